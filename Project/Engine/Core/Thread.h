@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace GAME {
+
+// Base of the engine's own worker threads. The owner stops a worker (flag,
+// event, WaitForExit) before destroying it; the destructor only lets go.
+class Thread
+{
+public:
+    Thread();
+    virtual ~Thread();
+
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    // A null name keeps the name of the previous start.
+    void Start(const char* name);
+    bool SetPriority(int level);
+    bool WaitForExit();
+
+    const std::string& GetName() const { return name; }
+    // 0 below normal, 1 normal, 2 above normal: what SetPriority last set.
+    int GetPriority() const { return priority; }
+
+protected:
+    virtual void Run() = 0;
+
+private:
+    struct Handle;
+    static void Entry(Thread* thread, std::shared_ptr<Handle> handle);
+
+    std::string name;
+    std::shared_ptr<Handle> handle;
+    int priority = 1;
+};
+
+void ThreadSleep(unsigned milliseconds);
+
+// Names the calling thread. Linux keeps 15 characters; the whole name stays
+// in our own listing.
+void SetThreadName(const char* name);
+
+// The full name given to the calling thread, empty when it has none.
+std::string GetThreadName();
+
+// Every named thread still known to us: (thread id, full name).
+std::vector<std::pair<unsigned, std::string>> GetNamedThreads();
+
+unsigned GetCurrentThreadId();
+bool IsMainThread();
+unsigned GetMainThreadId();
+
+} // namespace GAME
