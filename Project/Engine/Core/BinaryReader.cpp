@@ -1,0 +1,284 @@
+#include "Engine/Core/BinaryReader.h"
+
+#include "Engine/Core/Coords.h"
+#include "Engine/Core/UniqueId.h"
+#include "Engine/Core/Vec3.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace GAME {
+
+namespace {
+
+uint16_t LoadUInt16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t LoadUInt32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Reads the whole file into bytes; false when it cannot be opened or read
+// whole, or does not fit a 32-bit size.
+bool LoadFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::string systemPath = path;
+    for (char& c : systemPath) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    std::FILE* file = std::fopen(systemPath.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool ok = false;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        long length = std::ftell(file);
+        if (length >= 0 && static_cast<unsigned long>(length) <= UINT32_MAX &&
+            std::fseek(file, 0, SEEK_SET) == 0) {
+            bytes.resize(static_cast<size_t>(length));
+            ok = length == 0 || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        }
+    }
+    std::fclose(file);
+    if (!ok) {
+        bytes.clear();
+    }
+    return ok;
+}
+
+} // namespace
+
+BinaryReader::BinaryReader() = default;
+
+BinaryReader::BinaryReader(const void* block, uint32_t blockSize)
+{
+    if (block == nullptr && blockSize != 0) {
+        failed = true;
+        return;
+    }
+    Attach(static_cast<const uint8_t*>(block), blockSize);
+}
+
+BinaryReader::BinaryReader(std::vector<uint8_t> bytes)
+{
+    if (bytes.size() > UINT32_MAX) {
+        failed = true;
+        return;
+    }
+    owned = std::move(bytes);
+    Attach(owned.data(), static_cast<uint32_t>(owned.size()));
+}
+
+BinaryReader::BinaryReader(const std::string& path)
+{
+    if (!LoadFile(path, owned)) {
+        failed = true;
+        return;
+    }
+    Attach(owned.data(), static_cast<uint32_t>(owned.size()));
+}
+
+BinaryReader::~BinaryReader() = default;
+
+BinaryReader::BinaryReader(BinaryReader&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+BinaryReader& BinaryReader::operator=(BinaryReader&& other) noexcept
+{
+    if (this != &other) {
+        // Moving a vector keeps its heap block, so a pointer into it stays valid.
+        owned = std::move(other.owned);
+        data = other.data;
+        size = other.size;
+        position = other.position;
+        failed = other.failed;
+        other.Reset();
+    }
+    return *this;
+}
+
+void BinaryReader::Attach(const uint8_t* block, uint32_t blockSize)
+{
+    data = block != nullptr ? block : kNoBytes;
+    size = block != nullptr ? blockSize : 0;
+    position = 0;
+}
+
+void BinaryReader::Reset()
+{
+    owned.clear();
+    data = kNoBytes;
+    size = 0;
+    position = 0;
+    failed = false;
+}
+
+const uint8_t* BinaryReader::Take(uint32_t n)
+{
+    if (!CanRead(n)) {
+        failed = true;
+        return nullptr;
+    }
+    const uint8_t* p = data + position;
+    position += n;
+    return p;
+}
+
+bool BinaryReader::SetPosition(uint32_t offset)
+{
+    if (failed || offset > size) {
+        failed = true;
+        return false;
+    }
+    position = offset;
+    return true;
+}
+
+bool BinaryReader::Skip(uint32_t n)
+{
+    return Take(n) != nullptr;
+}
+
+uint8_t BinaryReader::ReadUInt8()
+{
+    const uint8_t* p = Take(1);
+    return p != nullptr ? p[0] : 0;
+}
+
+uint16_t BinaryReader::ReadUInt16()
+{
+    const uint8_t* p = Take(2);
+    return p != nullptr ? LoadUInt16(p) : 0;
+}
+
+uint32_t BinaryReader::ReadUInt32()
+{
+    const uint8_t* p = Take(4);
+    return p != nullptr ? LoadUInt32(p) : 0;
+}
+
+int8_t BinaryReader::ReadInt8()
+{
+    return static_cast<int8_t>(ReadUInt8());
+}
+
+int16_t BinaryReader::ReadInt16()
+{
+    return static_cast<int16_t>(ReadUInt16());
+}
+
+int32_t BinaryReader::ReadInt32()
+{
+    return static_cast<int32_t>(ReadUInt32());
+}
+
+float BinaryReader::ReadFloat()
+{
+    return std::bit_cast<float>(ReadUInt32());
+}
+
+bool BinaryReader::ReadBool()
+{
+    return ReadUInt32() != 0;
+}
+
+Vec3 BinaryReader::ReadVec3()
+{
+    const uint8_t* p = Take(12);
+    if (p == nullptr) {
+        return Vec3();
+    }
+    return Vec3(std::bit_cast<float>(LoadUInt32(p)), std::bit_cast<float>(LoadUInt32(p + 4)),
+                std::bit_cast<float>(LoadUInt32(p + 8)));
+}
+
+Coords BinaryReader::ReadCoords()
+{
+    // All 48 bytes or none, so a short block never yields half a frame.
+    if (!CanRead(48)) {
+        failed = true;
+        return Coords();
+    }
+    const Vec3 xAxis = ReadVec3();
+    const Vec3 yAxis = ReadVec3();
+    const Vec3 zAxis = ReadVec3();
+    const Vec3 origin = ReadVec3();
+    return Coords(xAxis, yAxis, zAxis, origin);
+}
+
+UniqueId BinaryReader::ReadUniqueId()
+{
+    const uint8_t* p = Take(16);
+    if (p == nullptr) {
+        return UniqueId();
+    }
+    return UniqueId(LoadUInt32(p), LoadUInt32(p + 4), LoadUInt32(p + 8), LoadUInt32(p + 12));
+}
+
+bool BinaryReader::ReadBytes(void* dest, uint32_t n)
+{
+    const uint8_t* p = Take(n);
+    if (p == nullptr) {
+        if (dest != nullptr && n != 0) {
+            std::memset(dest, 0, n);
+        }
+        return false;
+    }
+    if (n != 0) {
+        std::memcpy(dest, p, n);
+    }
+    return true;
+}
+
+bool BinaryReader::ReadString(std::string& out)
+{
+    out.clear();
+    const uint32_t length = ReadUInt32();
+    if (failed || length > kMaxStringLength || length > GetRemaining()) {
+        failed = true;
+        return false;
+    }
+    out.assign(reinterpret_cast<const char*>(data + position), length);
+    position += length;
+    return true;
+}
+
+bool BinaryReader::ReadWideString(std::u16string& out)
+{
+    out.clear();
+    const uint32_t length = ReadUInt32();
+    if (failed || length > kMaxStringLength || static_cast<uint64_t>(length) * 2 > GetRemaining()) {
+        failed = true;
+        return false;
+    }
+    out.resize(length);
+    const uint8_t* p = data + position;
+    for (uint32_t i = 0; i < length; ++i) {
+        out[i] = static_cast<char16_t>(LoadUInt16(p + 2 * i));
+    }
+    position += length * 2;
+    return true;
+}
+
+BinaryReader BinaryReader::ReadSubReader(uint32_t n)
+{
+    const uint8_t* p = Take(n);
+    if (p == nullptr) {
+        BinaryReader empty;
+        empty.failed = true;
+        return empty;
+    }
+    return BinaryReader(p, n);
+}
+
+} // namespace GAME

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+struct Vec3;
+struct Coords;
+class UniqueId;
+
+// A little-endian writer into a file or into a growing memory buffer, with
+// nested chunks (u32 id, u32 length of the body) whose lengths are filled in
+// when the chunk ends.
+//
+// Encodings match BinaryReader: integers little-endian, floats IEEE single,
+// bools 32-bit 0/1, strings a u32 byte count then the bytes, wide strings a u32
+// count of UTF-16 units then the units; no terminators, no padding.
+//
+// A writer that could not open its file, could not grow its buffer or could not
+// write to its file stops writing and reports IsValid() == false; its size
+// keeps what was written before.
+class BinaryWriter {
+public:
+    // Memory mode with a new buffer of the given capacity, owned by the writer.
+    explicit BinaryWriter(uint32_t capacity);
+    // Memory mode over a caller's buffer (a null buffer gives a writer that
+    // writes nothing). When a write needs more room the
+    // bytes move to a new buffer owned by the writer (the caller's buffer is
+    // never reallocated or freed); GetBuffer() then returns the new one.
+    BinaryWriter(void* buffer, uint32_t capacity);
+    // File mode: creates every folder the path names (each prefix ending
+    // before a '/' or '\', failures ignored), then creates or truncates the
+    // file. Both '/' and '\' separate folders.
+    explicit BinaryWriter(const std::string& path);
+    virtual ~BinaryWriter();
+
+    BinaryWriter(const BinaryWriter&) = delete;
+    BinaryWriter& operator=(const BinaryWriter&) = delete;
+
+    // False when the writer has nowhere to write or a write was lost.
+    bool IsValid() const { return mode != Mode::None && !failed; }
+    bool IsFileMode() const { return mode == Mode::File; }
+
+    void WriteUInt8(uint8_t value);
+    void WriteUInt16(uint16_t value);
+    void WriteUInt32(uint32_t value);
+    void WriteInt8(int8_t value) { WriteUInt8(static_cast<uint8_t>(value)); }
+    void WriteInt16(int16_t value) { WriteUInt16(static_cast<uint16_t>(value)); }
+    void WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
+    void WriteFloat(float value);
+    void WriteBool(bool value) { WriteUInt32(value ? 1u : 0u); }
+    void WriteVec3(const Vec3& value);
+    void WriteCoords(const Coords& value);     // xAxis, yAxis, zAxis, origin
+    void WriteUniqueId(const UniqueId& value); // word 0 first
+    void WriteBytes(const void* bytes, uint32_t n);
+    void WriteString(const std::string& value);
+    void WriteWideString(const std::u16string& value);
+
+    // Where the next byte goes (the file's offset in file mode).
+    uint32_t GetPosition() const { return position; }
+    // Moves where the next byte goes (from the start). In memory mode a
+    // position beyond the written bytes is allowed; the gap reads as zeros
+    // once something is written after it.
+    bool SetPosition(uint32_t offset);
+
+    // The number of bytes written so far (the high-water mark).
+    uint32_t GetSize() const { return size; }
+    // Bytes allocated for the memory buffer.
+    uint32_t GetCapacity() const { return capacity; }
+    // The memory buffer (null in file mode); GetSize() bytes of it are valid.
+    const uint8_t* GetBuffer() const { return buffer; }
+    // A copy of the written bytes (memory mode).
+    std::vector<uint8_t> GetBytes() const;
+
+    // Writes the id and a placeholder length; EndChunk fills the length in.
+    void BeginChunk(uint32_t id);
+    // Closes the innermost open chunk. False (and the writer fails) when no
+    // chunk is open.
+    bool EndChunk();
+    size_t GetOpenChunkCount() const { return openChunks.size(); }
+
+    // Flushes and closes the file (file mode); false when any write, the
+    // flush or the close failed, or a chunk is still open. Called by the
+    // destructor when not called before.
+    bool Close();
+
+private:
+    enum class Mode { None, File, Memory };
+
+    void Write(const void* bytes, uint32_t n);
+    bool Reserve(uint64_t end, uint32_t n);
+
+    Mode mode = Mode::None;
+    std::FILE* file = nullptr;
+    uint8_t* buffer = nullptr;
+    bool ownsBuffer = false;
+    bool failed = false;
+    uint32_t position = 0;
+    uint32_t size = 0;
+    uint32_t capacity = 0;
+    std::vector<uint32_t> openChunks; // length-word positions, innermost last
+};
+
+} // namespace GAME

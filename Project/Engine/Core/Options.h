@@ -1,0 +1,205 @@
+#pragma once
+
+#include <bitset>
+#include <string>
+
+namespace GAME {
+
+class ConfigFile;
+
+// The user's settings: game, graphics, sound and system choices, each addressed by an enumerated
+// name of its kind. They come from the shipped defaults file, then the user's own file, and are
+// written back to the user's file as "key = value" lines.
+class Options
+{
+public:
+    // Each enumerator is named after its key in the settings files.
+    enum FloatName
+    {
+        masterVolume,
+        musicVolume,
+        effectsVolume,
+        dialogVolume,
+        mapZoom,
+        brightness,
+        contrast,
+        gamma,
+        NumFloats
+    };
+
+    enum IntName
+    {
+        networkMTU,
+        NumInts
+    };
+
+    enum Int2Name
+    {
+        resolution,
+        NumInt2s
+    };
+
+    enum BoolName
+    {
+        quickBuy,
+        itemComparison,
+        displayDamage,
+        extraRollovers,
+        showMonsterLevelOnRollover,
+        antiAliasing,
+        fullscreen,
+        syncToRefresh,
+        tripleBuffer,
+        cameraShake,
+        detailObjects,
+        advancedEffects,
+        forceSingleProcessorMode,
+        developer,
+        rockOn,
+        skipCompatibilityChecks,
+        useArchives,
+        displayHealthManaNumbers,
+        shadows,
+        lockItemPickup,
+        importedCharacters,
+        NumBools
+    };
+
+    enum QualityName
+    {
+        textureQuality,
+        shadowQuality,
+        detailLevel,
+        reflectionQuality,
+        ambientFrequency,
+        networkSpeed,
+        speakerType,
+        NumQualities
+    };
+
+    enum StringName
+    {
+        language,
+        datapath,
+        NumStrings
+    };
+
+    enum Quality
+    {
+        QualityLow = 0,
+        QualityMedium = 1,
+        QualityHigh = 2
+    };
+
+    enum Device
+    {
+        DeviceDirect3D = 0
+    };
+
+    // Which part of the settings a key belongs to; the value 1 (key bindings) holds no option.
+    enum GroupName
+    {
+        GroupGame = 0,
+        GroupKeyBindings = 1,
+        GroupGraphics = 2,
+        GroupSound = 3,
+        GroupSystem = 4
+    };
+
+    enum Kind
+    {
+        KindFloat = 0,
+        KindInt = 1,
+        KindInt2 = 2,
+        KindBool = 3,
+        KindQuality = 4,
+        KindDevice = 5,
+        KindString = 6
+    };
+
+    struct Int2
+    {
+        int first = 0;
+        int second = 0;
+
+        bool operator==(const Int2&) const = default;
+    };
+
+    // One settings-file key: its position within its kind's store, its kind and its group.
+    struct KeyEntry
+    {
+        const char* key;
+        int index;
+        Kind kind;
+        GroupName group;
+    };
+
+    static constexpr int NumKeys = 41;
+
+    // The graphics engine's choice of graphics settings for the installed device. Options do not
+    // know the graphics engine; the engine object installs this while it has one and removes it
+    // (null) when the graphics engine goes away.
+    using DeviceDefaultsFunction = void (*)(Options* options);
+    static void SetDeviceDefaultsFunction(DeviceDefaultsFunction function);
+    static DeviceDefaultsFunction GetDeviceDefaultsFunction();
+
+    // The keys in file order.
+    static const KeyEntry* GetKeyTable();
+
+    Options();
+
+    // Current values. A name outside its enumeration reads as 0 (false, empty) and is not stored.
+    float GetFloat(FloatName name) const;
+    void SetFloat(FloatName name, float value);
+    // Held as a float; read back truncated toward zero (clamped to the int range).
+    int GetInt(IntName name) const;
+    void SetInt(IntName name, int value);
+    Int2 GetInt2(Int2Name name) const;
+    void SetInt2(Int2Name name, const Int2& value);
+    bool GetBool(BoolName name) const;
+    void SetBool(BoolName name, bool value);
+    Quality GetQuality(QualityName name) const;
+    void SetQuality(QualityName name, Quality value);
+    std::string GetString(StringName name) const;
+    void SetString(StringName name, const std::string& value);
+    Device GetDevice() const { return device; }
+    void SetDevice(Device value) { device = value; }
+
+    // Reads the file into the defaults and into the current values, then takes the user's
+    // language and the device's graphics defaults.
+    void LoadDefaults(const std::string& path);
+    // Reads the file into the current values. A file that cannot be opened changes nothing.
+    void Load(const std::string& path);
+    // Writes the current values, creating the file's folders; a file that cannot be written is
+    // not saved.
+    void Save(const std::string& path) const;
+
+    // Restores the group's float, pair, bool and quality values to their defaults (ints, the
+    // device and strings keep theirs). The game group also takes the user's language again, the
+    // graphics group the device's graphics defaults.
+    void SetToDefaults(GroupName group);
+
+private:
+    // One kind's values: the current ones, or the defaults.
+    struct Store
+    {
+        float floats[NumFloats];
+        float ints[NumInts];
+        Int2 int2s[NumInt2s];
+        std::bitset<NumBools> bools;
+        Quality qualities[NumQualities];
+        std::string strings[NumStrings];
+    };
+
+    std::string FormatText() const;
+    void ReadFile(const std::string& path, Store& store);
+    void ReadKey(const ConfigFile& file, const KeyEntry& entry, Store& store);
+    void ApplyUserLanguage();
+    void ApplyDeviceDefaults();
+
+    Store current;
+    Store defaults;
+    Device device = DeviceDirect3D;
+};
+
+} // namespace GAME

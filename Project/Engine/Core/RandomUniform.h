@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Engine/Core/CriticalSection.h"
+
+namespace GAME {
+
+// Seeded uniform generator (multiplier 16807, modulus 2147483647). The state
+// product wraps to 32 bits before the remainder; that wrapped sequence, and the
+// order of operations in each draw, are what machines replaying an action must
+// agree on, so none of it may change.
+// The constructor sets no meaningful state: seed before the first draw.
+// Not thread-safe; see RandomUniformLocked.
+class RandomUniform
+{
+public:
+    RandomUniform() = default;
+    virtual ~RandomUniform() = default;
+
+    virtual void Seed(uint32_t seed);
+    // low + (high - low) * u + 0.5 truncated towards zero, u in [0, 1): each bound
+    // is drawn half as often as an inner value.
+    virtual int IGenerate(int low, int high);
+    // low + (high - low) * u.
+    virtual float FGenerate(float low, float high);
+
+protected:
+    // Advances the state once and returns u = state / 2147483647.
+    double Advance();
+
+    uint32_t state = 0;
+};
+
+// The same generator with each operation under its own lock, so that draws from
+// several threads each advance the state exactly once.
+class RandomUniformLocked : public RandomUniform
+{
+public:
+    void Seed(uint32_t seed) override;
+    int IGenerate(int low, int high) override;
+    float FGenerate(float low, float high) override;
+
+private:
+    CriticalSection section;
+};
+
+} // namespace GAME

@@ -1,0 +1,135 @@
+#include "Engine/Core/MemoryMappedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace GAME {
+namespace {
+
+namespace fs = std::filesystem;
+
+// True while the page holding the address is mapped.
+bool IsMapped(const void* address)
+{
+    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    void* start = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(address) & ~(page - 1));
+    unsigned char residency = 0;
+    return ::mincore(start, 1, &residency) == 0;
+}
+
+class MemoryMappedFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("mapped-file-test-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        // A byte pattern that tells every offset apart within 251 bytes.
+        bytes.resize(70100);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i % 251);
+        std::ofstream(root / "data.arz", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(root / "empty.arz", std::ios::binary);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    std::string Path(const char* name) const { return (root / name).string(); }
+
+    fs::path root;
+    std::string bytes;
+};
+
+TEST_F(MemoryMappedFileTest, OpenRefusesWhatCannotBeMapped)
+{
+    MemoryMappedFile file;
+    for (const char* name : {"missing.arz", "empty.arz", "."}) {
+        EXPECT_FALSE(file.Open(Path(name))) << name;
+        EXPECT_FALSE(file.IsOpen()) << name;
+        EXPECT_EQ(file.GetLength(), 0u) << name;
+        EXPECT_EQ(file.MapView(0, 1), nullptr) << name;
+    }
+
+    // A failed open also closes what was open before.
+    ASSERT_TRUE(file.Open(Path("data.arz")));
+    EXPECT_EQ(file.GetLength(), bytes.size());
+    EXPECT_FALSE(file.Open(Path("missing.arz")));
+    EXPECT_EQ(file.GetLength(), 0u);
+}
+
+TEST_F(MemoryMappedFileTest, ViewStartsAtTheGranularityBelowTheOffset)
+{
+    ASSERT_EQ(MemoryMappedFile::GetAllocationGranularity() % static_cast<unsigned>(::sysconf(_SC_PAGESIZE)), 0u);
+    const unsigned granularity = MemoryMappedFile::GetAllocationGranularity();
+    MemoryMappedFile file;
+    ASSERT_TRUE(file.Open(Path("data.arz")));
+
+    const unsigned offset = 70000;
+    const auto* view = static_cast<const char*>(file.MapView(offset, 16));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::memcmp(view, bytes.data() + offset, 16), 0);
+    const char* viewStart = view - offset % granularity;
+    if (granularity == 65536u) {
+        EXPECT_EQ(view - viewStart, 4464);
+    }
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(viewStart) % static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE)), 0u);
+    // The bytes before the offset down to the view's start are mapped too.
+    EXPECT_EQ(viewStart[0], bytes[offset - offset % granularity]);
+
+    file.UnmapView(view, offset);
+    EXPECT_FALSE(IsMapped(viewStart));
+}
+
+TEST_F(MemoryMappedFileTest, ViewsOutliveCloseUntilUnmapped)
+{
+    MemoryMappedFile file;
+    ASSERT_TRUE(file.Open(Path("data.arz")));
+    const auto* whole = static_cast<const char*>(file.MapView(0, 0));
+    const auto* tail = static_cast<const char*>(file.MapView(100, 0));
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(tail, nullptr);
+    file.Close();
+    EXPECT_EQ(file.GetLength(), 0u);
+
+    EXPECT_EQ(std::memcmp(whole, bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(std::memcmp(tail, bytes.data() + 100, bytes.size() - 100), 0);
+
+    // An address that is no view of this file is left alone.
+    file.UnmapView(whole + 1, 0);
+    EXPECT_TRUE(IsMapped(whole));
+    file.UnmapView(whole, 0);
+    file.UnmapView(tail, 100);
+    EXPECT_FALSE(IsMapped(whole));
+}
+
+TEST_F(MemoryMappedFileTest, ViewsPastTheEndAreRefused)
+{
+    MemoryMappedFile file;
+    ASSERT_TRUE(file.Open(Path("data.arz")));
+    const unsigned length = file.GetLength();
+    struct Case { unsigned offset, size; bool mapped; };
+    const Case cases[] = {
+        {length - 1, 1, true},
+        {length - 1, 2, false},
+        {length, 0, false},
+        {0, length + 1, false},
+        {100, 0xFFFFFFF0u, false}, // offset + size wraps in 32 bits
+    };
+    for (const Case& c : cases) {
+        const void* view = file.MapView(c.offset, c.size);
+        EXPECT_EQ(view != nullptr, c.mapped) << c.offset << "+" << c.size;
+        if (view != nullptr) {
+            EXPECT_EQ(*static_cast<const char*>(view), bytes[c.offset]);
+            file.UnmapView(view, c.offset);
+        }
+    }
+}
+
+} // namespace
+} // namespace GAME
