@@ -14,7 +14,7 @@ class Options
 {
 public:
     // Each enumerator is named after its key in the settings files.
-    enum FloatName
+    enum FloatName : int
     {
         masterVolume,
         musicVolume,
@@ -27,19 +27,19 @@ public:
         NumFloats
     };
 
-    enum IntName
+    enum IntName : int
     {
         networkMTU,
         NumInts
     };
 
-    enum Int2Name
+    enum Int2Name : int
     {
         resolution,
         NumInt2s
     };
 
-    enum BoolName
+    enum BoolName : int
     {
         quickBuy,
         itemComparison,
@@ -65,7 +65,7 @@ public:
         NumBools
     };
 
-    enum QualityName
+    enum QualityName : int
     {
         textureQuality,
         shadowQuality,
@@ -77,27 +77,27 @@ public:
         NumQualities
     };
 
-    enum StringName
+    enum StringName : int
     {
         language,
         datapath,
         NumStrings
     };
 
-    enum Quality
+    enum Quality : int
     {
         QualityLow = 0,
         QualityMedium = 1,
         QualityHigh = 2
     };
 
-    enum Device
+    enum Device : int
     {
         DeviceDirect3D = 0
     };
 
     // Which part of the settings a key belongs to; the value 1 (key bindings) holds no option.
-    enum GroupName
+    enum GroupName : int
     {
         GroupGame = 0,
         GroupKeyBindings = 1,
@@ -106,7 +106,7 @@ public:
         GroupSystem = 4
     };
 
-    enum Kind
+    enum Kind : int
     {
         KindFloat = 0,
         KindInt = 1,

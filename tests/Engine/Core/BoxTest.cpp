@@ -79,7 +79,7 @@ TEST(ABBoxTest, MergeAndAddPointsEncloseEverything)
         EXPECT_EQ(c.merged.halfExtents, merged.halfExtents);
     }
 
-    ABBox grown(Vec3(), Vec3());
+    ABBox grown{Vec3(), Vec3()};
     const Vec3 points[] = {{2, 0, 0}, {-1, 3, 0}};
     grown.AddPoints(points, 2);
     EXPECT_EQ(Vec3(0.5f, 1.5f, 0), grown.centre);
@@ -138,7 +138,9 @@ TEST(ABBoxTest, OverlapWithOrientedBoxTriesAllFifteenAxes)
         {OBBox(one, Turned(Vec3(0, 1, 0), kPi / 4, Vec3(2.3f, 0, 0))), true, "turned edge reaches in"},
         {OBBox(one, Turned(Vec3(0, 1, 0), kPi / 4, Vec3(2.5f, 0, 0))), false, "turned edge falls short"},
         {OBBox(one, Turned(Vec3(0, 1, 0), kPi / 4, Vec3(1.6f, 0, 1.6f))), true, "facing a corner, close"},
-        {OBBox(one, Turned(Vec3(0, 1, 0), kPi / 4, Vec3(1.9f, 0, 1.9f))), false, "apart along the box's axis"},
+        {OBBox(one, Turned(Vec3(0, 1, 0), kPi / 4, Vec3(1.9f, 0, 1.9f))), false, "facing a corner, apart"},
+        {OBBox(one, Turned(diagonal, kPi / 4, Vec3(-2, 2, -1.5f))), false, "apart along a box axis only"},
+        {OBBox(one, Turned(diagonal, kPi / 4, Vec3(-0.5f, 0.5f, 3))), false, "apart along a world axis only"},
         {OBBox(one, Turned(diagonal, kPi / 3, Vec3(-1.6f, 0, -2))), true, "skewed, close"},
         {OBBox(one, Turned(diagonal, kPi / 3, Vec3(-2, 0, -2.5f))), false, "apart along an edge cross product"},
         {OBBox(Vec3(), Coords::FromOrigin(Vec3(1, 1, 1))), true, "zero-size box on a corner"},

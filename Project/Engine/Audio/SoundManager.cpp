@@ -1,0 +1,49 @@
+#include "Engine/Audio/SoundManager.h"
+
+#include "Engine/Core/EngineCallTrace.h"
+
+namespace GAME {
+
+SoundManager::SoundManager(ResourceLoader* loader) : resourceLoader(loader)
+{
+    TraceEngineCall("SoundManager::SoundManager");
+}
+
+SoundManager::~SoundManager()
+{
+    TraceEngineCall("SoundManager::~SoundManager");
+}
+
+bool SoundManager::Initialize(int /*mode*/)
+{
+    TraceEngineCall("SoundManager::Initialize");
+    initialized = true;
+    return true;
+}
+
+void SoundManager::Update(const WorldFrustum* /*view*/)
+{
+    TraceEngineCall("SoundManager::Update");
+}
+
+void SoundManager::SetEarsPosition(const WorldVec3& position)
+{
+    TraceEngineCall("SoundManager::SetEarsPosition");
+    earsPosition = position;
+}
+
+void SoundManager::UnloadUnreferencedResources()
+{
+    TraceEngineCall("SoundManager::UnloadUnreferencedResources");
+}
+
+void SoundManager::EvictOldResources(unsigned /*age*/)
+{
+    TraceEngineCall("SoundManager::EvictOldResources");
+}
+
+void SoundManager::WriteResourceLog(FILE* /*file*/)
+{
+}
+
+} // namespace GAME

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdio>
+
+#include "Engine/World/WorldVec3.h"
+
+namespace GAME {
+
+class ResourceLoader;
+class WorldFrustum;
+
+// Plays the game's sounds and keeps its sound resources. This is the engine
+// object's view of it: start-up, the per-frame update with the view, the
+// listener and resource upkeep. No outside sound library is attached yet, so
+// nothing is heard; the bookkeeping the engine relies on is kept.
+class SoundManager
+{
+public:
+    explicit SoundManager(ResourceLoader* loader);
+    virtual ~SoundManager();
+
+    SoundManager(const SoundManager&) = delete;
+    SoundManager& operator=(const SoundManager&) = delete;
+
+    // Starts the sound system (the engine passes 1). False when no output
+    // device or 3-D provider could be had; without a sound library there is
+    // nothing to open, so it succeeds.
+    bool Initialize(int mode);
+    bool IsInitialized() const { return initialized; }
+
+    // The per-frame update with the view frustum (null for none).
+    void Update(const WorldFrustum* view);
+
+    // The listener's position; one without a region when the world unloads.
+    void SetEarsPosition(const WorldVec3& position);
+    const WorldVec3& GetEarsPosition() const { return earsPosition; }
+
+    void UnloadUnreferencedResources();
+    void EvictOldResources(unsigned age);
+    // Lists the loaded sound resources into an open file; none are loaded yet.
+    void WriteResourceLog(FILE* file);
+
+    ResourceLoader* GetResourceLoader() const { return resourceLoader; }
+
+private:
+    ResourceLoader* resourceLoader;
+    bool initialized = false;
+    WorldVec3 earsPosition;
+};
+
+} // namespace GAME

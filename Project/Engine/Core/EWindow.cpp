@@ -1,0 +1,251 @@
+#include "Engine/Core/EWindow.h"
+
+#include "Engine/Core/InputDevice.h"
+#include "Engine/Core/WindowEventHandler.h"
+
+namespace GAME {
+
+namespace {
+
+// Messages that wake a screen saver, counted over the whole run: the first
+// few mouse movements after start-up are the system settling the cursor.
+constexpr int kScreenSaverWakeCount = 25;
+int gScreenSaverCountdown = kScreenSaverWakeCount;
+
+unsigned FrameOfStyle(EWindow::Style style)
+{
+    switch (style) {
+    case EWindow::StyleWindowed: return WindowFrameDecorated;
+    case EWindow::StyleResizable: return WindowFrameResizable;
+    case EWindow::StyleFullScreen: return WindowFrameBorderless;
+    case EWindow::StyleScreenSaver: return WindowFrameBorderless | WindowFrameTopMost;
+    case EWindow::StyleScreenSaverPreview: return WindowFrameBorderless | WindowFrameTopMost;
+    default: return static_cast<unsigned>(style) & WindowFrameAll;
+    }
+}
+
+bool IsScreenSaverStyle(EWindow::Style style)
+{
+    return style == EWindow::StyleScreenSaver || style == EWindow::StyleScreenSaverPreview;
+}
+
+} // namespace
+
+EWindow::~EWindow()
+{
+    Destroy();
+}
+
+bool EWindow::Initialize(const std::string& name, int width_, int height_, const WindowIcon* icon, Style style_,
+                         void* parent)
+{
+    Destroy();
+    closing = false;
+    width = static_cast<unsigned>(width_);
+    height = static_cast<unsigned>(height_);
+    x = 0;
+    y = 0;
+    style = style_;
+    parentWindow = parent;
+
+    // The preview covers the parent's client area.
+    int screenX = 0;
+    int screenY = 0;
+    if (style == StyleScreenSaverPreview) {
+        int parentWidth = 0;
+        int parentHeight = 0;
+        if (SdlWindow::GetClientSize(parent, parentWidth, parentHeight)) {
+            width = static_cast<unsigned>(parentWidth);
+            height = static_cast<unsigned>(parentHeight);
+            SdlWindow::GetPosition(parent, screenX, screenY);
+        }
+    }
+
+    // Until SetSize applies the style, any window gets a plain frame.
+    const unsigned frame = IsScreenSaverStyle(style) ? FrameOfStyle(style) : WindowFrameResizable;
+    if (!window.Create(name, screenX, screenY, static_cast<int>(width), static_cast<int>(height), frame, icon))
+        return false;
+
+    if (IsScreenSaverStyle(style))
+        gScreenSaverCountdown = kScreenSaverWakeCount;
+    if (style == StyleScreenSaver) {
+        SdlWindow::SetCursorVisible(false);
+        cursorHidden = true;
+    }
+    if (style != StyleScreenSaverPreview) {
+        SetSize(static_cast<int>(width), static_cast<int>(height), style);
+        Center();
+    }
+    ApplyScreenSaverPolicy();
+
+    Show(true);
+    Activate();
+    return true;
+}
+
+void EWindow::SetSize(int width_, int height_, Style style_)
+{
+    const unsigned frame = FrameOfStyle(style_);
+    width = static_cast<unsigned>(width_);
+    height = static_cast<unsigned>(height_);
+    style = style_;
+    ApplyScreenSaverPolicy();
+    if (IsScreenSaverStyle(style))
+        return;
+    window.SetFrame(frame);
+    window.SetClientSize(width_, height_);
+}
+
+void EWindow::ApplyScreenSaverPolicy()
+{
+    // Full screen keeps the screen saver and display power-down away; so do
+    // the screen-saver windows themselves.
+    SdlWindow::SetScreenSaverAllowed(style != StyleFullScreen && !IsScreenSaverStyle(style));
+}
+
+void EWindow::Center()
+{
+    if (!window.IsCreated())
+        return;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    if (!SdlWindow::GetDesktopSize(window.GetHandle(), screenWidth, screenHeight))
+        return;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    window.GetClientSize(clientWidth, clientHeight);
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    window.GetBorders(left, top, right, bottom);
+
+    x = (screenWidth - (clientWidth + left + right)) / 2;
+    y = (screenHeight - (clientHeight + top + bottom)) / 2;
+    window.SetPosition(x + left, y + top);
+}
+
+void EWindow::Show(bool show)
+{
+    window.Show(show);
+}
+
+void EWindow::Maximize()
+{
+    window.Maximize();
+}
+
+void EWindow::Activate()
+{
+    window.Raise();
+}
+
+void EWindow::SetCaption(const std::string& caption)
+{
+    window.SetTitle(caption);
+}
+
+int EWindow::GetClientWidth() const
+{
+    int clientWidth = 0;
+    int clientHeight = 0;
+    window.GetClientSize(clientWidth, clientHeight);
+    return clientWidth;
+}
+
+int EWindow::GetClientHeight() const
+{
+    int clientWidth = 0;
+    int clientHeight = 0;
+    window.GetClientSize(clientWidth, clientHeight);
+    return clientHeight;
+}
+
+bool EWindow::IsActive() const
+{
+    return window.HasInputFocus() && window.IsVisible() && !window.IsMinimized();
+}
+
+bool EWindow::ProcessMessages()
+{
+    WindowMessage message;
+    while (SdlWindow::PollMessage(message)) {
+        if (message.type == WindowMessageType::Quit)
+            return false;
+        if (!window.IsCreated() || message.window != window.GetHandle())
+            continue;
+        if (IsScreenSaverStyle(style))
+            HandleScreenSaverMessage(message);
+        else
+            HandleMessage(message);
+    }
+    return !closing;
+}
+
+void EWindow::Close()
+{
+    SdlWindow::PostQuit();
+    closing = true;
+}
+
+void EWindow::Destroy()
+{
+    if (cursorHidden) {
+        SdlWindow::SetCursorVisible(true);
+        cursorHidden = false;
+    }
+    window.Destroy();
+}
+
+void EWindow::HandleMessage(const WindowMessage& message)
+{
+    switch (message.type) {
+    case WindowMessageType::Close:
+        Close();
+        break;
+    case WindowMessageType::KeyDown:
+        if (message.alt && (message.key == kKeyEnter || message.key == kKeyNumpadEnter) && eventHandler != nullptr)
+            eventHandler->ToggleFullscreen();
+        break;
+    case WindowMessageType::Minimized:
+        if (eventHandler != nullptr)
+            eventHandler->HandleDeactivate();
+        break;
+    case WindowMessageType::Restored:
+    case WindowMessageType::Maximized:
+    case WindowMessageType::Moved:
+    case WindowMessageType::Resized:
+        if (eventHandler != nullptr)
+            eventHandler->HandleActivate();
+        break;
+    default:
+        break;
+    }
+}
+
+void EWindow::HandleScreenSaverMessage(const WindowMessage& message)
+{
+    const bool preview = style == StyleScreenSaverPreview;
+    switch (message.type) {
+    case WindowMessageType::Close:
+        Close();
+        break;
+    case WindowMessageType::MouseMove:
+    case WindowMessageType::FocusLost:
+        if (!preview && --gScreenSaverCountdown == 0)
+            Close();
+        break;
+    case WindowMessageType::KeyDown:
+        if (!preview)
+            Close();
+        break;
+    case WindowMessageType::MouseButtonDown:
+        if (!preview && message.button <= 2)
+            Close();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace GAME

@@ -1,0 +1,714 @@
+#include "Engine/Core/Engine.h"
+
+#include <algorithm>
+#include <pthread.h>
+#include <sched.h>
+
+#include "Engine/Audio/AmbianceManager.h"
+#include "Engine/Audio/Jukebox.h"
+#include "Engine/Audio/SoundManager.h"
+#include "Engine/Core/EngineHooks.h"
+#include "Engine/Core/FatalError.h"
+#include "Engine/Core/InputDevice.h"
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Core/Options.h"
+#include "Engine/Core/SingletonManager.h"
+#include "Engine/Core/Thread.h"
+#include "Engine/Core/TimeSystem.h"
+#include "Engine/Files/BaseResourceManager.h"
+#include "Engine/Files/DatabaseArchive.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Files/LocalizationManager.h"
+#include "Engine/Net/ClientConnectionManager.h"
+#include "Engine/Net/ClientNetworkShim.h"
+#include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Net/ServerConnectionManager.h"
+#include "Engine/Net/ServerNetworkShim.h"
+#include "Engine/Net/StubConnectionManager.h"
+#include "Engine/Net/StubNetworkShim.h"
+#include "Engine/Render/DebugRenderManager.h"
+#include "Engine/Render/DecalTypeManager.h"
+#include "Engine/Render/EffectResource.h"
+#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Scene/GraphicsNoiseGen.h"
+#include "Engine/Scene/ResetObject.h"
+#include "Engine/Scene/Resource.h"
+#include "Engine/Scene/ResourceLoader.h"
+#include "Engine/Scene/StyleManager.h"
+#include "Engine/Terrain/WaterTypeManager.h"
+#include "Engine/World/MapChunkCallback.h"
+#include "Engine/World/PathFinder.h"
+#include "Engine/World/PhysicsEngine.h"
+#include "Engine/World/UniqueIdMap.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldVec3.h"
+#include "Engine/World/ZoneManager.h"
+
+namespace GAME {
+
+Engine* gEngine = nullptr;
+uint32_t gLogEngine = 0;
+uint32_t gLogGraphics = 0;
+
+namespace {
+
+// The engine whose services are installed in the process-wide hooks (time,
+// resources, options). Those hooks are plain functions without a context.
+Engine* gHookedEngine = nullptr;
+
+void OnGameTimeUnpaused()
+{
+    if (gHookedEngine != nullptr)
+        gHookedEngine->ResetGameTimer();
+}
+
+unsigned GetEngineFrameCount()
+{
+    return gHookedEngine != nullptr ? gHookedEngine->GetFrameCount() : 0;
+}
+
+void SetDeviceDefaults(Options* options)
+{
+    if (gHookedEngine != nullptr && gHookedEngine->GetGraphicsEngine() != nullptr)
+        gHookedEngine->GetGraphicsEngine()->SetOptionsToDefaults(options);
+}
+
+[[noreturn]] void GraphicsFatalError()
+{
+    FatalError(LocalizationManager::Instance()->Localize("tagMenuError33"));
+}
+
+template <class T>
+void DeleteAndClear(T*& pointer)
+{
+    delete pointer;
+    pointer = nullptr;
+}
+
+} // namespace
+
+// The processor set of the main thread before the engine pinned it, put back
+// at shut-down so that a process that outlives its engine keeps every core.
+struct Engine::SavedAffinity
+{
+    pthread_t thread;
+    cpu_set_t mask;
+};
+
+Engine::Engine() : singletonManager(new SingletonManager())
+{
+}
+
+Engine::~Engine()
+{
+    DeleteAndClear(options);
+    DeleteAndClear(ambianceManager);
+    Shutdown();
+    if (gHookedEngine == this)
+    {
+        gHookedEngine = nullptr;
+        // The clocks belong to the engine that started them: a later engine
+        // starts from paused game time again.
+        ResetTimeSystem();
+    }
+    if (gEngine == this)
+        gEngine = nullptr;
+}
+
+bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSettings, bool editor, bool /*unused*/,
+                        FileSystem* newFileSystem, const std::string& newInstallationText)
+{
+    installationText = newInstallationText;
+    gHookedEngine = this;
+
+    // 1. Log names are formed by the log files; the file system and mode.
+    fileSystem = newFileSystem;
+    editorMode = editor;
+
+    // 2. The main thread.
+    mainThreadId = GetCurrentThreadId();
+    SetThreadName("Main Thread");
+    PinMainThread();
+
+    // 3 to 5. The log files and their headers.
+    logFiles.Open(logPath, Utf16ToUtf8(GetVersion()));
+
+    // 6. Settings and the language.
+    Options* settings = GetOptions();
+    LocalizationManager* localization = LocalizationManager::Instance();
+    localization->SetFileSystem(fileSystem);
+    localization->Load(settings->GetString(Options::language).c_str());
+
+    // 7. The graphics engine and its render device.
+    if (graphicsEngine == nullptr)
+        graphicsEngine = new GraphicsEngine();
+    Options::SetDeviceDefaultsFunction(&SetDeviceDefaults);
+    if (!graphicsEngine->CreateDevice(window, graphicsSettings))
+        GraphicsFatalError();
+
+    // 8. Log categories.
+    gLogEngine = CreateLogCategory("Engine");
+    gLogGraphics = CreateLogCategory("Graphics");
+
+    // 9. Game time and the record database.
+    InitializeTimeSystem();
+    SetUnpauseGameTimeCallback(&OnGameTimeUnpaused);
+    objectHooks = std::make_unique<EngineObjectHooks>(*this);
+    ObjectManager::Get()->SetHooks(objectHooks.get());
+    LoadMainDatabase();
+
+    // 10. Single-processor mode.
+    singleProcessorMode = settings->GetBool(Options::forceSingleProcessorMode) || GetPhysicalCoreCount() == 1;
+
+    // 11. The resource loader and the effect resources.
+    SetResourceFrameCountFunction(&GetEngineFrameCount);
+    resourceFileSource = std::make_unique<EngineResourceFileSource>(*this);
+    resourceLoader = new ResourceLoader();
+    resourceLoader->EnableSingleProcessorMode(singleProcessorMode);
+    resourceLoader->SetFileSource(resourceFileSource.get());
+    resourceLoader->StartThread();
+    effectResourceManager = new EffectResourceManager(resourceLoader);
+
+    // 12. The graphics engine over the device.
+    if (!graphicsEngine->Initialize(window, graphicsSettings, resourceLoader))
+        GraphicsFatalError();
+
+    // 13. Physics.
+    physicsEngine = new PhysicsEngine();
+    if (!physicsEngine->Initialize())
+        Log(LogPriorityWarning, "Couldn't initialize physics engine.");
+
+    // 14. Input, except in the editor.
+    if (!editorMode)
+    {
+        inputDevice = InputDevice::Create();
+        if (inputDevice->Initialize(window, 256, 256))
+            Log(LogPriorityInfo, "Input Device initialized successfully.");
+        else
+            Log(LogPriorityWarning, "Couldn't initialize Input Device.");
+    }
+
+    // 15. Sound and ambience.
+    soundManager = new SoundManager(resourceLoader);
+    if (ambianceManager == nullptr)
+        ambianceManager = new AmbianceManager();
+    if (soundManager->Initialize(1))
+        Log(LogPriorityInfo, "MILES Sound Device initialized successfully.");
+    else
+        Log(LogPriorityWarning, "Couldn't initialize MILES Sound Device.");
+
+    // 17. The three network roles; offline play to begin with.
+    clientConnectionManager = new ClientConnectionManager();
+    serverConnectionManager = new ServerConnectionManager();
+    stubConnectionManager = new StubConnectionManager();
+    clientNetworkShim = new ClientNetworkShim();
+    serverNetworkShim = new ServerNetworkShim();
+    stubNetworkShim = new StubNetworkShim();
+    activeConnectionManager = stubConnectionManager;
+    activeNetworkShim = stubNetworkShim;
+    networkEnabled = false;
+
+    // 18. The utility font.
+    if (graphicsEngine != nullptr)
+    {
+        utilityFont = StyleManager::Get()->GetStyle(utilityFontStyleName);
+        DebugRenderManager::Get()->SetFont(utilityFont->font);
+    }
+
+    // 19. The world, and time runs.
+    world = new World();
+    World::SetCurrent(world);
+    UnpauseGameTime();
+    return true;
+}
+
+void Engine::Log(LogPriority, unsigned, const char*, ...)
+{
+}
+
+void Engine::Log(LogPriority, const char*, ...)
+{
+}
+
+void Engine::InternalLog(LogPriority, const char*, const char*)
+{
+}
+
+unsigned Engine::CreateLogCategory(const char* name)
+{
+    if (name == nullptr)
+        return 0;
+    auto found = std::find(logCategories.begin(), logCategories.end(), name);
+    if (found != logCategories.end())
+        return static_cast<unsigned>(found - logCategories.begin()) + 1;
+    logCategories.push_back(name);
+    return static_cast<unsigned>(logCategories.size());
+}
+
+void Engine::RemoveLogCategory(unsigned& id)
+{
+    id = 0;
+}
+
+void Engine::AddLog(DebugLog*)
+{
+}
+
+void Engine::RemoveLog(DebugLog* log)
+{
+    auto found = std::find(debugLogs.begin(), debugLogs.end(), log);
+    if (found != debugLogs.end())
+        debugLogs.erase(found);
+}
+
+void Engine::SetAssertHandlerLogPath(const std::string& path)
+{
+    SetAssertSettingsLogPath(path);
+}
+
+void Engine::InitializeAssertHandler(AssertHandler handler, bool firstSwitch, bool secondSwitch)
+{
+    InitializeAssertSettings(handler, firstSwitch, secondSwitch);
+}
+
+Options* Engine::GetOptions()
+{
+    if (options == nullptr)
+    {
+        options = new Options();
+        options->LoadDefaults(defaultSettingsPath);
+        options->Load(normalSettingsPath);
+    }
+    return options;
+}
+
+bool Engine::InstallMapChunkCallback(MapChunkCallback* callback)
+{
+    if (callback == nullptr)
+        return false;
+    const unsigned id = callback->GetChunkId();
+    if (chunkCallbacks.count(id) != 0)
+    {
+        Log(LogPriorityError, "Duplicate MapChunkCallback being installed for Id %d", static_cast<int>(id));
+        return false;
+    }
+    chunkCallbacks[id] = callback;
+    return true;
+}
+
+void Engine::RegisterForForcedUpdates(unsigned objectId)
+{
+    CriticalSectionLock lock(forcedUpdateLock);
+    if (std::find(forcedUpdateEntities.begin(), forcedUpdateEntities.end(), objectId) == forcedUpdateEntities.end())
+        forcedUpdateEntities.push_back(objectId);
+}
+
+void Engine::UnregisterForForcedUpdates(unsigned objectId)
+{
+    CriticalSectionLock lock(forcedUpdateLock);
+    forcedUpdateEntities.erase(std::remove(forcedUpdateEntities.begin(), forcedUpdateEntities.end(), objectId),
+                               forcedUpdateEntities.end());
+}
+
+std::vector<unsigned> Engine::GetForcedUpdateEntities() const
+{
+    CriticalSectionLock lock(forcedUpdateLock);
+    return forcedUpdateEntities;
+}
+
+void Engine::RegisterResetObject(ResetObject* object)
+{
+    resetObjects.push_back(object);
+}
+
+void Engine::UnregisterResetObject(ResetObject* object)
+{
+    resetObjects.erase(std::remove(resetObjects.begin(), resetObjects.end(), object), resetObjects.end());
+}
+
+void Engine::PreDeviceReset()
+{
+    Log(LogPriorityInfo, "PreDeviceReset");
+    inDeviceReset = true;
+    if (graphicsEngine != nullptr)
+        graphicsEngine->PreDeviceReset();
+    // By index: an object may unregister itself or others while called.
+    for (size_t i = 0; i < resetObjects.size(); ++i)
+        resetObjects[i]->PreDeviceReset();
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+}
+
+void Engine::PostDeviceReset()
+{
+    for (size_t i = 0; i < resetObjects.size(); ++i)
+        resetObjects[i]->PostDeviceReset();
+    if (graphicsEngine != nullptr)
+        graphicsEngine->PostDeviceReset();
+    Log(LogPriorityInfo, "PostDeviceReset");
+    inDeviceReset = false;
+    // The reset's duration is not a frame.
+    frameTimer.Update(false);
+    frameTimer.Update(false);
+}
+
+void Engine::Update(const WorldFrustum* view, bool updateWorld)
+{
+    // 1 to 5.
+    UpdateTime();
+    ++frameCount;
+    frameTimer.Update(timeSmoothing);
+    const int elapsed = frameTimer.GetElapsedTime();
+
+    // 6. Deferred deletions, bounded per frame.
+    ObjectManager::Get()->DestroyPendingObjects(kPendingDeletionsPerFrame);
+
+    // 7.
+    UnloadUnreferencedResources();
+
+    // 8.
+    if (singletonManager != nullptr)
+        singletonManager->Update(elapsed);
+    if (soundManager != nullptr)
+        soundManager->Update(view);
+    if (ambianceManager != nullptr)
+        ambianceManager->Update(elapsed);
+    if (!IsGameTimePaused())
+        Jukebox::Get()->Update(elapsed);
+
+    // 9 and 10. The world around the view and the clients' views.
+    if (world != nullptr && updateWorld)
+    {
+        std::vector<WorldFrustum> frustums;
+        bool updateThisFrame = true;
+        if (view != nullptr && view->GetRegion() != nullptr)
+        {
+            if (physicsEngine != nullptr)
+                physicsEngine->Update(WorldVec3(view->GetRegion(), Vec3(0.0f, 0.0f, 0.0f)));
+            frustums.push_back(*view);
+        }
+        else if (view == nullptr && world->GetNumRegions() > 0)
+        {
+            frustums.emplace_back(world->GetRegion(0), Frustum());
+        }
+        else if (view != nullptr)
+        {
+            updateThisFrame = false;
+        }
+        (void)updateThisFrame;
+    }
+
+    // 11.
+    UpdateForcedEntities();
+
+    // 12. Receive, dispatch and send.
+    if (activeConnectionManager != nullptr)
+        activeConnectionManager->Update(elapsed);
+
+    // 14. Eviction skips the first frame after an idle period.
+    if (idle)
+    {
+        evictionArmed = false;
+    }
+    else
+    {
+        if (evictionArmed)
+            EvictOldResources();
+        evictionArmed = true;
+    }
+
+    // 15.
+    ProcessUserInput();
+
+    // 16. The main thread holds no resource data taken earlier.
+    BaseResourceManager::SetThreadUnloadFence();
+}
+
+void Engine::UpdateForcedEntities()
+{
+    CriticalSectionLock lock(forcedUpdateLock);
+    if (IsGameTimePaused())
+        return;
+    ObjectManager* objects = ObjectManager::Get();
+    for (auto it = forcedUpdateEntities.begin(); it != forcedUpdateEntities.end();)
+    {
+        Object* object = objects->GetObject(*it);
+        if (object == nullptr || objects->GetHooks().AsEntity(object) == nullptr)
+        {
+            Log(LogPriorityError, "Engine::UpdateForcedEntities(): NULL object found in ForcedEntities list! Removing...");
+            it = forcedUpdateEntities.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+void Engine::ProcessUserInput()
+{
+    if (inputDevice == nullptr)
+        return;
+    inputDevice->Update();
+}
+
+void Engine::Render()
+{
+    if (graphicsEngine != nullptr)
+        graphicsEngine->Update(!idle);
+}
+
+void Engine::PresentSurface()
+{
+    if (resourceLoader != nullptr)
+        resourceLoader->Update(nullptr, graphicsEngine != nullptr && graphicsEngine->AreStatsEnabled());
+    if (graphicsEngine != nullptr)
+        graphicsEngine->PresentSurface();
+}
+
+void Engine::ResetGameTimer()
+{
+    frameTimer.Update(false);
+    frameTimer.Update(false);
+}
+
+void Engine::UnloadWorld()
+{
+    if (soundManager != nullptr)
+        soundManager->SetEarsPosition(WorldVec3());
+    if (Jukebox::HasInstantiated())
+        Jukebox::Get()->Clean();
+    if (ambianceManager != nullptr)
+        ambianceManager->Reset();
+}
+
+void Engine::Shutdown()
+{
+    // 1.
+    if (resourceLoader != nullptr)
+        resourceLoader->StopThread();
+
+    // 2.
+    UnloadWorld();
+
+    // 3.
+    utilityFont = nullptr;
+
+    // 4. No role is active afterwards.
+    ShutdownNetwork();
+    DeleteAndClear(clientConnectionManager);
+    DeleteAndClear(serverConnectionManager);
+    DeleteAndClear(stubConnectionManager);
+    DeleteAndClear(clientNetworkShim);
+    DeleteAndClear(serverNetworkShim);
+    DeleteAndClear(stubNetworkShim);
+    activeConnectionManager = nullptr;
+    activeNetworkShim = nullptr;
+
+    // 5.
+    if (world != nullptr && World::GetCurrent() == world)
+        World::SetCurrent(nullptr);
+    DeleteAndClear(world);
+
+    // 6. Singletons and the input device.
+    StyleManager::Destroy();
+    Jukebox::Destroy();
+    PathFinder::Destroy();
+    ZoneManager::Destroy();
+    if (inputDevice != nullptr)
+        InputDevice::Destroy(inputDevice);
+    DebugRenderManager::Destroy();
+    WaterTypeManager::Destroy();
+    GraphicsNoiseGen::Destroy();
+    UniqueIdMap::Destroy();
+
+    // 7. Objects. A second shut-down only makes and drops an empty manager.
+    ObjectManager* objects = ObjectManager::Get();
+    objects->DestroyPendingObjects(ObjectManager::kNoLimit);
+    objects->LogLeakedObjects();
+    DecalTypeManager::Destroy();
+    objects->SetHooks(nullptr);
+    ObjectManager::Destroy();
+    objectHooks.reset();
+
+    // 8. Services, then what they were built on.
+    DeleteAndClear(effectResourceManager);
+    DeleteAndClear(soundManager);
+    DeleteAndClear(physicsEngine);
+    if (graphicsEngine != nullptr)
+        Options::SetDeviceDefaultsFunction(nullptr);
+    DeleteAndClear(graphicsEngine);
+    DeleteAndClear(resourceLoader);
+    resourceFileSource.reset();
+    DeleteAndClear(singletonManager);
+    DeleteAndClear(databaseArchive);
+    if (gHookedEngine == this)
+    {
+        SetResourceFrameCountFunction(nullptr);
+        SetUnpauseGameTimeCallback(nullptr);
+        BaseResourceManager::ResetThreadFences();
+    }
+
+    // 9.
+    logFiles.Close();
+
+    // 10.
+    for (auto& [id, callback] : chunkCallbacks)
+        delete callback;
+    chunkCallbacks.clear();
+
+    UnpinMainThread();
+}
+
+void Engine::SetIdle(bool newIdle)
+{
+    if (!IsNetworkServer())
+        idle = newIdle;
+}
+
+void Engine::SetAsNetworkClient()
+{
+    activeConnectionManager = clientConnectionManager;
+    activeNetworkShim = clientNetworkShim;
+    networkEnabled = true;
+}
+
+void Engine::SetAsNetworkServer()
+{
+    activeConnectionManager = serverConnectionManager;
+    activeNetworkShim = serverNetworkShim;
+    networkEnabled = true;
+}
+
+void Engine::SetAsNetworkStub()
+{
+    activeConnectionManager = stubConnectionManager;
+    activeNetworkShim = stubNetworkShim;
+    networkEnabled = false;
+}
+
+bool Engine::IsNetworkClient() const
+{
+    return activeConnectionManager != nullptr && activeConnectionManager == clientConnectionManager;
+}
+
+bool Engine::IsNetworkServer() const
+{
+    return activeConnectionManager != nullptr && activeConnectionManager == serverConnectionManager;
+}
+
+NetworkEntityList* Engine::GetNetworkEntityList() const
+{
+    return activeConnectionManager != nullptr ? activeConnectionManager->GetNetworkEntityList() : nullptr;
+}
+
+void Engine::ShutdownNetwork()
+{
+    if (clientConnectionManager != nullptr)
+        clientConnectionManager->Shutdown();
+    if (serverConnectionManager != nullptr)
+        serverConnectionManager->Shutdown();
+    if (stubConnectionManager != nullptr)
+        stubConnectionManager->Shutdown();
+    SetAsNetworkStub();
+}
+
+void Engine::EvictOldResources()
+{
+    if (soundManager != nullptr)
+        soundManager->EvictOldResources(kEvictionLimit);
+    if (graphicsEngine != nullptr)
+        graphicsEngine->EvictOldResources(kEvictionLimit);
+    if (effectResourceManager != nullptr)
+        effectResourceManager->EvictOldResources(kEvictionLimit, static_cast<unsigned>(-1), 0, 0);
+}
+
+void Engine::UnloadUnreferencedResources()
+{
+    if (graphicsEngine != nullptr)
+        graphicsEngine->UnloadUnreferencedResources();
+    if (effectResourceManager != nullptr)
+        effectResourceManager->UnloadUnreferencedResources();
+    if (soundManager != nullptr)
+        soundManager->UnloadUnreferencedResources();
+}
+
+std::u16string Engine::GetVersion()
+{
+    return u"1.17 ";
+}
+
+bool Engine::GetInstallPath(std::string& path)
+{
+    std::string folder;
+    if (!ReadRegistryString("SOFTWARE\\Pallorin\\Kestrova", "Install Location", folder))
+        return false;
+    if (folder.size() > 1 && folder.back() != '\\' && folder.back() != '/')
+        folder += '\\';
+    path = folder;
+    return true;
+}
+
+bool Engine::LoadDatabase(const std::string& path)
+{
+    if (databaseArchive == nullptr || !databaseArchive->LoadFile(ToSystemPath(path)))
+    {
+        Log(LogPriorityError, "Unable to open database archive: %s", path.c_str());
+        return false;
+    }
+    Log(LogPriorityInfo, "Loaded database archive: %s", path.c_str());
+    return true;
+}
+
+void Engine::LoadMainDatabase()
+{
+    ObjectManager* objects = ObjectManager::Get();
+    objects->ClearCache();
+    DeleteAndClear(databaseArchive);
+    databaseArchive = new DatabaseArchive();
+    objects->GetTableDepot().SetDatabaseArchive(databaseArchive);
+
+    // The base game's database, then whichever the file system finds first
+    // (the expansion's, or the same file again).
+    std::string installPath;
+    if (GetInstallPath(installPath))
+        LoadDatabase(installPath + "/database/database.arz");
+    std::string foundPath;
+    if (fileSystem != nullptr && fileSystem->FindFullFilePath("database.arz", foundPath))
+        LoadDatabase(foundPath);
+    databaseChecksum = databaseArchive->GetStringTableChecksum();
+}
+
+void Engine::PinMainThread()
+{
+    if (savedAffinity)
+        return;
+    auto saved = std::make_unique<SavedAffinity>();
+    saved->thread = pthread_self();
+    CPU_ZERO(&saved->mask);
+    if (pthread_getaffinity_np(saved->thread, sizeof(cpu_set_t), &saved->mask) != 0)
+        return;
+    // The first processor this process may run on (a container may not
+    // offer processor 0).
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    {
+        if (!CPU_ISSET(cpu, &saved->mask))
+            continue;
+        cpu_set_t first;
+        CPU_ZERO(&first);
+        CPU_SET(cpu, &first);
+        if (pthread_setaffinity_np(saved->thread, sizeof(cpu_set_t), &first) == 0)
+            savedAffinity = std::move(saved);
+        return;
+    }
+}
+
+void Engine::UnpinMainThread()
+{
+    if (!savedAffinity)
+        return;
+    if (pthread_equal(savedAffinity->thread, pthread_self()))
+        pthread_setaffinity_np(savedAffinity->thread, sizeof(cpu_set_t), &savedAffinity->mask);
+    savedAffinity.reset();
+}
+
+} // namespace GAME

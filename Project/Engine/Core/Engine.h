@@ -1,0 +1,297 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/CriticalSection.h"
+#include "Engine/Core/EngineLog.h"
+#include "Engine/Core/GameInfo.h"
+#include "Engine/Core/Timer.h"
+#include "Engine/Core/Utility.h"
+#include "Engine/World/SectorDataManager.h"
+#include "Engine/World/WorldFrustum.h"
+
+namespace GAME {
+
+class AmbianceManager;
+class ConnectionManager;
+class DatabaseArchive;
+class DebugLog;
+class EffectResourceManager;
+class EngineObjectHooks;
+class EngineResourceFileSource;
+class FileSystem;
+class GraphicsEngine;
+class InputDevice;
+class MapChunkCallback;
+class NetworkControllerBase;
+class NetworkEntityList;
+class NetworkPacketCreatorBase;
+class NetworkShim;
+class Options;
+class PathMeshErrorBuffer;
+class PhysicsEngine;
+class Region;
+class ResetObject;
+class ResourceLoader;
+class SingletonManager;
+class SoundManager;
+class World;
+struct FontStyle;
+struct GraphicsEngineSettings;
+
+// How bad a logged event is.
+enum LogPriority : int
+{
+    LogPriorityInfo = 0,
+    // A failure that the caller survives.
+    LogPriorityWarning = 1,
+    LogPriorityError = 2
+};
+
+// The one object through which the rest of the system reaches the engine's
+// services. It owns the graphics engine, the resource loader, physics, input,
+// sound and ambience, the three network roles, the world, the record
+// database, the options, the game information, the display with its widgets
+// and the log files.
+//
+// Three phases: construction (defaults only, nothing opened), Initialize
+// (creates and opens everything in a fixed order), and per frame Update then
+// Render. Shutdown releases everything in a fixed order; it may run again,
+// as the destructor does, and then releases nothing twice.
+//
+// The program creates one, its own subclass, and publishes it as gEngine.
+class Engine
+{
+public:
+    Engine();
+    virtual ~Engine();
+
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Brings every service up in order. A render device or graphics engine
+    // that cannot be set up ends the process through FatalError; other
+    // services that fail are logged and the engine runs on. The fourth
+    // argument is not used; the installation text is kept for signing.
+    virtual bool Initialize(void* window, const GraphicsEngineSettings& graphicsSettings, bool editorMode,
+                            bool unused, FileSystem* fileSystem, const std::string& installationText);
+    virtual bool IsEditorMode() const { return editorMode; }
+    virtual bool IsPSEditorMode() const { return psEditorMode; }
+    // The log calls format nothing and write nothing.
+    virtual void Log(LogPriority priority, unsigned category, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+    virtual void Log(LogPriority priority, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+    void InternalLog(LogPriority priority, const char* category, const char* text);
+    // The 1-based position of the name (exact comparison) in the category
+    // list, appended when absent.
+    unsigned CreateLogCategory(const char* name);
+    // Sets the id to 0; the category stays.
+    void RemoveLogCategory(unsigned& id);
+    void AddLog(DebugLog* log);
+    void RemoveLog(DebugLog* log);
+
+    // User paths, set by the program before Initialize.
+    void SetBaseUserPath(const std::string& path) { baseUserPath = path; }
+    const std::string& GetBaseUserPath() const { return baseUserPath; }
+    // Without extension: the logs add ".html" and ".xml".
+    void SetLogPath(const std::string& path) { logPath = path; }
+    const std::string& GetLogPath() const { return logPath; }
+    void SetDumpPath(const std::string& path) { dumpPath = path; }
+    const std::string& GetDumpPath() const { return dumpPath; }
+    void SetDefaultSettingsPath(const std::string& path) { defaultSettingsPath = path; }
+    const std::string& GetDefaultSettingsPath() const { return defaultSettingsPath; }
+    void SetNormalSettingsPath(const std::string& path) { normalSettingsPath = path; }
+    const std::string& GetNormalSettingsPath() const { return normalSettingsPath; }
+    void SetKeymapPath(const std::string& path) { keymapPath = path; }
+    const std::string& GetKeymapPath() const { return keymapPath; }
+    void SetSavePath(const std::string& path) { savePath = path; }
+    const std::string& GetSavePath() const { return savePath; }
+    void SetAssertHandlerLogPath(const std::string& path);
+    void InitializeAssertHandler(AssertHandler handler, bool firstSwitch, bool secondSwitch);
+
+    // Owned services; null before Initialize and after Shutdown.
+    GraphicsEngine* GetGraphicsEngine() const { return graphicsEngine; }
+    PhysicsEngine* GetPhysicsEngine() const { return physicsEngine; }
+    InputDevice* GetInputDevice() const { return inputDevice; }
+    ResourceLoader* GetResourceLoader() const { return resourceLoader; }
+    SoundManager* GetSoundManager() const { return soundManager; }
+    AmbianceManager* GetAmbianceManager() const { return ambianceManager; }
+    World* GetWorld() const { return world; }
+    SingletonManager* GetSingletonManager() const { return singletonManager; }
+    EffectResourceManager* GetEffectResourceManager() const { return effectResourceManager; }
+    DatabaseArchive* GetDatabaseArchive() const { return databaseArchive; }
+    uint32_t GetDatabaseArchiveChecksum() const { return databaseChecksum; }
+    // Records always come from the database archive, never from loose files.
+    bool IsLoadingDbFromArchive() const { return true; }
+    FileSystem* GetFileSystem() const { return fileSystem; }
+    void SetFileSystem(FileSystem* newFileSystem) { fileSystem = newFileSystem; }
+    GameInfo& GetGameInfo() { return gameInfo; }
+    const GameInfo& GetGameInfo() const { return gameInfo; }
+    SectorDataManager& GetSectorDataManager() { return sectorDataManager; }
+    unsigned GetFrameCount() const { return frameCount; }
+    std::map<unsigned, MapChunkCallback*>& GetChunkCallbackMap() { return chunkCallbacks; }
+    PathMeshErrorBuffer* GetPathMeshErrorBuffer() const { return pathMeshErrorBuffer; }
+    void SetPathMeshErrorBuffer(PathMeshErrorBuffer* buffer) { pathMeshErrorBuffer = buffer; }
+    // The record name of the utility font style.
+    const std::string& GetUtilityFontStyle() const { return utilityFontStyleName; }
+    FontStyle* GetUtilityFont() const { return utilityFont; }
+    bool GetIsSingleProcessorModeEnabled() const { return singleProcessorMode; }
+    // Milliseconds of the last frame.
+    int GetUpdateTime() const { return frameTimer.GetElapsedTime(); }
+    // Created, from the default and the user's settings files, on first use.
+    Options* GetOptions();
+
+    // The engine takes ownership of a callback it stores. False for null and
+    // for a second callback of a chunk id, which stays the caller's.
+    bool InstallMapChunkCallback(MapChunkCallback* callback);
+
+    // Entities updated every frame wherever they are, by object id.
+    void RegisterForForcedUpdates(unsigned objectId);
+    void UnregisterForForcedUpdates(unsigned objectId);
+    std::vector<unsigned> GetForcedUpdateEntities() const;
+
+    // Device resets.
+    void RegisterResetObject(ResetObject* object);
+    void UnregisterResetObject(ResetObject* object);
+    void SetDeviceLost() { inDeviceReset = true; }
+    bool IsInDeviceReset() const { return inDeviceReset; }
+    void PreDeviceReset();
+    void PostDeviceReset();
+
+    // The frame.
+    void Update(const WorldFrustum* view, bool updateWorld);
+    void Render();
+    void PresentSurface();
+    void ProcessUserInput();
+    // Two zero-length steps of the frame timer, so that a pause does not
+    // count as one long frame.
+    void ResetGameTimer();
+    void UnloadWorld();
+    void Shutdown();
+
+    // While idle the engine renders nothing and streams no regions; a server
+    // never idles.
+    void SetIdle(bool idle);
+    bool GetIdle() const { return idle; }
+    void EnableTimeSmoothing(bool enable) { timeSmoothing = enable; }
+
+    // Network role. The stub (offline) role is active from Initialize on.
+    void SetAsNetworkClient();
+    void SetAsNetworkServer();
+    void SetAsNetworkStub();
+    bool IsNetworkClient() const;
+    bool IsNetworkServer() const;
+    bool IsNetworkEnabled() const { return networkEnabled; }
+    ConnectionManager* GetNetworkConnectionManager() const { return activeConnectionManager; }
+    NetworkShim* GetNetworkShim() const { return activeNetworkShim; }
+    // The active manager's replication list; null without one.
+    NetworkEntityList* GetNetworkEntityList() const;
+    // Shuts the client, server and stub managers down, then the stub role is
+    // active and networking off.
+    void ShutdownNetwork();
+    void SetNetworkController(NetworkControllerBase* controller) { networkController = controller; }
+    NetworkControllerBase* GetNetworkController() const { return networkController; }
+    void SetNetPacketCreator(NetworkPacketCreatorBase* creator) { packetCreator = creator; }
+    NetworkPacketCreatorBase* GetNetPacketCreator() const { return packetCreator; }
+    // The network entity list's debug view, drawn by Update.
+    void NetworkFrustumStats(bool enable) { networkFrustumStats = enable; }
+
+    // Resource upkeep of the graphics engine, the effects and the sound.
+    void EvictOldResources();
+    void UnloadUnreferencedResources();
+
+    // "1.17 ": the engine version, five characters, the last a space.
+    static std::u16string GetVersion();
+    // The base game's installation folder from the settings values, ending
+    // in a separator; false and the path unchanged when unknown.
+    static bool GetInstallPath(std::string& path);
+
+    static constexpr uint32_t kPendingDeletionsPerFrame = 20;
+    static constexpr unsigned kEvictionLimit = 800;
+
+private:
+    bool LoadDatabase(const std::string& path);
+    void LoadMainDatabase();
+    void UpdateForcedEntities();
+    void PinMainThread();
+    void UnpinMainThread();
+
+    SectorDataManager sectorDataManager;
+    AmbianceManager* ambianceManager = nullptr;
+    World* world = nullptr;
+    SoundManager* soundManager = nullptr;
+    SingletonManager* singletonManager = nullptr;
+    unsigned mainThreadId = 0;
+    std::string logPath;
+    std::string dumpPath;
+    std::string defaultSettingsPath;
+    std::string normalSettingsPath;
+    std::string keymapPath;
+    std::string baseUserPath;
+    bool singleProcessorMode = false;
+    std::string utilityFontStyleName = "Records/UI/FontStyles/WhiteArial.dbr";
+    bool inDeviceReset = false;
+    std::vector<ResetObject*> resetObjects;
+    int pathingCounter = 0;
+    EffectResourceManager* effectResourceManager = nullptr;
+    PhysicsEngine* physicsEngine = nullptr;
+    GraphicsEngine* graphicsEngine = nullptr;
+    InputDevice* inputDevice = nullptr;
+    PathMeshErrorBuffer* pathMeshErrorBuffer = nullptr;
+    ResourceLoader* resourceLoader = nullptr;
+    EngineLog logFiles;
+    std::vector<DebugLog*> debugLogs;
+    std::string savePath;
+    std::vector<std::string> logCategories;
+    bool editorMode = false;
+    bool psEditorMode = false;
+    bool timeSmoothing = true;
+    GameTimer frameTimer;
+    FileSystem* fileSystem = nullptr;
+    DatabaseArchive* databaseArchive = nullptr;
+    FontStyle* utilityFont = nullptr;
+    Options* options = nullptr;
+    GameInfo gameInfo;
+    unsigned frameCount = 0;
+    bool logEnabled = true;
+    ConnectionManager* activeConnectionManager = nullptr;
+    ConnectionManager* clientConnectionManager = nullptr;
+    ConnectionManager* serverConnectionManager = nullptr;
+    ConnectionManager* stubConnectionManager = nullptr;
+    NetworkShim* activeNetworkShim = nullptr;
+    NetworkShim* clientNetworkShim = nullptr;
+    NetworkShim* serverNetworkShim = nullptr;
+    NetworkShim* stubNetworkShim = nullptr;
+    bool networkEnabled = false;
+    bool networkFrustumStats = false;
+    NetworkControllerBase* networkController = nullptr;
+    NetworkPacketCreatorBase* packetCreator = nullptr;
+    std::vector<unsigned> forcedUpdateEntities;
+    WorldFrustum priorFrameFrustum;
+    std::map<unsigned, MapChunkCallback*> chunkCallbacks;
+    mutable CriticalSection forcedUpdateLock;
+    bool idle = false;
+    bool evictionArmed = false;
+    uint32_t databaseChecksum = 0;
+
+    // Engine-side plumbing for services that do not know the engine.
+    std::string installationText;
+    std::unique_ptr<EngineObjectHooks> objectHooks;
+    std::unique_ptr<EngineResourceFileSource> resourceFileSource;
+    struct SavedAffinity;
+    std::unique_ptr<SavedAffinity> savedAffinity;
+};
+
+// The one engine object; null while there is none.
+extern Engine* gEngine;
+// The ids of the "Engine" and "Graphics" log categories (1 and 2 once the
+// engine is initialised).
+extern uint32_t gLogEngine;
+extern uint32_t gLogGraphics;
+
+} // namespace GAME

@@ -1,0 +1,398 @@
+#include "Engine/Core/ObjectManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+#include "Engine/Files/LoadTable.h"
+#include "Engine/World/WorldCoords.h"
+
+namespace GAME {
+
+namespace {
+
+constexpr unsigned kInitialBuckets = 101;
+
+// The engine's log writes nothing; the texts stay here for when it does.
+[[gnu::format(printf, 2, 3)]] void Log(int /*priority*/, const char* /*format*/, ...) {}
+
+ObjectManagerHooks& StandAloneHooks()
+{
+    static ObjectManagerHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void ObjectManagerHooks::GetCoords(Object*, WorldCoords& coords)
+{
+    coords = WorldCoords();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ObjectManager::Index::Index(unsigned bucketCount) : buckets(bucketCount) {}
+
+bool ObjectManager::Index::Insert(uint32_t key, Object* object)
+{
+    if (Find(key) != nullptr)
+        return false;
+    if (count >= buckets.size() * 2)
+        Grow();
+    buckets[key % buckets.size()].emplace_back(key, object);
+    ++count;
+    return true;
+}
+
+Object* ObjectManager::Index::Find(uint32_t key) const
+{
+    for (const auto& entry : buckets[key % buckets.size()])
+        if (entry.first == key)
+            return entry.second;
+    return nullptr;
+}
+
+void ObjectManager::Index::Erase(uint32_t key, const Object* object)
+{
+    auto& bucket = buckets[key % buckets.size()];
+    auto found = std::find_if(bucket.begin(), bucket.end(),
+                              [&](const auto& entry) { return entry.first == key && entry.second == object; });
+    if (found == bucket.end())
+        return;
+    bucket.erase(found);
+    --count;
+}
+
+void ObjectManager::Index::Grow()
+{
+    std::vector<std::vector<std::pair<uint32_t, Object*>>> grown(buckets.size() * 2 + 1);
+    for (const auto& bucket : buckets)
+        for (const auto& entry : bucket)
+            grown[entry.first % grown.size()].push_back(entry);
+    buckets.swap(grown);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ObjectManager::ObjectManager() : idIndex(kInitialBuckets), nameIndex(kInitialBuckets), hooks(&StandAloneHooks()) {}
+
+ObjectManager::~ObjectManager() = default;
+
+void ObjectManager::SetHooks(ObjectManagerHooks* newHooks)
+{
+    hooks = newHooks != nullptr ? newHooks : &StandAloneHooks();
+}
+
+uint32_t ObjectManager::CreateObjectID()
+{
+    const uint32_t hostBits = (static_cast<uint32_t>(hooks->GetObjectIdHost()) & 0x0F) << kHostShift;
+
+    // After a wrap the id index must be consulted, under the table lock. The table lock is
+    // always taken before the id lock: a destructor run by DestroyPendingObjects (which holds
+    // the table lock) may make ids while another thread makes one too.
+    bool consultIndex = false;
+    for (;;)
+    {
+        std::unique_ptr<CriticalSectionLock> tableGuard;
+        if (consultIndex)
+            tableGuard = std::make_unique<CriticalSectionLock>(tableLock);
+        CriticalSectionLock idGuard(idLock);
+
+        const bool wraps = (idCounter & kCounterMask) == kCounterMask;
+        if (!consultIndex && (wraps || wrapped))
+        {
+            consultIndex = true;
+            continue;
+        }
+        if (wraps)
+        {
+            wrapped = true;
+            idCounter = 0;
+        }
+        if (wrapped)
+        {
+            while (idIndex.Find(idCounter | hostBits) != nullptr)
+            {
+                ++idCounter;
+                if ((idCounter & kCounterMask) == kCounterMask)
+                    idCounter = 0;
+            }
+        }
+        const uint32_t id = idCounter | hostBits;
+        ++idCounter;
+        return id;
+    }
+}
+
+void ObjectManager::SetIdCounter(uint32_t counter)
+{
+    CriticalSectionLock idGuard(idLock);
+    idCounter = counter & kCounterMask;
+}
+
+Object* ObjectManager::CreateFromRecord(const LoadTable& record, std::string& className) const
+{
+    className = record.GetValue("Class", "");
+    if (className.empty())
+        return nullptr;
+    return Object::GetStaticClassInfo().CreateObject(className.c_str());
+}
+
+void ObjectManager::Register(Object* object)
+{
+    CriticalSectionLock guard(tableLock);
+    idIndex.Insert(object->GetObjectId(), object);
+    nameIndex.Insert(object->GetObjectNameHash(), object);
+}
+
+Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id, bool load)
+{
+    if (path.empty())
+        return nullptr;
+    if (debugging)
+        Log(0, "Creating object from file '%s'", path.c_str());
+
+    if (id == 0)
+    {
+        id = CreateObjectID();
+        if (id == 0)
+        {
+            Log(1, "Unable to spawn object \"%s\".", path.c_str());
+            return nullptr;
+        }
+    }
+
+    const LoadTable* record = tableDepot.LoadFile(path);
+    if (debugging)
+        Log(0, "Spawned object %d", static_cast<int>(id));
+    if (record == nullptr)
+        return nullptr;
+
+    std::string className;
+    Object* object = CreateFromRecord(*record, className);
+    if (object == nullptr)
+    {
+        if (!className.empty())
+            Log(1, "Unable to spawn object \"%s\" from class name \"%s\".", path.c_str(), className.c_str());
+        return nullptr;
+    }
+
+    object->SetObjectId(id);
+    object->SetObjectName(path);
+    Register(object);
+    if (load)
+        object->Load(*record);
+    return object;
+}
+
+Object* ObjectManager::CreateObjectFromFilePartial(const std::string& path)
+{
+    const LoadTable* record = tableDepot.LoadFile(path);
+    if (record == nullptr)
+        return nullptr;
+
+    std::string className;
+    Object* object = CreateFromRecord(*record, className);
+    if (object != nullptr)
+        object->SetObjectName(path);
+    else if (!className.empty())
+        Log(1, "Unable to spawn object \"%s\".", className.c_str());
+    return object;
+}
+
+void ObjectManager::FinishCreateObjectFromFilePartial(Object* object, uint32_t id)
+{
+    if (object == nullptr || id == 0)
+        return;
+    const LoadTable* record = tableDepot.LoadFile(object->GetObjectName());
+    if (record == nullptr)
+    {
+        Log(1, "Unable to finish object creation (%s).", object->GetObjectName());
+        return;
+    }
+    object->SetObjectId(id);
+    Register(object);
+    object->Load(*record);
+}
+
+Object* ObjectManager::CreateObjectFromClassName(const std::string& className, uint32_t id)
+{
+    if (id == 0)
+    {
+        id = CreateObjectID();
+        if (id == 0)
+        {
+            Log(1, "Unable to create object \"%s\", ObjectID could not be created.", className.c_str());
+            return nullptr;
+        }
+    }
+    Object* object = Object::GetStaticClassInfo().CreateObject(className.c_str());
+    if (object != nullptr)
+    {
+        object->SetObjectId(id);
+        Register(object);
+    }
+    return object;
+}
+
+bool ObjectManager::LoadObjectData(Object* object)
+{
+    if (object == nullptr)
+        return false;
+    const LoadTable* record = tableDepot.LoadFile(object->GetObjectName());
+    if (record == nullptr)
+        return false;
+    object->Load(*record);
+    return true;
+}
+
+Object* ObjectManager::GetObject(uint32_t id) const
+{
+    CriticalSectionLock guard(tableLock);
+    return idIndex.Find(id);
+}
+
+Object* ObjectManager::GetObjectByNameHash(uint32_t nameHash) const
+{
+    CriticalSectionLock guard(tableLock);
+    return nameIndex.Find(nameHash);
+}
+
+void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line)
+{
+    if (object == nullptr)
+        return;
+
+    CriticalSectionLock guard(tableLock);
+    if (debugging)
+        Log(0, "Destroying object '%s'", object->GetObjectName());
+    if (IsObjectOnDeletedList(object))
+        return;
+
+    // Only index entries that refer to this very object are removed: another live object
+    // registered under the same id or name hash (an object that was never registered, two
+    // objects of one record) keeps its entry and stays findable.
+    const bool registered = idIndex.Find(object->GetObjectId()) == object;
+    Object* entity = registered && hooks->AsEntity(object) != nullptr ? object : nullptr;
+    idIndex.Erase(object->GetObjectId(), object);
+    nameIndex.Erase(object->GetObjectNameHash(), object);
+
+    pendingDeletions.push_back({object, file != nullptr ? file : "", line});
+
+    if (entity == nullptr)
+        return;
+    hooks->OnDestroy(entity);
+    // Detaching leaves an empty slot, so the count holds during the walk.
+    for (int slot = 0; slot < hooks->GetNumAttachments(entity); ++slot)
+    {
+        Object* child = hooks->GetAttachedEntity(entity, slot);
+        if (child == nullptr)
+            continue;
+        hooks->Detach(entity, child);
+        DestroyObjectEx(child, __FILE__, __LINE__);
+    }
+}
+
+void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
+{
+    CriticalSectionLock guard(tableLock);
+    uint32_t done = 0;
+    while (done < maxObjects && !pendingDeletions.empty())
+    {
+        const size_t count = std::min<size_t>(maxObjects - done, pendingDeletions.size());
+        std::vector<PendingDeletion> batch(std::make_move_iterator(pendingDeletions.end() - count),
+                                           std::make_move_iterator(pendingDeletions.end()));
+        pendingDeletions.resize(pendingDeletions.size() - count);
+        // A destructor may queue more objects; they wait for the next pass.
+        for (PendingDeletion& entry : batch)
+            delete entry.object;
+        done += static_cast<uint32_t>(count);
+    }
+}
+
+bool ObjectManager::IsObjectOnDeletedList(Object* object) const
+{
+    CriticalSectionLock guard(tableLock);
+    return std::any_of(pendingDeletions.begin(), pendingDeletions.end(),
+                       [&](const PendingDeletion& entry) { return entry.object == object; });
+}
+
+unsigned ObjectManager::GetNumDeletedObjects() const
+{
+    CriticalSectionLock guard(tableLock);
+    return static_cast<unsigned>(pendingDeletions.size());
+}
+
+unsigned ObjectManager::GetNumObjects() const
+{
+    CriticalSectionLock guard(tableLock);
+    return idIndex.Size();
+}
+
+void ObjectManager::GetObjectList(std::vector<Object*>& objects) const
+{
+    CriticalSectionLock guard(tableLock);
+    objects.reserve(objects.size() + idIndex.Size());
+    idIndex.ForEach([&](Object* object) { objects.push_back(object); });
+}
+
+const LoadTable& ObjectManager::GetLoadTable(const std::string& path) const
+{
+    return tableDepot.GetLoadTable(path);
+}
+
+const LoadTable* ObjectManager::LoadTableFile(const std::string& path)
+{
+    return tableDepot.LoadFile(path);
+}
+
+void ObjectManager::ClearCache()
+{
+    tableDepot.ClearCache();
+}
+
+void ObjectManager::TableDepotDumpStats() const
+{
+    tableDepot.DumpStats();
+}
+
+void ObjectManager::EnableDebugging(bool enable)
+{
+    debugging = enable;
+}
+
+void ObjectManager::LogLeakedObjects() const
+{
+    CriticalSectionLock guard(tableLock);
+    idIndex.ForEach([](Object* object) { Log(0, "Object not destroyed \"%s\"", object->GetObjectName()); });
+}
+
+void ObjectManager::DumpObjectList() const
+{
+    CriticalSectionLock guard(tableLock);
+    std::FILE* file = std::fopen("objects.txt", "w");
+    if (file == nullptr)
+        return;
+    std::vector<std::string> names;
+    names.reserve(idIndex.Size());
+    idIndex.ForEach([&](Object* object) { names.emplace_back(object->GetObjectName()); });
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        std::fprintf(file, "%s\n", name.c_str());
+    std::fclose(file);
+}
+
+void ObjectManager::DumpDetailedObjectList() const
+{
+    CriticalSectionLock guard(tableLock);
+    std::FILE* file = std::fopen("detailedObjects.txt", "w");
+    if (file == nullptr)
+        return;
+    idIndex.ForEach([&](Object* object) {
+        std::fprintf(file, "[0x%08x] %s\n", object->GetObjectId(), object->GetObjectName());
+    });
+    std::fclose(file);
+}
+
+} // namespace GAME

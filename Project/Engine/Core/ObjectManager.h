@@ -1,0 +1,218 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine/Core/CriticalSection.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Core/Singleton.h"
+#include "Engine/Files/TableDepot.h"
+
+namespace GAME {
+
+class DatabaseArchive;
+class Entity;
+class LoadTable;
+class NetPacketInBuffer;
+class NetPacketOutBuffer;
+class NetworkControllerBase;
+class NetworkEntityList;
+class WorldCoords;
+struct Vec3;
+
+// What the object manager, object references and packet buffers ask of the layers built on
+// top of them: the entity class, the engine's network role, its record database and its world.
+// Those layers install one implementation (ObjectManager::SetHooks); until they do, this base
+// answers for a process without entities or networking: no object is an entity, object ids
+// carry host 0, and there is no controller, entity list or database.
+//
+// Operations that take an object are only asked about objects that AsEntity accepted.
+class ObjectManagerHooks
+{
+public:
+    virtual ~ObjectManagerHooks() = default;
+
+    // The host part of new object ids: 0 without networking, else the connection manager's
+    // local host id, or its offline host id while it has none.
+    virtual int GetObjectIdHost() { return 0; }
+    // The current network controller, the network entity list and the record database.
+    virtual NetworkControllerBase* GetNetworkController() { return nullptr; }
+    virtual NetworkEntityList* GetNetworkEntityList() { return nullptr; }
+    virtual DatabaseArchive* GetDatabaseArchive() { return nullptr; }
+
+    // The object as an entity, or null when its class is not an entity class.
+    virtual Entity* AsEntity(Object*) { return nullptr; }
+    // Whether the object's class is an actor class (placed models, which references replicate).
+    virtual bool IsActor(Object*) { return false; }
+
+    // An entity queued for destruction: its own clean-up, then its attachments.
+    virtual void OnDestroy(Object*) {}
+    virtual int GetNumAttachments(Object*) { return 0; }
+    // The entity in an attachment slot, null for an empty slot.
+    virtual Object* GetAttachedEntity(Object*, int) { return nullptr; }
+    // Empties the child's slot; the slot count stays.
+    virtual void Detach(Object*, Object*) {}
+
+    // Replication of an entity to another host.
+    virtual void GetCoords(Object* entity, WorldCoords& coords);
+    // True, with the velocity, when the entity moves under simulated physics.
+    virtual bool GetSimulatedVelocity(Object*, Vec3&) { return false; }
+    // Puts the entity under simulated physics with that velocity.
+    virtual void SetSimulatedVelocity(Object*, const Vec3&) {}
+    virtual void WriteReplicationData(Object*, NetPacketOutBuffer&) {}
+    virtual void ReadReplicationData(Object*, NetPacketInBuffer&) {}
+    virtual void ApplyReplicationData(Object*) {}
+    // Places a received entity in the world; false when it could not be placed.
+    virtual bool AddToWorld(Object*, const WorldCoords&) { return false; }
+};
+
+// Owns every object made from a record: creates it through the class registry from the
+// record's "Class" value, gives it an object id that is unique across the hosts of a game
+// (the creating host in the top 4 bits, that host's 28-bit counter below), finds it by id
+// and destroys it deferred, so that an object queued during a frame stays valid until the
+// next deletion pass. It also fronts the table depot for record look-ups.
+//
+// Locks: one for the id counter, so ids can be made on any thread; one for the indexes and
+// the pending list. Both are re-entrant, so destructors run by DestroyPendingObjects may call
+// back in on the same thread.
+class ObjectManager : public Singleton<ObjectManager>
+{
+public:
+    static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
+    static constexpr uint32_t kCounterMask = 0x0FFFFFFFu;
+    static constexpr int kHostShift = 28;
+
+    // Not owned; null restores the stand-alone answers.
+    void SetHooks(ObjectManagerHooks* hooks);
+    ObjectManagerHooks& GetHooks() const { return *hooks; }
+
+    // The next object id. After the counter has wrapped, ids still in use are skipped; the
+    // first id after a wrap on host 0 is 0, which callers treat as failure.
+    uint32_t CreateObjectID();
+    // Sets the counter that the next id is made from, for tools and tests that need the wrap.
+    void SetIdCounter(uint32_t counter);
+
+    // A new object of the record's class, named after the record, registered under `id` (a
+    // new id when 0) and, when `load` is set, loaded from the record. Null for an empty path,
+    // a record without a known "Class"; a failed creation spends its id.
+    Object* CreateObjectFromFile(const std::string& path, uint32_t id = 0, bool load = true);
+    // The same, kept only when it is a T; anything else is destroyed and null returned.
+    template <class T>
+    T* CreateObjectFromFile(const std::string& path, uint32_t id = 0, bool load = true)
+    {
+        Object* object = CreateObjectFromFile(path, id, load);
+        T* typed = DynamicCast<T>(object);
+        if (object != nullptr && typed == nullptr)
+            DestroyObjectEx(object, __FILE__, __LINE__);
+        return typed;
+    }
+
+    // An object of the record's class with its name only: no id, in no index, not loaded.
+    Object* CreateObjectFromFilePartial(const std::string& path);
+    // Gives such an object its id, registers it and loads it from its record.
+    void FinishCreateObjectFromFilePartial(Object* object, uint32_t id);
+    // An object of the named class, registered under `id` (a new id when 0); no name, no load.
+    Object* CreateObjectFromClassName(const std::string& className, uint32_t id = 0);
+
+    // Loads the record named by the object's name into it; false for a null object or a
+    // record that cannot be loaded.
+    bool LoadObjectData(Object* object);
+
+    // The registered object with this id, or null (queued objects are no longer found).
+    Object* GetObject(uint32_t id) const;
+    template <class T>
+    T* GetObject(uint32_t id) const
+    {
+        return DynamicCast<T>(GetObject(id));
+    }
+    // The object that holds the name index's entry for this name hash, or null.
+    Object* GetObjectByNameHash(uint32_t nameHash) const;
+
+    // Unregisters the object at once and queues it for deletion; a second request for a
+    // queued object is ignored. An entity is told, and its attachments are detached and
+    // queued too. `file` and `line` only help diagnosis.
+    void DestroyObjectEx(Object* object, const char* file, int line);
+    // Deletes up to `maxObjects` queued objects, the most recently queued first taken (in
+    // queue order among them). Objects queued by those destructors join the queue and are
+    // taken while the budget lasts.
+    void DestroyPendingObjects(uint32_t maxObjects);
+
+    bool IsObjectOnDeletedList(Object* object) const;
+    unsigned GetNumDeletedObjects() const;
+    unsigned GetNumObjects() const;
+    // Appends every registered object.
+    void GetObjectList(std::vector<Object*>& objects) const;
+
+    // The table depot's services: tables are owned by the depot and live until ClearCache.
+    const LoadTable& GetLoadTable(const std::string& path) const;
+    const LoadTable* LoadTableFile(const std::string& path);
+    void ClearCache();
+    void TableDepotDumpStats() const;
+    // The depot itself, for the engine to give it its record sources.
+    TableDepot& GetTableDepot() { return tableDepot; }
+
+    void EnableDebugging(bool enable);
+    void LogLeakedObjects() const;
+    // Writes the names of all registered objects, sorted, to "objects.txt".
+    void DumpObjectList() const;
+    // Writes "[0x%08x] name" per registered object to "detailedObjects.txt".
+    void DumpDetailedObjectList() const;
+
+private:
+    friend class Singleton<ObjectManager>;
+
+    ObjectManager();
+    ~ObjectManager();
+
+    // A hash table from a 32-bit key to an object: bucket = key modulo bucket count, unique
+    // keys, walked in bucket order.
+    class Index
+    {
+    public:
+        explicit Index(unsigned bucketCount);
+        // False, changing nothing, when the key is present.
+        bool Insert(uint32_t key, Object* object);
+        Object* Find(uint32_t key) const;
+        // Removes the key's entry only when it refers to `object`.
+        void Erase(uint32_t key, const Object* object);
+        unsigned Size() const { return count; }
+        template <class Visit>
+        void ForEach(Visit visit) const
+        {
+            for (const auto& bucket : buckets)
+                for (const auto& entry : bucket)
+                    visit(entry.second);
+        }
+
+    private:
+        void Grow();
+
+        std::vector<std::vector<std::pair<uint32_t, Object*>>> buckets;
+        unsigned count = 0;
+    };
+
+    struct PendingDeletion
+    {
+        Object* object;
+        std::string file;
+        int line;
+    };
+
+    void Register(Object* object);
+    Object* CreateFromRecord(const LoadTable& record, std::string& className) const;
+
+    mutable CriticalSection idLock;
+    mutable CriticalSection tableLock;
+    Index idIndex;
+    Index nameIndex;
+    std::vector<PendingDeletion> pendingDeletions;
+    uint32_t idCounter = 1;
+    bool wrapped = false;
+    TableDepot tableDepot;
+    bool debugging = false;
+    ObjectManagerHooks* hooks;
+};
+
+} // namespace GAME

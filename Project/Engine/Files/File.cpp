@@ -1,0 +1,7 @@
+#include "Engine/Files/File.h"
+
+namespace GAME {
+
+File::~File() = default;
+
+} // namespace GAME

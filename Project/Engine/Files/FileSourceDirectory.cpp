@@ -1,0 +1,330 @@
+#include "Engine/Files/FileSourceDirectory.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "Engine/Core/Utility.h"
+#include "Engine/Files/ArchiveFileTime.h"
+#include "Engine/Files/FileDirectory.h"
+#include "Engine/Files/FileStreamDirectory.h"
+
+namespace GAME {
+namespace {
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerAscii(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = LowerAscii(c);
+    return lower;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// Case-insensitive order, ties broken byte-wise, so that listings do not
+// depend on the order the file system happens to keep its entries in.
+bool ListingOrder(const std::string& a, const std::string& b)
+{
+    const std::string lowerA = LowerAscii(a);
+    const std::string lowerB = LowerAscii(b);
+    return lowerA != lowerB ? lowerA < lowerB : a < b;
+}
+
+std::string CurrentFolder()
+{
+    std::string folder(4096, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE)
+            return ".";
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::char_traits<char>::length(folder.c_str()));
+    return folder;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// PathCaseResolver
+
+std::string PathCaseResolver::Resolve(const std::string& base, const std::string& relative)
+{
+    const std::string wanted = ToSystemPath(relative);
+    struct stat info;
+    const std::string direct = base + wanted;
+    if (::stat(direct.c_str(), &info) == 0)
+        return direct;
+
+    std::vector<std::string> components;
+    for (size_t start = 0; start <= wanted.size();) {
+        size_t end = wanted.find('/', start);
+        if (end == std::string::npos)
+            end = wanted.size();
+        if (end > start)
+            components.push_back(wanted.substr(start, end - start));
+        start = end + 1;
+    }
+    if (components.empty())
+        return direct;
+    std::string found;
+    if (Search(base, components, 0, found))
+        return found;
+
+    // Found nowhere: follow the existing folders, keep the rest as given.
+    std::string current = base;
+    bool lost = false;
+    for (size_t i = 0; i < components.size(); ++i) {
+        std::string candidate = current + components[i];
+        if (!lost && ::stat(candidate.c_str(), &info) != 0) {
+            const std::vector<std::string> spellings =
+                FindInFolder(current.empty() ? std::string(".") : current, components[i]);
+            if (!spellings.empty())
+                candidate = current + spellings.front();
+            else
+                lost = true;
+        }
+        current = (i + 1 == components.size()) ? candidate : candidate + '/';
+    }
+    return current;
+}
+
+bool PathCaseResolver::Search(const std::string& folder, const std::vector<std::string>& components,
+                              size_t next, std::string& found)
+{
+    const std::string& component = components[next];
+    const bool last = next + 1 == components.size();
+    auto tryPath = [&](const std::string& spelling) {
+        const std::string path = folder + spelling;
+        if (last) {
+            found = path;
+            return true;
+        }
+        return Search(path + '/', components, next + 1, found);
+    };
+    struct stat info;
+    const bool exact = ::stat((folder + component).c_str(), &info) == 0;
+    if (exact && tryPath(component))
+        return true;
+    for (const std::string& spelling : FindInFolder(folder.empty() ? std::string(".") : folder, component)) {
+        if (spelling != component && tryPath(spelling))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> PathCaseResolver::FindInFolder(const std::string& folder, const std::string& name)
+{
+    std::lock_guard<std::mutex> hold(mutex);
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return {};
+
+    Listing& listing = listings[folder];
+    const bool current = listing.trusted && listing.device == info.st_dev && listing.inode == info.st_ino
+                         && listing.changeSeconds == info.st_mtim.tv_sec
+                         && listing.changeNanoseconds == info.st_mtim.tv_nsec;
+    if (!current) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        listing = Listing();
+        listing.device = info.st_dev;
+        listing.inode = info.st_ino;
+        listing.changeSeconds = info.st_mtim.tv_sec;
+        listing.changeNanoseconds = info.st_mtim.tv_nsec;
+        // Only a listing taken well after the folder's last change can be
+        // trusted: a change within the same timestamp tick would not show.
+        listing.trusted = now.tv_sec - info.st_mtim.tv_sec >= 2;
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir == nullptr) {
+            listings.erase(folder);
+            return {};
+        }
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string entryName = entry->d_name;
+            if (entryName != "." && entryName != "..")
+                listing.names[LowerAscii(entryName)].push_back(entryName);
+        }
+        ::closedir(dir);
+        for (auto& [lower, spellings] : listing.names)
+            std::sort(spellings.begin(), spellings.end());
+    }
+    const auto it = listing.names.find(LowerAscii(name));
+    return it == listing.names.end() ? std::vector<std::string>() : it->second;
+}
+
+// ---------------------------------------------------------------------------
+// FileSourceDirectory
+
+FileSourceDirectory::FileSourceDirectory() = default;
+
+FileSourceDirectory::~FileSourceDirectory() = default;
+
+bool FileSourceDirectory::Attach(const char* path)
+{
+    CriticalSectionLock hold(lock);
+    std::string folder = ToSystemPath(path ? path : "");
+    if (!IsFullPath(folder))
+        folder = CurrentFolder() + "/" + folder;
+    struct stat info;
+    if (::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        return false;
+    if (folder.back() != '/')
+        folder += '/';
+    root = folder;
+
+    std::vector<std::string> names;
+    names.reserve(30000);
+    std::set<FolderId> visited;
+    Scan("", names, visited);
+    files.swap(names);
+    return true;
+}
+
+void FileSourceDirectory::Scan(const std::string& prefix, std::vector<std::string>& names,
+                               std::set<FolderId>& visited) const
+{
+    const std::string folder = root + prefix;
+    struct stat info;
+    // A folder reached twice through links is listed once.
+    if (::stat(folder.c_str(), &info) != 0 || !visited.insert({info.st_dev, info.st_ino}).second)
+        return;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> entries;
+    std::vector<std::string> folders;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+            isFolder = ::stat((folder + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (!isFolder)
+            entries.push_back(name);
+        else if (name[0] != '.')
+            folders.push_back(name);
+    }
+    ::closedir(dir);
+
+    std::sort(entries.begin(), entries.end(), ListingOrder);
+    std::sort(folders.begin(), folders.end(), ListingOrder);
+    for (const std::string& name : entries)
+        names.push_back(prefix + name);
+    for (const std::string& name : folders)
+        Scan(prefix + name + "/", names, visited);
+}
+
+std::string FileSourceDirectory::ResolvePath(const char* name) const
+{
+    return resolver.Resolve(root, name ? name : "");
+}
+
+bool FileSourceDirectory::IsFileWriteable(const char* name)
+{
+    if (name == nullptr)
+        return false;
+    CriticalSectionLock hold(lock);
+    struct stat info;
+    if (::stat(ResolvePath(name).c_str(), &info) != 0)
+        return true;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+File* FileSourceDirectory::OpenFile(const char* name, FileMode mode)
+{
+    if (name == nullptr)
+        return nullptr;
+    CriticalSectionLock hold(lock);
+    FileDirectory* file = new FileDirectory(this);
+    if (!file->Open(ResolvePath(name), mode)) {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+void FileSourceDirectory::CloseFile(File*& file)
+{
+    delete file;
+    file = nullptr;
+}
+
+FileStream* FileSourceDirectory::OpenFileStream(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    CriticalSectionLock hold(lock);
+    FileStreamDirectory* stream = new FileStreamDirectory(this);
+    if (!stream->Open(ResolvePath(name))) {
+        delete stream;
+        return nullptr;
+    }
+    return stream;
+}
+
+void FileSourceDirectory::CloseFileStream(FileStream*& stream)
+{
+    delete stream;
+    stream = nullptr;
+}
+
+void FileSourceDirectory::GetMatchingFiles(std::vector<std::string>& names, const std::string& pattern) const
+{
+    const std::string suffix = StripPattern(pattern);
+    if (suffix.empty()) {
+        names.insert(names.end(), files.begin(), files.end());
+        return;
+    }
+    for (const std::string& file : files) {
+        if (file.size() >= pattern.size()
+            && EqualNoCase(file.substr(file.size() - suffix.size()), suffix))
+            names.push_back(file);
+    }
+}
+
+bool FileSourceDirectory::FindFilePath(const char* name, std::string& path) const
+{
+    if (name == nullptr)
+        return false;
+    for (const std::string& file : files) {
+        if (ComparePathsNoCase(file.c_str(), name)) {
+            path = root + file;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FileSourceDirectory::GetFileTime(const char* name, FileTime& time) const
+{
+    if (name == nullptr)
+        return false;
+    struct stat info;
+    if (::stat(ResolvePath(name).c_str(), &info) != 0)
+        return false;
+    time = FileTime::FromCount(
+        UnixTimeToFileTime(info.st_mtim.tv_sec, static_cast<uint32_t>(info.st_mtim.tv_nsec)));
+    return true;
+}
+
+} // namespace GAME

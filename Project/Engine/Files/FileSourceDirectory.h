@@ -1,0 +1,99 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Engine/Core/CriticalSection.h"
+#include "Engine/Files/FileSource.h"
+
+namespace GAME {
+
+// Finds a relative path on a case-sensitive disk whatever the case it is
+// asked in: each component that does not exist as written is matched against
+// its folder's listing ignoring ASCII case. Listings are cached per folder and
+// reused only while the folder's identity and change time are unchanged and
+// that change time was at least two seconds older than the listing, so a
+// folder changed within the file system's timestamp resolution is listed
+// again rather than served stale. Thread-safe.
+class PathCaseResolver
+{
+public:
+    // base + relative, where relative may use either separator and any case.
+    // When some spelling of the path exists it is returned, exact spellings
+    // tried first (folders that differ only in case are all searched).
+    // Otherwise the existing folders take the disk's spelling and the rest is
+    // kept as given, so the result names where a new file would be created.
+    // base is used as written and must be empty or end with '/'.
+    std::string Resolve(const std::string& base, const std::string& relative);
+
+private:
+    struct Listing
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        int64_t changeSeconds = 0;
+        int64_t changeNanoseconds = 0;
+        bool trusted = false;
+        // lower case -> the spellings on disk, byte-wise sorted
+        std::unordered_map<std::string, std::vector<std::string>> names;
+    };
+
+    bool Search(const std::string& folder, const std::vector<std::string>& components, size_t next,
+                std::string& found);
+    // The folder's entries that equal the name ignoring case.
+    std::vector<std::string> FindInFolder(const std::string& folder, const std::string& name);
+
+    std::mutex mutex;
+    std::unordered_map<std::string, Listing> listings;
+};
+
+// A folder on disk. The files under it are listed once when it is attached;
+// that list serves FindFilePath and the listings, while opening goes to the
+// disk, so files created later are found too.
+class FileSourceDirectory : public FileSource
+{
+public:
+    FileSourceDirectory();
+    ~FileSourceDirectory() override;
+
+    // Makes the root (a relative path is taken from the current folder) and
+    // lists the files under it. Fails only when the root exists and is not a
+    // folder; a root that does not exist yet attaches as an empty folder.
+    bool Attach(const char* path);
+
+    bool IsFileWriteable(const char* name) override;
+    File* OpenFile(const char* name, FileMode mode) override;
+    void CloseFile(File*& file) override;
+    FileStream* OpenFileStream(const char* name) override;
+    void CloseFileStream(FileStream*& stream) override;
+    // Names relative to the root, '/' between folders, with the disk's case.
+    void GetMatchingFiles(std::vector<std::string>& names, const std::string& pattern) const override;
+    // The root plus the listed file's name as spelled on disk.
+    bool FindFilePath(const char* name, std::string& path) const override;
+    bool GetFileTime(const char* name, FileTime& time) const override;
+
+    // Empty, or a full path ending with '/'.
+    const std::string& GetRoot() const { return root; }
+    const std::vector<std::string>& GetFileNames() const { return files; }
+
+    // The path on disk of a name below the root, matched ignoring case.
+    std::string ResolvePath(const char* name) const;
+
+private:
+    using FolderId = std::pair<dev_t, ino_t>;
+    void Scan(const std::string& prefix, std::vector<std::string>& names, std::set<FolderId>& visited) const;
+
+    mutable CriticalSection lock;
+    std::string root;
+    std::vector<std::string> files;
+    mutable PathCaseResolver resolver;
+};
+
+} // namespace GAME

@@ -1,0 +1,7 @@
+#include "Engine/Files/FileStream.h"
+
+namespace GAME {
+
+FileStream::~FileStream() = default;
+
+} // namespace GAME

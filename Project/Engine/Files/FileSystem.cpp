@@ -1,0 +1,282 @@
+#include "Engine/Files/FileSystem.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "Engine/Core/Utility.h"
+#include "Engine/Files/FileSourceArchive.h"
+#include "Engine/Files/FileSourceDirectory.h"
+
+namespace GAME {
+namespace {
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerAscii(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = LowerAscii(c);
+    return lower;
+}
+
+bool HasArchiveExtension(const std::string& name)
+{
+    static const std::string extension = ".arc";
+    return name.size() > extension.size()
+           && LowerAscii(name.substr(name.size() - extension.size())) == extension;
+}
+
+// The ".arc" files of a folder, in case-insensitive name order so that which
+// archive shadows which does not depend on how the disk orders its entries.
+std::vector<std::string> ListArchives(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat info;
+        if (HasArchiveExtension(name) && ::stat((folder + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string lowerA = LowerAscii(a);
+        const std::string lowerB = LowerAscii(b);
+        return lowerA != lowerB ? lowerA < lowerB : a < b;
+    });
+    return names;
+}
+
+int CompareCounts(const FileTime& a, const FileTime& b)
+{
+    const uint64_t countA = a.GetCount();
+    const uint64_t countB = b.GetCount();
+    return countA < countB ? -1 : (countA > countB ? 1 : 0);
+}
+
+} // namespace
+
+FileSystem::FileSystem() = default;
+
+FileSystem::~FileSystem() = default;
+
+void FileSystem::ConvertFileName(std::string& name)
+{
+    for (char& c : name)
+        c = (c == '\\') ? '/' : LowerAscii(c);
+}
+
+bool FileSystem::AddSource(Partition partition, const std::string& path, const char* subFolder, bool,
+                           bool archives, bool closeArchivesWhenIdle)
+{
+    if (!IsValid(partition))
+        return false;
+    const bool hasSubFolder = subFolder != nullptr && *subFolder != '\0';
+    // The sub-folder is matched on disk ignoring case, as file names are.
+    PathCaseResolver resolver;
+    std::string folder = ToSystemPath(path);
+    if (hasSubFolder)
+        folder = resolver.Resolve(folder + "/", subFolder);
+
+    if (!archives) {
+        auto source = std::make_unique<FileSourceDirectory>();
+        if (!path.empty() && !source->Attach(folder.c_str()))
+            return false;
+        partitions[partition].push_back(std::move(source));
+        return true;
+    }
+
+    folder += "/";
+    if (!IsFullPath(folder))
+        folder = "./" + folder;
+    for (const std::string& name : ListArchives(folder))
+        AddSourceArchive(partition, folder + name, hasSubFolder ? subFolder : nullptr, closeArchivesWhenIdle);
+    return true;
+}
+
+bool FileSystem::AddSourceArchive(Partition partition, const std::string& archivePath, const char* mountPath,
+                                  bool closeWhenIdle)
+{
+    if (!IsValid(partition))
+        return false;
+    auto source = std::make_unique<FileSourceArchive>(closeWhenIdle);
+    if (!source->Attach(archivePath.c_str(), mountPath))
+        return false;
+    partitions[partition].push_back(std::move(source));
+    return true;
+}
+
+void FileSystem::RemoveSourcesFromPartition(Partition partition)
+{
+    if (IsValid(partition))
+        partitions[partition].clear();
+}
+
+std::vector<FileSource*> FileSystem::GetSources(Partition partition) const
+{
+    std::vector<FileSource*> sources;
+    if (IsValid(partition)) {
+        for (const auto& source : partitions[partition])
+            sources.push_back(source.get());
+    }
+    return sources;
+}
+
+bool FileSystem::IsFileWriteable(const char* name)
+{
+    if (name == nullptr)
+        return false;
+    std::string converted = name;
+    ConvertFileName(converted);
+    for (auto& partition : partitions) {
+        for (auto& source : partition) {
+            if (source->IsFileWriteable(converted.c_str()))
+                return true;
+        }
+    }
+    return false;
+}
+
+File* FileSystem::OpenFile(const char* name, FileMode mode)
+{
+    if (name == nullptr)
+        return nullptr;
+    std::string converted = name;
+    ConvertFileName(converted);
+    for (auto& partition : partitions) {
+        for (auto& source : partition) {
+            if (File* file = source->OpenFile(converted.c_str(), mode))
+                return file;
+        }
+    }
+    return nullptr;
+}
+
+void FileSystem::CloseFile(File*& file)
+{
+    if (file == nullptr)
+        return;
+    if (FileSource* source = file->GetSource()) {
+        source->CloseFile(file);
+    } else {
+        delete file;
+        file = nullptr;
+    }
+}
+
+FileStream* FileSystem::OpenFileStream(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    std::string converted = name;
+    ConvertFileName(converted);
+    for (auto& partition : partitions) {
+        for (auto& source : partition) {
+            if (FileStream* stream = source->OpenFileStream(converted.c_str()))
+                return stream;
+        }
+    }
+    return nullptr;
+}
+
+void FileSystem::CloseFileStream(FileStream*& stream)
+{
+    if (stream == nullptr)
+        return;
+    if (FileSource* source = stream->GetSource()) {
+        source->CloseFileStream(stream);
+    } else {
+        delete stream;
+        stream = nullptr;
+    }
+}
+
+bool FileSystem::GetFileTime(const char* name, FileTime& time)
+{
+    if (name == nullptr)
+        return false;
+    for (auto& partition : partitions) {
+        for (auto& source : partition) {
+            if (source->GetFileTime(name, time))
+                return true;
+        }
+    }
+    return false;
+}
+
+int FileSystem::CompareFileTimes(const char* nameA, const char* nameB)
+{
+    FileTime timeA;
+    FileTime timeB;
+    GetFileTime(nameA, timeA);
+    GetFileTime(nameB, timeB);
+    return CompareCounts(timeA, timeB);
+}
+
+int FileSystem::CompareFileTimes(const char* name, const FileTime& time)
+{
+    FileTime known;
+    GetFileTime(name, known);
+    return CompareCounts(known, time);
+}
+
+int FileSystem::GetFileSize(const char* name)
+{
+    File* file = OpenFile(name, FileMode::Read);
+    if (file == nullptr)
+        return 0;
+    const int size = static_cast<int>(file->GetLength());
+    CloseFile(file);
+    return size;
+}
+
+bool FileSystem::DoesFileExist(const char* name)
+{
+    File* file = OpenFile(name, FileMode::Read);
+    if (file == nullptr)
+        return false;
+    CloseFile(file);
+    return true;
+}
+
+bool FileSystem::FindFullFilePath(const std::string& name, std::string& fullPath) const
+{
+    std::string converted = name;
+    ConvertFileName(converted);
+    for (const auto& partition : partitions) {
+        for (const auto& source : partition) {
+            std::string path;
+            if (source->FindFilePath(converted.c_str(), path)) {
+                // Not lower-cased: on this system the case is part of the path.
+                fullPath = ToSystemPath(path);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void FileSystem::GetMatchingFiles(std::vector<std::string>& names, const std::string& pattern) const
+{
+    for (const auto& partition : partitions) {
+        for (const auto& source : partition)
+            source->GetMatchingFiles(names, pattern);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+}
+
+void FileSystem::GetFileList(std::vector<std::string>& names) const
+{
+    GetMatchingFiles(names, "*");
+}
+
+} // namespace GAME

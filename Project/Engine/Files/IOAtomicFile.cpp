@@ -1,0 +1,350 @@
+#include "Engine/Files/IOAtomicFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace GAME {
+
+namespace {
+
+// The engine's log writes nothing; the calls keep their texts and arguments
+// so that a log that does write has them.
+__attribute__((format(printf, 2, 3))) void Log(int /*priority*/, const char* /*format*/, ...) {}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string FolderForSystem(const std::string& folder)
+{
+    return folder.empty() ? std::string(".") : folder;
+}
+
+void CloseKeepingErrno(int fd)
+{
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+}
+
+bool WriteAll(int fd, const void* data, size_t length)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (length > 0) {
+        const ssize_t written = ::write(fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Copies a file to a name that must not exist yet; a half-made copy is
+// removed. errno tells why it failed.
+bool CopyNoReplace(const std::string& from, const std::string& to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        CloseKeepingErrno(in);
+        return false;
+    }
+    char chunk[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(in, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        if (!WriteAll(out, chunk, static_cast<size_t>(got))) {
+            ok = false;
+            break;
+        }
+    }
+    CloseKeepingErrno(in);
+    if (::close(out) != 0)
+        ok = false;
+    if (!ok) {
+        const int saved = errno;
+        ::unlink(to.c_str());
+        errno = saved;
+    }
+    return ok;
+}
+
+// Renames without ever replacing an existing file.
+bool MoveNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace flag: check, then rename.
+    if (Exists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace
+
+FileAtomic::FileAtomic(const std::string& targetFolder, const std::string& targetName, int stop)
+    : folder(targetFolder), name(targetName), stopStep(stop)
+{
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+}
+
+FileAtomic::FileAtomic(const std::string& path, int stop) : stopStep(stop)
+{
+    const size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) {
+        name = path;
+    } else {
+        folder = path.substr(0, slash + 1);
+        name = path.substr(slash + 1);
+    }
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+}
+
+FileAtomic::~FileAtomic() = default;
+
+std::string FileAtomic::GetBase() const
+{
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string FileAtomic::GetExtension() const
+{
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string FileAtomic::MakeFileName(const std::string& tag, unsigned number) const
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04x", number);
+    return folder + GetBase() + tag + digits + GetExtension();
+}
+
+unsigned FileAtomic::GetFileNumber(const std::string& fileName)
+{
+    size_t end = fileName.rfind('.');
+    if (end == std::string::npos)
+        end = fileName.size();
+    unsigned number = 0;
+    for (size_t i = end >= 4 ? end - 4 : 0; i < end; ++i) {
+        const char c = fileName[i];
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            break;
+        number = number * 16 + digit;
+    }
+    return number;
+}
+
+std::vector<std::string> FileAtomic::FindFiles(const std::string& tag) const
+{
+    std::vector<std::string> found;
+    const std::string prefix = GetBase() + tag;
+    const std::string suffix = GetExtension();
+    DIR* listing = ::opendir(FolderForSystem(folder).c_str());
+    if (listing == nullptr)
+        return found;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string entryName = entry->d_name;
+        if (entryName.size() < prefix.size() + suffix.size() || entryName.compare(0, prefix.size(), prefix) != 0 ||
+            entryName.compare(entryName.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        struct stat info {};
+        if (::lstat((folder + entryName).c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+            continue;
+        found.push_back(entryName);
+    }
+    ::closedir(listing);
+    return found;
+}
+
+void FileAtomic::GetNextFileName(const std::string& tag, std::string& out)
+{
+    unsigned counter = 0;
+    for (const std::string& fileName : FindFiles(tag))
+        counter = std::max(counter, GetFileNumber(fileName)) + 1;
+    out = MakeFileName(tag, counter);
+}
+
+void FileAtomic::GetLastFileName(const std::string& tag, std::string& out)
+{
+    unsigned counter = 0;
+    for (const std::string& fileName : FindFiles(tag))
+        counter = std::max(counter, GetFileNumber(fileName));
+    out = MakeFileName(tag, counter);
+}
+
+void FileAtomic::DeleteFiles(const std::string& tag)
+{
+    for (const std::string& fileName : FindFiles(tag))
+        ::unlink((folder + fileName).c_str());
+}
+
+void FileAtomic::SyncFolder() const
+{
+    // Makes renames durable; some file systems refuse, which changes nothing.
+    const int fd = ::open(FolderForSystem(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool FileAtomic::Write(const void* data, unsigned length)
+{
+    replaced = false;
+    const std::string target = GetTargetPath();
+
+    // W1: the target exists from here on, so W5 always has something to move.
+    const int created = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (created < 0) {
+        Log(1, "FileAtomic::Write - Failed to create file %s with Win32 error %d", target.c_str(), errno);
+        return false;
+    }
+    if (::close(created) != 0) {
+        Log(1, "FileAtomic::Write - Close failed on file %s with Win32 error %d", target.c_str(), errno);
+        return false;
+    }
+    if (StopsAfter(1))
+        return false;
+
+    // W2
+    std::string tmp;
+    GetNextFileName("Tmp", tmp);
+    if (!CopyNoReplace(target, tmp)) {
+        Log(1, "FileAtomic::Write - Copy From %s To %s Failed with Win32 Error %d", target.c_str(), tmp.c_str(),
+            errno);
+        return false;
+    }
+    if (StopsAfter(2))
+        return false;
+
+    // W3
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        Log(1, "FileAtomic::Write - Open File %s Failed with Win32 Error %d", tmp.c_str(), errno);
+        return false;
+    }
+    if (length > 0 && (data == nullptr || !WriteAll(fd, data, length))) {
+        Log(1, "FileAtomic::Write - Write File %s Failed with Win32 Error %d", tmp.c_str(), data ? errno : EINVAL);
+        ::close(fd);
+        return false;
+    }
+    if (StopsAfter(3)) {
+        ::close(fd);
+        return false;
+    }
+
+    // W4: the new content is on the disk before the target is moved away.
+    if (::fsync(fd) != 0) {
+        Log(1, "FileAtomic::Write - Flush File %s Failed with Win32 Error %d", tmp.c_str(), errno);
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0)
+        return false;
+    if (StopsAfter(4))
+        return false;
+
+    if (!StepW5ToW7(tmp))
+        return replaced;
+
+    DeleteFiles("Alt");
+    DeleteFiles("Tmp");
+    return true;
+}
+
+bool FileAtomic::StepW5ToW7(const std::string& tmp)
+{
+    const std::string target = GetTargetPath();
+    std::string alt;
+    GetNextFileName("Alt", alt);
+    if (!MoveNoReplace(target, alt)) {
+        Log(1, "FileAtomic::StepW5ToW7 - Rename File %s  To %s Failed with Win32 Error %d", target.c_str(),
+            alt.c_str(), errno);
+        return false;
+    }
+    SyncFolder();
+    if (StopsAfter(5))
+        return false;
+    return StepW6ToW7(tmp, target, alt);
+}
+
+bool FileAtomic::StepW6ToW7(const std::string& tmp, const std::string& target, const std::string& alt)
+{
+    if (!MoveNoReplace(tmp, target)) {
+        Log(1, "FileAtomic::StepW5ToW7 - Rename File %s  To %s Failed with Win32 Error %d", tmp.c_str(),
+            target.c_str(), errno);
+        return false;
+    }
+    SyncFolder();
+    replaced = true;
+    if (StopsAfter(6))
+        return false;
+
+    if (::unlink(alt.c_str()) != 0) {
+        Log(0, "FileAtomic::StepW5ToW7 - DeleteFile File %s  Failed with Win32 Error %d", alt.c_str(), errno);
+        return false;
+    }
+    if (StopsAfter(7))
+        return false;
+    return true;
+}
+
+bool FileAtomic::Recover()
+{
+    const std::string target = GetTargetPath();
+    if (Exists(target))
+        return false;
+    struct stat info {};
+    if (::stat(FolderForSystem(folder).c_str(), &info) != 0)
+        return false;
+    std::string tmp;
+    GetLastFileName("Tmp", tmp);
+    if (!Exists(tmp))
+        return false;
+    std::string alt;
+    GetLastFileName("Alt", alt);
+    if (!Exists(alt))
+        return false;
+
+    replaced = false;
+    if (StepW6ToW7(tmp, target, alt)) {
+        DeleteFiles("Alt");
+        DeleteFiles("Tmp");
+    }
+    return replaced;
+}
+
+} // namespace GAME

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+// Replaces a file on disk so that at every moment either its old or its new
+// complete content can be found, and completes an interrupted replacement the
+// next time the file is read. Lives on the stack for one Write or one Recover.
+//
+// Companions in the target's folder, for a target base + extension (extension
+// from the last '.', empty when there is none):
+//   base + "Tmp" + four lower-case hex digits + extension: the new content;
+//   base + "Alt" + four lower-case hex digits + extension: the old content.
+// A new companion is numbered above every existing one of its tag.
+//
+// Write(data, length), with the target = folder + name:
+//   W1 make sure the target exists;
+//   W2 copy the target to a new Tmp file (never over an existing one);
+//   W3 write the bytes into the Tmp file;
+//   W4 flush the Tmp file to disk and close it;
+//   W5 rename the target to a new Alt file;
+//   W6 rename the Tmp file to the target;
+//   W7 delete the Alt file;
+//   then delete every Alt and Tmp companion that earlier failed writes left.
+// Renames never replace an existing file, and the folder is flushed after each
+// rename so the new names survive a power cut. A failed step ends the write:
+// until W5 the target still holds the old content; after W5 and before W6
+// there is no target, the newest Tmp file holds the new content and the newest
+// Alt file the old, and Recover finishes the job.
+class FileAtomic
+{
+public:
+    static constexpr int kStepCount = 7;
+
+    // folder ends with '/' or '\' or is empty (the current folder). A stop step
+    // from 1 to 7 ends Write right after that step, as a crash there would;
+    // 0 runs the whole sequence.
+    FileAtomic(const std::string& folder, const std::string& name, int stopStep);
+    // The folder is the path up to and including its last '/' or '\'.
+    FileAtomic(const std::string& path, int stopStep);
+    virtual ~FileAtomic();
+
+    FileAtomic(const FileAtomic&) = delete;
+    FileAtomic& operator=(const FileAtomic&) = delete;
+
+    // When the target is missing but both a Tmp and an Alt companion exist,
+    // renames the newest Tmp file to the target and removes the companions.
+    // True when it did so.
+    virtual bool Recover();
+    // Replaces the target with the bytes. True when the target holds them on
+    // return (step W6 done); false when a step failed or the stop step came
+    // first.
+    virtual bool Write(const void* data, unsigned length);
+    // A companion of the tag numbered above every existing one (0 when there is
+    // none): over the companions in listing order, counter = max(counter,
+    // number) + 1.
+    virtual void GetNextFileName(const std::string& tag, std::string& out);
+    // The companion of the tag with the highest existing number (0 when there
+    // is none; that name need not exist).
+    void GetLastFileName(const std::string& tag, std::string& out);
+    // Deletes every companion of the tag.
+    void DeleteFiles(const std::string& tag);
+
+    // The folder with '/' separators, ending with '/' or empty.
+    const std::string& GetFolder() const { return folder; }
+    const std::string& GetName() const { return name; }
+    std::string GetTargetPath() const { return folder + name; }
+
+protected:
+    // W5, then W6 and W7. False when a step failed or the stop step came.
+    bool StepW5ToW7(const std::string& tmp);
+    // W6 and W7.
+    bool StepW6ToW7(const std::string& tmp, const std::string& target, const std::string& alt);
+
+private:
+    // The names (without folder) of the companions of the tag.
+    std::vector<std::string> FindFiles(const std::string& tag) const;
+    // The number a companion's name carries: the hex digits among the four
+    // characters before its last '.'.
+    static unsigned GetFileNumber(const std::string& fileName);
+    std::string MakeFileName(const std::string& tag, unsigned number) const;
+    std::string GetBase() const;
+    std::string GetExtension() const;
+    bool StopsAfter(int step) const { return stopStep == step; }
+    void SyncFolder() const;
+
+    std::string folder;
+    std::string name;
+    int stopStep = 0;
+    bool replaced = false;  // W6 done
+};
+
+} // namespace GAME

@@ -1,0 +1,50 @@
+#pragma once
+
+namespace GAME {
+
+class NetworkEntityList;
+
+// The base of the three network role managers (joining, hosting, offline).
+// The engine object creates all three at initialisation and runs the active
+// one every frame. No transport is attached yet: a manager never has a
+// running game, so it has no local host id.
+class ConnectionManager
+{
+public:
+    virtual ~ConnectionManager();
+
+    ConnectionManager(const ConnectionManager&) = delete;
+    ConnectionManager& operator=(const ConnectionManager&) = delete;
+
+    // The per-frame receive, dispatch and send.
+    virtual void Update(int milliseconds);
+    // When the role is running: closes its socket, forgets the local host id
+    // and stops its internet and local-network parts. True.
+    virtual bool Shutdown();
+    virtual void DumpHostTable();
+    virtual void DumpStats();
+    // The role's replication list; null for none.
+    virtual NetworkEntityList* GetNetworkEntityList();
+
+    // The local host's id in the current game; -1 while it has none.
+    int GetLocalHostID() const { return localHostId; }
+    // The id used while the local host has none: one more than the number of
+    // hosts in the host table.
+    int GetOfflineHostID() const { return hostCount + 1; }
+
+    void SetNetworkLogging(bool enable) { networkLogging = enable; }
+    bool GetNetworkLogging() const { return networkLogging; }
+    void SetNetworkStatisticsGathering(bool enable) { statisticsGathering = enable; }
+    bool GetNetworkStatisticsGathering() const { return statisticsGathering; }
+
+protected:
+    ConnectionManager() = default;
+
+private:
+    int localHostId = -1;
+    int hostCount = 0;
+    bool networkLogging = false;
+    bool statisticsGathering = false;
+};
+
+} // namespace GAME

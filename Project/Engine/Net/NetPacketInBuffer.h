@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/BinaryReader.h"
+
+namespace GAME {
+
+struct NetPacketHeader;
+class SmartObjectId;
+class SmartObjectIdList;
+class WorldCoords;
+class WorldVec3;
+struct Vec3;
+
+// Reads a received packet: the constructor decodes the header, then each Remove reads the
+// form that the matching NetPacketOutBuffer::Add wrote and moves past it.
+//
+// Reads never leave the received bytes. A read that does not fit gives zero values (an empty
+// text, an unchanged position) and marks the buffer invalid, and every later read does the
+// same; CopyInbound checks IsValid once at the end and drops a packet that came short.
+class NetPacketInBuffer
+{
+public:
+    // `header` receives the 16 header bytes; the cursor goes to the first payload byte. Fewer
+    // than 16 bytes leave the header as it was and the buffer invalid.
+    NetPacketInBuffer(NetPacketHeader* header, const unsigned char* bytes, int length);
+    NetPacketInBuffer(const NetPacketInBuffer& other);
+    NetPacketInBuffer& operator=(const NetPacketInBuffer& other);
+    ~NetPacketInBuffer();
+
+    void Remove(unsigned int* value);
+    void Remove(int* value);
+    void Remove(float* value);
+    // True for any byte but 0.
+    void Remove(bool* value);
+    void Remove(char* value);
+    void Remove(Vec3* value);
+    // Clears the text, then reads a u32 count of 16-bit units and the units.
+    void Remove(std::u16string& value);
+    // A string-table index (as AddFileName writes it): the table's text, or an empty text for
+    // an index the table lacks.
+    void Remove(std::string& value);
+    // Returns the flags word. The destination changes only when the region index names a
+    // region slot of the current world; the bytes are consumed either way.
+    unsigned Remove(WorldVec3* value);
+    // The origin as Remove(WorldVec3*) reads it; the rotation is always assigned.
+    void Remove(WorldCoords* value);
+    // Counted bytes, appended to the vector.
+    void Remove(std::vector<uint8_t>* bytes);
+    void Remove(SmartObjectId* reference);
+    // Appends one reference made by the list's CreateId per reference read; the list is not
+    // cleared first.
+    void Remove(SmartObjectIdList& list);
+
+    // A buffer over the next `size` bytes, which this buffer then skips; the reader of a
+    // nested section cannot stray into what follows it. Both are invalid when fewer remain.
+    NetPacketInBuffer TakeSection(uint32_t size);
+
+    bool IsValid() const { return reader.IsValid(); }
+    uint32_t GetRemaining() const { return reader.GetRemaining(); }
+    NetPacketHeader* GetHeader() const { return header; }
+
+private:
+    NetPacketInBuffer(NetPacketHeader* header, BinaryReader&& reader);
+    static BinaryReader Borrow(const BinaryReader& source);
+
+    NetPacketHeader* header;
+    BinaryReader reader;
+};
+
+// The text of a string-table index; empty for an index the table lacks.
+std::string NetworkIndexToString(unsigned index);
+
+} // namespace GAME

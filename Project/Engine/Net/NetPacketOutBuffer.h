@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/BinaryWriter.h"
+
+namespace GAME {
+
+class NetPacket;
+class SmartObjectId;
+class SmartObjectIdList;
+class WorldCoords;
+class WorldVec3;
+struct Vec3;
+
+// Builds a packet's payload, one wire form per call, then hands header and payload to the
+// packet (Done). The payload carries no tags and no padding: the reader must ask for the same
+// forms in the same order. All values are little-endian.
+//
+// Positions travel relative to their region, with the region's index in the current world:
+// a 16-bit flags word (bits 0-11 the region index, 4095 for none; 0x2000 byte form, 0x4000
+// short form, neither for floats; 0x8000 a WorldCoords rotation of nine signed bytes) and the
+// coordinates in the chosen form.
+class NetPacketOutBuffer
+{
+public:
+    explicit NetPacketOutBuffer(NetPacket* packet);
+    NetPacketOutBuffer(const NetPacketOutBuffer& other);
+    NetPacketOutBuffer& operator=(const NetPacketOutBuffer& other);
+    ~NetPacketOutBuffer();
+
+    // Four bytes.
+    void Add(const unsigned int* value);
+    void Add(const int* value);
+    void Add(const float* value);
+    // One byte, 1 or 0.
+    void Add(const bool* value);
+    // One byte: the character itself, not a text.
+    void Add(const char* value);
+    // Three floats.
+    void Add(const Vec3* value);
+    // A u32 count of 16-bit units, then the units.
+    void Add(const std::u16string& value);
+    void Add(const WorldVec3* value);
+    void Add(const WorldCoords* value);
+    // Counted bytes: a u32 count, then the bytes.
+    void Add(const std::vector<uint8_t>* bytes);
+    // An object reference: its id, a spawn byte and, when the reference is marked for
+    // replication and its object is an actor, what the receiver needs to create it.
+    void Add(const SmartObjectId* reference);
+    // A u32 count, then each reference.
+    void Add(const SmartObjectIdList& list);
+    // The record path as its u32 index in the record database's string table, after
+    // normalising it as record look-ups do; 0xFFFFFFFF when the table lacks it.
+    void AddFileName(const std::string& name);
+
+    // Writes the header (its size now the total) and the payload into the packet's out
+    // buffer and returns the total size: 16 + the payload's.
+    unsigned Done();
+
+    NetPacket* GetPacket() const { return packet; }
+    const uint8_t* GetPayload() const { return payload->GetBuffer(); }
+    uint32_t GetPayloadSize() const { return payload->GetSize(); }
+
+private:
+    // The flags word of a position, without the rotation flag.
+    static uint16_t PositionFlags(const WorldVec3& position, Vec3& regionPosition);
+    void AddPosition(uint16_t flags, const Vec3& regionPosition);
+
+    NetPacket* packet;
+    std::unique_ptr<BinaryWriter> payload;
+};
+
+// The u32 that AddFileName writes for a name.
+unsigned StringToNetworkIndex(const std::string& fileName);
+
+} // namespace GAME

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "Engine/Net/NetPacket.h"
+
+namespace GAME {
+
+class SmartObjectId;
+
+// A packet that talks about objects. Its references (members of the derived packet, or owned
+// by its reference lists) register themselves here, so that after the body has been read the
+// packet finishes every reference that arrived with spawn data.
+class ObjectInteractionPacket : public NetPacket
+{
+public:
+    explicit ObjectInteractionPacket(PACKET_TYPE type);
+    ~ObjectInteractionPacket() override;
+
+    // Appends a reference; not owned.
+    void RegisterId(SmartObjectId* reference);
+    // FinishReplication of every registered reference, in registration order.
+    void FinishObjectProcessing() override;
+
+protected:
+    const std::vector<SmartObjectId*>& GetRegisteredIds() const { return registeredIds; }
+
+private:
+    std::vector<SmartObjectId*> registeredIds;
+};
+
+} // namespace GAME

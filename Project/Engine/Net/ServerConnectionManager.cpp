@@ -1,0 +1,35 @@
+#include "Engine/Net/ServerConnectionManager.h"
+
+#include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Net/NetworkEntityList.h"
+
+namespace GAME {
+
+ServerConnectionManager::ServerConnectionManager() : entityList(std::make_unique<NetworkEntityList>())
+{
+    TraceEngineCall("ServerConnectionManager::ServerConnectionManager");
+}
+
+ServerConnectionManager::~ServerConnectionManager()
+{
+    TraceEngineCall("ServerConnectionManager::~ServerConnectionManager");
+}
+
+void ServerConnectionManager::Update(int milliseconds)
+{
+    TraceEngineCall("ServerConnectionManager::Update");
+    ConnectionManager::Update(milliseconds);
+}
+
+bool ServerConnectionManager::Shutdown()
+{
+    TraceEngineCall("ServerConnectionManager::Shutdown");
+    return ConnectionManager::Shutdown();
+}
+
+NetworkEntityList* ServerConnectionManager::GetNetworkEntityList()
+{
+    return entityList.get();
+}
+
+} // namespace GAME

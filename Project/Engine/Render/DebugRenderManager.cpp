@@ -1,0 +1,13 @@
+#include "Engine/Render/DebugRenderManager.h"
+
+#include "Engine/Core/EngineCallTrace.h"
+
+namespace GAME {
+
+void DebugRenderManager::SetFont(const GraphicsFont* newFont)
+{
+    TraceEngineCall("DebugRenderManager::SetFont");
+    font = newFont;
+}
+
+} // namespace GAME

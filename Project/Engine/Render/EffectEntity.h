@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Engine/Core/Entity.h"
+
+namespace GAME {
+
+// A placed visual effect. Its emitters run between StartEmitting and
+// StopEmitting.
+class EffectEntity : public Entity
+{
+    GAME_DECLARE_CLASS(EffectEntity)
+
+public:
+    EffectEntity() = default;
+    ~EffectEntity() override;
+
+    void StartEmitting();
+    void StopEmitting();
+    bool IsEmitting() const { return emitting; }
+
+private:
+    bool emitting = false;
+};
+
+} // namespace GAME

@@ -1,0 +1,41 @@
+#include "Engine/Render/EffectResource.h"
+
+#include "Engine/Core/EngineCallTrace.h"
+
+namespace GAME {
+
+EffectResource::EffectResource(BaseResourceManager* manager, const std::string& fileName)
+    : Resource(manager, fileName, ResourceTypeEffect)
+{
+}
+
+EffectResource::~EffectResource()
+{
+    Destroy();
+}
+
+Resource::InitResult EffectResource::Initialize(const void* /*data*/, int /*size*/)
+{
+    return InitResultSuccess;
+}
+
+void EffectResource::Destroy()
+{
+}
+
+EffectResourceManager::EffectResourceManager(ResourceLoader* loader) : BaseResourceManager(loader)
+{
+    TraceEngineCall("EffectResourceManager::EffectResourceManager");
+}
+
+EffectResourceManager::~EffectResourceManager()
+{
+    TraceEngineCall("EffectResourceManager::~EffectResourceManager");
+}
+
+Resource* EffectResourceManager::CreateResource(const std::string& name)
+{
+    return new EffectResource(this, name);
+}
+
+} // namespace GAME

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "Engine/Files/BaseResourceManager.h"
+#include "Engine/Scene/Resource.h"
+
+namespace GAME {
+
+// The data of one particle-effect file, shared by every effect made from it.
+// Effects are not built yet: a loaded effect resource holds no data.
+class EffectResource : public Resource
+{
+public:
+    EffectResource(BaseResourceManager* manager, const std::string& fileName);
+    ~EffectResource() override;
+
+    InitResult Initialize(const void* data, int size) override;
+    void Destroy() override;
+};
+
+// The engine's manager of effect resources: one EffectResource per file name.
+class EffectResourceManager : public BaseResourceManager
+{
+public:
+    explicit EffectResourceManager(ResourceLoader* loader);
+    ~EffectResourceManager() override;
+
+    Resource* CreateResource(const std::string& name) override;
+};
+
+} // namespace GAME

@@ -1,0 +1,77 @@
+#include "Engine/Scene/GraphicsEngine.h"
+
+#include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Scene/GraphicsCanvas.h"
+
+namespace GAME {
+
+GraphicsEngine::GraphicsEngine()
+{
+    TraceEngineCall("GraphicsEngine::GraphicsEngine");
+}
+
+GraphicsEngine::~GraphicsEngine()
+{
+    TraceEngineCall("GraphicsEngine::~GraphicsEngine");
+}
+
+bool GraphicsEngine::CreateDevice(void* /*window*/, const GraphicsEngineSettings& settings)
+{
+    TraceEngineCall("GraphicsEngine::CreateDevice");
+    deviceName = settings.deviceName;
+    deviceCreated = true;
+    return true;
+}
+
+bool GraphicsEngine::Initialize(void* /*window*/, const GraphicsEngineSettings& /*settings*/, ResourceLoader* loader)
+{
+    TraceEngineCall("GraphicsEngine::Initialize");
+    if (!deviceCreated)
+        return false;
+    resourceLoader = loader;
+    canvas = std::make_unique<GraphicsCanvas>();
+    return true;
+}
+
+void GraphicsEngine::Update(bool render)
+{
+    TraceEngineCall("GraphicsEngine::Update");
+    if (!render || !canvas)
+        return;
+    canvas->BeginFrame();
+    canvas->EndFrame();
+}
+
+void GraphicsEngine::PresentSurface()
+{
+    TraceEngineCall("GraphicsEngine::PresentSurface");
+}
+
+void GraphicsEngine::PreDeviceReset()
+{
+    TraceEngineCall("GraphicsEngine::PreDeviceReset");
+}
+
+void GraphicsEngine::PostDeviceReset()
+{
+    TraceEngineCall("GraphicsEngine::PostDeviceReset");
+}
+
+void GraphicsEngine::SetOptionsToDefaults(Options* /*options*/)
+{
+    // Without a device there is no generation or video memory to choose by:
+    // the options keep the defaults of their files.
+    TraceEngineCall("GraphicsEngine::SetOptionsToDefaults");
+}
+
+void GraphicsEngine::UnloadUnreferencedResources()
+{
+    TraceEngineCall("GraphicsEngine::UnloadUnreferencedResources");
+}
+
+void GraphicsEngine::EvictOldResources(unsigned /*age*/)
+{
+    TraceEngineCall("GraphicsEngine::EvictOldResources");
+}
+
+} // namespace GAME

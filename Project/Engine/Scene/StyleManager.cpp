@@ -1,0 +1,23 @@
+#include "Engine/Scene/StyleManager.h"
+
+#include "Engine/Core/EngineCallTrace.h"
+
+namespace GAME {
+
+FontStyle* StyleManager::GetStyle(const std::string& record)
+{
+    TraceEngineCall("StyleManager::GetStyle");
+    CriticalSectionLock guard(lock);
+    std::unique_ptr<FontStyle>& style = styles[record];
+    if (!style)
+        style = std::make_unique<FontStyle>();
+    return style.get();
+}
+
+unsigned StyleManager::GetStyleCount() const
+{
+    CriticalSectionLock guard(lock);
+    return static_cast<unsigned>(styles.size());
+}
+
+} // namespace GAME

@@ -1,0 +1,7 @@
+#include "Engine/World/PhysicsObject.h"
+
+namespace GAME {
+
+PhysicsObject::~PhysicsObject() = default;
+
+} // namespace GAME

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Engine/Core/ABBox.h"
+#include "Engine/Core/IntVec3.h"
+#include "Engine/Core/Vec3.h"
+#include "Engine/World/RegionId.h"
+
+namespace GAME {
+
+class World;
+class WorldVec3;
+
+// One piece of the world: an axis-aligned box in its own coordinate frame, placed
+// in the world by a whole-number offset. Every world position is a region plus a
+// position relative to the region's origin, so the region is also the frame in
+// which positions, frustums and rays are expressed.
+class Region {
+public:
+    // A region of `world` without a level. An invalid id is replaced by a new
+    // unique one. `levelDataPosition` and `levelDataSize` locate the region's level
+    // inside the world's map file; position 0 means it has a level file of its own.
+    Region(World* world, int index, const std::string& name, const ABBox& boundingBox,
+           const IntVec3& offsetFromWorld, const RegionId& id, uint32_t levelDataPosition,
+           uint32_t levelDataSize);
+    virtual ~Region();
+
+    Region(const Region&) = delete;
+    Region& operator=(const Region&) = delete;
+
+    const RegionId& GetId() const { return id; }
+    RegionId& GetId() { return id; }
+    void SetId(const RegionId& newId) { id = newId; }
+    void CreateUniqueId() { id.CreateUnique(); }
+
+    // The path of the region's level file; also used in log texts.
+    const std::string& GetName() const { return name; }
+    void SetName(const std::string& newName) { name = newName; }
+
+    World* GetWorld() const { return world; }
+    // The region's position in its world's list (the world renumbers it).
+    int GetIndex() const { return index; }
+    void SetIndex(int newIndex) { index = newIndex; }
+
+    const IntVec3& GetOffsetFromWorld() const { return offsetFromWorld; }
+    void SetOffsetFromWorld(const IntVec3& offset) { offsetFromWorld = offset; }
+    // Where this region's origin lies in `other`'s frame: (this offset - other's
+    // offset), the whole-number difference taken first, then made float per axis.
+    Vec3 GetOffsetRelativeTo(const Region& other) const;
+
+    // Centre and half extents in the region's own frame.
+    const ABBox& GetBoundingBox() const { return boundingBox; }
+
+    uint32_t GetLevelDataPosition() const { return levelDataPosition; }
+    uint32_t GetLevelDataSize() const { return levelDataSize; }
+
+    // The same world point expressed in this region's frame: its local position
+    // plus (its region's offset - this offset), the integer difference taken first.
+    // (0, 0, 0) for a position without a region.
+    Vec3 GetRelativePosition(const WorldVec3& position) const;
+
+private:
+    RegionId id;
+    World* world;
+    int index;
+    IntVec3 offsetFromWorld;
+    std::string name;
+    ABBox boundingBox;
+    uint32_t levelDataPosition;
+    uint32_t levelDataSize;
+};
+
+} // namespace GAME

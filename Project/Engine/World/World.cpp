@@ -1,0 +1,90 @@
+#include "Engine/World/World.h"
+
+#include "Engine/Core/Frustum.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/WorldVec3.h"
+
+namespace GAME {
+
+namespace {
+
+World* gCurrentWorld = nullptr;
+
+} // namespace
+
+World::World() = default;
+
+World::~World()
+{
+    if (gCurrentWorld == this)
+        gCurrentWorld = nullptr;
+}
+
+World* World::GetCurrent()
+{
+    return gCurrentWorld;
+}
+
+void World::SetCurrent(World* world)
+{
+    gCurrentWorld = world;
+}
+
+Region* World::GetRegion(int index) const
+{
+    if (static_cast<unsigned>(index) >= regions.size())
+        return nullptr;
+    return regions[static_cast<unsigned>(index)].get();
+}
+
+int World::GetRegionIndex(const Region* region) const
+{
+    for (size_t i = 0; i < regions.size(); ++i) {
+        if (regions[i].get() == region)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int World::GetRegionIndex(const RegionId& id) const
+{
+    const auto found = regionIds.find(id);
+    return found != regionIds.end() ? found->second : -1;
+}
+
+Region* World::GetRegionById(const RegionId& id) const
+{
+    return GetRegion(GetRegionIndex(id));
+}
+
+int World::AddRegion(const std::string& name, const IntVec3& offset, const ABBox& box, const RegionId& id)
+{
+    const int index = GetNumRegions();
+    auto region = std::make_unique<Region>(this, index, name, box, offset, id, 0u, 0u);
+    regionIds[region->GetId()] = index;
+    regions.push_back(std::move(region));
+    return index;
+}
+
+Region* World::GetRegionContainingPoint(Region* source, const Vec3& point) const
+{
+    if (source == nullptr)
+        return nullptr;
+    const WorldVec3 position(source, point);
+    for (const auto& region : regions) {
+        if (region && region->GetBoundingBox().Contains(region->GetRelativePosition(position)))
+            return region.get();
+    }
+    return nullptr;
+}
+
+void World::ShiftFrustum(const Frustum& in, const Vec3& shift, Frustum& out)
+{
+    out = in;
+    for (unsigned i = 0; i < out.GetNumPlanes(); ++i) {
+        Plane& plane = out.GetPlane(i);
+        plane.distance -= plane.normal.Dot(shift);
+    }
+}
+
+} // namespace GAME

@@ -1,0 +1,98 @@
+#include "Engine/World/WorldVec3.h"
+
+#include <limits>
+
+#include "Engine/Core/BinaryReader.h"
+#include "Engine/Core/BinaryWriter.h"
+#include "Engine/Core/ChunkedBinaryWriter.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/RegionId.h"
+#include "Engine/World/World.h"
+
+namespace GAME {
+
+namespace {
+
+RegionId IdOf(const Region* region)
+{
+    return region != nullptr ? region->GetId() : RegionId();
+}
+
+template <typename Writer>
+void WritePosition(Writer& writer, const Vec3& position, const Region* region)
+{
+    writer.WriteFloat(position.x);
+    writer.WriteFloat(position.y);
+    writer.WriteFloat(position.z);
+    IdOf(region).Write(writer);
+}
+
+} // namespace
+
+Vec3 WorldVec3::operator-(const WorldVec3& other) const
+{
+    if (region == nullptr || other.region == nullptr) {
+        const float inf = std::numeric_limits<float>::infinity();
+        return Vec3(inf, inf, inf);
+    }
+    return (position - other.position) + region->GetOffsetRelativeTo(*other.region);
+}
+
+void WorldVec3::MakeRelative(Region* newRegion)
+{
+    if (newRegion == nullptr)
+        return;
+    position = newRegion->GetRelativePosition(*this);
+    region = newRegion;
+}
+
+void WorldVec3::Translate(const Vec3& offset, [[maybe_unused]] bool ignorePortals)
+{
+    if (region == nullptr)
+        return;
+    // Regions have no portals yet, so the only way out of a region is through its
+    // box into a neighbour found by offsets.
+    position += offset;
+    if (region->GetBoundingBox().Contains(position))
+        return;
+    World* world = World::GetCurrent();
+    if (world == nullptr)
+        return;
+    if (Region* container = world->GetRegionContainingPoint(region, position))
+        MakeRelative(container);
+}
+
+void WorldVec3::Write(BinaryWriter& writer) const
+{
+    WritePosition(writer, position, region);
+}
+
+void WorldVec3::Write(ChunkedBinaryWriter& writer) const
+{
+    WritePosition(writer, position, region);
+}
+
+void WorldVec3::Read(BinaryReader& reader)
+{
+    position = reader.ReadVec3();
+    RegionId id;
+    id.Read(reader);
+    World* world = World::GetCurrent();
+    region = world != nullptr ? world->GetRegionById(id) : nullptr;
+}
+
+bool operator==(const WorldVec3& a, const WorldVec3& b)
+{
+    if (a.GetRegion() != b.GetRegion())
+        return false;
+    return a.GetRegionPosition() == b.GetRegionPosition() || a.GetRegion() == nullptr;
+}
+
+WorldVec3 Lerp(const WorldVec3& a, const WorldVec3& b, float t)
+{
+    WorldVec3 result = a;
+    result.Translate((b - a) * t, false);
+    return result;
+}
+
+} // namespace GAME

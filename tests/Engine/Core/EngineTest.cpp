@@ -1,0 +1,595 @@
+#include "Engine/Core/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Engine/Audio/Jukebox.h"
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Core/Options.h"
+#include "Engine/Core/Thread.h"
+#include "Engine/Core/TimeSystem.h"
+#include "Engine/Files/DatabaseArchive.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Files/LoadTable.h"
+#include "Engine/Files/LocalizationManager.h"
+#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Platform/Registry.h"
+#include "Engine/Render/DebugRenderManager.h"
+#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Scene/ResetObject.h"
+#include "Engine/Scene/ResourceLoader.h"
+#include "Engine/Scene/StyleManager.h"
+#include "Engine/World/MapChunkCallback.h"
+#include "Engine/World/PhysicsEngine.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Support/ArzWriter.h"
+#include "Support/RecordingCalls.h"
+
+namespace GAME {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh engine in its own folder of user files, with the settings values of
+// the test, published as gEngine; deleted again after each test.
+class EngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "engineXXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        Registry::SetFilePath(folder + "/registry.txt");
+        fs::create_directories(folder + "/data");
+        fs::create_directories(folder + "/log");
+        fileSystem.AddSource(FileSystem::PartitionBase, folder + "/data", nullptr, false, false, false);
+
+        engine = new Engine();
+        gEngine = engine;
+        engine->SetBaseUserPath(folder);
+        engine->SetLogPath(folder + "/log/engine");
+        engine->SetDefaultSettingsPath(folder + "/defaults.txt");
+        engine->SetNormalSettingsPath(folder + "/options.txt");
+        engine->SetKeymapPath(folder + "/keybindings.txt");
+    }
+
+    void TearDown() override
+    {
+        delete engine;
+        LocalizationManager::Destroy();
+        Registry::SetFilePath("");
+        fs::remove_all(folder);
+    }
+
+    void Initialize(bool editorMode = false)
+    {
+        ASSERT_TRUE(engine->Initialize(nullptr, GraphicsEngineSettings(), editorMode, false, &fileSystem, "install"));
+    }
+
+    void Frame(const WorldFrustum* view = nullptr, bool updateWorld = true)
+    {
+        engine->Update(view, updateWorld);
+        engine->Render();
+        engine->PresentSurface();
+    }
+
+    std::string folder;
+    FileSystem fileSystem;
+    Engine* engine = nullptr;
+};
+
+TEST_F(EngineTest, ConstructionOpensNothing)
+{
+    EXPECT_EQ(engine->GetGraphicsEngine(), nullptr);
+    EXPECT_EQ(engine->GetResourceLoader(), nullptr);
+    EXPECT_EQ(engine->GetWorld(), nullptr);
+    EXPECT_EQ(engine->GetNetworkConnectionManager(), nullptr);
+    EXPECT_NE(engine->GetSingletonManager(), nullptr);
+    EXPECT_EQ(engine->GetUtilityFontStyle(), "Records/UI/FontStyles/WhiteArial.dbr");
+    EXPECT_FALSE(fs::exists(folder + "/log/engine.html"));
+}
+
+TEST_F(EngineTest, InitializeCreatesTheServicesInOrder)
+{
+    RecordingCalls calls;
+    Initialize();
+
+    const std::vector<std::string> expected = {
+        "GraphicsEngine::GraphicsEngine",
+        "GraphicsEngine::CreateDevice",
+        "EffectResourceManager::EffectResourceManager",
+        "GraphicsEngine::Initialize",
+        "PhysicsEngine::PhysicsEngine",
+        "PhysicsEngine::Initialize",
+        "SoundManager::SoundManager",
+        "AmbianceManager::AmbianceManager",
+        "SoundManager::Initialize",
+        "ClientConnectionManager::ClientConnectionManager",
+        "ServerConnectionManager::ServerConnectionManager",
+        "StubConnectionManager::StubConnectionManager",
+        "ClientNetworkShim::ClientNetworkShim",
+        "ServerNetworkShim::ServerNetworkShim",
+        "StubNetworkShim::StubNetworkShim",
+        "StyleManager::GetStyle",
+        "DebugRenderManager::SetFont",
+    };
+    EXPECT_EQ(calls.GetCalls(), expected);
+
+    // Offline play, the world current, time running, the loader working.
+    EXPECT_FALSE(engine->IsNetworkEnabled());
+    EXPECT_FALSE(engine->IsNetworkClient());
+    EXPECT_FALSE(engine->IsNetworkServer());
+    EXPECT_NE(engine->GetNetworkShim(), nullptr);
+    EXPECT_EQ(engine->GetNetworkEntityList(), nullptr);
+    ASSERT_NE(engine->GetWorld(), nullptr);
+    EXPECT_EQ(World::GetCurrent(), engine->GetWorld());
+    EXPECT_FALSE(IsGameTimePaused());
+    EXPECT_TRUE(engine->GetResourceLoader()->IsThreadRunning());
+    EXPECT_EQ(GetThreadName(), "Main Thread");
+    EXPECT_EQ(gLogEngine, 1u);
+    EXPECT_EQ(gLogGraphics, 2u);
+    EXPECT_EQ(engine->GetUtilityFont(), StyleManager::Get()->GetStyle(engine->GetUtilityFontStyle()));
+    EXPECT_TRUE(DebugRenderManager::HasInstantiated());
+}
+
+TEST_F(EngineTest, EditorModeHasNoInputDevice)
+{
+    Initialize(true);
+    EXPECT_TRUE(engine->IsEditorMode());
+    EXPECT_EQ(engine->GetInputDevice(), nullptr);
+    engine->ProcessUserInput();
+    Frame();
+}
+
+TEST_F(EngineTest, FrameRunsTheServicesInOrder)
+{
+    Initialize();
+    RecordingCalls calls;
+
+    Frame();
+    const std::vector<std::string> firstFrame = {
+        "GraphicsEngine::UnloadUnreferencedResources",
+        "SoundManager::UnloadUnreferencedResources",
+        "SoundManager::Update",
+        "AmbianceManager::Update",
+        "Jukebox::Update",
+        "StubConnectionManager::Update",
+        "GraphicsEngine::Update",
+        "GraphicsCanvas::BeginFrame",
+        "GraphicsCanvas::EndFrame",
+        "GraphicsEngine::PresentSurface",
+    };
+    EXPECT_EQ(calls.GetCalls(), firstFrame);
+    EXPECT_EQ(engine->GetFrameCount(), 1u);
+
+    // Eviction waits for the second frame, then runs every frame between the
+    // connection manager and the end of the update.
+    calls.Clear();
+    engine->Update(nullptr, true);
+    const std::vector<std::string> secondUpdate = {
+        "GraphicsEngine::UnloadUnreferencedResources",
+        "SoundManager::UnloadUnreferencedResources",
+        "SoundManager::Update",
+        "AmbianceManager::Update",
+        "Jukebox::Update",
+        "StubConnectionManager::Update",
+        "SoundManager::EvictOldResources",
+        "GraphicsEngine::EvictOldResources",
+    };
+    EXPECT_EQ(calls.GetCalls(), secondUpdate);
+    EXPECT_EQ(engine->GetFrameCount(), 2u);
+    EXPECT_EQ(engine->GetGraphicsEngine()->GetCanvas()->GetFrameCount(), 1u);
+}
+
+TEST_F(EngineTest, MusicWaitsWhileGameTimeIsPaused)
+{
+    Initialize();
+    RecordingCalls calls;
+    PauseGameTime();
+    engine->Update(nullptr, true);
+    EXPECT_EQ(calls.Count("Jukebox::Update"), 0);
+    UnpauseGameTime();
+    engine->Update(nullptr, true);
+    EXPECT_EQ(calls.Count("Jukebox::Update"), 1);
+}
+
+TEST_F(EngineTest, PhysicsStepsOnlyAroundAViewWithARegion)
+{
+    Initialize();
+    World* world = engine->GetWorld();
+    world->AddRegion("levels/a.lvl", IntVec3(), ABBox(), RegionId());
+    Region* region = world->GetRegion(0);
+    const WorldFrustum inRegion(region, Frustum());
+    const WorldFrustum noRegion;
+
+    struct Case
+    {
+        const char* name;
+        const WorldFrustum* view;
+        bool updateWorld;
+        bool steps;
+    };
+    const Case cases[] = {
+        {"view in a region", &inRegion, true, true},
+        {"world update off", &inRegion, false, false},
+        {"view without region", &noRegion, true, false},
+        {"no view", nullptr, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingCalls calls;
+        engine->Update(c.view, c.updateWorld);
+        EXPECT_EQ(calls.Count("PhysicsEngine::Update"), c.steps ? 1 : 0);
+    }
+    // The reference is the view's region origin.
+    EXPECT_EQ(engine->GetPhysicsEngine()->GetReference().GetRegion(), region);
+    EXPECT_EQ(engine->GetPhysicsEngine()->GetReference().GetRegionPosition(), Vec3(0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(EngineTest, IdleRendersNothingAndRearmsEviction)
+{
+    Initialize();
+    Frame();
+    RecordingCalls calls;
+
+    engine->SetIdle(true);
+    Frame();
+    Frame();
+    EXPECT_EQ(calls.Count("GraphicsEngine::Update"), 2);
+    EXPECT_EQ(calls.Count("GraphicsCanvas::BeginFrame"), 0);
+    EXPECT_EQ(calls.Count("GraphicsEngine::EvictOldResources"), 0);
+
+    engine->SetIdle(false);
+    calls.Clear();
+    engine->Update(nullptr, true);
+    EXPECT_EQ(calls.Count("GraphicsEngine::EvictOldResources"), 0);
+    engine->Update(nullptr, true);
+    EXPECT_EQ(calls.Count("GraphicsEngine::EvictOldResources"), 1);
+
+    // A server never idles.
+    engine->SetAsNetworkServer();
+    engine->SetIdle(true);
+    EXPECT_FALSE(engine->GetIdle());
+}
+
+TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
+{
+    Initialize();
+    Frame();
+    RecordingCalls calls;
+    engine->Shutdown();
+
+    const std::vector<std::string> expected = {
+        "SoundManager::SetEarsPosition",
+        "Jukebox::Clean",
+        "AmbianceManager::Reset",
+        "ClientConnectionManager::Shutdown",
+        "ServerConnectionManager::Shutdown",
+        "StubConnectionManager::Shutdown",
+        "ClientConnectionManager::~ClientConnectionManager",
+        "ServerConnectionManager::~ServerConnectionManager",
+        "StubConnectionManager::~StubConnectionManager",
+        "ClientNetworkShim::~ClientNetworkShim",
+        "ServerNetworkShim::~ServerNetworkShim",
+        "StubNetworkShim::~StubNetworkShim",
+        "ZoneManager::Destroy",
+        "UniqueIdMap::Destroy",
+        "EffectResourceManager::~EffectResourceManager",
+        "SoundManager::~SoundManager",
+        "PhysicsEngine::~PhysicsEngine",
+        "GraphicsEngine::~GraphicsEngine",
+    };
+    EXPECT_EQ(calls.GetCalls(), expected);
+    EXPECT_EQ(engine->GetGraphicsEngine(), nullptr);
+    EXPECT_EQ(engine->GetNetworkConnectionManager(), nullptr);
+    EXPECT_EQ(engine->GetNetworkShim(), nullptr);
+    EXPECT_EQ(engine->GetWorld(), nullptr);
+    EXPECT_EQ(World::GetCurrent(), nullptr);
+    EXPECT_FALSE(Jukebox::HasInstantiated());
+    EXPECT_FALSE(StyleManager::HasInstantiated());
+    EXPECT_FALSE(DebugRenderManager::HasInstantiated());
+    EXPECT_FALSE(ObjectManager::HasInstantiated());
+
+    // A second run finds nothing left; the destructor then only deletes the
+    // ambience manager, which outlives Shutdown.
+    calls.Clear();
+    engine->Shutdown();
+    delete engine;
+    engine = nullptr;
+    for (const std::string& call : calls.GetCalls())
+    {
+        if (call.find("::~") != std::string::npos)
+        {
+            EXPECT_EQ(call, "AmbianceManager::~AmbianceManager");
+        }
+    }
+    EXPECT_EQ(calls.Count("AmbianceManager::~AmbianceManager"), 1);
+    EXPECT_EQ(gEngine, nullptr);
+    EXPECT_FALSE(ObjectManager::HasInstantiated());
+}
+
+TEST_F(EngineTest, EngineCanBeCreatedAgainInTheSameProcess)
+{
+    Initialize();
+    Frame();
+    delete engine;
+    EXPECT_EQ(gEngine, nullptr);
+    EXPECT_TRUE(IsGameTimePaused());
+    EXPECT_EQ(Options::GetDeviceDefaultsFunction(), nullptr);
+
+    engine = new Engine();
+    gEngine = engine;
+    engine->SetLogPath(folder + "/log/second");
+    Initialize();
+    EXPECT_EQ(gLogEngine, 1u);
+    EXPECT_EQ(World::GetCurrent(), engine->GetWorld());
+    Frame();
+    EXPECT_EQ(engine->GetFrameCount(), 1u);
+    EXPECT_EQ(engine->GetGraphicsEngine()->GetCanvas()->GetFrameCount(), 1u);
+}
+
+TEST_F(EngineTest, LogFilesHoldOnlyTheirHeaders)
+{
+    // A read-only log of an earlier run is replaced.
+    std::ofstream(folder + "/log/engine.html") << "old";
+    fs::permissions(folder + "/log/engine.html", fs::perms::owner_read, fs::perm_options::replace);
+
+    Initialize();
+    engine->Log(LogPriorityError, "^rnot written %d", 1);
+    engine->Log(LogPriorityInfo, gLogEngine, "not written %s", "either");
+    Frame();
+    engine->Shutdown();
+
+    const std::string date = "[0-9]{2}/[0-9]{2}/[0-9]{2}";
+    const std::string time = "[0-9]{2}:[0-9]{2}:[0-9]{2}";
+    const std::regex html("<html>\n"
+                          "<font size=1 face=\"Arial, Helvetica\">\n"
+                          "<b>Kestrova Log</b><br>\n"
+                          "Date: " + date + "<br>\n"
+                          "Time: " + time + "<br>\n"
+                          "Version: 1\\.17 <br>\n"
+                          "<hr><p>\n");
+    const std::regex xml("<\\?xml version=\"1\\.0\" encoding=\"ISO-8859-1\"\\?>\n"
+                         "<log date=\"" + date + "\" time=\"" + time + "\" version=\"1\\.17 \">\n"
+                         "</log>\n");
+    EXPECT_TRUE(std::regex_match(ReadText(folder + "/log/engine.html"), html)) << ReadText(folder + "/log/engine.html");
+    EXPECT_TRUE(std::regex_match(ReadText(folder + "/log/engine.xml"), xml)) << ReadText(folder + "/log/engine.xml");
+}
+
+TEST_F(EngineTest, LogFileThatCannotBeOpenedIsSkipped)
+{
+    engine->SetLogPath(folder + "/missing/engine");
+    Initialize();
+    Frame();
+    EXPECT_FALSE(fs::exists(folder + "/missing"));
+}
+
+TEST_F(EngineTest, LogCategoriesAreNumberedFromOne)
+{
+    Initialize();
+    struct Case
+    {
+        const char* name;
+        unsigned id;
+    };
+    const Case cases[] = {
+        {"Engine", 1}, {"Graphics", 2}, {"Combat", 3}, {"Engine", 1}, {"engine", 4}, {"Combat", 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine->CreateLogCategory(c.name), c.id) << c.name;
+
+    unsigned id = 3;
+    engine->RemoveLogCategory(id);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(engine->CreateLogCategory("Combat"), 3u);
+}
+
+// Counts its deletions so that ownership can be checked.
+class CountingChunkCallback : public MapChunkCallback
+{
+public:
+    CountingChunkCallback(uint32_t id, int& deletions) : MapChunkCallback(id), deletions(deletions) {}
+    ~CountingChunkCallback() override { ++deletions; }
+    void ReadChunk(BinaryReader&) override {}
+
+private:
+    int& deletions;
+};
+
+TEST_F(EngineTest, MapChunkCallbacksAreOwnedOncePerId)
+{
+    int deletions = 0;
+    auto* first = new CountingChunkCallback(7, deletions);
+    CountingChunkCallback duplicate(7, deletions);
+    auto* other = new CountingChunkCallback(8, deletions);
+
+    EXPECT_FALSE(engine->InstallMapChunkCallback(nullptr));
+    EXPECT_TRUE(engine->InstallMapChunkCallback(first));
+    EXPECT_FALSE(engine->InstallMapChunkCallback(&duplicate));
+    EXPECT_TRUE(engine->InstallMapChunkCallback(other));
+    ASSERT_EQ(engine->GetChunkCallbackMap().size(), 2u);
+    EXPECT_EQ(engine->GetChunkCallbackMap().at(7), first);
+
+    engine->Shutdown();
+    EXPECT_EQ(deletions, 2);
+    EXPECT_TRUE(engine->GetChunkCallbackMap().empty());
+}
+
+TEST_F(EngineTest, ForcedUpdatesDropIdsWithoutAnEntity)
+{
+    Initialize();
+    engine->RegisterForForcedUpdates(11);
+    engine->RegisterForForcedUpdates(12);
+    engine->RegisterForForcedUpdates(11);
+    EXPECT_EQ(engine->GetForcedUpdateEntities(), (std::vector<unsigned>{11, 12}));
+    engine->UnregisterForForcedUpdates(11);
+    EXPECT_EQ(engine->GetForcedUpdateEntities(), (std::vector<unsigned>{12}));
+
+    // Nothing is checked while game time is paused.
+    PauseGameTime();
+    engine->Update(nullptr, true);
+    EXPECT_EQ(engine->GetForcedUpdateEntities().size(), 1u);
+    UnpauseGameTime();
+    engine->Update(nullptr, true);
+    EXPECT_TRUE(engine->GetForcedUpdateEntities().empty());
+}
+
+// Records its calls into a shared list.
+class RecordingResetObject : public ResetObject
+{
+public:
+    RecordingResetObject(const char* name, std::vector<std::string>& log) : name(name), log(log) {}
+    void PreDeviceReset() override { log.push_back(std::string("pre ") + name); }
+    void PostDeviceReset() override { log.push_back(std::string("post ") + name); }
+
+private:
+    const char* name;
+    std::vector<std::string>& log;
+};
+
+TEST_F(EngineTest, DeviceResetCallsResetObjectsAroundTheGraphicsEngine)
+{
+    Initialize();
+    std::vector<std::string> log;
+    RecordingResetObject a("a", log);
+    RecordingResetObject b("b", log);
+    engine->RegisterResetObject(&a);
+    engine->RegisterResetObject(&b);
+    engine->RegisterResetObject(&a);
+
+    RecordingCalls calls;
+    engine->PreDeviceReset();
+    EXPECT_TRUE(engine->IsInDeviceReset());
+    EXPECT_EQ(calls.GetCalls(), std::vector<std::string>{"GraphicsEngine::PreDeviceReset"});
+    EXPECT_EQ(log, (std::vector<std::string>{"pre a", "pre b", "pre a"}));
+
+    // No widget update while the device is being reset.
+    engine->Render();
+
+    log.clear();
+    calls.Clear();
+    engine->PostDeviceReset();
+    EXPECT_FALSE(engine->IsInDeviceReset());
+    EXPECT_EQ(log, (std::vector<std::string>{"post a", "post b", "post a"}));
+    EXPECT_EQ(calls.Only({"GraphicsEngine::PostDeviceReset"}).size(), 1u);
+    EXPECT_EQ(engine->GetUpdateTime(), 0);
+
+    // Unregistering removes every entry of the object.
+    engine->UnregisterResetObject(&a);
+    log.clear();
+    engine->PreDeviceReset();
+    EXPECT_EQ(log, std::vector<std::string>{"pre b"});
+    engine->SetDeviceLost();
+    EXPECT_TRUE(engine->IsInDeviceReset());
+}
+
+TEST_F(EngineTest, DatabasesOfTheInstallationAndTheFileSystemAreMerged)
+{
+    // The installation's base database and the one the file system finds:
+    // the second is merged over the first.
+    ArzWriter base(ArzWriter::Options{4, false, true});
+    base.AddRecord("records\\base.dbr", ArzRecord(base).Ints("value", {1}));
+    base.AddRecord("records\\shared.dbr", ArzRecord(base).Ints("value", {2}));
+    WriteBytes(folder + "/install/database/database.arz", base.Build());
+    ASSERT_TRUE(Registry::WriteString("SOFTWARE\\Pallorin\\Kestrova", "Install Location", folder + "/install"));
+
+    ArzWriter expansion(ArzWriter::Options{4, false, true});
+    expansion.AddRecord("records\\shared.dbr", ArzRecord(expansion).Ints("value", {3}));
+    WriteBytes(folder + "/data/database.arz", expansion.Build());
+
+    std::string installPath;
+    ASSERT_TRUE(Engine::GetInstallPath(installPath));
+    EXPECT_EQ(installPath, folder + "/install\\");
+
+    { std::string f; bool ok = fileSystem.FindFullFilePath("database.arz", f); printf("DBG %d %s\n", ok, f.c_str());
+      DatabaseArchive a; printf("DBG load1 %d\n", a.LoadFile(folder + "/install/database/database.arz")); printf("DBG load2 %d\n", a.LoadFile(f)); }
+    Initialize();
+    DatabaseArchive* database = engine->GetDatabaseArchive();
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(database->GetArchiveCount(), 2u);
+    EXPECT_EQ(engine->GetDatabaseArchiveChecksum(), database->GetStringTableChecksum());
+    EXPECT_NE(engine->GetDatabaseArchiveChecksum(), 0u);
+
+    ObjectManager* objects = ObjectManager::Get();
+    EXPECT_EQ(objects->LoadTableFile("records/base.dbr")->GetInt("value", 0), 1);
+    EXPECT_EQ(objects->LoadTableFile("records/shared.dbr")->GetInt("value", 0), 3);
+}
+
+TEST_F(EngineTest, MissingDatabasesLeaveAnEmptyArchive)
+{
+    std::string installPath = "unchanged";
+    EXPECT_FALSE(Engine::GetInstallPath(installPath));
+    EXPECT_EQ(installPath, "unchanged");
+
+    Initialize();
+    ASSERT_NE(engine->GetDatabaseArchive(), nullptr);
+    EXPECT_EQ(engine->GetDatabaseArchive()->GetArchiveCount(), 0u);
+    EXPECT_EQ(engine->GetDatabaseArchiveChecksum(), 0u);
+}
+
+TEST_F(EngineTest, OptionsComeFromTheDefaultsThenTheUserFile)
+{
+    std::ofstream(folder + "/defaults.txt") << "forceSingleProcessorMode = true\nquickBuy = true\n";
+    std::ofstream(folder + "/options.txt") << "quickBuy = false\n";
+    Initialize();
+    Options* options = engine->GetOptions();
+    EXPECT_EQ(options, engine->GetOptions());
+    EXPECT_FALSE(options->GetBool(Options::quickBuy));
+    EXPECT_TRUE(engine->GetIsSingleProcessorModeEnabled());
+    EXPECT_TRUE(engine->GetResourceLoader()->GetSingleProcessorMode());
+}
+
+TEST_F(EngineTest, NetworkRolesAndObjectIdHosts)
+{
+    Initialize();
+    ObjectManagerHooks& hooks = ObjectManager::Get()->GetHooks();
+    EXPECT_EQ(hooks.GetObjectIdHost(), 0);
+    EXPECT_EQ(hooks.GetDatabaseArchive(), engine->GetDatabaseArchive());
+
+    engine->SetAsNetworkServer();
+    EXPECT_TRUE(engine->IsNetworkServer());
+    EXPECT_TRUE(engine->IsNetworkEnabled());
+    EXPECT_NE(engine->GetNetworkEntityList(), nullptr);
+    // No game yet: the offline host id, one more than the hosts known.
+    EXPECT_EQ(hooks.GetObjectIdHost(), 1);
+
+    engine->SetAsNetworkClient();
+    EXPECT_TRUE(engine->IsNetworkClient());
+    RecordingCalls calls;
+    engine->Update(nullptr, true);
+    EXPECT_EQ(calls.Count("ClientConnectionManager::Update"), 1);
+
+    engine->ShutdownNetwork();
+    EXPECT_FALSE(engine->IsNetworkEnabled());
+    EXPECT_FALSE(engine->IsNetworkClient());
+    EXPECT_EQ(hooks.GetObjectIdHost(), 0);
+}
+
+} // namespace
+} // namespace GAME

@@ -1,0 +1,382 @@
+#include "Engine/Core/Options.h"
+#include "Engine/Core/Utility.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace GAME {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts the calls of the device-defaults function and gives the graphics a mark of its own.
+int gDeviceDefaultsCalls = 0;
+Options* gDeviceDefaultsTarget = nullptr;
+
+void FakeDeviceDefaults(Options* options)
+{
+    ++gDeviceDefaultsCalls;
+    gDeviceDefaultsTarget = options;
+    options->SetQuality(Options::shadowQuality, Options::QualityHigh);
+}
+
+class OptionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = GetTemporaryFolder() + "optionsXXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        if (const char* value = std::getenv("LC_ALL"))
+            savedLanguage = value;
+        setenv("LC_ALL", "de_DE.UTF-8", 1);
+        gDeviceDefaultsCalls = 0;
+        gDeviceDefaultsTarget = nullptr;
+    }
+
+    void TearDown() override
+    {
+        Options::SetDeviceDefaultsFunction(nullptr);
+        if (savedLanguage)
+            setenv("LC_ALL", savedLanguage->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder);
+    }
+
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string folder;
+    std::optional<std::string> savedLanguage;
+};
+
+TEST_F(OptionsTest, BuiltInValuesHoldUntilAFileIsRead)
+{
+    Options options;
+    options.Load(folder + "/missing.txt");
+
+    EXPECT_EQ(options.GetInt(Options::networkMTU), 1400);
+    for (int name = 0; name < Options::NumFloats; ++name)
+        EXPECT_EQ(options.GetFloat(static_cast<Options::FloatName>(name)), 0.5f) << name;
+    for (int name = 0; name < Options::NumQualities; ++name)
+        EXPECT_EQ(options.GetQuality(static_cast<Options::QualityName>(name)), Options::QualityMedium);
+    for (int name = 0; name < Options::NumBools; ++name) {
+        const bool off = name == Options::rockOn || name == Options::skipCompatibilityChecks
+            || name == Options::importedCharacters;
+        EXPECT_EQ(options.GetBool(static_cast<Options::BoolName>(name)), !off) << name;
+    }
+    EXPECT_EQ(options.GetInt2(Options::resolution), (Options::Int2{0, 0}));
+    EXPECT_EQ(options.GetString(Options::language), "");
+    EXPECT_EQ(options.GetString(Options::datapath), "");
+    EXPECT_EQ(options.GetDevice(), Options::DeviceDirect3D);
+
+    // Any successful read of a file without "developer" switches developer mode off.
+    options.Load(Write("options.txt", "quickBuy = false\n"));
+    EXPECT_FALSE(options.GetBool(Options::developer));
+    EXPECT_FALSE(options.GetBool(Options::quickBuy));
+    options.SetToDefaults(Options::GroupSystem);
+    EXPECT_FALSE(options.GetBool(Options::developer));
+    options.Load(Write("options.txt", "developer = true\n"));
+    EXPECT_TRUE(options.GetBool(Options::developer));
+}
+
+TEST_F(OptionsTest, ReadsValuesWithTheFileConversions)
+{
+    Options options;
+    options.SetInt2(Options::resolution, {640, 480});
+    options.Load(Write("options.txt",
+                       "networkSpeed = high\n"
+                       "textureQuality = low\n"
+                       "shadowQuality = High\n"
+                       "detailLevel = ultra\n"
+                       "reflectionQuality = low\n"
+                       "networkMTU = 576\n"
+                       "mapZoom = 0.25\n"
+                       "gamma = bright\n"
+                       "quickBuy = false\n"
+                       "fullscreen = yes\n"
+                       "rockOn = true\n"
+                       "resolution = 800\n"
+                       "language = \"Deutsch\"\n"
+                       "datapath = \"/home/a user/My Games\"\n"
+                       "device = OpenGL\n"));
+
+    EXPECT_EQ(options.GetQuality(Options::networkSpeed), Options::QualityHigh);
+    EXPECT_EQ(options.GetQuality(Options::textureQuality), Options::QualityLow);
+    // Quality names are case-sensitive; anything else is medium.
+    EXPECT_EQ(options.GetQuality(Options::shadowQuality), Options::QualityMedium);
+    EXPECT_EQ(options.GetQuality(Options::detailLevel), Options::QualityMedium);
+    EXPECT_EQ(options.GetQuality(Options::reflectionQuality), Options::QualityLow);
+    EXPECT_EQ(options.GetInt(Options::networkMTU), 576);
+    EXPECT_EQ(options.GetFloat(Options::mapZoom), 0.25f);
+    EXPECT_EQ(options.GetFloat(Options::gamma), 0.0f);
+    EXPECT_FALSE(options.GetBool(Options::quickBuy));
+    EXPECT_FALSE(options.GetBool(Options::fullscreen));
+    EXPECT_TRUE(options.GetBool(Options::rockOn));
+    // A pair without its second number does not count.
+    EXPECT_EQ(options.GetInt2(Options::resolution), (Options::Int2{640, 480}));
+    EXPECT_EQ(options.GetString(Options::language), "Deutsch");
+    EXPECT_EQ(options.GetString(Options::datapath), "/home/a user/My Games");
+    EXPECT_EQ(options.GetDevice(), Options::DeviceDirect3D);
+    // Keys the file does not name keep their values.
+    EXPECT_EQ(options.GetFloat(Options::masterVolume), 0.5f);
+    EXPECT_TRUE(options.GetBool(Options::useArchives));
+}
+
+TEST_F(OptionsTest, IntsOutsideTheFloatRangeStayInTheIntRange)
+{
+    const struct
+    {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"networkMTU = 99999999999\n", INT_MAX},
+        {"networkMTU = -99999999999\n", INT_MIN},
+        {"networkMTU = none\n", 0},
+        {"networkMTU = -7\n", -7},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        options.Load(Write("options.txt", c.text));
+        EXPECT_EQ(options.GetInt(Options::networkMTU), c.expected) << c.text;
+    }
+}
+
+TEST_F(OptionsTest, SaveWritesEveryKeyInFileOrder)
+{
+    Options options;
+    options.SetQuality(Options::networkSpeed, Options::QualityHigh);
+    options.SetQuality(Options::textureQuality, Options::QualityLow);
+    options.SetQuality(Options::speakerType, static_cast<Options::Quality>(7));
+    options.SetInt(Options::networkMTU, 576);
+    options.SetFloat(Options::mapZoom, 0.3f);
+    options.SetFloat(Options::gamma, 1.0f);
+    options.SetFloat(Options::masterVolume, 0.125f);
+    options.SetBool(Options::quickBuy, false);
+    options.SetInt2(Options::resolution, {1024, 768});
+    options.SetString(Options::language, "English");
+    options.SetString(Options::datapath, "C:\\Games\\Data");
+    options.SetBool(Options::developer, false);
+
+    const std::string path = folder + "/user/Settings/options.txt";
+    options.Save(path);
+    const std::string expected =
+        "networkSpeed              = high\n"
+        "networkMTU                = 576\n"
+        "displayDamage             = true\n"
+        "quickBuy                  = false\n"
+        "itemComparison            = true\n"
+        "extraRollovers            = true\n"
+        "lockItemPickup            = true\n"
+        "showMonsterLevelOnRollover = true\n"
+        "displayHealthManaNumbers  = true\n"
+        "mapZoom                   = 0.3\n"
+        "importedCharacters        = false\n"
+        "textureQuality            = low\n"
+        "shadowQuality             = medium\n"
+        "shadows                   = true\n"
+        "reflectionQuality         = medium\n"
+        "detailLevel               = medium\n"
+        "resolution                = 1024 768\n"
+        "antiAliasing              = true\n"
+        "fullscreen                = true\n"
+        "syncToRefresh             = true\n"
+        "tripleBuffer              = true\n"
+        "cameraShake               = true\n"
+        "detailObjects             = true\n"
+        "advancedEffects           = true\n"
+        "brightness                = 0.5\n"
+        "contrast                  = 0.5\n"
+        "gamma                     = 1\n"
+        "masterVolume              = 0.125\n"
+        "musicVolume               = 0.5\n"
+        "effectsVolume             = 0.5\n"
+        "dialogVolume              = 0.5\n"
+        "ambientFrequency          = medium\n"
+        "rockOn                    = false\n"
+        "speakerType               = medium\n"
+        "device                    = Direct3D\n"
+        "language                  = \"English\"\n"
+        "datapath                  = \"C:\\Games\\Data\"\n"
+        "forceSingleProcessorMode  = true\n"
+        "skipCompatibilityChecks   = false\n"
+        "useArchives               = true\n";
+    EXPECT_EQ(Read(path), expected);
+
+    // The developer line appears only while developer mode is on.
+    options.SetBool(Options::developer, true);
+    options.Save(path);
+    std::string withDeveloper = expected;
+    const std::string before = "forceSingleProcessorMode";
+    withDeveloper.insert(withDeveloper.find(before), "developer                 = true\n");
+    EXPECT_EQ(Read(path), withDeveloper);
+}
+
+TEST_F(OptionsTest, SavedFileLoadsBackTheSameValues)
+{
+    Options saved;
+    saved.SetQuality(Options::ambientFrequency, Options::QualityLow);
+    saved.SetQuality(Options::detailLevel, Options::QualityHigh);
+    saved.SetInt(Options::networkMTU, 1200);
+    saved.SetInt2(Options::resolution, {-1, 1080});
+    saved.SetFloat(Options::contrast, 0.8125f);
+    saved.SetFloat(Options::dialogVolume, 0.0f);
+    saved.SetBool(Options::lockItemPickup, false);
+    saved.SetBool(Options::importedCharacters, true);
+    saved.SetString(Options::datapath, "/srv/game data/");
+    saved.SetString(Options::language, "");
+    const std::string path = folder + "/options.txt";
+    saved.Save(path);
+
+    Options loaded;
+    loaded.Load(path);
+    for (int name = 0; name < Options::NumFloats; ++name) {
+        const auto floatName = static_cast<Options::FloatName>(name);
+        EXPECT_EQ(loaded.GetFloat(floatName), saved.GetFloat(floatName)) << name;
+    }
+    for (int name = 0; name < Options::NumBools; ++name) {
+        const auto boolName = static_cast<Options::BoolName>(name);
+        EXPECT_EQ(loaded.GetBool(boolName), saved.GetBool(boolName)) << name;
+    }
+    for (int name = 0; name < Options::NumQualities; ++name) {
+        const auto qualityName = static_cast<Options::QualityName>(name);
+        EXPECT_EQ(loaded.GetQuality(qualityName), saved.GetQuality(qualityName)) << name;
+    }
+    EXPECT_EQ(loaded.GetInt(Options::networkMTU), 1200);
+    EXPECT_EQ(loaded.GetInt2(Options::resolution), (Options::Int2{-1, 1080}));
+    EXPECT_EQ(loaded.GetString(Options::datapath), "/srv/game data/");
+    EXPECT_EQ(loaded.GetString(Options::language), "");
+}
+
+TEST_F(OptionsTest, SaveReplacesAReadOnlyFileAndSkipsAnUnwritablePath)
+{
+    Options options;
+    options.SetInt(Options::networkMTU, 999);
+    const std::string path = Write("options.txt", "old\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    options.Save(path);
+    EXPECT_NE(Read(path).find("networkMTU                = 999\n"), std::string::npos);
+    EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+
+    // A folder in the path is a file: nothing is written and nothing fails loudly.
+    const std::string blocker = Write("blocker", "x");
+    options.Save(blocker + "/options.txt");
+    EXPECT_EQ(Read(blocker), "x");
+}
+
+TEST_F(OptionsTest, LoadDefaultsThenUserFile)
+{
+    Options::SetDeviceDefaultsFunction(&FakeDeviceDefaults);
+    const std::string defaultsPath = Write("defaults.txt",
+                                           "language = \"French\"\n"
+                                           "datapath = \"/data\"\n"
+                                           "shadowQuality = low\n"
+                                           "brightness = 0.25\n");
+    Options options;
+    options.LoadDefaults(defaultsPath);
+    // The user's own language wins over the shipped one, cut before its region.
+    EXPECT_EQ(options.GetString(Options::language), "German");
+    EXPECT_EQ(options.GetString(Options::datapath), "/data");
+    EXPECT_EQ(options.GetFloat(Options::brightness), 0.25f);
+    // The device's graphics defaults come last.
+    EXPECT_EQ(options.GetQuality(Options::shadowQuality), Options::QualityHigh);
+    EXPECT_EQ(gDeviceDefaultsCalls, 1);
+    EXPECT_EQ(gDeviceDefaultsTarget, &options);
+
+    options.Load(Write("options.txt", "language = \"Spanish\"\n"));
+    EXPECT_EQ(options.GetString(Options::language), "Spanish");
+    EXPECT_EQ(gDeviceDefaultsCalls, 1);
+}
+
+TEST_F(OptionsTest, SetToDefaultsResetsOneGroup)
+{
+    Options::SetDeviceDefaultsFunction(&FakeDeviceDefaults);
+    Options options;
+    options.LoadDefaults(Write("defaults.txt",
+                               "resolution = 1024 768\n"
+                               "brightness = 0.25\n"
+                               "detailLevel = low\n"
+                               "shadowQuality = low\n"
+                               "mapZoom = 0.75\n"
+                               "networkSpeed = high\n"
+                               "networkMTU = 1000\n"));
+    options.Load(Write("options.txt",
+                       "resolution = 1920 1080\n"
+                       "brightness = 0.9\n"
+                       "detailLevel = high\n"
+                       "antiAliasing = false\n"
+                       "mapZoom = 0.1\n"
+                       "networkSpeed = low\n"
+                       "quickBuy = false\n"
+                       "networkMTU = 576\n"
+                       "masterVolume = 0.2\n"
+                       "language = \"Spanish\"\n"
+                       "datapath = \"/user\"\n"));
+    gDeviceDefaultsCalls = 0;
+    options.SetQuality(Options::shadowQuality, Options::QualityLow);
+
+    options.SetToDefaults(Options::GroupGraphics);
+    EXPECT_EQ(options.GetInt2(Options::resolution), (Options::Int2{1024, 768}));
+    EXPECT_EQ(options.GetFloat(Options::brightness), 0.25f);
+    EXPECT_EQ(options.GetQuality(Options::detailLevel), Options::QualityLow);
+    EXPECT_TRUE(options.GetBool(Options::antiAliasing));
+    // Restored first, then the device defaults.
+    EXPECT_EQ(options.GetQuality(Options::shadowQuality), Options::QualityHigh);
+    EXPECT_EQ(gDeviceDefaultsCalls, 1);
+    // Other groups, ints and strings keep their values.
+    EXPECT_EQ(options.GetFloat(Options::mapZoom), 0.1f);
+    EXPECT_EQ(options.GetFloat(Options::masterVolume), 0.2f);
+    EXPECT_EQ(options.GetInt(Options::networkMTU), 576);
+    EXPECT_EQ(options.GetString(Options::language), "Spanish");
+    EXPECT_EQ(options.GetString(Options::datapath), "/user");
+
+    options.SetToDefaults(Options::GroupGame);
+    EXPECT_EQ(options.GetFloat(Options::mapZoom), 0.75f);
+    EXPECT_EQ(options.GetQuality(Options::networkSpeed), Options::QualityHigh);
+    EXPECT_TRUE(options.GetBool(Options::quickBuy));
+    EXPECT_EQ(options.GetInt(Options::networkMTU), 576);
+    EXPECT_EQ(options.GetString(Options::language), "German");
+    EXPECT_EQ(gDeviceDefaultsCalls, 1);
+
+    options.SetToDefaults(Options::GroupSound);
+    EXPECT_EQ(options.GetFloat(Options::masterVolume), 0.5f);
+}
+
+TEST_F(OptionsTest, NamesOutsideTheirEnumerationAreIgnored)
+{
+    Options options;
+    options.SetFloat(static_cast<Options::FloatName>(Options::NumFloats), 9.0f);
+    options.SetBool(static_cast<Options::BoolName>(-1), false);
+    options.SetString(static_cast<Options::StringName>(2), "x");
+    EXPECT_EQ(options.GetFloat(static_cast<Options::FloatName>(Options::NumFloats)), 0.0f);
+    EXPECT_FALSE(options.GetBool(static_cast<Options::BoolName>(Options::NumBools)));
+    EXPECT_EQ(options.GetString(static_cast<Options::StringName>(2)), "");
+    EXPECT_EQ(options.GetInt(static_cast<Options::IntName>(1)), 0);
+    EXPECT_EQ(options.GetFloat(Options::gamma), 0.5f);
+    EXPECT_TRUE(options.GetBool(Options::quickBuy));
+}
+
+} // namespace
+} // namespace GAME

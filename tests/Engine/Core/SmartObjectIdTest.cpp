@@ -1,0 +1,486 @@
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Core/SmartObjectId.h"
+#include "Engine/Files/DatabaseArchive.h"
+#include "Engine/Net/NetPacketInBuffer.h"
+#include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Net/NetworkControllerBase.h"
+#include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Net/ObjectInteractionPacket.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldCoords.h"
+#include "Support/ArzWriter.h"
+
+namespace GAME {
+namespace {
+
+int& LiveEntities()
+{
+    static int count = 0;
+    return count;
+}
+
+// Stands for an entity: the hooks below treat it as one.
+class RefEntity : public Object
+{
+    GAME_DECLARE_CLASS(RefEntity)
+
+public:
+    RefEntity() { ++LiveEntities(); }
+    ~RefEntity() override { --LiveEntities(); }
+
+    WorldCoords coords;
+    bool simulated = false;
+    Vec3 velocity;
+};
+
+// Stands for an actor, with replication data of its own: a number and a text.
+class RefActor : public RefEntity
+{
+    GAME_DECLARE_CLASS(RefActor)
+
+public:
+    unsigned number = 0;
+    std::u16string label;
+    bool applied = false;
+};
+
+class RefPlain : public Object
+{
+    GAME_DECLARE_CLASS(RefPlain)
+
+public:
+    RefPlain() { ++LiveEntities(); }
+    ~RefPlain() override { --LiveEntities(); }
+};
+
+GAME_REGISTER_CLASS(RefEntity, Object)
+GAME_REGISTER_CLASS(RefActor, RefEntity)
+GAME_REGISTER_CLASS(RefPlain, Object)
+
+class RefController : public NetworkControllerBase
+{
+public:
+    void HandlePacket(NetPacket*) override {}
+    void RemoveHost(int) override {}
+    void Update() override {}
+    void SendChatMessage(const std::u16string&) override {}
+    void SendSessionInfo(int) override {}
+    void AddEntityToHost(int, Entity*) override {}
+    void RemoveEntitiesFromHost(int, const std::vector<Entity*>&) override {}
+    void OnEntityAddedToWorld(Entity*, bool) override {}
+    void OnEntitySpawnFailed(unsigned objectId) override { failed.push_back(objectId); }
+    int GetPositionUpdateCount() override { return 0; }
+    bool SendClientReady() override { return true; }
+
+    std::vector<unsigned> failed;
+};
+
+class RefHooks : public ObjectManagerHooks
+{
+public:
+    NetworkControllerBase* GetNetworkController() override { return &controller; }
+    NetworkEntityList* GetNetworkEntityList() override { return entityList.get(); }
+    DatabaseArchive* GetDatabaseArchive() override { return archive; }
+    // The entity class is not part of these tests; an object's address stands in for it.
+    Entity* AsEntity(Object* object) override
+    {
+        return DynamicCast<RefEntity>(object) != nullptr ? reinterpret_cast<Entity*>(object) : nullptr;
+    }
+    bool IsActor(Object* object) override { return DynamicCast<RefActor>(object) != nullptr; }
+    void GetCoords(Object* entity, WorldCoords& coords) override { coords = static_cast<RefEntity*>(entity)->coords; }
+    bool GetSimulatedVelocity(Object* entity, Vec3& velocity) override
+    {
+        velocity = static_cast<RefEntity*>(entity)->velocity;
+        return static_cast<RefEntity*>(entity)->simulated;
+    }
+    void SetSimulatedVelocity(Object* entity, const Vec3& velocity) override
+    {
+        static_cast<RefEntity*>(entity)->simulated = true;
+        static_cast<RefEntity*>(entity)->velocity = velocity;
+    }
+    void WriteReplicationData(Object* entity, NetPacketOutBuffer& buffer) override
+    {
+        auto* actor = static_cast<RefActor*>(entity);
+        buffer.Add(&actor->number);
+        buffer.Add(actor->label);
+    }
+    void ReadReplicationData(Object* entity, NetPacketInBuffer& buffer) override
+    {
+        auto* actor = DynamicCast<RefActor>(entity);
+        if (actor == nullptr)
+            return;
+        buffer.Remove(&actor->number);
+        buffer.Remove(actor->label);
+    }
+    void ApplyReplicationData(Object* entity) override
+    {
+        if (auto* actor = DynamicCast<RefActor>(entity))
+            actor->applied = true;
+    }
+    bool AddToWorld(Object* entity, const WorldCoords& coords) override
+    {
+        static_cast<RefEntity*>(entity)->coords = coords;
+        placed.push_back(entity);
+        return true;
+    }
+
+    DatabaseArchive* archive = nullptr;
+    RefController controller;
+    std::unique_ptr<NetworkEntityList> entityList = std::make_unique<NetworkEntityList>();
+    std::vector<Object*> placed;
+};
+
+// A packet with one reference of each kind and a trailing value, which shows whether the
+// references were read to their last byte.
+class RefPacket : public ObjectInteractionPacket
+{
+public:
+    RefPacket() : ObjectInteractionPacket(static_cast<PACKET_TYPE>(33)) {}
+
+    unsigned PrepareOutBuffer() override
+    {
+        NetPacketOutBuffer out(this);
+        out.Add(&actor);
+        out.Add(&target);
+        out.Add(list);
+        out.Add(&trailer);
+        return out.Done();
+    }
+    void CopyInbound(const unsigned char* data, int length) override
+    {
+        NetPacketInBuffer in(&GetHeader(), data, length);
+        in.Remove(&actor);
+        in.Remove(&target);
+        in.Remove(list);
+        in.Remove(&trailer);
+        complete = in.IsValid();
+    }
+
+    // Sends this packet's bytes into `receiver`, as host `sender`.
+    void DeliverTo(RefPacket& receiver, int sender)
+    {
+        SetHostID(sender);
+        const unsigned size = PrepareOutBuffer();
+        receiver.CopyInbound(reinterpret_cast<const unsigned char*>(GetOutBuffer()), static_cast<int>(size));
+    }
+
+    SmartObjectId actor{this};
+    SmartObjectIdNullable target{this};
+    SmartObjectIdListNullable list{this};
+    unsigned trailer = 0xCAFEF00D;
+    bool complete = false;
+};
+
+class SmartObjectIdTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LiveEntities() = 0;
+        world.AddRegion("region0", IntVec3(), ABBox(Vec3(), Vec3(500.0f, 500.0f, 500.0f)), RegionId());
+        World::SetCurrent(&world);
+
+        ArzWriter writer;
+        writer.AddRecord("records\\actor.dbr", ArzRecord(writer).Strings("Class", {"RefActor"}));
+        writer.AddRecord("records\\entity.dbr", ArzRecord(writer).Strings("Class", {"RefEntity"}));
+        writer.AddRecord("records\\plain.dbr", ArzRecord(writer).Strings("Class", {"RefPlain"}));
+        writer.AddRecord("records\\unknown.dbr", ArzRecord(writer).Strings("Class", {"RefNoSuchClass"}));
+        const std::vector<uint8_t> bytes = writer.Build();
+        ASSERT_TRUE(archive.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false));
+        hooks.archive = &archive;
+        manager = Singleton<ObjectManager>::Get();
+        manager->SetHooks(&hooks);
+        manager->GetTableDepot().SetDatabaseArchive(&archive);
+    }
+
+    void TearDown() override
+    {
+        std::vector<Object*> remaining;
+        manager->GetObjectList(remaining);
+        for (Object* object : remaining)
+            manager->DestroyObjectEx(object, __FILE__, __LINE__);
+        manager->DestroyPendingObjects(ObjectManager::kNoLimit);
+        Singleton<ObjectManager>::Destroy();
+        World::SetCurrent(nullptr);
+    }
+
+    // An actor on the sending host, moving, with data of its own.
+    RefActor* MakeActor(uint32_t id)
+    {
+        auto* actor = static_cast<RefActor*>(manager->CreateObjectFromFile("Records/Actor.dbr", id));
+        actor->coords = WorldCoords(WorldVec3(world.GetRegion(0), Vec3(10.0f, 1.5f, -4.0f)), Vec3(0.0f, 0.0f, 1.0f),
+                                    Vec3(0.0f, 1.0f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f));
+        actor->simulated = true;
+        actor->velocity = Vec3(1.0f, 2.0f, 3.0f);
+        actor->number = 77;
+        actor->label = u"boar";
+        return actor;
+    }
+
+    // Removes the sender's object, so that the id is free as on another host.
+    void Forget(Object* object)
+    {
+        manager->DestroyObjectEx(object, __FILE__, __LINE__);
+        manager->DestroyPendingObjects(ObjectManager::kNoLimit);
+    }
+
+    World world;
+    DatabaseArchive archive;
+    RefHooks hooks;
+    ObjectManager* manager = nullptr;
+};
+
+TEST_F(SmartObjectIdTest, ListsAppendAndHandOutTheirReferences)
+{
+    RefPacket packet;
+    SmartObjectIdList list(&packet);
+    list.AddId(5);
+    list.AddId(6);
+    list = std::vector<unsigned>{7, 8, 9};
+    EXPECT_EQ(list.Size(), 5u);
+    EXPECT_EQ(list.GetIdList(), (std::vector<unsigned>{5, 6, 7, 8, 9}));
+    EXPECT_EQ(list[4]->GetId(), 9u);
+    EXPECT_EQ(list[5], nullptr);
+    EXPECT_FALSE(list[0]->IsNullAllowed());
+
+    SmartObjectIdListNullable nullable(&packet);
+    nullable.AddId(0u);
+    EXPECT_TRUE(nullable[0]->IsNullAllowed());
+    EXPECT_EQ(nullable[0]->GetParent(), &packet);
+
+    // Every reference registered with the packet is finished with it.
+    EXPECT_TRUE(list[0]->GetReplicationResult());
+    packet.FinishObjectProcessing();
+    for (unsigned i = 0; i < list.Size(); ++i)
+        EXPECT_FALSE(list[i]->GetReplicationResult());
+    EXPECT_FALSE(nullable[0]->GetReplicationResult());
+}
+
+TEST_F(SmartObjectIdTest, OnlyMarkedActorsTravelWithSpawnData)
+{
+    Object* actor = MakeActor(0x10);
+    Object* entity = manager->CreateObjectFromFile("Records/Entity.dbr", 0x11);
+    ASSERT_NE(entity, nullptr);
+    struct Case
+    {
+        const char* name;
+        uint32_t id;
+        bool marked;
+        bool spawnData;
+    };
+    const Case cases[] = {
+        {"unmarked actor", 0x10, false, false},
+        {"marked entity that is no actor", 0x11, true, false},
+        {"marked reference to no object", 0x12, true, false},
+        {"marked actor", 0x10, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NetPacket packet(static_cast<PACKET_TYPE>(33));
+        SmartObjectId reference(nullptr);
+        reference = c.id;
+        reference.MarkForReplication(c.marked);
+        NetPacketOutBuffer out(&packet);
+        out.Add(&reference);
+        const std::vector<uint8_t> payload(out.GetPayload(), out.GetPayload() + out.GetPayloadSize());
+        ASSERT_GE(payload.size(), 5u);
+        EXPECT_EQ(std::vector<uint8_t>(payload.begin(), payload.begin() + 4),
+                  (std::vector<uint8_t>{static_cast<uint8_t>(c.id), 0, 0, 0}));
+        EXPECT_EQ(payload[4], c.spawnData ? 1 : 0);
+        if (!c.spawnData)
+        {
+            EXPECT_EQ(payload.size(), 5u);
+            continue;
+        }
+        // Record index, placement (2 + 6 + 9), velocity byte and velocity, counted entity data.
+        const unsigned recordIndex = static_cast<unsigned>(archive.GetStringId("records\\actor.dbr"));
+        EXPECT_EQ(payload[5] | payload[6] << 8 | payload[7] << 16 | payload[8] << 24, static_cast<int>(recordIndex));
+        EXPECT_EQ(payload[9 + 17], 1);
+        const size_t entityData = 9 + 17 + 1 + 12;
+        EXPECT_EQ(payload[entityData], 4u + 4 + 8);
+        EXPECT_EQ(payload.size(), entityData + 4 + 16);
+    }
+    EXPECT_NE(actor, nullptr);
+}
+
+TEST_F(SmartObjectIdTest, ReplicatedActorIsCreatedOnTheReceivingHost)
+{
+    const uint32_t id = 0x20000005;
+    RefPacket sent;
+    sent.actor = MakeActor(id)->GetObjectId();
+    sent.actor.MarkForReplication(true);
+    sent.list.AddIdList({0x20000006, 0});
+    RefPacket received;
+    sent.DeliverTo(received, 2);
+    Forget(manager->GetObject(id));
+    ASSERT_TRUE(received.complete);
+    EXPECT_EQ(received.trailer, 0xCAFEF00Du);
+    EXPECT_EQ(received.list.GetIdList(), (std::vector<unsigned>{0x20000006, 0}));
+    // Read but not finished: not yet findable, not yet placed.
+    auto* pending = DynamicCast<RefActor>(received.actor.GetPendingEntity());
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->number, 77u);
+    EXPECT_EQ(pending->label, u"boar");
+    EXPECT_FALSE(pending->applied);
+    EXPECT_EQ(manager->GetObject(id), nullptr);
+
+    received.FinishObjectProcessing();
+    EXPECT_TRUE(received.actor.GetReplicationResult());
+    EXPECT_EQ(received.actor.GetPendingEntity(), nullptr);
+    EXPECT_EQ(manager->GetObject(id), pending);
+    EXPECT_STREQ(pending->GetObjectName(), "records\\actor.dbr");
+    EXPECT_TRUE(pending->applied);
+    EXPECT_EQ(hooks.placed, std::vector<Object*>{pending});
+    EXPECT_EQ(pending->coords.GetOrigin(), WorldVec3(world.GetRegion(0), Vec3(10.0f, 1.5f, -4.0f)));
+    EXPECT_EQ(pending->coords.GetZAxis(), Vec3(-1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(pending->simulated);
+    EXPECT_EQ(pending->velocity, Vec3(1.0f, 2.0f, 3.0f));
+    // Recorded as known to its creating host.
+    FrustumEntry* creator = hooks.entityList->GetClient(2);
+    ASSERT_NE(creator, nullptr);
+    EXPECT_EQ(creator->entities.at(hooks.AsEntity(pending)), -1);
+    EXPECT_EQ(LiveEntities(), 1);
+}
+
+TEST_F(SmartObjectIdTest, SpawnForAnIdInUseKeepsTheObjectThatHasIt)
+{
+    RefPacket sent;
+    RefActor* original = MakeActor(0x00000009);
+    sent.actor = original->GetObjectId();
+    sent.actor.MarkForReplication(true);
+    RefPacket received;
+    sent.DeliverTo(received, 0);
+    EXPECT_EQ(LiveEntities(), 2);
+
+    received.FinishObjectProcessing();
+    EXPECT_FALSE(received.actor.GetReplicationResult());
+    EXPECT_EQ(manager->GetObject(0x00000009), original);
+    EXPECT_EQ(LiveEntities(), 1);
+    EXPECT_TRUE(hooks.placed.empty());
+    EXPECT_TRUE(hooks.controller.failed.empty());
+}
+
+TEST_F(SmartObjectIdTest, SendersCreateOnlyTheirOwnObjectsUnlessTheyAreTheServer)
+{
+    struct Case
+    {
+        int sender;
+        int creator;
+        bool spawned;
+    };
+    const Case cases[] = {{2, 2, true}, {2, 3, false}, {0, 3, true}, {5, 0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "sender " << c.sender << ", creator " << c.creator);
+        const uint32_t id = static_cast<uint32_t>(c.creator) << 28 | 0x40;
+        RefPacket sent;
+        sent.actor = MakeActor(id)->GetObjectId();
+        sent.actor.MarkForReplication(true);
+        RefPacket received;
+        sent.DeliverTo(received, c.sender);
+        Forget(manager->GetObject(id));
+
+        received.FinishObjectProcessing();
+        EXPECT_EQ(received.actor.GetReplicationResult(), c.spawned);
+        EXPECT_EQ(manager->GetObject(id) != nullptr, c.spawned);
+        EXPECT_EQ(hooks.entityList->GetClient(c.creator) != nullptr, c.spawned);
+        EXPECT_EQ(LiveEntities(), c.spawned ? 1 : 0);
+        Forget(manager->GetObject(id));
+        hooks.entityList = std::make_unique<NetworkEntityList>();
+    }
+}
+
+TEST_F(SmartObjectIdTest, FailedSpawnStillConsumesTheWholeReference)
+{
+    struct Case
+    {
+        const char* record;
+        std::vector<uint8_t> entityData;
+    };
+    const Case cases[] = {
+        {"Records/Plain.dbr", {1, 2, 3}},                     // not an entity
+        {"Records/Unknown.dbr", {1, 2, 3}},                   // no such class
+        {"Records/Nowhere.dbr", {}},                          // not in the string table
+        {"Records/Actor.dbr", {1, 0, 0, 0, 9, 0, 0, 0, 'a'}}, // an actor whose data comes short
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.record);
+        NetPacket packet(static_cast<PACKET_TYPE>(33));
+        NetPacketOutBuffer out(&packet);
+        const unsigned id = 0x77;
+        const bool spawn = true;
+        const WorldCoords coords(WorldVec3(world.GetRegion(0), Vec3(300.0f, 0.0f, 0.0f)), Vec3(1.0f, 0.0f, 0.0f),
+                                 Vec3(0.0f, 1.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f));
+        const Vec3 velocity(4.0f, 5.0f, 6.0f);
+        const unsigned trailer = 0xCAFEF00D;
+        out.Add(&id);
+        out.Add(&spawn);
+        out.AddFileName(c.record);
+        out.Add(&coords);
+        out.Add(&spawn);
+        out.Add(&velocity);
+        out.Add(&c.entityData);
+        out.Add(&trailer);
+        const unsigned size = out.Done();
+
+        NetPacketHeader header;
+        NetPacketInBuffer in(&header, reinterpret_cast<const unsigned char*>(packet.GetOutBuffer()),
+                             static_cast<int>(size));
+        SmartObjectId reference(nullptr);
+        in.Remove(&reference);
+        unsigned readTrailer = 0;
+        in.Remove(&readTrailer);
+        EXPECT_EQ(readTrailer, trailer);
+        EXPECT_TRUE(in.IsValid());
+        EXPECT_EQ(reference.GetId(), id);
+        EXPECT_TRUE(reference.ShouldReplicate());
+        EXPECT_FALSE(reference.GetReplicationResult());
+        EXPECT_EQ(reference.GetPendingEntity(), nullptr);
+        EXPECT_EQ(LiveEntities(), 0);
+        reference.FinishReplication();
+        EXPECT_EQ(manager->GetObject(id), nullptr);
+    }
+}
+
+TEST_F(SmartObjectIdTest, RefusedResultReachesTheControllerAndDropsTheEntity)
+{
+    const uint32_t id = 0x30000001;
+    RefPacket sent;
+    sent.actor = MakeActor(id)->GetObjectId();
+    sent.actor.MarkForReplication(true);
+    RefPacket received;
+    sent.DeliverTo(received, 3);
+    Forget(manager->GetObject(id));
+
+    received.actor.SetReplicationResult(false);
+    received.FinishObjectProcessing();
+    EXPECT_EQ(hooks.controller.failed, std::vector<unsigned>{id});
+    EXPECT_EQ(manager->GetObject(id), nullptr);
+    EXPECT_EQ(LiveEntities(), 0);
+}
+
+TEST_F(SmartObjectIdTest, UnfinishedEntityDiesWithItsReference)
+{
+    const uint32_t id = 0x51;
+    RefPacket sent;
+    sent.actor = MakeActor(id)->GetObjectId();
+    sent.actor.MarkForReplication(true);
+    {
+        RefPacket received;
+        sent.DeliverTo(received, 0);
+        EXPECT_EQ(LiveEntities(), 2);
+    }
+    EXPECT_EQ(LiveEntities(), 1);
+}
+
+} // namespace
+} // namespace GAME

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "Engine/Files/IOAtomicFile.h"
+#include "Engine/Files/IOAtomicRead.h"
+#include "Engine/Files/IOAtomicWrite.h"
+
+namespace GAME {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Listing = std::set<std::string>;
+
+// Saves hold one string property; a reader that met a cut-off file would find
+// it too short and keep its default, so a match proves the content whole.
+std::vector<uint8_t> SaveBytes(const std::string& content)
+{
+    IOStreamWrite stream(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    std::string value = content;
+    stream.StreamPropertyEx("content", value);
+    return std::vector<uint8_t>(stream.GetFileBuffer(), stream.GetFileBuffer() + stream.GetFileLength());
+}
+
+int Save(const std::string& path, const std::string& content)
+{
+    IOAtomicWrite stream(path.c_str(), IOStream::IOStreamTypeDiskPath, 0);
+    std::string value = content;
+    stream.StreamPropertyEx("content", value);
+    return stream.Shutdown();
+}
+
+std::string Load(const std::string& path)
+{
+    IOAtomicRead stream(path.c_str(), IOStream::IOStreamTypeDiskPath, 0);
+    if (!stream.IsValid())
+        return "<invalid>";
+    std::string value = "<unread>";
+    stream.StreamPropertyEx("content", value);
+    stream.Shutdown();
+    return value;
+}
+
+class AtomicFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root = fs::path(::testing::TempDir()) / ("AtomicFile-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    std::string Path(const std::string& relative) const { return (root / relative).string(); }
+    void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const
+    {
+        std::ofstream out(root / relative, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Listing List(const std::string& relative = "") const
+    {
+        Listing names;
+        for (const auto& entry : fs::directory_iterator(root / relative))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path root;
+};
+
+TEST_F(AtomicFile, InterruptedReplacementReadsOldOrNewContentWhole)
+{
+    // Long enough that a cut copy could not pass for either.
+    const std::string oldContent(3000, 'o');
+    const std::string newContent(5000, 'n');
+    struct Case
+    {
+        int stopStep;
+        Listing leftAfterStop;
+        bool newExpected;
+    };
+    const Case cases[] = {
+        {1, {"Player.chr"}, false},
+        {2, {"Player.chr", "PlayerTmp0000.chr"}, false},
+        {3, {"Player.chr", "PlayerTmp0000.chr"}, false},
+        {4, {"Player.chr", "PlayerTmp0000.chr"}, false},
+        {5, {"PlayerTmp0000.chr", "PlayerAlt0000.chr"}, true},
+        {6, {"Player.chr", "PlayerAlt0000.chr"}, true},
+        {7, {"Player.chr"}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE("stop after step " + std::to_string(test.stopStep));
+        const std::string folder = "step" + std::to_string(test.stopStep);
+        fs::create_directories(root / folder);
+        const std::string target = Path(folder + "/Player.chr");
+        ASSERT_EQ(Save(target, oldContent), 1);
+
+        const std::vector<uint8_t> bytes = SaveBytes(newContent);
+        FileAtomic interrupted(target, test.stopStep);
+        EXPECT_EQ(interrupted.Write(bytes.data(), static_cast<unsigned>(bytes.size())), test.stopStep >= 6);
+        EXPECT_EQ(List(folder), test.leftAfterStop);
+
+        EXPECT_EQ(Load(target), test.newExpected ? newContent : oldContent);
+        Listing afterRead = test.leftAfterStop;
+        if (test.stopStep == 5)
+            afterRead = {"Player.chr"};
+        EXPECT_EQ(List(folder), afterRead);
+
+        // The next save clears every leftover.
+        ASSERT_EQ(Save(target, "third"), 1);
+        EXPECT_EQ(List(folder), Listing{"Player.chr"});
+        EXPECT_EQ(Load(target), "third");
+    }
+}
+
+TEST_F(AtomicFile, CompanionNamesCountAboveEveryExistingOne)
+{
+    struct Case
+    {
+        std::vector<std::string> existing;
+        std::string target;
+        std::string tag;
+        std::string next;
+        std::string last;
+    };
+    const Case cases[] = {
+        {{}, "Player.chr", "Tmp", "PlayerTmp0000.chr", "PlayerTmp0000.chr"},
+        {{"PlayerTmp0009.chr"}, "Player.chr", "Tmp", "PlayerTmp000a.chr", "PlayerTmp0009.chr"},
+        {{"PlayerAlt00ff.chr", "PlayerTmp0123.chr", "OtherAlt0500.chr"}, "Player.chr", "Alt", "PlayerAlt0100.chr",
+         "PlayerAlt00ff.chr"},
+        {{}, "Quest", "Alt", "QuestAlt0000", "QuestAlt0000"},
+        {{}, "quest.token.zev", "Tmp", "quest.tokenTmp0000.zev", "quest.tokenTmp0000.zev"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.target + " with " + std::to_string(test.existing.size()) + " files");
+        fs::remove_all(root);
+        fs::create_directories(root);
+        for (const std::string& name : test.existing)
+            WriteFile(name, {1});
+        // Either separator ends the folder.
+        FileAtomic file(root.string() + "\\" + test.target, 0);
+        EXPECT_EQ(file.GetFolder(), root.string() + "/");
+        std::string next, last;
+        file.GetNextFileName(test.tag, next);
+        file.GetLastFileName(test.tag, last);
+        EXPECT_EQ(next, Path(test.next));
+        EXPECT_EQ(last, Path(test.last));
+    }
+}
+
+TEST_F(AtomicFile, RecoveryTakesTheNewestTmpOnlyWhenAnAltExists)
+{
+    const std::string target = Path("Player.chr");
+    WriteFile("PlayerTmp0009.chr", SaveBytes("older"));
+    WriteFile("PlayerTmp000a.chr", SaveBytes("newest"));
+
+    // Without an Alt file it is not an interrupted replacement: nothing moves.
+    EXPECT_EQ(Load(target), "<invalid>");
+    EXPECT_EQ(List(), (Listing{"PlayerTmp0009.chr", "PlayerTmp000a.chr"}));
+
+    std::string next;
+    FileAtomic(target, 0).GetNextFileName("Tmp", next);
+    EXPECT_GE(next, Path("PlayerTmp000b.chr"));
+
+    WriteFile("PlayerAlt0002.chr", SaveBytes("old"));
+    EXPECT_EQ(Load(target), "newest");
+    EXPECT_EQ(List(), Listing{"Player.chr"});
+}
+
+TEST_F(AtomicFile, FailedSaveIsReportedAndKeepsTheOldFile)
+{
+    // A target that does not exist is created with no companions left.
+    ASSERT_EQ(Save(Path("Player.chr"), "old"), 1);
+    EXPECT_EQ(List(), Listing{"Player.chr"});
+
+    struct Case
+    {
+        const char* what;
+        std::string target;
+        std::string blocker; // a folder made where the sequence needs a file
+    };
+    const Case cases[] = {
+        {"folder missing (first step)", Path("gone/Player.chr"), ""},
+        {"target is a folder (first step)", Path("Folder.chr"), "Folder.chr"},
+        {"temporary name taken (copy step)", Path("Player.chr"), "PlayerTmp0000.chr"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        if (!test.blocker.empty())
+            fs::create_directories(root / test.blocker);
+        const Listing before = List();
+        EXPECT_EQ(Save(test.target, "new"), 0);
+        EXPECT_EQ(List(), before);
+        EXPECT_FALSE(FileAtomic(test.target, 0).Recover());
+    }
+    EXPECT_EQ(Load(Path("Player.chr")), "old");
+}
+
+} // namespace
+} // namespace GAME

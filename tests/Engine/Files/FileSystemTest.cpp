@@ -1,0 +1,667 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Files/Archive.h"
+#include "Engine/Files/ArchiveFileTime.h"
+#include "Engine/Files/FileArchive.h"
+#include "Engine/Files/FileSourceArchive.h"
+#include "Engine/Files/FileSourceDirectory.h"
+#include "Engine/Files/FileSystem.h"
+
+namespace GAME {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+using Names = std::vector<std::string>;
+
+constexpr FileSystem::Partition kMod = FileSystem::PartitionMod;
+constexpr FileSystem::Partition kBase = FileSystem::PartitionBase;
+
+// Bytes that differ from block to block, so a range read from the wrong place
+// shows.
+std::string MakeData(size_t size, unsigned seed)
+{
+    std::string data(size, '\0');
+    uint32_t state = seed * 2654435761u + 7;
+    for (size_t i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        data[i] = static_cast<char>((i % 3 == 0) ? (state >> 24) : ('a' + (i / 11 + seed) % 26));
+    }
+    return data;
+}
+
+class ScopedWorkingFolder
+{
+public:
+    explicit ScopedWorkingFolder(const fs::path& folder) : previous(fs::current_path())
+    {
+        fs::current_path(folder);
+    }
+    ~ScopedWorkingFolder() { fs::current_path(previous); }
+
+private:
+    fs::path previous;
+};
+
+class FileSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root = fs::path(::testing::TempDir()) / ("FileSystemTest-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    std::string Path(const std::string& relative) const { return (root / relative).string(); }
+
+    void WriteFile(const std::string& relative, const std::string& content) const
+    {
+        const fs::path path = root / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << content;
+    }
+
+    void SetWriteTime(const std::string& relative, int64_t seconds) const
+    {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, Path(relative).c_str(), times, 0), 0);
+    }
+
+    void MakeArchive(const std::string& relative, const Entries& files, int level = 0) const
+    {
+        fs::create_directories((root / relative).parent_path());
+        Archive archive;
+        ASSERT_TRUE(archive.Open(Path(relative).c_str(), Archive::FileMode::ReadWrite));
+        for (const auto& [name, data] : files) {
+            ASSERT_GE(archive.AddFileFromMemory(name.c_str(), reinterpret_cast<const unsigned char*>(data.data()),
+                                                static_cast<unsigned>(data.size()), level),
+                      0)
+                << name;
+        }
+        ASSERT_TRUE(archive.Close());
+    }
+
+    // The whole file through the file system, or nothing when it does not open.
+    static std::optional<std::string> Read(FileSystem& files, const char* name)
+    {
+        File* file = files.OpenFile(name, FileMode::Read);
+        if (file == nullptr)
+            return std::nullopt;
+        std::string content;
+        if (file->GetLength() > 0) {
+            const unsigned char* bytes = file->Lock();
+            if (bytes != nullptr)
+                content.assign(reinterpret_cast<const char*>(bytes), file->GetLength());
+            else
+                content = "<lock failed>";
+            file->Unlock();
+        }
+        files.CloseFile(file);
+        EXPECT_EQ(file, nullptr);
+        return content;
+    }
+
+    static std::string Range(const unsigned char* bytes, uint32_t length)
+    {
+        return bytes ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string("<null>");
+    }
+
+    fs::path root;
+};
+
+TEST_F(FileSystemTest, ModPartitionShadowsBaseUntilRemoved)
+{
+    MakeArchive("base/Levels.arc", {{"a.lvl", "base a"}, {"only.lvl", "base only"}});
+    MakeArchive("mod/Levels.arc", {{"a.lvl", "mod a"}});
+    WriteFile("first/x.txt", "first x");
+    WriteFile("second/x.txt", "second x");
+    WriteFile("second/y.txt", "second y");
+
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, Path("first"), nullptr, false, false, false));
+    ASSERT_TRUE(files.AddSource(kBase, Path("second"), nullptr, false, false, false));
+    ASSERT_TRUE(files.AddSource(kBase, Path("base"), nullptr, false, true, false));
+    // Added last, searched first.
+    ASSERT_TRUE(files.AddSource(kMod, Path("mod"), nullptr, false, true, false));
+
+    EXPECT_EQ(Read(files, "levels/a.lvl"), "mod a");
+    EXPECT_EQ(Read(files, "levels/only.lvl"), "base only");
+    EXPECT_EQ(Read(files, "x.txt"), "first x");
+    EXPECT_EQ(Read(files, "y.txt"), "second y");
+    EXPECT_EQ(Read(files, "levels/none.lvl"), std::nullopt);
+    EXPECT_EQ(files.OpenFile(nullptr, FileMode::Read), nullptr);
+
+    files.RemoveSourcesFromPartition(kMod);
+    EXPECT_TRUE(files.GetSources(kMod).empty());
+    EXPECT_EQ(files.GetSources(kBase).size(), 3u);
+    EXPECT_EQ(Read(files, "levels/a.lvl"), "base a");
+}
+
+TEST_F(FileSystemTest, FolderLookupsIgnoreCaseAndSeparator)
+{
+    struct Case
+    {
+        std::string onDisk;
+        std::string asked;
+    };
+    const std::vector<Case> cases = {
+        {"Records/Foo.DBR", "records/foo.dbr"},
+        {"Records/Foo.DBR", "RECORDS\\foo.Dbr"},
+        {"records/foo.dbr", "Records/Foo.DBR"},
+        {"records/foo.dbr", "Records\\Foo.DBR"},
+        {"Deep/Er/Name.Txt", "dEEP\\er/NAME.txt"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string folder = "case" + std::to_string(i);
+        WriteFile(folder + "/" + cases[i].onDisk, "content " + std::to_string(i));
+        SetWriteTime(folder + "/" + cases[i].onDisk, 1500000000 + static_cast<int64_t>(i));
+    }
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, root.string(), nullptr, false, false, false));
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].asked);
+        const std::string name = "case" + std::to_string(i) + "/" + cases[i].asked;
+        EXPECT_EQ(Read(files, name.c_str()), "content " + std::to_string(i));
+        EXPECT_EQ(files.GetFileSize(name.c_str()), 9);
+        // The time lookup gets the caller's spelling, untouched.
+        FileTime time;
+        ASSERT_TRUE(files.GetFileTime(name.c_str(), time));
+        EXPECT_EQ(time.GetCount(), UnixTimeToFileTime(1500000000 + static_cast<int64_t>(i), 0));
+    }
+}
+
+TEST_F(FileSystemTest, ArchiveLookupsIgnoreCaseAndSeparator)
+{
+    MakeArchive("Levels.arc", {{"Foo.LVL", "foo"}});
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, root.string(), nullptr, false, true, false));
+
+    for (const char* name : {"levels/foo.lvl", "Levels\\Foo.LVL", "LEVELS/FOO.lvl"}) {
+        EXPECT_EQ(Read(files, name), "foo") << name;
+        FileTime time;
+        EXPECT_TRUE(files.GetFileTime(name, time)) << name;
+    }
+}
+
+TEST_F(FileSystemTest, MountPathDecidesWhichNamesAnArchiveServes)
+{
+    MakeArchive("Levels.arc", {{"a.lvl", "a"}});
+    struct Case
+    {
+        const char* mount;
+        const char* name;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"ZIrad", "zirad/levels/a.lvl", true},
+        {"ZIrad", "ZIrad\\Levels\\a.lvl", true},
+        {"ZIrad", "levels/a.lvl", false},
+        {"ZIrad", "zirad/a.lvl", false},
+        {"ZIrad", "zirad/other/a.lvl", false},
+        {nullptr, "levels/a.lvl", true},
+        {nullptr, "./levels/a.lvl", true},
+        {nullptr, "zirad/levels/a.lvl", false},
+        {nullptr, "levels", false},
+        {nullptr, "levelsx/a.lvl", false},
+    };
+    for (const Case& c : cases) {
+        FileSystem files;
+        ASSERT_TRUE(files.AddSourceArchive(kBase, Path("Levels.arc"), c.mount, false));
+        EXPECT_EQ(Read(files, c.name).has_value(), c.opens) << (c.mount ? c.mount : "-") << " " << c.name;
+    }
+}
+
+TEST_F(FileSystemTest, FirstComponentIsComparedOverItsFirst64Characters)
+{
+    const std::string name64(64, 'q');
+    MakeArchive(name64 + ".arc", {{"a.lvl", "long"}});
+    FileSystem files;
+    ASSERT_TRUE(files.AddSourceArchive(kBase, Path(name64 + ".arc"), nullptr, false));
+
+    EXPECT_EQ(Read(files, (name64 + "/a.lvl").c_str()), "long");
+    EXPECT_EQ(Read(files, (name64 + "zz/a.lvl").c_str()), "long");
+    EXPECT_EQ(Read(files, (name64.substr(1) + "/a.lvl").c_str()), std::nullopt);
+}
+
+TEST_F(FileSystemTest, FileTimesComeFromDiskAndArchiveRecords)
+{
+    WriteFile("src/a.lvl", "a");
+    WriteFile("src/b.lvl", "b");
+    WriteFile("loose/c.txt", "c");
+    SetWriteTime("src/a.lvl", 1300000000);
+    SetWriteTime("src/b.lvl", 1400000000);
+    SetWriteTime("loose/c.txt", 1350000000);
+    {
+        // Records added from disk are named by their path, so add them from
+        // inside their folder.
+        ScopedWorkingFolder inside(root / "src");
+        Archive archive;
+        ASSERT_TRUE(archive.Open(Path("Levels.arc").c_str(), Archive::FileMode::ReadWrite));
+        ASSERT_EQ(archive.AddFileFromDisk("a.lvl", 0), 0);
+        ASSERT_EQ(archive.AddFileFromDisk("b.lvl", 6), 1);
+        ASSERT_TRUE(archive.Close());
+    }
+    FileSystem files;
+    ASSERT_TRUE(files.AddSourceArchive(kBase, Path("Levels.arc"), nullptr, false));
+    ASSERT_TRUE(files.AddSource(kBase, Path("loose"), nullptr, false, false, false));
+
+    const struct
+    {
+        const char* name;
+        int64_t seconds;
+    } known[] = {{"levels/a.lvl", 1300000000}, {"Levels\\B.lvl", 1400000000}, {"C.TXT", 1350000000}};
+    for (const auto& k : known) {
+        FileTime time;
+        ASSERT_TRUE(files.GetFileTime(k.name, time)) << k.name;
+        EXPECT_EQ(time.GetCount(), UnixTimeToFileTime(k.seconds, 0)) << k.name;
+    }
+
+    FileTime untouched{7, 9};
+    EXPECT_FALSE(files.GetFileTime("levels/none.lvl", untouched));
+    EXPECT_EQ(untouched.low, 7u);
+    EXPECT_EQ(untouched.high, 9u);
+
+    EXPECT_EQ(files.CompareFileTimes("levels/a.lvl", "levels/b.lvl"), -1);
+    EXPECT_EQ(files.CompareFileTimes("levels/b.lvl", "c.txt"), 1);
+    EXPECT_EQ(files.CompareFileTimes("c.txt", "C.txt"), 0);
+    // A file no source knows counts as the earliest time.
+    EXPECT_EQ(files.CompareFileTimes("none", "c.txt"), -1);
+    EXPECT_EQ(files.CompareFileTimes("c.txt", FileTime::FromCount(UnixTimeToFileTime(1350000000, 0))), 0);
+}
+
+TEST_F(FileSystemTest, MatchingListsSortedUniqueNames)
+{
+    WriteFile("loose/tex", "short");
+    WriteFile("loose/a.tex", "a");
+    WriteFile("loose/b.TEX", "b");
+    WriteFile("loose/sub/c.tex", "c");
+    WriteFile("loose/d.dds", "d");
+    WriteFile("loose/levels/a", "folder a");
+    WriteFile("again/a.tex", "same name");
+    MakeArchive("arcs/Levels.arc", {{"tex", "t"}, {"e.tex", "e"}, {"a", "archive a"}});
+
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, Path("loose"), nullptr, false, false, false));
+    ASSERT_TRUE(files.AddSource(kBase, Path("again"), nullptr, false, false, false));
+    ASSERT_TRUE(files.AddSource(kMod, Path("arcs"), nullptr, false, true, false));
+
+    // The folder skips "tex" (shorter than the pattern); the archive does not.
+    Names matching = {"zz.tex", "a.tex"};
+    files.GetMatchingFiles(matching, "*.tex");
+    EXPECT_EQ(matching, (Names{"Levels/e.tex", "Levels/tex", "a.tex", "b.TEX", "sub/c.tex", "zz.tex"}));
+
+    Names all;
+    files.GetFileList(all);
+    EXPECT_EQ(all, (Names{"Levels/a", "Levels/e.tex", "Levels/tex", "a.tex", "b.TEX", "d.dds", "levels/a",
+                          "sub/c.tex", "tex"}));
+
+    Names everything;
+    files.GetMatchingFiles(everything, "*.*");
+    EXPECT_EQ(everything, all);
+}
+
+TEST_F(FileSystemTest, MountedArchiveListsUnderMountAndArchiveName)
+{
+    MakeArchive("data/ZIrad/Levels.arc", {{"maps/a.lvl", "a"}});
+    FileSystem files;
+    // The sub-folder is found whatever its case on disk.
+    ASSERT_TRUE(files.AddSource(kBase, Path("data"), "zirad", false, true, false));
+    Names names;
+    files.GetFileList(names);
+    EXPECT_EQ(names, Names{"zirad/Levels/maps/a.lvl"});
+    EXPECT_EQ(Read(files, "ZIRAD/levels/maps/A.LVL"), "a");
+}
+
+TEST_F(FileSystemTest, ArchiveModeAddsEveryReadableArchiveInNameOrder)
+{
+    MakeArchive("data/b.arc", {{"x", "from b"}});
+    MakeArchive("data/A.ARC", {{"x", "from A"}});
+    WriteFile("data/bad.arc", "not an archive at all");
+    WriteFile("data/notes.txt", "text");
+    fs::create_directories(root / "data/folder.arc");
+
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, Path("data"), nullptr, false, true, false));
+    const std::vector<FileSource*> sources = files.GetSources(kBase);
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(static_cast<FileSourceArchive*>(sources[0])->GetArchiveName(), "A");
+    EXPECT_EQ(static_cast<FileSourceArchive*>(sources[1])->GetArchiveName(), "b");
+
+    // No archive at all is still a success.
+    EXPECT_TRUE(files.AddSource(kMod, Path("nothing-here"), nullptr, false, true, false));
+    EXPECT_TRUE(files.GetSources(kMod).empty());
+    EXPECT_FALSE(files.AddSourceArchive(kMod, Path("data/bad.arc"), nullptr, false));
+    EXPECT_TRUE(files.GetSources(kMod).empty());
+}
+
+TEST_F(FileSystemTest, RelativePathsAreTakenFromTheCurrentFolder)
+{
+    MakeArchive("data/Levels.arc", {{"a.lvl", "a"}});
+    WriteFile("loose/Videos/Intro.BIK", "video");
+    ScopedWorkingFolder inside(root);
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, "data", nullptr, false, true, false));
+    ASSERT_TRUE(files.AddSource(kBase, "loose", nullptr, false, false, false));
+    EXPECT_EQ(Read(files, "levels/a.lvl"), "a");
+
+    const std::string canonicalRoot = fs::canonical(root).string();
+    std::string path;
+    ASSERT_TRUE(files.FindFullFilePath("Levels\\A.lvl", path));
+    EXPECT_EQ(fs::path(path), fs::path(canonicalRoot + "/data/Levels.arc/a.lvl"));
+    ASSERT_TRUE(files.FindFullFilePath("videos/intro.bik", path));
+    // A loose file's path names it on disk, in the disk's case.
+    EXPECT_EQ(fs::path(path), fs::path(canonicalRoot + "/loose/Videos/Intro.BIK"));
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_FALSE(files.FindFullFilePath("videos/none.bik", path));
+}
+
+TEST_F(FileSystemTest, FolderSourceAttachAndWrite)
+{
+    WriteFile("plain-file", "x");
+    FileSystem files;
+    EXPECT_FALSE(files.AddSource(kBase, Path("plain-file"), nullptr, false, false, false));
+    EXPECT_TRUE(files.GetSources(kBase).empty());
+
+    // A folder that does not exist yet attaches empty and serves files made later.
+    ASSERT_TRUE(files.AddSource(kBase, Path("later"), nullptr, false, false, false));
+    Names names;
+    files.GetFileList(names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(files.IsFileWriteable("deep/new.txt"));
+
+    File* file = files.OpenFile("Deep\\New.txt", FileMode::Write);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetLength(), 0u);
+    EXPECT_EQ(file->Lock(), nullptr);
+    EXPECT_TRUE(file->Write(0, "hello world", 11));
+    EXPECT_TRUE(file->Write(6, "there", 5));
+    files.CloseFile(file);
+    EXPECT_TRUE(fs::exists(root / "later/deep/new.txt"));
+    EXPECT_EQ(Read(files, "deep/new.txt"), "hello there");
+
+    // The listing is fixed at attach; opening is not.
+    files.GetFileList(names);
+    EXPECT_TRUE(names.empty());
+
+    ASSERT_EQ(::chmod(Path("later/deep/new.txt").c_str(), 0444), 0);
+    EXPECT_FALSE(files.IsFileWriteable("deep/new.txt"));
+    EXPECT_EQ(files.OpenFile("deep", FileMode::Read), nullptr);
+    EXPECT_TRUE(files.DoesFileExist("DEEP/NEW.TXT"));
+    EXPECT_FALSE(files.DoesFileExist("deep/old.txt"));
+}
+
+TEST_F(FileSystemTest, FolderFileLocksRangesOfTheFile)
+{
+    const std::string data = MakeData(200000, 1);
+    WriteFile("big.bin", data);
+    WriteFile("empty.bin", "");
+    FileSourceDirectory source;
+    ASSERT_TRUE(source.Attach(root.string().c_str()));
+
+    File* file = source.OpenFile("big.bin", FileMode::Read);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetSource(), &source);
+    ASSERT_EQ(file->GetLength(), data.size());
+    const std::pair<uint32_t, uint32_t> ranges[] = {{70001, 5}, {65536, 100}, {199999, 1}, {3, 150000}};
+    for (const auto& [offset, length] : ranges)
+        EXPECT_EQ(Range(file->Lock(offset, length), length), data.substr(offset, length)) << offset;
+    // Views taken before Unlock stay valid together.
+    const unsigned char* first = file->Lock(10, 10);
+    const unsigned char* second = file->Lock(190000, 10);
+    EXPECT_EQ(Range(first, 10), data.substr(10, 10));
+    EXPECT_EQ(Range(second, 10), data.substr(190000, 10));
+    file->Unlock();
+    EXPECT_EQ(file->Lock(199990, 11), nullptr);
+    EXPECT_EQ(file->Lock(200000, 1), nullptr);
+    EXPECT_EQ(Range(file->Lock(), file->GetLength()), data);
+    file->Unlock();
+    EXPECT_FALSE(file->Write(0, "x", 1));
+    source.CloseFile(file);
+    EXPECT_EQ(file, nullptr);
+
+    File* empty = source.OpenFile("empty.bin", FileMode::Read);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetLength(), 0u);
+    EXPECT_EQ(empty->Lock(), nullptr);
+    source.CloseFile(empty);
+}
+
+TEST_F(FileSystemTest, ArchiveFileLocksRangesAndRefusesBadRequests)
+{
+    const std::string big = MakeData(Archive::kBlockSize * 2 + 5000, 2);
+    const std::string small = MakeData(3000, 3);
+    MakeArchive("Packed.arc", {{"big.bin", big}, {"small.bin", small}}, 6);
+    MakeArchive("Stored.arc", {{"big.bin", big}, {"small.bin", small}}, 0);
+
+    for (const char* archiveName : {"packed", "stored"}) {
+        SCOPED_TRACE(archiveName);
+        FileSystem files;
+        ASSERT_TRUE(files.AddSource(kBase, root.string(), nullptr, false, true, false));
+        File* file = files.OpenFile((std::string(archiveName) + "/big.bin").c_str(), FileMode::Read);
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(file->GetLength(), big.size());
+
+        const uint32_t block = Archive::kBlockSize;
+        const std::pair<uint32_t, uint32_t> ranges[] = {
+            {block - 100, 200}, {block * 2 + 4999, 1}, {17, 5}, {0, static_cast<uint32_t>(big.size())}};
+        for (const auto& [offset, length] : ranges) {
+            EXPECT_EQ(Range(file->Lock(offset, length), length), big.substr(offset, length)) << offset;
+            // A second lock before Unlock is refused.
+            EXPECT_EQ(file->Lock(0, 1), nullptr);
+            file->Unlock();
+        }
+        EXPECT_EQ(file->Lock(0, 0), nullptr);
+        EXPECT_EQ(file->Lock(static_cast<uint32_t>(big.size()) - 10, 11), nullptr);
+        EXPECT_EQ(file->Lock(0xFFFFFFF0u, 0x20), nullptr);
+        EXPECT_EQ(Range(file->Lock(), file->GetLength()), big);
+        file->Unlock();
+        EXPECT_FALSE(file->Write(0, "x", 1));
+        files.CloseFile(file);
+
+        EXPECT_EQ(Read(files, (std::string(archiveName) + "/small.bin").c_str()), small);
+        EXPECT_FALSE(files.IsFileWriteable((std::string(archiveName) + "/small.bin").c_str()));
+        EXPECT_EQ(files.OpenFile((std::string(archiveName) + "/small.bin").c_str(), FileMode::Write), nullptr);
+        EXPECT_EQ(files.OpenFileStream((std::string(archiveName) + "/small.bin").c_str()), nullptr);
+    }
+}
+
+TEST_F(FileSystemTest, ArchiveFileLockFailsOnDamagedBytes)
+{
+    const std::string data = MakeData(5000, 5);
+    MakeArchive("Stored.arc", {{"a.bin", data}}, 0);
+    MakeArchive("Packed.arc", {{"a.bin", data}}, 6);
+    // Damage the first stored byte of each archive's only file.
+    for (const char* name : {"Stored.arc", "Packed.arc"}) {
+        std::fstream file(Path(name), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(Archive::kHeaderSize + 1);
+        const char byte = static_cast<char>(file.get());
+        file.seekp(Archive::kHeaderSize + 1);
+        file.put(static_cast<char>(byte ^ 0x5A));
+    }
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, root.string(), nullptr, false, true, false));
+
+    // The whole stored file fails its checksum; the compressed block fails
+    // to expand. Neither hands out bytes, and neither stays locked.
+    File* stored = files.OpenFile("stored/a.bin", FileMode::Read);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Lock(), nullptr);
+    EXPECT_EQ(Range(stored->Lock(100, 10), 10), data.substr(100, 10));
+    files.CloseFile(stored);
+
+    File* packed = files.OpenFile("packed/a.bin", FileMode::Read);
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(packed->Lock(100, 10), nullptr);
+    EXPECT_EQ(packed->Lock(), nullptr);
+    files.CloseFile(packed);
+}
+
+TEST_F(FileSystemTest, CloseWhenIdleOpensTheArchiveOnlyWhileFilesAreOpen)
+{
+    MakeArchive("Levels.arc", {{"a.lvl", "old a"}, {"b.lvl", "old b"}});
+    FileSourceArchive idle(true);
+    ASSERT_TRUE(idle.Attach(Path("Levels.arc").c_str(), nullptr));
+    EXPECT_TRUE(idle.GetArchive()->IsClosedForReopening());
+    EXPECT_EQ(idle.GetMapping(), nullptr);
+
+    File* a = idle.OpenFile("levels/a.lvl", FileMode::Read);
+    File* b = idle.OpenFile("levels/b.lvl", FileMode::Read);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(idle.GetArchive()->IsClosedForReopening());
+    EXPECT_NE(idle.GetMapping(), nullptr);
+    EXPECT_EQ(idle.GetOpenCount(), 2);
+    idle.CloseFile(a);
+    EXPECT_FALSE(idle.GetArchive()->IsClosedForReopening());
+    EXPECT_EQ(Range(b->Lock(), b->GetLength()), "old b");
+    idle.CloseFile(b);
+    EXPECT_EQ(idle.GetOpenCount(), 0);
+    EXPECT_TRUE(idle.GetArchive()->IsClosedForReopening());
+    EXPECT_EQ(idle.GetMapping(), nullptr);
+
+    // Replaced while idle: the new archive is read, its records in new places.
+    fs::remove(root / "Levels.arc");
+    MakeArchive("Levels.arc", {{"b.lvl", "new b"}, {"new.lvl", "new"}});
+    b = idle.OpenFile("levels/b.lvl", FileMode::Read);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(static_cast<FileArchive*>(b)->GetIndex(), 0);
+    EXPECT_EQ(Range(b->Lock(), b->GetLength()), "new b");
+    idle.CloseFile(b);
+    EXPECT_EQ(idle.OpenFile("levels/a.lvl", FileMode::Read), nullptr);
+    EXPECT_TRUE(idle.GetArchive()->IsClosedForReopening());
+
+    FileSourceArchive busy(false);
+    ASSERT_TRUE(busy.Attach(Path("Levels.arc").c_str(), nullptr));
+    EXPECT_NE(busy.GetMapping(), nullptr);
+    File* file = busy.OpenFile("levels/new.lvl", FileMode::Read);
+    ASSERT_NE(file, nullptr);
+    busy.CloseFile(file);
+    EXPECT_FALSE(busy.GetArchive()->IsClosedForReopening());
+    EXPECT_NE(busy.GetMapping(), nullptr);
+}
+
+TEST_F(FileSystemTest, FilesOfOneArchiveReadOnSeveralThreads)
+{
+    Entries entries;
+    for (int i = 0; i < 4; ++i)
+        entries.push_back({"f" + std::to_string(i), MakeData(Archive::kBlockSize + 1000 * i, 10 + i)});
+    MakeArchive("Shared.arc", entries, 6);
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, root.string(), nullptr, false, true, true));
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                const auto& [name, data] = entries[(t + round) % 4];
+                File* file = files.OpenFile(("shared/" + name).c_str(), FileMode::Read);
+                if (file == nullptr || Range(file->Lock(1000, 70000), 70000) != data.substr(1000, 70000))
+                    ++wrong;
+                if (file != nullptr)
+                    files.CloseFile(file);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    auto* source = static_cast<FileSourceArchive*>(files.GetSources(kBase).at(0));
+    EXPECT_EQ(source->GetOpenCount(), 0);
+    EXPECT_TRUE(source->GetArchive()->IsClosedForReopening());
+}
+
+TEST_F(FileSystemTest, StreamReadsTheWholeFileInChunks)
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::string data = MakeData(static_cast<size_t>(page) * 3 + 100, 4);
+    WriteFile("Sounds/Long.WAV", data);
+    WriteFile("Sounds/empty.wav", "");
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, root.string(), nullptr, false, false, false));
+
+    FileStream* stream = files.OpenFileStream("sounds/long.wav");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->GetLength(), data.size());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(stream->GetBuffer()) % static_cast<uintptr_t>(page), 0u);
+    std::vector<int> results;
+    int result = FileStream::ReadStarted;
+    while (results.size() < 20 && result != FileStream::Done && result != FileStream::Failed) {
+        result = stream->ReadNext(1000); // one page a chunk
+        results.push_back(result);
+    }
+    EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 2}));
+    EXPECT_EQ(stream->GetBytesRead(), data.size());
+    EXPECT_EQ(Range(stream->GetBuffer(), stream->GetBytesRead()), data);
+    EXPECT_EQ(stream->ReadNext(1000), FileStream::Done);
+    files.CloseFileStream(stream);
+    EXPECT_EQ(stream, nullptr);
+
+    stream = files.OpenFileStream("SOUNDS\\EMPTY.WAV");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->ReadNext(0), FileStream::Done);
+    files.CloseFileStream(stream);
+    EXPECT_EQ(files.OpenFileStream("sounds/none.wav"), nullptr);
+    EXPECT_EQ(files.OpenFileStream("sounds"), nullptr);
+}
+
+TEST_F(FileSystemTest, CaseMatchingFollowsChangesOnDisk)
+{
+    WriteFile("Data/A.txt", "a");
+    // An old folder's listing may be kept; changing the folder renews it.
+    SetWriteTime("Data", 1000000000);
+    WriteFile("Both/one.txt", "in Both");
+    WriteFile("both/two.txt", "in both");
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, root.string(), nullptr, false, false, false));
+    EXPECT_EQ(Read(files, "data/a.txt"), "a");
+    EXPECT_EQ(Read(files, "DATA/A.TXT"), "a");
+    // Folders that differ only in case are all searched.
+    EXPECT_EQ(Read(files, "both/one.txt"), "in Both");
+    EXPECT_EQ(Read(files, "BOTH/two.txt"), "in both");
+
+    // Each change comes straight after a lookup that listed the folder.
+    WriteFile("Data/B.TXT", "b");
+    EXPECT_EQ(Read(files, "data/b.txt"), "b");
+    fs::rename(root / "Data/B.TXT", root / "Data/b2.Txt");
+    EXPECT_EQ(Read(files, "data/b.txt"), std::nullopt);
+    EXPECT_EQ(Read(files, "data/B2.TXT"), "b");
+    fs::remove(root / "Data/b2.Txt");
+    EXPECT_EQ(Read(files, "data/b2.txt"), std::nullopt);
+    WriteFile("New/Inner/X.Txt", "x");
+    EXPECT_EQ(Read(files, "new/inner/x.txt"), "x");
+
+    // Writing below a folder found in another case goes into that folder.
+    File* file = files.OpenFile("DATA/made.txt", FileMode::Write);
+    ASSERT_NE(file, nullptr);
+    files.CloseFile(file);
+    EXPECT_TRUE(fs::exists(root / "Data/made.txt"));
+}
+
+} // namespace
+} // namespace GAME
