@@ -8,6 +8,7 @@
 #include "Engine/Audio/Jukebox.h"
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Core/EngineHooks.h"
+#include "Engine/Core/Entity.h"
 #include "Engine/Core/FatalError.h"
 #include "Engine/Core/InputDevice.h"
 #include "Engine/Core/ObjectManager.h"
@@ -22,6 +23,7 @@
 #include "Engine/Net/ClientConnectionManager.h"
 #include "Engine/Net/ClientNetworkShim.h"
 #include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Net/NetworkStatisticsDisplay.h"
 #include "Engine/Net/ServerConnectionManager.h"
 #include "Engine/Net/ServerNetworkShim.h"
 #include "Engine/Net/StubConnectionManager.h"
@@ -31,6 +33,7 @@
 #include "Engine/Render/EffectResource.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/Scene/GraphicsNoiseGen.h"
+#include "Engine/Scene/RenderDebugger.h"
 #include "Engine/Scene/ResetObject.h"
 #include "Engine/Scene/Resource.h"
 #include "Engine/Scene/ResourceLoader.h"
@@ -121,46 +124,42 @@ bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSett
     installationText = newInstallationText;
     gHookedEngine = this;
 
-    // 1. Log names are formed by the log files; the file system and mode.
     fileSystem = newFileSystem;
     editorMode = editor;
 
-    // 2. The main thread.
+    // The main thread: every engine operation runs on it.
     mainThreadId = GetCurrentThreadId();
     SetThreadName("Main Thread");
     PinMainThread();
 
-    // 3 to 5. The log files and their headers.
     logFiles.Open(logPath, Utf16ToUtf8(GetVersion()));
 
-    // 6. Settings and the language.
+    // Settings and the language.
     Options* settings = GetOptions();
     LocalizationManager* localization = LocalizationManager::Instance();
     localization->SetFileSystem(fileSystem);
     localization->Load(settings->GetString(Options::language).c_str());
 
-    // 7. The graphics engine and its render device.
+    // The graphics engine and its render device.
     if (graphicsEngine == nullptr)
         graphicsEngine = new GraphicsEngine();
     Options::SetDeviceDefaultsFunction(&SetDeviceDefaults);
     if (!graphicsEngine->CreateDevice(window, graphicsSettings))
         GraphicsFatalError();
 
-    // 8. Log categories.
     gLogEngine = CreateLogCategory("Engine");
     gLogGraphics = CreateLogCategory("Graphics");
 
-    // 9. Game time and the record database.
+    // Game time and the record database.
     InitializeTimeSystem();
     SetUnpauseGameTimeCallback(&OnGameTimeUnpaused);
     objectHooks = std::make_unique<EngineObjectHooks>(*this);
     ObjectManager::Get()->SetHooks(objectHooks.get());
     LoadMainDatabase();
 
-    // 10. Single-processor mode.
     singleProcessorMode = settings->GetBool(Options::forceSingleProcessorMode) || GetPhysicalCoreCount() == 1;
 
-    // 11. The resource loader and the effect resources.
+    // The resource loader and the effect resources.
     SetResourceFrameCountFunction(&GetEngineFrameCount);
     resourceFileSource = std::make_unique<EngineResourceFileSource>(*this);
     resourceLoader = new ResourceLoader();
@@ -169,16 +168,14 @@ bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSett
     resourceLoader->StartThread();
     effectResourceManager = new EffectResourceManager(resourceLoader);
 
-    // 12. The graphics engine over the device.
     if (!graphicsEngine->Initialize(window, graphicsSettings, resourceLoader))
         GraphicsFatalError();
 
-    // 13. Physics.
+    // Physics, input, sound and ambience may fail: the engine runs on.
     physicsEngine = new PhysicsEngine();
     if (!physicsEngine->Initialize())
         Log(LogPriorityWarning, "Couldn't initialize physics engine.");
 
-    // 14. Input, except in the editor.
     if (!editorMode)
     {
         inputDevice = InputDevice::Create();
@@ -188,7 +185,6 @@ bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSett
             Log(LogPriorityWarning, "Couldn't initialize Input Device.");
     }
 
-    // 15. Sound and ambience.
     soundManager = new SoundManager(resourceLoader);
     if (ambianceManager == nullptr)
         ambianceManager = new AmbianceManager();
@@ -197,7 +193,17 @@ bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSett
     else
         Log(LogPriorityWarning, "Couldn't initialize MILES Sound Device.");
 
-    // 17. The three network roles; offline play to begin with.
+    // The engine's overlays come first: they see input first and are
+    // drawn on top of the program's widgets.
+    if (!editorMode)
+    {
+        renderDebugger = new RenderDebugger();
+        display.AddWidget(renderDebugger);
+    }
+    networkStatisticsDisplay = new NetworkStatisticsDisplay();
+    display.AddWidget(networkStatisticsDisplay);
+
+    // The three network roles; offline play to begin with.
     clientConnectionManager = new ClientConnectionManager();
     serverConnectionManager = new ServerConnectionManager();
     stubConnectionManager = new StubConnectionManager();
@@ -208,14 +214,14 @@ bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSett
     activeNetworkShim = stubNetworkShim;
     networkEnabled = false;
 
-    // 18. The utility font.
     if (graphicsEngine != nullptr)
     {
+        graphicsEngine->SetDisplay(&display);
         utilityFont = StyleManager::Get()->GetStyle(utilityFontStyleName);
         DebugRenderManager::Get()->SetFont(utilityFont->font);
     }
 
-    // 19. The world, and time runs.
+    // The world, and time runs.
     world = new World();
     World::SetCurrent(world);
     UnpauseGameTime();
@@ -353,19 +359,18 @@ void Engine::PostDeviceReset()
 
 void Engine::Update(const WorldFrustum* view, bool updateWorld)
 {
-    // 1 to 5.
     UpdateTime();
+    if (networkStatisticsDisplay != nullptr)
+        networkStatisticsDisplay->Sample();
     ++frameCount;
     frameTimer.Update(timeSmoothing);
     const int elapsed = frameTimer.GetElapsedTime();
 
-    // 6. Deferred deletions, bounded per frame.
+    // Deferred deletions, bounded per frame.
     ObjectManager::Get()->DestroyPendingObjects(kPendingDeletionsPerFrame);
 
-    // 7.
     UnloadUnreferencedResources();
 
-    // 8.
     if (singletonManager != nullptr)
         singletonManager->Update(elapsed);
     if (soundManager != nullptr)
@@ -375,36 +380,17 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld)
     if (!IsGameTimePaused())
         Jukebox::Get()->Update(elapsed);
 
-    // 9 and 10. The world around the view and the clients' views.
-    if (world != nullptr && updateWorld)
-    {
-        std::vector<WorldFrustum> frustums;
-        bool updateThisFrame = true;
-        if (view != nullptr && view->GetRegion() != nullptr)
-        {
-            if (physicsEngine != nullptr)
-                physicsEngine->Update(WorldVec3(view->GetRegion(), Vec3(0.0f, 0.0f, 0.0f)));
-            frustums.push_back(*view);
-        }
-        else if (view == nullptr && world->GetNumRegions() > 0)
-        {
-            frustums.emplace_back(world->GetRegion(0), Frustum());
-        }
-        else if (view != nullptr)
-        {
-            updateThisFrame = false;
-        }
-        (void)updateThisFrame;
-    }
+    // Physics steps around a view that lies in a region.
+    if (world != nullptr && updateWorld && view != nullptr && view->GetRegion() != nullptr && physicsEngine != nullptr)
+        physicsEngine->Update(WorldVec3(view->GetRegion(), Vec3(0.0f, 0.0f, 0.0f)));
 
-    // 11.
     UpdateForcedEntities();
 
-    // 12. Receive, dispatch and send.
+    // Receive, dispatch and send.
     if (activeConnectionManager != nullptr)
         activeConnectionManager->Update(elapsed);
 
-    // 14. Eviction skips the first frame after an idle period.
+    // Eviction skips the first frame after an idle period.
     if (idle)
     {
         evictionArmed = false;
@@ -416,10 +402,9 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld)
         evictionArmed = true;
     }
 
-    // 15.
     ProcessUserInput();
 
-    // 16. The main thread holds no resource data taken earlier.
+    // The main thread holds no resource data taken earlier.
     BaseResourceManager::SetThreadUnloadFence();
 }
 
@@ -431,8 +416,7 @@ void Engine::UpdateForcedEntities()
     ObjectManager* objects = ObjectManager::Get();
     for (auto it = forcedUpdateEntities.begin(); it != forcedUpdateEntities.end();)
     {
-        Object* object = objects->GetObject(*it);
-        if (object == nullptr || objects->GetHooks().AsEntity(object) == nullptr)
+        if (DynamicCast<Entity>(objects->GetObject(*it)) == nullptr)
         {
             Log(LogPriorityError, "Engine::UpdateForcedEntities(): NULL object found in ForcedEntities list! Removing...");
             it = forcedUpdateEntities.erase(it);
@@ -449,10 +433,16 @@ void Engine::ProcessUserInput()
     if (inputDevice == nullptr)
         return;
     inputDevice->Update();
+    for (int i = 0; i < inputDevice->GetNumButtonEvents(); ++i)
+        display.HandleKeyEvent(inputDevice->GetButtonEvent(i));
+    for (int i = 0; i < inputDevice->GetNumMouseEvents(); ++i)
+        display.HandleMouseEvent(inputDevice->GetMouseEvent(i));
 }
 
 void Engine::Render()
 {
+    if (!inDeviceReset && !idle)
+        display.Update();
     if (graphicsEngine != nullptr)
         graphicsEngine->Update(!idle);
 }
@@ -483,17 +473,21 @@ void Engine::UnloadWorld()
 
 void Engine::Shutdown()
 {
-    // 1.
     if (resourceLoader != nullptr)
         resourceLoader->StopThread();
 
-    // 2.
     UnloadWorld();
 
-    // 3.
+    // The overlays.
     utilityFont = nullptr;
+    if (renderDebugger != nullptr)
+        display.RemoveWidget(renderDebugger);
+    DeleteAndClear(renderDebugger);
+    if (networkStatisticsDisplay != nullptr)
+        display.RemoveWidget(networkStatisticsDisplay);
+    DeleteAndClear(networkStatisticsDisplay);
 
-    // 4. No role is active afterwards.
+    // No role is active afterwards.
     ShutdownNetwork();
     DeleteAndClear(clientConnectionManager);
     DeleteAndClear(serverConnectionManager);
@@ -504,12 +498,11 @@ void Engine::Shutdown()
     activeConnectionManager = nullptr;
     activeNetworkShim = nullptr;
 
-    // 5.
     if (world != nullptr && World::GetCurrent() == world)
         World::SetCurrent(nullptr);
     DeleteAndClear(world);
 
-    // 6. Singletons and the input device.
+    // Singletons and the input device.
     StyleManager::Destroy();
     Jukebox::Destroy();
     PathFinder::Destroy();
@@ -521,7 +514,7 @@ void Engine::Shutdown()
     GraphicsNoiseGen::Destroy();
     UniqueIdMap::Destroy();
 
-    // 7. Objects. A second shut-down only makes and drops an empty manager.
+    // Objects. A second shut-down only makes and drops an empty manager.
     ObjectManager* objects = ObjectManager::Get();
     objects->DestroyPendingObjects(ObjectManager::kNoLimit);
     objects->LogLeakedObjects();
@@ -530,7 +523,7 @@ void Engine::Shutdown()
     ObjectManager::Destroy();
     objectHooks.reset();
 
-    // 8. Services, then what they were built on.
+    // Services, then what they were built on.
     DeleteAndClear(effectResourceManager);
     DeleteAndClear(soundManager);
     DeleteAndClear(physicsEngine);
@@ -548,10 +541,8 @@ void Engine::Shutdown()
         BaseResourceManager::ResetThreadFences();
     }
 
-    // 9.
     logFiles.Close();
 
-    // 10.
     for (auto& [id, callback] : chunkCallbacks)
         delete callback;
     chunkCallbacks.clear();
@@ -563,6 +554,21 @@ void Engine::SetIdle(bool newIdle)
 {
     if (!IsNetworkServer())
         idle = newIdle;
+}
+
+void Engine::ShowRenderDebugger(bool show)
+{
+    if (renderDebugger != nullptr)
+        renderDebugger->Show(show);
+}
+
+void Engine::ShowNetworkDisplay(bool show)
+{
+    if (networkStatisticsDisplay != nullptr)
+    {
+        networkStatisticsDisplay->Show(show);
+        networkStatisticsDisplay->SetSampling(show);
+    }
 }
 
 void Engine::SetAsNetworkClient()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Core/CriticalSection.h"
+#include "Engine/Core/Display.h"
 #include "Engine/Core/EngineLog.h"
 #include "Engine/Core/GameInfo.h"
 #include "Engine/Core/Timer.h"
@@ -27,6 +28,7 @@ class FileSystem;
 class GraphicsEngine;
 class InputDevice;
 class MapChunkCallback;
+class NetworkStatisticsDisplay;
 class NetworkControllerBase;
 class NetworkEntityList;
 class NetworkPacketCreatorBase;
@@ -35,6 +37,7 @@ class Options;
 class PathMeshErrorBuffer;
 class PhysicsEngine;
 class Region;
+class RenderDebugger;
 class ResetObject;
 class ResourceLoader;
 class SingletonManager;
@@ -114,6 +117,12 @@ public:
     void SetAssertHandlerLogPath(const std::string& path);
     void InitializeAssertHandler(AssertHandler handler, bool firstSwitch, bool secondSwitch);
 
+    // The program's widgets get input after the engine's overlays and are
+    // drawn beneath them. Not owned; remove a widget before deleting it.
+    void AddWidget(DisplayWidget* widget) { display.AddWidget(widget); }
+    void RemoveWidget(DisplayWidget* widget) { display.RemoveWidget(widget); }
+    const Display& GetDisplay() const { return display; }
+
     // Owned services; null before Initialize and after Shutdown.
     GraphicsEngine* GetGraphicsEngine() const { return graphicsEngine; }
     PhysicsEngine* GetPhysicsEngine() const { return physicsEngine; }
@@ -179,6 +188,10 @@ public:
     void SetIdle(bool idle);
     bool GetIdle() const { return idle; }
     void EnableTimeSmoothing(bool enable) { timeSmoothing = enable; }
+    // The engine's overlays.
+    void ShowRenderDebugger(bool show);
+    // Shows the network statistics and samples them, or neither.
+    void ShowNetworkDisplay(bool show);
 
     // Network role. The stub (offline) role is active from Initialize on.
     void SetAsNetworkClient();
@@ -256,6 +269,9 @@ private:
     DatabaseArchive* databaseArchive = nullptr;
     FontStyle* utilityFont = nullptr;
     Options* options = nullptr;
+    Display display;
+    RenderDebugger* renderDebugger = nullptr;
+    NetworkStatisticsDisplay* networkStatisticsDisplay = nullptr;
     GameInfo gameInfo;
     unsigned frameCount = 0;
     bool logEnabled = true;

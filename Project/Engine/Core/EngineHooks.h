@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Entity.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Scene/ResourceLoader.h"
 
@@ -14,9 +15,9 @@ class FileSystem;
 
 // What the object manager asks of the engine: the host part of new object
 // ids from the active network role, the program's network controller, the
-// replication list and the record database. The entity questions keep the
-// object manager's stand-alone answers.
-class EngineObjectHooks : public ObjectManagerHooks
+// replication list and the record database; the entity questions are
+// answered by the entity layer's hooks.
+class EngineObjectHooks : public EntityObjectHooks
 {
 public:
     explicit EngineObjectHooks(Engine& engine) : engine(engine) {}

@@ -9,7 +9,8 @@ class Entity;
 class NetPacket;
 
 // The program's network controller for the current role (client, server or single player).
-// The engine calls it back; it never owns it.
+// The engine calls it back; it never owns it. The operations keep the order in which the
+// engine and the program count them, the destructor included.
 class NetworkControllerBase
 {
 public:

@@ -47,11 +47,6 @@ int ToPhysicalButton(Uint8 button)
     }
 }
 
-SDL_Window* ToSdlWindow(void* window)
-{
-    return static_cast<SDL_Window*>(window);
-}
-
 } // namespace
 
 SdlInput::~SdlInput()
@@ -65,7 +60,9 @@ bool SdlInput::Open(void* window_, unsigned keyboardBufferSize_, unsigned mouseB
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     open = true;
-    window = window_;
+    // Kept by id: the window may be destroyed before the input is closed.
+    hasWindow = window_ != nullptr;
+    windowId = hasWindow ? SDL_GetWindowID(static_cast<SDL_Window*>(window_)) : 0;
     {
         std::lock_guard<std::mutex> guard(lock);
         keyboardBufferSize = keyboardBufferSize_;
@@ -98,7 +95,8 @@ void SdlInput::Close()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         open = false;
     }
-    window = nullptr;
+    hasWindow = false;
+    windowId = 0;
 }
 
 bool SdlInput::Acquire()
@@ -119,9 +117,14 @@ void SdlInput::Unacquire()
     lastKeyRecordTakesText = false;
 }
 
-bool SdlInput::IsForMyWindow(uint32_t windowId) const
+bool SdlInput::IsForMyWindow(uint32_t eventWindowId) const
 {
-    return window == nullptr || windowId == SDL_GetWindowID(ToSdlWindow(window));
+    return !hasWindow || eventWindowId == windowId;
+}
+
+SDL_Window* SdlInput::GetWindow() const
+{
+    return hasWindow ? SDL_GetWindowFromID(windowId) : nullptr;
 }
 
 void SdlInput::OnEvent(const SDL_Event& event)
@@ -303,12 +306,15 @@ bool SdlInput::ReadMouseRecords(std::vector<InputMouseRecord>& records, bool& ov
 InputWindowState SdlInput::GetWindowState()
 {
     InputWindowState state;
-    if (window == nullptr) {
+    if (!hasWindow) {
         state.foreground = true;
         state.visible = true;
         return state;
     }
-    const Uint32 flags = SDL_GetWindowFlags(ToSdlWindow(window));
+    SDL_Window* window = GetWindow();
+    if (window == nullptr)
+        return state;
+    const Uint32 flags = SDL_GetWindowFlags(window);
     state.foreground = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
     state.visible = (flags & SDL_WINDOW_SHOWN) != 0 && (flags & SDL_WINDOW_HIDDEN) == 0;
     state.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
@@ -317,16 +323,19 @@ InputWindowState SdlInput::GetWindowState()
 
 bool SdlInput::GetCursorPosition(float& x, float& y)
 {
+    SDL_Window* window = GetWindow();
+    if (hasWindow && window == nullptr)
+        return false;
     int mouseX = 0;
     int mouseY = 0;
-    if (window != nullptr && SDL_GetMouseFocus() == ToSdlWindow(window)) {
+    if (window != nullptr && SDL_GetMouseFocus() == window) {
         SDL_GetMouseState(&mouseX, &mouseY);
     } else {
         SDL_GetGlobalMouseState(&mouseX, &mouseY);
         if (window != nullptr) {
             int windowX = 0;
             int windowY = 0;
-            SDL_GetWindowPosition(ToSdlWindow(window), &windowX, &windowY);
+            SDL_GetWindowPosition(window, &windowX, &windowY);
             mouseX -= windowX;
             mouseY -= windowY;
         }

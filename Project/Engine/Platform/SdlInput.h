@@ -5,6 +5,7 @@
 
 #include "Engine/Platform/InputBackend.h"
 
+struct SDL_Window;
 union SDL_Event;
 
 namespace GAME {
@@ -49,12 +50,15 @@ public:
     void OnEvent(const SDL_Event& event);
 
 private:
-    bool IsForMyWindow(uint32_t windowId) const;
+    bool IsForMyWindow(uint32_t eventWindowId) const;
+    // Null when there is none or it is gone.
+    SDL_Window* GetWindow() const;
     void OnKey(const SDL_Event& event);
     void OnText(const SDL_Event& event);
     void AddMouseRecord(const InputMouseRecord& record);
 
-    void* window = nullptr;
+    bool hasWindow = false;
+    uint32_t windowId = 0;
     bool open = false;
     bool watching = false;
     unsigned keyboardBufferSize = 0;

@@ -1,5 +1,6 @@
 #include "Engine/Scene/GraphicsEngine.h"
 
+#include "Engine/Core/Display.h"
 #include "Engine/Core/EngineCallTrace.h"
 #include "Engine/Scene/GraphicsCanvas.h"
 
@@ -39,6 +40,8 @@ void GraphicsEngine::Update(bool render)
     if (!render || !canvas)
         return;
     canvas->BeginFrame();
+    if (display != nullptr)
+        display->Render(*canvas);
     canvas->EndFrame();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Engine/Audio/Jukebox.h"
+#include "Engine/Core/EngineCallTrace.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/Options.h"
 #include "Engine/Core/Thread.h"
@@ -20,6 +21,7 @@
 #include "Engine/Files/LoadTable.h"
 #include "Engine/Files/LocalizationManager.h"
 #include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/NetworkStatisticsDisplay.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Scene/GraphicsCanvas.h"
@@ -67,7 +69,6 @@ protected:
         Registry::SetFilePath(folder + "/registry.txt");
         fs::create_directories(folder + "/data");
         fs::create_directories(folder + "/log");
-        fileSystem.AddSource(FileSystem::PartitionBase, folder + "/data", nullptr, false, false, false);
 
         engine = new Engine();
         gEngine = engine;
@@ -86,8 +87,10 @@ protected:
         fs::remove_all(folder);
     }
 
+    // The data folder's files are listed here: write them first.
     void Initialize(bool editorMode = false)
     {
+        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder + "/data", nullptr, false, false, false));
         ASSERT_TRUE(engine->Initialize(nullptr, GraphicsEngineSettings(), editorMode, false, &fileSystem, "install"));
     }
 
@@ -129,6 +132,8 @@ TEST_F(EngineTest, InitializeCreatesTheServicesInOrder)
         "SoundManager::SoundManager",
         "AmbianceManager::AmbianceManager",
         "SoundManager::Initialize",
+        "RenderDebugger::RenderDebugger",
+        "NetworkStatisticsDisplay::NetworkStatisticsDisplay",
         "ClientConnectionManager::ClientConnectionManager",
         "ServerConnectionManager::ServerConnectionManager",
         "StubConnectionManager::StubConnectionManager",
@@ -163,7 +168,12 @@ TEST_F(EngineTest, EditorModeHasNoInputDevice)
     EXPECT_TRUE(engine->IsEditorMode());
     EXPECT_EQ(engine->GetInputDevice(), nullptr);
     engine->ProcessUserInput();
+    // Only the network statistics overlay: no render debugger.
+    EXPECT_EQ(engine->GetDisplay().GetNumWidgets(), 1);
+    RecordingCalls calls;
     Frame();
+    EXPECT_EQ(calls.Count("RenderDebugger::Render"), 0);
+    EXPECT_EQ(calls.Count("NetworkStatisticsDisplay::Render"), 1);
 }
 
 TEST_F(EngineTest, FrameRunsTheServicesInOrder)
@@ -173,6 +183,7 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
 
     Frame();
     const std::vector<std::string> firstFrame = {
+        "NetworkStatisticsDisplay::Sample",
         "GraphicsEngine::UnloadUnreferencedResources",
         "SoundManager::UnloadUnreferencedResources",
         "SoundManager::Update",
@@ -181,6 +192,8 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
         "StubConnectionManager::Update",
         "GraphicsEngine::Update",
         "GraphicsCanvas::BeginFrame",
+        "NetworkStatisticsDisplay::Render",
+        "RenderDebugger::Render",
         "GraphicsCanvas::EndFrame",
         "GraphicsEngine::PresentSurface",
     };
@@ -192,6 +205,7 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
     calls.Clear();
     engine->Update(nullptr, true);
     const std::vector<std::string> secondUpdate = {
+        "NetworkStatisticsDisplay::Sample",
         "GraphicsEngine::UnloadUnreferencedResources",
         "SoundManager::UnloadUnreferencedResources",
         "SoundManager::Update",
@@ -204,6 +218,76 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
     EXPECT_EQ(calls.GetCalls(), secondUpdate);
     EXPECT_EQ(engine->GetFrameCount(), 2u);
     EXPECT_EQ(engine->GetGraphicsEngine()->GetCanvas()->GetFrameCount(), 1u);
+}
+
+// A program widget that reports its calls among the engine's.
+class TracingWidget : public DisplayWidget
+{
+public:
+    explicit TracingWidget(const std::string& name) : updateCall(name + "::Update"), renderCall(name + "::Render") {}
+    void Update() override { TraceEngineCall(updateCall.c_str()); }
+    void Render(GraphicsCanvas&) override { TraceEngineCall(renderCall.c_str()); }
+
+private:
+    std::string updateCall;
+    std::string renderCall;
+};
+
+TEST_F(EngineTest, ProgramWidgetsUpdateInOrderAndDrawBeneathTheOverlays)
+{
+    Initialize();
+    TracingWidget first("First");
+    TracingWidget second("Second");
+    engine->AddWidget(&first);
+    engine->AddWidget(&second);
+
+    RecordingCalls calls;
+    engine->Render();
+    const std::vector<std::string> expected = {
+        "First::Update",
+        "Second::Update",
+        "GraphicsEngine::Update",
+        "GraphicsCanvas::BeginFrame",
+        "Second::Render",
+        "First::Render",
+        "NetworkStatisticsDisplay::Render",
+        "RenderDebugger::Render",
+        "GraphicsCanvas::EndFrame",
+    };
+    EXPECT_EQ(calls.GetCalls(), expected);
+
+    // Neither idle nor a device reset updates the widgets; idle also draws nothing.
+    const auto widgetCalls = [&] { return calls.Only({"First::Update", "Second::Update", "First::Render"}); };
+    calls.Clear();
+    engine->SetIdle(true);
+    engine->Render();
+    EXPECT_TRUE(widgetCalls().empty());
+    engine->SetIdle(false);
+    engine->SetDeviceLost();
+    engine->Render();
+    EXPECT_EQ(widgetCalls(), std::vector<std::string>{"First::Render"});
+
+    engine->PostDeviceReset();
+    engine->RemoveWidget(&second);
+    calls.Clear();
+    engine->Render();
+    EXPECT_EQ(calls.Count("Second::Update") + calls.Count("Second::Render"), 0);
+    engine->RemoveWidget(&first);
+}
+
+TEST_F(EngineTest, NetworkDisplaySamplesOnlyWhileShown)
+{
+    Initialize();
+    engine->Update(nullptr, true);
+    engine->ShowNetworkDisplay(true);
+    engine->Update(nullptr, true);
+    engine->Update(nullptr, true);
+    engine->ShowNetworkDisplay(false);
+    engine->Update(nullptr, true);
+    const auto* overlay = dynamic_cast<const NetworkStatisticsDisplay*>(engine->GetDisplay().GetWidget(1));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->GetSampleCount(), 2u);
+    EXPECT_FALSE(overlay->IsShown());
 }
 
 TEST_F(EngineTest, MusicWaitsWhileGameTimeIsPaused)
@@ -289,6 +373,8 @@ TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
         "SoundManager::SetEarsPosition",
         "Jukebox::Clean",
         "AmbianceManager::Reset",
+        "RenderDebugger::~RenderDebugger",
+        "NetworkStatisticsDisplay::~NetworkStatisticsDisplay",
         "ClientConnectionManager::Shutdown",
         "ServerConnectionManager::Shutdown",
         "StubConnectionManager::Shutdown",
@@ -315,6 +401,7 @@ TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
     EXPECT_FALSE(StyleManager::HasInstantiated());
     EXPECT_FALSE(DebugRenderManager::HasInstantiated());
     EXPECT_FALSE(ObjectManager::HasInstantiated());
+    EXPECT_EQ(engine->GetDisplay().GetNumWidgets(), 0);
 
     // A second run finds nothing left; the destructor then only deletes the
     // ambience manager, which outlives Shutdown.
@@ -527,8 +614,6 @@ TEST_F(EngineTest, DatabasesOfTheInstallationAndTheFileSystemAreMerged)
     ASSERT_TRUE(Engine::GetInstallPath(installPath));
     EXPECT_EQ(installPath, folder + "/install\\");
 
-    { std::string f; bool ok = fileSystem.FindFullFilePath("database.arz", f); printf("DBG %d %s\n", ok, f.c_str());
-      DatabaseArchive a; printf("DBG load1 %d\n", a.LoadFile(folder + "/install/database/database.arz")); printf("DBG load2 %d\n", a.LoadFile(f)); }
     Initialize();
     DatabaseArchive* database = engine->GetDatabaseArchive();
     ASSERT_NE(database, nullptr);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace GAME {
+
+struct Vec3;
+struct Coords;
+class UniqueId;
+class BinaryWriter;
+class ChunkedBinaryWriter;
+
+// The value encodings every writer shares, written once: integers
+// little-endian, floats IEEE single, bools 32-bit 0/1, strings a u32 byte
+// count then the bytes, wide strings a u32 count of UTF-16 units then the
+// units; no terminators, no padding.
+//
+// `Sink` derives from BinaryEncoder<Sink> and supplies Write(bytes, n) for raw
+// bytes and Fail() for a value too long to encode.
+template <typename Sink>
+class BinaryEncoder {
+public:
+    void WriteUInt8(uint8_t value);
+    void WriteUInt16(uint16_t value);
+    void WriteUInt32(uint32_t value);
+    void WriteInt8(int8_t value) { WriteUInt8(static_cast<uint8_t>(value)); }
+    void WriteInt16(int16_t value) { WriteUInt16(static_cast<uint16_t>(value)); }
+    void WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
+    void WriteFloat(float value);
+    void WriteBool(bool value) { WriteUInt32(value ? 1u : 0u); }
+    void WriteVec3(const Vec3& value);
+    void WriteCoords(const Coords& value);     // xAxis, yAxis, zAxis, origin
+    void WriteUniqueId(const UniqueId& value); // word 0 first
+    void WriteString(const std::string& value);
+    void WriteWideString(const std::u16string& value);
+
+protected:
+    BinaryEncoder() = default;
+    ~BinaryEncoder() = default;
+
+private:
+    Sink& Self() { return static_cast<Sink&>(*this); }
+};
+
+// Stores a u32 little-endian at p (4 bytes).
+void StoreUInt32LE(uint8_t* p, uint32_t value);
+
+// Defined and instantiated in BinaryEncoder.cpp for these writers only.
+extern template class BinaryEncoder<BinaryWriter>;
+extern template class BinaryEncoder<ChunkedBinaryWriter>;
+
+} // namespace GAME
