@@ -1,40 +1,11 @@
 #include "Engine/Core/BinaryWriter.h"
 
-#include "Engine/Core/Coords.h"
-#include "Engine/Core/UniqueId.h"
-#include "Engine/Core/Vec3.h"
+#include "Engine/Core/Utility.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
 namespace GAME {
-
-namespace {
-
-void StoreUInt32(uint8_t* p, uint32_t value)
-{
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-    p[2] = static_cast<uint8_t>(value >> 16);
-    p[3] = static_cast<uint8_t>(value >> 24);
-}
-
-// Creates each folder on the way to the file; one that exists already or
-// cannot be made is left to the open that follows.
-void CreateFoldersFor(const std::string& path)
-{
-    for (size_t i = 1; i < path.size(); ++i) {
-        if (path[i] == '/') {
-            ::mkdir(path.substr(0, i).c_str(), 0777);
-        }
-    }
-}
-
-} // namespace
 
 BinaryWriter::BinaryWriter(uint32_t initialCapacity)
     : mode(Mode::Memory), ownsBuffer(true)
@@ -66,7 +37,7 @@ BinaryWriter::BinaryWriter(const std::string& path)
             c = '/';
         }
     }
-    CreateFoldersFor(systemPath);
+    CreateParentFolders(systemPath);
     file = std::fopen(systemPath.c_str(), "wb");
     if (file != nullptr) {
         mode = Mode::File;
@@ -173,85 +144,9 @@ void BinaryWriter::Write(const void* bytes, uint32_t n)
     }
 }
 
-void BinaryWriter::WriteUInt8(uint8_t value)
-{
-    Write(&value, 1);
-}
-
-void BinaryWriter::WriteUInt16(uint16_t value)
-{
-    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-    Write(bytes, 2);
-}
-
-void BinaryWriter::WriteUInt32(uint32_t value)
-{
-    uint8_t bytes[4];
-    StoreUInt32(bytes, value);
-    Write(bytes, 4);
-}
-
-void BinaryWriter::WriteFloat(float value)
-{
-    WriteUInt32(std::bit_cast<uint32_t>(value));
-}
-
-void BinaryWriter::WriteVec3(const Vec3& value)
-{
-    uint8_t bytes[12];
-    StoreUInt32(bytes, std::bit_cast<uint32_t>(value.x));
-    StoreUInt32(bytes + 4, std::bit_cast<uint32_t>(value.y));
-    StoreUInt32(bytes + 8, std::bit_cast<uint32_t>(value.z));
-    Write(bytes, 12);
-}
-
-void BinaryWriter::WriteCoords(const Coords& value)
-{
-    WriteVec3(value.xAxis);
-    WriteVec3(value.yAxis);
-    WriteVec3(value.zAxis);
-    WriteVec3(value.origin);
-}
-
-void BinaryWriter::WriteUniqueId(const UniqueId& value)
-{
-    uint8_t bytes[16];
-    for (int i = 0; i < 4; ++i) {
-        StoreUInt32(bytes + 4 * i, value.GetPart(i));
-    }
-    Write(bytes, 16);
-}
-
 void BinaryWriter::WriteBytes(const void* bytes, uint32_t n)
 {
     Write(bytes, n);
-}
-
-void BinaryWriter::WriteString(const std::string& value)
-{
-    if (value.size() > UINT32_MAX - 4) {
-        failed = true;
-        return;
-    }
-    const uint32_t length = static_cast<uint32_t>(value.size());
-    WriteUInt32(length);
-    Write(value.data(), length);
-}
-
-void BinaryWriter::WriteWideString(const std::u16string& value)
-{
-    if (value.size() > (UINT32_MAX - 4) / 2) {
-        failed = true;
-        return;
-    }
-    const uint32_t length = static_cast<uint32_t>(value.size());
-    std::vector<uint8_t> bytes(static_cast<size_t>(length) * 2);
-    for (uint32_t i = 0; i < length; ++i) {
-        bytes[2 * i] = static_cast<uint8_t>(value[i]);
-        bytes[2 * i + 1] = static_cast<uint8_t>(value[i] >> 8);
-    }
-    WriteUInt32(length);
-    Write(bytes.data(), length * 2);
 }
 
 bool BinaryWriter::SetPosition(uint32_t offset)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine/Core/BinaryEncoder.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -7,22 +9,16 @@
 
 namespace GAME {
 
-struct Vec3;
-struct Coords;
-class UniqueId;
-
 // A little-endian writer into a file or into a growing memory buffer, with
 // nested chunks (u32 id, u32 length of the body) whose lengths are filled in
 // when the chunk ends.
 //
-// Encodings match BinaryReader: integers little-endian, floats IEEE single,
-// bools 32-bit 0/1, strings a u32 byte count then the bytes, wide strings a u32
-// count of UTF-16 units then the units; no terminators, no padding.
+// Encodings (BinaryEncoder) match BinaryReader.
 //
 // A writer that could not open its file, could not grow its buffer or could not
 // write to its file stops writing and reports IsValid() == false; its size
 // keeps what was written before.
-class BinaryWriter {
+class BinaryWriter : public BinaryEncoder<BinaryWriter> {
 public:
     // Memory mode with a new buffer of the given capacity, owned by the writer.
     explicit BinaryWriter(uint32_t capacity);
@@ -44,20 +40,7 @@ public:
     bool IsValid() const { return mode != Mode::None && !failed; }
     bool IsFileMode() const { return mode == Mode::File; }
 
-    void WriteUInt8(uint8_t value);
-    void WriteUInt16(uint16_t value);
-    void WriteUInt32(uint32_t value);
-    void WriteInt8(int8_t value) { WriteUInt8(static_cast<uint8_t>(value)); }
-    void WriteInt16(int16_t value) { WriteUInt16(static_cast<uint16_t>(value)); }
-    void WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
-    void WriteFloat(float value);
-    void WriteBool(bool value) { WriteUInt32(value ? 1u : 0u); }
-    void WriteVec3(const Vec3& value);
-    void WriteCoords(const Coords& value);     // xAxis, yAxis, zAxis, origin
-    void WriteUniqueId(const UniqueId& value); // word 0 first
     void WriteBytes(const void* bytes, uint32_t n);
-    void WriteString(const std::string& value);
-    void WriteWideString(const std::u16string& value);
 
     // Where the next byte goes (the file's offset in file mode).
     uint32_t GetPosition() const { return position; }
@@ -88,9 +71,11 @@ public:
     bool Close();
 
 private:
+    friend class BinaryEncoder<BinaryWriter>;
     enum class Mode { None, File, Memory };
 
     void Write(const void* bytes, uint32_t n);
+    void Fail() { failed = true; }
     bool Reserve(uint64_t end, uint32_t n);
 
     Mode mode = Mode::None;

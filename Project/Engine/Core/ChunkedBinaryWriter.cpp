@@ -1,28 +1,12 @@
 #include "Engine/Core/ChunkedBinaryWriter.h"
 
 #include "Engine/Core/BinaryWriter.h"
-#include "Engine/Core/Coords.h"
-#include "Engine/Core/UniqueId.h"
-#include "Engine/Core/Vec3.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <new>
 
 namespace GAME {
-
-namespace {
-
-void StoreUInt32(uint8_t* p, uint32_t value)
-{
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-    p[2] = static_cast<uint8_t>(value >> 16);
-    p[3] = static_cast<uint8_t>(value >> 24);
-}
-
-} // namespace
 
 ChunkedBinaryWriter::ChunkedBinaryWriter(uint32_t size)
     : blockSize(size), failed(size == 0)
@@ -66,82 +50,6 @@ void ChunkedBinaryWriter::CopyInto(uint32_t offset, const uint8_t* bytes, uint32
     }
 }
 
-void ChunkedBinaryWriter::WriteUInt8(uint8_t value)
-{
-    Write(&value, 1);
-}
-
-void ChunkedBinaryWriter::WriteUInt16(uint16_t value)
-{
-    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-    Write(bytes, 2);
-}
-
-void ChunkedBinaryWriter::WriteUInt32(uint32_t value)
-{
-    uint8_t bytes[4];
-    StoreUInt32(bytes, value);
-    Write(bytes, 4);
-}
-
-void ChunkedBinaryWriter::WriteFloat(float value)
-{
-    WriteUInt32(std::bit_cast<uint32_t>(value));
-}
-
-void ChunkedBinaryWriter::WriteVec3(const Vec3& value)
-{
-    uint8_t bytes[12];
-    StoreUInt32(bytes, std::bit_cast<uint32_t>(value.x));
-    StoreUInt32(bytes + 4, std::bit_cast<uint32_t>(value.y));
-    StoreUInt32(bytes + 8, std::bit_cast<uint32_t>(value.z));
-    Write(bytes, 12);
-}
-
-void ChunkedBinaryWriter::WriteCoords(const Coords& value)
-{
-    WriteVec3(value.xAxis);
-    WriteVec3(value.yAxis);
-    WriteVec3(value.zAxis);
-    WriteVec3(value.origin);
-}
-
-void ChunkedBinaryWriter::WriteUniqueId(const UniqueId& value)
-{
-    uint8_t bytes[16];
-    for (int i = 0; i < 4; ++i) {
-        StoreUInt32(bytes + 4 * i, value.GetPart(i));
-    }
-    Write(bytes, 16);
-}
-
-void ChunkedBinaryWriter::WriteString(const std::string& value)
-{
-    if (value.size() > UINT32_MAX - 4) {
-        failed = true;
-        return;
-    }
-    const uint32_t length = static_cast<uint32_t>(value.size());
-    WriteUInt32(length);
-    Write(value.data(), length);
-}
-
-void ChunkedBinaryWriter::WriteWideString(const std::u16string& value)
-{
-    if (value.size() > (UINT32_MAX - 4) / 2) {
-        failed = true;
-        return;
-    }
-    const uint32_t length = static_cast<uint32_t>(value.size());
-    std::vector<uint8_t> bytes(static_cast<size_t>(length) * 2);
-    for (uint32_t i = 0; i < length; ++i) {
-        bytes[2 * i] = static_cast<uint8_t>(value[i]);
-        bytes[2 * i + 1] = static_cast<uint8_t>(value[i] >> 8);
-    }
-    WriteUInt32(length);
-    Write(bytes.data(), length * 2);
-}
-
 void ChunkedBinaryWriter::BeginChunk(uint32_t id)
 {
     WriteUInt32(id);
@@ -161,7 +69,7 @@ bool ChunkedBinaryWriter::EndChunk()
         return false;
     }
     uint8_t bytes[4];
-    StoreUInt32(bytes, position - lengthWord - 4);
+    StoreUInt32LE(bytes, position - lengthWord - 4);
     CopyInto(lengthWord, bytes, 4);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine/Core/BinaryEncoder.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,10 +11,6 @@
 
 namespace GAME {
 
-struct Vec3;
-struct Coords;
-class UniqueId;
-
 // A little-endian writer into a chain of fixed-size memory blocks, for saves
 // too large to grow as one buffer (worlds, regions, instance groups). Byte k of
 // the stream lies in block k / blockSize at offset k % blockSize. Same
@@ -20,7 +18,7 @@ class UniqueId;
 //
 // When a block cannot be allocated the writer stops writing and reports
 // IsValid() == false; what was written before stays.
-class ChunkedBinaryWriter {
+class ChunkedBinaryWriter : public BinaryEncoder<ChunkedBinaryWriter> {
 public:
     // Receives one piece of the stream: its offset from the start, its bytes
     // and their count; false when the piece could not be written.
@@ -39,19 +37,6 @@ public:
     bool IsValid() const { return !failed; }
 
     void Write(const void* bytes, uint32_t n);
-    void WriteInt8(int8_t value) { WriteUInt8(static_cast<uint8_t>(value)); }
-    void WriteInt16(int16_t value) { WriteUInt16(static_cast<uint16_t>(value)); }
-    void WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
-    void WriteUInt8(uint8_t value);
-    void WriteUInt16(uint16_t value);
-    void WriteUInt32(uint32_t value);
-    void WriteFloat(float value);
-    void WriteBool(bool value) { WriteUInt32(value ? 1u : 0u); }
-    void WriteVec3(const Vec3& value);
-    void WriteCoords(const Coords& value);     // xAxis, yAxis, zAxis, origin
-    void WriteUniqueId(const UniqueId& value); // word 0 first
-    void WriteString(const std::string& value);
-    void WriteWideString(const std::u16string& value);
 
     // Writes the id and a placeholder length; EndChunk fills the length in.
     void BeginChunk(uint32_t id);
@@ -94,6 +79,8 @@ public:
     bool WriteToPath(const std::string& path) const;
 
 private:
+    friend class BinaryEncoder<ChunkedBinaryWriter>;
+    void Fail() { failed = true; }
     // Copies bytes into the stream at an offset already covered by blocks.
     void CopyInto(uint32_t offset, const uint8_t* bytes, uint32_t n);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Engine/Core/GameInfo.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/Utility.h"
+#include "Engine/Net/PacketType.h"
 #include "Engine/World/SectorDataManager.h"
 #include "Engine/World/WorldFrustum.h"
 
@@ -22,6 +24,8 @@ class ConnectionManager;
 class DatabaseArchive;
 class DebugLog;
 class EffectResourceManager;
+class FilterFunction;
+class NetPacket;
 class EngineObjectHooks;
 class EngineResourceFileSource;
 class FileSystem;
@@ -211,6 +215,10 @@ public:
     NetworkControllerBase* GetNetworkController() const { return networkController; }
     void SetNetPacketCreator(NetworkPacketCreatorBase* creator) { packetCreator = creator; }
     NetworkPacketCreatorBase* GetNetPacketCreator() const { return packetCreator; }
+    // A new packet from the installed creator; null while none is installed.
+    NetPacket* CreateNetPacket(PACKET_TYPE type);
+    // The active shim's packet statistics, written to a file.
+    void DumpCharacterStatsToFile(const char* path);
     // The network entity list's debug view, drawn by Update.
     void NetworkFrustumStats(bool enable) { networkFrustumStats = enable; }
 
@@ -224,10 +232,129 @@ public:
     // in a separator; false and the path unchanged when unknown.
     static bool GetInstallPath(std::string& path);
 
+
+    // ---- Services: defined in EngineServices.cpp ----
+
+    // Network diagnostics of the active role.
+    void DumpHostTable();
+    void DumpNetworkStats();
+    void SetNetworkLogging(bool enable);
+    // The active manager's statistics gathering and the active shim's packet
+    // statistics together.
+    void SetNetworkStats(bool enable);
+    // Only while hosting: stores the client's view in the replication list.
+    void UpdateFrustum(int host, const WorldFrustum& frustum);
+    // How far views are widened for replication, updates and loading.
+    static constexpr float GetClientEntityInflation() { return 30.0f; }
+    static constexpr float GetEntityUpdateInflation() { return 15.0f; }
+    static constexpr float GetEntityPreLoadInflation() { return 35.0f; }
+    static constexpr float GetLevelLoadInflation() { return 55.0f; }
+
+    // Screenshots and resource listings.
+    bool SaveScreenShot(const char* path);
+    void WriteResourceLog(const char* path);
+
+    // The "datapath" option as a folder ending in '\\'; empty when no such
+    // folder exists. The bool is not used.
+    void GetBaseDataPathFromOptions(std::string& path, bool unused);
+
+    // Installation and versions, from the settings values.
+    static void GetExpectedKVVersion(std::string& version);
+    static bool GetKVZInstallPath(std::string& path);
+    static bool GetKVVersion(std::string& version);
+    static void GetKVGermanOrFrenchVOPatchName(std::string& program, std::string& textTag);
+    void SetRanKVGermanOrFrenchVOPatch();
+    // The file name of a downloaded patch, only kept: the engine never runs it.
+    const std::string& GetPatchFilename() const { return patchFilename; }
+    void SetPatchFilename(const std::string& name) { patchFilename = name; }
+
+    // Record database reloads for custom maps and mods.
+    void LoadCustomMapDatabase(const std::string& path);
+    void CleanseDatabase();
+    bool InitializeMod(const std::string& modName, const std::string& folder);
+    bool IsCustomDatabaseLoaded() const { return customDatabaseLoaded; }
+
+    void EnablePerfStats(bool enable) { performanceStatistics = enable; }
+
+    // HMAC-SHA1 of the bytes; the 20-byte digest lies in a buffer that the
+    // next call on the same thread overwrites.
+    const unsigned char* AuthenticateBuffer(const unsigned char* data, unsigned long length, unsigned* digestLength);
+
+    void ImplantStatisticRunGameInfo(unsigned difficulty, unsigned level);
+
+    // Debugging switches.
+    void SetTrailDebugging(bool enable) { trailDebugging = enable; }
+    bool GetTrailDebugging() const { return trailDebugging; }
+    void SetRunningGameSimulation(bool running) { runningGameSimulation = running; }
+    bool IsRunningGameSimulation() const { return runningGameSimulation; }
+    void SetRunningCharacterImport(bool running) { runningCharacterImport = running; }
+    bool IsRunningCharacterImport() const { return runningCharacterImport; }
+    void SetTeleportMode(bool enable) { teleportMode = enable; }
+    bool IsInTeleportMode() const { return teleportMode; }
+    void SetEditorMode(bool enable) { editorMode = enable; }
+    void SetPSEditorMode() { psEditorMode = true; }
+    void EnableLog() { logEnabled = true; }
+    void DisableLog() { logEnabled = false; }
+    void SetMapRendering(bool enable) { mapRendering = enable; }
+    bool IsMapRendering() const { return mapRendering; }
+    void SetTextCinematic(bool enable) { textCinematic = enable; }
+    bool IsTextCinematic() const { return textCinematic; }
+    void SetCinematicText(const std::string& text, float alpha)
+    {
+        cinematicText = text;
+        cinematicTextAlpha = alpha;
+    }
+    const std::string& GetCinematicText() const { return cinematicText; }
+    float GetCinematicTextAlpha() const { return cinematicTextAlpha; }
+    void EnableCharacterProcessing() { characterProcessing = true; }
+    void DisableCharacterProcessing() { characterProcessing = false; }
+    bool DoCharacterProcessing() const { return characterProcessing; }
+    void CharacterCommandLogEnable(bool enable) { characterCommandLog = enable; }
+    bool IsCharacterCommandLogEnabled() const { return characterCommandLog; }
+    void CharacterDataLogEnable(bool enable) { characterDataLog = enable; }
+    bool IsCharacterDataLogEnabled() const { return characterDataLog; }
+    void SetTobrinDebug(bool enable) { tobrinDebug = enable; }
+    bool GetTobrinDebug() const { return tobrinDebug; }
+    void SetRegionOfNote(Region* region) { regionOfNote = region; }
+    Region* GetRegionOfNote() const { return regionOfNote; }
+    void SetEntityRenderFilter(FilterFunction* filter) { entityRenderFilter = filter; }
+    FilterFunction* GetEntityRenderFilter() const { return entityRenderFilter; }
+    void IncrementPathingCounter() { ++pathingCounter; }
+    void DecrementPathingCounter() { --pathingCounter; }
+    int GetPathingCounter() const { return pathingCounter; }
+    void ShowThreadMonitor(bool show) { threadMonitorShown = show; }
+    // Memory tools of the original platform: nothing to do here.
+    void ShowMemViewer(bool) {}
+    void WriteMemLog(const char*, const char*, bool, int) {}
+    void WriteMemTable(const char*, const char*, bool, int) {}
+
     static constexpr uint32_t kPendingDeletionsPerFrame = 20;
     static constexpr unsigned kEvictionLimit = 800;
 
 private:
+    bool characterCommandLog = false;
+    bool characterDataLog = false;
+    bool threadMonitorShown = false;
+    std::string patchFilename;
+    FilterFunction* entityRenderFilter = nullptr;
+    bool mapRendering = false;
+    std::string cinematicText;
+    float cinematicTextAlpha = 0.0f;
+    bool textCinematic = false;
+    bool teleportMode = false;
+    bool characterProcessing = true;
+    bool runningGameSimulation = false;
+    bool runningCharacterImport = false;
+    bool trailDebugging = false;
+    bool tobrinDebug = false;
+    bool performanceStatistics = false;
+    bool customDatabaseLoaded = false;
+    Region* regionOfNote = nullptr;
+    // The signing text of AuthenticateBuffer from the settings values, read
+    // on first use; the installation text when there is none.
+    bool signingSettingRead = false;
+    std::optional<std::string> signingSetting;
+
     bool LoadDatabase(const std::string& path);
     void LoadMainDatabase();
     void UpdateForcedEntities();

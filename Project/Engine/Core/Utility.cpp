@@ -171,6 +171,50 @@ std::string ToSystemPath(const std::string& path)
     return out;
 }
 
+std::string ToLowerAscii(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = ToLowerAscii(c);
+    return lower;
+}
+
+bool EqualsNoCaseAscii(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (ToLowerAscii(a[i]) != ToLowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool EndsWithNoCaseAscii(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size()
+           && EqualsNoCaseAscii(text.substr(text.size() - suffix.size()), suffix);
+}
+
+bool LessNoCaseAscii(const std::string& a, const std::string& b)
+{
+    const std::string lowerA = ToLowerAscii(a);
+    const std::string lowerB = ToLowerAscii(b);
+    return lowerA != lowerB ? lowerA < lowerB : a < b;
+}
+
+std::string GetCurrentFolder(const std::string& whenUnknown)
+{
+    std::string folder(4096, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE)
+            return whenUnknown;
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::char_traits<char>::length(folder.c_str()));
+    return folder;
+}
+
 bool ComparePathsNoCase(const char* a, const char* b)
 {
     if (a == nullptr || b == nullptr)
@@ -242,14 +286,19 @@ bool CreateFolder(const std::string& path)
 bool CreateDirectoryPath(const std::string& path)
 {
     const std::string systemPath = ToSystemPath(path);
-    // Creating "/" would only fail; every other prefix that ends in a
-    // separator is made, and a folder that exists already is no error.
-    for (size_t pos = systemPath.find('/', 1); pos != std::string::npos; pos = systemPath.find('/', pos + 1))
-        ::mkdir(systemPath.substr(0, pos + 1).c_str(), 0777);
+    // A folder that exists already is no error.
+    CreateParentFolders(systemPath);
     std::string whole = systemPath;
     while (whole.size() > 1 && whole.back() == '/')
         whole.pop_back();
     return IsDirectory(whole);
+}
+
+void CreateParentFolders(const std::string& systemPath)
+{
+    // Creating "/" would only fail.
+    for (size_t pos = systemPath.find('/', 1); pos != std::string::npos; pos = systemPath.find('/', pos + 1))
+        ::mkdir(systemPath.substr(0, pos).c_str(), 0777);
 }
 
 bool IsDirectory(const std::string& path)

@@ -36,6 +36,19 @@ std::string FloatToString(float value);
 std::string Utf16ToUtf8(const std::u16string& text);
 std::u16string Utf8ToUtf16(const std::string& text);
 
+// ASCII-only case folding for names and keys: other bytes (UTF-8 included)
+// pass unchanged.
+inline char ToLowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+std::string ToLowerAscii(const std::string& text);
+bool EqualsNoCaseAscii(const std::string& a, const std::string& b);
+bool EndsWithNoCaseAscii(const std::string& text, const std::string& suffix);
+// Case-insensitive order, ties broken byte-wise: listings sorted by it do not
+// depend on the order a disk happens to keep its entries in.
+bool LessNoCaseAscii(const std::string& a, const std::string& b);
+
 // Paths. Engine names may use '\' or '/'; full paths on this system use '/'
 // and begin with it. Every function that touches the disk accepts either
 // separator.
@@ -44,6 +57,9 @@ void ConvertToBackslashes(std::string& path);
 std::string ToSystemPath(const std::string& path);
 // Equal ignoring ASCII case, '/' and '\' equal; false when either is null.
 bool ComparePathsNoCase(const char* a, const char* b);
+// The process's current folder (no trailing '/'); `whenUnknown` when it
+// cannot be read.
+std::string GetCurrentFolder(const std::string& whenUnknown = ".");
 // What follows the last separator; with stripExtension, also without the
 // text from the name's last '.'.
 std::string GetFileName(const std::string& path, bool stripExtension = false);
@@ -64,6 +80,10 @@ bool CreateFolder(const std::string& path);
 // separator (a trailing file name is not made a folder); true when the whole
 // path then names an existing folder.
 bool CreateDirectoryPath(const std::string& path);
+// Makes every folder on the way to a file, each prefix that ends before a '/'
+// (the path must use '/' only); a folder that exists already or cannot be made
+// is left to the open that follows.
+void CreateParentFolders(const std::string& systemPath);
 bool IsDirectory(const std::string& path);
 // Read-only means no write permission for anyone; clearing it gives the owner
 // write permission back. Other permissions are kept.

@@ -13,6 +13,7 @@
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
+#include "Engine/Core/Utility.h"
 #include "Engine/Files/ArchiveFileTime.h"
 
 namespace GAME {
@@ -33,23 +34,6 @@ uint32_t BucketCountFor(size_t records)
             return prime;
     }
     return kBucketPrimes[std::size(kBucketPrimes) - 1];
-}
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    const size_t start = text.size() - suffix.size();
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        if (LowerAscii(text[start + i]) != LowerAscii(suffix[i]))
-            return false;
-    }
-    return true;
 }
 
 // A stored name may come from anyone's archive: it must stay inside the
@@ -73,40 +57,32 @@ bool IsSafeRelativePath(const std::string& name)
     return true;
 }
 
-void CreateParentFolders(const std::string& filePath)
+// Repeats a system read or write until `length` bytes have moved; false on an
+// error or at the end of the file. `transfer(done)` moves what is left after
+// the first `done` bytes and returns what the system call returned.
+template <typename Transfer>
+bool TransferFully(size_t length, Transfer transfer)
 {
-    for (size_t i = 1; i < filePath.size(); ++i) {
-        if (filePath[i] == '/')
-            ::mkdir(filePath.substr(0, i).c_str(), 0777);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t moved = transfer(done);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved <= 0)
+            return false;
+        done += static_cast<size_t>(moved);
     }
+    return true;
 }
 
 bool ReadFully(int fd, unsigned char* buffer, size_t length)
 {
-    while (length > 0) {
-        const ssize_t got = ::read(fd, buffer, length);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        buffer += got;
-        length -= static_cast<size_t>(got);
-    }
-    return true;
+    return TransferFully(length, [&](size_t done) { return ::read(fd, buffer + done, length - done); });
 }
 
 bool WriteFully(int fd, const unsigned char* buffer, size_t length)
 {
-    while (length > 0) {
-        const ssize_t put = ::write(fd, buffer, length);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        buffer += put;
-        length -= static_cast<size_t>(put);
-    }
-    return true;
+    return TransferFully(length, [&](size_t done) { return ::write(fd, buffer + done, length - done); });
 }
 
 uint32_t Adler32(uint32_t running, const unsigned char* data, uint32_t length)
@@ -145,7 +121,7 @@ std::string Archive::NormalizeName(const char* name)
 {
     std::string normalized = name ? name : "";
     for (char& c : normalized)
-        c = (c == '\\') ? '/' : LowerAscii(c);
+        c = (c == '\\') ? '/' : ToLowerAscii(c);
     if (!normalized.empty() && normalized[0] == '.')
         normalized.erase(0, 1);
     if (!normalized.empty() && normalized[0] == '/')
@@ -455,7 +431,7 @@ unsigned Archive::FindMatchingFilesEnd(std::vector<int>& indices, const std::str
 {
     unsigned found = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].IsInUse() && EndsWithIgnoringCase(entries[i].name, suffix)) {
+        if (entries[i].IsInUse() && EndsWithNoCaseAscii(entries[i].name, suffix)) {
             indices.push_back(static_cast<int>(i));
             ++found;
         }
@@ -465,32 +441,16 @@ unsigned Archive::FindMatchingFilesEnd(std::vector<int>& indices, const std::str
 
 bool Archive::ReadAt(unsigned char* buffer, uint32_t length, uint64_t offset) const
 {
-    while (length > 0) {
-        const ssize_t got = ::pread(handle, buffer, length, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        buffer += got;
-        length -= static_cast<uint32_t>(got);
-        offset += static_cast<uint64_t>(got);
-    }
-    return true;
+    return TransferFully(length, [&](size_t done) {
+        return ::pread(handle, buffer + done, length - done, static_cast<off_t>(offset + done));
+    });
 }
 
 bool Archive::WriteAt(const unsigned char* buffer, size_t length, uint64_t offset) const
 {
-    while (length > 0) {
-        const ssize_t put = ::pwrite(handle, buffer, length, static_cast<off_t>(offset));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        buffer += put;
-        length -= static_cast<size_t>(put);
-        offset += static_cast<uint64_t>(put);
-    }
-    return true;
+    return TransferFully(length, [&](size_t done) {
+        return ::pwrite(handle, buffer + done, length - done, static_cast<off_t>(offset + done));
+    });
 }
 
 bool Archive::ReadBlock(const FileEntry& entry, int index, uint32_t block, BlockBuffer& blocks) const

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "Engine/Core/BinaryEncoder.h"
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/MemoryMappedFile.h"
 
@@ -24,14 +25,6 @@ constexpr uint32_t kTypeInteger = 0;
 constexpr uint32_t kTypeReal = 1;
 constexpr uint32_t kTypeStringId = 2;
 constexpr uint32_t kTypeBoolean = 3;
-
-void StoreWord(uint8_t* at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-    at[2] = static_cast<uint8_t>(value >> 16);
-    at[3] = static_cast<uint8_t>(value >> 24);
-}
 
 // Calls visit(offset, id) for every string id of a binary record: each field's name id and
 // the values of string-id fields. Fields of unknown type are taken as their two header words
@@ -244,7 +237,7 @@ bool DatabaseArchive::RecordNeedsTranslation(const uint8_t* bytes, uint32_t size
 void DatabaseArchive::TranslateRecord(uint8_t* bytes, uint32_t size, const LoadedArchive& archive) const
 {
     VisitRecordIds(bytes, size, [&](uint32_t offset, uint32_t id) {
-        StoreWord(bytes + offset, TranslateId(id, archive));
+        StoreUInt32LE(bytes + offset, TranslateId(id, archive));
     });
 }
 

@@ -13,22 +13,6 @@ namespace {
 // Path components are compared over at most this many characters.
 constexpr size_t kMaxComponentLength = 64;
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
 bool IsSeparator(char c)
 {
     return c == '/' || c == '\\';
@@ -47,18 +31,6 @@ std::string TakeComponent(const char*& cursor)
             component += *cursor;
     }
     return component;
-}
-
-std::string CurrentFolder()
-{
-    std::string folder(4096, '\0');
-    while (::getcwd(folder.data(), folder.size()) == nullptr) {
-        if (errno != ERANGE)
-            return ".";
-        folder.resize(folder.size() * 2);
-    }
-    folder.resize(std::char_traits<char>::length(folder.c_str()));
-    return folder;
 }
 
 // Holds the source's lock only when the source reopens its archive.
@@ -108,7 +80,7 @@ bool FileSourceArchive::Attach(const char* archivePath, const char* mount)
         fullPath = path;
     } else {
         const std::string relative = path.rfind("./", 0) == 0 ? path.substr(2) : path;
-        fullPath = CurrentFolder() + "/" + relative;
+        fullPath = GetCurrentFolder() + "/" + relative;
     }
     if (closeWhenIdle)
         archive->Close(true);
@@ -244,10 +216,10 @@ const char* FileSourceArchive::GetArchiveRelativePath(const char* name) const
     const std::string first = TakeComponent(rest);
     // A mounted archive is reached only through its mount path.
     if (mountPath.empty())
-        return EqualNoCase(first, archiveName) ? rest : nullptr;
-    if (*rest != '\0' && EqualNoCase(first, mountPath)) {
+        return EqualsNoCaseAscii(first, archiveName) ? rest : nullptr;
+    if (*rest != '\0' && EqualsNoCaseAscii(first, mountPath)) {
         const std::string second = TakeComponent(rest);
-        if (!second.empty() && EqualNoCase(second, archiveName))
+        if (!second.empty() && EqualsNoCaseAscii(second, archiveName))
             return rest;
     }
     return nullptr;

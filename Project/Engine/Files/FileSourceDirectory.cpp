@@ -14,54 +14,6 @@
 #include "Engine/Files/FileStreamDirectory.h"
 
 namespace GAME {
-namespace {
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(const std::string& text)
-{
-    std::string lower = text;
-    for (char& c : lower)
-        c = LowerAscii(c);
-    return lower;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
-// Case-insensitive order, ties broken byte-wise, so that listings do not
-// depend on the order the file system happens to keep its entries in.
-bool ListingOrder(const std::string& a, const std::string& b)
-{
-    const std::string lowerA = LowerAscii(a);
-    const std::string lowerB = LowerAscii(b);
-    return lowerA != lowerB ? lowerA < lowerB : a < b;
-}
-
-std::string CurrentFolder()
-{
-    std::string folder(4096, '\0');
-    while (::getcwd(folder.data(), folder.size()) == nullptr) {
-        if (errno != ERANGE)
-            return ".";
-        folder.resize(folder.size() * 2);
-    }
-    folder.resize(std::char_traits<char>::length(folder.c_str()));
-    return folder;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // PathCaseResolver
@@ -161,13 +113,13 @@ std::vector<std::string> PathCaseResolver::FindInFolder(const std::string& folde
         while (const dirent* entry = ::readdir(dir)) {
             const std::string entryName = entry->d_name;
             if (entryName != "." && entryName != "..")
-                listing.names[LowerAscii(entryName)].push_back(entryName);
+                listing.names[ToLowerAscii(entryName)].push_back(entryName);
         }
         ::closedir(dir);
         for (auto& [lower, spellings] : listing.names)
             std::sort(spellings.begin(), spellings.end());
     }
-    const auto it = listing.names.find(LowerAscii(name));
+    const auto it = listing.names.find(ToLowerAscii(name));
     return it == listing.names.end() ? std::vector<std::string>() : it->second;
 }
 
@@ -183,7 +135,7 @@ bool FileSourceDirectory::Attach(const char* path)
     CriticalSectionLock hold(lock);
     std::string folder = ToSystemPath(path ? path : "");
     if (!IsFullPath(folder))
-        folder = CurrentFolder() + "/" + folder;
+        folder = GetCurrentFolder() + "/" + folder;
     struct stat info;
     if (::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
         return false;
@@ -226,8 +178,8 @@ void FileSourceDirectory::Scan(const std::string& prefix, std::vector<std::strin
     }
     ::closedir(dir);
 
-    std::sort(entries.begin(), entries.end(), ListingOrder);
-    std::sort(folders.begin(), folders.end(), ListingOrder);
+    std::sort(entries.begin(), entries.end(), LessNoCaseAscii);
+    std::sort(folders.begin(), folders.end(), LessNoCaseAscii);
     for (const std::string& name : entries)
         names.push_back(prefix + name);
     for (const std::string& name : folders)
@@ -297,7 +249,7 @@ void FileSourceDirectory::GetMatchingFiles(std::vector<std::string>& names, cons
     }
     for (const std::string& file : files) {
         if (file.size() >= pattern.size()
-            && EqualNoCase(file.substr(file.size() - suffix.size()), suffix))
+            && EqualsNoCaseAscii(file.substr(file.size() - suffix.size()), suffix))
             names.push_back(file);
     }
 }

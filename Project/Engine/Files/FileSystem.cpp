@@ -12,24 +12,11 @@
 namespace GAME {
 namespace {
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(const std::string& text)
-{
-    std::string lower = text;
-    for (char& c : lower)
-        c = LowerAscii(c);
-    return lower;
-}
-
 bool HasArchiveExtension(const std::string& name)
 {
     static const std::string extension = ".arc";
     return name.size() > extension.size()
-           && LowerAscii(name.substr(name.size() - extension.size())) == extension;
+           && ToLowerAscii(name.substr(name.size() - extension.size())) == extension;
 }
 
 // The ".arc" files of a folder, in case-insensitive name order so that which
@@ -47,12 +34,22 @@ std::vector<std::string> ListArchives(const std::string& folder)
             names.push_back(name);
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string lowerA = LowerAscii(a);
-        const std::string lowerB = LowerAscii(b);
-        return lowerA != lowerB ? lowerA < lowerB : a < b;
-    });
+    std::sort(names.begin(), names.end(), LessNoCaseAscii);
     return names;
+}
+
+// Asks the sources in search order (partition by partition, each in the order
+// it keeps); the first answer that is not null or false is the answer.
+template <typename Partitions, typename Ask>
+auto AskSources(const Partitions& partitions, Ask ask) -> decltype(ask(*partitions[0][0]))
+{
+    for (const auto& partition : partitions) {
+        for (const auto& source : partition) {
+            if (auto answer = ask(*source))
+                return answer;
+        }
+    }
+    return {};
 }
 
 int CompareCounts(const FileTime& a, const FileTime& b)
@@ -71,7 +68,7 @@ FileSystem::~FileSystem() = default;
 void FileSystem::ConvertFileName(std::string& name)
 {
     for (char& c : name)
-        c = (c == '\\') ? '/' : LowerAscii(c);
+        c = (c == '\\') ? '/' : ToLowerAscii(c);
 }
 
 bool FileSystem::AddSource(Partition partition, const std::string& path, const char* subFolder, bool,
@@ -136,13 +133,7 @@ bool FileSystem::IsFileWriteable(const char* name)
         return false;
     std::string converted = name;
     ConvertFileName(converted);
-    for (auto& partition : partitions) {
-        for (auto& source : partition) {
-            if (source->IsFileWriteable(converted.c_str()))
-                return true;
-        }
-    }
-    return false;
+    return AskSources(partitions, [&](FileSource& source) { return source.IsFileWriteable(converted.c_str()); });
 }
 
 File* FileSystem::OpenFile(const char* name, FileMode mode)
@@ -151,13 +142,7 @@ File* FileSystem::OpenFile(const char* name, FileMode mode)
         return nullptr;
     std::string converted = name;
     ConvertFileName(converted);
-    for (auto& partition : partitions) {
-        for (auto& source : partition) {
-            if (File* file = source->OpenFile(converted.c_str(), mode))
-                return file;
-        }
-    }
-    return nullptr;
+    return AskSources(partitions, [&](FileSource& source) { return source.OpenFile(converted.c_str(), mode); });
 }
 
 void FileSystem::CloseFile(File*& file)
@@ -178,13 +163,7 @@ FileStream* FileSystem::OpenFileStream(const char* name)
         return nullptr;
     std::string converted = name;
     ConvertFileName(converted);
-    for (auto& partition : partitions) {
-        for (auto& source : partition) {
-            if (FileStream* stream = source->OpenFileStream(converted.c_str()))
-                return stream;
-        }
-    }
-    return nullptr;
+    return AskSources(partitions, [&](FileSource& source) { return source.OpenFileStream(converted.c_str()); });
 }
 
 void FileSystem::CloseFileStream(FileStream*& stream)
@@ -203,13 +182,7 @@ bool FileSystem::GetFileTime(const char* name, FileTime& time)
 {
     if (name == nullptr)
         return false;
-    for (auto& partition : partitions) {
-        for (auto& source : partition) {
-            if (source->GetFileTime(name, time))
-                return true;
-        }
-    }
-    return false;
+    return AskSources(partitions, [&](FileSource& source) { return source.GetFileTime(name, time); });
 }
 
 int FileSystem::CompareFileTimes(const char* nameA, const char* nameB)
@@ -251,17 +224,14 @@ bool FileSystem::FindFullFilePath(const std::string& name, std::string& fullPath
 {
     std::string converted = name;
     ConvertFileName(converted);
-    for (const auto& partition : partitions) {
-        for (const auto& source : partition) {
-            std::string path;
-            if (source->FindFilePath(converted.c_str(), path)) {
-                // Not lower-cased: on this system the case is part of the path.
-                fullPath = ToSystemPath(path);
-                return true;
-            }
-        }
-    }
-    return false;
+    return AskSources(partitions, [&](FileSource& source) {
+        std::string path;
+        if (!source.FindFilePath(converted.c_str(), path))
+            return false;
+        // Not lower-cased: on this system the case is part of the path.
+        fullPath = ToSystemPath(path);
+        return true;
+    });
 }
 
 void FileSystem::GetMatchingFiles(std::vector<std::string>& names, const std::string& pattern) const

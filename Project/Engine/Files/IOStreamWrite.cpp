@@ -7,26 +7,11 @@
 
 #include "Engine/Core/Coords.h"
 #include "Engine/Core/Name.h"
+#include "Engine/Core/Utility.h"
 #include "Engine/Core/UniqueId.h"
 #include "Engine/World/WorldCoords.h"
 
 namespace GAME {
-
-namespace {
-
-std::string CurrentFolder()
-{
-    std::string folder(256, '\0');
-    while (::getcwd(folder.data(), folder.size()) == nullptr) {
-        if (errno != ERANGE)
-            return std::string();
-        folder.resize(folder.size() * 2);
-    }
-    folder.resize(std::char_traits<char>::length(folder.c_str()));
-    return folder;
-}
-
-} // namespace
 
 IOStreamWrite::IOStreamWrite(const char* streamPath, IOStreamType type, int capacity) : IOStream(type)
 {
@@ -48,7 +33,7 @@ int IOStreamWrite::Shutdown()
     std::string filePath;
     switch (GetType()) {
     case IOStreamTypeFileSystem:
-        filePath = CurrentFolder() + "/" + ToDiskPath(path.c_str());
+        filePath = GetCurrentFolder("") + "/" + ToDiskPath(path.c_str());
         break;
     case IOStreamTypeDiskPath:
         filePath = ToDiskPath(path.c_str());

@@ -69,6 +69,36 @@ bool ScanFloat(std::string_view text, float& out)
     return true;
 }
 
+// The elements of an array value that scan as numbers.
+template <typename Number>
+void ScanElements(const std::string& value, bool (*scan)(std::string_view, Number&), std::vector<Number>& values)
+{
+    std::vector<std::string> tokens;
+    LoadTable::MakeTokens(value, tokens);
+    for (const std::string& token : tokens) {
+        Number element;
+        if (scan(token, element))
+            values.push_back(element);
+    }
+    // A lone 0 is how an unset array reads.
+    if (values.size() == 1 && values[0] == Number(0))
+        values.clear();
+}
+
+// Element `index` of an array value (the last one for an index past the end)
+// as a number; the default when there are no elements or it does not scan.
+template <typename Number>
+Number ScanElement(const std::string& value, unsigned index, bool (*scan)(std::string_view, Number&),
+                   Number defaultValue)
+{
+    std::vector<std::string> tokens;
+    LoadTable::MakeTokens(value, tokens);
+    if (tokens.empty())
+        return defaultValue;
+    Number element;
+    return scan(tokens[std::min<size_t>(index, tokens.size() - 1)], element) ? element : defaultValue;
+}
+
 } // namespace
 
 LoadTable::LoadTable() = default;
@@ -165,19 +195,8 @@ void LoadTable::GetArrayInt(const char* name, std::vector<int>& values) const
 {
     values.clear();
     CriticalSectionLock guard(lock);
-    const std::string* value = Find(name);
-    if (value == nullptr)
-        return;
-    std::vector<std::string> tokens;
-    MakeTokens(*value, tokens);
-    for (const std::string& token : tokens) {
-        int element;
-        if (ScanInt(token, element))
-            values.push_back(element);
-    }
-    // A lone 0 is how an unset array reads.
-    if (values.size() == 1 && values[0] == 0)
-        values.clear();
+    if (const std::string* value = Find(name))
+        ScanElements(*value, ScanInt, values);
 }
 
 void LoadTable::GetArrayInt(const std::string& name, std::vector<int>& values) const
@@ -189,14 +208,7 @@ int LoadTable::GetArrayInt(const char* name, unsigned index, int defaultValue) c
 {
     CriticalSectionLock guard(lock);
     const std::string* value = Find(name);
-    if (value == nullptr)
-        return defaultValue;
-    std::vector<std::string> tokens;
-    MakeTokens(*value, tokens);
-    if (tokens.empty())
-        return defaultValue;
-    int element;
-    return ScanInt(tokens[std::min<size_t>(index, tokens.size() - 1)], element) ? element : defaultValue;
+    return value != nullptr ? ScanElement(*value, index, ScanInt, defaultValue) : defaultValue;
 }
 
 int LoadTable::GetArrayInt(const std::string& name, unsigned index, int defaultValue) const
@@ -208,18 +220,8 @@ void LoadTable::GetArrayReal(const char* name, std::vector<float>& values) const
 {
     values.clear();
     CriticalSectionLock guard(lock);
-    const std::string* value = Find(name);
-    if (value == nullptr)
-        return;
-    std::vector<std::string> tokens;
-    MakeTokens(*value, tokens);
-    for (const std::string& token : tokens) {
-        float element;
-        if (ScanFloat(token, element))
-            values.push_back(element);
-    }
-    if (values.size() == 1 && values[0] == 0.0f)
-        values.clear();
+    if (const std::string* value = Find(name))
+        ScanElements(*value, ScanFloat, values);
 }
 
 void LoadTable::GetArrayReal(const std::string& name, std::vector<float>& values) const
@@ -231,14 +233,7 @@ float LoadTable::GetArrayReal(const char* name, unsigned index, float defaultVal
 {
     CriticalSectionLock guard(lock);
     const std::string* value = Find(name);
-    if (value == nullptr)
-        return defaultValue;
-    std::vector<std::string> tokens;
-    MakeTokens(*value, tokens);
-    if (tokens.empty())
-        return defaultValue;
-    float element;
-    return ScanFloat(tokens[std::min<size_t>(index, tokens.size() - 1)], element) ? element : defaultValue;
+    return value != nullptr ? ScanElement(*value, index, ScanFloat, defaultValue) : defaultValue;
 }
 
 float LoadTable::GetArrayReal(const std::string& name, unsigned index, float defaultValue) const

@@ -16,6 +16,9 @@ public:
     // Per-packet-type statistics on or off.
     void SetNetworkStats(bool enable) { networkStats = enable; }
     bool GetNetworkStats() const { return networkStats; }
+    // Writes the per-packet-type statistics to a file; false when it cannot
+    // be written. No packets are counted until the transport exists.
+    virtual bool DumpPacketStatsToFile(const char* path);
 
 protected:
     NetworkShim() = default;

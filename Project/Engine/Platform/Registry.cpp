@@ -1,5 +1,6 @@
 #include "Engine/Platform/Registry.h"
 
+#include "Engine/Core/Utility.h"
 #include "Engine/Platform/UserFolders.h"
 
 #include <cerrno>
@@ -34,22 +35,6 @@ struct RegistryLine
     bool understood = false;
     RegistryValue value;
 };
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
 
 bool HasLineBreak(const std::string& text)
 {
@@ -122,8 +107,8 @@ bool ParseHexNumber(const std::string& text, uint32_t& number)
         uint32_t digit;
         if (c >= '0' && c <= '9')
             digit = static_cast<uint32_t>(c - '0');
-        else if (LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f')
-            digit = static_cast<uint32_t>(LowerAscii(c) - 'a' + 10);
+        else if (ToLowerAscii(c) >= 'a' && ToLowerAscii(c) <= 'f')
+            digit = static_cast<uint32_t>(ToLowerAscii(c) - 'a' + 10);
         else
             return false;
         result = (result << 4) | digit;
@@ -248,8 +233,8 @@ int FindValueLine(const std::vector<RegistryLine>& lines, const std::string& key
 {
     for (size_t i = 0; i < lines.size(); ++i) {
         const RegistryLine& line = lines[i];
-        if (line.kind == LineKind::Value && !line.key.empty() && EqualNoCase(line.key, keyPath)
-            && EqualNoCase(line.name, valueName)) {
+        if (line.kind == LineKind::Value && !line.key.empty() && EqualsNoCaseAscii(line.key, keyPath)
+            && EqualsNoCaseAscii(line.name, valueName)) {
             return static_cast<int>(i);
         }
     }
@@ -295,12 +280,6 @@ bool WriteAll(int fd, const std::string& content)
         written += static_cast<size_t>(count);
     }
     return true;
-}
-
-void CreateParentFolders(const std::string& path)
-{
-    for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
-        ::mkdir(path.substr(0, pos).c_str(), 0777);
 }
 
 // The new content goes whole to a temporary file beside the target, which
@@ -443,7 +422,7 @@ bool Registry::WriteValue(const std::string& keyPath, const std::string& valueNa
         RegistryLine added;
         added.text = text;
         for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].kind != LineKind::Section || !EqualNoCase(lines[i].key, keyPath))
+            if (lines[i].kind != LineKind::Section || !EqualsNoCaseAscii(lines[i].key, keyPath))
                 continue;
             // After the last non-blank line of this key's block.
             size_t insertAt = i + 1;

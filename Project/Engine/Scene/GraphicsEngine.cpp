@@ -78,3 +78,18 @@ void GraphicsEngine::EvictOldResources(unsigned /*age*/)
 }
 
 } // namespace GAME
+
+namespace GAME {
+
+void GraphicsEngine::WriteResourceLog(FILE* /*file*/)
+{
+    // No graphics resource managers exist before the render device does.
+}
+
+bool GraphicsEngine::SaveScreenShot(const char* /*path*/) const
+{
+    // Headless there is no frame buffer to read back.
+    return false;
+}
+
+} // namespace GAME

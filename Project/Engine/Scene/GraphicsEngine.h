@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,11 @@ public:
     void UnloadUnreferencedResources();
     // Evicts resources not used for longer than `age`.
     void EvictOldResources(unsigned age);
+    // Writes the list of loaded graphics resources to an open file.
+    void WriteResourceLog(FILE* file);
+    // Saves the current frame as an image file; false without a render
+    // device that can read its frame back.
+    bool SaveScreenShot(const char* path) const;
 
     // Null before Initialize.
     GraphicsCanvas* GetCanvas() const { return canvas.get(); }

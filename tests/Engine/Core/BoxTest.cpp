@@ -10,25 +10,12 @@
 #include "Engine/Core/IntSpaceBox.h"
 #include "Engine/Core/OBBox.h"
 #include "Engine/Core/Sphere.h"
+#include "Support/GeometryChecks.h"
 
 namespace GAME {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-void ExpectVec3Near(const Vec3& expected, const Vec3& actual, const char* what = "", float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
-    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
-    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
-}
-
-Coords Turned(const Vec3& axis, float radians, const Vec3& origin)
-{
-    Coords placement = Coords::FromAxisAngle(axis.Unit(), radians);
-    placement.origin = origin;
-    return placement;
-}
 
 const ABBox kUnitBox(Vec3(), Vec3(1, 1, 1));
 

@@ -9,25 +9,12 @@
 #include "Engine/Core/OBBox.h"
 #include "Engine/Core/Plane.h"
 #include "Engine/Core/Sphere.h"
+#include "Support/GeometryChecks.h"
 
 namespace GAME {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-void ExpectVec3Near(const Vec3& expected, const Vec3& actual, const char* what = "", float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
-    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
-    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
-}
-
-Coords Turned(const Vec3& axis, float radians, const Vec3& origin)
-{
-    Coords placement = Coords::FromAxisAngle(axis.Unit(), radians);
-    placement.origin = origin;
-    return placement;
-}
 
 // The box from `lower` to `upper` as six inward-facing planes.
 Frustum BoxFrustum(const Vec3& lower, const Vec3& upper)

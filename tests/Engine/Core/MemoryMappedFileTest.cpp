@@ -1,4 +1,5 @@
 #include "Engine/Core/MemoryMappedFile.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,11 @@ bool IsMapped(const void* address)
     return ::mincore(start, 1, &residency) == 0;
 }
 
-class MemoryMappedFileTest : public ::testing::Test
+class MemoryMappedFileTest : public TempFolderTest
 {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("mapped-file-test-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
         // A byte pattern that tells every offset apart within 251 bytes.
         bytes.resize(70100);
         for (size_t i = 0; i < bytes.size(); ++i)
@@ -39,10 +37,6 @@ protected:
         std::ofstream(root / "data.arz", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         std::ofstream(root / "empty.arz", std::ios::binary);
     }
-    void TearDown() override { fs::remove_all(root); }
-    std::string Path(const char* name) const { return (root / name).string(); }
-
-    fs::path root;
     std::string bytes;
 };
 

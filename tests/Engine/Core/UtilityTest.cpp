@@ -2,6 +2,8 @@
 #include "Engine/Core/LanguageTable.h"
 #include "Engine/Core/MemoryStatus.h"
 #include "Engine/Core/Utility.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -19,54 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets an environment variable for the life of the object.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
-class UtilityFilesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        root = fs::temp_directory_path() / ("utility-test-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override
-    {
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(root);
-    }
-    std::string Path(const std::string& relative) const { return (root / relative).string(); }
-    void WriteFile(const std::string& relative, const std::string& bytes) const
-    {
-        std::ofstream(root / relative, std::ios::binary) << bytes;
-    }
-
-    fs::path root;
-};
+using UtilityFilesTest = TempFolderTest;
 
 TEST(UtilityTest, ClampAppliesLowThenHigh)
 {

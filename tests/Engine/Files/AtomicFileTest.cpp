@@ -9,6 +9,7 @@
 #include "Engine/Files/IOAtomicFile.h"
 #include "Engine/Files/IOAtomicRead.h"
 #include "Engine/Files/IOAtomicWrite.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -46,28 +47,9 @@ std::string Load(const std::string& path)
     return value;
 }
 
-class AtomicFile : public ::testing::Test
+class AtomicFile : public TempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        root = fs::path(::testing::TempDir()) / ("AtomicFile-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    std::string Path(const std::string& relative) const { return (root / relative).string(); }
-    void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const
-    {
-        std::ofstream out(root / relative, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
     Listing List(const std::string& relative = "") const
     {
         Listing names;
@@ -75,8 +57,6 @@ protected:
             names.insert(entry.path().filename().string());
         return names;
     }
-
-    fs::path root;
 };
 
 TEST_F(AtomicFile, InterruptedReplacementReadsOldOrNewContentWhole)

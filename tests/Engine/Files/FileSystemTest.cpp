@@ -21,6 +21,7 @@
 #include "Engine/Files/FileSourceArchive.h"
 #include "Engine/Files/FileSourceDirectory.h"
 #include "Engine/Files/FileSystem.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -58,33 +59,9 @@ private:
     fs::path previous;
 };
 
-class FileSystemTest : public ::testing::Test
+class FileSystemTest : public TempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        root = fs::path(::testing::TempDir()) / ("FileSystemTest-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    std::string Path(const std::string& relative) const { return (root / relative).string(); }
-
-    void WriteFile(const std::string& relative, const std::string& content) const
-    {
-        const fs::path path = root / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << content;
-    }
-
     void SetWriteTime(const std::string& relative, int64_t seconds) const
     {
         const timespec times[2] = {{seconds, 0}, {seconds, 0}};
@@ -129,8 +106,6 @@ protected:
     {
         return bytes ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string("<null>");
     }
-
-    fs::path root;
 };
 
 TEST_F(FileSystemTest, ModPartitionShadowsBaseUntilRemoved)

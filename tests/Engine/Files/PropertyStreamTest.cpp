@@ -15,6 +15,7 @@
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/IOStreamWrite.h"
 #include "Engine/World/WorldCoords.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -365,42 +366,16 @@ TEST(PropertyStreamTolerance, RewindAllowsASecondPass)
     EXPECT_EQ(again, 2);
 }
 
-class PropertyStreamFiles : public ::testing::Test
+class PropertyStreamFiles : public TempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        root = fs::path(::testing::TempDir()) / ("PropertyStream-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override
-    {
-        IOStream::SetFileSystem(nullptr);
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    std::string Path(const std::string& relative) const { return (root / relative).string(); }
-    void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const
-    {
-        std::ofstream out(root / relative, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::vector<uint8_t> ReadFile(const std::string& relative) const
-    {
-        std::ifstream in(root / relative, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path root;
+    void TearDown() override { IOStream::SetFileSystem(nullptr); }
 };
 
 TEST_F(PropertyStreamFiles, ReaderValidityFollowsItsSource)
 {
     const std::vector<uint8_t> data = Bytes().Int("a", 3).data;
-    WriteFile("empty.sav", {});
+    WriteFile("empty.sav", "");
     WriteFile("data.sav", data);
     fs::create_directories(root / "folder.sav");
 

@@ -12,21 +12,10 @@
 #include "Engine/Files/BaseResourceManager.h"
 #include "Support/FakeClock.h"
 #include "Support/TestResource.h"
+#include "Support/WaitUntil.h"
 
 namespace GAME {
 namespace {
-
-// Polls a condition another thread makes true; gives up after ten seconds.
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 10000; ++i)
-    {
-        if (condition())
-            return true;
-        ThreadSleep(1);
-    }
-    return condition();
-}
 
 class ResourceManagerTest : public ::testing::Test
 {

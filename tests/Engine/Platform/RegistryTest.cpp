@@ -2,14 +2,14 @@
 #include "Engine/Platform/MessageBox.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Platform/UserFolders.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -23,57 +23,7 @@ namespace fs = std::filesystem;
 const char* const kKey = "SOFTWARE\\Pallorin\\Kestrova";
 const char* const kExpansionKey = "SOFTWARE\\Pallorin\\Kestrova Vorlund";
 
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
-class UserFoldersTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        root = fs::temp_directory_path() / ("platform-test-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override { fs::remove_all(root); }
-    std::string Path(const std::string& relative) const { return (root / relative).string(); }
-    void WriteFile(const std::string& relative, const std::string& text) const
-    {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative, std::ios::binary) << text;
-    }
-    std::string ReadFile(const std::string& relative) const
-    {
-        std::ifstream in(root / relative, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    fs::path root;
-};
+using UserFoldersTest = TempFolderTest;
 
 class RegistryTest : public UserFoldersTest
 {
@@ -138,7 +88,7 @@ TEST_F(RegistryTest, RewritingKeepsOneValueInItsKeyAndForeignLines)
     ASSERT_TRUE(Registry::WriteString(kKey, "version", "1.17"));
     ASSERT_TRUE(Registry::WriteDword(kKey, "RanOnce", 1));
     ASSERT_TRUE(Registry::WriteDword("New\\Key", "A", 10));
-    EXPECT_EQ(ReadFile("settings/registry.txt"),
+    EXPECT_EQ(ReadText("settings/registry.txt"),
               "; edited by hand\r\n"
               "[SOFTWARE\\Pallorin\\Kestrova]\r\n"
               "\"version\"=\"1.17\"\n"

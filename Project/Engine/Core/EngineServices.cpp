@@ -1,0 +1,323 @@
+#include "Engine/Core/EngineServices.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "Engine/Audio/SoundManager.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Core/Options.h"
+#include "Engine/Files/Crc32.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Files/LocalizationManager.h"
+#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Net/NetworkPacketCreatorBase.h"
+#include "Engine/Net/NetworkShim.h"
+#include "Engine/Platform/Registry.h"
+#include "Engine/Scene/GraphicsEngine.h"
+
+namespace GAME {
+
+namespace {
+
+constexpr int kFrenchLanguage = 1;
+constexpr int kGermanLanguage = 4;
+
+// The signature buffer: 36 bytes of which the digest fills the first 20. One
+// per thread, so that a signing thread never overwrites another's result.
+constexpr size_t kSignatureBufferSize = 36;
+thread_local unsigned char gSignature[kSignatureBufferSize];
+
+// An installation folder as the look-ups hand it out: a backslash is added
+// unless the text is empty, one character long or already ends in a
+// separator.
+std::string AsInstallFolder(std::string folder)
+{
+    if (folder.size() > 1 && folder.back() != '\\' && folder.back() != '/')
+        folder += '\\';
+    return folder;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
+{
+    std::ifstream file(ToSystemPath(path), std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+} // namespace
+
+bool IsPlainFolderName(const std::string& name)
+{
+    if (name.empty() || name.find("..") != std::string::npos)
+        return false;
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+// ---- Network diagnostics ----
+
+void Engine::DumpHostTable()
+{
+    if (activeConnectionManager != nullptr)
+        activeConnectionManager->DumpHostTable();
+}
+
+void Engine::DumpNetworkStats()
+{
+    if (activeConnectionManager != nullptr)
+        activeConnectionManager->DumpStats();
+}
+
+void Engine::SetNetworkLogging(bool enable)
+{
+    if (activeConnectionManager != nullptr)
+        activeConnectionManager->SetNetworkLogging(enable);
+}
+
+void Engine::SetNetworkStats(bool enable)
+{
+    if (activeConnectionManager != nullptr)
+        activeConnectionManager->SetNetworkStatisticsGathering(enable);
+    if (activeNetworkShim != nullptr)
+        activeNetworkShim->SetNetworkStats(enable);
+}
+
+NetPacket* Engine::CreateNetPacket(PACKET_TYPE type)
+{
+    return packetCreator != nullptr ? packetCreator->Create(type) : nullptr;
+}
+
+void Engine::DumpCharacterStatsToFile(const char* path)
+{
+    if (activeNetworkShim != nullptr && path != nullptr)
+        activeNetworkShim->DumpPacketStatsToFile(path);
+}
+
+void Engine::UpdateFrustum(int host, const WorldFrustum& frustum)
+{
+    if (!IsNetworkServer())
+        return;
+    NetworkEntityList* list = GetNetworkEntityList();
+    FrustumEntry* entry = list != nullptr ? list->GetClient(host) : nullptr;
+    if (entry != nullptr)
+        entry->frustum = frustum;
+    // The client's replicated entities follow its view once the world can
+    // list the entities inside a frustum.
+}
+
+// ---- Screenshots and resources ----
+
+bool Engine::SaveScreenShot(const char* path)
+{
+    return graphicsEngine != nullptr && path != nullptr && graphicsEngine->SaveScreenShot(path);
+}
+
+void Engine::WriteResourceLog(const char* path)
+{
+    if (path == nullptr)
+        return;
+    FILE* file = std::fopen(ToSystemPath(path).c_str(), "wb");
+    if (file == nullptr)
+        return;
+    if (graphicsEngine != nullptr)
+        graphicsEngine->WriteResourceLog(file);
+    if (soundManager != nullptr)
+        soundManager->WriteResourceLog(file);
+    std::fclose(file);
+}
+
+void Engine::GetBaseDataPathFromOptions(std::string& path, bool /*unused*/)
+{
+    std::string folder = GetOptions()->GetString(Options::datapath);
+    if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    if (folder.empty() || !IsDirectory(folder))
+    {
+        path.clear();
+        return;
+    }
+    path = folder + '\\';
+}
+
+// ---- Installation and versions ----
+
+void Engine::GetExpectedKVVersion(std::string& version)
+{
+    version = "1.30";
+}
+
+bool Engine::GetKVZInstallPath(std::string& path)
+{
+    std::string folder;
+    if (ReadRegistryString(kExpansionKey, kInstallLocationValue, folder))
+    {
+        path = AsInstallFolder(folder);
+        return true;
+    }
+    std::error_code error;
+    path = std::filesystem::current_path(error).string() + "/";
+    return false;
+}
+
+bool Engine::GetKVVersion(std::string& version)
+{
+    version = "0.00";
+    std::string stored;
+    if (ReadRegistryString(kBaseGameKey, kVersionValue, stored))
+    {
+        version = stored;
+        return true;
+    }
+
+    // Older installations wrote no version: recognise the 1.30 program file
+    // and write the value for next time.
+    std::string installPath;
+    if (!GetInstallPath(installPath))
+        return false;
+    std::vector<unsigned char> program;
+    if (!ReadWholeFile(installPath + "\\Kestrova.exe", program) || program.size() > INT_MAX)
+        return false;
+    if (Crc32(program.data(), static_cast<int>(program.size())) != kBaseGame130ProgramChecksum)
+        return false;
+    version = "1.30";
+    Registry::WriteString(kBaseGameKey, kVersionValue, version);
+    return true;
+}
+
+void Engine::GetKVGermanOrFrenchVOPatchName(std::string& program, std::string& textTag)
+{
+    program.clear();
+    textTag.clear();
+    uint32_t installed = 0;
+    if (ReadRegistryDword(kBaseGameKey, kVoicePatchInstalledValue, installed) && installed == 1)
+        return;
+
+    const int language = LocalizationManager::Instance()->GetCurrentLanguage();
+    const char* patch = nullptr;
+    if (language == kFrenchLanguage)
+    {
+        patch = "Patch/FrenchVOPatch.exe";
+        textTag = "xtagFrenchPatch";
+    }
+    else if (language == kGermanLanguage)
+    {
+        patch = "Patch/GermanVOPatch.exe";
+        textTag = "xtagGermanPatch";
+    }
+    else
+    {
+        return;
+    }
+    GetKVZInstallPath(program);
+    program += patch;
+}
+
+void Engine::SetRanKVGermanOrFrenchVOPatch()
+{
+    Registry::WriteDword(kBaseGameKey, kVoicePatchInstalledValue, 1);
+}
+
+// ---- Record databases ----
+
+void Engine::LoadCustomMapDatabase(const std::string& path)
+{
+    ObjectManager::Get()->ClearCache();
+    LoadMainDatabase();
+    LoadDatabase(path);
+    customDatabaseLoaded = true;
+}
+
+void Engine::CleanseDatabase()
+{
+    if (!customDatabaseLoaded)
+        return;
+    LoadMainDatabase();
+    customDatabaseLoaded = false;
+}
+
+bool Engine::InitializeMod(const std::string& modName, const std::string& folder)
+{
+    // The name becomes a folder and a file name under the user's folder: one
+    // that could climb out of "CustomMaps" or name another folder is refused
+    // before anything changes.
+    if (!IsPlainFolderName(modName))
+    {
+        Log(LogPriorityError, "Refusing mod name that is not a plain folder name: %s", modName.c_str());
+        return false;
+    }
+    const std::string modFolder = folder + "CustomMaps/" + modName;
+
+    if (fileSystem != nullptr)
+    {
+        fileSystem->RemoveSourcesFromPartition(FileSystem::PartitionMod);
+        fileSystem->AddSource(FileSystem::PartitionMod, modFolder + "/Resources", nullptr, false, true, false);
+    }
+
+    ObjectManager::Get()->ClearCache();
+    LoadMainDatabase();
+    LoadDatabase(modFolder + "/Database/" + modName + ".arz");
+    customDatabaseLoaded = true;
+
+    LocalizationManager::Instance()->LoadModStrings();
+    return true;
+}
+
+// ---- Signature ----
+
+const unsigned char* Engine::AuthenticateBuffer(const unsigned char* data, unsigned long length,
+                                                unsigned* digestLength)
+{
+    if (digestLength != nullptr)
+        *digestLength = 0;
+    std::memset(gSignature, 0, sizeof(gSignature));
+    if (data == nullptr && length != 0)
+        return nullptr;
+
+    if (!signingSettingRead)
+    {
+        std::string text;
+        if (Registry::ReadString(kBaseGameKey, kSigningTextValue, text))
+            signingSetting = text;
+        signingSettingRead = true;
+    }
+    const std::string& signingText = signingSetting ? *signingSetting : installationText;
+
+    unsigned char key[EVP_MAX_MD_SIZE];
+    unsigned keyLength = 0;
+    if (EVP_Digest(signingText.data(), signingText.size(), key, &keyLength, EVP_md5(), nullptr) != 1)
+        return nullptr;
+
+    static const unsigned char kNoBytes = 0;
+    unsigned signatureLength = 0;
+    if (HMAC(EVP_sha1(), key, static_cast<int>(keyLength), data != nullptr ? data : &kNoBytes, length, gSignature,
+             &signatureLength) == nullptr)
+    {
+        std::memset(gSignature, 0, sizeof(gSignature));
+        return nullptr;
+    }
+    if (digestLength != nullptr)
+        *digestLength = signatureLength;
+    return gSignature;
+}
+
+// ---- Game information ----
+
+void Engine::ImplantStatisticRunGameInfo(unsigned difficulty, unsigned level)
+{
+    gameInfo.SetDifficulty(difficulty);
+    gameInfo.SetPlayerLevel(level);
+    gameInfo.SetNumOfPlayers(1);
+}
+
+} // namespace GAME
