@@ -338,6 +338,8 @@ void Engine::PreDeviceReset()
     inDeviceReset = true;
     if (graphicsEngine != nullptr)
         graphicsEngine->PreDeviceReset();
+    if (world != nullptr)
+        world->PreDeviceReset();
     // By index: an object may unregister itself or others while called.
     for (size_t i = 0; i < resetObjects.size(); ++i)
         resetObjects[i]->PreDeviceReset();
@@ -348,6 +350,8 @@ void Engine::PostDeviceReset()
 {
     for (size_t i = 0; i < resetObjects.size(); ++i)
         resetObjects[i]->PostDeviceReset();
+    if (world != nullptr)
+        world->PostDeviceReset();
     if (graphicsEngine != nullptr)
         graphicsEngine->PostDeviceReset();
     Log(LogPriorityInfo, "PostDeviceReset");
@@ -380,15 +384,25 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld)
     if (!IsGameTimePaused())
         Jukebox::Get()->Update(elapsed);
 
-    // Physics steps around a view that lies in a region.
-    if (world != nullptr && updateWorld && view != nullptr && view->GetRegion() != nullptr && physicsEngine != nullptr)
-        physicsEngine->Update(WorldVec3(view->GetRegion(), Vec3(0.0f, 0.0f, 0.0f)));
+    if (world != nullptr)
+    {
+        world->PostLoadPass();
+        // A view that lies in no region leaves the world as it is this frame.
+        if (updateWorld && (view == nullptr || view->GetRegion() != nullptr))
+            UpdateWorld(view);
+    }
 
     UpdateForcedEntities();
 
     // Receive, dispatch and send.
     if (activeConnectionManager != nullptr)
         activeConnectionManager->Update(elapsed);
+
+    if (networkFrustumStats)
+    {
+        if (NetworkEntityList* entityList = GetNetworkEntityList())
+            entityList->DebugRender();
+    }
 
     // Eviction skips the first frame after an idle period.
     if (idle)
@@ -406,6 +420,30 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld)
 
     // The main thread holds no resource data taken earlier.
     BaseResourceManager::SetThreadUnloadFence();
+}
+
+void Engine::UpdateWorld(const WorldFrustum* view)
+{
+    std::vector<WorldFrustum> frustums;
+    if (view != nullptr)
+    {
+        // Physics steps around the origin of the view's region.
+        if (physicsEngine != nullptr)
+            physicsEngine->Update(WorldVec3(view->GetRegion(), Vec3(0.0f, 0.0f, 0.0f)));
+        frustums.push_back(*view);
+    }
+    else if (world->GetNumRegions() > 0)
+    {
+        // Without a view the first region stays live.
+        frustums.emplace_back(world->GetRegion(0), Frustum());
+    }
+    // A server keeps the regions around its clients' views live as well.
+    if (NetworkEntityList* entityList = GetNetworkEntityList())
+        entityList->GetClientFrustumList(frustums);
+    world->Update(frustums);
+    // No streaming while idle.
+    if (!idle)
+        world->UpdateRegionUsage();
 }
 
 void Engine::UpdateForcedEntities()
@@ -465,6 +503,10 @@ void Engine::UnloadWorld()
 {
     if (soundManager != nullptr)
         soundManager->SetEarsPosition(WorldVec3());
+    if (world != nullptr)
+        world->Unload();
+    // It named one of the regions just destroyed.
+    regionOfNote = nullptr;
     if (Jukebox::HasInstantiated())
         Jukebox::Get()->Clean();
     if (ambianceManager != nullptr)

@@ -357,6 +357,8 @@ private:
 
     bool LoadDatabase(const std::string& path);
     void LoadMainDatabase();
+    // The world's part of a frame, for a view in a region or no view.
+    void UpdateWorld(const WorldFrustum* view);
     void UpdateForcedEntities();
     void PinMainThread();
     void UnpinMainThread();

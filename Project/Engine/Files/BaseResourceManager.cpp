@@ -21,7 +21,8 @@ void Log(int, const char*, ...) {}
 struct FenceState
 {
     CriticalSection lock;
-    std::atomic<uint64_t> accessCounter{0};
+    // Starts at 1: a fence of 0 means "none", so no real fence may be 0.
+    std::atomic<uint64_t> accessCounter{1};
     // Thread id -> fence (0 = none). Only threads still running are here: a
     // thread's exit hook takes it out.
     std::map<unsigned, uint64_t> fences;

@@ -1,5 +1,7 @@
 #include "Engine/Net/NetworkEntityList.h"
 
+#include "Engine/Core/EngineCallTrace.h"
+
 namespace GAME {
 
 NetworkEntityList::NetworkEntityList() = default;
@@ -29,6 +31,40 @@ void NetworkEntityList::AddEntity(int host, Entity* entity, int timeout)
     if (entry == nullptr)
         return;
     entry->entities.emplace(entity, timeout);
+}
+
+void NetworkEntityList::GetClientFrustumList(std::vector<WorldFrustum>& frustums)
+{
+    TraceEngineCall("NetworkEntityList::GetClientFrustumList");
+    // A client that has sent no view yet has nothing for the world to update.
+    for (const auto& entry : entries)
+        if (entry->frustum.GetRegion() != nullptr)
+            frustums.push_back(entry->frustum);
+}
+
+void NetworkEntityList::UpdateFrustum(int host, const WorldFrustum& frustum)
+{
+    if (FrustumEntry* entry = GetClient(host))
+        entry->frustum = frustum;
+}
+
+bool NetworkEntityList::DoesEntityExistOnAnyClient(Entity* entity) const
+{
+    for (const auto& entry : entries)
+        if (entry->entities.count(entity) != 0)
+            return true;
+    return false;
+}
+
+void NetworkEntityList::RemoveEntityFromAllClients(Entity* entity)
+{
+    for (const auto& entry : entries)
+        entry->entities.erase(entity);
+}
+
+void NetworkEntityList::DebugRender()
+{
+    TraceEngineCall("NetworkEntityList::DebugRender");
 }
 
 } // namespace GAME

@@ -39,6 +39,19 @@ public:
     // entity already listed (its time is kept).
     virtual void AddEntity(int host, Entity* entity, int timeout);
 
+    // Appends, in list order, the view of every client that has one (a view
+    // in a region); what the list held is kept.
+    virtual void GetClientFrustumList(std::vector<WorldFrustum>& frustums);
+    // Stores the client's view; nothing for an unknown host.
+    virtual void UpdateFrustum(int host, const WorldFrustum& frustum);
+    // Whether some client lists the entity.
+    virtual bool DoesEntityExistOnAnyClient(Entity* entity) const;
+    // Unlists the entity from every client that lists it.
+    virtual void RemoveEntityFromAllClients(Entity* entity);
+    // The debug view of the replicated entities and the clients' views;
+    // nothing is drawn yet.
+    virtual void DebugRender();
+
 protected:
     std::vector<std::unique_ptr<FrustumEntry>> entries;
 };

@@ -16,6 +16,11 @@ Region::Region(World* world_, int index_, const std::string& name_, const ABBox&
 
 Region::~Region() = default;
 
+Level* Region::GetLevel(bool)
+{
+    return nullptr;
+}
+
 Vec3 Region::GetOffsetRelativeTo(const Region& other) const
 {
     // In 64 bits so that offsets far apart cannot overflow before the conversion.

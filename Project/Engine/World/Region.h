@@ -10,6 +10,7 @@
 
 namespace GAME {
 
+class Level;
 class World;
 class WorldVec3;
 
@@ -52,6 +53,11 @@ public:
 
     // Centre and half extents in the region's own frame.
     const ABBox& GetBoundingBox() const { return boundingBox; }
+
+    // No region loads a level yet: none is ever loaded, and the level asked
+    // for is null (called with false, GetLevel never loads one).
+    bool IsLevelLoaded() const { return false; }
+    Level* GetLevel(bool);
 
     uint32_t GetLevelDataPosition() const { return levelDataPosition; }
     uint32_t GetLevelDataSize() const { return levelDataSize; }

@@ -1,7 +1,9 @@
 #include "Engine/World/World.h"
 
+#include "Engine/Core/EngineCallTrace.h"
 #include "Engine/Core/Frustum.h"
 #include "Engine/World/Region.h"
+#include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
 
 namespace GAME {
@@ -76,6 +78,43 @@ Region* World::GetRegionContainingPoint(Region* source, const Vec3& point) const
             return region.get();
     }
     return nullptr;
+}
+
+void World::PostLoadPass()
+{
+    TraceEngineCall("World::PostLoadPass");
+}
+
+void World::Update(const std::vector<WorldFrustum>&)
+{
+    TraceEngineCall("World::Update");
+}
+
+void World::UpdateRegionUsage()
+{
+    TraceEngineCall("World::UpdateRegionUsage");
+}
+
+void World::Unload()
+{
+    TraceEngineCall("World::Unload");
+    regionIds.clear();
+    regions.clear();
+}
+
+void World::PreDeviceReset()
+{
+    TraceEngineCall("World::PreDeviceReset");
+}
+
+void World::PostDeviceReset()
+{
+    TraceEngineCall("World::PostDeviceReset");
+}
+
+void World::GetEntitiesInFrustum(std::vector<Entity*>&, const WorldFrustum&, bool, EntityListType, bool,
+                                 bool) const
+{
 }
 
 void World::ShiftFrustum(const Frustum& in, const Vec3& shift, Frustum& out)

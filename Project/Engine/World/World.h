@@ -8,12 +8,15 @@
 #include "Engine/Core/ABBox.h"
 #include "Engine/Core/IntVec3.h"
 #include "Engine/Core/Vec3.h"
+#include "Engine/World/EntityListType.h"
 #include "Engine/World/RegionId.h"
 
 namespace GAME {
 
+class Entity;
 class Frustum;
 class Region;
+class WorldFrustum;
 
 // The single container of everything placed in the game world: the table of
 // regions, each found by index or by id. The world creates its regions and
@@ -49,6 +52,36 @@ public:
     // The first region, in index order, whose box contains the point given in
     // `source`'s frame (faces included); null when none does or source is null.
     Region* GetRegionContainingPoint(Region* source, const Vec3& point) const;
+
+    // The engine's once-a-frame calls. No region can hold a level yet, so a
+    // frame finds no background load to complete, no entity to update and no
+    // level to stream out.
+    // Completes the regions whose levels finished loading in the background.
+    void PostLoadPass();
+    // Updates the regions holding the given views.
+    void Update(const std::vector<WorldFrustum>& frustums);
+    // Ages the regions' levels and unloads those unseen for too long; the
+    // engine skips it while idle.
+    void UpdateRegionUsage();
+
+    // Destroys every region (and with them their levels' entities) and
+    // forgets the world file. Pointers to the regions are invalid afterwards.
+    void Unload();
+
+    // Around a render-device reset: the regions release, then re-create, their
+    // device objects. Nothing holds any yet.
+    void PreDeviceReset();
+    void PostDeviceReset();
+
+    // Appends the entities of the loaded levels inside the frustum: none while
+    // no level exists. The first flag is for the levels' queries, the last
+    // for the regions'.
+    void GetEntitiesInFrustum(std::vector<Entity*>& entities, const WorldFrustum& frustum, bool levelFlag,
+                              EntityListType listType, bool neighboursOnly, bool regionFlag) const;
+
+    // The path of the loaded world file; null when none is loaded (no world
+    // file can be loaded yet).
+    const char* GetFileName() const { return nullptr; }
 
     // `in` moved by `shift`: each plane (n, w) becomes (n, w - n . shift).
     static void ShiftFrustum(const Frustum& in, const Vec3& shift, Frustum& out);

@@ -21,6 +21,7 @@
 #include "Engine/Files/LoadTable.h"
 #include "Engine/Files/LocalizationManager.h"
 #include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/NetworkEntityList.h"
 #include "Engine/Net/NetworkStatisticsDisplay.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Render/DebugRenderManager.h"
@@ -189,6 +190,9 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
         "SoundManager::Update",
         "AmbianceManager::Update",
         "Jukebox::Update",
+        "World::PostLoadPass",
+        "World::Update",
+        "World::UpdateRegionUsage",
         "StubConnectionManager::Update",
         "GraphicsEngine::Update",
         "GraphicsCanvas::BeginFrame",
@@ -211,6 +215,9 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
         "SoundManager::Update",
         "AmbianceManager::Update",
         "Jukebox::Update",
+        "World::PostLoadPass",
+        "World::Update",
+        "World::UpdateRegionUsage",
         "StubConnectionManager::Update",
         "SoundManager::EvictOldResources",
         "GraphicsEngine::EvictOldResources",
@@ -302,38 +309,118 @@ TEST_F(EngineTest, MusicWaitsWhileGameTimeIsPaused)
     EXPECT_EQ(calls.Count("Jukebox::Update"), 1);
 }
 
-TEST_F(EngineTest, PhysicsStepsOnlyAroundAViewWithARegion)
+TEST_F(EngineTest, WorldUpdatesFollowTheView)
 {
     Initialize();
     World* world = engine->GetWorld();
+    const WorldFrustum noRegion;
+
+    // Before any region exists the world still updates, with no view at all.
+    {
+        RecordingCalls calls;
+        engine->Update(nullptr, true);
+        EXPECT_EQ(calls.Only({"World::PostLoadPass", "PhysicsEngine::Update", "World::Update"}),
+                  (std::vector<std::string>{"World::PostLoadPass", "World::Update"}));
+    }
+
     world->AddRegion("levels/a.lvl", IntVec3(), ABBox(), RegionId());
     Region* region = world->GetRegion(0);
     const WorldFrustum inRegion(region, Frustum());
-    const WorldFrustum noRegion;
 
     struct Case
     {
         const char* name;
         const WorldFrustum* view;
         bool updateWorld;
-        bool steps;
+        bool idle;
+        std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"view in a region", &inRegion, true, true},
-        {"world update off", &inRegion, false, false},
-        {"view without region", &noRegion, true, false},
-        {"no view", nullptr, true, false},
+        {"view in a region", &inRegion, true, false,
+         {"World::PostLoadPass", "PhysicsEngine::Update", "World::Update", "World::UpdateRegionUsage"}},
+        {"no view", nullptr, true, false, {"World::PostLoadPass", "World::Update", "World::UpdateRegionUsage"}},
+        {"idle streams nothing", &inRegion, true, true,
+         {"World::PostLoadPass", "PhysicsEngine::Update", "World::Update"}},
+        {"world update off", &inRegion, false, false, {"World::PostLoadPass"}},
+        {"view without region", &noRegion, true, false, {"World::PostLoadPass"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        engine->SetIdle(c.idle);
         RecordingCalls calls;
         engine->Update(c.view, c.updateWorld);
-        EXPECT_EQ(calls.Count("PhysicsEngine::Update"), c.steps ? 1 : 0);
+        EXPECT_EQ(calls.Only({"World::PostLoadPass", "PhysicsEngine::Update", "World::Update",
+                              "World::UpdateRegionUsage", "NetworkEntityList::GetClientFrustumList"}),
+                  c.expected);
     }
-    // The reference is the view's region origin.
+    // The physics reference is the view's region origin.
     EXPECT_EQ(engine->GetPhysicsEngine()->GetReference().GetRegion(), region);
     EXPECT_EQ(engine->GetPhysicsEngine()->GetReference().GetRegionPosition(), Vec3(0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(EngineTest, ServerFrameAddsClientViewsAndDrawsReplicationWhenAsked)
+{
+    Initialize();
+    World* world = engine->GetWorld();
+    world->AddRegion("levels/a.lvl", IntVec3(), ABBox(), RegionId());
+    const WorldFrustum view(world->GetRegion(0), Frustum());
+    engine->NetworkFrustumStats(true);
+
+    // Offline there is no replication list to ask or to draw.
+    RecordingCalls calls;
+    engine->Update(&view, true);
+    EXPECT_EQ(calls.Count("NetworkEntityList::GetClientFrustumList"), 0);
+    EXPECT_EQ(calls.Count("NetworkEntityList::DebugRender"), 0);
+
+    engine->SetAsNetworkServer();
+    engine->GetNetworkEntityList()->CreateNewClient(3);
+    engine->UpdateFrustum(3, view);
+    calls.Clear();
+    engine->Update(&view, true);
+    const std::vector<std::string> expected = {
+        "World::PostLoadPass",
+        "PhysicsEngine::Update",
+        "NetworkEntityList::GetClientFrustumList",
+        "World::Update",
+        "World::UpdateRegionUsage",
+        "ServerConnectionManager::Update",
+        "NetworkEntityList::DebugRender",
+    };
+    EXPECT_EQ(calls.Only({"World::PostLoadPass", "PhysicsEngine::Update", "NetworkEntityList::GetClientFrustumList",
+                          "World::Update", "World::UpdateRegionUsage", "ServerConnectionManager::Update",
+                          "NetworkEntityList::DebugRender"}),
+              expected);
+
+    engine->NetworkFrustumStats(false);
+    calls.Clear();
+    engine->Update(&view, true);
+    EXPECT_EQ(calls.Count("NetworkEntityList::GetClientFrustumList"), 1);
+    EXPECT_EQ(calls.Count("NetworkEntityList::DebugRender"), 0);
+}
+
+TEST_F(EngineTest, UnloadWorldEmptiesTheWorldButKeepsIt)
+{
+    Initialize();
+    World* world = engine->GetWorld();
+    world->AddRegion("levels/a.lvl", IntVec3(), ABBox(), RegionId());
+    engine->SetRegionOfNote(world->GetRegion(0));
+    Frame();
+
+    RecordingCalls calls;
+    engine->UnloadWorld();
+    const std::vector<std::string> expected = {
+        "SoundManager::SetEarsPosition",
+        "World::Unload",
+        "Jukebox::Clean",
+        "AmbianceManager::Reset",
+    };
+    EXPECT_EQ(calls.GetCalls(), expected);
+    EXPECT_EQ(engine->GetWorld(), world);
+    EXPECT_EQ(world->GetNumRegions(), 0);
+    EXPECT_EQ(engine->GetRegionOfNote(), nullptr);
+    // The empty world runs on.
+    Frame();
 }
 
 TEST_F(EngineTest, IdleRendersNothingAndRearmsEviction)
@@ -371,6 +458,7 @@ TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
 
     const std::vector<std::string> expected = {
         "SoundManager::SetEarsPosition",
+        "World::Unload",
         "Jukebox::Clean",
         "AmbianceManager::Reset",
         "RenderDebugger::~RenderDebugger",
@@ -547,25 +635,24 @@ TEST_F(EngineTest, ForcedUpdatesDropIdsWithoutAnEntity)
     EXPECT_TRUE(engine->GetForcedUpdateEntities().empty());
 }
 
-// Records its calls into a shared list.
-class RecordingResetObject : public ResetObject
+// Reports its calls among the engine's.
+class TracingResetObject : public ResetObject
 {
 public:
-    RecordingResetObject(const char* name, std::vector<std::string>& log) : name(name), log(log) {}
-    void PreDeviceReset() override { log.push_back(std::string("pre ") + name); }
-    void PostDeviceReset() override { log.push_back(std::string("post ") + name); }
+    explicit TracingResetObject(const std::string& name) : preCall(name + "::Pre"), postCall(name + "::Post") {}
+    void PreDeviceReset() override { TraceEngineCall(preCall.c_str()); }
+    void PostDeviceReset() override { TraceEngineCall(postCall.c_str()); }
 
 private:
-    const char* name;
-    std::vector<std::string>& log;
+    std::string preCall;
+    std::string postCall;
 };
 
-TEST_F(EngineTest, DeviceResetCallsResetObjectsAroundTheGraphicsEngine)
+TEST_F(EngineTest, DeviceResetReleasesAfterTheEngineAndRestoresBeforeIt)
 {
     Initialize();
-    std::vector<std::string> log;
-    RecordingResetObject a("a", log);
-    RecordingResetObject b("b", log);
+    TracingResetObject a("a");
+    TracingResetObject b("b");
     engine->RegisterResetObject(&a);
     engine->RegisterResetObject(&b);
     engine->RegisterResetObject(&a);
@@ -573,25 +660,29 @@ TEST_F(EngineTest, DeviceResetCallsResetObjectsAroundTheGraphicsEngine)
     RecordingCalls calls;
     engine->PreDeviceReset();
     EXPECT_TRUE(engine->IsInDeviceReset());
-    EXPECT_EQ(calls.GetCalls(), std::vector<std::string>{"GraphicsEngine::PreDeviceReset"});
-    EXPECT_EQ(log, (std::vector<std::string>{"pre a", "pre b", "pre a"}));
+    const std::vector<std::string> release = {
+        "GraphicsEngine::PreDeviceReset", "World::PreDeviceReset", "a::Pre", "b::Pre", "a::Pre",
+    };
+    EXPECT_EQ(calls.GetCalls(), release);
 
     // No widget update while the device is being reset.
     engine->Render();
 
-    log.clear();
     calls.Clear();
     engine->PostDeviceReset();
     EXPECT_FALSE(engine->IsInDeviceReset());
-    EXPECT_EQ(log, (std::vector<std::string>{"post a", "post b", "post a"}));
-    EXPECT_EQ(calls.Only({"GraphicsEngine::PostDeviceReset"}).size(), 1u);
+    const std::vector<std::string> restore = {
+        "a::Post", "b::Post", "a::Post", "World::PostDeviceReset", "GraphicsEngine::PostDeviceReset",
+    };
+    EXPECT_EQ(calls.Only({"a::Post", "b::Post", "World::PostDeviceReset", "GraphicsEngine::PostDeviceReset"}),
+              restore);
     EXPECT_EQ(engine->GetUpdateTime(), 0);
 
     // Unregistering removes every entry of the object.
     engine->UnregisterResetObject(&a);
-    log.clear();
+    calls.Clear();
     engine->PreDeviceReset();
-    EXPECT_EQ(log, std::vector<std::string>{"pre b"});
+    EXPECT_EQ(calls.Only({"a::Pre", "b::Pre"}), std::vector<std::string>{"b::Pre"});
     engine->SetDeviceLost();
     EXPECT_TRUE(engine->IsInDeviceReset());
 }

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "Engine/Core/Frustum.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
 
 namespace GAME {
@@ -95,6 +97,35 @@ TEST_F(WorldTest, RegionContainingPointSearchesEveryRegionInTheSourceFrame)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, world.GetRegionContainingPoint(c.source, c.point)) << c.name;
+}
+
+TEST_F(WorldTest, UnloadDestroysEveryRegionAndForgetsTheirIds)
+{
+    world.Unload();
+    EXPECT_EQ(0, world.GetNumRegions());
+    EXPECT_EQ(nullptr, world.GetRegion(0));
+    EXPECT_EQ(nullptr, world.GetRegionById(RegionId(1, 0, 0, 0)));
+    EXPECT_EQ(nullptr, world.GetFileName());
+
+    // The emptied world takes new regions from index 0 on.
+    const int index = world.AddRegion("again.lvl", IntVec3(), kCube, RegionId(2, 0, 0, 0));
+    EXPECT_EQ(0, index);
+    EXPECT_EQ(world.GetRegion(0), world.GetRegionById(RegionId(2, 0, 0, 0)));
+    EXPECT_EQ(nullptr, world.GetRegionById(RegionId(1, 0, 0, 0)));
+}
+
+TEST_F(WorldTest, RegionsHoldNoLevelSoQueriesFindNothing)
+{
+    EXPECT_FALSE(nearRegion->IsLevelLoaded());
+    EXPECT_EQ(nullptr, nearRegion->GetLevel(false));
+    EXPECT_EQ(nullptr, nearRegion->GetLevel(true));
+
+    // What the caller collected before stays.
+    int earlier = 0;
+    std::vector<Entity*> entities{reinterpret_cast<Entity*>(&earlier)};
+    world.GetEntitiesInFrustum(entities, WorldFrustum(nearRegion, Frustum()), false, EntityListInitialized, false,
+                               true);
+    EXPECT_EQ(1u, entities.size());
 }
 
 TEST_F(WorldTest, CurrentWorldIsClearedWhenThatWorldIsDestroyed)
