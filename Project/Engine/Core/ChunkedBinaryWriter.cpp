@@ -42,11 +42,11 @@ void ChunkedBinaryWriter::CopyInto(uint32_t offset, const uint8_t* bytes, uint32
 {
     while (n != 0) {
         const uint32_t inBlock = offset % blockSize;
-        const uint32_t piece = std::min(n, blockSize - inBlock);
-        std::memcpy(blocks[offset / blockSize].get() + inBlock, bytes, piece);
-        offset += piece;
-        bytes += piece;
-        n -= piece;
+        const uint32_t slice = std::min(n, blockSize - inBlock);
+        std::memcpy(blocks[offset / blockSize].get() + inBlock, bytes, slice);
+        offset += slice;
+        bytes += slice;
+        n -= slice;
     }
 }
 
@@ -78,8 +78,8 @@ std::vector<uint8_t> ChunkedBinaryWriter::GetBytes() const
 {
     std::vector<uint8_t> bytes;
     bytes.reserve(position);
-    WriteBlocks([&bytes](uint32_t, const void* piece, uint32_t length) {
-        const uint8_t* p = static_cast<const uint8_t*>(piece);
+    WriteBlocks([&bytes](uint32_t, const void* slice, uint32_t length) {
+        const uint8_t* p = static_cast<const uint8_t*>(slice);
         bytes.insert(bytes.end(), p, p + length);
         return true;
     });

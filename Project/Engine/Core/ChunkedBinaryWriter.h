@@ -20,8 +20,8 @@ namespace GAME {
 // IsValid() == false; what was written before stays.
 class ChunkedBinaryWriter : public BinaryEncoder<ChunkedBinaryWriter> {
 public:
-    // Receives one piece of the stream: its offset from the start, its bytes
-    // and their count; false when the piece could not be written.
+    // Receives one slice of the stream: its offset from the start, its bytes
+    // and their count; false when the slice could not be written.
     using PositionedWrite = std::function<bool(uint32_t offset, const void* bytes, uint32_t length)>;
 
     // The world's saves use 1 MB blocks.
@@ -55,7 +55,7 @@ public:
 
     // Hands the stream to `write` block by block, each at its offset: whole
     // blocks, then the used part of the last one. False when the writer failed
-    // or a piece could not be written; nothing is handed on without blocks.
+    // or a slice could not be written; nothing is handed on without blocks.
     bool WriteBlocks(const PositionedWrite& write) const;
     // The same into an open file with a positioned write
     // (`file.Write(offset, bytes, length)`).

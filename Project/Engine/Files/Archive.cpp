@@ -22,8 +22,8 @@ namespace {
 
 constexpr uint32_t kBucketPrimes[] = {31,   73,   127,  283,  419,  739,  1019, 1453, 2063,
                                       3001, 4001, 5009, 6067, 7001, 8009, 9011, 10007};
-// Stored files are copied to and from disk in pieces of this size.
-constexpr uint32_t kCopyPieceSize = 4096;
+// Stored files are copied to and from disk in slices of this size.
+constexpr uint32_t kCopySliceSize = 4096;
 constexpr uint64_t kMaxOffset = std::numeric_limits<uint32_t>::max();
 
 uint32_t BucketCountFor(size_t records)
@@ -90,15 +90,15 @@ uint32_t Adler32(uint32_t running, const unsigned char* data, uint32_t length)
     return static_cast<uint32_t>(adler32(running, data, length));
 }
 
-// Compresses one piece into its own zlib stream and appends it.
-bool CompressPiece(const unsigned char* piece, uint32_t length, int level,
+// Compresses one slice into its own zlib stream and appends it.
+bool CompressSlice(const unsigned char* slice, uint32_t length, int level,
                    std::vector<unsigned char>& stored, std::vector<Archive::BlockEntry>& blocks)
 {
     const uLong bound = compressBound(Archive::kBlockSize);
     const size_t start = stored.size();
     stored.resize(start + bound);
     uLongf packedSize = bound;
-    if (compress2(stored.data() + start, &packedSize, piece, length, level) != Z_OK
+    if (compress2(stored.data() + start, &packedSize, slice, length, level) != Z_OK
         || start + packedSize > kMaxOffset) {
         stored.resize(start);
         return false;
@@ -509,13 +509,13 @@ bool Archive::ReadFromFile(int index, unsigned char* buffer, unsigned offset, un
         while (remaining > 0) {
             const uint32_t block = position / blockSize;
             const uint32_t within = position % blockSize;
-            const uint32_t piece = std::min(blockSize - within, remaining);
+            const uint32_t slice = std::min(blockSize - within, remaining);
             if (!ReadBlock(entry, index, block, cache))
                 return false;
-            std::memcpy(out, cache.expanded.data() + within, piece);
-            out += piece;
-            position += piece;
-            remaining -= piece;
+            std::memcpy(out, cache.expanded.data() + within, slice);
+            out += slice;
+            position += slice;
+            remaining -= slice;
         }
     }
     // A whole-file read can be checked against the record's checksum.
@@ -555,17 +555,17 @@ bool Archive::ExtractFileToDisk(int index, const char* folder) const
     const int out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0)
         return false;
-    const uint32_t pieceSize = entry.IsCompressed() ? blockSize : kCopyPieceSize;
-    std::vector<unsigned char> piece(std::min<uint32_t>(pieceSize, std::max(entry.realSize, 1u)));
+    const uint32_t sliceSize = entry.IsCompressed() ? blockSize : kCopySliceSize;
+    std::vector<unsigned char> slice(std::min<uint32_t>(sliceSize, std::max(entry.realSize, 1u)));
     BlockBuffer cache;
     uint32_t checksum = 1;
     bool ok = true;
     for (uint32_t position = 0; ok && position < entry.realSize;) {
-        const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(piece.size()),
+        const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(slice.size()),
                                                   entry.realSize - position);
-        ok = ReadFromFile(index, piece.data(), position, count, &cache)
-             && WriteFully(out, piece.data(), count);
-        checksum = Adler32(checksum, piece.data(), count);
+        ok = ReadFromFile(index, slice.data(), position, count, &cache)
+             && WriteFully(out, slice.data(), count);
+        checksum = Adler32(checksum, slice.data(), count);
         position += count;
     }
     ok = ok && checksum == entry.checksum;
@@ -658,8 +658,8 @@ int Archive::AddFileFromMemory(const char* name, const unsigned char* data, unsi
     uint32_t storedSize = length;
     if (level != 0) {
         for (uint32_t position = 0; position < length; position += blockSize) {
-            const uint32_t piece = std::min(blockSize, length - position);
-            if (!CompressPiece(data + position, piece, level, packed, entry.blocks))
+            const uint32_t slice = std::min(blockSize, length - position);
+            if (!CompressSlice(data + position, slice, level, packed, entry.blocks))
                 return -1;
         }
         stored = packed.data();
@@ -706,24 +706,24 @@ int Archive::AddFileFromDisk(const char* filePath, int level)
     if (level == 0) {
         entry.flags = kFlagInUse;
         entry.storedSize = entry.realSize;
-        std::vector<unsigned char> piece(kCopyPieceSize);
+        std::vector<unsigned char> slice(kCopySliceSize);
         ok = ChooseSlot(entry.storedSize, freeIndex, entry.offset);
         for (uint32_t position = 0; ok && position < entry.realSize;) {
-            const uint32_t count = std::min(kCopyPieceSize, entry.realSize - position);
-            ok = ReadFully(in, piece.data(), count)
-                 && WriteAt(piece.data(), count, static_cast<uint64_t>(entry.offset) + position);
-            checksum = Adler32(checksum, piece.data(), count);
+            const uint32_t count = std::min(kCopySliceSize, entry.realSize - position);
+            ok = ReadFully(in, slice.data(), count)
+                 && WriteAt(slice.data(), count, static_cast<uint64_t>(entry.offset) + position);
+            checksum = Adler32(checksum, slice.data(), count);
             position += count;
         }
     } else {
         entry.flags = kFlagInUse | kFlagCompressed;
-        std::vector<unsigned char> piece(blockSize);
+        std::vector<unsigned char> slice(blockSize);
         std::vector<unsigned char> packed;
         for (uint32_t position = 0; ok && position < entry.realSize;) {
             const uint32_t count = std::min(blockSize, entry.realSize - position);
-            ok = ReadFully(in, piece.data(), count)
-                 && CompressPiece(piece.data(), count, level, packed, entry.blocks);
-            checksum = Adler32(checksum, piece.data(), count);
+            ok = ReadFully(in, slice.data(), count)
+                 && CompressSlice(slice.data(), count, level, packed, entry.blocks);
+            checksum = Adler32(checksum, slice.data(), count);
             position += count;
         }
         entry.storedSize = static_cast<uint32_t>(packed.size());

@@ -19,7 +19,7 @@ using ResourceFrameCountFunction = unsigned (*)();
 void SetResourceFrameCountFunction(ResourceFrameCountFunction function);
 unsigned GetResourceFrameCount();
 
-// A named piece of loaded content (texture, mesh, sound ...). Its manager
+// A named item of loaded content (texture, mesh, sound ...). Its manager
 // creates it unloaded and shares it by reference count; its data is loaded on
 // first use in the calling thread, or earlier on the loader thread, and may be
 // unloaded and loaded again any number of times while the object lives.

@@ -14,7 +14,7 @@ class Level;
 class World;
 class WorldVec3;
 
-// One piece of the world: an axis-aligned box in its own coordinate frame, placed
+// One area of the world: an axis-aligned box in its own coordinate frame, placed
 // in the world by a whole-number offset. Every world position is a region plus a
 // position relative to the region's origin, so the region is also the frame in
 // which positions, frustums and rays are expressed.

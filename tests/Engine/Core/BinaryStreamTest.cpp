@@ -328,16 +328,16 @@ TEST_F(BinaryStreamFileTest, ChunkedWriterWritesItsBlocksToAFile)
 
 // What a positioned file write receives, for WriteToFile.
 struct RecordingFile {
-    struct Piece {
+    struct Slice {
         uint32_t offset;
         uint32_t length;
     };
     bool Write(uint32_t offset, const void*, uint32_t length)
     {
-        pieces.push_back({offset, length});
+        slices.push_back({offset, length});
         return true;
     }
-    std::vector<Piece> pieces;
+    std::vector<Slice> slices;
 };
 
 TEST(BinaryStreamTest, ChunkedWriterHandsOnWholeBlocksThenTheUsedPartOfTheLast)
@@ -365,10 +365,10 @@ TEST(BinaryStreamTest, ChunkedWriterHandsOnWholeBlocksThenTheUsedPartOfTheLast)
 
         RecordingFile file;
         EXPECT_TRUE(writer.WriteToFile(file));
-        ASSERT_EQ(file.pieces.size(), c.lengths.size());
+        ASSERT_EQ(file.slices.size(), c.lengths.size());
         for (size_t k = 0; k < c.lengths.size(); ++k) {
-            EXPECT_EQ(file.pieces[k].offset, k * c.blockSize);
-            EXPECT_EQ(file.pieces[k].length, c.lengths[k]);
+            EXPECT_EQ(file.slices[k].offset, k * c.blockSize);
+            EXPECT_EQ(file.slices[k].length, c.lengths[k]);
         }
     }
 }
@@ -381,7 +381,7 @@ TEST(BinaryStreamTest, ChunkedWriterWithoutBlockSizeWritesNothing)
     EXPECT_EQ(writer.GetSize(), 0u);
     RecordingFile file;
     EXPECT_FALSE(writer.WriteToFile(file));
-    EXPECT_TRUE(file.pieces.empty());
+    EXPECT_TRUE(file.slices.empty());
 }
 
 TEST(BinaryStreamTest, ReadsPastTheEndFailStickilyAndReturnZeros)

@@ -294,7 +294,7 @@ TEST_F(ArchiveTest, ReadsRangesAcrossBlockEdges)
     }
     EXPECT_FALSE(archive.ReadFromFile(big, nullptr, 0, 1, nullptr));
 
-    // A sequential reader with one buffer rebuilds the file piece by piece.
+    // A sequential reader with one buffer rebuilds the file slice by slice.
     Bytes rebuilt(bigSize);
     Archive::BlockBuffer blocks;
     for (unsigned offset = 0; offset < bigSize; offset += 7777)
@@ -302,11 +302,11 @@ TEST_F(ArchiveTest, ReadsRangesAcrossBlockEdges)
     EXPECT_EQ(rebuilt, samples[1].data);
 
     // A buffer moved to another record does not serve the first record's block.
-    Bytes piece(8);
-    ASSERT_TRUE(archive.ReadFromFile(big, piece.data(), 0, 8, &blocks));
+    Bytes slice(8);
+    ASSERT_TRUE(archive.ReadFromFile(big, slice.data(), 0, 8, &blocks));
     ASSERT_EQ(blocks.blockIndex, 0);
-    ASSERT_TRUE(archive.ReadFromFile(archive.FindFile("sounds/exact.wav"), piece.data(), 0, 8, &blocks));
-    EXPECT_TRUE(std::equal(piece.begin(), piece.end(), samples[2].data.begin()));
+    ASSERT_TRUE(archive.ReadFromFile(archive.FindFile("sounds/exact.wav"), slice.data(), 0, 8, &blocks));
+    EXPECT_TRUE(std::equal(slice.begin(), slice.end(), samples[2].data.begin()));
 }
 
 TEST_F(ArchiveTest, FindsNamesInAnyCaseAndSeparator)
