@@ -85,9 +85,9 @@ unsigned GameInfo::GetMaxLevel() const
     return level > kMaxLevel ? kMaxLevel : static_cast<unsigned>(level);
 }
 
-GameInfoPlayer GameInfo::MakePlayer(const std::u16string& name, const std::string& classTag,
+GameInfoPlayer GameInfo::MakePlayer(const std::u16string& name, const std::string& tunicTexture,
                                     const std::vector<GameInfoAttachedInventoryItem>& items, int32_t classLevel,
-                                    const std::string& tunicTexture, bool isMale, int32_t flagIndex,
+                                    const std::string& classTag, bool isMale, int32_t flagIndex,
                                     const std::string& cinematicStringTag)
 {
     GameInfoPlayer player;
@@ -102,20 +102,20 @@ GameInfoPlayer GameInfo::MakePlayer(const std::u16string& name, const std::strin
     return player;
 }
 
-void GameInfo::SetPlayerInfo(const std::u16string& name, const std::string& classTag,
+void GameInfo::SetPlayerInfo(const std::u16string& name, const std::string& tunicTexture,
                              const std::vector<GameInfoAttachedInventoryItem>& items, int32_t classLevel,
-                             const std::string& tunicTexture, bool isMale, int32_t flagIndex,
+                             const std::string& classTag, bool isMale, int32_t flagIndex,
                              const std::string& cinematicStringTag)
 {
-    localPlayer = MakePlayer(name, classTag, items, classLevel, tunicTexture, isMale, flagIndex, cinematicStringTag);
+    localPlayer = MakePlayer(name, tunicTexture, items, classLevel, classTag, isMale, flagIndex, cinematicStringTag);
 }
 
-void GameInfo::SetPlayerInfo(const std::string& name, const std::string& classTag,
+void GameInfo::SetPlayerInfo(const std::string& name, const std::string& tunicTexture,
                              const std::vector<GameInfoAttachedInventoryItem>& items, int32_t classLevel,
-                             const std::string& tunicTexture, bool isMale, int32_t flagIndex,
+                             const std::string& classTag, bool isMale, int32_t flagIndex,
                              const std::string& cinematicStringTag)
 {
-    SetPlayerInfo(CodePage1252ToUtf16(name), classTag, items, classLevel, tunicTexture, isMale, flagIndex,
+    SetPlayerInfo(CodePage1252ToUtf16(name), tunicTexture, items, classLevel, classTag, isMale, flagIndex,
                   cinematicStringTag);
 }
 
@@ -124,12 +124,12 @@ void GameInfo::GetPlayerName(std::string& name) const
     name = Utf16ToCodePage1252(localPlayer.name);
 }
 
-void GameInfo::AddPlayer(const std::u16string& name, const std::string& classTag,
+void GameInfo::AddPlayer(const std::u16string& name, const std::string& tunicTexture,
                          const std::vector<GameInfoAttachedInventoryItem>& items, int32_t classLevel,
-                         const std::string& tunicTexture, bool isMale, int32_t flagIndex,
+                         const std::string& classTag, bool isMale, int32_t flagIndex,
                          const std::string& cinematicStringTag)
 {
-    players.push_back(MakePlayer(name, classTag, items, classLevel, tunicTexture, isMale, flagIndex, cinematicStringTag));
+    players.push_back(MakePlayer(name, tunicTexture, items, classLevel, classTag, isMale, flagIndex, cinematicStringTag));
 }
 
 void GameInfo::RemovePlayer(const std::u16string& name)

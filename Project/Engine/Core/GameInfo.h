@@ -56,7 +56,7 @@ public:
     static constexpr unsigned kGameNameSize = 40;
     static constexpr unsigned kMaxLevel = 75;
     // Inventory texts are read up to this many characters.
-    static constexpr unsigned kMaxInventoryTextLength = 1023;
+    static constexpr unsigned kMaxInventoryTextLength = 1024;
 
     GameInfo();
     virtual ~GameInfo();
@@ -119,13 +119,13 @@ public:
     unsigned GetMaxLevel() const;
 
     // Replaces every field of the local player.
-    void SetPlayerInfo(const std::u16string& name, const std::string& classTag,
+    void SetPlayerInfo(const std::u16string& name, const std::string& tunicTexture,
                        const std::vector<GameInfoAttachedInventoryItem>& items, int32_t classLevel,
-                       const std::string& tunicTexture, bool isMale, int32_t flagIndex,
+                       const std::string& classTag, bool isMale, int32_t flagIndex,
                        const std::string& cinematicStringTag);
-    void SetPlayerInfo(const std::string& name, const std::string& classTag,
+    void SetPlayerInfo(const std::string& name, const std::string& tunicTexture,
                        const std::vector<GameInfoAttachedInventoryItem>& items, int32_t classLevel,
-                       const std::string& tunicTexture, bool isMale, int32_t flagIndex,
+                       const std::string& classTag, bool isMale, int32_t flagIndex,
                        const std::string& cinematicStringTag);
     const GameInfoPlayer& GetLocalPlayer() const { return localPlayer; }
     const std::u16string& GetPlayerName() const { return localPlayer.name; }
@@ -134,9 +134,9 @@ public:
     const std::string& GetPlayerCinematicStringTag() const { return localPlayer.cinematicStringTag; }
 
     // The player list.
-    void AddPlayer(const std::u16string& name, const std::string& classTag,
+    void AddPlayer(const std::u16string& name, const std::string& tunicTexture,
                    const std::vector<GameInfoAttachedInventoryItem>& items, int32_t classLevel,
-                   const std::string& tunicTexture, bool isMale, int32_t flagIndex,
+                   const std::string& classTag, bool isMale, int32_t flagIndex,
                    const std::string& cinematicStringTag);
     // The first player whose name matches exactly (case counts); nothing when none does.
     void RemovePlayer(const std::u16string& name);
@@ -157,9 +157,9 @@ public:
                                           const DatabaseArchive& database);
 
 private:
-    static GameInfoPlayer MakePlayer(const std::u16string& name, const std::string& classTag,
+    static GameInfoPlayer MakePlayer(const std::u16string& name, const std::string& tunicTexture,
                                      const std::vector<GameInfoAttachedInventoryItem>& items, int32_t classLevel,
-                                     const std::string& tunicTexture, bool isMale, int32_t flagIndex,
+                                     const std::string& classTag, bool isMale, int32_t flagIndex,
                                      const std::string& cinematicStringTag);
 
     std::array<char, kGameNameSize> gameName{};

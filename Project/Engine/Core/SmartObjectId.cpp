@@ -119,9 +119,14 @@ void SmartObjectId::Read(NetPacketInBuffer& buffer)
 
 bool SmartObjectId::SenderMayCreate() const
 {
+    // A reference outside any packet did not come over the network.
     if (parent == nullptr)
         return true;
-    const int sender = parent->GetHeader().hostId;
+    // The header's own host id is the sender's claim; only the link it arrived on counts. A
+    // packet whose link nobody named creates nothing.
+    const int sender = parent->GetSenderHostID();
+    if (sender == NetPacketHeader::kUnknownSender)
+        return false;
     return sender == kServerHostId || static_cast<int>(id >> ObjectManager::kHostShift) == sender;
 }
 
@@ -159,7 +164,7 @@ void SmartObjectId::FinishReplication()
     if (!SenderMayCreate())
     {
         Log(1, "SmartObjectId Spawn refused: host %d may not create objects of host %d.",
-            parent->GetHeader().hostId, static_cast<int>(id >> ObjectManager::kHostShift));
+            parent->GetSenderHostID(), static_cast<int>(id >> ObjectManager::kHostShift));
         replicationResult = false;
         return;
     }

@@ -51,8 +51,9 @@ public:
 
     // Completes a received spawn: registers the pending entity under the id, applies its
     // data, places it in the world and records it for its creating host. Refused when an
-    // object already holds the id, or when the id names a creating host other than the
-    // packet's sender (only the server, host 0, relays objects of other hosts).
+    // object already holds the id, or when the id names a creating host other than the host
+    // of the link the packet arrived on (NetPacket::GetSenderHostID; only the server, host 0,
+    // relays objects of other hosts; a packet without a known link creates nothing).
     void FinishReplication();
 
     // The wire form (NetPacketOutBuffer::Add / NetPacketInBuffer::Remove): u32 id, a spawn
@@ -89,6 +90,8 @@ class SmartObjectIdNullable : public SmartObjectId
 {
 public:
     explicit SmartObjectIdNullable(ObjectInteractionPacket* parent) : SmartObjectId(parent) {}
+    // Assigning an id, as on any reference.
+    using SmartObjectId::operator=;
     bool IsNullAllowed() const override { return true; }
 };
 

@@ -1,5 +1,7 @@
 #include "Engine/Core/Thread.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -13,21 +15,69 @@ namespace GAME {
 
 namespace {
 
+// Never destroyed: detached threads may still name themselves or end while the
+// process exits.
 std::mutex& NamesMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* mutex = new std::mutex();
+    return *mutex;
 }
 
 std::map<unsigned, std::string>& Names()
 {
-    static std::map<unsigned, std::string> names;
-    return names;
+    static std::map<unsigned, std::string>* names = new std::map<unsigned, std::string>();
+    return *names;
+}
+
+// Drops the calling thread's entry from the listing when the thread ends, so a
+// later thread that is given the same id does not inherit the name.
+struct NameEntryRemover
+{
+    bool named = false;
+    ~NameEntryRemover()
+    {
+        if (!named)
+            return;
+        std::lock_guard<std::mutex> lock(NamesMutex());
+        Names().erase(GetCurrentThreadId());
+    }
+};
+
+thread_local NameEntryRemover gNameEntryRemover;
+
+// The nice value of a normal-priority thread: the process's own, as it was
+// when the engine was loaded.
+int ReadProcessNice()
+{
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    return errno == 0 ? nice : 0;
+}
+
+const int gNormalNice = ReadProcessNice();
+
+// Below normal is five nice steps down; normal and above normal both run at
+// the process's own value, since raising priority needs rights a game lacks.
+int NiceForLevel(int level)
+{
+    return level == 0 ? std::min(gNormalNice + 5, 19) : gNormalNice;
+}
+
+bool ApplyPriority(unsigned threadId, int level)
+{
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), NiceForLevel(level)) == 0;
 }
 
 // Recorded while the library's static data is initialised, that is, on the
-// thread that loads the engine.
-const unsigned gMainThreadId = GetCurrentThreadId();
+// thread that loads the engine. Reached through a function so that another
+// static initialiser asking first still gets the right answer.
+unsigned MainThreadId()
+{
+    static const unsigned id = GetCurrentThreadId();
+    return id;
+}
+
+const unsigned gMainThreadIdAtLoad = MainThreadId();
 
 } // namespace
 
@@ -37,6 +87,8 @@ struct Thread::Handle
     std::mutex mutex;
     unsigned threadId = 0;
     bool finished = false;
+    // The level asked for before the thread had an id, applied when it starts.
+    int pendingLevel = -1;
 };
 
 Thread::Thread() = default;
@@ -62,6 +114,9 @@ void Thread::Entry(Thread* thread, std::shared_ptr<Handle> handle)
     {
         std::lock_guard<std::mutex> lock(handle->mutex);
         handle->threadId = GetCurrentThreadId();
+        // SetPriority may have come before this thread had an id.
+        if (handle->pendingLevel >= 0)
+            ApplyPriority(handle->threadId, handle->pendingLevel);
     }
     // The name was stored before this thread began; read it from the object
     // only once, the object may be restarted later.
@@ -78,16 +133,16 @@ bool Thread::SetPriority(int level)
     if (!handle)
         return false;
     priority = level == 0 ? 0 : (level == 2 ? 2 : 1);
-    unsigned threadId = 0;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    if (handle->threadId == 0)
     {
-        std::lock_guard<std::mutex> lock(handle->mutex);
-        threadId = handle->threadId;
+        handle->pendingLevel = priority;
+        return true;
     }
-    // Below normal is a nice value on Linux; raising priority needs rights
-    // that a game does not have, so normal and above normal both run at 0.
-    if (threadId != 0 && !handle->finished)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), priority == 0 ? 5 : 0);
-    return true;
+    // An ended thread's id may already belong to another thread.
+    if (handle->finished)
+        return true;
+    return ApplyPriority(handle->threadId, priority);
 }
 
 bool Thread::WaitForExit()
@@ -115,6 +170,7 @@ void SetThreadName(const char* name)
     pthread_setname_np(pthread_self(), full.substr(0, 15).c_str());
     std::lock_guard<std::mutex> lock(NamesMutex());
     Names()[GetCurrentThreadId()] = full;
+    gNameEntryRemover.named = true;
 }
 
 std::string GetThreadName()
@@ -137,12 +193,12 @@ unsigned GetCurrentThreadId()
 
 bool IsMainThread()
 {
-    return GetCurrentThreadId() == gMainThreadId;
+    return GetCurrentThreadId() == MainThreadId();
 }
 
 unsigned GetMainThreadId()
 {
-    return gMainThreadId;
+    return MainThreadId();
 }
 
 } // namespace GAME

@@ -21,6 +21,8 @@ public:
 
     // A null name keeps the name of the previous start.
     void Start(const char* name);
+    // 0 below normal, 2 above normal, anything else normal. False before
+    // Start, or when the system refused the change.
     bool SetPriority(int level);
     bool WaitForExit();
 
@@ -49,7 +51,7 @@ void SetThreadName(const char* name);
 // The full name given to the calling thread, empty when it has none.
 std::string GetThreadName();
 
-// Every named thread still known to us: (thread id, full name).
+// Every named thread still running: (thread id, full name).
 std::vector<std::pair<unsigned, std::string>> GetNamedThreads();
 
 unsigned GetCurrentThreadId();

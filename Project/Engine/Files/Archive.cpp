@@ -518,9 +518,13 @@ bool Archive::ReadFromFile(int index, unsigned char* buffer, unsigned offset, un
             remaining -= slice;
         }
     }
-    // A whole-file read can be checked against the record's checksum.
-    if (offset == 0 && count == entry.realSize && Adler32(1, buffer, count) != entry.checksum)
+    // A whole-file read can be checked against the record's checksum. Bytes
+    // that fail it are not the file's: the block they came from is not kept.
+    if (offset == 0 && count == entry.realSize && Adler32(1, buffer, count) != entry.checksum) {
+        if (blocks != nullptr)
+            blocks->Reset();
         return false;
+    }
     return true;
 }
 

@@ -118,11 +118,15 @@ bool DatabaseArchive::Load(const void* data, uint32_t size, bool /*merge*/)
         if (!StringTable::ReadTexts(strings, fileTexts))
             return false;
     }
-    // The first archive's ids are positions in its table with repeats dropped.
-    uint32_t ownStringCount = static_cast<uint32_t>(fileTexts.size());
+    // The archive's ids are positions in its own table.
+    const uint32_t ownStringCount = static_cast<uint32_t>(fileTexts.size());
+    // The first archive's positions are the table's ids unless a text stands twice in the
+    // file (a repeat, or the stand-in for a text too long to keep): the table keeps it once,
+    // so every later text moves down, and its ids are then translated like a merged archive's.
+    bool translated = merging;
     if (!merging) {
         std::unordered_set<std::string_view> distinct(fileTexts.begin(), fileTexts.end());
-        ownStringCount = static_cast<uint32_t>(distinct.size());
+        translated = distinct.size() != fileTexts.size();
     }
 
     std::vector<DatabaseRecordEntry> entries;
@@ -151,13 +155,12 @@ bool DatabaseArchive::Load(const void* data, uint32_t size, bool /*merge*/)
     loaded.stringCount = ownStringCount;
     recordData.insert(recordData.end(), bytes + kHeaderSize, bytes + recordTableOffset);
 
-    if (!merging) {
-        if (stringTableSize != 0) {
-            BinaryReader strings(bytes + stringTableOffset, stringTableSize);
-            stringTable.Read(strings);
-        }
-    } else {
-        loaded.merged = true;
+    if (!merging && stringTableSize != 0) {
+        BinaryReader strings(bytes + stringTableOffset, stringTableSize);
+        stringTable.Read(strings);
+    }
+    if (translated) {
+        loaded.translated = true;
         loaded.sliceBase = static_cast<uint32_t>(translation.size());
         translation.reserve(translation.size() + fileTexts.size());
         for (std::string_view text : fileTexts)
@@ -167,7 +170,7 @@ bool DatabaseArchive::Load(const void* data, uint32_t size, bool /*merge*/)
 
     const uint32_t archiveIndex = static_cast<uint32_t>(archives.size());
     for (DatabaseRecordEntry& entry : entries) {
-        if (loaded.merged)
+        if (loaded.translated)
             entry.pathId = translation[loaded.sliceBase + entry.pathId];
         entry.offset += loaded.dataStart;
         entry.archive = archiveIndex;
@@ -218,13 +221,13 @@ uint32_t DatabaseArchive::TranslateId(uint32_t id, const LoadedArchive& archive)
 {
     if (id >= archive.stringCount)
         return kNoString;
-    return archive.merged ? translation[archive.sliceBase + id] : id;
+    return archive.translated ? translation[archive.sliceBase + id] : id;
 }
 
 bool DatabaseArchive::RecordNeedsTranslation(const uint8_t* bytes, uint32_t size,
                                              const LoadedArchive& archive) const
 {
-    if (archive.merged)
+    if (archive.translated)
         return true;
     bool needed = false;
     VisitRecordIds(bytes, size, [&](uint32_t, uint32_t id) {

@@ -106,8 +106,8 @@ private:
     struct LoadedArchive
     {
         uint64_t dataStart = 0;   // of its record data in the combined buffer
-        bool merged = false;      // its ids go through the translation array
-        uint32_t sliceBase = 0;   // of its slice of the translation array, when merged
+        bool translated = false;  // its ids go through the translation array
+        uint32_t sliceBase = 0;   // of its slice of the translation array, when translated
         uint32_t stringCount = 0; // ids below this are its own texts
     };
 
@@ -115,8 +115,9 @@ private:
     // Replaces the buffer by a larger one (contents not kept), at most kMaxRecordSize.
     void GrowBuffer(uint32_t storedSize);
     // Rewrites the string ids of a record in place into table ids: through the translation
-    // array for a merged archive; ids outside the archive's own table become -1, which has
-    // no text, so that they never name a text added later.
+    // array for a merged archive (or a first archive whose table repeats a text); ids outside
+    // the archive's own table become -1, which has no text, so that they never name a text
+    // added later.
     void TranslateRecord(uint8_t* bytes, uint32_t size, const LoadedArchive& archive) const;
     bool RecordNeedsTranslation(const uint8_t* bytes, uint32_t size, const LoadedArchive& archive) const;
     uint32_t TranslateId(uint32_t id, const LoadedArchive& archive) const;

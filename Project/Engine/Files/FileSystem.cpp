@@ -79,7 +79,9 @@ bool FileSystem::AddSource(Partition partition, const std::string& path, const c
     const bool hasSubFolder = subFolder != nullptr && *subFolder != '\0';
     // The sub-folder is matched on disk ignoring case, as file names are.
     PathCaseResolver resolver;
-    std::string folder = ToSystemPath(path);
+    // An empty path is the current folder (a folder source over it stays
+    // unattached, below).
+    std::string folder = path.empty() ? std::string(".") : ToSystemPath(path);
     if (hasSubFolder)
         folder = resolver.Resolve(folder + "/", subFolder);
 
@@ -92,7 +94,7 @@ bool FileSystem::AddSource(Partition partition, const std::string& path, const c
     }
 
     folder += "/";
-    if (!IsFullPath(folder))
+    if (!IsFullPath(folder) && folder.rfind("./", 0) != 0)
         folder = "./" + folder;
     for (const std::string& name : ListArchives(folder))
         AddSourceArchive(partition, folder + name, hasSubFolder ? subFolder : nullptr, closeArchivesWhenIdle);

@@ -34,6 +34,11 @@ struct NetPacketHeader
     // Where a received packet came from; set by the receiving socket, never sent.
     in_addr sourceAddress{};
     uint16_t sourcePort = 0;
+    // The host of the link a received packet arrived on, as the receiving connection
+    // manager knows it; kUnknownSender until it says. Never sent, never read from the wire:
+    // unlike `hostId`, which is whatever the sender wrote, a sender cannot choose it.
+    static constexpr int32_t kUnknownSender = -1;
+    int32_t senderHostId = kUnknownSender;
 
     // Writes the wire form into the header's own image and returns it; valid until the next
     // Serialize or the header's end.
@@ -70,7 +75,8 @@ public:
     // Reads a received packet, header included; the base reads nothing.
     virtual void CopyInbound(const unsigned char* data, int length);
     virtual std::string GetPacketDescription(bool withByteMap);
-    // Asked before the packet goes to a host; false withholds it. The base always sends.
+    // Asked by a server before it sends the packet to a host; false withholds it from that
+    // host. The base always sends.
     virtual bool CheckObjects(int host);
     // Called on a received packet before it is handled; the base does nothing.
     virtual void FinishObjectProcessing();
@@ -79,6 +85,9 @@ public:
     const NetPacketHeader& GetHeader() const { return header; }
     PACKET_TYPE GetPacketType() const { return header.type; }
     void SetHostID(int hostId) { header.hostId = hostId; }
+    // The host whose link delivered this packet (see NetPacketHeader::senderHostId).
+    void SetSenderHostID(int hostId) { header.senderHostId = hostId; }
+    int GetSenderHostID() const { return header.senderHostId; }
     PACKET_CLASS GetPacketClass() const { return packetClass; }
 
     // Replaces the out buffer by `size` new bytes (zeroed) and returns them.

@@ -1,8 +1,17 @@
 #include "Engine/Net/ObjectInteractionPacket.h"
 
+#include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/SmartObjectId.h"
+#include "Engine/Net/NetworkEntityList.h"
 
 namespace GAME {
+
+namespace {
+
+// The engine's log writes nothing; the texts stay here for when it does.
+[[gnu::format(printf, 2, 3)]] void Log(int /*priority*/, const char* /*format*/, ...) {}
+
+} // namespace
 
 ObjectInteractionPacket::ObjectInteractionPacket(PACKET_TYPE type) : NetPacket(type) {}
 
@@ -17,6 +26,54 @@ void ObjectInteractionPacket::FinishObjectProcessing()
 {
     for (SmartObjectId* reference : registeredIds)
         reference->FinishReplication();
+}
+
+bool ObjectInteractionPacket::CheckObjects(int host)
+{
+    if (registeredIds.empty())
+        return true;
+
+    ObjectManager* manager = Singleton<ObjectManager>::Get();
+    ObjectManagerHooks& hooks = manager->GetHooks();
+    NetworkEntityList* list = hooks.GetNetworkEntityList();
+    const FrustumEntry* client = list != nullptr ? list->GetClient(host) : nullptr;
+
+    bool anyKnown = false;
+    // Entered in the host's list only after the walk: every reference to a new entity in
+    // this packet carries its spawn data, not only the first.
+    std::vector<Object*> pending;
+    for (SmartObjectId* reference : registeredIds)
+    {
+        if (reference->IsNullAllowed() && reference->GetId() == 0)
+            continue;
+        Object* object = manager->GetObject(reference->GetId());
+        Entity* entity = object != nullptr ? hooks.AsEntity(object) : nullptr;
+        if (entity == nullptr)
+            continue;
+        if (client != nullptr && client->entities.count(entity) != 0)
+        {
+            reference->MarkForReplication(false);
+            anyKnown = true;
+        }
+        else
+        {
+            reference->MarkForReplication(true);
+            pending.push_back(object);
+        }
+    }
+
+    // A packet about nothing the host knows is withheld from it, so the host learns of none
+    // of its entities either.
+    if (!anyKnown)
+        return false;
+    for (Object* object : pending)
+    {
+        if (list != nullptr)
+            list->AddEntity(host, hooks.AsEntity(object), -1);
+        Log(0, "Replicating entity %d (%s) implicitly on host %d.", static_cast<int>(object->GetObjectId()),
+            object->GetObjectName(), host);
+    }
+    return true;
 }
 
 } // namespace GAME

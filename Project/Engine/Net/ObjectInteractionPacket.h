@@ -21,6 +21,13 @@ public:
     void RegisterId(SmartObjectId* reference);
     // FinishReplication of every registered reference, in registration order.
     void FinishObjectProcessing() override;
+    // Before a server sends the packet to `host`: each reference to a registered entity (a
+    // nullable reference holding 0 is passed over) is marked for replication unless the
+    // host's entry in the network entity list already has the entity. False, withholding the
+    // packet from the host, when no reference names an entity the host has (a packet without
+    // references always goes); otherwise the marked entities are entered in the host's list,
+    // as they will travel with their spawn data.
+    bool CheckObjects(int host) override;
 
 protected:
     const std::vector<SmartObjectId*>& GetRegisteredIds() const { return registeredIds; }

@@ -5,8 +5,9 @@
 
 namespace GAME {
 
-// Asks a host to create an entity: one reference to it, sent with the data
-// the receiver needs to make it.
+// Asks a host to create an entity: one reference to it, always sent with the data the
+// receiver needs to make it, whether or not the host already has it (a host that has it
+// drops the duplicate when it finishes the packet).
 class SpawnActorPacket : public ObjectInteractionPacket
 {
 public:
@@ -14,6 +15,13 @@ public:
 
     SpawnActorPacket();
     ~SpawnActorPacket() override;
+
+    // Marks the reference for replication and writes it.
+    unsigned PrepareOutBuffer() override;
+    // Reads the reference; FinishObjectProcessing creates the entity.
+    void CopyInbound(const unsigned char* data, int length) override;
+    // Goes to every host, leaving the reference's mark alone.
+    bool CheckObjects(int host) override;
 
     // The entity to spawn.
     SmartObjectId& GetObjectReference() { return object; }

@@ -11,6 +11,8 @@ Actor::~Actor() = default;
 
 bool Actor::Enqueue(ActorConfigCommand* command)
 {
+    // A command that can travel belongs to the network shim in a networked
+    // game; the shim cannot send commands yet, so every command runs here.
     return LocalEnqueue(command);
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/ActorConfigCommand.h"
-#include "Engine/Core/CharacterAction.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Scene/Actor.h"
 
@@ -16,7 +16,6 @@ struct Record
 {
     int executed = 0;
     int commandsDeleted = 0;
-    int actionsDeleted = 0;
     int packetsMade = 0;
     int packetsDeleted = 0;
 };
@@ -52,38 +51,6 @@ private:
     bool packet;
 };
 
-// The game's actions keep their parent id and type themselves.
-class RecordedAction : public CharacterAction
-{
-public:
-    RecordedAction(uint32_t parentId_, Record& record_, bool withPacket)
-        : CharacterAction(parentId_), parentId(parentId_), record(record_), packet(withPacket)
-    {
-    }
-    ~RecordedAction() override { ++record.actionsDeleted; }
-
-    void Execute() override { ++record.executed; }
-    void AnimationCallback(const Name&) override {}
-    void Finish() override {}
-    void PendingActionAborted() override {}
-    void ActionAborted() override {}
-    bool IsActive() override { return false; }
-    NetPacket* GetNetPacket() override { return packet ? new RecordedPacket(record) : nullptr; }
-    void SetPreMoveData(const WorldVec3&, unsigned, unsigned, float) override {}
-    void LoadPreMoveData(CharacterActionPacket*) override {}
-    bool SupportsNetwork() override { return true; }
-    CharacterActionType GetType() override { return static_cast<CharacterActionType>(4); }
-    CharacterAction* GetPreAction() override { return nullptr; }
-    float GetBlendTime() override { return 0.0f; }
-    unsigned GetParentId() override { return parentId; }
-    std::string ToString() const override { return "RecordedAction"; }
-
-private:
-    uint32_t parentId;
-    Record& record;
-    bool packet;
-};
-
 TEST(ActionBaseTest, ConfigCommandBaseKeepsParentAndNetworkFlag)
 {
     ActorConfigCommand plain(77);
@@ -113,17 +80,20 @@ TEST(ActionBaseTest, OfflineEnqueueExecutesAndDeletesEveryCommand)
     EXPECT_EQ(record.packetsMade, 0);
 }
 
-TEST(ActionBaseTest, ActionTypeIsCarriedAsTheGameDefinesIt)
+TEST(ActionBaseTest, LocalCommandRunsHereEvenInNetworkedGame)
 {
+    Engine engine;
+    gEngine = &engine;
+    engine.SetAsNetworkServer();
+    ASSERT_TRUE(engine.IsNetworkEnabled());
+
+    Actor actor;
     Record record;
-    {
-        RecordedAction action(9, record, false);
-        CharacterAction& base = action;
-        EXPECT_EQ(static_cast<int32_t>(base.GetType()), 4);
-        EXPECT_EQ(base.GetParentId(), 9u);
-        EXPECT_EQ(base.GetNetPacket(), nullptr);
-    }
-    EXPECT_EQ(record.actionsDeleted, 1);
+    EXPECT_TRUE(actor.Enqueue(new RecordedCommand(1, record, false, true)));
+    gEngine = nullptr;
+    EXPECT_EQ(record.executed, 1);
+    EXPECT_EQ(record.commandsDeleted, 1);
+    EXPECT_EQ(record.packetsMade, 0);
 }
 
 } // namespace

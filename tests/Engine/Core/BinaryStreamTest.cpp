@@ -1,3 +1,4 @@
+#include <concepts>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "Engine/Core/Coords.h"
 #include "Engine/Core/UniqueId.h"
 #include "Engine/Core/Vec3.h"
+#include "Engine/Files/File.h"
 
 namespace GAME {
 namespace {
@@ -339,6 +341,11 @@ struct RecordingFile {
     }
     std::vector<Slice> slices;
 };
+
+// Saves hand their blocks to a file opened through the file system.
+static_assert(requires(const ChunkedBinaryWriter& writer, File& file) {
+    { writer.WriteToFile(file) } -> std::same_as<bool>;
+});
 
 TEST(BinaryStreamTest, ChunkedWriterHandsOnWholeBlocksThenTheUsedPartOfTheLast)
 {

@@ -74,7 +74,7 @@ TEST(GameInfoTest, NamesAreKeptAsWindows1252Text)
     info.GetModName(wide);
     EXPECT_EQ(u"M\u00F6d", wide);
 
-    info.SetPlayerInfo(std::string("J\xF6rn"), "classTag", Items{{"records/a.dbr", 3}}, 12, "tunic.tex", true, 4,
+    info.SetPlayerInfo(std::string("J\xF6rn"), "tunic.tex", Items{{"records/a.dbr", 3}}, 12, "classTag", true, 4,
                        "tagCinematic");
     EXPECT_EQ(u"J\u00F6rn", info.GetPlayerName());
     std::string narrow;
@@ -90,13 +90,27 @@ TEST(GameInfoTest, NamesAreKeptAsWindows1252Text)
     ASSERT_EQ(1u, local.attachedItems.size());
     EXPECT_EQ("records/a.dbr", local.attachedItems[0].baseRecordName);
     EXPECT_EQ(3, local.attachedItems[0].attachLocation);
+
+    // A second call replaces every field, the items included.
+    info.SetPlayerInfo(std::u16string(u"Ann"), "", Items{}, 1, "", false, 0, "");
+    EXPECT_EQ(u"Ann", info.GetPlayerName());
+    EXPECT_TRUE(info.GetLocalPlayer().attachedItems.empty());
+    EXPECT_EQ("", info.GetLocalPlayer().tunicTexture);
+    EXPECT_EQ("", info.GetPlayerCinematicStringTag());
+    EXPECT_FALSE(info.GetLocalPlayer().isMale);
 }
 
 TEST(GameInfoTest, PlayerListRemovesTheFirstExactName)
 {
     GameInfo info;
     for (const char16_t* name : {u"Ann", u"Bob", u"Ann"})
-        info.AddPlayer(name, "class", Items{}, 1, "tex", false, static_cast<int32_t>(info.GetPlayers().size()), "");
+        info.AddPlayer(name, "tex", Items{}, 1, "class", false, static_cast<int32_t>(info.GetPlayers().size()), "");
+
+    const GameInfoPlayer& added = info.GetPlayers()[1];
+    EXPECT_EQ(u"Bob", added.name);
+    EXPECT_EQ("tex", added.tunicTexture);
+    EXPECT_EQ("class", added.classTag);
+    EXPECT_EQ(1, added.languageFlagIndex);
 
     info.RemovePlayer(u"ann");
     EXPECT_EQ(3u, info.GetPlayers().size()) << "names differing in case are not the same";
@@ -114,7 +128,7 @@ TEST(GameInfoTest, CopiesAreIndependentValues)
     original.SetGameName(std::string("First"));
     original.SetPassword(u"secret");
     original.SetDifficulty(2);
-    original.AddPlayer(u"Ann", "class", Items{{"item", 1}}, 5, "tex", true, 0, "");
+    original.AddPlayer(u"Ann", "tex", Items{{"item", 1}}, 5, "class", true, 0, "");
 
     GameInfo copy(original);
     GameInfo assigned;
@@ -179,8 +193,8 @@ TEST_F(GameInfoInventoryTest, DecodesPairsUpToTheFirstBadField)
         {"1:500", {{1, ""}}},
         {"4294967295:4", {{-1, "four"}}},
         {"", {}},
-        {std::string(1021, ':') + "7:1", {}}, // only "7:" lies within the first 1023 characters
-        {std::string(1019, ':') + "7:1:", {{7, "one"}}},
+        {std::string(1022, ':') + "7:1", {}}, // only "7:" lies within the first 1024 characters
+        {std::string(1021, ':') + "7:1", {{7, "one"}}},
     };
     for (const auto& c : cases)
     {

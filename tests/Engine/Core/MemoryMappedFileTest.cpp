@@ -1,4 +1,5 @@
 #include "Engine/Core/MemoryMappedFile.h"
+#include "Engine/Core/MemoryStatus.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,43 @@ TEST_F(MemoryMappedFileTest, ViewsPastTheEndAreRefused)
             file.UnmapView(view, c.offset);
         }
     }
+}
+
+TEST_F(MemoryMappedFileTest, MemoryFieldsAreReadInBytes)
+{
+    std::ofstream(root / "meminfo") << "MemTotal:       16318456 kB\n"
+                                       "MemFreeish:     1 kB\n"
+                                       "MemFree:        8000 kB\n"
+                                       "HugePages_Total:       7\n"
+                                       "Broken:\n";
+    const std::string path = Path("meminfo");
+    const struct
+    {
+        const char* field;
+        uint64_t bytes;
+    } cases[] = {
+        {"MemTotal", 16318456ull * 1024},
+        {"MemFree", 8000ull * 1024}, // not the longer field that starts with the same name
+        {"HugePages_Total", 7},      // no unit: a plain count
+        {"Broken", 0},
+        {"Missing", 0},
+        {"Mem", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadProcMemoryField(path.c_str(), c.field), c.bytes) << c.field;
+    EXPECT_EQ(ReadProcMemoryField(Path("absent").c_str(), "MemTotal"), 0u);
+}
+
+TEST(MemoryStatusTest, FiguresOfThisMachineAreConsistent)
+{
+    const uint32_t totalPhysical = GetTotalPhysicalMemory();
+    const uint32_t totalVirtual = GetTotalVirtualMemory();
+    EXPECT_GT(totalPhysical, 0u);
+    EXPECT_GT(GetAvailPhysicalMemory(), 0u);
+    EXPECT_LE(GetAvailPhysicalMemory(), totalPhysical);
+    EXPECT_GT(totalVirtual, 0u);
+    EXPECT_LE(GetAvailVirtualMemory(), totalVirtual);
+    EXPECT_TRUE(IsMemoryValid(nullptr, 0));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -9,12 +10,23 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Core/Entity.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Singleton.h"
 #include "Engine/Core/SingletonManager.h"
+#include "Engine/Render/DecalTypeManager.h"
 
 namespace GAME {
+
+// Defined in the test-only PluginClasses shared library: the records of its
+// classes PluginCreature (0, under Entity), PluginBoss (1, under
+// PluginCreature) and PluginRecord (2, under Object).
+const RTTI_ClassInfo& GetPluginClassRecord(int which);
+// Also there: DecalTypeManager::Get() as that library sees it; null when no
+// instance exists and `create` is false.
+DecalTypeManager* GetPluginViewOfDecalTypeManager(bool create);
+
 namespace {
 
 // A small tree under Object: Animal (abstract) -> Dog -> Puppy, Animal -> Cat.
@@ -195,6 +207,44 @@ TEST(ClassRegistryTest, CreateObjectFindsExactNamesInTheSubtree)
     }
 }
 
+TEST(ClassRegistryTest, ClassesOfAnotherLibraryAreCreatedByNameUnderEngineRecords)
+{
+    const RTTI_ClassInfo& entity = Entity::GetStaticClassInfo();
+    const RTTI_ClassInfo& creature = GetPluginClassRecord(0);
+    const RTTI_ClassInfo& boss = GetPluginClassRecord(1);
+    const RTTI_ClassInfo& record = GetPluginClassRecord(2);
+    EXPECT_EQ(creature.GetParent(), &entity);
+    EXPECT_EQ(boss.GetParent(), &creature);
+    EXPECT_EQ(record.GetParent(), &Object::GetStaticClassInfo());
+    const std::vector<std::string> entityChildren = ChildNames(entity);
+    EXPECT_NE(std::find(entityChildren.begin(), entityChildren.end(), "PluginCreature"), entityChildren.end());
+
+    struct Case
+    {
+        const RTTI_ClassInfo& start;
+        const char* name;
+        const RTTI_ClassInfo& expected;
+        bool isEntity;
+    };
+    const Case cases[] = {
+        {Object::GetStaticClassInfo(), "PluginCreature", creature, true},
+        {Object::GetStaticClassInfo(), "PluginBoss", boss, true},
+        {Object::GetStaticClassInfo(), "PluginRecord", record, false},
+        {entity, "PluginBoss", boss, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.start.GetName()) + " / " + c.name);
+        std::unique_ptr<Object> created(c.start.CreateObject(c.name));
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(&created->GetRTTIClassInfo(), &c.expected);
+        EXPECT_TRUE(created->GetRTTIClassInfo().IsA(Object::GetStaticClassInfo()));
+        EXPECT_EQ(DynamicCast<Entity>(created.get()) != nullptr, c.isEntity);
+    }
+    EXPECT_EQ(entity.CreateObject("PluginRecord"), nullptr);
+    EXPECT_EQ(creature.CreateObject("Entity"), nullptr);
+}
+
 TEST(ClassRegistryTest, CreateObjectRejectsNamesOfFiveHundredTwelveBytes)
 {
     const std::string longest(511, 'a');
@@ -329,6 +379,23 @@ TEST_F(SingletonTest, RacingFirstCallersShareOneInstance)
     EXPECT_EQ(CountedSingleton::constructed, 1);
     for (CountedSingleton* instance : seen)
         EXPECT_EQ(instance, CountedSingleton::Get());
+}
+
+TEST(SingletonAcrossLibrariesTest, EveryModuleSeesTheSameInstance)
+{
+    DecalTypeManager::Destroy();
+    EXPECT_EQ(GetPluginViewOfDecalTypeManager(false), nullptr);
+
+    DecalTypeManager* fromPlugin = GetPluginViewOfDecalTypeManager(true);
+    ASSERT_NE(fromPlugin, nullptr);
+    EXPECT_TRUE(DecalTypeManager::HasInstantiated());
+    EXPECT_EQ(DecalTypeManager::Get(), fromPlugin);
+
+    DecalTypeManager::Destroy();
+    EXPECT_EQ(GetPluginViewOfDecalTypeManager(false), nullptr);
+    DecalTypeManager* again = DecalTypeManager::Get();
+    EXPECT_EQ(GetPluginViewOfDecalTypeManager(false), again);
+    DecalTypeManager::Destroy();
 }
 
 class RecordingService : public SingletonInterface

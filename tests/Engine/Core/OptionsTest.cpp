@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace GAME {
 namespace {
@@ -362,6 +364,189 @@ TEST_F(OptionsTest, SetToDefaultsResetsOneGroup)
 
     options.SetToDefaults(Options::GroupSound);
     EXPECT_EQ(options.GetFloat(Options::masterVolume), 0.5f);
+}
+
+// Every key of the settings files with the value it reads into and the group it belongs to.
+struct KeyCase
+{
+    const char* key;
+    Options::Kind kind;
+    int name; // the enumerator of its kind
+    Options::GroupName group;
+};
+
+const KeyCase kKeyCases[] = {
+    {"networkSpeed", Options::KindQuality, Options::networkSpeed, Options::GroupGame},
+    {"networkMTU", Options::KindInt, Options::networkMTU, Options::GroupGame},
+    {"displayDamage", Options::KindBool, Options::displayDamage, Options::GroupGame},
+    {"quickBuy", Options::KindBool, Options::quickBuy, Options::GroupGame},
+    {"itemComparison", Options::KindBool, Options::itemComparison, Options::GroupGame},
+    {"extraRollovers", Options::KindBool, Options::extraRollovers, Options::GroupGame},
+    {"lockItemPickup", Options::KindBool, Options::lockItemPickup, Options::GroupGame},
+    {"showMonsterLevelOnRollover", Options::KindBool, Options::showMonsterLevelOnRollover, Options::GroupGame},
+    {"displayHealthManaNumbers", Options::KindBool, Options::displayHealthManaNumbers, Options::GroupGame},
+    {"mapZoom", Options::KindFloat, Options::mapZoom, Options::GroupGame},
+    {"importedCharacters", Options::KindBool, Options::importedCharacters, Options::GroupGame},
+    {"textureQuality", Options::KindQuality, Options::textureQuality, Options::GroupGraphics},
+    {"shadowQuality", Options::KindQuality, Options::shadowQuality, Options::GroupGraphics},
+    {"shadows", Options::KindBool, Options::shadows, Options::GroupGraphics},
+    {"reflectionQuality", Options::KindQuality, Options::reflectionQuality, Options::GroupGraphics},
+    {"detailLevel", Options::KindQuality, Options::detailLevel, Options::GroupGraphics},
+    {"resolution", Options::KindInt2, Options::resolution, Options::GroupGraphics},
+    {"antiAliasing", Options::KindBool, Options::antiAliasing, Options::GroupGraphics},
+    {"fullscreen", Options::KindBool, Options::fullscreen, Options::GroupGraphics},
+    {"syncToRefresh", Options::KindBool, Options::syncToRefresh, Options::GroupGraphics},
+    {"tripleBuffer", Options::KindBool, Options::tripleBuffer, Options::GroupGraphics},
+    {"cameraShake", Options::KindBool, Options::cameraShake, Options::GroupGraphics},
+    {"detailObjects", Options::KindBool, Options::detailObjects, Options::GroupGraphics},
+    {"advancedEffects", Options::KindBool, Options::advancedEffects, Options::GroupGraphics},
+    {"brightness", Options::KindFloat, Options::brightness, Options::GroupGraphics},
+    {"contrast", Options::KindFloat, Options::contrast, Options::GroupGraphics},
+    {"gamma", Options::KindFloat, Options::gamma, Options::GroupGraphics},
+    {"masterVolume", Options::KindFloat, Options::masterVolume, Options::GroupSound},
+    {"musicVolume", Options::KindFloat, Options::musicVolume, Options::GroupSound},
+    {"effectsVolume", Options::KindFloat, Options::effectsVolume, Options::GroupSound},
+    {"dialogVolume", Options::KindFloat, Options::dialogVolume, Options::GroupSound},
+    {"ambientFrequency", Options::KindQuality, Options::ambientFrequency, Options::GroupSound},
+    {"rockOn", Options::KindBool, Options::rockOn, Options::GroupSound},
+    {"speakerType", Options::KindQuality, Options::speakerType, Options::GroupSound},
+    {"device", Options::KindDevice, 0, Options::GroupSystem},
+    {"language", Options::KindString, Options::language, Options::GroupSystem},
+    {"datapath", Options::KindString, Options::datapath, Options::GroupSystem},
+    {"developer", Options::KindBool, Options::developer, Options::GroupSystem},
+    {"forceSingleProcessorMode", Options::KindBool, Options::forceSingleProcessorMode, Options::GroupSystem},
+    {"skipCompatibilityChecks", Options::KindBool, Options::skipCompatibilityChecks, Options::GroupSystem},
+    {"useArchives", Options::KindBool, Options::useArchives, Options::GroupSystem},
+};
+
+// Every current value, read through the typed accessors, one entry per enumerator.
+std::vector<std::string> Snapshot(const Options& options)
+{
+    std::vector<std::string> values;
+    for (int name = 0; name < Options::NumFloats; ++name)
+        values.push_back("float" + std::to_string(name) + "=" + FloatToString(options.GetFloat(static_cast<Options::FloatName>(name))));
+    for (int name = 0; name < Options::NumInts; ++name)
+        values.push_back("int" + std::to_string(name) + "=" + std::to_string(options.GetInt(static_cast<Options::IntName>(name))));
+    for (int name = 0; name < Options::NumInt2s; ++name) {
+        const Options::Int2 pair = options.GetInt2(static_cast<Options::Int2Name>(name));
+        values.push_back("int2" + std::to_string(name) + "=" + std::to_string(pair.first) + " " + std::to_string(pair.second));
+    }
+    for (int name = 0; name < Options::NumBools; ++name)
+        values.push_back("bool" + std::to_string(name) + "=" + (options.GetBool(static_cast<Options::BoolName>(name)) ? "1" : "0"));
+    for (int name = 0; name < Options::NumQualities; ++name)
+        values.push_back("quality" + std::to_string(name) + "=" + std::to_string(options.GetQuality(static_cast<Options::QualityName>(name))));
+    for (int name = 0; name < Options::NumStrings; ++name)
+        values.push_back("string" + std::to_string(name) + "=" + options.GetString(static_cast<Options::StringName>(name)));
+    return values;
+}
+
+TEST_F(OptionsTest, EachKeyReadsIntoItsOwnValueAndIsSavedInFileOrder)
+{
+    ASSERT_EQ(std::size(kKeyCases), static_cast<size_t>(Options::NumKeys));
+    Options base;
+    base.Load(Write("base.txt", "developer = true\n"));
+    const std::vector<std::string> before = Snapshot(base);
+
+    for (const KeyCase& c : kKeyCases) {
+        if (c.kind == Options::KindDevice)
+            continue;
+        const auto boolName = static_cast<Options::BoolName>(c.name);
+        std::string value;
+        switch (c.kind) {
+        case Options::KindFloat: value = "0.125"; break;
+        case Options::KindInt: value = "77"; break;
+        case Options::KindInt2: value = "3 4"; break;
+        case Options::KindBool: value = base.GetBool(boolName) ? "false" : "true"; break;
+        case Options::KindQuality: value = "high"; break;
+        case Options::KindString: value = "\"v\""; break;
+        case Options::KindDevice: break;
+        }
+        std::string text = std::string(c.key) + " = " + value + "\n";
+        if (c.kind != Options::KindBool || c.name != Options::developer)
+            text += "developer = true\n";
+
+        Options options;
+        options.Load(Write("options.txt", text));
+        const std::vector<std::string> after = Snapshot(options);
+        // Exactly one value changed, and it is the one of the key's enumerator.
+        std::vector<std::string> changed;
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (after[i] != before[i])
+                changed.push_back(after[i]);
+        }
+        std::string expected;
+        switch (c.kind) {
+        case Options::KindFloat: expected = "float" + std::to_string(c.name) + "=0.125"; break;
+        case Options::KindInt: expected = "int" + std::to_string(c.name) + "=77"; break;
+        case Options::KindInt2: expected = "int2" + std::to_string(c.name) + "=3 4"; break;
+        case Options::KindBool:
+            expected = "bool" + std::to_string(c.name) + "=" + (base.GetBool(boolName) ? "0" : "1");
+            break;
+        case Options::KindQuality: expected = "quality" + std::to_string(c.name) + "=2"; break;
+        case Options::KindString: expected = "string" + std::to_string(c.name) + "=v"; break;
+        case Options::KindDevice: break;
+        }
+        EXPECT_EQ(changed, std::vector<std::string>{expected}) << c.key;
+    }
+
+    // Save writes the keys in the same order, one line each (developer on).
+    const std::string path = folder + "/saved.txt";
+    base.Save(path);
+    std::istringstream saved(Read(path));
+    std::string line;
+    size_t row = 0;
+    while (std::getline(saved, line)) {
+        ASSERT_LT(row, std::size(kKeyCases));
+        std::string key = kKeyCases[row].key;
+        if (key.size() < 25)
+            key.resize(25, ' ');
+        EXPECT_EQ(line.substr(0, key.size() + 3), key + " = ") << row;
+        ++row;
+    }
+    EXPECT_EQ(row, std::size(kKeyCases));
+}
+
+TEST_F(OptionsTest, SetToDefaultsRestoresExactlyTheKeysOfTheGroup)
+{
+    const Options::GroupName groups[] = {Options::GroupGame, Options::GroupKeyBindings, Options::GroupGraphics,
+                                         Options::GroupSound, Options::GroupSystem};
+    for (const KeyCase& c : kKeyCases) {
+        if (c.kind != Options::KindFloat && c.kind != Options::KindInt2 && c.kind != Options::KindBool
+            && c.kind != Options::KindQuality)
+            continue;
+        Options options;
+        // A value other than the built-in default of every kind.
+        const auto set = [&]() {
+            switch (c.kind) {
+            case Options::KindFloat: options.SetFloat(static_cast<Options::FloatName>(c.name), 0.125f); break;
+            case Options::KindInt2: options.SetInt2(static_cast<Options::Int2Name>(c.name), {3, 4}); break;
+            case Options::KindBool: options.SetBool(static_cast<Options::BoolName>(c.name), false); break;
+            case Options::KindQuality:
+                options.SetQuality(static_cast<Options::QualityName>(c.name), Options::QualityHigh);
+                break;
+            default: break;
+            }
+        };
+        const auto isDefault = [&]() {
+            switch (c.kind) {
+            case Options::KindFloat: return options.GetFloat(static_cast<Options::FloatName>(c.name)) == 0.5f;
+            case Options::KindInt2: return options.GetInt2(static_cast<Options::Int2Name>(c.name)) == Options::Int2{};
+            case Options::KindBool: return options.GetBool(static_cast<Options::BoolName>(c.name));
+            case Options::KindQuality:
+                return options.GetQuality(static_cast<Options::QualityName>(c.name)) == Options::QualityMedium;
+            default: return false;
+            }
+        };
+        set();
+        for (Options::GroupName group : groups) {
+            if (group == c.group)
+                continue;
+            options.SetToDefaults(group);
+            EXPECT_FALSE(isDefault()) << c.key << " restored by group " << group;
+        }
+        options.SetToDefaults(c.group);
+        EXPECT_TRUE(isDefault()) << c.key << " not restored by its group";
+    }
 }
 
 TEST_F(OptionsTest, NamesOutsideTheirEnumerationAreIgnored)

@@ -13,6 +13,7 @@
 #include "Engine/Net/NetworkControllerBase.h"
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/Net/ObjectInteractionPacket.h"
+#include "Engine/Net/SpawnActorPacket.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "Support/ArzWriter.h"
@@ -163,12 +164,14 @@ public:
         complete = in.IsValid();
     }
 
-    // Sends this packet's bytes into `receiver`, as host `sender`.
-    void DeliverTo(RefPacket& receiver, int sender)
+    // Sends this packet's bytes into `receiver` over the link of host `sender`; the header
+    // claims `claimed` (the sender itself unless given).
+    void DeliverTo(RefPacket& receiver, int sender, int claimed = -2)
     {
-        SetHostID(sender);
+        SetHostID(claimed == -2 ? sender : claimed);
         const unsigned size = PrepareOutBuffer();
         receiver.CopyInbound(reinterpret_cast<const unsigned char*>(GetOutBuffer()), static_cast<int>(size));
+        receiver.SetSenderHostID(sender);
     }
 
     SmartObjectId actor{this};
@@ -372,20 +375,34 @@ TEST_F(SmartObjectIdTest, SendersCreateOnlyTheirOwnObjectsUnlessTheyAreTheServer
 {
     struct Case
     {
-        int sender;
+        int sender; // the host of the link the packet arrived on
+        int claimed; // the host id written in the packet's header
         int creator;
         bool spawned;
     };
-    const Case cases[] = {{2, 2, true}, {2, 3, false}, {0, 3, true}, {5, 0, false}};
+    const Case cases[] = {
+        {2, 2, 2, true},
+        {2, 2, 3, false},
+        {0, 0, 3, true},
+        {5, 5, 0, false},
+        // Only the link counts, never what the header claims.
+        {5, 0, 3, false},
+        {5, 0, 0, false},
+        {0, 4, 3, true},
+        {NetPacketHeader::kUnknownSender, 0, 0, false},
+        {NetPacketHeader::kUnknownSender, 3, 3, false},
+    };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "sender " << c.sender << ", creator " << c.creator);
+        SCOPED_TRACE(testing::Message() << "sender " << c.sender << ", claimed " << c.claimed << ", creator "
+                                        << c.creator);
         const uint32_t id = static_cast<uint32_t>(c.creator) << 28 | 0x40;
         RefPacket sent;
         sent.actor = MakeActor(id)->GetObjectId();
         sent.actor.MarkForReplication(true);
         RefPacket received;
-        sent.DeliverTo(received, c.sender);
+        sent.DeliverTo(received, c.sender, c.claimed);
+        EXPECT_EQ(received.GetHeader().hostId, c.claimed) << "the claim itself arrives unchanged";
         Forget(manager->GetObject(id));
 
         received.FinishObjectProcessing();
@@ -466,6 +483,91 @@ TEST_F(SmartObjectIdTest, RefusedResultReachesTheControllerAndDropsTheEntity)
     EXPECT_EQ(hooks.controller.failed, std::vector<unsigned>{id});
     EXPECT_EQ(manager->GetObject(id), nullptr);
     EXPECT_EQ(LiveEntities(), 0);
+}
+
+TEST_F(SmartObjectIdTest, CheckObjectsMarksEntitiesTheHostLacksAndListsThemForIt)
+{
+    Object* known = manager->CreateObjectFromFile("Records/Entity.dbr", 0x61);
+    Object* fresh = MakeActor(0x62);
+    Object* plain = manager->CreateObjectFromFile("Records/Plain.dbr", 0x63);
+    ASSERT_NE(known, nullptr);
+    ASSERT_NE(plain, nullptr);
+    hooks.entityList->CreateNewClient(3);
+    hooks.entityList->CreateNewClient(4);
+    hooks.entityList->AddEntity(4, hooks.AsEntity(known), 250);
+
+    RefPacket packet;
+    packet.actor = fresh->GetObjectId();
+    packet.target = known->GetObjectId();
+    packet.list.AddIdList({0, fresh->GetObjectId(), plain->GetObjectId(), 0x64});
+    packet.target.MarkForReplication(true);
+    packet.list[2]->MarkForReplication(true);
+
+    EXPECT_TRUE(packet.CheckObjects(4)) << "host 4 knows one of the entities";
+    EXPECT_TRUE(packet.actor.ShouldReplicate());
+    EXPECT_FALSE(packet.target.ShouldReplicate());
+    EXPECT_TRUE(packet.list[1]->ShouldReplicate()) << "every reference to a new entity carries its spawn data";
+    EXPECT_TRUE(packet.list[2]->ShouldReplicate()) << "a reference to no entity is left as it was";
+    EXPECT_FALSE(packet.list[3]->ShouldReplicate());
+    const FrustumEntry* client = hooks.entityList->GetClient(4);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->entities.size(), 2u);
+    EXPECT_EQ(client->entities.at(hooks.AsEntity(fresh)), -1);
+    EXPECT_EQ(client->entities.at(hooks.AsEntity(known)), 250) << "a listed entity keeps its time";
+
+    // Sent again, the host has both: nothing travels with spawn data.
+    EXPECT_TRUE(packet.CheckObjects(4));
+    EXPECT_FALSE(packet.actor.ShouldReplicate());
+    EXPECT_FALSE(packet.list[1]->ShouldReplicate());
+
+    // Hosts that know none of the entities (with or without an entry) do not get the packet
+    // and learn of nothing.
+    for (int host : {3, 6})
+    {
+        SCOPED_TRACE(host);
+        EXPECT_FALSE(packet.CheckObjects(host));
+        EXPECT_TRUE(packet.actor.ShouldReplicate());
+        EXPECT_TRUE(packet.target.ShouldReplicate());
+    }
+    EXPECT_TRUE(hooks.entityList->GetClient(3)->entities.empty());
+    EXPECT_EQ(hooks.entityList->GetClient(6), nullptr);
+
+    // Without references a packet goes everywhere; with only a null reference, nowhere.
+    ObjectInteractionPacket empty(static_cast<PACKET_TYPE>(33));
+    EXPECT_TRUE(empty.CheckObjects(4));
+    ObjectInteractionPacket nullOnly(static_cast<PACKET_TYPE>(33));
+    SmartObjectIdNullable none(&nullOnly);
+    none = 0;
+    EXPECT_FALSE(nullOnly.CheckObjects(4));
+    NetPacket plainPacket(static_cast<PACKET_TYPE>(33));
+    EXPECT_TRUE(plainPacket.CheckObjects(4));
+}
+
+TEST_F(SmartObjectIdTest, SpawnPacketAlwaysCarriesItsActorAndGoesToEveryHost)
+{
+    const uint32_t id = 0x20000009;
+    SpawnActorPacket sent;
+    sent.GetObjectReference() = MakeActor(id)->GetObjectId();
+    hooks.entityList->CreateNewClient(4);
+    hooks.entityList->AddEntity(4, hooks.AsEntity(manager->GetObject(id)), -1);
+    EXPECT_TRUE(sent.CheckObjects(4)) << "even to a host that has the actor";
+    EXPECT_TRUE(sent.CheckObjects(5));
+    EXPECT_FALSE(sent.GetObjectReference().ShouldReplicate()) << "the check leaves the mark alone";
+
+    const unsigned size = sent.PrepareOutBuffer();
+    EXPECT_TRUE(sent.GetObjectReference().ShouldReplicate());
+    Forget(manager->GetObject(id));
+    SpawnActorPacket received;
+    received.CopyInbound(reinterpret_cast<const unsigned char*>(sent.GetOutBuffer()), static_cast<int>(size));
+    received.SetSenderHostID(2);
+    EXPECT_EQ(received.GetPacketType(), SpawnActorPacket::kType);
+    received.FinishObjectProcessing();
+
+    auto* actor = DynamicCast<RefActor>(manager->GetObject(id));
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->number, 77u);
+    EXPECT_TRUE(actor->applied);
+    EXPECT_EQ(LiveEntities(), 1);
 }
 
 TEST_F(SmartObjectIdTest, UnfinishedEntityDiesWithItsReference)

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,9 @@ TEST_F(TimeSystemTest, TimeScaleDropsFractionsEveryFrame)
         {0.5f, 1, 10, 0}, // half a millisecond per frame never adds up
         {0.5f, 3, 4, 4},  // 1.5 per frame counts as 1
         {0.0f, 100, 5, 0},
+        // A scale that is no number, or infinite, leaves game time where it is.
+        {std::numeric_limits<float>::quiet_NaN(), 16, 3, 0},
+        {std::numeric_limits<float>::infinity(), 16, 3, 0},
     };
     for (const Case& c : cases)
     {
@@ -100,6 +104,10 @@ TEST_F(TimeSystemTest, TimeScaleDropsFractionsEveryFrame)
         for (int frame = 0; frame < c.frames; ++frame)
             Frame(c.frameMilliseconds);
         EXPECT_EQ(GetGameTime(), c.expectedGameTime);
+        // Whatever the scale did, game time goes on from there at the next one.
+        SetTimeScale(1.0f);
+        Frame(10);
+        EXPECT_EQ(GetGameTime(), c.expectedGameTime + 10);
     }
 }
 

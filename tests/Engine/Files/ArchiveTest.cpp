@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -489,6 +490,72 @@ TEST_F(ArchiveTest, CompactPacksTheRecordsAndTheFileShrinks)
     EXPECT_EQ(ReadWhole(reader, 3), Bytes{9});
 }
 
+// Replacing is removing and adding under the same name; a removed record
+// stays in the file as a free slot that a later writer can fill.
+TEST_F(ArchiveTest, ReplacedAndRemovedRecordsSurviveClosing)
+{
+    const std::vector<Sample> samples = StandardSamples();
+    const std::string path = WriteArchive("replace.arc", samples);
+    const Bytes replacement = MakeData(1000, 77);
+    uint32_t removedOffset = 0, removedStored = 0;
+    {
+        Archive archive;
+        ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::ReadWrite));
+        ASSERT_TRUE(archive.RemoveFile(0));
+        ASSERT_EQ(archive.AddFileFromMemory("Meshes/A.msh", replacement.data(), 1000, 0), 0);
+        removedOffset = archive.GetFileEntry(2).offset;
+        removedStored = archive.GetFileEntry(2).storedSize;
+        ASSERT_TRUE(archive.RemoveFile(2));
+        ASSERT_TRUE(archive.Close());
+    }
+
+    const Bytes file = ReadBytes(path);
+    const RawArchive raw = RawArchive::Parse(file);
+    ASSERT_EQ(raw.numRecords, 4u);
+    EXPECT_EQ(raw.numBlocks, 3u) << "the removed record's block is gone from the table";
+    EXPECT_EQ(raw.nameAreaSize, 13u + 15 + 10) << "only names in use are written";
+    const auto& replaced = raw.records[0];
+    EXPECT_EQ(replaced[RawArchive::kFlags], 1u);
+    EXPECT_EQ(replaced[RawArchive::kOffset], 2048u);
+    EXPECT_EQ(replaced[RawArchive::kChecksum], Adler(replacement));
+    EXPECT_TRUE(std::equal(replacement.begin(), replacement.end(), file.begin() + 2048));
+    const auto& removed = raw.records[2];
+    const std::array<uint32_t, 11> expectedRemoved = {0, removedOffset, removedStored, 0, 0, 0, 0, 0, 3, 0, 28};
+    EXPECT_EQ(removed, expectedRemoved) << "flags 0, offset and stored size kept, name at the running count";
+    EXPECT_EQ(raw.records[3][RawArchive::kFirstBlock], 3u);
+    EXPECT_EQ(raw.records[3][RawArchive::kNameOffset], 28u);
+
+    {
+        Archive reader;
+        ASSERT_TRUE(reader.Open(path.c_str(), Archive::FileMode::Read));
+        EXPECT_EQ(reader.FindFile("meshes/a.msh"), 0);
+        EXPECT_EQ(ReadWhole(reader, 0), replacement);
+        EXPECT_EQ(reader.FindFile("sounds/exact.wav"), -1);
+        EXPECT_EQ(ReadWhole(reader, 1), samples[1].data);
+        // The free record counts as a failure; the others are still written.
+        const std::string out = PathOf("out");
+        EXPECT_FALSE(reader.ExtractAll(out.c_str()));
+        EXPECT_FALSE(reader.ExtractFileToDisk(2, out.c_str()));
+        EXPECT_EQ(ReadBytes(out + "/meshes/a.msh"), replacement);
+        EXPECT_EQ(ReadBytes(out + "/levels/big.lvl"), samples[1].data);
+        EXPECT_TRUE(fs::exists(out + "/empty.txt"));
+        EXPECT_FALSE(fs::exists(out + "/sounds"));
+    }
+
+    // A writer opening the file again finds the free slot and fills it.
+    Archive writer;
+    ASSERT_TRUE(writer.Open(path.c_str(), Archive::FileMode::ReadWrite));
+    const Bytes filler = MakeData(removedStored, 78);
+    EXPECT_EQ(writer.AddFileFromMemory("filler.bin", filler.data(), removedStored, 0), 2);
+    EXPECT_EQ(writer.GetFileEntry(2).offset, removedOffset);
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(ReadBytes(path).size(), file.size() + std::string("filler.bin").size() + 1);
+    Archive reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), Archive::FileMode::Read));
+    EXPECT_EQ(ReadWhole(reader, reader.FindFile("filler.bin")), filler);
+    EXPECT_EQ(ReadWhole(reader, reader.FindFile("levels/big.lvl")), samples[1].data);
+}
+
 TEST_F(ArchiveTest, WritingNeedsReadWriteMode)
 {
     const std::string path = WriteArchive("readonly.arc", StandardSamples());
@@ -650,6 +717,39 @@ TEST_F(ArchiveTest, DamagedOrMissingDataFailsTheReadAndCachesNothing)
     EXPECT_EQ(fresh.blockIndex, -1);
     ASSERT_EQ(::truncate(path.c_str(), 2048 + 10), 0);
     EXPECT_FALSE(archive.ReadFromFile(0, buffer.data(), 0, 100, nullptr));
+}
+
+// Blocks that expand cleanly but do not add up to the record's checksum are
+// not the file's bytes: the whole read fails and keeps no block for later.
+TEST_F(ArchiveTest, ChecksumMismatchFailsTheWholeReadAndKeepsNoBlock)
+{
+    const Bytes stored = MakeData(3000, 12), packed = MakeData(kBlock + 500, 13);
+    const std::string path = WriteArchive("checksum.arc", {{"stored.bin", stored, 0}, {"packed.bin", packed, 6}});
+    Bytes file = ReadBytes(path);
+    const RawArchive raw = RawArchive::Parse(file);
+    const size_t records = file.size() - 2 * 44;
+    for (size_t record = 0; record < 2; ++record)
+        PutWord(file, records + record * 44 + 16, raw.records[record][RawArchive::kChecksum] ^ 1);
+    WriteBytes(path, file);
+
+    Archive archive;
+    ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::Read));
+    const struct { int index; const Bytes& data; } cases[] = {{0, stored}, {1, packed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        const unsigned size = static_cast<unsigned>(c.data.size());
+        Bytes buffer(size);
+        Archive::BlockBuffer blocks;
+        EXPECT_FALSE(archive.ReadFromFile(c.index, buffer.data(), 0, size, &blocks));
+        EXPECT_EQ(blocks.blockIndex, -1);
+        // A part of the file cannot be checked and reads as it is stored.
+        EXPECT_TRUE(archive.ReadFromFile(c.index, buffer.data(), 1, size - 1, &blocks));
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + size - 1, c.data.begin() + 1));
+        EXPECT_FALSE(archive.ExtractFileToMemory(c.index, buffer.data(), size));
+        EXPECT_FALSE(archive.ExtractFileToDisk(c.index, PathOf("out").c_str()));
+    }
+    EXPECT_FALSE(fs::exists(PathOf("out/stored.bin")));
+    EXPECT_FALSE(fs::exists(PathOf("out/packed.bin")));
 }
 
 TEST_F(ArchiveTest, ReOpenKeepsTablesOrReadsAReplacedFileAfresh)

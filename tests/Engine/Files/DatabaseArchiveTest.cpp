@@ -135,6 +135,39 @@ TEST_P(DatabaseArchiveCompression, MergedRecordReplacesBaseAndSpeaksTheBaseIds)
     EXPECT_EQ(Record(archive, "records\\monster.dbr"), "Level=0:9 Mesh=2:b.msh|Fresh Class=2:Monster");
 }
 
+TEST_P(DatabaseArchiveCompression, EachMergedArchiveSpeaksThroughItsOwnSlice)
+{
+    // A third archive with its texts in yet another order: it replaces the second archive's
+    // extra record and the base's item, and shares "Fresh" with the second archive only.
+    ArzWriter third(Options());
+    third.AddString("Newer");
+    third.AddRecord("records\\item.dbr", ArzRecord(third).Strings("Class", {"Item"}).Ints("Cost", {3}));
+    third.AddRecord("records\\extra.dbr", ArzRecord(third).Strings("Mesh", {"Fresh", "Newer", "a.msh"}));
+
+    DatabaseArchive archive;
+    ASSERT_TRUE(Load(archive, BaseArchive(Options())));
+    ASSERT_TRUE(Load(archive, ModArchive(Options())));
+    const int fresh = archive.GetStringId("Fresh");
+    ASSERT_TRUE(Load(archive, third.Build()));
+    EXPECT_EQ(archive.GetArchiveCount(), 3u);
+    EXPECT_EQ(archive.GetRecordCount(), 3u);
+    EXPECT_EQ(archive.GetStringId("Fresh"), fresh);
+
+    const struct
+    {
+        const char* path;
+        const char* fields;
+    } expected[] = {
+        {"records\\monster.dbr", "Level=0:9 Mesh=2:b.msh|Fresh Class=2:Monster"},
+        {"records\\extra.dbr", "Mesh=2:Fresh|Newer|a.msh"},
+        {"records\\item.dbr", "Class=2:Item Cost=0:3"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& e : expected)
+            EXPECT_EQ(Record(archive, e.path), e.fields) << e.path << ", pass " << pass;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(StoredAndCompressed, DatabaseArchiveCompression, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Compressed" : "Stored"; });
 
@@ -277,6 +310,31 @@ TEST(DatabaseArchive, OverlongStringIsPassedOver)
     EXPECT_EQ(archive.GetStringTable().GetCount(), 4u) << "five texts in the file, one not read";
     EXPECT_EQ(archive.GetStringId(overlong), -1);
     EXPECT_EQ(Record(archive, "records\\a.dbr"), "Name=2:Value");
+}
+
+// Texts that the table cannot keep at their position (one passed over for its length, or a
+// repeat) must not move the ids of the texts after them, in the first archive or a merged one.
+TEST(DatabaseArchive, TextsAfterAStandInKeepTheirMeaning)
+{
+    const std::string overlong(StringTable::kMaxStringLength + 1, 'x');
+    for (bool first : {true, false}) {
+        for (bool repeat : {false, true}) {
+            SCOPED_TRACE(std::string(first ? "first" : "merged") + (repeat ? ", repeated text" : ", overlong text"));
+            ArzWriter writer;
+            writer.AddString("Name");
+            writer.AppendString(repeat ? "Name" : overlong);
+            writer.AddRecord("records\\a.dbr", ArzRecord(writer).Strings("Name", {"Value"}).Strings("Other", {"Name"}));
+
+            DatabaseArchive archive;
+            if (!first) {
+                ASSERT_TRUE(Load(archive, BaseArchive()));
+            }
+            ASSERT_TRUE(Load(archive, writer.Build()));
+            EXPECT_EQ(archive.GetStringId(overlong), -1);
+            EXPECT_EQ(Record(archive, "records\\a.dbr"), "Name=2:Value Other=2:Name");
+            EXPECT_EQ(Record(archive, "records\\a.dbr"), "Name=2:Value Other=2:Name") << "read again";
+        }
+    }
 }
 
 // An id that its archive's table does not hold must not name a text of another archive or

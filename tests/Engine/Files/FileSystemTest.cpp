@@ -355,6 +355,33 @@ TEST_F(FileSystemTest, RelativePathsAreTakenFromTheCurrentFolder)
     EXPECT_FALSE(files.FindFullFilePath("videos/none.bik", path));
 }
 
+TEST_F(FileSystemTest, EmptyPathIsTheCurrentFolderForArchives)
+{
+    MakeArchive("Levels.arc", {{"a.lvl", "a"}});
+    MakeArchive("Sub/Maps.arc", {{"b.lvl", "b"}});
+    WriteFile("loose.txt", "loose");
+    ScopedWorkingFolder inside(root);
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, "", nullptr, false, true, false));
+    ASSERT_TRUE(files.AddSource(kBase, "", "sub", false, true, false));
+    ASSERT_EQ(files.GetSources(kBase).size(), 2u);
+    EXPECT_EQ(Read(files, "levels/a.lvl"), "a");
+    EXPECT_EQ(Read(files, "sub/maps/b.lvl"), "b");
+    std::string path;
+    ASSERT_TRUE(files.FindFullFilePath("levels/a.lvl", path));
+    EXPECT_EQ(fs::path(path), fs::path(fs::canonical(root).string() + "/Levels.arc/a.lvl"));
+
+    // A folder source over an empty path stays unattached: it has no root and
+    // lists nothing, while names still open from the current folder.
+    ASSERT_TRUE(files.AddSource(kMod, "", nullptr, false, false, false));
+    ASSERT_EQ(files.GetSources(kMod).size(), 1u);
+    EXPECT_EQ(static_cast<FileSourceDirectory*>(files.GetSources(kMod)[0])->GetRoot(), "");
+    EXPECT_EQ(Read(files, "loose.txt"), "loose");
+    Names names;
+    files.GetFileList(names);
+    EXPECT_EQ(names, (Names{"Levels/a.lvl", "sub/Maps/b.lvl"}));
+}
+
 TEST_F(FileSystemTest, FolderSourceAttachAndWrite)
 {
     WriteFile("plain-file", "x");

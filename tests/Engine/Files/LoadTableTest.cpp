@@ -1,11 +1,15 @@
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -153,24 +157,77 @@ TEST(LoadTableText, SerializeWritesKeysInByteOrder)
     EXPECT_STREQ(text, "B,1;2,\na, x ,\nb,2,\n");
 }
 
-TEST(LoadTableText, NumbersReadTheSameInAnyLocale)
+// Switches the process to a locale whose decimal point is a comma for its lifetime: an
+// installed one, or else one compiled from the system's locale sources into a temporary
+// folder that LOCPATH points at. Back to "C" (and the old LOCPATH) at the end.
+class CommaLocale
 {
-    const char* commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"};
-    const char* found = nullptr;
-    for (const char* name : commaLocales) {
-        if (std::setlocale(LC_ALL, name) != nullptr) {
-            found = name;
-            break;
+public:
+    CommaLocale()
+    {
+        if (const char* path = std::getenv("LOCPATH"))
+            oldLocPath = path;
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"})
+            if (TrySet(name))
+                return;
+        folder = std::filesystem::temp_directory_path() /
+                 ("load_table_locale_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
+                                    "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return;
+        ::setenv("LOCPATH", folder.c_str(), 1);
+        TrySet("de_DE.UTF-8");
+    }
+
+    ~CommaLocale()
+    {
+        std::setlocale(LC_ALL, "C");
+        if (oldLocPath.empty())
+            ::unsetenv("LOCPATH");
+        else
+            ::setenv("LOCPATH", oldLocPath.c_str(), 1);
+        if (!folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
         }
     }
-    if (found == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    auto table = TextTable("Real,2.5,\nList,0.5;1.25,\n");
-    float real = table->GetFloat("Real", 0.0f);
-    float element = table->GetArrayReal("List", 1, 0.0f);
-    std::setlocale(LC_ALL, "C");
+
+    bool IsActive() const { return active; }
+
+private:
+    bool TrySet(const char* name)
+    {
+        active = std::setlocale(LC_ALL, name) != nullptr && std::string(std::localeconv()->decimal_point) == ",";
+        if (!active)
+            std::setlocale(LC_ALL, "C");
+        return active;
+    }
+
+    std::string oldLocPath;
+    std::filesystem::path folder;
+    bool active = false;
+};
+
+TEST(LoadTableText, NumbersReadTheSameInAnyLocale)
+{
+    float real = 0.0f;
+    float element = 0.0f;
+    int count = 0;
+    {
+        CommaLocale locale;
+        if (!locale.IsActive())
+            GTEST_SKIP() << "no locale with a decimal comma is available";
+        ASSERT_EQ(std::strtof("2.5", nullptr), 2.0f) << "the process now reads numbers with a comma";
+        auto table = TextTable("Real,2.5,\nList,0.5;1.25,\nCount,1.5,\n");
+        real = table->GetFloat("Real", 0.0f);
+        element = table->GetArrayReal("List", 1, 0.0f);
+        count = table->GetInt("Count", 0);
+    }
     EXPECT_FLOAT_EQ(real, 2.5f);
     EXPECT_FLOAT_EQ(element, 1.25f);
+    EXPECT_EQ(count, 1);
 }
 
 // A database with one record holding a field of every kind.

@@ -81,7 +81,8 @@ TEST_F(LocalizationManagerTest, LoadsUtf16AndCodePageTablesOfTheLanguage)
                     u"#ifdef DEVELOPER\r\ntagHidden=no\r\n#endif\r\n"
                     u"a line without equals\r\n"
                     u"tagEquals=a=b\r\n"));
-    Write("base", "Text_EN/UI.txt", "tagNarrow=\x80 \xE9{x}\ntagDup=second\n/* tagBlock=no */tagAfter=yes\n");
+    Write("base", "Text_EN/UI.txt", "tagNarrow=\x80 \xE9{x}\ntagDup=second\n/* tagBlock=no */tagAfter=yes\n"
+          "#ifndef DEVELOPER\ntagShown=yes\n#else\ntagElse=no\n#endif\n");
     Write("base", "Text_EN/Menu.txt", "\xFF\xFE");     // too short: skipped
     Write("base", "Text_EN/xMenu.txt", Utf16File(u"tagMenu=menu"));
     Write("base", "Text_FR/xDialog.txt", Utf16File(u"tagWide=fran\u00E7ais"));
@@ -103,6 +104,8 @@ TEST_F(LocalizationManagerTest, LoadsUtf16AndCodePageTablesOfTheLanguage)
         {"tagComment", u"kept "},
         {"tagEquals", u"a=b"},
         {"tagAfter", u"yes"},
+        {"tagShown", u"yes"},
+        {"tagElse", u"Tag not found: tagElse"},
         {"tagMenu", u"menu"},
         {"tagHidden", u"Tag not found: tagHidden"},
         {"tagBlock", u"Tag not found: tagBlock"},
@@ -121,6 +124,36 @@ TEST_F(LocalizationManagerTest, LoadsUtf16AndCodePageTablesOfTheLanguage)
     EXPECT_EQ(u"tagMenu", Text("tagMenu")) << "switching language replaces the tables";
 }
 
+TEST_F(LocalizationManagerTest, ReadsAllTwentyTwoTablesInTheirOrder)
+{
+    const char* const tables[] = {
+        "Dialog", "xDialog", "UI",     "xUI",     "Monsters", "xMonsters", "Menu", "xMenu",
+        "CommonEquipment", "xCommonEquipment", "UniqueEquipment", "xUniqueEquipment",
+        "Skills", "xSkills", "Quest",  "xQuest",  "Npc",      "xNpc",      "Install", "xInstall",
+        "Tutorial", "xTutorial",
+    };
+    // Written in reverse, so the answer of the shared tag shows the reading order, not the
+    // order of the folder listing.
+    for (int i = 21; i >= 0; --i)
+    {
+        const std::string name = tables[i];
+        const std::string text = "tag" + name + "=" + name + "\ntagShared=" + name + "\n";
+        Write("base", "Text_DE/" + name + ".txt", i % 2 == 0 ? text : Utf16File(std::u16string(text.begin(), text.end())));
+    }
+    Write("base", "Text_DE/Extra.txt", "tagExtra=extra\n");
+    Attach();
+
+    manager->Load("German");
+    EXPECT_EQ(4, manager->GetCurrentLanguage());
+    for (const char* table : tables)
+    {
+        const std::string name = table;
+        EXPECT_EQ(std::u16string(name.begin(), name.end()), Text(("tag" + name).c_str())) << table;
+    }
+    EXPECT_EQ(u"Dialog", Text("tagShared")) << "the first table read keeps a shared tag";
+    EXPECT_EQ(u"Tag not found: tagExtra", Text("tagExtra")) << "only the named tables are read";
+}
+
 TEST_F(LocalizationManagerTest, ModStringsComeFirstUntilTheNextLoad)
 {
     Write("base", "Text_EN/xDialog.txt", Utf16File(u"tagShared=base\ntagBase=only base"));
@@ -133,7 +166,15 @@ TEST_F(LocalizationManagerTest, ModStringsComeFirstUntilTheNextLoad)
     EXPECT_EQ(u"mod", Text("tagShared"));
     EXPECT_EQ(u"only base", Text("tagBase"));
 
+    manager->LoadModStrings();
     manager->Load("English");
+    EXPECT_EQ(u"base", Text("tagShared"));
+
+    // Reading the mod's strings again replaces them: a mod without the file has none.
+    manager->LoadModStrings();
+    EXPECT_EQ(u"mod", Text("tagShared"));
+    fs::remove(root / "mod" / "Text" / "modStrings.txt");
+    manager->LoadModStrings();
     EXPECT_EQ(u"base", Text("tagShared"));
 }
 
@@ -230,6 +271,14 @@ TEST_F(LocalizationManagerTest, ConvertsThroughWindows1252)
         EXPECT_EQ(c.wide, manager->ToWChar(c.narrow));
     }
     EXPECT_EQ("?a??", manager->ToChar(std::u16string(u"\u0416a\U0001F600")));
+
+    // Every byte comes back as itself, so no two bytes share a character.
+    std::string allBytes;
+    for (int byte = 1; byte < 256; ++byte)
+        allBytes.push_back(static_cast<char>(byte));
+    EXPECT_EQ(allBytes, manager->ToChar(manager->ToWChar(allBytes)));
+    EXPECT_EQ(std::u16string(u"\u201A\u0192\u2026\u02C6\u0160\u0152\u017D\u2122\u0161\u0153\u017E"),
+              manager->ToWChar("\x82\x83\x85\x88\x8A\x8C\x8E\x99\x9A\x9C\x9E"));
 
     char narrow[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(narrow, manager->ToChar(u"\u00E9tage", narrow, sizeof(narrow)));

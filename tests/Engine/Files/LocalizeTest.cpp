@@ -44,6 +44,14 @@ const char16_t* const kTableLines[] = {
     u"tagHugeIndex=%d40 %d0",
     u"tagOverflowIndex=[%d99999999999]",
     u"tagArticleOnly=%0a0",
+    u"tagDependsOnInt=%1a0 %d1",
+    u"tagAgreeWithCapital=%0a1 %S0",
+    u"tagNoIndex=<%s>",
+    u"tagPointOnly=%.f0",
+    u"tagRealSigned=%+f0",
+    u"tagAdjacent=%d0%d1%",
+    u"tagTooFew=%d1 %d0 %d0 %d0",
+    u"tagNegativeIndex=%d0 %d-1",
 };
 
 class LocalizeTest : public ::testing::Test
@@ -125,6 +133,35 @@ TEST_F(LocalizeTest, GenderVariantsAgreeWithTheirGoverningParameter)
     EXPECT_EQ(nullptr, manager->GetInternalParam(1)) << "gender parameters take no argument slot";
 }
 
+TEST_F(LocalizeTest, ParameterFormsAndVariantSelection)
+{
+    manager->AddTagToMap(std::u16string(u"tagOdd=[xx]zz [ms]  le   [fs]la"), "test", false);
+    const struct
+    {
+        const char* name;
+        std::u16string expected;
+        std::u16string actual;
+    } cases[] = {
+        {"an integer parameter governs nothing", u"Invalid Dependency..[ms]le [fs]la [mp]les 5",
+         manager->Localize("tagDependsOnInt", "tagArticle", 5)},
+        {"a capital string governs", u"la Blade", manager->Localize("tagAgreeWithCapital", "tagBlade", "tagArticle")},
+        {"an absent governing tag counts as masculine singular", u"le ",
+         manager->Localize("tagAgree", nullptr, "tagArticle")},
+        {"unknown tag passed over, spaces trimmed", u"le helm", manager->Localize("tagAgree", "tagHelm", "tagOdd")},
+        {"last variant runs to the end", u"la blade", manager->Localize("tagAgree", "tagBlade", "tagOdd")},
+        {"capital of a gendered text", u"Blade!", manager->Localize("tagCapital", "tagBlade")},
+        {"no digits is index 0", u"<Sword>", manager->Localize("tagNoIndex", "tagSword")},
+        {"point without digits is precision 0", u"3", manager->Localize("tagPointOnly", 2.75)},
+        {"plus on zero real", u"+0.000", manager->Localize("tagRealSigned", 0.0)},
+        {"plus on negative real", u"-0.500", manager->Localize("tagRealSigned", -0.5)},
+        {"adjacent and trailing percent", u"78%", manager->Localize("tagAdjacent", 7, 8)},
+        {"only the first M + 1 parameters are replaced", u"8 7 %d0 %d0",
+         manager->Localize("tagTooFew", 7, 8)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, c.actual) << c.name;
+}
+
 TEST_F(LocalizeTest, CleansTheResultAndLeavesNonSpecificationsAsWritten)
 {
     const struct
@@ -170,6 +207,7 @@ TEST_F(LocalizeTest, ArgumentsMissingOrOfAnotherKindLeaveInitialValues)
         {"text for a tag", u"Take ( ) now", manager->Localize("tagAround", u"Sword")},
         {"index beyond the slots", u"0 7", manager->Localize("tagHugeIndex", 7)},
         {"index that overflows", u"[0]", manager->Localize("tagOverflowIndex", 7)},
+        {"negative index takes nothing", u"7 %d-1", manager->Localize("tagNegativeIndex", 7, 8)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, c.actual) << c.name;

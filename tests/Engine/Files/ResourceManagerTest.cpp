@@ -379,6 +379,37 @@ TEST_F(ResourceManagerTest, WorkerFenceProtectsDataUntilItPassesOrTheThreadEnds)
     EXPECT_FALSE(second->GetIsLoaded(false));
 }
 
+TEST_F(ResourceManagerTest, EvictionAndBudgetLeaveDataBehindAWorkersFence)
+{
+    TestResource* resource = manager.Load("a.tex");
+    Event used(false), checked(false);
+    frames.Set(1);
+    std::thread worker([&] {
+        BaseResourceManager::SetThreadUnloadFence();
+        resource->EnsureAvailable();
+        used.SetSignaled();
+        checked.Wait();
+        BaseResourceManager::SetThreadUnloadFence();
+    });
+    used.Wait();
+    frames.Set(100);
+    BaseResourceManager::SetThreadUnloadFence();
+    manager.SetMemoryBudget(0);
+    for (unsigned call = 0; call < BaseResourceManager::kNumSlices; ++call)
+    {
+        manager.EvictOldResources(0, 0, 0, 0);
+        manager.MaintainBudget();
+    }
+    EXPECT_TRUE(resource->GetIsLoaded(false)) << "the worker may still read it";
+
+    checked.SetSignaled();
+    worker.join();
+    BaseResourceManager::SetThreadUnloadFence();
+    for (unsigned call = 0; call < BaseResourceManager::kNumSlices; ++call)
+        manager.EvictOldResources(0, 0, 0, 0);
+    EXPECT_FALSE(resource->GetIsLoaded(false));
+}
+
 TEST_F(ResourceManagerTest, WithdrawnFenceNoLongerHoldsData)
 {
     TestResource* resource = manager.Load("a.tex");

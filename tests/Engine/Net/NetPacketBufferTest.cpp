@@ -84,6 +84,7 @@ TEST_F(NetPacketBufferTest, HeaderTravelsInSixteenBytes)
     header.outOfBand = true;
     header.authWord0 = 5;
     header.authWord1 = 0xA0B0C0D0;
+    packet.SetSenderHostID(6); // the receiving side's knowledge: never on the wire
     NetPacketOutBuffer out(&packet);
     const unsigned value = 0xDEADBEEF;
     out.Add(&value);
@@ -102,6 +103,7 @@ TEST_F(NetPacketBufferTest, HeaderTravelsInSixteenBytes)
     EXPECT_TRUE(received.outOfBand);
     EXPECT_EQ(received.sequenceNumber, 0x01020304u);
     EXPECT_EQ(received.authWord1, 0xA0B0C0D0u);
+    EXPECT_EQ(received.senderHostId, NetPacketHeader::kUnknownSender) << "the link is the receiver's to name";
     unsigned read = 0;
     in.Remove(&read);
     EXPECT_EQ(read, value);
@@ -247,6 +249,35 @@ TEST_F(NetPacketBufferTest, ReadsNeverLeaveTheReceivedBytes)
     const std::vector<uint8_t> cut(10, 0xAB);
     NetPacketInBuffer shortRead(&untouched, cut.data(), static_cast<int>(cut.size()));
     EXPECT_EQ(untouched.size, 77u);
+}
+
+TEST_F(NetPacketBufferTest, ReferenceListsTravelAsACountAndTheirReferences)
+{
+    SmartObjectIdListNullable sent(nullptr);
+    sent.AddIdList({0x30000005, 0});
+    SmartObjectIdNullable single(nullptr);
+    single = 0;
+    NetPacketOutBuffer out(&packet);
+    out.Add(sent);
+    out.Add(&single);
+    const std::vector<uint8_t> expected = {2, 0, 0, 0, 5, 0, 0, 0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(Payload(out), expected);
+
+    const std::vector<uint8_t> bytes = Finish(out);
+    NetPacketHeader header;
+    NetPacketInBuffer in(&header, bytes.data(), static_cast<int>(bytes.size()));
+    SmartObjectIdListNullable received(nullptr);
+    received.AddId(9u);
+    SmartObjectIdNullable readSingle(nullptr);
+    readSingle = 7;
+    in.Remove(received);
+    in.Remove(&readSingle);
+    EXPECT_TRUE(in.IsValid());
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(received.GetIdList(), (std::vector<unsigned>{9, 0x30000005, 0})) << "reading appends";
+    EXPECT_TRUE(received[2]->IsNullAllowed());
+    EXPECT_EQ(readSingle.GetId(), 0u);
+    EXPECT_FALSE(readSingle.ShouldReplicate());
 }
 
 TEST_F(NetPacketBufferTest, PositionsTakeTheSmallestFormThatFits)
