@@ -1,6 +1,7 @@
 #include "Engine/Net/ClientConnectionManager.h"
 
 #include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Net/NetPacket.h"
 
 namespace GAME {
 
@@ -24,6 +25,15 @@ bool ClientConnectionManager::Shutdown()
 {
     TraceEngineCall("ClientConnectionManager::Shutdown");
     return ConnectionManager::Shutdown();
+}
+
+bool ClientConnectionManager::SendPacketToServer(NetPacket& packet)
+{
+    TraceEngineCall("ClientConnectionManager::SendPacketToServer");
+    if (GetLocalHostID() != -1)
+        packet.SetHostID(GetLocalHostID());
+    QueuePacket(packet);
+    return true;
 }
 
 } // namespace GAME

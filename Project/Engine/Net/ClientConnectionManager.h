@@ -13,6 +13,9 @@ public:
 
     void Update(int milliseconds) override;
     bool Shutdown() override;
+    // To the server, stamped with the local host id once the game gave one;
+    // queued while no transport exists. True.
+    bool SendPacketToServer(NetPacket& packet) override;
 };
 
 } // namespace GAME

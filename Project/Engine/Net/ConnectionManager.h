@@ -1,13 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace GAME {
 
+class NetPacket;
 class NetworkEntityList;
 
 // The base of the three network role managers (joining, hosting, offline).
 // The engine object creates all three at initialisation and runs the active
 // one every frame. No transport is attached yet: a manager never has a
-// running game, so it has no local host id.
+// running game, so it has no local host id, and what a role sends waits in
+// its outgoing queue, serialized, until the frame's send step drops it.
 class ConnectionManager
 {
 public:
@@ -26,6 +31,13 @@ public:
     // The role's replication list; null for none.
     virtual NetworkEntityList* GetNetworkEntityList();
 
+    // Sends the packet to the game's server; the caller keeps the packet.
+    // False when the role sends nothing (the base and the offline role).
+    virtual bool SendPacketToServer(NetPacket& packet);
+
+    // The serialized packets (header and payload) sent since the last frame.
+    const std::vector<std::vector<uint8_t>>& GetOutgoingPackets() const { return outgoing; }
+
     // The local host's id in the current game; -1 while it has none.
     int GetLocalHostID() const { return localHostId; }
     // The id used while the local host has none: one more than the number of
@@ -40,7 +52,12 @@ public:
 protected:
     ConnectionManager() = default;
 
+    // Serializes the packet now (it may change or go after the call) and
+    // queues its bytes for the frame's send step.
+    void QueuePacket(NetPacket& packet);
+
 private:
+    std::vector<std::vector<uint8_t>> outgoing;
     int localHostId = -1;
     int hostCount = 0;
     bool networkLogging = false;

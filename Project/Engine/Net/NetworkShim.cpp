@@ -2,7 +2,65 @@
 
 #include <cstdio>
 
+#include "Engine/Core/ActorConfigCommand.h"
+#include "Engine/Core/CharacterAction.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/NetPacket.h"
+
 namespace GAME {
+
+namespace {
+
+// The depths, in packets, of the rate columns of the statistics file.
+constexpr int kRateDepths[] = {5, 10, 50, 100};
+
+std::string ParentName(unsigned objectId)
+{
+    if (Singleton<ObjectManager>::HasInstantiated())
+    {
+        if (const Object* object = Singleton<ObjectManager>::Get()->GetObject(objectId))
+            return object->GetObjectName();
+    }
+    return "Unable to get object name";
+}
+
+} // namespace
+
+void NetworkShim::SendCharacterAction(CharacterAction* action)
+{
+    if (action == nullptr)
+        return;
+    SendAndDelete(action->GetNetPacket(), action->GetParentId());
+}
+
+void NetworkShim::SendConfigCommand(ActorConfigCommand* command)
+{
+    if (command == nullptr || !command->SupportsNetwork())
+        return;
+    SendAndDelete(command->GetNetPacket(), command->GetParentId());
+}
+
+void NetworkShim::SendAndDelete(NetPacket* packet, unsigned parentId)
+{
+    if (packet == nullptr)
+        return;
+    if (ConnectionManager* manager = gEngine != nullptr ? gEngine->GetNetworkConnectionManager() : nullptr)
+        manager->SendPacketToServer(*packet);
+    if (networkStats)
+        LogCharacterPacket(parentId, packet->GetPacketType(), GetPacketTypeAsText(packet->GetPacketType()));
+    delete packet;
+}
+
+void NetworkShim::LogCharacterPacket(unsigned objectId, PACKET_TYPE type, const std::string& typeText)
+{
+    PacketStats& stats = packetStats[objectId][type];
+    // The name is looked up again each time: the object may have gone since.
+    stats.parentName = ParentName(objectId);
+    stats.typeText = typeText;
+    ++stats.total;
+}
 
 bool NetworkShim::DumpPacketStatsToFile(const char* path)
 {
@@ -11,9 +69,21 @@ bool NetworkShim::DumpPacketStatsToFile(const char* path)
     FILE* file = std::fopen(path, "w");
     if (file == nullptr)
         return false;
-    // The transport counts packets by type; until it exists there is nothing
-    // to list beyond whether counting is on.
-    std::fprintf(file, "Packet statistics: %s\n", networkStats ? "on" : "off");
+    std::fputs("Verbose Packet Data\n", file);
+    std::fputs("Object Id,Parent Name,Packet Type,", file);
+    for (int depth : kRateDepths)
+        std::fprintf(file, "Max Pkt Rate (avg over %d pkts),", depth);
+    std::fputs("Total\n", file);
+    // No rate counters are kept yet: the rate columns stay empty.
+    for (const auto& [objectId, types] : packetStats)
+    {
+        for (const auto& [type, stats] : types)
+        {
+            (void)type;
+            std::fprintf(file, "%u,%s,%s,,,,,%u\n", objectId, stats.parentName.c_str(), stats.typeText.c_str(),
+                         static_cast<unsigned>(stats.total));
+        }
+    }
     return std::fclose(file) == 0;
 }
 

@@ -1,6 +1,7 @@
 #include "Engine/Net/ServerConnectionManager.h"
 
 #include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetworkEntityList.h"
 
 namespace GAME {
@@ -30,6 +31,14 @@ bool ServerConnectionManager::Shutdown()
 NetworkEntityList* ServerConnectionManager::GetNetworkEntityList()
 {
     return entityList.get();
+}
+
+bool ServerConnectionManager::SendPacketToServer(NetPacket& packet)
+{
+    TraceEngineCall("ServerConnectionManager::SendPacketToServer");
+    packet.SetHostID(0);
+    QueuePacket(packet);
+    return true;
 }
 
 } // namespace GAME

@@ -15,6 +15,9 @@ public:
 
     void Update(int milliseconds) override;
     bool Shutdown() override;
+    // The hosting player's own traffic: to its own receive path as host 0;
+    // queued while no transport exists. True.
+    bool SendPacketToServer(NetPacket& packet) override;
     // The record of which entities each client has.
     NetworkEntityList* GetNetworkEntityList() override;
 

@@ -1,4 +1,5 @@
 #include "Engine/Files/ConfigFile.h"
+#include "Support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -243,27 +244,18 @@ TEST_F(ConfigFileOnDisk, ReadsFiles)
 
 TEST(ConfigFileValues, RealsIgnoreTheProcessLocale)
 {
-    const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
-    std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    const char* chosen = nullptr;
-    for (const char* name : commaLocales)
-    {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr)
-        {
-            chosen = name;
-            break;
-        }
-    }
-    if (chosen == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-
     std::string text = "scale = 0.75";
     BasicTextParser<char> parser(text.data(), static_cast<unsigned>(text.size()));
     ConfigFile config;
     config.Initialize(parser);
     float scale = 0.0f;
-    EXPECT_TRUE(config.GetValueAsReal("scale", scale));
-    std::setlocale(LC_NUMERIC, previous.c_str());
+    {
+        CommaLocale locale;
+        if (!locale.IsActive())
+            GTEST_SKIP() << "no locale with a decimal comma is available";
+        ASSERT_EQ(std::strtof("0.75", nullptr), 0.0f) << "the process now reads numbers with a comma";
+        EXPECT_TRUE(config.GetValueAsReal("scale", scale));
+    }
     EXPECT_FLOAT_EQ(scale, 0.75f);
 }
 

@@ -21,6 +21,7 @@
 #include "Engine/Files/LoadTableBinary.h"
 #include "Engine/Files/TextParser.h"
 #include "Support/ArzWriter.h"
+#include "Support/CommaLocale.h"
 
 namespace GAME {
 
@@ -156,59 +157,6 @@ TEST(LoadTableText, SerializeWritesKeysInByteOrder)
     std::fclose(file);
     EXPECT_STREQ(text, "B,1;2,\na, x ,\nb,2,\n");
 }
-
-// Switches the process to a locale whose decimal point is a comma for its lifetime: an
-// installed one, or else one compiled from the system's locale sources into a temporary
-// folder that LOCPATH points at. Back to "C" (and the old LOCPATH) at the end.
-class CommaLocale
-{
-public:
-    CommaLocale()
-    {
-        if (const char* path = std::getenv("LOCPATH"))
-            oldLocPath = path;
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"})
-            if (TrySet(name))
-                return;
-        folder = std::filesystem::temp_directory_path() /
-                 ("load_table_locale_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
-                                    "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
-            return;
-        ::setenv("LOCPATH", folder.c_str(), 1);
-        TrySet("de_DE.UTF-8");
-    }
-
-    ~CommaLocale()
-    {
-        std::setlocale(LC_ALL, "C");
-        if (oldLocPath.empty())
-            ::unsetenv("LOCPATH");
-        else
-            ::setenv("LOCPATH", oldLocPath.c_str(), 1);
-        if (!folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
-    }
-
-    bool IsActive() const { return active; }
-
-private:
-    bool TrySet(const char* name)
-    {
-        active = std::setlocale(LC_ALL, name) != nullptr && std::string(std::localeconv()->decimal_point) == ",";
-        if (!active)
-            std::setlocale(LC_ALL, "C");
-        return active;
-    }
-
-    std::string oldLocPath;
-    std::filesystem::path folder;
-    bool active = false;
-};
 
 TEST(LoadTableText, NumbersReadTheSameInAnyLocale)
 {
