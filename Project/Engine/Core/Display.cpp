@@ -20,6 +20,10 @@ void Display::RemoveWidget(DisplayWidget* widget)
     // the removed widget is the one being visited or an earlier one.
     if (index <= passPosition)
         --passPosition;
+    // Drawing walks backwards: only an earlier widget moves the one being
+    // drawn.
+    if (index < renderPosition)
+        --renderPosition;
 }
 
 template <typename Visit>
@@ -46,12 +50,13 @@ void Display::Update()
 
 void Display::Render(GraphicsCanvas& canvas) const
 {
-    // By index: a widget that removes itself while drawing must not
-    // invalidate the walk.
-    for (size_t i = widgets.size(); i-- > 0;) {
-        if (i < widgets.size())
-            widgets[i]->Render(canvas);
+    // By position, kept up to date by RemoveWidget: a widget removed while
+    // drawing (itself or another) must not make the walk skip or repeat one.
+    for (renderPosition = static_cast<int>(widgets.size()) - 1; renderPosition >= 0; --renderPosition) {
+        if (renderPosition < static_cast<int>(widgets.size()))
+            widgets[renderPosition]->Render(canvas);
     }
+    renderPosition = -1;
 }
 
 bool Display::HandleKeyEvent(const InputDevice::ButtonEvent& event)

@@ -39,6 +39,9 @@ private:
     std::vector<DisplayWidget*> widgets;
     // The widget being visited by the running pass; -1 outside a pass.
     int passPosition = -1;
+    // The widget being drawn; -1 outside Render. Drawing changes no widget of
+    // the list, only where the walk stands in it.
+    mutable int renderPosition = -1;
 };
 
 } // namespace GAME

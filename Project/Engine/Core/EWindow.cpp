@@ -7,8 +7,9 @@ namespace GAME {
 
 namespace {
 
-// Messages that wake a screen saver, counted over the whole run: the first
-// few mouse movements after start-up are the system settling the cursor.
+// Messages that wake a screen saver: the first few mouse movements after
+// start-up are the system settling the cursor. Counted from each new
+// screen-saver window, so a second one in the same run can still be woken.
 constexpr int kScreenSaverWakeCount = 25;
 int gScreenSaverCountdown = kScreenSaverWakeCount;
 
@@ -20,7 +21,8 @@ unsigned FrameOfStyle(EWindow::Style style)
     case EWindow::StyleFullScreen: return WindowFrameBorderless;
     case EWindow::StyleScreenSaver: return WindowFrameBorderless | WindowFrameTopMost;
     case EWindow::StyleScreenSaverPreview: return WindowFrameBorderless | WindowFrameTopMost;
-    default: return static_cast<unsigned>(style) & WindowFrameAll;
+    // Sizing never makes a window topmost: only the screen savers are.
+    default: return static_cast<unsigned>(style) & (WindowFrameBorderless | WindowFrameResizable);
     }
 }
 
@@ -61,9 +63,10 @@ bool EWindow::Initialize(const std::string& name, int width_, int height_, const
         }
     }
 
-    // Until SetSize applies the style, any window gets a plain frame.
-    const unsigned frame = IsScreenSaverStyle(style) ? FrameOfStyle(style) : WindowFrameResizable;
-    if (!window.Create(name, screenX, screenY, static_cast<int>(width), static_cast<int>(height), frame, icon))
+    // Made with its style's frame at once (SetSize below applies the same
+    // frame again), so the window never shows another frame first.
+    if (!window.Create(name, screenX, screenY, static_cast<int>(width), static_cast<int>(height),
+                       FrameOfStyle(style), icon))
         return false;
 
     if (IsScreenSaverStyle(style))

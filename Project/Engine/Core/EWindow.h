@@ -38,7 +38,7 @@ public:
                     void* parent);
     // Sets the style and the client size; the screen-saver styles keep the
     // window as it is. Style values beyond the named ones are taken as
-    // WindowFrame bits.
+    // WindowFrame bits (the topmost bit aside).
     void SetSize(int width, int height, Style style);
     // Centres the window, frame included, on its screen.
     void Center();
@@ -49,6 +49,8 @@ public:
     void SetCaption(const std::string& caption);
     void SetEventHandler(WindowEventHandler* handler) { eventHandler = handler; }
     Style GetStyle() const { return style; }
+    // The WindowFrame bits the system window has now.
+    unsigned GetFrame() const { return window.GetFrame(); }
     // The system window (an SDL window); null before Initialize.
     void* GetSystemWindow() const { return window.GetHandle(); }
     int GetClientWidth() const;

@@ -24,6 +24,7 @@ class ConnectionManager;
 class DatabaseArchive;
 class DebugLog;
 class EffectResourceManager;
+class Entity;
 class FilterFunction;
 class NetPacket;
 class EngineObjectHooks;
@@ -236,6 +237,11 @@ public:
     // ---- Services: defined in EngineServices.cpp ----
 
     // Network diagnostics of the active role.
+    // A line for the statistics display; nothing is shown until the display
+    // exists.
+    void AddStatisticText(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The entities in the view of the previous frame; false without a world.
+    bool GetEntitiesInPriorFrameFrustum(std::vector<Entity*>& entities);
     void DumpHostTable();
     void DumpNetworkStats();
     void SetNetworkLogging(bool enable);

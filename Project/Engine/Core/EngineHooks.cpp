@@ -4,6 +4,8 @@
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Net/ConnectionManager.h"
+#include "Engine/World/PhysicsEngine.h"
+#include "Engine/World/World.h"
 
 namespace GAME {
 
@@ -29,6 +31,22 @@ NetworkEntityList* EngineObjectHooks::GetNetworkEntityList()
 DatabaseArchive* EngineObjectHooks::GetDatabaseArchive()
 {
     return engine.GetDatabaseArchive();
+}
+
+void EngineObjectHooks::SetSimulatedVelocity(Object* object, const Vec3& velocity)
+{
+    Entity* entity = static_cast<Entity*>(object);
+    entity->SetPhysicsType(PhysicsTypeRigidBody);
+    if (PhysicsEngine* physics = engine.GetPhysicsEngine())
+        physics->SetEntityLinearVelocity(entity, velocity);
+}
+
+bool EngineObjectHooks::AddToWorld(Object* object, const WorldCoords& coords)
+{
+    World* world = engine.GetWorld();
+    // Not quiet: the program's controller hears of received entities as of
+    // any other that enters the world.
+    return world != nullptr && world->AddEntity(static_cast<Entity*>(object), coords, false);
 }
 
 bool EngineResourceFileSource::ReadFile(const std::string& fileName, std::vector<uint8_t>& data)

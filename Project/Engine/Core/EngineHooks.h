@@ -15,8 +15,8 @@ class FileSystem;
 
 // What the object manager asks of the engine: the host part of new object
 // ids from the active network role, the program's network controller, the
-// replication list and the record database; the entity questions are
-// answered by the entity layer's hooks.
+// replication list, the record database, the world and physics; the entity
+// questions are answered by the entity layer's hooks.
 class EngineObjectHooks : public EntityObjectHooks
 {
 public:
@@ -26,6 +26,12 @@ public:
     NetworkControllerBase* GetNetworkController() override;
     NetworkEntityList* GetNetworkEntityList() override;
     DatabaseArchive* GetDatabaseArchive() override;
+    // A received entity moving under physics: a rigid body in the
+    // simulation with the velocity it had on the sender.
+    void SetSimulatedVelocity(Object* entity, const Vec3& velocity) override;
+    // A received entity enters the engine's world; false without a world or
+    // when the world refuses it.
+    bool AddToWorld(Object* entity, const WorldCoords& coords) override;
 
 private:
     Engine& engine;

@@ -3,6 +3,9 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <locale.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -13,17 +16,21 @@
 
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/Entity.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/Options.h"
 #include "Engine/Files/Crc32.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/LocalizationManager.h"
 #include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/NetworkControllerBase.h"
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/Net/NetworkPacketCreatorBase.h"
 #include "Engine/Net/NetworkShim.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/World/EntityListType.h"
+#include "Engine/World/World.h"
 
 namespace GAME {
 
@@ -63,6 +70,72 @@ bool IsPlainFolderName(const std::string& name)
     if (name.empty() || name.find("..") != std::string::npos)
         return false;
     return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string FormatStatisticLine(const char* format, va_list args)
+{
+    if (format == nullptr)
+        return std::string();
+    // Overlay numbers read the same whatever locale the program set.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t previous = cLocale != static_cast<locale_t>(nullptr) ? uselocale(cLocale) : nullptr;
+    char line[kStatisticLineSize];
+    const int written = std::vsnprintf(line, sizeof(line), format, args);
+    if (previous != static_cast<locale_t>(nullptr))
+        uselocale(previous);
+    if (written < 0)
+        return std::string();
+    return std::string(line, std::min(static_cast<size_t>(written), sizeof(line) - 1));
+}
+
+std::string FormatStatisticLine(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string line = FormatStatisticLine(format, args);
+    va_end(args);
+    return line;
+}
+
+void UpdateClientEntities(Engine& engine, int host)
+{
+    World* world = engine.GetWorld();
+    NetworkEntityList* list = engine.GetNetworkEntityList();
+    NetworkControllerBase* controller = engine.GetNetworkController();
+    FrustumEntry* entry = list != nullptr ? list->GetClient(host) : nullptr;
+    if (entry == nullptr || !entry->active || world == nullptr || controller == nullptr)
+        return;
+
+    const WorldFrustum view(entry->frustum.GetRegion(),
+                            entry->frustum.GetRegionFrustum().Offset(Engine::GetClientEntityInflation()));
+    std::vector<Entity*> visible;
+    world->GetEntitiesInFrustum(visible, view, false, EntityListInitialized, false, true);
+    const auto isVisible = [&visible](Entity* entity) {
+        return std::find(visible.begin(), visible.end(), entity) != visible.end();
+    };
+
+    std::vector<Entity*> gone;
+    for (const auto& [entity, state] : entry->entities)
+    {
+        if (state == -1 && !isVisible(entity))
+            gone.push_back(entity);
+    }
+    if (!gone.empty())
+    {
+        engine.Log(LogPriorityInfo, "Calling RemoveEntities from Engine::UpdateClientEntities (host %d).", host);
+        controller->RemoveEntitiesFromHost(host, gone);
+        engine.Log(LogPriorityInfo, "RemoveEntity call complete.");
+    }
+
+    for (Entity* entity : visible)
+    {
+        // The controller records what it adds, so the map is looked up afresh.
+        if (entity == nullptr || !entity->ShouldServerSpawn() || entry->entities.count(entity) != 0)
+            continue;
+        controller->AddEntityToHost(host, entity);
+        engine.Log(LogPriorityInfo, "Server added %s (id %d) to client %d", entity->GetObjectName(),
+                   static_cast<int>(entity->GetObjectId()), host);
+    }
 }
 
 // ---- Network diagnostics ----
@@ -110,10 +183,10 @@ void Engine::UpdateFrustum(int host, const WorldFrustum& frustum)
         return;
     NetworkEntityList* list = GetNetworkEntityList();
     FrustumEntry* entry = list != nullptr ? list->GetClient(host) : nullptr;
-    if (entry != nullptr)
-        entry->frustum = frustum;
-    // The client's replicated entities follow its view once the world can
-    // list the entities inside a frustum.
+    if (entry == nullptr)
+        return;
+    entry->frustum = frustum;
+    UpdateClientEntities(*this, host);
 }
 
 // ---- Screenshots and resources ----
@@ -318,6 +391,31 @@ void Engine::ImplantStatisticRunGameInfo(unsigned difficulty, unsigned level)
     gameInfo.SetDifficulty(difficulty);
     gameInfo.SetPlayerLevel(level);
     gameInfo.SetNumOfPlayers(1);
+}
+
+} // namespace GAME
+
+namespace GAME {
+
+void Engine::AddStatisticText(const char* format, ...)
+{
+    // The statistics display is not built yet; the line is formatted so that
+    // a bad format shows up here rather than when the display arrives.
+    if (format == nullptr)
+        return;
+    va_list args;
+    va_start(args, format);
+    const std::string line = FormatStatisticLine(format, args);
+    va_end(args);
+    (void)line;
+}
+
+bool Engine::GetEntitiesInPriorFrameFrustum(std::vector<Entity*>& entities)
+{
+    if (world == nullptr)
+        return false;
+    world->GetEntitiesInFrustum(entities, priorFrameFrustum, false, EntityListInitialized, false, true);
+    return true;
 }
 
 } // namespace GAME

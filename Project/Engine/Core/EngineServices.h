@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 
 namespace GAME {
+
+class Engine;
 
 // Settings values (Engine/Platform/Registry.h) that the engine's installation
 // and version look-ups read.
@@ -27,5 +30,20 @@ inline constexpr uint32_t kBaseGame130ProgramChecksum = 0x5A0C31E7u;
 // without '/', '\\' or a zero byte, and without "..". Mod and custom-map
 // names come from outside the program and are turned into paths.
 bool IsPlainFolderName(const std::string& name);
+
+// A statistics overlay line: printf-style text formatted into a buffer of
+// kStatisticLineSize characters, so a longer text is cut to one less.
+inline constexpr size_t kStatisticLineSize = 1024;
+std::string FormatStatisticLine(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+std::string FormatStatisticLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Keeps the entities that a hosting engine replicates to client `host` equal
+// to what that client sees: its view widened by
+// Engine::GetClientEntityInflation. Known entities (state -1) outside it are
+// removed through the network controller in one call; spawnable entities
+// inside it that the client does not know are added one by one. Nothing
+// happens for a client whose entry is not in use, or without a world, a
+// replication list or a controller.
+void UpdateClientEntities(Engine& engine, int host);
 
 } // namespace GAME

@@ -14,6 +14,7 @@
 #include "Engine/Render/EffectEntity.h"
 #include "Engine/Scene/Actor.h"
 #include "Engine/World/InstanceGroupManager.h"
+#include "Engine/World/PhysicsEngine.h"
 #include "Engine/World/PhysicsRigidBody.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/UniqueIdMap.h"
@@ -86,8 +87,13 @@ Entity::~Entity()
     DestroyPhysicsObject();
     CleanupPhysicsObjects();
 
-    if (parent == nullptr && coords.GetRegion() != nullptr)
-        Log(LogPriorityError, "Entity (%s) is being deleted before it is removed from the world!", GetObjectName());
+    if (Region* region = coords.GetRegion())
+    {
+        if (parent == nullptr)
+            Log(LogPriorityError, "Entity (%s) is being deleted before it is removed from the world!", GetObjectName());
+        // The region must not keep listing an entity that no longer exists.
+        region->RemoveEntityFromList(this);
+    }
 }
 
 std::size_t Entity::CalculateMemoryUsage() const
@@ -621,10 +627,17 @@ void Entity::SetPhysicsType(PhysicsType type)
         physicsType = type;
         return;
     }
-    // Out of the simulation, then back in with the new type.
-    if (IsSimulationEnabled())
+    // Out of the simulation, then back in with the new type. Without a
+    // physics engine there is no simulation to return to; the body goes all
+    // the same, since it was made for the old type.
+    PhysicsEngine* physics = gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr;
+    if (physics != nullptr)
+        physics->RemoveEntityFromSimulation(this);
+    else
         DestroyPhysicsObject();
     physicsType = type;
+    if (physics != nullptr)
+        physics->AddEntityToSimulation(this);
 }
 
 void Entity::DestroyPhysicsObject()

@@ -1,6 +1,6 @@
 #include "Engine/Files/IOAtomicWrite.h"
 
-#include "Engine/Files/IOAtomicFile.h"
+#include "Engine/Files/FileAtomic.h"
 
 namespace GAME {
 

@@ -77,9 +77,9 @@ bool NetworkShim::DumpPacketStatsToFile(const char* path)
     // No rate counters are kept yet: the rate columns stay empty.
     for (const auto& [objectId, types] : packetStats)
     {
-        for (const auto& [type, stats] : types)
+        for (const auto& entry : types)
         {
-            (void)type;
+            const PacketStats& stats = entry.second;
             std::fprintf(file, "%u,%s,%s,,,,,%u\n", objectId, stats.parentName.c_str(), stats.typeText.c_str(),
                          static_cast<unsigned>(stats.total));
         }

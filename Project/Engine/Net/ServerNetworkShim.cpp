@@ -1,5 +1,6 @@
 #include "Engine/Net/ServerNetworkShim.h"
 
+#include "Engine/Core/ActorConfigCommand.h"
 #include "Engine/Core/EngineCallTrace.h"
 
 namespace GAME {
@@ -12,6 +13,12 @@ ServerNetworkShim::ServerNetworkShim()
 ServerNetworkShim::~ServerNetworkShim()
 {
     TraceEngineCall("ServerNetworkShim::~ServerNetworkShim");
+}
+
+void ServerNetworkShim::SendConfigCommand(ActorConfigCommand* command)
+{
+    NetworkShim::SendConfigCommand(command);
+    delete command;
 }
 
 } // namespace GAME

@@ -10,6 +10,10 @@ class ServerNetworkShim : public NetworkShim
 public:
     ServerNetworkShim();
     ~ServerNetworkShim() override;
+
+    // Sends the command's packet, then deletes the command: every machine
+    // runs it when the server relays it, this one included.
+    void SendConfigCommand(ActorConfigCommand* command) override;
 };
 
 } // namespace GAME

@@ -14,4 +14,12 @@ StubNetworkShim::~StubNetworkShim()
     TraceEngineCall("StubNetworkShim::~StubNetworkShim");
 }
 
+void StubNetworkShim::SendCharacterAction(CharacterAction* /*action*/)
+{
+}
+
+void StubNetworkShim::SendConfigCommand(ActorConfigCommand* /*command*/)
+{
+}
+
 } // namespace GAME

@@ -37,6 +37,22 @@ std::u16string ControlText(SDL_Scancode scancode)
     }
 }
 
+// Keys that SDL reports but leaves unnamed, so that a binding menu can still
+// show them.
+const char* FallbackKeyName(uint32_t key)
+{
+    switch (key) {
+    case 84: return "< >";
+    case 90: return "Kana";
+    case 91: return "Ro";
+    case 92: return "Henkan";
+    case 93: return "Muhenkan";
+    case 94: return "Yen";
+    case 101: return "Hanja";
+    default: return "";
+    }
+}
+
 int ToPhysicalButton(Uint8 button)
 {
     switch (button) {
@@ -371,6 +387,8 @@ bool SdlInput::GetKeyName(uint32_t key, std::u16string& name)
         text = SDL_GetKeyName(keycode);
     if (text.empty())
         text = SDL_GetScancodeName(scancode);
+    if (text.empty())
+        text = FallbackKeyName(key);
     if (text.empty())
         return false;
     name = Utf8ToUtf16(text);

@@ -255,6 +255,21 @@ void SdlWindow::SetFrame(unsigned frame)
     SDL_SetWindowResizable(ToSdl(handle), (frame & WindowFrameResizable) != 0 ? SDL_TRUE : SDL_FALSE);
 }
 
+unsigned SdlWindow::GetFrame() const
+{
+    if (handle == nullptr)
+        return WindowFrameDecorated;
+    const Uint32 flags = SDL_GetWindowFlags(ToSdl(handle));
+    unsigned frame = WindowFrameDecorated;
+    if ((flags & SDL_WINDOW_BORDERLESS) != 0)
+        frame |= WindowFrameBorderless;
+    if ((flags & SDL_WINDOW_RESIZABLE) != 0)
+        frame |= WindowFrameResizable;
+    if ((flags & SDL_WINDOW_ALWAYS_ON_TOP) != 0)
+        frame |= WindowFrameTopMost;
+    return frame;
+}
+
 void SdlWindow::SetClientSize(int width, int height)
 {
     if (handle != nullptr)

@@ -95,6 +95,8 @@ public:
     void* GetHandle() const { return handle; }
 
     void SetFrame(unsigned frame);
+    // The WindowFrame bits the window has now.
+    unsigned GetFrame() const;
     void SetClientSize(int width, int height);
     void GetClientSize(int& width, int& height) const;
     // The decoration around the client area; 0 where the system does not say.

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/ActorConfigCommand.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Net/NetworkShim.h"
 
 namespace GAME {
 
@@ -11,8 +12,16 @@ Actor::~Actor() = default;
 
 bool Actor::Enqueue(ActorConfigCommand* command)
 {
-    // A command that can travel belongs to the network shim in a networked
-    // game; the shim cannot send commands yet, so every command runs here.
+    // In a networked game a command that can travel runs on every machine
+    // once the server relays it, so it is sent instead of run here.
+    if (command != nullptr && command->SupportsNetwork() && gEngine != nullptr && gEngine->IsNetworkEnabled())
+    {
+        if (NetworkShim* shim = gEngine->GetNetworkShim())
+        {
+            shim->SendConfigCommand(command);
+            return true;
+        }
+    }
     return LocalEnqueue(command);
 }
 

@@ -1,5 +1,7 @@
 #include "Engine/World/Region.h"
 
+#include <algorithm>
+
 #include "Engine/World/WorldVec3.h"
 
 namespace GAME {
@@ -19,6 +21,17 @@ Region::~Region() = default;
 Level* Region::GetLevel(bool)
 {
     return nullptr;
+}
+
+void Region::AddEntityToList(Entity* entity)
+{
+    if (entity != nullptr && std::find(entities.begin(), entities.end(), entity) == entities.end())
+        entities.push_back(entity);
+}
+
+void Region::RemoveEntityFromList(const Entity* entity)
+{
+    entities.erase(std::remove(entities.begin(), entities.end(), entity), entities.end());
 }
 
 Vec3 Region::GetOffsetRelativeTo(const Region& other) const

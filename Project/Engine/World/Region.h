@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/ABBox.h"
 #include "Engine/Core/IntVec3.h"
@@ -10,6 +11,7 @@
 
 namespace GAME {
 
+class Entity;
 class Level;
 class World;
 class WorldVec3;
@@ -62,6 +64,14 @@ public:
     uint32_t GetLevelDataPosition() const { return levelDataPosition; }
     uint32_t GetLevelDataSize() const { return levelDataSize; }
 
+    // The entities that the world placed in this region. Until a region holds
+    // a level, which keeps its entities itself, the region lists them; the
+    // world keeps the list, an entity's destructor takes itself off it.
+    // Adding a listed entity again changes nothing.
+    void AddEntityToList(Entity* entity);
+    void RemoveEntityFromList(const Entity* entity);
+    const std::vector<Entity*>& GetEntityList() const { return entities; }
+
     // The same world point expressed in this region's frame: its local position
     // plus (its region's offset - this offset), the integer difference taken first.
     // (0, 0, 0) for a position without a region.
@@ -76,6 +86,7 @@ private:
     ABBox boundingBox;
     uint32_t levelDataPosition;
     uint32_t levelDataSize;
+    std::vector<Entity*> entities;
 };
 
 } // namespace GAME

@@ -1,8 +1,12 @@
 #include "Engine/World/World.h"
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Core/Entity.h"
 #include "Engine/Core/Frustum.h"
+#include "Engine/Net/NetworkControllerBase.h"
 #include "Engine/World/Region.h"
+#include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
 
@@ -18,6 +22,7 @@ World::World() = default;
 
 World::~World()
 {
+    ReleaseEntities();
     if (gCurrentWorld == this)
         gCurrentWorld = nullptr;
 }
@@ -80,6 +85,50 @@ Region* World::GetRegionContainingPoint(Region* source, const Vec3& point) const
     return nullptr;
 }
 
+bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool quiet)
+{
+    Region* region = coords.GetRegion();
+    if (entity == nullptr || region == nullptr || entity->GetRegion() != nullptr)
+        return false;
+    entity->SetCoords(coords);
+    region->AddEntityToList(entity);
+    if (!quiet && entity->IsInWorld() && gEngine != nullptr)
+    {
+        if (NetworkControllerBase* controller = gEngine->GetNetworkController())
+            controller->OnEntityAddedToWorld(entity, true);
+    }
+    return true;
+}
+
+void World::SetCoords(Entity* entity, const WorldCoords& coords)
+{
+    Region* newRegion = coords.GetRegion();
+    if (entity == nullptr || newRegion == nullptr || entity->GetRegion() == nullptr)
+        return;
+    // The lists follow the entity's stored placement: an attached entity's
+    // region is its parent's, and it is listed nowhere until placed itself.
+    Region* listedIn = entity->coords.GetRegion();
+    if (listedIn != newRegion && listedIn != nullptr)
+        listedIn->RemoveEntityFromList(entity);
+    entity->SetCoords(coords);
+    newRegion->AddEntityToList(entity);
+}
+
+void World::ReleaseEntities()
+{
+    for (const auto& region : regions)
+    {
+        if (!region)
+            continue;
+        const std::vector<Entity*> placed = region->GetEntityList();
+        for (Entity* entity : placed)
+        {
+            entity->SetCoords(WorldCoords());
+            region->RemoveEntityFromList(entity);
+        }
+    }
+}
+
 void World::PostLoadPass()
 {
     TraceEngineCall("World::PostLoadPass");
@@ -98,6 +147,7 @@ void World::UpdateRegionUsage()
 void World::Unload()
 {
     TraceEngineCall("World::Unload");
+    ReleaseEntities();
     regionIds.clear();
     regions.clear();
 }

@@ -16,6 +16,7 @@ namespace GAME {
 class Entity;
 class Frustum;
 class Region;
+class WorldCoords;
 class WorldFrustum;
 
 // The single container of everything placed in the game world: the table of
@@ -53,6 +54,15 @@ public:
     // `source`'s frame (faces included); null when none does or source is null.
     Region* GetRegionContainingPoint(Region* source, const Vec3& point) const;
 
+    // Places an entity that is in no region yet (neither itself nor through a
+    // parent) at the coordinates, in their region's entity list, and tells the
+    // program's network controller unless `quiet`. False, with no effect, for
+    // coordinates without a region or an entity that already has one.
+    bool AddEntity(Entity* entity, const WorldCoords& coords, bool quiet);
+    // Moves an entity, into the other region's list when the region changes;
+    // nothing when the entity or the coordinates have no region.
+    void SetCoords(Entity* entity, const WorldCoords& coords);
+
     // The engine's once-a-frame calls. No region can hold a level yet, so a
     // frame finds no background load to complete, no entity to update and no
     // level to stream out.
@@ -64,8 +74,9 @@ public:
     // engine skips it while idle.
     void UpdateRegionUsage();
 
-    // Destroys every region (and with them their levels' entities) and
-    // forgets the world file. Pointers to the regions are invalid afterwards.
+    // Destroys every region and forgets the world file. The entities placed
+    // in them are taken out of the world (no region any more) and left to
+    // their owners. Pointers to the regions are invalid afterwards.
     void Unload();
 
     // Around a render-device reset: the regions release, then re-create, their
@@ -87,6 +98,9 @@ public:
     static void ShiftFrustum(const Frustum& in, const Vec3& shift, Frustum& out);
 
 private:
+    // Takes every listed entity out of its region, before the regions go.
+    void ReleaseEntities();
+
     std::vector<std::unique_ptr<Region>> regions;
     std::map<RegionId, int> regionIds;
 };

@@ -5,8 +5,15 @@
 
 #include "Engine/Core/ActorConfigCommand.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Files/LocalizationManager.h"
+#include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/NetPacket.h"
+#include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Platform/Registry.h"
 #include "Engine/Scene/Actor.h"
+#include "Engine/Scene/GraphicsEngine.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -28,6 +35,8 @@ public:
         ++record.packetsMade;
     }
     ~RecordedPacket() override { ++record.packetsDeleted; }
+
+    unsigned PrepareOutBuffer() override { return NetPacketOutBuffer(this).Done(); }
 
 private:
     Record& record;
@@ -80,20 +89,76 @@ TEST(ActionBaseTest, OfflineEnqueueExecutesAndDeletesEveryCommand)
     EXPECT_EQ(record.packetsMade, 0);
 }
 
-TEST(ActionBaseTest, LocalCommandRunsHereEvenInNetworkedGame)
+// An initialised engine whose network role each case chooses.
+class ActorEnqueueTest : public ::testing::Test
 {
-    Engine engine;
-    gEngine = &engine;
-    engine.SetAsNetworkServer();
-    ASSERT_TRUE(engine.IsNetworkEnabled());
+protected:
+    void SetUp() override
+    {
+        Registry::SetFilePath(folder.Path("registry.txt"));
+        folder.WriteFile("data/readme.txt", "");
+        engine = new Engine();
+        gEngine = engine;
+        engine->SetBaseUserPath(folder.Path("user"));
+        engine->SetLogPath(folder.Path("engine"));
+        engine->SetDefaultSettingsPath(folder.Path("defaults.txt"));
+        engine->SetNormalSettingsPath(folder.Path("options.txt"));
+        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
+        ASSERT_TRUE(engine->Initialize(nullptr, GraphicsEngineSettings(), false, false, &fileSystem, "install"));
+    }
 
-    Actor actor;
-    Record record;
-    EXPECT_TRUE(actor.Enqueue(new RecordedCommand(1, record, false, true)));
-    gEngine = nullptr;
-    EXPECT_EQ(record.executed, 1);
-    EXPECT_EQ(record.commandsDeleted, 1);
-    EXPECT_EQ(record.packetsMade, 0);
+    void TearDown() override
+    {
+        delete engine;
+        LocalizationManager::Destroy();
+        Registry::SetFilePath("");
+    }
+
+    TempFolder folder;
+    FileSystem fileSystem;
+    Engine* engine = nullptr;
+};
+
+TEST_F(ActorEnqueueTest, NetworkedGameSendsCommandsThatTravelAndRunsTheRest)
+{
+    enum Role { Offline, Client, Server };
+    struct Case
+    {
+        const char* name;
+        Role role;
+        bool network;
+        bool packet;
+        int executed;
+        size_t sent;
+    };
+    const Case cases[] = {
+        {"offline, travelling command", Offline, true, true, 1, 0},
+        {"server, local command", Server, false, true, 1, 0},
+        {"server, travelling command", Server, true, true, 0, 1},
+        {"client, travelling command", Client, true, true, 0, 1},
+        // Dropped by the shim: it runs nowhere, and is deleted all the same.
+        {"client, travelling command without packet", Client, true, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.role == Offline)
+            engine->SetAsNetworkStub();
+        else if (c.role == Client)
+            engine->SetAsNetworkClient();
+        else
+            engine->SetAsNetworkServer();
+        Actor actor;
+        Record record;
+
+        EXPECT_TRUE(actor.Enqueue(new RecordedCommand(7, record, c.network, c.packet)));
+        EXPECT_EQ(record.executed, c.executed);
+        EXPECT_EQ(record.commandsDeleted, 1);
+        EXPECT_EQ(record.packetsDeleted, record.packetsMade);
+        const auto& sent = engine->GetNetworkConnectionManager()->GetOutgoingPackets();
+        EXPECT_EQ(sent.size(), c.sent);
+        engine->GetNetworkConnectionManager()->Update(0);
+    }
 }
 
 } // namespace

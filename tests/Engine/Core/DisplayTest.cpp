@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,12 @@ public:
         if (onUpdate)
             onUpdate();
     }
-    void Render(GraphicsCanvas& /*canvas*/) override { log.push_back(name + ".Render"); }
+    void Render(GraphicsCanvas& /*canvas*/) override
+    {
+        log.push_back(name + ".Render");
+        if (onRender)
+            onRender();
+    }
     bool HandleKeyEvent(const InputDevice::ButtonEvent& /*event*/) override
     {
         log.push_back(name + ".Key");
@@ -46,6 +52,7 @@ public:
     bool consumes = false;
     std::function<void()> onUpdate;
     std::function<void()> onInput;
+    std::function<void()> onRender;
 };
 
 class DisplayTest : public ::testing::Test
@@ -137,6 +144,76 @@ TEST_F(DisplayTest, FirstAddedIsDrawnLast)
     GraphicsCanvas canvas;
     display.Render(canvas);
     EXPECT_EQ(log, (Log{"C.Render", "B.Render", "A.Render"}));
+}
+
+TEST_F(DisplayTest, RemovalWhileDrawingSkipsAndRepeatsNoWidget)
+{
+    struct Case
+    {
+        int remover;
+        int removed;
+        Log renders;
+    };
+    // Drawing runs C, B, A.
+    const Case cases[] = {
+        {2, 2, {"C.Render", "B.Render", "A.Render"}}, // itself
+        {2, 0, {"C.Render", "B.Render"}},             // one not drawn yet
+        {1, 2, {"C.Render", "B.Render", "A.Render"}}, // one drawn already
+        {2, 1, {"C.Render", "A.Render"}},
+        {1, 1, {"C.Render", "B.Render", "A.Render"}},
+    };
+    RecordingWidget* widgets[] = {&a, &b, &c};
+    GraphicsCanvas canvas;
+    for (const Case& t : cases) {
+        Display list;
+        for (RecordingWidget* widget : widgets) {
+            widget->onRender = nullptr;
+            list.AddWidget(widget);
+        }
+        RecordingWidget* removed = widgets[t.removed];
+        widgets[t.remover]->onRender = [&list, removed] { list.RemoveWidget(removed); };
+        log.clear();
+        list.Render(canvas);
+        EXPECT_EQ(log, t.renders) << t.remover << " removes " << t.removed;
+        widgets[t.remover]->onRender = nullptr;
+    }
+}
+
+TEST_F(DisplayTest, RemovedWidgetsStayTheirOwners)
+{
+    // The display never deletes a widget: one removed during a frame is
+    // still whole for its owner afterwards, and the display's end deletes
+    // none of those it still lists.
+    int destroyed = 0;
+    struct CountedWidget : DisplayWidget
+    {
+        explicit CountedWidget(int& destroyed_) : destroyed(destroyed_) {}
+        ~CountedWidget() override { ++destroyed; }
+        void Render(GraphicsCanvas& /*canvas*/) override {}
+        void Update() override { ++updates; }
+        int& destroyed;
+        int updates = 0;
+    };
+    auto owned = std::make_unique<CountedWidget>(destroyed);
+    auto kept = std::make_unique<CountedWidget>(destroyed);
+    {
+        Display list;
+        list.AddWidget(owned.get());
+        list.AddWidget(kept.get());
+        a.onUpdate = [&list, &owned] { list.RemoveWidget(owned.get()); };
+        list.AddWidget(&a);
+        list.Update();
+        a.onUpdate = nullptr;
+        EXPECT_EQ(destroyed, 0);
+        EXPECT_EQ(owned->updates, 1);
+        list.Update();
+        EXPECT_EQ(owned->updates, 1) << "not called once removed";
+        EXPECT_EQ(kept->updates, 2);
+    }
+    EXPECT_EQ(destroyed, 0);
+    owned.reset();
+    kept.reset();
+    EXPECT_EQ(destroyed, 2);
 }
 
 TEST_F(DisplayTest, RemoveTakesTheFirstEntryOnly)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/Entity.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/Options.h"
 #include "Engine/Files/Archive.h"
@@ -22,6 +24,7 @@
 #include "Engine/Files/LocalizationManager.h"
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/NetPacket.h"
+#include "Engine/Net/NetworkControllerBase.h"
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/Net/NetworkPacketCreatorBase.h"
 #include "Engine/Net/NetworkShim.h"
@@ -29,6 +32,8 @@
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/World/World.h"
 #include "Support/ArzWriter.h"
+#include "Support/CommaLocale.h"
+#include "Support/RecordingCalls.h"
 
 namespace GAME {
 namespace {
@@ -512,6 +517,217 @@ TEST_F(EngineServicesTest, ResourceLogIsWrittenOnlyToAFileThatOpens)
     EXPECT_FALSE(fs::exists(folder + "/missing"));
     engine->WriteResourceLog((folder + "/resources.txt").c_str());
     EXPECT_TRUE(fs::exists(folder + "/resources.txt"));
+}
+
+TEST_F(EngineServicesTest, NetworkRolesSwitchAndShutDownToTheStub)
+{
+    EXPECT_EQ(engine->GetNetworkEntityList(), nullptr);
+    EXPECT_FALSE(engine->IsNetworkClient());
+    EXPECT_FALSE(engine->IsNetworkServer());
+    Initialize();
+    ConnectionManager* stub = engine->GetNetworkConnectionManager();
+    ASSERT_NE(stub, nullptr);
+    EXPECT_FALSE(engine->IsNetworkEnabled());
+
+    struct Case
+    {
+        const char* role;
+        void (Engine::*select)();
+        bool client;
+        bool server;
+        bool enabled;
+        bool idleTakesEffect; // a server never idles
+    };
+    const Case cases[] = {
+        {"client", &Engine::SetAsNetworkClient, true, false, true, true},
+        {"server", &Engine::SetAsNetworkServer, false, true, true, false},
+        {"stub", &Engine::SetAsNetworkStub, false, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.role);
+        (engine->*c.select)();
+        EXPECT_EQ(engine->IsNetworkClient(), c.client);
+        EXPECT_EQ(engine->IsNetworkServer(), c.server);
+        EXPECT_EQ(engine->IsNetworkEnabled(), c.enabled);
+        EXPECT_EQ(engine->GetNetworkEntityList(), engine->GetNetworkConnectionManager()->GetNetworkEntityList());
+        engine->SetIdle(true);
+        EXPECT_EQ(engine->GetIdle(), c.idleTakesEffect);
+        engine->SetIdle(false);
+    }
+
+    engine->SetAsNetworkClient();
+    RecordingCalls calls;
+    engine->ShutdownNetwork();
+    EXPECT_EQ(calls.Only({"ClientConnectionManager::Shutdown", "ServerConnectionManager::Shutdown",
+                          "StubConnectionManager::Shutdown"}),
+              (std::vector<std::string>{"ClientConnectionManager::Shutdown", "ServerConnectionManager::Shutdown",
+                                        "StubConnectionManager::Shutdown"}));
+    EXPECT_EQ(engine->GetNetworkConnectionManager(), stub);
+    EXPECT_FALSE(engine->IsNetworkEnabled());
+}
+
+// Records what the engine asks of the program's controller.
+class RecordingController : public NetworkControllerBase
+{
+public:
+    void HandlePacket(NetPacket*) override {}
+    void RemoveHost(int) override {}
+    void Update() override {}
+    void SendChatMessage(const std::u16string&) override {}
+    void SendSessionInfo(int) override {}
+    void AddEntityToHost(int host, Entity* entity) override { added.emplace_back(host, entity); }
+    void RemoveEntitiesFromHost(int host, const std::vector<Entity*>& entities) override
+    {
+        removed.emplace_back(host, entities);
+    }
+    void OnEntityAddedToWorld(Entity*, bool) override {}
+    void OnEntitySpawnFailed(unsigned) override {}
+    int GetPositionUpdateCount() override { return 0; }
+    bool SendClientReady() override { return true; }
+
+    std::vector<std::pair<int, Entity*>> added;
+    std::vector<std::pair<int, std::vector<Entity*>>> removed;
+};
+
+TEST_F(EngineServicesTest, ClientViewDropsTheEntitiesItNoLongerSees)
+{
+    Initialize();
+    RecordingController controller;
+    engine->SetNetworkController(&controller);
+    engine->SetAsNetworkServer();
+    World* world = engine->GetWorld();
+    world->AddRegion("levels/a.lvl", IntVec3(), ABBox(), RegionId());
+    const WorldFrustum view(world->GetRegion(0), Frustum());
+    NetworkEntityList* list = engine->GetNetworkEntityList();
+    list->CreateNewClient(3);
+    FrustumEntry* client = list->GetClient(3);
+
+    // Known entities (-1) outside the view go in one call; one still awaiting
+    // its acknowledgement stays.
+    Entity known1, known2, pending;
+    client->entities = {{&known1, -1}, {&known2, -1}, {&pending, 500}};
+    struct Case
+    {
+        const char* what;
+        bool inUse;
+        void (Engine::*role)();
+        size_t removeCalls;
+    };
+    const Case cases[] = {
+        {"entry not in use", false, &Engine::SetAsNetworkServer, 0},
+        {"not hosting", true, &Engine::SetAsNetworkClient, 0},
+        {"hosting", true, &Engine::SetAsNetworkServer, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        client->active = c.inUse;
+        (engine->*c.role)();
+        controller.removed.clear();
+        engine->UpdateFrustum(3, view);
+        EXPECT_EQ(controller.removed.size(), c.removeCalls);
+    }
+    ASSERT_EQ(controller.removed.size(), 1u);
+    EXPECT_EQ(controller.removed[0].first, 3);
+    std::vector<Entity*> removed = controller.removed[0].second;
+    std::sort(removed.begin(), removed.end());
+    std::vector<Entity*> expected = {&known1, &known2};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
+    EXPECT_TRUE(controller.added.empty());
+
+    // Nothing known, nothing to remove: the controller is not called.
+    client->entities = {{&pending, 500}};
+    controller.removed.clear();
+    engine->UpdateFrustum(3, view);
+    EXPECT_TRUE(controller.removed.empty());
+    engine->SetNetworkController(nullptr);
+}
+
+TEST_F(EngineServicesTest, ResourceUpkeepReachesEachManagerInItsOrder)
+{
+    Initialize();
+    RecordingCalls calls;
+    engine->EvictOldResources();
+    engine->UnloadUnreferencedResources();
+    EXPECT_EQ(calls.Only({"SoundManager::EvictOldResources", "GraphicsEngine::EvictOldResources",
+                          "GraphicsEngine::UnloadUnreferencedResources", "SoundManager::UnloadUnreferencedResources"}),
+              (std::vector<std::string>{"SoundManager::EvictOldResources", "GraphicsEngine::EvictOldResources",
+                                        "GraphicsEngine::UnloadUnreferencedResources",
+                                        "SoundManager::UnloadUnreferencedResources"}));
+}
+
+TEST_F(EngineServicesTest, ScreenShotAnswersTheGraphicsEngine)
+{
+    const std::string path = folder + "/shot.png";
+    EXPECT_FALSE(engine->SaveScreenShot(path.c_str())); // no graphics engine yet
+    Initialize();
+    EXPECT_FALSE(engine->SaveScreenShot(nullptr));
+    // The headless device has no frame to read back.
+    EXPECT_FALSE(engine->SaveScreenShot(path.c_str()));
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(EngineServicesTest, PatchFileNameIsKeptButNeverRun)
+{
+    // A "patch" that would leave a mark if anything started it.
+    const std::string marker = folder + "/patch-ran";
+    const std::string patch = folder + "/patch.sh";
+    WriteText(patch, "#!/bin/sh\ntouch '" + marker + "'\n");
+    fs::permissions(patch, fs::perms::owner_all);
+
+    Initialize();
+    engine->SetPatchFilename(patch);
+    EXPECT_EQ(engine->GetPatchFilename(), patch);
+    engine->Update(nullptr, true);
+    engine->Shutdown();
+    EXPECT_EQ(engine->GetPatchFilename(), patch);
+    delete engine;
+    engine = nullptr;
+    gEngine = nullptr;
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(EngineServicesTest, StatisticRunSetsOnePlayer)
+{
+    engine->GetGameInfo().SetNumOfPlayers(4);
+    engine->ImplantStatisticRunGameInfo(2, 37);
+    EXPECT_EQ(engine->GetGameInfo().GetDifficulty(), 2u);
+    EXPECT_EQ(engine->GetGameInfo().GetPlayerLevel(), 37u);
+    EXPECT_EQ(engine->GetGameInfo().GetNumOfPlayers(), 1u);
+}
+
+TEST(EngineStatisticLine, LongTextIsCutToTheLineBuffer)
+{
+    struct Case
+    {
+        size_t length;
+        size_t expected;
+    };
+    const Case cases[] = {{0, 0}, {1023, 1023}, {1024, 1023}, {5000, 1023}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        const std::string text(c.length, 'x');
+        EXPECT_EQ(FormatStatisticLine("%s", text.c_str()), std::string(c.expected, 'x'));
+    }
+    EXPECT_EQ(FormatStatisticLine("fps %d, %s", 60, "ok"), "fps 60, ok");
+}
+
+TEST(EngineStatisticLine, NumbersUseAPointInAnyLocale)
+{
+    std::string line;
+    {
+        CommaLocale locale;
+        if (!locale.IsActive())
+            GTEST_SKIP() << "no locale with a decimal comma is available";
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+        ASSERT_STREQ(probe, "1,5") << "the process now prints numbers with a comma";
+        line = FormatStatisticLine("%.1f ms", 1.5);
+    }
+    EXPECT_EQ(line, "1.5 ms");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,47 @@ TEST(KeyCodeTest, FollowsTheScanCodeSet)
     EXPECT_EQ(scanCodesWithKey, 144);
     for (uint32_t key = 1; key <= 144; ++key)
         EXPECT_EQ(ScanCodeToKeyCode(KeyCodeToScanCode(key)), key);
+}
+
+TEST(KeyCodeTest, EveryKeyHasItsScanCode)
+{
+    // 1 to 83 are the scan codes themselves.
+    for (uint32_t key = 1; key <= 83; ++key) {
+        EXPECT_EQ(KeyCodeToScanCode(key), key);
+        EXPECT_EQ(ScanCodeToKeyCode(key), key);
+    }
+
+    // The rest of the set, numbered on in ascending scan-code order
+    // (extended keys carry 0x80).
+    struct Case
+    {
+        uint32_t key;
+        uint32_t scanCode;
+        const char* name;
+    };
+    const Case cases[] = {
+        {84, 0x56, "OEM_102"}, {85, 0x57, "F11"}, {86, 0x58, "F12"}, {87, 0x64, "F13"},
+        {88, 0x65, "F14"}, {89, 0x66, "F15"}, {90, 0x70, "KANA"}, {91, 0x73, "ABNT_C1"},
+        {92, 0x79, "CONVERT"}, {93, 0x7B, "NOCONVERT"}, {94, 0x7D, "YEN"}, {95, 0x7E, "ABNT_C2"},
+        {96, 0x8D, "NUMPADEQUALS"}, {97, 0x90, "PREVTRACK"}, {98, 0x91, "AT"}, {99, 0x92, "COLON"},
+        {100, 0x93, "UNDERLINE"}, {101, 0x94, "KANJI"}, {102, 0x95, "STOP"}, {103, 0x96, "AX"},
+        {104, 0x97, "UNLABELED"}, {105, 0x99, "NEXTTRACK"}, {106, 0x9C, "NUMPADENTER"}, {107, 0x9D, "RCONTROL"},
+        {108, 0xA0, "MUTE"}, {109, 0xA1, "CALCULATOR"}, {110, 0xA2, "PLAYPAUSE"}, {111, 0xA4, "MEDIASTOP"},
+        {112, 0xAE, "VOLUMEDOWN"}, {113, 0xB0, "VOLUMEUP"}, {114, 0xB2, "WEBHOME"}, {115, 0xB3, "NUMPADCOMMA"},
+        {116, 0xB5, "DIVIDE"}, {117, 0xB7, "SYSRQ"}, {118, 0xB8, "RMENU"}, {119, 0xC5, "PAUSE"},
+        {120, 0xC7, "HOME"}, {121, 0xC8, "UP"}, {122, 0xC9, "PRIOR"}, {123, 0xCB, "LEFT"},
+        {124, 0xCD, "RIGHT"}, {125, 0xCF, "END"}, {126, 0xD0, "DOWN"}, {127, 0xD1, "NEXT"},
+        {128, 0xD2, "INSERT"}, {129, 0xD3, "DELETE"}, {130, 0xDB, "LWIN"}, {131, 0xDC, "RWIN"},
+        {132, 0xDD, "APPS"}, {133, 0xDE, "POWER"}, {134, 0xDF, "SLEEP"}, {135, 0xE3, "WAKE"},
+        {136, 0xE5, "WEBSEARCH"}, {137, 0xE6, "WEBFAVORITES"}, {138, 0xE7, "WEBREFRESH"}, {139, 0xE8, "WEBSTOP"},
+        {140, 0xE9, "WEBFORWARD"}, {141, 0xEA, "WEBBACK"}, {142, 0xEB, "MYCOMPUTER"}, {143, 0xEC, "MAIL"},
+        {144, 0xED, "MEDIASELECT"},
+    };
+    ASSERT_EQ(std::size(cases), 144u - 83u);
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyCodeToScanCode(c.key), c.scanCode) << c.name;
+        EXPECT_EQ(ScanCodeToKeyCode(c.scanCode), c.key) << c.name;
+    }
 }
 
 TEST(KeyCodeTest, MouseEventsConvertToBindableKeys)
@@ -164,6 +206,41 @@ TEST_F(InputDeviceTest, HeldKeyGivesOnePressAndLaterOneRelease)
     EXPECT_EQ(events[0].key, 30u);
     EXPECT_EQ(events[0].released, 1);
     EXPECT_FALSE(device->IsKeyDown(30));
+}
+
+TEST_F(InputDeviceTest, EventsComeFromTheBufferAndKeyDownFromTheStateNow)
+{
+    // A tap within one frame: both changes arrive, in order, though the key
+    // is up by the time the frame reads the keyboard.
+    input->PressKey(57, u" ");
+    input->ReleaseKey(57, u" ");
+    device->Update();
+    auto events = ButtonEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].released, 0);
+    EXPECT_EQ(events[1].released, 1);
+    EXPECT_FALSE(device->IsKeyDown(57));
+
+    // Held without a change in the buffer: down, but no event.
+    input->keyState[57] = 0x80;
+    device->Update();
+    EXPECT_EQ(device->GetNumButtonEvents(), 0);
+    EXPECT_TRUE(device->IsKeyDown(57));
+
+    // A failed read of the keyboard counts no key as held and asks for the
+    // device again; the buffered changes still arrive.
+    input->keyStateReadSucceeds = false;
+    input->PressKey(30, u"a");
+    const int acquiresBefore = input->acquireCalls;
+    device->Update();
+    EXPECT_FALSE(device->IsKeyDown(57));
+    EXPECT_EQ(input->acquireCalls, acquiresBefore + 1);
+    ASSERT_EQ(device->GetNumButtonEvents(), 1);
+    EXPECT_EQ(device->GetButtonEvent(0).key, 30u);
+
+    // Out of range: an empty event.
+    EXPECT_EQ(device->GetButtonEvent(1).key, 0u);
+    EXPECT_EQ(device->GetButtonEvent(-1).key, 0u);
 }
 
 TEST_F(InputDeviceTest, LockKeysComeFromTheSystemAndCapsLockReportsItsToggle)
@@ -328,6 +405,20 @@ TEST_F(InputDeviceTest, WheelStepsAddToTheWheelPosition)
     device->Update();
     EXPECT_EQ(MouseTypes(), (std::vector<int>{MouseEvent::TypeState}));
     EXPECT_EQ(device->GetMouseEvent(0).wheel, -120);
+}
+
+TEST_F(InputDeviceTest, MouseScaleLeavesPositionsInClientPixels)
+{
+    EXPECT_EQ(device->GetMouseScaleX(), 1.0f);
+    EXPECT_EQ(device->GetMouseScaleY(), 1.0f);
+    device->SetMouseScale(2.0f, 0.5f);
+    EXPECT_EQ(device->GetMouseScaleX(), 2.0f);
+    EXPECT_EQ(device->GetMouseScaleY(), 0.5f);
+    input->cursorX = 30.0f;
+    input->cursorY = 20.0f;
+    device->Update();
+    EXPECT_EQ(device->GetMouseEvent(0).x, 30.0f);
+    EXPECT_EQ(device->GetMouseEvent(0).y, 20.0f);
 }
 
 TEST_F(InputDeviceTest, LostMouseChangesAreDroppedWhole)
@@ -581,6 +672,19 @@ TEST_F(SdlInputTest, KeyNamesComeFromTheLayout)
     }
     std::u16string name;
     EXPECT_FALSE(device->GetKeyName(98, name)) << "a key SDL cannot report";
+}
+
+TEST_F(SdlInputTest, EveryKeySdlReportsHasAName)
+{
+    // Keys of other keyboards that SDL has no scancode for.
+    const std::vector<uint32_t> unreportable = {98, 99, 100, 103, 104, 115, 135};
+    std::vector<uint32_t> nameless;
+    for (uint32_t key = 1; key <= 147; ++key) {
+        std::u16string name;
+        if (!device->GetKeyName(key, name) || name.empty())
+            nameless.push_back(key);
+    }
+    EXPECT_EQ(nameless, unreportable);
 }
 
 TEST(SdlKeyMapTest, MapsUsbUsagesToEngineKeys)

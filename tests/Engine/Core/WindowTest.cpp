@@ -73,6 +73,36 @@ TEST_F(WindowTest, InitializeSizesAndCentresTheWindow)
     EXPECT_EQ(window.GetSystemWindow(), nullptr);
 }
 
+TEST_F(WindowTest, EachStyleGetsItsFrame)
+{
+    struct Case
+    {
+        EWindow::Style style;
+        unsigned frame;
+    };
+    // Windowed: title bar, fixed size. Resizable: a sizing frame. Full
+    // screen: no decoration. The screen savers: borderless and topmost.
+    // Other values are frame bits themselves, less the topmost bit, which
+    // sizing never applies.
+    const Case cases[] = {
+        {EWindow::StyleWindowed, WindowFrameDecorated},
+        {EWindow::StyleResizable, WindowFrameResizable},
+        {EWindow::StyleFullScreen, WindowFrameBorderless},
+        {EWindow::StyleScreenSaver, WindowFrameBorderless | WindowFrameTopMost},
+        {static_cast<EWindow::Style>(WindowFrameBorderless | WindowFrameTopMost), WindowFrameBorderless},
+        {static_cast<EWindow::Style>(WindowFrameResizable | WindowFrameTopMost), WindowFrameResizable},
+    };
+    for (const Case& c : cases) {
+        Open(c.style);
+        // The dummy video driver cannot reframe a window once made, so this
+        // shows the frame that the window was made with.
+        EXPECT_EQ(window.GetFrame(), c.frame) << "style " << c.style;
+        EXPECT_EQ(window.GetStyle(), c.style);
+        EXPECT_EQ(window.GetClientWidth(), 640);
+        EXPECT_EQ(window.GetClientHeight(), 480);
+    }
+}
+
 TEST_F(WindowTest, PumpRunsUntilTheWindowCloses)
 {
     Open(EWindow::StyleWindowed);
@@ -81,6 +111,7 @@ TEST_F(WindowTest, PumpRunsUntilTheWindowCloses)
 
     Post(WindowMessageType::Close);
     EXPECT_FALSE(window.ProcessMessages());
+    EXPECT_NE(window.GetSystemWindow(), nullptr) << "closing ends the loop, the program destroys the window";
 
     // Initialising again starts a new run.
     Open(EWindow::StyleWindowed);

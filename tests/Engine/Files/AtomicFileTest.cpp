@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "Engine/Files/IOAtomicFile.h"
+#include "Engine/Files/FileAtomic.h"
 #include "Engine/Files/IOAtomicRead.h"
 #include "Engine/Files/IOAtomicWrite.h"
 #include "Support/TempFolder.h"
@@ -90,6 +90,10 @@ TEST_F(AtomicFile, InterruptedReplacementReadsOldOrNewContentWhole)
         FileAtomic interrupted(target, test.stopStep);
         EXPECT_EQ(interrupted.Write(bytes.data(), static_cast<unsigned>(bytes.size())), test.stopStep >= 6);
         EXPECT_EQ(List(folder), test.leftAfterStop);
+        if (test.stopStep == 2) {
+            // The copy of the old file that the new bytes will overwrite.
+            EXPECT_EQ(ReadFile(folder + "/PlayerTmp0000.chr"), SaveBytes(oldContent));
+        }
 
         EXPECT_EQ(Load(target), test.newExpected ? newContent : oldContent);
         Listing afterRead = test.leftAfterStop;
@@ -102,6 +106,66 @@ TEST_F(AtomicFile, InterruptedReplacementReadsOldOrNewContentWhole)
         EXPECT_EQ(List(folder), Listing{"Player.chr"});
         EXPECT_EQ(Load(target), "third");
     }
+}
+
+TEST_F(AtomicFile, LeftoversOfEarlierFailedWritesGoOnlyWithACompleteWrite)
+{
+    const std::string target = Path("Player.chr");
+    ASSERT_EQ(Save(target, "old"), 1);
+    WriteFile("PlayerTmp0003.chr", "cut");
+    WriteFile("PlayerAlt0001.chr", SaveBytes("older"));
+
+    // Stopped after deleting its own Alt file: the earlier ones stay.
+    const std::vector<uint8_t> bytes = SaveBytes("new");
+    EXPECT_TRUE(FileAtomic(target, 7).Write(bytes.data(), static_cast<unsigned>(bytes.size())));
+    EXPECT_EQ(List(), (Listing{"Player.chr", "PlayerTmp0003.chr", "PlayerAlt0001.chr"}));
+    EXPECT_EQ(Load(target), "new");
+
+    ASSERT_EQ(Save(target, "newer"), 1);
+    EXPECT_EQ(List(), Listing{"Player.chr"});
+}
+
+TEST_F(AtomicFile, WriteFinishesAnInterruptedReplacementBeforeItsOwnSteps)
+{
+    const std::string target = Path("Player.chr");
+    ASSERT_EQ(Save(target, "old"), 1);
+    const std::vector<uint8_t> first = SaveBytes("first");
+    EXPECT_FALSE(FileAtomic(target, 5).Write(first.data(), static_cast<unsigned>(first.size())));
+    ASSERT_FALSE(fs::exists(target));
+
+    // A second save, without a read in between, that is itself cut short
+    // before the target moves: the first save's content must still be found.
+    const std::vector<uint8_t> second = SaveBytes("second");
+    EXPECT_FALSE(FileAtomic(target, 3).Write(second.data(), static_cast<unsigned>(second.size())));
+    EXPECT_EQ(Load(target), "first");
+
+    ASSERT_EQ(Save(target, "third"), 1);
+    EXPECT_EQ(List(), Listing{"Player.chr"});
+    EXPECT_EQ(Load(target), "third");
+}
+
+TEST_F(AtomicFile, MemoryStreamsNeverTouchTheDisk)
+{
+    // A memory reader's "path" is its data; it must not be taken for a file
+    // name to repair, nor a memory writer's buffer for one to replace.
+    const std::string name = "Player.chr";
+    WriteFile("PlayerTmp0000.chr", SaveBytes("tmp"));
+    WriteFile("PlayerAlt0000.chr", SaveBytes("alt"));
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    {
+        IOAtomicRead reader(name.c_str(), IOStream::IOStreamTypeMemory, static_cast<int>(name.size()));
+        EXPECT_EQ(reader.IsValid(), 0);
+
+        uint8_t buffer[64] = {};
+        IOAtomicWrite writer(reinterpret_cast<const char*>(buffer), IOStream::IOStreamTypeMemory, sizeof buffer);
+        int a = 1;
+        writer.StreamPropertyEx("a", a);
+        EXPECT_EQ(writer.Shutdown(), 0);
+        EXPECT_EQ(buffer[0], 1);
+    }
+    fs::current_path(previous);
+    EXPECT_EQ(List(), (Listing{"PlayerTmp0000.chr", "PlayerAlt0000.chr"}));
 }
 
 TEST_F(AtomicFile, CompanionNamesCountAboveEveryExistingOne)

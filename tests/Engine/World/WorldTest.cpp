@@ -5,11 +5,23 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/ABBox.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/Entity.h"
 #include "Engine/Core/Frustum.h"
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Files/LocalizationManager.h"
+#include "Engine/Net/NetworkControllerBase.h"
+#include "Engine/Platform/Registry.h"
+#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/World/PhysicsEngine.h"
+#include "Engine/World/PhysicsObject.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -142,6 +154,201 @@ TEST_F(WorldTest, CurrentWorldIsClearedWhenThatWorldIsDestroyed)
         World::SetCurrent(&replacement);
     }
     EXPECT_EQ(nullptr, World::GetCurrent());
+}
+
+WorldCoords At(Region* region, float x)
+{
+    return WorldCoords(region, Coords::FromOrigin(Vec3(x, 0, 0)));
+}
+
+std::vector<Entity*> Listed(const Region* region)
+{
+    return region->GetEntityList();
+}
+
+TEST_F(WorldTest, AddEntityPlacesOnlyEntitiesWithoutARegionAndSetCoordsMovesThem)
+{
+    Entity placed;
+    Entity stray;
+    ASSERT_TRUE(world.AddEntity(&placed, At(nearRegion, 3), true));
+    EXPECT_TRUE(placed.IsInWorld());
+    EXPECT_EQ(nearRegion, placed.GetRegion());
+    EXPECT_EQ(Vec3(3, 0, 0), placed.GetCoords().GetOrigin().GetRegionPosition());
+    EXPECT_EQ(std::vector<Entity*>{&placed}, Listed(nearRegion));
+
+    // Refused without effect: a second placement, coordinates without a region, no entity.
+    EXPECT_FALSE(world.AddEntity(&placed, At(farRegion, 1), true));
+    EXPECT_FALSE(world.AddEntity(&stray, WorldCoords(), true));
+    EXPECT_FALSE(world.AddEntity(nullptr, At(farRegion, 1), true));
+    EXPECT_EQ(nearRegion, placed.GetRegion());
+    EXPECT_EQ(nullptr, stray.GetRegion());
+    EXPECT_TRUE(Listed(farRegion).empty());
+
+    // Moving within a region, then into the other one.
+    world.SetCoords(&placed, At(nearRegion, 4));
+    EXPECT_EQ(Vec3(4, 0, 0), placed.GetCoords().GetOrigin().GetRegionPosition());
+    EXPECT_EQ(std::vector<Entity*>{&placed}, Listed(nearRegion));
+    world.SetCoords(&placed, At(farRegion, 5));
+    EXPECT_EQ(farRegion, placed.GetRegion());
+    EXPECT_TRUE(Listed(nearRegion).empty());
+    EXPECT_EQ(std::vector<Entity*>{&placed}, Listed(farRegion));
+    // Nothing moves into or out of no region.
+    world.SetCoords(&placed, WorldCoords());
+    world.SetCoords(&stray, At(nearRegion, 1));
+    EXPECT_EQ(farRegion, placed.GetRegion());
+    EXPECT_EQ(nullptr, stray.GetRegion());
+
+    // An entity deleted in the world leaves its region's list.
+    {
+        Entity brief;
+        ASSERT_TRUE(world.AddEntity(&brief, At(farRegion, 6), true));
+        EXPECT_EQ(2u, Listed(farRegion).size());
+    }
+    EXPECT_EQ(std::vector<Entity*>{&placed}, Listed(farRegion));
+
+    // Unloading takes the entities out of the world before their regions go.
+    world.Unload();
+    EXPECT_EQ(nullptr, placed.GetRegion());
+    EXPECT_FALSE(placed.IsInWorld());
+}
+
+class RecordingController : public NetworkControllerBase
+{
+public:
+    void HandlePacket(NetPacket*) override {}
+    void RemoveHost(int) override {}
+    void Update() override {}
+    void SendChatMessage(const std::u16string&) override {}
+    void SendSessionInfo(int) override {}
+    void AddEntityToHost(int, Entity*) override {}
+    void RemoveEntitiesFromHost(int, const std::vector<Entity*>&) override {}
+    void OnEntityAddedToWorld(Entity* entity, bool accepted) override { added.push_back({entity, accepted}); }
+    void OnEntitySpawnFailed(unsigned) override {}
+    int GetPositionUpdateCount() override { return 0; }
+    bool SendClientReady() override { return false; }
+
+    std::vector<std::pair<Entity*, bool>> added;
+};
+
+TEST_F(WorldTest, AddEntityTellsTheNetworkControllerUnlessQuiet)
+{
+    Engine engine;
+    gEngine = &engine;
+    RecordingController controller;
+    engine.SetNetworkController(&controller);
+
+    Entity quiet;
+    Entity announced;
+    EXPECT_TRUE(world.AddEntity(&quiet, At(nearRegion, 1), true));
+    EXPECT_TRUE(world.AddEntity(&announced, At(nearRegion, 2), false));
+    EXPECT_FALSE(world.AddEntity(&announced, At(farRegion, 2), false)); // refused: not told again
+    gEngine = nullptr;
+
+    const std::vector<std::pair<Entity*, bool>> expected{{&announced, true}};
+    EXPECT_EQ(expected, controller.added);
+    world.Unload();
+}
+
+// An initialised engine whose world has one region, for the physics list
+// and the hooks through which received entities enter the world.
+class WorldPhysicsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Registry::SetFilePath(folder.Path("registry.txt"));
+        folder.WriteFile("data/readme.txt", "");
+        engine = new Engine();
+        gEngine = engine;
+        engine->SetBaseUserPath(folder.Path("user"));
+        engine->SetLogPath(folder.Path("engine"));
+        engine->SetDefaultSettingsPath(folder.Path("defaults.txt"));
+        engine->SetNormalSettingsPath(folder.Path("options.txt"));
+        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
+        ASSERT_TRUE(engine->Initialize(nullptr, GraphicsEngineSettings(), false, false, &fileSystem, "install"));
+        World* world = engine->GetWorld();
+        region = world->GetRegion(world->AddRegion("test.lvl", IntVec3(), kCube, RegionId()));
+        physics = engine->GetPhysicsEngine();
+    }
+
+    void TearDown() override
+    {
+        // The engine deletes what is queued for destruction, not what is still registered.
+        std::vector<Object*> remaining;
+        ObjectManager::Get()->GetObjectList(remaining);
+        for (Object* object : remaining)
+            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
+        delete engine;
+        LocalizationManager::Destroy();
+        Registry::SetFilePath("");
+    }
+
+    static Entity* NewEntity() { return DynamicCast<Entity>(ObjectManager::Get()->CreateObjectFromClassName("Entity")); }
+    std::vector<uint32_t> Simulated() const { return physics->GetSimulatedEntities(); }
+
+    TempFolder folder;
+    FileSystem fileSystem;
+    Engine* engine = nullptr;
+    Region* region = nullptr;
+    PhysicsEngine* physics = nullptr;
+};
+
+TEST_F(WorldPhysicsTest, PhysicsTypeTakesPlacedEntitiesInAndOutOfTheSimulation)
+{
+    Entity* body = NewEntity();
+    Entity* loose = NewEntity();
+    ASSERT_TRUE(engine->GetWorld()->AddEntity(body, At(region, 1), true));
+
+    // Before the first step nothing can join.
+    body->SetPhysicsType(PhysicsTypeRigidBody);
+    EXPECT_FALSE(body->IsSimulationEnabled());
+    EXPECT_TRUE(Simulated().empty());
+
+    physics->Update(WorldVec3(region, Vec3()));
+    EXPECT_FALSE(physics->AddEntityToSimulation(loose)); // not in the world
+    EXPECT_TRUE(physics->AddEntityToSimulation(body));
+    EXPECT_TRUE(body->IsSimulationEnabled());
+    EXPECT_EQ(std::vector<uint32_t>{body->GetObjectId()}, Simulated());
+    EXPECT_TRUE(physics->AddEntityToSimulation(body)); // already in: listed once
+    EXPECT_EQ(1u, Simulated().size());
+
+    // A type that is not simulated takes it out, a simulated one back in.
+    body->SetPhysicsType(PhysicsTypeKinematic);
+    EXPECT_FALSE(body->IsSimulationEnabled());
+    EXPECT_TRUE(Simulated().empty());
+    body->SetPhysicsType(PhysicsTypeRagDoll);
+    EXPECT_TRUE(body->IsSimulationEnabled());
+    EXPECT_EQ(std::vector<uint32_t>{body->GetObjectId()}, Simulated());
+
+    // An entity that left the world loses its body at the next step.
+    engine->GetWorld()->Unload();
+    region = nullptr;
+    physics->Update(WorldVec3());
+    EXPECT_FALSE(body->IsSimulationEnabled());
+    EXPECT_TRUE(Simulated().empty());
+}
+
+TEST_F(WorldPhysicsTest, ReceivedEntityEntersTheWorldAndMovesUnderPhysics)
+{
+    ObjectManagerHooks& hooks = ObjectManager::Get()->GetHooks();
+    physics->Update(WorldVec3(region, Vec3()));
+    Entity* received = NewEntity();
+
+    ASSERT_TRUE(hooks.AddToWorld(received, At(region, 2)));
+    EXPECT_EQ(region, received->GetRegion());
+    EXPECT_FALSE(hooks.AddToWorld(received, At(region, 3)));
+
+    hooks.SetSimulatedVelocity(received, Vec3(0, 4, 1));
+    EXPECT_EQ(PhysicsTypeRigidBody, received->GetPhysicsType());
+    ASSERT_TRUE(received->IsSimulationEnabled());
+    EXPECT_EQ(Vec3(0, 4, 1), received->GetPhysicsObject()->GetLinearVelocity());
+    EXPECT_EQ(std::vector<uint32_t>{received->GetObjectId()}, Simulated());
+
+    // Destroyed objects drop out of the list at the next step.
+    ObjectManager::Get()->DestroyObjectEx(received, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    physics->Update(WorldVec3(region, Vec3()));
+    EXPECT_TRUE(Simulated().empty());
 }
 
 TEST(WorldShiftFrustumTest, MovesEveryPlaneByTheShift)

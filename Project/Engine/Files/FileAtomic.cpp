@@ -1,4 +1,4 @@
-#include "Engine/Files/IOAtomicFile.h"
+#include "Engine/Files/FileAtomic.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -223,6 +223,14 @@ void FileAtomic::SyncFolder() const
 
 bool FileAtomic::Write(const void* data, unsigned length)
 {
+    // An earlier replacement that stopped between W5 and W6 is finished first:
+    // W1 would otherwise put an empty target in its place, and were this write
+    // to fail too, no read could repair the file any more.
+    const int requestedStop = stopStep;
+    stopStep = 0;
+    Recover();
+    stopStep = requestedStop;
+
     replaced = false;
     const std::string target = GetTargetPath();
 

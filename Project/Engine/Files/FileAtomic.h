@@ -16,6 +16,7 @@ namespace GAME {
 // A new companion is numbered above every existing one of its tag.
 //
 // Write(data, length), with the target = folder + name:
+//   first Recover, so an earlier interrupted replacement is complete;
 //   W1 make sure the target exists;
 //   W2 copy the target to a new Tmp file (never over an existing one);
 //   W3 write the bytes into the Tmp file;
@@ -50,8 +51,8 @@ public:
     // True when it did so.
     virtual bool Recover();
     // Replaces the target with the bytes. True when the target holds them on
-    // return (step W6 done); false when a step failed or the stop step came
-    // first.
+    // return (step W6 done, even if a later step failed or was the stop step);
+    // false when a step before it failed or was the stop step.
     virtual bool Write(const void* data, unsigned length);
     // A companion of the tag numbered above every existing one (0 when there is
     // none): over the companions in listing order, counter = max(counter,
