@@ -611,19 +611,22 @@ TEST_F(EngineServicesTest, ClientViewDropsTheEntitiesItNoLongerSees)
     {
         const char* what;
         bool inUse;
-        void (Engine::*role)();
+        bool hosting;
         size_t removeCalls;
     };
     const Case cases[] = {
-        {"entry not in use", false, &Engine::SetAsNetworkServer, 0},
-        {"not hosting", true, &Engine::SetAsNetworkClient, 0},
-        {"hosting", true, &Engine::SetAsNetworkServer, 1},
+        {"entry not in use", false, true, 0},
+        {"not hosting", true, false, 0},
+        {"hosting", true, true, 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         client->active = c.inUse;
-        (engine->*c.role)();
+        if (c.hosting)
+            engine->SetAsNetworkServer();
+        else
+            engine->SetAsNetworkClient();
         controller.removed.clear();
         engine->UpdateFrustum(3, view);
         EXPECT_EQ(controller.removed.size(), c.removeCalls);

@@ -146,8 +146,12 @@ TEST_F(EventManagerTest, HandlersMayRegisterAndSendDuringDelivery)
     Manager().Register(1, &last);
     Manager().Register(2, &nested);
 
+    // Reacts once: the reaction must not replace itself while it runs.
+    bool reacted = false;
     registrar.reaction = [&](const GameEvent*) {
-        registrar.reaction = nullptr;
+        if (reacted)
+            return;
+        reacted = true;
         Manager().Register(1, &late);
         const GameEvent inner(2);
         Manager().Send(&inner, 2);

@@ -335,6 +335,8 @@ TEST(LoadTableObjects, PropertyNamesTheRecordOfANewObject)
 
     EXPECT_EQ(table->CreateObjectFromProperty<OtherThing>("Child"), nullptr) << "made, then destroyed";
 
+    ObjectManager::Get()->DestroyObjectEx(thing, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(20);
     ObjectManager::Destroy();
 }
 
