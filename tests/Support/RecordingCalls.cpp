@@ -28,8 +28,14 @@ void RecordingCalls::Record(const char* call)
 {
     if (gRecorder == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(gRecorder->mutex);
-    gRecorder->calls.emplace_back(call);
+    std::function<void(const std::string&)> observer;
+    {
+        std::lock_guard<std::mutex> lock(gRecorder->mutex);
+        gRecorder->calls.emplace_back(call);
+        observer = gRecorder->observer;
+    }
+    if (observer)
+        observer(call);
 }
 
 std::vector<std::string> RecordingCalls::GetCalls() const
@@ -52,6 +58,12 @@ int RecordingCalls::Count(const std::string& name) const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+}
+
+void RecordingCalls::SetObserver(std::function<void(const std::string&)> function)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    observer = std::move(function);
 }
 
 void RecordingCalls::Clear()

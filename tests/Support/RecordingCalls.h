@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -25,12 +26,16 @@ public:
     // How many times the call was recorded.
     int Count(const std::string& name) const;
     void Clear();
+    // Called with each call as it is recorded, so that a test can look at
+    // the state of things at that moment. Null for none.
+    void SetObserver(std::function<void(const std::string&)> function);
 
 private:
     static void Record(const char* call);
 
     mutable std::mutex mutex;
     std::vector<std::string> calls;
+    std::function<void(const std::string&)> observer;
 };
 
 } // namespace GAME

@@ -14,4 +14,9 @@ void Jukebox::Clean()
     TraceEngineCall("Jukebox::Clean");
 }
 
+Jukebox::~Jukebox()
+{
+    TraceEngineCall("Jukebox::~Jukebox");
+}
+
 } // namespace GAME

@@ -18,7 +18,7 @@ private:
     friend class Singleton<Jukebox>;
 
     Jukebox() = default;
-    ~Jukebox() = default;
+    ~Jukebox();
 };
 
 } // namespace GAME

@@ -1,6 +1,7 @@
 #include "Engine/Core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <pthread.h>
 #include <sched.h>
 
@@ -28,6 +29,7 @@
 #include "Engine/Net/ServerNetworkShim.h"
 #include "Engine/Net/StubConnectionManager.h"
 #include "Engine/Net/StubNetworkShim.h"
+#include "Engine/Platform/InputBackend.h"
 #include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Render/DecalTypeManager.h"
 #include "Engine/Render/EffectResource.h"
@@ -42,6 +44,7 @@
 #include "Engine/World/MapChunkCallback.h"
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/PhysicsEngine.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/UniqueIdMap.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldVec3.h"
@@ -178,8 +181,8 @@ bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSett
 
     if (!editorMode)
     {
-        inputDevice = InputDevice::Create();
-        if (inputDevice->Initialize(window, 256, 256))
+        inputDevice = inputBackendFactory ? InputDevice::Create(inputBackendFactory()) : InputDevice::Create();
+        if (inputDevice != nullptr && inputDevice->Initialize(window, 256, 256))
             Log(LogPriorityInfo, "Input Device initialized successfully.");
         else
             Log(LogPriorityWarning, "Couldn't initialize Input Device.");
@@ -418,6 +421,9 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld)
 
     ProcessUserInput();
 
+    // What the next frame asks about as the view of the frame before it.
+    priorFrameFrustum = view != nullptr ? *view : WorldFrustum();
+
     // The main thread holds no resource data taken earlier.
     BaseResourceManager::SetThreadUnloadFence();
 }
@@ -464,6 +470,19 @@ void Engine::UpdateForcedEntities()
             ++it;
         }
     }
+
+    // Over a copy: an entity's update may register or unregister others.
+    const std::vector<unsigned> ids = forcedUpdateEntities;
+    const int elapsed = frameTimer.GetElapsedTime();
+    for (unsigned id : ids)
+    {
+        Entity* entity = DynamicCast<Entity>(objects->GetObject(id));
+        if (entity == nullptr || entity->GetLastFrameUpdated() >= frameCount)
+            continue;
+        Region* region = entity->GetRegion();
+        if (region != nullptr && region->IsLevelLoaded())
+            entity->Update(elapsed);
+    }
 }
 
 void Engine::ProcessUserInput()
@@ -479,10 +498,21 @@ void Engine::ProcessUserInput()
 
 void Engine::Render()
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point updateStart = Clock::now();
     if (!inDeviceReset && !idle)
         display.Update();
+    const Clock::time_point renderStart = Clock::now();
     if (graphicsEngine != nullptr)
         graphicsEngine->Update(!idle);
+    const Clock::time_point renderEnd = Clock::now();
+
+    if (graphicsEngine != nullptr && graphicsEngine->AreStatsEnabled())
+    {
+        using Milliseconds = std::chrono::duration<double, std::milli>;
+        AddStatisticText("Update time %-3.2f", Milliseconds(renderStart - updateStart).count());
+        AddStatisticText("Render time %-3.2f", Milliseconds(renderEnd - renderStart).count());
+    }
 }
 
 void Engine::PresentSurface()
@@ -505,8 +535,9 @@ void Engine::UnloadWorld()
         soundManager->SetEarsPosition(WorldVec3());
     if (world != nullptr)
         world->Unload();
-    // It named one of the regions just destroyed.
+    // They named regions just destroyed.
     regionOfNote = nullptr;
+    priorFrameFrustum = WorldFrustum();
     if (Jukebox::HasInstantiated())
         Jukebox::Get()->Clean();
     if (ambianceManager != nullptr)

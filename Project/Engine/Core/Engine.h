@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -31,6 +32,7 @@ class EngineObjectHooks;
 class EngineResourceFileSource;
 class FileSystem;
 class GraphicsEngine;
+class InputBackend;
 class InputDevice;
 class MapChunkCallback;
 class NetworkStatisticsDisplay;
@@ -159,6 +161,10 @@ public:
     int GetUpdateTime() const { return frameTimer.GetElapsedTime(); }
     // Created, from the default and the user's settings files, on first use.
     Options* GetOptions();
+    // The keyboard and mouse behind the input device that Initialize
+    // creates: the system's, unless a factory is set before Initialize.
+    using InputBackendFactory = std::function<std::unique_ptr<InputBackend>()>;
+    void SetInputBackendFactory(InputBackendFactory factory) { inputBackendFactory = std::move(factory); }
 
     // The engine takes ownership of a callback it stores. False for null and
     // for a second callback of a chunk id, which stays the caller's.
@@ -222,6 +228,9 @@ public:
     void DumpCharacterStatsToFile(const char* path);
     // The network entity list's debug view, drawn by Update.
     void NetworkFrustumStats(bool enable) { networkFrustumStats = enable; }
+    // The view that the last Update was given (no region when it had none);
+    // emptied when the world unloads.
+    const WorldFrustum& GetPriorFrameFrustum() const { return priorFrameFrustum; }
 
     // Resource upkeep of the graphics engine, the effects and the sound.
     void EvictOldResources();
@@ -434,6 +443,7 @@ private:
     std::string installationText;
     std::unique_ptr<EngineObjectHooks> objectHooks;
     std::unique_ptr<EngineResourceFileSource> resourceFileSource;
+    InputBackendFactory inputBackendFactory;
     struct SavedAffinity;
     std::unique_ptr<SavedAffinity> savedAffinity;
 };

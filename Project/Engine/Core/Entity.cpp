@@ -504,6 +504,11 @@ void Entity::Attach(Entity* child, const Coords& offset, const Name& point, bool
     }
     if (child->parent != nullptr)
         return;
+    // An entity carried by itself, directly or through its attachments, would
+    // send every walk up the parents round for ever.
+    for (const Entity* ancestor = this; ancestor != nullptr; ancestor = ancestor->parent)
+        if (ancestor == child)
+            return;
 
     attachments.push_back(child->GetObjectId());
     child->parent = this;

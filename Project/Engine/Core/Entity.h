@@ -161,8 +161,8 @@ public:
     Region* GetRegion() const;
     Entity* GetParent() const { return parent; }
 
-    // Attaches a child that has no parent yet; a null child or one that has a
-    // parent is refused. A child of an entity in a region is updated at once.
+    // Attaches a child that has no parent yet; a null child, one that has a
+    // parent, and this entity or one that carries it are refused. A child of an entity in a region is updated at once.
     void Attach(Entity* child, const Coords& offset, const Name& attachPoint, bool attachToBone, bool ignoreScale);
     void Attach(Entity* child, const Coords& offset, const char* attachPoint, bool attachToBone, bool ignoreScale);
     // Empties the child's slot; the slot list is compacted at the next update.

@@ -10,4 +10,9 @@ void DebugRenderManager::SetFont(const GraphicsFont* newFont)
     font = newFont;
 }
 
+DebugRenderManager::~DebugRenderManager()
+{
+    TraceEngineCall("DebugRenderManager::~DebugRenderManager");
+}
+
 } // namespace GAME

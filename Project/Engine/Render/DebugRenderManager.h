@@ -21,7 +21,7 @@ private:
     friend class Singleton<DebugRenderManager>;
 
     DebugRenderManager() = default;
-    ~DebugRenderManager() = default;
+    ~DebugRenderManager();
 
     const GraphicsFont* font = nullptr;
 };

@@ -12,7 +12,7 @@ private:
     friend class Singleton<DecalTypeManager>;
 
     DecalTypeManager() = default;
-    ~DecalTypeManager() = default;
+    ~DecalTypeManager();
 };
 
 } // namespace GAME

@@ -38,4 +38,17 @@ Resource* EffectResourceManager::CreateResource(const std::string& name)
     return new EffectResource(this, name);
 }
 
+void EffectResourceManager::UnloadUnreferencedResources()
+{
+    TraceEngineCall("EffectResourceManager::UnloadUnreferencedResources");
+    BaseResourceManager::UnloadUnreferencedResources();
+}
+
+void EffectResourceManager::EvictOldResources(unsigned touchedAge, unsigned usedAge, unsigned minVideoMemory,
+                                              unsigned delayFrames)
+{
+    TraceEngineCall("EffectResourceManager::EvictOldResources");
+    BaseResourceManager::EvictOldResources(touchedAge, usedAge, minVideoMemory, delayFrames);
+}
+
 } // namespace GAME

@@ -27,6 +27,11 @@ public:
     ~EffectResourceManager() override;
 
     Resource* CreateResource(const std::string& name) override;
+
+    // The base's upkeep, reported to the engine call trace: the engine's
+    // frame reaches it through this class.
+    void UnloadUnreferencedResources();
+    void EvictOldResources(unsigned touchedAge, unsigned usedAge, unsigned minVideoMemory, unsigned delayFrames);
 };
 
 } // namespace GAME

@@ -34,6 +34,12 @@ bool GraphicsEngine::Initialize(void* /*window*/, const GraphicsEngineSettings& 
     return true;
 }
 
+void GraphicsEngine::SetDisplay(const Display* newDisplay)
+{
+    TraceEngineCall("GraphicsEngine::SetDisplay");
+    display = newDisplay;
+}
+
 void GraphicsEngine::Update(bool render)
 {
     TraceEngineCall("GraphicsEngine::Update");

@@ -43,7 +43,7 @@ public:
 
     // The display whose widgets are drawn inside every rendered frame; not
     // owned, null for none.
-    void SetDisplay(const Display* newDisplay) { display = newDisplay; }
+    void SetDisplay(const Display* newDisplay);
     const Display* GetDisplay() const { return display; }
 
     // One frame. With render set (and the engine initialised): begins a frame

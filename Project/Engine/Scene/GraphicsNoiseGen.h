@@ -12,7 +12,7 @@ private:
     friend class Singleton<GraphicsNoiseGen>;
 
     GraphicsNoiseGen() = default;
-    ~GraphicsNoiseGen() = default;
+    ~GraphicsNoiseGen();
 };
 
 } // namespace GAME

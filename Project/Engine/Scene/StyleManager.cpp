@@ -20,4 +20,9 @@ unsigned StyleManager::GetStyleCount() const
     return static_cast<unsigned>(styles.size());
 }
 
+StyleManager::~StyleManager()
+{
+    TraceEngineCall("StyleManager::~StyleManager");
+}
+
 } // namespace GAME

@@ -34,7 +34,7 @@ private:
     friend class Singleton<StyleManager>;
 
     StyleManager() = default;
-    ~StyleManager() = default;
+    ~StyleManager();
 
     mutable CriticalSection lock;
     std::map<std::string, std::unique_ptr<FontStyle>> styles;

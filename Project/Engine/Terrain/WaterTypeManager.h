@@ -13,7 +13,7 @@ private:
     friend class Singleton<WaterTypeManager>;
 
     WaterTypeManager() = default;
-    ~WaterTypeManager() = default;
+    ~WaterTypeManager();
 };
 
 } // namespace GAME

@@ -12,7 +12,7 @@ private:
     friend class Singleton<PathFinder>;
 
     PathFinder() = default;
-    ~PathFinder() = default;
+    ~PathFinder();
 };
 
 } // namespace GAME

@@ -2,20 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Engine/Audio/Jukebox.h"
+#include "Engine/Core/Entity.h"
 #include "Engine/Core/EngineCallTrace.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/Options.h"
+#include "Engine/Core/SingletonManager.h"
 #include "Engine/Core/Thread.h"
 #include "Engine/Core/TimeSystem.h"
+#include "Engine/Files/BaseResourceManager.h"
 #include "Engine/Files/DatabaseArchive.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/LoadTable.h"
@@ -25,17 +30,23 @@
 #include "Engine/Net/NetworkStatisticsDisplay.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Render/DebugRenderManager.h"
+#include "Engine/Render/DecalTypeManager.h"
 #include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Scene/GraphicsNoiseGen.h"
 #include "Engine/Scene/ResetObject.h"
 #include "Engine/Scene/ResourceLoader.h"
 #include "Engine/Scene/StyleManager.h"
+#include "Engine/Terrain/WaterTypeManager.h"
 #include "Engine/World/MapChunkCallback.h"
+#include "Engine/World/PathFinder.h"
 #include "Engine/World/PhysicsEngine.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Support/ArzWriter.h"
+#include "Support/FakeClock.h"
 #include "Support/RecordingCalls.h"
+#include "Support/ScriptedInput.h"
 
 namespace GAME {
 namespace {
@@ -141,6 +152,7 @@ TEST_F(EngineTest, InitializeCreatesTheServicesInOrder)
         "ClientNetworkShim::ClientNetworkShim",
         "ServerNetworkShim::ServerNetworkShim",
         "StubNetworkShim::StubNetworkShim",
+        "GraphicsEngine::SetDisplay",
         "StyleManager::GetStyle",
         "DebugRenderManager::SetFont",
     };
@@ -161,6 +173,84 @@ TEST_F(EngineTest, InitializeCreatesTheServicesInOrder)
     EXPECT_EQ(gLogGraphics, 2u);
     EXPECT_EQ(engine->GetUtilityFont(), StyleManager::Get()->GetStyle(engine->GetUtilityFontStyle()));
     EXPECT_TRUE(DebugRenderManager::HasInstantiated());
+    EXPECT_NE(engine->GetInputDevice(), nullptr);
+    EXPECT_EQ(engine->GetDisplay().GetNumWidgets(), 2);
+}
+
+TEST_F(EngineTest, InitializeStepsFallBetweenTheServices)
+{
+    // What has been set up when a service is called.
+    struct State
+    {
+        bool logWritten;
+        bool mainThreadNamed;
+        unsigned engineCategory;
+        bool database;
+        bool loaderRunning;
+        bool effects;
+        bool input;
+        int widgets;
+        bool world;
+        bool gameTimePaused;
+    };
+    std::map<std::string, State> seen;
+    gLogEngine = 0;
+    RecordingCalls calls;
+    calls.SetObserver([&](const std::string& call) {
+        ResourceLoader* loader = engine->GetResourceLoader();
+        seen[call] = State{fs::exists(folder + "/log/engine.xml") && !ReadText(folder + "/log/engine.xml").empty(),
+                           GetThreadName() == "Main Thread",
+                           gLogEngine,
+                           engine->GetDatabaseArchive() != nullptr,
+                           loader != nullptr && loader->IsThreadRunning(),
+                           engine->GetEffectResourceManager() != nullptr,
+                           engine->GetInputDevice() != nullptr,
+                           engine->GetDisplay().GetNumWidgets(),
+                           engine->GetWorld() != nullptr,
+                           IsGameTimePaused()};
+    });
+    SetThreadName("Test Thread");
+    Initialize();
+    calls.SetObserver(nullptr);
+
+    struct Step
+    {
+        const char* call;
+        State state;
+    };
+    const Step steps[] = {
+        // The thread and the logs come first, the categories after the device.
+        {"GraphicsEngine::GraphicsEngine", {true, true, 0, false, false, false, false, 0, false, true}},
+        // The database, then the loader and the effects, before the graphics
+        // engine is set up.
+        {"EffectResourceManager::EffectResourceManager", {true, true, 1, true, true, false, false, 0, false, true}},
+        {"GraphicsEngine::Initialize", {true, true, 1, true, true, true, false, 0, false, true}},
+        // Input between physics and sound.
+        {"PhysicsEngine::Initialize", {true, true, 1, true, true, true, false, 0, false, true}},
+        {"SoundManager::SoundManager", {true, true, 1, true, true, true, true, 0, false, true}},
+        // The overlays before the network roles.
+        {"ClientConnectionManager::ClientConnectionManager", {true, true, 1, true, true, true, true, 2, false, true}},
+        // The world and running time last.
+        {"DebugRenderManager::SetFont", {true, true, 1, true, true, true, true, 2, false, true}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.call);
+        ASSERT_EQ(seen.count(step.call), 1u);
+        const State& state = seen[step.call];
+        EXPECT_EQ(state.logWritten, step.state.logWritten);
+        EXPECT_EQ(state.mainThreadNamed, step.state.mainThreadNamed);
+        EXPECT_EQ(state.engineCategory, step.state.engineCategory);
+        EXPECT_EQ(state.database, step.state.database);
+        EXPECT_EQ(state.loaderRunning, step.state.loaderRunning);
+        EXPECT_EQ(state.effects, step.state.effects);
+        EXPECT_EQ(state.input, step.state.input);
+        EXPECT_EQ(state.widgets, step.state.widgets);
+        EXPECT_EQ(state.world, step.state.world);
+        EXPECT_EQ(state.gameTimePaused, step.state.gameTimePaused);
+    }
+    EXPECT_NE(engine->GetWorld(), nullptr);
+    EXPECT_FALSE(IsGameTimePaused());
 }
 
 TEST_F(EngineTest, EditorModeHasNoInputDevice)
@@ -186,6 +276,7 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
     const std::vector<std::string> firstFrame = {
         "NetworkStatisticsDisplay::Sample",
         "GraphicsEngine::UnloadUnreferencedResources",
+        "EffectResourceManager::UnloadUnreferencedResources",
         "SoundManager::UnloadUnreferencedResources",
         "SoundManager::Update",
         "AmbianceManager::Update",
@@ -211,6 +302,7 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
     const std::vector<std::string> secondUpdate = {
         "NetworkStatisticsDisplay::Sample",
         "GraphicsEngine::UnloadUnreferencedResources",
+        "EffectResourceManager::UnloadUnreferencedResources",
         "SoundManager::UnloadUnreferencedResources",
         "SoundManager::Update",
         "AmbianceManager::Update",
@@ -221,24 +313,182 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
         "StubConnectionManager::Update",
         "SoundManager::EvictOldResources",
         "GraphicsEngine::EvictOldResources",
+        "EffectResourceManager::EvictOldResources",
     };
     EXPECT_EQ(calls.GetCalls(), secondUpdate);
     EXPECT_EQ(engine->GetFrameCount(), 2u);
     EXPECT_EQ(engine->GetGraphicsEngine()->GetCanvas()->GetFrameCount(), 1u);
 }
 
+// Reports its per-frame call from the singleton manager.
+class TracingSingleton : public SingletonInterface
+{
+public:
+    void Update(int) override { TraceEngineCall("Singleton::Update"); }
+};
+
+TEST_F(EngineTest, FrameStepsFallBetweenTheServices)
+{
+    FakeClock clock;
+    Initialize();
+    engine->EnableTimeSmoothing(false);
+    TracingSingleton singleton;
+    engine->GetSingletonManager()->Register(&singleton);
+    Frame();
+    Frame();
+    clock.Advance(25);
+
+    // Twenty-five objects wait for deletion; an id without an object is
+    // registered for forced updates; resources have been used since the main
+    // thread's last fence.
+    ObjectManager* objects = ObjectManager::Get();
+    for (int i = 0; i < 25; ++i)
+        objects->DestroyObjectEx(objects->CreateObjectFromClassName("Entity"), __FILE__, __LINE__);
+    ASSERT_EQ(objects->GetNumDeletedObjects(), 25u);
+    engine->RegisterForForcedUpdates(0x0FFFFFFF);
+    BaseResourceManager::IncrementAccessCounter();
+
+    struct State
+    {
+        int systemTime;
+        int frameTime;
+        unsigned frameCount;
+        unsigned pendingDeletions;
+        size_t forcedEntities;
+        bool fenceMoved;
+    };
+    std::map<std::string, State> seen;
+    RecordingCalls calls;
+    calls.SetObserver([&](const std::string& call) {
+        seen[call] = State{GetSystemTime(),
+                           engine->GetUpdateTime(),
+                           engine->GetFrameCount(),
+                           objects->GetNumDeletedObjects(),
+                           engine->GetForcedUpdateEntities().size(),
+                           BaseResourceManager::GetOldestFence() == BaseResourceManager::GetAccessCounter()};
+    });
+    engine->Update(nullptr, true);
+    calls.SetObserver(nullptr);
+
+    struct Step
+    {
+        const char* call;
+        State state;
+    };
+    const Step steps[] = {
+        // Time moves first; the samples come before the frame count and the
+        // frame timer move.
+        {"NetworkStatisticsDisplay::Sample", {25, 0, 2, 25, 1, false}},
+        // Twenty deletions, then the resource upkeep.
+        {"GraphicsEngine::UnloadUnreferencedResources", {25, 25, 3, 5, 1, false}},
+        // Forced updates between the world and the network.
+        {"World::UpdateRegionUsage", {25, 25, 3, 5, 1, false}},
+        {"StubConnectionManager::Update", {25, 25, 3, 5, 0, false}},
+        // The fence moves after everything else.
+        {"EffectResourceManager::EvictOldResources", {25, 25, 3, 5, 0, false}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.call);
+        ASSERT_EQ(seen.count(step.call), 1u);
+        const State& state = seen[step.call];
+        EXPECT_EQ(state.systemTime, step.state.systemTime);
+        EXPECT_EQ(state.frameTime, step.state.frameTime);
+        EXPECT_EQ(state.frameCount, step.state.frameCount);
+        EXPECT_EQ(state.pendingDeletions, step.state.pendingDeletions);
+        EXPECT_EQ(state.forcedEntities, step.state.forcedEntities);
+        EXPECT_EQ(state.fenceMoved, step.state.fenceMoved);
+    }
+    EXPECT_EQ(BaseResourceManager::GetOldestFence(), BaseResourceManager::GetAccessCounter());
+    EXPECT_EQ(calls.GetCalls().back(), "EffectResourceManager::EvictOldResources");
+    // The singletons run first of the per-frame services.
+    EXPECT_EQ(calls.Only({"SoundManager::UnloadUnreferencedResources", "Singleton::Update", "SoundManager::Update"}),
+              (std::vector<std::string>{"SoundManager::UnloadUnreferencedResources", "Singleton::Update",
+                                        "SoundManager::Update"}));
+    engine->GetSingletonManager()->UnRegister(&singleton);
+
+    // A device reset deletes every waiting object at once.
+    engine->PreDeviceReset();
+    EXPECT_EQ(objects->GetNumDeletedObjects(), 0u);
+    engine->PostDeviceReset();
+
+    // The clock goes before the engine would: delete the engine first.
+    delete engine;
+    engine = nullptr;
+}
+
 // A program widget that reports its calls among the engine's.
 class TracingWidget : public DisplayWidget
 {
 public:
-    explicit TracingWidget(const std::string& name) : updateCall(name + "::Update"), renderCall(name + "::Render") {}
-    void Update() override { TraceEngineCall(updateCall.c_str()); }
-    void Render(GraphicsCanvas&) override { TraceEngineCall(renderCall.c_str()); }
+    explicit TracingWidget(const std::string& name) : name(name) {}
+    void Update() override { Trace("::Update"); }
+    void Render(GraphicsCanvas&) override { Trace("::Render"); }
+    bool HandleKeyEvent(const InputDevice::ButtonEvent& event) override
+    {
+        Trace(event.released != 0 ? "::KeyUp" : "::KeyDown");
+        return false;
+    }
+    bool HandleMouseEvent(const InputDevice::MouseEvent&) override
+    {
+        Trace("::Mouse");
+        return false;
+    }
 
 private:
-    std::string updateCall;
-    std::string renderCall;
+    void Trace(const char* operation) const { TraceEngineCall((name + operation).c_str()); }
+
+    std::string name;
 };
+
+TEST_F(EngineTest, InputReachesTheWidgetsAtTheEndOfTheUpdate)
+{
+    ScriptedInput* input = nullptr;
+    engine->SetInputBackendFactory([&input] {
+        auto backend = std::make_unique<ScriptedInput>();
+        input = backend.get();
+        return std::unique_ptr<InputBackend>(std::move(backend));
+    });
+    Initialize();
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->isOpen);
+    TracingWidget widget("Widget");
+    engine->AddWidget(&widget);
+    Frame();
+
+    // Keys in order, then the mouse, after the network and resource upkeep.
+    input->keyState[30] = 0x80;
+    input->PressKey(30, u"a");
+    input->PressKey(48, u"b");
+    input->PressButton(0);
+    RecordingCalls calls;
+    engine->Update(nullptr, true);
+    const std::vector<std::string> upkeep = {
+        "StubConnectionManager::Update",
+        "SoundManager::EvictOldResources",
+        "GraphicsEngine::EvictOldResources",
+        "EffectResourceManager::EvictOldResources",
+        "Widget::KeyDown",
+        "Widget::KeyDown",
+    };
+    const std::vector<std::string> all = calls.GetCalls();
+    ASSERT_GT(all.size(), upkeep.size());
+    const auto mouse = std::find(all.begin(), all.end(), "Widget::Mouse");
+    ASSERT_NE(mouse, all.end());
+    EXPECT_EQ(std::vector<std::string>(mouse - static_cast<std::ptrdiff_t>(upkeep.size()), mouse), upkeep);
+    // Nothing but mouse events after the keys.
+    EXPECT_EQ(std::count(mouse, all.end(), "Widget::Mouse"), all.end() - mouse);
+
+    // Each key is handed over once.
+    calls.Clear();
+    engine->Update(nullptr, true);
+    EXPECT_EQ(calls.Count("Widget::KeyDown"), 0);
+    engine->RemoveWidget(&widget);
+
+    // The engine closes the device it made.
+    engine->Shutdown();
+    EXPECT_EQ(engine->GetInputDevice(), nullptr);
+}
 
 TEST_F(EngineTest, ProgramWidgetsUpdateInOrderAndDrawBeneathTheOverlays)
 {
@@ -399,6 +649,96 @@ TEST_F(EngineTest, ServerFrameAddsClientViewsAndDrawsReplicationWhenAsked)
     EXPECT_EQ(calls.Count("NetworkEntityList::DebugRender"), 0);
 }
 
+TEST_F(EngineTest, PriorFrameFrustumIsTheLastUpdatesView)
+{
+    Initialize();
+    World* world = engine->GetWorld();
+    world->AddRegion("levels/a.lvl", IntVec3(), ABBox(), RegionId());
+    Region* region = world->GetRegion(0);
+    const WorldFrustum view(region, Frustum());
+
+    EXPECT_EQ(engine->GetPriorFrameFrustum().GetRegion(), nullptr);
+    engine->Update(&view, true);
+    EXPECT_EQ(engine->GetPriorFrameFrustum().GetRegion(), region);
+    std::vector<Entity*> entities;
+    EXPECT_TRUE(engine->GetEntitiesInPriorFrameFrustum(entities));
+
+    // A frame without a view leaves none; neither does an unloaded world,
+    // whose regions are gone.
+    engine->Update(nullptr, true);
+    EXPECT_EQ(engine->GetPriorFrameFrustum().GetRegion(), nullptr);
+    engine->Update(&view, true);
+    engine->UnloadWorld();
+    EXPECT_EQ(engine->GetPriorFrameFrustum().GetRegion(), nullptr);
+}
+
+TEST_F(EngineTest, UnpausingGameTimeStartsTheFrameTimerAfresh)
+{
+    FakeClock clock;
+    Initialize();
+    engine->EnableTimeSmoothing(false);
+    clock.Advance(40);
+    engine->Update(nullptr, true);
+    EXPECT_EQ(engine->GetUpdateTime(), 40);
+
+    // Unpausing reports no elapsed time for the frame it ends.
+    PauseGameTime();
+    UnpauseGameTime();
+    EXPECT_EQ(engine->GetUpdateTime(), 0);
+
+    // The paused span is not a frame either.
+    PauseGameTime();
+    clock.Advance(500);
+    engine->Update(nullptr, true);
+    UnpauseGameTime();
+    clock.Advance(16);
+    engine->Update(nullptr, true);
+    EXPECT_EQ(engine->GetUpdateTime(), 16);
+
+    // The same two zero-length steps on request.
+    clock.Advance(30);
+    engine->Update(nullptr, true);
+    EXPECT_EQ(engine->GetUpdateTime(), 30);
+    engine->ResetGameTimer();
+    EXPECT_EQ(engine->GetUpdateTime(), 0);
+
+    // The clock goes before the engine would: delete the engine first.
+    delete engine;
+    engine = nullptr;
+}
+
+TEST_F(EngineTest, OptionDefaultsReachTheGraphicsEngineOnceItExists)
+{
+    std::ofstream(folder + "/defaults.txt") << "quickBuy = true\n";
+    RecordingCalls calls;
+    Initialize();
+    // The settings are read before the graphics engine exists.
+    EXPECT_EQ(calls.Count("GraphicsEngine::SetOptionsToDefaults"), 0);
+
+    engine->GetOptions()->LoadDefaults(folder + "/defaults.txt");
+    EXPECT_EQ(calls.Count("GraphicsEngine::SetOptionsToDefaults"), 1);
+
+    engine->Shutdown();
+    engine->GetOptions()->LoadDefaults(folder + "/defaults.txt");
+    EXPECT_EQ(calls.Count("GraphicsEngine::SetOptionsToDefaults"), 1);
+}
+
+TEST_F(EngineTest, AssertHandlerSettingsAreForwarded)
+{
+    const AssertSettings before = GetAssertSettings();
+    const AssertHandler handler = [](const char*) {};
+    engine->SetAssertHandlerLogPath(folder + "/asserts");
+    engine->InitializeAssertHandler(handler, false, true);
+    const AssertSettings stored = GetAssertSettings();
+    EXPECT_EQ(stored.handler, handler);
+    EXPECT_FALSE(stored.firstSwitch);
+    EXPECT_TRUE(stored.secondSwitch);
+    EXPECT_EQ(stored.logPath, folder + "/asserts");
+
+    InitializeAssertSettings(before.handler, before.firstSwitch, before.secondSwitch);
+    SetAssertSettingsLogPath(before.logPath);
+}
+
 TEST_F(EngineTest, UnloadWorldEmptiesTheWorldButKeepsIt)
 {
     Initialize();
@@ -453,8 +793,32 @@ TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
 {
     Initialize();
     Frame();
+    // Every singleton the engine destroys exists, so each shows its place.
+    PathFinder::Get();
+    WaterTypeManager::Get();
+    GraphicsNoiseGen::Get();
+    DecalTypeManager::Get();
+
+    // What else has been released when a call is made.
+    struct State
+    {
+        bool loaderRunning;
+        bool fontKept;
+        bool worldKept;
+        bool inputKept;
+        bool objectManagerKept;
+        bool databaseKept;
+    };
+    std::map<std::string, State> seen;
     RecordingCalls calls;
+    calls.SetObserver([&](const std::string& call) {
+        ResourceLoader* loader = engine->GetResourceLoader();
+        seen[call] = State{loader != nullptr && loader->IsThreadRunning(), engine->GetUtilityFont() != nullptr,
+                           engine->GetWorld() != nullptr, engine->GetInputDevice() != nullptr,
+                           ObjectManager::HasInstantiated(), engine->GetDatabaseArchive() != nullptr};
+    });
     engine->Shutdown();
+    calls.SetObserver(nullptr);
 
     const std::vector<std::string> expected = {
         "SoundManager::SetEarsPosition",
@@ -472,14 +836,62 @@ TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
         "ClientNetworkShim::~ClientNetworkShim",
         "ServerNetworkShim::~ServerNetworkShim",
         "StubNetworkShim::~StubNetworkShim",
+        "StyleManager::~StyleManager",
+        "Jukebox::~Jukebox",
+        "PathFinder::~PathFinder",
         "ZoneManager::Destroy",
+        "DebugRenderManager::~DebugRenderManager",
+        "WaterTypeManager::~WaterTypeManager",
+        "GraphicsNoiseGen::~GraphicsNoiseGen",
         "UniqueIdMap::Destroy",
+        "DecalTypeManager::~DecalTypeManager",
         "EffectResourceManager::~EffectResourceManager",
         "SoundManager::~SoundManager",
         "PhysicsEngine::~PhysicsEngine",
         "GraphicsEngine::~GraphicsEngine",
     };
     EXPECT_EQ(calls.GetCalls(), expected);
+
+    struct Step
+    {
+        const char* call;
+        State state;
+    };
+    const Step steps[] = {
+        // The loader stops before anything else goes.
+        {"SoundManager::SetEarsPosition", {false, true, true, true, true, true}},
+        // The font is forgotten with the overlays.
+        {"RenderDebugger::~RenderDebugger", {false, false, true, true, true, true}},
+        {"StubNetworkShim::~StubNetworkShim", {false, false, true, true, true, true}},
+        // The world goes after the network, before the singletons.
+        {"StyleManager::~StyleManager", {false, false, false, true, true, true}},
+        // The input device goes between the zone and debug render managers.
+        {"ZoneManager::Destroy", {false, false, false, true, true, true}},
+        {"DebugRenderManager::~DebugRenderManager", {false, false, false, false, true, true}},
+        // The decal types go before the object manager, the services after it.
+        {"DecalTypeManager::~DecalTypeManager", {false, false, false, false, true, true}},
+        {"EffectResourceManager::~EffectResourceManager", {false, false, false, false, false, true}},
+        {"GraphicsEngine::~GraphicsEngine", {false, false, false, false, false, true}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.call);
+        ASSERT_EQ(seen.count(step.call), 1u);
+        const State& state = seen[step.call];
+        EXPECT_EQ(state.loaderRunning, step.state.loaderRunning);
+        EXPECT_EQ(state.fontKept, step.state.fontKept);
+        EXPECT_EQ(state.worldKept, step.state.worldKept);
+        EXPECT_EQ(state.inputKept, step.state.inputKept);
+        EXPECT_EQ(state.objectManagerKept, step.state.objectManagerKept);
+        EXPECT_EQ(state.databaseKept, step.state.databaseKept);
+    }
+    EXPECT_EQ(engine->GetDatabaseArchive(), nullptr);
+    EXPECT_EQ(engine->GetResourceLoader(), nullptr);
+    EXPECT_EQ(engine->GetSingletonManager(), nullptr);
+    EXPECT_FALSE(PathFinder::HasInstantiated());
+    EXPECT_FALSE(WaterTypeManager::HasInstantiated());
+    EXPECT_FALSE(GraphicsNoiseGen::HasInstantiated());
+    EXPECT_FALSE(DecalTypeManager::HasInstantiated());
     EXPECT_EQ(engine->GetGraphicsEngine(), nullptr);
     EXPECT_EQ(engine->GetNetworkConnectionManager(), nullptr);
     EXPECT_EQ(engine->GetNetworkShim(), nullptr);
@@ -633,6 +1045,15 @@ TEST_F(EngineTest, ForcedUpdatesDropIdsWithoutAnEntity)
     UnpauseGameTime();
     engine->Update(nullptr, true);
     EXPECT_TRUE(engine->GetForcedUpdateEntities().empty());
+
+    // A live entity stays listed; outside a loaded level it is not updated.
+    Object* entity = ObjectManager::Get()->CreateObjectFromClassName("Entity");
+    ASSERT_NE(entity, nullptr);
+    engine->RegisterForForcedUpdates(entity->GetObjectId());
+    engine->Update(nullptr, true);
+    EXPECT_EQ(engine->GetForcedUpdateEntities(), std::vector<unsigned>{entity->GetObjectId()});
+    EXPECT_EQ(static_cast<Entity*>(entity)->GetLastFrameUpdated(), 0u);
+    ObjectManager::Get()->DestroyObjectEx(entity, __FILE__, __LINE__);
 }
 
 // Reports its calls among the engine's.

@@ -8,21 +8,30 @@
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/ObjectManager.h"
+#include "Engine/Core/TimeSystem.h"
+#include "Engine/Core/Timer.h"
 #include "Engine/Core/UniqueId.h"
 #include "Engine/Files/DatabaseArchive.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Files/LocalizationManager.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 #include "Engine/Net/SpawnActorPacket.h"
+#include "Engine/Platform/Registry.h"
 #include "Engine/Render/EffectEntity.h"
 #include "Engine/Scene/Actor.h"
+#include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/World/PhysicsObject.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/UniqueIdMap.h"
 #include "Engine/World/World.h"
 #include "Support/ArzWriter.h"
+#include "Support/FakeClock.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 
@@ -58,6 +67,39 @@ protected:
 };
 
 GAME_REGISTER_CLASS(EntityTestProbe, Entity)
+
+// A parent whose attach points and bones sit at different places, and which
+// remembers what its child asked for.
+class AnchorProbe : public Entity
+{
+public:
+    explicit AnchorProbe(Region* region_) : region(region_) {}
+
+    WorldCoords GetAttachedCoordsInRegion(const Name& point, bool applyScale) const override
+    {
+        Remember("point", point, applyScale);
+        return WorldCoords(region, Coords::FromOrigin(Vec3(10.0f, 0.0f, 0.0f)));
+    }
+    WorldCoords GetBoneCoordsInRegion(const Name& bone, bool applyScale) const override
+    {
+        Remember("bone", bone, applyScale);
+        return WorldCoords(region, Coords::FromOrigin(Vec3(0.0f, 10.0f, 0.0f)));
+    }
+
+    mutable std::string askedKind;
+    mutable Name askedName;
+    mutable bool askedScale = false;
+
+private:
+    void Remember(const char* kind, const Name& name, bool applyScale) const
+    {
+        askedKind = kind;
+        askedName = name;
+        askedScale = applyScale;
+    }
+
+    Region* region;
+};
 
 constexpr float kTolerance = 1e-5f;
 
@@ -224,6 +266,30 @@ TEST_F(EntityTest, AttachRefusesNullAndSecondParent)
     EXPECT_EQ(second->GetNumAttachedEntities(), 0);
     // Neither parent is in a region, so the child waits for its first update.
     EXPECT_FALSE(child->HasDoneInitialUpdate());
+}
+
+TEST_F(EntityTest, AttachRefusesToCloseACircle)
+{
+    EntityTestProbe* top = NewProbeAt(Coords::Identity());
+    EntityTestProbe* middle = NewProbe();
+    EntityTestProbe* bottom = NewProbe();
+    top->Attach(middle, Coords::Identity(), "Hand", false, false);
+    middle->Attach(bottom, Coords::Identity(), "Hand", false, false);
+
+    struct Case
+    {
+        const char* name;
+        EntityTestProbe* carrier;
+    };
+    for (const Case& c : {Case{"itself", top}, Case{"its child", middle}, Case{"its grandchild", bottom}})
+    {
+        SCOPED_TRACE(c.name);
+        const int slots = c.carrier->GetNumAttachedEntities();
+        c.carrier->Attach(top, Coords::Identity(), "Hand", false, false);
+        EXPECT_EQ(top->GetParent(), nullptr);
+        EXPECT_EQ(c.carrier->GetNumAttachedEntities(), slots);
+    }
+    EXPECT_EQ(bottom->GetRegion(), region);
 }
 
 TEST_F(EntityTest, StationaryAttachmentKeepsWorldAxesWhileParentTurns)
@@ -513,8 +579,13 @@ TEST_F(EntityTest, ReplicatedVisibilityWaitsForApply)
     Entity receiver;
     NetPacketHeader header;
     NetPacketInBuffer in(&header, reinterpret_cast<const unsigned char*>(packet.GetOutBuffer()), static_cast<int>(size));
+    // After the 16-byte header: the visibility as a little-endian u32.
+    ASSERT_EQ(size, 20u);
+    const auto* wire = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
+    EXPECT_EQ(std::vector<uint8_t>(wire + 16, wire + 20), (std::vector<uint8_t>{2, 0, 0, 0}));
     receiver.ReadReplicationData(in);
     EXPECT_TRUE(in.IsValid());
+    EXPECT_EQ(in.GetRemaining(), 0u);
     EXPECT_EQ(receiver.GetVisibility(), VisibilityFull);
     receiver.ApplyReplicationData();
     EXPECT_EQ(receiver.GetVisibility(), VisibilityAttachmentsOnly);
@@ -578,6 +649,253 @@ TEST_F(EntityTest, HooksAnswerForEntitiesAndActors)
     hooks.GetCoords(probe, coords);
     EXPECT_EQ(coords.GetRegion(), region);
     ExpectNear(coords.GetOrigin().GetRegionPosition(), Vec3(4.0f, 5.0f, 6.0f));
+}
+
+TEST_F(EntityTest, GetCoordsAsksTheParentsBoneOrAttachPoint)
+{
+    struct Case
+    {
+        bool toBone;
+        bool ignoreScale;
+        const char* kind;
+        bool applyScale;
+        Vec3 position;
+    };
+    const Case cases[] = {
+        {false, false, "point", true, Vec3(10.0f, 0.0f, 1.0f)},
+        {false, true, "point", false, Vec3(10.0f, 0.0f, 1.0f)},
+        {true, false, "bone", true, Vec3(0.0f, 10.0f, 1.0f)},
+        {true, true, "bone", false, Vec3(0.0f, 10.0f, 1.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.kind) + (c.ignoreScale ? ", unscaled" : ", scaled"));
+        AnchorProbe parent(region);
+        EntityTestProbe* child = NewProbe();
+        parent.Attach(child, Coords::FromOrigin(Vec3(0.0f, 0.0f, 1.0f)), "Weapon", c.toBone, c.ignoreScale);
+        const WorldCoords placed = child->GetCoords();
+        EXPECT_EQ(parent.askedKind, c.kind);
+        EXPECT_EQ(parent.askedName, Name::Create("Weapon"));
+        EXPECT_EQ(parent.askedScale, c.applyScale);
+        EXPECT_EQ(placed.GetRegion(), region);
+        ExpectNear(placed.GetOrigin().GetRegionPosition(), c.position);
+
+        // Detached, the child is back on its own (empty) placement.
+        parent.Detach(child);
+        EXPECT_EQ(child->GetAttachPoint(), Name::noName);
+        EXPECT_EQ(child->GetCoords().GetRegion(), nullptr);
+    }
+}
+
+TEST_F(EntityTest, CompactionMovesTheLastIdIntoEachEmptySlot)
+{
+    struct Case
+    {
+        const char* name;
+        int count;
+        std::vector<int> detached;
+        std::vector<int> survivors;
+    };
+    const Case cases[] = {
+        {"first of three", 3, {0}, {2, 1}},
+        // The last id moved into slot 0 is empty itself, so slot 0 is filled twice.
+        {"first and last of five", 5, {0, 4}, {3, 1, 2}},
+        {"two in the middle of four", 4, {1, 2}, {0, 3}},
+        {"all of two", 2, {0, 1}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EntityTestProbe* parent = NewProbeAt(Coords::Identity());
+        std::vector<EntityTestProbe*> children;
+        for (int index = 0; index < c.count; ++index)
+        {
+            children.push_back(NewProbe());
+            parent->Attach(children.back(), Coords::Identity(), "Hand", false, false);
+        }
+        for (int index : c.detached)
+            parent->Detach(children[index]);
+        EXPECT_EQ(parent->GetNumAttachedEntities(), c.count);
+
+        parent->Update(16);
+        std::vector<Entity*> expected;
+        for (int index : c.survivors)
+            expected.push_back(children[index]);
+        std::vector<Entity*> actual;
+        for (int slot = 0; slot < parent->GetNumAttachedEntities(); ++slot)
+            actual.push_back(parent->GetAttachedEntity(slot));
+        EXPECT_EQ(actual, expected);
+    }
+}
+
+TEST_F(EntityTest, PreLoadRepeatsOnceHalfASecondHasPassed)
+{
+    FakeClock clock;
+    ResetTimeSystem();
+    InitializeTimeSystem();
+    SystemTimer frameTimer;
+    EntityTestProbe* entity = NewProbe();
+
+    struct Frame
+    {
+        int milliseconds;
+        bool preloads;
+    };
+    const Frame frames[] = {
+        {16, true}, // the first call always preloads
+        {300, false},
+        {199, false},
+        {1, true}, // 500 ms since the last preload
+        {0, false},
+        {600, true},
+        {499, false}, // the 100 ms beyond the interval were not carried over
+        {1, true},
+        {250, false},
+        {250, true},
+    };
+    int index = 0;
+    for (const Frame& frame : frames)
+    {
+        clock.Advance(frame.milliseconds);
+        UpdateTime();
+        frameTimer.Update();
+        ASSERT_EQ(frameTimer.GetElapsedTime(), frame.milliseconds);
+        EXPECT_EQ(entity->PreLoad(frameTimer.GetElapsedTime(), false), frame.preloads) << "frame " << index;
+        ++index;
+    }
+    ResetTimeSystem();
+}
+
+TEST_F(EntityTest, StateBytesAreFlagIdLastWordFirstAndVisibilityByte)
+{
+    const std::vector<uint8_t> expected = {
+        1,    0,    0,    0,    // has an id
+        0x0D, 0x0E, 0x0F, 0x10, // word 3
+        0x09, 0x0A, 0x0B, 0x0C, // word 2
+        0x05, 0x06, 0x07, 0x08, // word 1
+        0x01, 0x02, 0x03, 0x04, // word 0
+        2,                      // visibility
+    };
+    const UniqueId id(0x04030201, 0x08070605, 0x0C0B0A09, 0x100F0E0D);
+
+    Entity saved;
+    saved.SetUniqueID(id);
+    saved.SetVisibility(VisibilityAttachmentsOnly);
+    BinaryWriter writer(64u);
+    saved.SaveState(writer);
+    EXPECT_EQ(writer.GetBytes(), expected);
+
+    Entity restored;
+    BinaryReader reader(expected.data(), static_cast<uint32_t>(expected.size()));
+    restored.RestoreState(reader);
+    EXPECT_TRUE(reader.IsAtEnd());
+    EXPECT_EQ(restored.GetVisibility(), VisibilityAttachmentsOnly);
+    ASSERT_TRUE(restored.HasUniqueID());
+    EXPECT_EQ(restored.GetUniqueID(), id);
+
+    // A state without an id leaves the id the entity has.
+    const std::vector<uint8_t> withoutId = {0, 0, 0, 0, 3};
+    BinaryReader second(withoutId.data(), static_cast<uint32_t>(withoutId.size()));
+    restored.RestoreState(second);
+    EXPECT_EQ(restored.GetUniqueID(), id);
+    EXPECT_EQ(restored.GetVisibility(), VisibilityFull);
+}
+
+TEST_F(EntityTest, RestoredIdLeavesNoMapEntryUnderTheOldOne)
+{
+    UniqueIdMap* map = UniqueIdMap::Get();
+    const UniqueId before(9, 9, 9, 9);
+    const UniqueId saved(1, 2, 3, 4);
+    BinaryWriter writer(64u);
+    writer.WriteBool(true);
+    saved.Write(writer);
+    writer.WriteUInt8(3);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    {
+        Entity entity;
+        entity.SetUniqueID(before);
+        ASSERT_EQ(map->GetEntity(before), &entity);
+
+        BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        entity.RestoreState(reader);
+        EXPECT_EQ(map->GetEntity(before), nullptr);
+        // The restorer decides whether the id enters the map.
+        EXPECT_EQ(map->GetEntity(saved), nullptr);
+        entity.SetUniqueID(entity.GetUniqueID());
+        EXPECT_EQ(map->GetEntity(saved), &entity);
+    }
+    EXPECT_EQ(map->GetCount(), 0u);
+}
+
+TEST_F(EntityTest, AllocatedMemoryCountsTheOwnedParts)
+{
+    Entity entity;
+    const std::size_t bare = entity.CalculateAllocatedMemory();
+    entity.EnsureUniqueID(false);
+    EXPECT_EQ(entity.CalculateAllocatedMemory(), bare + 4);
+    entity.CreatePhysicsObject();
+    EXPECT_EQ(entity.CalculateAllocatedMemory(), bare + 8);
+    EXPECT_EQ(entity.CalculateMemoryUsage(), sizeof(Entity) + bare + 8);
+}
+
+// An initialised engine, whose frames number the entities' updates and
+// preload views.
+class EntityFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Registry::SetFilePath(folder.Path("registry.txt"));
+        folder.WriteFile("data/readme.txt", "");
+        engine = new Engine();
+        gEngine = engine;
+        engine->SetBaseUserPath(folder.Path("user"));
+        engine->SetLogPath(folder.Path("engine"));
+        engine->SetDefaultSettingsPath(folder.Path("defaults.txt"));
+        engine->SetNormalSettingsPath(folder.Path("options.txt"));
+        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
+        ASSERT_TRUE(engine->Initialize(nullptr, GraphicsEngineSettings(), false, false, &fileSystem, "install"));
+    }
+
+    void TearDown() override
+    {
+        delete engine;
+        LocalizationManager::Destroy();
+        Registry::SetFilePath("");
+    }
+
+    TempFolder folder;
+    FileSystem fileSystem;
+    Engine* engine = nullptr;
+};
+
+TEST_F(EntityFrameTest, UpdateAndPreLoadViewFollowTheFrameCount)
+{
+    ObjectManager& objects = *ObjectManager::Get();
+    Entity* parent = DynamicCast<Entity>(objects.CreateObjectFromClassName("EntityTestProbe"));
+    Entity* child = DynamicCast<Entity>(objects.CreateObjectFromClassName("EntityTestProbe"));
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(child, nullptr);
+    parent->Attach(child, Coords::Identity(), "Hand", false, false);
+
+    engine->Update(nullptr, false);
+    engine->Update(nullptr, false);
+    const unsigned frame = engine->GetFrameCount();
+    ASSERT_EQ(frame, 2u);
+    EXPECT_FALSE(parent->InRenderPreLoadFrustum());
+    parent->Update(16);
+    EXPECT_EQ(parent->GetLastFrameUpdated(), frame);
+    parent->SetInRenderPreLoadFrustum();
+    EXPECT_TRUE(parent->InRenderPreLoadFrustum());
+    EXPECT_TRUE(child->InRenderPreLoadFrustum());
+
+    engine->Update(nullptr, false);
+    EXPECT_FALSE(parent->InRenderPreLoadFrustum());
+    EXPECT_FALSE(child->InRenderPreLoadFrustum());
+    EXPECT_EQ(parent->GetLastFrameUpdated(), frame);
+
+    objects.DestroyObjectEx(parent, __FILE__, __LINE__);
+    objects.DestroyPendingObjects(ObjectManager::kNoLimit);
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+#include "Engine/Terrain/WaterTypeManager.h"
+
+#include "Engine/Core/EngineCallTrace.h"
+
+namespace GAME {
+
+WaterTypeManager::~WaterTypeManager()
+{
+    TraceEngineCall("WaterTypeManager::~WaterTypeManager");
+}
+
+} // namespace GAME

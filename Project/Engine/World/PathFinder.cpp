@@ -1,0 +1,12 @@
+#include "Engine/World/PathFinder.h"
+
+#include "Engine/Core/EngineCallTrace.h"
+
+namespace GAME {
+
+PathFinder::~PathFinder()
+{
+    TraceEngineCall("PathFinder::~PathFinder");
+}
+
+} // namespace GAME
