@@ -1,6 +1,5 @@
 #include <concepts>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,6 +14,7 @@
 #include "Engine/Core/UniqueId.h"
 #include "Engine/Core/Vec3.h"
 #include "Engine/Files/File.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -258,26 +258,12 @@ TEST(BinaryStreamTest, WriterWithoutDestinationWritesNothing)
     EXPECT_EQ(writer.GetSize(), 0u);
 }
 
-class BinaryStreamFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/binarystreamXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder;
-};
+using BinaryStreamFileTest = TempFolderTest;
 
 TEST_F(BinaryStreamFileTest, FileWriterCreatesFoldersAndFillsInChunkLengths)
 {
     // Backslashes separate folders as well as slashes.
-    const std::string path = folder + "/saves\\slot1/level.bin";
+    const std::string path = folder.Path("saves\\slot1/level.bin");
     {
         BinaryWriter writer(path);
         ASSERT_TRUE(writer.IsFileMode());
@@ -288,7 +274,7 @@ TEST_F(BinaryStreamFileTest, FileWriterCreatesFoldersAndFillsInChunkLengths)
         EXPECT_EQ(writer.GetPosition(), 16u);
         EXPECT_TRUE(writer.Close());
     }
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/saves/slot1/level.bin"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path("saves/slot1/level.bin")));
 
     BinaryReader reader(path);
     ASSERT_TRUE(reader.IsValid());
@@ -303,12 +289,12 @@ TEST_F(BinaryStreamFileTest, FileWriterCreatesFoldersAndFillsInChunkLengths)
 
 TEST_F(BinaryStreamFileTest, UnopenableFilesGiveAnInvalidWriterAndAFailedEmptyReader)
 {
-    BinaryWriter writer(folder); // a folder cannot be opened as a file
+    BinaryWriter writer(folder.Root().string()); // a folder cannot be opened as a file
     writer.WriteUInt32(1);
     EXPECT_FALSE(writer.IsValid());
     EXPECT_EQ(writer.GetSize(), 0u);
 
-    BinaryReader reader(folder + "/missing.bin");
+    BinaryReader reader(folder.Path("missing.bin"));
     EXPECT_FALSE(reader.IsValid());
     EXPECT_EQ(reader.GetSize(), 0u);
     EXPECT_EQ(reader.ReadUInt32(), 0u);
@@ -320,7 +306,7 @@ TEST_F(BinaryStreamFileTest, ChunkedWriterWritesItsBlocksToAFile)
     writer.BeginChunk(1);
     writer.WriteString("blocks");
     writer.EndChunk();
-    const std::string path = folder + "/world/map.bin";
+    const std::string path = folder.Path("world/map.bin");
     ASSERT_TRUE(writer.WriteToPath(path));
 
     BinaryReader reader(path);

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Core/Engine.h"
@@ -24,7 +24,6 @@
 #include "Engine/Files/LocalizationManager.h"
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/NetPacket.h"
-#include "Engine/Net/NetworkControllerBase.h"
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/Net/NetworkPacketCreatorBase.h"
 #include "Engine/Net/NetworkShim.h"
@@ -33,7 +32,9 @@
 #include "Engine/World/World.h"
 #include "Support/ArzWriter.h"
 #include "Support/CommaLocale.h"
+#include "Support/EngineFixture.h"
 #include "Support/RecordingCalls.h"
+#include "Support/TestNetworkController.h"
 
 namespace GAME {
 namespace {
@@ -127,45 +128,12 @@ std::vector<unsigned char> WithCrc32(std::vector<unsigned char> data, uint32_t t
     return data;
 }
 
-// A fresh engine with its own folder of user files and settings values;
-// Initialize brings it up over a data folder whose database is written
-// first.
-class EngineServicesTest : public ::testing::Test
+// A fresh engine; Initialize brings it up in editor mode over a data folder
+// whose database is written first.
+class EngineServicesTest : public EngineFixture
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "servicesXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        Registry::SetFilePath(folder + "/registry.txt");
-        fs::create_directories(folder + "/data");
-
-        engine = new Engine();
-        gEngine = engine;
-        engine->SetBaseUserPath(folder);
-        engine->SetLogPath(folder + "/engine");
-        engine->SetDefaultSettingsPath(folder + "/defaults.txt");
-        engine->SetNormalSettingsPath(folder + "/options.txt");
-    }
-
-    void TearDown() override
-    {
-        delete engine;
-        LocalizationManager::Destroy();
-        Registry::SetFilePath("");
-        fs::remove_all(folder);
-    }
-
-    void Initialize()
-    {
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder + "/data", nullptr, false, false, false));
-        ASSERT_TRUE(engine->Initialize(nullptr, GraphicsEngineSettings(), true, false, &fileSystem, "install"));
-    }
-
-    std::string folder;
-    FileSystem fileSystem;
-    Engine* engine = nullptr;
+    void Initialize() { EngineFixture::Initialize(true); }
 };
 
 TEST_F(EngineServicesTest, ExpansionFolderFromItsSettingsValue)
@@ -236,8 +204,8 @@ TEST_F(EngineServicesTest, BaseGameVersionFromItsValueOrItsProgramFile)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string install = folder + "/install" + std::to_string(++run);
-        Registry::SetFilePath(folder + "/registry" + std::to_string(run) + ".txt");
+        const std::string install = folder.Path("install") + std::to_string(++run);
+        Registry::SetFilePath(folder.Path("registry") + std::to_string(run) + ".txt");
         fs::create_directories(install);
         if (c.storedVersion != nullptr)
         {
@@ -269,9 +237,9 @@ TEST_F(EngineServicesTest, BaseGameVersionFromItsValueOrItsProgramFile)
 TEST_F(EngineServicesTest, VoicePatchOfTheLanguageUntilItHasRun)
 {
     for (const char* code : {"EN", "FR", "DE"})
-        WriteText(folder + "/text/Text_" + std::string(code) + "/xDialog.txt", "tagHello=hello\n");
+        WriteText(folder.Path("text/Text_") + std::string(code) + "/xDialog.txt", "tagHello=hello\n");
     FileSystem texts;
-    ASSERT_TRUE(texts.AddSource(FileSystem::PartitionBase, folder + "/text", nullptr, false, false, false));
+    ASSERT_TRUE(texts.AddSource(FileSystem::PartitionBase, folder.Path("text"), nullptr, false, false, false));
     LocalizationManager* localization = LocalizationManager::Instance();
     localization->SetFileSystem(&texts);
     ASSERT_TRUE(Registry::WriteString(kExpansionKey, kInstallLocationValue, "/games/vorlund"));
@@ -287,16 +255,16 @@ TEST_F(EngineServicesTest, VoicePatchOfTheLanguageUntilItHasRun)
         {"French", "/games/vorlund\\Patch/FrenchVOPatch.exe", "xtagFrenchPatch"},
         {"German", "/games/vorlund\\Patch/GermanVOPatch.exe", "xtagGermanPatch"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.language);
-        localization->Load(c.language);
+    // The patch program and its tag offered in a language.
+    const auto offered = [&](const char* language) {
+        localization->Load(language);
         std::string program = "stale";
         std::string tag = "stale";
         Engine::GetKVGermanOrFrenchVOPatchName(program, tag);
-        EXPECT_EQ(program, c.program);
-        EXPECT_EQ(tag, c.tag);
-    }
+        return std::make_pair(program, tag);
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(offered(c.language), std::make_pair(std::string(c.program), std::string(c.tag))) << c.language;
 
     // Once the patch has run, no language offers it.
     engine->SetRanKVGermanOrFrenchVOPatch();
@@ -304,28 +272,20 @@ TEST_F(EngineServicesTest, VoicePatchOfTheLanguageUntilItHasRun)
     ASSERT_TRUE(Registry::ReadDword(kBaseGameKey, kVoicePatchInstalledValue, installed));
     EXPECT_EQ(installed, 1u);
     for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.language);
-        localization->Load(c.language);
-        std::string program = "stale";
-        std::string tag = "stale";
-        Engine::GetKVGermanOrFrenchVOPatchName(program, tag);
-        EXPECT_EQ(program, "");
-        EXPECT_EQ(tag, "");
-    }
+        EXPECT_EQ(offered(c.language), std::make_pair(std::string(), std::string())) << c.language;
 }
 
 TEST_F(EngineServicesTest, ModMergesItsDatabaseAndResourcesUntilCleansed)
 {
-    WriteBytes(folder + "/data/database.arz", Database("base", 1));
-    const std::string mod = folder + "/CustomMaps/island";
+    WriteBytes(folder.Path("data/database.arz"), Database("base", 1));
+    const std::string mod = folder.Path("CustomMaps/island");
     WriteBytes(mod + "/Database/island.arz", Database("island", 2));
     // A resource folder serves its archives, each under the archive's name.
     WriteArchive(mod + "/Resources/Text.arc", {{"modStrings.txt", "tagIsland=Island\n"}});
     WriteArchive(mod + "/Resources/Maps.arc", {{"island.map", "map"}});
     Initialize();
 
-    ASSERT_TRUE(engine->InitializeMod("island", folder + "/"));
+    ASSERT_TRUE(engine->InitializeMod("island", folder.Root().string() + "/"));
     EXPECT_TRUE(engine->IsCustomDatabaseLoaded());
     EXPECT_EQ(engine->GetDatabaseArchive()->GetArchiveCount(), 2u);
     EXPECT_EQ(RecordValue("records/base.dbr"), 1);
@@ -344,12 +304,12 @@ TEST_F(EngineServicesTest, ModMergesItsDatabaseAndResourcesUntilCleansed)
     EXPECT_TRUE(fileSystem.DoesFileExist("maps/island.map"));
 
     // A second cleansing reloads nothing: it would find no database now.
-    fs::remove(folder + "/data/database.arz");
+    fs::remove(folder.Path("data/database.arz"));
     engine->CleanseDatabase();
     EXPECT_EQ(engine->GetDatabaseArchive()->GetArchiveCount(), 1u);
 
     // A custom map's database is merged the same way.
-    const std::string map = folder + "/maps/cove.arz";
+    const std::string map = folder.Path("maps/cove.arz");
     WriteBytes(map, Database("cove", 3));
     engine->LoadCustomMapDatabase(map);
     EXPECT_TRUE(engine->IsCustomDatabaseLoaded());
@@ -360,12 +320,12 @@ TEST_F(EngineServicesTest, ModMergesItsDatabaseAndResourcesUntilCleansed)
 
 TEST_F(EngineServicesTest, ModNamesThatLeaveTheirFolderAreRefused)
 {
-    WriteBytes(folder + "/data/database.arz", Database("base", 1));
+    WriteBytes(folder.Path("data/database.arz"), Database("base", 1));
     // What each name would reach if it were used.
-    WriteBytes(folder + "/Database/.arz", Database("escaped", 9));
-    WriteBytes(folder + "/escape/Database/escape.arz", Database("escaped", 9));
+    WriteBytes(folder.Path("Database/.arz"), Database("escaped", 9));
+    WriteBytes(folder.Path("escape/Database/escape.arz"), Database("escaped", 9));
     Initialize();
-    ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionMod, folder + "/data", nullptr, false, false, false));
+    ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionMod, folder.Path("data"), nullptr, false, false, false));
     const std::vector<FileSource*> modSources = fileSystem.GetSources(FileSystem::PartitionMod);
     const DatabaseArchive* database = engine->GetDatabaseArchive();
 
@@ -375,7 +335,7 @@ TEST_F(EngineServicesTest, ModNamesThatLeaveTheirFolderAreRefused)
     for (const std::string& name : names)
     {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(engine->InitializeMod(name, folder + "/CustomMaps/x/"));
+        EXPECT_FALSE(engine->InitializeMod(name, folder.Path("CustomMaps/x/")));
         EXPECT_FALSE(engine->IsCustomDatabaseLoaded());
         EXPECT_EQ(engine->GetDatabaseArchive(), database);
         EXPECT_EQ(fileSystem.GetSources(FileSystem::PartitionMod), modSources);
@@ -424,17 +384,17 @@ TEST_F(EngineServicesTest, SigningTextSettingReplacesTheInstallationText)
 
 TEST_F(EngineServicesTest, DataFolderFromTheOptions)
 {
-    fs::create_directories(folder + "/gamedata");
+    fs::create_directories(folder.Path("gamedata"));
     struct Case
     {
         std::string option;
         std::string expected;
     };
     const Case cases[] = {
-        {folder + "/gamedata", folder + "/gamedata\\"},
-        {folder + "/gamedata/", folder + "/gamedata\\"},
-        {folder + "/gamedata\\", folder + "/gamedata\\"},
-        {folder + "/missing", ""},
+        {folder.Path("gamedata"), folder.Path("gamedata") + "\\"},
+        {folder.Path("gamedata/"), folder.Path("gamedata") + "\\"},
+        {folder.Path("gamedata") + "\\", folder.Path("gamedata") + "\\"},
+        {folder.Path("missing"), ""},
         {"", ""},
     };
     for (const Case& c : cases)
@@ -488,8 +448,8 @@ TEST_F(EngineServicesTest, NetworkDiagnosticsReachOnlyTheActiveRole)
     EXPECT_FALSE(client->GetNetworkLogging());
     // The active shim writes its packet statistics.
     engine->DumpCharacterStatsToFile(nullptr);
-    engine->DumpCharacterStatsToFile((folder + "/packets.txt").c_str());
-    EXPECT_TRUE(fs::exists(folder + "/packets.txt"));
+    engine->DumpCharacterStatsToFile((folder.Path("packets.txt")).c_str());
+    EXPECT_TRUE(fs::exists(folder.Path("packets.txt")));
 
     // A client's view is kept only while hosting.
     World* world = engine->GetWorld();
@@ -513,10 +473,10 @@ TEST_F(EngineServicesTest, ResourceLogIsWrittenOnlyToAFileThatOpens)
 {
     Initialize();
     engine->WriteResourceLog(nullptr);
-    engine->WriteResourceLog((folder + "/missing/resources.txt").c_str());
-    EXPECT_FALSE(fs::exists(folder + "/missing"));
-    engine->WriteResourceLog((folder + "/resources.txt").c_str());
-    EXPECT_TRUE(fs::exists(folder + "/resources.txt"));
+    engine->WriteResourceLog((folder.Path("missing/resources.txt")).c_str());
+    EXPECT_FALSE(fs::exists(folder.Path("missing")));
+    engine->WriteResourceLog((folder.Path("resources.txt")).c_str());
+    EXPECT_TRUE(fs::exists(folder.Path("resources.txt")));
 }
 
 TEST_F(EngineServicesTest, NetworkRolesSwitchAndShutDownToTheStub)
@@ -567,33 +527,10 @@ TEST_F(EngineServicesTest, NetworkRolesSwitchAndShutDownToTheStub)
     EXPECT_FALSE(engine->IsNetworkEnabled());
 }
 
-// Records what the engine asks of the program's controller.
-class RecordingController : public NetworkControllerBase
-{
-public:
-    void HandlePacket(NetPacket*) override {}
-    void RemoveHost(int) override {}
-    void Update() override {}
-    void SendChatMessage(const std::u16string&) override {}
-    void SendSessionInfo(int) override {}
-    void AddEntityToHost(int host, Entity* entity) override { added.emplace_back(host, entity); }
-    void RemoveEntitiesFromHost(int host, const std::vector<Entity*>& entities) override
-    {
-        removed.emplace_back(host, entities);
-    }
-    void OnEntityAddedToWorld(Entity*, bool) override {}
-    void OnEntitySpawnFailed(unsigned) override {}
-    int GetPositionUpdateCount() override { return 0; }
-    bool SendClientReady() override { return true; }
-
-    std::vector<std::pair<int, Entity*>> added;
-    std::vector<std::pair<int, std::vector<Entity*>>> removed;
-};
-
 TEST_F(EngineServicesTest, ClientViewDropsTheEntitiesItNoLongerSees)
 {
     Initialize();
-    RecordingController controller;
+    TestNetworkController controller;
     engine->SetNetworkController(&controller);
     engine->SetAsNetworkServer();
     World* world = engine->GetWorld();
@@ -627,24 +564,24 @@ TEST_F(EngineServicesTest, ClientViewDropsTheEntitiesItNoLongerSees)
             engine->SetAsNetworkServer();
         else
             engine->SetAsNetworkClient();
-        controller.removed.clear();
+        controller.removedFromHost.clear();
         engine->UpdateFrustum(3, view);
-        EXPECT_EQ(controller.removed.size(), c.removeCalls);
+        EXPECT_EQ(controller.removedFromHost.size(), c.removeCalls);
     }
-    ASSERT_EQ(controller.removed.size(), 1u);
-    EXPECT_EQ(controller.removed[0].first, 3);
-    std::vector<Entity*> removed = controller.removed[0].second;
+    ASSERT_EQ(controller.removedFromHost.size(), 1u);
+    EXPECT_EQ(controller.removedFromHost[0].first, 3);
+    std::vector<Entity*> removed = controller.removedFromHost[0].second;
     std::sort(removed.begin(), removed.end());
     std::vector<Entity*> expected = {&known1, &known2};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(removed, expected);
-    EXPECT_TRUE(controller.added.empty());
+    EXPECT_TRUE(controller.addedToHost.empty());
 
     // Nothing known, nothing to remove: the controller is not called.
     client->entities = {{&pending, 500}};
-    controller.removed.clear();
+    controller.removedFromHost.clear();
     engine->UpdateFrustum(3, view);
-    EXPECT_TRUE(controller.removed.empty());
+    EXPECT_TRUE(controller.removedFromHost.empty());
     engine->SetNetworkController(nullptr);
 }
 
@@ -663,7 +600,7 @@ TEST_F(EngineServicesTest, ResourceUpkeepReachesEachManagerInItsOrder)
 
 TEST_F(EngineServicesTest, ScreenShotAnswersTheGraphicsEngine)
 {
-    const std::string path = folder + "/shot.png";
+    const std::string path = folder.Path("shot.png");
     EXPECT_FALSE(engine->SaveScreenShot(path.c_str())); // no graphics engine yet
     Initialize();
     EXPECT_FALSE(engine->SaveScreenShot(nullptr));
@@ -675,8 +612,8 @@ TEST_F(EngineServicesTest, ScreenShotAnswersTheGraphicsEngine)
 TEST_F(EngineServicesTest, PatchFileNameIsKeptButNeverRun)
 {
     // A "patch" that would leave a mark if anything started it.
-    const std::string marker = folder + "/patch-ran";
-    const std::string patch = folder + "/patch.sh";
+    const std::string marker = folder.Path("patch-ran");
+    const std::string patch = folder.Path("patch.sh");
     WriteText(patch, "#!/bin/sh\ntouch '" + marker + "'\n");
     fs::permissions(patch, fs::perms::owner_all);
 

@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,30 +17,24 @@
 #include "Engine/Core/SingletonManager.h"
 #include "Engine/Core/Thread.h"
 #include "Engine/Core/TimeSystem.h"
-#include "Engine/Files/BaseResourceManager.h"
 #include "Engine/Files/DatabaseArchive.h"
-#include "Engine/Files/FileSystem.h"
 #include "Engine/Files/LoadTable.h"
-#include "Engine/Files/LocalizationManager.h"
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/Net/NetworkStatisticsDisplay.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Render/DebugRenderManager.h"
-#include "Engine/Render/DecalTypeManager.h"
 #include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsNoiseGen.h"
 #include "Engine/Scene/ResetObject.h"
 #include "Engine/Scene/ResourceLoader.h"
 #include "Engine/Scene/StyleManager.h"
-#include "Engine/Terrain/WaterTypeManager.h"
 #include "Engine/World/MapChunkCallback.h"
-#include "Engine/World/PathFinder.h"
 #include "Engine/World/PhysicsEngine.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Support/ArzWriter.h"
+#include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/RecordingCalls.h"
 #include "Support/ScriptedInput.h"
@@ -53,70 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
-
-// A fresh engine in its own folder of user files, with the settings values of
-// the test, published as gEngine; deleted again after each test.
-class EngineTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "engineXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        Registry::SetFilePath(folder + "/registry.txt");
-        fs::create_directories(folder + "/data");
-        fs::create_directories(folder + "/log");
-
-        engine = new Engine();
-        gEngine = engine;
-        engine->SetBaseUserPath(folder);
-        engine->SetLogPath(folder + "/log/engine");
-        engine->SetDefaultSettingsPath(folder + "/defaults.txt");
-        engine->SetNormalSettingsPath(folder + "/options.txt");
-        engine->SetKeymapPath(folder + "/keybindings.txt");
-    }
-
-    void TearDown() override
-    {
-        delete engine;
-        LocalizationManager::Destroy();
-        Registry::SetFilePath("");
-        fs::remove_all(folder);
-    }
-
-    // The data folder's files are listed here: write them first.
-    void Initialize(bool editorMode = false)
-    {
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder + "/data", nullptr, false, false, false));
-        ASSERT_TRUE(engine->Initialize(nullptr, GraphicsEngineSettings(), editorMode, false, &fileSystem, "install"));
-    }
-
-    void Frame(const WorldFrustum* view = nullptr, bool updateWorld = true)
-    {
-        engine->Update(view, updateWorld);
-        engine->Render();
-        engine->PresentSurface();
-    }
-
-    std::string folder;
-    FileSystem fileSystem;
-    Engine* engine = nullptr;
-};
+using EngineTest = EngineFixture;
 
 TEST_F(EngineTest, ConstructionOpensNothing)
 {
@@ -126,7 +54,7 @@ TEST_F(EngineTest, ConstructionOpensNothing)
     EXPECT_EQ(engine->GetNetworkConnectionManager(), nullptr);
     EXPECT_NE(engine->GetSingletonManager(), nullptr);
     EXPECT_EQ(engine->GetUtilityFontStyle(), "Records/UI/FontStyles/WhiteArial.dbr");
-    EXPECT_FALSE(fs::exists(folder + "/log/engine.html"));
+    EXPECT_FALSE(fs::exists(folder.Path("log/engine.html")));
 }
 
 TEST_F(EngineTest, InitializeCreatesTheServicesInOrder)
@@ -175,82 +103,6 @@ TEST_F(EngineTest, InitializeCreatesTheServicesInOrder)
     EXPECT_TRUE(DebugRenderManager::HasInstantiated());
     EXPECT_NE(engine->GetInputDevice(), nullptr);
     EXPECT_EQ(engine->GetDisplay().GetNumWidgets(), 2);
-}
-
-TEST_F(EngineTest, InitializeStepsFallBetweenTheServices)
-{
-    // What has been set up when a service is called.
-    struct State
-    {
-        bool logWritten;
-        bool mainThreadNamed;
-        unsigned engineCategory;
-        bool database;
-        bool loaderRunning;
-        bool effects;
-        bool input;
-        int widgets;
-        bool world;
-        bool gameTimePaused;
-    };
-    std::map<std::string, State> seen;
-    gLogEngine = 0;
-    RecordingCalls calls;
-    calls.SetObserver([&](const std::string& call) {
-        ResourceLoader* loader = engine->GetResourceLoader();
-        seen[call] = State{fs::exists(folder + "/log/engine.xml") && !ReadText(folder + "/log/engine.xml").empty(),
-                           GetThreadName() == "Main Thread",
-                           gLogEngine,
-                           engine->GetDatabaseArchive() != nullptr,
-                           loader != nullptr && loader->IsThreadRunning(),
-                           engine->GetEffectResourceManager() != nullptr,
-                           engine->GetInputDevice() != nullptr,
-                           engine->GetDisplay().GetNumWidgets(),
-                           engine->GetWorld() != nullptr,
-                           IsGameTimePaused()};
-    });
-    SetThreadName("Test Thread");
-    Initialize();
-    calls.SetObserver(nullptr);
-
-    struct Step
-    {
-        const char* call;
-        State state;
-    };
-    const Step steps[] = {
-        // The thread and the logs come first, the categories after the device.
-        {"GraphicsEngine::GraphicsEngine", {true, true, 0, false, false, false, false, 0, false, true}},
-        // The database, then the loader and the effects, before the graphics
-        // engine is set up.
-        {"EffectResourceManager::EffectResourceManager", {true, true, 1, true, true, false, false, 0, false, true}},
-        {"GraphicsEngine::Initialize", {true, true, 1, true, true, true, false, 0, false, true}},
-        // Input between physics and sound.
-        {"PhysicsEngine::Initialize", {true, true, 1, true, true, true, false, 0, false, true}},
-        {"SoundManager::SoundManager", {true, true, 1, true, true, true, true, 0, false, true}},
-        // The overlays before the network roles.
-        {"ClientConnectionManager::ClientConnectionManager", {true, true, 1, true, true, true, true, 2, false, true}},
-        // The world and running time last.
-        {"DebugRenderManager::SetFont", {true, true, 1, true, true, true, true, 2, false, true}},
-    };
-    for (const Step& step : steps)
-    {
-        SCOPED_TRACE(step.call);
-        ASSERT_EQ(seen.count(step.call), 1u);
-        const State& state = seen[step.call];
-        EXPECT_EQ(state.logWritten, step.state.logWritten);
-        EXPECT_EQ(state.mainThreadNamed, step.state.mainThreadNamed);
-        EXPECT_EQ(state.engineCategory, step.state.engineCategory);
-        EXPECT_EQ(state.database, step.state.database);
-        EXPECT_EQ(state.loaderRunning, step.state.loaderRunning);
-        EXPECT_EQ(state.effects, step.state.effects);
-        EXPECT_EQ(state.input, step.state.input);
-        EXPECT_EQ(state.widgets, step.state.widgets);
-        EXPECT_EQ(state.world, step.state.world);
-        EXPECT_EQ(state.gameTimePaused, step.state.gameTimePaused);
-    }
-    EXPECT_NE(engine->GetWorld(), nullptr);
-    EXPECT_FALSE(IsGameTimePaused());
 }
 
 TEST_F(EngineTest, EditorModeHasNoInputDevice)
@@ -318,103 +170,6 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
     EXPECT_EQ(calls.GetCalls(), secondUpdate);
     EXPECT_EQ(engine->GetFrameCount(), 2u);
     EXPECT_EQ(engine->GetGraphicsEngine()->GetCanvas()->GetFrameCount(), 1u);
-}
-
-// Reports its per-frame call from the singleton manager.
-class TracingSingleton : public SingletonInterface
-{
-public:
-    void Update(int) override { TraceEngineCall("Singleton::Update"); }
-};
-
-TEST_F(EngineTest, FrameStepsFallBetweenTheServices)
-{
-    FakeClock clock;
-    Initialize();
-    engine->EnableTimeSmoothing(false);
-    TracingSingleton singleton;
-    engine->GetSingletonManager()->Register(&singleton);
-    Frame();
-    Frame();
-    clock.Advance(25);
-
-    // Twenty-five objects wait for deletion; an id without an object is
-    // registered for forced updates; resources have been used since the main
-    // thread's last fence.
-    ObjectManager* objects = ObjectManager::Get();
-    for (int i = 0; i < 25; ++i)
-        objects->DestroyObjectEx(objects->CreateObjectFromClassName("Entity"), __FILE__, __LINE__);
-    ASSERT_EQ(objects->GetNumDeletedObjects(), 25u);
-    engine->RegisterForForcedUpdates(0x0FFFFFFF);
-    BaseResourceManager::IncrementAccessCounter();
-
-    struct State
-    {
-        int systemTime;
-        int frameTime;
-        unsigned frameCount;
-        unsigned pendingDeletions;
-        size_t forcedEntities;
-        bool fenceMoved;
-    };
-    std::map<std::string, State> seen;
-    RecordingCalls calls;
-    calls.SetObserver([&](const std::string& call) {
-        seen[call] = State{GetSystemTime(),
-                           engine->GetUpdateTime(),
-                           engine->GetFrameCount(),
-                           objects->GetNumDeletedObjects(),
-                           engine->GetForcedUpdateEntities().size(),
-                           BaseResourceManager::GetOldestFence() == BaseResourceManager::GetAccessCounter()};
-    });
-    engine->Update(nullptr, true);
-    calls.SetObserver(nullptr);
-
-    struct Step
-    {
-        const char* call;
-        State state;
-    };
-    const Step steps[] = {
-        // Time moves first; the samples come before the frame count and the
-        // frame timer move.
-        {"NetworkStatisticsDisplay::Sample", {25, 0, 2, 25, 1, false}},
-        // Twenty deletions, then the resource upkeep.
-        {"GraphicsEngine::UnloadUnreferencedResources", {25, 25, 3, 5, 1, false}},
-        // Forced updates between the world and the network.
-        {"World::UpdateRegionUsage", {25, 25, 3, 5, 1, false}},
-        {"StubConnectionManager::Update", {25, 25, 3, 5, 0, false}},
-        // The fence moves after everything else.
-        {"EffectResourceManager::EvictOldResources", {25, 25, 3, 5, 0, false}},
-    };
-    for (const Step& step : steps)
-    {
-        SCOPED_TRACE(step.call);
-        ASSERT_EQ(seen.count(step.call), 1u);
-        const State& state = seen[step.call];
-        EXPECT_EQ(state.systemTime, step.state.systemTime);
-        EXPECT_EQ(state.frameTime, step.state.frameTime);
-        EXPECT_EQ(state.frameCount, step.state.frameCount);
-        EXPECT_EQ(state.pendingDeletions, step.state.pendingDeletions);
-        EXPECT_EQ(state.forcedEntities, step.state.forcedEntities);
-        EXPECT_EQ(state.fenceMoved, step.state.fenceMoved);
-    }
-    EXPECT_EQ(BaseResourceManager::GetOldestFence(), BaseResourceManager::GetAccessCounter());
-    EXPECT_EQ(calls.GetCalls().back(), "EffectResourceManager::EvictOldResources");
-    // The singletons run first of the per-frame services.
-    EXPECT_EQ(calls.Only({"SoundManager::UnloadUnreferencedResources", "Singleton::Update", "SoundManager::Update"}),
-              (std::vector<std::string>{"SoundManager::UnloadUnreferencedResources", "Singleton::Update",
-                                        "SoundManager::Update"}));
-    engine->GetSingletonManager()->UnRegister(&singleton);
-
-    // A device reset deletes every waiting object at once.
-    engine->PreDeviceReset();
-    EXPECT_EQ(objects->GetNumDeletedObjects(), 0u);
-    engine->PostDeviceReset();
-
-    // The clock goes before the engine would: delete the engine first.
-    delete engine;
-    engine = nullptr;
 }
 
 // A program widget that reports its calls among the engine's.
@@ -709,17 +464,17 @@ TEST_F(EngineTest, UnpausingGameTimeStartsTheFrameTimerAfresh)
 
 TEST_F(EngineTest, OptionDefaultsReachTheGraphicsEngineOnceItExists)
 {
-    std::ofstream(folder + "/defaults.txt") << "quickBuy = true\n";
+    std::ofstream(folder.Path("defaults.txt")) << "quickBuy = true\n";
     RecordingCalls calls;
     Initialize();
     // The settings are read before the graphics engine exists.
     EXPECT_EQ(calls.Count("GraphicsEngine::SetOptionsToDefaults"), 0);
 
-    engine->GetOptions()->LoadDefaults(folder + "/defaults.txt");
+    engine->GetOptions()->LoadDefaults(folder.Path("defaults.txt"));
     EXPECT_EQ(calls.Count("GraphicsEngine::SetOptionsToDefaults"), 1);
 
     engine->Shutdown();
-    engine->GetOptions()->LoadDefaults(folder + "/defaults.txt");
+    engine->GetOptions()->LoadDefaults(folder.Path("defaults.txt"));
     EXPECT_EQ(calls.Count("GraphicsEngine::SetOptionsToDefaults"), 1);
 }
 
@@ -727,13 +482,13 @@ TEST_F(EngineTest, AssertHandlerSettingsAreForwarded)
 {
     const AssertSettings before = GetAssertSettings();
     const AssertHandler handler = [](const char*) {};
-    engine->SetAssertHandlerLogPath(folder + "/asserts");
+    engine->SetAssertHandlerLogPath(folder.Path("asserts"));
     engine->InitializeAssertHandler(handler, false, true);
     const AssertSettings stored = GetAssertSettings();
     EXPECT_EQ(stored.handler, handler);
     EXPECT_FALSE(stored.firstSwitch);
     EXPECT_TRUE(stored.secondSwitch);
-    EXPECT_EQ(stored.logPath, folder + "/asserts");
+    EXPECT_EQ(stored.logPath, folder.Path("asserts"));
 
     InitializeAssertSettings(before.handler, before.firstSwitch, before.secondSwitch);
     SetAssertSettingsLogPath(before.logPath);
@@ -789,138 +544,6 @@ TEST_F(EngineTest, IdleRendersNothingAndRearmsEviction)
     EXPECT_FALSE(engine->GetIdle());
 }
 
-TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
-{
-    Initialize();
-    Frame();
-    // Every singleton the engine destroys exists, so each shows its place.
-    PathFinder::Get();
-    WaterTypeManager::Get();
-    GraphicsNoiseGen::Get();
-    DecalTypeManager::Get();
-
-    // What else has been released when a call is made.
-    struct State
-    {
-        bool loaderRunning;
-        bool fontKept;
-        bool worldKept;
-        bool inputKept;
-        bool objectManagerKept;
-        bool databaseKept;
-    };
-    std::map<std::string, State> seen;
-    RecordingCalls calls;
-    calls.SetObserver([&](const std::string& call) {
-        ResourceLoader* loader = engine->GetResourceLoader();
-        seen[call] = State{loader != nullptr && loader->IsThreadRunning(), engine->GetUtilityFont() != nullptr,
-                           engine->GetWorld() != nullptr, engine->GetInputDevice() != nullptr,
-                           ObjectManager::HasInstantiated(), engine->GetDatabaseArchive() != nullptr};
-    });
-    engine->Shutdown();
-    calls.SetObserver(nullptr);
-
-    const std::vector<std::string> expected = {
-        "SoundManager::SetEarsPosition",
-        "World::Unload",
-        "Jukebox::Clean",
-        "AmbianceManager::Reset",
-        "RenderDebugger::~RenderDebugger",
-        "NetworkStatisticsDisplay::~NetworkStatisticsDisplay",
-        "ClientConnectionManager::Shutdown",
-        "ServerConnectionManager::Shutdown",
-        "StubConnectionManager::Shutdown",
-        "ClientConnectionManager::~ClientConnectionManager",
-        "ServerConnectionManager::~ServerConnectionManager",
-        "StubConnectionManager::~StubConnectionManager",
-        "ClientNetworkShim::~ClientNetworkShim",
-        "ServerNetworkShim::~ServerNetworkShim",
-        "StubNetworkShim::~StubNetworkShim",
-        "StyleManager::~StyleManager",
-        "Jukebox::~Jukebox",
-        "PathFinder::~PathFinder",
-        "ZoneManager::Destroy",
-        "DebugRenderManager::~DebugRenderManager",
-        "WaterTypeManager::~WaterTypeManager",
-        "GraphicsNoiseGen::~GraphicsNoiseGen",
-        "UniqueIdMap::Destroy",
-        "DecalTypeManager::~DecalTypeManager",
-        "EffectResourceManager::~EffectResourceManager",
-        "SoundManager::~SoundManager",
-        "PhysicsEngine::~PhysicsEngine",
-        "GraphicsEngine::~GraphicsEngine",
-    };
-    EXPECT_EQ(calls.GetCalls(), expected);
-
-    struct Step
-    {
-        const char* call;
-        State state;
-    };
-    const Step steps[] = {
-        // The loader stops before anything else goes.
-        {"SoundManager::SetEarsPosition", {false, true, true, true, true, true}},
-        // The font is forgotten with the overlays.
-        {"RenderDebugger::~RenderDebugger", {false, false, true, true, true, true}},
-        {"StubNetworkShim::~StubNetworkShim", {false, false, true, true, true, true}},
-        // The world goes after the network, before the singletons.
-        {"StyleManager::~StyleManager", {false, false, false, true, true, true}},
-        // The input device goes between the zone and debug render managers.
-        {"ZoneManager::Destroy", {false, false, false, true, true, true}},
-        {"DebugRenderManager::~DebugRenderManager", {false, false, false, false, true, true}},
-        // The decal types go before the object manager, the services after it.
-        {"DecalTypeManager::~DecalTypeManager", {false, false, false, false, true, true}},
-        {"EffectResourceManager::~EffectResourceManager", {false, false, false, false, false, true}},
-        {"GraphicsEngine::~GraphicsEngine", {false, false, false, false, false, true}},
-    };
-    for (const Step& step : steps)
-    {
-        SCOPED_TRACE(step.call);
-        ASSERT_EQ(seen.count(step.call), 1u);
-        const State& state = seen[step.call];
-        EXPECT_EQ(state.loaderRunning, step.state.loaderRunning);
-        EXPECT_EQ(state.fontKept, step.state.fontKept);
-        EXPECT_EQ(state.worldKept, step.state.worldKept);
-        EXPECT_EQ(state.inputKept, step.state.inputKept);
-        EXPECT_EQ(state.objectManagerKept, step.state.objectManagerKept);
-        EXPECT_EQ(state.databaseKept, step.state.databaseKept);
-    }
-    EXPECT_EQ(engine->GetDatabaseArchive(), nullptr);
-    EXPECT_EQ(engine->GetResourceLoader(), nullptr);
-    EXPECT_EQ(engine->GetSingletonManager(), nullptr);
-    EXPECT_FALSE(PathFinder::HasInstantiated());
-    EXPECT_FALSE(WaterTypeManager::HasInstantiated());
-    EXPECT_FALSE(GraphicsNoiseGen::HasInstantiated());
-    EXPECT_FALSE(DecalTypeManager::HasInstantiated());
-    EXPECT_EQ(engine->GetGraphicsEngine(), nullptr);
-    EXPECT_EQ(engine->GetNetworkConnectionManager(), nullptr);
-    EXPECT_EQ(engine->GetNetworkShim(), nullptr);
-    EXPECT_EQ(engine->GetWorld(), nullptr);
-    EXPECT_EQ(World::GetCurrent(), nullptr);
-    EXPECT_FALSE(Jukebox::HasInstantiated());
-    EXPECT_FALSE(StyleManager::HasInstantiated());
-    EXPECT_FALSE(DebugRenderManager::HasInstantiated());
-    EXPECT_FALSE(ObjectManager::HasInstantiated());
-    EXPECT_EQ(engine->GetDisplay().GetNumWidgets(), 0);
-
-    // A second run finds nothing left; the destructor then only deletes the
-    // ambience manager, which outlives Shutdown.
-    calls.Clear();
-    engine->Shutdown();
-    delete engine;
-    engine = nullptr;
-    for (const std::string& call : calls.GetCalls())
-    {
-        if (call.find("::~") != std::string::npos)
-        {
-            EXPECT_EQ(call, "AmbianceManager::~AmbianceManager");
-        }
-    }
-    EXPECT_EQ(calls.Count("AmbianceManager::~AmbianceManager"), 1);
-    EXPECT_EQ(gEngine, nullptr);
-    EXPECT_FALSE(ObjectManager::HasInstantiated());
-}
-
 TEST_F(EngineTest, EngineCanBeCreatedAgainInTheSameProcess)
 {
     Initialize();
@@ -932,7 +555,7 @@ TEST_F(EngineTest, EngineCanBeCreatedAgainInTheSameProcess)
 
     engine = new Engine();
     gEngine = engine;
-    engine->SetLogPath(folder + "/log/second");
+    engine->SetLogPath(folder.Path("log/second"));
     Initialize();
     EXPECT_EQ(gLogEngine, 1u);
     EXPECT_EQ(World::GetCurrent(), engine->GetWorld());
@@ -944,8 +567,8 @@ TEST_F(EngineTest, EngineCanBeCreatedAgainInTheSameProcess)
 TEST_F(EngineTest, LogFilesHoldOnlyTheirHeaders)
 {
     // A read-only log of an earlier run is replaced.
-    std::ofstream(folder + "/log/engine.html") << "old";
-    fs::permissions(folder + "/log/engine.html", fs::perms::owner_read, fs::perm_options::replace);
+    std::ofstream(folder.Path("log/engine.html")) << "old";
+    fs::permissions(folder.Path("log/engine.html"), fs::perms::owner_read, fs::perm_options::replace);
 
     Initialize();
     engine->Log(LogPriorityError, "^rnot written %d", 1);
@@ -965,16 +588,16 @@ TEST_F(EngineTest, LogFilesHoldOnlyTheirHeaders)
     const std::regex xml("<\\?xml version=\"1\\.0\" encoding=\"ISO-8859-1\"\\?>\n"
                          "<log date=\"" + date + "\" time=\"" + time + "\" version=\"1\\.17 \">\n"
                          "</log>\n");
-    EXPECT_TRUE(std::regex_match(ReadText(folder + "/log/engine.html"), html)) << ReadText(folder + "/log/engine.html");
-    EXPECT_TRUE(std::regex_match(ReadText(folder + "/log/engine.xml"), xml)) << ReadText(folder + "/log/engine.xml");
+    EXPECT_TRUE(std::regex_match(folder.ReadText("log/engine.html"), html)) << folder.ReadText("log/engine.html");
+    EXPECT_TRUE(std::regex_match(folder.ReadText("log/engine.xml"), xml)) << folder.ReadText("log/engine.xml");
 }
 
 TEST_F(EngineTest, LogFileThatCannotBeOpenedIsSkipped)
 {
-    engine->SetLogPath(folder + "/missing/engine");
+    engine->SetLogPath(folder.Path("missing/engine"));
     Initialize();
     Frame();
-    EXPECT_FALSE(fs::exists(folder + "/missing"));
+    EXPECT_FALSE(fs::exists(folder.Path("missing")));
 }
 
 TEST_F(EngineTest, LogCategoriesAreNumberedFromOne)
@@ -1115,16 +738,16 @@ TEST_F(EngineTest, DatabasesOfTheInstallationAndTheFileSystemAreMerged)
     ArzWriter base(ArzWriter::Options{4, false, true});
     base.AddRecord("records\\base.dbr", ArzRecord(base).Ints("value", {1}));
     base.AddRecord("records\\shared.dbr", ArzRecord(base).Ints("value", {2}));
-    WriteBytes(folder + "/install/database/database.arz", base.Build());
-    ASSERT_TRUE(Registry::WriteString("SOFTWARE\\Pallorin\\Kestrova", "Install Location", folder + "/install"));
+    folder.WriteFile("install/database/database.arz", base.Build());
+    ASSERT_TRUE(Registry::WriteString("SOFTWARE\\Pallorin\\Kestrova", "Install Location", folder.Path("install")));
 
     ArzWriter expansion(ArzWriter::Options{4, false, true});
     expansion.AddRecord("records\\shared.dbr", ArzRecord(expansion).Ints("value", {3}));
-    WriteBytes(folder + "/data/database.arz", expansion.Build());
+    folder.WriteFile("data/database.arz", expansion.Build());
 
     std::string installPath;
     ASSERT_TRUE(Engine::GetInstallPath(installPath));
-    EXPECT_EQ(installPath, folder + "/install\\");
+    EXPECT_EQ(installPath, folder.Path("install") + "\\");
 
     Initialize();
     DatabaseArchive* database = engine->GetDatabaseArchive();
@@ -1152,8 +775,8 @@ TEST_F(EngineTest, MissingDatabasesLeaveAnEmptyArchive)
 
 TEST_F(EngineTest, OptionsComeFromTheDefaultsThenTheUserFile)
 {
-    std::ofstream(folder + "/defaults.txt") << "forceSingleProcessorMode = true\nquickBuy = true\n";
-    std::ofstream(folder + "/options.txt") << "quickBuy = false\n";
+    std::ofstream(folder.Path("defaults.txt")) << "forceSingleProcessorMode = true\nquickBuy = true\n";
+    std::ofstream(folder.Path("options.txt")) << "quickBuy = false\n";
     Initialize();
     Options* options = engine->GetOptions();
     EXPECT_EQ(options, engine->GetOptions());

@@ -15,13 +15,10 @@
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/UniqueId.h"
 #include "Engine/Files/DatabaseArchive.h"
-#include "Engine/Files/FileSystem.h"
-#include "Engine/Files/LocalizationManager.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 #include "Engine/Net/SpawnActorPacket.h"
-#include "Engine/Platform/Registry.h"
 #include "Engine/Render/EffectEntity.h"
 #include "Engine/Scene/Actor.h"
 #include "Engine/Scene/GraphicsEngine.h"
@@ -30,8 +27,8 @@
 #include "Engine/World/UniqueIdMap.h"
 #include "Engine/World/World.h"
 #include "Support/ArzWriter.h"
+#include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
-#include "Support/TempFolder.h"
 
 namespace GAME {
 
@@ -840,34 +837,7 @@ TEST_F(EntityTest, AllocatedMemoryCountsTheOwnedParts)
 
 // An initialised engine, whose frames number the entities' updates and
 // preload views.
-class EntityFrameTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        Registry::SetFilePath(folder.Path("registry.txt"));
-        folder.WriteFile("data/readme.txt", "");
-        engine = new Engine();
-        gEngine = engine;
-        engine->SetBaseUserPath(folder.Path("user"));
-        engine->SetLogPath(folder.Path("engine"));
-        engine->SetDefaultSettingsPath(folder.Path("defaults.txt"));
-        engine->SetNormalSettingsPath(folder.Path("options.txt"));
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
-        ASSERT_TRUE(engine->Initialize(nullptr, GraphicsEngineSettings(), false, false, &fileSystem, "install"));
-    }
-
-    void TearDown() override
-    {
-        delete engine;
-        LocalizationManager::Destroy();
-        Registry::SetFilePath("");
-    }
-
-    TempFolder folder;
-    FileSystem fileSystem;
-    Engine* engine = nullptr;
-};
+using EntityFrameTest = InitializedEngineFixture;
 
 TEST_F(EntityFrameTest, UpdateAndPreLoadViewFollowTheFrameCount)
 {

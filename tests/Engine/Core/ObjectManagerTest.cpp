@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -8,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +14,7 @@
 #include "Engine/Files/DatabaseArchive.h"
 #include "Engine/Files/LoadTable.h"
 #include "Support/ArzWriter.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -389,11 +388,10 @@ TEST_F(ObjectManagerTest, DestroyingLeavesOtherObjectsIndexEntriesAlone)
 
 TEST_F(ObjectManagerTest, DumpsListTheRegisteredObjects)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("objmgr-dump-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    // The dumps are written to the current folder.
+    const TempFolder folder;
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    std::filesystem::current_path(folder.Root());
 
     manager->CreateObjectFromFile("Records/Thing2.dbr", 0x1A);
     manager->CreateObjectFromFile("Records/Entity.dbr", 0xF0000002);
@@ -405,16 +403,9 @@ TEST_F(ObjectManagerTest, DumpsListTheRegisteredObjects)
 
     manager->DumpObjectList();
     manager->DumpDetailedObjectList();
-    auto read = [](const char* name) {
-        std::ifstream file(name);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    };
-    const std::string sorted = read("objects.txt");
-    const std::string detailed = read("detailedObjects.txt");
+    const std::string sorted = folder.ReadText("objects.txt");
+    const std::string detailed = folder.ReadText("detailedObjects.txt");
     std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 
     EXPECT_EQ(sorted, "Records/Entity.dbr\nRecords/Thing.dbr\nRecords/Thing2.dbr\n");
     std::multiset<std::string> lines;

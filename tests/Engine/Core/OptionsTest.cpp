@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Support/ScopedEnvironment.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -34,12 +35,6 @@ class OptionsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = GetTemporaryFolder() + "optionsXXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        if (const char* value = std::getenv("LC_ALL"))
-            savedLanguage = value;
-        setenv("LC_ALL", "de_DE.UTF-8", 1);
         gDeviceDefaultsCalls = 0;
         gDeviceDefaultsTarget = nullptr;
     }
@@ -47,17 +42,11 @@ protected:
     void TearDown() override
     {
         Options::SetDeviceDefaultsFunction(nullptr);
-        if (savedLanguage)
-            setenv("LC_ALL", savedLanguage->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder);
     }
 
     std::string Write(const std::string& name, const std::string& text)
     {
-        const std::string path = folder + "/" + name;
+        const std::string path = folder.Path(name);
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
@@ -70,14 +59,15 @@ protected:
         return text.str();
     }
 
-    std::string folder;
-    std::optional<std::string> savedLanguage;
+    TempFolder folder;
+    // A user whose environment names a comma-decimal language.
+    ScopedEnvironment language{"LC_ALL", "de_DE.UTF-8"};
 };
 
 TEST_F(OptionsTest, BuiltInValuesHoldUntilAFileIsRead)
 {
     Options options;
-    options.Load(folder + "/missing.txt");
+    options.Load(folder.Path("missing.txt"));
 
     EXPECT_EQ(options.GetInt(Options::networkMTU), 1400);
     for (int name = 0; name < Options::NumFloats; ++name)
@@ -182,7 +172,7 @@ TEST_F(OptionsTest, SaveWritesEveryKeyInFileOrder)
     options.SetString(Options::datapath, "C:\\Games\\Data");
     options.SetBool(Options::developer, false);
 
-    const std::string path = folder + "/user/Settings/options.txt";
+    const std::string path = folder.Path("user/Settings/options.txt");
     options.Save(path);
     const std::string expected =
         "networkSpeed              = high\n"
@@ -249,7 +239,7 @@ TEST_F(OptionsTest, SavedFileLoadsBackTheSameValues)
     saved.SetBool(Options::importedCharacters, true);
     saved.SetString(Options::datapath, "/srv/game data/");
     saved.SetString(Options::language, "");
-    const std::string path = folder + "/options.txt";
+    const std::string path = folder.Path("options.txt");
     saved.Save(path);
 
     Options loaded;
@@ -490,7 +480,7 @@ TEST_F(OptionsTest, EachKeyReadsIntoItsOwnValueAndIsSavedInFileOrder)
     }
 
     // Save writes the keys in the same order, one line each (developer on).
-    const std::string path = folder + "/saved.txt";
+    const std::string path = folder.Path("saved.txt");
     base.Save(path);
     std::istringstream saved(Read(path));
     std::string line;

@@ -17,6 +17,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "Support/ArzWriter.h"
+#include "Support/TestNetworkController.h"
 
 namespace GAME {
 namespace {
@@ -64,24 +65,6 @@ public:
 GAME_REGISTER_CLASS(RefEntity, Object)
 GAME_REGISTER_CLASS(RefActor, RefEntity)
 GAME_REGISTER_CLASS(RefPlain, Object)
-
-class RefController : public NetworkControllerBase
-{
-public:
-    void HandlePacket(NetPacket*) override {}
-    void RemoveHost(int) override {}
-    void Update() override {}
-    void SendChatMessage(const std::u16string&) override {}
-    void SendSessionInfo(int) override {}
-    void AddEntityToHost(int, Entity*) override {}
-    void RemoveEntitiesFromHost(int, const std::vector<Entity*>&) override {}
-    void OnEntityAddedToWorld(Entity*, bool) override {}
-    void OnEntitySpawnFailed(unsigned objectId) override { failed.push_back(objectId); }
-    int GetPositionUpdateCount() override { return 0; }
-    bool SendClientReady() override { return true; }
-
-    std::vector<unsigned> failed;
-};
 
 class RefHooks : public ObjectManagerHooks
 {
@@ -133,7 +116,7 @@ public:
     }
 
     DatabaseArchive* archive = nullptr;
-    RefController controller;
+    TestNetworkController controller;
     std::unique_ptr<NetworkEntityList> entityList = std::make_unique<NetworkEntityList>();
     std::vector<Object*> placed;
 };
@@ -368,7 +351,7 @@ TEST_F(SmartObjectIdTest, SpawnForAnIdInUseKeepsTheObjectThatHasIt)
     EXPECT_EQ(manager->GetObject(0x00000009), original);
     EXPECT_EQ(LiveEntities(), 1);
     EXPECT_TRUE(hooks.placed.empty());
-    EXPECT_TRUE(hooks.controller.failed.empty());
+    EXPECT_TRUE(hooks.controller.spawnFailed.empty());
 }
 
 TEST_F(SmartObjectIdTest, SendersCreateOnlyTheirOwnObjectsUnlessTheyAreTheServer)
@@ -480,7 +463,7 @@ TEST_F(SmartObjectIdTest, RefusedResultReachesTheControllerAndDropsTheEntity)
 
     received.actor.SetReplicationResult(false);
     received.FinishObjectProcessing();
-    EXPECT_EQ(hooks.controller.failed, std::vector<unsigned>{id});
+    EXPECT_EQ(hooks.controller.spawnFailed, std::vector<unsigned>{id});
     EXPECT_EQ(manager->GetObject(id), nullptr);
     EXPECT_EQ(LiveEntities(), 0);
 }

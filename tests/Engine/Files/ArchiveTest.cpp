@@ -20,6 +20,7 @@
 
 #include "Engine/Files/Archive.h"
 #include "Engine/Files/ArchiveFileTime.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -108,20 +109,9 @@ struct RawArchive
     }
 };
 
-class ArchiveTest : public ::testing::Test
+class ArchiveTest : public TempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "archive-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-
-    void TearDown() override { fs::remove_all(root); }
-
-    std::string PathOf(const std::string& name) const { return root + "/" + name; }
-
     struct Sample
     {
         std::string name;
@@ -141,7 +131,7 @@ protected:
 
     std::string WriteArchive(const std::string& name, const std::vector<Sample>& samples)
     {
-        const std::string path = PathOf(name);
+        const std::string path = Path(name);
         Archive archive;
         EXPECT_TRUE(archive.Open(path.c_str(), Archive::FileMode::ReadWrite));
         for (const Sample& sample : samples) {
@@ -162,8 +152,6 @@ protected:
         out.resize(size);
         return out;
     }
-
-    std::string root;
 };
 
 TEST_F(ArchiveTest, NewArchiveClosedWithoutRecordsIsExactlyTheHeader)
@@ -181,7 +169,7 @@ TEST_F(ArchiveTest, NewArchiveClosedWithoutRecordsIsExactlyTheHeader)
     Archive archive;
     ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::Read));
     EXPECT_EQ(archive.GetNumFiles(), 0u);
-    EXPECT_TRUE(archive.ExtractAll(PathOf("out").c_str()));
+    EXPECT_TRUE(archive.ExtractAll(Path("out").c_str()));
 }
 
 TEST_F(ArchiveTest, WrittenFileFollowsTheFormatByteForByte)
@@ -312,7 +300,7 @@ TEST_F(ArchiveTest, ReadsRangesAcrossBlockEdges)
 
 TEST_F(ArchiveTest, FindsNamesInAnyCaseAndSeparator)
 {
-    const std::string path = PathOf("names.arc");
+    const std::string path = Path("names.arc");
     Archive archive;
     ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::ReadWrite));
     const unsigned char byte = 7;
@@ -366,7 +354,7 @@ TEST(ArchiveHashTest, HashesNamesByTheirLengthAndChosenCharacters)
 TEST_F(ArchiveTest, RemovedSpaceIsReusedByBestFit)
 {
     Archive archive;
-    ASSERT_TRUE(archive.Open(PathOf("reuse.arc").c_str(), Archive::FileMode::ReadWrite));
+    ASSERT_TRUE(archive.Open(Path("reuse.arc").c_str(), Archive::FileMode::ReadWrite));
     const Bytes data = MakeData(300, 4);
     auto add = [&](const std::string& name, unsigned size) {
         return archive.AddFileFromMemory(name.c_str(), data.data(), size, 0);
@@ -406,7 +394,7 @@ TEST_F(ArchiveTest, RemovedSpaceIsReusedByBestFit)
 
 TEST_F(ArchiveTest, BucketsGrowWithTheRecordVector)
 {
-    const std::string path = PathOf("many.arc");
+    const std::string path = Path("many.arc");
     Archive archive;
     ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::ReadWrite));
     const unsigned char byte = 1;
@@ -533,7 +521,7 @@ TEST_F(ArchiveTest, ReplacedAndRemovedRecordsSurviveClosing)
         EXPECT_EQ(reader.FindFile("sounds/exact.wav"), -1);
         EXPECT_EQ(ReadWhole(reader, 1), samples[1].data);
         // The free record counts as a failure; the others are still written.
-        const std::string out = PathOf("out");
+        const std::string out = Path("out");
         EXPECT_FALSE(reader.ExtractAll(out.c_str()));
         EXPECT_FALSE(reader.ExtractFileToDisk(2, out.c_str()));
         EXPECT_EQ(ReadBytes(out + "/meshes/a.msh"), replacement);
@@ -571,7 +559,7 @@ TEST_F(ArchiveTest, WritingNeedsReadWriteMode)
     }
     EXPECT_EQ(ReadBytes(path), before);
     Archive missing;
-    EXPECT_FALSE(missing.Open(PathOf("missing.arc").c_str(), Archive::FileMode::Read));
+    EXPECT_FALSE(missing.Open(Path("missing.arc").c_str(), Archive::FileMode::Read));
     EXPECT_FALSE(missing.Open("", Archive::FileMode::ReadWrite));
 }
 
@@ -590,7 +578,7 @@ TEST_F(ArchiveTest, ExtractsToDiskAndRefusesNamesThatLeaveTheFolder)
     Archive archive;
     ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::Read));
 
-    const std::string out = PathOf("Deep/Out");
+    const std::string out = Path("Deep/Out");
     std::vector<std::pair<int, int>> progress;
     EXPECT_FALSE(archive.ExtractAll(out.c_str(), [&](const Archive::FileEntry&, int index, int count) {
         progress.emplace_back(index, count);
@@ -703,7 +691,7 @@ TEST_F(ArchiveTest, DamagedOrMissingDataFailsTheReadAndCachesNothing)
     EXPECT_TRUE(archive.ReadFromFile(0, buffer.data(), 0, 1000, nullptr));
     EXPECT_FALSE(archive.ReadFromFile(0, buffer.data(), 0, 3000, nullptr));
     EXPECT_FALSE(archive.ExtractFileToMemory(0, buffer.data(), 3000));
-    const std::string out = PathOf("out");
+    const std::string out = Path("out");
     EXPECT_FALSE(archive.ExtractFileToDisk(0, out.c_str()));
     EXPECT_FALSE(archive.ExtractFileToDisk(1, out.c_str()));
     EXPECT_FALSE(fs::exists(out + "/stored.bin"));
@@ -746,10 +734,10 @@ TEST_F(ArchiveTest, ChecksumMismatchFailsTheWholeReadAndKeepsNoBlock)
         EXPECT_TRUE(archive.ReadFromFile(c.index, buffer.data(), 1, size - 1, &blocks));
         EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + size - 1, c.data.begin() + 1));
         EXPECT_FALSE(archive.ExtractFileToMemory(c.index, buffer.data(), size));
-        EXPECT_FALSE(archive.ExtractFileToDisk(c.index, PathOf("out").c_str()));
+        EXPECT_FALSE(archive.ExtractFileToDisk(c.index, Path("out").c_str()));
     }
-    EXPECT_FALSE(fs::exists(PathOf("out/stored.bin")));
-    EXPECT_FALSE(fs::exists(PathOf("out/packed.bin")));
+    EXPECT_FALSE(fs::exists(Path("out/stored.bin")));
+    EXPECT_FALSE(fs::exists(Path("out/packed.bin")));
 }
 
 TEST_F(ArchiveTest, ReOpenKeepsTablesOrReadsAReplacedFileAfresh)
@@ -785,26 +773,26 @@ TEST_F(ArchiveTest, ReOpenKeepsTablesOrReadsAReplacedFileAfresh)
 TEST_F(ArchiveTest, AddsFilesFromDiskWithTheirNameAndTime)
 {
     const Bytes data = MakeData(kBlock + 3000, 11);
-    const std::string source = PathOf("Data/Tex.DDS");
-    fs::create_directories(PathOf("Data"));
+    const std::string source = Path("Data/Tex.DDS");
+    fs::create_directories(Path("Data"));
     WriteBytes(source, data);
     const timespec times[2] = {{1000000000, 500000000}, {1000000000, 500000000}};
     ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
     const uint64_t expectedTime = 126444736005000000ULL; // 2001-09-09 01:46:40.5 UTC
 
-    const std::string path = PathOf("disk.arc");
+    const std::string path = Path("disk.arc");
     Archive archive;
     ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::ReadWrite));
     const int packed = archive.AddFileFromDisk(source.c_str(), 6);
     ASSERT_GE(packed, 0);
     EXPECT_EQ(archive.AddFileFromDisk(source.c_str(), 0), -1); // same name
-    EXPECT_EQ(archive.AddFileFromDisk(PathOf("missing").c_str(), 0), -1);
-    EXPECT_EQ(archive.AddFileFromDisk(PathOf("Data").c_str(), 0), -1);
+    EXPECT_EQ(archive.AddFileFromDisk(Path("missing").c_str(), 0), -1);
+    EXPECT_EQ(archive.AddFileFromDisk(Path("Data").c_str(), 0), -1);
     EXPECT_EQ(archive.AddFileFromDisk("", 0), -1);
     ASSERT_EQ(archive.GetNumFiles(), 1u);
 
-    fs::copy_file(source, PathOf("Data/Copy.DDS"));
-    const int stored = archive.AddFileFromDisk(PathOf("Data/Copy.DDS").c_str(), 0);
+    fs::copy_file(source, Path("Data/Copy.DDS"));
+    const int stored = archive.AddFileFromDisk(Path("Data/Copy.DDS").c_str(), 0);
     ASSERT_GE(stored, 0);
     ASSERT_TRUE(archive.Close());
 

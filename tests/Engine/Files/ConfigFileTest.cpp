@@ -1,15 +1,13 @@
 #include "Engine/Files/ConfigFile.h"
 #include "Support/CommaLocale.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <clocale>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace GAME {
 namespace {
@@ -165,44 +163,20 @@ TEST_F(ConfigFileTest, AbsentKeyLeavesOutputsUnchanged)
     EXPECT_EQ(asStr, "kept");
 }
 
-class ConfigFileOnDisk : public ::testing::Test
+class ConfigFileOnDisk : public TempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "configXXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-
-    void TearDown() override
-    {
-        for (const std::string& file : files)
-            std::remove(file.c_str());
-        rmdir(folder.c_str());
-    }
-
     std::string Write(const char* name, const std::string& content)
     {
-        std::string path = folder + "/" + name;
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (file != nullptr)
-        {
-            std::fwrite(content.data(), 1, content.size(), file);
-            std::fclose(file);
-        }
-        files.push_back(path);
-        return path;
+        WriteFile(name, content);
+        return Path(name);
     }
-
-    std::string folder;
-    std::vector<std::string> files;
 };
 
 TEST_F(ConfigFileOnDisk, ReadsFiles)
 {
     ConfigFile missing;
-    EXPECT_FALSE(missing.Initialize((folder + "/absent.txt").c_str()));
+    EXPECT_FALSE(missing.Initialize((folder.Path("absent.txt")).c_str()));
     EXPECT_FALSE(missing.Initialize(static_cast<const char*>(nullptr)));
 
     ConfigFile empty;

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -18,6 +16,7 @@
 #include "Engine/Files/IdHashTable.h"
 #include "Engine/Files/StringTable.h"
 #include "Support/ArzWriter.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -205,15 +204,14 @@ TEST(DatabaseArchive, EmptyDatabaseAnswersNothingAndStringIdsAreBounded)
 
 TEST(DatabaseArchive, LoadsThroughAMappedFile)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "database_archive_test.arz").string();
-    const Bytes bytes = BaseArchive();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const TempFolder folder;
+    const std::string path = folder.Path("database.arz");
+    folder.WriteFile("database.arz", BaseArchive());
 
     DatabaseArchive archive;
     EXPECT_FALSE(archive.LoadFile(path + ".missing"));
     EXPECT_TRUE(archive.LoadFile(path));
     EXPECT_EQ(Record(archive, "records\\item.dbr"), "Class=2:Item Cost=0:7");
-    std::filesystem::remove(path);
 }
 
 // Each damage is done to a sound archive; the damaged archive must be refused whole.

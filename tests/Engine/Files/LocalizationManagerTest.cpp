@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -9,6 +8,7 @@
 
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/LocalizationManager.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -28,14 +28,11 @@ std::string Utf16File(const std::u16string& text)
 }
 
 // Language tables in a base-game folder and a mod folder, read through the file system.
-class LocalizationManagerTest : public ::testing::Test
+class LocalizationManagerTest : public TempFolderTest
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/localizationXXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
         fs::create_directories(root / "base");
         fs::create_directories(root / "mod");
         LocalizationManager::Destroy();
@@ -46,12 +43,11 @@ protected:
     {
         LocalizationManager::Destroy();
         fileSystem.reset();
-        fs::remove_all(root);
     }
 
-    void Write(const std::string& folder, const std::string& name, const std::string& bytes)
+    void Write(const std::string& subfolder, const std::string& name, const std::string& bytes)
     {
-        fs::path path = root / folder / name;
+        fs::path path = root / subfolder / name;
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
     }
@@ -67,7 +63,6 @@ protected:
 
     std::u16string Text(const char* tag) { return manager->Localize(tag); }
 
-    fs::path root;
     std::unique_ptr<FileSystem> fileSystem;
     LocalizationManager* manager = nullptr;
 };

@@ -10,30 +10,15 @@
 #include "Engine/Core/Thread.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Files/BaseResourceManager.h"
-#include "Support/FakeClock.h"
-#include "Support/TestResource.h"
+#include "Support/ResourceFixture.h"
 #include "Support/WaitUntil.h"
 
 namespace GAME {
 namespace {
 
-class ResourceManagerTest : public ::testing::Test
+class ResourceManagerTest : public ResourceFixture
 {
 protected:
-    void SetUp() override
-    {
-        BaseResourceManager::ResetThreadFences();
-        InitializeTimeSystem();
-        loader.SetFileSource(&files);
-    }
-
-    void TearDown() override
-    {
-        loader.StopThread();
-        BaseResourceManager::ResetThreadFences();
-        ResetTimeSystem();
-    }
-
     // Moves the clock and samples it, as a frame does.
     void Advance(int milliseconds)
     {
@@ -59,13 +44,6 @@ protected:
         }
         return 0xFFFFFFFFu;
     }
-
-    FakeClock clock;
-    TestResourceFrameCount frames;
-    TestResourceLog log;
-    TestResourceFiles files;
-    ResourceLoader loader;
-    TestResourceManager manager{&loader, &log};
 };
 
 TEST_F(ResourceManagerTest, SharesByNameAndDeletesUnreferencedAfterTheDelay)

@@ -1,5 +1,3 @@
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,11 +11,10 @@
 #include "Engine/Files/TableDepot.h"
 #include "Support/ArzWriter.h"
 #include "Support/FakeClock.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
-
-namespace fs = std::filesystem;
 
 class TableDepotArchive : public ::testing::Test
 {
@@ -120,22 +117,19 @@ protected:
     {
         ResetTimeSystem();
         InitializeTimeSystem();
-        folder = fs::temp_directory_path() / ("table_depot_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::create_directories(folder / "records");
-        std::ofstream(folder / "records" / "hero.dbr") << "// hero\nLevel,12,\nClass,Hero,\nList,1;2,\n";
-        std::ofstream(folder / "records" / "empty.dbr");
-        ASSERT_TRUE(files.AddSource(FileSystem::PartitionBase, folder.string(), nullptr, false, false, false));
+        folder.WriteFile("records/hero.dbr", "// hero\nLevel,12,\nClass,Hero,\nList,1;2,\n");
+        folder.WriteFile("records/empty.dbr", "");
+        ASSERT_TRUE(files.AddSource(FileSystem::PartitionBase, folder.Root().string(), nullptr, false, false, false));
         depot.SetFileSystem(&files);
     }
 
     void TearDown() override
     {
         ResetTimeSystem();
-        fs::remove_all(folder);
     }
 
     FakeClock clock;
-    fs::path folder;
+    TempFolder folder;
     TimedFileSystem files{clock};
     TableDepot depot;
 };

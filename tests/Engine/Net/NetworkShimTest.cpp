@@ -10,81 +10,23 @@
 #include "Engine/Core/CharacterAction.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/ObjectManager.h"
-#include "Engine/Files/FileSystem.h"
-#include "Engine/Files/LocalizationManager.h"
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Net/NetPacketOutBuffer.h"
-#include "Engine/Platform/Registry.h"
 #include "Engine/Scene/GraphicsEngine.h"
-#include "Support/TempFolder.h"
+#include "Support/EngineFixture.h"
+#include "Support/RecordedCommand.h"
 
 namespace GAME {
 namespace {
 
-constexpr PACKET_TYPE kCommandPacket = static_cast<PACKET_TYPE>(94); // AttachItemConfigCmdPacket
+constexpr PACKET_TYPE kCommandPacket = RecordedCommand::kPacketType;
 constexpr PACKET_TYPE kActionPacket = static_cast<PACKET_TYPE>(86);  // DiePacket
-
-// What happened to the commands, actions and packets of one test.
-struct Record
-{
-    int executed = 0;
-    int commandsDeleted = 0;
-    int actionsDeleted = 0;
-    int packetsMade = 0;
-    int packetsDeleted = 0;
-};
-
-// A packet whose payload is one u32; it arrives with host 5 in its header so
-// that a role's stamp shows.
-class TestPacket : public NetPacket
-{
-public:
-    TestPacket(PACKET_TYPE type, uint32_t value_, Record& record_) : NetPacket(type), value(value_), record(record_)
-    {
-        SetHostID(5);
-        ++record.packetsMade;
-    }
-    ~TestPacket() override { ++record.packetsDeleted; }
-
-    unsigned PrepareOutBuffer() override
-    {
-        NetPacketOutBuffer out(this);
-        out.Add(&value);
-        return out.Done();
-    }
-
-private:
-    uint32_t value;
-    Record& record;
-};
-
-class TestCommand : public ActorConfigCommand
-{
-public:
-    TestCommand(uint32_t parentId, Record& record_, bool network, bool withPacket)
-        : ActorConfigCommand(parentId), record(record_), packet(withPacket)
-    {
-        SetSupportsNetwork(network);
-    }
-    ~TestCommand() override { ++record.commandsDeleted; }
-
-    void Execute() override { ++record.executed; }
-    NetPacket* GetNetPacket() override
-    {
-        return packet ? new TestPacket(kCommandPacket, GetParentId(), record) : nullptr;
-    }
-
-private:
-    Record& record;
-    bool packet;
-};
 
 class TestAction : public CharacterAction
 {
 public:
-    TestAction(uint32_t parentId_, Record& record_, bool withPacket)
+    TestAction(uint32_t parentId_, CommandRecord& record_, bool withPacket)
         : CharacterAction(parentId_), parentId(parentId_), record(record_), packet(withPacket)
     {
     }
@@ -96,7 +38,7 @@ public:
     void PendingActionAborted() override {}
     void ActionAborted() override {}
     bool IsActive() override { return true; }
-    NetPacket* GetNetPacket() override { return packet ? new TestPacket(kActionPacket, parentId, record) : nullptr; }
+    NetPacket* GetNetPacket() override { return packet ? new RecordedPacket(kActionPacket, parentId, record) : nullptr; }
     void SetPreMoveData(const WorldVec3&, unsigned, unsigned, float) override {}
     void LoadPreMoveData(CharacterActionPacket*) override {}
     bool SupportsNetwork() override { return true; }
@@ -108,7 +50,7 @@ public:
 
 private:
     uint32_t parentId;
-    Record& record;
+    CommandRecord& record;
     bool packet;
 };
 
@@ -136,30 +78,9 @@ enum class Role
 
 // An initialised engine, so that each role's shim sends through that role's
 // connection manager as in a game.
-class NetworkShimTest : public ::testing::Test
+class NetworkShimTest : public InitializedEngineFixture
 {
 protected:
-    void SetUp() override
-    {
-        Registry::SetFilePath(folder.Path("registry.txt"));
-        folder.WriteFile("data/readme.txt", "");
-        engine = new Engine();
-        gEngine = engine;
-        engine->SetBaseUserPath(folder.Path("user"));
-        engine->SetLogPath(folder.Path("engine"));
-        engine->SetDefaultSettingsPath(folder.Path("defaults.txt"));
-        engine->SetNormalSettingsPath(folder.Path("options.txt"));
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
-        ASSERT_TRUE(engine->Initialize(nullptr, GraphicsEngineSettings(), false, false, &fileSystem, "install"));
-    }
-
-    void TearDown() override
-    {
-        delete engine;
-        LocalizationManager::Destroy();
-        Registry::SetFilePath("");
-    }
-
     void Become(Role role)
     {
         switch (role)
@@ -172,10 +93,6 @@ protected:
 
     NetworkShim& Shim() { return *engine->GetNetworkShim(); }
     const std::vector<std::vector<uint8_t>>& Sent() { return engine->GetNetworkConnectionManager()->GetOutgoingPackets(); }
-
-    TempFolder folder;
-    FileSystem fileSystem;
-    Engine* engine = nullptr;
 };
 
 TEST_F(NetworkShimTest, EachRoleSendsCountsAndDeletesAsItShould)
@@ -195,9 +112,9 @@ TEST_F(NetworkShimTest, EachRoleSendsCountsAndDeletesAsItShould)
     {
         SCOPED_TRACE(static_cast<int>(c.role));
         Become(c.role);
-        Record record;
+        CommandRecord record;
 
-        auto* command = new TestCommand(41, record, true, true);
+        auto* command = new RecordedCommand(41, record, true, true);
         Shim().SendConfigCommand(command);
         TestAction action(42, record, true);
         Shim().SendCharacterAction(&action);
@@ -238,11 +155,11 @@ TEST_F(NetworkShimTest, WhatCannotTravelIsDroppedButTheCommandStillGoes)
     {
         SCOPED_TRACE(static_cast<int>(role));
         Become(role);
-        Record record;
+        CommandRecord record;
         // Not for the network: not even asked for its packet.
-        Shim().SendConfigCommand(new TestCommand(1, record, false, true));
+        Shim().SendConfigCommand(new RecordedCommand(1, record, false, true));
         // For the network but without a packet.
-        Shim().SendConfigCommand(new TestCommand(2, record, true, false));
+        Shim().SendConfigCommand(new RecordedCommand(2, record, true, false));
         TestAction action(3, record, false);
         Shim().SendCharacterAction(&action);
         Shim().SendCharacterAction(nullptr);
@@ -264,15 +181,15 @@ TEST_F(NetworkShimTest, StatisticsCountPacketsPerObjectAndTypeWhileOn)
     const uint32_t goneId = heroId + 1000;
 
     engine->SetAsNetworkServer();
-    Record record;
+    CommandRecord record;
     TestAction action(heroId, record, true);
     Shim().SendCharacterAction(&action); // not counted: statistics are off
     engine->SetNetworkStats(true);
-    Shim().SendConfigCommand(new TestCommand(goneId, record, true, true));
+    Shim().SendConfigCommand(new RecordedCommand(goneId, record, true, true));
     Shim().SendCharacterAction(&action);
-    Shim().SendConfigCommand(new TestCommand(heroId, record, true, true));
+    Shim().SendConfigCommand(new RecordedCommand(heroId, record, true, true));
     Shim().SendCharacterAction(&action);
-    Shim().SendConfigCommand(new TestCommand(heroId, record, true, false)); // no packet, nothing to count
+    Shim().SendConfigCommand(new RecordedCommand(heroId, record, true, false)); // no packet, nothing to count
     EXPECT_EQ(Sent().size(), 5u);
 
     ASSERT_TRUE(Shim().DumpPacketStatsToFile(folder.Path("stats.csv").c_str()));

@@ -10,36 +10,13 @@
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Scene/Resource.h"
 #include "Engine/Scene/ResourceLoader.h"
-#include "Support/FakeClock.h"
-#include "Support/TestResource.h"
+#include "Support/ResourceFixture.h"
 #include "Support/WaitUntil.h"
 
 namespace GAME {
 namespace {
 
-class ResourceLoaderTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        BaseResourceManager::ResetThreadFences();
-        InitializeTimeSystem();
-        loader.SetFileSource(&files);
-    }
-
-    void TearDown() override
-    {
-        loader.StopThread();
-        ResetTimeSystem();
-    }
-
-    FakeClock clock;
-    TestResourceFrameCount frames;
-    TestResourceLog log;
-    TestResourceFiles files;
-    ResourceLoader loader;
-    TestResourceManager manager{&loader, &log};
-};
+using ResourceLoaderTest = ResourceFixture;
 
 TEST_F(ResourceLoaderTest, LoadKeepsTheResultAndFallsBackToDefaultContent)
 {

@@ -9,10 +9,6 @@
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/Frustum.h"
 #include "Engine/Core/ObjectManager.h"
-#include "Engine/Files/FileSystem.h"
-#include "Engine/Files/LocalizationManager.h"
-#include "Engine/Net/NetworkControllerBase.h"
-#include "Engine/Platform/Registry.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/World/PhysicsEngine.h"
 #include "Engine/World/PhysicsObject.h"
@@ -21,7 +17,8 @@
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
-#include "Support/TempFolder.h"
+#include "Support/EngineFixture.h"
+#include "Support/TestNetworkController.h"
 
 namespace GAME {
 namespace {
@@ -212,29 +209,11 @@ TEST_F(WorldTest, AddEntityPlacesOnlyEntitiesWithoutARegionAndSetCoordsMovesThem
     EXPECT_FALSE(placed.IsInWorld());
 }
 
-class RecordingController : public NetworkControllerBase
-{
-public:
-    void HandlePacket(NetPacket*) override {}
-    void RemoveHost(int) override {}
-    void Update() override {}
-    void SendChatMessage(const std::u16string&) override {}
-    void SendSessionInfo(int) override {}
-    void AddEntityToHost(int, Entity*) override {}
-    void RemoveEntitiesFromHost(int, const std::vector<Entity*>&) override {}
-    void OnEntityAddedToWorld(Entity* entity, bool accepted) override { added.push_back({entity, accepted}); }
-    void OnEntitySpawnFailed(unsigned) override {}
-    int GetPositionUpdateCount() override { return 0; }
-    bool SendClientReady() override { return false; }
-
-    std::vector<std::pair<Entity*, bool>> added;
-};
-
 TEST_F(WorldTest, AddEntityTellsTheNetworkControllerUnlessQuiet)
 {
     Engine engine;
     gEngine = &engine;
-    RecordingController controller;
+    TestNetworkController controller;
     engine.SetNetworkController(&controller);
 
     Entity quiet;
@@ -245,27 +224,18 @@ TEST_F(WorldTest, AddEntityTellsTheNetworkControllerUnlessQuiet)
     gEngine = nullptr;
 
     const std::vector<std::pair<Entity*, bool>> expected{{&announced, true}};
-    EXPECT_EQ(expected, controller.added);
+    EXPECT_EQ(expected, controller.addedToWorld);
     world.Unload();
 }
 
 // An initialised engine whose world has one region, for the physics list
 // and the hooks through which received entities enter the world.
-class WorldPhysicsTest : public ::testing::Test
+class WorldPhysicsTest : public InitializedEngineFixture
 {
 protected:
     void SetUp() override
     {
-        Registry::SetFilePath(folder.Path("registry.txt"));
-        folder.WriteFile("data/readme.txt", "");
-        engine = new Engine();
-        gEngine = engine;
-        engine->SetBaseUserPath(folder.Path("user"));
-        engine->SetLogPath(folder.Path("engine"));
-        engine->SetDefaultSettingsPath(folder.Path("defaults.txt"));
-        engine->SetNormalSettingsPath(folder.Path("options.txt"));
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
-        ASSERT_TRUE(engine->Initialize(nullptr, GraphicsEngineSettings(), false, false, &fileSystem, "install"));
+        ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
         World* world = engine->GetWorld();
         region = world->GetRegion(world->AddRegion("test.lvl", IntVec3(), kCube, RegionId()));
         physics = engine->GetPhysicsEngine();
@@ -278,17 +248,12 @@ protected:
         ObjectManager::Get()->GetObjectList(remaining);
         for (Object* object : remaining)
             ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
-        delete engine;
-        LocalizationManager::Destroy();
-        Registry::SetFilePath("");
+        InitializedEngineFixture::TearDown();
     }
 
     static Entity* NewEntity() { return DynamicCast<Entity>(ObjectManager::Get()->CreateObjectFromClassName("Entity")); }
     std::vector<uint32_t> Simulated() const { return physics->GetSimulatedEntities(); }
 
-    TempFolder folder;
-    FileSystem fileSystem;
-    Engine* engine = nullptr;
     Region* region = nullptr;
     PhysicsEngine* physics = nullptr;
 };

@@ -1,0 +1,52 @@
+#include "Support/EngineFixture.h"
+
+#include <filesystem>
+
+#include "Engine/Files/LocalizationManager.h"
+#include "Engine/Platform/Registry.h"
+#include "Engine/Scene/GraphicsEngine.h"
+
+namespace GAME {
+
+void EngineFixture::SetUp()
+{
+    Registry::SetFilePath(folder.Path("registry.txt"));
+    std::filesystem::create_directories(folder.Path("data"));
+    std::filesystem::create_directories(folder.Path("log"));
+
+    engine = new Engine();
+    gEngine = engine;
+    engine->SetBaseUserPath(folder.Root().string());
+    engine->SetLogPath(folder.Path("log/engine"));
+    engine->SetDefaultSettingsPath(folder.Path("defaults.txt"));
+    engine->SetNormalSettingsPath(folder.Path("options.txt"));
+    engine->SetKeymapPath(folder.Path("keybindings.txt"));
+}
+
+void EngineFixture::TearDown()
+{
+    delete engine;
+    LocalizationManager::Destroy();
+    Registry::SetFilePath("");
+}
+
+void EngineFixture::Initialize(bool editorMode)
+{
+    ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
+    ASSERT_TRUE(engine->Initialize(nullptr, GraphicsEngineSettings(), editorMode, false, &fileSystem, "install"));
+}
+
+void EngineFixture::Frame(const WorldFrustum* view, bool updateWorld)
+{
+    engine->Update(view, updateWorld);
+    engine->Render();
+    engine->PresentSurface();
+}
+
+void InitializedEngineFixture::SetUp()
+{
+    ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
+    ASSERT_NO_FATAL_FAILURE(Initialize());
+}
+
+} // namespace GAME

@@ -1,0 +1,22 @@
+#include "Support/ResourceFixture.h"
+
+#include "Engine/Core/TimeSystem.h"
+#include "Engine/Files/BaseResourceManager.h"
+
+namespace GAME {
+
+void ResourceFixture::SetUp()
+{
+    BaseResourceManager::ResetThreadFences();
+    InitializeTimeSystem();
+    loader.SetFileSource(&files);
+}
+
+void ResourceFixture::TearDown()
+{
+    loader.StopThread();
+    BaseResourceManager::ResetThreadFences();
+    ResetTimeSystem();
+}
+
+} // namespace GAME
