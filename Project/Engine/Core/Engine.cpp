@@ -8,6 +8,7 @@
 #include "Engine/Audio/AmbianceManager.h"
 #include "Engine/Audio/Jukebox.h"
 #include "Engine/Audio/SoundManager.h"
+#include "Engine/Core/EditorFilter.h"
 #include "Engine/Core/EngineHooks.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/FatalError.h"
@@ -382,6 +383,7 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld)
         singletonManager->Update(elapsed);
     if (soundManager != nullptr)
         soundManager->Update(view);
+    overlayActivityManager.Update(elapsed);
     if (ambianceManager != nullptr)
         ambianceManager->Update(elapsed);
     if (!IsGameTimePaused())
@@ -529,8 +531,14 @@ void Engine::ResetGameTimer()
     frameTimer.Update(false);
 }
 
+void Engine::WritePerformanceStatsFile()
+{
+    perfTracker.WriteStatsFile(baseUserPath, world, Utf16ToUtf8(GetVersion()));
+}
+
 void Engine::UnloadWorld()
 {
+    WritePerformanceStatsFile();
     if (soundManager != nullptr)
         soundManager->SetEarsPosition(WorldVec3());
     if (world != nullptr)
@@ -542,6 +550,8 @@ void Engine::UnloadWorld()
         Jukebox::Get()->Clean();
     if (ambianceManager != nullptr)
         ambianceManager->Reset();
+    // Before the graphics engine goes: activities hold its textures.
+    overlayActivityManager.Clear();
 }
 
 void Engine::Shutdown()
@@ -583,6 +593,7 @@ void Engine::Shutdown()
     if (inputDevice != nullptr)
         InputDevice::Destroy(inputDevice);
     DebugRenderManager::Destroy();
+    EditorFilter::Destroy();
     WaterTypeManager::Destroy();
     GraphicsNoiseGen::Destroy();
     UniqueIdMap::Destroy();

@@ -12,6 +12,8 @@
 #include "Engine/Core/Display.h"
 #include "Engine/Core/EngineLog.h"
 #include "Engine/Core/GameInfo.h"
+#include "Engine/Core/OverlayActivityManager.h"
+#include "Engine/Core/PerfTracker.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Net/PacketType.h"
@@ -290,6 +292,14 @@ public:
     bool IsCustomDatabaseLoaded() const { return customDatabaseLoaded; }
 
     void EnablePerfStats(bool enable) { performanceStatistics = enable; }
+    // The main loop reports the player's position and the frame time here.
+    void UpdatePerfTracker(const WorldVec3& position, int milliseconds)
+    {
+        if (performanceStatistics)
+            perfTracker.Update(position, milliseconds);
+    }
+    PerfTracker& GetPerfTracker() { return perfTracker; }
+    OverlayActivityManager& GetOverlayActivityManager() { return overlayActivityManager; }
 
     // HMAC-SHA1 of the bytes; the 20-byte digest lies in a buffer that the
     // next call on the same thread overwrites.
@@ -363,6 +373,7 @@ private:
     bool trailDebugging = false;
     bool tobrinDebug = false;
     bool performanceStatistics = false;
+    PerfTracker perfTracker;
     bool customDatabaseLoaded = false;
     Region* regionOfNote = nullptr;
     // The signing text of AuthenticateBuffer from the settings values, read
@@ -375,10 +386,12 @@ private:
     // The world's part of a frame, for a view in a region or no view.
     void UpdateWorld(const WorldFrustum* view);
     void UpdateForcedEntities();
+    void WritePerformanceStatsFile();
     void PinMainThread();
     void UnpinMainThread();
 
     SectorDataManager sectorDataManager;
+    OverlayActivityManager overlayActivityManager;
     AmbianceManager* ambianceManager = nullptr;
     World* world = nullptr;
     SoundManager* soundManager = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Display.h"
 #include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Core/Utility.h"
 #include "Engine/Scene/GraphicsCanvas.h"
 
 namespace GAME {
@@ -73,6 +74,12 @@ void GraphicsEngine::SetOptionsToDefaults(Options* /*options*/)
     TraceEngineCall("GraphicsEngine::SetOptionsToDefaults");
 }
 
+void GraphicsEngine::GetStats(GraphicsStats& stats)
+{
+    stats = GraphicsStats();
+    stats.processMemoryMB = static_cast<float>(static_cast<double>(GetProcessMemoryUsage()) / (1024.0 * 1024.0));
+}
+
 void GraphicsEngine::UnloadUnreferencedResources()
 {
     TraceEngineCall("GraphicsEngine::UnloadUnreferencedResources");
@@ -96,6 +103,28 @@ bool GraphicsEngine::SaveScreenShot(const char* /*path*/) const
 {
     // Headless there is no frame buffer to read back.
     return false;
+}
+
+const GraphicsTexture* GraphicsEngine::LoadTexture(const std::string& fileName)
+{
+    if (!IsInitialized())
+        return nullptr;
+    LoadedTexture& loaded = textures[fileName];
+    if (loaded.texture == nullptr)
+        loaded.texture = std::make_unique<GraphicsTexture>(fileName);
+    ++loaded.references;
+    return loaded.texture.get();
+}
+
+void GraphicsEngine::UnloadTexture(const GraphicsTexture* texture)
+{
+    if (texture == nullptr)
+        return;
+    const auto loaded = textures.find(texture->GetFileName());
+    if (loaded == textures.end() || loaded->second.texture.get() != texture)
+        return;
+    if (--loaded->second.references == 0)
+        textures.erase(loaded);
 }
 
 } // namespace GAME
