@@ -1,5 +1,7 @@
 #include "Support/EngineFixture.h"
 
+#include "Engine/Core/Profiler.h"
+
 #include <filesystem>
 
 #include "Engine/Files/LocalizationManager.h"
@@ -28,6 +30,8 @@ void EngineFixture::TearDown()
     delete engine;
     LocalizationManager::Destroy();
     Registry::SetFilePath("");
+    // The profiler's state is process-wide: each test starts without it.
+    Profile::Reset();
 }
 
 void EngineFixture::Initialize(bool editorMode)

@@ -9,6 +9,9 @@
 #include "Engine/Audio/Jukebox.h"
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Core/EditorFilter.h"
+#include "Engine/Core/Profiler.h"
+#include "Engine/Core/ProfilerWidget.h"
+#include "Engine/Core/StatisticsWidget.h"
 #include "Engine/Core/EngineHooks.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/FatalError.h"
@@ -204,6 +207,10 @@ bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSett
         renderDebugger = new RenderDebugger();
         display.AddWidget(renderDebugger);
     }
+    profilerDisplay = new ProfilerWidget(utilityFontStyleName);
+    display.AddWidget(profilerDisplay);
+    statisticsDisplay = new StatisticsWidget(utilityFontStyleName);
+    display.AddWidget(statisticsDisplay);
     networkStatisticsDisplay = new NetworkStatisticsDisplay();
     display.AddWidget(networkStatisticsDisplay);
 
@@ -368,9 +375,16 @@ void Engine::PostDeviceReset()
 void Engine::Update(const WorldFrustum* view, bool updateWorld)
 {
     UpdateTime();
+    if (profilerDisplay != nullptr)
+        profilerDisplay->Capture();
     if (networkStatisticsDisplay != nullptr)
         networkStatisticsDisplay->Sample();
     ++frameCount;
+    if (threadMonitorShown)
+    {
+        threadMonitor.Update();
+        threadMonitor.Display(statisticsDisplay);
+    }
     frameTimer.Update(timeSmoothing);
     const int elapsed = frameTimer.GetElapsedTime();
 
@@ -427,7 +441,10 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld)
     priorFrameFrustum = view != nullptr ? *view : WorldFrustum();
 
     // The main thread holds no resource data taken earlier.
-    BaseResourceManager::SetThreadUnloadFence();
+    {
+        Profile sample("BaseResourceManager::SetThreadUnloadFence");
+        BaseResourceManager::SetThreadUnloadFence();
+    }
 }
 
 void Engine::UpdateWorld(const WorldFrustum* view)
@@ -563,9 +580,15 @@ void Engine::Shutdown()
 
     // The overlays.
     utilityFont = nullptr;
+    if (profilerDisplay != nullptr)
+        display.RemoveWidget(profilerDisplay);
+    DeleteAndClear(profilerDisplay);
     if (renderDebugger != nullptr)
         display.RemoveWidget(renderDebugger);
     DeleteAndClear(renderDebugger);
+    if (statisticsDisplay != nullptr)
+        display.RemoveWidget(statisticsDisplay);
+    DeleteAndClear(statisticsDisplay);
     if (networkStatisticsDisplay != nullptr)
         display.RemoveWidget(networkStatisticsDisplay);
     DeleteAndClear(networkStatisticsDisplay);

@@ -14,6 +14,7 @@
 #include "Engine/Core/GameInfo.h"
 #include "Engine/Core/OverlayActivityManager.h"
 #include "Engine/Core/PerfTracker.h"
+#include "Engine/Core/ThreadMonitor.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Net/PacketType.h"
@@ -27,6 +28,9 @@ class ConnectionManager;
 class DatabaseArchive;
 class DebugLog;
 class EffectResourceManager;
+class ProfilerWidget;
+class StatisticsWidget;
+struct Color;
 class Entity;
 class FilterFunction;
 class NetPacket;
@@ -251,6 +255,12 @@ public:
     // A line for the statistics display; nothing is shown until the display
     // exists.
     void AddStatisticText(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A bar of the given length, with its text, on the statistics display.
+    void AddStatisticGraph(const char* text, float length, const Color& color);
+    // The profiler's call tree as "Profile.xml" in the user folder.
+    void DumpProfiler();
+    // Shows the profiler display and switches profiling with it.
+    void ShowProfiler(bool show);
     // The entities in the view of the previous frame; false without a world.
     bool GetEntitiesInPriorFrameFrustum(std::vector<Entity*>& entities);
     void DumpHostTable();
@@ -360,6 +370,9 @@ private:
     bool characterCommandLog = false;
     bool characterDataLog = false;
     bool threadMonitorShown = false;
+    ThreadMonitor threadMonitor;
+    StatisticsWidget* statisticsDisplay = nullptr;
+    ProfilerWidget* profilerDisplay = nullptr;
     std::string patchFilename;
     FilterFunction* entityRenderFilter = nullptr;
     bool mapRendering = false;

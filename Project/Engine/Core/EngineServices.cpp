@@ -19,6 +19,9 @@
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/Options.h"
+#include "Engine/Core/Profiler.h"
+#include "Engine/Core/ProfilerWidget.h"
+#include "Engine/Core/StatisticsWidget.h"
 #include "Engine/Files/Crc32.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/LocalizationManager.h"
@@ -399,15 +402,31 @@ namespace GAME {
 
 void Engine::AddStatisticText(const char* format, ...)
 {
-    // The statistics display is not built yet; the line is formatted so that
-    // a bad format shows up here rather than when the display arrives.
-    if (format == nullptr)
+    if (format == nullptr || statisticsDisplay == nullptr)
         return;
     va_list args;
     va_start(args, format);
     const std::string line = FormatStatisticLine(format, args);
     va_end(args);
-    (void)line;
+    statisticsDisplay->AddStatisticText(line);
+}
+
+void Engine::AddStatisticGraph(const char* text, float length, const Color& color)
+{
+    if (statisticsDisplay != nullptr)
+        statisticsDisplay->AddStatisticGraph(text != nullptr ? text : "", length, color);
+}
+
+void Engine::DumpProfiler()
+{
+    Profile::DumpToFile(GetBaseUserPath() + "/Profile.xml");
+}
+
+void Engine::ShowProfiler(bool show)
+{
+    if (profilerDisplay != nullptr)
+        profilerDisplay->Show(show);
+    Profile::Enable(show);
 }
 
 bool Engine::GetEntitiesInPriorFrameFrustum(std::vector<Entity*>& entities)

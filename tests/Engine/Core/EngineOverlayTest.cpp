@@ -3,6 +3,8 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/OverlayActivity.h"
 #include "Engine/Core/OverlayActivityManager.h"
+#include "Engine/Core/ProfilerWidget.h"
+#include "Engine/Core/StatisticsWidget.h"
 #include "Support/EngineFixture.h"
 
 namespace GAME {
@@ -40,6 +42,29 @@ TEST_F(EngineOverlayTest, ActivitiesRunEachFrameAndEndWithTheWorld)
     EXPECT_TRUE(deleted);
     Frame();
     EXPECT_EQ(updates, 2);
+}
+
+TEST_F(EngineOverlayTest, StatisticLinesAndBarsReachTheStatisticsDisplayUntilItDraws)
+{
+    const auto* statistics = dynamic_cast<const StatisticsWidget*>(engine->GetDisplay().GetWidget(2));
+    ASSERT_NE(statistics, nullptr);
+    engine->AddStatisticText("Frame %d", 7);
+    engine->AddStatisticGraph("Load", 12.0f, Color{1.0f, 0.0f, 0.0f, 1.0f});
+    engine->AddStatisticGraph(nullptr, 3.0f, Color{});
+    EXPECT_EQ(statistics->GetNumEntries(), 3);
+    // A frame's drawing takes the lines; the next frame starts empty.
+    engine->Render();
+    EXPECT_EQ(statistics->GetNumEntries(), 0);
+}
+
+TEST_F(EngineOverlayTest, ShowingTheProfilerSwitchesProfilingWithIt)
+{
+    const auto* profiler = dynamic_cast<const ProfilerWidget*>(engine->GetDisplay().GetWidget(1));
+    ASSERT_NE(profiler, nullptr);
+    engine->ShowProfiler(true);
+    EXPECT_TRUE(profiler->IsShown());
+    engine->ShowProfiler(false);
+    EXPECT_FALSE(profiler->IsShown());
 }
 
 } // namespace

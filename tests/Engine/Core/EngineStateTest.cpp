@@ -84,9 +84,9 @@ TEST_F(EngineTest, InitializeStepsFallBetweenTheServices)
         {"PhysicsEngine::Initialize", {true, true, 1, true, true, true, false, 0, false, true}},
         {"SoundManager::SoundManager", {true, true, 1, true, true, true, true, 0, false, true}},
         // The overlays before the network roles.
-        {"ClientConnectionManager::ClientConnectionManager", {true, true, 1, true, true, true, true, 2, false, true}},
+        {"ClientConnectionManager::ClientConnectionManager", {true, true, 1, true, true, true, true, 4, false, true}},
         // The world and running time last.
-        {"DebugRenderManager::SetFont", {true, true, 1, true, true, true, true, 2, false, true}},
+        {"DebugRenderManager::SetFont", {true, true, 1, true, true, true, true, 4, false, true}},
     };
     for (const Step& step : steps)
     {

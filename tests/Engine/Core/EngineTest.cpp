@@ -1,4 +1,6 @@
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/ProfilerWidget.h"
+#include "Engine/Core/StatisticsWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/Net/NetworkStatisticsDisplay.h"
+#include "Engine/Scene/RenderDebugger.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Scene/GraphicsCanvas.h"
@@ -102,7 +105,12 @@ TEST_F(EngineTest, InitializeCreatesTheServicesInOrder)
     EXPECT_EQ(engine->GetUtilityFont(), StyleManager::Get()->GetStyle(engine->GetUtilityFontStyle()));
     EXPECT_TRUE(DebugRenderManager::HasInstantiated());
     EXPECT_NE(engine->GetInputDevice(), nullptr);
-    EXPECT_EQ(engine->GetDisplay().GetNumWidgets(), 2);
+    // Render debugger, profiler, statistics and network statistics, in that order.
+    ASSERT_EQ(engine->GetDisplay().GetNumWidgets(), 4);
+    EXPECT_NE(dynamic_cast<const RenderDebugger*>(engine->GetDisplay().GetWidget(0)), nullptr);
+    EXPECT_NE(dynamic_cast<const ProfilerWidget*>(engine->GetDisplay().GetWidget(1)), nullptr);
+    EXPECT_NE(dynamic_cast<const StatisticsWidget*>(engine->GetDisplay().GetWidget(2)), nullptr);
+    EXPECT_NE(dynamic_cast<const NetworkStatisticsDisplay*>(engine->GetDisplay().GetWidget(3)), nullptr);
 }
 
 TEST_F(EngineTest, EditorModeHasNoInputDevice)
@@ -111,8 +119,8 @@ TEST_F(EngineTest, EditorModeHasNoInputDevice)
     EXPECT_TRUE(engine->IsEditorMode());
     EXPECT_EQ(engine->GetInputDevice(), nullptr);
     engine->ProcessUserInput();
-    // Only the network statistics overlay: no render debugger.
-    EXPECT_EQ(engine->GetDisplay().GetNumWidgets(), 1);
+    // No render debugger: the profiler, statistics and network overlays only.
+    EXPECT_EQ(engine->GetDisplay().GetNumWidgets(), 3);
     RecordingCalls calls;
     Frame();
     EXPECT_EQ(calls.Count("RenderDebugger::Render"), 0);
@@ -296,7 +304,7 @@ TEST_F(EngineTest, NetworkDisplaySamplesOnlyWhileShown)
     engine->Update(nullptr, true);
     engine->ShowNetworkDisplay(false);
     engine->Update(nullptr, true);
-    const auto* overlay = dynamic_cast<const NetworkStatisticsDisplay*>(engine->GetDisplay().GetWidget(1));
+    const auto* overlay = dynamic_cast<const NetworkStatisticsDisplay*>(engine->GetDisplay().GetWidget(3));
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->GetSampleCount(), 2u);
     EXPECT_FALSE(overlay->IsShown());

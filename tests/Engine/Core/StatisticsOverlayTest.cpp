@@ -332,5 +332,235 @@ TEST(ThreadMonitorSystemTest, SeesThisProcessesThreadsWithTheirTimesAndNames)
     ResetTimeSystem();
 }
 
+// ---- Frame profiler ----
+
+// A keyboard whose held keys the test sets.
+class HeldKeys : public InputDevice
+{
+public:
+    std::set<uint32_t> down;
+
+    bool Initialize(void*, unsigned, unsigned) override { return true; }
+    void Update() override {}
+    bool IsKeyDown(uint32_t key) const override { return down.count(key) != 0; }
+    int GetNumButtonEvents() const override { return 0; }
+    ButtonEvent GetButtonEvent(int) const override { return ButtonEvent(); }
+    int GetNumMouseEvents() const override { return 0; }
+    MouseEvent GetMouseEvent(int) const override { return MouseEvent(); }
+    bool GetKeyName(uint32_t, std::u16string&) const override { return false; }
+    void SetSystemKeyHandling(bool) override {}
+    void SetMouseScale(float, float) override {}
+    void Activate() override {}
+    void Deactivate() override {}
+};
+
+InputDevice::ButtonEvent KeyEvent(uint32_t key, bool released = false)
+{
+    InputDevice::ButtonEvent event;
+    event.key = key;
+    event.released = released ? 1 : 0;
+    return event;
+}
+
+class ProfilerWidgetTest : public OverlayTest
+{
+protected:
+    ProfilerWidgetTest()
+    {
+        auto scripted = std::make_unique<ScriptedThreadMonitor>();
+        monitor = scripted.get();
+        widget = std::make_unique<ProfilerWidget>(kStyle, std::move(scripted));
+    }
+
+    // One frame of `milliseconds` in all, spent partly in scopes of the
+    // given lengths in microseconds, then the widget's capture.
+    void Frame(int milliseconds, const std::vector<std::pair<const char*, int>>& scopes = {})
+    {
+        int64_t rest = milliseconds * 1000;
+        Profile::BeginFrame();
+        for (const auto& [name, microseconds] : scopes)
+        {
+            Profile scope(name);
+            clock.AdvanceMicroseconds(microseconds);
+            rest -= microseconds;
+        }
+        Profile::EndFrame();
+        clock.AdvanceMicroseconds(rest);
+        UpdateTime();
+        widget->Capture(++frameNumber);
+    }
+
+    // Moves the key-repeat timer past its interval, then updates with the keys.
+    void StepKeys(std::set<uint32_t> keys)
+    {
+        Advance(81);
+        input.down = std::move(keys);
+        widget->UpdateKeys(&input);
+    }
+
+    ScriptedThreadMonitor* monitor = nullptr;
+    std::unique_ptr<ProfilerWidget> widget;
+    HeldKeys input;
+    unsigned frameNumber = 100;
+};
+
+TEST_F(ProfilerWidgetTest, CapturesFramesIntoTheRingWhileShownAndNotFrozen)
+{
+    // Making the overlay switches profiling off.
+    Profile::Enable(true);
+    ProfilerWidget another(kStyle);
+    Profile::BeginFrame();
+    EXPECT_FALSE(Profile::IsEnabledForFrame());
+    Profile::Enable(true);
+    EXPECT_FALSE(widget->IsShown());
+
+    Frame(16, {{"Hidden", 1000}});
+    EXPECT_EQ(widget->GetLastFrame(), 0) << "hidden: nothing recorded";
+
+    widget->Show(true);
+    Frame(20, {{"Scope", 3000}});
+    EXPECT_EQ(widget->GetLastFrame(), 1);
+    EXPECT_EQ(widget->GetSelectedFrame(), 1);
+    const ProfilerWidget::FrameRecord& record = widget->GetFrame(1);
+    EXPECT_EQ(record.frameNumber, 102u);
+    EXPECT_EQ(record.milliseconds, 36) << "the frame timer does not run while hidden";
+    // The hidden frame's scope was still in the profiler's table.
+    ASSERT_EQ(record.times.size(), 2u);
+    EXPECT_STREQ(record.times[1].name, "Scope");
+    EXPECT_FLOAT_EQ(record.times[1].time, 3.0f);
+    std::vector<Profile::TimeInfo> left;
+    Profile::GetTimeInfo(left);
+    EXPECT_TRUE(left.empty()) << "the capture empties the profiler's table";
+
+    // Space freezes (a release or a hidden widget does nothing); the event is never consumed.
+    EXPECT_FALSE(widget->HandleKeyEvent(KeyEvent(ProfilerWidget::kFreezeKey, true)));
+    EXPECT_FALSE(widget->IsFrozen());
+    EXPECT_FALSE(widget->HandleKeyEvent(KeyEvent(ProfilerWidget::kFreezeKey)));
+    EXPECT_TRUE(widget->IsFrozen());
+    Frame(20);
+    EXPECT_EQ(widget->GetLastFrame(), 1);
+    widget->Show(false);
+    widget->HandleKeyEvent(KeyEvent(ProfilerWidget::kFreezeKey));
+    widget->HandleKeyEvent(KeyEvent(ProfilerWidget::kSortKey));
+    EXPECT_TRUE(widget->IsFrozen());
+    EXPECT_FALSE(widget->IsSortedByName());
+}
+
+TEST_F(ProfilerWidgetTest, BracketKeysStepThroughTheRingAndPageKeysScroll)
+{
+    widget->Show(true);
+    widget->HandleKeyEvent(KeyEvent(ProfilerWidget::kFreezeKey));
+
+    // Keys are read only once the repeat interval has passed.
+    input.down = {ProfilerWidget::kPreviousFrameKey};
+    widget->UpdateKeys(&input);
+    EXPECT_EQ(widget->GetSelectedFrame(), 0);
+    StepKeys({ProfilerWidget::kPreviousFrameKey});
+    EXPECT_EQ(widget->GetSelectedFrame(), 199);
+    StepKeys({ProfilerWidget::kNextFrameKey});
+    EXPECT_EQ(widget->GetSelectedFrame(), 0);
+    StepKeys({ProfilerWidget::kNextFrameKey, ProfilerWidget::kPreviousFrameKey});
+    EXPECT_EQ(widget->GetSelectedFrame(), 1) << "next wins over previous";
+
+    // Scrolling runs every update and stops at 0; stepping a frame resets it.
+    input.down = {ProfilerWidget::kScrollDownKey};
+    widget->UpdateKeys(&input);
+    widget->UpdateKeys(&input);
+    EXPECT_FLOAT_EQ(widget->GetScrollPosition(), 10.0f);
+    input.down = {ProfilerWidget::kScrollUpKey};
+    for (int i = 0; i < 3; ++i)
+        widget->UpdateKeys(&input);
+    EXPECT_FLOAT_EQ(widget->GetScrollPosition(), 0.0f);
+    input.down = {ProfilerWidget::kScrollDownKey};
+    widget->UpdateKeys(&input);
+    StepKeys({ProfilerWidget::kPreviousFrameKey});
+    EXPECT_FLOAT_EQ(widget->GetScrollPosition(), 0.0f);
+    EXPECT_EQ(widget->GetSelectedFrame(), 0);
+}
+
+TEST_F(ProfilerWidgetTest, RendersScopesThreadsAndFrameGraph)
+{
+    Profile::Enable(true);
+    widget->Show(true);
+    const uint32_t main = GetMainThreadId();
+    // Per 20 ms frame: the main thread uses 2 ms user and 1 ms kernel time,
+    // thread 0x77 0.05 ms; scopes "beta" 3 ms (4 ms in the last frame),
+    // "Alpha" 1 ms, "tiny" 0.09 ms.
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        monitor->Set(main, 10000 * frame, 20000 * frame);
+        monitor->Set(0x77, 0, 500 * frame, -1);
+        Frame(20, {{"beta", frame == 6 ? 4000 : 3000}, {"Alpha", 1000}, {"tiny", 90}});
+    }
+    GraphicsCanvas canvas;
+    canvas.SetSize(1000, 600);
+    widget->Render(canvas);
+
+    char mainText[64];
+    std::snprintf(mainText, sizeof(mainText), "Main thread((Normal priority)) 0x%04x (3.0ms)", main);
+    // Averages over the selected frame and the four before it.
+    const std::vector<std::string> expectedTexts = {"beta (3.2ms 1.0 calls)", "Alpha (1.0ms 1.0 calls)", mainText,
+                                                    "Frame 106 (20 ms)"};
+    EXPECT_EQ(Texts(canvas), expectedTexts);
+
+    // Scope panel: background, clip inset by 5, bars 20 px per ms, rows one
+    // line and two pixels apart.
+    const std::vector<CanvasDrawCall>& calls = canvas.GetDrawCalls();
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[0].rect, Rect(10, 10, 980, 360));
+    EXPECT_EQ(calls[0].color, Color(0, 0, 0, 0.6f));
+    EXPECT_EQ(calls[1].kind, CanvasDrawCall::KindSetClippingRect);
+    EXPECT_EQ(calls[1].rect, Rect(15, 15, 970, 350));
+    const std::vector<CanvasDrawCall> rects = Calls(canvas, CanvasDrawCall::KindRect);
+    EXPECT_EQ(rects[1].rect, Rect(15, 15, 3.2f * 20, kLineHeight));
+    EXPECT_EQ(rects[1].color, Color(0, 0, 1, 1));
+    EXPECT_EQ(rects[2].rect, Rect(15, 27, 20, kLineHeight));
+    // Thread panel: user then kernel bar, 10 px per ms.
+    EXPECT_EQ(rects[3].rect, Rect(15, 385, 20, kLineHeight));
+    EXPECT_EQ(rects[3].color, Color(0, 0.5f, 0, 1));
+    EXPECT_EQ(rects[4].rect, Rect(35, 385, 10, kLineHeight));
+    EXPECT_EQ(rects[4].color, Color(0, 0.75f, 0, 1));
+    // Frame graph: six 20 ms frames (the ring's unused slot draws no bar),
+    // bars 3 px wide, newest first at the right, the selected one yellow.
+    EXPECT_EQ(rects[5].rect, Rect(10, 490, 980, 100));
+    ASSERT_EQ(rects.size(), 12u);
+    const float full = 100 - kLineHeight - 4;
+    const float barHeight = 20 * 0.005f * full;
+    EXPECT_EQ(rects[6].rect, Rect(10 + 199 * 4, 590 - barHeight, 3, barHeight));
+    EXPECT_EQ(rects[6].color, Color(1, 1, 0, 1));
+    EXPECT_EQ(rects[7].rect.x, 10 + 198 * 4);
+    EXPECT_EQ(rects[7].color, Color(1, 0, 0, 1));
+
+    // Sorted by name; frozen, the selected frame alone is averaged.
+    widget->HandleKeyEvent(KeyEvent(ProfilerWidget::kSortKey));
+    widget->HandleKeyEvent(KeyEvent(ProfilerWidget::kFreezeKey));
+    canvas.ClearDrawCalls();
+    widget->Render(canvas);
+    const std::vector<std::string> texts = Texts(canvas);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Alpha (1.0ms 1.0 calls)");
+    EXPECT_EQ(texts[1], "beta (4.0ms 1.0 calls)");
+    EXPECT_EQ(texts[2], mainText);
+}
+
+TEST_F(ProfilerWidgetTest, SmallCanvasesLeaveOutWhatDoesNotFit)
+{
+    Profile::Enable(true);
+    widget->Show(true);
+    Frame(20, {{"Scope", 3000}});
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 0}, {100, 100}, {300, 230}})
+    {
+        GraphicsCanvas canvas;
+        canvas.SetSize(width, height);
+        widget->Render(canvas);
+        for (const CanvasDrawCall& call : canvas.GetDrawCalls())
+        {
+            EXPECT_GE(call.rect.width, 0.0f) << width << "x" << height;
+            EXPECT_GE(call.rect.height, 0.0f) << width << "x" << height;
+            EXPECT_GE(call.rect.y, 0.0f) << width << "x" << height;
+        }
+    }
+}
+
 } // namespace
 } // namespace GAME
