@@ -12,6 +12,7 @@
 #include "Engine/Core/Profiler.h"
 #include "Engine/Core/ProfilerWidget.h"
 #include "Engine/Core/StatisticsWidget.h"
+#include "Engine/Core/SystemInspector.h"
 #include "Engine/Core/EngineHooks.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/FatalError.h"
@@ -592,6 +593,10 @@ void Engine::Shutdown()
     if (networkStatisticsDisplay != nullptr)
         display.RemoveWidget(networkStatisticsDisplay);
     DeleteAndClear(networkStatisticsDisplay);
+    // Its thread reads objects and resources: it ends before they go.
+    if (systemInspector != nullptr)
+        systemInspector->Shutdown();
+    DeleteAndClear(systemInspector);
 
     // No role is active afterwards.
     ShutdownNetwork();

@@ -30,6 +30,7 @@ class DebugLog;
 class EffectResourceManager;
 class ProfilerWidget;
 class StatisticsWidget;
+class SystemInspector;
 struct Color;
 class Entity;
 class FilterFunction;
@@ -261,6 +262,10 @@ public:
     void DumpProfiler();
     // Shows the profiler display and switches profiling with it.
     void ShowProfiler(bool show);
+    // Opens the developer's object and resource inspector; a second call
+    // while it is open does nothing more.
+    void ShowSystemInspector();
+    SystemInspector* GetSystemInspector() const { return systemInspector; }
     // The entities in the view of the previous frame; false without a world.
     bool GetEntitiesInPriorFrameFrustum(std::vector<Entity*>& entities);
     void DumpHostTable();
@@ -373,6 +378,7 @@ private:
     ThreadMonitor threadMonitor;
     StatisticsWidget* statisticsDisplay = nullptr;
     ProfilerWidget* profilerDisplay = nullptr;
+    SystemInspector* systemInspector = nullptr;
     std::string patchFilename;
     FilterFunction* entityRenderFilter = nullptr;
     bool mapRendering = false;

@@ -22,6 +22,7 @@
 #include "Engine/Core/Profiler.h"
 #include "Engine/Core/ProfilerWidget.h"
 #include "Engine/Core/StatisticsWidget.h"
+#include "Engine/Core/SystemInspector.h"
 #include "Engine/Files/Crc32.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/LocalizationManager.h"
@@ -31,6 +32,7 @@
 #include "Engine/Net/NetworkPacketCreatorBase.h"
 #include "Engine/Net/NetworkShim.h"
 #include "Engine/Platform/Registry.h"
+#include "Engine/Render/EffectResource.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/World/EntityListType.h"
 #include "Engine/World/World.h"
@@ -420,6 +422,16 @@ void Engine::AddStatisticGraph(const char* text, float length, const Color& colo
 void Engine::DumpProfiler()
 {
     Profile::DumpToFile(GetBaseUserPath() + "/Profile.xml");
+}
+
+void Engine::ShowSystemInspector()
+{
+    if (systemInspector == nullptr)
+    {
+        systemInspector = new SystemInspector();
+        systemInspector->RegisterResourceManager(effectResourceManager);
+    }
+    systemInspector->Show();
 }
 
 void Engine::ShowProfiler(bool show)

@@ -337,6 +337,15 @@ void ObjectManager::GetObjectList(std::vector<Object*>& objects) const
     idIndex.ForEach([&](Object* object) { objects.push_back(object); });
 }
 
+void ObjectManager::VisitObjectList(const std::function<void(const std::vector<Object*>&)>& visit) const
+{
+    CriticalSectionLock guard(tableLock);
+    std::vector<Object*> objects;
+    objects.reserve(idIndex.Size());
+    idIndex.ForEach([&](Object* object) { objects.push_back(object); });
+    visit(objects);
+}
+
 const LoadTable& ObjectManager::GetLoadTable(const std::string& path) const
 {
     return tableDepot.GetLoadTable(path);

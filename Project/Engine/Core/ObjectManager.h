@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,6 +145,9 @@ public:
     unsigned GetNumObjects() const;
     // Appends every registered object.
     void GetObjectList(std::vector<Object*>& objects) const;
+    // Hands every registered object to `visit` while the tables are locked, so
+    // another thread may read the objects without racing their deletion.
+    void VisitObjectList(const std::function<void(const std::vector<Object*>&)>& visit) const;
 
     // The table depot's services: tables are owned by the depot and live until ClearCache.
     const LoadTable& GetLoadTable(const std::string& path) const;

@@ -5,6 +5,7 @@
 #include "Engine/Core/OverlayActivityManager.h"
 #include "Engine/Core/ProfilerWidget.h"
 #include "Engine/Core/StatisticsWidget.h"
+#include "Engine/Core/SystemInspector.h"
 #include "Support/EngineFixture.h"
 
 namespace GAME {
@@ -65,6 +66,21 @@ TEST_F(EngineOverlayTest, ShowingTheProfilerSwitchesProfilingWithIt)
     EXPECT_TRUE(profiler->IsShown());
     engine->ShowProfiler(false);
     EXPECT_FALSE(profiler->IsShown());
+}
+
+TEST_F(EngineOverlayTest, SystemInspectorOpensOnceAndEndsBeforeShutdownReleasesObjects)
+{
+    engine->ShowSystemInspector();
+    SystemInspector* inspector = engine->GetSystemInspector();
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_TRUE(inspector->IsThreadRunning());
+    EXPECT_EQ(inspector->GetNumResourceManagers(), 1);
+    engine->ShowSystemInspector();
+    EXPECT_EQ(engine->GetSystemInspector(), inspector);
+    EXPECT_EQ(inspector->GetNumResourceManagers(), 1);
+
+    engine->Shutdown();
+    EXPECT_EQ(engine->GetSystemInspector(), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,199 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Engine/Net/TcpSocket.h"
+
+namespace GAME {
+namespace {
+
+constexpr int kWaitMilliseconds = 5000;
+
+// A listening socket on 127.0.0.1 at a port the system picks.
+class LoopbackListener
+{
+public:
+    LoopbackListener()
+    {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(listener, 4) == 0 &&
+            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~LoopbackListener()
+    {
+        if (accepted >= 0)
+            close(accepted);
+        if (listener >= 0)
+            close(listener);
+    }
+
+    int GetPort() const { return port; }
+    void StopListening()
+    {
+        close(listener);
+        listener = -1;
+    }
+
+    bool Accept()
+    {
+        pollfd entry{listener, POLLIN, 0};
+        if (poll(&entry, 1, kWaitMilliseconds) != 1)
+            return false;
+        accepted = accept(listener, nullptr, nullptr);
+        return accepted >= 0;
+    }
+
+    // Reads until `count` bytes came, the peer closed or the wait ran out.
+    std::string Receive(size_t count)
+    {
+        std::string received;
+        char chunk[65536];
+        while (received.size() < count)
+        {
+            pollfd entry{accepted, POLLIN, 0};
+            if (poll(&entry, 1, kWaitMilliseconds) != 1)
+                break;
+            const ssize_t got = recv(accepted, chunk, sizeof(chunk), 0);
+            if (got <= 0)
+                break;
+            received.append(chunk, static_cast<size_t>(got));
+        }
+        return received;
+    }
+
+    // True when the peer has closed its end (a read gives end of stream).
+    bool PeerClosed()
+    {
+        pollfd entry{accepted, POLLIN, 0};
+        if (poll(&entry, 1, kWaitMilliseconds) != 1)
+            return false;
+        char byte = 0;
+        return recv(accepted, &byte, 1, 0) == 0;
+    }
+
+    void CloseAccepted()
+    {
+        close(accepted);
+        accepted = -1;
+    }
+
+private:
+    int listener = -1;
+    int accepted = -1;
+    int port = 0;
+};
+
+TEST(TcpSocketTest, ConnectsByNameOrAddressAndSendsEveryByte)
+{
+    for (const char* host : {"127.0.0.1", "localhost"})
+    {
+        SCOPED_TRACE(host);
+        LoopbackListener listener;
+        ASSERT_NE(listener.GetPort(), 0);
+        TcpSocket socket;
+        if (!socket.Connect(host, listener.GetPort()))
+        {
+            // "localhost" may resolve to ::1 first on some machines; 127.0.0.1 must work.
+            ASSERT_STRNE(host, "127.0.0.1");
+            continue;
+        }
+        EXPECT_TRUE(socket.IsConnected());
+        ASSERT_TRUE(listener.Accept());
+
+        // Far more than a socket buffer holds, so sending has to go on after partial writes
+        // while the reader drains.
+        std::string payload(4 * 1024 * 1024, '\0');
+        for (size_t i = 0; i < payload.size(); ++i)
+            payload[i] = static_cast<char>(i * 7 + i / 251);
+        std::string received;
+        std::thread reader([&] { received = listener.Receive(payload.size()); });
+        const int sent = socket.Send(payload.data(), static_cast<int>(payload.size()), 0, false);
+        reader.join();
+        EXPECT_EQ(sent, static_cast<int>(payload.size()));
+        EXPECT_TRUE(received == payload);
+    }
+}
+
+TEST(TcpSocketTest, ConnectFailsWithoutLeavingAConnection)
+{
+    LoopbackListener closedPort;
+    const int unusedPort = closedPort.GetPort();
+    closedPort.StopListening();
+
+    const struct
+    {
+        const char* host;
+        int port;
+    } cases[] = {
+        {nullptr, 80},
+        {"", 80},
+        {"127.0.0.1", 0},
+        {"127.0.0.1", -5},
+        {"127.0.0.1", 65536},
+        {"no-such-host.invalid", 80},
+        {"127.0.0.1", unusedPort},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(std::string(entry.host ? entry.host : "(null)") + ":" + std::to_string(entry.port));
+        TcpSocket socket;
+        EXPECT_FALSE(socket.Connect(entry.host, entry.port));
+        EXPECT_FALSE(socket.IsConnected());
+        EXPECT_EQ(socket.Send("x", 1), -1);
+    }
+}
+
+TEST(TcpSocketTest, DestroyingOrReconnectingClosesTheConnection)
+{
+    LoopbackListener first;
+    LoopbackListener second;
+    {
+        TcpSocket socket;
+        ASSERT_TRUE(socket.Connect("127.0.0.1", first.GetPort()));
+        ASSERT_TRUE(first.Accept());
+        ASSERT_TRUE(socket.Connect("127.0.0.1", second.GetPort()));
+        EXPECT_TRUE(first.PeerClosed());
+        ASSERT_TRUE(second.Accept());
+        EXPECT_EQ(socket.Send("ab", 2), 2);
+        EXPECT_EQ(second.Receive(2), "ab");
+    }
+    EXPECT_TRUE(second.PeerClosed());
+}
+
+TEST(TcpSocketTest, SendFailsOnceThePeerHasGoneAndDoesNotRaiseASignal)
+{
+    LoopbackListener listener;
+    TcpSocket socket;
+    ASSERT_TRUE(socket.Connect("127.0.0.1", listener.GetPort()));
+    ASSERT_TRUE(listener.Accept());
+    listener.CloseAccepted();
+
+    // The first writes may still be taken by the system; the reset follows soon after.
+    const std::vector<char> block(1024, 'z');
+    int result = 0;
+    for (int attempt = 0; attempt < 200 && result >= 0; ++attempt)
+    {
+        result = socket.Send(block.data(), static_cast<int>(block.size()));
+        if (result >= 0)
+            usleep(1000);
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(socket.IsConnected());
+    EXPECT_EQ(socket.Send(block.data(), 1), -1);
+}
+
+} // namespace
+} // namespace GAME
