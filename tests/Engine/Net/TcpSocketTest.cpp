@@ -10,91 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "Support/LoopbackListener.h"
 #include "Engine/Net/TcpSocket.h"
 
 namespace GAME {
 namespace {
 
-constexpr int kWaitMilliseconds = 5000;
-
-// A listening socket on 127.0.0.1 at a port the system picks.
-class LoopbackListener
-{
-public:
-    LoopbackListener()
-    {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(listener, 4) == 0 &&
-            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-    }
-    ~LoopbackListener()
-    {
-        if (accepted >= 0)
-            close(accepted);
-        if (listener >= 0)
-            close(listener);
-    }
-
-    int GetPort() const { return port; }
-    void StopListening()
-    {
-        close(listener);
-        listener = -1;
-    }
-
-    bool Accept()
-    {
-        pollfd entry{listener, POLLIN, 0};
-        if (poll(&entry, 1, kWaitMilliseconds) != 1)
-            return false;
-        accepted = accept(listener, nullptr, nullptr);
-        return accepted >= 0;
-    }
-
-    // Reads until `count` bytes came, the peer closed or the wait ran out.
-    std::string Receive(size_t count)
-    {
-        std::string received;
-        char chunk[65536];
-        while (received.size() < count)
-        {
-            pollfd entry{accepted, POLLIN, 0};
-            if (poll(&entry, 1, kWaitMilliseconds) != 1)
-                break;
-            const ssize_t got = recv(accepted, chunk, sizeof(chunk), 0);
-            if (got <= 0)
-                break;
-            received.append(chunk, static_cast<size_t>(got));
-        }
-        return received;
-    }
-
-    // True when the peer has closed its end (a read gives end of stream).
-    bool PeerClosed()
-    {
-        pollfd entry{accepted, POLLIN, 0};
-        if (poll(&entry, 1, kWaitMilliseconds) != 1)
-            return false;
-        char byte = 0;
-        return recv(accepted, &byte, 1, 0) == 0;
-    }
-
-    void CloseAccepted()
-    {
-        close(accepted);
-        accepted = -1;
-    }
-
-private:
-    int listener = -1;
-    int accepted = -1;
-    int port = 0;
-};
 
 TEST(TcpSocketTest, ConnectsByNameOrAddressAndSendsEveryByte)
 {
