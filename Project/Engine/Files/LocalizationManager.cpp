@@ -563,7 +563,7 @@ void LocalizationManager::FindParamTypes(int& largest, std::u16string& text)
             continue;
         }
         // Only the first kMaxParams parameters can ever be replaced (indexes stay below
-        // kMaxParams), so later specifications are left in the text as written.
+        // kMaxParams), so later format items are left in the text as written.
         if (numParams >= kMaxParams)
             break;
 

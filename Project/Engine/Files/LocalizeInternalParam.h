@@ -9,7 +9,7 @@ namespace GAME {
 
 class LocalizationManager;
 
-// One parameter specification found in a localized text: '%', the kind's flags, the kind's
+// One parameter format item found in a localized text: '%', the kind's flags, the kind's
 // type character, then the argument index in decimal ("%s0", "%+d1", "%.2f2", "%1a0").
 // Parameters are made once, kept in banks and reused by every formatting call.
 class InternalParam
@@ -34,7 +34,7 @@ public:
     InternalParam(const InternalParam&) = delete;
     InternalParam& operator=(const InternalParam&) = delete;
 
-    // Reads the specification from `position` (just after the '%'); the end position becomes
+    // Reads the format item from `position` (just after the '%'); the end position becomes
     // the one after the type character. False when the flags do not fit the kind.
     virtual bool Parse(const std::u16string& text, unsigned position) = 0;
     virtual std::u16string Format() const = 0;

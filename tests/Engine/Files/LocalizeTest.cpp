@@ -219,16 +219,16 @@ TEST_F(LocalizeTest, ArgumentsMissingOrOfAnotherKindLeaveInitialValues)
     EXPECT_EQ(nullptr, manager->GetInternalParam(40));
 }
 
-// More specifications than the slots and banks hold: the first 32 are replaced, the rest stay.
+// More format items than the slots and banks hold: the first 32 are replaced, the rest stay.
 TEST_F(LocalizeTest, SpecificationsBeyondTheSlotsStayAsWritten)
 {
     std::u16string line = u"tagMany=";
     std::u16string expected;
     for (int i = 0; i < 40; ++i)
     {
-        std::string spec = "%d" + std::to_string(i) + " ";
-        line += std::u16string(spec.begin(), spec.end());
-        std::string shown = i < 32 ? std::to_string(i * 10) + " " : spec;
+        std::string item = "%d" + std::to_string(i) + " ";
+        line += std::u16string(item.begin(), item.end());
+        std::string shown = i < 32 ? std::to_string(i * 10) + " " : item;
         expected += std::u16string(shown.begin(), shown.end());
     }
     manager->AddTagToMap(line, "test", false);
