@@ -162,7 +162,7 @@ TEST_F(LocalizeTest, ParameterFormsAndVariantSelection)
         EXPECT_EQ(c.expected, c.actual) << c.name;
 }
 
-TEST_F(LocalizeTest, CleansTheResultAndLeavesNonSpecificationsAsWritten)
+TEST_F(LocalizeTest, CleansTheResultAndLeavesNonFormatItemsAsWritten)
 {
     const struct
     {
@@ -220,7 +220,7 @@ TEST_F(LocalizeTest, ArgumentsMissingOrOfAnotherKindLeaveInitialValues)
 }
 
 // More format items than the slots and banks hold: the first 32 are replaced, the rest stay.
-TEST_F(LocalizeTest, SpecificationsBeyondTheSlotsStayAsWritten)
+TEST_F(LocalizeTest, FormatItemsBeyondTheSlotsStayAsWritten)
 {
     std::u16string line = u"tagMany=";
     std::u16string expected;
