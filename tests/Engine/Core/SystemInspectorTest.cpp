@@ -210,6 +210,9 @@ protected:
     void TearDown() override
     {
         inspector.reset();
+        for (Object* object : created)
+            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
+        ObjectManager::Get()->DestroyPendingObjects(static_cast<uint32_t>(created.size()));
         Singleton<ObjectManager>::Destroy();
     }
 
@@ -217,8 +220,11 @@ protected:
     {
         Object* object = ObjectManager::Get()->CreateObjectFromClassName("Object");
         object->SetObjectName(name);
+        created.push_back(object);
         return object;
     }
+
+    std::vector<Object*> created;
 
     ListedResourceManager textures{Resource::ResourceTypeTexture};
     ListedResourceManager sounds{Resource::ResourceTypeSound};
