@@ -38,17 +38,14 @@ EWindow::~EWindow()
     Destroy();
 }
 
-bool EWindow::Initialize(const std::string& name, int width_, int height_, const WindowIcon* icon, Style style_,
+bool EWindow::Initialize(const std::string& name, int width, int height, const WindowIcon* icon, Style style_,
                          void* parent)
 {
     Destroy();
     closing = false;
-    width = static_cast<unsigned>(width_);
-    height = static_cast<unsigned>(height_);
     x = 0;
     y = 0;
     style = style_;
-    parentWindow = parent;
 
     // The preview covers the parent's client area.
     int screenX = 0;
@@ -57,16 +54,15 @@ bool EWindow::Initialize(const std::string& name, int width_, int height_, const
         int parentWidth = 0;
         int parentHeight = 0;
         if (SdlWindow::GetClientSize(parent, parentWidth, parentHeight)) {
-            width = static_cast<unsigned>(parentWidth);
-            height = static_cast<unsigned>(parentHeight);
+            width = parentWidth;
+            height = parentHeight;
             SdlWindow::GetPosition(parent, screenX, screenY);
         }
     }
 
     // Made with its style's frame at once (SetSize below applies the same
     // frame again), so the window never shows another frame first.
-    if (!window.Create(name, screenX, screenY, static_cast<int>(width), static_cast<int>(height),
-                       FrameOfStyle(style), icon))
+    if (!window.Create(name, screenX, screenY, width, height, FrameOfStyle(style), icon))
         return false;
 
     if (IsScreenSaverStyle(style))
@@ -76,7 +72,7 @@ bool EWindow::Initialize(const std::string& name, int width_, int height_, const
         cursorHidden = true;
     }
     if (style != StyleScreenSaverPreview) {
-        SetSize(static_cast<int>(width), static_cast<int>(height), style);
+        SetSize(width, height, style);
         Center();
     }
     ApplyScreenSaverPolicy();
@@ -86,17 +82,14 @@ bool EWindow::Initialize(const std::string& name, int width_, int height_, const
     return true;
 }
 
-void EWindow::SetSize(int width_, int height_, Style style_)
+void EWindow::SetSize(int width, int height, Style style_)
 {
-    const unsigned frame = FrameOfStyle(style_);
-    width = static_cast<unsigned>(width_);
-    height = static_cast<unsigned>(height_);
     style = style_;
     ApplyScreenSaverPolicy();
     if (IsScreenSaverStyle(style))
         return;
-    window.SetFrame(frame);
-    window.SetClientSize(width_, height_);
+    window.SetFrame(FrameOfStyle(style));
+    window.SetClientSize(width, height);
 }
 
 void EWindow::ApplyScreenSaverPolicy()

@@ -74,12 +74,9 @@ private:
     void ApplyScreenSaverPolicy();
 
     SdlWindow window;
-    void* parentWindow = nullptr;
     WindowEventHandler* eventHandler = nullptr;
     int x = 0;
     int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
     Style style = StyleWindowed;
     bool closing = false;
     bool cursorHidden = false;

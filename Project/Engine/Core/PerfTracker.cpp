@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EngineLog.h"
@@ -78,14 +76,8 @@ void PerfTracker::ClearAccumulators(uint32_t newFreeVideoMemory)
 {
     time = 0;
     frames = 0;
-    faces = 0;
-    drawCalls = 0;
-    freeVideoMemory = newFreeVideoMemory;
-    processMemory = 0;
-    objects = 0;
-    reflections = 0;
-    lights = 0;
-    shadowedLights = 0;
+    worst = PerfFrameFigures();
+    worst.freeVideoMemory = newFreeVideoMemory;
 }
 
 void PerfTracker::Reset()
@@ -145,27 +137,27 @@ void PerfTracker::Update(const World& world, const WorldVec3& position, int elap
 
     time += static_cast<uint32_t>(elapsedMs);
     frames += 1;
-    faces = std::max(faces, figures.faces);
-    drawCalls = std::max(drawCalls, figures.drawCalls);
-    freeVideoMemory = std::min(freeVideoMemory, figures.freeVideoMemory);
-    processMemory = std::max(processMemory, figures.processMemory);
-    objects = std::max(objects, figures.objects);
-    reflections = std::max(reflections, figures.reflections);
-    lights = std::max(lights, figures.lights);
-    shadowedLights = std::max(shadowedLights, figures.shadowedLights);
+    worst.faces = std::max(worst.faces, figures.faces);
+    worst.drawCalls = std::max(worst.drawCalls, figures.drawCalls);
+    worst.freeVideoMemory = std::min(worst.freeVideoMemory, figures.freeVideoMemory);
+    worst.processMemory = std::max(worst.processMemory, figures.processMemory);
+    worst.objects = std::max(worst.objects, figures.objects);
+    worst.reflections = std::max(worst.reflections, figures.reflections);
+    worst.lights = std::max(worst.lights, figures.lights);
+    worst.shadowedLights = std::max(worst.shadowedLights, figures.shadowedLights);
 
     if (time <= kSampleTime)
         return;
 
     PerfTrackerCell sample;
-    sample.faces = faces;
-    sample.drawCalls = drawCalls;
-    sample.objects = objects;
-    sample.freeVideoMemory = SaturateWord(freeVideoMemory / kBytesPerMiB);
-    sample.processMemory = SaturateWord(processMemory / kBytesPerMiB);
-    sample.reflections = SaturateByte(reflections);
-    sample.lights = SaturateByte(lights);
-    sample.shadowedLights = SaturateByte(shadowedLights);
+    sample.faces = worst.faces;
+    sample.drawCalls = worst.drawCalls;
+    sample.objects = worst.objects;
+    sample.freeVideoMemory = SaturateWord(worst.freeVideoMemory / kBytesPerMiB);
+    sample.processMemory = SaturateWord(worst.processMemory / kBytesPerMiB);
+    sample.reflections = SaturateByte(worst.reflections);
+    sample.lights = SaturateByte(worst.lights);
+    sample.shadowedLights = SaturateByte(worst.shadowedLights);
     sample.frameRate = SaturateByte(static_cast<uint64_t>(frames) * 1000u / time);
 
     PerfTrackerRegion& entry = regions[static_cast<size_t>(index)];
@@ -293,8 +285,8 @@ std::string PerfTracker::WriteStatsFile(const std::string& userFolder, const Wor
                                          EngineLog::GetTimeText());
     if (!path.empty())
     {
-        std::error_code ignored;
-        std::filesystem::create_directory(std::filesystem::path(path).parent_path(), ignored);
+        // The "PerfStats" folder; when it exists already, the write goes on.
+        CreateFolder(path.substr(0, path.rfind('/')));
         if (!Write(path.c_str(), world))
             path.clear();
     }

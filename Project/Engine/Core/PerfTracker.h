@@ -111,21 +111,16 @@ public:
                                          const std::string& time);
 
 private:
+    // Starts the next sample; the free video memory starts from `freeVideoMemory`.
     void ClearAccumulators(uint32_t freeVideoMemory);
     // Makes the region's grid from its box; false when the box has no sane size.
     static bool CreateCells(PerfTrackerRegion& region, float minX, float maxX, float minZ, float maxZ);
 
-    // The sample being built.
+    // The sample being built: its length, its frames and the worst figures
+    // of those frames (the lowest free video memory, the highest of the rest).
     uint32_t time = 0;
     uint32_t frames = 0;
-    uint32_t faces = 0;
-    uint32_t drawCalls = 0;
-    uint32_t freeVideoMemory = kUnknownFreeVideoMemory;
-    uint32_t processMemory = 0;
-    uint32_t objects = 0;
-    uint32_t reflections = 0;
-    uint32_t lights = 0;
-    uint32_t shadowedLights = 0;
+    PerfFrameFigures worst;
 
     std::vector<PerfTrackerRegion> regions;
 };

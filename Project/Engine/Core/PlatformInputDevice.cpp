@@ -13,14 +13,6 @@ bool gSystemKeyBlock = true;
 
 constexpr uint32_t kLockKeys[] = {kKeyCapsLock, kKeyNumLock, kKeyScrollLock};
 
-std::u16string Widen(const char* text)
-{
-    std::u16string wide;
-    for (const char* c = text; *c != '\0'; ++c)
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
-    return wide;
-}
-
 void DisableShortcutWhenOff(AccessibilityFeature& feature)
 {
     if (feature.on)
@@ -61,7 +53,7 @@ bool PlatformInputDevice::IsSystemKeyBlockSet()
     return gSystemKeyBlock;
 }
 
-bool PlatformInputDevice::Initialize(void* window_, unsigned keyboardBufferSize_, unsigned mouseBufferSize_)
+bool PlatformInputDevice::Initialize(void* window, unsigned keyboardBufferSize, unsigned mouseBufferSize)
 {
     if (!counted) {
         if (gInitializedDeviceCount == 0)
@@ -69,10 +61,6 @@ bool PlatformInputDevice::Initialize(void* window_, unsigned keyboardBufferSize_
         ++gInitializedDeviceCount;
         counted = true;
     }
-    keyboardBufferSize = keyboardBufferSize_;
-    mouseBufferSize = mouseBufferSize_;
-    window = window_;
-
     if (opened) {
         backend->Unacquire();
         backend->Close();
@@ -307,13 +295,13 @@ bool PlatformInputDevice::GetKeyName(uint32_t key, std::u16string& name) const
 {
     switch (key) {
     case kKeyWheelUp:
-        name = Widen("Wheel Up");
+        name = u"Wheel Up";
         return true;
     case kKeyWheelDown:
-        name = Widen("Wheel Down");
+        name = u"Wheel Down";
         return true;
     case kKeyMiddleMouse:
-        name = Widen("Middle Mouse");
+        name = u"Middle Mouse";
         return true;
     default:
         break;

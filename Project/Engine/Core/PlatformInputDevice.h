@@ -54,9 +54,6 @@ private:
     MouseEvent MakeMouseEvent(int type) const;
 
     std::unique_ptr<InputBackend> backend;
-    void* window = nullptr;
-    unsigned keyboardBufferSize = 0;
-    unsigned mouseBufferSize = 0;
     bool opened = false;
     // Set once Initialize has succeeded; a device that failed stays silent.
     bool initialized = false;

@@ -34,19 +34,6 @@ struct ProfileNode
 
 constexpr const char* kOverflowName = "(more scopes)";
 
-// Keyed by the name's address; hashed over its characters so that the
-// table's order does not depend on where the linker put the texts.
-struct NameHash
-{
-    size_t operator()(const char* name) const
-    {
-        size_t hash = 5381;
-        for (const char* c = name; *c != '\0'; ++c)
-            hash = hash * 33 + static_cast<unsigned char>(*c);
-        return hash;
-    }
-};
-
 struct FlatEntry
 {
     const char* name = nullptr;
@@ -60,9 +47,10 @@ struct ProfileState
     ProfileNode* current = nullptr;
     bool requested = false;
     bool frameEnabled = false;
-    // The flat table in the order its names first appeared, with an index.
+    // The flat table in the order its names first appeared, with an index
+    // keyed by the name's address (only looked up, so its order never shows).
     std::vector<FlatEntry> flat;
-    std::unordered_map<const char*, size_t, NameHash> flatIndex;
+    std::unordered_map<const char*, size_t> flatIndex;
     unsigned overruns = 0;
 };
 
@@ -168,8 +156,7 @@ Profile::~Profile()
     ProfileState& state = State();
     if (state.frameEnabled && IsMainThread())
     {
-        start = ReadCounter() - start;
-        const uint64_t elapsed = start;
+        const uint64_t elapsed = ReadCounter() - start;
         if (ProfileNode* node = state.current)
         {
             if (node->parent != nullptr)
@@ -322,13 +309,7 @@ void Profile::Reset()
 {
     ProfileState& state = State();
     FreeChildren(state.root);
-    state.root = ProfileNode();
-    state.current = nullptr;
-    state.requested = false;
-    state.frameEnabled = false;
-    state.flat.clear();
-    state.flatIndex.clear();
-    state.overruns = 0;
+    state = ProfileState();
 }
 
 } // namespace GAME

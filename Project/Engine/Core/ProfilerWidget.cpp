@@ -48,6 +48,13 @@ struct ThreadTotal
 
 bool HasArea(const Rect& rect) { return rect.width > 0.0f && rect.height > 0.0f; }
 
+// The ring slot of a frame index that may have run past either end.
+int RingSlot(int index)
+{
+    constexpr int count = ProfilerWidget::kFrameCount;
+    return (index % count + count) % count;
+}
+
 } // namespace
 
 ProfilerWidget::ProfilerWidget(const std::string& fontStyle_)
@@ -125,7 +132,7 @@ void ProfilerWidget::Capture(unsigned frameNumber)
 
 const ProfilerWidget::FrameRecord& ProfilerWidget::FrameBeforeSelected(int back) const
 {
-    return frames[((selectedFrame - back) % kFrameCount + kFrameCount) % kFrameCount];
+    return frames[RingSlot(selectedFrame - back)];
 }
 
 float ProfilerWidget::GetLineHeight() const
@@ -269,7 +276,7 @@ void ProfilerWidget::RenderFrameGraph(GraphicsCanvas& canvas, float lineHeight) 
     const float fullHeight = std::max(panel.height - lineHeight - 4.0f, 0.0f);
     for (int i = 0; barWidth > 0 && i < kFrameCount; ++i)
     {
-        const int frame = ((lastFrame - i) % kFrameCount + kFrameCount) % kFrameCount;
+        const int frame = RingSlot(lastFrame - i);
         const float barHeight =
             std::min(static_cast<float>(frames[frame].milliseconds) * kGraphScale * fullHeight, fullHeight);
         if (barHeight <= 0.0f)

@@ -60,8 +60,8 @@ public:
     float GetScrollPosition() const { return scrollPosition; }
     const FrameRecord& GetFrame(int index) const { return frames[index]; }
 
-    static constexpr uint32_t kFreezeKey = 57;
-    static constexpr uint32_t kSortKey = 30;
+    static constexpr uint32_t kFreezeKey = kKeySpace;
+    static constexpr uint32_t kSortKey = kKeyA;
     static constexpr uint32_t kNextFrameKey = 27;
     static constexpr uint32_t kPreviousFrameKey = 26;
     static constexpr uint32_t kScrollUpKey = 122;

@@ -1,7 +1,8 @@
 #include "Engine/Core/SystemInspector.h"
 
-#include <chrono>
+#include <utility>
 
+#include "Engine/Core/ClockSource.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/Thread.h"
 #include "Engine/Files/BaseResourceManager.h"
@@ -16,12 +17,6 @@ enum MessageKind
     MessageColumnHeaderClick,
     MessageWindowDestroyed,
 };
-
-uint32_t SystemMilliseconds()
-{
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 } // namespace
 
@@ -102,7 +97,9 @@ void SystemInspector::Run()
         ShowPage(PageResources);
         paused = false;
     }
-    while (RefreshStep(SystemMilliseconds()))
+    // The system clock, not the installed one, which a test may take away
+    // while this thread still runs.
+    while (RefreshStep(GetSystemClockSource().GetMillisecondTicks()))
     {
         HandleMessages(kMessagesPerPass);
         ThreadSleep(kSleepMilliseconds);
@@ -207,9 +204,7 @@ void SystemInspector::ShowPage(Page shown)
 
 BaseListView& SystemInspector::GetListView(Page target)
 {
-    if (target == PageObjects)
-        return objectListView;
-    return resourceListView;
+    return const_cast<BaseListView&>(std::as_const(*this).GetListView(target));
 }
 
 const BaseListView& SystemInspector::GetListView(Page target) const

@@ -134,7 +134,7 @@ void ThreadMonitor::Display(StatisticsWidget* statistics) const
         total += info.kernelDelta + info.userDelta;
     for (const ThreadInfo& info : threads)
     {
-        const uint64_t used = static_cast<uint32_t>(info.kernelDelta) + static_cast<uint64_t>(static_cast<uint32_t>(info.userDelta));
+        const uint64_t used = info.kernelDelta + info.userDelta;
         const float share = total != 0 ? static_cast<float>(static_cast<double>(used) / static_cast<double>(total)) : 0.0f;
         char text[128];
         std::snprintf(text, sizeof(text), "Thread 0x%04x: %d%% %s", info.threadId, static_cast<int>(share * 100.0f),

@@ -248,7 +248,6 @@ void Tracker::DisplayFrameStats() const
 
 bool Tracker::Save(const std::string& /*path*/)
 {
-    CriticalSectionLock hold(lock);
     return false;
 }
 
