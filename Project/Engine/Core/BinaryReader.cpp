@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Coords.h"
 #include "Engine/Core/UniqueId.h"
+#include "Engine/Core/Utility.h"
 #include "Engine/Core/Vec3.h"
 
 #include <bit>
@@ -28,13 +29,7 @@ uint32_t LoadUInt32(const uint8_t* p)
 // whole, or does not fit a 32-bit size.
 bool LoadFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    std::string systemPath = path;
-    for (char& c : systemPath) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    std::FILE* file = std::fopen(systemPath.c_str(), "rb");
+    std::FILE* file = std::fopen(ToSystemPath(path).c_str(), "rb");
     if (file == nullptr) {
         return false;
     }

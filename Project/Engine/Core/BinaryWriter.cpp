@@ -31,12 +31,7 @@ BinaryWriter::BinaryWriter(void* callerBuffer, uint32_t callerCapacity)
 
 BinaryWriter::BinaryWriter(const std::string& path)
 {
-    std::string systemPath = path;
-    for (char& c : systemPath) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
+    const std::string systemPath = ToSystemPath(path);
     CreateParentFolders(systemPath);
     file = std::fopen(systemPath.c_str(), "wb");
     if (file != nullptr) {

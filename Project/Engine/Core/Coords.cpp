@@ -3,6 +3,8 @@
 #include "Engine/Core/Mat3.h"
 #include "Engine/Core/Quaternion.h"
 
+#include <utility>
+
 namespace GAME {
 
 const Coords& Coords::Identity()
@@ -93,8 +95,7 @@ void Coords::Orthonormalize()
 
 float* Coords::GetElement(int row, int column)
 {
-    Vec3& axis = row == 0 ? xAxis : (row == 1 ? yAxis : zAxis);
-    return &axis[column];
+    return const_cast<float*>(std::as_const(*this).GetElement(row, column));
 }
 
 const float* Coords::GetElement(int row, int column) const

@@ -168,8 +168,6 @@ bool Frustum::IntersectsPolygon(const std::vector<Vec3>& polygon) const
 
 bool Frustum::IntersectsPolygonGeneral(const Vec3* points, unsigned count) const
 {
-    if (planeCount == 0)
-        return count > 0;
     std::vector<Vec3> polygon(points, points + count);
     for (unsigned i = 0; i < planeCount && !polygon.empty(); ++i)
         ClipPolygonByPlane(polygon, planes[i]);

@@ -149,19 +149,17 @@ private:
 
 // The object as a T when its class is T or derives from T, else null.
 template <class T>
-T* DynamicCast(Object* object)
-{
-    if (object == nullptr || !object->GetRTTIClassInfo().IsA(T::GetStaticClassInfo()))
-        return nullptr;
-    return static_cast<T*>(object);
-}
-
-template <class T>
 const T* DynamicCast(const Object* object)
 {
     if (object == nullptr || !object->GetRTTIClassInfo().IsA(T::GetStaticClassInfo()))
         return nullptr;
     return static_cast<const T*>(object);
+}
+
+template <class T>
+T* DynamicCast(Object* object)
+{
+    return const_cast<T*>(DynamicCast<T>(static_cast<const Object*>(object)));
 }
 
 } // namespace GAME

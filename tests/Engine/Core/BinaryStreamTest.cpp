@@ -21,16 +21,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes BytesOf(const BinaryWriter& writer)
-{
-    return writer.GetBytes();
-}
-
-Bytes BytesOf(const ChunkedBinaryWriter& writer)
-{
-    return writer.GetBytes();
-}
-
 void Append(Bytes& bytes, std::initializer_list<uint8_t> more)
 {
     bytes.insert(bytes.end(), more.begin(), more.end());
@@ -93,14 +83,14 @@ TEST(BinaryStreamTest, BothWritersProduceTheSameLittleEndianEncodings)
     BinaryWriter memory(4);
     WriteEveryEncoding(memory);
     EXPECT_TRUE(memory.IsValid());
-    EXPECT_EQ(BytesOf(memory), expected);
+    EXPECT_EQ(memory.GetBytes(), expected);
     EXPECT_EQ(memory.GetSize(), expected.size());
 
     // Block sizes that split values across blocks, and one that holds it all.
     for (uint32_t blockSize : {1u, 3u, 7u, 1024u}) {
         ChunkedBinaryWriter chunked(blockSize);
         WriteEveryEncoding(chunked);
-        EXPECT_EQ(BytesOf(chunked), expected) << "block size " << blockSize;
+        EXPECT_EQ(chunked.GetBytes(), expected) << "block size " << blockSize;
         EXPECT_EQ(chunked.GetPosition(), expected.size());
     }
 }
@@ -170,7 +160,7 @@ void ExpectChunkFraming(Writer& writer)
     AppendUInt32(expected, 8);
     AppendUInt32(expected, 4);
     AppendUInt32(expected, 0xCAFEF00D);
-    EXPECT_EQ(BytesOf(writer), expected);
+    EXPECT_EQ(writer.GetBytes(), expected);
     // Filling in a length overwrites in place: the stream does not grow.
     EXPECT_EQ(writer.GetPosition(), expected.size());
 

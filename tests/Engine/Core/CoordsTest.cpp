@@ -6,25 +6,19 @@
 #include "Engine/Core/Mat3.h"
 #include "Engine/Core/Mat4.h"
 #include "Engine/Core/Quaternion.h"
+#include "Support/GeometryChecks.h"
 
 namespace GAME {
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-void ExpectVec3Near(const Vec3& expected, const Vec3& actual, float tolerance = 1e-6f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
 void ExpectCoordsNear(const Coords& expected, const Coords& actual, float tolerance = 1e-6f)
 {
-    ExpectVec3Near(expected.xAxis, actual.xAxis, tolerance);
-    ExpectVec3Near(expected.yAxis, actual.yAxis, tolerance);
-    ExpectVec3Near(expected.zAxis, actual.zAxis, tolerance);
-    ExpectVec3Near(expected.origin, actual.origin, tolerance);
+    ExpectVec3Near(expected.xAxis, actual.xAxis, "x axis", tolerance);
+    ExpectVec3Near(expected.yAxis, actual.yAxis, "y axis", tolerance);
+    ExpectVec3Near(expected.zAxis, actual.zAxis, "z axis", tolerance);
+    ExpectVec3Near(expected.origin, actual.origin, "origin", tolerance);
 }
 
 void ExpectCoordsEq(const Coords& expected, const Coords& actual)
@@ -105,7 +99,7 @@ TEST(CoordsTest, AxisAngleTurnsByTheRightHandRule)
     };
     for (const auto& c : cases) {
         const Coords r = Coords::FromAxisAngle(c.axis, kPi / 2.0f);
-        ExpectVec3Near(c.to, r.TransformVector(c.from));
+        ExpectVec3Near(c.to, r.TransformVector(c.from), "turned vector", 1e-6f);
         EXPECT_EQ(Vec3(), r.origin);
         EXPECT_FALSE(r.IsLeftHanded());
     }
@@ -133,7 +127,7 @@ TEST(CoordsTest, LookAtAndFromDirectionFaceAlongZ)
     ExpectCoordsEq(Coords(Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, -1), Vec3(5, 5, 5)), facingBack);
 
     const Coords oblique = Coords::FromDirection(Vec3(), Vec3(1, 2, 3), Vec3(0, 1, 0));
-    ExpectVec3Near(Vec3(1, 2, 3).Unit(), oblique.zAxis);
+    ExpectVec3Near(Vec3(1, 2, 3).Unit(), oblique.zAxis, "forward", 1e-6f);
     EXPECT_NEAR(0.0f, Dot(oblique.xAxis, oblique.yAxis), 1e-6f);
     EXPECT_NEAR(0.0f, oblique.xAxis.y, 1e-6f);  // X stays horizontal
     EXPECT_GT(oblique.yAxis.y, 0.0f);

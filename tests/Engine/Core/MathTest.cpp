@@ -8,19 +8,13 @@
 #include "Engine/Core/MathUtil.h"
 #include "Engine/Core/Vec2.h"
 #include "Engine/Core/Vec3.h"
+#include "Support/GeometryChecks.h"
 
 namespace GAME {
 namespace {
 
 constexpr float kPi = 3.14159265f;
 const float kInfinity = std::numeric_limits<float>::infinity();
-
-void ExpectVec3Near(const Vec3& expected, const Vec3& actual, float tolerance = 1e-6f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 
 TEST(MathScalarTest, PowersOfTwo)
 {
@@ -128,7 +122,7 @@ TEST(Vec3Test, LengthAndUnit)
     EXPECT_EQ(13.0f, Vec3(3, 4, 12).Length());
     EXPECT_EQ(169.0f, Vec3(3, 4, -12).LengthSquared());
     EXPECT_EQ(5.0f, Distance(Vec3(1, 1, 1), Vec3(4, 5, 1)));
-    ExpectVec3Near(Vec3(0, 0.6f, -0.8f), Vec3(0, 3, -4).Unit());
+    ExpectVec3Near(Vec3(0, 0.6f, -0.8f), Vec3(0, 3, -4).Unit(), "unit", 1e-6f);
 
     EXPECT_EQ(0.0f, Vec3().Length());
     EXPECT_FALSE(Vec3().Unit().IsFinite());
