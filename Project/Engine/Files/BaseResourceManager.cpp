@@ -1,12 +1,12 @@
 #include "Engine/Files/BaseResourceManager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Thread.h"
 #include "Engine/Core/TimeSystem.h"
+#include "Engine/Core/Utility.h"
 #include "Engine/Scene/Resource.h"
 #include "Engine/Scene/ResourceLoader.h"
 
@@ -27,7 +27,6 @@ struct FenceState
     // thread's exit hook takes it out.
     std::map<unsigned, uint64_t> fences;
     std::atomic<uint64_t> oldestFence{0};
-    unsigned oldestThread = 0;
     int pauseCount = 0;
     Event fencesRunning{true};
     Event fenceMoved{false};
@@ -45,17 +44,13 @@ FenceState& Fences()
 void RecomputeOldestFence(FenceState& state)
 {
     uint64_t oldest = state.accessCounter;
-    unsigned thread = 0;
-    for (const auto& [threadId, fence] : state.fences)
+    for (const auto& entry : state.fences)
     {
+        const uint64_t fence = entry.second;
         if (fence != 0 && fence < oldest)
-        {
             oldest = fence;
-            thread = threadId;
-        }
     }
     state.oldestFence = oldest;
-    state.oldestThread = thread;
     state.fenceMoved.SetSignaled();
 }
 
@@ -97,10 +92,7 @@ void SetCallerFence(FenceState& state)
     const uint64_t fence = state.accessCounter;
     state.fences[threadId] = fence;
     if (fence < state.oldestFence)
-    {
         state.oldestFence = fence;
-        state.oldestThread = threadId;
-    }
 }
 
 bool IsFenced(const Resource* resource)
@@ -113,13 +105,6 @@ void WaitForFenceMove()
     FenceState& state = Fences();
     state.fenceMoved.Wait();
     state.fenceMoved.Reset();
-}
-
-bool LessIgnoringCase(const std::string& a, const std::string& b)
-{
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 } // namespace
@@ -408,8 +393,8 @@ void BaseResourceManager::WriteResourceLog(const char* title, FILE* file)
     sorted.reserve(entries.size());
     for (const auto& entry : entries)
         sorted.push_back(entry.get());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Entry* a, const Entry* b) {
-        return LessIgnoringCase(a->resource->GetFileName(), b->resource->GetFileName());
+    std::sort(sorted.begin(), sorted.end(), [](const Entry* a, const Entry* b) {
+        return LessNoCaseAscii(a->resource->GetFileName(), b->resource->GetFileName());
     });
 
     const std::string rule(59, '=');
@@ -486,7 +471,6 @@ void BaseResourceManager::ResetThreadFences()
     CriticalSectionLock guard(state.lock);
     state.fences.clear();
     state.oldestFence = 0;
-    state.oldestThread = 0;
     state.pauseCount = 0;
     state.fencesRunning.SetSignaled();
     state.fenceMoved.Reset();

@@ -89,7 +89,8 @@ public:
 
     void ListLoadedResources();
     void AppendResourceList(std::vector<ResourceReference>& list) const;
-    // The resources by name, ignoring case, with their references.
+    // The resources by name, ignoring case (names equal but for case in byte
+    // order), with their references.
     void WriteResourceLog(const char* title, FILE* file);
 
     // Raises the global access counter and returns the new value.

@@ -10,6 +10,7 @@
 #include "Engine/Core/BinaryEncoder.h"
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/MemoryMappedFile.h"
+#include "Engine/Core/Utility.h"
 
 namespace GAME {
 
@@ -66,13 +67,8 @@ DatabaseArchive::~DatabaseArchive() = default;
 
 std::string DatabaseArchive::NormalizePath(const std::string& path)
 {
-    std::string normal = path;
-    for (char& c : normal) {
-        if (c == '/')
-            c = '\\';
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string normal = ToLowerAscii(path);
+    ConvertToBackslashes(normal);
     return normal;
 }
 
@@ -94,7 +90,7 @@ bool DatabaseArchive::Load(const void* data, uint32_t size, bool /*merge*/)
         std::copy(words, words + 6, header);
         headerLoaded = true;
     }
-    if ((words[0] & kVersionMask) < minimumVersion)
+    if ((words[0] & kVersionMask) < kMinimumVersion)
         return false;
     if (merging && ((words[0] ^ header[0]) & kCompressedFlag) != 0)
         return false;

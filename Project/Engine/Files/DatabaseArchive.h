@@ -124,7 +124,6 @@ private:
     void ContinueChecksums(const uint8_t* file, uint32_t size, const uint32_t* headerWords,
                            const uint32_t* footerWords);
 
-    uint32_t minimumVersion = kMinimumVersion;
     uint32_t checksums[4] = {0, 0, 0, 0};
     std::vector<uint8_t> recordData;
     bool headerLoaded = false;

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "Engine/Core/Utility.h"
+
 namespace GAME {
 
 namespace {
@@ -107,9 +109,8 @@ bool MoveNoReplace(const std::string& from, const std::string& to)
 } // namespace
 
 FileAtomic::FileAtomic(const std::string& targetFolder, const std::string& targetName, int stop)
-    : folder(targetFolder), name(targetName), stopStep(stop)
+    : folder(ToSystemPath(targetFolder)), name(targetName), stopStep(stop)
 {
-    std::replace(folder.begin(), folder.end(), '\\', '/');
 }
 
 FileAtomic::FileAtomic(const std::string& path, int stop) : stopStep(stop)
@@ -118,10 +119,9 @@ FileAtomic::FileAtomic(const std::string& path, int stop) : stopStep(stop)
     if (slash == std::string::npos) {
         name = path;
     } else {
-        folder = path.substr(0, slash + 1);
+        folder = ToSystemPath(path.substr(0, slash + 1));
         name = path.substr(slash + 1);
     }
-    std::replace(folder.begin(), folder.end(), '\\', '/');
 }
 
 FileAtomic::~FileAtomic() = default;

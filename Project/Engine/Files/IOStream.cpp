@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "Engine/Core/Utility.h"
+
 namespace GAME {
 
 namespace {
@@ -24,12 +26,7 @@ FileSystem* IOStream::GetFileSystem()
 
 std::string IOStream::ToDiskPath(const char* path)
 {
-    std::string result = path != nullptr ? path : "";
-    for (char& c : result) {
-        if (c == '\\')
-            c = '/';
-    }
-    return result;
+    return ToSystemPath(path != nullptr ? path : "");
 }
 
 } // namespace GAME

@@ -1,8 +1,5 @@
 #include "Engine/Files/IOStreamWrite.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
 #include "Engine/Core/Coords.h"

@@ -140,10 +140,11 @@ const LoadTableBinary::Field* LoadTableBinary::FindField(int id, uint32_t type) 
     return field != nullptr && field->type == type && field->count > 0 ? field : nullptr;
 }
 
-// --- getters by id (the lock is held by the public getters) ---
+// --- getters by id (the name's id comes from the archive, which has its own lock) ---
 
 const char* LoadTableBinary::GetValue(int id, const char* defaultValue) const
 {
+    CriticalSectionLock guard(lock);
     const Field* field = FindField(id, kStringId);
     if (field == nullptr)
         return defaultValue;
@@ -153,18 +154,21 @@ const char* LoadTableBinary::GetValue(int id, const char* defaultValue) const
 
 int LoadTableBinary::GetArrayInt(int id, unsigned index, int defaultValue) const
 {
+    CriticalSectionLock guard(lock);
     const Field* field = FindField(id, kInteger);
     return field != nullptr ? integers[field->first + std::min(index, field->count - 1)] : defaultValue;
 }
 
 float LoadTableBinary::GetArrayReal(int id, unsigned index, float defaultValue) const
 {
+    CriticalSectionLock guard(lock);
     const Field* field = FindField(id, kReal);
     return field != nullptr ? reals[field->first + std::min(index, field->count - 1)] : defaultValue;
 }
 
 std::string LoadTableBinary::GetArrayValue(int id, unsigned index, const char* defaultValue) const
 {
+    CriticalSectionLock guard(lock);
     const Field* field = FindField(id, kStringId);
     const char* text = nullptr;
     if (field != nullptr)
@@ -176,12 +180,14 @@ std::string LoadTableBinary::GetArrayValue(int id, unsigned index, const char* d
 
 bool LoadTableBinary::GetBool(int id, bool defaultValue) const
 {
+    CriticalSectionLock guard(lock);
     const Field* field = FindField(id, kBoolean);
     return field != nullptr ? static_cast<bool>(booleans[field->first]) : defaultValue;
 }
 
 void LoadTableBinary::GetArrayInt(int id, std::vector<int>& values) const
 {
+    CriticalSectionLock guard(lock);
     values.clear();
     const Field* field = FindField(id, kInteger);
     if (field != nullptr)
@@ -190,6 +196,7 @@ void LoadTableBinary::GetArrayInt(int id, std::vector<int>& values) const
 
 void LoadTableBinary::GetArrayReal(int id, std::vector<float>& values) const
 {
+    CriticalSectionLock guard(lock);
     values.clear();
     const Field* field = FindField(id, kReal);
     if (field != nullptr)
@@ -198,6 +205,7 @@ void LoadTableBinary::GetArrayReal(int id, std::vector<float>& values) const
 
 void LoadTableBinary::GetArrayValue(int id, std::vector<std::string>& values) const
 {
+    CriticalSectionLock guard(lock);
     values.clear();
     const Field* field = FindField(id, kStringId);
     if (field == nullptr)
@@ -211,141 +219,120 @@ void LoadTableBinary::GetArrayValue(int id, std::vector<std::string>& values) co
 
 unsigned LoadTableBinary::GetNumElements(int id) const
 {
+    CriticalSectionLock guard(lock);
     const Field* field = FindAnyField(id);
     return field != nullptr ? field->count : 0;
 }
 
-// --- public getters ---
+// --- public getters: the const char* forms go through the string table's pointer cache ---
 
 const char* LoadTableBinary::GetValue(const char* name, const char* defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetValue(IdOf(name), defaultValue);
 }
 
 const char* LoadTableBinary::GetValue(const std::string& name, const char* defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetValue(IdOf(name), defaultValue);
 }
 
 int LoadTableBinary::GetInt(const char* name, int defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetArrayInt(IdOf(name), 0, defaultValue);
 }
 
 int LoadTableBinary::GetInt(const std::string& name, int defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetArrayInt(IdOf(name), 0, defaultValue);
 }
 
 float LoadTableBinary::GetFloat(const char* name, float defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetArrayReal(IdOf(name), 0, defaultValue);
 }
 
 float LoadTableBinary::GetFloat(const std::string& name, float defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetArrayReal(IdOf(name), 0, defaultValue);
 }
 
 bool LoadTableBinary::GetBool(const char* name, bool defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetBool(IdOf(name), defaultValue);
 }
 
 bool LoadTableBinary::GetBool(const std::string& name, bool defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetBool(IdOf(name), defaultValue);
 }
 
 void LoadTableBinary::GetArrayInt(const char* name, std::vector<int>& values) const
 {
-    CriticalSectionLock guard(lock);
     GetArrayInt(IdOf(name), values);
 }
 
 void LoadTableBinary::GetArrayInt(const std::string& name, std::vector<int>& values) const
 {
-    CriticalSectionLock guard(lock);
     GetArrayInt(IdOf(name), values);
 }
 
 int LoadTableBinary::GetArrayInt(const char* name, unsigned index, int defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetArrayInt(IdOf(name), index, defaultValue);
 }
 
 int LoadTableBinary::GetArrayInt(const std::string& name, unsigned index, int defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetArrayInt(IdOf(name), index, defaultValue);
 }
 
 void LoadTableBinary::GetArrayReal(const char* name, std::vector<float>& values) const
 {
-    CriticalSectionLock guard(lock);
     GetArrayReal(IdOf(name), values);
 }
 
 void LoadTableBinary::GetArrayReal(const std::string& name, std::vector<float>& values) const
 {
-    CriticalSectionLock guard(lock);
     GetArrayReal(IdOf(name), values);
 }
 
 float LoadTableBinary::GetArrayReal(const char* name, unsigned index, float defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetArrayReal(IdOf(name), index, defaultValue);
 }
 
 float LoadTableBinary::GetArrayReal(const std::string& name, unsigned index, float defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetArrayReal(IdOf(name), index, defaultValue);
 }
 
 void LoadTableBinary::GetArrayValue(const char* name, std::vector<std::string>& values) const
 {
-    CriticalSectionLock guard(lock);
     GetArrayValue(IdOf(name), values);
 }
 
 void LoadTableBinary::GetArrayValue(const std::string& name, std::vector<std::string>& values) const
 {
-    CriticalSectionLock guard(lock);
     GetArrayValue(IdOf(name), values);
 }
 
 std::string LoadTableBinary::GetArrayValue(const char* name, unsigned index, const char* defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetArrayValue(IdOf(name), index, defaultValue);
 }
 
 std::string LoadTableBinary::GetArrayValue(const std::string& name, unsigned index, const char* defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     return GetArrayValue(IdOf(name), index, defaultValue);
 }
 
 unsigned LoadTableBinary::GetNumElementsForField(const char* name) const
 {
-    CriticalSectionLock guard(lock);
     return GetNumElements(IdOf(name));
 }
 
 unsigned LoadTableBinary::GetNumElementsForField(const std::string& name) const
 {
-    CriticalSectionLock guard(lock);
     return GetNumElements(IdOf(name));
 }
 

@@ -79,6 +79,8 @@ private:
     const Field* FindField(int id, uint32_t type) const;
     const Field* FindAnyField(int id) const;
 
+    // The getters by name id, each under the table's lock; the public getters of both name
+    // forms only turn the name into its id.
     const char* GetValue(int id, const char* defaultValue) const;
     int GetArrayInt(int id, unsigned index, int defaultValue) const;
     float GetArrayReal(int id, unsigned index, float defaultValue) const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <climits>
 
+#include "Engine/Core/Utility.h"
 #include "Engine/Files/LocalizationManager.h"
 
 namespace GAME {
@@ -286,9 +287,7 @@ bool IntParam::Parse(const std::u16string& source, unsigned position)
 
 std::u16string IntParam::Format() const
 {
-    char buffer[16];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    std::u16string formatted = Widen(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+    std::u16string formatted = Widen(IntToString(value));
     if (showSign && value > 0)
         formatted.insert(formatted.begin(), u'+');
     return formatted;

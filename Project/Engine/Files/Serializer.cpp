@@ -31,6 +31,15 @@ StringRead ReadBoundedString(BinaryReader& reader, std::string& out)
     return StringRead::Read;
 }
 
+// True when a 4-byte value is there; otherwise the reader fails.
+bool HasWord(BinaryReader& reader)
+{
+    if (reader.CanRead(4))
+        return true;
+    reader.SetFailed();
+    return false;
+}
+
 // The encoding and record comparison of each registered type. Read assigns
 // only a value that is there; a missing one fails the reader.
 template <class T>
@@ -41,10 +50,8 @@ struct Codec<int> {
     static void Write(BinaryWriter& writer, int value) { writer.WriteInt32(value); }
     static void Read(BinaryReader& reader, int& value)
     {
-        if (reader.CanRead(4))
+        if (HasWord(reader))
             value = reader.ReadInt32();
-        else
-            reader.SetFailed();
     }
     static unsigned Size(int) { return 4; }
     static bool Matches(const LoadTable& record, const std::string& name, int value)
@@ -59,10 +66,8 @@ struct Codec<unsigned> {
     static void Write(BinaryWriter& writer, unsigned value) { writer.WriteUInt32(value); }
     static void Read(BinaryReader& reader, unsigned& value)
     {
-        if (reader.CanRead(4))
+        if (HasWord(reader))
             value = reader.ReadUInt32();
-        else
-            reader.SetFailed();
     }
     static unsigned Size(unsigned) { return 4; }
     static bool Matches(const LoadTable& record, const std::string& name, unsigned value)
@@ -76,10 +81,8 @@ struct Codec<float> {
     static void Write(BinaryWriter& writer, float value) { writer.WriteFloat(value); }
     static void Read(BinaryReader& reader, float& value)
     {
-        if (reader.CanRead(4))
+        if (HasWord(reader))
             value = reader.ReadFloat();
-        else
-            reader.SetFailed();
     }
     static unsigned Size(float) { return 4; }
     static bool Matches(const LoadTable& record, const std::string& name, float value)
@@ -93,10 +96,8 @@ struct Codec<bool> {
     static void Write(BinaryWriter& writer, bool value) { writer.WriteBool(value); }
     static void Read(BinaryReader& reader, bool& value)
     {
-        if (reader.CanRead(4))
+        if (HasWord(reader))
             value = reader.ReadUInt32() != 0;
-        else
-            reader.SetFailed();
     }
     static unsigned Size(bool) { return 4; }
     static bool Matches(const LoadTable& record, const std::string& name, bool value)

@@ -201,7 +201,6 @@ void ResourceLoader::EnqueueResource(const Resource* resource, ResourcePriority 
                 std::list<ResourceQueueEntry>& queue = queues[queueIndex];
                 ResourceQueueEntry& entry = queue.emplace_back();
                 entry.enqueueTime = GetMachineTime();
-                entry.enqueueFrame = frame;
                 entry.preloadDependents = preloadDependents;
                 entry.resource = const_cast<Resource*>(resource);
                 entry.queue = queueIndex;

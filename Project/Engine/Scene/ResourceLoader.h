@@ -36,7 +36,6 @@ public:
 struct ResourceQueueEntry
 {
     int enqueueTime = 0; // machine time
-    unsigned enqueueFrame = 0;
     bool preloadDependents = false;
     Resource* resource = nullptr;
     int queue = 0;

@@ -297,6 +297,7 @@ TEST_F(ResourceManagerTest, ResourceLogListsEntriesByNameIgnoringCase)
     files.files["b.tex"] = "bee";
     manager.LoadResource("b.tex")->EnsureAvailable();
     manager.LoadResource("b.tex");
+    manager.LoadResource("a.tex");
     manager.LoadResource("A.tex");
     manager.LoadResource("c.tex");
 
@@ -312,8 +313,10 @@ TEST_F(ResourceManagerTest, ResourceLogListsEntriesByNameIgnoringCase)
     std::fclose(file);
 
     const std::string rule(59, '=');
-    EXPECT_EQ(text, rule + "\r\n" + "Textures - 3 \r\n" + rule + "\r\n" +
+    // Names that differ only in case follow byte order, whatever order they were loaded in.
+    EXPECT_EQ(text, rule + "\r\n" + "Textures - 4 \r\n" + rule + "\r\n" +
                         " 1 references - 'A.tex'  ()\r\n"
+                        " 1 references - 'a.tex'  ()\r\n"
                         " 2 references - 'b.tex'  (bee)\r\n"
                         " 1 references - 'c.tex'  ()\r\n"
                         "\r\n\r\n");
