@@ -5,6 +5,7 @@
 #include "Engine/Platform/Registry.h"
 #include "Engine/Platform/UserFolders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -192,15 +193,29 @@ bool EqualsNoCaseAscii(const std::string& a, const std::string& b)
 
 bool EndsWithNoCaseAscii(const std::string& text, const std::string& suffix)
 {
-    return text.size() >= suffix.size()
-           && EqualsNoCaseAscii(text.substr(text.size() - suffix.size()), suffix);
+    if (text.size() < suffix.size())
+        return false;
+    const size_t start = text.size() - suffix.size();
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        if (ToLowerAscii(text[start + i]) != ToLowerAscii(suffix[i]))
+            return false;
+    }
+    return true;
 }
 
 bool LessNoCaseAscii(const std::string& a, const std::string& b)
 {
-    const std::string lowerA = ToLowerAscii(a);
-    const std::string lowerB = ToLowerAscii(b);
-    return lowerA != lowerB ? lowerA < lowerB : a < b;
+    // Compared in place: folder listings of thousands of names are sorted by it.
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const unsigned char x = static_cast<unsigned char>(ToLowerAscii(a[i]));
+        const unsigned char y = static_cast<unsigned char>(ToLowerAscii(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
 }
 
 std::string GetCurrentFolder(const std::string& whenUnknown)
@@ -220,16 +235,8 @@ bool ComparePathsNoCase(const char* a, const char* b)
     if (a == nullptr || b == nullptr)
         return false;
     for (;; ++a, ++b) {
-        char x = *a;
-        char y = *b;
-        if (x == '\\')
-            x = '/';
-        if (y == '\\')
-            y = '/';
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
+        const char x = *a == '\\' ? '/' : ToLowerAscii(*a);
+        const char y = *b == '\\' ? '/' : ToLowerAscii(*b);
         if (x != y)
             return false;
         if (x == '\0')

@@ -156,8 +156,7 @@ bool Archive::GetIdentity(int fd, FileIdentity& identity)
     struct stat info;
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    identity.writeTime =
-        UnixTimeToFileTime(info.st_mtim.tv_sec, static_cast<uint32_t>(info.st_mtim.tv_nsec));
+    identity.writeTime = GetStatWriteTime(info);
     identity.size = static_cast<uint64_t>(info.st_size);
     identity.device = static_cast<uint64_t>(info.st_dev);
     identity.inode = static_cast<uint64_t>(info.st_ino);
@@ -337,7 +336,6 @@ void Archive::Release()
     recordCapacity = 0;
     freeList.clear();
     buckets.clear();
-    FreeFileBuffer();
     ++generation;
 }
 
@@ -543,14 +541,12 @@ bool Archive::ExtractFileToDisk(int index, const char* folder) const
     const FileEntry& entry = entries[static_cast<size_t>(index)];
     if (!entry.IsInUse())
         return false;
-    std::string relative = entry.name;
-    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const std::string relative = ToSystemPath(entry.name);
     if (!IsSafeRelativePath(relative))
         return false;
 
     // The folder keeps its case: this file system tells cases apart.
-    std::string destination = folder ? folder : "";
-    std::replace(destination.begin(), destination.end(), '\\', '/');
+    std::string destination = ToSystemPath(folder ? folder : "");
     if (!destination.empty() && destination.back() != '/')
         destination += '/';
     destination += relative;
@@ -698,8 +694,7 @@ int Archive::AddFileFromDisk(const char* filePath, int level)
         ::close(in);
         return -1;
     }
-    const uint64_t time =
-        UnixTimeToFileTime(info.st_mtim.tv_sec, static_cast<uint32_t>(info.st_mtim.tv_nsec));
+    const uint64_t time = GetStatWriteTime(info);
     entry.timeLow = FileTimeLow(time);
     entry.timeHigh = FileTimeHigh(time);
     entry.realSize = static_cast<uint32_t>(info.st_size);
@@ -896,8 +891,8 @@ void Archive::CalcStats(Stats& stats) const
 
 void Archive::FreeFileBuffer()
 {
-    fileBuffer.clear();
-    fileBuffer.shrink_to_fit();
+    // Reads go straight into the caller's buffer (or its BlockBuffer), so the
+    // archive holds no file buffer of its own to release.
 }
 
 } // namespace GAME

@@ -161,6 +161,7 @@ public:
     bool Compact();
 
     void CalcStats(Stats& stats) const;
+    // Does nothing: the archive keeps no file buffer between reads.
     void FreeFileBuffer();
 
     // Lower case, '\' to '/', then one leading '.' and after it one leading
@@ -206,7 +207,6 @@ private:
     std::vector<int> freeList;
     uint32_t blockSize = kBlockSize;
     std::vector<int> buckets;
-    std::vector<unsigned char> fileBuffer; // scratch, released by FreeFileBuffer
     // Bumped whenever records change, so block buffers drop stale blocks.
     uint64_t generation = 0;
     mutable CriticalSection lock;

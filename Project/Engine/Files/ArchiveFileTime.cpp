@@ -24,11 +24,8 @@ void FileTimeToUnixTime(uint64_t fileTime, int64_t& seconds, uint32_t& nanosecon
     nanoseconds = static_cast<uint32_t>(fileTime % kTicksPerSecond) * 100u;
 }
 
-uint64_t GetFileDescriptorWriteTime(int fd)
+uint64_t GetStatWriteTime(const struct ::stat& info)
 {
-    struct stat info;
-    if (fd < 0 || fstat(fd, &info) != 0)
-        return 0;
     return UnixTimeToFileTime(info.st_mtim.tv_sec, static_cast<uint32_t>(info.st_mtim.tv_nsec));
 }
 

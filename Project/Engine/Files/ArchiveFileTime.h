@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct stat;
+
 namespace GAME {
 
 // Archive records (and the file system) carry file times as the Windows count
@@ -23,7 +25,7 @@ inline uint64_t MakeFileTime(uint32_t low, uint32_t high)
     return (static_cast<uint64_t>(high) << 32) | low;
 }
 
-// The last-write time of an open file descriptor, 0 when it cannot be read.
-uint64_t GetFileDescriptorWriteTime(int fd);
+// The last-write time a stat call reported.
+uint64_t GetStatWriteTime(const struct ::stat& info);
 
 } // namespace GAME

@@ -248,8 +248,7 @@ void FileSourceDirectory::GetMatchingFiles(std::vector<std::string>& names, cons
         return;
     }
     for (const std::string& file : files) {
-        if (file.size() >= pattern.size()
-            && EqualsNoCaseAscii(file.substr(file.size() - suffix.size()), suffix))
+        if (file.size() >= pattern.size() && EndsWithNoCaseAscii(file, suffix))
             names.push_back(file);
     }
 }
@@ -274,8 +273,7 @@ bool FileSourceDirectory::GetFileTime(const char* name, FileTime& time) const
     struct stat info;
     if (::stat(ResolvePath(name).c_str(), &info) != 0)
         return false;
-    time = FileTime::FromCount(
-        UnixTimeToFileTime(info.st_mtim.tv_sec, static_cast<uint32_t>(info.st_mtim.tv_nsec)));
+    time = FileTime::FromCount(GetStatWriteTime(info));
     return true;
 }
 

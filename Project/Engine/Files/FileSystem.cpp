@@ -14,9 +14,8 @@ namespace {
 
 bool HasArchiveExtension(const std::string& name)
 {
-    static const std::string extension = ".arc";
-    return name.size() > extension.size()
-           && ToLowerAscii(name.substr(name.size() - extension.size())) == extension;
+    // A bare ".arc" has no archive name.
+    return name.size() > 4 && EndsWithNoCaseAscii(name, ".arc");
 }
 
 // The ".arc" files of a folder, in case-insensitive name order so that which

@@ -49,10 +49,7 @@ enum KeywordIndex { kIfDef = 0, kIfNDef = 1, kEndIf = 2, kElse = 3 };
 template <typename CharT>
 unsigned KeywordLength(const CharT* keyword)
 {
-    unsigned count = 0;
-    while (keyword[count] != 0)
-        ++count;
-    return count;
+    return static_cast<unsigned>(std::char_traits<CharT>::length(keyword));
 }
 
 } // namespace

@@ -93,6 +93,33 @@ TEST(UtilityTest, ComparePathsNoCase)
         EXPECT_EQ(ComparePathsNoCase(c.a, c.b), c.equal) << (c.a ? c.a : "null") << " vs " << (c.b ? c.b : "null");
 }
 
+TEST(UtilityTest, AsciiCaseFoldingLeavesOtherBytesAlone)
+{
+    EXPECT_EQ(ToLowerAscii("Records/\xC3\x84Z_9"), "records/\xC3\x84z_9");
+    EXPECT_TRUE(EqualsNoCaseAscii("Sword.DBR", "sword.dbr"));
+    EXPECT_FALSE(EqualsNoCaseAscii("\xC3\x84", "\xC3\xA4")) << "UTF-8 letters are not folded";
+    EXPECT_FALSE(EqualsNoCaseAscii("abc", "abcd"));
+
+    struct EndCase { const char* text; const char* suffix; bool ends; };
+    const EndCase ends[] = {
+        {"Levels.ARC", ".arc", true}, {"arc", ".arc", false}, {".arc", ".arc", true},
+        {"x", "", true}, {"levels.arcx", ".arc", false}, {"levels.ar_", ".ar?", false},
+    };
+    for (const EndCase& c : ends)
+        EXPECT_EQ(EndsWithNoCaseAscii(c.text, c.suffix), c.ends) << c.text << " / " << c.suffix;
+
+    // Case-insensitive order; a tie is broken byte-wise, so the order is total.
+    struct LessCase { const char* a; const char* b; bool less; };
+    const LessCase order[] = {
+        {"apple", "Banana", true},  {"Banana", "apple", false}, {"B", "a", false},
+        {"Zed", "zed", true},       {"zed", "Zed", false},      {"same", "same", false},
+        {"ab", "ABC", true},        {"ABC", "ab", false},       {"_x", "Ax", true}, // byte-wise "A" comes first; folded, "_" does
+        {"a\xC3\x84", "a\xC3\xA4", true}, {"", "a", true},      {"a", "", false},
+    };
+    for (const LessCase& c : order)
+        EXPECT_EQ(LessNoCaseAscii(c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
 TEST(UtilityTest, PathText)
 {
     struct NameCase { const char* path; bool strip; const char* expected; };
