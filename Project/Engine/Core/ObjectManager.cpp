@@ -1,7 +1,6 @@
 #include "Engine/Core/ObjectManager.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -341,8 +340,7 @@ void ObjectManager::VisitObjectList(const std::function<void(const std::vector<O
 {
     CriticalSectionLock guard(tableLock);
     std::vector<Object*> objects;
-    objects.reserve(idIndex.Size());
-    idIndex.ForEach([&](Object* object) { objects.push_back(object); });
+    GetObjectList(objects);
     visit(objects);
 }
 

@@ -11,8 +11,7 @@ constexpr int kSpacesPerIndent = 4;
 
 } // namespace
 
-NetPacketDescriber::NetPacketDescriber(NetPacket* packet_, bool withByteMap_)
-    : packet(packet_), withByteMap(withByteMap_)
+NetPacketDescriber::NetPacketDescriber(NetPacket* packet, bool withByteMap_) : withByteMap(withByteMap_)
 {
     const NetPacketHeader& header = packet->GetHeader();
     Heading("PacketHeader:", 0);

@@ -34,7 +34,6 @@ public:
     std::string GetDescription() const;
 
 private:
-    NetPacket* packet;
     std::string byteMap;
     std::string lines;
     int byteOffset = 0;

@@ -4,29 +4,10 @@
 
 namespace GAME {
 
-namespace {
-
-UniqueIdMap* gUniqueIdMap = nullptr;
-
-} // namespace
-
-UniqueIdMap* UniqueIdMap::Get()
-{
-    if (gUniqueIdMap == nullptr)
-        gUniqueIdMap = new UniqueIdMap();
-    return gUniqueIdMap;
-}
-
 void UniqueIdMap::Destroy()
 {
     TraceEngineCall("UniqueIdMap::Destroy");
-    delete gUniqueIdMap;
-    gUniqueIdMap = nullptr;
-}
-
-bool UniqueIdMap::Exists()
-{
-    return gUniqueIdMap != nullptr;
+    Singleton<UniqueIdMap>::Destroy();
 }
 
 Entity* UniqueIdMap::GetEntity(const UniqueId& id) const

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "Engine/Core/CriticalSection.h"
+#include "Engine/Core/Singleton.h"
 #include "Engine/Core/UniqueId.h"
 
 namespace GAME {
@@ -11,18 +12,13 @@ class Entity;
 
 // The process-wide index from a placed entity's unique id to the live entity
 // that carries it. Entities enter themselves when they receive their id and
-// leave when they are destroyed.
-class UniqueIdMap
+// leave when they are destroyed. Made on the first Get.
+class UniqueIdMap : public Singleton<UniqueIdMap>
 {
 public:
-    // Made on the first call. Unguarded: first called from the main thread.
-    static UniqueIdMap* Get();
     // Deletes the map if it exists; safe when none exists.
     static void Destroy();
-    static bool Exists();
-
-    UniqueIdMap(const UniqueIdMap&) = delete;
-    UniqueIdMap& operator=(const UniqueIdMap&) = delete;
+    static bool Exists() { return HasInstantiated(); }
 
     // Null when no entity carries the id.
     Entity* GetEntity(const UniqueId& id) const;
@@ -33,6 +29,8 @@ public:
     unsigned GetCount() const;
 
 private:
+    friend class Singleton<UniqueIdMap>;
+
     UniqueIdMap() = default;
     ~UniqueIdMap() = default;
 

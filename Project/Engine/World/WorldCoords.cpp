@@ -24,6 +24,14 @@ Vec3 Rotate(const WorldCoords& a, const Vec3& v)
     return a.GetXAxis() * v.x + a.GetYAxis() * v.y + a.GetZAxis() * v.z;
 }
 
+// The placement of LookAt: z along the direction, x along up x direction; the
+// axes are made unit after the cross products.
+WorldCoords FacingAlong(const WorldVec3& position, const Vec3& direction, const Vec3& up)
+{
+    const Vec3 side = up.Cross(direction);
+    return WorldCoords(position, side.Unit(), direction.Cross(side).Unit(), direction.Unit());
+}
+
 } // namespace
 
 WorldCoords::WorldCoords(Region* region) : origin(region, Vec3()) {}
@@ -77,17 +85,14 @@ WorldCoords WorldCoords::LookIn(const WorldVec3& position, const Vec3& direction
 
 WorldCoords WorldCoords::LookAt(const WorldVec3& position, const WorldVec3& target, const Vec3& up)
 {
-    const Vec3 direction = target - position;
-    const Vec3 side = up.Cross(direction);
-    return WorldCoords(position, side.Unit(), direction.Cross(side).Unit(), direction.Unit());
+    return FacingAlong(position, target - position, up);
 }
 
 WorldCoords WorldCoords::LookAtNoLean(const WorldVec3& position, const WorldVec3& target, const Vec3& up)
 {
     Vec3 direction = target - position;
     direction.y = 0.0f;
-    const Vec3 side = up.Cross(direction);
-    return WorldCoords(position, side.Unit(), direction.Cross(side).Unit(), direction.Unit());
+    return FacingAlong(position, direction, up);
 }
 
 WorldCoords WorldCoords::RotateAroundPoint(const WorldCoords& coords, const WorldVec3& point, const Vec3& axis,

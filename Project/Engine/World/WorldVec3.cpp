@@ -21,9 +21,7 @@ RegionId IdOf(const Region* region)
 template <typename Writer>
 void WritePosition(Writer& writer, const Vec3& position, const Region* region)
 {
-    writer.WriteFloat(position.x);
-    writer.WriteFloat(position.y);
-    writer.WriteFloat(position.z);
+    writer.WriteVec3(position);
     IdOf(region).Write(writer);
 }
 

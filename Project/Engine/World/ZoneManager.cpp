@@ -4,29 +4,10 @@
 
 namespace GAME {
 
-namespace {
-
-ZoneManager* gZoneManager = nullptr;
-
-} // namespace
-
-ZoneManager* ZoneManager::Get()
-{
-    if (gZoneManager == nullptr)
-        gZoneManager = new ZoneManager();
-    return gZoneManager;
-}
-
 void ZoneManager::Destroy()
 {
     TraceEngineCall("ZoneManager::Destroy");
-    delete gZoneManager;
-    gZoneManager = nullptr;
-}
-
-bool ZoneManager::Exists()
-{
-    return gZoneManager != nullptr;
+    Singleton<ZoneManager>::Destroy();
 }
 
 } // namespace GAME

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "Engine/Core/Singleton.h"
+
 namespace GAME {
 
 // The world's zones. One instance, made on the first Get; no zones are
 // loaded yet.
-class ZoneManager
+class ZoneManager : public Singleton<ZoneManager>
 {
 public:
-    static ZoneManager* Get();
     // Deletes the instance if it exists and forgets it; safe when none exists.
     static void Destroy();
-    static bool Exists();
-
-    ZoneManager(const ZoneManager&) = delete;
-    ZoneManager& operator=(const ZoneManager&) = delete;
+    static bool Exists() { return HasInstantiated(); }
 
 private:
+    friend class Singleton<ZoneManager>;
+
     ZoneManager() = default;
     ~ZoneManager() = default;
 };
