@@ -25,30 +25,6 @@ uint32_t LoadUInt32(const uint8_t* p)
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Reads the whole file into bytes; false when it cannot be opened or read
-// whole, or does not fit a 32-bit size.
-bool LoadFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    std::FILE* file = std::fopen(ToSystemPath(path).c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool ok = false;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        long length = std::ftell(file);
-        if (length >= 0 && static_cast<unsigned long>(length) <= UINT32_MAX &&
-            std::fseek(file, 0, SEEK_SET) == 0) {
-            bytes.resize(static_cast<size_t>(length));
-            ok = length == 0 || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        }
-    }
-    std::fclose(file);
-    if (!ok) {
-        bytes.clear();
-    }
-    return ok;
-}
-
 } // namespace
 
 BinaryReader::BinaryReader() = default;
@@ -74,7 +50,7 @@ BinaryReader::BinaryReader(std::vector<uint8_t> bytes)
 
 BinaryReader::BinaryReader(const std::string& path)
 {
-    if (!LoadFile(path, owned)) {
+    if (!ReadWholeFile(path, owned)) {
         failed = true;
         return;
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -354,6 +355,25 @@ uint32_t CalculateFileChecksum(const std::string& path)
     }
     ::close(fd);
     return static_cast<uint32_t>(checksum);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    std::FILE* stream = std::fopen(ToSystemPath(path).c_str(), "rb");
+    if (stream == nullptr)
+        return false;
+    bool ok = false;
+    struct stat info {};
+    if (::fstat(::fileno(stream), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<uint64_t>(info.st_size) <= UINT32_MAX) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        ok = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    }
+    std::fclose(stream);
+    if (!ok)
+        bytes.clear();
+    return ok;
 }
 
 size_t GetProcessMemoryUsage()

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace GAME {
 
@@ -90,6 +91,9 @@ bool IsDirectory(const std::string& path);
 bool SetFileReadOnly(const std::string& path, bool readOnly);
 // adler32 of the file's bytes; 0 when the file cannot be read.
 uint32_t CalculateFileChecksum(const std::string& path);
+// The whole of a regular file (either separator); false and no bytes when it
+// cannot be opened or read, is not a regular file, or outgrows a 32-bit length.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // System information.
 // The resident set of this process in bytes; 0 when unknown.

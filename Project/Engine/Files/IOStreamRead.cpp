@@ -1,13 +1,12 @@
 #include "Engine/Files/IOStreamRead.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "Engine/Core/Coords.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/UniqueId.h"
+#include "Engine/Core/Utility.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/World/WorldCoords.h"
@@ -27,27 +26,6 @@ uint32_t LoadUInt32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// The whole of a regular file; false (bytes empty) when it cannot be opened or
-// read, or does not fit a 32-bit length.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    bytes.clear();
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
-    if (stream == nullptr)
-        return false;
-    bool ok = false;
-    struct stat info {};
-    if (::fstat(::fileno(stream), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<uint64_t>(info.st_size) <= UINT32_MAX) {
-        bytes.resize(static_cast<size_t>(info.st_size));
-        ok = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-    }
-    std::fclose(stream);
-    if (!ok)
-        bytes.clear();
-    return ok;
 }
 
 } // namespace
