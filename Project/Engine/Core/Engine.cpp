@@ -136,7 +136,6 @@ bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSett
     editorMode = editor;
 
     // The main thread: every engine operation runs on it.
-    mainThreadId = GetCurrentThreadId();
     SetThreadName("Main Thread");
     PinMainThread();
 
@@ -369,8 +368,7 @@ void Engine::PostDeviceReset()
     Log(LogPriorityInfo, "PostDeviceReset");
     inDeviceReset = false;
     // The reset's duration is not a frame.
-    frameTimer.Update(false);
-    frameTimer.Update(false);
+    ResetGameTimer();
 }
 
 void Engine::Update(const WorldFrustum* view, bool updateWorld)
@@ -753,17 +751,6 @@ void Engine::UnloadUnreferencedResources()
 std::u16string Engine::GetVersion()
 {
     return u"1.17 ";
-}
-
-bool Engine::GetInstallPath(std::string& path)
-{
-    std::string folder;
-    if (!ReadRegistryString("SOFTWARE\\Pallorin\\Kestrova", "Install Location", folder))
-        return false;
-    if (folder.size() > 1 && folder.back() != '\\' && folder.back() != '/')
-        folder += '\\';
-    path = folder;
-    return true;
 }
 
 bool Engine::LoadDatabase(const std::string& path)

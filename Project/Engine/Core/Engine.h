@@ -245,10 +245,6 @@ public:
 
     // "1.17 ": the engine version, five characters, the last a space.
     static std::u16string GetVersion();
-    // The base game's installation folder from the settings values, ending
-    // in a separator; false and the path unchanged when unknown.
-    static bool GetInstallPath(std::string& path);
-
 
     // ---- Services: defined in EngineServices.cpp ----
 
@@ -291,6 +287,9 @@ public:
     void GetBaseDataPathFromOptions(std::string& path, bool unused);
 
     // Installation and versions, from the settings values.
+    // The base game's installation folder, ending in a separator; false and
+    // the path unchanged when unknown.
+    static bool GetInstallPath(std::string& path);
     static void GetExpectedKVVersion(std::string& version);
     static bool GetKVZInstallPath(std::string& path);
     static bool GetKVVersion(std::string& version);
@@ -415,7 +414,6 @@ private:
     World* world = nullptr;
     SoundManager* soundManager = nullptr;
     SingletonManager* singletonManager = nullptr;
-    unsigned mainThreadId = 0;
     std::string logPath;
     std::string dumpPath;
     std::string defaultSettingsPath;

@@ -48,8 +48,8 @@ std::string EngineLog::GetTimeText()
 void EngineLog::Open(const std::string& logPath, const std::string& version)
 {
     Close();
-    htmlPath = ToSystemPath(logPath + ".html");
-    xmlPath = ToSystemPath(logPath + ".xml");
+    const std::string htmlPath = ToSystemPath(logPath + ".html");
+    const std::string xmlPath = ToSystemPath(logPath + ".xml");
 
     MakeWritable(htmlPath);
     MakeWritable(xmlPath);

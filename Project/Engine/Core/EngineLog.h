@@ -25,11 +25,6 @@ public:
     // Closes whatever is open; safe to repeat.
     void Close();
 
-    bool IsHtmlOpen() const { return html != nullptr; }
-    bool IsXmlOpen() const { return xml != nullptr; }
-    const std::string& GetHtmlPath() const { return htmlPath; }
-    const std::string& GetXmlPath() const { return xmlPath; }
-
     // The local date as "MM/DD/YY" and time as "HH:MM:SS", the forms the
     // headers carry.
     static std::string GetDateText();
@@ -38,8 +33,6 @@ public:
 private:
     FILE* html = nullptr;
     FILE* xml = nullptr;
-    std::string htmlPath;
-    std::string xmlPath;
 };
 
 } // namespace GAME

@@ -17,7 +17,6 @@
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
-#include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/Options.h"
 #include "Engine/Core/Profiler.h"
 #include "Engine/Core/ProfilerWidget.h"
@@ -57,15 +56,6 @@ std::string AsInstallFolder(std::string folder)
     if (folder.size() > 1 && folder.back() != '\\' && folder.back() != '/')
         folder += '\\';
     return folder;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
-{
-    std::ifstream file(ToSystemPath(path), std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 } // namespace
@@ -235,6 +225,15 @@ void Engine::GetExpectedKVVersion(std::string& version)
     version = "1.30";
 }
 
+bool Engine::GetInstallPath(std::string& path)
+{
+    std::string folder;
+    if (!ReadRegistryString(kBaseGameKey, kInstallLocationValue, folder))
+        return false;
+    path = AsInstallFolder(folder);
+    return true;
+}
+
 bool Engine::GetKVZInstallPath(std::string& path)
 {
     std::string folder;
@@ -310,7 +309,7 @@ void Engine::SetRanKVGermanOrFrenchVOPatch()
 
 void Engine::LoadCustomMapDatabase(const std::string& path)
 {
-    ObjectManager::Get()->ClearCache();
+    // LoadMainDatabase clears the record cache first.
     LoadMainDatabase();
     LoadDatabase(path);
     customDatabaseLoaded = true;
@@ -342,7 +341,6 @@ bool Engine::InitializeMod(const std::string& modName, const std::string& folder
         fileSystem->AddSource(FileSystem::PartitionMod, modFolder + "/Resources", nullptr, false, true, false);
     }
 
-    ObjectManager::Get()->ClearCache();
     LoadMainDatabase();
     LoadDatabase(modFolder + "/Database/" + modName + ".arz");
     customDatabaseLoaded = true;
@@ -397,10 +395,6 @@ void Engine::ImplantStatisticRunGameInfo(unsigned difficulty, unsigned level)
     gameInfo.SetPlayerLevel(level);
     gameInfo.SetNumOfPlayers(1);
 }
-
-} // namespace GAME
-
-namespace GAME {
 
 void Engine::AddStatisticText(const char* format, ...)
 {

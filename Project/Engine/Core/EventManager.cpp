@@ -4,15 +4,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "Engine/Core/Engine.h"
+
 namespace GAME {
-
-namespace {
-
-// Stands where the engine log goes: that log formats and writes nothing, and
-// the engine object that owns it is not part of this library yet.
-void WriteLog(int /*priority*/, const char* /*format*/, ...) {}
-
-} // namespace
 
 EventManager::EventManager() = default;
 
@@ -55,15 +49,19 @@ void EventManager::EnableDebugging(bool enable) { debugging = enable; }
 
 void EventManager::LogDelivery(unsigned id, const std::vector<EventHandlerInterface*>& receivers) const
 {
-    WriteLog(0, "Event '0x%08x' sent to %d receivers", id, static_cast<int>(receivers.size()));
+    Engine* engine = gEngine;
+    if (engine != nullptr)
+        engine->Log(LogPriorityInfo, "Event '0x%08x' sent to %d receivers", id, static_cast<int>(receivers.size()));
     std::unordered_map<std::string, int> countsByType;
     for (EventHandlerInterface* receiver : receivers)
     {
         const char* typeName = receiver->GetHandlerTypeName();
         ++countsByType[typeName ? typeName : ""];
     }
+    if (engine == nullptr)
+        return;
     for (const auto& [typeName, count] : countsByType)
-        WriteLog(0, " * %d receivers of type %s", count, typeName.c_str());
+        engine->Log(LogPriorityInfo, " * %d receivers of type %s", count, typeName.c_str());
 }
 
 } // namespace GAME

@@ -191,24 +191,25 @@ void Options::SetString(StringName name, const std::string& value)
 
 void Options::LoadDefaults(const std::string& path)
 {
-    ReadFile(path, defaults);
-    ReadFile(path, current);
+    ReadFile(path, {&defaults, &current});
     ApplyUserLanguage();
     ApplyDeviceDefaults();
 }
 
 void Options::Load(const std::string& path)
 {
-    ReadFile(path, current);
+    ReadFile(path, {&current});
 }
 
-void Options::ReadFile(const std::string& path, Store& store)
+void Options::ReadFile(const std::string& path, std::initializer_list<Store*> stores)
 {
+    // Parsed once, whichever stores take its values.
     ConfigFile file;
     if (!file.Initialize(ToSystemPath(path).c_str()))
         return;
-    for (const KeyEntry& entry : kKeys)
-        ReadKey(file, entry, store);
+    for (Store* store : stores)
+        for (const KeyEntry& entry : kKeys)
+            ReadKey(file, entry, *store);
 }
 
 void Options::ReadKey(const ConfigFile& file, const KeyEntry& entry, Store& store)

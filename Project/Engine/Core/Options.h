@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <initializer_list>
 #include <string>
 
 namespace GAME {
@@ -192,7 +193,8 @@ private:
     };
 
     std::string FormatText() const;
-    void ReadFile(const std::string& path, Store& store);
+    // Reads the file's keys into each store in turn; nothing when it cannot be opened.
+    void ReadFile(const std::string& path, std::initializer_list<Store*> stores);
     void ReadKey(const ConfigFile& file, const KeyEntry& entry, Store& store);
     void ApplyUserLanguage();
     void ApplyDeviceDefaults();

@@ -25,12 +25,11 @@ bool GraphicsEngine::CreateDevice(void* /*window*/, const GraphicsEngineSettings
     return true;
 }
 
-bool GraphicsEngine::Initialize(void* /*window*/, const GraphicsEngineSettings& /*settings*/, ResourceLoader* loader)
+bool GraphicsEngine::Initialize(void* /*window*/, const GraphicsEngineSettings& /*settings*/, ResourceLoader* /*loader*/)
 {
     TraceEngineCall("GraphicsEngine::Initialize");
     if (!deviceCreated)
         return false;
-    resourceLoader = loader;
     canvas = std::make_unique<GraphicsCanvas>();
     return true;
 }
@@ -89,10 +88,6 @@ void GraphicsEngine::EvictOldResources(unsigned /*age*/)
 {
     TraceEngineCall("GraphicsEngine::EvictOldResources");
 }
-
-} // namespace GAME
-
-namespace GAME {
 
 void GraphicsEngine::WriteResourceLog(FILE* /*file*/)
 {

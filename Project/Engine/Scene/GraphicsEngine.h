@@ -80,8 +80,8 @@ public:
     // Creates the render device of the settings for the window; false on
     // failure. Headless there is nothing to open, so it succeeds.
     bool CreateDevice(void* window, const GraphicsEngineSettings& settings);
-    // Sets up the canvas and resource upkeep over the created device; false
-    // when no device was created.
+    // Sets up the canvas over the created device; false when no device was
+    // created. Headless there are no graphics resources for the loader.
     bool Initialize(void* window, const GraphicsEngineSettings& settings, ResourceLoader* loader);
 
     // The display whose widgets are drawn inside every rendered frame; not
@@ -134,7 +134,6 @@ public:
 private:
     const Display* display = nullptr;
     std::unique_ptr<GraphicsCanvas> canvas;
-    ResourceLoader* resourceLoader = nullptr;
     std::string deviceName;
     bool deviceCreated = false;
     bool statsEnabled = false;

@@ -14,12 +14,6 @@ FontStyle* StyleManager::GetStyle(const std::string& record)
     return style.get();
 }
 
-unsigned StyleManager::GetStyleCount() const
-{
-    CriticalSectionLock guard(lock);
-    return static_cast<unsigned>(styles.size());
-}
-
 StyleManager::~StyleManager()
 {
     TraceEngineCall("StyleManager::~StyleManager");

@@ -28,15 +28,13 @@ public:
     // Never null: the same style for the same record name every time.
     FontStyle* GetStyle(const std::string& record);
 
-    unsigned GetStyleCount() const;
-
 private:
     friend class Singleton<StyleManager>;
 
     StyleManager() = default;
     ~StyleManager();
 
-    mutable CriticalSection lock;
+    CriticalSection lock;
     std::map<std::string, std::unique_ptr<FontStyle>> styles;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 #include <string>
 #include <vector>
@@ -132,8 +133,8 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
     Initialize();
     RecordingCalls calls;
 
-    Frame();
-    const std::vector<std::string> firstFrame = {
+    // Every update runs these; the frames differ in what follows them.
+    const std::vector<std::string> update = {
         "NetworkStatisticsDisplay::Sample",
         "GraphicsEngine::UnloadUnreferencedResources",
         "EffectResourceManager::UnloadUnreferencedResources",
@@ -145,37 +146,25 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
         "World::Update",
         "World::UpdateRegionUsage",
         "StubConnectionManager::Update",
-        "GraphicsEngine::Update",
-        "GraphicsCanvas::BeginFrame",
-        "NetworkStatisticsDisplay::Render",
-        "RenderDebugger::Render",
-        "GraphicsCanvas::EndFrame",
-        "GraphicsEngine::PresentSurface",
     };
-    EXPECT_EQ(calls.GetCalls(), firstFrame);
+    const auto followedBy = [&update](std::initializer_list<const char*> rest) {
+        std::vector<std::string> all = update;
+        all.insert(all.end(), rest.begin(), rest.end());
+        return all;
+    };
+
+    Frame();
+    EXPECT_EQ(calls.GetCalls(),
+              followedBy({"GraphicsEngine::Update", "GraphicsCanvas::BeginFrame", "NetworkStatisticsDisplay::Render",
+                          "RenderDebugger::Render", "GraphicsCanvas::EndFrame", "GraphicsEngine::PresentSurface"}));
     EXPECT_EQ(engine->GetFrameCount(), 1u);
 
     // Eviction waits for the second frame, then runs every frame between the
     // connection manager and the end of the update.
     calls.Clear();
     engine->Update(nullptr, true);
-    const std::vector<std::string> secondUpdate = {
-        "NetworkStatisticsDisplay::Sample",
-        "GraphicsEngine::UnloadUnreferencedResources",
-        "EffectResourceManager::UnloadUnreferencedResources",
-        "SoundManager::UnloadUnreferencedResources",
-        "SoundManager::Update",
-        "AmbianceManager::Update",
-        "Jukebox::Update",
-        "World::PostLoadPass",
-        "World::Update",
-        "World::UpdateRegionUsage",
-        "StubConnectionManager::Update",
-        "SoundManager::EvictOldResources",
-        "GraphicsEngine::EvictOldResources",
-        "EffectResourceManager::EvictOldResources",
-    };
-    EXPECT_EQ(calls.GetCalls(), secondUpdate);
+    EXPECT_EQ(calls.GetCalls(), followedBy({"SoundManager::EvictOldResources", "GraphicsEngine::EvictOldResources",
+                                            "EffectResourceManager::EvictOldResources"}));
     EXPECT_EQ(engine->GetFrameCount(), 2u);
     EXPECT_EQ(engine->GetGraphicsEngine()->GetCanvas()->GetFrameCount(), 1u);
 }
