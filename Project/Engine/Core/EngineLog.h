@@ -35,4 +35,9 @@ private:
     FILE* xml = nullptr;
 };
 
+// A log line of engine code beneath the engine object. Like the engine's own
+// log calls it formats and writes nothing; the calls keep their texts and
+// priorities where they are raised.
+[[gnu::format(printf, 2, 3)]] inline void LogLine(int /*priority*/, const char* /*format*/, ...) {}
+
 } // namespace GAME

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "Engine/Core/EngineLog.h"
 #include "Engine/Files/LoadTable.h"
 #include "Engine/World/WorldCoords.h"
 
@@ -12,9 +13,6 @@ namespace GAME {
 namespace {
 
 constexpr unsigned kInitialBuckets = 101;
-
-// The engine's log writes nothing; the texts stay here for when it does.
-[[gnu::format(printf, 2, 3)]] void Log(int /*priority*/, const char* /*format*/, ...) {}
 
 ObjectManagerHooks& StandAloneHooks()
 {
@@ -150,21 +148,21 @@ Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id
     if (path.empty())
         return nullptr;
     if (debugging)
-        Log(0, "Creating object from file '%s'", path.c_str());
+        LogLine(0, "Creating object from file '%s'", path.c_str());
 
     if (id == 0)
     {
         id = CreateObjectID();
         if (id == 0)
         {
-            Log(1, "Unable to spawn object \"%s\".", path.c_str());
+            LogLine(1, "Unable to spawn object \"%s\".", path.c_str());
             return nullptr;
         }
     }
 
     const LoadTable* record = tableDepot.LoadFile(path);
     if (debugging)
-        Log(0, "Spawned object %d", static_cast<int>(id));
+        LogLine(0, "Spawned object %d", static_cast<int>(id));
     if (record == nullptr)
         return nullptr;
 
@@ -173,7 +171,7 @@ Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id
     if (object == nullptr)
     {
         if (!className.empty())
-            Log(1, "Unable to spawn object \"%s\" from class name \"%s\".", path.c_str(), className.c_str());
+            LogLine(1, "Unable to spawn object \"%s\" from class name \"%s\".", path.c_str(), className.c_str());
         return nullptr;
     }
 
@@ -196,7 +194,7 @@ Object* ObjectManager::CreateObjectFromFilePartial(const std::string& path)
     if (object != nullptr)
         object->SetObjectName(path);
     else if (!className.empty())
-        Log(1, "Unable to spawn object \"%s\".", className.c_str());
+        LogLine(1, "Unable to spawn object \"%s\".", className.c_str());
     return object;
 }
 
@@ -207,7 +205,7 @@ void ObjectManager::FinishCreateObjectFromFilePartial(Object* object, uint32_t i
     const LoadTable* record = tableDepot.LoadFile(object->GetObjectName());
     if (record == nullptr)
     {
-        Log(1, "Unable to finish object creation (%s).", object->GetObjectName());
+        LogLine(1, "Unable to finish object creation (%s).", object->GetObjectName());
         return;
     }
     object->SetObjectId(id);
@@ -222,7 +220,7 @@ Object* ObjectManager::CreateObjectFromClassName(const std::string& className, u
         id = CreateObjectID();
         if (id == 0)
         {
-            Log(1, "Unable to create object \"%s\", ObjectID could not be created.", className.c_str());
+            LogLine(1, "Unable to create object \"%s\", ObjectID could not be created.", className.c_str());
             return nullptr;
         }
     }
@@ -265,7 +263,7 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line)
 
     CriticalSectionLock guard(tableLock);
     if (debugging)
-        Log(0, "Destroying object '%s'", object->GetObjectName());
+        LogLine(0, "Destroying object '%s'", object->GetObjectName());
     if (IsObjectOnDeletedList(object))
         return;
 
@@ -372,7 +370,7 @@ void ObjectManager::EnableDebugging(bool enable)
 void ObjectManager::LogLeakedObjects() const
 {
     CriticalSectionLock guard(tableLock);
-    idIndex.ForEach([](Object* object) { Log(0, "Object not destroyed \"%s\"", object->GetObjectName()); });
+    idIndex.ForEach([](Object* object) { LogLine(0, "Object not destroyed \"%s\"", object->GetObjectName()); });
 }
 
 void ObjectManager::DumpObjectList() const

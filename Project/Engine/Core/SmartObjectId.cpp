@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Engine/Core/EngineLog.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
@@ -15,9 +16,6 @@ namespace {
 
 // The server relays the objects of every host; any other sender speaks only for itself.
 constexpr int kServerHostId = 0;
-
-// The engine's log writes nothing; the texts stay here for when it does.
-[[gnu::format(printf, 2, 3)]] void Log(int /*priority*/, const char* /*format*/, ...) {}
 
 } // namespace
 
@@ -114,7 +112,7 @@ void SmartObjectId::Read(NetPacketInBuffer& buffer)
     }
     delete entity;
     replicationResult = false;
-    Log(1, "Error creating entity (%s) in NetworkPacketSerializer", path.c_str());
+    LogLine(1, "Error creating entity (%s) in NetworkPacketSerializer", path.c_str());
 }
 
 bool SmartObjectId::SenderMayCreate() const
@@ -147,23 +145,23 @@ void SmartObjectId::FinishReplication()
     {
         if (NetworkControllerBase* controller = hooks.GetNetworkController())
             controller->OnEntitySpawnFailed(id);
-        Log(1, "SmartObjectId Spawn failed, unable to add actor to world.");
+        LogLine(1, "SmartObjectId Spawn failed, unable to add actor to world.");
         return;
     }
 
     // Whatever holds the id keeps it: a second object under one id could never be found.
     if (Object* existing = manager->GetObject(id); existing != nullptr || id == 0)
     {
-        Log(1, "SmartObjectId Spawn failed, actor with this ID already exists");
-        Log(2, "Id: %d (0x%x).", static_cast<int>(id), id);
-        Log(1, "    Entity attempting to be spawned: %s", entity->GetObjectName());
-        Log(1, "    Existing actor: %s", existing != nullptr ? existing->GetObjectName() : "");
+        LogLine(1, "SmartObjectId Spawn failed, actor with this ID already exists");
+        LogLine(2, "Id: %d (0x%x).", static_cast<int>(id), id);
+        LogLine(1, "    Entity attempting to be spawned: %s", entity->GetObjectName());
+        LogLine(1, "    Existing actor: %s", existing != nullptr ? existing->GetObjectName() : "");
         replicationResult = false;
         return;
     }
     if (!SenderMayCreate())
     {
-        Log(1, "SmartObjectId Spawn refused: host %d may not create objects of host %d.",
+        LogLine(1, "SmartObjectId Spawn refused: host %d may not create objects of host %d.",
             parent->GetSenderHostID(), static_cast<int>(id >> ObjectManager::kHostShift));
         replicationResult = false;
         return;
@@ -186,10 +184,10 @@ void SmartObjectId::FinishReplication()
     }
     else
     {
-        Log(1, "SmartObjectId: Unable to add spawned object (%s, id: %d) to the world.", created->GetObjectName(),
+        LogLine(1, "SmartObjectId: Unable to add spawned object (%s, id: %d) to the world.", created->GetObjectName(),
             static_cast<int>(id));
     }
-    Log(0, "*** Creating entity %d (%s) in SmartObjectId deserializer.", static_cast<int>(id),
+    LogLine(0, "*** Creating entity %d (%s) in SmartObjectId deserializer.", static_cast<int>(id),
         created->GetObjectName());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Engine/Core/EngineLog.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Thread.h"
 #include "Engine/Core/TimeSystem.h"
@@ -13,9 +14,6 @@
 namespace GAME {
 
 namespace {
-
-// The engine has no log writer yet; the calls keep their texts for it.
-void Log(int, const char*, ...) {}
 
 // The thread fences of the whole engine, shared by every manager.
 struct FenceState
@@ -340,7 +338,7 @@ bool BaseResourceManager::UnloadAllResources()
     {
         if (entry->referenceCount != 0)
         {
-            Log(2, "Resource not unloaded '%s' (%d references)", entry->name.c_str(),
+            LogLine(2, "Resource not unloaded '%s' (%d references)", entry->name.c_str(),
                 static_cast<int>(entry->referenceCount));
             referenced = true;
         }
@@ -374,7 +372,7 @@ void BaseResourceManager::ListLoadedResources()
 {
     CriticalSectionLock guard(lock);
     for (const auto& [name, entry] : entriesByName)
-        Log(0, "Resource '%s' %s", name.c_str(), entry->resource->GetDebugInfo().c_str());
+        LogLine(0, "Resource '%s' %s", name.c_str(), entry->resource->GetDebugInfo().c_str());
 }
 
 void BaseResourceManager::AppendResourceList(std::vector<ResourceReference>& list) const

@@ -9,15 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "Engine/Core/EngineLog.h"
 #include "Engine/Core/Utility.h"
 
 namespace GAME {
 
 namespace {
-
-// The engine's log writes nothing; the calls keep their texts and arguments
-// so that a log that does write has them.
-__attribute__((format(printf, 2, 3))) void Log(int /*priority*/, const char* /*format*/, ...) {}
 
 bool Exists(const std::string& path)
 {
@@ -237,11 +234,11 @@ bool FileAtomic::Write(const void* data, unsigned length)
     // W1: the target exists from here on, so W5 always has something to move.
     const int created = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (created < 0) {
-        Log(1, "FileAtomic::Write - Failed to create file %s with Win32 error %d", target.c_str(), errno);
+        LogLine(1, "FileAtomic::Write - Failed to create file %s with Win32 error %d", target.c_str(), errno);
         return false;
     }
     if (::close(created) != 0) {
-        Log(1, "FileAtomic::Write - Close failed on file %s with Win32 error %d", target.c_str(), errno);
+        LogLine(1, "FileAtomic::Write - Close failed on file %s with Win32 error %d", target.c_str(), errno);
         return false;
     }
     if (StopsAfter(1))
@@ -251,7 +248,7 @@ bool FileAtomic::Write(const void* data, unsigned length)
     std::string tmp;
     GetNextFileName("Tmp", tmp);
     if (!CopyNoReplace(target, tmp)) {
-        Log(1, "FileAtomic::Write - Copy From %s To %s Failed with Win32 Error %d", target.c_str(), tmp.c_str(),
+        LogLine(1, "FileAtomic::Write - Copy From %s To %s Failed with Win32 Error %d", target.c_str(), tmp.c_str(),
             errno);
         return false;
     }
@@ -261,11 +258,11 @@ bool FileAtomic::Write(const void* data, unsigned length)
     // W3
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
-        Log(1, "FileAtomic::Write - Open File %s Failed with Win32 Error %d", tmp.c_str(), errno);
+        LogLine(1, "FileAtomic::Write - Open File %s Failed with Win32 Error %d", tmp.c_str(), errno);
         return false;
     }
     if (length > 0 && (data == nullptr || !WriteAll(fd, data, length))) {
-        Log(1, "FileAtomic::Write - Write File %s Failed with Win32 Error %d", tmp.c_str(), data ? errno : EINVAL);
+        LogLine(1, "FileAtomic::Write - Write File %s Failed with Win32 Error %d", tmp.c_str(), data ? errno : EINVAL);
         ::close(fd);
         return false;
     }
@@ -276,7 +273,7 @@ bool FileAtomic::Write(const void* data, unsigned length)
 
     // W4: the new content is on the disk before the target is moved away.
     if (::fsync(fd) != 0) {
-        Log(1, "FileAtomic::Write - Flush File %s Failed with Win32 Error %d", tmp.c_str(), errno);
+        LogLine(1, "FileAtomic::Write - Flush File %s Failed with Win32 Error %d", tmp.c_str(), errno);
         ::close(fd);
         return false;
     }
@@ -299,7 +296,7 @@ bool FileAtomic::StepW5ToW7(const std::string& tmp)
     std::string alt;
     GetNextFileName("Alt", alt);
     if (!MoveNoReplace(target, alt)) {
-        Log(1, "FileAtomic::StepW5ToW7 - Rename File %s  To %s Failed with Win32 Error %d", target.c_str(),
+        LogLine(1, "FileAtomic::StepW5ToW7 - Rename File %s  To %s Failed with Win32 Error %d", target.c_str(),
             alt.c_str(), errno);
         return false;
     }
@@ -312,7 +309,7 @@ bool FileAtomic::StepW5ToW7(const std::string& tmp)
 bool FileAtomic::StepW6ToW7(const std::string& tmp, const std::string& target, const std::string& alt)
 {
     if (!MoveNoReplace(tmp, target)) {
-        Log(1, "FileAtomic::StepW5ToW7 - Rename File %s  To %s Failed with Win32 Error %d", tmp.c_str(),
+        LogLine(1, "FileAtomic::StepW5ToW7 - Rename File %s  To %s Failed with Win32 Error %d", tmp.c_str(),
             target.c_str(), errno);
         return false;
     }
@@ -322,7 +319,7 @@ bool FileAtomic::StepW6ToW7(const std::string& tmp, const std::string& target, c
         return false;
 
     if (::unlink(alt.c_str()) != 0) {
-        Log(0, "FileAtomic::StepW5ToW7 - DeleteFile File %s  Failed with Win32 Error %d", alt.c_str(), errno);
+        LogLine(0, "FileAtomic::StepW5ToW7 - DeleteFile File %s  Failed with Win32 Error %d", alt.c_str(), errno);
         return false;
     }
     if (StopsAfter(7))

@@ -1,17 +1,11 @@
 #include "Engine/Net/ObjectInteractionPacket.h"
 
+#include "Engine/Core/EngineLog.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/SmartObjectId.h"
 #include "Engine/Net/NetworkEntityList.h"
 
 namespace GAME {
-
-namespace {
-
-// The engine's log writes nothing; the texts stay here for when it does.
-[[gnu::format(printf, 2, 3)]] void Log(int /*priority*/, const char* /*format*/, ...) {}
-
-} // namespace
 
 ObjectInteractionPacket::ObjectInteractionPacket(PACKET_TYPE type) : NetPacket(type) {}
 
@@ -70,7 +64,7 @@ bool ObjectInteractionPacket::CheckObjects(int host)
     {
         if (list != nullptr)
             list->AddEntity(host, hooks.AsEntity(object), -1);
-        Log(0, "Replicating entity %d (%s) implicitly on host %d.", static_cast<int>(object->GetObjectId()),
+        LogLine(0, "Replicating entity %d (%s) implicitly on host %d.", static_cast<int>(object->GetObjectId()),
             object->GetObjectName(), host);
     }
     return true;

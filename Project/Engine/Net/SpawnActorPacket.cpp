@@ -1,16 +1,10 @@
 #include "Engine/Net/SpawnActorPacket.h"
 
+#include "Engine/Core/EngineLog.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 
 namespace GAME {
-
-namespace {
-
-// The engine's log writes nothing; the texts stay here for when it does.
-[[gnu::format(printf, 2, 3)]] void Log(int /*priority*/, const char* /*format*/, ...) {}
-
-} // namespace
 
 SpawnActorPacket::SpawnActorPacket() : ObjectInteractionPacket(kType), object(this) {}
 
@@ -19,7 +13,7 @@ SpawnActorPacket::~SpawnActorPacket() = default;
 unsigned SpawnActorPacket::PrepareOutBuffer()
 {
     object.MarkForReplication(true);
-    Log(0, "Replicating entity %d in SpawnActorPacket", static_cast<int>(object.GetId()));
+    LogLine(0, "Replicating entity %d in SpawnActorPacket", static_cast<int>(object.GetId()));
     NetPacketOutBuffer out(this);
     out.Add(&object);
     return out.Done();

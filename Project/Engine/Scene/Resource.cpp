@@ -1,5 +1,6 @@
 #include "Engine/Scene/Resource.h"
 
+#include "Engine/Core/EngineLog.h"
 #include "Engine/Files/BaseResourceManager.h"
 #include "Engine/Scene/ResourceLoader.h"
 
@@ -8,9 +9,6 @@ namespace GAME {
 namespace {
 
 std::atomic<ResourceFrameCountFunction> gFrameCountFunction{nullptr};
-
-// The engine has no log writer yet; the calls keep their texts for it.
-void Log(int, const char*, ...) {}
 
 } // namespace
 
@@ -33,9 +31,9 @@ unsigned Resource::GetLastFrameUsed() const { return lastFrameUsed; }
 
 void Resource::LogInfo() const
 {
-    Log(0, "   fileName: %s", fileName.c_str());
-    Log(0, "   loaded: %u", static_cast<unsigned>(loadState.load()));
-    Log(0, "   lastFrameUsed: %u", GetLastFrameUsed());
+    LogLine(0, "   fileName: %s", fileName.c_str());
+    LogLine(0, "   loaded: %u", static_cast<unsigned>(loadState.load()));
+    LogLine(0, "   lastFrameUsed: %u", GetLastFrameUsed());
 }
 
 unsigned Resource::GetSystemMemoryUsage() const { return static_cast<unsigned>(fileName.size()) + 88; }

@@ -4,15 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Engine/Core/EngineLog.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Scene/Resource.h"
 
 namespace GAME {
 
 namespace {
-
-// The engine has no log writer yet; the calls keep their texts for it.
-void Log(int, const char*, ...) {}
 
 std::string Format(const char* format, ...)
 {
@@ -144,24 +142,24 @@ void ResourceLoader::Load(Resource* resource, int enqueueTime)
         case Resource::InitResultSuccess:
             break;
         case Resource::InitResultPartialSuccess:
-            Log(1, "Couldn't fully initialize resource '%s'", name);
+            LogLine(1, "Couldn't fully initialize resource '%s'", name);
             break;
         case Resource::InitResultOutOfMemory:
-            Log(1, "Couldn't initialize resource '%s'  (out of memory)", name);
+            LogLine(1, "Couldn't initialize resource '%s'  (out of memory)", name);
             resource->InitializeDefault();
             break;
         case Resource::InitResultDeviceUnavailable:
             resource->InitializeDefault();
             break;
         default:
-            Log(1, "Couldn't initialize resource '%s'  (invalid data)", name);
+            LogLine(1, "Couldn't initialize resource '%s'  (invalid data)", name);
             resource->InitializeDefault();
             break;
         }
     }
     else
     {
-        Log(1, "Couldn't load resource '%s' (file not found)", name);
+        LogLine(1, "Couldn't load resource '%s' (file not found)", name);
         resource->InitializeDefault();
     }
 
@@ -173,10 +171,10 @@ void ResourceLoader::Load(Resource* resource, int enqueueTime)
     if (debugging)
     {
         if (enqueueTime != 0)
-            Log(0, "Resource '%s' took %d ms to load and initialize (%d ms since entering queue)", name, elapsed,
+            LogLine(0, "Resource '%s' took %d ms to load and initialize (%d ms since entering queue)", name, elapsed,
                 now - enqueueTime);
         else
-            Log(0, "Resource '%s' took %d ms to load and initialize", name, elapsed);
+            LogLine(0, "Resource '%s' took %d ms to load and initialize", name, elapsed);
     }
     ++numLoads;
     totalLoadTime += static_cast<unsigned>(elapsed);
@@ -240,12 +238,12 @@ void ResourceLoader::LoadResource(Resource* resource)
             CriticalSectionLock lock(queueLock);
             if (const ResourceQueueEntry* entry = resource->queueEntry)
             {
-                Log(2, "Resource '%s' loaded in main thread while in queue %d", resource->GetFileName().c_str(),
+                LogLine(2, "Resource '%s' loaded in main thread while in queue %d", resource->GetFileName().c_str(),
                     entry->queue);
                 enqueueTime = entry->enqueueTime;
             }
         }
-        Log(1, "Resource '%s' loaded from the main thread", resource->GetFileName().c_str());
+        LogLine(1, "Resource '%s' loaded from the main thread", resource->GetFileName().c_str());
     }
     PurgeResource(resource);
     resource->Lock();
@@ -258,7 +256,7 @@ void ResourceLoader::UnloadResource(Resource* resource, unsigned noEnqueueBefore
     if (resource == nullptr)
         return;
     if (debugging)
-        Log(0, "Unloading resource '%s'", resource->GetFileName().c_str());
+        LogLine(0, "Unloading resource '%s'", resource->GetFileName().c_str());
     resource->Unload(noEnqueueBeforeFrame);
 }
 
