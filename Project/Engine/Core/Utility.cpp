@@ -61,6 +61,18 @@ std::string FloatToString(float value)
     return FloatToString(value, 6);
 }
 
+std::string FixedToString(double value, int decimals)
+{
+    decimals = Clamp(decimals, 0, 100);
+    // Room for the largest double's 309 integer digits and the decimals.
+    char buffer[512];
+    std::to_chars_result result
+        = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        return std::string();
+    return std::string(buffer, result.ptr);
+}
+
 std::string Utf16ToUtf8(const std::u16string& text)
 {
     std::string out;

@@ -32,6 +32,8 @@ std::string IntToString(int value);
 // The %g form with the given number of significant digits (6 when negative).
 std::string FloatToString(float value, int digits);
 std::string FloatToString(float value);
+// "%.*f" of the "C" locale whatever the process locale: '.' as the point.
+std::string FixedToString(double value, int decimals = 6);
 
 // UTF-16 and UTF-8; malformed input becomes U+FFFD.
 std::string Utf16ToUtf8(const std::u16string& text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "Engine/Core/Utility.h"
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Files/DatabaseArchive.h"
 
@@ -11,14 +12,6 @@ namespace GAME {
 namespace {
 
 constexpr uint32_t kTypeCount = 4;
-
-// "%f" of the "C" locale whatever the process locale: six decimals, '.' as the point.
-std::string FormatReal(float value)
-{
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0.000000");
-}
 
 } // namespace
 
@@ -98,7 +91,7 @@ void LoadTableBinary::Serialize(std::FILE* file) const
             uint32_t at = field.first + i;
             switch (field.type) {
             case kInteger: line += std::to_string(integers[at]); break;
-            case kReal: line += FormatReal(reals[at]); break;
+            case kReal: line += FixedToString(reals[at]); break;
             case kStringId: {
                 const char* text = archive != nullptr ? archive->GetString(static_cast<int>(stringIds[at])) : nullptr;
                 line += text != nullptr ? text : "";

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "Engine/Core/Utility.h"
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Files/DatabaseArchive.h"
@@ -14,14 +15,6 @@ namespace GAME {
 namespace {
 
 constexpr size_t kCacheBucketHint = 100;
-
-// "%f" of the "C" locale.
-std::string FormatFixed(double value)
-{
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-    return std::string(text, result.ptr);
-}
 
 } // namespace
 
@@ -144,7 +137,7 @@ std::vector<std::string> TableDepot::GetStatsLines() const
         "^g  " + std::to_string(copy.missingFiles) + " - Missing Files",
         "^g  Time:",
         "^g     " + std::to_string(copy.totalLoadTime) + " mSec - Total Time loading Unique files",
-        "^g     " + FormatFixed(average) + " mSec - Average Time loading Unique files",
+        "^g     " + FixedToString(average) + " mSec - Average Time loading Unique files",
         "^g     " + std::to_string(copy.peakLoadTime) + " mSec - Peek Time loading Unique files",
         "^gDB Record Decompression Statistics:",
         "^g  Unavailable",
