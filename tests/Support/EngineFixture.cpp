@@ -1,10 +1,10 @@
 #include "Support/EngineFixture.h"
 
-#include "Engine/Core/Profiler.h"
+#include "Engine/Diagnostics/Profiler.h"
 
 #include <filesystem>
 
-#include "Engine/Files/LocalizationManager.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Scene/GraphicsEngine.h"
 

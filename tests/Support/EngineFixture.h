@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/Files/FileSystem.h"
 #include "Support/TempFolder.h"
 

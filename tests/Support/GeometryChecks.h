@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/Coords.h"
-#include "Engine/Core/Vec3.h"
+#include "Engine/Math/Coords.h"
+#include "Engine/Math/Vec3.h"
 
 namespace GAME {
 

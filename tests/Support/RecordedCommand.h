@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Engine/Core/ActorConfigCommand.h"
+#include "Engine/World/ActorConfigCommand.h"
 #include "Engine/Net/NetPacket.h"
 
 namespace GAME {

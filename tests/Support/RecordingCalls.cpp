@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Framework/EngineCallTrace.h"
 
 namespace GAME {
 

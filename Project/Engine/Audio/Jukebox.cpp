@@ -1,6 +1,6 @@
 #include "Engine/Audio/Jukebox.h"
 
-#include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Framework/EngineCallTrace.h"
 
 namespace GAME {
 

@@ -2,9 +2,9 @@
 
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/ChunkedBinaryWriter.h"
-#include "Engine/Core/Coords.h"
+#include "Engine/Math/Coords.h"
 #include "Engine/Core/UniqueId.h"
-#include "Engine/Core/Vec3.h"
+#include "Engine/Math/Vec3.h"
 
 #include <bit>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "Engine/Core/BinaryReader.h"
 
-#include "Engine/Core/Coords.h"
+#include "Engine/Math/Coords.h"
 #include "Engine/Core/UniqueId.h"
 #include "Engine/Core/Utility.h"
-#include "Engine/Core/Vec3.h"
+#include "Engine/Math/Vec3.h"
 
 #include <bit>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Core/LogLine.h"
 
 namespace GAME {
 
@@ -49,19 +49,15 @@ void EventManager::EnableDebugging(bool enable) { debugging = enable; }
 
 void EventManager::LogDelivery(unsigned id, const std::vector<EventHandlerInterface*>& receivers) const
 {
-    Engine* engine = gEngine;
-    if (engine != nullptr)
-        engine->Log(LogPriorityInfo, "Event '0x%08x' sent to %d receivers", id, static_cast<int>(receivers.size()));
+    LogLine(LogPriorityInfo, "Event '0x%08x' sent to %d receivers", id, static_cast<int>(receivers.size()));
     std::unordered_map<std::string, int> countsByType;
     for (EventHandlerInterface* receiver : receivers)
     {
         const char* typeName = receiver->GetHandlerTypeName();
         ++countsByType[typeName ? typeName : ""];
     }
-    if (engine == nullptr)
-        return;
     for (const auto& [typeName, count] : countsByType)
-        engine->Log(LogPriorityInfo, " * %d receivers of type %s", count, typeName.c_str());
+        LogLine(LogPriorityInfo, " * %d receivers of type %s", count, typeName.c_str());
 }
 
 } // namespace GAME

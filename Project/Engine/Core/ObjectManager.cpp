@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "Engine/Core/EngineLog.h"
-#include "Engine/Files/LoadTable.h"
+#include "Engine/Core/LogLine.h"
+#include "Engine/Records/LoadTable.h"
 #include "Engine/World/WorldCoords.h"
 
 namespace GAME {

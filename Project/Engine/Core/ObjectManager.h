@@ -9,7 +9,7 @@
 #include "Engine/Core/CriticalSection.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Singleton.h"
-#include "Engine/Files/TableDepot.h"
+#include "Engine/Records/TableDepot.h"
 
 namespace GAME {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Engine/Core/EngineLog.h"
+#include "Engine/Core/LogLine.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/Core/Vec3.h"
+#include "Engine/Math/Vec3.h"
 #include "Engine/World/WorldCoords.h"
 
 namespace GAME {

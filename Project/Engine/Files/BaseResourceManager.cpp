@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "Engine/Core/EngineLog.h"
+#include "Engine/Core/LogLine.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Thread.h"
 #include "Engine/Core/TimeSystem.h"

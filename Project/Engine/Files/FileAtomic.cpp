@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "Engine/Core/EngineLog.h"
+#include "Engine/Core/LogLine.h"
 #include "Engine/Core/Utility.h"
 
 namespace GAME {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Core/Coords.h"
+#include "Engine/Math/Coords.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/UniqueId.h"
 #include "Engine/Core/Utility.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Engine/Core/Coords.h"
+#include "Engine/Math/Coords.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Core/UniqueId.h"

@@ -2,7 +2,7 @@
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
-#include "Engine/Files/LoadTable.h"
+#include "Engine/Records/LoadTable.h"
 
 namespace GAME {
 

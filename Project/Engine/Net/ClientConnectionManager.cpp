@@ -1,6 +1,6 @@
 #include "Engine/Net/ClientConnectionManager.h"
 
-#include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Net/NetPacket.h"
 
 namespace GAME {

@@ -1,7 +1,7 @@
 #include "Engine/Net/ClientNetworkShim.h"
 
-#include "Engine/Core/ActorConfigCommand.h"
-#include "Engine/Core/EngineCallTrace.h"
+#include "Engine/World/ActorConfigCommand.h"
+#include "Engine/Framework/EngineCallTrace.h"
 
 namespace GAME {
 

@@ -2,8 +2,8 @@
 
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/SmartObjectId.h"
-#include "Engine/Core/Vec3.h"
-#include "Engine/Files/DatabaseArchive.h"
+#include "Engine/Math/Vec3.h"
+#include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPositionForm.h"
 #include "Engine/World/World.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Engine/Core/Vec3.h"
+#include "Engine/Math/Vec3.h"
 
 namespace GAME {
 

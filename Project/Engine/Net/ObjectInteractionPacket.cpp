@@ -1,6 +1,6 @@
 #include "Engine/Net/ObjectInteractionPacket.h"
 
-#include "Engine/Core/EngineLog.h"
+#include "Engine/Core/LogLine.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/SmartObjectId.h"
 #include "Engine/Net/NetworkEntityList.h"

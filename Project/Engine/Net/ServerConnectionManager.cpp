@@ -1,6 +1,6 @@
 #include "Engine/Net/ServerConnectionManager.h"
 
-#include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetworkEntityList.h"
 

@@ -1,6 +1,6 @@
 #include "Engine/Net/SpawnActorPacket.h"
 
-#include "Engine/Core/EngineLog.h"
+#include "Engine/Core/LogLine.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 

@@ -1,6 +1,6 @@
 #include "Engine/Net/StubConnectionManager.h"
 
-#include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Framework/EngineCallTrace.h"
 
 namespace GAME {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "Engine/Core/InputDevice.h"
+#include "Engine/Display/InputDevice.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Platform/SdlKeyMap.h"
 

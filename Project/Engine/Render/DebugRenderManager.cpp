@@ -1,6 +1,6 @@
 #include "Engine/Render/DebugRenderManager.h"
 
-#include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Framework/EngineCallTrace.h"
 
 namespace GAME {
 

@@ -1,7 +1,7 @@
 #include "Engine/Scene/Actor.h"
 
-#include "Engine/Core/ActorConfigCommand.h"
-#include "Engine/Core/Engine.h"
+#include "Engine/World/ActorConfigCommand.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/Net/NetworkShim.h"
 
 namespace GAME {

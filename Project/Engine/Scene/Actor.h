@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Core/Entity.h"
+#include "Engine/World/Entity.h"
 
 namespace GAME {
 

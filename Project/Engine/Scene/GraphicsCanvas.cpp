@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Framework/EngineCallTrace.h"
 
 namespace GAME {
 

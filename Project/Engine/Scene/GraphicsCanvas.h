@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/Color.h"
-#include "Engine/Core/Rect.h"
+#include "Engine/Math/Color.h"
+#include "Engine/Math/Rect.h"
 
 namespace GAME {
 

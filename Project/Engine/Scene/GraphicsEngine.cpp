@@ -1,7 +1,7 @@
 #include "Engine/Scene/GraphicsEngine.h"
 
-#include "Engine/Core/Display.h"
-#include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Display/Display.h"
+#include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Scene/GraphicsCanvas.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Core/DisplayWidget.h"
+#include "Engine/Display/DisplayWidget.h"
 
 namespace GAME {
 

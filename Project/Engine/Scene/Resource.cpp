@@ -1,6 +1,6 @@
 #include "Engine/Scene/Resource.h"
 
-#include "Engine/Core/EngineLog.h"
+#include "Engine/Core/LogLine.h"
 #include "Engine/Files/BaseResourceManager.h"
 #include "Engine/Scene/ResourceLoader.h"
 

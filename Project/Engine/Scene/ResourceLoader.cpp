@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "Engine/Core/EngineLog.h"
+#include "Engine/Core/LogLine.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Scene/Resource.h"
 

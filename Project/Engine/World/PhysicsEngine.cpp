@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Engine/Core/Engine.h"
-#include "Engine/Core/EngineCallTrace.h"
-#include "Engine/Core/Entity.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/EngineCallTrace.h"
+#include "Engine/World/Entity.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/World/PhysicsObject.h"
 

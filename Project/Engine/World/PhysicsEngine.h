@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Engine/Core/CriticalSection.h"
-#include "Engine/Core/Vec3.h"
+#include "Engine/Math/Vec3.h"
 #include "Engine/World/WorldVec3.h"
 
 namespace GAME {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Core/Vec3.h"
+#include "Engine/Math/Vec3.h"
 #include "Engine/World/PhysicsObject.h"
 
 namespace GAME {

@@ -1,6 +1,6 @@
 #include "Engine/World/UniqueIdMap.h"
 
-#include "Engine/Core/EngineCallTrace.h"
+#include "Engine/Framework/EngineCallTrace.h"
 
 namespace GAME {
 

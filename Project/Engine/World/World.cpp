@@ -1,9 +1,9 @@
 #include "Engine/World/World.h"
 
-#include "Engine/Core/Engine.h"
-#include "Engine/Core/EngineCallTrace.h"
-#include "Engine/Core/Entity.h"
-#include "Engine/Core/Frustum.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/EngineCallTrace.h"
+#include "Engine/World/Entity.h"
+#include "Engine/Math/Frustum.h"
 #include "Engine/Net/NetworkControllerBase.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/WorldCoords.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/ABBox.h"
-#include "Engine/Core/IntVec3.h"
-#include "Engine/Core/Vec3.h"
+#include "Engine/Math/ABBox.h"
+#include "Engine/Math/IntVec3.h"
+#include "Engine/Math/Vec3.h"
 #include "Engine/World/EntityListType.h"
 #include "Engine/World/RegionId.h"
 

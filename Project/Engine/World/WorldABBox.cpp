@@ -1,6 +1,6 @@
 #include "Engine/World/WorldABBox.h"
 
-#include "Engine/Core/Ray.h"
+#include "Engine/Math/Ray.h"
 #include "Engine/World/WorldRay.h"
 
 namespace GAME {

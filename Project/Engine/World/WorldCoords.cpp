@@ -3,7 +3,7 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/ChunkedBinaryWriter.h"
-#include "Engine/Core/Quaternion.h"
+#include "Engine/Math/Quaternion.h"
 
 namespace GAME {
 

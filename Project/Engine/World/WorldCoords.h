@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engine/Core/Coords.h"
-#include "Engine/Core/Vec3.h"
+#include "Engine/Math/Coords.h"
+#include "Engine/Math/Vec3.h"
 #include "Engine/World/WorldVec3.h"
 
 namespace GAME {

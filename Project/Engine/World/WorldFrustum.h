@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Core/Frustum.h"
+#include "Engine/Math/Frustum.h"
 
 namespace GAME {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engine/Core/PhysicsSurface.h"
-#include "Engine/Core/Ray.h"
+#include "Engine/Math/PhysicsSurface.h"
+#include "Engine/Math/Ray.h"
 #include "Engine/World/WorldVec3.h"
 
 namespace GAME {

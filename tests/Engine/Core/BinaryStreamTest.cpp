@@ -10,9 +10,9 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/ChunkedBinaryWriter.h"
-#include "Engine/Core/Coords.h"
+#include "Engine/Math/Coords.h"
 #include "Engine/Core/UniqueId.h"
-#include "Engine/Core/Vec3.h"
+#include "Engine/Math/Vec3.h"
 #include "Engine/Files/File.h"
 #include "Support/TempFolder.h"
 

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/ObjectManager.h"
-#include "Engine/Files/DatabaseArchive.h"
-#include "Engine/Files/LoadTable.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Records/LoadTable.h"
 #include "Support/ArzWriter.h"
 #include "Support/TempFolder.h"
 

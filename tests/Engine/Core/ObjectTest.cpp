@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/Entity.h"
+#include "Engine/World/Entity.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Singleton.h"

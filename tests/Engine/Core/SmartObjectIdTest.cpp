@@ -7,7 +7,7 @@
 
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/SmartObjectId.h"
-#include "Engine/Files/DatabaseArchive.h"
+#include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 #include "Engine/Net/NetworkControllerBase.h"

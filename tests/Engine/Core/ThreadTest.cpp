@@ -12,7 +12,7 @@
 
 #include "Engine/Core/CriticalSection.h"
 #include "Engine/Core/Event.h"
-#include "Engine/Core/Rand15.h"
+#include "Engine/Math/Rand15.h"
 #include "Engine/Core/Thread.h"
 
 namespace GAME {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <iterator>
 
-#include "Engine/Core/Coords.h"
+#include "Engine/Math/Coords.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/UniqueId.h"
 #include "Engine/Files/FileSystem.h"

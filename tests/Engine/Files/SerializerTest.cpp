@@ -6,10 +6,10 @@
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
-#include "Engine/Files/DatabaseArchive.h"
-#include "Engine/Files/LoadTable.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Records/LoadTable.h"
 #include "Engine/Files/Serializer.h"
-#include "Engine/Files/TableDepot.h"
+#include "Engine/Records/TableDepot.h"
 #include "Support/ArzWriter.h"
 
 namespace GAME {

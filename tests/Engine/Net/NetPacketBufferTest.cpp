@@ -9,7 +9,7 @@
 
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/SmartObjectId.h"
-#include "Engine/Files/DatabaseArchive.h"
+#include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketDescriber.h"
 #include "Engine/Net/NetPacketInBuffer.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Engine/Core/ABBox.h"
+#include "Engine/Math/ABBox.h"
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/ActorConfigCommand.h"
-#include "Engine/Core/CharacterAction.h"
-#include "Engine/Core/Engine.h"
+#include "Engine/World/ActorConfigCommand.h"
+#include "Engine/World/CharacterAction.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/NetPacket.h"

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ABBox.h"
+#include "Engine/Math/ABBox.h"
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/ChunkedBinaryWriter.h"
-#include "Engine/Core/Coords.h"
+#include "Engine/Math/Coords.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ABBox.h"
-#include "Engine/Core/Engine.h"
-#include "Engine/Core/Entity.h"
-#include "Engine/Core/Frustum.h"
+#include "Engine/Math/ABBox.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/World/Entity.h"
+#include "Engine/Math/Frustum.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/World/PhysicsEngine.h"

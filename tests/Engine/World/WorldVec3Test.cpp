@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ABBox.h"
+#include "Engine/Math/ABBox.h"
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/ChunkedBinaryWriter.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ABBox.h"
-#include "Engine/Core/Frustum.h"
+#include "Engine/Math/ABBox.h"
+#include "Engine/Math/Frustum.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldABBox.h"

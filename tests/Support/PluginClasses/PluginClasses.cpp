@@ -1,6 +1,6 @@
 // Classes of a second shared library hung under the engine's records, as the
 // game library hangs its own: the engine must be able to create them by name.
-#include "Engine/Core/Entity.h"
+#include "Engine/World/Entity.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Render/DecalTypeManager.h"
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/World/Entity.h"
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Scene/ResourceLoader.h"
+
+namespace GAME {
+
+class Engine;
+class FileSystem;
+
+// What the object manager asks of the engine: the host part of new object
+// ids from the active network role, the program's network controller, the
+// replication list, the record database, the world and physics; the entity
+// questions are answered by the entity layer's hooks.
+class EngineObjectHooks : public EntityObjectHooks
+{
+public:
+    explicit EngineObjectHooks(Engine& engine) : engine(engine) {}
+
+    int GetObjectIdHost() override;
+    NetworkControllerBase* GetNetworkController() override;
+    NetworkEntityList* GetNetworkEntityList() override;
+    DatabaseArchive* GetDatabaseArchive() override;
+    // A received entity moving under physics: a rigid body in the
+    // simulation with the velocity it had on the sender.
+    void SetSimulatedVelocity(Object* entity, const Vec3& velocity) override;
+    // A received entity enters the engine's world; false without a world or
+    // when the world refuses it.
+    bool AddToWorld(Object* entity, const WorldCoords& coords) override;
+
+private:
+    Engine& engine;
+};
+
+// The resource loader reads resource files through the engine's file system.
+class EngineResourceFileSource : public ResourceFileSource
+{
+public:
+    explicit EngineResourceFileSource(Engine& engine) : engine(engine) {}
+
+    bool ReadFile(const std::string& fileName, std::vector<uint8_t>& data) override;
+
+private:
+    Engine& engine;
+};
+
+} // namespace GAME

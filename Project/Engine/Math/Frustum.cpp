@@ -1,0 +1,177 @@
+#include "Engine/Math/Frustum.h"
+
+#include "Engine/Math/ABBox.h"
+#include "Engine/Math/OBBox.h"
+#include "Engine/Math/Sphere.h"
+
+namespace GAME {
+
+namespace {
+
+// Size of the two fixed buffers that box faces are clipped in; larger polygons
+// go through the general path.
+constexpr unsigned kFastPolygonPoints = 16;
+
+} // namespace
+
+void Frustum::SetNumPlanes(unsigned count)
+{
+    if (count < kMaxPlanes)
+        planeCount = count;
+}
+
+bool Frustum::AddPlane(const Plane& plane)
+{
+    if (planeCount >= kMaxPlanes)
+        return false;
+    planes[planeCount++] = plane;
+    return true;
+}
+
+Frustum Frustum::Offset(float value) const
+{
+    Frustum result = *this;
+    for (unsigned i = 0; i < planeCount; ++i)
+        result.planes[i].distance += value;
+    return result;
+}
+
+void Frustum::Transform(const Coords& placement)
+{
+    for (unsigned i = 0; i < planeCount; ++i)
+        planes[i] = placement * planes[i];
+}
+
+void Frustum::Translate(const Vec3& offset)
+{
+    for (unsigned i = 0; i < planeCount; ++i)
+        planes[i].distance -= planes[i].normal.Dot(offset);
+}
+
+bool Frustum::ContainsPoint(const Vec3& point) const
+{
+    if (planeCount == 0)
+        return false;
+    for (unsigned i = 0; i < planeCount; ++i) {
+        if (planes[i].GetSignedDistance(point) < 0.0f)
+            return false;
+    }
+    return true;
+}
+
+bool Frustum::IntersectsSphere(const Sphere& sphere) const
+{
+    return IntersectsSphereWithMargin(sphere, 0.0f);
+}
+
+bool Frustum::IntersectsSphereWithMargin(const Sphere& sphere, float margin) const
+{
+    if (planeCount == 0)
+        return false;
+    for (unsigned i = 0; i < planeCount; ++i) {
+        if (planes[i].GetSignedDistance(sphere.centre) + margin < -sphere.radius)
+            return false;
+    }
+    return true;
+}
+
+bool Frustum::IntersectsABBox(const ABBox& box) const
+{
+    if (planeCount == 0)
+        return false;
+    for (unsigned i = 0; i < planeCount; ++i) {
+        const Plane& plane = planes[i];
+        // The corner farthest along the normal: if even it is outside, all are.
+        Vec3 corner = box.centre;
+        for (int axis = 0; axis < 3; ++axis)
+            corner[axis] += plane.normal[axis] < 0.0f ? -box.halfExtents[axis] : box.halfExtents[axis];
+        if (plane.GetSignedDistance(corner) < 0.0f)
+            return false;
+    }
+    return true;
+}
+
+bool Frustum::IntersectsOBBox(const OBBox& box) const
+{
+    const Coords toBox = box.placement.GetInverse();
+    Frustum local;
+    for (unsigned i = 0; i < planeCount; ++i)
+        local.AddPlane(toBox * planes[i]);
+    return local.IntersectsABBox(ABBox(Vec3(), box.halfExtents));
+}
+
+bool Frustum::IntersectsABBoxExact(const ABBox& box) const
+{
+    if (planeCount == 0)
+        return false;
+    Vec3 corners[8];
+    box.GetCorners(corners);
+    return IntersectsBoxFaces(corners);
+}
+
+bool Frustum::IntersectsOBBoxExact(const OBBox& box) const
+{
+    if (planeCount == 0)
+        return false;
+    Vec3 corners[8];
+    box.GetCorners(corners);
+    return IntersectsBoxFaces(corners);
+}
+
+bool Frustum::IntersectsBoxFaces(const Vec3 corners[8]) const
+{
+    static constexpr int kFaces[6][4] = {
+        {0, 1, 2, 3}, // bottom
+        {4, 7, 6, 5}, // top
+        {0, 4, 5, 1}, // -z
+        {1, 5, 6, 2}, // +x
+        {2, 6, 7, 3}, // +z
+        {3, 7, 4, 0}, // -x
+    };
+    for (const auto& face : kFaces) {
+        const Vec3 polygon[4] = {corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]};
+        if (IntersectsPolygon(polygon, 4))
+            return true;
+    }
+    return false;
+}
+
+bool Frustum::IntersectsPolygon(const Vec3* points, unsigned count) const
+{
+    if (planeCount == 0)
+        return count > 0;
+    if (count > kFastPolygonPoints)
+        return IntersectsPolygonGeneral(points, count);
+
+    // Clip back and forth between two fixed buffers; should a clipped polygon
+    // outgrow them, start again on the general path.
+    Vec3 buffers[2][kFastPolygonPoints];
+    for (unsigned i = 0; i < count; ++i)
+        buffers[0][i] = points[i];
+    unsigned current = 0;
+    unsigned remaining = count;
+    for (unsigned i = 0; i < planeCount && remaining > 0; ++i) {
+        unsigned clippedCount = 0;
+        if (!ClipPolygonByPlaneBounded(buffers[current], remaining, planes[i], buffers[1 - current],
+                                       kFastPolygonPoints, clippedCount))
+            return IntersectsPolygonGeneral(points, count);
+        remaining = clippedCount;
+        current = 1 - current;
+    }
+    return remaining > 0;
+}
+
+bool Frustum::IntersectsPolygon(const std::vector<Vec3>& polygon) const
+{
+    return IntersectsPolygon(polygon.data(), static_cast<unsigned>(polygon.size()));
+}
+
+bool Frustum::IntersectsPolygonGeneral(const Vec3* points, unsigned count) const
+{
+    std::vector<Vec3> polygon(points, points + count);
+    for (unsigned i = 0; i < planeCount && !polygon.empty(); ++i)
+        ClipPolygonByPlane(polygon, planes[i]);
+    return !polygon.empty();
+}
+
+} // namespace GAME

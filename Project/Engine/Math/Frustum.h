@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Engine/Math/Plane.h"
+
+namespace GAME {
+
+struct ABBox;
+struct OBBox;
+struct Sphere;
+
+// A convex volume: the points on the inside (normal . p + distance >= 0) of every
+// plane. Holds at most 64 planes. A frustum without planes contains nothing: every
+// test on it answers false, except IntersectsPolygon (see there).
+class Frustum
+{
+public:
+    static constexpr unsigned kMaxPlanes = 64;
+
+    Frustum() = default;
+
+    unsigned GetNumPlanes() const { return planeCount; }
+    // Takes counts below 64 only; a larger count is ignored. Slots beyond the old
+    // count keep what they held.
+    void SetNumPlanes(unsigned count);
+    // index < GetNumPlanes().
+    const Plane& GetPlane(unsigned index) const { return planes[index]; }
+    Plane& GetPlane(unsigned index) { return planes[index]; }
+    // False, changing nothing, when the frustum is full.
+    bool AddPlane(const Plane& plane);
+
+    // A copy with every plane pushed outwards by `value` (for unit normals).
+    Frustum Offset(float value) const;
+    // Moves every plane by a placement, in place.
+    void Transform(const Coords& placement);
+    // Moves the volume by a vector, in place.
+    void Translate(const Vec3& offset);
+
+    // A point on a plane is inside.
+    bool ContainsPoint(const Vec3& point) const;
+    bool IntersectsSphere(const Sphere& sphere) const;
+    // As IntersectsSphere with every plane pushed outwards by `margin`.
+    bool IntersectsSphereWithMargin(const Sphere& sphere, float margin) const;
+
+    // Coarse box tests: a box is rejected only when it lies wholly outside one
+    // plane, so boxes near the frustum's edges may be accepted although outside.
+    bool IntersectsABBox(const ABBox& box) const;
+    bool IntersectsOBBox(const OBBox& box) const;
+
+    // Exact box tests: true when some face of the box reaches into the frustum.
+    // A frustum lying wholly inside the box touches no face and gives false.
+    bool IntersectsABBoxExact(const ABBox& box) const;
+    bool IntersectsOBBoxExact(const OBBox& box) const;
+
+    // True when some part of a convex polygon lies inside. A frustum without
+    // planes answers whether the polygon has any points.
+    bool IntersectsPolygon(const Vec3* points, unsigned count) const;
+    bool IntersectsPolygon(const std::vector<Vec3>& polygon) const;
+
+private:
+    // Clipping through a growable list: works for polygons of any size.
+    bool IntersectsPolygonGeneral(const Vec3* points, unsigned count) const;
+    // The six faces of a box from its corners, in the order of GetCorners.
+    bool IntersectsBoxFaces(const Vec3 corners[8]) const;
+
+    uint32_t planeCount = 0;
+    Plane planes[kMaxPlanes];
+};
+
+} // namespace GAME

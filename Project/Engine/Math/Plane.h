@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "Engine/Math/Coords.h"
+#include "Engine/Math/Vec3.h"
+
+namespace GAME {
+
+// The points p with normal . p + distance = 0. The side where normal . p + distance
+// is positive is the inside for frustums and clipping.
+struct Plane
+{
+    Vec3 normal;
+    float distance = 0.0f;
+
+    constexpr Plane() = default;
+    constexpr Plane(const Vec3& normal_, float distance_) : normal(normal_), distance(distance_) {}
+
+    // normal . p + distance: positive inside, a true distance for a unit normal.
+    float GetSignedDistance(const Vec3& point) const { return normal.Dot(point) + distance; }
+
+    // The line where this plane meets another: a point on it (the one closest to
+    // the origin) and the direction normal x other.normal, not normalised. False,
+    // leaving both outputs alone, when the planes are parallel.
+    bool GetIntersectionLine(const Plane& other, Vec3& point, Vec3& direction) const;
+};
+
+// The plane moved by a placement (the placement's axes are expected orthonormal).
+Plane operator*(const Coords& placement, const Plane& plane);
+
+// Clips a convex polygon by a plane, keeping its inside (points on the plane stay).
+// A polygon left with fewer than 3 points is emptied.
+void ClipPolygonByPlane(std::vector<Vec3>& polygon, const Plane& plane);
+
+// The same into a fixed array: false when the result would not fit in `capacity`
+// (outputCount is then meaningless); otherwise true with outputCount the number of
+// points written, or 0 when fewer than 3 remain or the input is empty.
+bool ClipPolygonByPlaneBounded(const Vec3* input, unsigned inputCount, const Plane& plane, Vec3* output,
+                               unsigned capacity, unsigned& outputCount);
+
+} // namespace GAME

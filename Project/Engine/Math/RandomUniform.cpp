@@ -1,0 +1,63 @@
+#include "Engine/Math/RandomUniform.h"
+
+namespace GAME {
+
+namespace {
+
+constexpr uint32_t kMultiplier = 16807u;
+constexpr uint32_t kModulus = 2147483647u;
+
+// The product deliberately wraps to 32 bits before the remainder.
+uint32_t Step(uint32_t value)
+{
+    return static_cast<uint32_t>(value * kMultiplier) % kModulus;
+}
+
+} // namespace
+
+void RandomUniform::Seed(uint32_t seed)
+{
+    state = Step(seed);
+}
+
+double RandomUniform::Advance()
+{
+    state = Step(state);
+    // Double precision keeps u below 1 for every state (a float quotient would
+    // round the largest states up to exactly 1).
+    return static_cast<double>(state) / static_cast<double>(kModulus);
+}
+
+int RandomUniform::IGenerate(int low, int high)
+{
+    const double u = Advance();
+    // The span is formed in double so that extreme bounds cannot overflow an int.
+    const double span = static_cast<double>(high) - static_cast<double>(low);
+    return static_cast<int>(static_cast<double>(low) + span * u + 0.5);
+}
+
+float RandomUniform::FGenerate(float low, float high)
+{
+    const double u = Advance();
+    return static_cast<float>(static_cast<double>(low) + static_cast<double>(high - low) * u);
+}
+
+void RandomUniformLocked::Seed(uint32_t seed)
+{
+    CriticalSectionLock lock(section);
+    RandomUniform::Seed(seed);
+}
+
+int RandomUniformLocked::IGenerate(int low, int high)
+{
+    CriticalSectionLock lock(section);
+    return RandomUniform::IGenerate(low, high);
+}
+
+float RandomUniformLocked::FGenerate(float low, float high)
+{
+    CriticalSectionLock lock(section);
+    return RandomUniform::FGenerate(low, high);
+}
+
+} // namespace GAME

@@ -1,0 +1,571 @@
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Core/BinaryReader.h"
+#include "Engine/Core/BinaryWriter.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Records/IdHashTable.h"
+#include "Engine/Records/StringTable.h"
+#include "Support/ArzWriter.h"
+#include "Support/TempFolder.h"
+
+namespace GAME {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kNoText = 0xFFFFFFFFu;
+
+bool Load(DatabaseArchive& archive, const Bytes& bytes)
+{
+    return archive.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+}
+
+// The fields of a record as "name=type:value|value ..." with string ids shown as their texts
+// in the database, so that merged records read the same whatever their ids.
+std::string Describe(const DatabaseArchive& archive, const uint8_t* data, uint32_t size)
+{
+    BinaryReader reader(data, size);
+    std::string out;
+    while (reader.CanRead(8)) {
+        uint32_t word = reader.ReadUInt32();
+        uint32_t type = word & 0xFFFF;
+        uint32_t count = word >> 16;
+        const char* name = archive.GetString(static_cast<int>(reader.ReadUInt32()));
+        out += out.empty() ? "" : " ";
+        out += (name ? name : "?") + std::string("=") + std::to_string(type) + ":";
+        for (uint32_t i = 0; i < count && type <= 3; ++i) {
+            uint32_t value = reader.ReadUInt32();
+            out += i ? "|" : "";
+            if (type == 2) {
+                const char* text = archive.GetString(static_cast<int>(value));
+                out += text ? text : "?";
+            } else {
+                out += std::to_string(value);
+            }
+        }
+    }
+    return out;
+}
+
+std::string Record(DatabaseArchive& archive, const std::string& path)
+{
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (!archive.GetRecord(path, data, size))
+        return "<none>";
+    return Describe(archive, data, size);
+}
+
+// A small database: one monster record and one item record.
+Bytes BaseArchive(ArzWriter::Options options = {})
+{
+    ArzWriter writer(options);
+    writer.AddRecord("records\\monster.dbr",
+                     ArzRecord(writer).Strings("Class", {"Monster"}).Ints("Level", {5}).Strings("Mesh", {"a.msh", "b.msh"}));
+    writer.AddRecord("records\\item.dbr", ArzRecord(writer).Strings("Class", {"Item"}).Ints("Cost", {7}));
+    return writer.Build();
+}
+
+// Over the base: a new monster (its strings in another order, one text new), a new record.
+Bytes ModArchive(ArzWriter::Options options = {})
+{
+    ArzWriter writer(options);
+    writer.AddString("Fresh");
+    writer.AddRecord("records\\extra.dbr", ArzRecord(writer).Ints("Level", {1}));
+    writer.AddRecord("records\\monster.dbr",
+                     ArzRecord(writer).Ints("Level", {9}).Strings("Mesh", {"b.msh", "Fresh"}).Strings("Class", {"Monster"}));
+    return writer.Build();
+}
+
+class DatabaseArchiveCompression : public ::testing::TestWithParam<bool>
+{
+protected:
+    ArzWriter::Options Options() const
+    {
+        ArzWriter::Options options;
+        options.compressed = GetParam();
+        return options;
+    }
+};
+
+TEST_P(DatabaseArchiveCompression, RecordsAreFoundByAnySpellingOfTheirPath)
+{
+    DatabaseArchive archive;
+    ASSERT_TRUE(Load(archive, BaseArchive(Options())));
+    EXPECT_EQ(archive.IsCompressed(), GetParam());
+    EXPECT_EQ(archive.GetRecordCount(), 2u);
+
+    const std::string monster = "Class=2:Monster Level=0:5 Mesh=2:a.msh|b.msh";
+    for (const char* path : {"records\\monster.dbr", "Records/Monster.DBR", "RECORDS\\monster.dbr"})
+        EXPECT_EQ(Record(archive, path), monster) << path;
+    EXPECT_EQ(Record(archive, "records/item.dbr"), "Class=2:Item Cost=0:7");
+}
+
+TEST_P(DatabaseArchiveCompression, MergedRecordReplacesBaseAndSpeaksTheBaseIds)
+{
+    DatabaseArchive archive;
+    ASSERT_TRUE(Load(archive, BaseArchive(Options())));
+    const int baseMonsterClass = archive.GetStringId("Monster");
+    const int baseMesh = archive.GetStringId("b.msh");
+    const unsigned countBefore = archive.GetStringTable().GetCount();
+
+    ASSERT_TRUE(archive.Load(ModArchive(Options()).data(), static_cast<uint32_t>(ModArchive(Options()).size()), true));
+    EXPECT_EQ(archive.GetArchiveCount(), 2u);
+    EXPECT_EQ(archive.GetRecordCount(), 3u);
+    // Shared texts keep their ids; the one new text comes after all earlier ones.
+    EXPECT_EQ(archive.GetStringId("Monster"), baseMonsterClass);
+    EXPECT_EQ(archive.GetStringId("b.msh"), baseMesh);
+    EXPECT_GE(archive.GetStringId("Fresh"), static_cast<int>(countBefore));
+
+    EXPECT_EQ(Record(archive, "records\\monster.dbr"), "Level=0:9 Mesh=2:b.msh|Fresh Class=2:Monster");
+    EXPECT_EQ(Record(archive, "records\\extra.dbr"), "Level=0:1");
+    EXPECT_EQ(Record(archive, "records\\item.dbr"), "Class=2:Item Cost=0:7");
+    // Reading again translates the stored bytes afresh, not the previous answer.
+    EXPECT_EQ(Record(archive, "records\\monster.dbr"), "Level=0:9 Mesh=2:b.msh|Fresh Class=2:Monster");
+}
+
+TEST_P(DatabaseArchiveCompression, EachMergedArchiveSpeaksThroughItsOwnSlice)
+{
+    // A third archive with its texts in yet another order: it replaces the second archive's
+    // extra record and the base's item, and shares "Fresh" with the second archive only.
+    ArzWriter third(Options());
+    third.AddString("Newer");
+    third.AddRecord("records\\item.dbr", ArzRecord(third).Strings("Class", {"Item"}).Ints("Cost", {3}));
+    third.AddRecord("records\\extra.dbr", ArzRecord(third).Strings("Mesh", {"Fresh", "Newer", "a.msh"}));
+
+    DatabaseArchive archive;
+    ASSERT_TRUE(Load(archive, BaseArchive(Options())));
+    ASSERT_TRUE(Load(archive, ModArchive(Options())));
+    const int fresh = archive.GetStringId("Fresh");
+    ASSERT_TRUE(Load(archive, third.Build()));
+    EXPECT_EQ(archive.GetArchiveCount(), 3u);
+    EXPECT_EQ(archive.GetRecordCount(), 3u);
+    EXPECT_EQ(archive.GetStringId("Fresh"), fresh);
+
+    const struct
+    {
+        const char* path;
+        const char* fields;
+    } expected[] = {
+        {"records\\monster.dbr", "Level=0:9 Mesh=2:b.msh|Fresh Class=2:Monster"},
+        {"records\\extra.dbr", "Mesh=2:Fresh|Newer|a.msh"},
+        {"records\\item.dbr", "Class=2:Item Cost=0:3"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& e : expected)
+            EXPECT_EQ(Record(archive, e.path), e.fields) << e.path << ", pass " << pass;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredAndCompressed, DatabaseArchiveCompression, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Compressed" : "Stored"; });
+
+TEST(DatabaseArchive, UnknownPathAddsItsNormalFormOnce)
+{
+    DatabaseArchive archive;
+    ASSERT_TRUE(Load(archive, BaseArchive()));
+    const unsigned before = archive.GetStringTable().GetCount();
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(1);
+    uint32_t size = 7;
+    EXPECT_FALSE(archive.GetRecord("Records/Missing.dbr", data, size));
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(archive.GetStringTable().GetCount(), before + 1);
+    EXPECT_GE(archive.GetStringId("records\\missing.dbr"), 0);
+    EXPECT_FALSE(archive.GetRecord("records\\missing.dbr", data, size));
+    EXPECT_EQ(archive.GetStringTable().GetCount(), before + 1);
+}
+
+TEST(DatabaseArchive, EmptyDatabaseAnswersNothingAndStringIdsAreBounded)
+{
+    DatabaseArchive archive;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    EXPECT_FALSE(archive.GetRecord("x.dbr", data, size));
+
+    ASSERT_TRUE(Load(archive, BaseArchive()));
+    // The empty text has an id although no archive holds it.
+    EXPECT_GE(archive.GetStringId(""), 0);
+    const int count = static_cast<int>(archive.GetStringTable().GetCount());
+    EXPECT_EQ(archive.GetString(-1), nullptr);
+    EXPECT_EQ(archive.GetString(count), nullptr);
+    EXPECT_STREQ(archive.GetString(count - 1), "");
+}
+
+TEST(DatabaseArchive, LoadsThroughAMappedFile)
+{
+    const TempFolder folder;
+    const std::string path = folder.Path("database.arz");
+    folder.WriteFile("database.arz", BaseArchive());
+
+    DatabaseArchive archive;
+    EXPECT_FALSE(archive.LoadFile(path + ".missing"));
+    EXPECT_TRUE(archive.LoadFile(path));
+    EXPECT_EQ(Record(archive, "records\\item.dbr"), "Class=2:Item Cost=0:7");
+}
+
+// Each damage is done to a sound archive; the damaged archive must be refused whole.
+struct Damage
+{
+    const char* name;
+    std::function<void(Bytes&)> apply;
+};
+
+uint32_t Header(const Bytes& bytes, ArzWriter::HeaderWord word)
+{
+    return ArzWriter::GetHeader(bytes, word);
+}
+
+// The first record-table entry: path id, text "Record" (u32 length + 6 bytes), offset, size.
+constexpr size_t kEntryPathId = 0;
+constexpr size_t kEntryOffset = 14;
+constexpr size_t kEntrySize = 18;
+
+const std::vector<Damage>& Damages()
+{
+    static const std::vector<Damage> damages = {
+        {"VersionBelowFour", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kFlags, 3); }},
+        {"NoRecordData", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kRecordTableOffset, 24); }},
+        {"RecordTableOffsetBelowHeader", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kRecordTableOffset, 8); }},
+        {"RecordDataPastEnd", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kRecordTableOffset, static_cast<uint32_t>(b.size() + 1)); }},
+        {"RecordTablePastEnd", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kRecordTableSize, static_cast<uint32_t>(b.size())); }},
+        {"StringTablePastEnd", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kStringTableSize, Header(b, ArzWriter::kStringTableSize) + 1); }},
+        {"StringOffsetWraps", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kStringTableOffset, 0xFFFFFFF0u); }},
+        {"StringRunsPastItsTable", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kStringTableSize, Header(b, ArzWriter::kStringTableSize) - 1); }},
+        {"StringCountPastItsTable", [](Bytes& b) { ArzWriter::SetWord(b, Header(b, ArzWriter::kStringTableOffset), 0x40000000u); }},
+        {"RecordCountPastItsTable", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kRecordCount, 3); }},
+        {"HugeRecordCount", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kRecordCount, 0xFFFFFFFFu); }},
+        {"PathIdBeyondStrings", [](Bytes& b) { ArzWriter::SetWord(b, Header(b, ArzWriter::kRecordTableOffset) + kEntryPathId, 99); }},
+        {"RecordPastItsData", [](Bytes& b) { ArzWriter::SetWord(b, Header(b, ArzWriter::kRecordTableOffset) + kEntrySize, 1000); }},
+        {"RecordOffsetWraps", [](Bytes& b) { ArzWriter::SetWord(b, Header(b, ArzWriter::kRecordTableOffset) + kEntryOffset, 0xFFFFFFFCu); }},
+    };
+    return damages;
+}
+
+TEST(DatabaseArchive, DamagedArchiveIsRefusedWhole)
+{
+    for (const Damage& damage : Damages()) {
+        SCOPED_TRACE(damage.name);
+        Bytes bytes = BaseArchive();
+        damage.apply(bytes);
+
+        DatabaseArchive alone;
+        EXPECT_FALSE(Load(alone, bytes));
+        EXPECT_EQ(alone.GetRecordCount(), 0u);
+        EXPECT_EQ(alone.GetArchiveCount(), 0u);
+
+        // Merged over a sound database, it leaves every record and text as they were.
+        DatabaseArchive merged;
+        ASSERT_TRUE(Load(merged, ModArchive()));
+        const unsigned strings = merged.GetStringTable().GetCount();
+        EXPECT_FALSE(Load(merged, bytes));
+        EXPECT_EQ(merged.GetArchiveCount(), 1u);
+        EXPECT_EQ(merged.GetRecordCount(), 2u);
+        EXPECT_EQ(merged.GetStringTable().GetCount(), strings);
+        EXPECT_EQ(merged.GetRecordDataSize(), ModArchive().size() - 24 - Header(ModArchive(), ArzWriter::kRecordTableSize) -
+                                                  Header(ModArchive(), ArzWriter::kStringTableSize));
+    }
+}
+
+TEST(DatabaseArchive, FirstHeaderFixesCompressionEvenWhenRefused)
+{
+    ArzWriter::Options compressed;
+    compressed.compressed = true;
+    Bytes refused = BaseArchive(compressed);
+    ArzWriter::SetHeader(refused, ArzWriter::kFlags, Header(refused, ArzWriter::kFlags) & ~0xFFFFu);
+
+    DatabaseArchive archive;
+    EXPECT_FALSE(Load(archive, Bytes(refused.begin(), refused.begin() + 20)));
+    EXPECT_FALSE(archive.HasHeader());
+    EXPECT_FALSE(Load(archive, refused));
+    EXPECT_TRUE(archive.HasHeader());
+    EXPECT_FALSE(Load(archive, BaseArchive())) << "stored records under a compressed first header";
+    EXPECT_TRUE(Load(archive, BaseArchive(compressed)));
+    EXPECT_EQ(Record(archive, "records\\item.dbr"), "Class=2:Item Cost=0:7");
+}
+
+TEST(DatabaseArchive, OverlongStringIsPassedOver)
+{
+    ArzWriter writer;
+    writer.AddString("");
+    writer.AddRecord("records\\a.dbr", ArzRecord(writer).Strings("Name", {"Value"}));
+    const std::string overlong(StringTable::kMaxStringLength + 1, 'x');
+    writer.AddString(overlong);
+    Bytes bytes = writer.Build();
+
+    DatabaseArchive archive;
+    ASSERT_TRUE(Load(archive, bytes));
+    EXPECT_EQ(archive.GetStringTable().GetCount(), 4u) << "five texts in the file, one not read";
+    EXPECT_EQ(archive.GetStringId(overlong), -1);
+    EXPECT_EQ(Record(archive, "records\\a.dbr"), "Name=2:Value");
+}
+
+// Texts that the table cannot keep at their position (one passed over for its length, or a
+// repeat) must not move the ids of the texts after them, in the first archive or a merged one.
+TEST(DatabaseArchive, TextsAfterAStandInKeepTheirMeaning)
+{
+    const std::string overlong(StringTable::kMaxStringLength + 1, 'x');
+    for (bool first : {true, false}) {
+        for (bool repeat : {false, true}) {
+            SCOPED_TRACE(std::string(first ? "first" : "merged") + (repeat ? ", repeated text" : ", overlong text"));
+            ArzWriter writer;
+            writer.AddString("Name");
+            writer.AppendString(repeat ? "Name" : overlong);
+            writer.AddRecord("records\\a.dbr", ArzRecord(writer).Strings("Name", {"Value"}).Strings("Other", {"Name"}));
+
+            DatabaseArchive archive;
+            if (!first) {
+                ASSERT_TRUE(Load(archive, BaseArchive()));
+            }
+            ASSERT_TRUE(Load(archive, writer.Build()));
+            EXPECT_EQ(archive.GetStringId(overlong), -1);
+            EXPECT_EQ(Record(archive, "records\\a.dbr"), "Name=2:Value Other=2:Name");
+            EXPECT_EQ(Record(archive, "records\\a.dbr"), "Name=2:Value Other=2:Name") << "read again";
+        }
+    }
+}
+
+// An id that its archive's table does not hold must not name a text of another archive or
+// one added later.
+TEST(DatabaseArchive, RecordIdsOutsideTheirTableHaveNoText)
+{
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "stored");
+        ArzWriter::Options options;
+        options.compressed = compressed;
+        ArzWriter base(options);
+        base.AddRecord("records\\base.dbr", ArzRecord(base).Raw(2 | 1 << 16, base.AddString("Name"), {40}));
+        ArzWriter mod(options);
+        mod.AddRecord("records\\mod.dbr", ArzRecord(mod).Raw(2 | 1 << 16, mod.AddString("Name"), {3}));
+
+        DatabaseArchive archive;
+        ASSERT_TRUE(Load(archive, base.Build()));
+        ASSERT_TRUE(Load(archive, mod.Build()));
+        for (int i = 0; i < 50; ++i)
+            archive.GetOrAddStringId("later" + std::to_string(i));
+
+        for (const char* path : {"records\\base.dbr", "records\\mod.dbr"}) {
+            const uint8_t* data = nullptr;
+            uint32_t size = 0;
+            ASSERT_TRUE(archive.GetRecord(path, data, size));
+            ASSERT_EQ(size, 12u);
+            EXPECT_EQ(ArzWriter::GetWord(Bytes(data, data + size), 8), kNoText) << path;
+            EXPECT_STREQ(archive.GetString(static_cast<int>(ArzWriter::GetWord(Bytes(data, data + size), 4))), "Name");
+        }
+    }
+}
+
+std::vector<int32_t> Noise(size_t count, uint32_t seed)
+{
+    std::vector<int32_t> values(count);
+    for (int32_t& value : values) {
+        seed = seed * 1103515245u + 12345u;
+        value = static_cast<int32_t>(seed);
+    }
+    return values;
+}
+
+TEST(DatabaseArchive, InflationBufferGrowsAndStopsAtOneMegabyte)
+{
+    ArzWriter::Options options;
+    options.compressed = true;
+    ArzWriter writer(options);
+    ArzRecord noisy(writer);   // 12,004 bytes that hardly compress
+    noisy.Ints("Noise", Noise(2999, 1));
+    ArzRecord plain(writer);   // 20,008 bytes that compress well
+    plain.Ints("Zeros", std::vector<int32_t>(5000, 0));
+    ArzRecord huge(writer);    // 1,200,040 bytes
+    for (uint32_t i = 0; i < 5; ++i)
+        huge.Ints("Noise", Noise(60000, i + 2));
+    writer.AddRecord("noisy", noisy);
+    writer.AddRecord("plain", plain);
+    writer.AddRecord("huge", huge);
+    const Bytes bytes = writer.Build();
+
+    DatabaseArchive archive;
+    ASSERT_TRUE(Load(archive, bytes));
+    ASSERT_EQ(archive.GetBufferCapacity(), 10240u);
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(archive.GetRecord("plain", data, size));
+    EXPECT_EQ(Bytes(data, data + size), plain.GetBytes());
+    EXPECT_EQ(archive.GetBufferCapacity(), 20480u) << "grown by 1,024 at a time past a small stored size";
+
+    DatabaseArchive other;
+    ASSERT_TRUE(Load(other, bytes));
+    ASSERT_TRUE(other.GetRecord("noisy", data, size));
+    EXPECT_EQ(Bytes(data, data + size), noisy.GetBytes());
+    const uint32_t stored = static_cast<uint32_t>(ArzWriter::Compress(noisy.GetBytes()).size());
+    EXPECT_EQ(other.GetBufferCapacity(), (3 * stored + 1023) / 1024 * 1024) << "three times the stored size";
+
+    EXPECT_FALSE(archive.GetRecord("huge", data, size));
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(archive.GetBufferCapacity(), DatabaseArchive::kMaxRecordSize);
+    ASSERT_TRUE(archive.GetRecord("plain", data, size)) << "the grown buffer serves later records";
+    EXPECT_EQ(size, plain.GetBytes().size());
+}
+
+TEST(DatabaseArchive, CorruptCompressedRecordFails)
+{
+    ArzWriter::Options options;
+    options.compressed = true;
+    ArzWriter writer(options);
+    writer.AddRecord("a", ArzRecord(writer).Ints("X", {1, 2, 3}));
+    Bytes bytes = writer.Build();
+    bytes[24 + 3] ^= 0xFF;
+    DatabaseArchive archive;
+    ASSERT_TRUE(Load(archive, bytes));
+    EXPECT_EQ(Record(archive, "a"), "<none>");
+}
+
+TEST(DatabaseArchive, FooterChecksumsAreTakenThenContinued)
+{
+    ArzWriter::Options withFooter;
+    withFooter.footer = true;
+    const Bytes first = BaseArchive(withFooter);
+    const Bytes second = ModArchive(withFooter);
+    auto footer = [](const Bytes& bytes, int index) { return ArzWriter::GetWord(bytes, bytes.size() - 16 + 4 * index); };
+    auto continued = [](uint32_t sum, const Bytes& bytes, uint32_t offset, uint32_t length) {
+        return static_cast<uint32_t>(adler32(sum, bytes.data() + offset, length));
+    };
+
+    DatabaseArchive archive;
+    ASSERT_TRUE(Load(archive, BaseArchive()));
+    EXPECT_EQ(archive.GetStringTableChecksum(), 0u) << "no footer, no checksum";
+    ASSERT_TRUE(Load(archive, first));
+    EXPECT_EQ(archive.GetFileChecksum(), footer(first, 0));
+    EXPECT_EQ(archive.GetStringTableChecksum(), footer(first, 1));
+    EXPECT_EQ(archive.GetRecordDataChecksum(), footer(first, 2));
+    EXPECT_EQ(archive.GetRecordTableChecksum(), footer(first, 3));
+
+    ASSERT_TRUE(Load(archive, second));
+    const uint32_t tableOffset = Header(second, ArzWriter::kRecordTableOffset);
+    EXPECT_EQ(archive.GetFileChecksum(), continued(footer(first, 0), second, 0, static_cast<uint32_t>(second.size())));
+    EXPECT_EQ(archive.GetStringTableChecksum(),
+              continued(footer(first, 1), second, Header(second, ArzWriter::kStringTableOffset),
+                        Header(second, ArzWriter::kStringTableSize)));
+    EXPECT_EQ(archive.GetRecordDataChecksum(), continued(footer(first, 2), second, 24, tableOffset - 24));
+    EXPECT_EQ(archive.GetRecordTableChecksum(),
+              continued(footer(first, 3), second, tableOffset, Header(second, ArzWriter::kRecordTableSize)));
+}
+
+TEST(StringTable, IdsAreDenseAndTheTableRoundTrips)
+{
+    StringTable table;
+    EXPECT_TRUE(table.AddString("alpha"));
+    EXPECT_TRUE(table.AddString(""));
+    EXPECT_FALSE(table.AddString("alpha"));
+    EXPECT_EQ(table.GetOrAddIndex(std::string("beta")), 2);
+    EXPECT_EQ(table.GetIndex(std::string("alpha")), 0);
+    EXPECT_EQ(table.GetIndex(std::string("gamma")), -1);
+    EXPECT_EQ(table.GetString(3), nullptr);
+
+    BinaryWriter writer(64);
+    table.Write(writer);
+    Bytes bytes = writer.GetBytes();
+    StringTable copy;
+    copy.AddString("dropped by the read");
+    BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(copy.Read(reader));
+    ASSERT_EQ(copy.GetCount(), 3u);
+    for (int id = 0; id < 3; ++id)
+        EXPECT_STREQ(copy.GetString(id), table.GetString(id));
+
+    // A text cut short empties the table rather than reading past the bytes.
+    BinaryReader cut(bytes.data(), static_cast<uint32_t>(bytes.size() - 1));
+    EXPECT_FALSE(copy.Read(cut));
+    EXPECT_EQ(copy.GetCount(), 0u);
+}
+
+TEST(StringTable, PointerCacheRechecksTheTextAtACachedAddress)
+{
+    StringTable table;
+    table.AddString("Class");
+    table.AddString("Level");
+    char name[8] = "Class";
+    EXPECT_EQ(table.GetIndex(name), 0);
+    std::strcpy(name, "Level");
+    EXPECT_EQ(table.GetIndex(name), 1) << "the address now holds another text";
+    std::strcpy(name, "Other");
+    EXPECT_EQ(table.GetIndex(name), -1);
+    EXPECT_EQ(table.GetOrAddIndex(name, true), 2);
+    EXPECT_EQ(table.GetIndex(name), 2);
+    EXPECT_EQ(table.GetCount(), 3u);
+}
+
+TEST(StringTable, ConcurrentAdditionsAndLookupsStayConsistent)
+{
+    StringTable table;
+    constexpr int kThreads = 8;
+    constexpr int kTexts = 2000;
+    std::vector<std::vector<int>> seen(kThreads, std::vector<int>(kTexts));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&table, &seen, t] {
+            static const char* literals[] = {"Class", "Level", "Mesh"};
+            for (int i = 0; i < kTexts; ++i) {
+                // Every thread adds the same texts in its own order.
+                int n = (i * 7 + t * 131) % kTexts;
+                int id = table.GetOrAddIndex("text" + std::to_string(n));
+                seen[t][n] = id;
+                table.GetOrAddIndex(literals[i % 3], true);
+                const char* text = table.GetString(id);
+                if (text == nullptr || std::string(text) != "text" + std::to_string(n))
+                    seen[t][n] = -1;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(table.GetCount(), static_cast<unsigned>(kTexts + 3));
+    std::set<int> ids;
+    for (int n = 0; n < kTexts; ++n) {
+        for (int t = 0; t < kThreads; ++t)
+            ASSERT_EQ(seen[t][n], seen[0][n]) << "text" << n;
+        ids.insert(seen[0][n]);
+    }
+    EXPECT_EQ(ids.size(), static_cast<size_t>(kTexts));
+    EXPECT_GE(*ids.begin(), 0);
+}
+
+TEST(IdHashTable, BucketsLatestKeyFirstAndIteration)
+{
+    const std::vector<std::pair<unsigned, unsigned>> buckets = {
+        {0, 4}, {3, 4}, {4, 4}, {8, 8}, {100, 64}, {65536, 65536}, {1u << 30, 65536}};
+    for (auto [hint, expected] : buckets) {
+        IdHashTable table(0);
+        table.Allocate(hint, 0);
+        EXPECT_EQ(table.GetBucketCount(), expected) << "hint " << hint;
+    }
+
+    IdHashTable table(2);
+    table.Allocate(0, 0);
+    for (uint32_t key = 0; key < 40; ++key)
+        table.Insert(key * 4, key);
+    table.Insert(8, 100);
+    EXPECT_EQ(table.GetPoolCapacity(), 64u) << "doubling from one";
+    ASSERT_NE(table.Find(8), nullptr);
+    EXPECT_EQ(table.Find(8)->value, 100u);
+    EXPECT_EQ(table.Find(3), nullptr);
+
+    unsigned visited = 0;
+    for (const IdHashTable::Item* item = table.Next(nullptr); item != nullptr; item = table.Next(item))
+        ++visited;
+    EXPECT_EQ(visited, 41u);
+    table.Free();
+    EXPECT_EQ(table.Next(nullptr), nullptr);
+}
+
+} // namespace
+} // namespace GAME
