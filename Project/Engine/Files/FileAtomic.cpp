@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Engine/Core/LogLine.h"
 #include "Engine/Core/Utility.h"
@@ -142,31 +143,40 @@ std::string FileAtomic::MakeFileName(const std::string& tag, unsigned number) co
     return folder + GetBase() + tag + digits + GetExtension();
 }
 
-unsigned FileAtomic::GetFileNumber(const std::string& fileName)
+namespace {
+
+constexpr unsigned kHighestNumber = 0xffff;
+
+// The number part of a companion name read whole: lower case, without leading
+// zeros, so two numbers compare by length and then by text. False when the part
+// is empty or holds anything but hex digits.
+bool NormalizeNumber(const std::string& text, std::string& number)
 {
-    size_t end = fileName.rfind('.');
-    if (end == std::string::npos)
-        end = fileName.size();
-    unsigned number = 0;
-    for (size_t i = end >= 4 ? end - 4 : 0; i < end; ++i) {
-        const char c = fileName[i];
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
-            break;
-        number = number * 16 + digit;
+    if (text.empty())
+        return false;
+    number.clear();
+    for (char c : text) {
+        if (c >= 'A' && c <= 'F')
+            c = static_cast<char>(c - 'A' + 'a');
+        else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+        if (number.empty() && c == '0')
+            continue;
+        number += c;
     }
-    return number;
+    return true;
 }
 
-std::vector<std::string> FileAtomic::FindFiles(const std::string& tag) const
+bool NumberLess(const std::string& a, const std::string& b)
 {
-    std::vector<std::string> found;
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+} // namespace
+
+std::vector<FileAtomic::Companion> FileAtomic::FindFiles(const std::string& tag) const
+{
+    std::vector<Companion> found;
     const std::string prefix = GetBase() + tag;
     const std::string suffix = GetExtension();
     DIR* listing = ::opendir(FolderForSystem(folder).c_str());
@@ -177,35 +187,76 @@ std::vector<std::string> FileAtomic::FindFiles(const std::string& tag) const
         if (entryName.size() < prefix.size() + suffix.size() || entryName.compare(0, prefix.size(), prefix) != 0 ||
             entryName.compare(entryName.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
+        Companion companion;
+        companion.fileName = entryName;
+        const std::string digits = entryName.substr(prefix.size(), entryName.size() - prefix.size() - suffix.size());
+        if (!NormalizeNumber(digits, companion.number))
+            continue;
         struct stat info {};
         if (::lstat((folder + entryName).c_str(), &info) != 0 || S_ISDIR(info.st_mode))
             continue;
-        found.push_back(entryName);
+        found.push_back(std::move(companion));
     }
     ::closedir(listing);
     return found;
 }
 
-void FileAtomic::GetNextFileName(const std::string& tag, std::string& out)
+const FileAtomic::Companion* FileAtomic::FindHighest(const std::vector<Companion>& companions)
 {
-    unsigned counter = 0;
-    for (const std::string& fileName : FindFiles(tag))
-        counter = std::max(counter, GetFileNumber(fileName)) + 1;
-    out = MakeFileName(tag, counter);
+    const Companion* highest = nullptr;
+    for (const Companion& companion : companions) {
+        if (highest == nullptr || NumberLess(highest->number, companion.number))
+            highest = &companion;
+    }
+    return highest;
 }
 
-void FileAtomic::GetLastFileName(const std::string& tag, std::string& out)
+bool FileAtomic::GetNextFileName(const std::string& tag, std::string& out)
 {
-    unsigned counter = 0;
-    for (const std::string& fileName : FindFiles(tag))
-        counter = std::max(counter, GetFileNumber(fileName));
-    out = MakeFileName(tag, counter);
+    out.clear();
+    const std::vector<Companion> companions = FindFiles(tag);
+    const Companion* highest = FindHighest(companions);
+    if (highest == nullptr) {
+        out = MakeFileName(tag, 0);
+        return true;
+    }
+    if (highest->number.size() > 4)
+        return false;
+    const unsigned number = static_cast<unsigned>(std::strtoul(highest->number.c_str(), nullptr, 16));
+    if (number >= kHighestNumber)
+        return false;
+    out = MakeFileName(tag, number + 1);
+    return true;
+}
+
+bool FileAtomic::GetLastFileName(const std::string& tag, std::string& out)
+{
+    const std::vector<Companion> companions = FindFiles(tag);
+    const Companion* highest = FindHighest(companions);
+    if (highest == nullptr) {
+        out = MakeFileName(tag, 0);
+        return false;
+    }
+    out = folder + highest->fileName;
+    return true;
+}
+
+bool FileAtomic::ReserveCompanionNames(std::string& tmp)
+{
+    std::string alt;
+    if (GetNextFileName("Tmp", tmp) && GetNextFileName("Alt", alt))
+        return true;
+    // Only called once the target exists after Recover, so every companion is
+    // a leftover of an earlier write and goes as after a successful one.
+    DeleteFiles("Alt");
+    DeleteFiles("Tmp");
+    return GetNextFileName("Tmp", tmp) && GetNextFileName("Alt", alt);
 }
 
 void FileAtomic::DeleteFiles(const std::string& tag)
 {
-    for (const std::string& fileName : FindFiles(tag))
-        ::unlink((folder + fileName).c_str());
+    for (const Companion& companion : FindFiles(tag))
+        ::unlink((folder + companion.fileName).c_str());
 }
 
 void FileAtomic::SyncFolder() const
@@ -246,7 +297,11 @@ bool FileAtomic::Write(const void* data, unsigned length)
 
     // W2
     std::string tmp;
-    GetNextFileName("Tmp", tmp);
+    if (!ReserveCompanionNames(tmp)) {
+        LogLine(1, "FileAtomic::Write - Copy From %s To %s Failed with Win32 Error %d", target.c_str(), tmp.c_str(),
+            EEXIST);
+        return false;
+    }
     if (!CopyNoReplace(target, tmp)) {
         LogLine(1, "FileAtomic::Write - Copy From %s To %s Failed with Win32 Error %d", target.c_str(), tmp.c_str(),
             errno);
@@ -294,8 +349,7 @@ bool FileAtomic::StepW5ToW7(const std::string& tmp)
 {
     const std::string target = GetTargetPath();
     std::string alt;
-    GetNextFileName("Alt", alt);
-    if (!MoveNoReplace(target, alt)) {
+    if (!GetNextFileName("Alt", alt) || !MoveNoReplace(target, alt)) {
         LogLine(1, "FileAtomic::StepW5ToW7 - Rename File %s  To %s Failed with Win32 Error %d", target.c_str(),
             alt.c_str(), errno);
         return false;
@@ -335,13 +389,10 @@ bool FileAtomic::Recover()
     struct stat info {};
     if (::stat(FolderForSystem(folder).c_str(), &info) != 0)
         return false;
+    // The newest companions by their real numbers and names.
     std::string tmp;
-    GetLastFileName("Tmp", tmp);
-    if (!Exists(tmp))
-        return false;
     std::string alt;
-    GetLastFileName("Alt", alt);
-    if (!Exists(alt))
+    if (!GetLastFileName("Tmp", tmp) || !GetLastFileName("Alt", alt))
         return false;
 
     replaced = false;

@@ -13,7 +13,11 @@ namespace GAME {
 // from the last '.', empty when there is none):
 //   base + "Tmp" + four lower-case hex digits + extension: the new content;
 //   base + "Alt" + four lower-case hex digits + extension: the old content.
-// A new companion is numbered above every existing one of its tag.
+// A new companion is numbered above every existing one of its tag. Names made
+// elsewhere are read whole whatever their length and case ("Tmp0FFFF" is
+// 0xffff); a name whose number part is not all hex digits is no companion.
+// Numbers never wrap: when a tag has reached 0xffff the write first removes the
+// stale companions, as a successful write would.
 //
 // Write(data, length), with the target = folder + name:
 //   first Recover, so an earlier interrupted replacement is complete;
@@ -54,13 +58,13 @@ public:
     // return (step W6 done, even if a later step failed or was the stop step);
     // false when a step before it failed or was the stop step.
     virtual bool Write(const void* data, unsigned length);
-    // A companion of the tag numbered above every existing one (0 when there is
-    // none): over the companions in listing order, counter = max(counter,
-    // number) + 1.
-    virtual void GetNextFileName(const std::string& tag, std::string& out);
-    // The companion of the tag with the highest existing number (0 when there
-    // is none; that name need not exist).
-    void GetLastFileName(const std::string& tag, std::string& out);
+    // A companion of the tag numbered one above the highest existing one (0
+    // when there is none). False, with `out` empty, when that number would
+    // pass 0xffff.
+    virtual bool GetNextFileName(const std::string& tag, std::string& out);
+    // The real name of the companion of the tag with the highest number; false,
+    // with the name numbered 0 in `out`, when there is none.
+    bool GetLastFileName(const std::string& tag, std::string& out);
     // Deletes every companion of the tag.
     void DeleteFiles(const std::string& tag);
 
@@ -76,11 +80,18 @@ protected:
     bool StepW6ToW7(const std::string& tmp, const std::string& target, const std::string& alt);
 
 private:
-    // The names (without folder) of the companions of the tag.
-    std::vector<std::string> FindFiles(const std::string& tag) const;
-    // The number a companion's name carries: the hex digits among the four
-    // characters before its last '.'.
-    static unsigned GetFileNumber(const std::string& fileName);
+    struct Companion
+    {
+        std::string fileName;  // without folder
+        std::string number;    // lower-case hex digits without leading zeros ("" is 0)
+    };
+    // The companions of the tag, in listing order.
+    std::vector<Companion> FindFiles(const std::string& tag) const;
+    // The companion with the highest number; null when there is none.
+    static const Companion* FindHighest(const std::vector<Companion>& companions);
+    // Names for this write's Tmp and Alt companions, clearing stale ones
+    // first when a tag has used up its numbers. False when none can be had.
+    bool ReserveCompanionNames(std::string& tmp);
     std::string MakeFileName(const std::string& tag, unsigned number) const;
     std::string GetBase() const;
     std::string GetExtension() const;

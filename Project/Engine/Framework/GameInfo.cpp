@@ -1,30 +1,50 @@
 #include "Engine/Framework/GameInfo.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Text/CodePage1252.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Text/CodePage1252.h"
 
 namespace GAME {
 namespace {
 
-// A field of digits only whose value fits 32 bits.
-bool ParseUnsigned(const std::string& field, uint32_t& value)
+// A field as the writer's "%d" makes it: an optional '-' and decimal digits that fit 32 bits.
+// Unsigned values past INT32_MAX (older writers) are taken with their 32-bit meaning.
+bool ParseNumber(const std::string& field, int32_t& value)
 {
-    if (field.empty())
+    size_t i = 0;
+    const bool negative = !field.empty() && field[0] == '-';
+    if (negative)
+        i = 1;
+    if (i == field.size())
         return false;
-    uint64_t number = 0;
-    for (char c : field)
+    uint64_t magnitude = 0;
+    for (; i < field.size(); ++i)
     {
+        const char c = field[i];
         if (c < '0' || c > '9')
             return false;
-        number = number * 10 + static_cast<uint64_t>(c - '0');
-        if (number > UINT32_MAX)
+        magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
+        if (magnitude > UINT32_MAX)
             return false;
     }
-    value = static_cast<uint32_t>(number);
+    if (negative)
+    {
+        if (magnitude > static_cast<uint64_t>(INT32_MAX) + 1)
+            return false;
+        value = static_cast<int32_t>(-static_cast<int64_t>(magnitude));
+        return true;
+    }
+    value = static_cast<int32_t>(static_cast<uint32_t>(magnitude));
     return true;
+}
+
+const DatabaseArchive* EngineDatabase()
+{
+    return gEngine != nullptr ? gEngine->GetDatabaseArchive() : nullptr;
 }
 
 } // namespace
@@ -147,11 +167,23 @@ void GameInfo::RemovePlayer(const std::u16string& name)
 std::string GameInfo::AttachedInventoryToString(const std::vector<GameInfoAttachedInventoryItem>& items,
                                                 const DatabaseArchive& database)
 {
+    return AttachedInventoryToString(items, &database);
+}
+
+std::string GameInfo::AttachedInventoryToString(const std::vector<GameInfoAttachedInventoryItem>& items)
+{
+    return AttachedInventoryToString(items, EngineDatabase());
+}
+
+std::string GameInfo::AttachedInventoryToString(const std::vector<GameInfoAttachedInventoryItem>& items,
+                                                const DatabaseArchive* database)
+{
     std::string text;
     char field[32];
     for (const GameInfoAttachedInventoryItem& item : items)
     {
-        std::snprintf(field, sizeof(field), ":%d:%d", item.attachLocation, database.GetStringId(item.baseRecordName));
+        const int stringId = database != nullptr ? database->GetStringId(item.baseRecordName) : -1;
+        std::snprintf(field, sizeof(field), ":%d:%d", item.attachLocation, stringId);
         text += field;
     }
     return text;
@@ -159,6 +191,17 @@ std::string GameInfo::AttachedInventoryToString(const std::vector<GameInfoAttach
 
 void GameInfo::StringToAttachedInventory(const std::string& text, std::vector<GameInfoAttachedInventoryItem>& items,
                                          const DatabaseArchive& database)
+{
+    StringToAttachedInventory(text, items, &database);
+}
+
+void GameInfo::StringToAttachedInventory(const std::string& text, std::vector<GameInfoAttachedInventoryItem>& items)
+{
+    StringToAttachedInventory(text, items, EngineDatabase());
+}
+
+void GameInfo::StringToAttachedInventory(const std::string& text, std::vector<GameInfoAttachedInventoryItem>& items,
+                                         const DatabaseArchive* database)
 {
     items.clear();
     std::string considered = text.substr(0, kMaxInventoryTextLength);
@@ -175,17 +218,22 @@ void GameInfo::StringToAttachedInventory(const std::string& text, std::vector<Ga
             fields.push_back(considered.substr(start, colon - start));
         start = colon + 1;
     }
+    // Without whole pairs there is no telling which field is which.
     if (fields.size() % 2 != 0)
         return;
 
+    // Each pair stands alone: one that cannot be read or resolved is skipped and the rest
+    // still read.
     for (size_t i = 0; i + 1 < fields.size(); i += 2)
     {
-        uint32_t number = 0;
-        uint32_t stringId = 0;
-        if (!ParseUnsigned(fields[i], number) || !ParseUnsigned(fields[i + 1], stringId))
-            return;
-        const char* name = database.GetString(static_cast<int>(stringId));
-        items.emplace_back(name != nullptr ? name : "", static_cast<int32_t>(number));
+        int32_t number = 0;
+        int32_t stringId = -1;
+        if (!ParseNumber(fields[i], number) || !ParseNumber(fields[i + 1], stringId) || stringId < 0)
+            continue;
+        const char* name = database != nullptr ? database->GetString(stringId) : nullptr;
+        if (name == nullptr)
+            continue;
+        items.emplace_back(name, number);
     }
 }
 

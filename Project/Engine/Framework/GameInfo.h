@@ -146,17 +146,23 @@ public:
 
     // Attached items as text for the matchmaking service: ":number:stringId" per item, the
     // string id being that of the record name in the database's string table (-1 when the
-    // table lacks it).
+    // table lacks it). The forms without a database use the engine's (every id -1 without one).
     static std::string AttachedInventoryToString(const std::vector<GameInfoAttachedInventoryItem>& items,
                                                  const DatabaseArchive& database);
-    // The items of such a text (the vector is cleared first). Empty fields are skipped; an
-    // odd number of fields gives nothing; reading stops at the first pair with a field that
-    // is not a plain unsigned decimal that fits 32 bits. An unknown string id gives an empty
-    // record name.
+    static std::string AttachedInventoryToString(const std::vector<GameInfoAttachedInventoryItem>& items);
+    // The items of such a text (the vector is cleared first; at most the first 1024
+    // characters count). Empty fields are skipped; an odd number of fields gives nothing.
+    // Each pair is read alone: a field that is not a decimal that fits 32 bits (a leading
+    // '-' allowed) or a string id the table lacks skips that item only.
     static void StringToAttachedInventory(const std::string& text, std::vector<GameInfoAttachedInventoryItem>& items,
                                           const DatabaseArchive& database);
+    static void StringToAttachedInventory(const std::string& text, std::vector<GameInfoAttachedInventoryItem>& items);
 
 private:
+    static std::string AttachedInventoryToString(const std::vector<GameInfoAttachedInventoryItem>& items,
+                                                 const DatabaseArchive* database);
+    static void StringToAttachedInventory(const std::string& text, std::vector<GameInfoAttachedInventoryItem>& items,
+                                          const DatabaseArchive* database);
     static GameInfoPlayer MakePlayer(const std::u16string& name, const std::string& tunicTexture,
                                      const std::vector<GameInfoAttachedInventoryItem>& items, int32_t classLevel,
                                      const std::string& classTag, bool isMale, int32_t flagIndex,

@@ -40,6 +40,31 @@ bool ScanInt(const char*& cursor, int& value)
     return true;
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A real's mantissa up to its exponent mark, as "%g" writes it: "1.5e", "-2e", "3.E".
+bool EndsWithMantissa(const std::string& token)
+{
+    if (token.size() < 2 || (token.back() != 'e' && token.back() != 'E'))
+        return false;
+    size_t i = token[0] == '-' ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; i + 1 < token.size(); ++i)
+    {
+        if (IsDigit(token[i]))
+            digits = true;
+        else if (token[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
 void SkipSpaces(const char*& cursor)
 {
     while (IsCSpace(*cursor))
@@ -102,7 +127,19 @@ void ConfigFile::AddLine(const std::string& line)
     std::string tokens[4];
     int tokenCount = 0;
     while (tokenCount < 4 && !lineParser.IsAtEnd())
-        tokens[tokenCount++] = lineParser.GetToken();
+    {
+        std::string& token = tokens[tokenCount++];
+        token = lineParser.GetToken();
+        // "%g" writes large and small reals as "1.5e+06"; the parser would cut that at its
+        // '+', so a real's exponent is joined back to its mantissa.
+        const unsigned end = lineParser.GetPosition();
+        if (EndsWithMantissa(token) && end > 0 && end + 1 < line.size() && !IsCSpace(line[end - 1]) &&
+            line[end] == '+' && IsDigit(line[end + 1]))
+        {
+            const std::string sign = lineParser.GetToken();
+            token += sign + lineParser.GetToken();
+        }
+    }
 
     if (tokenCount < 3 || tokens[1].empty() || tokens[1][0] != '=')
         return;

@@ -170,6 +170,8 @@ TEST_F(AtomicFile, MemoryStreamsNeverTouchTheDisk)
 
 TEST_F(AtomicFile, CompanionNamesCountAboveEveryExistingOne)
 {
+    // Numbers are read whole whatever their length and case; `next` empty
+    // means the tag has used up its four digits.
     struct Case
     {
         std::vector<std::string> existing;
@@ -185,9 +187,15 @@ TEST_F(AtomicFile, CompanionNamesCountAboveEveryExistingOne)
          "PlayerAlt00ff.chr"},
         {{}, "Quest", "Alt", "QuestAlt0000", "QuestAlt0000"},
         {{}, "quest.token.zev", "Tmp", "quest.tokenTmp0000.zev", "quest.tokenTmp0000.zev"},
+        {{"PlayerTmp00FF.chr", "PlayerTmp0a.chr"}, "Player.chr", "Tmp", "PlayerTmp0100.chr", "PlayerTmp00FF.chr"},
+        {{"PlayerTmp0FFFE.chr", "PlayerTmpfff0.chr"}, "Player.chr", "Tmp", "PlayerTmpffff.chr", "PlayerTmp0FFFE.chr"},
+        {{"PlayerAltFFFF.chr", "PlayerAlt0001.chr"}, "Player.chr", "Alt", "", "PlayerAltFFFF.chr"},
+        {{"PlayerTmp10000.chr", "PlayerTmpfffff.chr", "PlayerTmp2.chr"}, "Player.chr", "Tmp", "", "PlayerTmpfffff.chr"},
+        {{"PlayerTmpNotes.chr", "PlayerTmp.chr", "PlayerTmp12.5.chr"}, "Player.chr", "Tmp", "PlayerTmp0000.chr",
+         "PlayerTmp0000.chr"},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.target + " with " + std::to_string(test.existing.size()) + " files");
+        SCOPED_TRACE(test.target + " with " + (test.existing.empty() ? "nothing" : test.existing[0]));
         fs::remove_all(root);
         fs::create_directories(root);
         for (const std::string& name : test.existing)
@@ -196,11 +204,58 @@ TEST_F(AtomicFile, CompanionNamesCountAboveEveryExistingOne)
         FileAtomic file(root.string() + "\\" + test.target, 0);
         EXPECT_EQ(file.GetFolder(), root.string() + "/");
         std::string next, last;
-        file.GetNextFileName(test.tag, next);
+        EXPECT_EQ(file.GetNextFileName(test.tag, next), !test.next.empty());
+        EXPECT_EQ(next, test.next.empty() ? "" : Path(test.next));
         file.GetLastFileName(test.tag, last);
-        EXPECT_EQ(next, Path(test.next));
         EXPECT_EQ(last, Path(test.last));
     }
+}
+
+TEST_F(AtomicFile, StrayCompanionsNeverCostTheSave)
+{
+    // Companions left by other tools or older builds, at and past the last
+    // four-digit number and in upper case. Whatever step the save stops
+    // after, a read finds the old or the new content whole, and the next save
+    // leaves only the target.
+    const std::string strays[] = {
+        "saveTmpffff.sav", "saveAltffff.sav", "saveTmpFFFF.sav", "saveAltFFFF.sav", "saveTmp10000.sav",
+        "saveAlt0FFFE.sav", "saveTmpFFFe.sav", "saveTmp00000000000000000000007.sav",
+    };
+    const std::string oldContent(3000, 'o');
+    const std::string newContent(5000, 'n');
+    for (const std::string& stray : strays) {
+        for (int step = 1; step <= FileAtomic::kStepCount; ++step) {
+            SCOPED_TRACE(stray + ", stop after step " + std::to_string(step));
+            fs::remove_all(root);
+            fs::create_directories(root);
+            const std::string target = Path("save.sav");
+            ASSERT_EQ(Save(target, oldContent), 1);
+            WriteFile(stray, SaveBytes("stray"));
+
+            const std::vector<uint8_t> bytes = SaveBytes(newContent);
+            FileAtomic(target, step).Write(bytes.data(), static_cast<unsigned>(bytes.size()));
+            EXPECT_EQ(Load(target), step >= 5 ? newContent : oldContent);
+            EXPECT_EQ(Load(target), step >= 5 ? newContent : oldContent);
+
+            ASSERT_EQ(Save(target, "third"), 1);
+            EXPECT_EQ(Load(target), "third");
+            EXPECT_EQ(List(), Listing{"save.sav"});
+        }
+    }
+}
+
+TEST_F(AtomicFile, FilesThatOnlyResembleCompanionsAreLeftAlone)
+{
+    const std::string target = Path("save.sav");
+    const Listing others = {"saveTmpNotes.sav", "saveAlt.sav", "saveTmp12.5.sav", "saveAlt0001.txt"};
+    for (const std::string& name : others)
+        WriteFile(name, "keep");
+    ASSERT_EQ(Save(target, "old"), 1);
+    ASSERT_EQ(Save(target, "new"), 1);
+    Listing expected = others;
+    expected.insert("save.sav");
+    EXPECT_EQ(List(), expected);
+    EXPECT_EQ(Load(target), "new");
 }
 
 TEST_F(AtomicFile, RecoveryTakesTheNewestTmpOnlyWhenAnAltExists)

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -5,6 +6,7 @@
 
 #include "Engine/Framework/GameInfo.h"
 #include "Engine/Records/DatabaseArchive.h"
+#include "Support/EngineFixture.h"
 
 namespace GAME {
 namespace {
@@ -176,37 +178,88 @@ TEST_F(GameInfoInventoryTest, EncodesNumberAndStringIdPerItem)
     EXPECT_EQ(9, decoded[1].attachLocation);
 }
 
-TEST_F(GameInfoInventoryTest, DecodesPairsUpToTheFirstBadField)
+using Expected = std::vector<std::pair<int, std::string>>;
+
+void ExpectItems(const Items& items, const Expected& expected)
+{
+    ASSERT_EQ(expected.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        EXPECT_EQ(expected[i].first, items[i].attachLocation) << i;
+        EXPECT_EQ(expected[i].second, items[i].baseRecordName) << i;
+    }
+}
+
+TEST_F(GameInfoInventoryTest, DecodesEachPairAlone)
 {
     const struct
     {
         std::string text;
-        std::vector<std::pair<int, std::string>> expected;
+        Expected expected;
     } cases[] = {
         {":7:12", {{7, "records/items/sword.dbr"}}},
         {"7", {}},
         {"::7:::12::", {{7, "records/items/sword.dbr"}}},
         {"1:2:3", {}},
-        {"1:2:3:4x:5:6", {{1, "two"}}},
-        {"1:2:3:-4", {{1, "two"}}},
-        {"1:2:3:99999999999", {{1, "two"}}},
-        {"1:500", {{1, ""}}},
+        {"1:2:3:4x:5:6", {{1, "two"}, {5, "six"}}},
+        {"1:2:3:-4:5:6", {{1, "two"}, {5, "six"}}},
+        {"1:2:3:99999999999:5:6", {{1, "two"}, {5, "six"}}},
+        {"1:500:2:1", {{2, "one"}}},
         {"4294967295:4", {{-1, "four"}}},
+        {"-7:3:-2147483648:5", {{-7, "three"}, {-2147483648, "five"}}},
+        {"-2147483649:3:+5:4:-:5:--1:6:1-:7:8:9", {{8, "nine"}}},
         {"", {}},
         {std::string(1022, ':') + "7:1", {}}, // only "7:" lies within the first 1024 characters
         {std::string(1021, ':') + "7:1", {{7, "one"}}},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.text.substr(0, 40));
         Items items{{"stale", 1}};
         GameInfo::StringToAttachedInventory(c.text, items, database);
-        ASSERT_EQ(c.expected.size(), items.size()) << c.text.substr(0, 40);
-        for (size_t i = 0; i < items.size(); ++i)
-        {
-            EXPECT_EQ(c.expected[i].first, items[i].attachLocation) << c.text;
-            EXPECT_EQ(c.expected[i].second, items[i].baseRecordName) << c.text;
-        }
+        ExpectItems(items, c.expected);
     }
+}
+
+TEST_F(GameInfoInventoryTest, RoundTripDropsOnlyTheItemsOfUnknownRecords)
+{
+    const Items items{{"absent", 3},           {"records/items/sword.dbr", -7}, {"also/absent.dbr", -1},
+                      {"zero", INT32_MIN},     {"ten", INT32_MAX},              {"", 0},
+                      {"records/items/sword.dbr", 0}};
+    Items decoded;
+    GameInfo::StringToAttachedInventory(GameInfo::AttachedInventoryToString(items, database), decoded, database);
+    ExpectItems(decoded, {{-7, "records/items/sword.dbr"}, {INT32_MIN, "zero"}, {INT32_MAX, "ten"},
+                          {0, "records/items/sword.dbr"}});
+}
+
+// The forms without a database use the engine's.
+class GameInfoEngineInventoryTest : public InitializedEngineFixture
+{
+};
+
+TEST_F(GameInfoEngineInventoryTest, UsesTheEngineRecordDatabase)
+{
+    DatabaseArchive* database = engine->GetDatabaseArchive();
+    ASSERT_NE(database, nullptr);
+    const int shield = database->GetOrAddStringId(std::string("records/items/shield.dbr"));
+    const int ring = database->GetOrAddStringId(std::string("records/items/ring.dbr"));
+
+    const Items items{{"records/items/ring.dbr", 2}, {"records/items/unknown.dbr", 5}, {"records/items/shield.dbr", -3}};
+    const std::string text = GameInfo::AttachedInventoryToString(items);
+    EXPECT_EQ(text, ":2:" + std::to_string(ring) + ":5:-1:-3:" + std::to_string(shield));
+
+    Items decoded;
+    GameInfo::StringToAttachedInventory(text, decoded);
+    ExpectItems(decoded, {{2, "records/items/ring.dbr"}, {-3, "records/items/shield.dbr"}});
+}
+
+TEST(GameInfoInventoryWithoutEngine, NoRecordCanBeNamed)
+{
+    ASSERT_EQ(gEngine, nullptr);
+    EXPECT_EQ(GameInfo::AttachedInventoryToString(Items{{"a", 1}, {"b", -2}}), ":1:-1:-2:-1");
+    Items decoded{{"stale", 1}};
+    GameInfo::StringToAttachedInventory(":1:0", decoded);
+    EXPECT_TRUE(decoded.empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -260,6 +261,38 @@ TEST_F(OptionsTest, SavedFileLoadsBackTheSameValues)
     EXPECT_EQ(loaded.GetInt2(Options::resolution), (Options::Int2{-1, 1080}));
     EXPECT_EQ(loaded.GetString(Options::datapath), "/srv/game data/");
     EXPECT_EQ(loaded.GetString(Options::language), "");
+}
+
+TEST_F(OptionsTest, RealsWrittenWithAnExponentLoadBack)
+{
+    // Save writes reals with "%g": six significant digits, an exponent for
+    // large and small values.
+    const struct
+    {
+        float saved;
+        float loaded;
+    } cases[] = {
+        {1e6f, 1e6f},
+        {1e-6f, 1e-6f},
+        {-1e7f, -1e7f},
+        {1111111.0f, 1111110.0f},
+        {HUGE_VALF, HUGE_VALF},
+        {-HUGE_VALF, -HUGE_VALF},
+    };
+    const std::string path = folder.Path("options.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        Options saved;
+        saved.SetFloat(Options::gamma, c.saved);
+        saved.SetFloat(Options::mapZoom, c.saved);
+        saved.Save(path);
+
+        Options loaded;
+        loaded.Load(path);
+        EXPECT_EQ(loaded.GetFloat(Options::gamma), c.loaded);
+        EXPECT_EQ(loaded.GetFloat(Options::mapZoom), c.loaded);
+        EXPECT_EQ(loaded.GetFloat(Options::contrast), 0.5f);
+    }
 }
 
 TEST_F(OptionsTest, SaveReplacesAReadOnlyFileAndSkipsAnUnwritablePath)

@@ -31,6 +31,11 @@ const char* const kSettings =
     "developer = true\n"
     "#endif\n"
     "   indented   =   spaced   \r\n"
+    "big = 1.11111e+06\n"
+    "negative = -1e+07 m\n"
+    "upper = 2.5E+3\n"
+    "plus = a+1\n"
+    "apart = 1e +5\n"
     "last = x";
 
 class ConfigFileTest : public ::testing::Test
@@ -69,6 +74,12 @@ TEST_F(ConfigFileTest, ReadsKeyValueLines)
         {"quoted", ""},
         {"developer", nullptr},
         {"indented", "spaced"},
+        // A real's exponent sign stays in its token; other '+' signs stand alone.
+        {"big", "1.11111e+06"},
+        {"negative", "-1e+07 m"},
+        {"upper", "2.5E+3"},
+        {"plus", "a +"},
+        {"apart", "1e +"},
         {"last", "x"},
     };
     for (const auto& c : cases)
@@ -84,7 +95,7 @@ TEST_F(ConfigFileTest, ReadsKeyValueLines)
     int count = 0;
     for (auto it = config.Begin(); it != config.End(); ++it)
         ++count;
-    EXPECT_EQ(count, 11);
+    EXPECT_EQ(count, 16);
 }
 
 TEST(ConfigFileValues, ConvertsValues)
