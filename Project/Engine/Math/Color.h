@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
 #include "Engine/Math/MathUtil.h"
@@ -45,6 +46,22 @@ inline Color Lerp(const Color& a, const Color& b, float t)
 {
     return Color(a.red + t * (b.red - a.red), a.green + t * (b.green - a.green),
                  a.blue + t * (b.blue - a.blue), a.alpha + t * (b.alpha - a.alpha));
+}
+
+// Packed as 0xAARRGGBB, each channel limited to 0..1 and rounded from
+// channel × 255: the form of every 32-bit colour handed to a render device.
+inline uint32_t ColorToArgb(const Color& color)
+{
+    auto channel = [](float value) -> uint32_t {
+        // Also catches NaN, which fails both comparisons.
+        if (!(value > 0.0f))
+            return 0;
+        if (value >= 1.0f)
+            return 255;
+        return static_cast<uint32_t>(value * 255.0f + 0.5f);
+    };
+    return (channel(color.alpha) << 24) | (channel(color.red) << 16) | (channel(color.green) << 8) |
+           channel(color.blue);
 }
 
 // Written and read bit for bit by every deliverable.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace GAME {
+
+// Writes ".fnt" font files of the render devices for tests.
+struct FontFileGlyph
+{
+    uint16_t code = 0;
+    uint16_t x = 0;
+    uint16_t y = 0;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    int16_t xOffset = 0;
+    int16_t yOffset = 0;
+    uint16_t advance = 0;
+};
+
+// Version 2: the header, the glyphs and the atlas bytes as given (width ×
+// height of them, unchecked so tests can write bad files).
+std::vector<uint8_t> WriteFontFile(uint16_t lineHeight, uint16_t atlasWidth, uint16_t atlasHeight,
+                                   const std::vector<FontFileGlyph>& glyphs, const std::vector<uint8_t>& atlas);
+
+} // namespace GAME
