@@ -1,23 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Engine/Records/StringTable.h"
 
 namespace GAME {
 
-// One record of the database: where its stored bytes lie in the combined record data.
+// One record of the database: where its stored bytes lie.
 struct DatabaseRecordEntry
 {
     uint32_t pathId = 0;      // string id of the record's normal-form path
-    std::string text;         // kept from the file; nothing reads it
-    uint64_t offset = 0;      // of the stored bytes in the combined record data
+    uint32_t archive = 0;     // index of the loaded archive the record came from
+    uint32_t offset = 0;      // of the stored bytes in that archive's record data
     uint32_t storedSize = 0;  // compressed size when records are compressed
     uint32_t unused[2] = {0, 0};
-    uint32_t archive = 0;     // index of the loaded archive the record came from
+    uint32_t textOffset = 0;  // the entry's text, kept from the file (nothing reads it)
+    uint32_t textLength = 0;
 };
 
 // The record database: one or more ".arz" archives held in memory, later ones merged over
@@ -34,7 +35,8 @@ struct DatabaseRecordEntry
 // (whole file, string table, record data, record table).
 //
 // The archive has no lock of its own beyond its string table's: GetRecord shares one
-// inflation buffer, and its callers (the table depot) read records one at a time.
+// inflation buffer, and its callers (the table depot) read records one at a time. Each thread
+// inflates through its own reused zlib stream.
 class DatabaseArchive
 {
 public:
@@ -56,12 +58,17 @@ public:
     // archive whose header can be read fixes whether records are compressed (even when it is
     // refused); every later archive is merged over the earlier ones whatever `merge` says.
     // An archive is refused whole, leaving the database as it was, when its version is below
-    // 4, its compression flag differs from the first archive's, it has no record data, or any
-    // offset, size, count, text or path id does not fit the file or its string table.
+    // 4, its compression flag differs from the first archive's, or its record data are empty,
+    // start inside the header or run past the file. Otherwise it is taken, and what cannot be
+    // read is left out: a string or record table that lies beyond the file is skipped; a
+    // string table cut short keeps the texts before the cut (see StringTable::AddTexts);
+    // record entries past their table's end, and entries whose bytes lie outside the record
+    // data or whose path has no text in the archive's table, are skipped.
     // True when the archive was taken.
     bool Load(const void* data, uint32_t size, bool merge);
-    // Maps the file read-only, loads it and releases the mapping. False when the file cannot
-    // be opened or the archive is refused.
+    // Loads the file as Load does, but maps it read-only and keeps the mapping for the
+    // archive's lifetime instead of copying its record data. False when the file cannot be
+    // opened or the archive is refused.
     bool LoadFile(const std::string& path);
 
     // The bytes of the record with this path ('/' or '\', any case), inflated when records
@@ -70,6 +77,9 @@ public:
     // outputs null, when the path has no record or inflation fails. The path's normal form is
     // added to the string table when missing.
     bool GetRecord(const std::string& path, const uint8_t*& data, uint32_t& size);
+
+    // The normal-form paths of all records, sorted.
+    std::vector<std::string> GetRecordNames() const;
 
     // The id of a text, -1 when absent; adds nothing.
     int GetStringId(const std::string& text) const;
@@ -93,8 +103,8 @@ public:
     bool HasHeader() const { return headerLoaded; }
     bool IsCompressed() const { return headerLoaded && (header[0] & kCompressedFlag) != 0; }
     unsigned GetArchiveCount() const { return static_cast<unsigned>(archives.size()); }
-    unsigned GetRecordCount() const { return static_cast<unsigned>(records.size()); }
-    uint64_t GetRecordDataSize() const { return recordData.size(); }
+    unsigned GetRecordCount() const { return static_cast<unsigned>(entries.size()); }
+    uint64_t GetRecordDataSize() const;
     uint32_t GetBufferCapacity() const { return static_cast<uint32_t>(buffer.size()); }
     uint32_t GetLastRecordLength() const { return lastRecordLength; }
 
@@ -102,15 +112,9 @@ public:
     static std::string NormalizePath(const std::string& path);
 
 private:
-    // What the records of one loaded archive need to find their texts.
-    struct LoadedArchive
-    {
-        uint64_t dataStart = 0;   // of its record data in the combined buffer
-        bool translated = false;  // its ids go through the translation array
-        uint32_t sliceBase = 0;   // of its slice of the translation array, when translated
-        uint32_t stringCount = 0; // ids below this are its own texts
-    };
+    struct LoadedArchive;
 
+    bool LoadBytes(const uint8_t* bytes, uint32_t size, std::unique_ptr<LoadedArchive> mapped);
     bool Inflate(const uint8_t* stored, uint32_t storedSize);
     // Replaces the buffer by a larger one (contents not kept), at most kMaxRecordSize.
     void GrowBuffer(uint32_t storedSize);
@@ -125,13 +129,14 @@ private:
                            const uint32_t* footerWords);
 
     uint32_t checksums[4] = {0, 0, 0, 0};
-    std::vector<uint8_t> recordData;
     bool headerLoaded = false;
     uint32_t header[6] = {0, 0, 0, 0, 0, 0};
-    std::unordered_map<uint32_t, DatabaseRecordEntry> records;
+    std::vector<DatabaseRecordEntry> entries;
+    std::vector<uint32_t> recordOfPath; // by path id: index in `entries` + 1, 0 for none
+    std::string entryTexts;
     StringTable stringTable;
     std::vector<uint32_t> translation;
-    std::vector<LoadedArchive> archives;
+    std::vector<std::unique_ptr<LoadedArchive>> archives;
     std::vector<uint8_t> buffer;
     uint32_t lastRecordLength = 0;
 };

@@ -1,8 +1,10 @@
 #include "Engine/Records/LoadTable.h"
 
 #include <algorithm>
-#include <charconv>
+#include <clocale>
 #include <cstdint>
+#include <cstdio>
+#include <locale.h>
 #include <string_view>
 
 #include "Engine/Framework/Engine.h"
@@ -18,60 +20,62 @@ bool IsCSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Blanks, then an optional sign; false when a second sign follows, as a scan would refuse.
-bool SkipToNumber(std::string_view text, size_t& position, bool& negative)
+// An integer as " %d " reads it: blanks, an optional sign, then at least one digit; the text
+// after the digits is ignored. Beyond the int range the nearest limit is answered.
+bool ScanInt(const std::string& text, int& out)
 {
-    position = 0;
+    size_t position = 0;
     while (position < text.size() && IsCSpace(text[position]))
         ++position;
-    negative = false;
+    bool negative = false;
     if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
         negative = text[position] == '-';
         ++position;
-        if (position < text.size() && (text[position] == '+' || text[position] == '-'))
-            return false;
     }
-    return position < text.size();
-}
-
-// A decimal integer at the start of the text (after blanks), trailing text ignored; false when
-// there is none or it does not fit an int. The same in every locale.
-bool ScanInt(std::string_view text, int& out)
-{
-    size_t position;
-    bool negative;
-    if (!SkipToNumber(text, position, negative))
+    if (position >= text.size() || text[position] < '0' || text[position] > '9')
         return false;
-    uint64_t magnitude = 0;
-    auto result = std::from_chars(text.data() + position, text.data() + text.size(), magnitude);
-    if (result.ec != std::errc() || text[position] == '-')
-        return false;
-    const uint64_t limit = negative ? 2147483648ull : 2147483647ull;
-    if (magnitude > limit)
-        return false;
-    out = negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
+    const int64_t limit = negative ? 2147483648ll : 2147483647ll;
+    int64_t magnitude = 0;
+    for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position)
+        magnitude = std::min<int64_t>(magnitude * 10 + (text[position] - '0'), limit);
+    out = static_cast<int>(negative ? -magnitude : magnitude);
     return true;
 }
 
-// A decimal real at the start of the text (after blanks), trailing text ignored; '.' is the
-// decimal point in every locale. False when there is none or it is out of range.
-bool ScanFloat(std::string_view text, float& out)
+// The "C" locale for this thread while it lives.
+class CLocaleScope
 {
-    size_t position;
-    bool negative;
-    if (!SkipToNumber(text, position, negative) || text[position] == '-')
-        return false;
+public:
+    CLocaleScope() : previous(uselocale(CLocale())) {}
+    ~CLocaleScope() { uselocale(previous); }
+
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    static locale_t CLocale()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        return c != static_cast<locale_t>(0) ? c : LC_GLOBAL_LOCALE;
+    }
+
+    locale_t previous;
+};
+
+// A real as " %f " reads it in the "C" locale (the C library's own scan does the reading).
+bool ScanFloat(const std::string& text, float& out)
+{
+    CLocaleScope locale;
     float value = 0.0f;
-    auto result = std::from_chars(text.data() + position, text.data() + text.size(), value);
-    if (result.ec != std::errc())
+    if (std::sscanf(text.c_str(), " %f", &value) != 1)
         return false;
-    out = negative ? -value : value;
+    out = value;
     return true;
 }
 
 // The elements of an array value that scan as numbers.
 template <typename Number>
-void ScanElements(const std::string& value, bool (*scan)(std::string_view, Number&), std::vector<Number>& values)
+void ScanElements(const std::string& value, bool (*scan)(const std::string&, Number&), std::vector<Number>& values)
 {
     std::vector<std::string> tokens;
     LoadTable::MakeTokens(value, tokens);
@@ -88,7 +92,7 @@ void ScanElements(const std::string& value, bool (*scan)(std::string_view, Numbe
 // Element `index` of an array value (the last one for an index past the end)
 // as a number; the default when there are no elements or it does not scan.
 template <typename Number>
-Number ScanElement(const std::string& value, unsigned index, bool (*scan)(std::string_view, Number&),
+Number ScanElement(const std::string& value, unsigned index, bool (*scan)(const std::string&, Number&),
                    Number defaultValue)
 {
     std::vector<std::string> tokens;
@@ -284,6 +288,45 @@ unsigned LoadTable::GetNumElementsForField(const char* name) const
 unsigned LoadTable::GetNumElementsForField(const std::string& name) const
 {
     return GetNumElementsForField(name.c_str());
+}
+
+void LoadTable::GetArrayBool(const char* name, std::vector<bool>& values) const
+{
+    std::vector<int> integers;
+    GetArrayInt(name, integers);
+    values.assign(integers.size(), false);
+    for (size_t i = 0; i < integers.size(); ++i)
+        values[i] = integers[i] != 0;
+}
+
+void LoadTable::GetArrayBool(const std::string& name, std::vector<bool>& values) const
+{
+    GetArrayBool(name.c_str(), values);
+}
+
+bool LoadTable::GetArrayBool(const char* name, unsigned index, bool defaultValue) const
+{
+    CriticalSectionLock guard(lock);
+    const std::string* value = Find(name);
+    if (value == nullptr)
+        return defaultValue;
+    const int integer = ScanElement(*value, index, ScanInt, defaultValue ? 1 : 0);
+    return integer != 0;
+}
+
+bool LoadTable::GetArrayBool(const std::string& name, unsigned index, bool defaultValue) const
+{
+    return GetArrayBool(name.c_str(), index, defaultValue);
+}
+
+std::vector<LoadTable::FieldInfo> LoadTable::GetFields() const
+{
+    CriticalSectionLock guard(lock);
+    std::vector<FieldInfo> list;
+    list.reserve(fields.size());
+    for (const auto& [key, value] : fields)
+        list.push_back({key, FieldType::Text, 1 + static_cast<unsigned>(std::count(value.begin(), value.end(), ';'))});
+    return list;
 }
 
 Name LoadTable::CreateName(const char* name) const

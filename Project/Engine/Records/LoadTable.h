@@ -20,8 +20,10 @@ class Resource;
 //
 // This class holds a text record (".dbr": entries "key,value," with ';' between array
 // elements), keeping every value as text and converting it on each read. Numbers are read as
-// in the "C" locale whatever the process locale. LoadTableBinary holds the binary records of
-// the record database behind the same getters.
+// a scan with " %d " or " %f " reads them in the "C" locale, whatever the process locale:
+// blanks, a sign, then the number, any text after it ignored; reals also in hexadecimal and
+// as "inf" or "nan". An integer beyond the int range reads as the nearest limit.
+// LoadTableBinary holds the binary records of the record database behind the same getters.
 //
 // A table is filled once and then only read; every getter takes the table's lock, so one
 // table may be read from several threads.
@@ -68,9 +70,33 @@ public:
     virtual std::string GetArrayValue(const char* name, unsigned index, const char* defaultValue) const;
     virtual std::string GetArrayValue(const std::string& name, unsigned index, const char* defaultValue) const;
 
+    // Booleans: in a text record each element read as an integer, non-zero true (with the
+    // integer forms' rules: elements that do not convert are skipped, a lone 0 reads as no
+    // array); in a binary record the values of a boolean field.
+    virtual void GetArrayBool(const char* name, std::vector<bool>& values) const;
+    virtual void GetArrayBool(const std::string& name, std::vector<bool>& values) const;
+    virtual bool GetArrayBool(const char* name, unsigned index, bool defaultValue) const;
+    virtual bool GetArrayBool(const std::string& name, unsigned index, bool defaultValue) const;
+
     // The number of elements of a field; 0 when it is missing.
     virtual unsigned GetNumElementsForField(const char* name) const;
     virtual unsigned GetNumElementsForField(const std::string& name) const;
+
+    // What a record holds: each field once, with the type its getters accept and its number
+    // of elements. Text records hold text only; a binary field of an unknown type is left
+    // out.
+    enum class FieldType { Integer, Real, Text, Boolean };
+    struct FieldInfo
+    {
+        std::string name;
+        FieldType type = FieldType::Text;
+        unsigned count = 0;
+
+        bool operator==(const FieldInfo&) const = default;
+    };
+    // Text records in key order; binary records in the order of their bytes, a repeated
+    // field once, as its getters read it (the last occurrence).
+    virtual std::vector<FieldInfo> GetFields() const;
 
     // The Name of the field's text value.
     Name CreateName(const char* name) const;

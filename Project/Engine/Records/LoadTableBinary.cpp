@@ -1,7 +1,8 @@
 #include "Engine/Records/LoadTableBinary.h"
 
 #include <algorithm>
-#include <charconv>
+#include <bit>
+#include <cstring>
 
 #include "Engine/Core/Utility.h"
 #include "Engine/Core/BinaryReader.h"
@@ -12,6 +13,13 @@ namespace GAME {
 namespace {
 
 constexpr uint32_t kTypeCount = 4;
+
+uint32_t LoadWordLE(const uint8_t* at)
+{
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word; // the engine runs on little-endian machines only
+}
 
 } // namespace
 
@@ -24,62 +32,60 @@ LoadTableBinary::~LoadTableBinary() = default;
 void LoadTableBinary::Deserialize(BinaryReader& reader)
 {
     CriticalSectionLock guard(lock);
-    const uint32_t start = reader.GetPosition();
+    if (!reader.IsValid())
+        return;
+    const uint8_t* bytes = reader.GetCurrent();
+    const uint32_t size = reader.GetRemaining();
 
-    // Walks the fields, calling take(type, nameId, count) with the reader at the values of
-    // each field of a known type whose values are all there.
-    auto walk = [&reader](auto take) {
-        while (reader.CanRead(8)) {
-            uint32_t word = reader.ReadUInt32();
-            uint32_t nameId = reader.ReadUInt32();
-            uint32_t type = word & 0xFFFF;
-            uint32_t count = word >> 16;
+    // Walks the fields, calling take(type, nameId, count, values) for each field of a known
+    // type whose values are all there. A field of another type is its two header words only.
+    auto walk = [bytes, size](auto take) {
+        uint32_t position = 0;
+        while (size - position >= 8) {
+            const uint32_t word = LoadWordLE(bytes + position);
+            const uint32_t nameId = LoadWordLE(bytes + position + 4);
+            position += 8;
+            const uint32_t type = word & 0xFFFF;
+            const uint32_t count = word >> 16;
             if (type >= kTypeCount)
-                continue; // only its two header words
-            if (!reader.CanReadElements(count, 4))
+                continue;
+            if (static_cast<uint64_t>(count) * 4 > size - position)
                 break;
-            take(type, nameId, count);
+            take(type, nameId, count, bytes + position);
+            position += count * 4;
         }
     };
 
-    uint32_t totals[kTypeCount] = {0, 0, 0, 0};
+    uint32_t valueCount = 0;
     uint32_t fieldCount = 0;
-    walk([&](uint32_t type, uint32_t, uint32_t count) {
-        totals[type] += count;
+    walk([&](uint32_t, uint32_t, uint32_t count, const uint8_t*) {
+        valueCount += count;
         ++fieldCount;
-        reader.Skip(count * 4);
     });
 
-    size_t next[kTypeCount] = {integers.size(), reals.size(), stringIds.size(), booleans.size()};
-    integers.resize(integers.size() + totals[kInteger]);
-    reals.resize(reals.size() + totals[kReal]);
-    stringIds.resize(stringIds.size() + totals[kStringId]);
-    booleans.resize(booleans.size() + totals[kBoolean]);
+    size_t next = values.size();
+    values.resize(values.size() + valueCount);
     fieldIndex.Allocate(fieldCount / 2, fieldCount);
     entries.clear();
     entries.reserve(fieldCount);
-
-    reader.SetPosition(start);
-    walk([&](uint32_t type, uint32_t nameId, uint32_t count) {
-        size_t& at = next[type];
-        entries.push_back({type, static_cast<uint32_t>(at), count});
-        for (uint32_t i = 0; i < count; ++i, ++at) {
-            switch (type) {
-            case kInteger: integers[at] = reader.ReadInt32(); break;
-            case kReal: reals[at] = reader.ReadFloat(); break;
-            case kStringId: stringIds[at] = reader.ReadUInt32(); break;
-            default: booleans[at] = reader.ReadUInt32() != 0; break;
-            }
+    walk([&](uint32_t type, uint32_t nameId, uint32_t count, const uint8_t* at) {
+        entries.push_back({type, static_cast<uint32_t>(next), count, nameId});
+        if (type == kBoolean) {
+            for (uint32_t i = 0; i < count; ++i)
+                values[next + i] = LoadWordLE(at + 4 * i) != 0 ? 1 : 0;
+        } else if (count != 0) {
+            std::memcpy(&values[next], at, static_cast<size_t>(count) * 4);
         }
+        next += count;
         fieldIndex.Insert(nameId, static_cast<uint32_t>(entries.size() - 1));
     });
+    reader.Skip(size);
 }
 
 void LoadTableBinary::Serialize(std::FILE* file) const
 {
     if (file == nullptr)
         return;
-    CriticalSectionLock guard(lock);
     for (const IdHashTable::Item* item = fieldIndex.Next(nullptr); item != nullptr; item = fieldIndex.Next(item)) {
         const Field& field = entries[item->value];
         const char* name = archive != nullptr ? archive->GetString(static_cast<int>(item->key)) : nullptr;
@@ -88,16 +94,16 @@ void LoadTableBinary::Serialize(std::FILE* file) const
         for (uint32_t i = 0; i < field.count; ++i) {
             if (i > 0)
                 line += ';';
-            uint32_t at = field.first + i;
+            const uint32_t word = values[field.first + i];
             switch (field.type) {
-            case kInteger: line += std::to_string(integers[at]); break;
-            case kReal: line += FixedToString(reals[at]); break;
+            case kInteger: line += std::to_string(static_cast<int32_t>(word)); break;
+            case kReal: line += FixedToString(std::bit_cast<float>(word)); break;
             case kStringId: {
-                const char* text = archive != nullptr ? archive->GetString(static_cast<int>(stringIds[at])) : nullptr;
+                const char* text = archive != nullptr ? archive->GetString(static_cast<int>(word)) : nullptr;
                 line += text != nullptr ? text : "";
                 break;
             }
-            default: line += booleans[at] ? '1' : '0'; break;
+            default: line += word != 0 ? '1' : '0'; break;
             }
         }
         line += ",\n";
@@ -133,88 +139,112 @@ const LoadTableBinary::Field* LoadTableBinary::FindField(int id, uint32_t type) 
     return field != nullptr && field->type == type && field->count > 0 ? field : nullptr;
 }
 
-// --- getters by id (the name's id comes from the archive, which has its own lock) ---
+// --- getters by id (the table does not change once read, so they take no lock) ---
 
 const char* LoadTableBinary::GetValue(int id, const char* defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     const Field* field = FindField(id, kStringId);
     if (field == nullptr)
         return defaultValue;
-    const char* text = archive->GetString(static_cast<int>(stringIds[field->first]));
+    const char* text = archive->GetString(static_cast<int>(values[field->first]));
     return text != nullptr ? text : defaultValue;
 }
 
 int LoadTableBinary::GetArrayInt(int id, unsigned index, int defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     const Field* field = FindField(id, kInteger);
-    return field != nullptr ? integers[field->first + std::min(index, field->count - 1)] : defaultValue;
+    return field != nullptr ? static_cast<int32_t>(values[field->first + std::min(index, field->count - 1)]) : defaultValue;
 }
 
 float LoadTableBinary::GetArrayReal(int id, unsigned index, float defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     const Field* field = FindField(id, kReal);
-    return field != nullptr ? reals[field->first + std::min(index, field->count - 1)] : defaultValue;
+    return field != nullptr ? std::bit_cast<float>(values[field->first + std::min(index, field->count - 1)]) : defaultValue;
 }
 
 std::string LoadTableBinary::GetArrayValue(int id, unsigned index, const char* defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     const Field* field = FindField(id, kStringId);
     const char* text = nullptr;
     if (field != nullptr)
-        text = archive->GetString(static_cast<int>(stringIds[field->first + std::min(index, field->count - 1)]));
+        text = archive->GetString(static_cast<int>(values[field->first + std::min(index, field->count - 1)]));
     if (text == nullptr)
         text = defaultValue;
     return text != nullptr ? text : "";
 }
 
-bool LoadTableBinary::GetBool(int id, bool defaultValue) const
+bool LoadTableBinary::GetBool(int id, unsigned index, bool defaultValue) const
 {
-    CriticalSectionLock guard(lock);
     const Field* field = FindField(id, kBoolean);
-    return field != nullptr ? static_cast<bool>(booleans[field->first]) : defaultValue;
+    return field != nullptr ? values[field->first + std::min(index, field->count - 1)] != 0 : defaultValue;
 }
 
-void LoadTableBinary::GetArrayInt(int id, std::vector<int>& values) const
+void LoadTableBinary::GetArrayBool(int id, std::vector<bool>& out) const
 {
-    CriticalSectionLock guard(lock);
-    values.clear();
+    out.clear();
+    const Field* field = FindField(id, kBoolean);
+    if (field == nullptr)
+        return;
+    out.reserve(field->count);
+    for (uint32_t i = 0; i < field->count; ++i)
+        out.push_back(values[field->first + i] != 0);
+}
+
+void LoadTableBinary::GetArrayInt(int id, std::vector<int>& out) const
+{
+    out.clear();
     const Field* field = FindField(id, kInteger);
-    if (field != nullptr)
-        values.assign(integers.begin() + field->first, integers.begin() + field->first + field->count);
+    if (field == nullptr)
+        return;
+    out.resize(field->count);
+    std::memcpy(out.data(), &values[field->first], static_cast<size_t>(field->count) * 4);
 }
 
-void LoadTableBinary::GetArrayReal(int id, std::vector<float>& values) const
+void LoadTableBinary::GetArrayReal(int id, std::vector<float>& out) const
 {
-    CriticalSectionLock guard(lock);
-    values.clear();
+    out.clear();
     const Field* field = FindField(id, kReal);
-    if (field != nullptr)
-        values.assign(reals.begin() + field->first, reals.begin() + field->first + field->count);
+    if (field == nullptr)
+        return;
+    out.resize(field->count);
+    std::memcpy(out.data(), &values[field->first], static_cast<size_t>(field->count) * 4);
 }
 
-void LoadTableBinary::GetArrayValue(int id, std::vector<std::string>& values) const
+void LoadTableBinary::GetArrayValue(int id, std::vector<std::string>& out) const
 {
-    CriticalSectionLock guard(lock);
-    values.clear();
+    out.clear();
     const Field* field = FindField(id, kStringId);
     if (field == nullptr)
         return;
-    values.reserve(field->count);
+    out.reserve(field->count);
     for (uint32_t i = 0; i < field->count; ++i) {
-        const char* text = archive->GetString(static_cast<int>(stringIds[field->first + i]));
-        values.emplace_back(text != nullptr ? text : "");
+        const char* text = archive->GetString(static_cast<int>(values[field->first + i]));
+        out.emplace_back(text != nullptr ? text : "");
     }
 }
 
 unsigned LoadTableBinary::GetNumElements(int id) const
 {
-    CriticalSectionLock guard(lock);
     const Field* field = FindAnyField(id);
     return field != nullptr ? field->count : 0;
+}
+
+std::vector<LoadTable::FieldInfo> LoadTableBinary::GetFields() const
+{
+    static constexpr FieldType kTypes[kTypeCount] = {FieldType::Integer, FieldType::Real, FieldType::Text,
+                                                     FieldType::Boolean};
+    std::vector<FieldInfo> list;
+    list.reserve(entries.size());
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        const Field& field = entries[i];
+        // A repeated name is listed where its getters find it: its last occurrence.
+        const IdHashTable::Item* latest = fieldIndex.Find(field.nameId);
+        if (latest == nullptr || latest->value != i)
+            continue;
+        const char* name = archive != nullptr ? archive->GetString(static_cast<int>(field.nameId)) : nullptr;
+        list.push_back({name != nullptr ? name : "", kTypes[field.type], field.count});
+    }
+    return list;
 }
 
 // --- public getters: the const char* forms go through the string table's pointer cache ---
@@ -251,12 +281,32 @@ float LoadTableBinary::GetFloat(const std::string& name, float defaultValue) con
 
 bool LoadTableBinary::GetBool(const char* name, bool defaultValue) const
 {
-    return GetBool(IdOf(name), defaultValue);
+    return GetBool(IdOf(name), 0, defaultValue);
 }
 
 bool LoadTableBinary::GetBool(const std::string& name, bool defaultValue) const
 {
-    return GetBool(IdOf(name), defaultValue);
+    return GetBool(IdOf(name), 0, defaultValue);
+}
+
+void LoadTableBinary::GetArrayBool(const char* name, std::vector<bool>& out) const
+{
+    GetArrayBool(IdOf(name), out);
+}
+
+void LoadTableBinary::GetArrayBool(const std::string& name, std::vector<bool>& out) const
+{
+    GetArrayBool(IdOf(name), out);
+}
+
+bool LoadTableBinary::GetArrayBool(const char* name, unsigned index, bool defaultValue) const
+{
+    return GetBool(IdOf(name), index, defaultValue);
+}
+
+bool LoadTableBinary::GetArrayBool(const std::string& name, unsigned index, bool defaultValue) const
+{
+    return GetBool(IdOf(name), index, defaultValue);
 }
 
 void LoadTableBinary::GetArrayInt(const char* name, std::vector<int>& values) const

@@ -20,6 +20,9 @@ class DatabaseArchive;
 // Field names are turned into ids through the archive, which adds names it has never seen;
 // names given as character pointers go through the string table's pointer cache. The table
 // refers to the archive's texts, so it must not outlive the archive.
+//
+// Deserialize fills the table under its lock, once, before the table is handed out; from
+// then on it does not change, and the getters read it without a lock.
 class LoadTableBinary : public LoadTable
 {
 public:
@@ -57,19 +60,27 @@ public:
     std::string GetArrayValue(const char* name, unsigned index, const char* defaultValue) const override;
     std::string GetArrayValue(const std::string& name, unsigned index, const char* defaultValue) const override;
 
+    void GetArrayBool(const char* name, std::vector<bool>& values) const override;
+    void GetArrayBool(const std::string& name, std::vector<bool>& values) const override;
+    bool GetArrayBool(const char* name, unsigned index, bool defaultValue) const override;
+    bool GetArrayBool(const std::string& name, unsigned index, bool defaultValue) const override;
+
     unsigned GetNumElementsForField(const char* name) const override;
     unsigned GetNumElementsForField(const std::string& name) const override;
+
+    std::vector<FieldInfo> GetFields() const override;
 
     DatabaseArchive* GetArchive() const { return archive; }
 
 private:
-    enum FieldType : uint32_t { kInteger = 0, kReal = 1, kStringId = 2, kBoolean = 3 };
+    enum ValueType : uint32_t { kInteger = 0, kReal = 1, kStringId = 2, kBoolean = 3 };
 
     struct Field
     {
         uint32_t type;
-        uint32_t first; // index of the first value in its type's pool
+        uint32_t first; // index of the first value in the pool
         uint32_t count;
+        uint32_t nameId;
     };
 
     // -1 without an archive.
@@ -79,23 +90,22 @@ private:
     const Field* FindField(int id, uint32_t type) const;
     const Field* FindAnyField(int id) const;
 
-    // The getters by name id, each under the table's lock; the public getters of both name
-    // forms only turn the name into its id.
+    // The getters by name id; the public getters of both name forms only turn the name into
+    // its id.
     const char* GetValue(int id, const char* defaultValue) const;
     int GetArrayInt(int id, unsigned index, int defaultValue) const;
     float GetArrayReal(int id, unsigned index, float defaultValue) const;
     std::string GetArrayValue(int id, unsigned index, const char* defaultValue) const;
-    bool GetBool(int id, bool defaultValue) const;
+    bool GetBool(int id, unsigned index, bool defaultValue) const;
+    void GetArrayBool(int id, std::vector<bool>& values) const;
     void GetArrayInt(int id, std::vector<int>& values) const;
     void GetArrayReal(int id, std::vector<float>& values) const;
     void GetArrayValue(int id, std::vector<std::string>& values) const;
     unsigned GetNumElements(int id) const;
 
     DatabaseArchive* archive;
-    std::vector<int32_t> integers;
-    std::vector<float> reals;
-    std::vector<uint32_t> stringIds;
-    std::vector<bool> booleans;
+    // The values of every field as their 32-bit words (booleans as 0 or 1), in field order.
+    std::vector<uint32_t> values;
     std::vector<Field> entries;
     IdHashTable fieldIndex;
 };

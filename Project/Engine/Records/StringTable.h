@@ -1,14 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Engine/Core/CriticalSection.h"
-#include "Engine/Records/IdHashTable.h"
 
 namespace GAME {
 
@@ -19,9 +18,11 @@ class BinaryWriter;
 // order of addition. Record paths, field names and text values of the record database are
 // such ids, and level files and the network code use them too.
 //
-// Every operation takes the table's own lock, so look-ups and additions may come from several
-// threads at once. A text's characters never move once added: the pointers GetString answers
-// stay valid until the table is read over or cleared.
+// Look-ups (GetIndex, GetString, GetCount and the finding half of GetOrAddIndex) take no lock:
+// texts and their entries never move once added and are published with release stores, so
+// record getters on many threads read the table while others add to it. Additions, and the
+// pointer cache's updates, take the table's lock. Read and Clear replace the whole content and
+// must not run while other threads use the table.
 class StringTable
 {
 public:
@@ -36,6 +37,7 @@ public:
 
     // The id of the text, -1 when absent.
     int GetIndex(const std::string& text) const;
+    int GetIndex(std::string_view text) const;
     // The same through the pointer cache, for callers that pass the same literal again and
     // again: a cached address answers without hashing the text, after comparing it with the
     // cached id's text (an address may be reused for another text). -1 when absent.
@@ -44,40 +46,94 @@ public:
     // False when the text is present; otherwise it gets the next id.
     bool AddString(const std::string& text);
 
-    // The id of the text, added first when missing. The second form goes through the
-    // pointer cache when asked to.
+    // The id of the text, added first when missing. The last form goes through the pointer
+    // cache when asked to.
     int GetOrAddIndex(const std::string& text);
+    int GetOrAddIndex(std::string_view text);
     int GetOrAddIndex(const char* text, bool usePointerCache);
 
-    // The text of an id, null when out of range.
+    // The text of an id, null when out of range. Valid until the table is read over or cleared.
     const char* GetString(int id) const;
-    unsigned GetCount() const;
+    unsigned GetCount() const { return count.load(std::memory_order_acquire); }
 
     // Replaces the whole content by a table of the form Write writes: u32 count, then each
-    // text as a u32 length and its bytes. A text longer than kMaxStringLength is passed over
-    // and the previous text (the empty text for the first) stands in its place, so the table
-    // may end up shorter than its count. False, leaving the table empty, when the count or a
-    // text runs past the reader's end.
+    // text as a u32 length and its bytes (see AddTexts for damaged tables). True when every
+    // text of the count was read whole.
     bool Read(BinaryReader& reader);
     void Write(BinaryWriter& writer) const;
+
+    // Adds the texts of a table in Read's form, as get-or-add, and answers in `ids` the id of
+    // each position that could be read. A text longer than kMaxStringLength is passed over,
+    // and so is a text whose bytes run past the reader's end; either way the previous text
+    // (the empty text for the first) stands in its place. After a cut text, or where not even
+    // a length word is left, nothing more can be read and the rest of the count is missing.
+    // True when every text of the count was read whole. `standIns`, when given, marks the
+    // positions whose id is a stand-in's.
+    bool AddTexts(BinaryReader& reader, std::vector<uint32_t>& ids, std::vector<bool>* standIns = nullptr);
 
     // Empties the table and the pointer cache.
     void Clear();
 
-    // The texts of a table in Read's form, in file order, as views into the reader's block,
-    // with the same stand-in rule for over-long texts. False when the count or a text runs
-    // past the reader's end.
-    static bool ReadTexts(BinaryReader& reader, std::vector<std::string_view>& texts);
-
 private:
-    int FindLocked(std::string_view text) const;
-    int AddLocked(std::string_view text);
-    int GetIndexThroughCacheLocked(const char* text);
+    struct Entry
+    {
+        const char* text = nullptr; // NUL-terminated copy in the arena
+        uint32_t length = 0;
+        bool innerNul = false;      // a NUL within the text: no character pointer can name it
+        uint64_t hash = 0;
+    };
+    // Open addressing over ids: each slot holds (upper hash bits << 32) | (id + 1), 0 empty.
+    struct Index
+    {
+        uint64_t mask = 0;
+        std::unique_ptr<std::atomic<uint64_t>[]> slots;
+    };
+    // Open addressing over caller addresses: key 0 is empty.
+    struct CacheSlot
+    {
+        std::atomic<uintptr_t> key{0};
+        std::atomic<uint32_t> id{0};
+    };
+    struct Cache
+    {
+        uintptr_t mask = 0;
+        std::unique_ptr<CacheSlot[]> slots;
+    };
+
+    static constexpr unsigned kSegmentBase = 1024; // entries in the first segment
+    static constexpr unsigned kSegments = 23;      // enough for every 32-bit id
+
+    static uint64_t Hash(std::string_view text);
+    const Entry* EntryOf(uint32_t id) const;
+    int Find(std::string_view text, uint64_t hash) const;
+    int FindCached(const char* text) const;
+    bool Matches(const Entry& entry, const char* text) const;
+
+    // With the lock held.
+    int AddLocked(std::string_view text, uint64_t hash);
+    int GetOrAddLocked(std::string_view text);
+    char* CopyToArena(std::string_view text);
+    void InsertIndexLocked(uint32_t id, uint64_t hash);
+    void GrowIndexLocked(uint64_t slotCount);
+    void CacheLocked(const char* text, uint32_t id);
+    void GrowCacheLocked(uintptr_t slotCount);
+    void ClearLocked();
 
     mutable CriticalSection lock;
-    std::deque<std::string> texts; // never reallocates the strings it holds
-    std::unordered_map<std::string_view, int> ids; // views into `texts`
-    IdHashTable pointerCache;
+    std::atomic<uint32_t> count{0};
+    std::atomic<Entry*> segments[kSegments];
+    std::atomic<Index*> index{nullptr};
+    uint64_t indexUsed = 0;
+    std::atomic<Cache*> cache{nullptr};
+    uintptr_t cacheUsed = 0;
+    // Everything ever allocated, kept until Clear: readers may still walk an index or cache
+    // that a growth has replaced.
+    std::vector<std::unique_ptr<Entry[]>> ownedSegments;
+    std::vector<std::unique_ptr<Index>> ownedIndexes;
+    std::vector<std::unique_ptr<Cache>> ownedCaches;
+    std::vector<std::unique_ptr<char[]>> arenaBlocks;
+    char* arenaCursor = nullptr;
+    size_t arenaLeft = 0;
 };
 
 } // namespace GAME

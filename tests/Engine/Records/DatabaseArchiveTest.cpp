@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -214,11 +215,14 @@ TEST(DatabaseArchive, LoadsThroughAMappedFile)
     EXPECT_EQ(Record(archive, "records\\item.dbr"), "Class=2:Item Cost=0:7");
 }
 
-// Each damage is done to a sound archive; the damaged archive must be refused whole.
+// Each damage is done to a sound base archive (monster first, then item). Either the archive
+// is refused whole, or it is taken and only what cannot be read is left out.
 struct Damage
 {
     const char* name;
     std::function<void(Bytes&)> apply;
+    bool taken;
+    std::vector<std::string> records; // the records that still load, each as in the sound file
 };
 
 uint32_t Header(const Bytes& bytes, ArzWriter::HeaderWord word)
@@ -231,49 +235,90 @@ constexpr size_t kEntryPathId = 0;
 constexpr size_t kEntryOffset = 14;
 constexpr size_t kEntrySize = 18;
 
+const char* const kMonster = "records\\monster.dbr";
+const char* const kItem = "records\\item.dbr";
+
 const std::vector<Damage>& Damages()
 {
+    using H = ArzWriter;
     static const std::vector<Damage> damages = {
-        {"VersionBelowFour", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kFlags, 3); }},
-        {"NoRecordData", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kRecordTableOffset, 24); }},
-        {"RecordTableOffsetBelowHeader", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kRecordTableOffset, 8); }},
-        {"RecordDataPastEnd", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kRecordTableOffset, static_cast<uint32_t>(b.size() + 1)); }},
-        {"RecordTablePastEnd", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kRecordTableSize, static_cast<uint32_t>(b.size())); }},
-        {"StringTablePastEnd", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kStringTableSize, Header(b, ArzWriter::kStringTableSize) + 1); }},
-        {"StringOffsetWraps", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kStringTableOffset, 0xFFFFFFF0u); }},
-        {"StringRunsPastItsTable", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kStringTableSize, Header(b, ArzWriter::kStringTableSize) - 1); }},
-        {"StringCountPastItsTable", [](Bytes& b) { ArzWriter::SetWord(b, Header(b, ArzWriter::kStringTableOffset), 0x40000000u); }},
-        {"RecordCountPastItsTable", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kRecordCount, 3); }},
-        {"HugeRecordCount", [](Bytes& b) { ArzWriter::SetHeader(b, ArzWriter::kRecordCount, 0xFFFFFFFFu); }},
-        {"PathIdBeyondStrings", [](Bytes& b) { ArzWriter::SetWord(b, Header(b, ArzWriter::kRecordTableOffset) + kEntryPathId, 99); }},
-        {"RecordPastItsData", [](Bytes& b) { ArzWriter::SetWord(b, Header(b, ArzWriter::kRecordTableOffset) + kEntrySize, 1000); }},
-        {"RecordOffsetWraps", [](Bytes& b) { ArzWriter::SetWord(b, Header(b, ArzWriter::kRecordTableOffset) + kEntryOffset, 0xFFFFFFFCu); }},
+        {"VersionBelowFour", [](Bytes& b) { H::SetHeader(b, H::kFlags, 3); }, false, {}},
+        {"NoRecordData", [](Bytes& b) { H::SetHeader(b, H::kRecordTableOffset, 24); }, false, {}},
+        {"RecordTableOffsetBelowHeader", [](Bytes& b) { H::SetHeader(b, H::kRecordTableOffset, 8); }, false, {}},
+        {"RecordDataPastEnd", [](Bytes& b) { H::SetHeader(b, H::kRecordTableOffset, static_cast<uint32_t>(b.size() + 1)); }, false, {}},
+        // A table beyond the file is skipped: without records, or without the texts that name them.
+        {"RecordTablePastEnd", [](Bytes& b) { H::SetHeader(b, H::kRecordTableSize, static_cast<uint32_t>(b.size())); }, true, {}},
+        {"StringTablePastEnd", [](Bytes& b) { H::SetHeader(b, H::kStringTableSize, Header(b, H::kStringTableSize) + 1); }, true, {}},
+        {"StringOffsetWraps", [](Bytes& b) { H::SetHeader(b, H::kStringTableOffset, 0xFFFFFFF0u); }, true, {}},
+        // The last text (the item's path) is cut: the item cannot be found, the rest can.
+        {"StringRunsPastItsTable", [](Bytes& b) { H::SetHeader(b, H::kStringTableSize, Header(b, H::kStringTableSize) - 1); }, true, {kMonster}},
+        {"StringCountPastItsTable", [](Bytes& b) { H::SetWord(b, Header(b, H::kStringTableOffset), 0x40000000u); }, true, {kItem, kMonster}},
+        {"RecordCountPastItsTable", [](Bytes& b) { H::SetHeader(b, H::kRecordCount, 3); }, true, {kItem, kMonster}},
+        {"HugeRecordCount", [](Bytes& b) { H::SetHeader(b, H::kRecordCount, 0xFFFFFFFFu); }, true, {kItem, kMonster}},
+        {"PathIdBeyondStrings", [](Bytes& b) { H::SetWord(b, Header(b, H::kRecordTableOffset) + kEntryPathId, 99); }, true, {kItem}},
+        {"RecordPastItsData", [](Bytes& b) { H::SetWord(b, Header(b, H::kRecordTableOffset) + kEntrySize, 1000); }, true, {kItem}},
+        {"RecordOffsetWraps", [](Bytes& b) { H::SetWord(b, Header(b, H::kRecordTableOffset) + kEntryOffset, 0xFFFFFFFCu); }, true, {kItem}},
     };
     return damages;
 }
 
-TEST(DatabaseArchive, DamagedArchiveIsRefusedWhole)
+TEST(DatabaseArchive, DamagedArchiveLoadsWhatCanBeRead)
 {
+    DatabaseArchive sound;
+    ASSERT_TRUE(Load(sound, BaseArchive()));
+    EXPECT_EQ(sound.GetRecordNames(), (std::vector<std::string>{kItem, kMonster}));
+
     for (const Damage& damage : Damages()) {
         SCOPED_TRACE(damage.name);
         Bytes bytes = BaseArchive();
         damage.apply(bytes);
 
         DatabaseArchive alone;
-        EXPECT_FALSE(Load(alone, bytes));
-        EXPECT_EQ(alone.GetRecordCount(), 0u);
-        EXPECT_EQ(alone.GetArchiveCount(), 0u);
+        EXPECT_EQ(Load(alone, bytes), damage.taken);
+        EXPECT_EQ(alone.GetArchiveCount(), damage.taken ? 1u : 0u);
+        EXPECT_EQ(alone.GetRecordNames(), damage.records);
+        for (const std::string& path : damage.records)
+            EXPECT_EQ(Record(alone, path), Record(sound, path)) << path;
 
-        // Merged over a sound database, it leaves every record and text as they were.
+        // Merged over a sound database, it adds only what it could read.
         DatabaseArchive merged;
         ASSERT_TRUE(Load(merged, ModArchive()));
         const unsigned strings = merged.GetStringTable().GetCount();
-        EXPECT_FALSE(Load(merged, bytes));
-        EXPECT_EQ(merged.GetArchiveCount(), 1u);
-        EXPECT_EQ(merged.GetRecordCount(), 2u);
-        EXPECT_EQ(merged.GetStringTable().GetCount(), strings);
-        EXPECT_EQ(merged.GetRecordDataSize(), ModArchive().size() - 24 - Header(ModArchive(), ArzWriter::kRecordTableSize) -
-                                                  Header(ModArchive(), ArzWriter::kStringTableSize));
+        const std::string modMonster = Record(merged, kMonster);
+        EXPECT_EQ(Load(merged, bytes), damage.taken);
+        std::set<std::string> expected = {"records\\extra.dbr", kMonster};
+        expected.insert(damage.records.begin(), damage.records.end());
+        const std::vector<std::string> names = merged.GetRecordNames();
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
+        const bool monsterReplaced = std::count(damage.records.begin(), damage.records.end(), std::string(kMonster)) != 0;
+        EXPECT_EQ(Record(merged, kMonster), monsterReplaced ? Record(sound, kMonster) : modMonster);
+        if (!damage.taken) {
+            EXPECT_EQ(merged.GetStringTable().GetCount(), strings);
+            EXPECT_EQ(merged.GetRecordDataSize(), ModArchive().size() - 24 - Header(ModArchive(), ArzWriter::kRecordTableSize) -
+                                                      Header(ModArchive(), ArzWriter::kStringTableSize));
+        }
+    }
+}
+
+// A string table cut inside a text keeps the texts before it; the cut text's place is taken
+// by the text before it, in record values too.
+TEST(DatabaseArchive, TextCutByTheTableEndReadsAsTheTextBeforeIt)
+{
+    for (bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "merged" : "first");
+        ArzWriter writer;
+        writer.AddString("records\\a.dbr");
+        writer.AddRecord("records\\a.dbr", ArzRecord(writer).Strings("Name", {"Value"}).Strings("Other", {"Tail"}));
+        Bytes bytes = writer.Build();
+        ArzWriter::SetHeader(bytes, ArzWriter::kStringTableSize, Header(bytes, ArzWriter::kStringTableSize) - 1);
+
+        DatabaseArchive archive;
+        if (merged) {
+            ASSERT_TRUE(Load(archive, BaseArchive()));
+        }
+        ASSERT_TRUE(Load(archive, bytes));
+        EXPECT_EQ(archive.GetStringId("Tail"), -1);
+        EXPECT_EQ(Record(archive, "records\\a.dbr"), "Name=2:Value Other=2:Other");
     }
 }
 
@@ -480,11 +525,51 @@ TEST(StringTable, IdsAreDenseAndTheTableRoundTrips)
     ASSERT_EQ(copy.GetCount(), 3u);
     for (int id = 0; id < 3; ++id)
         EXPECT_STREQ(copy.GetString(id), table.GetString(id));
+}
 
-    // A text cut short empties the table rather than reading past the bytes.
-    BinaryReader cut(bytes.data(), static_cast<uint32_t>(bytes.size() - 1));
-    EXPECT_FALSE(copy.Read(cut));
-    EXPECT_EQ(copy.GetCount(), 0u);
+TEST(StringTable, ReadingACutTableKeepsWhatCanBeRead)
+{
+    StringTable table;
+    for (const char* text : {"alpha", "beta", "gamma"})
+        table.AddString(text);
+    BinaryWriter writer(64);
+    table.Write(writer);
+    const Bytes bytes = writer.GetBytes(); // count, then 4 + 5, 4 + 4, 4 + 5 bytes
+
+    const struct
+    {
+        const char* name;
+        size_t length;
+        bool whole;
+        std::vector<std::string> positions; // the text each position reads as
+    } cases[] = {
+        {"whole", bytes.size(), true, {"alpha", "beta", "gamma"}},
+        {"inside the last text", bytes.size() - 1, false, {"alpha", "beta", "beta"}},
+        {"inside the last length word", 4 + 9 + 8 + 2, false, {"alpha", "beta"}},
+        {"inside the first text", 4 + 4 + 2, false, {""}},
+        {"after the count", 4, false, {}},
+        {"inside the count", 2, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringTable read;
+        read.AddString("dropped by the read");
+        BinaryReader reader(bytes.data(), static_cast<uint32_t>(c.length));
+        EXPECT_EQ(read.Read(reader), c.whole);
+        std::set<std::string> distinct(c.positions.begin(), c.positions.end());
+        EXPECT_EQ(read.GetCount(), distinct.size());
+        EXPECT_EQ(read.GetIndex(std::string("dropped by the read")), -1);
+
+        StringTable added;
+        added.AddString("first");
+        std::vector<uint32_t> ids;
+        BinaryReader again(bytes.data(), static_cast<uint32_t>(c.length));
+        EXPECT_EQ(added.AddTexts(again, ids), c.whole);
+        ASSERT_EQ(ids.size(), c.positions.size());
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_STREQ(added.GetString(static_cast<int>(ids[i])), c.positions[i].c_str()) << "position " << i;
+        EXPECT_EQ(added.GetIndex(std::string("first")), 0) << "adding keeps what was there";
+    }
 }
 
 TEST(StringTable, PointerCacheRechecksTheTextAtACachedAddress)

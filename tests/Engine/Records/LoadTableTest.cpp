@@ -1,4 +1,7 @@
+#include <climits>
 #include <clocale>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -110,7 +113,7 @@ TEST(LoadTableText, ArrayGetters)
     EXPECT_EQ(table->GetNumElementsForField("List"), 4u);
 
     table->GetArrayInt("Signed", ints);
-    EXPECT_EQ(ints, (std::vector<int>{5, -7, 12, 1})) << "--3 and an overflowing value are skipped";
+    EXPECT_EQ(ints, (std::vector<int>{5, -7, 12, INT_MAX, 1})) << "--3 is skipped, an overflow clamps";
 
     table->GetArrayInt("Zero", ints);
     EXPECT_TRUE(ints.empty()) << "a lone 0 reads as no array";
@@ -131,6 +134,80 @@ TEST(LoadTableText, ArrayGetters)
     EXPECT_EQ(table->GetNumElementsForField("Trail"), 3u);
     EXPECT_EQ(table->GetNumElementsForField("Empty"), 1u);
     EXPECT_EQ(table->GetNumElementsForField("Missing"), 0u);
+}
+
+// Each value is read as a scan with " %d " or " %f " in the "C" locale reads it.
+TEST(LoadTableText, NumbersReadAsAScanReadsThem)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* value;
+        int integer;  // 77 is the default: no number
+        float real;   // -77 is the default
+    } cases[] = {
+        {"42", 42, 42.0f},
+        {" \t 42", 42, 42.0f},
+        {"+7", 7, 7.0f},
+        {"-7", -7, -7.0f},
+        {"12abc", 12, 12.0f},
+        {"2.75", 2, 2.75f},
+        {"1e3x", 1, 1000.0f},
+        {"1e", 1, 1.0f},
+        {".5", 77, 0.5f},
+        {"0x10", 0, 16.0f},
+        {"-0x1.8p1", 0, -3.0f},
+        {"0x", 0, -77.0f},
+        {"inf", 77, inf},
+        {"-Infinity", 77, -inf},
+        {"infin", 77, -77.0f},
+        {"1e50", 1, inf},
+        {"2147483647", INT_MAX, 2147483647.0f},
+        {"2147483648", INT_MAX, 2147483648.0f},
+        {"99999999999999999999999", INT_MAX, 1e23f},
+        {"-2147483648", INT_MIN, -2147483648.0f},
+        {"-99999999999", INT_MIN, -99999999999.0f},
+        {"--3", 77, -77.0f},
+        {"+ 1", 77, -77.0f},
+        {"-", 77, -77.0f},
+        {"x1", 77, -77.0f},
+        {"", 77, -77.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.value + "'");
+        auto table = TextTable(std::string("V,") + c.value + ",\nL," + c.value + ";5,\n");
+        EXPECT_EQ(table->GetInt("V", 77), c.integer);
+        EXPECT_EQ(table->GetArrayInt("L", 0, 77), c.integer);
+        EXPECT_EQ(table->GetBool("V", true), c.integer == 77 || c.integer != 0);
+        EXPECT_EQ(table->GetFloat("V", -77.0f), c.real);
+        EXPECT_EQ(table->GetArrayReal("L", 0, -77.0f), c.real);
+    }
+    auto nan = TextTable("A,nan,\nB,-NAN(1),\n");
+    EXPECT_TRUE(std::isnan(nan->GetFloat("A", 0.0f)));
+    EXPECT_TRUE(std::isnan(nan->GetFloat("B", 0.0f)));
+    EXPECT_EQ(nan->GetInt("A", 3), 3);
+}
+
+TEST(LoadTableText, BooleanArraysAndTheFieldList)
+{
+    auto table = TextTable("Flags,1;0;x;5,\nZero,0,\nName,Hero,\nEmpty,,\n");
+    std::vector<bool> flags = {false};
+    table->GetArrayBool("Flags", flags);
+    EXPECT_EQ(flags, (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(table->GetArrayBool("Flags", 1, true));
+    EXPECT_TRUE(table->GetArrayBool("Flags", 9, false)) << "past the end reads the last element";
+    EXPECT_TRUE(table->GetArrayBool("Flags", 2, true)) << "x does not convert";
+    EXPECT_FALSE(table->GetArrayBool("Flags", 2, false));
+    EXPECT_TRUE(table->GetArrayBool("Missing", 0, true));
+    table->GetArrayBool(std::string("Zero"), flags);
+    EXPECT_TRUE(flags.empty()) << "a lone 0 reads as no array";
+    table->GetArrayBool("Missing", flags);
+    EXPECT_TRUE(flags.empty());
+
+    using Type = LoadTable::FieldType;
+    EXPECT_EQ(table->GetFields(), (std::vector<LoadTable::FieldInfo>{
+                                      {"Empty", Type::Text, 1}, {"Flags", Type::Text, 4}, {"Name", Type::Text, 1}, {"Zero", Type::Text, 1}}));
+    EXPECT_TRUE(LoadTable().GetFields().empty());
 }
 
 TEST(LoadTableText, MakeTokensSplitsOnEverySemicolon)
@@ -252,6 +329,33 @@ TEST_F(LoadTableBinaryTest, EachGetterTakesOneTypeOnly)
     table->GetArrayValue(std::string("Names"), texts);
     EXPECT_EQ(texts, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(table->GetInt(std::string("Count"), 7), 3);
+}
+
+TEST_F(LoadTableBinaryTest, BooleanArraysAndTheFieldList)
+{
+    std::vector<bool> flags;
+    table->GetArrayBool("Flags", flags);
+    EXPECT_EQ(flags, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(table->GetArrayBool("Flags", 1, true));
+    EXPECT_FALSE(table->GetArrayBool(std::string("Flags"), 9, true)) << "past the end reads the last value";
+    EXPECT_TRUE(table->GetArrayBool("Count", 0, true)) << "an integer is not a boolean";
+    table->GetArrayBool("Count", flags);
+    EXPECT_TRUE(flags.empty());
+
+    using Type = LoadTable::FieldType;
+    const std::vector<LoadTable::FieldInfo> expected = {
+        {"Count", Type::Integer, 1}, {"Speed", Type::Real, 1},   {"Name", Type::Text, 1},
+        {"Flags", Type::Boolean, 2}, {"List", Type::Integer, 3}, {"Empty", Type::Integer, 0},
+        {"Zero", Type::Integer, 1},  {"Dup", Type::Integer, 1},  {"After", Type::Integer, 1},
+        {"Names", Type::Text, 2},
+    };
+    EXPECT_EQ(table->GetFields(), expected) << "a repeated field once, an unknown type left out";
+
+    // The same name first as integers, then as a real: listed as the real.
+    ArzWriter scratch;
+    const uint32_t dup = static_cast<uint32_t>(archive.GetStringId("Dup"));
+    const std::vector<uint8_t> retyped = ArzRecord(scratch).Raw(0 | 2 << 16, dup, {1, 2}).Raw(1 | 1 << 16, dup, {0}).GetBytes();
+    EXPECT_EQ(Read(retyped)->GetFields(), (std::vector<LoadTable::FieldInfo>{{"Dup", Type::Real, 1}}));
 }
 
 TEST_F(LoadTableBinaryTest, UnknownFieldNameIsAddedAndAnswersTheDefault)
