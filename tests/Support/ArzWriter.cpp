@@ -77,17 +77,16 @@ ArzRecord& ArzRecord::Bools(const std::string& name, const std::vector<uint32_t>
 
 uint32_t ArzWriter::AddString(const std::string& text)
 {
-    for (size_t i = 0; i < strings.size(); ++i) {
-        if (strings[i] == text)
-            return static_cast<uint32_t>(i);
-    }
-    return AppendString(text);
+    auto found = stringIds.find(text);
+    return found != stringIds.end() ? found->second : AppendString(text);
 }
 
 uint32_t ArzWriter::AppendString(const std::string& text)
 {
     strings.push_back(text);
-    return static_cast<uint32_t>(strings.size() - 1);
+    const uint32_t id = static_cast<uint32_t>(strings.size() - 1);
+    stringIds.emplace(text, id);
+    return id;
 }
 
 void ArzWriter::AddRecord(const std::string& path, const std::vector<uint8_t>& recordBytes,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace GAME {
@@ -81,6 +82,7 @@ private:
 
     Options options;
     std::vector<std::string> strings;
+    std::unordered_map<std::string, uint32_t> stringIds; // the first position of each text
     std::vector<Record> records;
 };
 
