@@ -48,7 +48,7 @@
 #include "Engine/Terrain/WaterTypeManager.h"
 #include "Engine/World/MapChunkCallback.h"
 #include "Engine/World/PathFinder.h"
-#include "Engine/World/PhysicsEngine.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/UniqueIdMap.h"
 #include "Engine/World/World.h"

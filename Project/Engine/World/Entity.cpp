@@ -14,8 +14,8 @@
 #include "Engine/Render/EffectEntity.h"
 #include "Engine/Scene/Actor.h"
 #include "Engine/World/InstanceGroupManager.h"
-#include "Engine/World/PhysicsEngine.h"
-#include "Engine/World/PhysicsRigidBody.h"
+#include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Physics/PhysicsRigidBody.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/UniqueIdMap.h"
 

@@ -176,4 +176,26 @@ void World::ShiftFrustum(const Frustum& in, const Vec3& shift, Frustum& out)
     }
 }
 
+int World::FindCollisions(Entity* /*entity*/, CollisionContact* /*contacts*/, int /*maximum*/,
+                          const WorldVec3& /*reference*/, EntityListType /*listType*/, PhysicsSurface /*skipped*/)
+{
+    return 0;
+}
+
+int World::FindCollisions(Entity* /*entity*/, const OBBox& /*box*/, CollisionContact* /*contacts*/, int /*maximum*/,
+                          const WorldVec3& /*reference*/, EntityListType /*listType*/, PhysicsSurface /*skipped*/)
+{
+    return 0;
+}
+
+void World::FindCollisions(Entity* /*entity*/, std::vector<CollisionBox>& /*boxes*/, const WorldVec3& /*reference*/,
+                           EntityListType /*listType*/, PhysicsSurface /*skipped*/)
+{
+}
+
+void World::CreatePointDisturbance(const WorldVec3& /*position*/, float /*radius*/, float /*strength*/,
+                                   SplashType /*splash*/)
+{
+}
+
 } // namespace GAME

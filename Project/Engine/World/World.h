@@ -7,6 +7,7 @@
 
 #include "Engine/Math/ABBox.h"
 #include "Engine/Math/IntVec3.h"
+#include "Engine/Math/PhysicsSurface.h"
 #include "Engine/Math/Vec3.h"
 #include "Engine/World/EntityListType.h"
 #include "Engine/World/RegionId.h"
@@ -18,6 +19,16 @@ class Frustum;
 class Region;
 class WorldCoords;
 class WorldFrustum;
+class WorldVec3;
+struct CollisionBox;
+struct CollisionContact;
+struct OBBox;
+
+// The ripple a point disturbance makes on water; 0 makes none.
+enum SplashType : int32_t
+{
+    SplashTypeNone = 0,
+};
 
 // The single container of everything placed in the game world: the table of
 // regions, each found by index or by id. The world creates its regions and
@@ -89,6 +100,20 @@ public:
     // for the regions'.
     void GetEntitiesInFrustum(std::vector<Entity*>& entities, const WorldFrustum& frustum, bool levelFlag,
                               EntityListType listType, bool neighboursOnly, bool regionFlag) const;
+
+    // Contacts of an entity's collision box, of a box given relative to the
+    // reference, or of a list of collision boxes at once, with everything in
+    // the world but the entity itself; points and normals relative to the
+    // reference. The count written (0 to the maximum). No level adds contacts
+    // yet, so every query finds none.
+    virtual int FindCollisions(Entity* entity, CollisionContact* contacts, int maximum, const WorldVec3& reference,
+                               EntityListType listType, PhysicsSurface skipped);
+    virtual int FindCollisions(Entity* entity, const OBBox& box, CollisionContact* contacts, int maximum,
+                               const WorldVec3& reference, EntityListType listType, PhysicsSurface skipped);
+    virtual void FindCollisions(Entity* entity, std::vector<CollisionBox>& boxes, const WorldVec3& reference,
+                                EntityListType listType, PhysicsSurface skipped);
+    // Disturbs the terrain and water around a point. Neither exists yet.
+    virtual void CreatePointDisturbance(const WorldVec3& position, float radius, float strength, SplashType splash);
 
     // The path of the loaded world file; null when none is loaded (no world
     // file can be loaded yet).

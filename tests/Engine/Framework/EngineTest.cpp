@@ -34,7 +34,7 @@
 #include "Engine/Scene/ResourceLoader.h"
 #include "Engine/Scene/StyleManager.h"
 #include "Engine/World/MapChunkCallback.h"
-#include "Engine/World/PhysicsEngine.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Support/ArzWriter.h"

@@ -22,7 +22,7 @@
 #include "Engine/Render/EffectEntity.h"
 #include "Engine/Scene/Actor.h"
 #include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/World/PhysicsObject.h"
+#include "Engine/Physics/PhysicsObject.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/UniqueIdMap.h"
 #include "Engine/World/World.h"

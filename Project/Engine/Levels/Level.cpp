@@ -1,0 +1,9 @@
+#include "Engine/Levels/Level.h"
+
+namespace GAME {
+
+Level::~Level() = default;
+
+void Level::MoveEntity(Entity* /*entity*/) {}
+
+} // namespace GAME

@@ -1,7 +1,0 @@
-#include "Engine/World/PhysicsObject.h"
-
-namespace GAME {
-
-PhysicsObject::~PhysicsObject() = default;
-
-} // namespace GAME
