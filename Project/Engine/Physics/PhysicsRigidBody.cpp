@@ -40,6 +40,43 @@ struct MergedContact
 
 } // namespace
 
+int PhysicsRigidBody::MergeContacts(const CollisionContact* contacts, int count, CollisionContact* merged)
+{
+    MergedContact groups[kMaxContacts];
+    int groupCount = 0;
+    for (int i = 0; i < std::min(count, kMaxContacts); ++i)
+    {
+        const CollisionContact& contact = contacts[i];
+        if (contact.surface == PhysicsSurface::Water)
+            continue;
+        MergedContact* into = nullptr;
+        for (int m = 0; m < groupCount && into == nullptr; ++m)
+        {
+            // Measured from the group's first contact.
+            if ((groups[m].contact.point - contact.point).LengthSquared() < kMergeDistanceSquared &&
+                groups[m].contact.normal.Dot(contact.normal) > kMergeNormalDot)
+                into = &groups[m];
+        }
+        if (into == nullptr)
+        {
+            groups[groupCount].contact = contact;
+            groups[groupCount].sum = contact.point;
+            groups[groupCount].count = 1;
+            ++groupCount;
+            continue;
+        }
+        into->contact.depth = std::max(into->contact.depth, contact.depth);
+        into->sum += contact.point;
+        ++into->count;
+    }
+    for (int m = 0; m < groupCount; ++m)
+    {
+        merged[m] = groups[m].contact;
+        merged[m].point = groups[m].sum / static_cast<float>(groups[m].count);
+    }
+    return groupCount;
+}
+
 PhysicsRigidBody::PhysicsRigidBody(Entity* entity_) : entity(entity_) {}
 
 PhysicsRigidBody::~PhysicsRigidBody()
@@ -192,8 +229,6 @@ void PhysicsRigidBody::FindCollisions()
         kMaxContacts);
 
     std::vector<CollisionPair> pairs;
-    MergedContact merged[kMaxContacts];
-    int mergedCount = 0;
     Entity* previousOther = nullptr;
     PhysicsSurface previousSurface = PhysicsSurface::None;
     for (int i = 0; i < found; ++i)
@@ -205,36 +240,9 @@ void PhysicsRigidBody::FindCollisions()
             previousOther = contact.other;
             previousSurface = contact.surface;
         }
-        if (contact.surface == PhysicsSurface::Water)
-            continue;
-        MergedContact* into = nullptr;
-        for (int m = 0; m < mergedCount && into == nullptr; ++m)
-        {
-            if ((merged[m].contact.point - contact.point).LengthSquared() < kMergeDistanceSquared &&
-                merged[m].contact.normal.Dot(contact.normal) > kMergeNormalDot)
-                into = &merged[m];
-        }
-        if (into != nullptr)
-        {
-            into->contact.depth = std::max(into->contact.depth, contact.depth);
-            into->sum += contact.point;
-            ++into->count;
-        }
-        else
-        {
-            merged[mergedCount].contact = contact;
-            merged[mergedCount].sum = contact.point;
-            merged[mergedCount].count = 1;
-            ++mergedCount;
-        }
     }
-
     CollisionContact averaged[kMaxContacts];
-    for (int m = 0; m < mergedCount; ++m)
-    {
-        averaged[m] = merged[m].contact;
-        averaged[m].point = merged[m].sum / static_cast<float>(merged[m].count);
-    }
+    const int mergedCount = MergeContacts(contacts, found, averaged);
     if (physics != nullptr)
         physics->RenderContacts(averaged, mergedCount);
 

@@ -8,6 +8,7 @@
 namespace GAME {
 
 class Entity;
+struct CollisionContact;
 struct CollisionPair;
 
 // The single-body physics object of an entity: a box-shaped body of the
@@ -47,6 +48,12 @@ public:
     void SetGravityMode(bool enabled) override;
     void FindCollisions() override;
     void DebugRender() const override;
+
+    // Up to kMaxContacts contacts made into fewer: water contacts are left
+    // out, and a contact within the merge distance of a group's first contact
+    // and facing its way joins it (the deepest depth, the average position).
+    // Returns the number written to `merged`.
+    static int MergeContacts(const CollisionContact* contacts, int count, CollisionContact* merged);
 
     Entity* GetEntity() const { return entity; }
     // Null until Init has created it (and when there is no simulation world).

@@ -367,7 +367,7 @@ bool Entity::UseExistingObjectForRestore() const
 void Entity::CreatePhysicsObject()
 {
     if (physicsObject == nullptr)
-        physicsObject = new PhysicsRigidBody(this);
+        SetPhysicsObject(new PhysicsRigidBody(this));
 }
 
 bool Entity::GetIsReadyToRender() const
@@ -643,6 +643,14 @@ void Entity::SetPhysicsType(PhysicsType type)
     physicsType = type;
     if (physics != nullptr)
         physics->AddEntityToSimulation(this);
+}
+
+void Entity::SetPhysicsObject(PhysicsObject* object)
+{
+    if (physicsObject == nullptr)
+        physicsObject = object;
+    else if (object != physicsObject)
+        delete object;
 }
 
 void Entity::DestroyPhysicsObject()

@@ -148,6 +148,9 @@ public:
 protected:
     // The entity's own per-frame work.
     virtual void UpdateSelf(int elapsedMs);
+    // For CreatePhysicsObject overrides: takes over the object when the entity
+    // has none yet, else deletes it.
+    void SetPhysicsObject(PhysicsObject* object);
 
 public:
     // The per-frame update: the first one runs InitialUpdate; then UpdateSelf,

@@ -288,7 +288,8 @@ TEST_F(WorldPhysicsTest, PhysicsTypeTakesPlacedEntitiesInAndOutOfTheSimulation)
     // An entity that left the world loses its body at the next step.
     engine->GetWorld()->Unload();
     region = nullptr;
-    physics->Update(WorldVec3());
+    physics->Update(WorldVec3()); // joins the stepped list; no game time has passed
+    physics->RunSimulation(0.02f, 8);
     EXPECT_FALSE(body->IsSimulationEnabled());
     EXPECT_TRUE(Simulated().empty());
 }
