@@ -105,7 +105,9 @@ protected:
         T* entity = DynamicCast<T>(ObjectManager::Get()->CreateObjectFromClassName(className));
         EXPECT_NE(nullptr, entity);
         if (entity != nullptr)
+        {
             EXPECT_TRUE(world.AddEntity(entity, WorldCoords(region, placement), true));
+        }
         return entity;
     }
 
