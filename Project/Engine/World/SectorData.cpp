@@ -25,4 +25,14 @@ SectorData::SectorData() : name("New Sector Style"), id(UniqueId::CreateNew())
     omegaColor = RandomOverlayColor();
 }
 
+FogSectorData::FogSectorData()
+{
+    for (int index = 0; index < kFloatCount; ++index)
+        floats[index] = index < 16 ? 1.0f : 0.0f;
+    ints[0] = 10;
+    ints[1] = 50;
+    ints[2] = 10;
+    ints[3] = 0;
+}
+
 } // namespace GAME

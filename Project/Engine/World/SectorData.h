@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Engine/Core/UniqueId.h"
@@ -32,6 +33,59 @@ private:
     UniqueId id;
     Color alphaColor;
     Color omegaColor;
+};
+
+// The six kinds of sector settings, in the order of the manager's lists, the
+// sector-data file and a level's sector layers.
+enum SectorDataKind : int
+{
+    kSectorDataFog = 0,
+    kSectorDataName = 1,
+    kSectorDataAmbient = 2,
+    kSectorDataBoss = 3,
+    kSectorDataDayNightCycle = 4,
+    kSectorDataBloom = 5,
+    kSectorDataKindCount = 6
+};
+
+// Settings the fog renderer reads; only stored here.
+class FogSectorData : public SectorData
+{
+public:
+    static constexpr int kFloatCount = 18;
+    static constexpr int kIntCount = 4;
+    FogSectorData();
+    float floats[kFloatCount];
+    uint32_t ints[kIntCount];
+};
+
+// The area name shown to the player.
+class NameSectorData : public SectorData
+{
+public:
+    std::string tag = "tagNothing";
+    bool firstFlag = false;
+    bool secondFlag = true;
+};
+
+// The ambient sound settings of a sector.
+class AmbientSectorData : public SectorData
+{
+public:
+    std::string sounds[3];
+};
+
+// A sector with boss music: the base record alone.
+class BossSectorData : public SectorData
+{
+};
+
+class BloomSectorData : public SectorData
+{
+public:
+    static constexpr int kReservedBytes = 20;
+    float values[3] = {0.25f, 1.0f, 0.5f};
+    uint8_t reserved[kReservedBytes] = {};
 };
 
 } // namespace GAME
