@@ -1,0 +1,277 @@
+// Writes the seed inputs of every fuzz target, and the reproducers of faults
+// once found, with the engine's and the tests' own writers:
+//   MakeSeeds <folder>  ->  <folder>/seeds/<Target>/..., <folder>/repro/<Target>/...
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/BinaryWriter.h"
+#include "Engine/Files/Archive.h"
+#include "Engine/Files/IOStreamWrite.h"
+#include "Engine/Files/Serializer.h"
+#include "Engine/Framework/Options.h"
+#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Records/StringTable.h"
+#include "PropertyState.h"
+#include "Support/ArzWriter.h"
+
+using namespace GAME;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path gRoot;
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes FromText(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Put(const char* kind, const char* target, const std::string& name, const Bytes& bytes)
+{
+    const fs::path folder = gRoot / kind / target;
+    fs::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                        static_cast<std::streamsize>(bytes.size()));
+}
+
+void Seed(const char* target, const std::string& name, const Bytes& bytes)
+{
+    Put("seeds", target, name, bytes);
+}
+
+void Repro(const char* target, const std::string& name, const Bytes& bytes)
+{
+    Put("repro", target, name, bytes);
+}
+
+Bytes Prefixed(std::initializer_list<uint8_t> front, const Bytes& rest)
+{
+    Bytes bytes(front);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+void Word(Bytes& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void Archives()
+{
+    const fs::path path = gRoot / "work.arc";
+    fs::remove(path);
+    Archive archive;
+    if (!archive.Open(path.string().c_str(), Archive::FileMode::ReadWrite))
+        return;
+    const std::string text(3000, 'a');
+    const std::string mixed = "levels/one.lvl holds a few bytes of level data 0123456789";
+    archive.AddFileFromMemory("levels/one.lvl", reinterpret_cast<const unsigned char*>(mixed.data()),
+                              static_cast<unsigned>(mixed.size()), 0);
+    archive.AddFileFromMemory("Textures/Big.tex", reinterpret_cast<const unsigned char*>(text.data()),
+                              static_cast<unsigned>(text.size()), 6);
+    archive.AddFileFromMemory("empty.txt", nullptr, 0, 6);
+    archive.Close();
+    const Bytes bytes = ReadWhole(path);
+    fs::remove(path);
+    Seed("ArchiveFuzz", "three-files", bytes);
+    Seed("FileSystemFuzz", "three-files", bytes);
+}
+
+void Databases()
+{
+    for (const bool compressed : {false, true}) {
+        ArzWriter::Options options;
+        options.compressed = compressed;
+        options.footer = compressed;
+        ArzWriter writer(options);
+        writer.AddRecord("records\\creatures\\boar.dbr",
+                         ArzRecord(writer).Ints("level", {3, 4}).Reals("scale", {1.5f}).Strings("name", {"boar"}));
+        writer.AddRecord("records\\items\\sword.dbr", ArzRecord(writer).Bools("magic", {1}).Strings("Class", {"Item"}));
+        Seed("DatabaseFuzz", compressed ? "compressed" : "plain", writer.Build());
+    }
+
+    StringTable table;
+    for (const char* text : {"", "records/a.dbr", "Class", "a much longer text of the table"})
+        table.AddString(text);
+    BinaryWriter writer(64u);
+    table.Write(writer);
+    Seed("StringTableFuzz", "four-texts", writer.GetBytes());
+
+    Seed("TextRecordFuzz", "monster", FromText("Class,Monster,\nlevel,5,\nscale,1.5;2;-3e2,\nname,\"Boar\",\n"
+                                                "// comment\nflags,1;0;1,\n"));
+
+    // Name ids as the target's table numbers them: level 0, name 1, scale 2, flags 3, Class 4.
+    ArzWriter ids;
+    for (const char* name : {"level", "name", "scale", "flags", "Class", "empty"})
+        ids.AddString(name);
+    Seed("TypedTableFuzz", "record",
+         ArzRecord(ids).Ints("level", {7, 8}).Strings("name", {"level"}).Reals("scale", {0.25f}).Bools("flags", {1, 0})
+             .GetBytes());
+}
+
+void Streams()
+{
+    Fuzz::State state;
+    state.level = -5;
+    state.gold = 70;
+    state.speed = 1.5f;
+    state.alive = false;
+    state.name = "hero";
+    state.title = u"Ti\u00e9";
+    state.ids = {1, 2, 3};
+    state.id = UniqueId(1, 2, 3, 4);
+    IOStreamWrite stream(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    state.Stream(stream);
+    Seed("PropertyStreamFuzz", "state", Bytes(stream.GetFileBuffer(), stream.GetFileBuffer() + stream.GetFileLength()));
+
+    BinaryWriter data(64u);
+    data.WriteUInt32(3);
+    data.WriteString("abc");
+    data.WriteFloat(2.5f);
+    Seed("BinaryReaderFuzz", "mixed", Prefixed({6, 2, 9, 4, 14 + 16 * 3, 0, 12}, data.GetBytes()));
+
+    for (const bool fast : {false, true}) {
+        std::string name = "boar";
+        int level = 4;
+        unsigned gold = 9;
+        float speed = 0.5f;
+        bool hostile = true;
+        Serializer serializer;
+        serializer.Register("name", name);
+        serializer.Register("level", level);
+        serializer.Register("gold", gold);
+        serializer.Register("speed", speed);
+        serializer.Register("hostile", hostile);
+        const LoadTable empty;
+        BinaryWriter writer(64u);
+        serializer.Serialize(empty, &writer, fast);
+        Seed("SerializerFuzz", fast ? "fast" : "verbose", Prefixed({static_cast<uint8_t>(fast)}, writer.GetBytes()));
+    }
+
+    NetPacket packet(static_cast<PACKET_TYPE>(18));
+    NetPacketOutBuffer out(&packet);
+    const unsigned count = 2;
+    const int value = -7;
+    const bool flag = true;
+    out.Add(&count);
+    out.Add(&value);
+    out.Add(&flag);
+    out.Add(std::u16string(u"chat"));
+    const unsigned size = out.Done();
+    const char* bytes = packet.GetOutBuffer();
+    Seed("PacketFuzz", "chat", Prefixed({4, 0, 1, 3, 6}, Bytes(bytes, bytes + size)));
+}
+
+void Texts()
+{
+    Seed("TextParserFuzz", "settings",
+         FromText(std::string(1, '\x02') + "key = \"quoted value\" // note\n#ifdef DEV\nx = 1\n#else\ny = {a b}\n#endif\n"
+                                            "/* block */ z = 1.5e+06\n"));
+    Options options;
+    options.SetFloat(Options::gamma, 1.25f);
+    options.SetString(Options::datapath, "/srv/game data/");
+    options.SetInt2(Options::resolution, {1024, 768});
+    options.SetBool(Options::developer, true);
+    const fs::path path = gRoot / "options.txt";
+    options.Save(path.string());
+    Seed("ConfigFileFuzz", "options", ReadWhole(path));
+    fs::remove(path);
+    // Reals "%g" writes with an exponent once split at their '+'.
+    Repro("ConfigFileFuzz", "exponent", FromText("gamma = 1.11111e+06\nmapZoom = -1e+07\n"));
+
+    Seed("LocalizationTableFuzz", "narrow", FromText("tagA=Hello {x}\ntagB=%d0 items of %s2\n#ifdef DEVELOPER\ntagC=x\n#endif\n"));
+    Bytes wide = {0xFF, 0xFE};
+    for (char16_t c : std::u16string(u"tagW=Zo\u00eb %f1\r\ntagV=%t3\r\n")) {
+        wide.push_back(static_cast<uint8_t>(c & 0xFF));
+        wide.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    Seed("LocalizationTableFuzz", "wide", wide);
+
+    Bytes format = {0x0C};  // four arguments starting with a real
+    Word(format, 12);
+    Word(format, 0x40200000u);
+    for (char c : std::string("Other %d0"))
+        format.push_back(static_cast<uint8_t>(c));
+    format.push_back(0);
+    for (char c : std::string("%d0 %s2 %+.2f1 %t3 %0a2 %S2 [%d9]"))
+        format.push_back(static_cast<uint8_t>(c));
+    Seed("LocalizeFormatFuzz", "every-kind", format);
+
+    Seed("ExpressionFuzz", "formula", FromText("2 * level + f(x) - 1 / (level + 0.5)"));
+    Seed("ExpressionFuzz", "function", FromText("-f(level) * (x - 3) ^ 2"));
+
+    Seed("InventoryTextFuzz", "pairs", FromText(":7:0:12:1:-3:2"));
+    // Signed numbers and unknown records, encoded first: each item alone.
+    Bytes items = {3, 0};
+    Word(items, static_cast<uint32_t>(-2));
+    items.push_back(4);
+    Word(items, 5);
+    items.push_back(1);
+    Word(items, 0x80000000u);
+    Repro("InventoryTextFuzz", "signed-and-unknown", items);
+}
+
+void AtomicFolders()
+{
+    // Entries: kind (0 target, 1 Tmp, 2 Alt, 3 other), number text, content.
+    auto entry = [](Bytes& bytes, uint8_t kind, const std::string& number, const std::string& content) {
+        bytes.push_back(kind);
+        bytes.insert(bytes.end(), number.begin(), number.end());
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), content.begin(), content.end());
+        bytes.push_back(0);
+    };
+    Bytes cut = {2};
+    entry(cut, 1, "0000", "new");
+    entry(cut, 2, "0000", "old");
+    Seed("AtomicRecoveryFuzz", "cut-between-renames", cut);
+    Bytes leftovers = {3};
+    entry(leftovers, 0, "", "current");
+    entry(leftovers, 1, "0009", "tmp");
+    entry(leftovers, 2, "000a", "alt");
+    Seed("AtomicRecoveryFuzz", "leftovers", leftovers);
+    // Strays at the last four-digit number, in either case.
+    for (const char* stray : {"ffff", "FFFF", "10000"}) {
+        for (uint8_t tag : {1, 2}) {
+            Bytes bytes = {3};
+            entry(bytes, 1, "0100", "new");
+            entry(bytes, 2, "0100", "old");
+            entry(bytes, tag, stray, "stray");
+            Repro("AtomicRecoveryFuzz", std::string(tag == 1 ? "tmp-" : "alt-") + stray, bytes);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: MakeSeeds <folder>\n");
+        return 2;
+    }
+    gRoot = argv[1];
+    fs::remove_all(gRoot / "seeds");
+    fs::remove_all(gRoot / "repro");
+    fs::create_directories(gRoot);
+    Archives();
+    Databases();
+    Streams();
+    Texts();
+    AtomicFolders();
+    return 0;
+}

@@ -1,0 +1,84 @@
+// Packet buffers and object references: the first bytes choose a sequence of
+// reads, the rest is a received packet (header and payload). Reads never
+// leave the packet; once a read fails, the buffer stays invalid.
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Core/SmartObjectId.h"
+#include "Engine/Math/Vec3.h"
+#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/NetPacketInBuffer.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldCoords.h"
+#include "FuzzSupport.h"
+#include "Support/ArzWriter.h"
+
+using namespace GAME;
+
+namespace {
+
+class DatabaseHooks : public ObjectManagerHooks
+{
+public:
+    DatabaseArchive* GetDatabaseArchive() override { return &archive; }
+    DatabaseArchive archive;
+};
+
+void SetUpOnce()
+{
+    static bool done = [] {
+        static World world;
+        for (int i = 0; i < 4; ++i)
+            world.AddRegion("region" + std::to_string(i), IntVec3(i * 1000, 0, 0),
+                            ABBox(Vec3(), Vec3(500.0f, 500.0f, 500.0f)), RegionId());
+        World::SetCurrent(&world);
+        static DatabaseHooks hooks;
+        ArzWriter writer;
+        writer.AddRecord("records\\plain.dbr", ArzRecord(writer).Strings("Class", {"Object"}));
+        writer.AddRecord("records\\unknown.dbr", ArzRecord(writer).Strings("Class", {"NoSuchClass"}));
+        const std::vector<uint8_t> bytes = writer.Build();
+        if (!hooks.archive.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false))
+            std::abort();
+        Singleton<ObjectManager>::Get()->SetHooks(&hooks);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    SetUpOnce();
+    Fuzz::Input input(data, size);
+    const size_t opCount = input.Byte() % 24;
+    std::vector<uint8_t> ops;
+    for (size_t i = 0; i < opCount; ++i)
+        ops.push_back(input.Byte());
+
+    NetPacketHeader header;
+    NetPacketInBuffer in(&header, input.Rest(), static_cast<int>(input.RestSize()));
+    bool wasValid = in.IsValid();
+    for (uint8_t op : ops) {
+        switch (op % 14) {
+        case 0: { unsigned v; in.Remove(&v); break; }
+        case 1: { int v; in.Remove(&v); break; }
+        case 2: { float v; in.Remove(&v); break; }
+        case 3: { bool v; in.Remove(&v); break; }
+        case 4: { char v; in.Remove(&v); break; }
+        case 5: { Vec3 v; in.Remove(&v); break; }
+        case 6: { std::u16string v; in.Remove(v); break; }
+        case 7: { std::string v; in.Remove(v); break; }
+        case 8: { WorldVec3 v; in.Remove(&v); break; }
+        case 9: { WorldCoords v; in.Remove(&v); break; }
+        case 10: { std::vector<uint8_t> v; in.Remove(&v); break; }
+        case 11: { SmartObjectId v(nullptr); in.Remove(&v); break; }
+        case 12: { SmartObjectIdList v(nullptr); in.Remove(v); break; }
+        case 13: { NetPacketInBuffer section = in.TakeSection(op / 14u); unsigned v; section.Remove(&v); break; }
+        }
+        if (!wasValid)
+            FUZZ_CHECK(!in.IsValid());
+        wasValid = in.IsValid();
+    }
+    Singleton<ObjectManager>::Get()->DestroyPendingObjects(0xffffffffu);
+    return 0;
+}

@@ -1,0 +1,33 @@
+// The string table: read the bytes; whatever is read writes out and reads back
+// the same texts.
+#include "Engine/Core/BinaryReader.h"
+#include "Engine/Core/BinaryWriter.h"
+#include "Engine/Records/StringTable.h"
+#include "FuzzSupport.h"
+
+using namespace GAME;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    BinaryReader reader(data, static_cast<uint32_t>(size));
+    StringTable table;
+    if (!table.Read(reader)) {
+        FUZZ_CHECK(table.GetCount() == 0);
+        return 0;
+    }
+    std::vector<std::string_view> views;
+    BinaryReader again(data, static_cast<uint32_t>(size));
+    StringTable::ReadTexts(again, views);
+
+    BinaryWriter writer(64u);
+    table.Write(writer);
+    BinaryReader written(writer.GetBuffer(), writer.GetSize());
+    StringTable copy;
+    FUZZ_CHECK(copy.Read(written));
+    FUZZ_CHECK(copy.GetCount() == table.GetCount());
+    for (unsigned id = 0; id < table.GetCount(); ++id) {
+        FUZZ_CHECK(std::strcmp(copy.GetString(static_cast<int>(id)), table.GetString(static_cast<int>(id))) == 0);
+        table.GetIndex(std::string(table.GetString(static_cast<int>(id))));
+    }
+    return 0;
+}
