@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ops.push_back(input.Byte());
     BinaryReader reader(input.Rest(), static_cast<uint32_t>(input.RestSize()));
     std::vector<BinaryReader> subReaders;
+    subReaders.reserve(ops.size());  // `r` below must stay put
     bool failed = false;
     for (uint8_t op : ops) {
         BinaryReader& r = subReaders.empty() ? reader : subReaders.back();

@@ -16,8 +16,7 @@ State ReadState(const uint8_t* data, size_t size)
 {
     State state;
     IOStreamRead stream(reinterpret_cast<const char*>(data), IOStream::IOStreamTypeMemory, static_cast<int>(size));
-    if (stream.IsValid())
-        state.Stream(stream);
+    state.Stream(stream);
     stream.Shutdown();
     return state;
 }
