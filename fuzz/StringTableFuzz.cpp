@@ -1,5 +1,5 @@
-// The string table: read the bytes; whatever is read writes out and reads back
-// the same texts.
+// The string table: read the bytes (whole or damaged); whatever was kept
+// writes out and reads back as the same texts.
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Records/StringTable.h"
@@ -11,13 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     BinaryReader reader(data, static_cast<uint32_t>(size));
     StringTable table;
-    if (!table.Read(reader)) {
-        FUZZ_CHECK(table.GetCount() == 0);
-        return 0;
-    }
-    std::vector<std::string_view> views;
+    table.Read(reader);
+    // The same bytes added over a table that holds texts already.
+    StringTable merged;
+    merged.AddString("kept");
     BinaryReader again(data, static_cast<uint32_t>(size));
-    StringTable::ReadTexts(again, views);
+    std::vector<uint32_t> ids;
+    merged.AddTexts(again, ids);
+    for (uint32_t id : ids)
+        FUZZ_CHECK(merged.GetString(static_cast<int>(id)) != nullptr);
 
     BinaryWriter writer(64u);
     table.Write(writer);
