@@ -43,6 +43,10 @@ public:
     void SetName(const std::string& newName) { name = newName; }
 
     World* GetWorld() const { return world; }
+
+    // The record of the zone the region belongs to (a teleport-map zone).
+    const std::string& GetZoneRecord() const { return zoneRecord; }
+    void SetZoneRecord(const std::string& record) { zoneRecord = record; }
     // The region's position in its world's list (the world renumbers it).
     int GetIndex() const { return index; }
     void SetIndex(int newIndex) { index = newIndex; }
@@ -83,6 +87,7 @@ private:
     int index;
     IntVec3 offsetFromWorld;
     std::string name;
+    std::string zoneRecord;
     ABBox boundingBox;
     uint32_t levelDataPosition;
     uint32_t levelDataSize;
