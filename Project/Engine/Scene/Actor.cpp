@@ -3,6 +3,9 @@
 #include "Engine/World/ActorConfigCommand.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Net/NetworkShim.h"
+#include "Engine/Physics/PhysicsRagDoll.h"
+#include "Engine/Scene/GraphicsMeshInstance.h"
+#include "Engine/Scene/SkeletalPose.h"
 
 namespace GAME {
 
@@ -32,6 +35,34 @@ bool Actor::LocalEnqueue(ActorConfigCommand* command)
     command->Execute();
     delete command;
     return true;
+}
+
+void Actor::CreatePhysicsObject()
+{
+    if (GetPhysicsType() != PhysicsTypeRagDoll)
+    {
+        Entity::CreatePhysicsObject();
+        return;
+    }
+    if (GetPhysicsObject() == nullptr)
+        SetPhysicsObject(new PhysicsRagDoll(this));
+}
+
+void Actor::GetPose(SkeletalPose& pose)
+{
+    if (meshInstance != nullptr)
+        pose = meshInstance->GetPose();
+    else
+        pose.Clear();
+}
+
+void Actor::StopAnimations() {}
+
+void Actor::SetMesh(const GraphicsMesh* mesh)
+{
+    if (meshInstance == nullptr)
+        meshInstance = std::make_unique<GraphicsMeshInstance>();
+    meshInstance->SetMesh(mesh);
 }
 
 } // namespace GAME

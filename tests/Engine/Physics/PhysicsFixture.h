@@ -48,7 +48,36 @@ public:
         }
         return count;
     }
-    using World::FindCollisions;
+    // The box form answers the scripted box contacts.
+    int FindCollisions(Entity* /*entity*/, const OBBox& /*box*/, CollisionContact* contacts, int maximum,
+                       const WorldVec3& /*reference*/, EntityListType listType, PhysicsSurface /*skipped*/) override
+    {
+        ++boxQueries;
+        lastBoxMaximum = maximum;
+        lastListType = listType;
+        int count = 0;
+        for (const CollisionContact& contact : boxContacts)
+        {
+            if (count == maximum)
+                break;
+            contacts[count++] = contact;
+        }
+        return count;
+    }
+
+    // Box i of the list is offered perBox[i] through the box's own rule.
+    void FindCollisions(Entity* /*entity*/, std::vector<CollisionBox>& boxes, const WorldVec3& /*reference*/,
+                        EntityListType listType, PhysicsSurface /*skipped*/) override
+    {
+        ++boxListQueries;
+        lastListType = listType;
+        lastBoxCount = static_cast<int>(boxes.size());
+        for (std::size_t i = 0; i < boxes.size() && i < perBox.size(); ++i)
+        {
+            for (const CollisionContact& contact : perBox[i])
+                boxes[i].AddContact(contact);
+        }
+    }
 
     void CreatePointDisturbance(const WorldVec3& position, float radius, float strength, SplashType splash) override
     {
@@ -56,6 +85,12 @@ public:
     }
 
     std::map<Entity*, std::vector<CollisionContact>> contactsOf;
+    std::vector<CollisionContact> boxContacts;
+    std::vector<std::vector<CollisionContact>> perBox;
+    int boxQueries = 0;
+    int boxListQueries = 0;
+    int lastBoxMaximum = 0;
+    int lastBoxCount = 0;
     std::vector<Disturbance> disturbances;
     EntityListType lastListType = EntityListAll;
     PhysicsSurface lastSkipped = PhysicsSurface::Grass;

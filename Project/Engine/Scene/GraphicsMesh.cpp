@@ -1,0 +1,30 @@
+#include "Engine/Scene/GraphicsMesh.h"
+
+#include "Engine/Physics/PhysicsMesh.h"
+#include "Engine/Scene/SkeletalPose.h"
+
+namespace GAME {
+
+GraphicsMesh::GraphicsMesh(const std::string& fileName_) : fileName(fileName_) {}
+
+GraphicsMesh::~GraphicsMesh() = default;
+
+bool GraphicsMesh::LoadPhysicsMesh(const void* data, std::size_t size)
+{
+    auto mesh = std::make_unique<PhysicsMesh>();
+    if (!mesh->Initialize(data, size))
+    {
+        physicsMesh.reset();
+        return false;
+    }
+    physicsMesh = std::move(mesh);
+    return true;
+}
+
+Coords GraphicsMesh::GetAbsCoords(const SkeletalPose& pose, const Name& bone) const
+{
+    const Coords* coords = pose.GetBoneCoords(bone);
+    return coords != nullptr ? *coords : Coords();
+}
+
+} // namespace GAME

@@ -1,0 +1,549 @@
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Core/Name.h"
+#include "Engine/Math/Rand15.h"
+#include "Engine/Physics/CollisionPair.h"
+#include "Engine/Physics/PhysicsRagDoll.h"
+#include "Engine/Physics/RagDollDescription.h"
+#include "Engine/Scene/Actor.h"
+#include "Engine/Scene/GraphicsMesh.h"
+#include "Engine/Scene/GraphicsMeshInstance.h"
+#include "Engine/Scene/SkeletalPose.h"
+#include "PhysicsFixture.h"
+#include "Support/GeometryChecks.h"
+
+namespace GAME {
+
+namespace {
+
+const Name kHip = Name::Create("hip");
+const Name kKnee = Name::Create("knee");
+const Name kFoot = Name::Create("foot");
+const Name kToe = Name::Create("toe");
+const Vec3 kUp(0.0f, 1.0f, 0.0f);
+
+// The game's character rag doll overrides these two; the test counts them.
+class CountingRagDoll : public PhysicsRagDoll
+{
+public:
+    using PhysicsRagDoll::PhysicsRagDoll;
+    void SetInitialState() override { ++initialStates; }
+    void OnFirstCollision() override { ++firstCollisions; }
+
+    int initialStates = 0;
+    int firstCollisions = 0;
+};
+
+// An actor shown with an in-memory mesh, recording what the rag doll does to it.
+class Puppet : public Actor
+{
+    GAME_DECLARE_CLASS(Puppet)
+
+public:
+    void CreatePhysicsObject() override
+    {
+        if (GetPhysicsObject() == nullptr)
+            SetPhysicsObject(new CountingRagDoll(this));
+    }
+    void StopAnimations() override { ++stops; }
+    void CollisionCallback(const CollisionData& data) override { collisions.push_back(data); }
+
+    CountingRagDoll* RagDoll() const { return dynamic_cast<CountingRagDoll*>(GetPhysicsObject()); }
+    const SkeletalPose& Pose() const { return GetMeshInstance()->GetPose(); }
+
+    int stops = 0;
+    std::vector<CollisionData> collisions;
+};
+
+GAME_REGISTER_CLASS(Puppet, Actor)
+
+// A leg lying along x at height 1: hip (0, 1, 0), knee (1, 1, 0), foot (2, 1, 0).
+SkeletalPose LegPose()
+{
+    SkeletalPose pose;
+    pose.SetBoneCoords(kHip, Coords::FromOrigin(Vec3(0.0f, 1.0f, 0.0f)));
+    pose.SetBoneCoords(kKnee, Coords::FromOrigin(Vec3(1.0f, 1.0f, 0.0f)));
+    pose.SetBoneCoords(kFoot, Coords::FromOrigin(Vec3(2.0f, 1.0f, 0.0f)));
+    return pose;
+}
+
+RigidBodyDescription Bone(const GraphicsMesh& mesh, const Name& parent, const Name& child, bool fallSound)
+{
+    RigidBodyDescription description;
+    description.parentName = parent;
+    description.childName = child;
+    Coords placement;
+    description.Init(Coords(), mesh, LegPose(), placement);
+    description.playFallSound = fallSound;
+    return description;
+}
+
+JointDescription Joint(JointType type, uint32_t first = 0, uint32_t second = 1)
+{
+    JointDescription joint;
+    joint.rigidBody0 = first;
+    joint.rigidBody1 = second;
+    joint.jointType = type;
+    joint.jointConnection = 1; // at the first body's child bone: the knee
+    joint.jointAxis0 = JointAxisZ;
+    return joint;
+}
+
+CollisionContact Contact(const Vec3& point, float depth, PhysicsSurface surface = PhysicsSurface::Stone,
+                         Entity* other = nullptr)
+{
+    CollisionContact contact;
+    contact.point = point;
+    contact.normal = kUp;
+    contact.depth = depth;
+    contact.surface = surface;
+    contact.other = other;
+    return contact;
+}
+
+} // namespace
+
+class RagDollTest : public PhysicsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(PhysicsFixture::SetUp());
+        mesh = std::make_unique<GraphicsMesh>("creatures/leg.msh");
+        mesh->SetBoundingBox(ABBox(Vec3(1.0f, 1.0f, 0.0f), Vec3(1.0f, 0.5f, 0.5f)));
+        mesh->GetMIFData().rigidBodies = {Bone(*mesh, kHip, kKnee, true), Bone(*mesh, kKnee, kFoot, false)};
+        mesh->GetMIFData().rigidBodies[1].fusedBones.push_back(
+            FusedBone{kToe, Coords::FromOrigin(Vec3(0.5f, 0.0f, 0.2f)), "toe"});
+    }
+
+    void TearDown() override
+    {
+        PhysicsFixture::TearDown();
+        mesh.reset();
+    }
+
+    // A puppet placed at `placement`, scaled, posed as a leg, made a rag doll.
+    Puppet* Fall(const Coords& placement = Coords(), const Vec3& scale = Vec3(1.0f, 1.0f, 1.0f), bool gravity = true)
+    {
+        Puppet* puppet = Create<Puppet>("Puppet", placement);
+        puppet->SetMesh(mesh.get());
+        puppet->GetMeshInstance()->SetScale(scale);
+        puppet->GetMeshInstance()->SetObjectToRegionCoords(placement);
+        puppet->GetMeshInstance()->SetPoseFromObjectSpace(LegPose());
+        puppet->SetGravityEnabled(gravity);
+        puppet->SetPhysicsType(PhysicsTypeRagDoll);
+        EXPECT_NE(nullptr, puppet->RagDoll());
+        Advance(0);
+        return puppet;
+    }
+
+    void Step(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            physics->RunSimulation(0.02f, 8);
+    }
+
+    // The rag doll runs in region coordinates; contacts come relative to the reference.
+    Vec3 Relative(const Vec3& regionPoint) const { return regionPoint - reference.GetRegionPosition(); }
+
+    std::unique_ptr<GraphicsMesh> mesh;
+};
+
+TEST(RagDollDescriptionTest, ReadsTheTextKeys)
+{
+    DescriptionBlock block;
+    block.name = "RigidBodyDescription";
+    block.values = {{"parentName", "Bip01 L Thigh"},     {"parentOrigin", "(1, 2, 3)"},
+                    {"parentXAxis", "(0, 1, 0)"},        {"childName", "Bip01 L Calf"},
+                    {"childOrigin", "( -1.5 , 0 , 0 )"}, {"extents", "(0.5, 0.15, 0.15)"},
+                    {"collides", "true"},                {"density", "37.5"},
+                    {"playFallSound", "True"}};
+    DescriptionBlock fused;
+    fused.name = "FusedBone";
+    fused.values = {{"name", "Bip01 L Foot"}, {"origin", "(0, 0, 4)"}};
+    block.blocks = {fused};
+
+    RigidBodyDescription body;
+    EXPECT_TRUE(ReadRigidBodyDescription(block, body));
+    EXPECT_EQ(Name::Create("Bip01 L Thigh"), body.parentName);
+    EXPECT_EQ("Bip01 L Thigh", body.parentNameText);
+    EXPECT_EQ(Vec3(1, 2, 3), body.parent.origin);
+    EXPECT_EQ(Vec3(0, 1, 0), body.parent.xAxis);
+    EXPECT_EQ(Vec3(0, 1, 0), body.parent.yAxis) << "absent axes keep their default";
+    EXPECT_EQ(Vec3(-1.5f, 0, 0), body.child.origin);
+    EXPECT_EQ(Vec3(0.5f, 0.15f, 0.15f), body.extents);
+    EXPECT_TRUE(body.collides);
+    EXPECT_EQ(37.5f, body.density);
+    EXPECT_FALSE(body.playFallSound) << "only \"true\" is true";
+    ASSERT_EQ(1u, body.fusedBones.size());
+    EXPECT_EQ(Name::Create("Bip01 L Foot"), body.fusedBones[0].name);
+    EXPECT_EQ(Vec3(0, 0, 4), body.fusedBones[0].placement.origin);
+
+    RigidBodyDescription defaults;
+    EXPECT_TRUE(ReadRigidBodyDescription(DescriptionBlock{}, defaults));
+    EXPECT_FALSE(defaults.collides);
+    EXPECT_EQ(100.0f, defaults.density);
+
+    DescriptionBlock jointBlock;
+    jointBlock.values = {{"rigidBody0", "2"},      {"rigidBody1", "3"},     {"jointType", "hinge"},
+                         {"jointConnection", "1"}, {"jointAxis0", "z"},     {"loStop0", "-0.5"},
+                         {"hiStop0", "0.75"},      {"jointAxis1", "y"},     {"breakable", "true"}};
+    JointDescription joint;
+    EXPECT_TRUE(ReadJointDescription(jointBlock, joint));
+    EXPECT_EQ(2u, joint.rigidBody0);
+    EXPECT_EQ(3u, joint.rigidBody1);
+    EXPECT_EQ(JointTypeHinge, joint.jointType);
+    EXPECT_EQ(1u, joint.jointConnection);
+    EXPECT_EQ(JointAxisZ, joint.jointAxis0);
+    EXPECT_EQ(-0.5f, joint.loStop0);
+    EXPECT_EQ(0.75f, joint.hiStop0);
+    EXPECT_EQ(JointAxisY, joint.jointAxis1);
+    EXPECT_TRUE(joint.breakable);
+    EXPECT_EQ(50, joint.breakChance) << "the default";
+
+    // A value that is no number fails the read; the others are still read.
+    DescriptionBlock broken;
+    broken.values = {{"rigidBody0", "two"}, {"rigidBody1", "4"}, {"breakChance", "7x"}};
+    JointDescription partial;
+    EXPECT_FALSE(ReadJointDescription(broken, partial));
+    EXPECT_EQ(0u, partial.rigidBody0);
+    EXPECT_EQ(4u, partial.rigidBody1);
+    EXPECT_EQ(50, partial.breakChance);
+    DescriptionBlock badVector;
+    badVector.values = {{"extents", "(1, 2)"}};
+    RigidBodyDescription unread;
+    EXPECT_FALSE(ReadRigidBodyDescription(badVector, unread));
+    EXPECT_EQ(Vec3(), unread.extents);
+}
+
+TEST(RagDollDescriptionTest, JointTextsBothWays)
+{
+    struct TypeCase
+    {
+        const char* text;
+        JointType type;
+        const char* back;
+    };
+    for (const TypeCase& c : {TypeCase{"ball", JointTypeBall, "ball"}, TypeCase{"hinge", JointTypeHinge, "hinge"},
+                              TypeCase{"fixed", JointTypeFixed, "fixed"},
+                              TypeCase{"universal", JointTypeUniversal, "universal"},
+                              TypeCase{"Ball", JointTypeNone, "none"}, TypeCase{"", JointTypeNone, "none"}})
+    {
+        EXPECT_EQ(c.type, PhysicsRagDoll::ToJointType(c.text)) << c.text;
+        EXPECT_STREQ(c.back, PhysicsRagDoll::ToText(c.type)) << c.text;
+    }
+    EXPECT_STREQ("none", PhysicsRagDoll::ToText(JointType(9)));
+    struct AxisCase
+    {
+        const char* text;
+        JointAxis axis;
+    };
+    for (const AxisCase& c : {AxisCase{"x", JointAxisX}, AxisCase{"y", JointAxisY}, AxisCase{"z", JointAxisZ},
+                              AxisCase{"w", JointAxisX}})
+        EXPECT_EQ(c.axis, PhysicsRagDoll::ToJointAxis(c.text)) << c.text;
+    EXPECT_STREQ("y", PhysicsRagDoll::ToText(JointAxisY));
+    EXPECT_STREQ("z", PhysicsRagDoll::ToText(JointAxisZ));
+    EXPECT_STREQ("x", PhysicsRagDoll::ToText(JointAxis(7)));
+}
+
+TEST(RagDollDescriptionTest, BodyPlacementBetweenTwoBones)
+{
+    const Coords parent = Turned(Vec3(0, 0, 1), 0.5f, Vec3(1, 2, 3));
+    const Coords child = Coords::FromOrigin(Vec3(3, 2, 1));
+    const Coords body = PhysicsRagDoll::GetRigidBodyCoords(parent, child);
+    ExpectVec3Near(Vec3(2, 2, 2), body.origin);
+    ExpectVec3Near(parent.yAxis, body.yAxis);
+
+    Coords mirrored = parent;
+    mirrored.xAxis = -mirrored.xAxis;
+    const Coords fixed = PhysicsRagDoll::GetRigidBodyCoords(mirrored, child);
+    ExpectVec3Near(-parent.yAxis, fixed.yAxis);
+    ExpectVec3Near(mirrored.xAxis, fixed.xAxis);
+
+    // Angles of b's x axis seen in a.
+    struct Case
+    {
+        Coords b;
+        Vec3 angles;
+    };
+    for (const Case& c : {Case{Coords(), Vec3()},
+                          Case{Turned(Vec3(0, 1, 0), -0.6f, Vec3()), Vec3(0, 0.6f, 0)},
+                          Case{Turned(Vec3(0, 0, 1), 0.6f, Vec3()), Vec3(0, 0, 0.6f)},
+                          Case{Turned(Vec3(0, 0, 1), -0.05f, Vec3()), Vec3()}})
+        ExpectVec3Near(c.angles, RigidBodyDescription::GetRotationAngles(Coords(), c.b));
+}
+
+TEST_F(RagDollTest, BodiesStartFromThePoseAndScale)
+{
+    const Coords placement = Turned(kUp, 1.5707964f, Vec3(20.0f, 0.0f, 0.0f));
+    Puppet* puppet = Fall(placement, Vec3(2.0f, 2.0f, 2.0f));
+    CountingRagDoll* ragDoll = puppet->RagDoll();
+    ASSERT_EQ(2u, ragDoll->GetRigidBodies().size());
+    // The thigh's middle (0.5, 1, 0), scaled to (1, 2, 0), turned: x becomes -z.
+    ExpectVec3Near(Vec3(20.0f, 2.0f, -1.0f), ragDoll->GetRigidBodyPosition(0));
+    ExpectVec3Near(Vec3(20.0f, 2.0f, -3.0f), ragDoll->GetRigidBodyPosition(1));
+    ExpectVec3Near(Vec3(1.0f, 0.3f, 0.3f), ragDoll->GetRigidBodies()[0].description.extents);
+    ExpectVec3Near(Vec3(-1.0f, 0.0f, 0.0f), ragDoll->GetRigidBodies()[0].description.parent.origin);
+    EXPECT_EQ(1, ragDoll->initialStates);
+    EXPECT_EQ(1, puppet->stops);
+    EXPECT_EQ(0, ragDoll->GetNumJoints()) << "the mesh describes none";
+    EXPECT_EQ(Vec3(), ragDoll->GetLinearVelocity());
+
+    // A fall without contacts: the knee's body falls under gravity.
+    Step();
+    EXPECT_NEAR(-9.81f * 0.02f, ragDoll->GetLinearVelocity(kKnee).y, 1e-4f);
+    EXPECT_EQ(Vec3(), ragDoll->GetLinearVelocity(kToe));
+}
+
+TEST_F(RagDollTest, MassIsADensityBoxOfTheExtents)
+{
+    mesh->GetMIFData().rigidBodies.resize(1);
+    mesh->GetMIFData().rigidBodies[0].extents = Vec3(0.5f, 0.25f, 2.0f); // mass 100 * 0.25 = 25
+    Puppet* puppet = Fall(Coords(), Vec3(1.0f, 1.0f, 1.0f), false);
+    puppet->RagDoll()->AddForce(Vec3(25.0f, 0.0f, 0.0f));
+    Step();
+    EXPECT_NEAR(0.02f, puppet->RagDoll()->GetLinearVelocity(kKnee).x, 1e-6f);
+}
+
+TEST_F(RagDollTest, JointsFollowTheirDescriptions)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<JointDescription> joints;
+        int created;
+    };
+    JointDescription neverBreaks = Joint(JointTypeBall);
+    neverBreaks.breakable = true;
+    neverBreaks.breakChance = 0;
+    JointDescription alwaysBreaks = neverBreaks;
+    alwaysBreaks.breakChance = 100;
+    const std::vector<Case> cases = {
+        {"each type", {Joint(JointTypeBall), Joint(JointTypeHinge), Joint(JointTypeFixed), Joint(JointTypeUniversal)},
+         4},
+        {"no type", {Joint(JointTypeNone)}, 0},
+        {"bodies out of range", {Joint(JointTypeBall, 0, 2), Joint(JointTypeBall, 5, 1), Joint(JointTypeBall)}, 1},
+        {"breakable with chance 0", {neverBreaks, neverBreaks, neverBreaks}, 3},
+        {"breakable with chance 100", {alwaysBreaks, alwaysBreaks, alwaysBreaks}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        mesh->GetMIFData().joints = c.joints;
+        Puppet* puppet = Fall();
+        EXPECT_EQ(c.created, puppet->RagDoll()->GetNumJoints()) << c.what;
+        physics->RemoveAllEntities();
+    }
+
+    // Chance 50 leaves joints out as the shared generator draws.
+    SeedRand15(1);
+    std::vector<JointDescription> halves(20, neverBreaks);
+    for (JointDescription& joint : halves)
+        joint.breakChance = 50;
+    mesh->GetMIFData().joints = halves;
+    SeedRand15(7);
+    int expected = 0;
+    for (int i = 0; i < 20; ++i)
+        expected += Rand15() % 100 < 50 ? 0 : 1;
+    SeedRand15(7);
+    EXPECT_EQ(expected, Fall()->RagDoll()->GetNumJoints());
+}
+
+TEST_F(RagDollTest, LeavesTheSimulationAtRestAfterTooManyStepsOrWhenHidden)
+{
+    Puppet* resting = Fall(Coords(), Vec3(1, 1, 1), false);
+    Step(15);
+    EXPECT_TRUE(resting->IsSimulationEnabled()) << "15 steps at rest";
+    Step();
+    EXPECT_FALSE(resting->IsSimulationEnabled()) << "16 steps at rest";
+
+    Puppet* drifting = Fall(Coords(), Vec3(1, 1, 1), false);
+    drifting->RagDoll()->SetLinearVelocity(Vec3(3.0f, 0.0f, 0.0f));
+    Step(1000);
+    EXPECT_TRUE(drifting->IsSimulationEnabled()) << "1000 steps";
+    Step();
+    EXPECT_FALSE(drifting->IsSimulationEnabled()) << "1001 steps";
+
+    Puppet* hidden = Fall(Coords(), Vec3(1, 1, 1), false);
+    hidden->RagDoll()->SetLinearVelocity(Vec3(3.0f, 0.0f, 0.0f));
+    Step();
+    hidden->SetVisibility(false);
+    Step();
+    EXPECT_FALSE(hidden->IsSimulationEnabled());
+
+    // Bodies falling faster than 30 stop counting; once all do, the flag is
+    // set and the rag doll counts as resting.
+    Puppet* plunging = Fall(Coords(), Vec3(1, 1, 1), false);
+    CountingRagDoll* ragDoll = plunging->RagDoll();
+    ragDoll->SetLinearVelocity(0, Vec3(0.0f, -31.0f, 0.0f));
+    ragDoll->SetLinearVelocity(1, Vec3(0.0f, -29.0f, 0.0f));
+    Step();
+    EXPECT_FALSE(ragDoll->WasMaxFallVelocityReached());
+    ragDoll->SetLinearVelocity(1, Vec3(0.0f, -31.0f, 0.0f));
+    Step();
+    EXPECT_TRUE(ragDoll->WasMaxFallVelocityReached());
+    Step(14);
+    EXPECT_TRUE(plunging->IsSimulationEnabled()) << "15 steps at rest";
+    Step();
+    EXPECT_FALSE(plunging->IsSimulationEnabled());
+}
+
+TEST_F(RagDollTest, WithoutBodiesNothingIsSimulated)
+{
+    mesh->GetMIFData().rigidBodies.clear();
+    mesh->GetMIFData().joints = {Joint(JointTypeBall)};
+    Puppet* puppet = Fall();
+    EXPECT_EQ(0, puppet->RagDoll()->GetNumJoints());
+    EXPECT_TRUE(puppet->RagDoll()->WasMaxFallVelocityReached());
+    world.boxContacts = {Contact(Vec3(), 0.1f)};
+    Step();
+    EXPECT_EQ(0, world.boxQueries);
+}
+
+TEST_F(RagDollTest, ContactsMakePairsFirstImpactsAndJoints)
+{
+    Puppet* puppet = Fall();
+    CountingRagDoll* ragDoll = puppet->RagDoll();
+    Entity* stone = Create<Entity>("Entity", Coords::FromOrigin(Vec3(5, 0, 0)));
+
+    // Nothing near: one query of the whole box, no box list, no callbacks.
+    Step();
+    EXPECT_EQ(1, world.boxQueries);
+    EXPECT_EQ(2, world.lastBoxMaximum);
+    EXPECT_EQ(EntityListInitializedInLevel, world.lastListType);
+    EXPECT_EQ(0, world.boxListQueries);
+    EXPECT_EQ(0, ragDoll->firstCollisions);
+
+    // Touching: the first collision once, then the bodies' boxes every step.
+    world.boxContacts = {Contact(Vec3(), 0.1f)};
+    world.perBox = {
+        {Contact(Relative(Vec3(0.5f, 0.9f, 0)), 0.1f), Contact(Relative(Vec3(0.6f, 0.9f, 0)), 0.2f),
+         Contact(Relative(Vec3(0.5f, 0.9f, 0)), 0.25f, PhysicsSurface::Stone, stone),
+         Contact(Relative(Vec3(0.5f, 0.9f, 0)), 0.3f, PhysicsSurface::Dirt)},
+        {Contact(Relative(Vec3(1.5f, 0.9f, 0)), 0.1f, PhysicsSurface::Water)},
+    };
+    clock->Advance(300);
+    UpdateTime();
+    Step();
+    EXPECT_EQ(1, ragDoll->firstCollisions);
+    EXPECT_EQ(2, world.lastBoxCount);
+    ASSERT_EQ(3u, puppet->collisions.size()) << "stone, the other entity, water; 0.3 deep is not kept";
+    EXPECT_EQ(nullptr, puppet->collisions[0].other);
+    EXPECT_EQ(kUp, puppet->collisions[0].contact) << "a rag doll reports the normal";
+    EXPECT_TRUE(puppet->collisions[0].first) << "first ground impact of a body with a fall sound";
+    EXPECT_EQ(stone, puppet->collisions[1].other);
+    EXPECT_FALSE(puppet->collisions[1].first) << "ground impact already made";
+    EXPECT_EQ(PhysicsSurface::Water, puppet->collisions[2].surface);
+    EXPECT_FALSE(puppet->collisions[2].first) << "the shin has no fall sound";
+    // Contacts shallower than 0.25 hold the thigh up; the water does not hold the shin.
+    EXPECT_GT(ragDoll->GetLinearVelocity(kKnee).y, -0.05f);
+    EXPECT_NEAR(-9.81f * 0.04f, ragDoll->GetLinearVelocity(kFoot).y, 1e-3f) << "two steps of falling";
+
+    // One disturbance for the ground pair, at the first body, none for the entity.
+    ASSERT_EQ(1u, world.disturbances.size());
+    EXPECT_EQ(SplashTypeNone, world.disturbances[0].splash);
+    ExpectVec3Near(ragDoll->GetRigidBodyPosition(0), world.disturbances[0].position.GetRegionPosition(), "", 0.1f);
+
+    Step();
+    EXPECT_EQ(1, ragDoll->firstCollisions);
+    EXPECT_EQ(2, world.boxQueries) << "no whole-box test once touching";
+    EXPECT_EQ(1u, world.disturbances.size()) << "within 250 ms";
+    world.perBox = {{}, {Contact(Relative(Vec3(1.5f, 0.9f, 0)), 0.1f, PhysicsSurface::Water)}};
+    clock->Advance(300);
+    UpdateTime();
+    Step();
+    ASSERT_EQ(2u, world.disturbances.size());
+    EXPECT_EQ(SplashType(3), world.disturbances[1].splash);
+}
+
+TEST_F(RagDollTest, WaterIsAFirstImpactOfItsOwn)
+{
+    mesh->GetMIFData().rigidBodies[1].playFallSound = true;
+    Puppet* puppet = Fall();
+    world.boxContacts = {Contact(Vec3(), 0.1f)};
+    world.perBox = {{Contact(Vec3(), 0.1f, PhysicsSurface::Water)}, {Contact(Vec3(), 0.1f)}};
+    Step();
+    ASSERT_EQ(2u, puppet->collisions.size());
+    EXPECT_TRUE(puppet->collisions[0].first) << "first water impact";
+    EXPECT_FALSE(puppet->collisions[1].first) << "water counted as the ground impact too";
+}
+
+TEST_F(RagDollTest, PoseIsWrittenBackIntoTheMeshInstance)
+{
+    const Coords placement = Turned(kUp, 0.7f, Vec3(20.0f, 3.0f, -4.0f));
+    Puppet* puppet = Fall(placement, Vec3(2.0f, 3.0f, 2.0f), false);
+    Step();
+    // At rest without gravity, the bones come back where the pose had them.
+    const SkeletalPose original = LegPose();
+    for (const Name& bone : {kHip, kKnee, kFoot})
+    {
+        const Coords* written = puppet->Pose().GetBoneCoords(bone);
+        ASSERT_NE(nullptr, written);
+        ExpectVec3Near(original.GetBoneCoords(bone)->origin, written->origin, "bone", 1e-4f);
+        ExpectVec3Near(Vec3(1, 0, 0), written->xAxis, "axis", 1e-4f);
+    }
+    const Coords* toe = puppet->Pose().GetBoneCoords(kToe);
+    ASSERT_NE(nullptr, toe);
+    // Placed from the shin's body, whose middle is (1.5, 1, 0).
+    ExpectVec3Near(Vec3(2.0f, 1.0f, 0.2f), toe->origin, "fused", 1e-4f);
+
+    // A body that left the numbers takes the instance's box placement.
+    puppet->RagDoll()->SetLinearVelocity(0, Vec3(std::numeric_limits<float>::infinity(), 0.0f, 0.0f));
+    Step();
+    const Coords* hip = puppet->Pose().GetBoneCoords(kHip);
+    ASSERT_NE(nullptr, hip);
+    EXPECT_TRUE(hip->origin.IsFinite());
+}
+
+TEST_F(RagDollTest, HingedBodiesKeepTheirRelativeOrientation)
+{
+    mesh->GetMIFData().joints = {Joint(JointTypeHinge)};
+    // A stouter shin turns differently from the thigh under the same push.
+    mesh->GetMIFData().rigidBodies[1].extents = Vec3(0.5f, 0.5f, 0.5f);
+    Puppet* puppet = Fall(Coords::FromOrigin(Vec3(0.0f, 50.0f, 0.0f)));
+    CountingRagDoll* ragDoll = puppet->RagDoll();
+    ASSERT_EQ(1, ragDoll->GetNumJoints());
+    // Pushed two ways: free bodies would turn about different axes.
+    ragDoll->SetLinearVelocity(0, Vec3(0.0f, 0.0f, 2.0f));
+    ragDoll->SetLinearVelocity(1, Vec3(0.0f, 3.0f, 0.0f));
+    Step(200);
+    Coords first;
+    Coords second;
+    PhysicsObject::GetBodyCoords(ragDoll->GetRigidBodies()[0].body, first);
+    PhysicsObject::GetBodyCoords(ragDoll->GetRigidBodies()[1].body, second);
+    const Coords relative = first.GetInverse() * second;
+    ExpectVec3Near(Vec3(1, 0, 0), relative.xAxis, "x", 1e-3f);
+    ExpectVec3Near(Vec3(0, 1, 0), relative.yAxis, "y", 1e-3f);
+    EXPECT_LT(first.origin.y, 50.0f) << "they fell";
+    EXPECT_GT((first.xAxis - Vec3(1, 0, 0)).Length(), 0.05f) << "and turned together";
+}
+
+TEST_F(RagDollTest, BallJointKeepsItsAnchor)
+{
+    mesh->GetMIFData().joints = {Joint(JointTypeBall)};
+    mesh->GetMIFData().rigidBodies[1].extents = Vec3(0.5f, 0.5f, 0.5f);
+    Puppet* puppet = Fall(Coords::FromOrigin(Vec3(0.0f, 50.0f, 0.0f)));
+    CountingRagDoll* ragDoll = puppet->RagDoll();
+    ragDoll->SetLinearVelocity(0, Vec3(0.0f, 0.0f, 1.0f));
+    ragDoll->SetLinearVelocity(1, Vec3(0.0f, 1.0f, 0.0f));
+    // The knee, seen from each body.
+    const Vec3 knee(1.0f, 51.0f, 0.0f);
+    Coords first;
+    Coords second;
+    PhysicsObject::GetBodyCoords(ragDoll->GetRigidBodies()[0].body, first);
+    PhysicsObject::GetBodyCoords(ragDoll->GetRigidBodies()[1].body, second);
+    const Vec3 inFirst = first.GetInverse().TransformPoint(knee);
+    const Vec3 inSecond = second.GetInverse().TransformPoint(knee);
+    Step(200);
+    PhysicsObject::GetBodyCoords(ragDoll->GetRigidBodies()[0].body, first);
+    PhysicsObject::GetBodyCoords(ragDoll->GetRigidBodies()[1].body, second);
+    ExpectVec3Near(first.TransformPoint(inFirst), second.TransformPoint(inSecond), "anchor", 1e-2f);
+    EXPECT_LT(first.xAxis.Dot(second.xAxis), 0.999f) << "a ball joint lets them turn ";
+}
+
+} // namespace GAME
