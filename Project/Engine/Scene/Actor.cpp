@@ -11,6 +11,8 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(Actor, Entity)
 
+Actor::Actor() = default;
+
 Actor::~Actor() = default;
 
 bool Actor::Enqueue(ActorConfigCommand* command)

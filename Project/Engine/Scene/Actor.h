@@ -17,7 +17,7 @@ class Actor : public Entity
     GAME_DECLARE_CLASS(Actor)
 
 public:
-    Actor() = default;
+    Actor();
     ~Actor() override;
 
     // Takes the command over: in a networked game a command that supports the
