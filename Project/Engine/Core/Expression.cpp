@@ -153,10 +153,11 @@ bool Expression::Parse(const char* text, const char* const* variableNames, int v
                 postfix.push_back(MakeVariable(variable->second));
                 operandExpected = false;
             } else if (auto callable = callables.find(name); callable != callables.end()) {
-                // Like the built-in functions, a call is followed by its
-                // operand, so a sign after it is unary: "f -x" is f(-x).
+                // Unlike the built-in functions, an operator is expected after
+                // a caller's function, as after a variable: "2 f - 1" is
+                // f(2) - 1, and "f - 1" leaves f without its operand.
                 operators.push_back(MakeFunctionCall(callable->second));
-                operandExpected = true;
+                operandExpected = false;
             } else {
                 return false;
             }

@@ -13,7 +13,9 @@ namespace GAME {
 // variables, + - * /, unary minus, parentheses, the functions abs, sin, cos,
 // sqrt and the caller's functions (which bind tighter than * and / and apply
 // to the next operand or parenthesised group: "sin x * 2" is (sin x) * 2), and
-// the constant pi. At most eight values may be pending at any point of the
+// the constant pi. After a caller's function name an operator is expected, as
+// after a variable, so a sign there is binary: "2 f - 1" is f(2) - 1, while
+// "f -x" leaves f without its operand and fails. At most eight values may be pending at any point of the
 // evaluation, as on the floating-point register stack the formulas were made
 // for.
 //

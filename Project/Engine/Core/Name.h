@@ -30,7 +30,8 @@ public:
     // same key for ordered and hashed containers, though not equal.
     bool operator<(const Name& other) const { return words[0] < other.words[0]; }
     uint32_t Hash() const { return words[0]; }
-    explicit operator unsigned int() const { return words[0]; }
+    // Implicit, so that a name serves wherever a 32-bit key is taken.
+    operator unsigned int() const { return words[0]; }
 
     const uint32_t* GetDigest() const { return words; }
     void SetDigest(const uint32_t* digest);

@@ -57,11 +57,7 @@ void SmartObjectId::Write(NetPacketOutBuffer& buffer) const
     buffer.Add(&moving);
     if (moving)
         buffer.Add(&currentVelocity);
-
-    NetPacketOutBuffer entityData(buffer.GetPacket());
-    hooks.WriteReplicationData(object, entityData);
-    const std::vector<uint8_t> bytes(entityData.GetPayload(), entityData.GetPayload() + entityData.GetPayloadSize());
-    buffer.Add(&bytes);
+    hooks.WriteReplicationData(object, buffer);
 }
 
 void SmartObjectId::Read(NetPacketInBuffer& buffer)
@@ -78,15 +74,27 @@ void SmartObjectId::Read(NetPacketInBuffer& buffer)
     ObjectManagerHooks& hooks = manager->GetHooks();
     std::string path;
     buffer.Remove(path);
-    Object* entity = path.empty() ? nullptr : manager->CreateObjectFromFilePartial(path);
+    if (!SenderMayCreate())
+    {
+        LogLine(1, "SmartObjectId Spawn refused: host %d may not create objects of host %d.",
+            parent->GetSenderHostID(), static_cast<int>(id >> ObjectManager::kHostShift));
+        RefuseSpawn(buffer);
+        return;
+    }
+
+    Object* entity = path.empty() || !buffer.IsValid() ? nullptr : manager->CreateObjectFromFilePartial(path);
     if (entity != nullptr && hooks.AsEntity(entity) == nullptr)
     {
         delete entity;
         entity = nullptr;
     }
+    if (entity == nullptr)
+    {
+        LogLine(1, "Error creating entity (%s) in NetworkPacketSerializer", path.c_str());
+        RefuseSpawn(buffer);
+        return;
+    }
 
-    // Every field is consumed whether or not the entity could be made, so that what follows
-    // the reference in the packet is read from the right bytes.
     WorldCoords coords = spawnCoords;
     buffer.Remove(&coords);
     bool moving = false;
@@ -94,25 +102,31 @@ void SmartObjectId::Read(NetPacketInBuffer& buffer)
     Vec3 receivedVelocity;
     if (moving)
         buffer.Remove(&receivedVelocity);
-    unsigned entityDataSize = 0;
-    buffer.Remove(&entityDataSize);
-    NetPacketInBuffer entityData = buffer.TakeSection(entityDataSize);
-    if (entity != nullptr)
-        hooks.ReadReplicationData(entity, entityData);
+    hooks.ReadReplicationData(entity, buffer);
 
     // An entity whose data came short is not made either.
-    if (entity != nullptr && buffer.IsValid() && entityData.IsValid())
+    if (!buffer.IsValid())
     {
-        pendingEntity = entity;
-        spawnCoords = coords;
-        hasVelocity = moving;
-        velocity = receivedVelocity;
-        replicationResult = true;
+        delete entity;
+        LogLine(1, "Error creating entity (%s) in NetworkPacketSerializer", path.c_str());
+        RefuseSpawn(buffer);
         return;
     }
-    delete entity;
+    pendingEntity = entity;
+    spawnCoords = coords;
+    hasVelocity = moving;
+    velocity = receivedVelocity;
+    replicationResult = true;
+}
+
+void SmartObjectId::RefuseSpawn(NetPacketInBuffer& buffer)
+{
+    // The entity's own data has no length of its own: without the entity to read it, nothing
+    // after it in the packet can be found, so the packet is not read any further.
+    buffer.MarkInvalid();
     replicationResult = false;
-    LogLine(1, "Error creating entity (%s) in NetworkPacketSerializer", path.c_str());
+    if (NetworkControllerBase* controller = Singleton<ObjectManager>::Get()->GetHooks().GetNetworkController())
+        controller->OnEntitySpawnFailed(id);
 }
 
 bool SmartObjectId::SenderMayCreate() const
@@ -156,13 +170,6 @@ void SmartObjectId::FinishReplication()
         LogLine(2, "Id: %d (0x%x).", static_cast<int>(id), id);
         LogLine(1, "    Entity attempting to be spawned: %s", entity->GetObjectName());
         LogLine(1, "    Existing actor: %s", existing != nullptr ? existing->GetObjectName() : "");
-        replicationResult = false;
-        return;
-    }
-    if (!SenderMayCreate())
-    {
-        LogLine(1, "SmartObjectId Spawn refused: host %d may not create objects of host %d.",
-            parent->GetSenderHostID(), static_cast<int>(id >> ObjectManager::kHostShift));
         replicationResult = false;
         return;
     }

@@ -51,15 +51,19 @@ public:
 
     // Completes a received spawn: registers the pending entity under the id, applies its
     // data, places it in the world and records it for its creating host. Refused when an
-    // object already holds the id, or when the id names a creating host other than the host
-    // of the link the packet arrived on (NetPacket::GetSenderHostID; only the server, host 0,
-    // relays objects of other hosts; a packet without a known link creates nothing).
+    // object already holds the id.
     void FinishReplication();
 
     // The wire form (NetPacketOutBuffer::Add / NetPacketInBuffer::Remove): u32 id, a spawn
     // byte, and with the byte 1: the record's string index, the placement, a velocity byte
-    // and velocity, and the entity's own data as counted bytes, so that a receiver that
-    // cannot make the entity still steps over all of it.
+    // and [velocity], then the entity's own data, uncounted.
+    //
+    // Reading spawn data makes the entity at once, since only the entity knows how long its
+    // data is. When it cannot be made (no such record, not an entity, data that comes short),
+    // or when the packet's sender may not create it (only the server, host 0, relays the
+    // objects of other hosts; a packet whose link has no known host creates nothing), the
+    // in-buffer is marked invalid so that nothing after the reference is read, and the
+    // network controller hears of the failed spawn (OnEntitySpawnFailed).
     void Write(NetPacketOutBuffer& buffer) const;
     void Read(NetPacketInBuffer& buffer);
 
@@ -72,6 +76,8 @@ public:
 
 private:
     void DiscardPendingEntity();
+    // A spawn that cannot be made: the packet goes invalid and the controller is told.
+    void RefuseSpawn(NetPacketInBuffer& buffer);
     // Whether the packet's sender may create objects of the id's host.
     bool SenderMayCreate() const;
 

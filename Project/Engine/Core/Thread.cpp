@@ -1,6 +1,7 @@
 #include "Engine/Core/Thread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <map>
@@ -68,13 +69,19 @@ bool ApplyPriority(unsigned threadId, int level)
     return setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), NiceForLevel(level)) == 0;
 }
 
-// Recorded while the library's static data is initialised, that is, on the
-// thread that loads the engine. Reached through a function so that another
-// static initialiser asking first still gets the right answer.
+// Until an engine is initialised, the thread that loaded the library (where
+// its static data was set up); from then on the thread that initialised the
+// engine. Reached through a function so that another static initialiser
+// asking first still gets the right answer.
+std::atomic<unsigned>& MainThreadIdSlot()
+{
+    static std::atomic<unsigned> id{GetCurrentThreadId()};
+    return id;
+}
+
 unsigned MainThreadId()
 {
-    static const unsigned id = GetCurrentThreadId();
-    return id;
+    return MainThreadIdSlot().load(std::memory_order_acquire);
 }
 
 const unsigned gMainThreadIdAtLoad = MainThreadId();
@@ -199,6 +206,11 @@ bool IsMainThread()
 unsigned GetMainThreadId()
 {
     return MainThreadId();
+}
+
+void SetMainThread()
+{
+    MainThreadIdSlot().store(GetCurrentThreadId(), std::memory_order_release);
 }
 
 } // namespace GAME

@@ -55,7 +55,12 @@ std::string GetThreadName();
 std::vector<std::pair<unsigned, std::string>> GetNamedThreads();
 
 unsigned GetCurrentThreadId();
+// Whether the caller is the main thread: the thread that last initialised an
+// engine (Engine::Initialize records it), or before any engine, the thread
+// that loaded the library.
 bool IsMainThread();
 unsigned GetMainThreadId();
+// Makes the calling thread the main thread.
+void SetMainThread();
 
 } // namespace GAME

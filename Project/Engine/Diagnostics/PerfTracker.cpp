@@ -279,11 +279,14 @@ std::string PerfTracker::MakeStatsFilePath(const std::string& userFolder, const 
 std::string PerfTracker::WriteStatsFile(const std::string& userFolder, const World* world,
                                         const std::string& version)
 {
-    if (world == nullptr || !HasData() || world->GetFileName() == nullptr)
+    if (world == nullptr || !HasData())
         return std::string();
 
-    std::string path = MakeStatsFilePath(userFolder, world->GetFileName(), version, EngineLog::GetDateText(),
-                                         EngineLog::GetTimeText());
+    // A world loaded from no file has no name to write under; its data is
+    // cleared all the same, as after any world.
+    const char* worldFileName = world->GetFileName();
+    std::string path = MakeStatsFilePath(userFolder, worldFileName != nullptr ? worldFileName : "", version,
+                                         EngineLog::GetDateText(), EngineLog::GetTimeText());
     if (!path.empty())
     {
         // The "PerfStats" folder; when it exists already, the write goes on.

@@ -8,8 +8,8 @@ namespace GAME {
 namespace {
 
 // Messages that wake a screen saver: the first few mouse movements after
-// start-up are the system settling the cursor. Counted from each new
-// screen-saver window, so a second one in the same run can still be woken.
+// start-up are the system settling the cursor. One count for the whole
+// process, never started again by a new window.
 constexpr int kScreenSaverWakeCount = 25;
 int gScreenSaverCountdown = kScreenSaverWakeCount;
 
@@ -65,8 +65,6 @@ bool EWindow::Initialize(const std::string& name, int width, int height, const W
     if (!window.Create(name, screenX, screenY, width, height, FrameOfStyle(style), icon))
         return false;
 
-    if (IsScreenSaverStyle(style))
-        gScreenSaverCountdown = kScreenSaverWakeCount;
     if (style == StyleScreenSaver) {
         SdlWindow::SetCursorVisible(false);
         cursorHidden = true;
@@ -155,6 +153,11 @@ int EWindow::GetClientHeight() const
     int clientHeight = 0;
     window.GetClientSize(clientWidth, clientHeight);
     return clientHeight;
+}
+
+int EWindow::GetScreenSaverWakeCountdown()
+{
+    return gScreenSaverCountdown;
 }
 
 bool EWindow::IsActive() const

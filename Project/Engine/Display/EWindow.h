@@ -60,6 +60,10 @@ public:
     int GetY() const { return y; }
     // Foreground, visible and not minimised.
     bool IsActive() const;
+    // The mouse movements (or losses of focus) still to come before a
+    // screen-saver window closes: one process-wide count from 25, which a new
+    // window does not restart; the window closes as it reaches 0.
+    static int GetScreenSaverWakeCountdown();
 
     // Handles every pending message. False once the application is to end:
     // at once on the quit message, else when the window is closing.

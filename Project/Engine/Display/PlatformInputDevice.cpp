@@ -91,7 +91,7 @@ bool PlatformInputDevice::Initialize(void* window, unsigned keyboardBufferSize, 
     return true;
 }
 
-bool PlatformInputDevice::IsFilteredKey(uint32_t key) const
+bool PlatformInputDevice::IsKeptFromSystem(uint32_t key)
 {
     return gKeyboardFilterInstalled && gSystemKeyBlock && (key == kKeyLeftWindows || key == kKeyRightWindows);
 }
@@ -102,10 +102,6 @@ void PlatformInputDevice::ReadKeyboard(std::vector<InputKeyRecord>& records)
     if (backend->ReadKeyState(keyState)) {
         for (uint32_t key : kLockKeys)
             keyState[key] = backend->GetLockKeyState(key);
-        for (uint32_t key : {kKeyLeftWindows, kKeyRightWindows}) {
-            if (IsFilteredKey(key))
-                keyState[key] = 0;
-        }
     } else {
         keyState.fill(0);
         backend->Acquire();
@@ -204,8 +200,6 @@ void PlatformInputDevice::BuildButtonEvents(const std::vector<InputKeyRecord>& r
 {
     buttonEvents.clear();
     for (const InputKeyRecord& record : records) {
-        if (IsFilteredKey(record.key))
-            continue;
         if (record.deadKey) {
             // Types nothing itself; the next key that types one character
             // carries the combination.

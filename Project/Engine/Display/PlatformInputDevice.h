@@ -39,10 +39,14 @@ public:
     bool IsActive() const { return !inactive; }
 
     // The process-wide keyboard filter that keeps the Windows keys from the
-    // engine: in place while an active device exists, and effective while
-    // the system-key flag is set (the initial state).
+    // system (so that they do not open its menus over the game): in place
+    // while an active device exists, and effective while the system-key flag
+    // is set (the initial state). The engine's own key state and events
+    // still see the keys.
     static bool IsKeyboardFilterInstalled();
     static bool IsSystemKeyBlockSet();
+    // Whether the filter keeps this key from the system now.
+    static bool IsKeptFromSystem(uint32_t key);
 
 private:
     void ReadKeyboard(std::vector<InputKeyRecord>& records);
@@ -50,7 +54,6 @@ private:
     void UpdateModifiers();
     void BuildMouseEvents(const std::vector<InputMouseRecord>& records);
     void BuildButtonEvents(const std::vector<InputKeyRecord>& records);
-    bool IsFilteredKey(uint32_t key) const;
     MouseEvent MakeMouseEvent(int type) const;
 
     std::unique_ptr<InputBackend> backend;

@@ -135,7 +135,10 @@ bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSett
     fileSystem = newFileSystem;
     editorMode = editor;
 
-    // The main thread: every engine operation runs on it.
+    // The main thread: every engine operation runs on it. The thread that
+    // initialises the engine is the one that runs the game, whichever thread
+    // loaded the library.
+    SetMainThread();
     SetThreadName("Main Thread");
     PinMainThread();
 

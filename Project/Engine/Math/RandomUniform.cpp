@@ -42,6 +42,16 @@ float RandomUniform::FGenerate(float low, float high)
     return static_cast<float>(static_cast<double>(low) + static_cast<double>(high - low) * u);
 }
 
+uint32_t RandomUniform::GetState() const
+{
+    return state;
+}
+
+void RandomUniform::SetState(uint32_t newState)
+{
+    state = newState;
+}
+
 void RandomUniformLocked::Seed(uint32_t seed)
 {
     CriticalSectionLock lock(section);
@@ -58,6 +68,18 @@ float RandomUniformLocked::FGenerate(float low, float high)
 {
     CriticalSectionLock lock(section);
     return RandomUniform::FGenerate(low, high);
+}
+
+uint32_t RandomUniformLocked::GetState() const
+{
+    CriticalSectionLock lock(section);
+    return RandomUniform::GetState();
+}
+
+void RandomUniformLocked::SetState(uint32_t newState)
+{
+    CriticalSectionLock lock(section);
+    RandomUniform::SetState(newState);
 }
 
 } // namespace GAME

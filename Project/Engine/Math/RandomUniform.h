@@ -25,6 +25,12 @@ public:
     // low + (high - low) * u.
     virtual float FGenerate(float low, float high);
 
+    // The whole state: a generator set to a state read from another (or from
+    // itself earlier) draws exactly what that one drew from there on, so a
+    // save can restore a generator mid-sequence.
+    virtual uint32_t GetState() const;
+    virtual void SetState(uint32_t newState);
+
 protected:
     // Advances the state once and returns u = state / 2147483647.
     double Advance();
@@ -40,9 +46,11 @@ public:
     void Seed(uint32_t seed) override;
     int IGenerate(int low, int high) override;
     float FGenerate(float low, float high) override;
+    uint32_t GetState() const override;
+    void SetState(uint32_t newState) override;
 
 private:
-    CriticalSection section;
+    mutable CriticalSection section;
 };
 
 } // namespace GAME

@@ -1,6 +1,10 @@
 #include "Engine/Net/ConnectionManager.h"
 
+#include <memory>
+
+#include "Engine/Framework/Engine.h"
 #include "Engine/Net/NetPacket.h"
+#include "Engine/Net/NetworkControllerBase.h"
 
 namespace GAME {
 
@@ -44,6 +48,26 @@ void ConnectionManager::QueuePacket(NetPacket& packet)
     const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
     const unsigned size = packet.GetOutBufferSize();
     outgoing.emplace_back(bytes, bytes + (bytes != nullptr ? size : 0u));
+}
+
+bool ConnectionManager::DeliverReceived(const uint8_t* bytes, uint32_t size, int senderHost)
+{
+    if (gEngine == nullptr || bytes == nullptr || size < NetPacketHeader::Size())
+        return false;
+    NetworkControllerBase* controller = gEngine->GetNetworkController();
+    if (controller == nullptr)
+        return false;
+    NetPacketHeader header;
+    header.Deserialize(bytes);
+    std::unique_ptr<NetPacket> packet(gEngine->CreateNetPacket(header.type));
+    if (packet == nullptr)
+        return false;
+    // Before the bytes are read: the references in them check it as they spawn.
+    packet->SetSenderHostID(senderHost);
+    packet->CopyInbound(bytes, static_cast<int>(size));
+    packet->FinishObjectProcessing();
+    controller->HandlePacket(packet.get());
+    return true;
 }
 
 } // namespace GAME

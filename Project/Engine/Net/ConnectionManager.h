@@ -32,7 +32,7 @@ public:
     virtual NetworkEntityList* GetNetworkEntityList();
 
     // Sends the packet to the game's server; the caller keeps the packet.
-    // False when the role sends nothing (the base and the offline role).
+    // False when the role sends nothing (the base) or nothing took it.
     virtual bool SendPacketToServer(NetPacket& packet);
 
     // The serialized packets (header and payload) sent since the last frame.
@@ -55,6 +55,16 @@ protected:
     // Serializes the packet now (it may change or go after the call) and
     // queues its bytes for the frame's send step.
     void QueuePacket(NetPacket& packet);
+
+    // Hands a received packet to the program: the engine's packet factory
+    // makes a packet of its type, which learns the host of the link the bytes
+    // came over (`senderHost`; what decides which objects the packet may
+    // spawn), reads the bytes, finishes its object references and goes to the
+    // network controller; then it is deleted. False when no packet of that
+    // type can be made or no controller takes it. Every role that receives
+    // comes through here: the joining and hosting managers must pass the host
+    // their link table gives the link once they have a transport.
+    bool DeliverReceived(const uint8_t* bytes, uint32_t size, int senderHost);
 
 private:
     std::vector<std::vector<uint8_t>> outgoing;

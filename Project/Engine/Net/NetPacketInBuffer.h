@@ -60,6 +60,9 @@ public:
     NetPacketInBuffer TakeSection(uint32_t size);
 
     bool IsValid() const { return reader.IsValid(); }
+    // For a reader that finds what follows cannot be trusted: every later read gives zero
+    // values, as after a short read.
+    void MarkInvalid() { reader.SetFailed(); }
     uint32_t GetRemaining() const { return reader.GetRemaining(); }
     NetPacketHeader* GetHeader() const { return header; }
 

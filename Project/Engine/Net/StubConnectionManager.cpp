@@ -1,6 +1,9 @@
 #include "Engine/Net/StubConnectionManager.h"
 
+#include <algorithm>
+
 #include "Engine/Framework/EngineCallTrace.h"
+#include "Engine/Net/NetPacket.h"
 
 namespace GAME {
 
@@ -24,6 +27,16 @@ bool StubConnectionManager::Shutdown()
 {
     TraceEngineCall("StubConnectionManager::Shutdown");
     return ConnectionManager::Shutdown();
+}
+
+bool StubConnectionManager::SendPacketToServer(NetPacket& packet)
+{
+    const unsigned prepared = packet.PrepareOutBuffer();
+    const unsigned size = std::min(prepared, packet.GetOutBufferSize());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
+    if (bytes == nullptr || size == 0)
+        return false;
+    return DeliverReceived(bytes, size, kLoopbackHostId);
 }
 
 } // namespace GAME

@@ -109,7 +109,8 @@ std::size_t Entity::CalculateAllocatedMemory() const
         bytes += kBytesPerOwnedPointer;
     if (uniqueId != nullptr)
         bytes += kBytesPerOwnedPointer;
-    bytes += punctuationRecord.capacity();
+    // As Object counts its name: the characters allocated, less one.
+    bytes += punctuationRecord.capacity() > 0 ? punctuationRecord.capacity() - 1 : 0;
     if (spaceNode != nullptr)
         bytes += kBytesPerSpaceNode;
     bytes += leftoverPhysicsObjects.capacity() * kBytesPerSlot;

@@ -76,7 +76,12 @@ TEST(Expression, CallerFunctionsApplyToTheNextOperand)
         {"twice x + 1", 7.0f},
         {"twice(x + 1)", 8.0f},
         {"sq twice x", 36.0f},
-        {"twice -x", -6.0f},
+        {"twice(-x)", -6.0f},
+        // A sign after a caller's function is binary: the function takes
+        // the operand before the sign.
+        {"2 twice - 1", 3.0f},
+        {"x twice + y", 4.0f},
+        {"1 + 2 sq * 3", 13.0f},
         {"1 - sq y", -3.0f},
         {"frac 2.75", 0.75f},
         // "sin" is the built-in even when a caller function has that name.
@@ -126,6 +131,8 @@ TEST(Expression, InvalidFormulasLeaveNothingCompiled)
         "* 2",
         "sin",
         "twice",
+        "twice - 1",                          // a sign after a caller's function is binary
+        "twice -x",
         "2 3",                                // values left beside the result
         "x (y)",
         "pi 2",

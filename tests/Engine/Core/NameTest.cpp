@@ -48,7 +48,9 @@ TEST(NameTest, CreateDigestsTheTextBytesInLittleEndianWords)
         const Name name = Name::Create(c.text);
         EXPECT_EQ(Words(name), c.words);
         EXPECT_EQ(name.Hash(), c.words[0]);
-        EXPECT_EQ(static_cast<unsigned int>(name), c.words[0]);
+        // A name stands for its first word wherever an unsigned key is taken.
+        const unsigned int key = name;
+        EXPECT_EQ(key, c.words[0]);
     }
 }
 

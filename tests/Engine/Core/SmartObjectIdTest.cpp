@@ -153,8 +153,9 @@ public:
     {
         SetHostID(claimed == -2 ? sender : claimed);
         const unsigned size = PrepareOutBuffer();
-        receiver.CopyInbound(reinterpret_cast<const unsigned char*>(GetOutBuffer()), static_cast<int>(size));
+        // The receiving side knows the link before it reads the bytes.
         receiver.SetSenderHostID(sender);
+        receiver.CopyInbound(reinterpret_cast<const unsigned char*>(GetOutBuffer()), static_cast<int>(size));
     }
 
     SmartObjectId actor{this};
@@ -286,13 +287,14 @@ TEST_F(SmartObjectIdTest, OnlyMarkedActorsTravelWithSpawnData)
             EXPECT_EQ(payload.size(), 5u);
             continue;
         }
-        // Record index, placement (2 + 6 + 9), velocity byte and velocity, counted entity data.
+        // Record index, placement (2 + 6 + 9), velocity byte and velocity, then the entity's
+        // own data as it writes it (its number, its label), with no count of its own.
         const unsigned recordIndex = static_cast<unsigned>(archive.GetStringId("records\\actor.dbr"));
         EXPECT_EQ(payload[5] | payload[6] << 8 | payload[7] << 16 | payload[8] << 24, static_cast<int>(recordIndex));
         EXPECT_EQ(payload[9 + 17], 1);
         const size_t entityData = 9 + 17 + 1 + 12;
-        EXPECT_EQ(payload[entityData], 4u + 4 + 8);
-        EXPECT_EQ(payload.size(), entityData + 4 + 16);
+        EXPECT_EQ(std::vector<uint8_t>(payload.begin() + entityData, payload.end()),
+                  (std::vector<uint8_t>{77, 0, 0, 0, 4, 0, 0, 0, 'b', 0, 'o', 0, 'a', 0, 'r', 0}));
     }
     EXPECT_NE(actor, nullptr);
 }
@@ -384,9 +386,15 @@ TEST_F(SmartObjectIdTest, SendersCreateOnlyTheirOwnObjectsUnlessTheyAreTheServer
         sent.actor = MakeActor(id)->GetObjectId();
         sent.actor.MarkForReplication(true);
         RefPacket received;
+        hooks.controller.spawnFailed.clear();
         sent.DeliverTo(received, c.sender, c.claimed);
         EXPECT_EQ(received.GetHeader().hostId, c.claimed) << "the claim itself arrives unchanged";
         Forget(manager->GetObject(id));
+        // A refusal is never silent: the controller hears of it and the rest of the packet
+        // is not read.
+        EXPECT_EQ(received.complete, c.spawned);
+        EXPECT_EQ(received.trailer, c.spawned ? 0xCAFEF00Du : 0u);
+        EXPECT_EQ(hooks.controller.spawnFailed, c.spawned ? std::vector<unsigned>{} : std::vector<unsigned>{id});
 
         received.FinishObjectProcessing();
         EXPECT_EQ(received.actor.GetReplicationResult(), c.spawned);
@@ -398,12 +406,12 @@ TEST_F(SmartObjectIdTest, SendersCreateOnlyTheirOwnObjectsUnlessTheyAreTheServer
     }
 }
 
-TEST_F(SmartObjectIdTest, FailedSpawnStillConsumesTheWholeReference)
+TEST_F(SmartObjectIdTest, SpawnThatCannotBeMadeInvalidatesTheRestOfThePacket)
 {
     struct Case
     {
         const char* record;
-        std::vector<uint8_t> entityData;
+        std::vector<uint8_t> entityData; // written as they are, uncounted
     };
     const Case cases[] = {
         {"Records/Plain.dbr", {1, 2, 3}},                     // not an entity
@@ -414,6 +422,7 @@ TEST_F(SmartObjectIdTest, FailedSpawnStillConsumesTheWholeReference)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.record);
+        hooks.controller.spawnFailed.clear();
         NetPacket packet(static_cast<PACKET_TYPE>(33));
         NetPacketOutBuffer out(&packet);
         const unsigned id = 0x77;
@@ -428,7 +437,8 @@ TEST_F(SmartObjectIdTest, FailedSpawnStillConsumesTheWholeReference)
         out.Add(&coords);
         out.Add(&spawn);
         out.Add(&velocity);
-        out.Add(&c.entityData);
+        for (uint8_t byte : c.entityData)
+            out.Add(reinterpret_cast<const char*>(&byte));
         out.Add(&trailer);
         const unsigned size = out.Done();
 
@@ -437,17 +447,19 @@ TEST_F(SmartObjectIdTest, FailedSpawnStillConsumesTheWholeReference)
                              static_cast<int>(size));
         SmartObjectId reference(nullptr);
         in.Remove(&reference);
-        unsigned readTrailer = 0;
+        EXPECT_FALSE(in.IsValid());
+        unsigned readTrailer = 1;
         in.Remove(&readTrailer);
-        EXPECT_EQ(readTrailer, trailer);
-        EXPECT_TRUE(in.IsValid());
+        EXPECT_EQ(readTrailer, 0u) << "nothing after the reference is read";
         EXPECT_EQ(reference.GetId(), id);
         EXPECT_TRUE(reference.ShouldReplicate());
         EXPECT_FALSE(reference.GetReplicationResult());
         EXPECT_EQ(reference.GetPendingEntity(), nullptr);
+        EXPECT_EQ(hooks.controller.spawnFailed, std::vector<unsigned>{id});
         EXPECT_EQ(LiveEntities(), 0);
         reference.FinishReplication();
         EXPECT_EQ(manager->GetObject(id), nullptr);
+        EXPECT_EQ(hooks.controller.spawnFailed.size(), 1u) << "told once";
     }
 }
 
@@ -541,8 +553,8 @@ TEST_F(SmartObjectIdTest, SpawnPacketAlwaysCarriesItsActorAndGoesToEveryHost)
     EXPECT_TRUE(sent.GetObjectReference().ShouldReplicate());
     Forget(manager->GetObject(id));
     SpawnActorPacket received;
-    received.CopyInbound(reinterpret_cast<const unsigned char*>(sent.GetOutBuffer()), static_cast<int>(size));
     received.SetSenderHostID(2);
+    received.CopyInbound(reinterpret_cast<const unsigned char*>(sent.GetOutBuffer()), static_cast<int>(size));
     EXPECT_EQ(received.GetPacketType(), SpawnActorPacket::kType);
     received.FinishObjectProcessing();
 

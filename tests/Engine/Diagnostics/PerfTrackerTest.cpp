@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -223,13 +224,16 @@ TEST(PerfTrackerPathTest, TheWorldNameCannotLeaveTheStatisticsFolder)
             << c.userFolder << " + " << c.worldFile;
 }
 
-TEST_F(PerfTrackerTest, StatsFileNeedsAWorldWithAFileName)
+TEST_F(PerfTrackerTest, StatsFileNeedsAWorldButResetsWithoutAFileName)
 {
     Second(At(10, 10), 16, Figures(5));
     EXPECT_EQ(tracker.WriteStatsFile(Path("user"), nullptr, "1.17 "), "");
-    // This world was loaded from no file: nothing is written and nothing cleared.
+    EXPECT_TRUE(tracker.HasData()) << "no world: nothing written, nothing cleared";
+    // This world was loaded from no file: nothing is written, but the data is cleared.
     EXPECT_EQ(tracker.WriteStatsFile(Path("user"), &world, "1.17 "), "");
-    EXPECT_TRUE(tracker.HasData());
+    EXPECT_FALSE(tracker.HasData());
+    EXPECT_TRUE(tracker.GetRegions().empty());
+    EXPECT_FALSE(std::filesystem::exists(Path("user/PerfStats")));
 }
 
 using PerfTrackerEngineTest = InitializedEngineFixture;

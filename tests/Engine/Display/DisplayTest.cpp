@@ -280,6 +280,33 @@ TEST(DirtyRectTest, AddKeepsOnlyTheUncoveredParts)
     }
 }
 
+TEST(DirtyRectTest, PartsCutByOneMemberAreCutAgainByTheMembersAfterIt)
+{
+    struct Case
+    {
+        const char* name;
+        DirtyRect second;
+        DirtyRect added;
+        std::vector<DirtyRect> newMembers;
+    };
+    // The first member lies right of the second; a new rectangle across the
+    // first leaves a part on its left, which then meets the second.
+    const DirtyRect first(10, 0, 10, 10);
+    const Case cases[] = {
+        {"part overlaps the later member", {0, 2, 6, 4}, {2, 3, 12, 2}, {{6, 3, 4, 2}}},
+        {"part lies inside the later member", {0, 0, 10, 10}, {4, 2, 10, 3}, {}},
+    };
+    for (const Case& c : cases) {
+        DirtyRectSet set;
+        set.AddRect(first);
+        set.AddRect(c.second);
+        set.AddRect(c.added);
+        std::vector<DirtyRect> expected{first, c.second};
+        expected.insert(expected.end(), c.newMembers.begin(), c.newMembers.end());
+        EXPECT_EQ(Members(set), expected) << c.name;
+    }
+}
+
 TEST(DirtyRectTest, SetCoversTheUnionOnceWhateverTheOrder)
 {
     const std::vector<DirtyRect> added = {

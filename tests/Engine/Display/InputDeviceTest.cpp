@@ -531,14 +531,22 @@ TEST_F(InputDeviceTest, SystemKeyHandlingGuardsShortcutsAndWindowsKeys)
     device = MakeDevice();
     ASSERT_TRUE(PlatformInputDevice::IsSystemKeyBlockSet());
 
+    // Blocked, the Windows keys are kept from the system, yet the engine's
+    // events and key state still see them.
+    EXPECT_TRUE(PlatformInputDevice::IsKeptFromSystem(130));
+    EXPECT_TRUE(PlatformInputDevice::IsKeptFromSystem(131));
+    EXPECT_FALSE(PlatformInputDevice::IsKeptFromSystem(30));
     input->keyState[130] = 0x80;
     input->PressKey(130);
     input->PressKey(131);
     device->Update();
-    EXPECT_EQ(device->GetNumButtonEvents(), 0) << "the Windows keys are held back";
-    EXPECT_FALSE(device->IsKeyDown(130));
+    ASSERT_EQ(device->GetNumButtonEvents(), 2);
+    EXPECT_EQ(device->GetButtonEvent(0).key, 130u);
+    EXPECT_EQ(device->GetButtonEvent(1).key, 131u);
+    EXPECT_TRUE(device->IsKeyDown(130));
 
     device->SetSystemKeyHandling(false);
+    EXPECT_FALSE(PlatformInputDevice::IsKeptFromSystem(130)) << "the system has its keys again";
     EXPECT_EQ(input->accessibilityKeys.stickyKeys, (AccessibilityFeature{false, false, false}));
     EXPECT_EQ(input->accessibilityKeys.toggleKeys, (AccessibilityFeature{true, true, true}));
     EXPECT_EQ(input->accessibilityKeys.filterKeys, (AccessibilityFeature{false, false, false}));
@@ -550,6 +558,11 @@ TEST_F(InputDeviceTest, SystemKeyHandlingGuardsShortcutsAndWindowsKeys)
     // Also leaves the process-wide flag as the next test expects it.
     device->SetSystemKeyHandling(true);
     EXPECT_EQ(input->accessibilityKeys, userKeys);
+    // While the program is in the background the filter is gone.
+    device->Deactivate();
+    EXPECT_FALSE(PlatformInputDevice::IsKeptFromSystem(130));
+    device->Activate();
+    EXPECT_TRUE(PlatformInputDevice::IsKeptFromSystem(130));
 }
 
 TEST_F(InputDeviceTest, KeyboardFilterLastsWhileADeviceIsInitialised)

@@ -177,13 +177,23 @@ TEST_F(WindowTest, OnlyFullScreenKeepsTheScreenSaverAway)
     EXPECT_TRUE(SdlWindow::IsScreenSaverAllowed());
 }
 
-TEST_F(WindowTest, ScreenSaverClosesOnTheTwentyFifthMove)
+TEST_F(WindowTest, ScreenSaverClosesOnTheTwentyFifthMoveOfTheProcess)
 {
+    // No other test of this program moves over a screen saver, so the
+    // process's count is whole here.
     Open(EWindow::StyleScreenSaver);
-    for (int i = 0; i < 23; ++i)
+    ASSERT_EQ(EWindow::GetScreenSaverWakeCountdown(), 25);
+    for (int i = 0; i < 22; ++i)
         Post(WindowMessageType::MouseMove);
     // Losing the focus counts as a move.
     Post(WindowMessageType::FocusLost);
+    EXPECT_TRUE(window.ProcessMessages());
+    EXPECT_EQ(EWindow::GetScreenSaverWakeCountdown(), 2);
+
+    // A new screen saver does not start the count again.
+    Open(EWindow::StyleScreenSaver);
+    EXPECT_EQ(EWindow::GetScreenSaverWakeCountdown(), 2);
+    Post(WindowMessageType::MouseMove);
     EXPECT_TRUE(window.ProcessMessages());
     Post(WindowMessageType::MouseMove);
     EXPECT_FALSE(window.ProcessMessages());

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Audio/Jukebox.h"
@@ -59,6 +60,27 @@ TEST_F(EngineTest, ConstructionOpensNothing)
     EXPECT_NE(engine->GetSingletonManager(), nullptr);
     EXPECT_EQ(engine->GetUtilityFontStyle(), "Records/UI/FontStyles/WhiteArial.dbr");
     EXPECT_FALSE(fs::exists(folder.Path("log/engine.html")));
+}
+
+TEST_F(EngineTest, TheThreadThatInitializesIsTheMainThread)
+{
+    // The library was loaded on this thread; the engine is brought up on another.
+    const unsigned loader = GetCurrentThreadId();
+    unsigned initializer = 0;
+    bool mainWhileInitialized = false;
+    std::thread program([&] {
+        initializer = GetCurrentThreadId();
+        Initialize(true);
+        mainWhileInitialized = IsMainThread();
+        engine->Shutdown();
+    });
+    program.join();
+    EXPECT_TRUE(mainWhileInitialized);
+    EXPECT_EQ(GetMainThreadId(), initializer);
+    EXPECT_FALSE(IsMainThread()) << "the loading thread is no longer the main thread";
+    // The other tests bring their engines up here.
+    SetMainThread();
+    EXPECT_EQ(GetMainThreadId(), loader);
 }
 
 TEST_F(EngineTest, InitializeCreatesTheServicesInOrder)

@@ -9,14 +9,6 @@
 namespace GAME {
 namespace {
 
-// Exposes the state so that draws can start from chosen values.
-class InspectableRandom : public RandomUniform
-{
-public:
-    uint32_t GetState() const { return state; }
-    void SetState(uint32_t value) { state = value; }
-};
-
 TEST(RandomUniformTest, SeedWrapsTheProductBeforeTheRemainder)
 {
     const struct { uint32_t seed; uint32_t state; } cases[] = {
@@ -26,7 +18,7 @@ TEST(RandomUniformTest, SeedWrapsTheProductBeforeTheRemainder)
         {2147483647u, 2147466841u},
     };
     for (const auto& c : cases) {
-        InspectableRandom random;
+        RandomUniform random;
         random.Seed(c.seed);
         EXPECT_EQ(c.state, random.GetState()) << c.seed;
     }
@@ -37,7 +29,7 @@ TEST(RandomUniformTest, SequenceIsTheWrappedVariant)
     // The third state differs from the exact minimal-standard value 1622650073.
     const uint32_t expected[] = {282475249u, 1622647863u, 947787490u, 1578127215u, 13566058u,
                                  371470118u};
-    InspectableRandom random;
+    RandomUniform random;
     random.Seed(1);
     for (uint32_t state : expected) {
         random.FGenerate(0.0f, 1.0f);
@@ -72,14 +64,14 @@ TEST(RandomUniformTest, IntegerDrawRoundsToNearest)
         {459472315u, 10},   // 2147483646: the largest state
     };
     for (const auto& c : cases) {
-        InspectableRandom random;
+        RandomUniform random;
         random.SetState(c.previous);
         EXPECT_EQ(c.expected, random.IGenerate(0, 10)) << c.previous;
     }
 
     // The whole int range: the span does not overflow, and a negative result is
     // truncated towards zero.
-    InspectableRandom wide;
+    RandomUniform wide;
     wide.SetState(459472315u);
     EXPECT_EQ(2147483645, wide.IGenerate(INT32_MIN, INT32_MAX));
     wide.SetState(0);
@@ -96,6 +88,30 @@ TEST(RandomUniformTest, LockedGeneratorDrawsTheSameSequence)
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(plain.IGenerate(-100, 100), throughBase.IGenerate(-100, 100));
         EXPECT_EQ(plain.FGenerate(-1.0f, 1.0f), throughBase.FGenerate(-1.0f, 1.0f));
+    }
+}
+
+TEST(RandomUniformTest, SavedStateRestoresTheSequenceExactly)
+{
+    RandomUniform plain;
+    RandomUniformLocked locked;
+    for (RandomUniform* random : {&plain, static_cast<RandomUniform*>(&locked)}) {
+        random->Seed(2024);
+        random->IGenerate(0, 100);
+        const uint32_t saved = random->GetState();
+        std::vector<float> drawn;
+        for (int i = 0; i < 10; ++i)
+            drawn.push_back(random->FGenerate(-1.0f, 1.0f));
+
+        // Back to the saved point on the same generator, and on a new one.
+        random->SetState(saved);
+        RandomUniform copy;
+        copy.SetState(saved);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(drawn[i], random->FGenerate(-1.0f, 1.0f)) << i;
+            EXPECT_EQ(drawn[i], copy.FGenerate(-1.0f, 1.0f)) << i;
+        }
+        EXPECT_EQ(random->GetState(), copy.GetState());
     }
 }
 

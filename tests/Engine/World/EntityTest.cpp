@@ -835,6 +835,21 @@ TEST_F(EntityTest, AllocatedMemoryCountsTheOwnedParts)
     EXPECT_EQ(entity.CalculateMemoryUsage(), sizeof(Entity) + bare + 8);
 }
 
+TEST_F(EntityTest, PunctuationTextCountsAsTheNameDoes)
+{
+    // Both texts count their allocated characters less one, empty or not.
+    const std::string path = "records/effects/" + std::string(80, 'p') + ".dbr";
+    Object unnamed;
+    Object named;
+    named.SetObjectName(path);
+    Entity entity;
+    EXPECT_EQ(entity.CalculateAllocatedMemory(), 2 * unnamed.CalculateAllocatedMemory());
+    entity.AttachPunctuation(path.c_str()); // no such record: only the text is kept
+    EXPECT_EQ(entity.GetNumAttachedEntities(), 0);
+    EXPECT_EQ(entity.CalculateAllocatedMemory(),
+              unnamed.CalculateAllocatedMemory() + named.CalculateAllocatedMemory());
+}
+
 // An initialised engine, whose frames number the entities' updates and
 // preload views.
 using EntityFrameTest = InitializedEngineFixture;
