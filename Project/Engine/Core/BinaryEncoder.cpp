@@ -11,41 +11,6 @@
 
 namespace GAME {
 
-void StoreUInt32LE(uint8_t* p, uint32_t value)
-{
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-    p[2] = static_cast<uint8_t>(value >> 16);
-    p[3] = static_cast<uint8_t>(value >> 24);
-}
-
-template <typename Sink>
-void BinaryEncoder<Sink>::WriteUInt8(uint8_t value)
-{
-    Self().Write(&value, 1);
-}
-
-template <typename Sink>
-void BinaryEncoder<Sink>::WriteUInt16(uint16_t value)
-{
-    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-    Self().Write(bytes, 2);
-}
-
-template <typename Sink>
-void BinaryEncoder<Sink>::WriteUInt32(uint32_t value)
-{
-    uint8_t bytes[4];
-    StoreUInt32LE(bytes, value);
-    Self().Write(bytes, 4);
-}
-
-template <typename Sink>
-void BinaryEncoder<Sink>::WriteFloat(float value)
-{
-    WriteUInt32(std::bit_cast<uint32_t>(value));
-}
-
 template <typename Sink>
 void BinaryEncoder<Sink>::WriteVec3(const Vec3& value)
 {

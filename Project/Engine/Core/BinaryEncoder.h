@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -18,16 +19,36 @@ class ChunkedBinaryWriter;
 //
 // `Sink` derives from BinaryEncoder<Sink> and supplies Write(bytes, n) for raw
 // bytes and Fail() for a value too long to encode.
+// Stores a u32 little-endian at p (4 bytes).
+inline void StoreUInt32LE(uint8_t* p, uint32_t value)
+{
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+    p[2] = static_cast<uint8_t>(value >> 16);
+    p[3] = static_cast<uint8_t>(value >> 24);
+}
+
+// The fixed-width values are inline: a writer with room takes them without a
+// call (see the sinks' Write).
 template <typename Sink>
 class BinaryEncoder {
 public:
-    void WriteUInt8(uint8_t value);
-    void WriteUInt16(uint16_t value);
-    void WriteUInt32(uint32_t value);
+    void WriteUInt8(uint8_t value) { Self().Write(&value, 1); }
+    void WriteUInt16(uint16_t value)
+    {
+        const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+        Self().Write(bytes, 2);
+    }
+    void WriteUInt32(uint32_t value)
+    {
+        uint8_t bytes[4];
+        StoreUInt32LE(bytes, value);
+        Self().Write(bytes, 4);
+    }
     void WriteInt8(int8_t value) { WriteUInt8(static_cast<uint8_t>(value)); }
     void WriteInt16(int16_t value) { WriteUInt16(static_cast<uint16_t>(value)); }
     void WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
-    void WriteFloat(float value);
+    void WriteFloat(float value) { WriteUInt32(std::bit_cast<uint32_t>(value)); }
     void WriteBool(bool value) { WriteUInt32(value ? 1u : 0u); }
     void WriteVec3(const Vec3& value);
     void WriteCoords(const Coords& value);     // xAxis, yAxis, zAxis, origin
@@ -42,9 +63,6 @@ protected:
 private:
     Sink& Self() { return static_cast<Sink&>(*this); }
 };
-
-// Stores a u32 little-endian at p (4 bytes).
-void StoreUInt32LE(uint8_t* p, uint32_t value);
 
 // Defined and instantiated in BinaryEncoder.cpp for these writers only.
 extern template class BinaryEncoder<BinaryWriter>;

@@ -19,12 +19,6 @@ uint16_t LoadUInt16(const uint8_t* p)
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-uint32_t LoadUInt32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 } // namespace
 
 BinaryReader::BinaryReader() = default;
@@ -94,17 +88,6 @@ void BinaryReader::Reset()
     failed = false;
 }
 
-const uint8_t* BinaryReader::Take(uint32_t n)
-{
-    if (!CanRead(n)) {
-        failed = true;
-        return nullptr;
-    }
-    const uint8_t* p = data + position;
-    position += n;
-    return p;
-}
-
 bool BinaryReader::SetPosition(uint32_t offset)
 {
     if (failed || offset > size) {
@@ -118,49 +101,6 @@ bool BinaryReader::SetPosition(uint32_t offset)
 bool BinaryReader::Skip(uint32_t n)
 {
     return Take(n) != nullptr;
-}
-
-uint8_t BinaryReader::ReadUInt8()
-{
-    const uint8_t* p = Take(1);
-    return p != nullptr ? p[0] : 0;
-}
-
-uint16_t BinaryReader::ReadUInt16()
-{
-    const uint8_t* p = Take(2);
-    return p != nullptr ? LoadUInt16(p) : 0;
-}
-
-uint32_t BinaryReader::ReadUInt32()
-{
-    const uint8_t* p = Take(4);
-    return p != nullptr ? LoadUInt32(p) : 0;
-}
-
-int8_t BinaryReader::ReadInt8()
-{
-    return static_cast<int8_t>(ReadUInt8());
-}
-
-int16_t BinaryReader::ReadInt16()
-{
-    return static_cast<int16_t>(ReadUInt16());
-}
-
-int32_t BinaryReader::ReadInt32()
-{
-    return static_cast<int32_t>(ReadUInt32());
-}
-
-float BinaryReader::ReadFloat()
-{
-    return std::bit_cast<float>(ReadUInt32());
-}
-
-bool BinaryReader::ReadBool()
-{
-    return ReadUInt32() != 0;
 }
 
 Vec3 BinaryReader::ReadVec3()

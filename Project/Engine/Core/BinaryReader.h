@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -77,15 +78,27 @@ public:
     const uint8_t* GetData() const { return data; }
     const uint8_t* GetCurrent() const { return data + position; }
 
-    // --- fixed-size reads ---
-    uint8_t ReadUInt8();
-    uint16_t ReadUInt16();
-    uint32_t ReadUInt32();
-    int8_t ReadInt8();
-    int16_t ReadInt16();
-    int32_t ReadInt32();
-    float ReadFloat();
-    bool ReadBool();
+    // --- fixed-size reads (inline: one bounds check, no call) ---
+    uint8_t ReadUInt8()
+    {
+        const uint8_t* p = Take(1);
+        return p != nullptr ? p[0] : 0;
+    }
+    uint16_t ReadUInt16()
+    {
+        const uint8_t* p = Take(2);
+        return p != nullptr ? static_cast<uint16_t>(p[0] | (p[1] << 8)) : 0;
+    }
+    uint32_t ReadUInt32()
+    {
+        const uint8_t* p = Take(4);
+        return p != nullptr ? LoadUInt32(p) : 0;
+    }
+    int8_t ReadInt8() { return static_cast<int8_t>(ReadUInt8()); }
+    int16_t ReadInt16() { return static_cast<int16_t>(ReadUInt16()); }
+    int32_t ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
+    float ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
+    bool ReadBool() { return ReadUInt32() != 0; }
     Vec3 ReadVec3();
     Coords ReadCoords();   // xAxis, yAxis, zAxis, origin
     UniqueId ReadUniqueId(); // word 0 first
@@ -107,7 +120,21 @@ public:
 private:
     // The position of n readable bytes, or nullptr (and failed) when they are
     // not there.
-    const uint8_t* Take(uint32_t n);
+    const uint8_t* Take(uint32_t n)
+    {
+        if (failed || n > size - position) {
+            failed = true;
+            return nullptr;
+        }
+        const uint8_t* p = data + position;
+        position += n;
+        return p;
+    }
+    static uint32_t LoadUInt32(const uint8_t* p)
+    {
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    }
     void Attach(const uint8_t* block, uint32_t blockSize);
     void Reset();
 

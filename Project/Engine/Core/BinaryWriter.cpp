@@ -97,7 +97,7 @@ bool BinaryWriter::Reserve(uint64_t end, uint32_t n)
     return true;
 }
 
-void BinaryWriter::Write(const void* bytes, uint32_t n)
+void BinaryWriter::WriteSlow(const void* bytes, uint32_t n)
 {
     if (!IsValid()) {
         return;

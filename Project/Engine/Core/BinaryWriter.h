@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,21 @@ private:
     friend class BinaryEncoder<BinaryWriter>;
     enum class Mode { None, File, Memory };
 
-    void Write(const void* bytes, uint32_t n);
+    // The common case inline: memory mode, nothing failed, no gap before the
+    // position and room for the bytes. Everything else (files, growth, gaps,
+    // failures) goes through WriteSlow.
+    void Write(const void* bytes, uint32_t n)
+    {
+        if (mode == Mode::Memory && !failed && n != 0 && position <= size && n <= capacity - position) {
+            std::memcpy(buffer + position, bytes, n);
+            position += n;
+            if (position > size)
+                size = position;
+            return;
+        }
+        WriteSlow(bytes, n);
+    }
+    void WriteSlow(const void* bytes, uint32_t n);
     void Fail() { failed = true; }
     bool Reserve(uint64_t end, uint32_t n);
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <memory>
 #include <mutex>
 
 namespace GAME {
 
 // Re-entrant lock: the holder may enter again, each entry needs its own Exit.
+// Entering and leaving are inline: the object tables take this lock on every
+// look-up.
 class CriticalSection
 {
 public:
@@ -15,21 +16,24 @@ public:
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;
 
-    void Enter();
-    void EnterNoProfile();
-    void Exit();
-    bool TryToEnter();
+    void Enter() { section.lock(); }
+    void EnterNoProfile() { section.lock(); }
+    void Exit() { section.unlock(); }
+    bool TryToEnter() { return section.try_lock(); }
 
 private:
-    std::unique_ptr<std::recursive_mutex> section;
+    std::recursive_mutex section;
 };
 
 // Holds a section for its own lifetime.
 class CriticalSectionLock
 {
 public:
-    explicit CriticalSectionLock(CriticalSection& section, bool profile = true);
-    ~CriticalSectionLock();
+    explicit CriticalSectionLock(CriticalSection& section_, bool /*profile*/ = true) : section(section_)
+    {
+        section.Enter();
+    }
+    ~CriticalSectionLock() { section.Exit(); }
 
     CriticalSectionLock(const CriticalSectionLock&) = delete;
     CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;

@@ -12,7 +12,7 @@ namespace GAME {
 
 namespace {
 
-constexpr unsigned kInitialBuckets = 101;
+constexpr uint32_t kInitialBuckets = 101;
 
 ObjectManagerHooks& StandAloneHooks()
 {
@@ -29,45 +29,160 @@ void ObjectManagerHooks::GetCoords(Object*, WorldCoords& coords)
 
 // ---------------------------------------------------------------------------------------------
 
-ObjectManager::Index::Index(unsigned bucketCount) : buckets(bucketCount) {}
+ObjectManager::Index::Index(uint32_t initialBuckets)
+{
+    SetBucketCount(initialBuckets);
+    heads.assign(bucketCount, kNone);
+}
+
+void ObjectManager::Index::SetBucketCount(uint32_t newCount)
+{
+    bucketCount = newCount;
+    modMultiplier = UINT64_MAX / newCount + 1;
+}
 
 bool ObjectManager::Index::Insert(uint32_t key, Object* object)
 {
     if (Find(key) != nullptr)
         return false;
-    if (count >= buckets.size() * 2)
+    if (count >= static_cast<uint64_t>(bucketCount) * 2)
         Grow();
-    buckets[key % buckets.size()].emplace_back(key, object);
+
+    int32_t node;
+    if (freeNodes != kNone)
+    {
+        node = freeNodes;
+        freeNodes = nodes[node].next;
+    }
+    else
+    {
+        node = static_cast<int32_t>(nodes.size());
+        nodes.push_back({});
+    }
+    nodes[node] = {key, kNone, object};
+    // Appended at the chain's end: a bucket keeps its insertion order.
+    int32_t* link = &heads[Bucket(key)];
+    while (*link != kNone)
+        link = &nodes[*link].next;
+    *link = node;
     ++count;
     return true;
 }
 
-Object* ObjectManager::Index::Find(uint32_t key) const
-{
-    for (const auto& entry : buckets[key % buckets.size()])
-        if (entry.first == key)
-            return entry.second;
-    return nullptr;
-}
-
 void ObjectManager::Index::Erase(uint32_t key, const Object* object)
 {
-    auto& bucket = buckets[key % buckets.size()];
-    auto found = std::find_if(bucket.begin(), bucket.end(),
-                              [&](const auto& entry) { return entry.first == key && entry.second == object; });
-    if (found == bucket.end())
+    for (int32_t* link = &heads[Bucket(key)]; *link != kNone; link = &nodes[*link].next)
+    {
+        const int32_t node = *link;
+        if (nodes[node].key != key)
+            continue;
+        if (nodes[node].object != object)
+            return;
+        *link = nodes[node].next;
+        nodes[node] = {0, freeNodes, nullptr};
+        freeNodes = node;
+        --count;
         return;
-    bucket.erase(found);
-    --count;
+    }
 }
 
 void ObjectManager::Index::Grow()
 {
-    std::vector<std::vector<std::pair<uint32_t, Object*>>> grown(buckets.size() * 2 + 1);
-    for (const auto& bucket : buckets)
-        for (const auto& entry : bucket)
-            grown[entry.first % grown.size()].push_back(entry);
-    buckets.swap(grown);
+    std::vector<int32_t> oldHeads(static_cast<size_t>(bucketCount) * 2 + 1, kNone);
+    oldHeads.swap(heads);
+    SetBucketCount(static_cast<uint32_t>(heads.size()));
+    // Old buckets in order, each chain in order, appended to the new chains' ends: the walk
+    // order stays bucket order with insertion order inside a bucket.
+    std::vector<int32_t> tails(heads.size(), kNone);
+    for (int32_t head : oldHeads)
+    {
+        for (int32_t node = head; node != kNone;)
+        {
+            const int32_t next = nodes[node].next;
+            const uint32_t bucket = Bucket(nodes[node].key);
+            nodes[node].next = kNone;
+            if (tails[bucket] == kNone)
+                heads[bucket] = node;
+            else
+                nodes[tails[bucket]].next = node;
+            tails[bucket] = node;
+            node = next;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+size_t ObjectManager::PointerSet::Slot(const Object* object) const
+{
+    // Objects are at least 8-byte aligned; Fibonacci hashing spreads the rest.
+    const uint64_t bits = reinterpret_cast<uintptr_t>(object) >> 3;
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots.size() - 1);
+}
+
+bool ObjectManager::PointerSet::Contains(const Object* object) const
+{
+    if (count == 0)
+        return false;
+    for (size_t slot = Slot(object);; slot = (slot + 1) & (slots.size() - 1))
+    {
+        if (slots[slot] == object)
+            return true;
+        if (slots[slot] == nullptr)
+            return false;
+    }
+}
+
+bool ObjectManager::PointerSet::Insert(const Object* object)
+{
+    // At most half full, so every probe ends at an empty slot soon.
+    if ((count + 1) * 2 > slots.size())
+        Rehash(slots.empty() ? 64 : slots.size() * 2);
+    size_t slot = Slot(object);
+    for (; slots[slot] != nullptr; slot = (slot + 1) & (slots.size() - 1))
+        if (slots[slot] == object)
+            return false;
+    slots[slot] = object;
+    ++count;
+    return true;
+}
+
+void ObjectManager::PointerSet::Erase(const Object* object)
+{
+    if (count == 0)
+        return;
+    const size_t mask = slots.size() - 1;
+    size_t slot = Slot(object);
+    while (slots[slot] != object)
+    {
+        if (slots[slot] == nullptr)
+            return;
+        slot = (slot + 1) & mask;
+    }
+    // Backward-shift deletion: later entries of the run move up so that no probe is cut short.
+    size_t hole = slot;
+    for (size_t next = (hole + 1) & mask; slots[next] != nullptr; next = (next + 1) & mask)
+    {
+        const size_t home = Slot(slots[next]);
+        // The entry may fill the hole unless its home lies cyclically in (hole, next].
+        const bool homeAfterHole = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+        if (homeAfterHole)
+            continue;
+        slots[hole] = slots[next];
+        hole = next;
+    }
+    slots[hole] = nullptr;
+    --count;
+}
+
+void ObjectManager::PointerSet::Rehash(size_t newCapacity)
+{
+    std::vector<const Object*> old(newCapacity, nullptr);
+    old.swap(slots);
+    count = 0;
+    for (const Object* object : old)
+        if (object != nullptr)
+            Insert(object);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,7 +379,7 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line)
     CriticalSectionLock guard(tableLock);
     if (debugging)
         LogLine(0, "Destroying object '%s'", object->GetObjectName());
-    if (IsObjectOnDeletedList(object))
+    if (!pendingSet.Insert(object))
         return;
 
     // Only index entries that refer to this very object are removed: another live object
@@ -298,11 +413,13 @@ void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
     while (done < maxObjects && !pendingDeletions.empty())
     {
         const size_t count = std::min<size_t>(maxObjects - done, pendingDeletions.size());
-        std::vector<PendingDeletion> batch(std::make_move_iterator(pendingDeletions.end() - count),
-                                           std::make_move_iterator(pendingDeletions.end()));
+        std::vector<PendingDeletion> batch(pendingDeletions.end() - count, pendingDeletions.end());
         pendingDeletions.resize(pendingDeletions.size() - count);
-        // A destructor may queue more objects; they wait for the next pass.
-        for (PendingDeletion& entry : batch)
+        // Off the list before any destructor runs: a destructor may queue more objects (they
+        // wait for the next pass), and a new object may reuse a freed address.
+        for (const PendingDeletion& entry : batch)
+            pendingSet.Erase(entry.object);
+        for (const PendingDeletion& entry : batch)
             delete entry.object;
         done += static_cast<uint32_t>(count);
     }
@@ -311,8 +428,7 @@ void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
 bool ObjectManager::IsObjectOnDeletedList(Object* object) const
 {
     CriticalSectionLock guard(tableLock);
-    return std::any_of(pendingDeletions.begin(), pendingDeletions.end(),
-                       [&](const PendingDeletion& entry) { return entry.object == object; });
+    return pendingSet.Contains(object);
 }
 
 unsigned ObjectManager::GetNumDeletedObjects() const

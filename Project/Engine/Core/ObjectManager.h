@@ -171,36 +171,81 @@ private:
     ~ObjectManager();
 
     // A hash table from a 32-bit key to an object: bucket = key modulo bucket count, unique
-    // keys, walked in bucket order.
+    // keys, walked in bucket order (in insertion order within a bucket). The chains live in
+    // one array of nodes with a free list, so an insertion allocates nothing but the array's
+    // occasional growth.
     class Index
     {
     public:
-        explicit Index(unsigned bucketCount);
+        explicit Index(uint32_t bucketCount);
         // False, changing nothing, when the key is present.
         bool Insert(uint32_t key, Object* object);
-        Object* Find(uint32_t key) const;
+        Object* Find(uint32_t key) const
+        {
+            for (int32_t node = heads[Bucket(key)]; node != kNone; node = nodes[node].next)
+                if (nodes[node].key == key)
+                    return nodes[node].object;
+            return nullptr;
+        }
         // Removes the key's entry only when it refers to `object`.
         void Erase(uint32_t key, const Object* object);
         unsigned Size() const { return count; }
         template <class Visit>
         void ForEach(Visit visit) const
         {
-            for (const auto& bucket : buckets)
-                for (const auto& entry : bucket)
-                    visit(entry.second);
+            for (int32_t head : heads)
+                for (int32_t node = head; node != kNone; node = nodes[node].next)
+                    visit(nodes[node].object);
         }
 
     private:
+        static constexpr int32_t kNone = -1;
+        struct Node
+        {
+            uint32_t key;
+            int32_t next;
+            Object* object;
+        };
+
+        // key % bucketCount without a division (exact for 32-bit keys and counts).
+        uint32_t Bucket(uint32_t key) const
+        {
+            const uint64_t low = modMultiplier * key;
+            return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * bucketCount) >> 64);
+        }
+        void SetBucketCount(uint32_t newCount);
         void Grow();
 
-        std::vector<std::vector<std::pair<uint32_t, Object*>>> buckets;
+        std::vector<int32_t> heads;
+        std::vector<Node> nodes;
+        int32_t freeNodes = kNone;
+        uint32_t bucketCount = 0;
+        uint64_t modMultiplier = 0;
         unsigned count = 0;
+    };
+
+    // The objects queued for deletion, for the duplicate check: open addressing by pointer.
+    class PointerSet
+    {
+    public:
+        bool Contains(const Object* object) const;
+        // False when present already.
+        bool Insert(const Object* object);
+        void Erase(const Object* object);
+
+    private:
+        size_t Slot(const Object* object) const;
+        void Rehash(size_t newCapacity);
+
+        std::vector<const Object*> slots; // null: empty; the size is a power of two
+        size_t count = 0;
     };
 
     struct PendingDeletion
     {
         Object* object;
-        std::string file;
+        // The caller's source location (a literal), for diagnosis only.
+        const char* file;
         int line;
     };
 
@@ -212,6 +257,7 @@ private:
     Index idIndex;
     Index nameIndex;
     std::vector<PendingDeletion> pendingDeletions;
+    PointerSet pendingSet;
     uint32_t idCounter = 1;
     bool wrapped = false;
     TableDepot tableDepot;
