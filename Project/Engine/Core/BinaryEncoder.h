@@ -18,7 +18,8 @@ class ChunkedBinaryWriter;
 // units; no terminators, no padding.
 //
 // `Sink` derives from BinaryEncoder<Sink> and supplies Write(bytes, n) for raw
-// bytes and Fail() for a value too long to encode.
+// bytes, Fail() for a value too long to encode, and PutFast(value) for a
+// little-endian u16 or u32 it can store directly (false when it cannot).
 // Stores a u32 little-endian at p (4 bytes).
 inline void StoreUInt32LE(uint8_t* p, uint32_t value)
 {
@@ -36,11 +37,15 @@ public:
     void WriteUInt8(uint8_t value) { Self().Write(&value, 1); }
     void WriteUInt16(uint16_t value)
     {
+        if (Self().PutFast(value))
+            return;
         const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
         Self().Write(bytes, 2);
     }
     void WriteUInt32(uint32_t value)
     {
+        if (Self().PutFast(value))
+            return;
         uint8_t bytes[4];
         StoreUInt32LE(bytes, value);
         Self().Write(bytes, 4);

@@ -18,6 +18,7 @@ BinaryWriter::BinaryWriter(uint32_t initialCapacity)
         }
         capacity = initialCapacity;
     }
+    ReopenFastPath();
 }
 
 BinaryWriter::BinaryWriter(void* callerBuffer, uint32_t callerCapacity)
@@ -27,6 +28,7 @@ BinaryWriter::BinaryWriter(void* callerBuffer, uint32_t callerCapacity)
         mode = Mode::Memory;
         capacity = callerCapacity;
     }
+    ReopenFastPath();
 }
 
 BinaryWriter::BinaryWriter(const std::string& path)
@@ -47,14 +49,26 @@ BinaryWriter::~BinaryWriter()
     }
 }
 
+void BinaryWriter::ReopenFastPath()
+{
+    fastEnd = mode == Mode::Memory && !failed && position <= size ? capacity : 0;
+}
+
+void BinaryWriter::Fail()
+{
+    SyncSize();
+    failed = true;
+    fastEnd = 0;
+}
+
 bool BinaryWriter::Close()
 {
     if (mode == Mode::File && file != nullptr) {
         if (std::fflush(file) != 0 || std::ferror(file) != 0) {
-            failed = true;
+            Fail();
         }
         if (std::fclose(file) != 0) {
-            failed = true;
+            Fail();
         }
         file = nullptr;
     }
@@ -66,6 +80,7 @@ bool BinaryWriter::Reserve(uint64_t end, uint32_t n)
     if (end <= capacity) {
         return true;
     }
+    SyncSize();
     if (end > UINT32_MAX) {
         return false;
     }
@@ -93,7 +108,7 @@ bool BinaryWriter::Reserve(uint64_t end, uint32_t n)
     }
     buffer = larger;
     ownsBuffer = true;
-    capacity = static_cast<uint32_t>(grown);
+    capacity = static_cast<size_t>(grown);
     return true;
 }
 
@@ -102,28 +117,29 @@ void BinaryWriter::WriteSlow(const void* bytes, uint32_t n)
     if (!IsValid()) {
         return;
     }
+    SyncSize();
     const uint64_t end = static_cast<uint64_t>(position) + n;
     if (end > UINT32_MAX) {
-        failed = true;
+        Fail();
         return;
     }
     if (mode == Mode::File) {
         if (file == nullptr) {
-            failed = true; // written after Close
+            Fail(); // written after Close
             return;
         }
         if (n != 0 && std::fwrite(bytes, 1, n, file) != n) {
-            failed = true;
+            Fail();
             return;
         }
-        position = static_cast<uint32_t>(end);
+        position = static_cast<size_t>(end);
         if (position > size) {
             size = position;
         }
         return;
     }
     if (!Reserve(end, n)) {
-        failed = true;
+        Fail();
         return;
     }
     if (position > size) {
@@ -133,10 +149,11 @@ void BinaryWriter::WriteSlow(const void* bytes, uint32_t n)
     if (n != 0) {
         std::memcpy(buffer + position, bytes, n);
     }
-    position = static_cast<uint32_t>(end);
+    position = static_cast<size_t>(end);
     if (position > size) {
         size = position;
     }
+    ReopenFastPath();
 }
 
 void BinaryWriter::WriteBytes(const void* bytes, uint32_t n)
@@ -146,9 +163,10 @@ void BinaryWriter::WriteBytes(const void* bytes, uint32_t n)
 
 bool BinaryWriter::SetPosition(uint32_t offset)
 {
+    SyncSize();
     if (mode == Mode::File) {
         if (file == nullptr || std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
-            failed = true;
+            Fail();
             return false;
         }
         position = offset;
@@ -158,15 +176,18 @@ bool BinaryWriter::SetPosition(uint32_t offset)
         return false;
     }
     position = offset;
+    // A position past the written bytes leaves a gap that only the slow path fills.
+    ReopenFastPath();
     return true;
 }
 
 std::vector<uint8_t> BinaryWriter::GetBytes() const
 {
-    if (buffer == nullptr || size == 0) {
+    const size_t written = WrittenSize();
+    if (buffer == nullptr || written == 0) {
         return {};
     }
-    return std::vector<uint8_t>(buffer, buffer + size);
+    return std::vector<uint8_t>(buffer, buffer + written);
 }
 
 void BinaryWriter::BeginChunk(uint32_t id)
@@ -179,7 +200,7 @@ void BinaryWriter::BeginChunk(uint32_t id)
 bool BinaryWriter::EndChunk()
 {
     if (openChunks.empty()) {
-        failed = true;
+        Fail();
         return false;
     }
     const uint32_t lengthWord = openChunks.back();
@@ -190,7 +211,7 @@ bool BinaryWriter::EndChunk()
     const uint32_t end = GetPosition();
     if (end < lengthWord + 4) {
         // The position was moved back into the chunk's header: no length fits.
-        failed = true;
+        Fail();
         return false;
     }
     SetPosition(lengthWord);

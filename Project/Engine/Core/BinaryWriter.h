@@ -2,6 +2,8 @@
 
 #include "Engine/Core/BinaryEncoder.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -44,16 +46,16 @@ public:
     void WriteBytes(const void* bytes, uint32_t n);
 
     // Where the next byte goes (the file's offset in file mode).
-    uint32_t GetPosition() const { return position; }
+    uint32_t GetPosition() const { return static_cast<uint32_t>(position); }
     // Moves where the next byte goes (from the start). In memory mode a
     // position beyond the written bytes is allowed; the gap reads as zeros
     // once something is written after it.
     bool SetPosition(uint32_t offset);
 
     // The number of bytes written so far (the high-water mark).
-    uint32_t GetSize() const { return size; }
+    uint32_t GetSize() const { return static_cast<uint32_t>(WrittenSize()); }
     // Bytes allocated for the memory buffer.
-    uint32_t GetCapacity() const { return capacity; }
+    uint32_t GetCapacity() const { return static_cast<uint32_t>(capacity); }
     // The memory buffer (null in file mode); GetSize() bytes of it are valid.
     const uint8_t* GetBuffer() const { return buffer; }
     // A copy of the written bytes (memory mode).
@@ -76,31 +78,58 @@ private:
     enum class Mode { None, File, Memory };
 
     // The common case inline: memory mode, nothing failed, no gap before the
-    // position and room for the bytes. Everything else (files, growth, gaps,
-    // failures) goes through WriteSlow.
+    // position and room for the bytes (all of which `fastEnd` stands for).
+    // Everything else (files, growth, gaps, failures) goes through WriteSlow.
     void Write(const void* bytes, uint32_t n)
     {
-        if (mode == Mode::Memory && !failed && n != 0 && position <= size && n <= capacity - position) {
+        if (n != 0 && position + n <= fastEnd) {
             std::memcpy(buffer + position, bytes, n);
             position += n;
-            if (position > size)
-                size = position;
             return;
         }
         WriteSlow(bytes, n);
     }
+    // A fixed-width value stored as its own type, not as bytes, so that the
+    // compiler knows the store leaves the writer's own fields alone. False
+    // when the inline path cannot take it.
+    template <typename T>
+    bool PutFast(T value)
+    {
+        if constexpr (std::endian::native != std::endian::little) {
+            return false;
+        } else {
+            if (position + sizeof(T) > fastEnd)
+                return false;
+            using Unaligned [[gnu::aligned(1)]] = T;
+            *reinterpret_cast<Unaligned*>(buffer + position) = value;
+            position += sizeof(T);
+            return true;
+        }
+    }
     void WriteSlow(const void* bytes, uint32_t n);
-    void Fail() { failed = true; }
+    void Fail();
     bool Reserve(uint64_t end, uint32_t n);
+    // The bytes written: the inline path moves only the position, so while it
+    // is open the position past the recorded size counts too.
+    size_t WrittenSize() const { return fastEnd != 0 && position > size ? position : size; }
+    // Records the inline path's progress in the size, then reopens the inline
+    // path as far as the state allows.
+    void SyncSize() { size = WrittenSize(); }
+    void ReopenFastPath();
 
     Mode mode = Mode::None;
     std::FILE* file = nullptr;
     uint8_t* buffer = nullptr;
     bool ownsBuffer = false;
     bool failed = false;
-    uint32_t position = 0;
-    uint32_t size = 0;
-    uint32_t capacity = 0;
+    // Kept wider than the 32-bit values written, so that a stored u32 or u16
+    // is never taken to change them.
+    size_t position = 0;
+    size_t size = 0;
+    size_t capacity = 0;
+    // The end of the room the inline path may write into: the capacity in
+    // memory mode with nothing failed and no gap at the position, else 0.
+    size_t fastEnd = 0;
     std::vector<uint32_t> openChunks; // length-word positions, innermost last
 };
 

@@ -37,6 +37,12 @@ public:
     bool IsValid() const { return !failed; }
 
     void Write(const void* bytes, uint32_t n);
+    // Values always go through Write.
+    template <typename T>
+    bool PutFast(T)
+    {
+        return false;
+    }
 
     // Writes the id and a placeholder length; EndChunk fills the length in.
     void BeginChunk(uint32_t id);

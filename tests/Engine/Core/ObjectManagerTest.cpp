@@ -318,6 +318,36 @@ TEST_F(ObjectManagerTest, PendingDeletionsTakeTheNewestWithinTheBudget)
     EXPECT_EQ(DeletedIds(), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
 }
 
+TEST_F(ObjectManagerTest, QueuedObjectsStayKnownAcrossPartialDrains)
+{
+    // Enough objects that the pending bookkeeping grows several times, then drained a
+    // budget at a time: whatever is still queued is still known and still queued once.
+    std::vector<OmThing*> queued;
+    for (uint32_t id = 1; id <= 500; ++id)
+    {
+        queued.push_back(MakeThing(id));
+        manager->DestroyObjectEx(queued.back(), __FILE__, __LINE__);
+    }
+    while (!queued.empty())
+    {
+        for (OmThing* thing : queued)
+        {
+            ASSERT_TRUE(manager->IsObjectOnDeletedList(thing)) << thing->GetObjectId();
+            manager->DestroyObjectEx(thing, __FILE__, __LINE__);
+        }
+        ASSERT_EQ(manager->GetNumDeletedObjects(), queued.size());
+        manager->DestroyPendingObjects(37);
+        queued.resize(queued.size() > 37 ? queued.size() - 37 : 0);
+    }
+    EXPECT_EQ(DeletedIds().size(), 500u);
+
+    // A new object that takes a freed object's place is not taken for a queued one.
+    OmThing* fresh = MakeThing(900);
+    EXPECT_FALSE(manager->IsObjectOnDeletedList(fresh));
+    manager->DestroyObjectEx(fresh, __FILE__, __LINE__);
+    EXPECT_EQ(manager->GetNumDeletedObjects(), 1u);
+}
+
 TEST_F(ObjectManagerTest, ObjectsQueuedByDestructorsShareTheBudget)
 {
     // 1's destructor queues 2, whose destructor queues 3.

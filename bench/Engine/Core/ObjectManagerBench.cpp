@@ -1,0 +1,179 @@
+// The object manager's tables against the standard hash containers on the same
+// objects: queueing objects for deferred destruction against a hash-set insert,
+// creating and finding objects against an unordered_map insert and find.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "Engine/Core/Object.h"
+#include "Engine/Core/ObjectManager.h"
+
+namespace {
+
+using GAME::Object;
+using GAME::ObjectManager;
+using GAME::Singleton;
+
+ObjectManager* FreshManager()
+{
+    if (Singleton<ObjectManager>::HasInstantiated())
+        Singleton<ObjectManager>::Destroy();
+    return Singleton<ObjectManager>::Get();
+}
+
+void DrainAndDestroy(ObjectManager* manager)
+{
+    std::vector<Object*> remaining;
+    manager->GetObjectList(remaining);
+    for (Object* object : remaining)
+        manager->DestroyObjectEx(object, __FILE__, __LINE__);
+    manager->DestroyPendingObjects(ObjectManager::kNoLimit);
+    Singleton<ObjectManager>::Destroy();
+}
+
+// The same ids in a scattered order, so that look-ups do not walk memory in step.
+std::vector<uint32_t> ScatteredIds(const std::vector<uint32_t>& ids)
+{
+    std::vector<uint32_t> scattered = ids;
+    std::shuffle(scattered.begin(), scattered.end(), std::mt19937(12345));
+    return scattered;
+}
+
+void DeferredDestroy_Ours(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    ObjectManager* manager = FreshManager();
+    std::vector<Object*> objects(count);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (Object*& object : objects)
+            object = manager->CreateObjectFromClassName("Object");
+        state.ResumeTiming();
+        for (Object* object : objects)
+            manager->DestroyObjectEx(object, __FILE__, __LINE__);
+        state.PauseTiming();
+        if (manager->GetNumDeletedObjects() != count)
+            state.SkipWithError("objects were not queued");
+        manager->DestroyPendingObjects(ObjectManager::kNoLimit);
+        state.ResumeTiming();
+    }
+    DrainAndDestroy(manager);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void DeferredDestroy_Baseline(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    std::vector<Object*> objects(count);
+    std::unordered_set<Object*> pending;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (Object*& object : objects)
+            object = new Object();
+        state.ResumeTiming();
+        for (Object* object : objects)
+            pending.insert(object);
+        state.PauseTiming();
+        for (Object* object : objects)
+            delete object;
+        pending.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void ObjectCreate_Ours(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    ObjectManager* manager = FreshManager();
+    std::vector<Object*> objects(count);
+    for (auto _ : state)
+    {
+        for (Object*& object : objects)
+            object = manager->CreateObjectFromClassName("Object");
+        state.PauseTiming();
+        for (Object* object : objects)
+            manager->DestroyObjectEx(object, __FILE__, __LINE__);
+        manager->DestroyPendingObjects(ObjectManager::kNoLimit);
+        state.ResumeTiming();
+    }
+    DrainAndDestroy(manager);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void ObjectCreate_Baseline(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    std::unordered_map<uint32_t, Object*> map;
+    uint32_t nextId = 1;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            Object* object = new Object();
+            object->SetObjectId(nextId);
+            map.emplace(nextId++, object);
+        }
+        state.PauseTiming();
+        for (auto& entry : map)
+            delete entry.second;
+        map.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void ObjectFind_Ours(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    ObjectManager* manager = FreshManager();
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < count; ++i)
+        ids.push_back(manager->CreateObjectFromClassName("Object")->GetObjectId());
+    const std::vector<uint32_t> lookUps = ScatteredIds(ids);
+    for (auto _ : state)
+        for (uint32_t id : lookUps)
+            benchmark::DoNotOptimize(manager->GetObject(id));
+    DrainAndDestroy(manager);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void ObjectFind_Baseline(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    std::unordered_map<uint32_t, Object*> map;
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 1; id <= count; ++id)
+    {
+        map.emplace(id, new Object());
+        ids.push_back(id);
+    }
+    const std::vector<uint32_t> lookUps = ScatteredIds(ids);
+    for (auto _ : state)
+        for (uint32_t id : lookUps)
+        {
+            auto found = map.find(id);
+            benchmark::DoNotOptimize(found != map.end() ? found->second : nullptr);
+        }
+    for (auto& entry : map)
+        delete entry.second;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+// Sizes over a 16x range, 100,000 among them.
+BENCHMARK(DeferredDestroy_Ours)->Name("DeferredDestroy/Ours")->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeferredDestroy_Baseline)->Name("DeferredDestroy/Baseline")->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObjectCreate_Ours)->Name("ObjectCreate/Ours")->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObjectCreate_Baseline)->Name("ObjectCreate/Baseline")->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObjectFind_Ours)->Name("ObjectFind/Ours")->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObjectFind_Baseline)->Name("ObjectFind/Baseline")->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
