@@ -1,0 +1,1859 @@
+#include "RenderOpenGL/OpenGLRenderDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Engine/Framework/Engine.h"
+#include "RenderCommon/DdsImage.h"
+#include "RenderOpenGL/OpenGLFont.h"
+#include "RenderOpenGL/OpenGLObjects.h"
+
+namespace GAME {
+
+namespace {
+
+// Largest texture or target side the device accepts.
+constexpr int kMaxTextureSide = 16384;
+// Largest buffer the device accepts, in bytes.
+constexpr int64_t kMaxBufferBytes = 256LL * 1024 * 1024;
+// Samples of the primary surface with anti-aliasing.
+constexpr int kAntiAliasingSamples = 4;
+// The texture unit uploads use, away from the eight stages.
+constexpr int kUploadUnit = kRenderTextureStageCount;
+// Driver extensions that tell the video memory.
+constexpr GLenum kNvxTotalMemoryKb = 0x9048;
+constexpr GLenum kAtiTextureFreeMemory = 0x87FC;
+
+bool ValidSide(int side)
+{
+    return side > 0 && side <= kMaxTextureSide;
+}
+
+GLenum ToGlTest(int function)
+{
+    switch (function) {
+    case RenderTestNever: return GL_NEVER;
+    case RenderTestLess: return GL_LESS;
+    case RenderTestEqual: return GL_EQUAL;
+    case RenderTestLessEqual: return GL_LEQUAL;
+    case RenderTestGreater: return GL_GREATER;
+    case RenderTestNotEqual: return GL_NOTEQUAL;
+    case RenderTestGreaterEqual: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum ToGlBlend(int factor)
+{
+    switch (factor) {
+    case RenderBlendZero: return GL_ZERO;
+    case RenderBlendSourceColor: return GL_SRC_COLOR;
+    case RenderBlendInverseSourceColor: return GL_ONE_MINUS_SRC_COLOR;
+    case RenderBlendDestAlpha: return GL_DST_ALPHA;
+    case RenderBlendInverseDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case RenderBlendSourceAlpha: return GL_SRC_ALPHA;
+    case RenderBlendInverseDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case RenderBlendInverseSourceAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case RenderBlendDestColor: return GL_DST_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+GLenum ToGlBlendOperation(int operation)
+{
+    switch (operation) {
+    case RenderBlendOperationSubtract: return GL_FUNC_SUBTRACT;
+    case RenderBlendOperationReverseSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+    case RenderBlendOperationMin: return GL_MIN;
+    case RenderBlendOperationMax: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLint ToGlAddress(int address)
+{
+    switch (address) {
+    case RenderAddressClamp: return GL_CLAMP_TO_EDGE;
+    case RenderAddressMirror: return GL_MIRRORED_REPEAT;
+    default: return GL_REPEAT;
+    }
+}
+
+GLint ToGlMinFilter(int filter, int mipFilter)
+{
+    const bool linear = filter != RenderFilterPoint;
+    switch (mipFilter) {
+    case RenderMipFilterPoint: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case RenderMipFilterLinear: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    default: return linear ? GL_LINEAR : GL_NEAREST;
+    }
+}
+
+// Colour formats of texture surfaces; 0 for none or one the device lacks.
+GLenum ToGlColorFormat(int format)
+{
+    switch (format) {
+    case RenderTextureFormatRGB:
+    case RenderTextureFormatRGBA:
+    case RenderTextureFormatRGBA2: return GL_RGBA8;
+    case RenderTextureFormatDsDt: return GL_RG16F;
+    case RenderTextureFormatR16F: return GL_R16F;
+    case RenderTextureFormatR32F: return GL_R32F;
+    case RenderTextureFormatRGB565: return GL_RGB565;
+    default: return 0;
+    }
+}
+
+GLenum ToGlDepthFormat(int format)
+{
+    switch (format) {
+    case RenderTextureFormatD16: return GL_DEPTH_COMPONENT16;
+    case RenderTextureFormatD24: return GL_DEPTH_COMPONENT24;
+    case RenderTextureFormatD32: return GL_DEPTH_COMPONENT32F;
+    default: return 0;
+    }
+}
+
+void* LookUpGl(const char* name)
+{
+    return SDL_GL_GetProcAddress(name);
+}
+
+// The whole image, from its first byte to the end of its smallest level.
+int WholeImageBytes(const void* data, const DdsImage& image)
+{
+    const DdsLevel& last = image.levels.back();
+    return static_cast<int>(last.data + last.bytes - static_cast<const uint8_t*>(data));
+}
+
+void AppendMipLevels(std::vector<GlTexture::Level>& levels)
+{
+    // Each level the average of 2 x 2 texels of the one above (edges reuse
+    // their last row or column).
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        const GlTexture::Level& above = levels.back();
+        GlTexture::Level level;
+        level.width = std::max(1, above.width / 2);
+        level.height = std::max(1, above.height / 2);
+        level.bytes.resize(static_cast<size_t>(level.width) * level.height * 4);
+        for (int y = 0; y < level.height; ++y)
+            for (int x = 0; x < level.width; ++x)
+                for (int channel = 0; channel < 4; ++channel) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx) {
+                            const int sx = std::min(x * 2 + dx, above.width - 1);
+                            const int sy = std::min(y * 2 + dy, above.height - 1);
+                            sum += above.bytes[(static_cast<size_t>(sy) * above.width + sx) * 4 + channel];
+                        }
+                    level.bytes[(static_cast<size_t>(y) * level.width + x) * 4 + channel] =
+                        static_cast<uint8_t>((sum + 2) / 4);
+                }
+        levels.push_back(std::move(level));
+    }
+}
+
+} // namespace
+
+OpenGLRenderDevice::OpenGLRenderDevice(Engine* engine) : engine(engine)
+{
+    for (auto& states : samplerStates) {
+        states[RenderSamplerMinFilter] = RenderFilterPoint;
+        states[RenderSamplerMagFilter] = RenderFilterPoint;
+        states[RenderSamplerMaxAnisotropy] = 1;
+        states[RenderSamplerAddressU] = RenderAddressWrap;
+        states[RenderSamplerAddressV] = RenderAddressWrap;
+        states[RenderSamplerMipFilter] = RenderMipFilterNone;
+    }
+}
+
+OpenGLRenderDevice::~OpenGLRenderDevice()
+{
+    if (HasContext()) {
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), static_cast<SDL_GLContext>(context));
+        DeleteRetired();
+        if (primary != nullptr) {
+            primary->Release();
+            delete primary;
+            primary = nullptr;
+        }
+        DestroyContextObjects();
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+        context = nullptr;
+    } else {
+        std::lock_guard<std::mutex> guard(retiredLock);
+        retired.clear();
+        delete primary;
+    }
+    if (cursor != nullptr) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor));
+    }
+    if (videoInitialized) {
+        SDL_GL_UnloadLibrary();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool OpenGLRenderDevice::IsContextThread() const
+{
+    return context != nullptr && std::this_thread::get_id() == contextThread;
+}
+
+// ---------------------------------------------------------------- device and surfaces
+
+bool OpenGLRenderDevice::Initialize()
+{
+    if (videoInitialized)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    // A video driver without OpenGL (the dummy one) cannot serve this device.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    videoInitialized = true;
+    return true;
+}
+
+void OpenGLRenderDevice::GetSupportedDisplayModes(std::vector<RenderDisplayMode>& modes)
+{
+    if (!videoInitialized)
+        return;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int index = 0; index < count; ++index) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, index, &mode) != 0)
+            continue;
+        const bool known = std::any_of(modes.begin(), modes.end(), [&](const RenderDisplayMode& other) {
+            return other.width == mode.w && other.height == mode.h;
+        });
+        if (known)
+            continue;
+        RenderDisplayMode entry;
+        entry.width = mode.w;
+        entry.height = mode.h;
+        entry.format = RenderTextureFormatRGBA;
+        modes.push_back(entry);
+    }
+}
+
+RenderSurface* OpenGLRenderDevice::CreatePrimarySurface(void* newWindow, const RenderDeviceSettings& newSettings)
+{
+    if (!videoInitialized || newWindow == nullptr || primary != nullptr)
+        return nullptr;
+    SDL_Window* sdlWindow = static_cast<SDL_Window*>(newWindow);
+    if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_OPENGL) == 0)
+        return nullptr;
+    if (context == nullptr) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GLContext created = SDL_GL_CreateContext(sdlWindow);
+        if (created == nullptr)
+            return nullptr;
+        if (SDL_GL_MakeCurrent(sdlWindow, created) != 0 || !gl.Load(&LookUpGl, nullptr)) {
+            SDL_GL_DeleteContext(created);
+            return nullptr;
+        }
+        window = newWindow;
+        contextThread = std::this_thread::get_id();
+        context = created;
+        if (!CreateContextObjects()) {
+            DestroyContextObjects();
+            SDL_GL_DeleteContext(created);
+            context = nullptr;
+            return nullptr;
+        }
+    }
+
+    int width = newSettings.width;
+    int height = newSettings.height;
+    if (width <= 0 || height <= 0)
+        SDL_GetWindowSize(sdlWindow, &width, &height);
+    if (!ValidSide(width) || !ValidSide(height))
+        return nullptr;
+    GLint maxSamples = 0;
+    gl.glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = newSettings.antiAliasing != 0 ? std::min(kAntiAliasingSamples, static_cast<int>(maxSamples)) : 0;
+    GlSurface* surface = new GlSurface(*this, width, height, samples);
+    if (surface->Realize() == 0) {
+        surface->Release();
+        delete surface;
+        return nullptr;
+    }
+    primary = surface;
+    settings = newSettings;
+    settings.width = width;
+    settings.height = height;
+    SDL_GL_SetSwapInterval((newSettings.flags & RenderDeviceVerticalSync) != 0 ? 1 : 0);
+    colorTarget = primary;
+    depthTarget = primary;
+    viewport = Viewport(0, 0, width, height);
+    hasClippingRect = false;
+    targetDirty = viewportDirty = scissorDirty = true;
+    return primary;
+}
+
+bool OpenGLRenderDevice::CreateContextObjects()
+{
+    GLint major = 0;
+    GLint minor = 0;
+    gl.glGetIntegerv(GL_MAJOR_VERSION, &major);
+    gl.glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major < 3 || (major == 3 && minor < 3))
+        return false;
+
+    const char* renderer = reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(gl.glGetString(GL_VERSION));
+    description = std::string("OpenGL ") + (version != nullptr ? version : "") + " on " +
+                  (renderer != nullptr ? renderer : "an unknown renderer");
+    compressionOffered = gl.HasExtension("GL_EXT_texture_compression_s3tc");
+    if (gl.HasExtension("GL_NVX_gpu_memory_info")) {
+        GLint kilobytes = 0;
+        gl.glGetIntegerv(kNvxTotalMemoryKb, &kilobytes);
+        if (kilobytes > 0)
+            totalVideoMemory = static_cast<unsigned>(std::min<int64_t>(kilobytes * 1024LL, 0xFFFFFFFFLL));
+    } else if (gl.HasExtension("GL_ATI_meminfo")) {
+        GLint pool[4] = {};
+        gl.glGetIntegerv(kAtiTextureFreeMemory, pool);
+        if (pool[0] > 0)
+            totalVideoMemory = static_cast<unsigned>(std::min<int64_t>(pool[0] * 1024LL, 0xFFFFFFFFLL));
+    }
+
+    gl.glGenVertexArrays(1, &vertexArray);
+    gl.glGenVertexArrays(1, &builtInArray);
+    gl.glGenBuffers(1, &builtInBuffer);
+    gl.glBindVertexArray(builtInArray);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, builtInBuffer);
+    constexpr GLsizei kStride = 5 * sizeof(float);
+    gl.glEnableVertexAttribArray(RenderVertexUsagePosition);
+    gl.glVertexAttribPointer(RenderVertexUsagePosition, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
+    gl.glEnableVertexAttribArray(RenderVertexUsageTexCoord0);
+    gl.glVertexAttribPointer(RenderVertexUsageTexCoord0, 2, GL_FLOAT, GL_FALSE, kStride,
+                             reinterpret_cast<const void*>(3 * sizeof(float)));
+    boundArray = builtInArray;
+    gl.glGenFramebuffers(1, &copyFramebuffer);
+
+    gl.glGenSamplers(kRenderTextureStageCount, samplers);
+    for (int stage = 0; stage < kRenderTextureStageCount; ++stage) {
+        gl.glBindSampler(static_cast<GLuint>(stage), samplers[stage]);
+        ApplySampler(stage);
+    }
+    gl.glGenSamplers(1, &textSampler);
+    gl.glSamplerParameteri(textSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.glSamplerParameteri(textSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    builtInVertex = CompileShader(gl, GL_VERTEX_SHADER, kBuiltInVertexSource);
+    builtInPixel = CompileShader(gl, GL_FRAGMENT_SHADER, kBuiltInPixelSource);
+    const GLuint presentVertex = CompileShader(gl, GL_VERTEX_SHADER, kPresentVertexSource);
+    const GLuint presentPixel = CompileShader(gl, GL_FRAGMENT_SHADER, kPresentPixelSource);
+    const bool linked = builtInVertex != 0 && builtInPixel != 0 && presentVertex != 0 && presentPixel != 0 &&
+                        LinkProgram(gl, builtInVertex, builtInPixel, builtInProgram) &&
+                        LinkProgram(gl, presentVertex, presentPixel, presentProgram);
+    if (presentVertex != 0)
+        gl.glDeleteShader(presentVertex);
+    if (presentPixel != 0)
+        gl.glDeleteShader(presentPixel);
+    currentProgram = nullptr;
+    InvalidateState();
+    return linked;
+}
+
+void OpenGLRenderDevice::DestroyContextObjects()
+{
+    for (auto& entry : programs)
+        if (entry.second.program.name != 0)
+            gl.glDeleteProgram(entry.second.program.name);
+    programs.clear();
+    if (builtInProgram.name != 0)
+        gl.glDeleteProgram(builtInProgram.name);
+    if (presentProgram.name != 0)
+        gl.glDeleteProgram(presentProgram.name);
+    builtInProgram = GlProgram();
+    presentProgram = GlProgram();
+    if (builtInVertex != 0)
+        gl.glDeleteShader(builtInVertex);
+    if (builtInPixel != 0)
+        gl.glDeleteShader(builtInPixel);
+    builtInVertex = builtInPixel = 0;
+    if (samplers[0] != 0)
+        gl.glDeleteSamplers(kRenderTextureStageCount, samplers);
+    std::fill(std::begin(samplers), std::end(samplers), 0u);
+    if (textSampler != 0)
+        gl.glDeleteSamplers(1, &textSampler);
+    textSampler = 0;
+    if (copyFramebuffer != 0)
+        gl.glDeleteFramebuffers(1, &copyFramebuffer);
+    copyFramebuffer = 0;
+    if (builtInBuffer != 0)
+        gl.glDeleteBuffers(1, &builtInBuffer);
+    builtInBuffer = 0;
+    if (vertexArray != 0)
+        gl.glDeleteVertexArrays(1, &vertexArray);
+    if (builtInArray != 0)
+        gl.glDeleteVertexArrays(1, &builtInArray);
+    vertexArray = builtInArray = 0;
+    currentProgram = registersProgram = nullptr;
+}
+
+void OpenGLRenderDevice::InvalidateState()
+{
+    targetDirty = viewportDirty = scissorDirty = true;
+    blendDirty = depthDirty = masksDirty = rasterDirty = clipPlanesDirty = true;
+    inputsDirty = true;
+    boundFramebuffer = 0;
+    currentProgram = nullptr;
+    std::fill(std::begin(boundTextures), std::end(boundTextures), ~0u);
+    activeUnit = -1;
+    boundArray = 0;
+    genericColorWhite = false;
+    sentTextureMode = -1;
+    sentAlphaFunction = -1;
+    sentAlphaReference = -1.0f;
+    sentScreenScale[0] = sentScreenScale[1] = 0.0f;
+}
+
+RenderSurface* OpenGLRenderDevice::CreateTextureSurface(int width, int height, const RenderTexture* colorTexture,
+                                                        RenderTextureFormat depth)
+{
+    if (colorTexture == nullptr || !ValidSide(width) || !ValidSide(height))
+        return nullptr;
+    GlTexture* color = const_cast<GlTexture*>(static_cast<const GlTexture*>(colorTexture));
+    GlTexture* depthTexture = nullptr;
+    if (depth != RenderTextureFormatNone) {
+        const GLenum depthFormat = ToGlDepthFormat(depth);
+        if (depthFormat == 0)
+            return nullptr;
+        depthTexture = new GlTexture(*this, width, height, GlTexture::Layout::TargetDepth, {}, false, depthFormat);
+    }
+    GlSurface* surface = new GlSurface(*this, width, height, color, false, depthTexture);
+    if (IsContextThread() && surface->Realize() == 0) {
+        surface->Release();
+        delete surface;
+        return nullptr;
+    }
+    return surface;
+}
+
+RenderSurface* OpenGLRenderDevice::CreateTextureSurface(int width, int height, RenderTextureFormat color,
+                                                        RenderTextureFormat depth)
+{
+    if (!ValidSide(width) || !ValidSide(height))
+        return nullptr;
+    const GLenum colorFormat = ToGlColorFormat(color);
+    const GLenum depthFormat = ToGlDepthFormat(depth);
+    if ((color != RenderTextureFormatNone && colorFormat == 0) ||
+        (depth != RenderTextureFormatNone && depthFormat == 0) || (colorFormat == 0 && depthFormat == 0))
+        return nullptr;
+    GlTexture* colorTexture = colorFormat == 0 ? nullptr
+                                               : new GlTexture(*this, width, height, GlTexture::Layout::TargetColor,
+                                                               {}, false, colorFormat);
+    GlTexture* depthTexture = depthFormat == 0 ? nullptr
+                                               : new GlTexture(*this, width, height, GlTexture::Layout::TargetDepth,
+                                                               {}, false, depthFormat);
+    GlSurface* surface = new GlSurface(*this, width, height, colorTexture, true, depthTexture);
+    if (IsContextThread() && surface->Realize() == 0) {
+        surface->Release();
+        delete surface;
+        return nullptr;
+    }
+    return surface;
+}
+
+void OpenGLRenderDevice::DestroySurface(RenderSurface*& surface)
+{
+    GlSurface* object = static_cast<GlSurface*>(surface);
+    surface = nullptr;
+    if (object == nullptr)
+        return;
+    if (object == primary)
+        primary = nullptr;
+    Retire(std::unique_ptr<GlObject>(object));
+}
+
+void OpenGLRenderDevice::SetGamma(float brightness, float contrast, float newGamma)
+{
+    gamma[0] = brightness;
+    gamma[1] = contrast;
+    // A gamma of 0 or less would divide by zero in the ramp.
+    gamma[2] = newGamma > 0.01f ? newGamma : 0.01f;
+}
+
+void OpenGLRenderDevice::UnregisterVertexDeclaration(RenderVertexDeclaration* unregistered)
+{
+    if (unregistered != nullptr && unregistered == declaration) {
+        declaration = nullptr;
+        inputsDirty = true;
+    }
+}
+
+void OpenGLRenderDevice::SetTargetSurface(int index, RenderSurface* surface)
+{
+    if (index != 0)
+        return;
+    GlSurface* target = surface != nullptr ? static_cast<GlSurface*>(surface) : primary;
+    colorTarget = target;
+    depthTarget = target != nullptr && target->HasDepth() ? target : nullptr;
+    OnTargetChanged();
+}
+
+void OpenGLRenderDevice::SetRenderTarget(int index, RenderSurface* surface)
+{
+    if (index != 0)
+        return;
+    colorTarget = surface != nullptr ? static_cast<GlSurface*>(surface) : primary;
+    OnTargetChanged();
+}
+
+void OpenGLRenderDevice::SetDepthTarget(RenderSurface* surface)
+{
+    GlSurface* target = static_cast<GlSurface*>(surface);
+    depthTarget = target != nullptr && target->HasDepth() ? target : nullptr;
+    OnTargetChanged();
+}
+
+void OpenGLRenderDevice::OnTargetChanged()
+{
+    // As with the usual graphics interfaces, a new target drops the clipping
+    // rectangle; the viewport stays (and is scaled to a smaller target).
+    hasClippingRect = false;
+    targetDirty = viewportDirty = scissorDirty = depthDirty = true;
+}
+
+int OpenGLRenderDevice::GetWidth()
+{
+    return primary != nullptr ? primary->GetSurfaceWidth() : 0;
+}
+
+int OpenGLRenderDevice::GetHeight()
+{
+    return primary != nullptr ? primary->GetSurfaceHeight() : 0;
+}
+
+bool OpenGLRenderDevice::BeginFrame()
+{
+    if (!IsContextThread() || primary == nullptr)
+        return false;
+    DeleteRetired();
+    faceCount = 0;
+    drawCallCount = 0;
+    return true;
+}
+
+void OpenGLRenderDevice::EndFrame()
+{
+    if (IsContextThread())
+        gl.glFlush();
+}
+
+void OpenGLRenderDevice::PresentSurface(RenderSurface* surface)
+{
+    GlSurface* shown = surface != nullptr ? static_cast<GlSurface*>(surface) : primary;
+    if (!IsContextThread() || shown == nullptr || !shown->IsPrimary())
+        return;
+    const GLuint picture = shown->Resolve();
+    if (picture == 0)
+        return;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &windowWidth, &windowHeight);
+    const int width = shown->GetSurfaceWidth();
+    const int height = shown->GetSurfaceHeight();
+
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    const bool identity = gamma[0] == 0.5f && gamma[1] == 0.5f && gamma[2] == 1.0f;
+    if (identity) {
+        // The window's rows run bottom up: the picture goes in upside down.
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, picture);
+        const bool scaled = width != windowWidth || height != windowHeight;
+        gl.glBlitFramebuffer(0, 0, width, height, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT,
+                             scaled ? GL_LINEAR : GL_NEAREST);
+    } else {
+        gl.glViewport(0, 0, windowWidth, windowHeight);
+        gl.glUseProgram(presentProgram.name);
+        gl.glUniform3f(presentProgram.gamma, gamma[0], gamma[1], gamma[2]);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, shown->GetResolvedTexture());
+        gl.glBindSampler(0, 0);
+        gl.glBindVertexArray(builtInArray);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        gl.glBindSampler(0, samplers[0]);
+    }
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
+    InvalidateState();
+}
+
+void OpenGLRenderDevice::SetViewport(const Viewport& newViewport)
+{
+    viewport = newViewport;
+    viewportDirty = true;
+}
+
+void OpenGLRenderDevice::SetClippingRect(const Rect& rect)
+{
+    clippingRect = rect;
+    hasClippingRect = true;
+    scissorDirty = true;
+}
+
+void OpenGLRenderDevice::Clear(unsigned flags, float depth)
+{
+    if (!IsContextThread() || !ApplyTarget())
+        return;
+    GLbitfield bits = 0;
+    if ((flags & RenderClearColor) != 0 && colorTarget != nullptr && colorTarget->HasColor())
+        bits |= GL_COLOR_BUFFER_BIT;
+    if ((flags & RenderClearDepth) != 0 && depthTarget != nullptr)
+        bits |= GL_DEPTH_BUFFER_BIT;
+    if (bits == 0)
+        return;
+    // A clear covers the viewport (within the clipping rectangle) whatever
+    // the write masks say.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    GetEffectiveViewport(x, y, width, height);
+    if (hasClippingRect) {
+        const int left = std::max(x, static_cast<int>(std::floor(clippingRect.x + 0.5f)));
+        const int top = std::max(y, static_cast<int>(std::floor(clippingRect.y + 0.5f)));
+        const int right = std::min(x + width, static_cast<int>(std::floor(clippingRect.x + clippingRect.width + 0.5f)));
+        const int bottom =
+            std::min(y + height, static_cast<int>(std::floor(clippingRect.y + clippingRect.height + 0.5f)));
+        x = left;
+        y = top;
+        width = std::max(0, right - left);
+        height = std::max(0, bottom - top);
+    }
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(x, y, width, height);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glDepthMask(GL_TRUE);
+    gl.glClearColor(clearColor.red, clearColor.green, clearColor.blue, clearColor.alpha);
+    gl.glClearDepth(depth);
+    gl.glClear(bits);
+    masksDirty = scissorDirty = true;
+}
+
+// ---------------------------------------------------------------- object creation
+
+RenderVertexBuffer* OpenGLRenderDevice::CreateVertexBuffer(int usage, int bytes)
+{
+    if (bytes <= 0 || bytes > kMaxBufferBytes)
+        return nullptr;
+    GlVertexBuffer* buffer = new GlVertexBuffer(*this, bytes, usage == RenderVertexBufferDynamic);
+    if (IsContextThread())
+        buffer->Realize(GL_ARRAY_BUFFER);
+    return buffer;
+}
+
+void OpenGLRenderDevice::DestroyVertexBuffer(RenderVertexBuffer*& buffer)
+{
+    GlVertexBuffer* object = static_cast<GlVertexBuffer*>(buffer);
+    buffer = nullptr;
+    if (object != nullptr)
+        Retire(std::unique_ptr<GlObject>(object));
+}
+
+RenderDynamicVertexBuffer* OpenGLRenderDevice::CreateDynamicVertexBuffer(int bytes)
+{
+    if (bytes <= 0 || bytes > kMaxBufferBytes)
+        return nullptr;
+    return new GlDynamicVertexBuffer(*this, bytes);
+}
+
+void OpenGLRenderDevice::DestroyDynamicVertexBuffer(RenderDynamicVertexBuffer*& buffer)
+{
+    GlDynamicVertexBuffer* object = static_cast<GlDynamicVertexBuffer*>(buffer);
+    buffer = nullptr;
+    if (object != nullptr)
+        Retire(std::unique_ptr<GlObject>(object));
+}
+
+RenderDynamicIndexBuffer* OpenGLRenderDevice::CreateDynamicIndexBuffer(int bytes)
+{
+    if (bytes < 4 || bytes > kMaxBufferBytes)
+        return nullptr;
+    return new GlDynamicIndexBuffer(*this, bytes);
+}
+
+void OpenGLRenderDevice::DestroyDynamicIndexBuffer(RenderDynamicIndexBuffer*& buffer)
+{
+    GlDynamicIndexBuffer* object = static_cast<GlDynamicIndexBuffer*>(buffer);
+    buffer = nullptr;
+    if (object != nullptr)
+        Retire(std::unique_ptr<GlObject>(object));
+}
+
+RenderVertexDeclaration* OpenGLRenderDevice::CreateVertexDeclaration(const RenderVertexElement* elements, int count)
+{
+    if (elements == nullptr || count <= 0 || count > RenderVertexUsageCount)
+        return nullptr;
+    std::vector<GlVertexDeclaration::Input> inputs;
+    int offsets[kStreamCount] = {};
+    for (int index = 0; index < count; ++index) {
+        const RenderVertexElement& element = elements[index];
+        const int size = GetRenderVertexDataTypeSize(element.dataType);
+        if (element.stream < 0 || element.stream >= kStreamCount || element.usage < 0 ||
+            element.usage >= RenderVertexUsageCount || size == 0)
+            return nullptr;
+        GlVertexDeclaration::Input input;
+        input.stream = element.stream;
+        input.location = static_cast<GLuint>(element.usage);
+        input.offset = offsets[element.stream];
+        if (element.dataType == RenderVertexBytes4) {
+            input.type = GL_UNSIGNED_BYTE;
+            if (element.usage == RenderVertexUsageColor) {
+                // 0xAARRGGBB in memory: bytes B, G, R, A.
+                input.components = GL_BGRA;
+                input.normalized = GL_TRUE;
+            } else {
+                input.components = 4;
+                input.normalized = element.usage == RenderVertexUsageBlendIndices ? GL_FALSE : GL_TRUE;
+            }
+        } else {
+            input.type = GL_FLOAT;
+            input.components = element.dataType == RenderVertexFloat2 ? 2 : element.dataType == RenderVertexFloat3 ? 3 : 4;
+        }
+        offsets[element.stream] += size;
+        inputs.push_back(input);
+    }
+    return new GlVertexDeclaration(std::move(inputs));
+}
+
+void OpenGLRenderDevice::DestroyVertexDeclaration(RenderVertexDeclaration*& vertexDeclaration)
+{
+    RenderVertexDeclaration* object = vertexDeclaration;
+    vertexDeclaration = nullptr;
+    if (object == nullptr)
+        return;
+    // A declaration holds no OpenGL object.
+    if (IsContextThread())
+        UnregisterVertexDeclaration(object);
+    delete object;
+}
+
+RenderIndexBuffer* OpenGLRenderDevice::CreateIndexBuffer(int indexCount, int bytesPerIndex)
+{
+    if (indexCount <= 0 || (bytesPerIndex != 2 && bytesPerIndex != 4) ||
+        static_cast<int64_t>(indexCount) * bytesPerIndex > kMaxBufferBytes)
+        return nullptr;
+    GlIndexBuffer* buffer = new GlIndexBuffer(*this, indexCount, bytesPerIndex);
+    if (IsContextThread())
+        buffer->Realize(GL_ELEMENT_ARRAY_BUFFER);
+    return buffer;
+}
+
+void OpenGLRenderDevice::DestroyIndexBuffer(RenderIndexBuffer*& buffer)
+{
+    GlIndexBuffer* object = static_cast<GlIndexBuffer*>(buffer);
+    buffer = nullptr;
+    if (object != nullptr)
+        Retire(std::unique_ptr<GlObject>(object));
+}
+
+namespace {
+
+// Shader text as stored: possibly ended by zero bytes.
+std::string ShaderText(const void* code, int bytes)
+{
+    std::string text(static_cast<const char*>(code), static_cast<size_t>(bytes));
+    const size_t end = text.find('\0');
+    if (end != std::string::npos)
+        text.resize(end);
+    return text;
+}
+
+} // namespace
+
+RenderVertexShader* OpenGLRenderDevice::CreateVertexShader(const void* code, int bytes)
+{
+    if (code == nullptr || bytes <= 0)
+        return nullptr;
+    const std::string text = ShaderText(code, bytes);
+    if (text.empty())
+        return nullptr;
+    GlVertexShader* shader = new GlVertexShader(*this, text);
+    if (IsContextThread() && shader->Realize() == 0) {
+        delete shader;
+        return nullptr;
+    }
+    return shader;
+}
+
+void OpenGLRenderDevice::DestroyVertexShader(RenderVertexShader*& shader)
+{
+    GlVertexShader* object = static_cast<GlVertexShader*>(shader);
+    shader = nullptr;
+    if (object != nullptr)
+        Retire(std::unique_ptr<GlObject>(object));
+}
+
+RenderPixelShader* OpenGLRenderDevice::CreatePixelShader(const void* code, int bytes)
+{
+    if (code == nullptr || bytes <= 0)
+        return nullptr;
+    const std::string text = ShaderText(code, bytes);
+    if (text.empty())
+        return nullptr;
+    GlPixelShader* shader = new GlPixelShader(*this, text);
+    if (IsContextThread() && shader->Realize() == 0) {
+        delete shader;
+        return nullptr;
+    }
+    return shader;
+}
+
+void OpenGLRenderDevice::DestroyPixelShader(RenderPixelShader*& shader)
+{
+    GlPixelShader* object = static_cast<GlPixelShader*>(shader);
+    shader = nullptr;
+    if (object != nullptr)
+        Retire(std::unique_ptr<GlObject>(object));
+}
+
+int OpenGLRenderDevice::GetReducedTextureSize(const void* ddsData, int bytes, int reduction)
+{
+    (void)reduction;
+    DdsImage image;
+    if (!ReadDds(ddsData, bytes, image))
+        return 0;
+    // The largest level comes first, so no leading part of the file holds a
+    // reduced texture: it takes the whole image whatever the reduction.
+    return WholeImageBytes(ddsData, image);
+}
+
+RenderTexture* OpenGLRenderDevice::CreateTextureFromFile(const void* ddsData, int bytes, int reduction)
+{
+    DdsImage image;
+    if (!ReadDds(ddsData, bytes, image))
+        return nullptr;
+    const int first = GetDdsReduction(image, reduction);
+    const bool compressed = IsDdsCompressed(image.format);
+    const bool keepCompressed = compressed && UsesCompressedTextures();
+    GlTexture::Layout layout = GlTexture::Layout::Rgba;
+    bool opaque = false;
+    switch (image.format) {
+    case DdsFormat::Dxt1: layout = keepCompressed ? GlTexture::Layout::Dxt1 : GlTexture::Layout::Rgba; break;
+    case DdsFormat::Dxt3: layout = keepCompressed ? GlTexture::Layout::Dxt3 : GlTexture::Layout::Rgba; break;
+    case DdsFormat::Dxt5: layout = keepCompressed ? GlTexture::Layout::Dxt5 : GlTexture::Layout::Rgba; break;
+    case DdsFormat::Bgra8: layout = GlTexture::Layout::Bgra; break;
+    case DdsFormat::Bgrx8:
+        layout = GlTexture::Layout::Bgra;
+        opaque = true;
+        break;
+    case DdsFormat::Rgba8: layout = GlTexture::Layout::Rgba; break;
+    case DdsFormat::L8: layout = GlTexture::Layout::Luminance; break;
+    }
+    std::vector<GlTexture::Level> levels;
+    for (size_t index = static_cast<size_t>(first); index < image.levels.size(); ++index) {
+        const DdsLevel& source = image.levels[index];
+        GlTexture::Level level;
+        level.width = source.width;
+        level.height = source.height;
+        if (compressed && !keepCompressed) {
+            if (!DecodeDdsLevel(image, static_cast<int>(index), level.bytes))
+                return nullptr;
+        } else {
+            level.bytes.assign(source.data, source.data + source.bytes);
+        }
+        levels.push_back(std::move(level));
+    }
+    const int width = levels.front().width;
+    const int height = levels.front().height;
+    GlTexture* texture = new GlTexture(*this, width, height, layout, std::move(levels), opaque);
+    if (IsContextThread() && texture->Realize() == 0) {
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+
+RenderTexture* OpenGLRenderDevice::CreateTexture(int width, int height, const void* texels, bool filter, bool dynamic)
+{
+    (void)filter;
+    (void)dynamic;
+    if (!ValidSide(width) || !ValidSide(height))
+        return nullptr;
+    GlTexture::Level level;
+    level.width = width;
+    level.height = height;
+    const size_t bytes = static_cast<size_t>(width) * height;
+    if (texels != nullptr)
+        level.bytes.assign(static_cast<const uint8_t*>(texels), static_cast<const uint8_t*>(texels) + bytes);
+    else
+        level.bytes.assign(bytes, 0);
+    std::vector<GlTexture::Level> levels;
+    levels.push_back(std::move(level));
+    GlTexture* texture = new GlTexture(*this, width, height, GlTexture::Layout::Luminance, std::move(levels));
+    if (IsContextThread() && texture->Realize() == 0) {
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+
+RenderTexture* OpenGLRenderDevice::CreateTextureRGBA(int width, int height, const void* texels, bool mipmaps,
+                                                     bool dynamic)
+{
+    (void)dynamic;
+    if (!ValidSide(width) || !ValidSide(height))
+        return nullptr;
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    std::vector<GlTexture::Level> levels;
+    GlTexture::Level level;
+    level.width = width;
+    level.height = height;
+    if (texels != nullptr)
+        level.bytes.assign(static_cast<const uint8_t*>(texels), static_cast<const uint8_t*>(texels) + bytes);
+    else
+        level.bytes.assign(bytes, 0);
+    levels.push_back(std::move(level));
+    if (mipmaps)
+        AppendMipLevels(levels);
+    GlTexture* texture = new GlTexture(*this, width, height, GlTexture::Layout::Rgba, std::move(levels));
+    if (IsContextThread() && texture->Realize() == 0) {
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+
+RenderTexture* OpenGLRenderDevice::CreateEmptyTexture(int width, int height, bool filter, bool dynamic)
+{
+    (void)filter;
+    return CreateTextureRGBA(width, height, nullptr, false, dynamic);
+}
+
+void OpenGLRenderDevice::DestroyTexture(RenderTexture*& texture)
+{
+    GlTexture* object = static_cast<GlTexture*>(texture);
+    texture = nullptr;
+    if (object != nullptr)
+        Retire(std::unique_ptr<GlObject>(object));
+}
+
+RenderFont* OpenGLRenderDevice::CreateFont(const char* fontName, const void* data, int bytes)
+{
+    (void)fontName;
+    FontData font;
+    if (!ReadFontData(data, bytes, font) || font.atlasWidth <= 0 || font.atlasHeight <= 0)
+        return nullptr;
+    GlTexture::Level level;
+    level.width = font.atlasWidth;
+    level.height = font.atlasHeight;
+    level.bytes = font.atlas;
+    std::vector<GlTexture::Level> levels;
+    levels.push_back(std::move(level));
+    GlTexture* atlas = new GlTexture(*this, font.atlasWidth, font.atlasHeight, GlTexture::Layout::Coverage,
+                                     std::move(levels));
+    if (IsContextThread() && atlas->Realize() == 0) {
+        delete atlas;
+        return nullptr;
+    }
+    return new OpenGLFont(*this, std::move(font), atlas);
+}
+
+void OpenGLRenderDevice::DestroyFont(RenderFont*& font)
+{
+    OpenGLFont* object = static_cast<OpenGLFont*>(font);
+    font = nullptr;
+    if (object == nullptr)
+        return;
+    RenderTexture* atlas = object->GetAtlas();
+    object->GetAtlas() = nullptr;
+    DestroyTexture(atlas);
+    delete object;
+}
+
+// ---------------------------------------------------------------- retiring objects
+
+void OpenGLRenderDevice::Retire(std::unique_ptr<GlObject> object)
+{
+    if (IsContextThread()) {
+        Forget(object.get());
+        object->Release();
+        return;
+    }
+    std::lock_guard<std::mutex> guard(retiredLock);
+    retired.push_back(std::move(object));
+}
+
+void OpenGLRenderDevice::DeleteRetired()
+{
+    std::vector<std::unique_ptr<GlObject>> dying;
+    {
+        std::lock_guard<std::mutex> guard(retiredLock);
+        dying.swap(retired);
+    }
+    for (std::unique_ptr<GlObject>& object : dying) {
+        Forget(object.get());
+        if (HasContext())
+            object->Release();
+    }
+}
+
+void OpenGLRenderDevice::Forget(const GlObject* object)
+{
+    for (int stage = 0; stage < kRenderTextureStageCount; ++stage)
+        if (stageTextures[stage] != nullptr && static_cast<const GlObject*>(stageTextures[stage]) == object)
+            stageTextures[stage] = nullptr;
+    for (StreamSource& stream : streams)
+        if (stream.buffer != nullptr && static_cast<const GlObject*>(stream.buffer) == object) {
+            stream = StreamSource();
+            inputsDirty = true;
+        }
+    if (indexSource != nullptr && static_cast<const GlObject*>(indexSource) == object) {
+        indexSource = nullptr;
+        inputsDirty = true;
+    }
+    if (colorTarget != nullptr && static_cast<const GlObject*>(colorTarget) == object) {
+        colorTarget = primary;
+        targetDirty = true;
+    }
+    if (depthTarget != nullptr && static_cast<const GlObject*>(depthTarget) == object) {
+        depthTarget = nullptr;
+        targetDirty = true;
+    }
+    if (vertexShader != nullptr && static_cast<const GlObject*>(vertexShader) == object)
+        vertexShader = nullptr;
+    if (pixelShader != nullptr && static_cast<const GlObject*>(pixelShader) == object)
+        pixelShader = nullptr;
+    // Programs made with a dying shader go with it.
+    for (auto it = programs.begin(); it != programs.end();) {
+        if (static_cast<const GlObject*>(it->first.vertex) == object ||
+            static_cast<const GlObject*>(it->first.pixel) == object) {
+            if (&it->second.program == currentProgram)
+                currentProgram = nullptr;
+            if (&it->second.program == registersProgram)
+                registersProgram = nullptr;
+            if (it->second.program.name != 0 && HasContext())
+                gl.glDeleteProgram(it->second.program.name);
+            it = programs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- state
+
+void OpenGLRenderDevice::SetVertexShader(RenderVertexShader* shader)
+{
+    vertexShader = static_cast<GlVertexShader*>(shader);
+}
+
+void OpenGLRenderDevice::SetPixelShader(RenderPixelShader* shader)
+{
+    pixelShader = static_cast<GlPixelShader*>(shader);
+}
+
+void OpenGLRenderDevice::SetVertexShaderConstants(int firstRegister, const float* values, int registerCount)
+{
+    if (values == nullptr || firstRegister < 0 || registerCount <= 0 ||
+        firstRegister > kRenderVertexRegisterCount - registerCount)
+        return;
+    std::memcpy(vertexRegisters + firstRegister * 4, values, static_cast<size_t>(registerCount) * 4 * sizeof(float));
+    if (vertexDirtyBegin == vertexDirtyEnd) {
+        vertexDirtyBegin = firstRegister;
+        vertexDirtyEnd = firstRegister + registerCount;
+    } else {
+        vertexDirtyBegin = std::min(vertexDirtyBegin, firstRegister);
+        vertexDirtyEnd = std::max(vertexDirtyEnd, firstRegister + registerCount);
+    }
+}
+
+void OpenGLRenderDevice::SetPixelShaderConstants(int firstRegister, const float* values, int registerCount)
+{
+    if (values == nullptr || firstRegister < 0 || registerCount <= 0 ||
+        firstRegister > kRenderPixelRegisterCount - registerCount)
+        return;
+    std::memcpy(pixelRegisters + firstRegister * 4, values, static_cast<size_t>(registerCount) * 4 * sizeof(float));
+    if (pixelDirtyBegin == pixelDirtyEnd) {
+        pixelDirtyBegin = firstRegister;
+        pixelDirtyEnd = firstRegister + registerCount;
+    } else {
+        pixelDirtyBegin = std::min(pixelDirtyBegin, firstRegister);
+        pixelDirtyEnd = std::max(pixelDirtyEnd, firstRegister + registerCount);
+    }
+}
+
+void OpenGLRenderDevice::SetTexture(int stage, const RenderTexture* texture)
+{
+    if (stage >= 0 && stage < kRenderTextureStageCount)
+        stageTextures[stage] = static_cast<const GlTexture*>(texture);
+}
+
+void OpenGLRenderDevice::SetClippingPlane(int index, const Plane& plane)
+{
+    if (index < 0 || index >= kRenderClippingPlaneCount)
+        return;
+    clipPlanes[index] = plane;
+    clipPlaneMask |= 1u << index;
+    clipPlanesDirty = true;
+}
+
+void OpenGLRenderDevice::ClearClippingPlane(int index)
+{
+    if (index < 0 || index >= kRenderClippingPlaneCount)
+        return;
+    clipPlaneMask &= ~(1u << index);
+    clipPlanesDirty = true;
+}
+
+void OpenGLRenderDevice::EnableVerticalSync(bool enable)
+{
+    if (IsContextThread())
+        SDL_GL_SetSwapInterval(enable ? 1 : 0);
+}
+
+void OpenGLRenderDevice::EnableWireframe(bool enable)
+{
+    wireframe = enable;
+    rasterDirty = true;
+}
+
+void OpenGLRenderDevice::SetDepthTestFunction(RenderTestFunction function)
+{
+    depthFunction = function;
+    depthDirty = true;
+}
+
+void OpenGLRenderDevice::SetShaderRenderState18(int value)
+{
+    cullMode = value;
+    rasterDirty = true;
+}
+
+void OpenGLRenderDevice::SetColorWriteMode(RenderWriteMode mode)
+{
+    colorWrite = mode != RenderWriteModeOff;
+    masksDirty = true;
+}
+
+void OpenGLRenderDevice::SetAlphaWriteMode(RenderWriteMode mode)
+{
+    alphaWrite = mode != RenderWriteModeOff;
+    masksDirty = true;
+}
+
+void OpenGLRenderDevice::SetDepthWriteMode(RenderWriteMode mode)
+{
+    depthWrite = mode != RenderWriteModeOff;
+    masksDirty = true;
+}
+
+void OpenGLRenderDevice::SetShaderRenderState21(int value)
+{
+    depthBias = value;
+    rasterDirty = true;
+}
+
+void OpenGLRenderDevice::SetSourceBlendFactor(RenderBlendFactor factor)
+{
+    sourceBlend = factor;
+    blendDirty = true;
+}
+
+void OpenGLRenderDevice::SetDestBlendFactor(RenderBlendFactor factor)
+{
+    destBlend = factor;
+    blendDirty = true;
+}
+
+void OpenGLRenderDevice::SetShaderRenderState22(float red, float green, float blue, float alpha)
+{
+    fogColor = Color(red, green, blue, alpha);
+}
+
+void OpenGLRenderDevice::SetShaderRenderState23(int value)
+{
+    blendOperation = value;
+    blendDirty = true;
+}
+
+void OpenGLRenderDevice::SetSamplerState(int sampler, int state, int value)
+{
+    if (sampler < 0 || sampler >= kRenderTextureStageCount || state < 0 || state >= RenderSamplerStateCount)
+        return;
+    if (samplerStates[sampler][state] == value)
+        return;
+    samplerStates[sampler][state] = value;
+    if (HasContext() && IsContextThread())
+        ApplySampler(sampler);
+}
+
+void OpenGLRenderDevice::ApplySampler(int stage)
+{
+    const int* states = samplerStates[stage];
+    const GLuint sampler = samplers[stage];
+    gl.glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
+                           ToGlMinFilter(states[RenderSamplerMinFilter], states[RenderSamplerMipFilter]));
+    gl.glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
+                           states[RenderSamplerMagFilter] == RenderFilterPoint ? GL_NEAREST : GL_LINEAR);
+    gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, ToGlAddress(states[RenderSamplerAddressU]));
+    gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, ToGlAddress(states[RenderSamplerAddressV]));
+}
+
+void OpenGLRenderDevice::SetVertexBuffer(int stream, RenderVertexBuffer* buffer, int offset, int stride)
+{
+    BindVertexSource(stream, static_cast<GlVertexBuffer*>(buffer), offset, stride);
+}
+
+void OpenGLRenderDevice::BindVertexSource(int stream, GlBufferStore* source, int offset, int stride)
+{
+    if (stream < 0 || stream >= kStreamCount)
+        return;
+    StreamSource& current = streams[stream];
+    if (current.buffer == source && current.offset == offset && current.stride == stride)
+        return;
+    current.buffer = source;
+    current.offset = offset;
+    current.stride = stride;
+    inputsDirty = true;
+}
+
+void OpenGLRenderDevice::SetVertexDeclaration(RenderVertexDeclaration* newDeclaration)
+{
+    GlVertexDeclaration* object = static_cast<GlVertexDeclaration*>(newDeclaration);
+    if (object == declaration)
+        return;
+    declaration = object;
+    inputsDirty = true;
+}
+
+void OpenGLRenderDevice::SetIndexBuffer(RenderIndexBuffer* buffer)
+{
+    GlIndexBuffer* object = static_cast<GlIndexBuffer*>(buffer);
+    BindIndexSource(object, object != nullptr ? object->GetIndexType() : GL_UNSIGNED_SHORT);
+}
+
+void OpenGLRenderDevice::BindIndexSource(GlBufferStore* source, GLenum type)
+{
+    indexSource = source;
+    indexType = type;
+}
+
+// ---------------------------------------------------------------- drawing
+
+GlSurface* OpenGLRenderDevice::CurrentColorSurface() const
+{
+    return colorTarget != nullptr ? colorTarget : primary;
+}
+
+void OpenGLRenderDevice::TargetSize(int& width, int& height) const
+{
+    const GlSurface* surface = CurrentColorSurface();
+    if (surface == nullptr || !surface->HasColor())
+        surface = depthTarget;
+    width = surface != nullptr ? surface->GetSurfaceWidth() : 0;
+    height = surface != nullptr ? surface->GetSurfaceHeight() : 0;
+}
+
+void OpenGLRenderDevice::GetEffectiveViewport(int& x, int& y, int& width, int& height) const
+{
+    int targetWidth = 0;
+    int targetHeight = 0;
+    TargetSize(targetWidth, targetHeight);
+    x = viewport.x;
+    y = viewport.y;
+    width = viewport.width;
+    height = viewport.height;
+    // A viewport reaching past a smaller target is scaled onto it, so a pass
+    // drawn for the source's size fills a smaller destination.
+    if (x + width > targetWidth && x + width > 0) {
+        const double scale = static_cast<double>(targetWidth) / (x + width);
+        x = static_cast<int>(std::lround(x * scale));
+        width = targetWidth - x;
+    }
+    if (y + height > targetHeight && y + height > 0) {
+        const double scale = static_cast<double>(targetHeight) / (y + height);
+        y = static_cast<int>(std::lround(y * scale));
+        height = targetHeight - y;
+    }
+}
+
+bool OpenGLRenderDevice::ApplyTarget()
+{
+    if (targetDirty) {
+        GlSurface* color = CurrentColorSurface();
+        if (color == nullptr)
+            return false;
+        GLuint framebuffer = 0;
+        if (depthTarget == nullptr || depthTarget == color || color->IsPrimary() || depthTarget->IsPrimary() ||
+            color->GetColorTexture() == nullptr || depthTarget->GetDepthTarget() == nullptr) {
+            framebuffer = color->Realize();
+        } else {
+            // Colour of one surface with the depth of another.
+            const GLuint colorName = color->GetColorTexture()->Realize();
+            const GLuint depthName = depthTarget->GetDepthTarget()->Realize();
+            framebuffer = copyFramebuffer;
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorName, 0);
+            gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthName, 0);
+        }
+        if (framebuffer == 0)
+            return false;
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        boundFramebuffer = framebuffer;
+        targetDirty = false;
+        viewportDirty = scissorDirty = depthDirty = true;
+    }
+    return boundFramebuffer != 0;
+}
+
+GLuint OpenGLRenderDevice::GetCopyFramebuffer()
+{
+    targetDirty = true;
+    return copyFramebuffer;
+}
+
+void OpenGLRenderDevice::UseUploadTextureUnit()
+{
+    if (activeUnit != kUploadUnit) {
+        gl.glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+        activeUnit = kUploadUnit;
+    }
+}
+
+void OpenGLRenderDevice::ApplyViewport()
+{
+    if (!viewportDirty)
+        return;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    GetEffectiveViewport(x, y, width, height);
+    gl.glViewport(x, y, std::max(0, width), std::max(0, height));
+    viewportDirty = false;
+}
+
+void OpenGLRenderDevice::ApplyScissor()
+{
+    if (!scissorDirty)
+        return;
+    if (hasClippingRect) {
+        const int left = static_cast<int>(std::floor(clippingRect.x + 0.5f));
+        const int top = static_cast<int>(std::floor(clippingRect.y + 0.5f));
+        const int right = static_cast<int>(std::floor(clippingRect.x + clippingRect.width + 0.5f));
+        const int bottom = static_cast<int>(std::floor(clippingRect.y + clippingRect.height + 0.5f));
+        gl.glEnable(GL_SCISSOR_TEST);
+        gl.glScissor(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    } else {
+        gl.glDisable(GL_SCISSOR_TEST);
+    }
+    scissorDirty = false;
+}
+
+void OpenGLRenderDevice::ApplyBlend()
+{
+    if (!blendDirty)
+        return;
+    if (sourceBlend == RenderBlendOne && destBlend == RenderBlendZero && blendOperation == RenderBlendOperationAdd) {
+        gl.glDisable(GL_BLEND);
+    } else {
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFunc(ToGlBlend(sourceBlend), ToGlBlend(destBlend));
+        gl.glBlendEquation(ToGlBlendOperation(blendOperation));
+    }
+    blendDirty = false;
+}
+
+void OpenGLRenderDevice::ApplyDepth()
+{
+    if (!depthDirty)
+        return;
+    if (depthTarget != nullptr) {
+        gl.glEnable(GL_DEPTH_TEST);
+        gl.glDepthFunc(ToGlTest(depthFunction));
+    } else {
+        gl.glDisable(GL_DEPTH_TEST);
+    }
+    depthDirty = false;
+}
+
+void OpenGLRenderDevice::ApplyMasks()
+{
+    if (!masksDirty)
+        return;
+    gl.glColorMask(colorWrite, colorWrite, colorWrite, alphaWrite);
+    gl.glDepthMask(depthWrite);
+    masksDirty = false;
+}
+
+void OpenGLRenderDevice::ApplyRaster()
+{
+    if (!rasterDirty)
+        return;
+    gl.glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
+    // Targets hold the top row first, so a triangle running clockwise on
+    // screen runs counter-clockwise in OpenGL's window coordinates.
+    if (cullMode == RenderCullClockwise || cullMode == RenderCullCounterClockwise) {
+        gl.glEnable(GL_CULL_FACE);
+        gl.glFrontFace(GL_CCW);
+        gl.glCullFace(cullMode == RenderCullClockwise ? GL_FRONT : GL_BACK);
+    } else {
+        gl.glDisable(GL_CULL_FACE);
+    }
+    if (depthBias != 0) {
+        gl.glEnable(GL_POLYGON_OFFSET_FILL);
+        gl.glPolygonOffset(0.0f, static_cast<float>(depthBias));
+    } else {
+        gl.glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    for (int index = 0; index < kRenderClippingPlaneCount; ++index) {
+        if ((clipPlaneMask & (1u << index)) != 0)
+            gl.glEnable(GL_CLIP_DISTANCE0 + index);
+        else
+            gl.glDisable(GL_CLIP_DISTANCE0 + index);
+    }
+    rasterDirty = false;
+}
+
+void OpenGLRenderDevice::ApplyTextures(bool builtIn)
+{
+    const int stages = builtIn ? 1 : kRenderTextureStageCount;
+    for (int stage = 0; stage < stages; ++stage) {
+        GlTexture* texture = const_cast<GlTexture*>(stageTextures[stage]);
+        const GLuint name = texture != nullptr ? texture->Realize() : 0;
+        if (boundTextures[stage] == name)
+            continue;
+        if (activeUnit != stage) {
+            gl.glActiveTexture(GL_TEXTURE0 + stage);
+            activeUnit = stage;
+        }
+        gl.glBindTexture(GL_TEXTURE_2D, name);
+        boundTextures[stage] = name;
+    }
+}
+
+const GlProgram* OpenGLRenderDevice::SelectProgram(bool forceBuiltIn)
+{
+    if (forceBuiltIn || (vertexShader == nullptr && pixelShader == nullptr))
+        return &builtInProgram;
+    const ProgramKey key{vertexShader, pixelShader};
+    auto found = programs.find(key);
+    if (found == programs.end()) {
+        ProgramEntry entry;
+        const GLuint vertex = vertexShader != nullptr ? vertexShader->Realize() : builtInVertex;
+        const GLuint pixel = pixelShader != nullptr ? pixelShader->Realize() : builtInPixel;
+        entry.failed = vertex == 0 || pixel == 0 || !LinkProgram(gl, vertex, pixel, entry.program);
+        // Linking changed the program in use.
+        currentProgram = nullptr;
+        found = programs.emplace(key, entry).first;
+    }
+    return found->second.failed ? nullptr : &found->second.program;
+}
+
+void OpenGLRenderDevice::UseProgram(const GlProgram* program)
+{
+    const bool changed = program != currentProgram;
+    if (changed) {
+        gl.glUseProgram(program->name);
+        currentProgram = program;
+    }
+    const bool all = program != registersProgram;
+    UploadRegisters(*program, all);
+    registersProgram = program;
+    if ((changed || clipPlanesDirty) && program->clipPlanes >= 0) {
+        float planes[kRenderClippingPlaneCount * 4];
+        for (int index = 0; index < kRenderClippingPlaneCount; ++index) {
+            planes[index * 4 + 0] = clipPlanes[index].normal.x;
+            planes[index * 4 + 1] = clipPlanes[index].normal.y;
+            planes[index * 4 + 2] = clipPlanes[index].normal.z;
+            planes[index * 4 + 3] = clipPlanes[index].distance;
+        }
+        gl.glUniform4fv(program->clipPlanes, kRenderClippingPlaneCount, planes);
+    }
+    if (clipPlanesDirty) {
+        rasterDirty = true;
+        clipPlanesDirty = false;
+    }
+}
+
+void OpenGLRenderDevice::UploadRegisters(const GlProgram& program, bool all)
+{
+    // From element 0: the locations of later elements are not promised to
+    // follow on.
+    if (program.vertexRegisters >= 0) {
+        const int count = all ? program.vertexRegisterCount : std::min(vertexDirtyEnd, program.vertexRegisterCount);
+        if (count > 0 && (all || vertexDirtyEnd > vertexDirtyBegin))
+            gl.glUniform4fv(program.vertexRegisters, count, vertexRegisters);
+    }
+    if (program.pixelRegisters >= 0) {
+        const int count = all ? program.pixelRegisterCount : std::min(pixelDirtyEnd, program.pixelRegisterCount);
+        if (count > 0 && (all || pixelDirtyEnd > pixelDirtyBegin))
+            gl.glUniform4fv(program.pixelRegisters, count, pixelRegisters);
+    }
+    vertexDirtyBegin = vertexDirtyEnd = 0;
+    pixelDirtyBegin = pixelDirtyEnd = 0;
+}
+
+void OpenGLRenderDevice::SetBuiltInUniforms(const GlProgram& program, bool textured)
+{
+    const float scaleX = viewport.width > 0 ? 2.0f / static_cast<float>(viewport.width) : 0.0f;
+    const float scaleY = viewport.height > 0 ? 2.0f / static_cast<float>(viewport.height) : 0.0f;
+    const int mode = textured ? 1 : 0;
+    if (&program != &builtInProgram) {
+        // An engine shader with one of the device's stages: sent every time.
+        if (program.screenScale >= 0)
+            gl.glUniform2f(program.screenScale, scaleX, scaleY);
+        if (program.textureMode >= 0)
+            gl.glUniform1i(program.textureMode, mode);
+        if (program.alphaFunction >= 0)
+            gl.glUniform1i(program.alphaFunction, alphaFunction);
+        if (program.alphaReference >= 0)
+            gl.glUniform1f(program.alphaReference, alphaReference);
+        return;
+    }
+    if (scaleX != sentScreenScale[0] || scaleY != sentScreenScale[1]) {
+        gl.glUniform2f(program.screenScale, scaleX, scaleY);
+        sentScreenScale[0] = scaleX;
+        sentScreenScale[1] = scaleY;
+    }
+    if (mode != sentTextureMode) {
+        gl.glUniform1i(program.textureMode, mode);
+        sentTextureMode = mode;
+    }
+    if (alphaFunction != sentAlphaFunction) {
+        gl.glUniform1i(program.alphaFunction, alphaFunction);
+        sentAlphaFunction = alphaFunction;
+    }
+    if (alphaReference != sentAlphaReference) {
+        gl.glUniform1f(program.alphaReference, alphaReference);
+        sentAlphaReference = alphaReference;
+    }
+}
+
+bool OpenGLRenderDevice::BeginDraw(int faces)
+{
+    if (!IsContextThread())
+        return false;
+    ++drawCallCount;
+    if (drawCallLimit >= 0 && drawCallCount > drawCallLimit)
+        return false;
+    if (!ApplyTarget())
+        return false;
+    faceCount += faces;
+    ApplyViewport();
+    ApplyScissor();
+    ApplyBlend();
+    ApplyDepth();
+    ApplyMasks();
+    return true;
+}
+
+bool OpenGLRenderDevice::ApplyVertexInputs()
+{
+    if (boundArray != vertexArray) {
+        gl.glBindVertexArray(vertexArray);
+        boundArray = vertexArray;
+    }
+    // Buffers written away from the context's thread upload now.
+    for (const GlVertexDeclaration::Input& input : declaration->GetInputs())
+        if (streams[input.stream].buffer == nullptr)
+            return false;
+    if (inputsDirty) {
+        unsigned wanted = 0;
+        for (const GlVertexDeclaration::Input& input : declaration->GetInputs()) {
+            const StreamSource& stream = streams[input.stream];
+            const GLuint name = stream.buffer->Realize(GL_ARRAY_BUFFER);
+            if (name == 0)
+                return false;
+            gl.glBindBuffer(GL_ARRAY_BUFFER, name);
+            gl.glVertexAttribPointer(input.location, input.components, input.type, input.normalized, stream.stride,
+                                     reinterpret_cast<const void*>(static_cast<intptr_t>(stream.offset + input.offset)));
+            wanted |= 1u << input.location;
+        }
+        for (GLuint location = 0; location < RenderVertexUsageCount; ++location) {
+            const unsigned bit = 1u << location;
+            if ((wanted & bit) != 0 && (enabledLocations & bit) == 0)
+                gl.glEnableVertexAttribArray(location);
+            else if ((wanted & bit) == 0 && (enabledLocations & bit) != 0)
+                gl.glDisableVertexAttribArray(location);
+        }
+        enabledLocations = wanted;
+        inputsDirty = false;
+    } else {
+        for (const GlVertexDeclaration::Input& input : declaration->GetInputs())
+            streams[input.stream].buffer->Realize(GL_ARRAY_BUFFER);
+    }
+    // Without a colour input every vertex is white.
+    if ((enabledLocations & (1u << RenderVertexUsageColor)) == 0 && !genericColorWhite) {
+        gl.glVertexAttrib4f(RenderVertexUsageColor, 1.0f, 1.0f, 1.0f, 1.0f);
+        genericColorWhite = true;
+    }
+    const GLuint indexName = indexSource->Realize(GL_ELEMENT_ARRAY_BUFFER);
+    if (indexName == 0)
+        return false;
+    if (indexName != boundIndexBuffer) {
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexName);
+        boundIndexBuffer = indexName;
+    }
+    return true;
+}
+
+void OpenGLRenderDevice::DrawIndexedPrimitives(int kind, int startIndex, int vertexCount, int primitiveCount,
+                                               int baseVertex, int reserved)
+{
+    (void)vertexCount;
+    (void)reserved;
+    GLenum mode = GL_TRIANGLES;
+    int64_t count = 0;
+    switch (kind) {
+    case RenderPrimitiveTriangleList: mode = GL_TRIANGLES; count = primitiveCount * 3LL; break;
+    case RenderPrimitiveTriangleStrip: mode = GL_TRIANGLE_STRIP; count = primitiveCount + 2LL; break;
+    case RenderPrimitiveTriangleFan: mode = GL_TRIANGLE_FAN; count = primitiveCount + 2LL; break;
+    case RenderPrimitiveLineList: mode = GL_LINES; count = primitiveCount * 2LL; break;
+    case RenderPrimitiveLineStrip: mode = GL_LINE_STRIP; count = primitiveCount + 1LL; break;
+    case RenderPrimitivePointList: mode = GL_POINTS; count = primitiveCount; break;
+    default: return;
+    }
+    if (primitiveCount <= 0 || startIndex < 0 || declaration == nullptr || indexSource == nullptr)
+        return;
+    // Indices beyond the buffer are never read.
+    const int indexSize = indexType == GL_UNSIGNED_INT ? 4 : 2;
+    if ((startIndex + count) * indexSize > indexSource->GetBytes())
+        return;
+    const bool isTriangles = kind <= RenderPrimitiveTriangleFan;
+    if (!BeginDraw(isTriangles ? primitiveCount : 0))
+        return;
+    const bool builtIn = vertexShader == nullptr && pixelShader == nullptr;
+    const GlProgram* program = SelectProgram(false);
+    if (program == nullptr || !ApplyVertexInputs())
+        return;
+    UseProgram(program);
+    ApplyRaster();
+    ApplyTextures(builtIn);
+    if (vertexShader == nullptr || pixelShader == nullptr)
+        SetBuiltInUniforms(*program,
+                           stageTextures[0] != nullptr && declaration->HasLocation(RenderVertexUsageTexCoord0));
+    gl.glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), indexType,
+                                reinterpret_cast<const void*>(static_cast<intptr_t>(startIndex) * indexSize),
+                                baseVertex);
+}
+
+void OpenGLRenderDevice::DrawBuiltIn(GLenum mode, const float* vertices, int vertexCount, const Color& color,
+                                     bool textured)
+{
+    int faces = 0;
+    if (mode == GL_TRIANGLES)
+        faces = vertexCount / 3;
+    else if (vertexCount >= 3)
+        faces = vertexCount - 2;
+    if (vertexCount <= 0 || !BeginDraw(faces))
+        return;
+    if (boundArray != builtInArray) {
+        gl.glBindVertexArray(builtInArray);
+        boundArray = builtInArray;
+    }
+    gl.glBindBuffer(GL_ARRAY_BUFFER, builtInBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * 5 * sizeof(float), vertices,
+                    GL_STREAM_DRAW);
+    gl.glVertexAttrib4f(RenderVertexUsageColor, color.red, color.green, color.blue, color.alpha);
+    genericColorWhite = false;
+    UseProgram(&builtInProgram);
+    ApplyRaster();
+    ApplyTextures(true);
+    SetBuiltInUniforms(builtInProgram, textured && stageTextures[0] != nullptr);
+    gl.glDrawArrays(mode, 0, vertexCount);
+}
+
+void OpenGLRenderDevice::DrawRect(const Rect& rect, const Color& color, float depth)
+{
+    const float left = rect.x;
+    const float top = rect.y;
+    const float right = rect.x + rect.width;
+    const float bottom = rect.y + rect.height;
+    const float vertices[4 * 5] = {
+        left, top, depth, 0.0f, 0.0f,    right, top, depth, 0.0f, 0.0f,
+        left, bottom, depth, 0.0f, 0.0f, right, bottom, depth, 0.0f, 0.0f,
+    };
+    DrawBuiltIn(GL_TRIANGLE_STRIP, vertices, 4, color, false);
+}
+
+void OpenGLRenderDevice::DrawTexturedRect(const Rect& texCoords, const Rect& destination, const Color& color,
+                                          float depth)
+{
+    const float left = destination.x;
+    const float top = destination.y;
+    const float right = destination.x + destination.width;
+    const float bottom = destination.y + destination.height;
+    const float u0 = texCoords.x;
+    const float v0 = texCoords.y;
+    const float u1 = texCoords.x + texCoords.width;
+    const float v1 = texCoords.y + texCoords.height;
+    const float vertices[4 * 5] = {
+        left, top, depth, u0, v0,    right, top, depth, u1, v0,
+        left, bottom, depth, u0, v1, right, bottom, depth, u1, v1,
+    };
+    DrawBuiltIn(GL_TRIANGLE_STRIP, vertices, 4, color, true);
+}
+
+void OpenGLRenderDevice::DrawTriangleFan(const std::vector<Vec2>& points, const Color& color)
+{
+    if (points.size() < 3)
+        return;
+    std::vector<float> vertices;
+    vertices.reserve(points.size() * 5);
+    for (const Vec2& point : points) {
+        vertices.push_back(point.x);
+        vertices.push_back(point.y);
+        vertices.push_back(0.0f);
+        vertices.push_back(0.0f);
+        vertices.push_back(0.0f);
+    }
+    DrawBuiltIn(GL_TRIANGLE_FAN, vertices.data(), static_cast<int>(points.size()), color, false);
+}
+
+void OpenGLRenderDevice::BeginTextState(bool filter)
+{
+    savedSourceBlend = sourceBlend;
+    savedDestBlend = destBlend;
+    savedStageTexture = stageTextures[0];
+    SetSourceBlendFactor(RenderBlendSourceAlpha);
+    SetDestBlendFactor(RenderBlendInverseSourceAlpha);
+    if (IsContextThread()) {
+        gl.glSamplerParameteri(textSampler, GL_TEXTURE_MIN_FILTER, filter ? GL_LINEAR : GL_NEAREST);
+        gl.glSamplerParameteri(textSampler, GL_TEXTURE_MAG_FILTER, filter ? GL_LINEAR : GL_NEAREST);
+        gl.glBindSampler(0, textSampler);
+    }
+}
+
+void OpenGLRenderDevice::EndTextState()
+{
+    SetSourceBlendFactor(savedSourceBlend);
+    SetDestBlendFactor(savedDestBlend);
+    stageTextures[0] = savedStageTexture;
+    if (IsContextThread())
+        gl.glBindSampler(0, samplers[0]);
+}
+
+// ---------------------------------------------------------------- cursor, memory, debugger, reset
+
+void OpenGLRenderDevice::SetCursor(int hotSpotX, int hotSpotY, const RenderCursorImage* image)
+{
+    if (!videoInitialized)
+        return;
+    SDL_Cursor* made = nullptr;
+    DdsImage dds;
+    std::vector<uint8_t> rgba;
+    if (image != nullptr && ReadDds(image->data, image->bytes, dds) && DecodeDdsLevel(dds, 0, rgba)) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), dds.width, dds.height, 32,
+                                                                  dds.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (surface != nullptr) {
+            made = SDL_CreateColorCursor(surface, std::clamp(hotSpotX, 0, dds.width - 1),
+                                         std::clamp(hotSpotY, 0, dds.height - 1));
+            SDL_FreeSurface(surface);
+        }
+    }
+    SDL_SetCursor(made != nullptr ? made : SDL_GetDefaultCursor());
+    if (cursor != nullptr)
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor));
+    cursor = made;
+}
+
+bool OpenGLRenderDevice::ShowCursor(bool show)
+{
+    if (!videoInitialized)
+        return false;
+    const bool wasShown = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    return wasShown;
+}
+
+unsigned OpenGLRenderDevice::GetFreeVideoMemory()
+{
+    const int64_t own = ownVideoMemory.load();
+    return own >= static_cast<int64_t>(totalVideoMemory) ? 0u : static_cast<unsigned>(totalVideoMemory - own);
+}
+
+unsigned OpenGLRenderDevice::GetTotalVideoMemory()
+{
+    return totalVideoMemory;
+}
+
+void OpenGLRenderDevice::SetDebugShaderInfo(const char* shaderFile, const char* styleName, const char* objectName)
+{
+    debugShaderName = shaderFile != nullptr ? shaderFile : "";
+    debugStyleName = styleName != nullptr ? styleName : "";
+    debugObjectName = objectName != nullptr ? objectName : "";
+}
+
+int OpenGLRenderDevice::GetDebugLineCount()
+{
+    debugLines.clear();
+    debugLines.push_back(description);
+    char line[128];
+    std::snprintf(line, sizeof(line), "Draw calls %d, faces %d", drawCallCount, faceCount);
+    debugLines.push_back(line);
+    std::snprintf(line, sizeof(line), "Video memory %u of %u MiB free", GetFreeVideoMemory() >> 20,
+                  GetTotalVideoMemory() >> 20);
+    debugLines.push_back(line);
+    return static_cast<int>(debugLines.size());
+}
+
+const char* OpenGLRenderDevice::GetDebugLine(int index)
+{
+    if (index < 0 || index >= static_cast<int>(debugLines.size()))
+        return nullptr;
+    return debugLines[static_cast<size_t>(index)].c_str();
+}
+
+bool OpenGLRenderDevice::ResetDevice(const RenderDeviceSettings& newSettings)
+{
+    if (engine != nullptr)
+        engine->PreDeviceReset();
+    bool rebuilt = false;
+    if (IsContextThread() && primary != nullptr) {
+        int width = newSettings.width;
+        int height = newSettings.height;
+        if (width <= 0 || height <= 0)
+            SDL_GetWindowSize(static_cast<SDL_Window*>(window), &width, &height);
+        if (ValidSide(width) && ValidSide(height)) {
+            GLint maxSamples = 0;
+            gl.glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+            const int samples =
+                newSettings.antiAliasing != 0 ? std::min(kAntiAliasingSamples, static_cast<int>(maxSamples)) : 0;
+            primary->Resize(width, height, samples);
+            rebuilt = primary->Realize() != 0;
+            settings = newSettings;
+            settings.width = width;
+            settings.height = height;
+            SDL_GL_SetSwapInterval((newSettings.flags & RenderDeviceVerticalSync) != 0 ? 1 : 0);
+            colorTarget = primary;
+            depthTarget = primary;
+            viewport = Viewport(0, 0, width, height);
+            hasClippingRect = false;
+            InvalidateState();
+        }
+    }
+    // Always paired, also when the surface could not be made again: the
+    // engine's reset listeners pause until they hear the end.
+    if (engine != nullptr)
+        engine->PostDeviceReset();
+    return rebuilt;
+}
+
+bool OpenGLRenderDevice::ReadFrameBuffer(Pixel* pixels, int width, int height) const
+{
+    if (pixels == nullptr || primary == nullptr)
+        return false;
+    return primary->ReadPixels(pixels, width, height, RenderPixelFormatRGBA);
+}
+
+} // namespace GAME

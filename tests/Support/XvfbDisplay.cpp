@@ -1,0 +1,198 @@
+#include "Support/XvfbDisplay.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace GAME {
+
+namespace {
+
+// A loaded machine can take a while to bring a server up.
+constexpr int kStartTimeoutMs = 20000;
+
+std::string FindProgram(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string candidate = folders.substr(start, end - start) + "/" + name;
+        if (end > start && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+} // namespace
+
+XvfbDisplay::~XvfbDisplay()
+{
+    Stop();
+}
+
+void XvfbDisplay::SetVariable(const char* name, const char* value)
+{
+    SavedVariable variable;
+    variable.name = name;
+    if (const char* old = std::getenv(name))
+        variable.value = old;
+    saved.push_back(variable);
+    setenv(name, value, 1);
+}
+
+bool XvfbDisplay::Start()
+{
+    if (running)
+        return true;
+    failure.clear();
+    const char* existing = std::getenv("DISPLAY");
+    if (existing != nullptr && existing[0] != '\0')
+        displayName = existing;
+    else if (!StartServer())
+        return false;
+
+    SetVariable("DISPLAY", displayName.c_str());
+    SetVariable("SDL_VIDEODRIVER", "x11");
+    SetVariable("LIBGL_ALWAYS_SOFTWARE", "1");
+    // Mesa's software renderer draws on the calling thread: results do not
+    // depend on thread timing and the thread sanitizer sees no helper threads.
+    SetVariable("LP_NUM_THREADS", "0");
+    running = true;
+    return true;
+}
+
+bool XvfbDisplay::StartServer()
+{
+    const std::string program = FindProgram("Xvfb");
+    if (program.empty()) {
+        failure = "Xvfb is not installed";
+        return false;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+        failure = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const std::string fdText = std::to_string(fds[1]);
+
+    const pid_t pid = fork();
+    if (pid < 0) {
+        failure = std::string("fork: ") + std::strerror(errno);
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        // The server must not outlive a test program that crashes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int devNull = open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            dup2(devNull, STDIN_FILENO);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+        }
+        const char* arguments[] = {program.c_str(), "-displayfd", fdText.c_str(), "-screen", "0",
+                                   "1280x1024x24", "-nolisten", "tcp", "-noreset", nullptr};
+        execv(program.c_str(), const_cast<char* const*>(arguments));
+        _exit(127);
+    }
+    close(fds[1]);
+    serverPid = pid;
+
+    // The server writes its display number and a newline once it accepts
+    // clients; end of file means it gave up.
+    std::string number;
+    bool complete = false;
+    while (!complete) {
+        pollfd waitFor{fds[0], POLLIN, 0};
+        const int ready = poll(&waitFor, 1, kStartTimeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char c = 0;
+        const ssize_t got = read(fds[0], &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        if (c == '\n')
+            complete = !number.empty();
+        else if (c >= '0' && c <= '9')
+            number += c;
+        else
+            break;
+    }
+    close(fds[0]);
+    if (!complete) {
+        failure = "Xvfb did not start";
+        Stop();
+        return false;
+    }
+    displayName = ":" + number;
+    return true;
+}
+
+void XvfbDisplay::Stop()
+{
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+        if (it->value)
+            setenv(it->name.c_str(), it->value->c_str(), 1);
+        else
+            unsetenv(it->name.c_str());
+    }
+    saved.clear();
+    running = false;
+    if (serverPid > 0) {
+        kill(serverPid, SIGTERM);
+        int status = 0;
+        while (waitpid(serverPid, &status, 0) < 0 && errno == EINTR) {
+        }
+        serverPid = -1;
+    }
+}
+
+namespace {
+
+XvfbDisplay& SharedDisplay()
+{
+    static XvfbDisplay display;
+    return display;
+}
+
+} // namespace
+
+void XvfbEnvironment::SetUp()
+{
+    SharedDisplay().Start();
+}
+
+void XvfbEnvironment::TearDown()
+{
+    SharedDisplay().Stop();
+}
+
+bool XvfbEnvironment::IsReady()
+{
+    return SharedDisplay().IsRunning();
+}
+
+const std::string& XvfbEnvironment::GetFailure()
+{
+    return SharedDisplay().GetFailure();
+}
+
+} // namespace GAME

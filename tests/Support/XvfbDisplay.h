@@ -1,0 +1,72 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+namespace GAME {
+
+// An X display for the programs that draw through OpenGL. Without a DISPLAY
+// of the caller's it starts a virtual X server on a display number the
+// server picks itself (-displayfd), so parallel test programs never collide;
+// either way it points SDL at X11 and Mesa at its software renderer, and puts
+// the environment back and stops the server it started when it goes.
+class XvfbDisplay
+{
+public:
+    XvfbDisplay() = default;
+    ~XvfbDisplay();
+
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+    // False, with the reason in GetFailure, when no X server could be had.
+    bool Start();
+    void Stop();
+
+    bool IsRunning() const { return running; }
+    const std::string& GetFailure() const { return failure; }
+    // ":N" of the display in use.
+    const std::string& GetDisplayName() const { return displayName; }
+
+private:
+    bool StartServer();
+    void SetVariable(const char* name, const char* value);
+
+    struct SavedVariable
+    {
+        std::string name;
+        std::optional<std::string> value;
+    };
+
+    bool running = false;
+    pid_t serverPid = -1;
+    std::string displayName;
+    std::string failure;
+    std::vector<SavedVariable> saved;
+};
+
+// One display for a whole test program: started before the first test and
+// stopped after the last. Tests that need it begin with
+// GAME_REQUIRE_X_DISPLAY(), which skips them, saying why, when no X server
+// starts.
+class XvfbEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    static bool IsReady();
+    static const std::string& GetFailure();
+};
+
+#define GAME_REQUIRE_X_DISPLAY()                                                                        \
+    do {                                                                                                \
+        if (!::GAME::XvfbEnvironment::IsReady())                                                        \
+            GTEST_SKIP() << "no X display: " << ::GAME::XvfbEnvironment::GetFailure();                  \
+    } while (false)
+
+} // namespace GAME
