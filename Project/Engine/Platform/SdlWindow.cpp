@@ -219,6 +219,12 @@ bool SdlWindow::Create(const std::string& title, int x, int y, int width, int he
         flags |= SDL_WINDOW_RESIZABLE;
     if ((frame & WindowFrameTopMost) != 0)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    // A render device may draw into the window through OpenGL when the
+    // video driver offers it (not the dummy driver of headless runs).
+    if (SDL_GL_LoadLibrary(nullptr) == 0) {
+        flags |= SDL_WINDOW_OPENGL;
+        SDL_GL_UnloadLibrary();
+    }
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -87,7 +87,8 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // Creates the window hidden, with its client area at (x, y) on the
-    // screen; false when the system cannot make it.
+    // screen; false when the system cannot make it. Where the video driver
+    // offers OpenGL the window can take an OpenGL context.
     bool Create(const std::string& title, int x, int y, int width, int height, unsigned frame,
                 const WindowIcon* icon);
     void Destroy();

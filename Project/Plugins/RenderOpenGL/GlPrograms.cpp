@@ -10,6 +10,12 @@ namespace {
 
 constexpr const char* kVersionLine = "#version 330 core\n";
 
+// Vertex inputs by usage code.
+constexpr const char* kInputNames[] = {
+    "Position",  "Normal",    "Tangent",   "Binormal",  "TexCoord0", "BlendWeights", "BlendIndices", "TexCoord1",
+    "TexCoord2", "TexCoord3", "TexCoord4", "TexCoord5", "TexCoord6", "TexCoord7",    "Color",
+};
+
 // Splits off a leading "#version" line; the rest of the text in `body`.
 std::string TakeVersionLine(const std::string& text, std::string& body)
 {
@@ -194,6 +200,10 @@ bool LinkProgram(const GlFunctions& gl, GLuint vertexShader, GLuint pixelShader,
         return false;
     gl.glAttachShader(name, vertexShader);
     gl.glAttachShader(name, pixelShader);
+    // Inputs named after their usage take its location; a layout qualifier
+    // in the text wins.
+    for (GLuint usage = 0; usage < sizeof(kInputNames) / sizeof(kInputNames[0]); ++usage)
+        gl.glBindAttribLocation(name, usage, kInputNames[usage]);
     gl.glLinkProgram(name);
     GLint linked = GL_FALSE;
     gl.glGetProgramiv(name, GL_LINK_STATUS, &linked);

@@ -8,7 +8,9 @@
 // `uniform vec4 VertexRegisters[256]` and `uniform vec4 PixelRegisters[224]`;
 // textures are `uniform sampler2D Texture0` ... `Texture7`; a vertex input
 // takes the location of its usage code (0 position, 4 texture coordinates,
-// 14 colour ...). The device wraps a vertex shader's main so that its
+// 14 colour ...), by a layout qualifier or by its name ("Position",
+// "Normal", "Tangent", "Binormal", "TexCoord0", "BlendWeights",
+// "BlendIndices", "TexCoord1" ... "TexCoord7", "Color"). The device wraps a vertex shader's main so that its
 // targets, which hold the top row first, receive it the right way up.
 #include <string>
 
