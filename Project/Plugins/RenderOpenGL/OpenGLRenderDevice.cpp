@@ -372,6 +372,7 @@ void OpenGLRenderDevice::DestroyContextObjects()
         if (entry.second.program.name != 0)
             gl.glDeleteProgram(entry.second.program.name);
     programs.clear();
+    lastProgram = nullptr;
     if (builtInProgram.name != 0)
         gl.glDeleteProgram(builtInProgram.name);
     if (presentProgram.name != 0)
@@ -411,6 +412,7 @@ void OpenGLRenderDevice::InvalidateState()
     boundFramebuffer = 0;
     currentProgram = nullptr;
     std::fill(std::begin(boundTextures), std::end(boundTextures), ~0u);
+    dirtyStages = (1u << kRenderTextureStageCount) - 1;
     activeUnit = -1;
     boundArray = 0;
     genericColorWhite = false;
@@ -1009,8 +1011,10 @@ void OpenGLRenderDevice::DeleteRetired()
 void OpenGLRenderDevice::Forget(const GlObject* object)
 {
     for (int stage = 0; stage < kRenderTextureStageCount; ++stage)
-        if (stageTextures[stage] != nullptr && static_cast<const GlObject*>(stageTextures[stage]) == object)
+        if (stageTextures[stage] != nullptr && static_cast<const GlObject*>(stageTextures[stage]) == object) {
             stageTextures[stage] = nullptr;
+            dirtyStages |= 1u << stage;
+        }
     for (StreamSource& stream : streams)
         if (stream.buffer != nullptr && static_cast<const GlObject*>(stream.buffer) == object) {
             stream = StreamSource();
@@ -1040,6 +1044,8 @@ void OpenGLRenderDevice::Forget(const GlObject* object)
                 currentProgram = nullptr;
             if (&it->second.program == registersProgram)
                 registersProgram = nullptr;
+            if (&it->second.program == lastProgram)
+                lastProgram = nullptr;
             if (it->second.program.name != 0 && HasContext())
                 gl.glDeleteProgram(it->second.program.name);
             it = programs.erase(it);
@@ -1093,8 +1099,13 @@ void OpenGLRenderDevice::SetPixelShaderConstants(int firstRegister, const float*
 
 void OpenGLRenderDevice::SetTexture(int stage, const RenderTexture* texture)
 {
-    if (stage >= 0 && stage < kRenderTextureStageCount)
-        stageTextures[stage] = static_cast<const GlTexture*>(texture);
+    if (stage < 0 || stage >= kRenderTextureStageCount)
+        return;
+    const GlTexture* object = static_cast<const GlTexture*>(texture);
+    if (stageTextures[stage] != object) {
+        stageTextures[stage] = object;
+        dirtyStages |= 1u << stage;
+    }
 }
 
 void OpenGLRenderDevice::SetClippingPlane(int index, const Plane& plane)
@@ -1426,8 +1437,15 @@ void OpenGLRenderDevice::ApplyRaster()
 
 void OpenGLRenderDevice::ApplyTextures(bool builtIn)
 {
-    const int stages = builtIn ? 1 : kRenderTextureStageCount;
-    for (int stage = 0; stage < stages; ++stage) {
+    // Only stages whose texture changed since they were bound, or that the
+    // device's own drawing rebound.
+    const unsigned wanted = builtIn ? 1u : (1u << kRenderTextureStageCount) - 1;
+    if ((dirtyStages & wanted) == 0)
+        return;
+    for (int stage = 0; stage < kRenderTextureStageCount; ++stage) {
+        if ((dirtyStages & wanted & (1u << stage)) == 0)
+            continue;
+        dirtyStages &= ~(1u << stage);
         GlTexture* texture = const_cast<GlTexture*>(stageTextures[stage]);
         const GLuint name = texture != nullptr ? texture->Realize() : 0;
         if (boundTextures[stage] == name)
@@ -1446,6 +1464,8 @@ const GlProgram* OpenGLRenderDevice::SelectProgram(bool forceBuiltIn)
     if (forceBuiltIn || (vertexShader == nullptr && pixelShader == nullptr))
         return &builtInProgram;
     const ProgramKey key{vertexShader, pixelShader};
+    if (lastProgram != nullptr && key.vertex == lastProgramKey.vertex && key.pixel == lastProgramKey.pixel)
+        return lastProgram;
     auto found = programs.find(key);
     if (found == programs.end()) {
         ProgramEntry entry;
@@ -1456,7 +1476,11 @@ const GlProgram* OpenGLRenderDevice::SelectProgram(bool forceBuiltIn)
         currentProgram = nullptr;
         found = programs.emplace(key, entry).first;
     }
-    return found->second.failed ? nullptr : &found->second.program;
+    if (found->second.failed)
+        return nullptr;
+    lastProgramKey = key;
+    lastProgram = &found->second.program;
+    return lastProgram;
 }
 
 void OpenGLRenderDevice::UseProgram(const GlProgram* program)
@@ -1642,9 +1666,11 @@ void OpenGLRenderDevice::DrawIndexedPrimitives(int kind, int startIndex, int ver
     if (vertexShader == nullptr || pixelShader == nullptr)
         SetBuiltInUniforms(*program,
                            stageTextures[0] != nullptr && declaration->HasLocation(RenderVertexUsageTexCoord0));
-    gl.glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), indexType,
-                                reinterpret_cast<const void*>(static_cast<intptr_t>(startIndex) * indexSize),
-                                baseVertex);
+    const void* offset = reinterpret_cast<const void*>(static_cast<intptr_t>(startIndex) * indexSize);
+    if (baseVertex == 0)
+        gl.glDrawElements(mode, static_cast<GLsizei>(count), indexType, offset);
+    else
+        gl.glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), indexType, offset, baseVertex);
 }
 
 void OpenGLRenderDevice::DrawBuiltIn(GLenum mode, const float* vertices, int vertexCount, const Color& color,
@@ -1738,7 +1764,7 @@ void OpenGLRenderDevice::EndTextState()
 {
     SetSourceBlendFactor(savedSourceBlend);
     SetDestBlendFactor(savedDestBlend);
-    stageTextures[0] = savedStageTexture;
+    SetTexture(0, savedStageTexture);
     if (IsContextThread())
         gl.glBindSampler(0, samplers[0]);
 }

@@ -261,6 +261,8 @@ private:
     GlProgram builtInProgram;
     GlProgram presentProgram;
     std::map<ProgramKey, ProgramEntry> programs;
+    ProgramKey lastProgramKey;
+    const GlProgram* lastProgram = nullptr;
     const GlProgram* currentProgram = nullptr;
     const GlProgram* registersProgram = nullptr;
 
@@ -302,6 +304,7 @@ private:
     // Textures and samplers.
     const GlTexture* stageTextures[kRenderTextureStageCount] = {};
     GLuint boundTextures[kRenderTextureStageCount] = {};
+    unsigned dirtyStages = (1u << kRenderTextureStageCount) - 1;
     int samplerStates[kRenderTextureStageCount][RenderSamplerStateCount] = {};
     int activeUnit = -1;
 
