@@ -292,6 +292,11 @@ struct DdsCase
     Rgba bottom;
 };
 
+void PrintTo(const DdsCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
 std::vector<uint8_t> HalvesDxt1()
 {
     // Colour 0 red, colour 1 blue; rows 0 and 1 take index 0, rows 2 and 3
