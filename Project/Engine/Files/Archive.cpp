@@ -7,11 +7,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 
-#include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Files/ArchiveFileTime.h"
@@ -90,6 +92,92 @@ uint32_t Adler32(uint32_t running, const unsigned char* data, uint32_t length)
     return static_cast<uint32_t>(adler32(running, data, length));
 }
 
+// The Adler-32 of two pieces put together, from each piece's own value.
+uint32_t CombineAdler32(uint32_t first, uint32_t second, uint32_t secondLength)
+{
+    return static_cast<uint32_t>(adler32_combine(first, second, static_cast<z_off_t>(secondLength)));
+}
+
+uint32_t LoadWord(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
+           | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool EndsWithNoCase(std::string_view text, const std::string& suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    const size_t start = text.size() - suffix.size();
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        if (ToLowerAscii(text[start + i]) != ToLowerAscii(suffix[i]))
+            return false;
+    }
+    return true;
+}
+
+// Every change to an archive's records takes a new number from here, so no
+// two archive states, even of different archives, ever share one.
+uint64_t NextGeneration()
+{
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+// One inflate stream per thread, reset for every block instead of being set
+// up and torn down each time, and the thread's room for compressed bytes.
+class BlockExpander
+{
+public:
+    BlockExpander() { ready = inflateInit(&stream) == Z_OK; }
+    ~BlockExpander()
+    {
+        if (ready)
+            inflateEnd(&stream);
+    }
+    BlockExpander(const BlockExpander&) = delete;
+    BlockExpander& operator=(const BlockExpander&) = delete;
+
+    unsigned char* Compressed(uint32_t size)
+    {
+        if (compressed.size() < size)
+            compressed.resize(size);
+        return compressed.data();
+    }
+
+    // Expands one whole zlib stream into exactly outSize bytes. zlib checks
+    // the stream's own Adler-32 trailer and hands back the value, which
+    // spares a second pass over the bytes when whole files are checked.
+    bool Expand(const unsigned char* in, uint32_t inSize, unsigned char* out, uint32_t outSize,
+                uint32_t& check)
+    {
+        if (!ready || inflateReset(&stream) != Z_OK)
+            return false;
+        stream.next_in = const_cast<Bytef*>(in);
+        stream.avail_in = inSize;
+        stream.next_out = out;
+        stream.avail_out = outSize;
+        if (inflate(&stream, Z_FINISH) != Z_STREAM_END || stream.total_out != outSize)
+            return false;
+        check = static_cast<uint32_t>(stream.adler);
+        return true;
+    }
+
+    // Stands in for a caller that brings no block buffer.
+    Archive::BlockBuffer temporary;
+
+private:
+    z_stream stream{};
+    bool ready = false;
+    std::vector<unsigned char> compressed;
+};
+
+BlockExpander& ThreadExpander()
+{
+    thread_local BlockExpander expander;
+    return expander;
+}
+
 // Compresses one slice into its own zlib stream and appends it.
 bool CompressSlice(const unsigned char* slice, uint32_t length, int level,
                    std::vector<unsigned char>& stored, std::vector<Archive::BlockEntry>& blocks)
@@ -129,7 +217,7 @@ std::string Archive::NormalizeName(const char* name)
     return normalized;
 }
 
-uint32_t Archive::HashName(const std::string& s)
+uint32_t Archive::HashName(std::string_view s)
 {
     const size_t n = s.size();
     if (n == 0)
@@ -186,7 +274,7 @@ bool Archive::Open(const char* filePath, FileMode openMode)
     mode = openMode;
     path = filePath;
     openedFile = identity;
-    ++generation;
+    generation = NextGeneration();
     if (identity.size > 0 && !ReadTables(identity.size)) {
         Release();
         return false;
@@ -197,19 +285,16 @@ bool Archive::Open(const char* filePath, FileMode openMode)
 
 bool Archive::ReadTables(uint64_t fileSize)
 {
-    std::vector<unsigned char> headerBytes(kHeaderSize);
-    if (fileSize < kHeaderSize || !ReadAt(headerBytes.data(), kHeaderSize, 0))
+    unsigned char header[kHeaderSize];
+    if (fileSize < kHeaderSize || !ReadAt(header, kHeaderSize, 0))
         return false;
-    BinaryReader header(headerBytes.data(), kHeaderSize);
-    char magic[4];
-    header.ReadBytes(magic, sizeof(magic));
-    const uint32_t version = header.ReadUInt32();
-    const uint32_t numRecords = header.ReadUInt32();
-    const uint32_t numBlocks = header.ReadUInt32();
-    const uint32_t blockTableSize = header.ReadUInt32();
-    const uint32_t nameAreaSize = header.ReadUInt32();
-    const uint32_t tableOffset = header.ReadUInt32();
-    if (!header.IsValid() || std::memcmp(magic, "ARC", 4) != 0 || version != kVersion)
+    const uint32_t version = LoadWord(header + 4);
+    const uint32_t numRecords = LoadWord(header + 8);
+    const uint32_t numBlocks = LoadWord(header + 12);
+    const uint32_t blockTableSize = LoadWord(header + 16);
+    const uint32_t nameAreaSize = LoadWord(header + 20);
+    const uint32_t tableOffset = LoadWord(header + 24);
+    if (std::memcmp(header, "ARC", 4) != 0 || version != kVersion)
         return false;
 
     // Every count and size must fit the file before anything is sized by it.
@@ -220,45 +305,42 @@ bool Archive::ReadTables(uint64_t fileSize)
                                 + static_cast<uint64_t>(numRecords) * kRecordSize;
     if (tablesSize > kMaxOffset || tableOffset + tablesSize > fileSize)
         return false;
-    std::vector<unsigned char> tableBytes(static_cast<size_t>(tablesSize));
-    if (tablesSize > 0 && !ReadAt(tableBytes.data(), static_cast<uint32_t>(tablesSize), tableOffset))
+    // The tables are read in one piece and decoded in one pass into flat
+    // arrays: no allocation per record.
+    std::unique_ptr<unsigned char[]> tableBytes(new (std::nothrow) unsigned char[tablesSize + 1]);
+    if (!tableBytes
+        || (tablesSize > 0 && !ReadAt(tableBytes.get(), static_cast<uint32_t>(tablesSize), tableOffset)))
         return false;
+    const unsigned char* blockBytes = tableBytes.get();
+    const unsigned char* nameBytes = blockBytes + blockTableSize;
+    const unsigned char* recordBytes = nameBytes + nameAreaSize;
 
-    BinaryReader tables(tableBytes.data(), static_cast<uint32_t>(tablesSize));
-    BinaryReader blockReader = tables.ReadSubReader(blockTableSize);
-    BinaryReader nameReader = tables.ReadSubReader(nameAreaSize);
-    if (!tables.CanReadElements(numRecords, kRecordSize))
-        return false;
-
-    std::vector<BlockEntry> blockTable(numBlocks);
-    for (BlockEntry& block : blockTable) {
-        block.offset = blockReader.ReadUInt32();
-        block.compressedSize = blockReader.ReadUInt32();
-        block.realSize = blockReader.ReadUInt32();
+    blockTable.resize(numBlocks);
+    for (uint32_t b = 0; b < numBlocks; ++b) {
+        const unsigned char* at = blockBytes + static_cast<size_t>(b) * kBlockEntrySize;
+        blockTable[b] = {LoadWord(at), LoadWord(at + 4), LoadWord(at + 8)};
     }
-    if (!blockReader.IsValid() || !nameReader.IsValid())
-        return false;
-    const char* nameArea = reinterpret_cast<const char*>(nameReader.GetData());
-    const uint64_t largestBlock = compressBound(kBlockSize);
+    nameTable.assign(nameBytes, nameBytes + nameAreaSize);
 
-    entries.reserve(numRecords);
+    const uint64_t largestBlock = compressBound(kBlockSize);
+    entries.resize(numRecords);
+    verdicts.assign(numRecords, kUnchecked);
     recordCapacity = numRecords;
     uint64_t previousEnd = kHeaderSize;
     for (uint32_t i = 0; i < numRecords; ++i) {
-        FileEntry entry;
-        entry.flags = tables.ReadUInt32();
-        entry.offset = tables.ReadUInt32();
-        entry.storedSize = tables.ReadUInt32();
-        entry.realSize = tables.ReadUInt32();
-        entry.checksum = tables.ReadUInt32();
-        entry.timeLow = tables.ReadUInt32();
-        entry.timeHigh = tables.ReadUInt32();
-        const uint32_t blockCount = tables.ReadUInt32();
-        const uint32_t firstBlock = tables.ReadUInt32();
-        const uint32_t nameLength = tables.ReadUInt32();
-        const uint32_t nameOffset = tables.ReadUInt32();
-        if (!tables.IsValid())
-            return false;
+        const unsigned char* at = recordBytes + static_cast<size_t>(i) * kRecordSize;
+        FileEntry& entry = entries[i];
+        entry.flags = LoadWord(at);
+        entry.offset = LoadWord(at + 4);
+        entry.storedSize = LoadWord(at + 8);
+        entry.realSize = LoadWord(at + 12);
+        entry.checksum = LoadWord(at + 16);
+        entry.timeLow = LoadWord(at + 20);
+        entry.timeHigh = LoadWord(at + 24);
+        const uint32_t blockCount = LoadWord(at + 28);
+        const uint32_t firstBlock = LoadWord(at + 32);
+        const uint32_t nameLength = LoadWord(at + 36);
+        const uint32_t nameOffset = LoadWord(at + 40);
 
         const uint64_t end = static_cast<uint64_t>(entry.offset) + entry.storedSize;
         if (entry.offset < kHeaderSize || end > tableOffset)
@@ -289,17 +371,64 @@ bool Archive::ReadTables(uint64_t fileSize)
                         || block.offset < entry.offset
                         || static_cast<uint64_t>(block.offset) + block.compressedSize > end)
                         return false;
+                    // No zlib stream of this stored size expands this far.
+                    if (block.realSize > kMaxExpansionRatio * (static_cast<uint64_t>(block.compressedSize) + 1))
+                        return false;
                 }
             } else if (entry.storedSize != entry.realSize) {
                 return false;
             }
-            entry.name.assign(nameArea + nameOffset, nameLength);
-            entry.blocks.assign(blockTable.begin() + firstBlock,
-                                blockTable.begin() + firstBlock + blockCount);
+            entry.blockCount = blockCount;
+            entry.firstBlock = firstBlock;
+            entry.nameLength = nameLength;
+            entry.nameOffset = nameOffset;
+            entry.hash = HashName(std::string_view(nameTable.data() + nameOffset, nameLength));
         } else if (mode == FileMode::ReadWrite) {
             freeList.push_back(static_cast<int>(i));
         }
-        entries.push_back(std::move(entry));
+    }
+    return CheckBlocks();
+}
+
+bool Archive::CheckBlocks() const
+{
+    // Blocks that share stored bytes would let a small file expand without
+    // bound (one stream listed over and over). A well-made archive lists its
+    // blocks in file order, which one pass confirms; any other order is
+    // sorted first.
+    uint64_t previousEnd = 0;
+    bool inOrder = true;
+    size_t blockCount = 0;
+    for (const FileEntry& entry : entries) {
+        if (!entry.IsInUse() || !entry.IsCompressed())
+            continue;
+        for (uint32_t b = 0; b < entry.blockCount; ++b) {
+            const BlockEntry& block = blockTable[entry.firstBlock + b];
+            if (block.compressedSize == 0)
+                continue;
+            ++blockCount;
+            if (block.offset < previousEnd)
+                inOrder = false;
+            previousEnd = static_cast<uint64_t>(block.offset) + block.compressedSize;
+        }
+    }
+    if (inOrder)
+        return true;
+    std::vector<std::pair<uint32_t, uint32_t>> spans;
+    spans.reserve(blockCount);
+    for (const FileEntry& entry : entries) {
+        if (!entry.IsInUse() || !entry.IsCompressed())
+            continue;
+        for (uint32_t b = 0; b < entry.blockCount; ++b) {
+            const BlockEntry& block = blockTable[entry.firstBlock + b];
+            if (block.compressedSize > 0)
+                spans.emplace_back(block.offset, block.compressedSize);
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i) {
+        if (static_cast<uint64_t>(spans[i - 1].first) + spans[i - 1].second > spans[i].first)
+            return false;
     }
     return true;
 }
@@ -333,10 +462,15 @@ void Archive::Release()
     path.clear();
     entries.clear();
     entries.shrink_to_fit();
+    nameTable.clear();
+    nameTable.shrink_to_fit();
+    blockTable.clear();
+    blockTable.shrink_to_fit();
+    verdicts.clear();
     recordCapacity = 0;
     freeList.clear();
     buckets.clear();
-    ++generation;
+    generation = NextGeneration();
 }
 
 bool Archive::ReOpen()
@@ -367,6 +501,22 @@ const Archive::FileEntry& Archive::GetFileEntry(int index) const
     return entries[static_cast<size_t>(index)];
 }
 
+std::string_view Archive::GetFileName(int index) const
+{
+    const FileEntry& entry = GetFileEntry(index);
+    if (entry.nameLength == 0)
+        return {};
+    return std::string_view(nameTable.data() + entry.nameOffset, entry.nameLength);
+}
+
+std::span<const Archive::BlockEntry> Archive::GetFileBlocks(int index) const
+{
+    const FileEntry& entry = GetFileEntry(index);
+    if (entry.blockCount == 0)
+        return {};
+    return std::span<const BlockEntry>(blockTable.data() + entry.firstBlock, entry.blockCount);
+}
+
 void Archive::BuildBuckets()
 {
     buckets.assign(BucketCountFor(entries.size()), -1);
@@ -377,15 +527,10 @@ void Archive::BuildBuckets()
     }
 }
 
-uint32_t Archive::BucketOf(const std::string& normalized) const
-{
-    return HashName(normalized) % static_cast<uint32_t>(buckets.size());
-}
-
 void Archive::LinkEntry(int index)
 {
     FileEntry& entry = entries[static_cast<size_t>(index)];
-    int& head = buckets[BucketOf(entry.name)];
+    int& head = buckets[entry.hash % static_cast<uint32_t>(buckets.size())];
     entry.next = head;
     head = index;
 }
@@ -393,7 +538,7 @@ void Archive::LinkEntry(int index)
 void Archive::UnlinkEntry(int index)
 {
     FileEntry& entry = entries[static_cast<size_t>(index)];
-    int* link = &buckets[BucketOf(entry.name)];
+    int* link = &buckets[entry.hash % static_cast<uint32_t>(buckets.size())];
     while (*link != -1) {
         if (*link == index) {
             *link = entry.next;
@@ -404,14 +549,15 @@ void Archive::UnlinkEntry(int index)
     entry.next = -1;
 }
 
-int Archive::FindNormalized(const std::string& normalized) const
+int Archive::FindNormalized(std::string_view normalized) const
 {
     if (normalized.empty() || buckets.empty())
         return -1;
-    int index = buckets[BucketOf(normalized)];
+    int index = buckets[HashName(normalized) % static_cast<uint32_t>(buckets.size())];
     for (int steps = 0; index != -1 && steps < kMaxChainLength; ++steps) {
         const FileEntry& entry = entries[static_cast<size_t>(index)];
-        if (entry.name.size() == normalized.size() && entry.name == normalized)
+        if (entry.nameLength == normalized.size()
+            && std::memcmp(nameTable.data() + entry.nameOffset, normalized.data(), normalized.size()) == 0)
             return index;
         index = entry.next;
     }
@@ -422,14 +568,26 @@ int Archive::FindFile(const char* name) const
 {
     if (name == nullptr)
         return -1;
-    return FindNormalized(NormalizeName(name));
+    // Normalized on the stack for the usual short names.
+    char local[256];
+    const size_t length = std::strlen(name);
+    if (length >= sizeof(local))
+        return FindNormalized(NormalizeName(name));
+    for (size_t i = 0; i < length; ++i)
+        local[i] = (name[i] == '\\') ? '/' : ToLowerAscii(name[i]);
+    std::string_view normalized(local, length);
+    if (!normalized.empty() && normalized[0] == '.')
+        normalized.remove_prefix(1);
+    if (!normalized.empty() && normalized[0] == '/')
+        normalized.remove_prefix(1);
+    return FindNormalized(normalized);
 }
 
 unsigned Archive::FindMatchingFilesEnd(std::vector<int>& indices, const std::string& suffix) const
 {
     unsigned found = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].IsInUse() && EndsWithNoCaseAscii(entries[i].name, suffix)) {
+        if (entries[i].IsInUse() && EndsWithNoCase(GetFileName(static_cast<int>(i)), suffix)) {
             indices.push_back(static_cast<int>(i));
             ++found;
         }
@@ -451,40 +609,104 @@ bool Archive::WriteAt(const unsigned char* buffer, size_t length, uint64_t offse
     });
 }
 
-bool Archive::ReadBlock(const FileEntry& entry, int index, uint32_t block, BlockBuffer& blocks) const
+bool Archive::IsChecksumFailed(int index) const
 {
-    if (blocks.owner == this && blocks.generation == generation && blocks.fileIndex == index
-        && blocks.blockIndex == static_cast<int>(block))
-        return true;
-    // Until this block is read and expanded whole, the buffer holds nothing.
-    blocks.Reset();
-    if (block >= entry.blocks.size())
-        return false;
-    const BlockEntry& source = entry.blocks[block];
-    if (blocks.compressed.size() < source.compressedSize)
-        blocks.compressed.resize(source.compressedSize);
-    if (blocks.expanded.size() < source.realSize)
-        blocks.expanded.resize(source.realSize);
+    return std::atomic_ref<uint8_t>(verdicts[static_cast<size_t>(index)]).load(std::memory_order_relaxed)
+           == kChecksumFailed;
+}
+
+void Archive::MarkChecksumFailed(int index) const
+{
+    std::atomic_ref<uint8_t>(verdicts[static_cast<size_t>(index)]).store(kChecksumFailed,
+                                                                         std::memory_order_relaxed);
+}
+
+bool Archive::ExpandBlock(const BlockEntry& block, unsigned char* out, uint32_t& check) const
+{
+    BlockExpander& expander = ThreadExpander();
+    unsigned char* compressed = expander.Compressed(block.compressedSize);
     {
         CriticalSectionLock hold(lock);
-        if (!ReadAt(blocks.compressed.data(), source.compressedSize, source.offset))
+        if (!ReadAt(compressed, block.compressedSize, block.offset))
             return false;
     }
-    uLongf expandedSize = source.realSize;
-    if (uncompress(blocks.expanded.data(), &expandedSize, blocks.compressed.data(),
-                   source.compressedSize) != Z_OK
-        || expandedSize != source.realSize)
-        return false;
-    blocks.owner = this;
-    blocks.generation = generation;
-    blocks.fileIndex = index;
-    blocks.blockIndex = static_cast<int>(block);
+    return expander.Expand(compressed, block.compressedSize, out, block.realSize, check);
+}
+
+bool Archive::ReadRange(int index, unsigned char* buffer, uint32_t offset, uint32_t count,
+                        BlockBuffer* blocks, uint32_t* check) const
+{
+    const FileEntry& entry = entries[static_cast<size_t>(index)];
+    if (!entry.IsCompressed()) {
+        {
+            CriticalSectionLock hold(lock);
+            if (!ReadAt(buffer, count, static_cast<uint64_t>(entry.offset) + offset))
+                return false;
+        }
+        if (check != nullptr)
+            *check = Adler32(1, buffer, count);
+        return true;
+    }
+
+    BlockBuffer& cache = blocks ? *blocks : ThreadExpander().temporary;
+    const BlockEntry* table = blockTable.data() + entry.firstBlock;
+    uint32_t position = offset;
+    uint32_t remaining = count;
+    unsigned char* out = buffer;
+    uint32_t running = 1;
+    while (remaining > 0) {
+        const uint32_t block = position / blockSize;
+        const uint32_t within = position % blockSize;
+        const uint32_t slice = std::min(blockSize - within, remaining);
+        if (block >= entry.blockCount)
+            return false;
+        const BlockEntry& source = table[block];
+        uint32_t blockCheck = 1;
+        const bool held = cache.owner == this && cache.generation == generation && cache.fileIndex == index
+                          && cache.blockIndex == static_cast<int>(block);
+        if (held) {
+            std::memcpy(out, cache.expanded.data() + within, slice);
+            blockCheck = cache.check;
+        } else if (within == 0 && slice == source.realSize) {
+            // A whole block goes straight to the caller, without a copy.
+            if (!ExpandBlock(source, out, blockCheck))
+                return false;
+        } else {
+            // Until this block is read and expanded whole, the cache holds nothing.
+            cache.Reset();
+            if (cache.expanded.size() < source.realSize)
+                cache.expanded.resize(source.realSize);
+            if (!ExpandBlock(source, cache.expanded.data(), blockCheck))
+                return false;
+            cache.owner = this;
+            cache.generation = generation;
+            cache.fileIndex = index;
+            cache.blockIndex = static_cast<int>(block);
+            cache.check = blockCheck;
+            std::memcpy(out, cache.expanded.data() + within, slice);
+        }
+        if (check != nullptr)
+            running = (position == offset) ? blockCheck : CombineAdler32(running, blockCheck, slice);
+        out += slice;
+        position += slice;
+        remaining -= slice;
+    }
+    if (check != nullptr)
+        *check = running;
     return true;
 }
 
 bool Archive::ReadFromFile(int index, unsigned char* buffer, unsigned offset, unsigned length,
                            BlockBuffer* blocks) const
 {
+    unsigned copied = 0;
+    return ReadFromFile(index, buffer, offset, length, blocks, copied);
+}
+
+bool Archive::ReadFromFile(int index, unsigned char* buffer, unsigned offset, unsigned length,
+                           BlockBuffer* blocks, unsigned& copied) const
+{
+    copied = 0;
     if (buffer == nullptr || index < 0 || static_cast<size_t>(index) >= entries.size())
         return false;
     const FileEntry& entry = entries[static_cast<size_t>(index)];
@@ -493,45 +715,39 @@ bool Archive::ReadFromFile(int index, unsigned char* buffer, unsigned offset, un
     const uint32_t count = std::min<uint32_t>(length, entry.realSize - offset);
     if (count == 0)
         return true;
-
-    if (!entry.IsCompressed()) {
-        CriticalSectionLock hold(lock);
-        if (!ReadAt(buffer, count, static_cast<uint64_t>(entry.offset) + offset))
-            return false;
-    } else {
-        BlockBuffer temporary;
-        BlockBuffer& cache = blocks ? *blocks : temporary;
-        uint32_t position = offset;
-        uint32_t remaining = count;
-        unsigned char* out = buffer;
-        while (remaining > 0) {
-            const uint32_t block = position / blockSize;
-            const uint32_t within = position % blockSize;
-            const uint32_t slice = std::min(blockSize - within, remaining);
-            if (!ReadBlock(entry, index, block, cache))
-                return false;
-            std::memcpy(out, cache.expanded.data() + within, slice);
-            out += slice;
-            position += slice;
-            remaining -= slice;
-        }
-    }
-    // A whole-file read can be checked against the record's checksum. Bytes
-    // that fail it are not the file's: the block they came from is not kept.
-    if (offset == 0 && count == entry.realSize && Adler32(1, buffer, count) != entry.checksum) {
+    // A file whose bytes once failed their checksum is not handed out in
+    // pieces either: every reader of it agrees.
+    if (IsChecksumFailed(index))
+        return false;
+    const bool whole = offset == 0 && count == entry.realSize;
+    uint32_t check = 0;
+    if (!ReadRange(index, buffer, offset, count, blocks, whole ? &check : nullptr))
+        return false;
+    // A whole-file read is checked against the record's checksum. Bytes that
+    // fail it are not the file's: the block they came from is not kept.
+    if (whole && check != entry.checksum) {
+        MarkChecksumFailed(index);
         if (blocks != nullptr)
             blocks->Reset();
         return false;
     }
+    copied = count;
     return true;
 }
 
 bool Archive::ExtractFileToMemory(int index, unsigned char* buffer, unsigned size) const
 {
+    unsigned copied = 0;
+    return ExtractFileToMemory(index, buffer, size, copied);
+}
+
+bool Archive::ExtractFileToMemory(int index, unsigned char* buffer, unsigned size, unsigned& copied) const
+{
+    copied = 0;
     if (index < 0 || static_cast<size_t>(index) >= entries.size())
         return false;
     const uint32_t count = std::min<uint32_t>(entries[static_cast<size_t>(index)].realSize, size);
-    return ReadFromFile(index, buffer, 0, count, nullptr);
+    return ReadFromFile(index, buffer, 0, count, nullptr, copied);
 }
 
 bool Archive::ExtractFileToDisk(int index, const char* folder) const
@@ -539,9 +755,9 @@ bool Archive::ExtractFileToDisk(int index, const char* folder) const
     if (index < 0 || static_cast<size_t>(index) >= entries.size())
         return false;
     const FileEntry& entry = entries[static_cast<size_t>(index)];
-    if (!entry.IsInUse())
+    if (!entry.IsInUse() || IsChecksumFailed(index))
         return false;
-    const std::string relative = ToSystemPath(entry.name);
+    const std::string relative = ToSystemPath(std::string(GetFileName(index)));
     if (!IsSafeRelativePath(relative))
         return false;
 
@@ -555,20 +771,25 @@ bool Archive::ExtractFileToDisk(int index, const char* folder) const
     const int out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0)
         return false;
+    // One block (or copy slice) at a time, whatever size the record claims;
+    // slices follow block edges, so each one's checksum comes with it.
     const uint32_t sliceSize = entry.IsCompressed() ? blockSize : kCopySliceSize;
     std::vector<unsigned char> slice(std::min<uint32_t>(sliceSize, std::max(entry.realSize, 1u)));
-    BlockBuffer cache;
     uint32_t checksum = 1;
     bool ok = true;
     for (uint32_t position = 0; ok && position < entry.realSize;) {
         const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(slice.size()),
                                                   entry.realSize - position);
-        ok = ReadFromFile(index, slice.data(), position, count, &cache)
+        uint32_t sliceCheck = 1;
+        ok = ReadRange(index, slice.data(), position, count, nullptr, &sliceCheck)
              && WriteFully(out, slice.data(), count);
-        checksum = Adler32(checksum, slice.data(), count);
+        checksum = (position == 0) ? sliceCheck : CombineAdler32(checksum, sliceCheck, count);
         position += count;
     }
-    ok = ok && checksum == entry.checksum;
+    if (ok && checksum != entry.checksum) {
+        MarkChecksumFailed(index);
+        ok = false;
+    }
     ok = (::close(out) == 0) && ok;
     if (!ok)
         ::unlink(destination.c_str());
@@ -590,10 +811,13 @@ bool Archive::ExtractAll(const char* folder, const ExtractProgress& progress) co
 
 uint64_t Archive::DataEnd() const
 {
-    uint64_t end = kHeaderSize;
-    for (const FileEntry& entry : entries)
-        end = std::max<uint64_t>(end, static_cast<uint64_t>(entry.offset) + entry.storedSize);
-    return end;
+    // Records of a writable archive lie in order without overlap (checked
+    // when it is opened and kept by every change), so the last one ends the
+    // data.
+    if (entries.empty())
+        return kHeaderSize;
+    const FileEntry& last = entries.back();
+    return std::max<uint64_t>(kHeaderSize, static_cast<uint64_t>(last.offset) + last.storedSize);
 }
 
 bool Archive::ChooseSlot(uint32_t storedSize, int& freeIndex, uint32_t& offset) const
@@ -617,24 +841,37 @@ bool Archive::ChooseSlot(uint32_t storedSize, int& freeIndex, uint32_t& offset) 
     return true;
 }
 
-int Archive::CommitEntry(FileEntry&& entry, int freeIndex)
+int Archive::CommitEntry(FileEntry&& entry, const std::string& name, const std::vector<BlockEntry>& blocks,
+                         int freeIndex)
 {
-    ++generation;
-    for (BlockEntry& block : entry.blocks)
+    if (nameTable.size() + name.size() > kMaxOffset || blockTable.size() + blocks.size() > kMaxOffset)
+        return -1;
+    generation = NextGeneration();
+    entry.nameOffset = static_cast<uint32_t>(nameTable.size());
+    entry.nameLength = static_cast<uint32_t>(name.size());
+    entry.hash = HashName(name);
+    nameTable.insert(nameTable.end(), name.begin(), name.end());
+    entry.firstBlock = static_cast<uint32_t>(blockTable.size());
+    entry.blockCount = static_cast<uint32_t>(blocks.size());
+    for (BlockEntry block : blocks) {
         block.offset += entry.offset;
+        blockTable.push_back(block);
+    }
     entry.next = -1;
     int index = freeIndex;
     if (index >= 0) {
-        entries[static_cast<size_t>(index)] = std::move(entry);
+        entries[static_cast<size_t>(index)] = entry;
         freeList.erase(std::find(freeList.begin(), freeList.end(), index));
+        verdicts[static_cast<size_t>(index)] = kUnchecked;
     } else {
         if (entries.size() == recordCapacity) {
-            // Growing moves the records: the buckets are built again.
+            // The record table grows by 256 records at a time, and the
+            // buckets are sized again for it before the new record joins.
             recordCapacity = entries.size() + 256;
-            entries.reserve(recordCapacity);
             BuildBuckets();
         }
-        entries.push_back(std::move(entry));
+        entries.push_back(entry);
+        verdicts.push_back(kUnchecked);
         index = static_cast<int>(entries.size() - 1);
     }
     LinkEntry(index);
@@ -646,20 +883,21 @@ int Archive::AddFileFromMemory(const char* name, const unsigned char* data, unsi
 {
     if (mode != FileMode::ReadWrite || name == nullptr || (data == nullptr && length > 0))
         return -1;
-    FileEntry entry;
-    entry.name = NormalizeName(name);
-    if (entry.name.empty() || FindNormalized(entry.name) >= 0)
+    const std::string normalized = NormalizeName(name);
+    if (normalized.empty() || FindNormalized(normalized) >= 0)
         return -1;
+    FileEntry entry;
     entry.realSize = length;
     entry.checksum = Adler32(1, data, length);
 
     std::vector<unsigned char> packed;
+    std::vector<BlockEntry> blocks;
     const unsigned char* stored = data;
     uint32_t storedSize = length;
     if (level != 0) {
         for (uint32_t position = 0; position < length; position += blockSize) {
             const uint32_t slice = std::min(blockSize, length - position);
-            if (!CompressSlice(data + position, slice, level, packed, entry.blocks))
+            if (!CompressSlice(data + position, slice, level, packed, blocks))
                 return -1;
         }
         stored = packed.data();
@@ -674,16 +912,15 @@ int Archive::AddFileFromMemory(const char* name, const unsigned char* data, unsi
     if (!ChooseSlot(storedSize, freeIndex, entry.offset)
         || !WriteAt(stored, storedSize, entry.offset))
         return -1;
-    return CommitEntry(std::move(entry), freeIndex);
+    return CommitEntry(std::move(entry), normalized, blocks, freeIndex);
 }
 
 int Archive::AddFileFromDisk(const char* filePath, int level)
 {
     if (mode != FileMode::ReadWrite || filePath == nullptr || *filePath == '\0')
         return -1;
-    FileEntry entry;
-    entry.name = NormalizeName(filePath);
-    if (entry.name.empty() || FindNormalized(entry.name) >= 0)
+    const std::string normalized = NormalizeName(filePath);
+    if (normalized.empty() || FindNormalized(normalized) >= 0)
         return -1;
     const int in = ::open(filePath, O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -694,6 +931,7 @@ int Archive::AddFileFromDisk(const char* filePath, int level)
         ::close(in);
         return -1;
     }
+    FileEntry entry;
     const uint64_t time = GetStatWriteTime(info);
     entry.timeLow = FileTimeLow(time);
     entry.timeHigh = FileTimeHigh(time);
@@ -702,6 +940,7 @@ int Archive::AddFileFromDisk(const char* filePath, int level)
     uint32_t checksum = 1;
     int freeIndex = -1;
     bool ok = true;
+    std::vector<BlockEntry> blocks;
     if (level == 0) {
         entry.flags = kFlagInUse;
         entry.storedSize = entry.realSize;
@@ -721,7 +960,7 @@ int Archive::AddFileFromDisk(const char* filePath, int level)
         for (uint32_t position = 0; ok && position < entry.realSize;) {
             const uint32_t count = std::min(blockSize, entry.realSize - position);
             ok = ReadFully(in, slice.data(), count)
-                 && CompressSlice(slice.data(), count, level, packed, entry.blocks);
+                 && CompressSlice(slice.data(), count, level, packed, blocks);
             checksum = Adler32(checksum, slice.data(), count);
             position += count;
         }
@@ -733,7 +972,7 @@ int Archive::AddFileFromDisk(const char* filePath, int level)
     if (!ok)
         return -1;
     entry.checksum = checksum;
-    return CommitEntry(std::move(entry), freeIndex);
+    return CommitEntry(std::move(entry), normalized, blocks, freeIndex);
 }
 
 bool Archive::RemoveFile(int index)
@@ -749,9 +988,10 @@ bool Archive::RemoveFile(int index)
     FileEntry freed;
     freed.offset = entry.offset;
     freed.storedSize = entry.storedSize;
-    entry = std::move(freed);
+    entry = freed;
+    verdicts[static_cast<size_t>(index)] = kUnchecked;
     freeList.push_back(index);
-    ++generation;
+    generation = NextGeneration();
     return true;
 }
 
@@ -759,39 +999,76 @@ bool Archive::Compact()
 {
     if (mode != FileMode::ReadWrite)
         return false;
-    ++generation;
+    generation = NextGeneration();
     std::vector<FileEntry> kept;
-    kept.reserve(std::max(recordCapacity, entries.size()));
+    kept.reserve(entries.size());
+    std::vector<char> keptNames;
+    std::vector<BlockEntry> keptBlocks;
     std::vector<unsigned char> copy;
     uint64_t running = kHeaderSize;
     bool complete = true;
     size_t i = 0;
+    // Moves the record's names and blocks into the packed tables.
+    auto keep = [&](FileEntry& entry, const BlockEntry* blocks) {
+        const uint32_t nameOffset = static_cast<uint32_t>(keptNames.size());
+        keptNames.insert(keptNames.end(), nameTable.begin() + entry.nameOffset,
+                         nameTable.begin() + entry.nameOffset + entry.nameLength);
+        entry.nameOffset = nameOffset;
+        const uint32_t firstBlock = static_cast<uint32_t>(keptBlocks.size());
+        keptBlocks.insert(keptBlocks.end(), blocks, blocks + entry.blockCount);
+        entry.firstBlock = firstBlock;
+        kept.push_back(entry);
+    };
     for (; i < entries.size(); ++i) {
         FileEntry& entry = entries[i];
         if (!entry.IsInUse())
             continue;
-        if (entry.offset != running) {
+        BlockEntry* blocks = blockTable.data() + entry.firstBlock;
+        // Blocks need not follow one another from the record's offset: each
+        // one is taken from where it lies.
+        uint64_t packedSize = 0;
+        bool packed = true;
+        for (uint32_t b = 0; b < entry.blockCount; ++b) {
+            packed = packed && blocks[b].offset == entry.offset + packedSize;
+            packedSize += blocks[b].compressedSize;
+        }
+        if (!entry.IsCompressed())
+            packedSize = entry.storedSize;
+        packed = packed && packedSize == entry.storedSize;
+        if (entry.offset != running || !packed) {
             // The whole record is read before any of it is written, so a
             // failed read leaves it intact where it was.
-            copy.resize(entry.storedSize);
-            complete = ReadAt(copy.data(), entry.storedSize, entry.offset)
-                       && WriteAt(copy.data(), entry.storedSize, running);
+            copy.resize(static_cast<size_t>(packedSize));
+            if (entry.IsCompressed()) {
+                size_t at = 0;
+                for (uint32_t b = 0; complete && b < entry.blockCount; ++b) {
+                    complete = ReadAt(copy.data() + at, blocks[b].compressedSize, blocks[b].offset);
+                    at += blocks[b].compressedSize;
+                }
+            } else {
+                complete = ReadAt(copy.data(), entry.storedSize, entry.offset);
+            }
+            complete = complete && WriteAt(copy.data(), copy.size(), running);
             if (!complete)
                 break;
             uint32_t blockOffset = static_cast<uint32_t>(running);
-            for (BlockEntry& block : entry.blocks) {
-                block.offset = blockOffset;
-                blockOffset += block.compressedSize;
+            for (uint32_t b = 0; b < entry.blockCount; ++b) {
+                blocks[b].offset = blockOffset;
+                blockOffset += blocks[b].compressedSize;
             }
             entry.offset = static_cast<uint32_t>(running);
+            entry.storedSize = static_cast<uint32_t>(packedSize);
         }
         running += entry.storedSize;
-        kept.push_back(std::move(entry));
+        keep(entry, blocks);
     }
     // Stopped early: the records not reached stay as they were.
     for (; i < entries.size(); ++i)
-        kept.push_back(std::move(entries[i]));
+        keep(entries[i], blockTable.data() + entries[i].firstBlock);
     entries = std::move(kept);
+    nameTable = std::move(keptNames);
+    blockTable = std::move(keptBlocks);
+    verdicts.assign(entries.size(), kUnchecked);
     freeList.clear();
     for (size_t k = 0; k < entries.size(); ++k) {
         if (!entries[k].IsInUse())
@@ -812,7 +1089,7 @@ bool Archive::WriteTables()
     uint32_t blockCount = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         firstBlocks[i] = blockCount;
-        for (const BlockEntry& block : entries[i].blocks) {
+        for (const BlockEntry& block : GetFileBlocks(static_cast<int>(i))) {
             tables.WriteUInt32(block.offset);
             tables.WriteUInt32(block.compressedSize);
             tables.WriteUInt32(block.realSize);
@@ -822,7 +1099,7 @@ bool Archive::WriteTables()
     uint32_t nameAreaSize = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         nameOffsets[i] = nameAreaSize;
-        const std::string& name = entries[i].name;
+        const std::string_view name = GetFileName(static_cast<int>(i));
         if (name.empty())
             continue;
         tables.WriteBytes(name.data(), static_cast<uint32_t>(name.size()));

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Core/CriticalSection.h"
@@ -41,7 +43,9 @@ public:
         uint32_t realSize = 0;
     };
 
-    // One file record. Only records in use have a name and block entries.
+    // One file record. Only records in use have a name and block entries;
+    // both live in the archive's flat tables (GetFileName, GetFileBlocks), so
+    // an entry is a plain value that can be copied freely.
     struct FileEntry
     {
         uint32_t flags = 0;
@@ -51,26 +55,30 @@ public:
         uint32_t checksum = 0; // Adler-32 of the real bytes
         uint32_t timeLow = 0;  // file time (100 ns since 1601), low word
         uint32_t timeHigh = 0;
-        std::vector<BlockEntry> blocks;
-        std::string name; // normalized: lower case, '/' between folders
-        int next = -1;    // next record in the same hash bucket
+        uint32_t blockCount = 0;
+        uint32_t firstBlock = 0; // index of the first block in the block table
+        uint32_t nameLength = 0;
+        uint32_t nameOffset = 0; // in the name table
+        uint32_t hash = 0;       // HashName of the name
+        int next = -1;           // next record in the same hash bucket
 
         bool IsInUse() const { return (flags & kFlagInUse) != 0; }
         bool IsCompressed() const { return (flags & kFlagCompressed) != 0; }
-        uint32_t GetBlockCount() const { return static_cast<uint32_t>(blocks.size()); }
-        uint32_t GetNameLength() const { return static_cast<uint32_t>(name.size()); }
+        uint32_t GetBlockCount() const { return blockCount; }
+        uint32_t GetNameLength() const { return nameLength; }
     };
 
-    // A reader's cache of the last expanded block; keep one per reader so that
-    // a sequential read expands each block once. It never claims a block whose
-    // read or expansion failed.
+    // A reader's cache of the last block it expanded piecewise; keep one per
+    // reader so that a sequential read expands each block once. Reads that
+    // cover whole blocks expand them straight into the caller's buffer and
+    // leave the cache as it was. It never claims a block whose read or
+    // expansion failed.
     struct BlockBuffer
     {
         int blockIndex = -1;
-        std::vector<unsigned char> compressed;
         std::vector<unsigned char> expanded;
 
-        // Forgets the held block (the buffers stay for reuse).
+        // Forgets the held block (the buffer stays for reuse).
         void Reset() { blockIndex = -1; owner = nullptr; }
 
     private:
@@ -81,6 +89,7 @@ public:
         const Archive* owner = nullptr;
         uint64_t generation = 0;
         int fileIndex = -1;
+        uint32_t check = 1; // Adler-32 of the held block
     };
 
     struct Stats
@@ -97,6 +106,11 @@ public:
     // Called before each record by ExtractAll: (entry, index, record count).
     using ExtractProgress = std::function<void(const FileEntry&, int, int)>;
 
+    // zlib never expands one byte into more than this many (a 258-byte match
+    // coded in two bits); a block that claims more than this ratio of its
+    // stored size, plus one such step, cannot be a real stream.
+    static constexpr uint64_t kMaxExpansionRatio = 1032;
+
     Archive();
     ~Archive();
 
@@ -105,8 +119,10 @@ public:
 
     // Opens for reading (the file must exist) or for reading and writing (the
     // file is created when missing; an empty file is a new archive). Fails for
-    // a bad header or tables that do not fit the file; a failed open leaves
-    // the archive closed.
+    // a bad header or tables that do not fit the file, for compressed blocks
+    // that share stored bytes (within a record or across records in use) and
+    // for a block whose real size no zlib stream of its stored size can
+    // reach; a failed open leaves the archive closed.
     bool Open(const char* path, FileMode mode);
     // Mode 2 writes the tables and the header first (false when that fails).
     // keepTables in mode 1 only closes the file handle and keeps the tables
@@ -120,6 +136,10 @@ public:
     unsigned GetNumFiles() const { return static_cast<unsigned>(entries.size()); }
     // An index outside the records gives an empty entry.
     const FileEntry& GetFileEntry(int index) const;
+    // The record's normalized name; empty for a free record or a bad index.
+    std::string_view GetFileName(int index) const;
+    // The record's block entries (offsets from the start of the file).
+    std::span<const BlockEntry> GetFileBlocks(int index) const;
     FileMode ArchiveFileMode() const { return mode; }
     int ArchiveFileHandle() const { return handle; }
     uint32_t BlockSize() const { return blockSize; }
@@ -136,14 +156,21 @@ public:
     // Copies length bytes of the record's real data from offset (a range past
     // the end is cut at the real size). False for a bad argument, a short read,
     // a block that does not expand to its size, or (for a read of the whole
-    // file) an Adler-32 mismatch. blocks may be null.
+    // file) an Adler-32 mismatch. Once a whole read of a record has failed its
+    // checksum, every later read of that record fails too, whatever its range.
+    // blocks may be null.
     bool ReadFromFile(int index, unsigned char* buffer, unsigned offset, unsigned length,
                       BlockBuffer* blocks) const;
+    // The same, also telling how many bytes were copied (fewer than length
+    // when the range is cut at the real size; 0 on failure).
+    bool ReadFromFile(int index, unsigned char* buffer, unsigned offset, unsigned length,
+                      BlockBuffer* blocks, unsigned& copied) const;
     // Reads min(real size, size) bytes from the start.
     bool ExtractFileToMemory(int index, unsigned char* buffer, unsigned size) const;
-    // Writes the record to folder + its name, creating folders as needed. A
-    // name that would leave the folder ("..", absolute, drive prefix) is
-    // refused; a failed extraction leaves no partial file.
+    bool ExtractFileToMemory(int index, unsigned char* buffer, unsigned size, unsigned& copied) const;
+    // Writes the record to folder + its name, creating folders as needed, one
+    // block at a time. A name that would leave the folder ("..", absolute,
+    // drive prefix) is refused; a failed extraction leaves no partial file.
     bool ExtractFileToDisk(int index, const char* folder) const;
     // True when every record was extracted.
     bool ExtractAll(const char* folder, const ExtractProgress& progress = {}) const;
@@ -156,8 +183,9 @@ public:
     // Mode 2: frees a record in use; its space is reused by later additions
     // or reclaimed by Compact. False when nothing was removed.
     bool RemoveFile(int index);
-    // Mode 2: packs the records in use to the front and drops free records.
-    // Record indices change. False when it stopped early.
+    // Mode 2: packs the records in use to the front and drops free records;
+    // each block is moved from where it lies, so blocks with gaps between them
+    // end up side by side. Record indices change. False when it stopped early.
     bool Compact();
 
     void CalcStats(Stats& stats) const;
@@ -167,23 +195,33 @@ public:
     // Lower case, '\' to '/', then one leading '.' and after it one leading
     // '/' removed.
     static std::string NormalizeName(const char* name);
-    static uint32_t HashName(const std::string& normalized);
+    static uint32_t HashName(std::string_view normalized);
 
 private:
+    // What is known of a record's whole-file checksum.
+    enum Verdict : uint8_t { kUnchecked = 0, kChecksumFailed = 1 };
+
     bool ReadTables(uint64_t fileSize);
+    bool CheckBlocks() const;
     bool WriteTables();
     void Release();
     void BuildBuckets();
     void LinkEntry(int index);
     void UnlinkEntry(int index);
-    uint32_t BucketOf(const std::string& normalized) const;
-    int FindNormalized(const std::string& normalized) const;
+    int FindNormalized(std::string_view normalized) const;
     uint64_t DataEnd() const;
     // Picks the slot for stored bytes of this size: a free record index to
     // reuse (or -1 to append) and the offset the bytes go to.
     bool ChooseSlot(uint32_t storedSize, int& freeIndex, uint32_t& offset) const;
-    int CommitEntry(FileEntry&& entry, int freeIndex);
-    bool ReadBlock(const FileEntry& entry, int index, uint32_t block, BlockBuffer& blocks) const;
+    int CommitEntry(FileEntry&& entry, const std::string& name, const std::vector<BlockEntry>& blocks,
+                    int freeIndex);
+    // Reads count bytes from offset; when check is given and the range covers
+    // whole blocks, it receives the Adler-32 of the bytes read.
+    bool ReadRange(int index, unsigned char* buffer, uint32_t offset, uint32_t count, BlockBuffer* blocks,
+                   uint32_t* check) const;
+    bool ExpandBlock(const BlockEntry& block, unsigned char* out, uint32_t& check) const;
+    bool IsChecksumFailed(int index) const;
+    void MarkChecksumFailed(int index) const;
     bool ReadAt(unsigned char* buffer, uint32_t length, uint64_t offset) const;
     bool WriteAt(const unsigned char* buffer, size_t length, uint64_t offset) const;
 
@@ -203,11 +241,18 @@ private:
     FileMode mode = FileMode::None;
     std::string path;
     std::vector<FileEntry> entries;
+    // The names and block entries of the records, one after another; records
+    // refer to them by offset. Additions append; Compact packs them again.
+    std::vector<char> nameTable;
+    std::vector<BlockEntry> blockTable;
+    // One verdict per record, read and set by concurrent readers.
+    mutable std::vector<uint8_t> verdicts;
     size_t recordCapacity = 0; // grows by 256 records, rebuilding the buckets
     std::vector<int> freeList;
     uint32_t blockSize = kBlockSize;
     std::vector<int> buckets;
-    // Bumped whenever records change, so block buffers drop stale blocks.
+    // Changed whenever records change, so block buffers drop stale blocks;
+    // unique across archives, so a buffer never mistakes one for another.
     uint64_t generation = 0;
     mutable CriticalSection lock;
 };

@@ -1,6 +1,5 @@
 #include "Engine/Files/FileArchive.h"
 
-#include <algorithm>
 #include <new>
 
 #include "Engine/Files/FileSourceArchive.h"
@@ -10,20 +9,8 @@ namespace GAME {
 FileArchive::FileArchive(FileSourceArchive* owner, const Archive::FileEntry& fileEntry, int fileIndex)
     : source(owner), entry(fileEntry), index(fileIndex)
 {
-    if (entry.IsCompressed()) {
-        // Sized once so that reading never grows them: a block, or the whole
-        // file when smaller, and never less than the largest block.
-        uint32_t largestCompressed = 0;
-        uint32_t largestExpanded = 0;
-        for (const Archive::BlockEntry& block : entry.blocks) {
-            largestCompressed = std::max(largestCompressed, block.compressedSize);
-            largestExpanded = std::max(largestExpanded, block.realSize);
-        }
-        blocks.compressed.resize(
-            std::max(std::min<uint32_t>(Archive::kBlockSize, entry.storedSize), largestCompressed));
-        blocks.expanded.resize(
-            std::max(std::min<uint32_t>(Archive::kBlockSize, entry.realSize), largestExpanded));
-    }
+    // The block cache is sized on first use: whole-file locks expand straight
+    // into the file's buffer and never need it.
 }
 
 FileArchive::~FileArchive() = default;

@@ -169,14 +169,14 @@ void FileSourceArchive::GetMatchingFiles(std::vector<std::string>& names, const 
         for (unsigned i = 0; i < archive->GetNumFiles(); ++i) {
             const Archive::FileEntry& entry = archive->GetFileEntry(static_cast<int>(i));
             if (entry.IsInUse())
-                names.push_back(prefix + entry.name);
+                names.push_back(prefix + std::string(archive->GetFileName(static_cast<int>(i))));
         }
         return;
     }
     std::vector<int> indices;
     archive->FindMatchingFilesEnd(indices, suffix);
     for (int index : indices)
-        names.push_back(prefix + archive->GetFileEntry(index).name);
+        names.push_back(prefix + std::string(archive->GetFileName(index)));
 }
 
 bool FileSourceArchive::FindFilePath(const char* name, std::string& path) const

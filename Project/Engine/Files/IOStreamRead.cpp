@@ -49,9 +49,11 @@ void IOStreamRead::Initialize(const char* path, int memoryLength)
         if (fileSystem != nullptr && path != nullptr)
             file = fileSystem->OpenFile(path, FileMode::Read);
         if (file != nullptr) {
+            // A file that cannot hand out its bytes (empty, or refused as
+            // damaged) makes no valid stream.
             buffer = file->Lock();
             length = buffer != nullptr ? file->GetLength() : 0;
-            valid = true;
+            valid = buffer != nullptr;
         }
         break;
     }

@@ -263,7 +263,7 @@ TEST_F(ArchiveTest, ReadsRangesAcrossBlockEdges)
         {big, bigSize - 5, 100, true, 5, 2},          // cut at the real size
         {big, bigSize, 10, true, 0, -1},              // at the end: nothing
         {big, bigSize + 1, 1, false, 0, -1},          // beyond the end: rejected
-        {big, 0, bigSize, true, bigSize, 2},          // whole file, checksum checked
+        {big, 0, bigSize, true, bigSize, -1},         // whole blocks expand straight into the buffer
         {stored, 990, 50, true, 10, -1},
         {stored, 1001, 1, false, 0, -1},
         {-1, 0, 1, false, 0, -1},
@@ -309,8 +309,8 @@ TEST_F(ArchiveTest, FindsNamesInAnyCaseAndSeparator)
     const int other = archive.AddFileFromMemory("Textures\\Stone.TEX", &byte, 1, 0);
     ASSERT_GE(mesh, 0);
     ASSERT_GE(dotted, 0);
-    EXPECT_EQ(archive.GetFileEntry(dotted).name, "./x");
-    EXPECT_EQ(archive.GetFileEntry(other).name, "textures/stone.tex");
+    EXPECT_EQ(archive.GetFileName(dotted), "./x");
+    EXPECT_EQ(archive.GetFileName(other), "textures/stone.tex");
     EXPECT_EQ(archive.AddFileFromMemory("MESHES\\A.msh", &byte, 1, 0), -1); // same name
 
     const struct
@@ -708,14 +708,16 @@ TEST_F(ArchiveTest, DamagedOrMissingDataFailsTheReadAndCachesNothing)
 }
 
 // Blocks that expand cleanly but do not add up to the record's checksum are
-// not the file's bytes: the whole read fails and keeps no block for later.
-TEST_F(ArchiveTest, ChecksumMismatchFailsTheWholeReadAndKeepsNoBlock)
+// not the file's bytes: the whole read fails and keeps no block for later, and
+// from then on every read of that file fails, whatever its range or reader.
+TEST_F(ArchiveTest, ChecksumMismatchFailsTheFileForEveryReader)
 {
-    const Bytes stored = MakeData(3000, 12), packed = MakeData(kBlock + 500, 13);
-    const std::string path = WriteArchive("checksum.arc", {{"stored.bin", stored, 0}, {"packed.bin", packed, 6}});
+    const Bytes stored = MakeData(3000, 12), packed = MakeData(kBlock + 500, 13), clean = MakeData(700, 14);
+    const std::string path = WriteArchive(
+        "checksum.arc", {{"stored.bin", stored, 0}, {"packed.bin", packed, 6}, {"clean.bin", clean, 6}});
     Bytes file = ReadBytes(path);
     const RawArchive raw = RawArchive::Parse(file);
-    const size_t records = file.size() - 2 * 44;
+    const size_t records = file.size() - 3 * 44;
     for (size_t record = 0; record < 2; ++record)
         PutWord(file, records + record * 44 + 16, raw.records[record][RawArchive::kChecksum] ^ 1);
     WriteBytes(path, file);
@@ -728,16 +730,73 @@ TEST_F(ArchiveTest, ChecksumMismatchFailsTheWholeReadAndKeepsNoBlock)
         const unsigned size = static_cast<unsigned>(c.data.size());
         Bytes buffer(size);
         Archive::BlockBuffer blocks;
+        // Before any whole read, a part of the file cannot be checked.
+        EXPECT_TRUE(archive.ReadFromFile(c.index, buffer.data(), 1, 100, &blocks));
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 100, c.data.begin() + 1));
         EXPECT_FALSE(archive.ReadFromFile(c.index, buffer.data(), 0, size, &blocks));
         EXPECT_EQ(blocks.blockIndex, -1);
-        // A part of the file cannot be checked and reads as it is stored.
-        EXPECT_TRUE(archive.ReadFromFile(c.index, buffer.data(), 1, size - 1, &blocks));
-        EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + size - 1, c.data.begin() + 1));
-        EXPECT_FALSE(archive.ExtractFileToMemory(c.index, buffer.data(), size));
+        Archive::BlockBuffer other;
+        for (Archive::BlockBuffer* reader : {&blocks, &other, static_cast<Archive::BlockBuffer*>(nullptr)}) {
+            unsigned copied = 99;
+            EXPECT_FALSE(archive.ReadFromFile(c.index, buffer.data(), 1, 100, reader, copied));
+            EXPECT_EQ(copied, 0u);
+        }
+        EXPECT_FALSE(archive.ExtractFileToMemory(c.index, buffer.data(), 10));
         EXPECT_FALSE(archive.ExtractFileToDisk(c.index, Path("out").c_str()));
     }
     EXPECT_FALSE(fs::exists(Path("out/stored.bin")));
     EXPECT_FALSE(fs::exists(Path("out/packed.bin")));
+    // The failure belongs to those files only.
+    EXPECT_EQ(ReadWhole(archive, 2), clean);
+
+    // Extraction to disk checks the whole file too, and its verdict holds
+    // for the reads that follow.
+    Archive fresh;
+    ASSERT_TRUE(fresh.Open(path.c_str(), Archive::FileMode::Read));
+    Bytes buffer(100);
+    EXPECT_FALSE(fresh.ExtractFileToDisk(1, Path("out").c_str()));
+    EXPECT_FALSE(fresh.ReadFromFile(1, buffer.data(), 5, 10, nullptr));
+    EXPECT_FALSE(fs::exists(Path("out/packed.bin")));
+}
+
+// The counting forms tell how much of a range the file held.
+TEST_F(ArchiveTest, CountingReadsTellHowManyBytesWereCopied)
+{
+    const Bytes stored = MakeData(1000, 15), packed = MakeData(kBlock + 20, 16);
+    const std::string path = WriteArchive("counting.arc", {{"stored.bin", stored, 0}, {"packed.bin", packed, 6}});
+    Archive archive;
+    ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::Read));
+    const struct
+    {
+        int index;
+        unsigned offset, length;
+        bool ok;
+        unsigned copied;
+    } cases[] = {
+        {0, 0, 1000, true, 1000}, {0, 990, 50, true, 10},        {0, 1000, 5, true, 0},
+        {0, 1001, 5, false, 0},   {1, kBlock, 100, true, 20},     {1, kBlock - 10, 15, true, 15},
+        {1, 0, kBlock + 20, true, kBlock + 20}, {7, 0, 1, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << " at " << c.offset);
+        Bytes buffer(c.length + 1);
+        unsigned copied = 12345;
+        EXPECT_EQ(archive.ReadFromFile(c.index, buffer.data(), c.offset, c.length, nullptr, copied), c.ok);
+        EXPECT_EQ(copied, c.copied);
+        const Bytes& data = c.index == 0 ? stored : packed;
+        if (c.copied > 0) {
+            EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + c.copied, data.begin() + c.offset));
+        }
+    }
+    Bytes memory(2000);
+    unsigned copied = 0;
+    EXPECT_TRUE(archive.ExtractFileToMemory(0, memory.data(), 2000, copied));
+    EXPECT_EQ(copied, 1000u);
+    EXPECT_TRUE(archive.ExtractFileToMemory(1, memory.data(), 300, copied));
+    EXPECT_EQ(copied, 300u);
+    EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 300, packed.begin()));
+    EXPECT_FALSE(archive.ExtractFileToMemory(5, memory.data(), 300, copied));
+    EXPECT_EQ(copied, 0u);
 }
 
 TEST_F(ArchiveTest, ReOpenKeepsTablesOrReadsAReplacedFileAfresh)
@@ -797,7 +856,7 @@ TEST_F(ArchiveTest, AddsFilesFromDiskWithTheirNameAndTime)
     ASSERT_TRUE(archive.Close());
 
     ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::Read));
-    EXPECT_EQ(archive.GetFileEntry(packed).name, Archive::NormalizeName(source.c_str()));
+    EXPECT_EQ(archive.GetFileName(packed), Archive::NormalizeName(source.c_str()));
     EXPECT_EQ(archive.FindFile(source.c_str()), packed);
     const Archive::FileEntry& entry = archive.GetFileEntry(packed);
     EXPECT_EQ(MakeFileTime(entry.timeLow, entry.timeHigh), expectedTime);

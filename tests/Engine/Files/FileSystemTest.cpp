@@ -21,6 +21,7 @@
 #include "Engine/Files/FileSourceArchive.h"
 #include "Engine/Files/FileSourceDirectory.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Files/IOStreamRead.h"
 #include "Support/TempFolder.h"
 
 namespace GAME {
@@ -509,12 +510,27 @@ TEST_F(FileSystemTest, ArchiveFileLockFailsOnDamagedBytes)
     ASSERT_TRUE(files.AddSource(kBase, root.string(), nullptr, false, true, false));
 
     // The whole stored file fails its checksum; the compressed block fails
-    // to expand. Neither hands out bytes, and neither stays locked.
+    // to expand. Neither hands out bytes, and neither stays locked. Once the
+    // whole file has failed, its ranges fail too, for this file and for any
+    // later opening of it, and a property stream over it is invalid.
     File* stored = files.OpenFile("stored/a.bin", FileMode::Read);
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->Lock(), nullptr);
     EXPECT_EQ(Range(stored->Lock(100, 10), 10), data.substr(100, 10));
+    stored->Unlock();
+    EXPECT_EQ(stored->Lock(), nullptr);
+    EXPECT_EQ(stored->Lock(100, 10), nullptr);
+    EXPECT_EQ(stored->Lock(0, stored->GetLength()), nullptr);
     files.CloseFile(stored);
+    stored = files.OpenFile("stored/a.bin", FileMode::Read);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Lock(100, 10), nullptr);
+    files.CloseFile(stored);
+    IOStream::SetFileSystem(&files);
+    IOStreamRead stream("stored/a.bin", IOStream::IOStreamTypeFileSystem, 0);
+    EXPECT_EQ(stream.IsValid(), 0);
+    EXPECT_EQ(stream.GetFileLength(), 0u);
+    stream.Shutdown();
+    IOStream::SetFileSystem(nullptr);
 
     File* packed = files.OpenFile("packed/a.bin", FileMode::Read);
     ASSERT_NE(packed, nullptr);
