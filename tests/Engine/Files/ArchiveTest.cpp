@@ -20,6 +20,7 @@
 
 #include "Engine/Files/Archive.h"
 #include "Engine/Files/ArchiveFileTime.h"
+#include "Support/ArcWriter.h"
 #include "Support/TempFolder.h"
 
 namespace GAME {
@@ -797,6 +798,115 @@ TEST_F(ArchiveTest, CountingReadsTellHowManyBytesWereCopied)
     EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 300, packed.begin()));
     EXPECT_FALSE(archive.ExtractFileToMemory(5, memory.data(), 300, copied));
     EXPECT_EQ(copied, 0u);
+}
+
+// Block tables that would let a small file promise far more bytes than it
+// stores are refused at open, like any other corrupt table.
+TEST_F(ArchiveTest, BlocksThatShareBytesOrOverExpandAreRefused)
+{
+    const Bytes data = MakeData(2 * kBlock + 300, 30);
+    auto sharedAcrossRecords = [&] {
+        ArcWriter writer;
+        ArcWriter::Record copy = writer.AddCompressed("a.bin", data);
+        copy.name = "b.bin";
+        writer.AddRecord(copy);
+        return writer.GetBytes();
+    };
+    auto overlapping = [&] {
+        ArcWriter writer;
+        ArcWriter::Record& record = writer.AddCompressed("a.bin", data);
+        record.blocks[1].offset = record.blocks[0].offset + record.blocks[0].compressedSize - 1;
+        return writer.GetBytes();
+    };
+    const struct
+    {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"one stream listed over and over", MakeArchiveBomb()},
+        {"blocks claiming more than zlib can expand", MakeOverExpandingArchive()},
+        {"two records over the same blocks", sharedAcrossRecords()},
+        {"blocks of one record overlapping", overlapping()},
+    };
+    const std::string path = Path("hostile.arc");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.file);
+        for (Archive::FileMode mode : {Archive::FileMode::Read, Archive::FileMode::ReadWrite}) {
+            Archive archive;
+            EXPECT_FALSE(archive.Open(path.c_str(), mode));
+            EXPECT_EQ(archive.GetNumFiles(), 0u);
+        }
+        EXPECT_EQ(ReadBytes(path), c.file);
+    }
+    EXPECT_LT(MakeArchiveBomb().size(), 200u * 1024);
+
+    // Blocks with room between them or out of order share nothing: they open
+    // and read.
+    for (bool reversed : {false, true}) {
+        ArcWriter writer;
+        writer.AddCompressed("a.bin", data, 100, reversed);
+        ASSERT_TRUE(writer.WriteTo(path));
+        Archive archive;
+        ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::Read)) << reversed;
+        EXPECT_EQ(ReadWhole(archive, 0), data) << reversed;
+    }
+}
+
+// A record whose blocks do not follow one another from its offset still
+// reads after Compact moves it: each block is taken from where it lies.
+TEST_F(ArchiveTest, CompactMovesEachBlockFromWhereItLies)
+{
+    const struct
+    {
+        uint32_t gap;
+        bool reversed;
+    } layouts[] = {{64, false}, {0, true}, {300, true}};
+    const std::vector<std::pair<std::string, Bytes>> files = {
+        {"first.bin", MakeData(5000, 20)},
+        {"gapped.bin", MakeData(2 * kBlock + 777, 21)},
+        {"middle.bin", MakeData(3000, 22)},
+        {"small.bin", MakeData(900, 23)},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(testing::Message() << "gap " << layout.gap << " reversed " << layout.reversed);
+        ArcWriter writer;
+        writer.AddStored(files[0].first, files[0].second);
+        writer.AddCompressed(files[1].first, files[1].second, layout.gap, layout.reversed);
+        writer.AddStored(files[2].first, files[2].second);
+        writer.AddCompressed(files[3].first, files[3].second, layout.gap);
+        const std::string path = Path("gapped.arc");
+        ASSERT_TRUE(writer.WriteTo(path));
+
+        {
+            Archive archive;
+            ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::ReadWrite));
+            ASSERT_TRUE(archive.RemoveFile(0));
+            ASSERT_TRUE(archive.Compact());
+            ASSERT_EQ(archive.GetNumFiles(), 3u);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(ReadWhole(archive, i), files[i + 1].second) << files[i + 1].first;
+            ASSERT_TRUE(archive.Close());
+        }
+        // Packed tight: every record and block follows the one before.
+        const RawArchive raw = RawArchive::Parse(ReadBytes(path));
+        uint32_t offset = 2048;
+        for (const auto& record : raw.records) {
+            EXPECT_EQ(record[RawArchive::kOffset], offset);
+            uint32_t blockOffset = offset;
+            for (uint32_t b = 0; b < record[RawArchive::kBlocks]; ++b) {
+                const auto& block = raw.blocks[record[RawArchive::kFirstBlock] + b];
+                EXPECT_EQ(block[0], blockOffset);
+                blockOffset += block[1];
+            }
+            offset += record[RawArchive::kStored];
+        }
+        EXPECT_EQ(raw.tableOffset, offset);
+        Archive reader;
+        ASSERT_TRUE(reader.Open(path.c_str(), Archive::FileMode::Read));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(ReadWhole(reader, i), files[i + 1].second) << files[i + 1].first;
+    }
 }
 
 TEST_F(ArchiveTest, ReOpenKeepsTablesOrReadsAReplacedFileAfresh)

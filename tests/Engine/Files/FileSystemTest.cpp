@@ -22,6 +22,7 @@
 #include "Engine/Files/FileSourceDirectory.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/IOStreamRead.h"
+#include "Support/ArcWriter.h"
 #include "Support/TempFolder.h"
 
 namespace GAME {
@@ -537,6 +538,25 @@ TEST_F(FileSystemTest, ArchiveFileLockFailsOnDamagedBytes)
     EXPECT_EQ(packed->Lock(100, 10), nullptr);
     EXPECT_EQ(packed->Lock(), nullptr);
     files.CloseFile(packed);
+}
+
+// An archive that promises gigabytes from a few kilobytes is not served at
+// all; the other archives of the folder are.
+TEST_F(FileSystemTest, ArchiveBombsAreNotAttached)
+{
+    MakeArchive("data/Good.arc", {{"x", "fine"}});
+    for (const auto& [name, bytes] : {std::pair{"data/Bomb.arc", MakeArchiveBomb()},
+                                      std::pair{"data/Over.arc", MakeOverExpandingArchive()}}) {
+        WriteFile(name, bytes);
+        FileSystem single;
+        EXPECT_FALSE(single.AddSourceArchive(kBase, Path(name), nullptr, false)) << name;
+        EXPECT_TRUE(single.GetSources(kBase).empty());
+    }
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(kBase, Path("data"), nullptr, false, true, true));
+    EXPECT_EQ(files.GetSources(kBase).size(), 1u);
+    EXPECT_FALSE(files.DoesFileExist("bomb/bomb.bin"));
+    EXPECT_EQ(files.GetFileSize("good/x"), 4);
 }
 
 TEST_F(FileSystemTest, CloseWhenIdleOpensTheArchiveOnlyWhileFilesAreOpen)
