@@ -46,13 +46,14 @@ std::string PathCaseResolver::Resolve(const std::string& base, const std::string
     bool lost = false;
     for (size_t i = 0; i < components.size(); ++i) {
         std::string candidate = current + components[i];
-        if (!lost && ::stat(candidate.c_str(), &info) != 0) {
-            const std::vector<std::string> spellings =
-                FindInFolder(current.empty() ? std::string(".") : current, components[i]);
-            if (!spellings.empty())
-                candidate = current + spellings.front();
-            else
-                lost = true;
+        if (!lost) {
+            const Match match = FindInFolder(current.empty() ? std::string(".") : current, components[i]);
+            if (!match.exact) {
+                if (!match.spellings.empty())
+                    candidate = current + match.spellings.front();
+                else
+                    lost = true;
+            }
         }
         current = (i + 1 == components.size()) ? candidate : candidate + '/';
     }
@@ -72,23 +73,32 @@ bool PathCaseResolver::Search(const std::string& folder, const std::vector<std::
         }
         return Search(path + '/', components, next + 1, found);
     };
-    struct stat info;
-    const bool exact = ::stat((folder + component).c_str(), &info) == 0;
-    if (exact && tryPath(component))
+    const Match match = FindInFolder(folder.empty() ? std::string(".") : folder, component);
+    if (match.exact && tryPath(component))
         return true;
-    for (const std::string& spelling : FindInFolder(folder.empty() ? std::string(".") : folder, component)) {
+    for (const std::string& spelling : match.spellings) {
         if (spelling != component && tryPath(spelling))
             return true;
     }
     return false;
 }
 
-std::vector<std::string> PathCaseResolver::FindInFolder(const std::string& folder, const std::string& name)
+PathCaseResolver::Match PathCaseResolver::FindInFolder(const std::string& folder, const std::string& name)
 {
+    Match match;
+    // "." and ".." are in every folder but in no listing.
+    auto existsAsWritten = [&] {
+        struct stat entry;
+        return ::stat((folder + '/' + name).c_str(), &entry) == 0;
+    };
     std::lock_guard<std::mutex> hold(mutex);
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return {};
+        return match;
+    if (name == "." || name == "..") {
+        match.exact = true;
+        return match;
+    }
 
     Listing& listing = listings[folder];
     const bool current = listing.trusted && listing.device == info.st_dev && listing.inode == info.st_ino
@@ -107,20 +117,32 @@ std::vector<std::string> PathCaseResolver::FindInFolder(const std::string& folde
         listing.trusted = now.tv_sec - info.st_mtim.tv_sec >= 2;
         DIR* dir = ::opendir(folder.c_str());
         if (dir == nullptr) {
+            // A folder that may be passed through but not listed.
             listings.erase(folder);
-            return {};
+            match.exact = existsAsWritten();
+            return match;
         }
         while (const dirent* entry = ::readdir(dir)) {
             const std::string entryName = entry->d_name;
-            if (entryName != "." && entryName != "..")
-                listing.names[ToLowerAscii(entryName)].push_back(entryName);
+            if (entryName == "." || entryName == "..")
+                continue;
+            listing.names[ToLowerAscii(entryName)].push_back(entryName);
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+                listing.links.insert(entryName);
         }
         ::closedir(dir);
         for (auto& [lower, spellings] : listing.names)
             std::sort(spellings.begin(), spellings.end());
     }
     const auto it = listing.names.find(ToLowerAscii(name));
-    return it == listing.names.end() ? std::vector<std::string>() : it->second;
+    if (it == listing.names.end())
+        return match;
+    match.spellings = it->second;
+    // The listing answers whether the name exists as written, without a
+    // failing stat; only a link is asked whether it leads anywhere.
+    if (std::binary_search(match.spellings.begin(), match.spellings.end(), name))
+        match.exact = listing.links.count(name) == 0 || existsAsWritten();
+    return match;
 }
 
 // ---------------------------------------------------------------------------
@@ -148,7 +170,51 @@ bool FileSourceDirectory::Attach(const char* path)
     std::set<FolderId> visited;
     Scan("", names, visited);
     files.swap(names);
+    BuildIndex();
     return true;
+}
+
+namespace {
+
+// Lower case with '/' between folders: how a listed name and a name asked for
+// are compared.
+void FoldName(const char* name, std::string& folded)
+{
+    folded.clear();
+    for (const char* c = name; *c != '\0'; ++c)
+        folded += (*c == '\\') ? '/' : ToLowerAscii(*c);
+}
+
+} // namespace
+
+void FileSourceDirectory::BuildIndex()
+{
+    index.clear();
+    foldedNames.clear();
+    size_t total = 0;
+    for (const std::string& file : files)
+        total += file.size();
+    // Reserved whole first: the index keys point into it.
+    foldedNames.reserve(total);
+    index.reserve(files.size());
+    std::string folded;
+    for (size_t i = 0; i < files.size(); ++i) {
+        FoldName(files[i].c_str(), folded);
+        const size_t start = foldedNames.size();
+        foldedNames += folded;
+        const auto [it, added] =
+            index.emplace(std::string_view(foldedNames.data() + start, folded.size()), static_cast<uint32_t>(i));
+        if (!added)
+            it->second |= kAmbiguous;
+    }
+}
+
+int FileSourceDirectory::FindListed(const char* name) const
+{
+    thread_local std::string folded;
+    FoldName(name, folded);
+    const auto it = index.find(std::string_view(folded));
+    return it == index.end() ? -1 : static_cast<int>(it->second & ~kAmbiguous);
 }
 
 void FileSourceDirectory::Scan(const std::string& prefix, std::vector<std::string>& names,
@@ -188,7 +254,24 @@ void FileSourceDirectory::Scan(const std::string& prefix, std::vector<std::strin
 
 std::string FileSourceDirectory::ResolvePath(const char* name) const
 {
-    return resolver.Resolve(root, name ? name : "");
+    const std::string wanted = ToSystemPath(name ? name : "");
+    const std::string direct = root + wanted;
+    struct stat info;
+    if (::stat(direct.c_str(), &info) == 0)
+        return direct;
+    // The one spelling listed at attach time, when it is still there, spares
+    // the walk through the folders.
+    if (!wanted.empty()) {
+        thread_local std::string folded;
+        FoldName(wanted.c_str(), folded);
+        const auto it = index.find(std::string_view(folded));
+        if (it != index.end() && (it->second & kAmbiguous) == 0) {
+            std::string listed = root + files[it->second];
+            if (::stat(listed.c_str(), &info) == 0)
+                return listed;
+        }
+    }
+    return resolver.Resolve(root, wanted);
 }
 
 bool FileSourceDirectory::IsFileWriteable(const char* name)
@@ -257,13 +340,11 @@ bool FileSourceDirectory::FindFilePath(const char* name, std::string& path) cons
 {
     if (name == nullptr)
         return false;
-    for (const std::string& file : files) {
-        if (ComparePathsNoCase(file.c_str(), name)) {
-            path = root + file;
-            return true;
-        }
-    }
-    return false;
+    const int listed = FindListed(name);
+    if (listed < 0)
+        return false;
+    path = root + files[static_cast<size_t>(listed)];
+    return true;
 }
 
 bool FileSourceDirectory::GetFileTime(const char* name, FileTime& time) const

@@ -6,7 +6,9 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,12 +45,23 @@ private:
         bool trusted = false;
         // lower case -> the spellings on disk, byte-wise sorted
         std::unordered_map<std::string, std::vector<std::string>> names;
+        // Spellings that are symbolic links: only these may name nothing.
+        std::unordered_set<std::string> links;
+    };
+
+    // A folder's entries that equal a name ignoring case, and whether the
+    // name as written is one of them (and leads somewhere).
+    struct Match
+    {
+        std::vector<std::string> spellings;
+        bool exact = false;
     };
 
     bool Search(const std::string& folder, const std::vector<std::string>& components, size_t next,
                 std::string& found);
-    // The folder's entries that equal the name ignoring case.
-    std::vector<std::string> FindInFolder(const std::string& folder, const std::string& name);
+    // The folder's entries that equal the name ignoring case, from the
+    // folder's cached listing (one stat of the folder to trust it).
+    Match FindInFolder(const std::string& folder, const std::string& name);
 
     std::mutex mutex;
     std::unordered_map<std::string, Listing> listings;
@@ -89,10 +102,21 @@ public:
 private:
     using FolderId = std::pair<dev_t, ino_t>;
     void Scan(const std::string& prefix, std::vector<std::string>& names, std::set<FolderId>& visited) const;
+    void BuildIndex();
+    // The listed file with this name (any case, either separator), or -1;
+    // with several spellings of one name, the first listed.
+    int FindListed(const char* name) const;
+
+    static constexpr uint32_t kAmbiguous = 0x80000000u;
 
     mutable CriticalSection lock;
     std::string root;
     std::vector<std::string> files;
+    // The listed names case-folded ('/' between folders), one after another;
+    // the index maps each to its place in `files`, kAmbiguous set when the
+    // disk holds several spellings of it.
+    std::string foldedNames;
+    std::unordered_map<std::string_view, uint32_t> index;
     mutable PathCaseResolver resolver;
 };
 

@@ -172,6 +172,46 @@ TEST_F(FileSystemTest, FolderLookupsIgnoreCaseAndSeparator)
     }
 }
 
+// Paths come from the list taken at attach time; opening asks the disk, so a
+// file renamed since then is still opened under its new spelling.
+TEST_F(FileSystemTest, FolderPathsComeFromTheAttachTimeList)
+{
+    WriteFile("Levels/Foo.LVL", "foo");
+    WriteFile("Dup/A.txt", "upper");
+    WriteFile("dup/a.txt", "lower");
+    WriteFile("Old/GONE.txt", "old");
+    FileSourceDirectory source;
+    ASSERT_TRUE(source.Attach(root.string().c_str()));
+    const std::string base = source.GetRoot();
+    const struct
+    {
+        const char* asked;
+        const char* found; // null: not listed
+    } cases[] = {
+        {"levels/foo.lvl", "Levels/Foo.LVL"},
+        {"LEVELS\\FOO.lvl", "Levels/Foo.LVL"},
+        {"dup/a.txt", "Dup/A.txt"}, // several spellings: the first listed
+        {"levels/foo", nullptr},
+        {"levels", nullptr},        // folders are not listed
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        std::string path = "unchanged";
+        EXPECT_EQ(source.FindFilePath(c.asked, path), c.found != nullptr);
+        EXPECT_EQ(path, c.found ? base + c.found : "unchanged");
+    }
+
+    fs::rename(root / "Old/GONE.txt", root / "Old/Gone.Txt");
+    WriteFile("Levels/New.lvl", "new");
+    std::string path;
+    EXPECT_FALSE(source.FindFilePath("levels/new.lvl", path));
+    EXPECT_EQ(source.ResolvePath("levels/new.lvl"), base + "Levels/New.lvl");
+    EXPECT_EQ(source.ResolvePath("old/gone.txt"), base + "Old/Gone.Txt");
+    EXPECT_EQ(source.ResolvePath("LEVELS/FOO.LVL"), base + "Levels/Foo.LVL");
+    EXPECT_EQ(source.ResolvePath("dup/a.txt"), base + "dup/a.txt"); // the exact spelling first
+}
+
 TEST_F(FileSystemTest, ArchiveLookupsIgnoreCaseAndSeparator)
 {
     MakeArchive("Levels.arc", {{"Foo.LVL", "foo"}});
