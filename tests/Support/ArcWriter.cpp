@@ -90,8 +90,8 @@ ArcWriter::Record& ArcWriter::AddCompressed(const std::string& name, const std::
 
 std::vector<uint8_t> ArcWriter::GetBytes() const
 {
-    std::vector<uint8_t> out(kHeaderSize, 0);
-    out.insert(out.end(), data.begin(), data.end());
+    std::vector<uint8_t> out(kHeaderSize + data.size(), 0);
+    std::copy(data.begin(), data.end(), out.begin() + kHeaderSize);
     const uint32_t tableOffset = static_cast<uint32_t>(out.size());
     uint32_t blockCount = 0;
     for (const Record& record : records) {

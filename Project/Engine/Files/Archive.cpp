@@ -280,6 +280,7 @@ bool Archive::Open(const char* filePath, FileMode openMode)
         return false;
     }
     BuildBuckets();
+    BuildNameIndex();
     return true;
 }
 
@@ -470,6 +471,8 @@ void Archive::Release()
     recordCapacity = 0;
     freeList.clear();
     buckets.clear();
+    chainsInIndexOrder = false;
+    writerNames.clear();
     generation = NextGeneration();
 }
 
@@ -519,6 +522,7 @@ std::span<const Archive::BlockEntry> Archive::GetFileBlocks(int index) const
 
 void Archive::BuildBuckets()
 {
+    chainsInIndexOrder = true;
     buckets.assign(BucketCountFor(entries.size()), -1);
     for (size_t i = 0; i < entries.size(); ++i) {
         entries[i].next = -1;
@@ -562,6 +566,47 @@ int Archive::FindNormalized(std::string_view normalized) const
         index = entry.next;
     }
     return -1;
+}
+
+bool Archive::HasName(std::string_view normalized) const
+{
+    if (mode != FileMode::ReadWrite)
+        return FindNormalized(normalized) >= 0;
+    const auto [first, last] = writerNames.equal_range(std::hash<std::string_view>()(normalized));
+    for (auto it = first; it != last; ++it) {
+        if (GetFileName(it->second) == normalized)
+            return true;
+    }
+    return false;
+}
+
+void Archive::IndexName(int index)
+{
+    if (mode == FileMode::ReadWrite)
+        writerNames.emplace(std::hash<std::string_view>()(GetFileName(index)), index);
+}
+
+void Archive::UnindexName(int index)
+{
+    const auto [first, last] = writerNames.equal_range(std::hash<std::string_view>()(GetFileName(index)));
+    for (auto it = first; it != last; ++it) {
+        if (it->second == index) {
+            writerNames.erase(it);
+            return;
+        }
+    }
+}
+
+void Archive::BuildNameIndex()
+{
+    writerNames.clear();
+    if (mode != FileMode::ReadWrite)
+        return;
+    writerNames.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].IsInUse())
+            IndexName(static_cast<int>(i));
+    }
 }
 
 int Archive::FindFile(const char* name) const
@@ -860,6 +905,8 @@ int Archive::CommitEntry(FileEntry&& entry, const std::string& name, const std::
     entry.next = -1;
     int index = freeIndex;
     if (index >= 0) {
+        // A reused index joins its chain ahead of higher ones.
+        chainsInIndexOrder = false;
         entries[static_cast<size_t>(index)] = entry;
         freeList.erase(std::find(freeList.begin(), freeList.end(), index));
         verdicts[static_cast<size_t>(index)] = kUnchecked;
@@ -868,13 +915,15 @@ int Archive::CommitEntry(FileEntry&& entry, const std::string& name, const std::
             // The record table grows by 256 records at a time, and the
             // buckets are sized again for it before the new record joins.
             recordCapacity = entries.size() + 256;
-            BuildBuckets();
+            if (!chainsInIndexOrder || BucketCountFor(entries.size()) != buckets.size())
+                BuildBuckets();
         }
         entries.push_back(entry);
         verdicts.push_back(kUnchecked);
         index = static_cast<int>(entries.size() - 1);
     }
     LinkEntry(index);
+    IndexName(index);
     return index;
 }
 
@@ -884,7 +933,7 @@ int Archive::AddFileFromMemory(const char* name, const unsigned char* data, unsi
     if (mode != FileMode::ReadWrite || name == nullptr || (data == nullptr && length > 0))
         return -1;
     const std::string normalized = NormalizeName(name);
-    if (normalized.empty() || FindNormalized(normalized) >= 0)
+    if (normalized.empty() || HasName(normalized))
         return -1;
     FileEntry entry;
     entry.realSize = length;
@@ -920,7 +969,7 @@ int Archive::AddFileFromDisk(const char* filePath, int level)
     if (mode != FileMode::ReadWrite || filePath == nullptr || *filePath == '\0')
         return -1;
     const std::string normalized = NormalizeName(filePath);
-    if (normalized.empty() || FindNormalized(normalized) >= 0)
+    if (normalized.empty() || HasName(normalized))
         return -1;
     const int in = ::open(filePath, O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -985,6 +1034,7 @@ bool Archive::RemoveFile(int index)
     if (!entry.IsInUse())
         return false;
     UnlinkEntry(index);
+    UnindexName(index);
     FileEntry freed;
     freed.offset = entry.offset;
     freed.storedSize = entry.storedSize;
@@ -1075,6 +1125,7 @@ bool Archive::Compact()
             freeList.push_back(static_cast<int>(k));
     }
     BuildBuckets();
+    BuildNameIndex();
     return complete;
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/Core/CriticalSection.h"
@@ -209,6 +210,13 @@ private:
     void LinkEntry(int index);
     void UnlinkEntry(int index);
     int FindNormalized(std::string_view normalized) const;
+    // Whether a record in use has this name, for a writer: exact whatever
+    // the bucket chains look like (the format's hash puts names that differ
+    // only in the characters it skips into one chain).
+    bool HasName(std::string_view normalized) const;
+    void IndexName(int index);
+    void UnindexName(int index);
+    void BuildNameIndex();
     uint64_t DataEnd() const;
     // Picks the slot for stored bytes of this size: a free record index to
     // reuse (or -1 to append) and the offset the bytes go to.
@@ -251,6 +259,12 @@ private:
     std::vector<int> freeList;
     uint32_t blockSize = kBlockSize;
     std::vector<int> buckets;
+    // True while every chain lists its records from the highest index down,
+    // as BuildBuckets leaves them; a rebuild to the same bucket count would
+    // then change nothing.
+    bool chainsInIndexOrder = false;
+    // Mode 2: the records in use by a general-purpose hash of their names.
+    std::unordered_multimap<size_t, int> writerNames;
     // Changed whenever records change, so block buffers drop stale blocks;
     // unique across archives, so a buffer never mistakes one for another.
     uint64_t generation = 0;
