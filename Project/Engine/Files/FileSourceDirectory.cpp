@@ -255,18 +255,17 @@ void FileSourceDirectory::Scan(const std::string& prefix, std::vector<std::strin
 std::string FileSourceDirectory::ResolvePath(const char* name) const
 {
     const std::string wanted = ToSystemPath(name ? name : "");
-    const std::string direct = root + wanted;
-    struct stat info;
-    if (::stat(direct.c_str(), &info) == 0)
-        return direct;
-    // The one spelling listed at attach time, when it is still there, spares
-    // the walk through the folders.
+    // The only spelling listed at attach time, while it is still there,
+    // answers with one stat and no walk through the folders. Several listed
+    // spellings, or none, or one gone since, go to the resolver, which tries
+    // the name as written first.
     if (!wanted.empty()) {
         thread_local std::string folded;
         FoldName(wanted.c_str(), folded);
         const auto it = index.find(std::string_view(folded));
         if (it != index.end() && (it->second & kAmbiguous) == 0) {
             std::string listed = root + files[it->second];
+            struct stat info;
             if (::stat(listed.c_str(), &info) == 0)
                 return listed;
         }

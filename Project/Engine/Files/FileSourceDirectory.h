@@ -96,7 +96,9 @@ public:
     const std::string& GetRoot() const { return root; }
     const std::vector<std::string>& GetFileNames() const { return files; }
 
-    // The path on disk of a name below the root, matched ignoring case.
+    // The path on disk of a name below the root, matched ignoring case: the
+    // spelling listed at attach time when it is the only one and still
+    // exists, else the resolver's answer (the name as written first).
     std::string ResolvePath(const char* name) const;
 
 private:
