@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Engine/Scene/RenderDeviceTypes.h"
+
+namespace GAME {
+
+class RenderDevice;
+
+// One call the headless device received: its operation name and its numeric
+// arguments in order.
+struct NullDeviceCall
+{
+    std::string name;
+    std::vector<double> values;
+};
+
+// What the headless device module offers tests besides the device: failure
+// injection, the answers it gives and the calls it received. Reached through
+// the module's export "GetNullDeviceControl"; shared by every device the
+// module makes. Reset() restores the defaults and forgets the calls.
+class NullDeviceControl
+{
+public:
+    // What "CreateRenderDevice" gives.
+    enum CreateMode
+    {
+        CreateNew = 0,
+        // Null, as a module that cannot make a device.
+        CreateNull = 1,
+        // The device made last, again (a new one when none lives).
+        CreateSame = 2,
+    };
+
+    virtual void Reset() = 0;
+
+    virtual void SetCreateMode(CreateMode mode) = 0;
+    // Since the last Reset.
+    virtual int GetCreatedDeviceCount() const = 0;
+    virtual int GetLiveDeviceCount() const = 0;
+
+    // Failure injection. The count forms fail the next `count` calls, -1 for
+    // every call until set again.
+    virtual void SetInitializeResult(bool result) = 0;
+    virtual void FailPrimarySurfaces(int count) = 0;
+    virtual void FailTextureSurfaces(int count) = 0;
+    virtual void FailTextures(int count) = 0;
+    virtual void FailBuffers(int count) = 0;
+    // Lost: DeviceLost and WasDeviceLost answer true, and creation fails.
+    virtual void SetLost(bool lost) = 0;
+
+    // Answers.
+    virtual void SetGenerationId(RenderGenerationId id) = 0;
+    virtual void SetDeviceId(int id) = 0;
+    virtual void SetTotalVideoMemory(unsigned bytes) = 0;
+    // Bytes held by the device's live objects (free = total − held).
+    virtual unsigned GetHeldVideoMemory() const = 0;
+    // -1 (the default) computes GetReducedTextureSize from the data.
+    virtual void SetReducedSizeAnswer(int bytes) = 0;
+
+    // Live objects of every device of the module.
+    virtual int GetLiveObjectCount() const = 0;
+
+    // The calls received, oldest first.
+    virtual std::vector<NullDeviceCall> GetCalls() const = 0;
+    // The calls of that operation name.
+    virtual std::vector<NullDeviceCall> GetCalls(const std::string& name) const = 0;
+    virtual void ClearCalls() = 0;
+
+protected:
+    ~NullDeviceControl() = default;
+};
+
+extern "C" {
+using GetNullDeviceControlFunction = NullDeviceControl* (*)();
+}
+constexpr const char* kGetNullDeviceControlExport = "GetNullDeviceControl";
+
+} // namespace GAME

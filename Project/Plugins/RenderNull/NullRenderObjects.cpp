@@ -1,0 +1,205 @@
+#include "RenderNull/NullRenderObjects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "Engine/Math/Rect.h"
+#include "Engine/Text/CodePage1252.h"
+
+namespace GAME {
+
+std::atomic<int64_t>& GetNullHeldBytes()
+{
+    static std::atomic<int64_t> bytes{0};
+    return bytes;
+}
+
+std::atomic<int>& GetNullLiveObjects()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+NullHeldBytes::NullHeldBytes() { ++GetNullLiveObjects(); }
+
+NullHeldBytes::~NullHeldBytes()
+{
+    GetNullHeldBytes() -= held;
+    --GetNullLiveObjects();
+}
+
+void NullHeldBytes::Set(int64_t bytes)
+{
+    GetNullHeldBytes() += bytes - held;
+    held = bytes;
+}
+
+NullTexture::NullTexture(int width, int height, int texelBytes, const void* texels)
+    : width(width), height(height), texelBytes(texelBytes),
+      bytes(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(texelBytes), 0)
+{
+    if (texels != nullptr)
+        std::memcpy(bytes.data(), texels, bytes.size());
+    held.Set(static_cast<int64_t>(bytes.size()));
+}
+
+NullTexture::NullTexture(int width, int height, std::vector<uint8_t> fileBytes)
+    : width(width), height(height), texelBytes(0), bytes(std::move(fileBytes))
+{
+    held.Set(static_cast<int64_t>(bytes.size()));
+}
+
+void NullTexture::Update(const void* texels)
+{
+    if (texels != nullptr && texelBytes != 0)
+        std::memcpy(bytes.data(), texels, bytes.size());
+}
+
+void* NullTexture::Lock(int& pitch)
+{
+    // Only textures with a texel layout of their own can be written.
+    if (locked || texelBytes == 0)
+        return nullptr;
+    locked = true;
+    pitch = width * texelBytes;
+    return bytes.data();
+}
+
+NullSurface::NullSurface(int width, int height, NullTexture* ownedTexture, const RenderTexture* colorTexture)
+    : width(width), height(height), ownedTexture(ownedTexture), colorTexture(colorTexture)
+{
+    // The colour texture counts itself; a depth target of 4 bytes a pixel.
+    held.Set(static_cast<int64_t>(width) * height * 4);
+}
+
+NullSurface::~NullSurface() { delete ownedTexture; }
+
+RenderTexture* NullSurface::GetTexture() const
+{
+    if (ownedTexture != nullptr)
+        return ownedTexture;
+    return const_cast<RenderTexture*>(colorTexture);
+}
+
+bool NullSurface::ReadPixels(void* destination, int readWidth, int readHeight, int format) const
+{
+    if (destination == nullptr || readWidth != width || readHeight != height || format != RenderPixelFormatRGBA)
+        return false;
+    Pixel* pixels = static_cast<Pixel*>(destination);
+    std::fill(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height), color);
+    return true;
+}
+
+bool NullSurface::CopyToTexture(RenderTexture* destination, const Rect* /*source*/, int /*filter*/)
+{
+    return destination != nullptr;
+}
+
+NullVertexBuffer::NullVertexBuffer(int bytes) : data(static_cast<size_t>(bytes), 0)
+{
+    held.Set(bytes);
+}
+
+void* NullVertexBuffer::Lock(int offset, int bytes, unsigned /*flags*/)
+{
+    const int size = GetSize();
+    if (locked || offset < 0 || bytes < 0 || offset > size || bytes > size - offset)
+        return nullptr;
+    locked = true;
+    return data.data() + offset;
+}
+
+NullIndexBuffer::NullIndexBuffer(int count) : indices(static_cast<size_t>(count), 0)
+{
+    held.Set(static_cast<int64_t>(count) * 2);
+}
+
+uint16_t* NullIndexBuffer::Lock()
+{
+    if (locked)
+        return nullptr;
+    locked = true;
+    return indices.data();
+}
+
+NullDynamicVertexBuffer::NullDynamicVertexBuffer(int bytes) : data(static_cast<size_t>(bytes), 0)
+{
+    held.Set(bytes);
+}
+
+void* NullDynamicVertexBuffer::Lock(int bytes)
+{
+    const int size = static_cast<int>(data.size());
+    if (locked || bytes <= 0 || bytes > size)
+        return nullptr;
+    if (bytes > size - next)
+        next = 0;
+    lastOffset = next;
+    next += bytes;
+    locked = true;
+    return data.data() + lastOffset;
+}
+
+void NullDynamicVertexBuffer::Bind(int /*stream*/, int /*stride*/) {}
+
+NullDynamicIndexBuffer::NullDynamicIndexBuffer(int count) : indices(static_cast<size_t>(count), 0)
+{
+    held.Set(static_cast<int64_t>(count) * 4);
+}
+
+uint32_t* NullDynamicIndexBuffer::Lock(int count)
+{
+    const int size = static_cast<int>(indices.size());
+    if (locked || count <= 0 || count > size)
+        return nullptr;
+    if (count > size - next)
+        next = 0;
+    firstIndex = next;
+    next += count;
+    locked = true;
+    return indices.data() + firstIndex;
+}
+
+NullVertexDeclaration::NullVertexDeclaration(const RenderVertexElement* first, int count, int vertexSize)
+    : elements(first, first + count), vertexSize(vertexSize)
+{
+}
+
+NullVertexShader::NullVertexShader(const void* bytes, int size)
+    : code(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size)
+{
+    held.Set(size);
+}
+
+NullPixelShader::NullPixelShader(const void* bytes, int size)
+    : code(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size)
+{
+    held.Set(size);
+}
+
+NullFont::NullFont(FontData fontData) : data(std::move(fontData))
+{
+    held.Set(static_cast<int64_t>(data.atlas.size()));
+}
+
+int NullFont::DrawTextW(const char16_t* text, int length, float* rect, unsigned format, unsigned /*color*/, int size,
+                        RenderFontStyle style, bool /*filter*/)
+{
+    const float x = rect != nullptr ? rect[0] : 0.0f;
+    const float y = rect != nullptr ? rect[1] : 0.0f;
+    if (format != RenderFontFormatMeasure)
+        ++drawCount;
+    return LayoutFontText(data, text, length, x, y, size, style, nullptr);
+}
+
+int NullFont::DrawText(const char* text, int length, float* rect, unsigned format, unsigned color, int size,
+                       RenderFontStyle style, bool filter)
+{
+    if (text == nullptr || length <= 0)
+        return 0;
+    const std::u16string wide = CodePage1252ToUtf16(std::string_view(text, static_cast<size_t>(length)));
+    return DrawTextW(wide.data(), static_cast<int>(wide.size()), rect, format, color, size, style, filter);
+}
+
+} // namespace GAME
