@@ -1,5 +1,7 @@
 #include "Support/TestResource.h"
 
+#include "Engine/Files/File.h"
+
 #include <algorithm>
 
 namespace GAME {
@@ -75,14 +77,49 @@ void TestResource::SetGate(Event* enteredEvent, Event* releaseEvent)
     release = releaseEvent;
 }
 
-bool TestResourceFiles::ReadFile(const std::string& fileName, std::vector<uint8_t>& data)
+namespace {
+
+// A file whose bytes are held in memory.
+class MemoryFile : public File
+{
+public:
+    explicit MemoryFile(std::string content) : content(std::move(content)) {}
+    FileSource* GetSource() const override { return nullptr; }
+    const unsigned char* Lock(uint32_t offset, uint32_t length) override
+    {
+        if (offset > content.size() || length > content.size() - offset)
+            return nullptr;
+        return reinterpret_cast<const unsigned char*>(content.data()) + offset;
+    }
+    const unsigned char* Lock() override { return Lock(0, static_cast<uint32_t>(content.size())); }
+    void Unlock() override {}
+    bool Write(uint32_t, const void*, uint32_t) override { return false; }
+    uint32_t GetLength() const override { return static_cast<uint32_t>(content.size()); }
+
+private:
+    std::string content;
+};
+
+} // namespace
+
+unsigned TestResource::GetDataLength(File* file)
+{
+    const int length = dataLength;
+    return length >= 0 ? static_cast<unsigned>(length) : Resource::GetDataLength(file);
+}
+
+File* TestResourceFiles::OpenFile(const std::string& fileName)
 {
     if (std::find(missing.begin(), missing.end(), fileName) != missing.end())
-        return false;
+        return nullptr;
     auto it = files.find(fileName);
-    const std::string& content = it != files.end() ? it->second : fileName;
-    data.assign(content.begin(), content.end());
-    return true;
+    return new MemoryFile(it != files.end() ? it->second : fileName);
+}
+
+void TestResourceFiles::CloseFile(File*& file)
+{
+    delete file;
+    file = nullptr;
 }
 
 TestResourceFrameCount::TestResourceFrameCount()

@@ -42,6 +42,9 @@ public:
     // What Initialize answers from now on.
     void SetResult(InitResult result) { this->result = result; }
     void SetVideoMemory(unsigned bytes) { videoMemory = bytes; }
+    // Bytes of the file to read; -1 for the whole file.
+    void SetDataLength(int bytes) { dataLength = bytes; }
+    unsigned GetDataLength(File* file) override;
     // Initialize signals `entered`, then waits for `release` (either may be null).
     void SetGate(Event* entered, Event* release);
 
@@ -53,6 +56,7 @@ private:
     TestResourceLog* log;
     std::atomic<InitResult> result{InitResultSuccess};
     unsigned videoMemory = 0;
+    std::atomic<int> dataLength{-1};
     std::atomic<Event*> entered{nullptr};
     std::atomic<Event*> release{nullptr};
     std::string content;
@@ -84,7 +88,8 @@ public:
     std::map<std::string, std::string> files;
     std::vector<std::string> missing;
 
-    bool ReadFile(const std::string& fileName, std::vector<uint8_t>& data) override;
+    File* OpenFile(const std::string& fileName) override;
+    void CloseFile(File*& file) override;
 };
 
 // Installs a frame counter the test sets, for as long as it lives.

@@ -2,6 +2,7 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Files/File.h"
+#include "Engine/Files/FileSource.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
@@ -49,31 +50,27 @@ bool EngineObjectHooks::AddToWorld(Object* object, const WorldCoords& coords)
     return world != nullptr && world->AddEntity(static_cast<Entity*>(object), coords, false);
 }
 
-bool EngineResourceFileSource::ReadFile(const std::string& fileName, std::vector<uint8_t>& data)
+File* EngineResourceFileSource::OpenFile(const std::string& fileName)
 {
     FileSystem* fileSystem = engine.GetFileSystem();
-    if (fileSystem == nullptr)
-        return false;
-    File* file = fileSystem->OpenFile(fileName.c_str(), FileMode::Read);
-    if (file == nullptr)
-        return false;
-    const uint32_t length = file->GetLength();
-    bool read = true;
-    if (length == 0)
+    return fileSystem != nullptr ? fileSystem->OpenFile(fileName.c_str(), FileMode::Read) : nullptr;
+}
+
+void EngineResourceFileSource::CloseFile(File*& file)
+{
+    if (FileSystem* fileSystem = engine.GetFileSystem())
     {
-        data.clear();
+        fileSystem->CloseFile(file);
     }
-    else if (const unsigned char* bytes = file->Lock(0, length))
+    else if (file != nullptr)
     {
-        data.assign(bytes, bytes + length);
-        file->Unlock();
+        // Opened by a file system since taken away: its source closes it.
+        if (FileSource* source = file->GetSource())
+            source->CloseFile(file);
+        else
+            delete file;
+        file = nullptr;
     }
-    else
-    {
-        read = false;
-    }
-    fileSystem->CloseFile(file);
-    return read;
 }
 
 } // namespace GAME

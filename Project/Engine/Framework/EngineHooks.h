@@ -43,7 +43,9 @@ class EngineResourceFileSource : public ResourceFileSource
 public:
     explicit EngineResourceFileSource(Engine& engine) : engine(engine) {}
 
-    bool ReadFile(const std::string& fileName, std::vector<uint8_t>& data) override;
+    // Through the engine's file system.
+    File* OpenFile(const std::string& fileName) override;
+    void CloseFile(File*& file) override;
 
 private:
     Engine& engine;

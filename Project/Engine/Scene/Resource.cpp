@@ -2,6 +2,7 @@
 
 #include "Engine/Core/LogLine.h"
 #include "Engine/Files/BaseResourceManager.h"
+#include "Engine/Files/File.h"
 #include "Engine/Scene/ResourceLoader.h"
 
 namespace GAME {
@@ -26,6 +27,8 @@ Resource::Resource(BaseResourceManager* manager, const std::string& fileName, Re
 }
 
 Resource::~Resource() = default;
+
+unsigned Resource::GetDataLength(File* file) { return file != nullptr ? file->GetLength() : 0; }
 
 unsigned Resource::GetLastFrameUsed() const { return lastFrameUsed; }
 

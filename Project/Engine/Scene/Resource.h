@@ -9,6 +9,7 @@
 namespace GAME {
 
 class BaseResourceManager;
+class File;
 class ResourceLoader;
 struct ResourceQueueEntry;
 
@@ -66,6 +67,9 @@ public:
 
     // Queues the resources this one will need; nothing by default.
     virtual void PreLoadDependentResources() {}
+    // How many leading bytes of the open file to read: all of them by
+    // default, 0 without a file.
+    virtual unsigned GetDataLength(File* file);
     // Builds the content from the file's bytes.
     virtual InitResult Initialize(const void* data, int size) = 0;
     // Gives usable default content after a failed initialisation.

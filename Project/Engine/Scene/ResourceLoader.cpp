@@ -6,6 +6,8 @@
 
 #include "Engine/Core/LogLine.h"
 #include "Engine/Core/TimeSystem.h"
+#include "Engine/Files/File.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/Scene/Resource.h"
 
 namespace GAME {
@@ -129,13 +131,21 @@ void ResourceLoader::Load(Resource* resource, int enqueueTime)
     const int start = GetMachineTime();
     const char* name = resource->GetFileName().c_str();
 
-    std::vector<uint8_t> data;
     ResourceFileSource* source = fileSource;
-    if (source != nullptr && source->ReadFile(resource->GetFileName(), data))
+    File* file = source != nullptr ? source->OpenFile(resource->GetFileName()) : nullptr;
+    if (file != nullptr)
     {
         Resource::InitResult result = Resource::InitResultFailed;
-        if (!data.empty() && data.size() <= static_cast<size_t>(INT_MAX))
-            result = resource->Initialize(data.data(), static_cast<int>(data.size()));
+        const unsigned length = resource->GetDataLength(file);
+        // A range the file cannot hand out is bad data like an empty one.
+        if (length > 0 && length <= static_cast<unsigned>(INT_MAX))
+        {
+            if (const unsigned char* data = file->Lock(0, length))
+            {
+                result = resource->Initialize(data, static_cast<int>(length));
+                file->Unlock();
+            }
+        }
         resource->SetInitResult(result);
         switch (result)
         {
@@ -156,6 +166,7 @@ void ResourceLoader::Load(Resource* resource, int enqueueTime)
             resource->InitializeDefault();
             break;
         }
+        source->CloseFile(file);
     }
     else
     {
@@ -325,9 +336,18 @@ bool ResourceLoader::GetHasMarkerPast(unsigned marker) const
 
 void ResourceLoader::Update(std::vector<std::string>* statisticTexts, bool graphicsStatsEnabled)
 {
-    if (statisticTexts == nullptr)
-        return;
-    std::vector<std::string>& lines = *statisticTexts;
+    std::vector<std::string> overlayLines;
+    std::vector<std::string>& lines = statisticTexts != nullptr ? *statisticTexts : overlayLines;
+    WriteStatistics(lines, graphicsStatsEnabled);
+    if (statisticTexts == nullptr && gEngine != nullptr)
+    {
+        for (const std::string& line : overlayLines)
+            gEngine->AddStatisticText("%s", line.c_str());
+    }
+}
+
+void ResourceLoader::WriteStatistics(std::vector<std::string>& lines, bool graphicsStatsEnabled)
+{
     if (debugging)
     {
         static const char* const kWorkLoadTexts[] = {"Resource loader no work load", "Resource loader low work load",

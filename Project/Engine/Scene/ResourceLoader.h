@@ -22,14 +22,18 @@ enum class ResourcePriority : int
     High = 1,
 };
 
-// Where the loader reads resource files from: the engine's file system once
-// the engine installs it. Without a source every file counts as missing.
+class File;
+
+// Where the loader opens resource files: the engine's file system once the
+// engine installs it. Without a source every file counts as missing.
 class ResourceFileSource
 {
 public:
     virtual ~ResourceFileSource() = default;
-    // The whole file of that name; false when there is no such file.
-    virtual bool ReadFile(const std::string& fileName, std::vector<uint8_t>& data) = 0;
+    // The open file of that name for reading; null when there is none.
+    virtual File* OpenFile(const std::string& fileName) = 0;
+    // Closes a file this source opened and clears the pointer.
+    virtual void CloseFile(File*& file) = 0;
 };
 
 // One waiting load request. A queued resource points at its entry.
@@ -85,8 +89,8 @@ public:
     unsigned CreateMarker();
     bool GetHasMarkerPast(unsigned marker) const;
 
-    // The per-frame statistics. Lines go to `statisticTexts` when given
-    // (the engine's statistics overlay).
+    // The per-frame statistics. Lines go to `statisticTexts` when given, else
+    // to the engine's statistics overlay (Engine::AddStatisticText).
     void Update(std::vector<std::string>* statisticTexts = nullptr, bool graphicsStatsEnabled = false);
 
     void EnableSingleProcessorMode(bool enable) { singleProcessorMode = enable; }
@@ -116,6 +120,7 @@ private:
     };
 
     void ThreadBody();
+    void WriteStatistics(std::vector<std::string>& lines, bool graphicsStatsEnabled);
     // One attempt to take and load a request; false when both queues were empty.
     bool ProcessNextEntry();
     void CountMarkers();

@@ -57,6 +57,33 @@ TEST_F(ResourceLoaderTest, LoadKeepsTheResultAndFallsBackToDefaultContent)
     EXPECT_EQ(loader.GetNumLoads(), std::size(cases));
 }
 
+TEST_F(ResourceLoaderTest, ResourceChoosesHowMuchOfItsFileToRead)
+{
+    struct Case
+    {
+        int length; // -1: the whole file
+        Resource::InitResult stored;
+        const char* content;
+    };
+    const Case cases[] = {
+        {-1, Resource::InitResultSuccess, "abcdef"},
+        {3, Resource::InitResultSuccess, "abc"},
+        {0, Resource::InitResultFailed, TestResource::kDefaultContent},
+        // More than the file holds is bad data, never a read past its end.
+        {7, Resource::InitResultFailed, TestResource::kDefaultContent},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const std::string name = "length" + std::to_string(i);
+        files.files[name] = "abcdef";
+        TestResource* resource = manager.Load(name);
+        resource->SetDataLength(cases[i].length);
+        loader.LoadResource(resource);
+        EXPECT_EQ(resource->GetInitResult(), cases[i].stored) << "case " << i;
+        EXPECT_EQ(resource->GetContent(), cases[i].content) << "case " << i;
+    }
+}
+
 TEST_F(ResourceLoaderTest, UnsureResultsAreRetriedAtMostEverySixtyFrames)
 {
     TestResource* resource = manager.Load("lost.tex");
