@@ -37,7 +37,10 @@ void EngineFixture::TearDown()
 void EngineFixture::Initialize(bool editorMode)
 {
     ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
-    ASSERT_TRUE(engine->Initialize(nullptr, GraphicsEngineSettings(), editorMode, false, &fileSystem, "install"));
+    // Headless: the device that needs no window.
+    GraphicsEngineSettings graphics;
+    graphics.deviceName = "Null";
+    ASSERT_TRUE(engine->Initialize(nullptr, graphics, editorMode, false, &fileSystem, "install"));
 }
 
 void EngineFixture::Frame(const WorldFrustum* view, bool updateWorld)

@@ -443,6 +443,12 @@ unsigned ObjectManager::GetNumObjects() const
     return idIndex.Size();
 }
 
+unsigned ObjectManager::GetNumPendingDeletions() const
+{
+    CriticalSectionLock guard(tableLock);
+    return static_cast<unsigned>(pendingDeletions.size());
+}
+
 void ObjectManager::GetObjectList(std::vector<Object*>& objects) const
 {
     CriticalSectionLock guard(tableLock);

@@ -143,6 +143,8 @@ public:
     bool IsObjectOnDeletedList(Object* object) const;
     unsigned GetNumDeletedObjects() const;
     unsigned GetNumObjects() const;
+    // Objects waiting for DestroyPendingObjects.
+    unsigned GetNumPendingDeletions() const;
     // Appends every registered object.
     void GetObjectList(std::vector<Object*>& objects) const;
     // Hands every registered object to `visit` while the tables are locked, so

@@ -424,6 +424,14 @@ void Engine::ShowSystemInspector()
     {
         systemInspector = new SystemInspector();
         systemInspector->RegisterResourceManager(effectResourceManager);
+        if (graphicsEngine != nullptr)
+        {
+            systemInspector->RegisterResourceManager(graphicsEngine->GetFontManager());
+            systemInspector->RegisterResourceManager(graphicsEngine->GetMeshManager());
+            systemInspector->RegisterResourceManager(graphicsEngine->GetShaderManager());
+            systemInspector->RegisterResourceManager(graphicsEngine->GetTextureManager());
+            systemInspector->RegisterResourceManager(graphicsEngine->GetAnimationManager());
+        }
     }
     systemInspector->Show();
 }

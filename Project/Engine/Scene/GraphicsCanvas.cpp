@@ -3,23 +3,66 @@
 #include <utility>
 
 #include "Engine/Framework/EngineCallTrace.h"
+#include "Engine/Scene/RenderDevice.h"
 
 namespace GAME {
 
-void GraphicsCanvas::BeginFrame()
+GraphicsCanvas::GraphicsCanvas(RenderDevice* device, RenderSurface* primarySurface)
+    : device(device), primarySurface(primarySurface)
+{
+    if (device != nullptr)
+        SetSize(device->GetWidth(), device->GetHeight());
+}
+
+bool GraphicsCanvas::BeginFrame()
 {
     TraceEngineCall("GraphicsCanvas::BeginFrame");
+    if (device != nullptr && !device->BeginFrame())
+        return false;
+    if (device != nullptr)
+        SetSize(device->GetWidth(), device->GetHeight());
     inFrame = true;
     drawCalls.clear();
+    return true;
 }
 
 void GraphicsCanvas::EndFrame()
 {
     TraceEngineCall("GraphicsCanvas::EndFrame");
-    if (inFrame)
-        ++frameCount;
+    if (!inFrame)
+        return;
+    ++frameCount;
     inFrame = false;
+    if (device != nullptr)
+        device->EndFrame();
 }
+
+void GraphicsCanvas::PresentSurface()
+{
+    if (device != nullptr && primarySurface != nullptr)
+        device->PresentSurface(primarySurface);
+}
+
+void GraphicsCanvas::SetDefaultState()
+{
+    if (device == nullptr)
+        return;
+    device->EnableWireframe(false);
+    device->SetDepthTestFunction(RenderTestLessEqual);
+    device->SetDepthWriteMode(RenderWriteModeOn);
+    device->SetColorWriteMode(RenderWriteModeOn);
+    device->SetAlphaWriteMode(RenderWriteModeOn);
+    device->SetSourceBlendFactor(RenderBlendOne);
+    device->SetDestBlendFactor(RenderBlendZero);
+    device->SetShaderRenderState18(0);
+    for (int sampler = 0; sampler < 2; ++sampler)
+    {
+        device->SetSamplerState(sampler, RenderSamplerMinFilter, RenderFilterPoint);
+        device->SetSamplerState(sampler, RenderSamplerMagFilter, RenderFilterPoint);
+    }
+}
+
+void GraphicsCanvas::PreDeviceReset() { primarySurface = nullptr; }
 
 void GraphicsCanvas::SetSize(int newWidth, int newHeight)
 {

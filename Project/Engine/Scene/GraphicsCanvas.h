@@ -9,6 +9,8 @@
 namespace GAME {
 
 class GraphicsTexture;
+class RenderDevice;
+class RenderSurface;
 
 // One drawing call as the headless canvas keeps it.
 struct CanvasDrawCall
@@ -39,19 +41,34 @@ struct CanvasDrawCall
 };
 
 // The surface a frame is drawn on: the graphics engine begins a frame on it,
-// lets the display's widgets draw into it, and ends the frame. Without a
-// render device it only counts its frames.
+// lets the display's widgets draw into it, and ends the frame. It frames the
+// render device's frame when it has one (not owned) and presents the primary
+// surface; without one it only counts its frames.
 class GraphicsCanvas
 {
 public:
-    GraphicsCanvas() = default;
+    explicit GraphicsCanvas(RenderDevice* device = nullptr, RenderSurface* primarySurface = nullptr);
     virtual ~GraphicsCanvas() = default;
 
     GraphicsCanvas(const GraphicsCanvas&) = delete;
     GraphicsCanvas& operator=(const GraphicsCanvas&) = delete;
 
-    void BeginFrame();
+    // False when the device draws nothing this frame.
+    bool BeginFrame();
     void EndFrame();
+    // Shows the primary surface; nothing without one.
+    void PresentSurface();
+
+    RenderDevice* GetRenderDevice() const { return device; }
+    RenderSurface* GetPrimarySurface() const { return primarySurface; }
+    void SetPrimarySurface(RenderSurface* surface) { primarySurface = surface; }
+
+    // Puts the device's states back to the canvas's defaults: depth test
+    // less-equal with writes on, colour and alpha writes on, opaque blending,
+    // no wireframe, point sampling on stages 0 and 1.
+    void SetDefaultState();
+    // The device is about to be reset: the primary surface goes away.
+    void PreDeviceReset();
 
     bool IsInFrame() const { return inFrame; }
     unsigned GetFrameCount() const { return frameCount; }
@@ -78,6 +95,8 @@ public:
     void ClearDrawCalls() { drawCalls.clear(); }
 
 private:
+    RenderDevice* device = nullptr;
+    RenderSurface* primarySurface = nullptr;
     int width = 0;
     int height = 0;
     std::vector<CanvasDrawCall> drawCalls;

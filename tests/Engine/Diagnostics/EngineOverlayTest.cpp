@@ -74,10 +74,12 @@ TEST_F(EngineOverlayTest, SystemInspectorOpensOnceAndEndsBeforeShutdownReleasesO
     SystemInspector* inspector = engine->GetSystemInspector();
     ASSERT_NE(inspector, nullptr);
     EXPECT_TRUE(inspector->IsThreadRunning());
-    EXPECT_EQ(inspector->GetNumResourceManagers(), 1);
+    // The effect resources and the graphics engine's fonts, shaders,
+    // textures and animations.
+    EXPECT_EQ(inspector->GetNumResourceManagers(), 5);
     engine->ShowSystemInspector();
     EXPECT_EQ(engine->GetSystemInspector(), inspector);
-    EXPECT_EQ(inspector->GetNumResourceManagers(), 1);
+    EXPECT_EQ(inspector->GetNumResourceManagers(), 5);
 
     engine->Shutdown();
     EXPECT_EQ(engine->GetSystemInspector(), nullptr);

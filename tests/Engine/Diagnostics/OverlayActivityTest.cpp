@@ -50,9 +50,9 @@ class SizedTextureGraphics : public GraphicsEngine
 public:
     SizedTextureGraphics()
     {
-        textures[kFirstMap] = std::make_unique<GraphicsTexture>(kFirstMap, 200, 100);
-        textures[kSecondMap] = std::make_unique<GraphicsTexture>(kSecondMap, 300, 150);
-        textures[kShip] = std::make_unique<GraphicsTexture>(kShip, 32, 16);
+        textures[kFirstMap] = std::make_unique<GraphicsTexture>(nullptr, kFirstMap, 200, 100);
+        textures[kSecondMap] = std::make_unique<GraphicsTexture>(nullptr, kSecondMap, 300, 150);
+        textures[kShip] = std::make_unique<GraphicsTexture>(nullptr, kShip, 32, 16);
     }
 
     const GraphicsTexture* LoadTexture(const std::string& fileName) override
@@ -234,8 +234,10 @@ TEST(OverlayActivityTest, GraphicsEngineSharesTexturesByName)
         EXPECT_TRUE(canvas.GetDrawCalls().empty());
     }
 
-    ASSERT_TRUE(graphics.CreateDevice(nullptr, GraphicsEngineSettings()));
-    ASSERT_TRUE(graphics.Initialize(nullptr, GraphicsEngineSettings(), nullptr));
+    GraphicsEngineSettings headless;
+    headless.deviceName = "Null";
+    ASSERT_TRUE(graphics.CreateDevice(nullptr, headless));
+    ASSERT_TRUE(graphics.Initialize(nullptr, headless, nullptr));
     const GraphicsTexture* ship = graphics.LoadTexture(kShip);
     ASSERT_NE(ship, nullptr);
     EXPECT_EQ(ship->GetFileName(), kShip);
@@ -246,7 +248,7 @@ TEST(OverlayActivityTest, GraphicsEngineSharesTexturesByName)
     }
     // One reference is left, so the texture lives on.
     EXPECT_EQ(ship->GetFileName(), kShip);
-    GraphicsTexture stranger(kShip);
+    GraphicsTexture stranger(nullptr, kShip);
     graphics.UnloadTexture(&stranger); // not this engine's: ignored
     EXPECT_EQ(graphics.LoadTexture(kShip), ship);
     graphics.UnloadTexture(ship);

@@ -547,7 +547,8 @@ TEST_F(EngineTest, IdleRendersNothingAndRearmsEviction)
     Frame();
     Frame();
     EXPECT_EQ(calls.Count("GraphicsEngine::Update"), 2);
-    EXPECT_EQ(calls.Count("GraphicsCanvas::BeginFrame"), 0);
+    // The device still frames each update; the display draws nothing.
+    EXPECT_TRUE(engine->GetGraphicsEngine()->GetCanvas()->GetDrawCalls().empty());
     EXPECT_EQ(calls.Count("GraphicsEngine::EvictOldResources"), 0);
 
     engine->SetIdle(false);
