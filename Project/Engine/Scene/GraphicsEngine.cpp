@@ -25,6 +25,7 @@
 #include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/GraphicsEngineBudget.h"
 #include "Engine/Scene/GraphicsFont.h"
+#include "Engine/Scene/GraphicsMesh.h"
 #include "Engine/Scene/GraphicsShader2.h"
 #include "Engine/Scene/RenderDevice.h"
 #include "Engine/Text/LocalizationManager.h"
@@ -155,19 +156,21 @@ float MapGammaOption(float value, float low, float high)
 
 } // namespace
 
-// The graphics resource managers; meshes have none until their resource
-// exists.
+// The graphics resource managers; all but the animations' are members of the
+// video-memory budget.
 class GraphicsEngine::Managers
 {
 public:
     Managers(ResourceLoader* loader, GraphicsEngineBudget* budget)
-        : textures(loader, budget), fonts(loader, budget), shaders(loader, budget), animations(loader, nullptr)
+        : textures(loader, budget), fonts(loader, budget), shaders(loader, budget), meshes(loader, budget),
+          animations(loader, nullptr)
     {
     }
 
     GraphicsResourceManager<GraphicsTexture> textures;
     GraphicsResourceManager<GraphicsFont> fonts;
     GraphicsResourceManager<GraphicsShader2> shaders;
+    GraphicsResourceManager<GraphicsMesh> meshes;
     GraphicsResourceManager<GraphicsAnim> animations;
 };
 
@@ -530,6 +533,7 @@ void GraphicsEngine::SetGeneration(RenderGenerationId id)
     if (managers != nullptr)
     {
         managers->shaders.ReloadAllResources(true);
+        managers->meshes.ReloadAllResources(true);
         managers->textures.ReloadAllResources(false);
     }
     if (canvas != nullptr)
@@ -695,6 +699,7 @@ void GraphicsEngine::ReloadManagers(bool wait)
     if (managers == nullptr)
         return;
     managers->fonts.ReloadAllResources(wait);
+    managers->meshes.ReloadAllResources(wait);
     managers->shaders.ReloadAllResources(wait);
     managers->textures.ReloadAllResources(wait);
     managers->animations.ReloadAllResources(wait);
@@ -783,6 +788,7 @@ void GraphicsEngine::UnloadUnreferencedResources()
     if (managers == nullptr)
         return;
     managers->fonts.UnloadUnreferencedResources();
+    managers->meshes.UnloadUnreferencedResources();
     managers->shaders.UnloadUnreferencedResources();
     managers->textures.UnloadUnreferencedResources();
     managers->animations.UnloadUnreferencedResources();
@@ -794,6 +800,7 @@ void GraphicsEngine::EvictOldResources(unsigned frames)
     if (managers == nullptr)
         return;
     managers->textures.EvictOldResources(frames, 2 * frames, 0, GraphicsEngineBudget::kReenqueueDelay);
+    managers->meshes.EvictOldResources(frames, 2 * frames, 0, GraphicsEngineBudget::kReenqueueDelay);
     managers->fonts.EvictOldResources(frames, 0xFFFFFFFFu, 0, 0);
     managers->shaders.EvictOldResources(frames, 0xFFFFFFFFu, 0, 0);
     managers->animations.EvictOldResources(frames, 0xFFFFFFFFu, 0, 0);
@@ -808,6 +815,7 @@ void GraphicsEngine::ListLoadedResources()
         return;
     const std::pair<const char*, BaseResourceManager*> lists[] = {
         {"Fonts", &managers->fonts},
+        {"Meshes", &managers->meshes},
         {"Shaders", &managers->shaders},
         {"Textures", &managers->textures},
         {"Animations", &managers->animations},
@@ -826,6 +834,7 @@ void GraphicsEngine::WriteResourceLog(FILE* file)
     if (managers == nullptr || file == nullptr)
         return;
     managers->fonts.WriteResourceLog("Fonts", file);
+    managers->meshes.WriteResourceLog("Meshes", file);
     managers->shaders.WriteResourceLog("Shaders", file);
     managers->textures.WriteResourceLog("Textures", file);
     managers->animations.WriteResourceLog("Animations", file);
@@ -931,14 +940,21 @@ void GraphicsEngine::UnloadAnimation(const GraphicsAnim* animation)
         managers->animations.UnloadResource(animation);
 }
 
-const GraphicsMesh* GraphicsEngine::LoadMesh(const std::string& /*fileName*/) { return nullptr; }
+const GraphicsMesh* GraphicsEngine::LoadMesh(const std::string& fileName)
+{
+    return managers != nullptr ? static_cast<const GraphicsMesh*>(managers->meshes.LoadResource(fileName)) : nullptr;
+}
 
-void GraphicsEngine::UnloadMesh(const GraphicsMesh* /*mesh*/) {}
+void GraphicsEngine::UnloadMesh(const GraphicsMesh* mesh)
+{
+    if (managers != nullptr && mesh != nullptr && mesh->GetResourceManager() == &managers->meshes)
+        managers->meshes.UnloadResource(mesh);
+}
 
 BaseResourceManager* GraphicsEngine::GetFontManager() const { return managers ? &managers->fonts : nullptr; }
 BaseResourceManager* GraphicsEngine::GetTextureManager() const { return managers ? &managers->textures : nullptr; }
 BaseResourceManager* GraphicsEngine::GetShaderManager() const { return managers ? &managers->shaders : nullptr; }
-BaseResourceManager* GraphicsEngine::GetMeshManager() const { return nullptr; }
+BaseResourceManager* GraphicsEngine::GetMeshManager() const { return managers ? &managers->meshes : nullptr; }
 BaseResourceManager* GraphicsEngine::GetAnimationManager() const
 {
     return managers ? &managers->animations : nullptr;

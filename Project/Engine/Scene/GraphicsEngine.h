@@ -157,7 +157,6 @@ public:
     void UnloadShader2(const GraphicsShader2* shader);
     const GraphicsAnim* LoadAnimation(const std::string& fileName);
     void UnloadAnimation(const GraphicsAnim* animation);
-    // Meshes have no manager yet: null.
     const GraphicsMesh* LoadMesh(const std::string& fileName);
     void UnloadMesh(const GraphicsMesh* mesh);
 

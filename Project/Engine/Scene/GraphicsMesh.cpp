@@ -5,9 +5,18 @@
 
 namespace GAME {
 
-GraphicsMesh::GraphicsMesh(const std::string& fileName_) : fileName(fileName_) {}
+GraphicsMesh::GraphicsMesh(const std::string& fileName) : GraphicsMesh(nullptr, fileName) {}
 
-GraphicsMesh::~GraphicsMesh() = default;
+GraphicsMesh::GraphicsMesh(BaseResourceManager* manager, const std::string& fileName)
+    : Resource(manager, fileName, ResourceTypeMesh)
+{
+}
+
+GraphicsMesh::~GraphicsMesh() { Destroy(); }
+
+Resource::InitResult GraphicsMesh::Initialize(const void* /*data*/, int /*size*/) { return InitResultSuccess; }
+
+void GraphicsMesh::Destroy() {}
 
 bool GraphicsMesh::LoadPhysicsMesh(const void* data, std::size_t size)
 {

@@ -8,6 +8,7 @@
 #include "Engine/Math/ABBox.h"
 #include "Engine/Math/Coords.h"
 #include "Engine/Physics/RagDollDescription.h"
+#include "Engine/Scene/Resource.h"
 
 namespace GAME {
 
@@ -15,10 +16,11 @@ class Name;
 class PhysicsMesh;
 class SkeletalPose;
 
-// A model: so far its name, bounds, collision mesh and the description data
-// its rag doll is built from, filled in memory until meshes are read from
-// files.
-class GraphicsMesh
+// A model, shared through the graphics engine's mesh manager: so far its
+// name, bounds, collision mesh and the description data its rag doll is built
+// from, filled in memory until meshes are read from files (it loads as empty
+// until then).
+class GraphicsMesh : public Resource
 {
 public:
     // The description data of a mesh, in file order.
@@ -28,13 +30,13 @@ public:
         std::vector<JointDescription> joints;
     };
 
+    // Without a manager: a mesh built in memory.
     explicit GraphicsMesh(const std::string& fileName = std::string());
-    virtual ~GraphicsMesh();
+    GraphicsMesh(BaseResourceManager* manager, const std::string& fileName);
+    ~GraphicsMesh() override;
 
-    GraphicsMesh(const GraphicsMesh&) = delete;
-    GraphicsMesh& operator=(const GraphicsMesh&) = delete;
-
-    const std::string& GetFileName() const { return fileName; }
+    InitResult Initialize(const void* data, int size) override;
+    void Destroy() override;
 
     const ABBox& GetBoundingBox() const { return bounds; }
     void SetBoundingBox(const ABBox& box) { bounds = box; }
@@ -54,7 +56,6 @@ public:
     Coords GetAbsCoords(const SkeletalPose& pose, const Name& bone) const;
 
 private:
-    std::string fileName;
     ABBox bounds;
     std::unique_ptr<PhysicsMesh> physicsMesh;
     MIFData mifData;

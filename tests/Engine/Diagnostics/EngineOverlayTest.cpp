@@ -74,12 +74,12 @@ TEST_F(EngineOverlayTest, SystemInspectorOpensOnceAndEndsBeforeShutdownReleasesO
     SystemInspector* inspector = engine->GetSystemInspector();
     ASSERT_NE(inspector, nullptr);
     EXPECT_TRUE(inspector->IsThreadRunning());
-    // The effect resources and the graphics engine's fonts, shaders,
+    // The effect resources and the graphics engine's fonts, meshes, shaders,
     // textures and animations.
-    EXPECT_EQ(inspector->GetNumResourceManagers(), 5);
+    EXPECT_EQ(inspector->GetNumResourceManagers(), 6);
     engine->ShowSystemInspector();
     EXPECT_EQ(engine->GetSystemInspector(), inspector);
-    EXPECT_EQ(inspector->GetNumResourceManagers(), 5);
+    EXPECT_EQ(inspector->GetNumResourceManagers(), 6);
 
     engine->Shutdown();
     EXPECT_EQ(engine->GetSystemInspector(), nullptr);

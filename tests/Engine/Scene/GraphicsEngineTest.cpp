@@ -9,6 +9,7 @@
 #include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/Scene/GraphicsEngineBudget.h"
+#include "Engine/Scene/GraphicsMesh.h"
 #include "Engine/Scene/RenderDevice.h"
 #include "Engine/Scene/ResetObject.h"
 #include "Support/EngineFixture.h"
@@ -474,7 +475,10 @@ TEST_F(GraphicsEngineRunning, ResourcesAreSharedByName)
     graphics->UnloadTexture(nullptr);
     EXPECT_NE(graphics->LoadFont("Fonts/A.fnt"), nullptr);
     EXPECT_NE(graphics->LoadAnimation("Anims/A.anm"), nullptr);
-    EXPECT_EQ(graphics->LoadMesh("Meshes/A.msh"), nullptr);
+    const GraphicsMesh* mesh = graphics->LoadMesh("Meshes/A.msh");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetFileName(), "Meshes/A.msh");
+    graphics->UnloadMesh(mesh);
 }
 
 } // namespace
