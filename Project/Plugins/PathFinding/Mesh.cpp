@@ -1,0 +1,875 @@
+#include "Mesh.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "ModuleEngine.h"
+#include "Preprocess.h"
+
+namespace GAME::PathModule {
+
+namespace {
+
+// Coordinates stay well inside 32 bits so that every product fits 64.
+constexpr int64_t kCoordinateLimit = int64_t(1) << 28;
+// Funnel corners keep this far (library units) from the edge of a free stretch,
+// so that rounding them to whole units does not put them on an obstacle.
+constexpr double kCornerMargin = 2.0;
+
+int PairBit(int edgeA, int edgeB)
+{
+    return 1 << (edgeA + edgeB - 1);
+}
+
+struct Stream
+{
+    iOutputStream* stream;
+    void Put(const std::string& bytes) const
+    {
+        if (stream)
+            stream->Put(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    }
+};
+
+} // namespace
+
+Mesh* Mesh::Create(ModuleEngine& engine, Ground ground, std::string& error)
+{
+    if (ground.faces.empty())
+    {
+        error = "no faces";
+        return nullptr;
+    }
+    for (const Vertex& v : ground.vertices)
+        if (std::llabs(v.x) > kCoordinateLimit || std::llabs(v.y) > kCoordinateLimit ||
+            std::llabs(v.z) > kCoordinateLimit)
+        {
+            error = "a vertex lies too far out";
+            return nullptr;
+        }
+    const int32_t faceCount = static_cast<int32_t>(ground.faces.size());
+    for (int32_t f = 0; f < faceCount; ++f)
+    {
+        const Face& face = ground.faces[f];
+        Point corners[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            if (face.vertex[k] < 0 || static_cast<size_t>(face.vertex[k]) >= ground.vertices.size())
+            {
+                error = "face " + std::to_string(f) + " names a vertex that does not exist";
+                return nullptr;
+            }
+            corners[k] = {ground.vertices[face.vertex[k]].x, ground.vertices[face.vertex[k]].y};
+        }
+        if (Cross(corners[0], corners[1], corners[2]) >= 0)
+        {
+            error = "face " + std::to_string(f) + " has no area or runs counter-clockwise seen from above";
+            return nullptr;
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            const int32_t other = face.connection[k];
+            if (other == -1)
+                continue;
+            bool matched = other >= 0 && other < faceCount && other != f;
+            if (matched)
+            {
+                matched = false;
+                const Face& back = ground.faces[other];
+                for (int j = 0; j < 3; ++j)
+                {
+                    if (back.connection[j] != f || back.vertex[j] < 0 || back.vertex[(j + 1) % 3] < 0 ||
+                        static_cast<size_t>(back.vertex[j]) >= ground.vertices.size() ||
+                        static_cast<size_t>(back.vertex[(j + 1) % 3]) >= ground.vertices.size())
+                        continue;
+                    const Vertex& s = ground.vertices[back.vertex[j]];
+                    const Vertex& e = ground.vertices[back.vertex[(j + 1) % 3]];
+                    if (s.x == corners[(k + 1) % 3].x && s.y == corners[(k + 1) % 3].y && e.x == corners[k].x &&
+                        e.y == corners[k].y)
+                        matched = true;
+                }
+            }
+            if (!matched)
+            {
+                error = "edge " + std::to_string(k) + " of face " + std::to_string(f) +
+                        " does not meet a face that connects back";
+                return nullptr;
+            }
+        }
+    }
+    for (std::vector<Point>& outline : ground.burnt)
+    {
+        for (const Point& p : outline)
+            if (std::llabs(p.x) > kCoordinateLimit || std::llabs(p.y) > kCoordinateLimit)
+            {
+                error = "a burnt outline lies too far out";
+                return nullptr;
+            }
+        outline = ConvexHull(outline);
+        if (outline.size() < 3)
+        {
+            error = "a burnt outline has no area";
+            return nullptr;
+        }
+    }
+    return new Mesh(engine, std::move(ground));
+}
+
+Mesh::Mesh(ModuleEngine& engine, Ground groundIn) : engine(engine), ground(std::move(groundIn))
+{
+    planes.resize(ground.faces.size() * 3);
+    for (size_t f = 0; f < ground.faces.size(); ++f)
+    {
+        const Vertex& a = ground.vertices[ground.faces[f].vertex[0]];
+        const Vertex& b = ground.vertices[ground.faces[f].vertex[1]];
+        const Vertex& c = ground.vertices[ground.faces[f].vertex[2]];
+        // Solve z = px + qy + r through the three corners.
+        const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+        const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+        const double determinant = ux * vy - uy * vx;
+        const double p = (uz * vy - uy * vz) / determinant;
+        const double q = (ux * vz - uz * vx) / determinant;
+        planes[f * 3] = p;
+        planes[f * 3 + 1] = q;
+        planes[f * 3 + 2] = a.z - p * a.x - q * a.y;
+    }
+    IndexFaces();
+}
+
+Mesh::~Mesh() = default;
+
+void Mesh::Destroy()
+{
+    for (Path* path : std::unordered_set<Path*>(paths))
+        delete path;
+    for (Context* context : std::unordered_set<Context*>(contexts))
+        delete context;
+    for (Agent* agent : std::unordered_set<Agent*>(agents))
+        delete agent;
+    engine.Forget(this);
+    delete this;
+}
+
+void Mesh::IndexFaces()
+{
+    Box all{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    double area = 0;
+    for (const Face& face : ground.faces)
+    {
+        Point corners[3];
+        for (int k = 0; k < 3; ++k)
+            corners[k] = {ground.vertices[face.vertex[k]].x, ground.vertices[face.vertex[k]].y};
+        const Box box = BoundsOf(corners, 3);
+        all.minX = std::min(all.minX, box.minX);
+        all.minY = std::min(all.minY, box.minY);
+        all.maxX = std::max(all.maxX, box.maxX);
+        all.maxY = std::max(all.maxY, box.maxY);
+        area += static_cast<double>(box.maxX - box.minX + 1) * static_cast<double>(box.maxY - box.minY + 1);
+    }
+    originX = all.minX;
+    originY = all.minY;
+    // A bucket about the size of a few faces.
+    bucketSize = std::max<int64_t>(16, static_cast<int64_t>(2 * std::sqrt(area / ground.faces.size())));
+    while ((all.maxX - all.minX) / bucketSize * ((all.maxY - all.minY) / bucketSize) > 4000000)
+        bucketSize *= 2;
+    columns = (all.maxX - all.minX) / bucketSize + 1;
+    rows = (all.maxY - all.minY) / bucketSize + 1;
+    std::vector<uint32_t> counts(static_cast<size_t>(columns * rows) + 1, 0);
+    auto forBuckets = [&](const Face& face, auto&& visit) {
+        Point corners[3];
+        for (int k = 0; k < 3; ++k)
+            corners[k] = {ground.vertices[face.vertex[k]].x, ground.vertices[face.vertex[k]].y};
+        const Box box = BoundsOf(corners, 3);
+        for (int64_t row = (box.minY - originY) / bucketSize; row <= (box.maxY - originY) / bucketSize; ++row)
+            for (int64_t column = (box.minX - originX) / bucketSize; column <= (box.maxX - originX) / bucketSize;
+                 ++column)
+                visit(static_cast<size_t>(row * columns + column));
+    };
+    for (const Face& face : ground.faces)
+        forBuckets(face, [&](size_t bucket) { ++counts[bucket + 1]; });
+    for (size_t i = 1; i < counts.size(); ++i)
+        counts[i] += counts[i - 1];
+    bucketStart = counts;
+    bucketFaces.resize(counts.back());
+    for (int32_t f = 0; f < static_cast<int32_t>(ground.faces.size()); ++f)
+        forBuckets(ground.faces[f], [&](size_t bucket) { bucketFaces[counts[bucket]++] = f; });
+}
+
+uint32_t Mesh::Fingerprint() const
+{
+    ByteWriter writer;
+    WriteGround(ground, writer);
+    return Checksum(writer.Data().data(), writer.Data().size());
+}
+
+bool Mesh::FaceContains(int32_t face, int64_t x, int64_t y) const
+{
+    const Face& f = ground.faces[face];
+    const Point p{x, y};
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vertex& a = ground.vertices[f.vertex[k]];
+        const Vertex& b = ground.vertices[f.vertex[(k + 1) % 3]];
+        if (Cross({a.x, a.y}, {b.x, b.y}, p) > 0)
+            return false;
+    }
+    return true;
+}
+
+bool Mesh::PositionIsOnMesh(const PathEnginePosition& position) const
+{
+    return position.cell >= 0 && position.cell < GetNumberOfFaces() &&
+           FaceContains(position.cell, position.x, position.y);
+}
+
+double Mesh::SurfaceHeight(int32_t face, double x, double y) const
+{
+    const int32_t section = ground.faces[face].section;
+    if (section >= 0 && static_cast<size_t>(section) < terrainCallbacks.size() && terrainCallbacks[section])
+    {
+        const double fx = std::floor(x), fy = std::floor(y);
+        if (fx == x && fy == y)
+            return terrainCallbacks[section]->GetHeightAt(static_cast<int32_t>(fx), static_cast<int32_t>(fy));
+        return terrainCallbacks[section]->GetHeightAtWithPrecision(static_cast<int32_t>(fx), static_cast<int32_t>(fy),
+                                                                   static_cast<float>(x - fx),
+                                                                   static_cast<float>(y - fy));
+    }
+    return planes[face * 3] * x + planes[face * 3 + 1] * y + planes[face * 3 + 2];
+}
+
+int32_t Mesh::LocatePoint(int64_t x, int64_t y, double height) const
+{
+    if (x < originX || y < originY)
+        return -1;
+    const int64_t column = (x - originX) / bucketSize, row = (y - originY) / bucketSize;
+    if (column >= columns || row >= rows)
+        return -1;
+    const size_t bucket = static_cast<size_t>(row * columns + column);
+    int32_t best = -1;
+    double bestGap = std::numeric_limits<double>::infinity();
+    for (uint32_t i = bucketStart[bucket]; i < bucketStart[bucket + 1]; ++i)
+    {
+        const int32_t face = bucketFaces[i];
+        if (!FaceContains(face, x, y))
+            continue;
+        const double gap = std::fabs(SurfaceHeight(face, static_cast<double>(x), static_cast<double>(y)) - height);
+        if (gap < bestGap)
+        {
+            bestGap = gap;
+            best = face;
+        }
+    }
+    return best;
+}
+
+int32_t Mesh::LocatePointNear(int64_t x, int64_t y, int32_t near) const
+{
+    if (near >= 0 && near < GetNumberOfFaces())
+    {
+        if (FaceContains(near, x, y))
+            return near;
+        for (int32_t other : ground.faces[near].connection)
+            if (other >= 0 && FaceContains(other, x, y))
+                return other;
+        return LocatePoint(x, y, SurfaceHeight(near, static_cast<double>(x), static_cast<double>(y)));
+    }
+    return LocatePoint(x, y, 0);
+}
+
+bool Mesh::GetFaceCorner(int32_t face, int32_t corner, int32_t& x, int32_t& y, int32_t& z) const
+{
+    if (face < 0 || face >= GetNumberOfFaces() || corner < 0 || corner > 2)
+        return false;
+    const Vertex& v = ground.vertices[ground.faces[face].vertex[corner]];
+    x = v.x;
+    y = v.y;
+    z = v.z;
+    return true;
+}
+
+int32_t Mesh::GetEdgeConnection(int32_t face, int32_t edge) const
+{
+    if (face < 0 || face >= GetNumberOfFaces() || edge < 0 || edge > 2)
+        return -1;
+    return ground.faces[face].connection[edge];
+}
+
+int32_t Mesh::GetFaceOf(const PathEnginePosition& position) const
+{
+    return position.cell >= 0 && position.cell < GetNumberOfFaces() ? position.cell : -1;
+}
+
+int32_t Mesh::GetFaceAttribute(int32_t face, int32_t attribute) const
+{
+    if (face < 0 || face >= GetNumberOfFaces() || attribute != kUserDataAttribute)
+        return -1;
+    return ground.faces[face].userData;
+}
+
+PathEnginePosition Mesh::PositionFor3DPoint(const int32_t point[3]) const
+{
+    PathEnginePosition result;
+    if (!point || point[0] < originX || point[1] < originY)
+        return result;
+    const int64_t column = (point[0] - originX) / bucketSize, row = (point[1] - originY) / bucketSize;
+    if (column >= columns || row >= rows)
+        return result;
+    // The nearest surface at or just above the point, looking down.
+    const size_t bucket = static_cast<size_t>(row * columns + column);
+    double bestHeight = -std::numeric_limits<double>::infinity();
+    for (uint32_t i = bucketStart[bucket]; i < bucketStart[bucket + 1]; ++i)
+    {
+        const int32_t face = bucketFaces[i];
+        if (!FaceContains(face, point[0], point[1]))
+            continue;
+        const double height = SurfaceHeight(face, point[0], point[1]);
+        if (height <= point[2] + 2.0 && height > bestHeight)
+        {
+            bestHeight = height;
+            result = {point[0], point[1], face};
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// The nearest point of a segment to p.
+void ClosestOnSegment(double ax, double ay, double bx, double by, double px, double py, double& cx, double& cy)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double length = dx * dx + dy * dy;
+    double t = length > 0 ? ((px - ax) * dx + (py - ay) * dy) / length : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    cx = ax + dx * t;
+    cy = ay + dy * t;
+}
+
+} // namespace
+
+PathEnginePosition Mesh::PositionNear3DPoint(const int32_t point[3], int32_t horizontalRange,
+                                             int32_t verticalRange) const
+{
+    PathEnginePosition result;
+    if (!point || horizontalRange < 0 || verticalRange < 0)
+        return result;
+    const double px = point[0], py = point[1], pz = point[2];
+    const int64_t range = horizontalRange;
+    const int64_t firstColumn = std::max<int64_t>(0, (point[0] - range - originX) / bucketSize);
+    const int64_t lastColumn = std::min<int64_t>(columns - 1, (point[0] + range - originX) / bucketSize);
+    const int64_t firstRow = std::max<int64_t>(0, (point[1] - range - originY) / bucketSize);
+    const int64_t lastRow = std::min<int64_t>(rows - 1, (point[1] + range - originY) / bucketSize);
+    if (point[0] + range < originX || point[1] + range < originY)
+        return result;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    double bestGap = 0;
+    for (int64_t row = firstRow; row <= lastRow; ++row)
+        for (int64_t column = firstColumn; column <= lastColumn; ++column)
+        {
+            const size_t bucket = static_cast<size_t>(row * columns + column);
+            for (uint32_t i = bucketStart[bucket]; i < bucketStart[bucket + 1]; ++i)
+            {
+                const int32_t face = bucketFaces[i];
+                double cx = px, cy = py;
+                if (!FaceContains(face, point[0], point[1]))
+                {
+                    double best = std::numeric_limits<double>::infinity();
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        const Vertex& a = ground.vertices[ground.faces[face].vertex[k]];
+                        const Vertex& b = ground.vertices[ground.faces[face].vertex[(k + 1) % 3]];
+                        double ex, ey;
+                        ClosestOnSegment(a.x, a.y, b.x, b.y, px, py, ex, ey);
+                        const double d = (ex - px) * (ex - px) + (ey - py) * (ey - py);
+                        if (d < best)
+                        {
+                            best = d;
+                            cx = ex;
+                            cy = ey;
+                        }
+                    }
+                }
+                if (std::fabs(cx - px) > range || std::fabs(cy - py) > range)
+                    continue;
+                const double gap = std::fabs(SurfaceHeight(face, cx, cy) - pz);
+                if (gap > verticalRange)
+                    continue;
+                const double distance = (cx - px) * (cx - px) + (cy - py) * (cy - py);
+                if (distance > bestDistance || (distance == bestDistance && gap >= bestGap))
+                    continue;
+                // A whole point inside the face, pulled toward its middle where rounding leaves it.
+                const Vertex& a = ground.vertices[ground.faces[face].vertex[0]];
+                const Vertex& b = ground.vertices[ground.faces[face].vertex[1]];
+                const Vertex& c = ground.vertices[ground.faces[face].vertex[2]];
+                const double mx = (a.x + b.x + c.x) / 3.0, my = (a.y + b.y + c.y) / 3.0;
+                for (double pull : {0.0, 0.02, 0.1, 0.3, 1.0})
+                {
+                    const int64_t x = std::llround(cx + (mx - cx) * pull);
+                    const int64_t y = std::llround(cy + (my - cy) * pull);
+                    if (FaceContains(face, x, y) && std::llabs(x - point[0]) <= range &&
+                        std::llabs(y - point[1]) <= range)
+                    {
+                        bestDistance = distance;
+                        bestGap = gap;
+                        result = {static_cast<int32_t>(x), static_cast<int32_t>(y), face};
+                        break;
+                    }
+                }
+            }
+        }
+    return result;
+}
+
+int32_t Mesh::HeightAtPosition(const PathEnginePosition& position) const
+{
+    if (position.cell < 0 || position.cell >= GetNumberOfFaces())
+        return 0;
+    return static_cast<int32_t>(std::llround(SurfaceHeight(position.cell, position.x, position.y)));
+}
+
+void Mesh::BurnContextIntoMesh(iCollisionContext* context)
+{
+    if (!context)
+        return;
+    bool burnt = false;
+    for (Agent* agent : static_cast<Context*>(context)->Agents())
+        if (agent->GetMesh() == static_cast<iMesh*>(this))
+        {
+            std::vector<Point> outline = ConvexHull(agent->Footprint());
+            if (outline.size() >= 3)
+            {
+                ground.burnt.push_back(std::move(outline));
+                burnt = true;
+            }
+        }
+    if (burnt)
+        ForgetPreprocess();
+}
+
+bool Mesh::SaveGround(const char* format, bool, iOutputStream* stream) const
+{
+    if (!format || std::strcmp(format, "tok") != 0 || !stream)
+        return false;
+    ByteWriter writer;
+    WriteGround(ground, writer);
+    Stream{stream}.Put(writer.Data());
+    return true;
+}
+
+void Mesh::SetTerrainCallback(int32_t section, iTerrainCallback* callback)
+{
+    if (section < 0 || section > 1 << 20)
+        return;
+    if (static_cast<size_t>(section) >= terrainCallbacks.size())
+        terrainCallbacks.resize(section + 1, nullptr);
+    terrainCallbacks[section] = callback;
+}
+
+Shape* Mesh::AsShape(iShape* shape) const
+{
+    return static_cast<Shape*>(shape);
+}
+
+void Mesh::ReportError(const char* description) const
+{
+    engine.ReportError("NonFatal", description);
+}
+
+ShapePreprocess& Mesh::PreprocessFor(const Shape& shape)
+{
+    for (const std::unique_ptr<ShapePreprocess>& data : preprocess)
+        if (data->outline == shape.Outline())
+            return *data;
+    preprocess.push_back(std::make_unique<ShapePreprocess>());
+    preprocess.back()->outline = shape.Outline();
+    return *preprocess.back();
+}
+
+ShapePreprocess& Mesh::CollisionFor(const Shape& shape)
+{
+    ShapePreprocess& data = PreprocessFor(shape);
+    if (!data.collisionReady)
+        BuildCollision(data);
+    return data;
+}
+
+ShapePreprocess& Mesh::PathFor(const Shape& shape)
+{
+    ShapePreprocess& data = CollisionFor(shape);
+    if (!data.pathReady)
+        BuildPaths(data);
+    return data;
+}
+
+void Mesh::BuildCollision(ShapePreprocess& data)
+{
+    // Where the shape's origin may not go: every outer edge and burnt outline
+    // grown by the shape turned about the origin.
+    std::vector<Point> mirrored;
+    for (const Point& p : data.outline)
+        mirrored.push_back({-p.x, -p.y});
+    data.obstacles.Clear();
+    std::vector<Point> grown;
+    for (const Face& face : ground.faces)
+        for (int k = 0; k < 3; ++k)
+        {
+            if (face.connection[k] != -1)
+                continue;
+            const Vertex& a = ground.vertices[face.vertex[k]];
+            const Vertex& b = ground.vertices[face.vertex[(k + 1) % 3]];
+            grown.clear();
+            for (const Point& m : mirrored)
+            {
+                grown.push_back({a.x + m.x, a.y + m.y});
+                grown.push_back({b.x + m.x, b.y + m.y});
+            }
+            data.obstacles.Add(ConvexHull(grown));
+        }
+    for (const std::vector<Point>& outline : ground.burnt)
+        data.obstacles.Add(MinkowskiSum(outline, mirrored));
+    data.obstacles.Index();
+    data.collisionReady = true;
+    data.pathReady = false;
+}
+
+void Mesh::BuildPaths(ShapePreprocess& data)
+{
+    const int32_t faceCount = GetNumberOfFaces();
+    data.crossings.assign(static_cast<size_t>(faceCount) * 3, Crossing{});
+    data.transitions.assign(faceCount, 0);
+    std::vector<std::pair<double, double>> blocked;
+    for (int32_t f = 0; f < faceCount; ++f)
+        for (int k = 0; k < 3; ++k)
+        {
+            const int32_t other = ground.faces[f].connection[k];
+            if (other < 0)
+                continue;
+            Crossing& crossing = data.crossings[f * 3 + k];
+            if (other < f)
+            {
+                // Already worked out from the other side, which runs the edge the other way.
+                for (int j = 0; j < 3; ++j)
+                    if (ground.faces[other].connection[j] == f)
+                    {
+                        crossing = data.crossings[other * 3 + j];
+                        std::swap(crossing.t0, crossing.t1);
+                        crossing.t0 = 1 - crossing.t0;
+                        crossing.t1 = 1 - crossing.t1;
+                    }
+                continue;
+            }
+            const Vertex& a = ground.vertices[ground.faces[f].vertex[k]];
+            const Vertex& b = ground.vertices[ground.faces[f].vertex[(k + 1) % 3]];
+            blocked.clear();
+            data.obstacles.BlockedIntervals(a.x, a.y, b.x, b.y, blocked);
+            std::sort(blocked.begin(), blocked.end());
+            // The free stretch nearest the middle of the edge.
+            double bestLow = 0, bestHigh = -1, bestGap = 2;
+            double low = 0;
+            auto offer = [&](double from, double to) {
+                if (to < from)
+                    return;
+                const double gap = 0.5 < from ? from - 0.5 : (0.5 > to ? 0.5 - to : 0);
+                if (gap < bestGap)
+                {
+                    bestGap = gap;
+                    bestLow = from;
+                    bestHigh = to;
+                }
+            };
+            for (const auto& [start, end] : blocked)
+            {
+                offer(low, start);
+                low = std::max(low, end);
+            }
+            offer(low, 1.0);
+            if (bestHigh < bestLow)
+                continue;
+            const double length = std::hypot(double(b.x - a.x), double(b.y - a.y));
+            const double margin = kCornerMargin / length;
+            double t0 = bestLow + margin, t1 = bestHigh - margin;
+            const double middle = (bestLow + bestHigh) / 2;
+            if (t0 > t1)
+                t0 = t1 = middle;
+            const double t = std::clamp(0.5, t0, t1);
+            const double x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t;
+            // A whole point for the crossing that is still free and on one of the two faces.
+            bool found = false;
+            for (int attempt = 0; attempt < 5 && !found; ++attempt)
+            {
+                const int64_t cx = attempt == 0 ? std::llround(x) : (attempt & 1 ? std::floor(x) : std::ceil(x));
+                const int64_t cy = attempt == 0 ? std::llround(y) : (attempt & 2 ? std::floor(y) : std::ceil(y));
+                if (data.obstacles.ContainsStrictly({cx, cy}))
+                    continue;
+                const int32_t cell = FaceContains(f, cx, cy) ? f : (FaceContains(other, cx, cy) ? other : -1);
+                if (cell < 0)
+                    continue;
+                crossing = {static_cast<int32_t>(cx), static_cast<int32_t>(cy), cell, static_cast<float>(t0),
+                            static_cast<float>(t1), 1};
+                found = true;
+            }
+        }
+    for (int32_t f = 0; f < faceCount; ++f)
+        for (int i = 0; i < 3; ++i)
+        {
+            const int j = (i + 1) % 3;
+            const Crossing& first = data.crossings[f * 3 + i];
+            const Crossing& second = data.crossings[f * 3 + j];
+            if (first.open && second.open &&
+                !data.obstacles.SegmentBlocked(first.x, first.y, second.x, second.y))
+                data.transitions[f] |= static_cast<uint8_t>(PairBit(i, j));
+        }
+    data.pathReady = true;
+}
+
+void Mesh::GenerateCollisionPreprocessFor(iShape* shape)
+{
+    if (shape)
+        CollisionFor(*AsShape(shape));
+}
+
+void Mesh::GeneratePathfindPreprocessFor(iShape* shape)
+{
+    if (shape)
+        PathFor(*AsShape(shape));
+}
+
+void Mesh::SaveCollisionPreprocessFor(iShape* shape, iOutputStream* stream)
+{
+    if (!shape || !stream)
+        return;
+    ByteWriter writer;
+    WriteCollisionPreprocess(CollisionFor(*AsShape(shape)), Fingerprint(), writer);
+    Stream{stream}.Put(writer.Data());
+}
+
+void Mesh::SavePathfindPreprocessFor(iShape* shape, iOutputStream* stream)
+{
+    if (!shape || !stream)
+        return;
+    ByteWriter writer;
+    WritePathPreprocess(PathFor(*AsShape(shape)), Fingerprint(), writer);
+    Stream{stream}.Put(writer.Data());
+}
+
+bool Mesh::LoadCollisionPreprocessFor(iShape* shape, const char* data, uint32_t size)
+{
+    if (!shape)
+        return false;
+    ShapePreprocess& target = PreprocessFor(*AsShape(shape));
+    ShapePreprocess loaded;
+    loaded.outline = target.outline;
+    if (!ReadCollisionPreprocess(data, size, Fingerprint(), loaded))
+    {
+        ReportError("LoadCollisionPreprocessFor: the bytes are not a collision preprocess of this mesh and shape");
+        return false;
+    }
+    target.obstacles = std::move(loaded.obstacles);
+    target.collisionReady = true;
+    target.pathReady = false;
+    return true;
+}
+
+bool Mesh::LoadPathfindPreprocessFor(iShape* shape, const char* data, uint32_t size)
+{
+    if (!shape)
+        return false;
+    ShapePreprocess& target = CollisionFor(*AsShape(shape));
+    ShapePreprocess loaded;
+    loaded.outline = target.outline;
+    if (!ReadPathPreprocess(data, size, Fingerprint(), GetNumberOfFaces(), loaded))
+    {
+        ReportError("LoadPathfindPreprocessFor: the bytes are not a path preprocess of this mesh and shape");
+        return false;
+    }
+    target.crossings = std::move(loaded.crossings);
+    target.transitions = std::move(loaded.transitions);
+    target.pathReady = true;
+    return true;
+}
+
+iAgent* Mesh::PlaceAgent(iShape* shape, const PathEnginePosition& position)
+{
+    if (!shape || !PositionIsOnMesh(position))
+        return nullptr;
+    Agent* agent = new Agent(*this, *AsShape(shape), position);
+    agents.insert(agent);
+    return agent;
+}
+
+iCollisionContext* Mesh::NewContext()
+{
+    Context* context = new Context(*this);
+    contexts.insert(context);
+    return context;
+}
+
+bool Mesh::MakeBlockers(const Shape& shape, iCollisionContext* context, const Agent* except, Blockers& blockers)
+{
+    blockers.fixed = &CollisionFor(shape).obstacles;
+    blockers.moving.Clear();
+    if (!context)
+        return true;
+    for (Agent* agent : static_cast<Context*>(context)->Agents())
+        if (agent != except && agent->GetMesh() == static_cast<iMesh*>(this))
+            blockers.moving.Add(MinkowskiSum(agent->Footprint(), shape.Mirrored()));
+    return true;
+}
+
+bool Mesh::TestPointCollision(iShape* shape, iCollisionContext* context, const PathEnginePosition& position)
+{
+    if (!shape || !PositionIsOnMesh(position))
+        return true;
+    Blockers blockers;
+    MakeBlockers(*AsShape(shape), context, nullptr, blockers);
+    return blockers.PointBlocked({position.x, position.y});
+}
+
+bool Mesh::TestLineCollision(iShape* shape, iCollisionContext* context, const PathEnginePosition& from,
+                             const PathEnginePosition& to)
+{
+    if (!PositionIsOnMesh(to))
+        return true;
+    return TestLineCollisionXY(shape, context, from, to.x, to.y);
+}
+
+bool Mesh::TestLineCollisionXY(iShape* shape, iCollisionContext* context, const PathEnginePosition& from, int32_t x,
+                               int32_t y)
+{
+    if (!shape || !PositionIsOnMesh(from) || LocatePointNear(x, y, from.cell) < 0)
+        return true;
+    Blockers blockers;
+    MakeBlockers(*AsShape(shape), context, nullptr, blockers);
+    return !SegmentFree(blockers, {from.x, from.y}, {x, y});
+}
+
+PathEnginePosition Mesh::FindClosestUnobstructedPosition(iShape* shape, iCollisionContext* context,
+                                                         const PathEnginePosition& position, int32_t maximumDistance)
+{
+    PathEnginePosition none;
+    if (!shape || !PositionIsOnMesh(position) || maximumDistance < 0)
+        return none;
+    Blockers blockers;
+    MakeBlockers(*AsShape(shape), context, nullptr, blockers);
+    if (!blockers.PointBlocked({position.x, position.y}))
+        return position;
+    const double height = SurfaceHeight(position.cell, position.x, position.y);
+    // Rings outward, finer near the start; the first free point of the nearest ring wins.
+    double radius = 1;
+    while (radius <= maximumDistance)
+    {
+        const double step = std::max(1.0, radius / 16);
+        const int samples = std::max(8, static_cast<int>(2 * M_PI * radius / step));
+        PathEnginePosition best;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < samples; ++i)
+        {
+            const double angle = 2 * M_PI * i / samples;
+            const int64_t x = position.x + std::llround(std::cos(angle) * radius);
+            const int64_t y = position.y + std::llround(std::sin(angle) * radius);
+            const double distance = std::hypot(double(x - position.x), double(y - position.y));
+            if (distance > maximumDistance || distance >= bestDistance)
+                continue;
+            if (blockers.PointBlocked({x, y}))
+                continue;
+            const int32_t cell = LocatePoint(x, y, height);
+            if (cell < 0)
+                continue;
+            best = {static_cast<int32_t>(x), static_cast<int32_t>(y), cell};
+            bestDistance = distance;
+        }
+        if (best.IsValid())
+            return best;
+        radius += step;
+    }
+    return none;
+}
+
+iPath* Mesh::GenerateCurvedPath(iShape*, iPath* basePath, iCollisionContext*, int32_t, int32_t, int32_t, float, float)
+{
+    // The straight path is itself a fair answer: its corners are where it must turn.
+    if (!basePath)
+        return nullptr;
+    Path* copy = new Path(*this, static_cast<Path*>(basePath)->Points());
+    paths.insert(copy);
+    return copy;
+}
+
+PathEnginePosition Mesh::PositionForOutline(int32_t section, int32_t x, int32_t y, int32_t pointCount,
+                                            const int32_t* coordinates) const
+{
+    PathEnginePosition result;
+    if (pointCount < 3 || !coordinates)
+        return result;
+    std::vector<Point> outline;
+    for (int32_t i = 0; i < pointCount; ++i)
+        outline.push_back({int64_t(x) + coordinates[2 * i], int64_t(y) + coordinates[2 * i + 1]});
+    outline = ConvexHull(outline);
+    if (outline.size() < 3)
+        return result;
+    const Box box = BoundsOf(outline.data(), outline.size());
+    // The point of a face in the section nearest the centre, as long as the outline covers it.
+    double bestDistance = std::numeric_limits<double>::infinity();
+    const int64_t firstColumn = std::max<int64_t>(0, (box.minX - originX) / bucketSize);
+    const int64_t lastColumn = std::min<int64_t>(columns - 1, (box.maxX - originX) / bucketSize);
+    const int64_t firstRow = std::max<int64_t>(0, (box.minY - originY) / bucketSize);
+    const int64_t lastRow = std::min<int64_t>(rows - 1, (box.maxY - originY) / bucketSize);
+    if (box.maxX < originX || box.maxY < originY)
+        return result;
+    for (int64_t row = firstRow; row <= lastRow; ++row)
+        for (int64_t column = firstColumn; column <= lastColumn; ++column)
+        {
+            const size_t bucket = static_cast<size_t>(row * columns + column);
+            for (uint32_t i = bucketStart[bucket]; i < bucketStart[bucket + 1]; ++i)
+            {
+                const int32_t face = bucketFaces[i];
+                if (section != -1 && ground.faces[face].section != section)
+                    continue;
+                if (FaceContains(face, x, y))
+                {
+                    if (bestDistance > 0)
+                        result = {x, y, face};
+                    bestDistance = 0;
+                    continue;
+                }
+                double cx = 0, cy = 0, best = std::numeric_limits<double>::infinity();
+                for (int k = 0; k < 3; ++k)
+                {
+                    const Vertex& a = ground.vertices[ground.faces[face].vertex[k]];
+                    const Vertex& b = ground.vertices[ground.faces[face].vertex[(k + 1) % 3]];
+                    double ex, ey;
+                    ClosestOnSegment(a.x, a.y, b.x, b.y, x, y, ex, ey);
+                    const double d = (ex - x) * (ex - x) + (ey - y) * (ey - y);
+                    if (d < best)
+                    {
+                        best = d;
+                        cx = ex;
+                        cy = ey;
+                    }
+                }
+                if (best >= bestDistance)
+                    continue;
+                const Vertex& a = ground.vertices[ground.faces[face].vertex[0]];
+                const Vertex& b = ground.vertices[ground.faces[face].vertex[1]];
+                const Vertex& c = ground.vertices[ground.faces[face].vertex[2]];
+                const double mx = (a.x + b.x + c.x) / 3.0, my = (a.y + b.y + c.y) / 3.0;
+                for (double pull : {0.0, 0.02, 0.1, 0.3, 1.0})
+                {
+                    const Point p{std::llround(cx + (mx - cx) * pull), std::llround(cy + (my - cy) * pull)};
+                    bool covered = true;
+                    for (size_t j = 0; j < outline.size() && covered; ++j)
+                        covered = Cross(outline[j], outline[(j + 1) % outline.size()], p) >= 0;
+                    if (covered && FaceContains(face, p.x, p.y))
+                    {
+                        bestDistance = best;
+                        result = {static_cast<int32_t>(p.x), static_cast<int32_t>(p.y), face};
+                        break;
+                    }
+                }
+            }
+        }
+    return result;
+}
+
+} // namespace GAME::PathModule

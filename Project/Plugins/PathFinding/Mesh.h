@@ -1,0 +1,189 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "ByteBuffer.h"
+#include "Geometry.h"
+#include "MeshObjects.h"
+
+namespace GAME::PathModule {
+
+struct Vertex
+{
+    int32_t x = 0, y = 0, z = 0;
+};
+
+struct Face
+{
+    int32_t vertex[3] = {0, 0, 0};
+    // The face across edge k (vertex k to vertex k + 1), -1 for an outer edge.
+    int32_t connection[3] = {-1, -1, -1};
+    int32_t userData = -1;
+    int32_t section = -1;
+};
+
+// What a mesh is made from, as read from text or bytes.
+struct Ground
+{
+    std::vector<Vertex> vertices;
+    std::vector<Face> faces;
+    // Outlines of agents burnt into the ground.
+    std::vector<std::vector<Point>> burnt;
+};
+
+// Reads the XML text form; connections given on one side only are completed.
+bool ParseMeshText(const char* data, size_t size, Ground& ground, std::string& error);
+void WriteGround(const Ground& ground, ByteWriter& writer);
+bool ReadGround(ByteReader& reader, Ground& ground);
+
+// A crossing of one face edge for one shape: where it may be crossed, and the
+// free stretch of the edge (parameters from the edge's first vertex).
+struct Crossing
+{
+    int32_t x = 0, y = 0, cell = -1;
+    float t0 = 0, t1 = 0;
+    uint8_t open = 0;
+};
+
+// Everything worked out for one shape.
+struct ShapePreprocess
+{
+    std::vector<Point> outline;
+    bool collisionReady = false;
+    ConvexSet obstacles;
+    bool pathReady = false;
+    std::vector<Crossing> crossings;  // face * 3 + edge
+    std::vector<uint8_t> transitions; // per face: bit 0 edges 0-1, bit 1 edges 1-2, bit 2 edges 2-0
+};
+
+// What obstructs one query: the shape's fixed obstacles and the grown agents of a context.
+struct Blockers
+{
+    const ConvexSet* fixed = nullptr;
+    ConvexSet moving;
+
+    bool PointBlocked(const Point& p) const
+    {
+        return fixed->ContainsStrictly(p) || (moving.Count() != 0 && moving.ContainsStrictly(p));
+    }
+    bool SegmentBlocked(double ax, double ay, double bx, double by) const
+    {
+        return fixed->SegmentBlocked(ax, ay, bx, by) ||
+               (moving.Count() != 0 && moving.SegmentBlocked(ax, ay, bx, by));
+    }
+};
+
+class Mesh final : public iMesh
+{
+public:
+    // Null, with the reason, when the ground does not make a sound mesh.
+    static Mesh* Create(ModuleEngine& engine, Ground ground, std::string& error);
+
+    void Destroy() override;
+    int32_t GetNumberOfFaces() const override { return static_cast<int32_t>(ground.faces.size()); }
+    bool GetFaceCorner(int32_t face, int32_t corner, int32_t& x, int32_t& y, int32_t& z) const override;
+    int32_t GetEdgeConnection(int32_t face, int32_t edge) const override;
+    int32_t GetFaceOf(const PathEnginePosition& position) const override;
+    int32_t GetFaceAttribute(int32_t face, int32_t attribute) const override;
+    PathEnginePosition PositionFor3DPoint(const int32_t point[3]) const override;
+    PathEnginePosition PositionNear3DPoint(const int32_t point[3], int32_t horizontalRange,
+                                           int32_t verticalRange) const override;
+    int32_t HeightAtPosition(const PathEnginePosition& position) const override;
+    void BurnContextIntoMesh(iCollisionContext* context) override;
+    bool SaveGround(const char* format, bool includeMapping, iOutputStream* stream) const override;
+    void SetTerrainCallback(int32_t section, iTerrainCallback* callback) override;
+    void GenerateCollisionPreprocessFor(iShape* shape) override;
+    void SaveCollisionPreprocessFor(iShape* shape, iOutputStream* stream) override;
+    bool LoadCollisionPreprocessFor(iShape* shape, const char* data, uint32_t size) override;
+    void GeneratePathfindPreprocessFor(iShape* shape) override;
+    void SavePathfindPreprocessFor(iShape* shape, iOutputStream* stream) override;
+    bool LoadPathfindPreprocessFor(iShape* shape, const char* data, uint32_t size) override;
+    iAgent* PlaceAgent(iShape* shape, const PathEnginePosition& position) override;
+    iCollisionContext* NewContext() override;
+    bool TestPointCollision(iShape* shape, iCollisionContext* context, const PathEnginePosition& position) override;
+    bool TestLineCollision(iShape* shape, iCollisionContext* context, const PathEnginePosition& from,
+                           const PathEnginePosition& to) override;
+    bool TestLineCollisionXY(iShape* shape, iCollisionContext* context, const PathEnginePosition& from, int32_t x,
+                             int32_t y) override;
+    PathEnginePosition FindClosestUnobstructedPosition(iShape* shape, iCollisionContext* context,
+                                                       const PathEnginePosition& position,
+                                                       int32_t maximumDistance) override;
+    iPath* FindShortestPath(iShape* shape, iCollisionContext* context, const PathEnginePosition& from,
+                            const PathEnginePosition& to, iQueryCallback* callback) override;
+    iPath* GenerateCurvedPath(iShape* shape, iPath* basePath, iCollisionContext* context, int32_t startVectorX,
+                              int32_t startVectorY, int32_t sectionLength, float turnRatio1,
+                              float turnRatio2) override;
+    PathEnginePosition PositionForOutline(int32_t section, int32_t x, int32_t y, int32_t pointCount,
+                                          const int32_t* coordinates) const override;
+
+    // For the objects made on the mesh.
+    bool FaceContains(int32_t face, int64_t x, int64_t y) const;
+    bool PositionIsOnMesh(const PathEnginePosition& position) const;
+    // The face holding x, y, preferring the one whose surface is nearest `height`; -1 when none.
+    int32_t LocatePoint(int64_t x, int64_t y, double height) const;
+    // Looks at `near` and its neighbours before searching everywhere.
+    int32_t LocatePointNear(int64_t x, int64_t y, int32_t near) const;
+    double SurfaceHeight(int32_t face, double x, double y) const;
+    bool MakeBlockers(const Shape& shape, iCollisionContext* context, const Agent* except, Blockers& blockers);
+    void Forget(Agent* agent) { agents.erase(agent); }
+    void Forget(Context* context) { contexts.erase(context); }
+    void Forget(Path* path) { paths.erase(path); }
+    ModuleEngine& Engine() const { return engine; }
+
+private:
+    Mesh(ModuleEngine& engine, Ground ground);
+    ~Mesh();
+
+    void IndexFaces();
+    uint32_t Fingerprint() const;
+    ShapePreprocess& PreprocessFor(const Shape& shape);
+    ShapePreprocess& CollisionFor(const Shape& shape);
+    ShapePreprocess& PathFor(const Shape& shape);
+    void BuildCollision(ShapePreprocess& data);
+    void BuildPaths(ShapePreprocess& data);
+    void ForgetPreprocess() { preprocess.clear(); }
+    bool SegmentFree(const Blockers& blockers, const Point& a, const Point& b) const
+    {
+        return !blockers.SegmentBlocked(static_cast<double>(a.x), static_cast<double>(a.y),
+                                        static_cast<double>(b.x), static_cast<double>(b.y));
+    }
+    std::vector<PathEnginePosition> Smooth(const Blockers& blockers, const std::vector<PathEnginePosition>& chain);
+    bool SearchFaces(const ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
+                     const PathEnginePosition& to, iQueryCallback* callback, std::vector<int32_t>& corridor,
+                     bool& aborted);
+    Shape* AsShape(iShape* shape) const;
+    void ReportError(const char* description) const;
+
+    ModuleEngine& engine;
+    Ground ground;
+    std::vector<iTerrainCallback*> terrainCallbacks; // by section
+    // Surface planes z = a x + b y + c, one per face.
+    std::vector<double> planes;
+    // Faces by bucket, as in ConvexSet.
+    int64_t originX = 0, originY = 0, bucketSize = 256, columns = 0, rows = 0;
+    std::vector<uint32_t> bucketStart;
+    std::vector<int32_t> bucketFaces;
+
+    std::vector<std::unique_ptr<ShapePreprocess>> preprocess;
+    std::unordered_set<Agent*> agents;
+    std::unordered_set<Context*> contexts;
+    std::unordered_set<Path*> paths;
+
+    // Search state by face, valid where the stamp is the current search's.
+    struct SearchNode
+    {
+        float cost;
+        int32_t parent;
+        int32_t x, y;
+        int8_t parentEdge;
+        uint32_t stamp;
+        bool closed;
+    };
+    std::vector<SearchNode> nodes;
+    uint32_t searchStamp = 0;
+};
+
+} // namespace GAME::PathModule

@@ -1,0 +1,289 @@
+// Shortest paths: A* over the faces through each edge's crossing point, then a
+// funnel over the free stretches of the edges crossed. Every leg of the answer
+// is checked with the line test; when a funnel leg clips an obstacle the path
+// falls back to the chain of crossing points, straightened where lines are free.
+#include <cmath>
+#include <limits>
+
+#include "Mesh.h"
+
+namespace GAME::PathModule {
+
+namespace {
+
+struct HeapItem
+{
+    float key;
+    int32_t face;
+    bool operator<(const HeapItem& other) const { return key > other.key; }
+};
+
+double Distance(double ax, double ay, double bx, double by)
+{
+    return std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
+}
+
+// Positive when c lies to the left of a -> b.
+double Side(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+struct Gate
+{
+    double leftX, leftY, rightX, rightY;
+    int32_t faceA, faceB;
+};
+
+} // namespace
+
+bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
+                       const PathEnginePosition& to, iQueryCallback* callback, std::vector<int32_t>& corridor,
+                       bool& aborted)
+{
+    aborted = false;
+    const int32_t faceCount = GetNumberOfFaces();
+    if (nodes.size() != static_cast<size_t>(faceCount))
+        nodes.assign(faceCount, SearchNode{0, -1, 0, 0, -1, 0, false});
+    if (++searchStamp == 0)
+    {
+        for (SearchNode& node : nodes)
+            node.stamp = 0;
+        searchStamp = 1;
+    }
+    const bool moving = blockers.moving.Count() != 0;
+    const int32_t frequency = callback ? std::max(1, callback->Frequency()) : 0;
+    const double goalX = to.x, goalY = to.y;
+    auto estimate = [&](double x, double y) { return static_cast<float>(Distance(x, y, goalX, goalY)); };
+
+    std::vector<HeapItem> heap;
+    heap.reserve(256);
+    nodes[from.cell] = SearchNode{0, -1, from.x, from.y, -1, searchStamp, false};
+    heap.push_back({estimate(from.x, from.y), from.cell});
+    float goalCost = std::numeric_limits<float>::infinity();
+    int32_t goalParent = -1;
+    int64_t expansions = 0;
+    while (!heap.empty())
+    {
+        std::pop_heap(heap.begin(), heap.end());
+        const HeapItem item = heap.back();
+        heap.pop_back();
+        if (item.face == faceCount)
+            break; // the goal itself: nothing left can beat it
+        SearchNode& node = nodes[item.face];
+        if (node.closed)
+            continue;
+        node.closed = true;
+        ++expansions;
+        if (frequency && expansions % frequency == 0 && callback->Abort())
+        {
+            aborted = true;
+            return false;
+        }
+        const int32_t face = item.face;
+        if (face == to.cell)
+        {
+            const float cost = node.cost + static_cast<float>(Distance(node.x, node.y, goalX, goalY));
+            if (cost < goalCost && SegmentFree(blockers, {node.x, node.y}, {to.x, to.y}))
+            {
+                goalCost = cost;
+                goalParent = face;
+                heap.push_back({cost, faceCount});
+                std::push_heap(heap.begin(), heap.end());
+            }
+        }
+        // The edge of this face we came in by.
+        int entryEdge = -1;
+        if (node.parent >= 0)
+            for (int k = 0; k < 3; ++k)
+                if (ground.faces[face].connection[k] == node.parent)
+                    entryEdge = k;
+        for (int k = 0; k < 3; ++k)
+        {
+            const int32_t next = ground.faces[face].connection[k];
+            if (next < 0 || k == entryEdge)
+                continue;
+            const Crossing& crossing = data.crossings[face * 3 + k];
+            if (!crossing.open)
+                continue;
+            SearchNode& target = nodes[next];
+            if (target.stamp == searchStamp && target.closed)
+                continue;
+            const float cost = node.cost + static_cast<float>(Distance(node.x, node.y, crossing.x, crossing.y));
+            if (target.stamp == searchStamp && cost >= target.cost)
+                continue;
+            if (entryEdge < 0)
+            {
+                if (!SegmentFree(blockers, {node.x, node.y}, {crossing.x, crossing.y}))
+                    continue;
+            }
+            else
+            {
+                if (!(data.transitions[face] & (1 << (entryEdge + k - 1))))
+                    continue;
+                if (moving && blockers.moving.SegmentBlocked(node.x, node.y, crossing.x, crossing.y))
+                    continue;
+            }
+            target = SearchNode{cost, face, crossing.x, crossing.y, static_cast<int8_t>(k), searchStamp, false};
+            heap.push_back({cost + estimate(crossing.x, crossing.y), next});
+            std::push_heap(heap.begin(), heap.end());
+        }
+    }
+    if (goalParent < 0)
+        return false;
+    corridor.clear();
+    for (int32_t face = goalParent; face >= 0; face = nodes[face].parent)
+        corridor.push_back(face);
+    std::reverse(corridor.begin(), corridor.end());
+    return true;
+}
+
+std::vector<PathEnginePosition> Mesh::Smooth(const Blockers& blockers, const std::vector<PathEnginePosition>& chain)
+{
+    // Each leg of the chain is known to be free; skip points while the line stays free.
+    std::vector<PathEnginePosition> result{chain.front()};
+    size_t anchor = 0;
+    for (size_t k = 1; k + 1 < chain.size(); ++k)
+    {
+        const PathEnginePosition& a = chain[anchor];
+        const PathEnginePosition& b = chain[k + 1];
+        if (!SegmentFree(blockers, {a.x, a.y}, {b.x, b.y}))
+        {
+            result.push_back(chain[k]);
+            anchor = k;
+        }
+    }
+    result.push_back(chain.back());
+    return result;
+}
+
+iPath* Mesh::FindShortestPath(iShape* shape, iCollisionContext* context, const PathEnginePosition& from,
+                              const PathEnginePosition& to, iQueryCallback* callback)
+{
+    if (!shape || !PositionIsOnMesh(from) || !PositionIsOnMesh(to))
+        return nullptr;
+    Shape& outline = *AsShape(shape);
+    const ShapePreprocess& data = PathFor(outline);
+    Blockers blockers;
+    MakeBlockers(outline, context, nullptr, blockers);
+    if (blockers.PointBlocked({from.x, from.y}) || blockers.PointBlocked({to.x, to.y}))
+        return nullptr;
+
+    std::vector<PathEnginePosition> points;
+    if (SegmentFree(blockers, {from.x, from.y}, {to.x, to.y}))
+        points = {from, to};
+    else
+    {
+        std::vector<int32_t> corridor;
+        bool aborted = false;
+        if (!SearchFaces(data, blockers, from, to, callback, corridor, aborted))
+            return nullptr;
+
+        // The gates between consecutive faces: free stretches, left and right as walked.
+        std::vector<Gate> gates;
+        std::vector<PathEnginePosition> chain{from};
+        for (size_t i = 1; i < corridor.size(); ++i)
+        {
+            const int32_t face = corridor[i - 1];
+            const int k = nodes[corridor[i]].parentEdge;
+            const Crossing& crossing = data.crossings[face * 3 + k];
+            const Vertex& a = ground.vertices[ground.faces[face].vertex[k]];
+            const Vertex& b = ground.vertices[ground.faces[face].vertex[(k + 1) % 3]];
+            // Faces run clockwise, so walking out over edge k its first vertex is on the left.
+            gates.push_back({a.x + (b.x - a.x) * double(crossing.t0), a.y + (b.y - a.y) * double(crossing.t0),
+                             a.x + (b.x - a.x) * double(crossing.t1), a.y + (b.y - a.y) * double(crossing.t1), face,
+                             corridor[i]});
+            chain.push_back({crossing.x, crossing.y, crossing.cell});
+        }
+        chain.push_back(to);
+        gates.push_back({double(to.x), double(to.y), double(to.x), double(to.y), to.cell, to.cell});
+
+        // The funnel over the gates.
+        std::vector<PathEnginePosition> funnel{from};
+        double apexX = from.x, apexY = from.y;
+        double leftX = apexX, leftY = apexY, rightX = apexX, rightY = apexY;
+        size_t leftIndex = 0, rightIndex = 0;
+        bool funnelSound = true;
+        auto addCorner = [&](double x, double y, const Gate& gate) {
+            const int64_t cx = std::llround(x), cy = std::llround(y);
+            int32_t cell = FaceContains(gate.faceA, cx, cy)   ? gate.faceA
+                           : FaceContains(gate.faceB, cx, cy) ? gate.faceB
+                                                              : LocatePointNear(cx, cy, gate.faceA);
+            if (cell < 0)
+                funnelSound = false;
+            funnel.push_back({static_cast<int32_t>(cx), static_cast<int32_t>(cy), cell});
+        };
+        // Gate indices here count from 1; 0 is the start.
+        for (size_t i = 1; i <= gates.size() && funnelSound; ++i)
+        {
+            const Gate& gate = gates[i - 1];
+            // Tighten the right side.
+            if (Side(apexX, apexY, rightX, rightY, gate.rightX, gate.rightY) >= 0)
+            {
+                if ((apexX == rightX && apexY == rightY) ||
+                    Side(apexX, apexY, leftX, leftY, gate.rightX, gate.rightY) < 0)
+                {
+                    rightX = gate.rightX;
+                    rightY = gate.rightY;
+                    rightIndex = i;
+                }
+                else if (leftIndex == 0)
+                    funnelSound = false;
+                else
+                {
+                    // The right side crossed the left: the left point is a corner.
+                    addCorner(leftX, leftY, gates[leftIndex - 1]);
+                    apexX = leftX;
+                    apexY = leftY;
+                    rightX = leftX;
+                    rightY = leftY;
+                    rightIndex = leftIndex;
+                    i = leftIndex;
+                    continue;
+                }
+            }
+            // Tighten the left side.
+            if (Side(apexX, apexY, leftX, leftY, gate.leftX, gate.leftY) <= 0)
+            {
+                if ((apexX == leftX && apexY == leftY) ||
+                    Side(apexX, apexY, rightX, rightY, gate.leftX, gate.leftY) > 0)
+                {
+                    leftX = gate.leftX;
+                    leftY = gate.leftY;
+                    leftIndex = i;
+                }
+                else if (rightIndex == 0)
+                    funnelSound = false;
+                else
+                {
+                    addCorner(rightX, rightY, gates[rightIndex - 1]);
+                    apexX = rightX;
+                    apexY = rightY;
+                    leftX = rightX;
+                    leftY = rightY;
+                    leftIndex = rightIndex;
+                    i = rightIndex;
+                    continue;
+                }
+            }
+        }
+        funnel.push_back(to);
+        for (size_t i = 1; i < funnel.size() && funnelSound; ++i)
+            funnelSound = SegmentFree(blockers, {funnel[i - 1].x, funnel[i - 1].y}, {funnel[i].x, funnel[i].y});
+        points = funnelSound ? std::move(funnel) : Smooth(blockers, chain);
+    }
+    // Corners the funnel repeats add nothing; the goal's own position is kept.
+    std::vector<PathEnginePosition> unique;
+    for (const PathEnginePosition& p : points)
+        if (!unique.empty() && unique.back().x == p.x && unique.back().y == p.y)
+            unique.back() = p;
+        else
+            unique.push_back(p);
+    if (unique.size() == 1)
+        unique.insert(unique.begin(), points.front());
+    Path* path = new Path(*this, std::move(unique));
+    paths.insert(path);
+    return path;
+}
+
+} // namespace GAME::PathModule

@@ -1,0 +1,250 @@
+// Path, line and point queries of the module on generated floor plans.
+#include "PathModuleFixture.h"
+
+namespace GAME {
+namespace {
+
+struct CorridorCase
+{
+    int32_t width;
+    bool passes[3];
+};
+
+// A corridor lets a shape through exactly when it is wider than the shape.
+TEST_F(PathModuleTest, CorridorPassesExactlyTheShapesNarrowerThanIt)
+{
+    const CorridorCase cases[] = {
+        {50, {false, false, false}}, {90, {true, false, false}}, {200, {true, true, false}}, {300, {true, true, true}},
+    };
+    for (const CorridorCase& c : cases)
+    {
+        const CellPlan plan = PathMeshGenerator::Corridor(c.width, 600, 400);
+        iMesh* mesh = Load(plan);
+        ASSERT_NE(mesh, nullptr);
+        const auto start = plan.Centre(0, 1);
+        const auto goal = plan.Centre(2, 1);
+        for (int shape = 0; shape < 3; ++shape)
+        {
+            // Start and goal well inside the rooms, where every shape is free.
+            const PathEnginePosition from = At(mesh, 150, start[1]);
+            const PathEnginePosition to = At(mesh, goal[0] + 50, goal[1]);
+            ASSERT_FALSE(mesh->TestPointCollision(shapes[shape], nullptr, from));
+            ASSERT_FALSE(mesh->TestPointCollision(shapes[shape], nullptr, to));
+            iPath* path = mesh->FindShortestPath(shapes[shape], nullptr, from, to, nullptr);
+            EXPECT_EQ(path != nullptr, c.passes[shape]) << "width " << c.width << " shape " << shape;
+            if (path)
+            {
+                EXPECT_EQ(FirstCollision(plan, path, shape), "") << "width " << c.width << " shape " << shape;
+                EXPECT_EQ(path->Position(0).x, from.x);
+                EXPECT_EQ(path->Position(path->Size() - 1).x, to.x);
+                path->Destroy();
+            }
+        }
+        mesh->Destroy();
+    }
+}
+
+// Seeded rooms with pillars: the lanes between pillars let shape 0 reach every
+// floor cell, and no path of any shape touches a wall or pillar grown by the shape.
+TEST_F(PathModuleTest, PathsInRoomsWithPillarsStayClearOfWallsAndPillars)
+{
+    for (uint32_t seed : {1u, 2u, 3u})
+    {
+        const CellPlan plan = PathMeshGenerator::RoomsWithPillars(seed, 3, 3, 9, 100, 2, 0.6);
+        iMesh* mesh = Load(plan);
+        ASSERT_NE(mesh, nullptr);
+        int found[2] = {0, 0};
+        for (const auto& pair : PathMeshGenerator::RandomPairs(plan, seed, 40))
+            for (int shape = 0; shape < 2; ++shape)
+            {
+                const PathEnginePosition from = At(mesh, pair[0], pair[1]);
+                const PathEnginePosition to = At(mesh, pair[2], pair[3]);
+                ASSERT_TRUE(from.IsValid());
+                iPath* path = mesh->FindShortestPath(shapes[shape], nullptr, from, to, nullptr);
+                if (shape == 0)
+                {
+                    ASSERT_NE(path, nullptr) << "seed " << seed << " from " << pair[0] << "," << pair[1] << " to "
+                                             << pair[2] << "," << pair[3];
+                }
+                if (!path)
+                    continue;
+                ++found[shape];
+                EXPECT_EQ(FirstCollision(plan, path, shape), "") << "seed " << seed << " shape " << shape;
+                path->Destroy();
+            }
+        EXPECT_GT(found[1], 0) << "seed " << seed;
+        mesh->Destroy();
+    }
+}
+
+TEST_F(PathModuleTest, FreeStraightLineGivesTwoPoints)
+{
+    const CellPlan plan = PathMeshGenerator::Grid(1, 12, 8, 100, 0.0);
+    iMesh* mesh = Load(plan);
+    ASSERT_NE(mesh, nullptr);
+    const PathEnginePosition from = At(mesh, 150, 150), to = At(mesh, 1050, 650);
+    EXPECT_FALSE(mesh->TestLineCollision(shapes[1], nullptr, from, to));
+    iPath* path = mesh->FindShortestPath(shapes[1], nullptr, from, to, nullptr);
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->Size(), 2);
+    EXPECT_EQ(path->Position(0).x, 150);
+    EXPECT_EQ(path->Position(1).y, 650);
+    EXPECT_EQ(path->GetLength(), static_cast<uint32_t>(std::llround(std::hypot(900.0, 500.0))));
+}
+
+// Agents in a context and agents burnt into the mesh both obstruct, grown by the moving shape.
+TEST_F(PathModuleTest, PathsGoRoundContextAndBurntAgents)
+{
+    const CellPlan plan = PathMeshGenerator::Grid(1, 16, 7, 100, 0.0);
+    // Two agents of shape 2 across the middle leave gaps of 10 and 20 and one of 110 at the top.
+    const int32_t wall[][2] = {{800, 150}, {800, 450}};
+    for (bool burn : {false, true})
+    {
+        iMesh* mesh = Load(plan);
+        ASSERT_NE(mesh, nullptr);
+        iCollisionContext* context = mesh->NewContext();
+        std::vector<iAgent*> agents;
+        for (const auto& p : wall)
+        {
+            agents.push_back(mesh->PlaceAgent(shapes[2], At(mesh, p[0], p[1])));
+            ASSERT_NE(agents.back(), nullptr);
+            context->AddAgent(agents.back());
+        }
+        iCollisionContext* used = context;
+        if (burn)
+        {
+            mesh->BurnContextIntoMesh(context);
+            context->Destroy();
+            for (iAgent* agent : agents)
+                agent->Destroy();
+            used = nullptr;
+        }
+        const PathEnginePosition from = At(mesh, 150, 350), to = At(mesh, 1450, 350);
+        EXPECT_TRUE(mesh->TestLineCollision(shapes[0], used, from, to));
+        EXPECT_TRUE(mesh->TestPointCollision(shapes[0], used, At(mesh, 800 + 140 + 39, 450)));
+        EXPECT_FALSE(mesh->TestPointCollision(shapes[0], used, At(mesh, 800 + 140 + 41, 450)));
+        auto hitsWall = [&](double x, double y) {
+            for (const auto& p : wall)
+            {
+                const double dx = std::fabs(x - p[0]), dy = std::fabs(y - p[1]);
+                // Octagon of shape 2 plus octagon of shape 0: |dx| < 180, |dy| < 180, |dx| + |dy| < 270.
+                if (dx < 180 && dy < 180 && dx + dy < 270)
+                    return true;
+            }
+            return false;
+        };
+        for (int shape : {0, 1})
+        {
+            iPath* path = mesh->FindShortestPath(shapes[shape], used, from, to, nullptr);
+            if (shape == 1)
+            {
+                // No gap leaves room for shape 1.
+                EXPECT_EQ(path, nullptr) << "burnt " << burn;
+                continue;
+            }
+            ASSERT_NE(path, nullptr) << "burnt " << burn;
+            EXPECT_GT(path->Size(), 2);
+            EXPECT_EQ(FirstCollision(plan, path, shape, hitsWall), "") << "burnt " << burn;
+        }
+        mesh->Destroy();
+    }
+}
+
+TEST_F(PathModuleTest, QueryCallbackAbortsTheSearch)
+{
+    const CellPlan plan = PathMeshGenerator::RoomsWithPillars(4, 3, 3, 9, 100, 2, 0.6);
+    iMesh* mesh = Load(plan);
+    ASSERT_NE(mesh, nullptr);
+    const PathEnginePosition from = At(mesh, 150, 150), to = At(mesh, 2850, 2850);
+    CountingCallback stingy(3);
+    EXPECT_EQ(mesh->FindShortestPath(shapes[0], nullptr, from, to, &stingy), nullptr);
+    EXPECT_EQ(stingy.calls, 3);
+    CountingCallback generous(1000000);
+    iPath* path = mesh->FindShortestPath(shapes[0], nullptr, from, to, &generous);
+    ASSERT_NE(path, nullptr);
+    EXPECT_GT(generous.calls, 3);
+}
+
+TEST_F(PathModuleTest, ObstructedEndsGiveNoPath)
+{
+    const CellPlan plan = PathMeshGenerator::Grid(1, 8, 8, 100, 0.0);
+    iMesh* mesh = Load(plan);
+    ASSERT_NE(mesh, nullptr);
+    // Within the shape's half width of the outer edge.
+    const PathEnginePosition nearEdge = At(mesh, 30, 400), inside = At(mesh, 400, 400);
+    EXPECT_TRUE(mesh->TestPointCollision(shapes[0], nullptr, nearEdge));
+    EXPECT_EQ(mesh->FindShortestPath(shapes[0], nullptr, nearEdge, inside, nullptr), nullptr);
+    EXPECT_EQ(mesh->FindShortestPath(shapes[0], nullptr, inside, nearEdge, nullptr), nullptr);
+    EXPECT_TRUE(mesh->TestPointCollision(shapes[0], nullptr, PathEnginePosition{400, 400, -1}));
+}
+
+TEST_F(PathModuleTest, ClosestUnobstructedPositionMovesOutOfTheWay)
+{
+    const CellPlan plan = PathMeshGenerator::Grid(1, 8, 8, 100, 0.0);
+    iMesh* mesh = Load(plan);
+    ASSERT_NE(mesh, nullptr);
+    const PathEnginePosition nearEdge = At(mesh, 10, 400);
+    const PathEnginePosition free = mesh->FindClosestUnobstructedPosition(shapes[0], nullptr, nearEdge, 150);
+    ASSERT_TRUE(free.IsValid());
+    EXPECT_FALSE(mesh->TestPointCollision(shapes[0], nullptr, free));
+    EXPECT_NEAR(free.x, 40, 2);
+    EXPECT_NEAR(free.y, 400, 2);
+    EXPECT_FALSE(mesh->FindClosestUnobstructedPosition(shapes[0], nullptr, nearEdge, 20).IsValid());
+    // A free position is its own answer.
+    const PathEnginePosition inside = At(mesh, 400, 400);
+    EXPECT_EQ(mesh->FindClosestUnobstructedPosition(shapes[0], nullptr, inside, 150).x, 400);
+}
+
+TEST_F(PathModuleTest, AgentAdvancesAlongAPathUntilBlocked)
+{
+    const CellPlan plan = PathMeshGenerator::Grid(1, 12, 4, 100, 0.0);
+    iMesh* mesh = Load(plan);
+    ASSERT_NE(mesh, nullptr);
+    const PathEnginePosition from = At(mesh, 150, 200), to = At(mesh, 1050, 200);
+    iPath* path = mesh->FindShortestPath(shapes[0], nullptr, from, to, nullptr);
+    ASSERT_NE(path, nullptr);
+    iAgent* agent = mesh->PlaceAgent(shapes[0], from);
+    ASSERT_NE(agent, nullptr);
+    float fx = 0, fy = 0;
+    // The smallest step still moves one unit.
+    EXPECT_FALSE(agent->AdvanceAlongPath(path, 1, nullptr, fx, fy));
+    EXPECT_EQ(agent->GetPosition().x, 151);
+    EXPECT_EQ(path->GetLength(), 899u);
+    EXPECT_FALSE(agent->AdvanceAlongPath(path, 99.25f, nullptr, fx, fy));
+    EXPECT_EQ(agent->GetPosition().x, 250);
+    EXPECT_NEAR(fx, 0.25f, 1e-4);
+    // Another agent ahead blocks the way and the agent stays where it is.
+    iCollisionContext* context = mesh->NewContext();
+    iAgent* blocker = mesh->PlaceAgent(shapes[0], At(mesh, 400, 200));
+    context->AddAgent(blocker);
+    context->AddAgent(agent);
+    EXPECT_TRUE(agent->AdvanceAlongPath(path, 200, context, fx, fy));
+    EXPECT_EQ(agent->GetPosition().x, 250);
+    context->RemoveAgent(blocker);
+    EXPECT_EQ(context->GetNumberOfAgents(), 1);
+    EXPECT_FALSE(agent->AdvanceAlongPath(path, 2000, context, fx, fy));
+    EXPECT_EQ(agent->GetPosition().x, 1050);
+    EXPECT_EQ(path->Size(), 1);
+    // Destroying an agent takes it out of its contexts.
+    agent->Destroy();
+    EXPECT_EQ(context->GetNumberOfAgents(), 0);
+}
+
+TEST_F(PathModuleTest, CurvedPathKeepsTheBasePathsPoints)
+{
+    const CellPlan plan = PathMeshGenerator::Corridor(200, 400, 400);
+    iMesh* mesh = Load(plan);
+    ASSERT_NE(mesh, nullptr);
+    iPath* base = mesh->FindShortestPath(shapes[0], nullptr, At(mesh, 100, 100), At(mesh, 1100, 700), nullptr);
+    ASSERT_NE(base, nullptr);
+    iPath* curved = mesh->GenerateCurvedPath(shapes[0], base, nullptr, 100, 0, 1000, 0.1f, 0.2f);
+    ASSERT_NE(curved, nullptr);
+    ASSERT_EQ(curved->Size(), base->Size());
+    for (int32_t i = 0; i < base->Size(); ++i)
+        EXPECT_EQ(curved->Position(i).x, base->Position(i).x);
+    base->Destroy();
+    EXPECT_EQ(curved->Position(0).x, 100);
+}
+
+} // namespace
+} // namespace GAME
