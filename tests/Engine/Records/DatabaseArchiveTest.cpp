@@ -473,6 +473,34 @@ TEST(DatabaseArchive, CorruptCompressedRecordFails)
     EXPECT_EQ(Record(archive, "a"), "<none>");
 }
 
+// Threads inflate through streams of their own: records read on several threads at once, each
+// thread with its own database, come out whole.
+TEST(DatabaseArchive, ThreadsInflateRecordsSideBySide)
+{
+    ArzWriter::Options options;
+    options.compressed = true;
+    const Bytes bytes = BaseArchive(options);
+    constexpr int kThreads = 4;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            DatabaseArchive archive;
+            if (!Load(archive, bytes)) {
+                wrong[t] = -1;
+                return;
+            }
+            for (int i = 0; i < 300; ++i) {
+                wrong[t] += Record(archive, "records\\monster.dbr") != "Class=2:Monster Level=0:5 Mesh=2:a.msh|b.msh";
+                wrong[t] += Record(archive, "records\\item.dbr") != "Class=2:Item Cost=0:7";
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+}
+
 TEST(DatabaseArchive, FooterChecksumsAreTakenThenContinued)
 {
     ArzWriter::Options withFooter;
