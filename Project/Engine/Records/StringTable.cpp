@@ -192,13 +192,14 @@ char* StringTable::CopyToArena(std::string_view text)
             arenaLeft = blockSize;
         } else {
             // A large text gets a block of its own; the current block stays in use.
-            std::memcpy(block, text.data(), text.size());
+            std::memcpy(block, text.data(), text.size()); // large, so never an empty view
             block[text.size()] = '\0';
             return block;
         }
     }
     char* copy = arenaCursor;
-    std::memcpy(copy, text.data(), text.size());
+    if (!text.empty()) // an empty view may have no address at all
+        std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     arenaCursor += needed;
     arenaLeft -= needed;
