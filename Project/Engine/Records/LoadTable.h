@@ -70,6 +70,10 @@ public:
     virtual std::string GetArrayValue(const char* name, unsigned index, const char* defaultValue) const;
     virtual std::string GetArrayValue(const std::string& name, unsigned index, const char* defaultValue) const;
 
+    // The number of elements of a field; 0 when it is missing.
+    virtual unsigned GetNumElementsForField(const char* name) const;
+    virtual unsigned GetNumElementsForField(const std::string& name) const;
+
     // Booleans: in a text record each element read as an integer, non-zero true (with the
     // integer forms' rules: elements that do not convert are skipped, a lone 0 reads as no
     // array); in a binary record the values of a boolean field.
@@ -77,10 +81,6 @@ public:
     virtual void GetArrayBool(const std::string& name, std::vector<bool>& values) const;
     virtual bool GetArrayBool(const char* name, unsigned index, bool defaultValue) const;
     virtual bool GetArrayBool(const std::string& name, unsigned index, bool defaultValue) const;
-
-    // The number of elements of a field; 0 when it is missing.
-    virtual unsigned GetNumElementsForField(const char* name) const;
-    virtual unsigned GetNumElementsForField(const std::string& name) const;
 
     // What a record holds: each field once, with the type its getters accept and its number
     // of elements. Text records hold text only; a binary field of an unknown type is left
