@@ -238,6 +238,19 @@ TEST_F(PhysicsEngineTest, CleanUpDropsWhatLeftTheSimulation)
     EXPECT_EQ(0, CountOf("staying in"));
 }
 
+TEST_F(PhysicsEngineTest, LeavingAndComingBackWithinAFrameStepsOnce)
+{
+    CountingEntity* entity = Joined("a");
+    Advance(0);
+    physics->RemoveEntityFromSimulation(entity);
+    EXPECT_TRUE(physics->AddEntityToSimulation(entity));
+    gCalls.clear();
+    Advance(10);
+    EXPECT_EQ(1, CountOf("a in"));
+    EXPECT_EQ(1, CountOf("a deleted")) << "the first object went at the clean-up";
+    EXPECT_EQ(std::vector<uint32_t>{entity->GetObjectId()}, physics->GetSimulatedEntities());
+}
+
 TEST_F(PhysicsEngineTest, EnginesShareTheLibraryAndCanComeBack)
 {
     // A second engine beside the engine's own, shut down and made again: the

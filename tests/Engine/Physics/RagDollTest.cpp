@@ -16,16 +16,17 @@
 #include "Engine/Scene/GraphicsMeshInstance.h"
 #include "Engine/Scene/SkeletalPose.h"
 #include "PhysicsFixture.h"
+#include "Support/DescribedActor.h"
 #include "Support/GeometryChecks.h"
 
 namespace GAME {
 
 namespace {
 
-const Name kHip = Name::Create("hip");
-const Name kKnee = Name::Create("knee");
-const Name kFoot = Name::Create("foot");
-const Name kToe = Name::Create("toe");
+const Name kHip = LegMesh::Hip();
+const Name kKnee = LegMesh::Knee();
+const Name kFoot = LegMesh::Foot();
+const Name kToe = LegMesh::Toe();
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
 // The game's character rag doll overrides these two; the test counts them.
@@ -63,27 +64,6 @@ public:
 
 GAME_REGISTER_CLASS(Puppet, Actor)
 
-// A leg lying along x at height 1: hip (0, 1, 0), knee (1, 1, 0), foot (2, 1, 0).
-SkeletalPose LegPose()
-{
-    SkeletalPose pose;
-    pose.SetBoneCoords(kHip, Coords::FromOrigin(Vec3(0.0f, 1.0f, 0.0f)));
-    pose.SetBoneCoords(kKnee, Coords::FromOrigin(Vec3(1.0f, 1.0f, 0.0f)));
-    pose.SetBoneCoords(kFoot, Coords::FromOrigin(Vec3(2.0f, 1.0f, 0.0f)));
-    return pose;
-}
-
-RigidBodyDescription Bone(const GraphicsMesh& mesh, const Name& parent, const Name& child, bool fallSound)
-{
-    RigidBodyDescription description;
-    description.parentName = parent;
-    description.childName = child;
-    Coords placement;
-    description.Init(Coords(), mesh, LegPose(), placement);
-    description.playFallSound = fallSound;
-    return description;
-}
-
 JointDescription Joint(JointType type, uint32_t first = 0, uint32_t second = 1)
 {
     JointDescription joint;
@@ -115,11 +95,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(PhysicsFixture::SetUp());
-        mesh = std::make_unique<GraphicsMesh>("creatures/leg.msh");
-        mesh->SetBoundingBox(ABBox(Vec3(1.0f, 1.0f, 0.0f), Vec3(1.0f, 0.5f, 0.5f)));
-        mesh->GetMIFData().rigidBodies = {Bone(*mesh, kHip, kKnee, true), Bone(*mesh, kKnee, kFoot, false)};
-        mesh->GetMIFData().rigidBodies[1].fusedBones.push_back(
-            FusedBone{kToe, Coords::FromOrigin(Vec3(0.5f, 0.0f, 0.2f)), "toe"});
+        mesh = LegMesh::Create();
     }
 
     void TearDown() override
@@ -132,10 +108,7 @@ protected:
     Puppet* Fall(const Coords& placement = Coords(), const Vec3& scale = Vec3(1.0f, 1.0f, 1.0f), bool gravity = true)
     {
         Puppet* puppet = Create<Puppet>("Puppet", placement);
-        puppet->SetMesh(mesh.get());
-        puppet->GetMeshInstance()->SetScale(scale);
-        puppet->GetMeshInstance()->SetObjectToRegionCoords(placement);
-        puppet->GetMeshInstance()->SetPoseFromObjectSpace(LegPose());
+        DescribeActor(*puppet, *mesh, LegMesh::Pose(), scale, placement);
         puppet->SetGravityEnabled(gravity);
         puppet->SetPhysicsType(PhysicsTypeRagDoll);
         EXPECT_NE(nullptr, puppet->RagDoll());
@@ -479,7 +452,7 @@ TEST_F(RagDollTest, PoseIsWrittenBackIntoTheMeshInstance)
     Puppet* puppet = Fall(placement, Vec3(2.0f, 3.0f, 2.0f), false);
     Step();
     // At rest without gravity, the bones come back where the pose had them.
-    const SkeletalPose original = LegPose();
+    const SkeletalPose original = LegMesh::Pose();
     for (const Name& bone : {kHip, kKnee, kFoot})
     {
         const Coords* written = puppet->Pose().GetBoneCoords(bone);

@@ -1,0 +1,75 @@
+#include "Support/DescribedActor.h"
+
+#include "Engine/Scene/Actor.h"
+#include "Engine/Scene/GraphicsMesh.h"
+#include "Engine/Scene/GraphicsMeshInstance.h"
+#include "Engine/Scene/SkeletalPose.h"
+
+namespace GAME {
+
+const Name& LegMesh::Hip()
+{
+    static const Name name = Name::Create("hip");
+    return name;
+}
+
+const Name& LegMesh::Knee()
+{
+    static const Name name = Name::Create("knee");
+    return name;
+}
+
+const Name& LegMesh::Foot()
+{
+    static const Name name = Name::Create("foot");
+    return name;
+}
+
+const Name& LegMesh::Toe()
+{
+    static const Name name = Name::Create("toe");
+    return name;
+}
+
+SkeletalPose LegMesh::Pose()
+{
+    SkeletalPose pose;
+    pose.SetBoneCoords(Hip(), Coords::FromOrigin(Vec3(0.0f, 1.0f, 0.0f)));
+    pose.SetBoneCoords(Knee(), Coords::FromOrigin(Vec3(1.0f, 1.0f, 0.0f)));
+    pose.SetBoneCoords(Foot(), Coords::FromOrigin(Vec3(2.0f, 1.0f, 0.0f)));
+    return pose;
+}
+
+RigidBodyDescription LegMesh::Body(const Name& parent, const Name& child, bool fallSound)
+{
+    GraphicsMesh unposed;
+    RigidBodyDescription description;
+    description.parentName = parent;
+    description.childName = child;
+    Coords placement;
+    description.Init(Coords(), unposed, Pose(), placement);
+    description.playFallSound = fallSound;
+    return description;
+}
+
+std::unique_ptr<GraphicsMesh> LegMesh::Create(const char* fileName)
+{
+    auto mesh = std::make_unique<GraphicsMesh>(fileName);
+    mesh->SetBoundingBox(ABBox(Vec3(1.0f, 1.0f, 0.0f), Vec3(1.0f, 0.5f, 0.5f)));
+    RigidBodyDescription shin = Body(Knee(), Foot(), false);
+    shin.fusedBones.push_back(FusedBone{Toe(), Coords::FromOrigin(Vec3(0.5f, 0.0f, 0.2f)), "toe"});
+    mesh->GetMIFData().rigidBodies = {Body(Hip(), Knee(), true), shin};
+    return mesh;
+}
+
+void DescribeActor(Actor& actor, const GraphicsMesh& mesh, const SkeletalPose& pose, const Vec3& scale,
+                   const Coords& placement)
+{
+    actor.SetMesh(&mesh);
+    GraphicsMeshInstance* instance = actor.GetMeshInstance();
+    instance->SetScale(scale);
+    instance->SetObjectToRegionCoords(placement);
+    instance->SetPoseFromObjectSpace(pose);
+}
+
+} // namespace GAME
