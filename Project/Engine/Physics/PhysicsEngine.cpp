@@ -79,6 +79,24 @@ bool PhysicsEngine::Initialize()
 
 void PhysicsEngine::Shutdown()
 {
+    // The world takes its bodies with it: the objects holding them go first.
+    {
+        CriticalSectionLock guard(lock);
+        ObjectManager* objects = FindObjectManager();
+        for (const std::vector<uint32_t>* list : {&active, &pending})
+        {
+            for (uint32_t id : *list)
+            {
+                Entity* entity = objects != nullptr ? objects->GetObject<Entity>(id) : nullptr;
+                if (entity == nullptr)
+                    continue;
+                entity->DestroyPhysicsObject();
+                entity->CleanupPhysicsObjects();
+            }
+        }
+        active.clear();
+        pending.clear();
+    }
     if (contactGroup != nullptr)
     {
         dJointGroupDestroy(contactGroup);

@@ -33,7 +33,8 @@ public:
 
     // Creates the world and the contact group, gravity (0, -9.81, 0); true.
     bool Initialize();
-    // Destroys the contact group and the world when they exist; safe to repeat.
+    // The listed entities lose their physics objects, then the contact group
+    // and the world are destroyed; safe to repeat.
     void Shutdown();
     bool IsInitialized() const { return world != nullptr; }
 

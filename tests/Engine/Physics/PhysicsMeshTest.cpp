@@ -10,6 +10,7 @@
 #include "Engine/Math/Ray.h"
 #include "Engine/Physics/FindBoxBoxContacts.h"
 #include "Engine/Physics/PhysicsMesh.h"
+#include "Engine/Scene/GraphicsMesh.h"
 #include "Support/GeometryChecks.h"
 #include "Support/PhysicsMeshWriter.h"
 
@@ -177,6 +178,19 @@ TEST(PhysicsMeshTest, BoxContactsComeFromTheFacesItTouches)
     Intersection hit;
     bare.GetIntersection(Ray(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f)), hit, PhysicsSurface::None);
     EXPECT_FALSE(hit.IsHit());
+}
+
+TEST(PhysicsMeshTest, AModelKeepsOnlyAValidCollisionMesh)
+{
+    GraphicsMesh model("props/crate.msh");
+    EXPECT_EQ(nullptr, model.GetPhysicsMesh());
+    const std::vector<uint8_t> valid = TwoLevelTree().Write();
+    ASSERT_TRUE(model.LoadPhysicsMesh(valid.data(), valid.size()));
+    ASSERT_NE(nullptr, model.GetPhysicsMesh());
+    EXPECT_EQ(4u, model.GetPhysicsMesh()->GetNumFaces());
+    const std::vector<uint8_t> broken = PhysicsMeshWriter(3).Write();
+    EXPECT_FALSE(model.LoadPhysicsMesh(broken.data(), broken.size()));
+    EXPECT_EQ(nullptr, model.GetPhysicsMesh());
 }
 
 TEST(BoxBoxContactsTest, OverlappingBoxesTouchWithTheNormalTowardsTheFirst)

@@ -434,6 +434,34 @@ TEST_F(RagDollTest, ContactsMakePairsFirstImpactsAndJoints)
     EXPECT_EQ(SplashType(3), world.disturbances[1].splash);
 }
 
+TEST_F(RagDollTest, OnlyShallowDryContactsHoldABody)
+{
+    struct Case
+    {
+        float depth;
+        PhysicsSurface surface;
+        bool paired;
+        bool held;
+    };
+    for (const Case& c : {Case{0.2f, PhysicsSurface::Stone, true, true}, Case{0.25f, PhysicsSurface::Stone, true, false},
+                          Case{0.3f, PhysicsSurface::Stone, false, false},
+                          Case{0.1f, PhysicsSurface::Water, true, false}})
+    {
+        Puppet* puppet = Fall();
+        world.boxContacts = {Contact(Vec3(), 0.1f)};
+        world.perBox = {{Contact(Relative(Vec3(0.5f, 0.9f, 0)), c.depth, c.surface)}, {}};
+        Step();
+        EXPECT_EQ(c.paired ? 1u : 0u, puppet->collisions.size()) << c.depth;
+        const float fall = puppet->RagDoll()->GetLinearVelocity(kKnee).y;
+        if (c.held)
+            EXPECT_GT(fall, -0.05f) << c.depth;
+        else
+            EXPECT_NEAR(-9.81f * 0.02f, fall, 1e-4f) << c.depth;
+        physics->RemoveAllEntities();
+        Step();
+    }
+}
+
 TEST_F(RagDollTest, WaterIsAFirstImpactOfItsOwn)
 {
     mesh->GetMIFData().rigidBodies[1].playFallSound = true;

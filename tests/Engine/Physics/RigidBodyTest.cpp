@@ -197,6 +197,18 @@ TEST_F(RigidBodyTest, FallsUnderGravityAndANonFinitePositionLeavesTheEntity)
     EXPECT_EQ(region, broken->GetRegion());
 }
 
+TEST_F(RigidBodyTest, ShutdownReleasesTheBodiesBeforeTheWorld)
+{
+    Crate* crate = Simulated(At(Vec3()));
+    Crate* joining = Create<Crate>("Crate", At(Vec3(4, 0, 0)));
+    joining->SetPhysicsType(PhysicsTypeRigidBody);
+    physics->Shutdown();
+    EXPECT_FALSE(crate->IsSimulationEnabled());
+    EXPECT_FALSE(joining->IsSimulationEnabled());
+    EXPECT_TRUE(physics->GetSimulatedEntities().empty());
+    ASSERT_TRUE(physics->Initialize());
+}
+
 TEST(RigidBodyContactsTest, MergesNearbyContactsFacingTheSameWay)
 {
     const Vec3 tilted(0.0f, std::cos(0.5235988f), std::sin(0.5235988f)); // 30 degrees from up
