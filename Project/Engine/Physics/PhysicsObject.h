@@ -12,6 +12,7 @@ struct dxBody;
 namespace GAME {
 
 class Name;
+struct CollisionContact;
 
 // The base of every simulated body. An entity that takes part in the physics
 // simulation owns one, made by Entity::CreatePhysicsObject; the physics
@@ -59,13 +60,29 @@ public:
     static void ConvertToCoords(const double rotation[12], WorldCoords& coords);
 
     // Places a body at the placement (relative to the reference for the
-    // region-relative form).
+    // region-relative form). A rotation the library cannot take leaves the
+    // body's rotation as it was.
     static void SetBodyCoords(dxBody* body, const Coords& coords);
     static void SetBodyCoords(dxBody* body, const WorldVec3& reference, const WorldCoords& coords);
     // Reads a body's placement; the region-relative form is expressed in the
     // region `coords` already names.
     static void GetBodyCoords(dxBody* body, Coords& coords);
     static void GetBodyCoords(dxBody* body, const WorldVec3& reference, WorldCoords& coords);
+
+    // The simulation library stops the program on some values: a rotation
+    // without a usable frame (zero, parallel or non-finite axes), a zero or
+    // non-finite joint axis, two parallel axes of one joint, a non-finite
+    // anchor or contact. These tell the values it takes.
+    static bool IsUsableRotation(const double rotation[12]);
+    static bool IsUsableAxis(const Vec3& axis);
+    static bool AreUsableAxes(const Vec3& first, const Vec3& second);
+    static bool IsUsableContact(const CollisionContact& contact);
+
+    // Gives a body the mass of a box of the side lengths at the density. The
+    // library stops on a mass that is not positive: a box without volume (or
+    // not a number) weighs as a unit cube, sides are kept within 0.001 and
+    // 10000, and a density that is not positive is taken as 100.
+    static void SetBoxMass(dxBody* body, float density, const Vec3& sides);
 
     // A body counts as at rest when the world disabled it, when both its
     // speeds are below the thresholds, or when it falls faster than 150 units

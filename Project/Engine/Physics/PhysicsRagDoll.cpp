@@ -136,16 +136,7 @@ void PhysicsRagDoll::PlaceFromPose(const SkeletalPose& pose)
         const Coords childWorld = entity * WithOrigin(childBone, Scaled(childBone.origin, scale));
         SetBodyCoords(body.body, GetRigidBodyCoords(parentWorld, childWorld));
 
-        // A box without volume would give no mass, which the stepper turns
-        // into non-numbers: such a body weighs as a unit cube.
-        Vec3 sides = description.extents;
-        if (!(sides.x > 0.0f && sides.y > 0.0f && sides.z > 0.0f) || !sides.IsFinite())
-            sides = Vec3(1.0f, 1.0f, 1.0f);
-        const float density = description.density > 0.0f ? description.density : 100.0f;
-        dMass mass;
-        dMassSetZero(&mass);
-        dMassSetBox(&mass, density, sides.x, sides.y, sides.z);
-        dBodySetMass(body.body, &mass);
+        SetBoxMass(body.body, description.density, description.extents);
     }
     CreateJoints();
 }
@@ -162,6 +153,9 @@ void PhysicsRagDoll::CreateJoints()
     {
         if (joint.rigidBody0 >= bodies.size() || joint.rigidBody1 >= bodies.size())
             continue;
+        // The library cannot join a body to itself.
+        if (joint.rigidBody0 == joint.rigidBody1)
+            continue;
         // The engine's shared generator stands for the C library's rand().
         if (joint.breakable && Rand15() % 100 < joint.breakChance)
             continue;
@@ -172,6 +166,18 @@ void PhysicsRagDoll::CreateJoints()
         const Coords frame =
             placement * (joint.jointConnection == 0 ? first.description.parent : first.description.child);
         const Vec3& anchor = frame.origin;
+        const Vec3& hingeAxis = joint.jointAxis0 == JointAxisY   ? frame.yAxis
+                                : joint.jointAxis0 == JointAxisZ ? frame.zAxis
+                                                                 : frame.xAxis;
+        // Values the library cannot take leave the joint out.
+        const bool usable =
+            joint.jointType == JointTypeBall        ? anchor.IsFinite()
+            : joint.jointType == JointTypeHinge     ? anchor.IsFinite() && IsUsableAxis(hingeAxis)
+            : joint.jointType == JointTypeFixed     ? IsUsableAxis(frame.xAxis)
+            : joint.jointType == JointTypeUniversal ? anchor.IsFinite() && AreUsableAxes(frame.yAxis, frame.zAxis)
+                                                    : false;
+        if (!usable)
+            continue;
         dJointID created = nullptr;
         switch (joint.jointType)
         {
@@ -181,18 +187,13 @@ void PhysicsRagDoll::CreateJoints()
             dJointSetBallAnchor(created, anchor.x, anchor.y, anchor.z);
             break;
         case JointTypeHinge:
-        {
-            const Vec3& axis = joint.jointAxis0 == JointAxisY   ? frame.yAxis
-                               : joint.jointAxis0 == JointAxisZ ? frame.zAxis
-                                                                : frame.xAxis;
             created = dJointCreateHinge(world, joints);
             dJointAttach(created, first.body, second.body);
             dJointSetHingeAnchor(created, anchor.x, anchor.y, anchor.z);
-            dJointSetHingeAxis(created, axis.x, axis.y, axis.z);
+            dJointSetHingeAxis(created, hingeAxis.x, hingeAxis.y, hingeAxis.z);
             dJointSetHingeParam(created, dParamLoStop, 0.0);
             dJointSetHingeParam(created, dParamHiStop, 0.0);
             break;
-        }
         case JointTypeFixed:
             created = dJointCreateSlider(world, joints);
             dJointAttach(created, first.body, second.body);
@@ -366,7 +367,7 @@ void PhysicsRagDoll::FindCollisions()
                 }
                 pairs.push_back(CollisionPair{actor, contact.other, contact.surface, contact.normal, first});
             }
-            if (water || !(contact.depth < kMaxContactDepth) || !makeJoints)
+            if (water || !(contact.depth < kMaxContactDepth) || !makeJoints || !IsUsableContact(contact))
                 continue;
             dContact joint{};
             joint.surface.mode = 0;

@@ -96,17 +96,9 @@ void PhysicsRigidBody::Init(const WorldVec3& newReference)
     OBBox box;
     if (!entity->GetCollisionProxy(box))
         box = OBBox(Vec3(), entity->GetCoords().GetRegionCoords());
-    // A box without volume would give the body no mass, which the stepper
-    // turns into non-numbers: such a body weighs as a unit cube.
-    Vec3 sides = box.halfExtents;
-    if (!(sides.x > 0.0f && sides.y > 0.0f && sides.z > 0.0f) || !sides.IsFinite())
-        sides = Vec3(1.0f, 1.0f, 1.0f);
     // The half extents serve as side lengths: an eighth of the box's mass, to
     // which the game's data is tuned.
-    dMass mass;
-    dMassSetZero(&mass);
-    dMassSetBox(&mass, kDensity, sides.x, sides.y, sides.z);
-    dBodySetMass(body, &mass);
+    SetBoxMass(body, kDensity, box.halfExtents);
     SetBodyCoords(body, reference, WorldCoords(entity->GetRegion(), box.placement));
     dBodySetLinearVel(body, linearVelocity.x, linearVelocity.y, linearVelocity.z);
     dBodySetAngularVel(body, angularVelocity.x, angularVelocity.y, angularVelocity.z);
@@ -251,7 +243,7 @@ void PhysicsRigidBody::FindCollisions()
         for (int m = 0; m < mergedCount; ++m)
         {
             const CollisionContact& contact = averaged[m];
-            if (!(contact.depth < kMaxJointDepth))
+            if (!(contact.depth < kMaxJointDepth) || !IsUsableContact(contact))
                 continue;
             dContact joint{};
             joint.surface.mode = 0;

@@ -302,6 +302,7 @@ TEST_F(RagDollTest, JointsFollowTheirDescriptions)
          4},
         {"no type", {Joint(JointTypeNone)}, 0},
         {"bodies out of range", {Joint(JointTypeBall, 0, 2), Joint(JointTypeBall, 5, 1), Joint(JointTypeBall)}, 1},
+        {"a body joined to itself", {Joint(JointTypeHinge, 1, 1), Joint(JointTypeBall, 0, 0)}, 0},
         {"breakable with chance 0", {neverBreaks, neverBreaks, neverBreaks}, 3},
         {"breakable with chance 100", {alwaysBreaks, alwaysBreaks, alwaysBreaks}, 0},
     };
@@ -460,6 +461,37 @@ TEST_F(RagDollTest, OnlyShallowDryContactsHoldABody)
         physics->RemoveAllEntities();
         Step();
     }
+}
+
+TEST_F(RagDollTest, ValuesTheSimulationCannotTakeAreLeftOut)
+{
+    // The simulation library would stop the program on each of these.
+    const Coords flat(Vec3(), Vec3(), Vec3(), Vec3(0.0f, 1.0f, 0.0f));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    RigidBodyDescription& thigh = mesh->GetMIFData().rigidBodies[0];
+    thigh.density = -5.0f;
+    thigh.extents = Vec3(0.0f, -1.0f, nan);
+    thigh.child = flat; // a joint frame without axes
+    mesh->GetMIFData().joints = {Joint(JointTypeHinge), Joint(JointTypeFixed), Joint(JointTypeUniversal),
+                                 Joint(JointTypeBall)};
+    SkeletalPose pose = LegMesh::Pose();
+    pose.SetBoneCoords(kFoot, flat); // a bone without axes
+    Puppet* puppet = Create<Puppet>("Puppet");
+    DescribeActor(*puppet, *mesh, pose, Vec3(1, 1, 1), Coords());
+    puppet->SetPhysicsType(PhysicsTypeRagDoll);
+    ASSERT_NE(nullptr, puppet->RagDoll());
+    EXPECT_EQ(1, puppet->RagDoll()->GetNumJoints()) << "only the ball joint needs no axis";
+    Advance(0);
+
+    world.boxContacts = {Contact(Vec3(), 0.1f)};
+    CollisionContact noNormal = Contact(Relative(Vec3(1.5f, 0.9f, 0)), 0.1f);
+    noNormal.normal = Vec3(nan, 0.0f, 0.0f);
+    CollisionContact zeroNormal = Contact(Relative(Vec3(1.5f, 0.9f, 0)), 0.1f);
+    zeroNormal.normal = Vec3();
+    world.perBox = {{noNormal}, {zeroNormal}};
+    Step(3);
+    EXPECT_EQ(6u, puppet->collisions.size()) << "still reported";
+    EXPECT_TRUE(puppet->RagDoll()->GetRigidBodyPosition(0).IsFinite());
 }
 
 TEST_F(RagDollTest, WaterIsAFirstImpactOfItsOwn)

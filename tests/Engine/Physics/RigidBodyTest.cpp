@@ -197,6 +197,22 @@ TEST_F(RigidBodyTest, FallsUnderGravityAndANonFinitePositionLeavesTheEntity)
     EXPECT_EQ(region, broken->GetRegion());
 }
 
+TEST_F(RigidBodyTest, ValuesTheSimulationCannotTakeAreLeftOut)
+{
+    // A placement without axes and contacts without a normal would stop the
+    // simulation library; the body goes on without them.
+    const Coords flat(Vec3(), Vec3(), Vec3(), Vec3(0.0f, 2.0f, 0.0f));
+    Crate* crate = Simulated(flat);
+    CollisionContact broken = Contact(Relative(Vec3(0, 1.5f, 0)), kUp, 0.1f);
+    broken.normal = Vec3(std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f);
+    CollisionContact flatNormal = broken;
+    flatNormal.normal = Vec3();
+    world.contactsOf[crate] = {broken, flatNormal};
+    physics->RunSimulation(0.02f, 8);
+    EXPECT_NEAR(-9.81f * 0.02f, crate->Body()->GetLinearVelocity().y, 1e-4f);
+    EXPECT_EQ(1u, crate->collisions.size());
+}
+
 TEST_F(RigidBodyTest, ShutdownReleasesTheBodiesBeforeTheWorld)
 {
     Crate* crate = Simulated(At(Vec3()));
