@@ -18,6 +18,8 @@
 #include "Engine/Records/StringTable.h"
 #include "PropertyState.h"
 #include "Support/ArzWriter.h"
+#include "Support/DdsWriter.h"
+#include "Support/FontWriter.h"
 
 using namespace GAME;
 namespace fs = std::filesystem;
@@ -258,6 +260,19 @@ void AtomicFolders()
 
 } // namespace
 
+// Images and fonts of the render devices.
+void DeviceFiles()
+{
+    Seed("DdsImageFuzz", "solid-chain.dds", WriteSolidDds(8, 4, 1, 2, 3, 4, true));
+    Seed("DdsImageFuzz", "dxt1.dds", WriteDds(DdsFileFormat::Dxt1, 4, 4, {MakeDxt1Block(0xF800, 0x001F, 0xE4E4E4E4)}));
+    Seed("DdsImageFuzz", "dxt5.dds", WriteDds(DdsFileFormat::Dxt5, 8, 8, {Bytes(64, 0x55), Bytes(16, 0xAA)}));
+    Seed("DdsImageFuzz", "l8.dds", WriteDds(DdsFileFormat::L8, 3, 5, {Bytes(15, 9)}));
+    Seed("FontDataFuzz", "two-glyphs.fnt",
+         WriteFontFile(12, 8, 4, {FontFileGlyph{'a', 0, 0, 4, 4, 0, 1, 5}, FontFileGlyph{'b', 4, 0, 4, 4, -1, 0, 6}},
+                       Bytes(32, 200)));
+    Seed("FontDataFuzz", "old.fnt", Bytes{'F', 'N', 'T', 1});
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -273,5 +288,6 @@ int main(int argc, char** argv)
     Streams();
     Texts();
     AtomicFolders();
+    DeviceFiles();
     return 0;
 }
