@@ -1,6 +1,8 @@
 // Settings files and options: read the bytes as a configuration file and ask
 // every key of the options as each type; load them as options, save, load the
-// saved file and save again: both saved files are the same text.
+// saved file and save again: both saved files are the same text. The first
+// bytes are also taken as real options: saved and loaded, each reads back as
+// the value "%g" wrote.
 #include "Engine/Framework/Options.h"
 #include "Engine/Text/ConfigFile.h"
 #include "Engine/Text/TextParser.h"
@@ -35,6 +37,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const Fuzz::ScratchFolder& folder = Fuzz::ScratchFolder::Get();
     folder.Clear();
+
+    {
+        Fuzz::Input input(data, size);
+        Options saved;
+        for (int name = 0; name < Options::NumFloats; ++name) {
+            const uint32_t bits = input.Word();
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            saved.SetFloat(static_cast<Options::FloatName>(name), value);
+        }
+        saved.Save(folder.Path("reals.txt"));
+        Options loaded;
+        loaded.Load(folder.Path("reals.txt"));
+        for (int name = 0; name < Options::NumFloats; ++name) {
+            char written[64], read[64];
+            std::snprintf(written, sizeof written, "%g", saved.GetFloat(static_cast<Options::FloatName>(name)));
+            std::snprintf(read, sizeof read, "%g", loaded.GetFloat(static_cast<Options::FloatName>(name)));
+            FUZZ_CHECK(std::strcmp(written, read) == 0);
+        }
+    }
+
     folder.Write("options.txt", data, size);
     Options loaded;
     loaded.Load(folder.Path("options.txt"));

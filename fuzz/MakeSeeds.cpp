@@ -192,8 +192,12 @@ void Texts()
     options.Save(path.string());
     Seed("ConfigFileFuzz", "options", ReadWhole(path));
     fs::remove(path);
-    // Reals "%g" writes with an exponent once split at their '+'.
-    Repro("ConfigFileFuzz", "exponent", FromText("gamma = 1.11111e+06\nmapZoom = -1e+07\n"));
+    // Reals "%g" writes with an exponent (1111111 and -1e7 as the first two
+    // real options) were once split at their '+'.
+    Bytes reals;
+    Word(reals, 0x4987A238u);
+    Word(reals, 0xCB189680u);
+    Repro("ConfigFileFuzz", "exponent", reals);
 
     Seed("LocalizationTableFuzz", "narrow", FromText("tagA=Hello {x}\ntagB=%d0 items of %s2\n#ifdef DEVELOPER\ntagC=x\n#endif\n"));
     Bytes wide = {0xFF, 0xFE};
