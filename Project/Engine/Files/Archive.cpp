@@ -654,19 +654,19 @@ bool Archive::WriteAt(const unsigned char* buffer, size_t length, uint64_t offse
     });
 }
 
-bool Archive::IsChecksumFailed(int index) const
+bool Archive::IsDamaged(int index) const
 {
     return std::atomic_ref<uint8_t>(verdicts[static_cast<size_t>(index)]).load(std::memory_order_relaxed)
-           == kChecksumFailed;
+           == kDamaged;
 }
 
-void Archive::MarkChecksumFailed(int index) const
+void Archive::MarkDamaged(int index) const
 {
-    std::atomic_ref<uint8_t>(verdicts[static_cast<size_t>(index)]).store(kChecksumFailed,
+    std::atomic_ref<uint8_t>(verdicts[static_cast<size_t>(index)]).store(kDamaged,
                                                                          std::memory_order_relaxed);
 }
 
-bool Archive::ExpandBlock(const BlockEntry& block, unsigned char* out, uint32_t& check) const
+bool Archive::ExpandBlock(int index, const BlockEntry& block, unsigned char* out, uint32_t& check) const
 {
     BlockExpander& expander = ThreadExpander();
     unsigned char* compressed = expander.Compressed(block.compressedSize);
@@ -675,7 +675,10 @@ bool Archive::ExpandBlock(const BlockEntry& block, unsigned char* out, uint32_t&
         if (!ReadAt(compressed, block.compressedSize, block.offset))
             return false;
     }
-    return expander.Expand(compressed, block.compressedSize, out, block.realSize, check);
+    if (expander.Expand(compressed, block.compressedSize, out, block.realSize, check))
+        return true;
+    MarkDamaged(index);
+    return false;
 }
 
 bool Archive::ReadRange(int index, unsigned char* buffer, uint32_t offset, uint32_t count,
@@ -714,14 +717,14 @@ bool Archive::ReadRange(int index, unsigned char* buffer, uint32_t offset, uint3
             blockCheck = cache.check;
         } else if (within == 0 && slice == source.realSize) {
             // A whole block goes straight to the caller, without a copy.
-            if (!ExpandBlock(source, out, blockCheck))
+            if (!ExpandBlock(index, source, out, blockCheck))
                 return false;
         } else {
             // Until this block is read and expanded whole, the cache holds nothing.
             cache.Reset();
             if (cache.expanded.size() < source.realSize)
                 cache.expanded.resize(source.realSize);
-            if (!ExpandBlock(source, cache.expanded.data(), blockCheck))
+            if (!ExpandBlock(index, source, cache.expanded.data(), blockCheck))
                 return false;
             cache.owner = this;
             cache.generation = generation;
@@ -760,9 +763,9 @@ bool Archive::ReadFromFile(int index, unsigned char* buffer, unsigned offset, un
     const uint32_t count = std::min<uint32_t>(length, entry.realSize - offset);
     if (count == 0)
         return true;
-    // A file whose bytes once failed their checksum is not handed out in
-    // pieces either: every reader of it agrees.
-    if (IsChecksumFailed(index))
+    // A file whose bytes once proved damaged is not handed out in pieces
+    // either: every reader of it agrees.
+    if (IsDamaged(index))
         return false;
     const bool whole = offset == 0 && count == entry.realSize;
     uint32_t check = 0;
@@ -771,7 +774,7 @@ bool Archive::ReadFromFile(int index, unsigned char* buffer, unsigned offset, un
     // A whole-file read is checked against the record's checksum. Bytes that
     // fail it are not the file's: the block they came from is not kept.
     if (whole && check != entry.checksum) {
-        MarkChecksumFailed(index);
+        MarkDamaged(index);
         if (blocks != nullptr)
             blocks->Reset();
         return false;
@@ -800,7 +803,7 @@ bool Archive::ExtractFileToDisk(int index, const char* folder) const
     if (index < 0 || static_cast<size_t>(index) >= entries.size())
         return false;
     const FileEntry& entry = entries[static_cast<size_t>(index)];
-    if (!entry.IsInUse() || IsChecksumFailed(index))
+    if (!entry.IsInUse() || IsDamaged(index))
         return false;
     const std::string relative = ToSystemPath(std::string(GetFileName(index)));
     if (!IsSafeRelativePath(relative))
@@ -832,7 +835,7 @@ bool Archive::ExtractFileToDisk(int index, const char* folder) const
         position += count;
     }
     if (ok && checksum != entry.checksum) {
-        MarkChecksumFailed(index);
+        MarkDamaged(index);
         ok = false;
     }
     ok = (::close(out) == 0) && ok;

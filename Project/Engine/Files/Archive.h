@@ -157,8 +157,9 @@ public:
     // Copies length bytes of the record's real data from offset (a range past
     // the end is cut at the real size). False for a bad argument, a short read,
     // a block that does not expand to its size, or (for a read of the whole
-    // file) an Adler-32 mismatch. Once a whole read of a record has failed its
-    // checksum, every later read of that record fails too, whatever its range.
+    // file) an Adler-32 mismatch. Once a record's bytes have failed to expand
+    // or a whole read has failed its checksum, every later read of that
+    // record fails too, whatever its range and whoever reads.
     // blocks may be null.
     bool ReadFromFile(int index, unsigned char* buffer, unsigned offset, unsigned length,
                       BlockBuffer* blocks) const;
@@ -199,8 +200,10 @@ public:
     static uint32_t HashName(std::string_view normalized);
 
 private:
-    // What is known of a record's whole-file checksum.
-    enum Verdict : uint8_t { kUnchecked = 0, kChecksumFailed = 1 };
+    // What is known of a record's stored bytes: damaged once a block of it
+    // failed to expand or a whole read failed its checksum (a failed system
+    // read says nothing of the bytes).
+    enum Verdict : uint8_t { kUnchecked = 0, kDamaged = 1 };
 
     bool ReadTables(uint64_t fileSize);
     bool CheckBlocks() const;
@@ -227,9 +230,11 @@ private:
     // whole blocks, it receives the Adler-32 of the bytes read.
     bool ReadRange(int index, unsigned char* buffer, uint32_t offset, uint32_t count, BlockBuffer* blocks,
                    uint32_t* check) const;
-    bool ExpandBlock(const BlockEntry& block, unsigned char* out, uint32_t& check) const;
-    bool IsChecksumFailed(int index) const;
-    void MarkChecksumFailed(int index) const;
+    // Reads and expands one block; a block whose bytes do not expand to its
+    // size marks the record damaged.
+    bool ExpandBlock(int index, const BlockEntry& block, unsigned char* out, uint32_t& check) const;
+    bool IsDamaged(int index) const;
+    void MarkDamaged(int index) const;
     bool ReadAt(unsigned char* buffer, uint32_t length, uint64_t offset) const;
     bool WriteAt(const unsigned char* buffer, size_t length, uint64_t offset) const;
 

@@ -687,6 +687,10 @@ TEST_F(ArchiveTest, DamagedOrMissingDataFailsTheReadAndCachesNothing)
     EXPECT_FALSE(archive.ReadFromFile(1, buffer.data(), kBlock + 10, 20, &blocks));
     EXPECT_EQ(blocks.blockIndex, -1);
     EXPECT_FALSE(archive.ReadFromFile(1, buffer.data(), kBlock + 10, 20, &blocks)); // not cached
+    // Once a block proved damaged, the sound block of the same file is not
+    // handed out either: every range agrees with the whole.
+    Archive::BlockBuffer other;
+    EXPECT_FALSE(archive.ReadFromFile(1, buffer.data(), 10, 20, &other));
     // A partial read of the stored file cannot see the damage; a whole read
     // checks the Adler-32 and fails.
     EXPECT_TRUE(archive.ReadFromFile(0, buffer.data(), 0, 1000, nullptr));
@@ -698,14 +702,19 @@ TEST_F(ArchiveTest, DamagedOrMissingDataFailsTheReadAndCachesNothing)
     EXPECT_FALSE(fs::exists(out + "/stored.bin"));
     EXPECT_FALSE(fs::exists(out + "/packed.bin"));
 
-    // The file is cut short under an open archive: reads fail, nothing stale.
-    ASSERT_EQ(::truncate(path.c_str(), block1 + 10), 0);
+    // A sound file cut short under an open archive: reads past the cut fail
+    // and keep nothing stale; a failed system read condemns no bytes.
+    const std::string whole = WriteArchive("cut.arc", {{"stored.bin", stored, 0}, {"packed.bin", packed, 6}});
+    Archive reader;
+    ASSERT_TRUE(reader.Open(whole.c_str(), Archive::FileMode::Read));
+    ASSERT_EQ(::truncate(whole.c_str(), block1 + 10), 0);
     Archive::BlockBuffer fresh;
-    EXPECT_TRUE(archive.ReadFromFile(1, buffer.data(), 0, 10, &fresh));
-    EXPECT_FALSE(archive.ReadFromFile(1, buffer.data(), kBlock, 10, &fresh));
+    EXPECT_TRUE(reader.ReadFromFile(1, buffer.data(), 0, 10, &fresh));
+    EXPECT_FALSE(reader.ReadFromFile(1, buffer.data(), kBlock, 10, &fresh));
     EXPECT_EQ(fresh.blockIndex, -1);
-    ASSERT_EQ(::truncate(path.c_str(), 2048 + 10), 0);
-    EXPECT_FALSE(archive.ReadFromFile(0, buffer.data(), 0, 100, nullptr));
+    EXPECT_TRUE(reader.ReadFromFile(1, buffer.data(), 20, 10, &fresh));
+    ASSERT_EQ(::truncate(whole.c_str(), 2048 + 10), 0);
+    EXPECT_FALSE(reader.ReadFromFile(0, buffer.data(), 0, 100, nullptr));
 }
 
 // Blocks that expand cleanly but do not add up to the record's checksum are
