@@ -541,10 +541,13 @@ TEST_F(RagDollTest, HingedBodiesKeepTheirRelativeOrientation)
     Puppet* puppet = Fall(Coords::FromOrigin(Vec3(0.0f, 50.0f, 0.0f)));
     CountingRagDoll* ragDoll = puppet->RagDoll();
     ASSERT_EQ(1, ragDoll->GetNumJoints());
-    // Pushed two ways: free bodies would turn about different axes.
-    ragDoll->SetLinearVelocity(0, Vec3(0.0f, 0.0f, 2.0f));
-    ragDoll->SetLinearVelocity(1, Vec3(0.0f, 3.0f, 0.0f));
+    // Thrown up and pushed two ways: free bodies would turn about different
+    // axes. Thrown up, they fall for 4 s without passing 30 units a second
+    // (past that the rag doll would come to count as resting).
+    ragDoll->SetLinearVelocity(0, Vec3(0.0f, 10.0f, 2.0f));
+    ragDoll->SetLinearVelocity(1, Vec3(0.0f, 13.0f, 0.0f));
     Step(200);
+    ASSERT_TRUE(puppet->IsSimulationEnabled());
     Coords first;
     Coords second;
     PhysicsObject::GetBodyCoords(ragDoll->GetRigidBodies()[0].body, first);
@@ -562,8 +565,9 @@ TEST_F(RagDollTest, BallJointKeepsItsAnchor)
     mesh->GetMIFData().rigidBodies[1].extents = Vec3(0.5f, 0.5f, 0.5f);
     Puppet* puppet = Fall(Coords::FromOrigin(Vec3(0.0f, 50.0f, 0.0f)));
     CountingRagDoll* ragDoll = puppet->RagDoll();
-    ragDoll->SetLinearVelocity(0, Vec3(0.0f, 0.0f, 1.0f));
-    ragDoll->SetLinearVelocity(1, Vec3(0.0f, 1.0f, 0.0f));
+    // Thrown up and apart, fast enough never to count as resting.
+    ragDoll->SetLinearVelocity(0, Vec3(0.0f, 10.0f, 3.0f));
+    ragDoll->SetLinearVelocity(1, Vec3(3.0f, 11.0f, 0.0f));
     // The knee, seen from each body.
     const Vec3 knee(1.0f, 51.0f, 0.0f);
     Coords first;
@@ -573,6 +577,7 @@ TEST_F(RagDollTest, BallJointKeepsItsAnchor)
     const Vec3 inFirst = first.GetInverse().TransformPoint(knee);
     const Vec3 inSecond = second.GetInverse().TransformPoint(knee);
     Step(200);
+    ASSERT_TRUE(puppet->IsSimulationEnabled());
     PhysicsObject::GetBodyCoords(ragDoll->GetRigidBodies()[0].body, first);
     PhysicsObject::GetBodyCoords(ragDoll->GetRigidBodies()[1].body, second);
     ExpectVec3Near(first.TransformPoint(inFirst), second.TransformPoint(inSecond), "anchor", 1e-2f);
