@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     for (unsigned i = 0; i < archive.GetNumFiles(); ++i) {
         const Archive::FileEntry& entry = archive.GetFileEntry(static_cast<int>(i));
-        archive.FindFile(entry.name.c_str());
+        archive.FindFile(std::string(archive.GetFileName(static_cast<int>(i))).c_str());
         if (!entry.IsInUse())
             continue;
         // The engine's own allocations: a record that claims more than its
