@@ -17,6 +17,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/StringTable.h"
 #include "PropertyState.h"
+#include "Support/ArcWriter.h"
 #include "Support/ArzWriter.h"
 #include "Support/DdsWriter.h"
 #include "Support/FontWriter.h"
@@ -91,6 +92,12 @@ void Archives()
     fs::remove(path);
     Seed("ArchiveFuzz", "three-files", bytes);
     Seed("FileSystemFuzz", "three-files", bytes);
+    // Records that promise far more bytes than they store: once opened, a
+    // whole read allocated and an extraction wrote 4 GiB.
+    for (const char* target : {"ArchiveFuzz", "FileSystemFuzz"}) {
+        Repro(target, "bomb", MakeArchiveBomb());
+        Repro(target, "over-expanding", MakeOverExpandingArchive());
+    }
 }
 
 void Databases()
