@@ -7,6 +7,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Scene/RenderDevice.h"
 
 namespace GAME {
 
@@ -28,6 +29,9 @@ void EngineFixture::SetUp()
 void EngineFixture::TearDown()
 {
     delete engine;
+    // As the program does last: the device modules' table starts empty for
+    // the next engine of the process.
+    RenderDevice::UnloadLibraries();
     LocalizationManager::Destroy();
     Registry::SetFilePath("");
     // The profiler's state is process-wide: each test starts without it.

@@ -17,6 +17,8 @@ protected:
         control = GetNullDevice();
         ASSERT_NE(control, nullptr);
         control->Reset();
+        // Devices of earlier tests leave their cleared entries behind.
+        RenderDevice::UnloadLibraries();
     }
 
     void TearDown() override
