@@ -316,21 +316,22 @@ bool Archive::ReadTables(uint64_t fileSize)
     const unsigned char* nameBytes = blockBytes + blockTableSize;
     const unsigned char* recordBytes = nameBytes + nameAreaSize;
 
-    blockTable.resize(numBlocks);
+    // Each array is written once, as it is decoded (no zero fill first).
+    blockTable.reserve(numBlocks);
     for (uint32_t b = 0; b < numBlocks; ++b) {
         const unsigned char* at = blockBytes + static_cast<size_t>(b) * kBlockEntrySize;
-        blockTable[b] = {LoadWord(at), LoadWord(at + 4), LoadWord(at + 8)};
+        blockTable.push_back({LoadWord(at), LoadWord(at + 4), LoadWord(at + 8)});
     }
     nameTable.assign(nameBytes, nameBytes + nameAreaSize);
 
     const uint64_t largestBlock = compressBound(kBlockSize);
-    entries.resize(numRecords);
+    entries.reserve(numRecords);
     verdicts.assign(numRecords, kUnchecked);
     recordCapacity = numRecords;
     uint64_t previousEnd = kHeaderSize;
     for (uint32_t i = 0; i < numRecords; ++i) {
         const unsigned char* at = recordBytes + static_cast<size_t>(i) * kRecordSize;
-        FileEntry& entry = entries[i];
+        FileEntry& entry = entries.emplace_back();
         entry.flags = LoadWord(at);
         entry.offset = LoadWord(at + 4);
         entry.storedSize = LoadWord(at + 8);
