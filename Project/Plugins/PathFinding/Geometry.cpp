@@ -309,4 +309,26 @@ void ConvexSet::BlockedIntervals(double ax, double ay, double bx, double by,
     });
 }
 
+bool ConvexSet::FirstBlocking(double ax, double ay, double bx, double by, std::vector<Point>& polygon,
+                              double& entry) const
+{
+    const Polygon* first = nullptr;
+    double best = 2;
+    VisitAlongSegment(ax, ay, bx, by, [&](const Polygon& candidate) {
+        double t0, t1;
+        if (SegmentInsideInterval(points.data() + candidate.first, candidate.count, ax, ay, bx, by, t0, t1) &&
+            t0 < best)
+        {
+            best = t0;
+            first = &candidate;
+        }
+        return true;
+    });
+    if (!first)
+        return false;
+    polygon.assign(points.begin() + first->first, points.begin() + first->first + first->count);
+    entry = best;
+    return true;
+}
+
 } // namespace GAME::PathModule

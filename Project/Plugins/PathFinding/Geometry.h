@@ -68,6 +68,8 @@ public:
     bool SegmentBlocked(double ax, double ay, double bx, double by) const;
     // Every open interval of a -> b (parameters 0 ... 1) inside a polygon.
     void BlockedIntervals(double ax, double ay, double bx, double by, std::vector<std::pair<double, double>>& out) const;
+    // The polygon that a -> b enters first, with where it enters; false when none.
+    bool FirstBlocking(double ax, double ay, double bx, double by, std::vector<Point>& polygon, double& entry) const;
 
     // The flat form saved in preprocess buffers.
     const std::vector<Point>& AllPoints() const { return points; }

@@ -69,6 +69,7 @@ struct Blockers
     {
         return fixed->ContainsStrictly(p) || (moving.Count() != 0 && moving.ContainsStrictly(p));
     }
+    bool FirstBlocking(const Point& a, const Point& b, std::vector<Point>& polygon) const;
     bool SegmentBlocked(double ax, double ay, double bx, double by) const
     {
         return fixed->SegmentBlocked(ax, ay, bx, by) ||
@@ -151,6 +152,10 @@ private:
                                         static_cast<double>(b.x), static_cast<double>(b.y));
     }
     std::vector<PathEnginePosition> Smooth(const Blockers& blockers, const std::vector<PathEnginePosition>& chain);
+    // Appends a free way from a to b (b included, a not): the leg itself, or a
+    // way round the obstacles in it. False when none is found within `depth` detours.
+    bool Detour(const Blockers& blockers, const PathEnginePosition& a, const PathEnginePosition& b, int depth,
+                std::vector<PathEnginePosition>& out) const;
     bool SearchFaces(const ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
                      const PathEnginePosition& to, iQueryCallback* callback, std::vector<int32_t>& corridor,
                      bool& aborted);

@@ -18,6 +18,9 @@ struct HeapItem
     bool operator<(const HeapItem& other) const { return key > other.key; }
 };
 
+// Obstacles met one inside the other, at most, while going round one leg.
+constexpr int kDetourDepth = 4;
+
 double Distance(double ax, double ay, double bx, double by)
 {
     return std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
@@ -138,6 +141,87 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
     return true;
 }
 
+bool Blockers::FirstBlocking(const Point& a, const Point& b, std::vector<Point>& polygon) const
+{
+    const double ax = static_cast<double>(a.x), ay = static_cast<double>(a.y);
+    const double bx = static_cast<double>(b.x), by = static_cast<double>(b.y);
+    double fixedEntry = 2, movingEntry = 2;
+    std::vector<Point> other;
+    const bool inFixed = fixed->FirstBlocking(ax, ay, bx, by, polygon, fixedEntry);
+    const bool inMoving = moving.Count() != 0 && moving.FirstBlocking(ax, ay, bx, by, other, movingEntry);
+    if (inMoving && (!inFixed || movingEntry < fixedEntry))
+        polygon.swap(other);
+    return inFixed || inMoving;
+}
+
+bool Mesh::Detour(const Blockers& blockers, const PathEnginePosition& a, const PathEnginePosition& b, int depth,
+                  std::vector<PathEnginePosition>& out) const
+{
+    const Point pa{a.x, a.y}, pb{b.x, b.y};
+    if (SegmentFree(blockers, pa, pb))
+    {
+        out.push_back(b);
+        return true;
+    }
+    std::vector<Point> polygon;
+    if (depth == 0 || !blockers.FirstBlocking(pa, pb, polygon))
+        return false;
+    // The shortest ways round a convex obstacle follow the hull of it and the two ends.
+    polygon.push_back(pa);
+    polygon.push_back(pb);
+    const std::vector<Point> hull = ConvexHull(polygon);
+    const auto indexA = std::find(hull.begin(), hull.end(), pa) - hull.begin();
+    const auto indexB = std::find(hull.begin(), hull.end(), pb) - hull.begin();
+    const long n = static_cast<long>(hull.size());
+    if (indexA == n || indexB == n)
+        return false;
+    std::vector<PathEnginePosition> best;
+    double bestLength = std::numeric_limits<double>::infinity();
+    for (int direction : {1, -1})
+    {
+        std::vector<PathEnginePosition> way;
+        PathEnginePosition from = a;
+        double length = 0;
+        bool sound = true;
+        for (long i = (indexA + direction + n) % n; sound; i = (i + direction + n) % n)
+        {
+            PathEnginePosition to = b;
+            if (i != indexB)
+            {
+                // Corners inside another obstacle are no use; the legs round them are repaired instead.
+                if (blockers.PointBlocked(hull[i]))
+                    continue;
+                const int32_t cell = LocatePointNear(hull[i].x, hull[i].y, from.cell);
+                if (cell < 0)
+                {
+                    sound = false;
+                    break;
+                }
+                to = {static_cast<int32_t>(hull[i].x), static_cast<int32_t>(hull[i].y), cell};
+            }
+            const size_t before = way.size();
+            sound = Detour(blockers, from, to, depth - 1, way);
+            for (size_t j = before; j < way.size() && sound; ++j)
+            {
+                const PathEnginePosition& p = j == before ? from : way[j - 1];
+                length += Distance(p.x, p.y, way[j].x, way[j].y);
+            }
+            from = to;
+            if (i == indexB)
+                break;
+        }
+        if (sound && length < bestLength)
+        {
+            bestLength = length;
+            best = std::move(way);
+        }
+    }
+    if (best.empty())
+        return false;
+    out.insert(out.end(), best.begin(), best.end());
+    return true;
+}
+
 std::vector<PathEnginePosition> Mesh::Smooth(const Blockers& blockers, const std::vector<PathEnginePosition>& chain)
 {
     // Each leg of the chain is known to be free; skip points while the line stays free.
@@ -169,9 +253,12 @@ iPath* Mesh::FindShortestPath(iShape* shape, iCollisionContext* context, const P
     if (blockers.PointBlocked({from.x, from.y}) || blockers.PointBlocked({to.x, to.y}))
         return nullptr;
 
-    std::vector<PathEnginePosition> points;
+    std::vector<PathEnginePosition> points{from};
     if (SegmentFree(blockers, {from.x, from.y}, {to.x, to.y}))
-        points = {from, to};
+        points.push_back(to);
+    else if (from.cell == to.cell && Detour(blockers, from, to, kDetourDepth, points))
+        // Within one face the faces' search has nothing to go on: go round what is in the way.
+        points = Smooth(blockers, points);
     else
     {
         std::vector<int32_t> corridor;
@@ -268,9 +355,11 @@ iPath* Mesh::FindShortestPath(iShape* shape, iCollisionContext* context, const P
             }
         }
         funnel.push_back(to);
+        // Funnel legs that cut a grown corner go round it.
+        std::vector<PathEnginePosition> repaired{from};
         for (size_t i = 1; i < funnel.size() && funnelSound; ++i)
-            funnelSound = SegmentFree(blockers, {funnel[i - 1].x, funnel[i - 1].y}, {funnel[i].x, funnel[i].y});
-        points = funnelSound ? std::move(funnel) : Smooth(blockers, chain);
+            funnelSound = Detour(blockers, funnel[i - 1], funnel[i], kDetourDepth, repaired);
+        points = funnelSound ? Smooth(blockers, repaired) : Smooth(blockers, chain);
     }
     // Corners the funnel repeats add nothing; the goal's own position is kept.
     std::vector<PathEnginePosition> unique;

@@ -248,3 +248,32 @@ TEST_F(PathModuleTest, CurvedPathKeepsTheBasePathsPoints)
 
 } // namespace
 } // namespace GAME
+
+namespace GAME {
+namespace {
+
+// Start and goal on one large face with an agent between them.
+TEST_F(PathModuleTest, PathsGoRoundAnAgentWithinOneFace)
+{
+    const CellPlan plan = PathMeshGenerator::Grid(1, 1, 1, 1000, 0.0);
+    iMesh* mesh = Load(plan);
+    ASSERT_NE(mesh, nullptr);
+    const PathEnginePosition from = At(mesh, 150, 700), to = At(mesh, 700, 850);
+    ASSERT_EQ(from.cell, to.cell);
+    iCollisionContext* context = mesh->NewContext();
+    context->AddAgent(mesh->PlaceAgent(shapes[1], At(mesh, 425, 775)));
+    iPath* path = mesh->FindShortestPath(shapes[0], context, from, to, nullptr);
+    ASSERT_NE(path, nullptr);
+    EXPECT_GT(path->Size(), 2);
+    auto hitsAgent = [](double x, double y) {
+        // Octagons of shapes 1 and 0 together: |dx|, |dy| < 130 and |dx| + |dy| < 195.
+        const double dx = std::fabs(x - 425), dy = std::fabs(y - 775);
+        return dx < 130 && dy < 130 && dx + dy < 195;
+    };
+    EXPECT_EQ(FirstCollision(plan, path, 0, hitsAgent), "");
+    // Going round costs little more than the straight line.
+    EXPECT_LT(path->GetLength(), std::hypot(550.0, 150.0) + 120);
+}
+
+} // namespace
+} // namespace GAME
