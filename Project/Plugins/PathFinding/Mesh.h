@@ -156,9 +156,16 @@ private:
     // way round the obstacles in it. False when none is found within `depth` detours.
     bool Detour(const Blockers& blockers, const PathEnginePosition& a, const PathEnginePosition& b, int depth,
                 std::vector<PathEnginePosition>& out) const;
+    // The faces from the start's to the goal's; the ways (free legs, ends included) from the
+    // start to the crossing of each of its face's edges and from the last crossing to the goal.
+    struct Corridor
+    {
+        std::vector<int32_t> faces;
+        std::vector<PathEnginePosition> startWays[3];
+        std::vector<PathEnginePosition> goalWay;
+    };
     bool SearchFaces(const ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
-                     const PathEnginePosition& to, iQueryCallback* callback, std::vector<int32_t>& corridor,
-                     bool& aborted);
+                     const PathEnginePosition& to, iQueryCallback* callback, Corridor& corridor, bool& aborted);
     Shape* AsShape(iShape* shape) const;
     void ReportError(const char* description) const;
 

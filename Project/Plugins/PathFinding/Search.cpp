@@ -32,6 +32,19 @@ double Side(double ax, double ay, double bx, double by, double cx, double cy)
     return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
 
+// The length of a way that starts at x, y.
+double WayLength(double x, double y, const std::vector<PathEnginePosition>& way)
+{
+    double length = 0;
+    for (const PathEnginePosition& p : way)
+    {
+        length += Distance(x, y, p.x, p.y);
+        x = p.x;
+        y = p.y;
+    }
+    return length;
+}
+
 struct Gate
 {
     double leftX, leftY, rightX, rightY;
@@ -41,8 +54,7 @@ struct Gate
 } // namespace
 
 bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
-                       const PathEnginePosition& to, iQueryCallback* callback, std::vector<int32_t>& corridor,
-                       bool& aborted)
+                       const PathEnginePosition& to, iQueryCallback* callback, Corridor& corridor, bool& aborted)
 {
     aborted = false;
     const int32_t faceCount = GetNumberOfFaces();
@@ -84,15 +96,21 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
             return false;
         }
         const int32_t face = item.face;
-        if (face == to.cell)
+        if (face == to.cell && node.cost + Distance(node.x, node.y, goalX, goalY) < goalCost)
         {
-            const float cost = node.cost + static_cast<float>(Distance(node.x, node.y, goalX, goalY));
-            if (cost < goalCost && SegmentFree(blockers, {node.x, node.y}, {to.x, to.y}))
+            // Straight on to the goal, or round what stands in the goal's face.
+            std::vector<PathEnginePosition> way;
+            if (Detour(blockers, {node.x, node.y, face}, to, kDetourDepth, way))
             {
-                goalCost = cost;
-                goalParent = face;
-                heap.push_back({cost, faceCount});
-                std::push_heap(heap.begin(), heap.end());
+                const float cost = node.cost + static_cast<float>(WayLength(node.x, node.y, way));
+                if (cost < goalCost)
+                {
+                    goalCost = cost;
+                    goalParent = face;
+                    corridor.goalWay = std::move(way);
+                    heap.push_back({cost, faceCount});
+                    std::push_heap(heap.begin(), heap.end());
+                }
             }
         }
         // The edge of this face we came in by.
@@ -112,13 +130,19 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
             SearchNode& target = nodes[next];
             if (target.stamp == searchStamp && target.closed)
                 continue;
-            const float cost = node.cost + static_cast<float>(Distance(node.x, node.y, crossing.x, crossing.y));
+            float cost = node.cost + static_cast<float>(Distance(node.x, node.y, crossing.x, crossing.y));
             if (target.stamp == searchStamp && cost >= target.cost)
                 continue;
             if (entryEdge < 0)
             {
-                if (!SegmentFree(blockers, {node.x, node.y}, {crossing.x, crossing.y}))
+                // Out of the start's face straight, or round what stands in it.
+                std::vector<PathEnginePosition> way;
+                if (!Detour(blockers, from, {crossing.x, crossing.y, crossing.cell}, kDetourDepth, way))
                     continue;
+                cost = static_cast<float>(WayLength(from.x, from.y, way));
+                if (target.stamp == searchStamp && cost >= target.cost)
+                    continue;
+                corridor.startWays[k] = std::move(way);
             }
             else
             {
@@ -134,10 +158,10 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
     }
     if (goalParent < 0)
         return false;
-    corridor.clear();
+    corridor.faces.clear();
     for (int32_t face = goalParent; face >= 0; face = nodes[face].parent)
-        corridor.push_back(face);
-    std::reverse(corridor.begin(), corridor.end());
+        corridor.faces.push_back(face);
+    std::reverse(corridor.faces.begin(), corridor.faces.end());
     return true;
 }
 
@@ -261,10 +285,11 @@ iPath* Mesh::FindShortestPath(iShape* shape, iCollisionContext* context, const P
         points = Smooth(blockers, points);
     else
     {
-        std::vector<int32_t> corridor;
+        Corridor found;
         bool aborted = false;
-        if (!SearchFaces(data, blockers, from, to, callback, corridor, aborted))
+        if (!SearchFaces(data, blockers, from, to, callback, found, aborted))
             return nullptr;
+        const std::vector<int32_t>& corridor = found.faces;
 
         // The gates between consecutive faces: free stretches, left and right as walked.
         std::vector<Gate> gates;
@@ -280,9 +305,12 @@ iPath* Mesh::FindShortestPath(iShape* shape, iCollisionContext* context, const P
             gates.push_back({a.x + (b.x - a.x) * double(crossing.t0), a.y + (b.y - a.y) * double(crossing.t0),
                              a.x + (b.x - a.x) * double(crossing.t1), a.y + (b.y - a.y) * double(crossing.t1), face,
                              corridor[i]});
-            chain.push_back({crossing.x, crossing.y, crossing.cell});
+            if (i == 1)
+                chain.insert(chain.end(), found.startWays[k].begin(), found.startWays[k].end());
+            else
+                chain.push_back({crossing.x, crossing.y, crossing.cell});
         }
-        chain.push_back(to);
+        chain.insert(chain.end(), found.goalWay.begin(), found.goalWay.end());
         gates.push_back({double(to.x), double(to.y), double(to.x), double(to.y), to.cell, to.cell});
 
         // The funnel over the gates.

@@ -252,27 +252,40 @@ TEST_F(PathModuleTest, CurvedPathKeepsTheBasePathsPoints)
 namespace GAME {
 namespace {
 
-// Start and goal on one large face with an agent between them.
-TEST_F(PathModuleTest, PathsGoRoundAnAgentWithinOneFace)
+// Agents standing in large faces, where the faces alone say nothing of the way round them:
+// between a start and goal on one face, and in the way from a face's edge to the goal.
+TEST_F(PathModuleTest, PathsGoRoundAgentsWithinLargeFaces)
 {
-    const CellPlan plan = PathMeshGenerator::Grid(1, 1, 1, 1000, 0.0);
-    iMesh* mesh = Load(plan);
-    ASSERT_NE(mesh, nullptr);
-    const PathEnginePosition from = At(mesh, 150, 700), to = At(mesh, 700, 850);
-    ASSERT_EQ(from.cell, to.cell);
-    iCollisionContext* context = mesh->NewContext();
-    context->AddAgent(mesh->PlaceAgent(shapes[1], At(mesh, 425, 775)));
-    iPath* path = mesh->FindShortestPath(shapes[0], context, from, to, nullptr);
-    ASSERT_NE(path, nullptr);
-    EXPECT_GT(path->Size(), 2);
-    auto hitsAgent = [](double x, double y) {
-        // Octagons of shapes 1 and 0 together: |dx|, |dy| < 130 and |dx| + |dy| < 195.
-        const double dx = std::fabs(x - 425), dy = std::fabs(y - 775);
-        return dx < 130 && dy < 130 && dx + dy < 195;
+    struct Case
+    {
+        int32_t from[2], to[2], agent[2];
     };
-    EXPECT_EQ(FirstCollision(plan, path, 0, hitsAgent), "");
-    // Going round costs little more than the straight line.
-    EXPECT_LT(path->GetLength(), std::hypot(550.0, 150.0) + 120);
+    const Case cases[] = {
+        {{150, 700}, {700, 850}, {425, 775}},
+        {{700, 150}, {700, 850}, {700, 650}},
+    };
+    const CellPlan plan = PathMeshGenerator::Grid(1, 1, 1, 1000, 0.0);
+    for (const Case& c : cases)
+    {
+        iMesh* mesh = Load(plan);
+        ASSERT_NE(mesh, nullptr);
+        const PathEnginePosition from = At(mesh, c.from[0], c.from[1]), to = At(mesh, c.to[0], c.to[1]);
+        iCollisionContext* context = mesh->NewContext();
+        context->AddAgent(mesh->PlaceAgent(shapes[1], At(mesh, c.agent[0], c.agent[1])));
+        ASSERT_TRUE(mesh->TestLineCollision(shapes[0], context, from, to));
+        iPath* path = mesh->FindShortestPath(shapes[0], context, from, to, nullptr);
+        ASSERT_NE(path, nullptr) << c.agent[0] << "," << c.agent[1];
+        auto hitsAgent = [&](double x, double y) {
+            // Octagons of shapes 1 and 0 together: |dx|, |dy| < 130 and |dx| + |dy| < 195.
+            const double dx = std::fabs(x - c.agent[0]), dy = std::fabs(y - c.agent[1]);
+            return dx < 130 && dy < 130 && dx + dy < 195;
+        };
+        EXPECT_EQ(FirstCollision(plan, path, 0, hitsAgent), "") << c.agent[0] << "," << c.agent[1];
+        // Going round costs little more than the straight line.
+        const double straight = std::hypot(double(to.x - from.x), double(to.y - from.y));
+        EXPECT_LT(path->GetLength(), straight + 150) << c.agent[0] << "," << c.agent[1];
+        mesh->Destroy();
+    }
 }
 
 } // namespace
