@@ -21,6 +21,7 @@
 #include "Support/ArzWriter.h"
 #include "Support/DdsWriter.h"
 #include "Support/FontWriter.h"
+#include "Support/PathMeshGenerator.h"
 
 using namespace GAME;
 namespace fs = std::filesystem;
@@ -269,6 +270,16 @@ void AtomicFolders()
     }
 }
 
+// The path-finding module's buffers: a kind byte, then the bytes themselves or
+// (offset, byte) edits over the target's own sound buffer of that kind.
+void PathMeshes()
+{
+    const std::string text = PathMeshGenerator::MeshText(PathMeshGenerator::Grid(3, 3, 2, 100, 0.2));
+    Seed("PathMeshFuzz", "grid-text", Prefixed({0}, Bytes(text.begin(), text.end())));
+    for (uint8_t kind = 1; kind < 4; ++kind)
+        Seed("PathMeshFuzz", "sound-" + std::to_string(kind), Bytes{kind, 0, 0, 't'});
+}
+
 } // namespace
 
 // Images and fonts of the render devices.
@@ -300,5 +311,6 @@ int main(int argc, char** argv)
     Texts();
     AtomicFolders();
     DeviceFiles();
+    PathMeshes();
     return 0;
 }
