@@ -34,7 +34,11 @@ inline void StoreUInt32LE(uint8_t* p, uint32_t value)
 template <typename Sink>
 class BinaryEncoder {
 public:
-    void WriteUInt8(uint8_t value) { Self().Write(&value, 1); }
+    void WriteUInt8(uint8_t value)
+    {
+        if (!Self().PutFast(value))
+            Self().Write(&value, 1);
+    }
     void WriteUInt16(uint16_t value)
     {
         if (Self().PutFast(value))

@@ -106,6 +106,23 @@ private:
             return true;
         }
     }
+    // A byte, stored as a 16-bit unit for the same reason (a byte store may
+    // change anything, to the compiler's mind); the unit's second byte lies
+    // past the position, inside the room, and is overwritten by what comes
+    // next or never counted.
+    bool PutFast(uint8_t value)
+    {
+        if constexpr (std::endian::native != std::endian::little) {
+            return false;
+        } else {
+            if (position + 2 > fastEnd)
+                return false;
+            using Unaligned [[gnu::aligned(1)]] = uint16_t;
+            *reinterpret_cast<Unaligned*>(buffer + position) = value;
+            position += 1;
+            return true;
+        }
+    }
     void WriteSlow(const void* bytes, uint32_t n);
     void Fail();
     bool Reserve(uint64_t end, uint32_t n);

@@ -2,41 +2,13 @@
 
 #include <cstring>
 
-#include <openssl/evp.h>
+// MD5() is marked deprecated in OpenSSL 3; it stays the cheapest exact form of the digest.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
 
 namespace GAME {
 
 const Name Name::noName;
-
-namespace {
-
-// The digest and a context to run it in, made once per thread: fetching the
-// digest and allocating a context cost more than digesting a short name.
-class Md5Context
-{
-public:
-    Md5Context() : digest(EVP_MD_fetch(nullptr, "MD5", nullptr)), context(EVP_MD_CTX_new()) {}
-    ~Md5Context()
-    {
-        EVP_MD_CTX_free(context);
-        EVP_MD_free(digest);
-    }
-    Md5Context(const Md5Context&) = delete;
-    Md5Context& operator=(const Md5Context&) = delete;
-
-    // False when the library refuses (no MD5 available, say).
-    bool Digest(const char* text, std::size_t length, unsigned char* out, unsigned int& outLength)
-    {
-        return digest != nullptr && context != nullptr && EVP_DigestInit_ex2(context, digest, nullptr) == 1 &&
-               EVP_DigestUpdate(context, text, length) == 1 && EVP_DigestFinal_ex(context, out, &outLength) == 1;
-    }
-
-private:
-    EVP_MD* digest;
-    EVP_MD_CTX* context;
-};
-
-} // namespace
 
 Name Name::Create(const char* text)
 {
@@ -44,12 +16,9 @@ Name Name::Create(const char* text)
     if (text == nullptr)
         return name;
 
-    thread_local Md5Context md5;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digestLength = 0;
-    if (!md5.Digest(text, std::strlen(text), digest, digestLength) || digestLength != sizeof(name.words))
-        return Name();
-
+    // The library's one-shot digest: no context to fetch, allocate or free per name.
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    MD5(reinterpret_cast<const unsigned char*>(text), std::strlen(text), digest);
     for (int i = 0; i < kWordCount; ++i)
     {
         const unsigned char* bytes = digest + 4 * i;

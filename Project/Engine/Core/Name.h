@@ -20,7 +20,7 @@ public:
     constexpr Name() : words{0, 0, 0, 0} {}
 
     // Digest of the bytes before the terminating zero; case and separators
-    // count. A null text (or a digest the crypto library refuses) gives noName.
+    // count. A null text gives noName.
     static Name Create(const char* text);
 
     bool operator==(const Name& other) const;

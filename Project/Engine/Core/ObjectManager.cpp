@@ -1,6 +1,7 @@
 #include "Engine/Core/ObjectManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <memory>
 
@@ -32,55 +33,99 @@ void ObjectManagerHooks::GetCoords(Object*, WorldCoords& coords)
 ObjectManager::Index::Index(uint32_t initialBuckets)
 {
     SetBucketCount(initialBuckets);
-    heads.assign(bucketCount, kNone);
 }
 
 void ObjectManager::Index::SetBucketCount(uint32_t newCount)
 {
     bucketCount = newCount;
     modMultiplier = UINT64_MAX / newCount + 1;
+    buckets.assign(newCount, Node());
+    overflow.clear();
+    freeNodes = kNone;
 }
 
-bool ObjectManager::Index::Insert(uint32_t key, Object* object)
+int32_t ObjectManager::Index::NewOverflowNode(uint32_t key, Object* object)
 {
-    if (Find(key) != nullptr)
-        return false;
-    if (count >= static_cast<uint64_t>(bucketCount) * 2)
-        Grow();
-
     int32_t node;
     if (freeNodes != kNone)
     {
         node = freeNodes;
-        freeNodes = nodes[node].next;
+        freeNodes = overflow[node].next;
     }
     else
     {
-        node = static_cast<int32_t>(nodes.size());
-        nodes.push_back({});
+        node = static_cast<int32_t>(overflow.size());
+        overflow.emplace_back();
     }
-    nodes[node] = {key, kNone, object};
+    overflow[node] = {key, kNone, object};
+    return node;
+}
+
+void ObjectManager::Index::FreeOverflowNode(int32_t node)
+{
+    overflow[node] = {0, freeNodes, nullptr};
+    freeNodes = node;
+}
+
+void ObjectManager::Index::Append(uint32_t key, Object* object)
+{
+    Node& first = buckets[Bucket(key)];
+    if (first.object == nullptr)
+    {
+        first = {key, kNone, object};
+        return;
+    }
+    const int32_t node = NewOverflowNode(key, object);
     // Appended at the chain's end: a bucket keeps its insertion order.
-    int32_t* link = &heads[Bucket(key)];
+    int32_t* link = &first.next;
     while (*link != kNone)
-        link = &nodes[*link].next;
+        link = &overflow[*link].next;
     *link = node;
+}
+
+bool ObjectManager::Index::Insert(uint32_t key, Object* object)
+{
+    if (object == nullptr || Find(key) != nullptr)
+        return false;
+    if (count >= bucketCount)
+        Grow();
+    Append(key, object);
     ++count;
     return true;
 }
 
 void ObjectManager::Index::Erase(uint32_t key, const Object* object)
 {
-    for (int32_t* link = &heads[Bucket(key)]; *link != kNone; link = &nodes[*link].next)
+    Node& first = buckets[Bucket(key)];
+    if (first.object == nullptr)
+        return;
+    if (first.key == key)
+    {
+        if (first.object != object)
+            return;
+        if (first.next == kNone)
+        {
+            first = Node();
+        }
+        else
+        {
+            // The second entry moves up into the bucket.
+            const int32_t second = first.next;
+            first = overflow[second];
+            FreeOverflowNode(second);
+        }
+        --count;
+        return;
+    }
+    for (int32_t* link = &first.next; *link != kNone; link = &overflow[*link].next)
     {
         const int32_t node = *link;
-        if (nodes[node].key != key)
+        if (overflow[node].key != key)
             continue;
-        if (nodes[node].object != object)
+        if (overflow[node].object != object)
             return;
-        *link = nodes[node].next;
-        nodes[node] = {0, freeNodes, nullptr};
-        freeNodes = node;
+        *link = overflow[node].next;
+        FreeOverflowNode(node);
         --count;
         return;
     }
@@ -88,36 +133,30 @@ void ObjectManager::Index::Erase(uint32_t key, const Object* object)
 
 void ObjectManager::Index::Grow()
 {
-    std::vector<int32_t> oldHeads(static_cast<size_t>(bucketCount) * 2 + 1, kNone);
-    oldHeads.swap(heads);
-    SetBucketCount(static_cast<uint32_t>(heads.size()));
     // Old buckets in order, each chain in order, appended to the new chains' ends: the walk
     // order stays bucket order with insertion order inside a bucket.
-    std::vector<int32_t> tails(heads.size(), kNone);
-    for (int32_t head : oldHeads)
+    std::vector<Node> entries;
+    entries.reserve(count);
+    for (const Node& first : buckets)
     {
-        for (int32_t node = head; node != kNone;)
-        {
-            const int32_t next = nodes[node].next;
-            const uint32_t bucket = Bucket(nodes[node].key);
-            nodes[node].next = kNone;
-            if (tails[bucket] == kNone)
-                heads[bucket] = node;
-            else
-                nodes[tails[bucket]].next = node;
-            tails[bucket] = node;
-            node = next;
-        }
+        if (first.object == nullptr)
+            continue;
+        entries.push_back(first);
+        for (int32_t node = first.next; node != kNone; node = overflow[node].next)
+            entries.push_back(overflow[node]);
     }
+    SetBucketCount(static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(bucketCount) * 2 + 1, UINT32_MAX)));
+    for (const Node& entry : entries)
+        Append(entry.key, entry.object);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 size_t ObjectManager::PointerSet::Slot(const Object* object) const
 {
-    // Objects are at least 8-byte aligned; Fibonacci hashing spreads the rest.
-    const uint64_t bits = reinterpret_cast<uintptr_t>(object) >> 3;
-    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots.size() - 1);
+    // Fibonacci hashing: the top bits of the product, which every address bit stirs.
+    const uint64_t bits = reinterpret_cast<uintptr_t>(object);
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
 bool ObjectManager::PointerSet::Contains(const Object* object) const
@@ -179,6 +218,7 @@ void ObjectManager::PointerSet::Rehash(size_t newCapacity)
 {
     std::vector<const Object*> old(newCapacity, nullptr);
     old.swap(slots);
+    shift = 64 - std::countr_zero(newCapacity);
     count = 0;
     for (const Object* object : old)
         if (object != nullptr)

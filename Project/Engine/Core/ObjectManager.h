@@ -173,9 +173,11 @@ private:
     ~ObjectManager();
 
     // A hash table from a 32-bit key to an object: bucket = key modulo bucket count, unique
-    // keys, walked in bucket order (in insertion order within a bucket). The chains live in
-    // one array of nodes with a free list, so an insertion allocates nothing but the array's
-    // occasional growth.
+    // keys, walked in bucket order (in insertion order within a bucket). Each bucket holds
+    // its first entry itself, so most look-ups touch one entry; further entries of a bucket
+    // live in one array of nodes with a free list, so an insertion allocates nothing but the
+    // arrays' occasional growth. The table grows to 2n + 1 buckets when it holds as many
+    // entries as buckets.
     class Index
     {
     public:
@@ -184,9 +186,14 @@ private:
         bool Insert(uint32_t key, Object* object);
         Object* Find(uint32_t key) const
         {
-            for (int32_t node = heads[Bucket(key)]; node != kNone; node = nodes[node].next)
-                if (nodes[node].key == key)
-                    return nodes[node].object;
+            const Node& first = buckets[Bucket(key)];
+            if (first.object == nullptr)
+                return nullptr;
+            if (first.key == key)
+                return first.object;
+            for (int32_t node = first.next; node != kNone; node = overflow[node].next)
+                if (overflow[node].key == key)
+                    return overflow[node].object;
             return nullptr;
         }
         // Removes the key's entry only when it refers to `object`.
@@ -195,18 +202,24 @@ private:
         template <class Visit>
         void ForEach(Visit visit) const
         {
-            for (int32_t head : heads)
-                for (int32_t node = head; node != kNone; node = nodes[node].next)
-                    visit(nodes[node].object);
+            for (const Node& first : buckets)
+            {
+                if (first.object == nullptr)
+                    continue;
+                visit(first.object);
+                for (int32_t node = first.next; node != kNone; node = overflow[node].next)
+                    visit(overflow[node].object);
+            }
         }
 
     private:
         static constexpr int32_t kNone = -1;
+        // A bucket's first entry, or a further entry; an empty bucket has no object.
         struct Node
         {
-            uint32_t key;
-            int32_t next;
-            Object* object;
+            uint32_t key = 0;
+            int32_t next = kNone;
+            Object* object = nullptr;
         };
 
         // key % bucketCount without a division (exact for 32-bit keys and counts).
@@ -216,10 +229,14 @@ private:
             return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * bucketCount) >> 64);
         }
         void SetBucketCount(uint32_t newCount);
+        int32_t NewOverflowNode(uint32_t key, Object* object);
+        void FreeOverflowNode(int32_t node);
+        // Appends at the end of the key's bucket; the key is known to be absent.
+        void Append(uint32_t key, Object* object);
         void Grow();
 
-        std::vector<int32_t> heads;
-        std::vector<Node> nodes;
+        std::vector<Node> buckets;
+        std::vector<Node> overflow;
         int32_t freeNodes = kNone;
         uint32_t bucketCount = 0;
         uint64_t modMultiplier = 0;
@@ -241,6 +258,7 @@ private:
 
         std::vector<const Object*> slots; // null: empty; the size is a power of two
         size_t count = 0;
+        int shift = 64; // 64 - log2 of the slot count
     };
 
     struct PendingDeletion

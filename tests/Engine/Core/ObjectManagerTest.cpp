@@ -318,6 +318,45 @@ TEST_F(ObjectManagerTest, PendingDeletionsTakeTheNewestWithinTheBudget)
     EXPECT_EQ(DeletedIds(), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
 }
 
+TEST_F(ObjectManagerTest, IdsSharingABucketStayFindableAsTheirNeighboursGo)
+{
+    // 101 buckets at first: these ids share one, in this order.
+    const uint32_t ids[] = {5, 106, 207, 308};
+    std::vector<OmThing*> things;
+    for (uint32_t id : ids)
+        things.push_back(MakeThing(id));
+    struct Step
+    {
+        size_t destroyed;
+        std::vector<uint32_t> remaining; // in walk order
+    };
+    const Step steps[] = {
+        {0, {106, 207, 308}}, // the bucket's own entry goes: the next one takes its place
+        {2, {106, 308}},      // an entry inside the chain
+        {3, {106}},           // the chain's last entry
+        {1, {}},
+    };
+    for (const Step& step : steps)
+    {
+        manager->DestroyObjectEx(things[step.destroyed], __FILE__, __LINE__);
+        EXPECT_EQ(manager->GetObject(ids[step.destroyed]), nullptr);
+        std::vector<Object*> listed;
+        manager->GetObjectList(listed);
+        std::vector<uint32_t> listedIds;
+        for (Object* object : listed)
+            listedIds.push_back(object->GetObjectId());
+        EXPECT_EQ(listedIds, step.remaining) << "after " << ids[step.destroyed];
+        for (uint32_t id : step.remaining)
+            EXPECT_NE(manager->GetObject(id), nullptr) << id;
+    }
+    // The freed places are used again.
+    MakeThing(409);
+    MakeThing(5);
+    EXPECT_EQ(manager->GetObject(409)->GetObjectId(), 409u);
+    EXPECT_EQ(manager->GetObject(5)->GetObjectId(), 5u);
+    EXPECT_EQ(manager->GetNumObjects(), 2u);
+}
+
 TEST_F(ObjectManagerTest, QueuedObjectsStayKnownAcrossPartialDrains)
 {
     // Enough objects that the pending bookkeeping grows several times, then drained a
