@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Audio/DayNightCycle.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Files/Archive.h"
 #include "Engine/Files/IOStreamWrite.h"
@@ -15,7 +16,10 @@
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Levels/SectorLayers.h"
 #include "Engine/Records/StringTable.h"
+#include "Engine/Scene/FogOfWar.h"
+#include "Engine/World/SectorDataManager.h"
 #include "PropertyState.h"
 #include "Support/ArcWriter.h"
 #include "Support/ArzWriter.h"
@@ -280,6 +284,40 @@ void PathMeshes()
         Seed("PathMeshFuzz", "sound-" + std::to_string(kind), Bytes{kind, 0, 0, 't'});
 }
 
+// Sector settings, sector layers and day-night chunks (the first byte picks
+// the reader), and fog-of-war files.
+void WorldSettings()
+{
+    SectorDataManager manager;
+    for (int kind = 0; kind < kSectorDataKindCount; ++kind)
+        manager.NewSectorData(kind);
+    BinaryWriter settings(64u);
+    manager.Save(settings);
+    Seed("SectorDataFuzz", "settings", Prefixed({0}, settings.GetBytes()));
+
+    SectorLayers layers;
+    layers.Initialize(4, 3);
+    layers.PrimeForEdit(2, manager.GetSectorData(2, 0u)->GetId());
+    layers.Edit(1, 2, true);
+    BinaryWriter cells(64u);
+    layers.Save(cells);
+    Seed("SectorDataFuzz", "layers", Prefixed({1}, cells.GetBytes()));
+
+    DayNightCycle cycle;
+    cycle.SetDefault();
+    BinaryWriter chunk(64u);
+    cycle.Write(chunk);
+    Seed("SectorDataFuzz", "cycle", Prefixed({2}, chunk.GetBytes()));
+
+    FogOfWar fog;
+    fog.Initialize(16, 32);
+    fog.AddVisibility(Vec3(8.0f, 0.0f, 8.0f), 0);
+    const fs::path file = gRoot / "fog-seed.fow";
+    fog.Write(file.string());
+    Seed("FogFileFuzz", "map", ReadWhole(file));
+    fs::remove(file);
+}
+
 } // namespace
 
 // Images and fonts of the render devices.
@@ -312,5 +350,6 @@ int main(int argc, char** argv)
     AtomicFolders();
     DeviceFiles();
     PathMeshes();
+    WorldSettings();
     return 0;
 }

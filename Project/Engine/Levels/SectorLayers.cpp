@@ -159,10 +159,9 @@ void SectorLayers::Save(BinaryWriter& writer) const
             entry.id.Write(writer);
         }
     }
-    const bool initialized = IsInitialized();
-    writer.WriteUInt32(initialized ? width : 0);
-    writer.WriteUInt32(initialized ? height : 0);
-    if (!initialized)
+    writer.WriteUInt32(width);
+    writer.WriteUInt32(height);
+    if (!IsInitialized())
         return;
     for (uint32_t x = 0; x < width; ++x)
         for (uint32_t y = 0; y < height; ++y)
@@ -195,8 +194,10 @@ bool SectorLayers::Load(BinaryReader& reader)
         return false;
     const uint32_t fileWidth = reader.ReadUInt32();
     const uint32_t fileHeight = reader.ReadUInt32();
-    const uint64_t cellBytes = static_cast<uint64_t>(fileWidth) * fileHeight * layerCount;
-    if (!reader.CanRead(cellBytes))
+    const uint64_t cellCount = static_cast<uint64_t>(fileWidth) * fileHeight;
+    // The grid is sized from the file only as far as the file's own cells
+    // back it: a size without layers would allocate from nothing.
+    if (!reader.CanRead(cellCount * layerCount) || (cellCount > 0 && layerCount == 0))
         return false;
     for (int layer = 0; layer < kLayerCount; ++layer)
         tables[layer] = std::move(readTables[layer]);

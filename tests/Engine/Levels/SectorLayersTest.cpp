@@ -135,3 +135,40 @@ TEST_F(SectorLayersValidation, DeletedRecordsLoseTheirCellsOnTallGrids)
 
 } // namespace
 } // namespace GAME
+
+namespace GAME {
+namespace {
+
+TEST(SectorLayersFile, SizesTheFileCannotBackAreRefused)
+{
+    // Version 1, no layers, then a 100000 × 100000 grid with no cells.
+    BinaryWriter writer(64u);
+    writer.WriteUInt32(1);
+    writer.WriteUInt32(0);
+    writer.WriteUInt32(100000);
+    writer.WriteUInt32(100000);
+    SectorLayers layers;
+    BinaryReader reader(writer.GetBuffer(), writer.GetSize());
+    EXPECT_FALSE(layers.Load(reader));
+    EXPECT_EQ(layers.GetWidth(), 0u);
+
+    // A grid of no cells in one direction keeps its size through a round trip.
+    BinaryWriter thin(64u);
+    thin.WriteUInt32(1);
+    thin.WriteUInt32(6);
+    for (int layer = 0; layer < 6; ++layer)
+        thin.WriteUInt32(0);
+    thin.WriteUInt32(0);
+    thin.WriteUInt32(7);
+    BinaryReader thinReader(thin.GetBuffer(), thin.GetSize());
+    ASSERT_TRUE(layers.Load(thinReader));
+    BinaryWriter saved(64u);
+    layers.Save(saved);
+    SectorLayers copy;
+    BinaryReader again(saved.GetBuffer(), saved.GetSize());
+    ASSERT_TRUE(copy.Load(again));
+    EXPECT_EQ(copy.GetHeight(), 7u);
+}
+
+} // namespace
+} // namespace GAME
