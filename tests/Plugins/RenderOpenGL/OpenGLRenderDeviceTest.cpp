@@ -2,6 +2,8 @@
 // given) with Mesa's software renderer, reading the pixels back.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <array>
 #include <cstring>
 #include <memory>
@@ -18,11 +20,35 @@
 #include "Support/FontWriter.h"
 #include "Support/XvfbDisplay.h"
 
+// Under the address sanitizer: the X, D-Bus and Mesa libraries keep memory
+// for the whole process, which is not ours to report. The program holds the
+// video and OpenGL libraries loaded to its end (see GlLibraryHold) so those
+// allocations are known by their library's name.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libSDL2\nleak:libdbus-1\nleak:libGLX\nleak:libGL.so\nleak:libX11\nleak:libxcb\n"
+           "leak:libLLVM\nleak:swrast_dri\nleak:libglapi\nleak:libgallium\n";
+}
+
 namespace GAME {
 
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const gDisplay = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+// Keeps SDL's video and the OpenGL libraries loaded from the first test to
+// the program's end, instead of loading and unloading them with every window.
+class GlLibraryHold : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (XvfbEnvironment::IsReady() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            SDL_GL_LoadLibrary(nullptr);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const gLibraries = ::testing::AddGlobalTestEnvironment(new GlLibraryHold);
 
 constexpr int kWidth = 8;
 constexpr int kHeight = 8;
