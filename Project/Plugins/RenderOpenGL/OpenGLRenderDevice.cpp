@@ -267,6 +267,7 @@ bool OpenGLRenderDevice::CreateContextObjects()
 
     gl.glGenVertexArrays(1, &vertexArray);
     gl.glGenVertexArrays(1, &builtInArray);
+    gl.glGenVertexArrays(1, &presentArray);
     gl.glGenBuffers(1, &builtInBuffer);
     gl.glBindVertexArray(builtInArray);
     gl.glBindBuffer(GL_ARRAY_BUFFER, builtInBuffer);
@@ -338,7 +339,9 @@ void OpenGLRenderDevice::DestroyContextObjects()
         gl.glDeleteVertexArrays(1, &vertexArray);
     if (builtInArray != 0)
         gl.glDeleteVertexArrays(1, &builtInArray);
-    vertexArray = builtInArray = 0;
+    if (presentArray != 0)
+        gl.glDeleteVertexArrays(1, &presentArray);
+    vertexArray = builtInArray = presentArray = 0;
     currentProgram = registersProgram = nullptr;
 }
 
@@ -528,7 +531,8 @@ void OpenGLRenderDevice::PresentSurface(RenderSurface* surface)
         gl.glActiveTexture(GL_TEXTURE0);
         gl.glBindTexture(GL_TEXTURE_2D, shown->GetResolvedTexture());
         gl.glBindSampler(0, 0);
-        gl.glBindVertexArray(builtInArray);
+        // The triangle comes from the vertex numbers alone.
+        gl.glBindVertexArray(presentArray);
         gl.glDrawArrays(GL_TRIANGLES, 0, 3);
         gl.glBindSampler(0, samplers[0]);
     }

@@ -250,6 +250,7 @@ private:
     // Context objects of the device itself.
     GLuint vertexArray = 0;
     GLuint builtInArray = 0;
+    GLuint presentArray = 0;
     GLuint builtInBuffer = 0;
     GLuint copyFramebuffer = 0;
     GLuint samplers[kRenderTextureStageCount] = {};

@@ -195,8 +195,15 @@ TEST_P(OpenGLClearTest, ClearFillsTheFrameWithTheClearColour)
     EXPECT_TRUE(AreaIs(ReadFrame(), kWidth, 0, 0, kWidth, kHeight, kGrey));
     device->EndFrame();
     device->PresentSurface(primary);
-    // Showing the frame leaves the picture as it was.
+    // Showing the frame, also through a gamma ramp, leaves the picture as
+    // it was.
     EXPECT_TRUE(AreaIs(ReadFrame(), kWidth, 0, 0, kWidth, kHeight, kGrey));
+    device->SetGamma(0.75f, 0.25f, 1.75f);
+    ASSERT_TRUE(device->BeginFrame());
+    device->EndFrame();
+    device->PresentSurface(primary);
+    EXPECT_TRUE(AreaIs(ReadFrame(), kWidth, 0, 0, kWidth, kHeight, kGrey));
+    EXPECT_EQ(device->Gl().glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutAntiAliasing, OpenGLClearTest, ::testing::Values(0, 1));
@@ -830,6 +837,9 @@ TEST_F(OpenGLDeviceTest, DeviceAnswersItsGenerationAndCursorCalls)
     EXPECT_EQ(device->GetDeviceId(), 0);
     EXPECT_FALSE(device->DeviceLost());
     EXPECT_EQ(std::string(device->GetDescription()).rfind("OpenGL", 0), 0u);
+    std::vector<RenderDisplayMode> modes;
+    device->GetSupportedDisplayModes(modes);
+    EXPECT_FALSE(modes.empty());
     const std::vector<uint8_t> image = WriteSolidDds(8, 8, 255, 255, 255, 255, false);
     const RenderCursorImage cursor{image.data(), static_cast<int>(image.size())};
     device->SetCursor(1, 1, &cursor);
