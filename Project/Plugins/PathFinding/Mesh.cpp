@@ -804,7 +804,12 @@ PathEnginePosition Mesh::PositionForOutline(int32_t section, int32_t x, int32_t 
         return result;
     std::vector<Point> outline;
     for (int32_t i = 0; i < pointCount; ++i)
-        outline.push_back({int64_t(x) + coordinates[2 * i], int64_t(y) + coordinates[2 * i + 1]});
+    {
+        const Point p{int64_t(x) + coordinates[2 * i], int64_t(y) + coordinates[2 * i + 1]};
+        if (std::llabs(p.x) > kCoordinateLimit * 2 || std::llabs(p.y) > kCoordinateLimit * 2)
+            return result;
+        outline.push_back(p);
+    }
     outline = ConvexHull(outline);
     if (outline.size() < 3)
         return result;

@@ -1,5 +1,6 @@
 #include "ModuleEngine.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,8 +16,14 @@ bool ReadOutline(int32_t vertexCount, const int32_t* coordinates, std::vector<Po
 {
     if (vertexCount < 3 || vertexCount > 1024 || !coordinates)
         return false;
+    // Outlines stay small enough for exact products whatever the mesh.
+    constexpr int32_t kLimit = 1 << 24;
     for (int32_t i = 0; i < vertexCount; ++i)
+    {
+        if (std::llabs(int64_t(coordinates[2 * i])) > kLimit || std::llabs(int64_t(coordinates[2 * i + 1])) > kLimit)
+            return false;
         points.push_back({coordinates[2 * i], coordinates[2 * i + 1]});
+    }
     return true;
 }
 

@@ -173,6 +173,8 @@ TEST_F(PathModuleTest, ShapesMustBeConvexAroundTheOrigin)
         {"dented", {-10, -10, 0, -2, 10, -10, 10, 10, -10, 10}, false},
         {"twice round", {0, 10, 10, -10, -10, 0, 10, 0, -10, -10}, false},
         {"origin outside", {20, 20, 30, 20, 30, 30, 20, 30}, false},
+        {"too large", {-2000000000, -2000000000, -2000000000, 2000000000, 2000000000, 2000000000, 2000000000, -2000000000},
+         false},
     };
     for (const ShapeCase& c : cases)
     {
@@ -221,6 +223,50 @@ TEST_F(PathModuleTest, AgentsKeepTheirShapeAndGoWithTheirMesh)
     EXPECT_TRUE(mesh->TestPointCollision(shapes[0], context, At(mesh, 260, 200)));
     // The mesh takes its agents, contexts and paths with it.
     mesh->Destroy();
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+struct OutlineCase
+{
+    const char* name;
+    int32_t section, x, y;
+    bool found;
+    int32_t expectX, expectY;
+};
+
+// An obstacle outline (a 100 x 60 box about its centre) gets a position on the
+// mesh under it: its centre, or the nearest point of the mesh the outline covers.
+TEST_F(PathModuleTest, PositionForAnOutlineLiesUnderIt)
+{
+    MeshTextOptions options;
+    options.sectionId = 3;
+    iMesh* mesh = Load(PathMeshGenerator::Grid(1, 4, 4, 100, 0.0), options);
+    ASSERT_NE(mesh, nullptr);
+    const int32_t box[] = {-50, -30, -50, 30, 50, 30, 50, -30};
+    const OutlineCase cases[] = {
+        {"centre on the mesh", -1, 200, 200, true, 200, 200},
+        {"in its section", 3, 200, 200, true, 200, 200},
+        {"in another section", 4, 200, 200, false, 0, 0},
+        {"centre off the edge", -1, 430, 200, true, 400, 200},
+        {"outline off the mesh", -1, 460, 200, false, 0, 0},
+        {"off a corner", -1, -40, -20, true, 0, 0},
+    };
+    for (const OutlineCase& c : cases)
+    {
+        const PathEnginePosition p = mesh->PositionForOutline(c.section, c.x, c.y, 4, box);
+        EXPECT_EQ(p.IsValid(), c.found) << c.name;
+        if (p.IsValid() && c.found)
+        {
+            EXPECT_EQ(p.x, c.expectX) << c.name;
+            EXPECT_EQ(p.y, c.expectY) << c.name;
+        }
+    }
+    EXPECT_FALSE(mesh->PositionForOutline(-1, 200, 200, 2, box).IsValid());
 }
 
 } // namespace
