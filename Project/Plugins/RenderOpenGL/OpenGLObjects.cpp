@@ -487,6 +487,24 @@ void GlBufferStore::EndWrite(GLenum target)
         Realize(target);
 }
 
+void GlBufferStore::FindMaxIndex(int offset, int count, int indexSize)
+{
+    uint32_t largest = 0;
+    const uint8_t* at = memory.data() + offset;
+    for (int index = 0; index < count; ++index, at += indexSize) {
+        uint32_t value = 0;
+        if (indexSize == 2) {
+            uint16_t small = 0;
+            std::memcpy(&small, at, 2);
+            value = small;
+        } else {
+            std::memcpy(&value, at, 4);
+        }
+        largest = std::max(largest, value);
+    }
+    maxIndex = largest;
+}
+
 GLuint GlBufferStore::Realize(GLenum target)
 {
     (void)target;
@@ -568,8 +586,11 @@ uint16_t* GlIndexBuffer::Lock()
 
 void GlIndexBuffer::Unlock()
 {
-    if (locked)
-        EndWrite(GL_ELEMENT_ARRAY_BUFFER);
+    if (!locked)
+        return;
+    const int indexSize = indexType == GL_UNSIGNED_INT ? 4 : 2;
+    FindMaxIndex(0, GetBytes() / indexSize, indexSize);
+    EndWrite(GL_ELEMENT_ARRAY_BUFFER);
 }
 
 namespace {
@@ -629,14 +650,17 @@ uint32_t* GlDynamicIndexBuffer::Lock(int count)
     }
     const int offset = position;
     firstIndex = offset / 4;
+    lockCount = count;
     position = std::min(AlignRing(position + bytes), GetBytes());
     return reinterpret_cast<uint32_t*>(BeginWrite(offset, bytes));
 }
 
 void GlDynamicIndexBuffer::Unlock()
 {
-    if (locked)
-        EndWrite(GL_ELEMENT_ARRAY_BUFFER);
+    if (!locked)
+        return;
+    FindMaxIndex(firstIndex * 4, lockCount, 4);
+    EndWrite(GL_ELEMENT_ARRAY_BUFFER);
 }
 
 void GlDynamicIndexBuffer::Bind()
@@ -650,7 +674,7 @@ GlVertexDeclaration::GlVertexDeclaration(std::vector<Input> newInputs) : inputs(
 {
     for (const Input& input : inputs)
         if (input.stream == 0)
-            vertexSize = std::max(vertexSize, input.offset + (input.type == GL_FLOAT ? input.components * 4 : 4));
+            vertexSize = std::max(vertexSize, input.offset + input.bytes);
 }
 
 bool GlVertexDeclaration::HasLocation(GLuint location) const

@@ -171,6 +171,9 @@ public:
     GLuint Realize(GLenum target);
     void Release() override;
     int GetBytes() const { return static_cast<int>(memory.size()); }
+    // Index sources: the largest index of what draws read (the whole buffer,
+    // or a ring's last lock), so no draw fetches a vertex past its buffer.
+    uint32_t GetMaxIndex() const { return maxIndex; }
 
 protected:
     uint8_t* BeginWrite(int offset, int bytes);
@@ -178,8 +181,12 @@ protected:
     // Drops the old OpenGL store (the ring restarts from its beginning).
     void Orphan() { orphan = true; }
 
+    // The largest of `count` indices of the given size from a byte offset.
+    void FindMaxIndex(int offset, int count, int indexSize);
+
     std::vector<uint8_t> memory;
     bool locked = false;
+    uint32_t maxIndex = 0;
 
 private:
     GLenum usage;
@@ -240,6 +247,7 @@ public:
 private:
     int position = 0;
     int firstIndex = 0;
+    int lockCount = 0;
 };
 
 class GlVertexDeclaration final : public RenderVertexDeclaration
@@ -254,6 +262,8 @@ public:
         GLenum type = 0;
         GLboolean normalized = GL_FALSE;
         int offset = 0;
+        // Bytes of the element in the vertex.
+        int bytes = 0;
     };
 
     explicit GlVertexDeclaration(std::vector<Input> inputs);

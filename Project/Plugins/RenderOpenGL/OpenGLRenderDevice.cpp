@@ -658,6 +658,7 @@ RenderVertexDeclaration* OpenGLRenderDevice::CreateVertexDeclaration(const Rende
         input.stream = element.stream;
         input.location = static_cast<GLuint>(element.usage);
         input.offset = offsets[element.stream];
+        input.bytes = size;
         if (element.dataType == RenderVertexBytes4) {
             input.type = GL_UNSIGNED_BYTE;
             if (element.usage == RenderVertexUsageColor) {

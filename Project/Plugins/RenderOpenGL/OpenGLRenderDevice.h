@@ -34,7 +34,12 @@ class GlVertexShader;
 // OpenGL is called on the context's thread only. Objects may be made on any
 // thread (the resource loader's): they keep their bytes until the context's
 // thread first uses them; those destroyed elsewhere are deleted at the next
-// BeginFrame. Everything else is for the context's thread.
+// BeginFrame. Everything else is for the context's thread. The device is
+// destroyed before its window.
+//
+// Not drawn by this device: fog (render states 20 and 22 are kept only) and
+// the alpha test inside the engine's own pixel shaders (the device's program
+// has it); anisotropy is left at the driver's default.
 class OpenGLRenderDevice final : public RenderDevice
 {
 public:
@@ -223,6 +228,8 @@ private:
     void UseProgram(const GlProgram* program);
     void UploadRegisters(const GlProgram& program, bool all);
     bool ApplyVertexInputs();
+    // Whether every vertex the bound indices reach lies inside its stream.
+    bool VerticesCover(int baseVertex) const;
 
     GlSurface* CurrentColorSurface() const;
     void TargetSize(int& width, int& height) const;

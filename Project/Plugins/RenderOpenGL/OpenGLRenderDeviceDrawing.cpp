@@ -606,6 +606,22 @@ bool OpenGLRenderDevice::BeginDraw(int faces)
     return true;
 }
 
+bool OpenGLRenderDevice::VerticesCover(int baseVertex) const
+{
+    if (baseVertex < 0)
+        return false;
+    const int64_t last = static_cast<int64_t>(baseVertex) + indexSource->GetMaxIndex();
+    for (const GlVertexDeclaration::Input& input : declaration->GetInputs()) {
+        const StreamSource& stream = streams[input.stream];
+        if (stream.buffer == nullptr || stream.offset < 0 || stream.stride < 0)
+            return false;
+        const int64_t end = stream.offset + last * stream.stride + input.offset + input.bytes;
+        if (end > stream.buffer->GetBytes())
+            return false;
+    }
+    return true;
+}
+
 bool OpenGLRenderDevice::ApplyVertexInputs()
 {
     if (boundArray != vertexArray) {
@@ -674,9 +690,9 @@ void OpenGLRenderDevice::DrawIndexedPrimitives(int kind, int startIndex, int ver
     }
     if (primitiveCount <= 0 || startIndex < 0 || declaration == nullptr || indexSource == nullptr)
         return;
-    // Indices beyond the buffer are never read.
+    // Indices beyond the buffer are never read, nor vertices beyond theirs.
     const int indexSize = indexType == GL_UNSIGNED_INT ? 4 : 2;
-    if ((startIndex + count) * indexSize > indexSource->GetBytes())
+    if ((startIndex + count) * indexSize > indexSource->GetBytes() || !VerticesCover(baseVertex))
         return;
     const bool isTriangles = kind <= RenderPrimitiveTriangleFan;
     if (!BeginDraw(isTriangles ? primitiveCount : 0))

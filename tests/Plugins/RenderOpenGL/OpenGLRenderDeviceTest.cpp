@@ -597,9 +597,19 @@ TEST_F(OpenGLDeviceTest, GlslProgramIsPlacedByVertexRegistersAndColouredByAPixel
     // Registers outside the arrays are refused, not written past them.
     device->SetVertexShaderConstants(255, place, 2);
     device->SetPixelShaderConstants(-1, red, 1);
-    // Indices past the index buffer are never drawn.
+    // Indices past the index buffer, or reaching vertices past the vertex
+    // buffer, are never drawn.
     device->DrawIndexedPrimitives(RenderPrimitiveTriangleList, 3, 4, 2, 0, 0);
+    device->DrawIndexedPrimitives(RenderPrimitiveTriangleList, 0, 4, 2, 1, 0);
+    RenderIndexBuffer* wild = device->CreateIndexBuffer(3, 2);
+    const uint16_t wildOrder[] = {0, 1, 7};
+    std::memcpy(wild->Lock(), wildOrder, sizeof(wildOrder));
+    wild->Unlock();
+    device->SetIndexBuffer(wild);
+    device->DrawIndexedPrimitives(RenderPrimitiveTriangleList, 0, 4, 1, 0, 0);
     EXPECT_EQ(device->GetDrawCallCount(), 2);
+    device->SetIndexBuffer(square.indices);
+    device->DestroyIndexBuffer(wild);
 
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
