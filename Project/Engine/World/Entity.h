@@ -28,6 +28,7 @@ class NetPacketOutBuffer;
 class PhysicsMesh;
 class PhysicsObject;
 class Region;
+template <class Item>
 class SpaceNode;
 class UniqueId;
 class World;
@@ -211,8 +212,8 @@ public:
 
     // The links of the level's spatial tree.
     bool IsInSpace() const { return spaceNode != nullptr; }
-    SpaceNode* GetSpaceNode() const { return spaceNode; }
-    void SetSpaceNode(SpaceNode* node) { spaceNode = node; }
+    SpaceNode<Entity>* GetSpaceNode() const { return spaceNode; }
+    void SetSpaceNode(SpaceNode<Entity>* node) { spaceNode = node; }
     Entity* GetPreviousInSpace() const { return previousInSpace; }
     void SetPreviousInSpace(Entity* entity) { previousInSpace = entity; }
     Entity* GetNextInSpace() const { return nextInSpace; }
@@ -263,7 +264,7 @@ private:
     Entity* punctuation = nullptr;
     std::string punctuationRecord;
     bool canTriggerBoundingVolumes = false;
-    SpaceNode* spaceNode = nullptr;
+    SpaceNode<Entity>* spaceNode = nullptr;
     WorldCoords coords;
     PhysicsType physicsType = PhysicsTypeNone;
     bool gravityEnabled = true;
