@@ -26,6 +26,7 @@
 #include "Support/DdsWriter.h"
 #include "Support/FontWriter.h"
 #include "Support/PathMeshGenerator.h"
+#include "Support/ImpassableWriter.h"
 
 using namespace GAME;
 namespace fs = std::filesystem;
@@ -333,6 +334,18 @@ void DeviceFiles()
     Seed("FontDataFuzz", "old.fnt", Bytes{'F', 'N', 'T', 1});
 }
 
+void LevelFiles()
+{
+    ImpassableWriter impassable;
+    impassable.x = 3;
+    impassable.y = 1;
+    impassable.z = 2;
+    impassable.flags = {1, 0, 0, 0, 0, 1};
+    impassable.tok = {1, 2, 3};
+    impassable.pathBuffers[0] = {4};
+    Seed("ImpassableFuzz", "three-by-two", impassable.Build());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -351,5 +364,6 @@ int main(int argc, char** argv)
     DeviceFiles();
     PathMeshes();
     WorldSettings();
+    LevelFiles();
     return 0;
 }

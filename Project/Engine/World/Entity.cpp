@@ -13,7 +13,7 @@
 #include "Engine/Net/SpawnActorPacket.h"
 #include "Engine/Render/EffectEntity.h"
 #include "Engine/Scene/Actor.h"
-#include "Engine/World/InstanceGroupManager.h"
+#include "Engine/Levels/InstanceGroupManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Physics/PhysicsRigidBody.h"
 #include "Engine/World/Region.h"

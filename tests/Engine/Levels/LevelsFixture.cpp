@@ -1,0 +1,93 @@
+#include "LevelsFixture.h"
+
+#include "Engine/Core/BinaryReader.h"
+#include "Engine/Core/BinaryWriter.h"
+#include "Engine/Levels/InstanceGroupManager.h"
+#include "Engine/Math/Intersection.h"
+#include "Engine/World/UniqueIdMap.h"
+#include "Support/ArzWriter.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(BoxProbe, Entity)
+
+void BoxProbe::UpdateBoundingBox()
+{
+    SetRegionBoundingBox(ABBox(GetCoords().GetRegionCoords().origin, half), false);
+}
+
+void BoxProbe::GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurface /*skipped*/) const
+{
+    hit.distance = GetRegionBoundingBox(false).GetIntersection(ray);
+    if (hit.IsHit())
+        hit.point = ray.GetPoint(hit.distance);
+}
+
+void BoxProbe::OnAddToLevel(Level* level)
+{
+    ++addedToLevel;
+    Entity::OnAddToLevel(level);
+}
+
+void BoxProbe::Write(BinaryWriter& writer) const
+{
+    if (!payload.empty())
+        writer.WriteString(payload);
+}
+
+void BoxProbe::Read(BinaryReader& reader)
+{
+    reader.ReadString(payload);
+}
+
+void BoxProbe::SaveState(BinaryWriter& writer) const
+{
+    writer.WriteString(state);
+}
+
+void BoxProbe::RestoreState(BinaryReader& reader)
+{
+    reader.ReadString(state);
+}
+
+void LevelsFixture::SetUp()
+{
+    Objects().SetHooks(&hooks);
+    world.AddRegion("levels/test.lvl", IntVec3(), ABBox(Vec3(), Vec3(100.0f, 100.0f, 100.0f)), RegionId());
+    region = world.GetRegion(0);
+    ArzWriter writer;
+    writer.AddRecord("records\\box.dbr", ArzRecord(writer).Strings("Class", {"BoxProbe"}));
+    writer.AddRecord("records\\keeper.dbr", ArzRecord(writer).Strings("Class", {"BoxProbe"}));
+    writer.AddRecord("records\\plain.dbr", ArzRecord(writer).Strings("Class", {"Entity"}));
+    const std::vector<uint8_t> bytes = writer.Build();
+    ASSERT_TRUE(archive.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false));
+    Objects().GetTableDepot().SetDatabaseArchive(&archive);
+}
+
+void LevelsFixture::TearDown()
+{
+    std::vector<Object*> remaining;
+    Objects().GetObjectList(remaining);
+    for (Object* object : remaining)
+    {
+        if (Entity* entity = DynamicCast<Entity>(object))
+            EntityTestPeer::SetCoords(*entity, WorldCoords());
+        Objects().DestroyObjectEx(object, __FILE__, __LINE__);
+    }
+    Objects().DestroyPendingObjects(ObjectManager::kNoLimit);
+    Objects().GetTableDepot().ClearCache();
+    Singleton<ObjectManager>::Destroy();
+    InstanceGroupManager::Destroy();
+    UniqueIdMap::Destroy();
+}
+
+BoxProbe* LevelsFixture::NewProbe(const Vec3& at, const Vec3& half)
+{
+    BoxProbe* probe = DynamicCast<BoxProbe>(Objects().CreateObjectFromClassName("BoxProbe"));
+    probe->half = half;
+    EntityTestPeer::SetCoords(*probe, WorldCoords(region, Coords::FromOrigin(at)));
+    probe->UpdateBoundingBox();
+    return probe;
+}
+
+} // namespace GAME
