@@ -59,11 +59,20 @@ public:
 
     // Centre and half extents in the region's own frame.
     const ABBox& GetBoundingBox() const { return boundingBox; }
+    void SetBoundingBox(const ABBox& box) { boundingBox = box; }
+    // Recomputes the box from the region's contents; without a level the box
+    // stays as it is.
+    void UpdateBoundingBox() {}
 
     // No region loads a level yet: none is ever loaded, and the level asked
     // for is null (called with false, GetLevel never loads one).
     bool IsLevelLoaded() const { return false; }
     Level* GetLevel(bool);
+    // Loads the level at once when it is not loaded and hands it out; null
+    // while regions hold no levels.
+    Level* GuaranteedGetLevel(bool) const { return nullptr; }
+    // Unloads the region's level; nothing while regions hold no levels.
+    void UnloadLevel(bool, bool) {}
 
     uint32_t GetLevelDataPosition() const { return levelDataPosition; }
     uint32_t GetLevelDataSize() const { return levelDataSize; }

@@ -1,5 +1,7 @@
 #include "Engine/World/World.h"
 
+#include "Engine/Levels/Level.h"
+
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/World/Entity.h"
@@ -195,6 +197,29 @@ void World::FindCollisions(Entity* /*entity*/, std::vector<CollisionBox>& /*boxe
 
 void World::CreatePointDisturbance(const WorldVec3& /*position*/, float /*radius*/, float /*strength*/,
                                    SplashType /*splash*/)
+{
+}
+
+void World::UpdateRegionBoundingBox(Level* level)
+{
+    if (level != nullptr && level->GetRegion() != nullptr)
+        level->GetRegion()->SetBoundingBox(level->GetBoundingBox());
+}
+
+void World::GetRegionsInBox(std::vector<Region*>& out, const ABBox& box, Region* region) const
+{
+    if (region == nullptr)
+        return;
+    for (const auto& candidate : regions)
+    {
+        const ABBox moved(box.centre + region->GetOffsetRelativeTo(*candidate), box.halfExtents);
+        if (candidate->GetBoundingBox().Intersects(moved))
+            out.push_back(candidate.get());
+    }
+}
+
+void World::GetEntitiesInBox(std::vector<Entity*>& /*out*/, const ABBox& /*box*/, Region* /*region*/,
+                             bool /*alternate*/, bool /*regionFlag*/, EntityListType /*listType*/) const
 {
 }
 

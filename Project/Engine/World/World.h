@@ -16,6 +16,7 @@ namespace GAME {
 
 class Entity;
 class Frustum;
+class Level;
 class Region;
 class WorldCoords;
 class WorldFrustum;
@@ -100,6 +101,16 @@ public:
     // for the regions'.
     void GetEntitiesInFrustum(std::vector<Entity*>& entities, const WorldFrustum& frustum, bool levelFlag,
                               EntityListType listType, bool neighboursOnly, bool regionFlag) const;
+
+    // Lets the level's region take the level's bounding box.
+    void UpdateRegionBoundingBox(Level* level);
+    // Appends every region whose box meets `box`, given in `region`'s frame;
+    // nothing when that region is null.
+    void GetRegionsInBox(std::vector<Region*>& out, const ABBox& box, Region* region) const;
+    // Appends the entities of the loaded levels inside the box (given in
+    // `region`'s frame): none while regions hold no levels.
+    void GetEntitiesInBox(std::vector<Entity*>& out, const ABBox& box, Region* region, bool alternate, bool regionFlag,
+                          EntityListType listType) const;
 
     // Contacts of an entity's collision box, of a box given relative to the
     // reference, or of a list of collision boxes at once, with everything in

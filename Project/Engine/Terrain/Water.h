@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Engine/Math/Collision.h"
+#include "Engine/Math/Intersection.h"
+#include "Engine/Math/OBBox.h"
+#include "Engine/Math/PhysicsSurface.h"
+
+namespace GAME {
+
+class BinaryReader;
+class BinaryWriter;
+class Frustum;
+class GraphicsSceneRenderer;
+class GridRegion;
+class Region;
+class TerrainBase;
+
+// A level's water. Until water is built it keeps nothing: it loads and saves
+// no bytes, is never hit and touches nothing.
+class Water
+{
+public:
+    explicit Water(Region* region) : region(region) {}
+    virtual ~Water() = default;
+
+    void Initialize(int width, int depth, TerrainBase* /*terrain*/, GridRegion* /*grid*/)
+    {
+        this->width = width;
+        this->depth = depth;
+    }
+    bool Load(BinaryReader& /*reader*/) { return true; }
+    void Save(BinaryWriter& /*writer*/) const {}
+    void Update(int /*elapsedMs*/) {}
+    void AddToScene(GraphicsSceneRenderer& /*renderer*/, const Frustum& /*frustum*/) {}
+    void PreDeviceReset() {}
+    void PostDeviceReset() {}
+    void GetIntersection(const Ray& /*ray*/, Intersection& /*hit*/, PhysicsSurface /*skipped*/) const {}
+    int FindCollisions(const OBBox& /*box*/, CollisionContact* /*contacts*/, int /*maximum*/, PhysicsSurface) const
+    {
+        return 0;
+    }
+
+    Region* GetRegion() const { return region; }
+    int GetWidth() const { return width; }
+    int GetDepth() const { return depth; }
+
+private:
+    Region* region;
+    int width = 0;
+    int depth = 0;
+};
+
+} // namespace GAME
