@@ -29,6 +29,17 @@ void BoxProbe::OnAddToLevel(Level* level)
     Entity::OnAddToLevel(level);
 }
 
+bool BoxProbe::GetCollisionProxy(OBBox& box) const
+{
+    box = GetCollisionBox(0);
+    return true;
+}
+
+OBBox BoxProbe::GetCollisionBox(int /*index*/) const
+{
+    return OBBox(half, Coords::FromOrigin(GetCoords().GetRegionCoords().origin));
+}
+
 void BoxProbe::Write(BinaryWriter& writer) const
 {
     if (!payload.empty())
@@ -83,7 +94,7 @@ void LevelsFixture::TearDown()
 
 BoxProbe* LevelsFixture::NewProbe(const Vec3& at, const Vec3& half)
 {
-    BoxProbe* probe = DynamicCast<BoxProbe>(Objects().CreateObjectFromClassName("BoxProbe"));
+    BoxProbe* probe = Objects().CreateObjectFromFile<BoxProbe>("records/box.dbr");
     probe->half = half;
     EntityTestPeer::SetCoords(*probe, WorldCoords(region, Coords::FromOrigin(at)));
     probe->UpdateBoundingBox();

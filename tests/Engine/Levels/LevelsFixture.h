@@ -33,6 +33,9 @@ public:
     bool GetIsPartOfLevel() const override { return partOfLevel; }
     void GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurface skipped) const override;
     void OnAddToLevel(Level* level) override;
+    bool GetCollisionProxy(OBBox& box) const override;
+    int GetNumCollisionBoxes() const override { return 1; }
+    OBBox GetCollisionBox(int index) const override;
     void Write(BinaryWriter& writer) const override;
     void Read(BinaryReader& reader) override;
     void SaveState(BinaryWriter& writer) const override;
