@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/Levels/EntitySpace.h"
+#include "Engine/Levels/GridRegion.h"
 #include "Engine/Levels/SectorLayers.h"
 #include "Engine/Math/ABBox.h"
 #include "Engine/Math/Collision.h"
@@ -16,6 +17,8 @@
 #include "Engine/PathFinding/PathFace.h"
 #include "Engine/PathFinding/PathMesh.h"
 #include "Engine/Render/DecalSet.h"
+#include "Engine/Terrain/TerrainBase.h"
+#include "Engine/Terrain/Water.h"
 #include "Engine/World/EntityListType.h"
 
 namespace GAME {
@@ -27,11 +30,8 @@ class FilterFunction;
 class Frustum;
 class GraphicsPrimitiveDrawer;
 class GraphicsSceneRenderer;
-class GridRegion;
 class Region;
 class Terrain;
-class TerrainBase;
-class Water;
 class WorldFrustum;
 class WorldVec3;
 
