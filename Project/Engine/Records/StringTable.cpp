@@ -63,7 +63,8 @@ int StringTable::Find(std::string_view text, uint64_t hash) const
             continue;
         const uint32_t id = static_cast<uint32_t>(word) - 1;
         const Entry* entry = EntryOf(id);
-        if (entry->length == text.size() && std::memcmp(entry->text, text.data(), text.size()) == 0)
+        // An empty view may have no address, which memcmp must never see.
+        if (entry->length == text.size() && (text.empty() || std::memcmp(entry->text, text.data(), text.size()) == 0))
             return static_cast<int>(id);
     }
 }

@@ -353,6 +353,8 @@ void GraphicsEngine::CreateDefaultTextures()
 {
     if (device == nullptr)
         return;
+    // A second post-reset call must not strand the textures made by the first.
+    DestroyDefaultTextures();
     std::vector<uint8_t> texels(static_cast<size_t>(kDefaultTextureSize) * kDefaultTextureSize * 4);
     for (int y = 0; y < kDefaultTextureSize; ++y)
     {

@@ -555,6 +555,22 @@ TEST(StringTable, IdsAreDenseAndTheTableRoundTrips)
         EXPECT_STREQ(copy.GetString(id), table.GetString(id));
 }
 
+TEST(StringTable, CutFirstTextOverATableHoldingTheEmptyTextFindsIt)
+{
+    // The stand-in of a cut first text is the empty text; over a table that
+    // holds it already, the look-up must compare no bytes of an empty view.
+    StringTable table;
+    table.AddString("");
+    table.AddString("kept");
+    const Bytes cut = {1, 0, 0, 0, 9, 0, 0, 0, 'a', 'b'};
+    std::vector<uint32_t> ids;
+    BinaryReader reader(cut.data(), static_cast<uint32_t>(cut.size()));
+    EXPECT_FALSE(table.AddTexts(reader, ids));
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_STREQ(table.GetString(static_cast<int>(ids[0])), "");
+    EXPECT_EQ(table.GetCount(), 2u);
+}
+
 TEST(StringTable, ReadingACutTableKeepsWhatCanBeRead)
 {
     StringTable table;
