@@ -722,21 +722,29 @@ std::string ShaderText(const void* code, int bytes)
     return text;
 }
 
-} // namespace
-
-RenderVertexShader* OpenGLRenderDevice::CreateVertexShader(const void* code, int bytes)
+// A shader of either stage from its GLSL text; compiled at once on the
+// context's thread (null when it does not compile), else on first use.
+template <class Shader>
+Shader* MakeShader(OpenGLRenderDevice& device, const void* code, int bytes)
 {
     if (code == nullptr || bytes <= 0)
         return nullptr;
     const std::string text = ShaderText(code, bytes);
     if (text.empty())
         return nullptr;
-    GlVertexShader* shader = new GlVertexShader(*this, text);
-    if (IsContextThread() && shader->Realize() == 0) {
+    Shader* shader = new Shader(device, text);
+    if (device.IsContextThread() && shader->Realize() == 0) {
         delete shader;
         return nullptr;
     }
     return shader;
+}
+
+} // namespace
+
+RenderVertexShader* OpenGLRenderDevice::CreateVertexShader(const void* code, int bytes)
+{
+    return MakeShader<GlVertexShader>(*this, code, bytes);
 }
 
 void OpenGLRenderDevice::DestroyVertexShader(RenderVertexShader*& shader)
@@ -749,17 +757,7 @@ void OpenGLRenderDevice::DestroyVertexShader(RenderVertexShader*& shader)
 
 RenderPixelShader* OpenGLRenderDevice::CreatePixelShader(const void* code, int bytes)
 {
-    if (code == nullptr || bytes <= 0)
-        return nullptr;
-    const std::string text = ShaderText(code, bytes);
-    if (text.empty())
-        return nullptr;
-    GlPixelShader* shader = new GlPixelShader(*this, text);
-    if (IsContextThread() && shader->Realize() == 0) {
-        delete shader;
-        return nullptr;
-    }
-    return shader;
+    return MakeShader<GlPixelShader>(*this, code, bytes);
 }
 
 void OpenGLRenderDevice::DestroyPixelShader(RenderPixelShader*& shader)
