@@ -34,6 +34,17 @@ public:
     // The listener's position; one without a region when the world unloads.
     void SetEarsPosition(const WorldVec3& position);
     const WorldVec3& GetEarsPosition() const { return earsPosition; }
+    // The listener's facing; kept for the sound library to come.
+    void SetEarsOrientation(const Vec3& forward, const Vec3& up)
+    {
+        earsForward = forward;
+        earsUp = up;
+    }
+    const Vec3& GetEarsForward() const { return earsForward; }
+    const Vec3& GetEarsUp() const { return earsUp; }
+    // How far above the camera's target the listener sits; 0 until the sound
+    // settings give it a value.
+    float GetCameraLerp() const { return cameraLerp; }
 
     void UnloadUnreferencedResources();
     void EvictOldResources(unsigned age);
@@ -46,6 +57,9 @@ private:
     ResourceLoader* resourceLoader;
     bool initialized = false;
     WorldVec3 earsPosition;
+    Vec3 earsForward{0.0f, 0.0f, 1.0f};
+    Vec3 earsUp{0.0f, 1.0f, 0.0f};
+    float cameraLerp = 0.0f;
 };
 
 } // namespace GAME

@@ -17,6 +17,19 @@ struct Plane
     constexpr Plane() = default;
     constexpr Plane(const Vec3& normal_, float distance_) : normal(normal_), distance(distance_) {}
 
+    // The plane through three points, its normal (p2 - p1) x (p3 - p1) made unit.
+    void SetFromPoints(const Vec3& p1, const Vec3& p2, const Vec3& p3)
+    {
+        normal = (p2 - p1).Cross(p3 - p1).Unit();
+        distance = -normal.Dot(p1);
+    }
+    // The plane of the given normal (used as given) through the point.
+    void SetFromNormalAndPoint(const Vec3& normal_, const Vec3& point)
+    {
+        normal = normal_;
+        distance = -normal.Dot(point);
+    }
+
     // normal . p + distance: positive inside, a true distance for a unit normal.
     float GetSignedDistance(const Vec3& point) const { return normal.Dot(point) + distance; }
 
