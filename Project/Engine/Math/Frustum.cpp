@@ -1,5 +1,7 @@
 #include "Engine/Math/Frustum.h"
 
+#include <limits>
+
 #include "Engine/Math/ABBox.h"
 #include "Engine/Math/OBBox.h"
 #include "Engine/Math/Sphere.h"
@@ -172,6 +174,92 @@ bool Frustum::IntersectsPolygonGeneral(const Vec3* points, unsigned count) const
     for (unsigned i = 0; i < planeCount && !polygon.empty(); ++i)
         ClipPolygonByPlane(polygon, planes[i]);
     return !polygon.empty();
+}
+
+unsigned Frustum::GetVertices(Vec3* output, unsigned capacity, const Frustum& frustum)
+{
+    constexpr float kTolerance = -0.001f;
+    const unsigned count = frustum.GetNumPlanes();
+    unsigned written = 0;
+    if (count < 3 || output == nullptr)
+        return 0;
+    for (unsigned i = 0; i + 2 < count; ++i)
+    {
+        const Plane& pi = frustum.GetPlane(i);
+        for (unsigned j = i + 1; j + 1 < count; ++j)
+        {
+            const Plane& pj = frustum.GetPlane(j);
+            const float c = pi.normal.Dot(pj.normal);
+            const float w = 1.0f - c * c;
+            if (w == 0.0f)
+                continue;
+            const Vec3 direction = pi.normal.Cross(pj.normal);
+            const float a = (-pi.distance + c * pj.distance) / w;
+            const float b = (-pj.distance + c * pi.distance) / w;
+            const Vec3 start = pi.normal * a + pj.normal * b;
+            float lower = -std::numeric_limits<float>::infinity();
+            float upper = std::numeric_limits<float>::infinity();
+            for (unsigned k = j + 1; k < count; ++k)
+            {
+                const Plane& pk = frustum.GetPlane(k);
+                const float den = pk.normal.Dot(direction);
+                if (den == 0.0f)
+                    continue;
+                const float t = -(pk.normal.Dot(start) + pk.distance) / den;
+                if (den < 0.0f)
+                {
+                    if (!(t < upper))
+                        continue;
+                    upper = t;
+                }
+                else
+                {
+                    if (!(t > lower))
+                        continue;
+                    lower = t;
+                }
+                const Vec3 candidate = start + direction * t;
+                bool inside = true;
+                for (unsigned m = 0; m < count && inside; ++m)
+                    inside = frustum.GetPlane(m).GetSignedDistance(candidate) >= kTolerance;
+                if (!inside)
+                    continue;
+                if (written == capacity)
+                    return capacity;
+                output[written++] = candidate;
+            }
+        }
+    }
+    return written;
+}
+
+Frustum Frustum::SweepAgainstDirection(const Frustum& frustum, const Vec3& direction)
+{
+    Frustum swept;
+    const unsigned count = frustum.GetNumPlanes();
+    for (unsigned p = 0; p < count; ++p)
+    {
+        const Plane& against = frustum.GetPlane(p);
+        if (!(against.normal.Dot(direction) < 0.0f))
+            continue;
+        swept.AddPlane(against);
+        for (unsigned q = 0; q < count; ++q)
+        {
+            const Plane& other = frustum.GetPlane(q);
+            if (q == p || !(other.normal.Dot(direction) >= 0.0f))
+                continue;
+            Vec3 point;
+            Vec3 line;
+            if (!against.GetIntersectionLine(other, point, line))
+                continue;
+            const Vec3 side = direction.Cross(line.Unit()).Unit();
+            // The side plane holds the edge and runs along the direction; its
+            // inside is the side the frustum lies on.
+            Plane plane(side, -side.Dot(point));
+            swept.AddPlane(plane);
+        }
+    }
+    return swept;
 }
 
 } // namespace GAME

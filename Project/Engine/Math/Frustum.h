@@ -31,6 +31,16 @@ public:
     // False, changing nothing, when the frustum is full.
     bool AddPlane(const Plane& plane);
 
+    // The corners of the volume: each meeting point of three planes that lies
+    // inside every plane (within 0.001), written in plane-triple order. A corner
+    // where more planes meet may be written more than once. Answers the number
+    // written, at most `capacity`. Assumes unit normals.
+    static unsigned GetVertices(Vec3* output, unsigned capacity, const Frustum& frustum);
+    // The volume swept without limit against `direction`: every point from
+    // which a ray along the direction reaches the frustum (where shadow casters
+    // for it may lie under a light of that direction).
+    static Frustum SweepAgainstDirection(const Frustum& frustum, const Vec3& direction);
+
     // A copy with every plane pushed outwards by `value` (for unit normals).
     Frustum Offset(float value) const;
     // Moves every plane by a placement, in place.
