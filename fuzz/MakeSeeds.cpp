@@ -27,6 +27,8 @@
 #include "Support/FontWriter.h"
 #include "Support/PathMeshGenerator.h"
 #include "Support/ImpassableWriter.h"
+#include "Support/InstanceGroupWriter.h"
+#include "Support/LevelWriter.h"
 
 using namespace GAME;
 namespace fs = std::filesystem;
@@ -344,6 +346,35 @@ void LevelFiles()
     impassable.tok = {1, 2, 3};
     impassable.pathBuffers[0] = {4};
     Seed("ImpassableFuzz", "three-by-two", impassable.Build());
+
+    LevelWriter level(13);
+    level.Chunk(3, impassable.Build());
+    level.Entities({"records/a.dbr", "records/b.dbr"},
+                   {{0, Coords::FromOrigin(Vec3(1, 0, 1)), true, UniqueId(1, 2, 3, 4)},
+                    {1, Coords::FromOrigin(Vec3(2, 0, 2)), false, UniqueId()}});
+    level.EntityData({{0, {1, 2, 3}}, {5, {4}}});
+    level.Ground(2, LevelWriter::RunTimeTerrain(3, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    level.Chunk(9, {});
+    level.Chunk(23, {});
+    Seed("LevelFileFuzz", "v13-terrain", level.Build());
+    LevelWriter old(10);
+    old.Entities({"records/a.dbr"}, {{0, Coords::FromOrigin(Vec3(3, 0, 3)), false, UniqueId()}});
+    old.Chunk(6, {});
+    Seed("LevelFileFuzz", "v10", old.Build());
+
+    InstanceGroupWriter groups;
+    InstanceGroupWriter::Group empty;
+    empty.version = 0;
+    InstanceGroupWriter::Group one;
+    one.name = "Route";
+    one.type = "Patrol Points";
+    one.members.push_back({UniqueId(1, 2, 3, 4), {5, 6, 7, 8}, Vec3(1, 2, 3)});
+    InstanceGroupWriter::Group two = one;
+    two.version = 2;
+    two.groupId = UniqueId(9, 9, 9, 9);
+    two.children = {UniqueId(1, 1, 1, 1)};
+    groups.groups = {empty, one, two};
+    Seed("InstanceGroupFuzz", "three-versions", groups.Build());
 }
 
 int main(int argc, char** argv)

@@ -10,6 +10,7 @@
 namespace GAME {
 
 GAME_REGISTER_CLASS(BoxProbe, Entity)
+GAME_REGISTER_CLASS(KeeperProbe, BoxProbe)
 
 void BoxProbe::UpdateBoundingBox()
 {
@@ -69,6 +70,7 @@ void LevelsFixture::SetUp()
     ArzWriter writer;
     writer.AddRecord("records\\box.dbr", ArzRecord(writer).Strings("Class", {"BoxProbe"}));
     writer.AddRecord("records\\keeper.dbr", ArzRecord(writer).Strings("Class", {"BoxProbe"}));
+    writer.AddRecord("records\\existing.dbr", ArzRecord(writer).Strings("Class", {"KeeperProbe"}));
     writer.AddRecord("records\\plain.dbr", ArzRecord(writer).Strings("Class", {"Entity"}));
     const std::vector<uint8_t> bytes = writer.Build();
     ASSERT_TRUE(archive.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false));

@@ -51,9 +51,20 @@ public:
     int addedToLevel = 0;
 };
 
+// A probe that restores its saved state into an existing object of its
+// record when there is one.
+class KeeperProbe : public BoxProbe
+{
+    GAME_DECLARE_CLASS(KeeperProbe)
+
+public:
+    KeeperProbe() { useExisting = true; }
+};
+
 // Object manager with entity hooks, a world of one region ("levels/test.lvl",
 // box 100 in every direction) and a database whose records make BoxProbes
-// ("records/box.dbr", "records/keeper.dbr") and plain entities.
+// ("records/box.dbr", "records/keeper.dbr"), KeeperProbes
+// ("records/existing.dbr") and plain entities.
 class LevelsFixture : public ::testing::Test
 {
 protected:
