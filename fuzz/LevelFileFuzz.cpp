@@ -12,6 +12,25 @@
 
 using namespace GAME;
 
+namespace GAME {
+
+// An entity with a unit box, as placed entities have; a point box would be
+// pushed to the bottom of the tree and only slow the search down.
+class FuzzBox : public Entity
+{
+    GAME_DECLARE_CLASS(FuzzBox)
+
+public:
+    void UpdateBoundingBox() override
+    {
+        SetRegionBoundingBox(ABBox(GetCoords().GetRegionCoords().origin, Vec3(1.0f, 1.0f, 1.0f)), false);
+    }
+};
+
+GAME_REGISTER_CLASS(FuzzBox, Entity)
+
+} // namespace GAME
+
 namespace {
 
 ObjectManager& Objects()
@@ -19,7 +38,7 @@ ObjectManager& Objects()
     return *Singleton<ObjectManager>::Get();
 }
 
-// Records that make plain entities, so that listed entities are created.
+// Records that make boxed entities, so that listed entities are created.
 void Prepare()
 {
     static EntityObjectHooks hooks;
@@ -30,8 +49,8 @@ void Prepare()
     ready = true;
     Objects().SetHooks(&hooks);
     ArzWriter writer;
-    writer.AddRecord("records\\a.dbr", ArzRecord(writer).Strings("Class", {"Entity"}));
-    writer.AddRecord("records\\b.dbr", ArzRecord(writer).Strings("Class", {"Entity"}));
+    writer.AddRecord("records\\a.dbr", ArzRecord(writer).Strings("Class", {"FuzzBox"}));
+    writer.AddRecord("records\\b.dbr", ArzRecord(writer).Strings("Class", {"FuzzBox"}));
     const std::vector<uint8_t> bytes = writer.Build();
     archive.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
     Objects().GetTableDepot().SetDatabaseArchive(&archive);
