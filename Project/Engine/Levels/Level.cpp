@@ -371,8 +371,15 @@ std::vector<uint8_t> Level::SaveToMemory(bool runTimeFormat)
         pathMesh.Save(writer);
         writer.EndChunk();
     }
+    // The layers are written a byte at a time: sized ahead, their writer
+    // does not grow by small steps.
+    const uint64_t layerBytes = static_cast<uint64_t>(SectorLayers::kLayerCount) * sectorLayers.GetWidth() *
+                                    sectorLayers.GetHeight() + 4096;
+    BinaryWriter layers(static_cast<uint32_t>(std::min<uint64_t>(layerBytes, 0x40000000)));
+    sectorLayers.Save(layers);
     writer.BeginChunk(kChunkSectorLayers);
-    sectorLayers.Save(writer);
+    if (layers.GetSize() != 0)
+        writer.WriteBytes(layers.GetBuffer(), layers.GetSize());
     writer.EndChunk();
     return writer.IsValid() ? writer.GetBytes() : std::vector<uint8_t>();
 }

@@ -258,7 +258,10 @@ private:
         const ABBox box = Traits::GetBox(item, false);
         const int quadrant = (box.centre.x > node.centre.x ? 1 : 0) + (box.centre.z > node.centre.z ? 2 : 0);
         const ABBox childBox = ChildBox(node, quadrant);
-        if (!IsInsideXZ(box, childBox))
+        // Far from the origin the corners round to one value and any box
+        // seems to fit; a child smaller than the item never holds it.
+        if (!IsInsideXZ(box, childBox) || box.halfExtents.x > childBox.halfExtents.x ||
+            box.halfExtents.z > childBox.halfExtents.z)
             return false;
         if (!node.children[quadrant])
         {
