@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Engine/Math/ABBox.h"
+#include "Engine/Math/MathUtil.h"
 #include "Engine/Math/OBBox.h"
 #include "Engine/Math/Sphere.h"
 
@@ -260,6 +261,60 @@ Frustum Frustum::SweepAgainstDirection(const Frustum& frustum, const Vec3& direc
         }
     }
     return swept;
+}
+
+void Frustum::GetFacePolygon(std::vector<Vec3>& output, unsigned index, const Frustum& frustum)
+{
+    if (index >= frustum.GetNumPlanes())
+        return;
+    constexpr float kHalfSide = 5000.0f;
+    constexpr float kOnPlane = 0.001f;
+    const Plane& face = frustum.GetPlane(index);
+    const Vec3& n = face.normal;
+    const int axis = n.GetLargestAxis();
+    const float square[4][2] = {{-kHalfSide, -kHalfSide}, {kHalfSide, -kHalfSide}, {kHalfSide, kHalfSide},
+                                {-kHalfSide, kHalfSide}};
+    std::vector<Vec3> polygon;
+    for (const auto& corner : square)
+    {
+        // The dominant coordinate solved from the plane's equation.
+        Vec3 point;
+        if (axis == 0)
+            point = Vec3(-(n.y * corner[0] + n.z * corner[1] + face.distance) / n.x, corner[0], corner[1]);
+        else if (axis == 1)
+            point = Vec3(corner[0], -(n.x * corner[0] + n.z * corner[1] + face.distance) / n.y, corner[1]);
+        else
+            point = Vec3(corner[0], corner[1], -(n.x * corner[0] + n.y * corner[1] + face.distance) / n.z);
+        polygon.push_back(point);
+    }
+    for (unsigned other = 0; other < frustum.GetNumPlanes() && !polygon.empty(); ++other)
+    {
+        const Plane& clipper = frustum.GetPlane(other);
+        if (other == index || !IsFinite(clipper.distance))
+            continue;
+        std::vector<Vec3> kept;
+        for (size_t point = 0; point < polygon.size(); ++point)
+        {
+            const Vec3& from = polygon[point];
+            const Vec3& to = polygon[(point + 1) % polygon.size()];
+            const float fromSide = clipper.GetSignedDistance(from);
+            const float toSide = clipper.GetSignedDistance(to);
+            if (fromSide >= -kOnPlane)
+                kept.push_back(from);
+            const bool crosses = (fromSide > kOnPlane && toSide < -kOnPlane) || (fromSide < -kOnPlane && toSide > kOnPlane);
+            if (crosses)
+                kept.push_back(from + (to - from) * (fromSide / (fromSide - toSide)));
+        }
+        polygon = std::move(kept);
+    }
+    output.insert(output.end(), polygon.begin(), polygon.end());
+}
+
+unsigned Frustum::GetFacePolygons(std::vector<Vec3>& output, const Frustum& frustum)
+{
+    for (unsigned index = 0; index < frustum.GetNumPlanes(); ++index)
+        GetFacePolygon(output, index, frustum);
+    return frustum.GetNumPlanes();
 }
 
 } // namespace GAME

@@ -41,6 +41,12 @@ public:
     // for it may lie under a light of that direction).
     static Frustum SweepAgainstDirection(const Frustum& frustum, const Vec3& direction);
 
+    // The face of plane `index` as a polygon: a 10000-wide square on the plane
+    // clipped by every other plane of finite distance; its points appended.
+    static void GetFacePolygon(std::vector<Vec3>& output, unsigned index, const Frustum& frustum);
+    // Every face in plane order; answers the plane count.
+    static unsigned GetFacePolygons(std::vector<Vec3>& output, const Frustum& frustum);
+
     // A copy with every plane pushed outwards by `value` (for unit normals).
     Frustum Offset(float value) const;
     // Moves every plane by a placement, in place.

@@ -216,4 +216,23 @@ bool Camera::GetMinFrustum(const Viewport& viewport, const Vec3& offset, const s
     return true;
 }
 
+Rect GetPolygonsScreenRect(const std::vector<std::vector<Vec3>>& polygons, const Camera& camera,
+                           const Viewport& viewport)
+{
+    float minX = static_cast<float>(viewport.x + viewport.GetWidth());
+    float minY = static_cast<float>(viewport.y + viewport.GetHeight());
+    float maxX = static_cast<float>(viewport.x);
+    float maxY = static_cast<float>(viewport.y);
+    for (const std::vector<Vec3>& polygon : polygons)
+        for (const Vec3& point : polygon)
+        {
+            const Vec2 projected = camera.Project(point, viewport);
+            minX = std::min(minX, projected.x);
+            minY = std::min(minY, projected.y);
+            maxX = std::max(maxX, projected.x);
+            maxY = std::max(maxY, projected.y);
+        }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
 } // namespace GAME

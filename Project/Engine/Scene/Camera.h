@@ -5,6 +5,7 @@
 #include "Engine/Math/Coords.h"
 #include "Engine/Math/Frustum.h"
 #include "Engine/Math/Mat4.h"
+#include "Engine/Math/Rect.h"
 #include "Engine/Math/Ray.h"
 #include "Engine/Math/Vec2.h"
 #include "Engine/Math/Vec3.h"
@@ -79,5 +80,10 @@ private:
     float farPlane = 100.0f;
     float cameraAspect = 1.0f;
 };
+
+// The screen rectangle (x, y, width, height) the projected points of the
+// polygons cover; without points the width and height are negative.
+Rect GetPolygonsScreenRect(const std::vector<std::vector<Vec3>>& polygons, const Camera& camera,
+                           const Viewport& viewport);
 
 } // namespace GAME

@@ -118,3 +118,75 @@ TEST(FrustumSweep, DirectionRulesAndThePlaneLimit)
 
 } // namespace
 } // namespace GAME
+
+#include "Engine/Math/ABBox.h"
+#include "Engine/Math/ConvexVolume.h"
+
+namespace GAME {
+namespace {
+
+TEST(FrustumFaces, BoxFacesAreItsSquares)
+{
+    std::vector<Vec3> points;
+    EXPECT_EQ(Frustum::GetFacePolygons(points, UnitBox()), 6u);
+    ASSERT_EQ(points.size(), 24u);
+    for (const Vec3& point : points)
+    {
+        EXPECT_NEAR(std::fabs(point.x), 1.0f, 1e-3f);
+        EXPECT_NEAR(std::fabs(point.y), 1.0f, 1e-3f);
+        EXPECT_NEAR(std::fabs(point.z), 1.0f, 1e-3f);
+    }
+    EXPECT_EQ(Frustum::GetFacePolygons(points, Frustum()), 0u);
+}
+
+TEST(ConvexVolumeTest, WedgesFrustumAndClippedFaces)
+{
+    ConvexVolume volume;
+    volume.AddWedge(Vec3(0, 0, 0), Vec3(2, 0, 0), Vec3(0, 3, 0));
+    ASSERT_EQ(volume.GetPlanes().size(), 1u);
+    EXPECT_FLOAT_EQ(volume.GetPlanes()[0].normal.z, 1.0f);
+    ASSERT_EQ(volume.GetWedges().size(), 1u);
+    EXPECT_FLOAT_EQ(volume.GetWedges()[0][1].x, 1000.0f);
+    EXPECT_FLOAT_EQ(volume.GetWedges()[0][2].y, 1000.0f);
+    // The frustum turns the plane over.
+    EXPECT_FLOAT_EQ(volume.GetFrustum().GetPlane(0).normal.z, -1.0f);
+
+    // A square straddling the plane keeps its half with z ≥ 0; one wholly
+    // behind it is dropped.
+    volume.AddClippedFace({Vec3(0, 0, -1), Vec3(1, 0, -1), Vec3(1, 0, 1), Vec3(0, 0, 1)});
+    volume.AddClippedFace({Vec3(0, 0, -3), Vec3(1, 0, -3), Vec3(1, 0, -2)});
+    ASSERT_EQ(volume.GetNumFaces(), 1u);
+    for (const Vec3& point : volume.GetFaces()[0])
+        EXPECT_GE(point.z, -1e-6f);
+    volume.ClearFaces();
+    EXPECT_EQ(volume.GetNumFaces(), 0u);
+}
+
+TEST(ConvexVolumeTest, BoxFromAPointAndSweptBoxes)
+{
+    const OBBox box(Vec3(1, 1, 1), Coords::FromOrigin(Vec3(0, 0, 10)));
+    ConvexVolume pyramid;
+    pyramid.AddBoxFromPoint(Vec3(0, 0, 0), 20.0f, box);
+    ASSERT_GE(pyramid.GetPlanes().size(), 5u);
+    for (const Plane& plane : pyramid.GetPlanes())
+        EXPECT_GT(plane.GetSignedDistance(Vec3(0, 0, 10)), 0.0f); // the box on the positive side
+    EXPECT_LT(pyramid.GetPlanes().back().GetSignedDistance(Vec3(0, 0, 25)), 0.0f); // cut at 20
+    pyramid.AddBoxFaces(box);
+    EXPECT_GT(pyramid.GetNumFaces(), 0u);
+
+    ConvexVolume sweep;
+    sweep.AddBoxSweep(Vec3(0, -1, 0), box);
+    const Frustum shadow = sweep.GetFrustum();
+    EXPECT_TRUE(shadow.ContainsPoint(Vec3(0, 10, 10)));  // above: casts into the box
+    EXPECT_FALSE(shadow.ContainsPoint(Vec3(0, -5, 10))); // below
+    EXPECT_FALSE(shadow.ContainsPoint(Vec3(5, 5, 10)));  // beside
+
+    const Frustum swept = GetSweptFrustum(ABBox(Vec3(0, 0, 10), Vec3(1, 1, 1)), Vec3(0, -1, 0));
+    EXPECT_TRUE(swept.ContainsPoint(Vec3(0, 100, 10)));
+    EXPECT_TRUE(swept.ContainsPoint(Vec3(0, 0, 10)));
+    EXPECT_FALSE(swept.ContainsPoint(Vec3(0, -2, 10)));
+    EXPECT_FALSE(swept.ContainsPoint(Vec3(3, 100, 10)));
+}
+
+} // namespace
+} // namespace GAME

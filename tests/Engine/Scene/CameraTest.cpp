@@ -186,3 +186,25 @@ TEST(CameraTest, MinFrustumCoversTheBoxesInView)
 
 } // namespace
 } // namespace GAME
+
+namespace GAME {
+namespace {
+
+TEST(CameraScreenRect, PolygonsProjectIntoTheirRectangle)
+{
+    Camera camera;
+    camera.SetFOV(DegreesToRadians(90.0f));
+    const Viewport viewport(0, 0, 100, 100);
+    // The point straight ahead lands in the middle; one up and left of it above-left.
+    const Rect rect = GetPolygonsScreenRect({{Vec3(0, 0, 10), Vec3(5, 5, 10)}}, camera, viewport);
+    EXPECT_NEAR(rect.x, 25.0f, 1e-3f);
+    EXPECT_NEAR(rect.y, 25.0f, 1e-3f);
+    EXPECT_NEAR(rect.width, 25.0f, 1e-3f);
+    EXPECT_NEAR(rect.height, 25.0f, 1e-3f);
+    const Rect none = GetPolygonsScreenRect({}, camera, Viewport(10, 20, 100, 50));
+    EXPECT_FLOAT_EQ(none.width, -100.0f);
+    EXPECT_FLOAT_EQ(none.height, -50.0f);
+}
+
+} // namespace
+} // namespace GAME
