@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/BinaryWriter.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/Levels/FilterFunction.h"
+#include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Levels/GridRegion.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/Frustum.h"
@@ -317,6 +319,48 @@ TEST_F(LevelTest, UpdateSkipsZeroElapsedAndPreLoadTakesATenthEachCall)
     level.Update(&all, 1, 16);
     for (BoxProbe* probe : probes)
         EXPECT_TRUE(probe->HasDoneInitialUpdate());
+    level.Unload(false);
+}
+
+TEST_F(LevelTest, PreLoadTakesATenthEachCallUnlessForced)
+{
+    Level level(region);
+    const auto probes = Populate(level, 20);
+    Frustum all;
+    all.AddPlane(Plane(Vec3(0, 1, 0), 100.0f));
+    for (int call = 0; call < 10; ++call)
+        level.PreLoad(0, &all, 1, false);
+    for (BoxProbe* probe : probes)
+        EXPECT_EQ(probe->preLoads, 1);
+    level.PreLoad(0, &all, 1, true);
+    for (BoxProbe* probe : probes)
+        EXPECT_EQ(probe->preLoads, 2);
+    level.Unload(false);
+}
+
+TEST_F(LevelTest, SceneTakesTheEntitiesInTheFrustumThatPassTheRenderFilter)
+{
+    Level level(region);
+    const auto probes = Populate(level, 8);
+    probes[1]->onMap = true;
+    Frustum lowerHalf;
+    lowerHalf.AddPlane(Plane(Vec3(-1, 0, 0), -31.0f)); // x <= -31: the first four
+    GraphicsSceneRenderer renderer;
+    level.AddToScene(renderer, lowerHalf, nullptr);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(probes[i]->scenes, i < 4 ? 1 : 0) << i;
+
+    Engine engine;
+    gEngine = &engine;
+    DetailMapFilterFunction mapOnly;
+    engine.SetEntityRenderFilter(&mapOnly);
+    level.AddToScene(renderer, lowerHalf, nullptr);
+    EXPECT_EQ(probes[1]->scenes, 2);
+    EXPECT_EQ(probes[0]->scenes, 1);
+    engine.SetEntityRenderFilter(nullptr);
+    gEngine = nullptr;
+    level.AddToScene(renderer, Frustum(), nullptr); // no planes: nothing
+    EXPECT_EQ(probes[0]->scenes, 1);
     level.Unload(false);
 }
 

@@ -33,6 +33,13 @@ public:
     bool GetIsPartOfLevel() const override { return partOfLevel; }
     void GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurface skipped) const override;
     void OnAddToLevel(Level* level) override;
+    bool PreLoad(int elapsedMs, bool force) override
+    {
+        ++preLoads;
+        return Entity::PreLoad(elapsedMs, force);
+    }
+    void AddToScene(GraphicsSceneRenderer& /*renderer*/, const Frustum* /*frustum*/) override { ++scenes; }
+    bool IncludeInMinimap() const override { return onMap; }
     bool GetCollisionProxy(OBBox& box) const override;
     int GetNumCollisionBoxes() const override { return 1; }
     OBBox GetCollisionBox(int index) const override;
@@ -49,6 +56,9 @@ public:
     std::string payload;     // Write/Read
     std::string state;       // SaveState/RestoreState
     int addedToLevel = 0;
+    int preLoads = 0;
+    int scenes = 0;
+    bool onMap = false;
 };
 
 // A probe that restores its saved state into an existing object of its
