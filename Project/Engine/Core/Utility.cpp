@@ -204,7 +204,7 @@ bool EqualsNoCaseAscii(const std::string& a, const std::string& b)
     return true;
 }
 
-bool EndsWithNoCaseAscii(const std::string& text, const std::string& suffix)
+bool EndsWithNoCaseAscii(std::string_view text, const std::string& suffix)
 {
     if (text.size() < suffix.size())
         return false;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace GAME {
@@ -47,7 +48,7 @@ inline char ToLowerAscii(char c)
 }
 std::string ToLowerAscii(const std::string& text);
 bool EqualsNoCaseAscii(const std::string& a, const std::string& b);
-bool EndsWithNoCaseAscii(const std::string& text, const std::string& suffix);
+bool EndsWithNoCaseAscii(std::string_view text, const std::string& suffix);
 // Case-insensitive order, ties broken byte-wise: listings sorted by it do not
 // depend on the order a disk happens to keep its entries in.
 bool LessNoCaseAscii(const std::string& a, const std::string& b);

@@ -104,18 +104,6 @@ uint32_t LoadWord(const unsigned char* p)
            | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool EndsWithNoCase(std::string_view text, const std::string& suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    const size_t start = text.size() - suffix.size();
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        if (ToLowerAscii(text[start + i]) != ToLowerAscii(suffix[i]))
-            return false;
-    }
-    return true;
-}
-
 // Every change to an archive's records takes a new number from here, so no
 // two archive states, even of different archives, ever share one.
 uint64_t NextGeneration()
@@ -633,7 +621,7 @@ unsigned Archive::FindMatchingFilesEnd(std::vector<int>& indices, const std::str
 {
     unsigned found = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].IsInUse() && EndsWithNoCase(GetFileName(static_cast<int>(i)), suffix)) {
+        if (entries[i].IsInUse() && EndsWithNoCaseAscii(GetFileName(static_cast<int>(i)), suffix)) {
             indices.push_back(static_cast<int>(i));
             ++found;
         }

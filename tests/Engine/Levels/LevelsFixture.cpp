@@ -79,17 +79,7 @@ void LevelsFixture::SetUp()
 
 void LevelsFixture::TearDown()
 {
-    std::vector<Object*> remaining;
-    Objects().GetObjectList(remaining);
-    for (Object* object : remaining)
-    {
-        if (Entity* entity = DynamicCast<Entity>(object))
-            EntityTestPeer::SetCoords(*entity, WorldCoords());
-        Objects().DestroyObjectEx(object, __FILE__, __LINE__);
-    }
-    Objects().DestroyPendingObjects(ObjectManager::kNoLimit);
-    Objects().GetTableDepot().ClearCache();
-    Singleton<ObjectManager>::Destroy();
+    DestroyAllObjects();
     InstanceGroupManager::Destroy();
     UniqueIdMap::Destroy();
 }

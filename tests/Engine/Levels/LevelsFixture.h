@@ -10,14 +10,9 @@
 #include "Engine/World/Entity.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Support/EntityTestPeer.h"
 
 namespace GAME {
-
-// Places entities as the world code would.
-struct EntityTestPeer
-{
-    static void SetCoords(Entity& entity, const WorldCoords& coords) { entity.SetCoords(coords); }
-};
 
 // An entity whose box is its origin +/- its half size, with switches for the
 // questions levels ask.

@@ -6,14 +6,9 @@
 #include "Engine/Core/Name.h"
 #include "Engine/Physics/PhysicsObject.h"
 #include "PhysicsFixture.h"
+#include "Support/EntityTestPeer.h"
 
 namespace GAME {
-
-// Takes entities out of their region as only the world code may.
-struct EntityTestPeer
-{
-    static void SetCoords(Entity& entity, const WorldCoords& coords) { entity.SetCoords(coords); }
-};
 
 namespace {
 

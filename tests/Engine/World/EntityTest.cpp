@@ -26,17 +26,12 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/UniqueIdMap.h"
 #include "Engine/World/World.h"
+#include "Support/EntityTestPeer.h"
 #include "Support/ArzWriter.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 
 namespace GAME {
-
-// Places entities as the world code would.
-struct EntityTestPeer
-{
-    static void SetCoords(Entity& entity, const WorldCoords& coords) { entity.SetCoords(coords); }
-};
 
 namespace {
 
@@ -130,17 +125,7 @@ protected:
 
     void TearDown() override
     {
-        std::vector<Object*> remaining;
-        Objects().GetObjectList(remaining);
-        for (Object* object : remaining)
-        {
-            if (Entity* entity = DynamicCast<Entity>(object))
-                EntityTestPeer::SetCoords(*entity, WorldCoords());
-            Objects().DestroyObjectEx(object, __FILE__, __LINE__);
-        }
-        Objects().DestroyPendingObjects(ObjectManager::kNoLimit);
-        Objects().GetTableDepot().ClearCache();
-        Singleton<ObjectManager>::Destroy();
+        DestroyAllObjects();
         UniqueIdMap::Destroy();
     }
 

@@ -1,0 +1,26 @@
+#include "Support/EntityTestPeer.h"
+
+#include <vector>
+
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/TableDepot.h"
+
+namespace GAME {
+
+void DestroyAllObjects()
+{
+    ObjectManager& objects = *ObjectManager::Get();
+    std::vector<Object*> remaining;
+    objects.GetObjectList(remaining);
+    for (Object* object : remaining)
+    {
+        if (Entity* entity = DynamicCast<Entity>(object))
+            EntityTestPeer::SetCoords(*entity, WorldCoords());
+        objects.DestroyObjectEx(object, __FILE__, __LINE__);
+    }
+    objects.DestroyPendingObjects(ObjectManager::kNoLimit);
+    objects.GetTableDepot().ClearCache();
+    Singleton<ObjectManager>::Destroy();
+}
+
+} // namespace GAME
