@@ -4,6 +4,7 @@
 
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
+#include "Engine/World/Region.h"
 
 namespace GAME {
 
@@ -15,7 +16,12 @@ void DestroyAllObjects()
     for (Object* object : remaining)
     {
         if (Entity* entity = DynamicCast<Entity>(object))
+        {
+            // Out of its region's list first: the world walks that list when it goes.
+            if (Region* region = entity->GetCoords().GetRegion())
+                region->RemoveEntityFromList(entity);
             EntityTestPeer::SetCoords(*entity, WorldCoords());
+        }
         objects.DestroyObjectEx(object, __FILE__, __LINE__);
     }
     objects.DestroyPendingObjects(ObjectManager::kNoLimit);

@@ -651,6 +651,9 @@ bool Level::DestroyAllEntities(int limit)
         --entityCount;
         // No pointer to a destroyed entity stays in the network list.
         RemoveEntityFromNetworkList(entity);
+        // Nor in the region's entity list, which the world walks when it goes.
+        if (Region* listedIn = entity->GetCoords().GetRegion())
+            listedIn->RemoveEntityFromList(entity);
         entity->SetCoords(WorldCoords());
         if (physics != nullptr)
             physics->RemoveEntityFromSimulation(entity);
