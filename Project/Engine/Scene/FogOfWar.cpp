@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
+#include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
-#include "Engine/Core/Utility.h"
 #include "Engine/Files/Crc32.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Scene/GraphicsEngine.h"
@@ -36,20 +34,6 @@ RenderDevice* CurrentDevice()
 {
     GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
     return graphics != nullptr ? graphics->GetRenderDevice() : nullptr;
-}
-
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-float ReadF32(const uint8_t* bytes)
-{
-    const uint32_t bits = ReadU32(bytes);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 } // namespace
@@ -163,32 +147,27 @@ void FogOfWar::UpdateTexture()
 
 void FogOfWar::Read(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    BinaryReader reader(path);
+    const uint32_t length = reader.GetSize();
+    if (!reader.IsValid() || length < kHeaderBytes)
         return;
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() <= kHeaderBytes + 512u * 512u)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    std::fclose(file);
-    if (bytes.size() < kHeaderBytes)
+    const uint32_t check = reader.ReadUInt32();
+    if (check != 1 && check != Crc32(reader.GetCurrent(), static_cast<int>(length - 4)))
         return;
-    const uint32_t check = ReadU32(bytes.data());
-    if (check != 1 &&
-        check != Crc32(bytes.data() + 4, static_cast<int>(bytes.size() - 4)))
-        return;
-    const uint32_t fileWidth = ReadU32(bytes.data() + 4);
-    const uint32_t fileHeight = ReadU32(bytes.data() + 8);
+    const uint32_t fileWidth = reader.ReadUInt32();
+    const uint32_t fileHeight = reader.ReadUInt32();
     if (!IsValidSize(fileWidth) || !IsValidSize(fileHeight) ||
-        bytes.size() != static_cast<size_t>(fileWidth) * fileHeight + kHeaderBytes)
+        length != static_cast<uint64_t>(fileWidth) * fileHeight + kHeaderBytes)
         return;
+    const float fileXScale = reader.ReadFloat();
+    const float fileYScale = reader.ReadFloat();
     width = static_cast<int>(fileWidth);
     height = static_cast<int>(fileHeight);
-    xScale = ReadF32(bytes.data() + 12);
-    yScale = ReadF32(bytes.data() + 16);
+    xScale = fileXScale;
+    yScale = fileYScale;
     data.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 255);
-    const uint8_t* cells = bytes.data() + kHeaderBytes;
+    // Column by column on disk, row by row in memory.
+    const uint8_t* cells = reader.GetCurrent();
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y)
             data[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = *cells++;
@@ -197,26 +176,20 @@ void FogOfWar::Read(const std::string& path)
 
 void FogOfWar::Write(const std::string& path) const
 {
-    BinaryWriter image(1024u);
-    image.WriteUInt32(static_cast<uint32_t>(width));
-    image.WriteUInt32(static_cast<uint32_t>(height));
-    image.WriteFloat(xScale);
-    image.WriteFloat(yScale);
+    // The file writer makes the path's folders; nothing is written when the
+    // file cannot be made.
+    BinaryWriter file(path);
+    if (!file.IsValid())
+        return;
+    file.WriteUInt32(1); // no check
+    file.WriteUInt32(static_cast<uint32_t>(width));
+    file.WriteUInt32(static_cast<uint32_t>(height));
+    file.WriteFloat(xScale);
+    file.WriteFloat(yScale);
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y)
-            image.WriteUInt8(data[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
-
-    const size_t slash = path.find_last_of("/\\");
-    if (slash != std::string::npos)
-        CreateDirectoryPath(path.substr(0, slash + 1));
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return;
-    const uint8_t noCheck[4] = {1, 0, 0, 0};
-    std::fwrite(noCheck, 1, sizeof noCheck, file);
-    if (image.GetSize() > 0)
-        std::fwrite(image.GetBuffer(), 1, image.GetSize(), file);
-    std::fclose(file);
+            file.WriteUInt8(data[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+    file.Close();
 }
 
 bool FogOfWar::CreateTexture()

@@ -606,10 +606,7 @@ RenderVertexBuffer* OpenGLRenderDevice::CreateVertexBuffer(int usage, int bytes)
 
 void OpenGLRenderDevice::DestroyVertexBuffer(RenderVertexBuffer*& buffer)
 {
-    GlVertexBuffer* object = static_cast<GlVertexBuffer*>(buffer);
-    buffer = nullptr;
-    if (object != nullptr)
-        Retire(std::unique_ptr<GlObject>(object));
+    RetireAs<GlVertexBuffer>(buffer);
 }
 
 RenderDynamicVertexBuffer* OpenGLRenderDevice::CreateDynamicVertexBuffer(int bytes)
@@ -621,10 +618,7 @@ RenderDynamicVertexBuffer* OpenGLRenderDevice::CreateDynamicVertexBuffer(int byt
 
 void OpenGLRenderDevice::DestroyDynamicVertexBuffer(RenderDynamicVertexBuffer*& buffer)
 {
-    GlDynamicVertexBuffer* object = static_cast<GlDynamicVertexBuffer*>(buffer);
-    buffer = nullptr;
-    if (object != nullptr)
-        Retire(std::unique_ptr<GlObject>(object));
+    RetireAs<GlDynamicVertexBuffer>(buffer);
 }
 
 RenderDynamicIndexBuffer* OpenGLRenderDevice::CreateDynamicIndexBuffer(int bytes)
@@ -636,10 +630,7 @@ RenderDynamicIndexBuffer* OpenGLRenderDevice::CreateDynamicIndexBuffer(int bytes
 
 void OpenGLRenderDevice::DestroyDynamicIndexBuffer(RenderDynamicIndexBuffer*& buffer)
 {
-    GlDynamicIndexBuffer* object = static_cast<GlDynamicIndexBuffer*>(buffer);
-    buffer = nullptr;
-    if (object != nullptr)
-        Retire(std::unique_ptr<GlObject>(object));
+    RetireAs<GlDynamicIndexBuffer>(buffer);
 }
 
 RenderVertexDeclaration* OpenGLRenderDevice::CreateVertexDeclaration(const RenderVertexElement* elements, int count)
@@ -704,10 +695,7 @@ RenderIndexBuffer* OpenGLRenderDevice::CreateIndexBuffer(int indexCount, int byt
 
 void OpenGLRenderDevice::DestroyIndexBuffer(RenderIndexBuffer*& buffer)
 {
-    GlIndexBuffer* object = static_cast<GlIndexBuffer*>(buffer);
-    buffer = nullptr;
-    if (object != nullptr)
-        Retire(std::unique_ptr<GlObject>(object));
+    RetireAs<GlIndexBuffer>(buffer);
 }
 
 namespace {
@@ -749,10 +737,7 @@ RenderVertexShader* OpenGLRenderDevice::CreateVertexShader(const void* code, int
 
 void OpenGLRenderDevice::DestroyVertexShader(RenderVertexShader*& shader)
 {
-    GlVertexShader* object = static_cast<GlVertexShader*>(shader);
-    shader = nullptr;
-    if (object != nullptr)
-        Retire(std::unique_ptr<GlObject>(object));
+    RetireAs<GlVertexShader>(shader);
 }
 
 RenderPixelShader* OpenGLRenderDevice::CreatePixelShader(const void* code, int bytes)
@@ -762,10 +747,7 @@ RenderPixelShader* OpenGLRenderDevice::CreatePixelShader(const void* code, int b
 
 void OpenGLRenderDevice::DestroyPixelShader(RenderPixelShader*& shader)
 {
-    GlPixelShader* object = static_cast<GlPixelShader*>(shader);
-    shader = nullptr;
-    if (object != nullptr)
-        Retire(std::unique_ptr<GlObject>(object));
+    RetireAs<GlPixelShader>(shader);
 }
 
 int OpenGLRenderDevice::GetReducedTextureSize(const void* ddsData, int bytes, int reduction)
@@ -883,10 +865,7 @@ RenderTexture* OpenGLRenderDevice::CreateEmptyTexture(int width, int height, boo
 
 void OpenGLRenderDevice::DestroyTexture(RenderTexture*& texture)
 {
-    GlTexture* object = static_cast<GlTexture*>(texture);
-    texture = nullptr;
-    if (object != nullptr)
-        Retire(std::unique_ptr<GlObject>(object));
+    RetireAs<GlTexture>(texture);
 }
 
 RenderFont* OpenGLRenderDevice::CreateFont(const char* fontName, const void* data, int bytes)

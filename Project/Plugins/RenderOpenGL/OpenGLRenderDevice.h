@@ -211,6 +211,15 @@ private:
     void SetBuiltInUniforms(const GlProgram& program, bool textured);
     void DestroyContextObjects();
     void Retire(std::unique_ptr<GlObject> object);
+    // Clears the caller's pointer and retires the device object behind it.
+    template <class GlType, class Interface>
+    void RetireAs(Interface*& object)
+    {
+        GlType* owned = static_cast<GlType*>(object);
+        object = nullptr;
+        if (owned != nullptr)
+            Retire(std::unique_ptr<GlObject>(owned));
+    }
     void DeleteRetired();
     void Forget(const GlObject* object);
 
