@@ -19,6 +19,8 @@
 #include "Engine/Levels/SectorLayers.h"
 #include "Engine/Records/StringTable.h"
 #include "Engine/Scene/FogOfWar.h"
+#include "Engine/Triggers/Trigger.h"
+#include "Engine/Triggers/TriggerToken.h"
 #include "Engine/World/SectorDataManager.h"
 #include "PropertyState.h"
 #include "Support/ArcWriter.h"
@@ -377,6 +379,26 @@ void LevelFiles()
     Seed("InstanceGroupFuzz", "three-versions", groups.Build());
 }
 
+// A trigger definition, its state and a token list (the first byte picks).
+void Triggers()
+{
+    Trigger trigger(0x100);
+    trigger.SetDisplayTag("Find the key");
+    IOStreamWrite definition(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    trigger.Serialize(&definition);
+    Seed("TriggerFuzz", "definition",
+         Prefixed({0}, Bytes(definition.GetFileBuffer(), definition.GetFileBuffer() + definition.GetFileLength())));
+    IOStreamWrite state(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    trigger.StreamProperties(&state);
+    Seed("TriggerFuzz", "state", Prefixed({1}, Bytes(state.GetFileBuffer(), state.GetFileBuffer() + state.GetFileLength())));
+    TriggerTokenList tokens;
+    tokens.AddNewToken("Bridge");
+    tokens.GetToken(0)->AddFileReference("quests/a.qst");
+    IOStreamWrite list(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    tokens.StreamProperties(&list);
+    Seed("TriggerFuzz", "tokens", Prefixed({2}, Bytes(list.GetFileBuffer(), list.GetFileBuffer() + list.GetFileLength())));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -395,6 +417,7 @@ int main(int argc, char** argv)
     DeviceFiles();
     PathMeshes();
     WorldSettings();
+    Triggers();
     LevelFiles();
     return 0;
 }

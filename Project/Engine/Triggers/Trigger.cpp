@@ -5,8 +5,8 @@
 
 #include "Engine/Core/LogLine.h"
 #include "Engine/Files/IOStream.h"
-#include "Engine/Files/IOStreamRead.h"
 #include "Engine/Triggers/CallbackFunctor.h"
+#include "Engine/Triggers/StreamEnd.h"
 #include "Engine/Triggers/TriggerAction.h"
 #include "Engine/Triggers/TriggerCondition.h"
 #include "Engine/Triggers/TriggerContainer.h"
@@ -15,18 +15,6 @@
 namespace GAME {
 
 GAME_REGISTER_CLASS(Trigger, QuestDebugElement)
-
-namespace {
-
-// A count read from a damaged quest file may be huge: once a reading stream
-// has nothing left, no further entry can be read, so the loop stops.
-bool NothingLeftToRead(IOStream* stream)
-{
-    const IOStreamRead* reader = dynamic_cast<const IOStreamRead*>(stream);
-    return reader != nullptr && reader->GetPosition() >= reader->GetFileLength();
-}
-
-} // namespace
 
 Trigger::Trigger() : Trigger(0xFFFFFFFFu) {}
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Files/IOStream.h"
+#include "Engine/Triggers/StreamEnd.h"
 
 namespace GAME {
 
@@ -19,10 +20,13 @@ void TriggerToken::StreamProperties(IOStream* stream)
     stream->StreamPropertyEx("fileReferenceCount", count);
     if (stream->IsReading())
     {
-        for (int index = 0; index < count; ++index)
+        for (int index = 0; index < count && !NothingLeftToRead(stream); ++index)
         {
+            const int64_t before = ReadPosition(stream);
             std::string path;
             stream->StreamPropertyEx("fileReference", path);
+            if (ReadPosition(stream) == before)
+                break;
             fileReferences.push_back(path);
         }
     }
@@ -75,10 +79,13 @@ void TriggerTokenList::StreamProperties(IOStream* stream)
     stream->StreamPropertyEx("numberOfTokens", count);
     if (stream->IsReading())
     {
-        for (int index = 0; index < count; ++index)
+        for (int index = 0; index < count && !NothingLeftToRead(stream); ++index)
         {
+            const int64_t before = ReadPosition(stream);
             TriggerToken read;
             read.StreamProperties(stream);
+            if (ReadPosition(stream) == before)
+                break;
             // One token a name: a repeated name adds its references to the
             // token already held.
             TriggerToken* existing = nullptr;

@@ -534,3 +534,29 @@ TEST(TriggerReadLimits, HugeCountsInADamagedFileEndAtTheData)
 
 } // namespace
 } // namespace GAME
+
+namespace GAME {
+namespace {
+
+TEST(TriggerReadLimits, HugeTokenCountsEndAtTheData)
+{
+    // A token list claiming two billion tokens, the first with two billion references.
+    char buffer[1024] = {};
+    IOStreamWrite writer(buffer, IOStream::IOStreamTypeMemory, sizeof buffer);
+    writer.BeginBlock();
+    int huge = 0x7FFFFFFF;
+    writer.StreamPropertyEx("numberOfTokens", huge);
+    writer.BeginBlock();
+    std::string name = "Bridge";
+    writer.StreamPropertyEx("name", name);
+    writer.StreamPropertyEx("fileReferenceCount", huge);
+    const std::vector<uint8_t> bytes = Written(writer);
+    TriggerTokenList tokens;
+    IOStreamRead reader = Reader(bytes);
+    tokens.StreamProperties(&reader);
+    ASSERT_EQ(tokens.GetTokenCount(), 1u);
+    EXPECT_EQ(tokens.GetToken(0)->GetFileReferenceCount(), 0u);
+}
+
+} // namespace
+} // namespace GAME
