@@ -26,7 +26,7 @@
 #include "Support/ArcWriter.h"
 #include "Support/ArzWriter.h"
 #include "Support/DdsWriter.h"
-#include "Support/FontWriter.h"
+#include "Support/FntWriter.h"
 #include "Support/PathMeshGenerator.h"
 #include "Support/ImpassableWriter.h"
 #include "Support/InstanceGroupWriter.h"

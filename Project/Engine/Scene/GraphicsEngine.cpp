@@ -156,19 +156,38 @@ float MapGammaOption(float value, float low, float high)
 
 } // namespace
 
+namespace {
+
+// Fonts are made on the device of the graphics engine that owns their manager.
+class FontResourceManager : public GraphicsResourceManager<GraphicsFont>
+{
+public:
+    FontResourceManager(ResourceLoader* loader, GraphicsEngineBudget* budget, GraphicsEngine* graphics)
+        : GraphicsResourceManager<GraphicsFont>(loader, budget), graphics(graphics)
+    {
+    }
+
+    Resource* CreateResource(const std::string& name) override { return new GraphicsFont(this, name, graphics); }
+
+private:
+    GraphicsEngine* graphics;
+};
+
+} // namespace
+
 // The graphics resource managers; all but the animations' are members of the
 // video-memory budget.
 class GraphicsEngine::Managers
 {
 public:
-    Managers(ResourceLoader* loader, GraphicsEngineBudget* budget)
-        : textures(loader, budget), fonts(loader, budget), shaders(loader, budget), meshes(loader, budget),
-          animations(loader, nullptr)
+    Managers(ResourceLoader* loader, GraphicsEngineBudget* budget, GraphicsEngine* graphics)
+        : textures(loader, budget), fonts(loader, budget, graphics), shaders(loader, budget),
+          meshes(loader, budget), animations(loader, nullptr)
     {
     }
 
     GraphicsResourceManager<GraphicsTexture> textures;
-    GraphicsResourceManager<GraphicsFont> fonts;
+    FontResourceManager fonts;
     GraphicsResourceManager<GraphicsShader2> shaders;
     GraphicsResourceManager<GraphicsMesh> meshes;
     GraphicsResourceManager<GraphicsAnim> animations;
@@ -310,7 +329,7 @@ bool GraphicsEngine::Initialize(void* newWindow, const GraphicsEngineSettings& /
     device->Clear(RenderClearColor, 1.0f);
 
     budget = std::make_unique<GraphicsEngineBudget>(device);
-    managers = std::make_unique<Managers>(loader, budget.get());
+    managers = std::make_unique<Managers>(loader, budget.get(), this);
     LogLine(0, "%s", device->GetDescription());
 
     canvas = std::make_unique<GraphicsCanvas>(device, primarySurface);

@@ -10,11 +10,13 @@ namespace GAME {
 class RenderDevice;
 
 // One call the headless device received: its operation name and its numeric
-// arguments in order.
+// arguments in order. A font's text calls ("Font::DrawText", "Font::DrawTextW")
+// also keep the text they were given (8-bit text as UTF-16).
 struct NullDeviceCall
 {
     std::string name;
     std::vector<double> values;
+    std::u16string text;
 };
 
 // What the headless device module offers tests besides the device: failure

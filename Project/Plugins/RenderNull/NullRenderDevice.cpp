@@ -86,10 +86,10 @@ public:
         calls.clear();
     }
 
-    void Record(const char* name, std::initializer_list<double> values)
+    void Record(const char* name, std::initializer_list<double> values, std::u16string text = std::u16string())
     {
         std::lock_guard<std::mutex> guard(lock);
-        calls.push_back(NullDeviceCall{name, std::vector<double>(values)});
+        calls.push_back(NullDeviceCall{name, std::vector<double>(values), std::move(text)});
     }
 
     template <typename T>
@@ -162,6 +162,11 @@ int TrianglesOf(int kind, int primitiveCount)
 }
 
 } // namespace
+
+void RecordNullTextCall(const char* name, std::u16string text, std::initializer_list<double> values)
+{
+    Control().Record(name, values, std::move(text));
+}
 
 NullRenderDevice::NullRenderDevice(Engine* engine) : engine(engine) {}
 

@@ -183,23 +183,49 @@ NullFont::NullFont(FontData fontData) : data(std::move(fontData))
     held.Set(static_cast<int64_t>(data.atlas.size()));
 }
 
-int NullFont::DrawTextW(const char16_t* text, int length, float* rect, unsigned format, unsigned /*color*/, int size,
-                        RenderFontStyle style, bool /*filter*/)
+namespace {
+
+void RecordText(const char* name, std::u16string text, const float* rect, unsigned format, unsigned color, int size,
+                RenderFontStyle style, bool filter)
 {
-    const float x = rect != nullptr ? rect[0] : 0.0f;
-    const float y = rect != nullptr ? rect[1] : 0.0f;
-    if (format != RenderFontFormatMeasure)
-        ++drawCount;
-    return LayoutFontText(data, text, length, x, y, size, style, nullptr);
+    const float x = rect != nullptr ? rect[0] : 0.0f, y = rect != nullptr ? rect[1] : 0.0f;
+    const float width = rect != nullptr ? rect[2] : 0.0f, height = rect != nullptr ? rect[3] : 0.0f;
+    RecordNullTextCall(name, std::move(text),
+                       {x, y, width, height, static_cast<double>(format), static_cast<double>(color),
+                        static_cast<double>(size), static_cast<double>(style), filter ? 1.0 : 0.0});
+}
+
+} // namespace
+
+int NullFont::DrawTextW(const char16_t* text, int length, float* rect, unsigned format, unsigned color, int size,
+                        RenderFontStyle style, bool filter)
+{
+    const bool hasText = text != nullptr && length > 0;
+    RecordText("Font::DrawTextW", hasText ? std::u16string(text, static_cast<size_t>(length)) : std::u16string(),
+               rect, format, color, size, style, filter);
+    return Layout(hasText ? text : nullptr, hasText ? length : 0, rect, format, size, style);
 }
 
 int NullFont::DrawText(const char* text, int length, float* rect, unsigned format, unsigned color, int size,
                        RenderFontStyle style, bool filter)
 {
+    const std::u16string wide = text != nullptr && length > 0
+                                    ? CodePage1252ToUtf16(std::string_view(text, static_cast<size_t>(length)))
+                                    : std::u16string();
+    RecordText("Font::DrawText", wide, rect, format, color, size, style, filter);
+    return Layout(wide.data(), static_cast<int>(wide.size()), rect, format, size, style);
+}
+
+int NullFont::Layout(const char16_t* text, int length, const float* rect, unsigned format, int size,
+                     RenderFontStyle style)
+{
     if (text == nullptr || length <= 0)
         return 0;
-    const std::u16string wide = CodePage1252ToUtf16(std::string_view(text, static_cast<size_t>(length)));
-    return DrawTextW(wide.data(), static_cast<int>(wide.size()), rect, format, color, size, style, filter);
+    const float x = rect != nullptr ? rect[0] : 0.0f;
+    const float y = rect != nullptr ? rect[1] : 0.0f;
+    if (format != RenderFontFormatMeasure)
+        ++drawCount;
+    return LayoutFontText(data, text, length, x, y, size, style, nullptr);
 }
 
 } // namespace GAME

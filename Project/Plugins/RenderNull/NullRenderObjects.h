@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "Engine/Scene/RenderDeviceObjects.h"
@@ -15,6 +17,9 @@ namespace GAME {
 // Bytes held by every live object of the module.
 std::atomic<int64_t>& GetNullHeldBytes();
 std::atomic<int>& GetNullLiveObjects();
+
+// Adds a call with its text to the module's record.
+void RecordNullTextCall(const char* name, std::u16string text, std::initializer_list<double> values);
 
 class NullHeldBytes
 {
@@ -185,7 +190,10 @@ private:
     NullHeldBytes held;
 };
 
-// Measures through the shared font layout; drawing only counts.
+// Measures through the shared font layout; drawing only counts. Every text
+// call, measuring or drawing, is recorded as "Font::DrawText" or
+// "Font::DrawTextW" with the values {x, y, width, height, format, colour,
+// size, style, filter} and its text.
 class NullFont final : public RenderFont
 {
 public:
@@ -201,6 +209,8 @@ public:
     int GetDrawCount() const { return drawCount; }
 
 private:
+    int Layout(const char16_t* text, int length, const float* rect, unsigned format, int size, RenderFontStyle style);
+
     FontData data;
     int drawCount = 0;
     NullHeldBytes held;

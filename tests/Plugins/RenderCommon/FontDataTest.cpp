@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "RenderCommon/FontData.h"
-#include "Support/FontWriter.h"
+#include "Support/FntWriter.h"
 
 namespace GAME {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "Engine/Scene/RenderDevice.h"
 #include "Support/DdsWriter.h"
-#include "Support/FontWriter.h"
+#include "Support/FntWriter.h"
 #include "Support/NullDevice.h"
 
 namespace GAME {

@@ -17,7 +17,7 @@
 #include "RenderOpenGL/OpenGLRenderDevice.h"
 #include "Support/DdsWriter.h"
 #include "Support/EngineFixture.h"
-#include "Support/FontWriter.h"
+#include "Support/FntWriter.h"
 #include "Support/XvfbDisplay.h"
 
 // Under the address sanitizer: the X, D-Bus and Mesa libraries keep memory

@@ -1,4 +1,4 @@
-#include "Support/FontWriter.h"
+#include "Support/FntWriter.h"
 
 namespace GAME {
 
@@ -33,6 +33,32 @@ std::vector<uint8_t> WriteFontFile(uint16_t lineHeight, uint16_t atlasWidth, uin
     }
     out.insert(out.end(), atlas.begin(), atlas.end());
     return out;
+}
+
+std::vector<uint8_t> WriteOldFontFile(const std::vector<uint8_t>& rest)
+{
+    std::vector<uint8_t> out = {'F', 'N', 'T', 1};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+std::vector<uint8_t> WriteSolidFontFile(const std::u16string& codes, uint16_t width, uint16_t height,
+                                        uint16_t advance)
+{
+    std::vector<FontFileGlyph> glyphs;
+    for (size_t i = 0; i < codes.size(); ++i)
+    {
+        FontFileGlyph glyph;
+        glyph.code = codes[i];
+        glyph.x = static_cast<uint16_t>(i * width);
+        glyph.width = width;
+        glyph.height = height;
+        glyph.advance = advance;
+        glyphs.push_back(glyph);
+    }
+    const uint16_t atlasWidth = static_cast<uint16_t>(codes.size() * width);
+    return WriteFontFile(height, atlasWidth, height, glyphs,
+                         std::vector<uint8_t>(static_cast<size_t>(atlasWidth) * height, 255));
 }
 
 } // namespace GAME
