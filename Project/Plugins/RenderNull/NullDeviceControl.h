@@ -11,7 +11,8 @@ class RenderDevice;
 
 // One call the headless device received: its operation name and its numeric
 // arguments in order. A font's text calls ("Font::DrawText", "Font::DrawTextW")
-// also keep the text they were given (8-bit text as UTF-16).
+// also keep the text they were given (8-bit text as UTF-16), "CreateFont" the
+// font's name.
 struct NullDeviceCall
 {
     std::string name;

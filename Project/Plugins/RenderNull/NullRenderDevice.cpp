@@ -502,9 +502,13 @@ void NullRenderDevice::DestroyTexture(RenderTexture*& texture)
 
 bool NullRenderDevice::WasDeviceLost() { return Control().Get(Control().lost); }
 
-RenderFont* NullRenderDevice::CreateFont(const char* /*fontName*/, const void* data, int bytes)
+RenderFont* NullRenderDevice::CreateFont(const char* fontName, const void* data, int bytes)
 {
-    Record("CreateFont", {static_cast<double>(bytes)});
+    // The name as text: ASCII names read the same in either width.
+    std::u16string name;
+    for (const char* c = fontName; c != nullptr && *c != '\0'; ++c)
+        name.push_back(static_cast<unsigned char>(*c));
+    Control().Record("CreateFont", {static_cast<double>(bytes)}, std::move(name));
     FontData font;
     if (bytes < 0 || !ReadFontData(data, bytes, font) || Control().Fails(Control().textureFailures))
         return nullptr;
