@@ -31,6 +31,7 @@
 #include "Support/ImpassableWriter.h"
 #include "Support/InstanceGroupWriter.h"
 #include "Support/LevelWriter.h"
+#include "Support/UisWriter.h"
 
 using namespace GAME;
 namespace fs = std::filesystem;
@@ -399,6 +400,24 @@ void Triggers()
     Seed("TriggerFuzz", "tokens", Prefixed({2}, Bytes(list.GetFileBuffer(), list.GetFileBuffer() + list.GetFileLength())));
 }
 
+void InterfaceSkins()
+{
+    UisWriter frame;
+    for (const char* name : {"DropBoxTL", "DropBoxTM", "DropBoxTR", "DropBoxML", "DropBoxMR", "DropBoxBL",
+                             "DropBoxBM", "DropBoxBR"})
+        frame.Area(name, "UI/DropBox.tex", 0, 0, 8, 8);
+    Seed("UisFuzz", "dropbox.uis", FromText(frame.GetText()));
+    Seed("UisFuzz", "odd.uis",
+         FromText(UisWriter()
+                      .Raw("// skipped { tokens }\n")
+                      .Area("", "UI/A.tex", 1, 2, 3, 4)
+                      .Block({{"colour", "name = \"Shifted\""}, {"region", "(+7,oops)"}})
+                      .Area("DropBoxTL", "UI/B.tex", "( 1 , 2 , 3 , 4 )")
+                      .Raw("Area { name = \"Cut\" region = (2")
+                      .GetText()));
+    Seed("UisFuzz", "no-brace.uis", FromText(UisWriter().Area("DropBoxBR", "", 1, 1, 1, 1).Raw("Area name").GetText()));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -419,5 +438,6 @@ int main(int argc, char** argv)
     WorldSettings();
     Triggers();
     LevelFiles();
+    InterfaceSkins();
     return 0;
 }
