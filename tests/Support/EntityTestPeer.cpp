@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Engine/Core/ObjectManager.h"
+#include "Engine/Levels/Level.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/World/Region.h"
 
@@ -17,9 +18,10 @@ void DestroyAllObjects()
     {
         if (Entity* entity = DynamicCast<Entity>(object))
         {
-            // Out of its region's list first: the world walks that list when it goes.
+            // Out of its level first: a level must not keep a destroyed entity.
             if (Region* region = entity->GetCoords().GetRegion())
-                region->RemoveEntityFromList(entity);
+                if (Level* level = region->GetLevelPtr(); level != nullptr && level->HasEntity(entity))
+                    level->RemoveEntity(entity);
             EntityTestPeer::SetCoords(*entity, WorldCoords());
         }
         objects.DestroyObjectEx(object, __FILE__, __LINE__);

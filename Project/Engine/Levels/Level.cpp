@@ -651,9 +651,6 @@ bool Level::DestroyAllEntities(int limit)
         --entityCount;
         // No pointer to a destroyed entity stays in the network list.
         RemoveEntityFromNetworkList(entity);
-        // Nor in the region's entity list, which the world walks when it goes.
-        if (Region* listedIn = entity->GetCoords().GetRegion())
-            listedIn->RemoveEntityFromList(entity);
         entity->SetCoords(WorldCoords());
         if (physics != nullptr)
             physics->RemoveEntityFromSimulation(entity);
@@ -830,12 +827,8 @@ void Level::ResizeGrid(int x, int y, int z)
         {
             Coords coords = entity->GetCoords().GetRegionCoords();
             coords.origin.y += rise;
-            World* world = region != nullptr ? region->GetWorld() : nullptr;
-            if (world != nullptr)
-                world->SetCoords(entity, WorldCoords(region, coords));
-            else
-                SetEntityCoords(*entity, coords);
-            MoveEntity(entity);
+            // Within this level's own region: a move in the level.
+            MoveEntity(entity, coords);
         }
     }
     sectorLayers.Destroy();

@@ -1,5 +1,6 @@
 #include "Engine/Math/ABBox.h"
 
+#include "Engine/Math/Frustum.h"
 #include "Engine/Math/OBBox.h"
 #include "Engine/Math/Ray.h"
 #include "Engine/Math/Sphere.h"
@@ -165,6 +166,32 @@ bool ABBox::Intersects(const OBBox& box) const
         }
     }
     return true;
+}
+
+} // namespace GAME
+
+namespace GAME {
+
+int ABBox::ClassifyFrustum(const Frustum& frustum) const
+{
+    const unsigned count = frustum.GetNumPlanes();
+    if (count == 0)
+        return 0;
+    int result = 2;
+    for (unsigned i = 0; i < count; ++i) {
+        const Plane& plane = frustum.GetPlane(i);
+        const Vec3& n = plane.normal;
+        // The corner farthest along the normal, and the one farthest against it.
+        const Vec3 far(centre.x + (n.x >= 0.0f ? halfExtents.x : -halfExtents.x),
+                       centre.y + (n.y >= 0.0f ? halfExtents.y : -halfExtents.y),
+                       centre.z + (n.z >= 0.0f ? halfExtents.z : -halfExtents.z));
+        const Vec3 near(2.0f * centre.x - far.x, 2.0f * centre.y - far.y, 2.0f * centre.z - far.z);
+        if (n.Dot(far) + plane.distance < 0.0f)
+            return 0;
+        if (n.Dot(near) + plane.distance < 0.0f)
+            result = 1;
+    }
+    return result;
 }
 
 } // namespace GAME

@@ -4,6 +4,7 @@
 
 namespace GAME {
 
+class Frustum;
 struct OBBox;
 struct Ray;
 struct Sphere;
@@ -47,6 +48,11 @@ struct ABBox
     bool Intersects(const ABBox& other) const;
     bool Intersects(const Sphere& sphere) const;
     bool Intersects(const OBBox& box) const;
+
+    // Against every plane of the frustum: 0 outside (the corner farthest along
+    // some plane's normal is behind it), 1 intersecting (some plane's nearest
+    // corner is behind it), 2 inside. A frustum without planes gives 0.
+    int ClassifyFrustum(const Frustum& frustum) const;
 };
 
 } // namespace GAME

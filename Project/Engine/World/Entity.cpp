@@ -1,5 +1,7 @@
 #include "Engine/World/Entity.h"
 
+#include "Engine/Levels/Level.h"
+
 #include <cstdarg>
 #include <limits>
 
@@ -91,8 +93,10 @@ Entity::~Entity()
     {
         if (parent == nullptr)
             Log(LogPriorityError, "Entity (%s) is being deleted before it is removed from the world!", GetObjectName());
-        // The region must not keep listing an entity that no longer exists.
-        region->RemoveEntityFromList(this);
+        // The level must not keep an entity that no longer exists in its space.
+        Level* level = region->GetLevelPtr();
+        if (level != nullptr && level->HasEntity(this))
+            level->RemoveEntity(this);
     }
 }
 

@@ -245,6 +245,7 @@ private:
     // Only the world code moves entities.
     friend class World;
     friend class Level;
+    friend class Region;
     // Lets the tests place entities without a world.
     friend struct EntityTestPeer;
 

@@ -52,19 +52,6 @@ protected:
     }
 };
 
-TEST_F(LevelTest, DestroyedEntitiesLeaveTheRegionsList)
-{
-    // An entity the world listed in the region (moved by the world, say) is
-    // taken off that list when the level destroys it.
-    Level level(region);
-    const auto probes = Populate(level, 3);
-    for (Entity* probe : probes)
-        region->AddEntityToList(probe);
-    ASSERT_EQ(region->GetEntityList().size(), 3u);
-    level.Unload(false);
-    EXPECT_TRUE(region->GetEntityList().empty());
-}
-
 TEST_F(LevelTest, DestroyAllEntitiesHonoursItsLimit)
 {
     struct Case

@@ -16,6 +16,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
+#include "Support/WorldRegions.h"
 
 namespace GAME {
 
@@ -110,8 +111,7 @@ protected:
         ResetTimeSystem();
         InitializeTimeSystem();
         UnpauseGameTime();
-        world.AddRegion("physics.lvl", IntVec3(), ABBox(Vec3(), Vec3(1000.0f, 1000.0f, 1000.0f)), RegionId());
-        region = world.GetRegion(0);
+        region = AddLoadedRegion(world, "physics.lvl", IntVec3(), ABBox(Vec3(), Vec3(1000.0f, 1000.0f, 1000.0f)));
         World::SetCurrent(&world);
         physics = engine->GetPhysicsEngine();
         reference = WorldVec3(region, Vec3(10.0f, 0.0f, 0.0f));

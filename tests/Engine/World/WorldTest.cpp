@@ -6,6 +6,7 @@
 
 #include "Engine/Math/ABBox.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Levels/Level.h"
 #include "Engine/World/Entity.h"
 #include "Engine/Math/Frustum.h"
 #include "Engine/Core/ObjectManager.h"
@@ -18,7 +19,9 @@
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
 #include "Support/EngineFixture.h"
+#include "Support/EntityTestPeer.h"
 #include "Support/TestNetworkController.h"
+#include "Support/WorldRegions.h"
 
 namespace GAME {
 namespace {
@@ -158,74 +161,196 @@ WorldCoords At(Region* region, float x)
     return WorldCoords(region, Coords::FromOrigin(Vec3(x, 0, 0)));
 }
 
-std::vector<Entity*> Listed(const Region* region)
+// An entity that says whether it is to be deleted on entering an unloaded level.
+class WorldProbe : public Entity
 {
-    return region->GetEntityList();
-}
+    GAME_DECLARE_CLASS(WorldProbe)
 
-TEST_F(WorldTest, AddEntityPlacesOnlyEntitiesWithoutARegionAndSetCoordsMovesThem)
+public:
+    bool DeleteOnEnteringUnloadedLevel() const override { return deleteOnEntering; }
+
+    bool deleteOnEntering = true;
+};
+
+GAME_REGISTER_CLASS(WorldProbe, Entity)
+
+// A world of three regions: two hold finished levels, "closed" has none (its
+// level file does not exist).
+class WorldEntityTest : public ::testing::Test
 {
-    Entity placed;
-    Entity stray;
-    ASSERT_TRUE(world.AddEntity(&placed, At(nearRegion, 3), true));
-    EXPECT_TRUE(placed.IsInWorld());
-    EXPECT_EQ(nearRegion, placed.GetRegion());
-    EXPECT_EQ(Vec3(3, 0, 0), placed.GetCoords().GetOrigin().GetRegionPosition());
-    EXPECT_EQ(std::vector<Entity*>{&placed}, Listed(nearRegion));
-
-    // Refused without effect: a second placement, coordinates without a region, no entity.
-    EXPECT_FALSE(world.AddEntity(&placed, At(farRegion, 1), true));
-    EXPECT_FALSE(world.AddEntity(&stray, WorldCoords(), true));
-    EXPECT_FALSE(world.AddEntity(nullptr, At(farRegion, 1), true));
-    EXPECT_EQ(nearRegion, placed.GetRegion());
-    EXPECT_EQ(nullptr, stray.GetRegion());
-    EXPECT_TRUE(Listed(farRegion).empty());
-
-    // Moving within a region, then into the other one.
-    world.SetCoords(&placed, At(nearRegion, 4));
-    EXPECT_EQ(Vec3(4, 0, 0), placed.GetCoords().GetOrigin().GetRegionPosition());
-    EXPECT_EQ(std::vector<Entity*>{&placed}, Listed(nearRegion));
-    world.SetCoords(&placed, At(farRegion, 5));
-    EXPECT_EQ(farRegion, placed.GetRegion());
-    EXPECT_TRUE(Listed(nearRegion).empty());
-    EXPECT_EQ(std::vector<Entity*>{&placed}, Listed(farRegion));
-    // Nothing moves into or out of no region.
-    world.SetCoords(&placed, WorldCoords());
-    world.SetCoords(&stray, At(nearRegion, 1));
-    EXPECT_EQ(farRegion, placed.GetRegion());
-    EXPECT_EQ(nullptr, stray.GetRegion());
-
-    // An entity deleted in the world leaves its region's list.
+protected:
+    void TearDown() override
     {
-        Entity brief;
-        ASSERT_TRUE(world.AddEntity(&brief, At(farRegion, 6), true));
-        EXPECT_EQ(2u, Listed(farRegion).size());
+        world.Unload();
+        DestroyAllObjects();
     }
-    EXPECT_EQ(std::vector<Entity*>{&placed}, Listed(farRegion));
 
-    // Unloading takes the entities out of the world before their regions go.
-    world.Unload();
-    EXPECT_EQ(nullptr, placed.GetRegion());
-    EXPECT_FALSE(placed.IsInWorld());
+    static WorldProbe* NewProbe(bool deleteOnEntering = true)
+    {
+        auto* probe = DynamicCast<WorldProbe>(ObjectManager::Get()->CreateObjectFromClassName("WorldProbe"));
+        probe->deleteOnEntering = deleteOnEntering;
+        return probe;
+    }
+
+    // Queued for deletion (still alive until the queue is emptied).
+    static bool IsPending(Object* object) { return ObjectManager::Get()->IsObjectOnDeletedList(object); }
+
+    World world;
+    Region* nearRegion = AddLoadedRegion(world, "near.lvl", IntVec3(0, 0, 0), kCube, RegionId(1, 0, 0, 0));
+    Region* farRegion = AddLoadedRegion(world, "far.lvl", IntVec3(100, 0, -50), kCube, RegionId(2, 0, 0, 0));
+    Region* closedRegion =
+        world.GetRegion(world.AddRegion("missing/closed.lvl", IntVec3(0, 0, 500), kCube, RegionId(3, 0, 0, 0)));
+};
+
+TEST_F(WorldEntityTest, AddEntityPlacesEntitiesInTheRegionsLevel)
+{
+    WorldProbe* placed = NewProbe();
+    ASSERT_TRUE(world.AddEntity(placed, At(nearRegion, 3), true));
+    EXPECT_TRUE(placed->IsInWorld());
+    EXPECT_EQ(nearRegion, placed->GetRegion());
+    EXPECT_EQ(Vec3(3, 0, 0), placed->GetCoords().GetOrigin().GetRegionPosition());
+    EXPECT_TRUE(nearRegion->GetLevel(false)->HasEntity(placed));
+
+    std::vector<Entity*> all;
+    world.GetEntities(all, EntityListAll);
+    EXPECT_EQ(std::vector<Entity*>{placed}, all);
+
+    // Refused without effect: a second placement, coordinates without a region,
+    // no entity, and a region asked for another region's coordinates.
+    WorldProbe* stray = NewProbe();
+    EXPECT_FALSE(world.AddEntity(placed, At(farRegion, 1), true));
+    EXPECT_FALSE(world.AddEntity(stray, WorldCoords(), true));
+    EXPECT_FALSE(world.AddEntity(nullptr, At(farRegion, 1), true));
+    EXPECT_FALSE(nearRegion->AddEntity(stray, At(farRegion, 1), true));
+    EXPECT_EQ(nearRegion, placed->GetRegion());
+    EXPECT_EQ(nullptr, stray->GetRegion());
+    EXPECT_EQ(0, farRegion->GetLevel(false)->GetEntityCount());
+    EXPECT_FALSE(IsPending(stray));
 }
 
-TEST_F(WorldTest, AddEntityTellsTheNetworkControllerUnlessQuiet)
+TEST_F(WorldEntityTest, EntitiesEnteringAnUnloadedLevelAreDestroyedOrLoadItsLevel)
+{
+    // One deleted on entering: destroyed, nothing loaded.
+    WorldProbe* doomed = NewProbe(true);
+    EXPECT_FALSE(world.AddEntity(doomed, At(closedRegion, 1), true));
+    EXPECT_TRUE(IsPending(doomed));
+    EXPECT_EQ(nullptr, closedRegion->GetLevelPtr());
+
+    // One that stays asks for the level; its file is missing, so it stays out.
+    WorldProbe* kept = NewProbe(false);
+    EXPECT_FALSE(world.AddEntity(kept, At(closedRegion, 1), true));
+    EXPECT_FALSE(IsPending(kept));
+    EXPECT_EQ(nullptr, kept->GetRegion());
+    EXPECT_EQ(nullptr, closedRegion->GetLevelPtr());
+
+    // Moving one of each there: the first is taken out and destroyed, the
+    // second stays where it was since the level cannot be had.
+    WorldProbe* mover = NewProbe(true);
+    WorldProbe* stayer = NewProbe(false);
+    ASSERT_TRUE(world.AddEntity(mover, At(nearRegion, 1), true));
+    ASSERT_TRUE(world.AddEntity(stayer, At(nearRegion, 2), true));
+    world.SetCoords(mover, At(closedRegion, 1));
+    world.SetCoords(stayer, At(closedRegion, 1));
+    EXPECT_TRUE(IsPending(mover));
+    EXPECT_FALSE(nearRegion->GetLevel(false)->HasEntity(mover));
+    EXPECT_EQ(nearRegion, stayer->GetRegion());
+    EXPECT_TRUE(nearRegion->GetLevel(false)->HasEntity(stayer));
+}
+
+TEST_F(WorldEntityTest, SetCoordsMovesWithinALevelOrIntoAnotherKeepingNetworkMembership)
+{
+    WorldProbe* listed = NewProbe();
+    WorldProbe* unlisted = NewProbe();
+    ASSERT_TRUE(world.AddEntity(listed, At(nearRegion, 1), true));
+    ASSERT_TRUE(world.AddEntity(unlisted, At(nearRegion, 2), true));
+    world.AddEntityToNetworkList(listed);
+    Level* nearLevel = nearRegion->GetLevel(false);
+    Level* farLevel = farRegion->GetLevel(false);
+    ASSERT_TRUE(nearLevel->IsInNetworkList(listed));
+
+    // Within the region: moved in its level, still listed.
+    world.SetCoords(listed, At(nearRegion, 4));
+    EXPECT_EQ(Vec3(4, 0, 0), listed->GetCoords().GetOrigin().GetRegionPosition());
+    EXPECT_TRUE(nearLevel->HasEntity(listed));
+    EXPECT_TRUE(nearLevel->IsInNetworkList(listed));
+
+    // Across regions: into the other level, listed there only if it was listed.
+    world.SetCoords(listed, At(farRegion, 5));
+    world.SetCoords(unlisted, At(farRegion, 6));
+    for (WorldProbe* probe : {listed, unlisted}) {
+        EXPECT_EQ(farRegion, probe->GetRegion());
+        EXPECT_FALSE(nearLevel->HasEntity(probe));
+        EXPECT_TRUE(farLevel->HasEntity(probe));
+        EXPECT_FALSE(nearLevel->IsInNetworkList(probe));
+    }
+    EXPECT_TRUE(farLevel->IsInNetworkList(listed));
+    EXPECT_FALSE(farLevel->IsInNetworkList(unlisted));
+
+    // Nothing moves into or out of no region.
+    world.SetCoords(listed, WorldCoords());
+    EXPECT_EQ(farRegion, listed->GetRegion());
+    WorldProbe* stray = NewProbe();
+    world.SetCoords(stray, At(nearRegion, 1));
+    EXPECT_EQ(nullptr, stray->GetRegion());
+
+    world.RemoveEntityFromNetworkList(listed);
+    EXPECT_FALSE(farLevel->IsInNetworkList(listed));
+}
+
+TEST_F(WorldEntityTest, RemovedAndDeletedEntitiesLeaveTheirLevel)
+{
+    WorldProbe* removed = NewProbe();
+    WorldProbe* deleted = NewProbe();
+    ASSERT_TRUE(world.AddEntity(removed, At(farRegion, 1), true));
+    ASSERT_TRUE(world.AddEntity(deleted, At(farRegion, 2), true));
+    Level* farLevel = farRegion->GetLevel(false);
+
+    world.RemoveEntity(removed);
+    EXPECT_EQ(nullptr, removed->GetRegion());
+    EXPECT_FALSE(farLevel->HasEntity(removed));
+    EXPECT_FALSE(IsPending(removed));
+
+    // Deleted while placed: the level lets go of it.
+    ObjectManager::Get()->DestroyObjectEx(deleted, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    std::vector<Entity*> left;
+    farLevel->GetEntities(left, EntityListAll);
+    EXPECT_TRUE(left.empty());
+
+    // A region without a loaded level only takes the entity out of the world.
+    WorldProbe* stray = NewProbe();
+    EntityTestPeer::SetCoords(*stray, At(closedRegion, 1));
+    world.RemoveEntity(stray);
+    EXPECT_EQ(nullptr, stray->GetRegion());
+}
+
+TEST_F(WorldEntityTest, UnloadDestroysTheEntitiesWithTheirLevels)
+{
+    WorldProbe* placed = NewProbe();
+    ASSERT_TRUE(world.AddEntity(placed, At(farRegion, 1), true));
+    world.Unload();
+    EXPECT_TRUE(IsPending(placed));
+    EXPECT_EQ(nullptr, placed->GetRegion());
+    EXPECT_EQ(0, world.GetNumRegions());
+    EXPECT_TRUE(world.GetLoadedRegions().empty());
+}
+
+TEST_F(WorldEntityTest, AddEntityTellsTheNetworkControllerUnlessQuiet)
 {
     Engine engine;
     gEngine = &engine;
     TestNetworkController controller;
     engine.SetNetworkController(&controller);
 
-    Entity quiet;
-    Entity announced;
-    EXPECT_TRUE(world.AddEntity(&quiet, At(nearRegion, 1), true));
-    EXPECT_TRUE(world.AddEntity(&announced, At(nearRegion, 2), false));
-    EXPECT_FALSE(world.AddEntity(&announced, At(farRegion, 2), false)); // refused: not told again
+    WorldProbe* quiet = NewProbe();
+    WorldProbe* announced = NewProbe();
+    EXPECT_TRUE(world.AddEntity(quiet, At(nearRegion, 1), true));
+    EXPECT_TRUE(world.AddEntity(announced, At(nearRegion, 2), false));
+    EXPECT_FALSE(world.AddEntity(announced, At(farRegion, 2), false)); // refused: not told again
     gEngine = nullptr;
 
-    const std::vector<std::pair<Entity*, bool>> expected{{&announced, true}};
+    const std::vector<std::pair<Entity*, bool>> expected{{announced, true}};
     EXPECT_EQ(expected, controller.addedToWorld);
-    world.Unload();
 }
 
 // An initialised engine whose world has one region, for the physics list
@@ -237,7 +362,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
         World* world = engine->GetWorld();
-        region = world->GetRegion(world->AddRegion("test.lvl", IntVec3(), kCube, RegionId()));
+        region = AddLoadedRegion(*world, "test.lvl", IntVec3(), kCube);
         physics = engine->GetPhysicsEngine();
     }
 
