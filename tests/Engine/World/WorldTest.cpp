@@ -1,4 +1,8 @@
+#include <atomic>
 #include <cstdint>
+#include <list>
+#include <string>
+#include <thread>
 #include <limits>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "Engine/Levels/Level.h"
 #include "Engine/World/Entity.h"
 #include "Engine/Math/Frustum.h"
+#include "Engine/Math/Vec2.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/Physics/PhysicsEngine.h"
@@ -20,6 +25,7 @@
 #include "Engine/World/WorldVec3.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
+#include "Support/TempFolder.h"
 #include "Support/TestNetworkController.h"
 #include "Support/WorldRegions.h"
 
@@ -440,6 +446,197 @@ TEST_F(WorldPhysicsTest, ReceivedEntityEntersTheWorldAndMovesUnderPhysics)
     ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
     physics->Update(WorldVec3(region, Vec3()));
     EXPECT_TRUE(Simulated().empty());
+}
+
+class WorldRegionTableTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        world.Unload();
+        DestroyAllObjects();
+    }
+
+    World world;
+    TempFolder folder;
+};
+
+TEST_F(WorldRegionTableTest, RegionAroundALevelIsFoundByTheIdItCarries)
+{
+    Level* level = new Level(nullptr);
+    level->NewSpace(Vec2(30, 40));
+    const int index = world.AddRegion(level, IntVec3(7, 8, 9));
+    Region* region = world.GetRegion(index);
+    ASSERT_NE(nullptr, region);
+    EXPECT_EQ("Unnamed", region->GetName());
+    EXPECT_EQ(IntVec3(7, 8, 9), region->GetOffsetFromWorld());
+    EXPECT_EQ(level, region->GetLevelPtr());
+    EXPECT_EQ(level->GetBoundingBox().halfExtents, region->GetBoundingBox().halfExtents);
+    EXPECT_EQ(region, world.GetRegionById(region->GetId()));
+
+    // Without a level: a 100-unit box either way.
+    Region* empty = world.GetRegion(world.AddRegion(nullptr, IntVec3()));
+    EXPECT_EQ(Vec3(100, 100, 100), empty->GetBoundingBox().halfExtents);
+    EXPECT_EQ(empty, world.GetRegionById(empty->GetId()));
+    EXPECT_EQ(nullptr, world.GetRegionLevel(-1));
+    EXPECT_EQ(nullptr, world.GetRegionLevel(1));
+}
+
+TEST_F(WorldRegionTableTest, RegionNamedByItsLevelFileLoadsItOrIsNotAdded)
+{
+    Level written(nullptr);
+    written.NewSpace(Vec2(12, 12));
+    ASSERT_TRUE(written.Save(folder.Path("levels/meadow.lvl"), false));
+
+    const int meadow = world.AddRegion(folder.Path("levels/meadow.lvl"), IntVec3(0, 0, 100));
+    ASSERT_EQ(0, meadow);
+    Region* region = world.GetRegion(meadow);
+    EXPECT_TRUE(region->IsLevelLoaded());
+    EXPECT_EQ(region->GetLevelPtr(), world.GetRegionLevel(meadow));
+    EXPECT_EQ(meadow, world.GetLevelRegion(region->GetLevelPtr()));
+    EXPECT_EQ(1, world.GetNumLevelsLoaded());
+    EXPECT_EQ(std::list<Region*>{region}, world.GetLoadedRegions());
+
+    const int missing = world.AddRegion(folder.Path("levels/nowhere.lvl"), IntVec3());
+    EXPECT_EQ(-1, missing);
+    EXPECT_EQ(1, world.GetNumRegions());
+    EXPECT_EQ(std::list<Region*>{region}, world.GetLoadedRegions());
+    EXPECT_FALSE(world.IsRegionAwaitingPostLoad(nullptr));
+
+    // Unloading through the world drops the level and the loaded listing.
+    world.UnloadLevel(meadow, false);
+    EXPECT_EQ(nullptr, region->GetLevelPtr());
+    EXPECT_TRUE(world.GetLoadedRegions().empty());
+    EXPECT_EQ(-1, world.GetLevelRegion(nullptr));
+}
+
+TEST_F(WorldRegionTableTest, RemovingARegionRenumbersTheOnesAfterIt)
+{
+    for (uint32_t i = 1; i <= 3; ++i)
+        AddLoadedRegion(world, "r" + std::to_string(i), IntVec3(static_cast<int>(i) * 100, 0, 0), kCube,
+                        RegionId(i, 0, 0, 0));
+    world.BuildConnectivity();
+    Region* second = world.GetRegion(1);
+    Region* third = world.GetRegion(2);
+    ASSERT_TRUE(second->IsNeighbor(world.GetRegion(0)));
+
+    world.RemoveRegion(0);
+    ASSERT_EQ(2, world.GetNumRegions());
+    EXPECT_EQ(third, world.GetRegionById(RegionId(3, 0, 0, 0)));
+    EXPECT_EQ(1, world.GetRegionIndex(RegionId(3, 0, 0, 0)));
+    EXPECT_EQ(1, third->GetIndex());
+    EXPECT_EQ(0, second->GetIndex());
+    EXPECT_EQ(-1, world.GetRegionIndex(RegionId(1, 0, 0, 0)));
+    EXPECT_EQ(std::vector<Region*>{third}, second->GetConnectedRegions());
+    EXPECT_EQ((std::list<Region*>{second, third}), world.GetLoadedRegions());
+    world.RemoveRegion(5); // no such region: nothing
+    EXPECT_EQ(2, world.GetNumRegions());
+}
+
+TEST_F(WorldRegionTableTest, SpawnPointsCycleAndQuestFilesAreAList)
+{
+    EXPECT_EQ(nullptr, world.GetPlayerSpawnPoint(0).GetRegion());
+    Region* region = world.GetRegion(world.AddRegion("r", IntVec3(), kCube, RegionId()));
+    world.SetPlayerSpawnPoint(WorldCoords()); // no region: ignored
+    for (float x : {1.0f, 2.0f, 3.0f})
+        world.SetPlayerSpawnPoint(WorldCoords(region, Coords::FromOrigin(Vec3(x, 0, 0))));
+    EXPECT_EQ(3u, world.GetNumPlayerSpawnPoints());
+    EXPECT_EQ(Vec3(2, 0, 0), world.GetPlayerSpawnPoint(7).GetOrigin().GetRegionPosition());
+    EXPECT_EQ(Vec3(1, 0, 0), world.GetPlayerSpawnPoint(3).GetOrigin().GetRegionPosition());
+
+    world.SetNumQuestFiles(2);
+    world.SetQuestFile(1, "Quests/second.qst");
+    EXPECT_EQ(2u, world.GetNumQuestFiles());
+    EXPECT_EQ("", world.GetQuestFile(0));
+    EXPECT_EQ("Quests/second.qst", world.GetQuestFile(1));
+    world.RemoveAllQuestFiles();
+    EXPECT_EQ(0u, world.GetNumQuestFiles());
+
+    world.SetNumQuestFiles(1);
+    world.Unload();
+    EXPECT_EQ(0u, world.GetNumQuestFiles());
+    EXPECT_EQ(0u, world.GetNumPlayerSpawnPoints());
+}
+
+TEST_F(WorldRegionTableTest, LoadedListHoldsEachRegionOnce)
+{
+    Region* a = world.GetRegion(world.AddRegion("a", IntVec3(), kCube, RegionId()));
+    Region* b = world.GetRegion(world.AddRegion("b", IntVec3(), kCube, RegionId()));
+    world.SetRegionLoaded(a, true);
+    world.SetRegionLoaded(b, true);
+    world.SetRegionLoaded(a, true);
+    EXPECT_EQ((std::list<Region*>{a, b}), world.GetLoadedRegions());
+    world.SetRegionLoaded(a, false);
+    world.SetRegionLoaded(a, false);
+    world.SetRegionLoaded(nullptr, true);
+    EXPECT_EQ(std::list<Region*>{b}, world.GetLoadedRegions());
+}
+
+TEST_F(WorldRegionTableTest, PostLoadPassFinishesWaitingRegionsInOrderAndKeepsTheUnfinished)
+{
+    // Levels finished in steps: each pass runs one step per listing.
+    std::vector<Region*> waiting;
+    for (const char* name : {"a", "b"}) {
+        Region* region = world.GetRegion(world.AddRegion(name, IntVec3(), kCube, RegionId()));
+        const RegionId id = region->GetId();
+        Level* level = new Level(region);
+        level->NewSpace(Vec2(10, 10));
+        region->SetLevel(level);
+        region->SetId(id);
+        world.SetRegionLoaded(region, false);
+        waiting.push_back(region);
+    }
+    Region* empty = world.GetRegion(world.AddRegion("empty", IntVec3(), kCube, RegionId()));
+    world.AddRegionAwaitingPostLoad(waiting[0]);
+    world.AddRegionAwaitingPostLoad(empty); // no level: stays, retried each pass
+    world.AddRegionAwaitingPostLoad(waiting[1]);
+    world.AddRegionAwaitingPostLoad(waiting[1]);
+
+    int passes = 0;
+    while (!waiting[0]->IsLevelLoaded() && passes < 20) {
+        world.PostLoadPass();
+        ++passes;
+    }
+    EXPECT_GT(passes, 1);
+    EXPECT_TRUE(waiting[0]->IsLevelLoaded());
+    EXPECT_TRUE(waiting[1]->IsLevelLoaded());
+    // Listed twice, b ran two steps a pass and was finished first.
+    EXPECT_EQ((std::list<Region*>{waiting[1], waiting[0]}), world.GetLoadedRegions());
+    EXPECT_TRUE(world.IsRegionAwaitingPostLoad(empty));
+    EXPECT_FALSE(world.IsRegionAwaitingPostLoad(waiting[0]));
+
+    world.RemoveRegionAwaitingPostLoad(empty);
+    EXPECT_FALSE(world.IsRegionAwaitingPostLoad(empty));
+}
+
+TEST_F(WorldRegionTableTest, MapFileIsHeldByOneThreadAtATime)
+{
+    // No map file is open: the holder gets null, and so does a nested call.
+    EXPECT_EQ(nullptr, world.LockMapFile());
+    EXPECT_EQ(nullptr, world.LockMapFile());
+
+    std::atomic<bool> otherHolds{false};
+    std::atomic<bool> otherStarted{false};
+    std::thread other([&] {
+        otherStarted = true;
+        world.LockMapFile();
+        otherHolds = true;
+        world.LockMapFile();
+        world.UnlockMapFile();
+        world.UnlockMapFile();
+    });
+    while (!otherStarted)
+        std::this_thread::yield();
+    EXPECT_FALSE(otherHolds);
+    world.UnlockMapFile();
+    EXPECT_FALSE(otherHolds); // the outer hold is still ours
+    world.UnlockMapFile();
+    other.join();
+    EXPECT_TRUE(otherHolds);
+
+    // Given back whole: this thread can take it again.
+    world.LockMapFile();
+    world.UnlockMapFile();
 }
 
 TEST(WorldShiftFrustumTest, MovesEveryPlaneByTheShift)
