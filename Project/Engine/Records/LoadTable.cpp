@@ -10,6 +10,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Render/EffectResource.h"
+#include "Engine/Scene/GraphicsEngine.h"
 
 namespace GAME {
 
@@ -353,6 +354,14 @@ const Resource* LoadTable::LoadResourceEffect(const char* name, unsigned index) 
     if (file.empty() || gEngine == nullptr || gEngine->GetEffectResourceManager() == nullptr)
         return nullptr;
     return gEngine->GetEffectResourceManager()->LoadResource(file);
+}
+
+GraphicsShader2* LoadTable::LoadShader2(const char* name, unsigned index) const
+{
+    const std::string file = GetArrayValue(name, index, "");
+    if (file.empty() || gEngine == nullptr || gEngine->GetGraphicsEngine() == nullptr)
+        return nullptr;
+    return gEngine->GetGraphicsEngine()->LoadShader2(file);
 }
 
 void LoadTable::DestroyCreatedObject(Object* object)

@@ -13,6 +13,7 @@
 namespace GAME {
 
 class BinaryReader;
+class GraphicsShader2;
 class Resource;
 
 // A record: named fields read through getters that never fail. A missing field, a value of
@@ -110,6 +111,9 @@ public:
     // The effect resource named by element `index` of the field, referenced through the
     // engine's effect resource manager; null for an empty value or without that manager.
     const Resource* LoadResourceEffect(const char* name, unsigned index) const;
+    // The shader named by element `index` of the field, referenced through the graphics
+    // engine; null for an empty value or without a graphics engine.
+    GraphicsShader2* LoadShader2(const char* name, unsigned index = 0) const;
 
     // Typed forms: an object of another class is destroyed and null answered.
     template <class T>

@@ -879,7 +879,7 @@ bool GraphicsEngine::IsBloomEnabled() const
     return bloom && options != nullptr && options->GetBool(Options::advancedEffects);
 }
 
-const GraphicsShader2* GraphicsEngine::GetOverlayShader() const
+GraphicsShader2* GraphicsEngine::GetOverlayShader() const
 {
     return overlayShader != nullptr ? overlayShader : basicShader;
 }
@@ -937,10 +937,12 @@ void GraphicsEngine::UnloadTexture(const GraphicsTexture* texture)
         managers->textures.UnloadResource(texture);
 }
 
-const GraphicsShader2* GraphicsEngine::LoadShader2(const std::string& fileName)
+GraphicsShader2* GraphicsEngine::LoadShader2(const std::string& fileName)
 {
-    return managers != nullptr ? static_cast<const GraphicsShader2*>(managers->shaders.LoadResource(fileName))
-                               : nullptr;
+    // The managers share resources as const; a shader changes state as it is used.
+    return managers != nullptr
+               ? const_cast<GraphicsShader2*>(static_cast<const GraphicsShader2*>(managers->shaders.LoadResource(fileName)))
+               : nullptr;
 }
 
 void GraphicsEngine::UnloadShader2(const GraphicsShader2* shader)

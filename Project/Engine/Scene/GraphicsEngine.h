@@ -153,7 +153,8 @@ public:
     virtual const GraphicsTexture* LoadTexture(const std::string& fileName);
     // Drops one reference. Null and textures of other managers are ignored.
     virtual void UnloadTexture(const GraphicsTexture* texture);
-    const GraphicsShader2* LoadShader2(const std::string& fileName);
+    // Shaders are used (begun, set, rendered) through the pointer.
+    GraphicsShader2* LoadShader2(const std::string& fileName);
     void UnloadShader2(const GraphicsShader2* shader);
     const GraphicsAnim* LoadAnimation(const std::string& fileName);
     void UnloadAnimation(const GraphicsAnim* animation);
@@ -255,9 +256,9 @@ public:
     RenderSurface* GetPrimarySurface() const { return primarySurface; }
     const std::string& GetDeviceName() const { return deviceName; }
     bool IsInitialized() const { return canvas != nullptr; }
-    const GraphicsShader2* GetBasicShader() const { return basicShader; }
+    GraphicsShader2* GetBasicShader() const { return basicShader; }
     // The basic shader when there is no overlay shader.
-    const GraphicsShader2* GetOverlayShader() const;
+    GraphicsShader2* GetOverlayShader() const;
     RenderVertexDeclaration* GetBasicVertexDeclaration() const { return basicDeclaration; }
     const RenderTexture* GetDefaultTexture() const { return defaultTexture; }
     const RenderTexture* GetEmptyTexture() const { return emptyTexture; }
@@ -295,8 +296,8 @@ private:
     std::unique_ptr<Managers> managers;
 
     const GraphicsFont* defaultFont = nullptr;
-    const GraphicsShader2* basicShader = nullptr;
-    const GraphicsShader2* overlayShader = nullptr;
+    GraphicsShader2* basicShader = nullptr;
+    GraphicsShader2* overlayShader = nullptr;
     RenderVertexDeclaration* basicDeclaration = nullptr;
     RenderTexture* defaultTexture = nullptr;
     RenderTexture* emptyTexture = nullptr;

@@ -88,8 +88,12 @@ public:
 
     void Record(const char* name, std::initializer_list<double> values, std::u16string text = std::u16string())
     {
+        RecordValues(name, std::vector<double>(values), std::move(text));
+    }
+    void RecordValues(const char* name, std::vector<double> values, std::u16string text = std::u16string())
+    {
         std::lock_guard<std::mutex> guard(lock);
-        calls.push_back(NullDeviceCall{name, std::vector<double>(values), std::move(text)});
+        calls.push_back(NullDeviceCall{name, std::move(values), std::move(text)});
     }
 
     template <typename T>
@@ -136,6 +140,15 @@ ModuleControl& Control()
 }
 
 void Record(const char* name, std::initializer_list<double> values = {}) { Control().Record(name, values); }
+
+void RecordConstants(const char* name, int firstRegister, const float* values, int registerCount)
+{
+    std::vector<double> recorded = {static_cast<double>(firstRegister), static_cast<double>(registerCount)};
+    if (values != nullptr)
+        for (int i = 0; i < registerCount * 4 && i < 4 * kRenderVertexRegisterCount; ++i)
+            recorded.push_back(values[i]);
+    Control().RecordValues(name, std::move(recorded));
+}
 
 Pixel ToPixel(const Color& color)
 {
@@ -522,23 +535,34 @@ void NullRenderDevice::DestroyFont(RenderFont*& font)
     font = nullptr;
 }
 
-void NullRenderDevice::SetVertexShader(RenderVertexShader* /*shader*/) { Record("SetVertexShader"); }
-
-void NullRenderDevice::SetVertexShaderConstants(int firstRegister, const float* /*values*/, int registerCount)
+// Shaders are told apart by their code's length (0 for none), textures by
+// their width (0 for none); constants carry their register values after the
+// first register and the count.
+void NullRenderDevice::SetVertexShader(RenderVertexShader* shader)
 {
-    Record("SetVertexShaderConstants", {static_cast<double>(firstRegister), static_cast<double>(registerCount)});
+    const auto* held = static_cast<const NullVertexShader*>(shader);
+    Record("SetVertexShader", {held != nullptr ? static_cast<double>(held->GetCode().size()) : 0.0});
 }
 
-void NullRenderDevice::SetPixelShader(RenderPixelShader* /*shader*/) { Record("SetPixelShader"); }
-
-void NullRenderDevice::SetPixelShaderConstants(int firstRegister, const float* /*values*/, int registerCount)
+void NullRenderDevice::SetVertexShaderConstants(int firstRegister, const float* values, int registerCount)
 {
-    Record("SetPixelShaderConstants", {static_cast<double>(firstRegister), static_cast<double>(registerCount)});
+    RecordConstants("SetVertexShaderConstants", firstRegister, values, registerCount);
 }
 
-void NullRenderDevice::SetTexture(int stage, const RenderTexture* /*texture*/)
+void NullRenderDevice::SetPixelShader(RenderPixelShader* shader)
 {
-    Record("SetTexture", {static_cast<double>(stage)});
+    const auto* held = static_cast<const NullPixelShader*>(shader);
+    Record("SetPixelShader", {held != nullptr ? static_cast<double>(held->GetCode().size()) : 0.0});
+}
+
+void NullRenderDevice::SetPixelShaderConstants(int firstRegister, const float* values, int registerCount)
+{
+    RecordConstants("SetPixelShaderConstants", firstRegister, values, registerCount);
+}
+
+void NullRenderDevice::SetTexture(int stage, const RenderTexture* texture)
+{
+    Record("SetTexture", {static_cast<double>(stage), texture != nullptr ? double(texture->GetWidth()) : 0.0});
 }
 
 void NullRenderDevice::SetClippingPlane(int index, const Plane& /*plane*/)
@@ -697,6 +721,8 @@ unsigned NullRenderDevice::GetTotalVideoMemory() { return Control().Get(Control(
 
 void NullRenderDevice::SetDebugShaderInfo(const char* shaderFile, const char* styleName, const char* objectName)
 {
+    // 1 when a shader is named, 0 when told none.
+    Record("SetDebugShaderInfo", {shaderFile != nullptr ? 1.0 : 0.0});
     std::lock_guard<std::recursive_mutex> guard(lock);
     debugShader = shaderFile != nullptr ? shaderFile : "";
     debugStyle = styleName != nullptr ? styleName : "";
