@@ -32,6 +32,7 @@
 #include "Support/InstanceGroupWriter.h"
 #include "Support/LevelWriter.h"
 #include "Support/UisWriter.h"
+#include "Support/SshWriter.h"
 
 using namespace GAME;
 namespace fs = std::filesystem;
@@ -418,6 +419,31 @@ void InterfaceSkins()
     Seed("UisFuzz", "no-brace.uis", FromText(UisWriter().Area("DropBoxBR", "", 1, 1, 1, 1).Raw("Area name").GetText()));
 }
 
+// Shader files with the section a shader without an engine reads (named "").
+void ShaderFiles()
+{
+    SshWriter writer;
+    writer.BeginSection("GeForce6");
+    writer.AddStyles({{"Skipped", 0, 1, {}}});
+    writer.BeginSection("");
+    writer.AddParameters({{"color", SshFloat4, 1, 0, 0}, {"world", SshFloat4x3, 2, 1, 2}, {"value", 12, 3, 0, 0}});
+    writer.AddConstants({{SshVertexProgram, 0, {}, "", {{0, 6, 0, 1}, {8, 1, 1, 2}}, "void main() {}"},
+                         {SshPixelProgram, 0, {}, "", {{0, 1, 0, 0}}, "void main() {}"},
+                         {SshFloat4, 0, {1, 2, 3, 4}, "", {}, ""},
+                         {SshInt, 6, {}, "", {}, ""},
+                         {SshText, 0, {}, "note", {}, ""},
+                         {SshFloat4x4, 0, {}, "", {}, ""}});
+    writer.AddChunk(9, {1, 2, 3});
+    writer.AddStyles({{"Solid", 2, 1, {{1, 0, 1, 0}, {2, 0, 1, 1}, {3, 0, 1, 3}, {22, 0, 1, 2}, {0, 1, 0, 0}}},
+                      {"Depth", 1, 1, {{9, 0, 1, 3}, {10, 15, 1, 3}}}});
+    Seed("SshFuzz", "two-styles.ssh", writer.GetBytes());
+    SshWriter small;
+    small.BeginSection("");
+    small.AddParameters({{"a", SshInt, 1, 0, 0}});
+    small.AddStyles({{"Only", 0, 1, {{21, 0, 0, 0}}}});
+    Seed("SshFuzz", "one-parameter.ssh", small.GetBytes());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -439,5 +465,6 @@ int main(int argc, char** argv)
     Triggers();
     LevelFiles();
     InterfaceSkins();
+    ShaderFiles();
     return 0;
 }

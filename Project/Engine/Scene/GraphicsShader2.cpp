@@ -122,6 +122,8 @@ void GraphicsShader2::PreLoadDependentResources()
 
 Resource::InitResult GraphicsShader2::Initialize(const void* data, int size)
 {
+    // Loads always start empty, whatever an earlier load left.
+    Destroy();
     nestingLevel = 0;
     renderSerial = 0;
     currentStyle = 0;
