@@ -71,5 +71,6 @@ void BinaryEncoder<Sink>::WriteWideString(const std::u16string& value)
 
 template class BinaryEncoder<BinaryWriter>;
 template class BinaryEncoder<ChunkedBinaryWriter>;
+template class BinaryEncoder<BinaryWriteCursor>;
 
 } // namespace GAME

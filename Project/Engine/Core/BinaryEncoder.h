@@ -11,6 +11,7 @@ struct Coords;
 class UniqueId;
 class BinaryWriter;
 class ChunkedBinaryWriter;
+class BinaryWriteCursor;
 
 // The value encodings every writer shares, written once: integers
 // little-endian, floats IEEE single, bools 32-bit 0/1, strings a u32 byte
@@ -76,5 +77,6 @@ private:
 // Defined and instantiated in BinaryEncoder.cpp for these writers only.
 extern template class BinaryEncoder<BinaryWriter>;
 extern template class BinaryEncoder<ChunkedBinaryWriter>;
+extern template class BinaryEncoder<BinaryWriteCursor>;
 
 } // namespace GAME

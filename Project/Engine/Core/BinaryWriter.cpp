@@ -117,6 +117,10 @@ void BinaryWriter::WriteSlow(const void* bytes, uint32_t n)
     if (!IsValid()) {
         return;
     }
+    if (cursorOpen) {
+        Fail(); // the cursor holds the position
+        return;
+    }
     SyncSize();
     const uint64_t end = static_cast<uint64_t>(position) + n;
     if (end > UINT32_MAX) {
@@ -164,6 +168,10 @@ void BinaryWriter::WriteBytes(const void* bytes, uint32_t n)
 bool BinaryWriter::SetPosition(uint32_t offset)
 {
     SyncSize();
+    if (cursorOpen) {
+        Fail();
+        return false;
+    }
     if (mode == Mode::File) {
         if (file == nullptr || std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
             Fail();
@@ -179,6 +187,62 @@ bool BinaryWriter::SetPosition(uint32_t offset)
     // A position past the written bytes leaves a gap that only the slow path fills.
     ReopenFastPath();
     return true;
+}
+
+void BinaryWriter::TakeCursorPosition(const uint8_t* at)
+{
+    // A failed writer keeps its size: what a cursor wrote after the failure is not counted.
+    if (at == nullptr || failed) {
+        return;
+    }
+    position = static_cast<size_t>(at - buffer);
+    if (position > size) {
+        size = position;
+    }
+}
+
+BinaryWriter::CursorWindow BinaryWriter::HandOutWindow()
+{
+    // The window is the inline path's room; the writer's own inline path
+    // stays shut while the cursor holds the position.
+    ReopenFastPath();
+    const CursorWindow window = fastEnd != 0 ? CursorWindow{buffer + position, buffer + fastEnd} : CursorWindow{nullptr, nullptr};
+    fastEnd = 0;
+    return window;
+}
+
+BinaryWriter::CursorWindow BinaryWriter::OpenCursor()
+{
+    if (cursorOpen) {
+        // The first cursor's position is unknown here: nothing can be written safely.
+        Fail();
+        return {nullptr, nullptr};
+    }
+    SyncSize();
+    cursorOpen = true;
+    return HandOutWindow();
+}
+
+BinaryWriter::CursorWindow BinaryWriter::CursorWrite(uint8_t* at, const void* bytes, uint32_t n)
+{
+    TakeCursorPosition(at);
+    cursorOpen = false;
+    WriteSlow(bytes, n);
+    cursorOpen = true;
+    return HandOutWindow();
+}
+
+void BinaryWriter::CursorFail(uint8_t* at)
+{
+    TakeCursorPosition(at);
+    Fail();
+}
+
+void BinaryWriter::CloseCursor(uint8_t* at)
+{
+    TakeCursorPosition(at);
+    cursorOpen = false;
+    ReopenFastPath();
 }
 
 std::vector<uint8_t> BinaryWriter::GetBytes() const

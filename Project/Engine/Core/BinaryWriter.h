@@ -23,6 +23,14 @@ namespace GAME {
 // keeps what was written before.
 class BinaryWriter : public BinaryEncoder<BinaryWriter> {
 public:
+    // The room a BinaryWriteCursor may write into: bytes [at, end) of the
+    // buffer, or nothing (both null) when every write must go through the
+    // writer (file mode, a failure, a gap at the position).
+    struct CursorWindow {
+        uint8_t* at;
+        uint8_t* end;
+    };
+
     // Memory mode with a new buffer of the given capacity, owned by the writer.
     explicit BinaryWriter(uint32_t capacity);
     // Memory mode over a caller's buffer (a null buffer gives a writer that
@@ -72,6 +80,16 @@ public:
     // flush or the close failed, or a chunk is still open. Called by the
     // destructor when not called before.
     bool Close();
+
+    // The cursor's side (see BinaryWriteCursor); the window travels by value
+    // so that the cursor itself never leaves the caller's registers.
+    CursorWindow OpenCursor();
+    // Takes the cursor's position back, writes n bytes the way Write does
+    // (growth, file, failure) and hands out the window after them.
+    CursorWindow CursorWrite(uint8_t* at, const void* bytes, uint32_t n);
+    // Takes the cursor's position back and fails the writer.
+    void CursorFail(uint8_t* at);
+    void CloseCursor(uint8_t* at);
 
 private:
     friend class BinaryEncoder<BinaryWriter>;
@@ -133,6 +151,10 @@ private:
     // path as far as the state allows.
     void SyncSize() { size = WrittenSize(); }
     void ReopenFastPath();
+    // Records a cursor's position (null: the cursor had no window, the
+    // writer's position is current).
+    void TakeCursorPosition(const uint8_t* at);
+    CursorWindow HandOutWindow();
 
     Mode mode = Mode::None;
     std::FILE* file = nullptr;
@@ -147,7 +169,105 @@ private:
     // The end of the room the inline path may write into: the capacity in
     // memory mode with nothing failed and no gap at the position, else 0.
     size_t fastEnd = 0;
+    // A cursor holds the position: the writer's own writes fail meanwhile.
+    bool cursorOpen = false;
     std::vector<uint32_t> openChunks; // length-word positions, innermost last
+};
+
+// Writes values into a BinaryWriter through a position the cursor keeps
+// itself, for loops that write many values: a local cursor lives in
+// registers, where the writer's own position must go back to memory after
+// every value. Same encodings, bounds, growth and failures as writing to the
+// writer; the fixed-width values are inline (the compound ones are calls, and
+// a cursor handed to a call lives in memory again).
+//
+// While a cursor is open the writer belongs to it: a write, chunk or move
+// through the writer itself fails the writer, and its position and size are
+// those from before the cursor until the cursor closes. A second cursor on
+// the same writer fails the writer and writes nothing. Closing hands the
+// position back; later writes through a closed cursor do nothing.
+class BinaryWriteCursor : public BinaryEncoder<BinaryWriteCursor> {
+public:
+    explicit BinaryWriteCursor(BinaryWriter& target) : writer(&target)
+    {
+        const BinaryWriter::CursorWindow window = target.OpenCursor();
+        at = window.at;
+        end = window.end;
+    }
+    ~BinaryWriteCursor() { Close(); }
+
+    BinaryWriteCursor(const BinaryWriteCursor&) = delete;
+    BinaryWriteCursor& operator=(const BinaryWriteCursor&) = delete;
+
+    void WriteBytes(const void* bytes, uint32_t n) { Write(bytes, n); }
+
+    void Close()
+    {
+        if (writer != nullptr) {
+            writer->CloseCursor(at);
+        }
+        writer = nullptr;
+        at = end = nullptr;
+    }
+
+private:
+    friend class BinaryEncoder<BinaryWriteCursor>;
+
+    void Write(const void* bytes, uint32_t n)
+    {
+        if (n != 0 && static_cast<size_t>(end - at) >= n) {
+            std::memcpy(at, bytes, n);
+            at += n;
+            return;
+        }
+        WriteSlow(bytes, n);
+    }
+    template <typename T>
+    bool PutFast(T value)
+    {
+        if constexpr (std::endian::native != std::endian::little) {
+            return false;
+        } else {
+            if (static_cast<size_t>(end - at) < sizeof(T))
+                return false;
+            using Unaligned [[gnu::aligned(1)]] = T;
+            *reinterpret_cast<Unaligned*>(at) = value;
+            at += sizeof(T);
+            return true;
+        }
+    }
+    // As BinaryWriter's: a byte stored as a 16-bit unit inside the room.
+    bool PutFast(uint8_t value)
+    {
+        if constexpr (std::endian::native != std::endian::little) {
+            return false;
+        } else {
+            if (static_cast<size_t>(end - at) < 2)
+                return false;
+            using Unaligned [[gnu::aligned(1)]] = uint16_t;
+            *reinterpret_cast<Unaligned*>(at) = value;
+            at += 1;
+            return true;
+        }
+    }
+    void WriteSlow(const void* bytes, uint32_t n)
+    {
+        if (writer == nullptr)
+            return;
+        const BinaryWriter::CursorWindow window = writer->CursorWrite(at, bytes, n);
+        at = window.at;
+        end = window.end;
+    }
+    void Fail()
+    {
+        if (writer != nullptr)
+            writer->CursorFail(at);
+        at = end = nullptr;
+    }
+
+    BinaryWriter* writer;
+    uint8_t* at;
+    uint8_t* end;
 };
 
 } // namespace GAME

@@ -163,10 +163,12 @@ void SectorLayers::Save(BinaryWriter& writer) const
     writer.WriteUInt32(height);
     if (!IsInitialized())
         return;
+    // A byte a cell and layer: written through a cursor.
+    BinaryWriteCursor cursor(writer);
     for (uint32_t x = 0; x < width; ++x)
         for (uint32_t y = 0; y < height; ++y)
             for (const std::vector<uint8_t>& layer : cells)
-                writer.WriteUInt8(layer[x + width * y]);
+                cursor.WriteUInt8(layer[x + width * y]);
 }
 
 bool SectorLayers::Load(BinaryReader& reader)

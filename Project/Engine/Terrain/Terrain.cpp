@@ -37,11 +37,15 @@ void Terrain::SaveRunTimeFormat(BinaryWriter& writer) const
     writer.WriteUInt32(numY);
     for (int i = 0; i < 4; ++i)
         writer.WriteUInt32(0);
-    for (float height : heights)
-        writer.WriteFloat(height);
-    for (std::size_t i = 0; i < heights.size(); ++i)
-        writer.WriteUInt8(1); // visible, no layers
-    writer.WriteUInt32(0);    // plugs
+    {
+        // One value a height and a byte a cell: written through a cursor.
+        BinaryWriteCursor cursor(writer);
+        for (float height : heights)
+            cursor.WriteFloat(height);
+        for (std::size_t i = 0; i < heights.size(); ++i)
+            cursor.WriteUInt8(1); // visible, no layers
+    }
+    writer.WriteUInt32(0); // plugs
 }
 
 void Terrain::SetImpassableData(ImpassableData* data)

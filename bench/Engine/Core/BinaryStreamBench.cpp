@@ -82,6 +82,32 @@ void BinaryWrite_Ours(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * records * kRecordSize);
 }
 
+// The same values through a cursor, which keeps the position in registers.
+void BinaryWriteCursor_Ours(benchmark::State& state)
+{
+    const uint32_t records = RecordCount(state);
+    for (auto _ : state)
+    {
+        GAME::BinaryWriter writer(records * kRecordSize);
+        {
+            GAME::BinaryWriteCursor cursor(writer);
+            for (uint32_t i = 0; i < records; ++i)
+            {
+                cursor.WriteUInt32(i);
+                cursor.WriteFloat(static_cast<float>(i));
+                cursor.WriteUInt8(static_cast<uint8_t>(i));
+                cursor.WriteUInt16(static_cast<uint16_t>(i));
+                cursor.WriteBool((i & 1) != 0);
+                cursor.WriteInt32(-static_cast<int32_t>(i));
+            }
+        }
+        if (!writer.IsValid() || writer.GetSize() != records * kRecordSize)
+            state.SkipWithError("the cursor lost bytes");
+        benchmark::DoNotOptimize(writer.GetBuffer());
+    }
+    state.SetBytesProcessed(state.iterations() * records * kRecordSize);
+}
+
 void BinaryWrite_Baseline(benchmark::State& state)
 {
     const uint32_t records = RecordCount(state);
@@ -178,5 +204,7 @@ void BinaryRead_Baseline(benchmark::State& state)
 // Kibibytes of values over a 16x range up to 100 MiB.
 BENCHMARK(BinaryWrite_Ours)->Name("BinaryWrite/Ours")->Arg(6400)->Arg(25600)->Arg(102400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BinaryWrite_Baseline)->Name("BinaryWrite/Baseline")->Arg(6400)->Arg(25600)->Arg(102400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryWriteCursor_Ours)->Name("BinaryWriteCursor/Ours")->Arg(6400)->Arg(25600)->Arg(102400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryWrite_Baseline)->Name("BinaryWriteCursor/Baseline")->Arg(6400)->Arg(25600)->Arg(102400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BinaryRead_Ours)->Name("BinaryRead/Ours")->Arg(6400)->Arg(25600)->Arg(102400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BinaryRead_Baseline)->Name("BinaryRead/Baseline")->Arg(6400)->Arg(25600)->Arg(102400)->Unit(benchmark::kMillisecond);

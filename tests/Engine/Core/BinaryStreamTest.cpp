@@ -512,5 +512,134 @@ TEST(BinaryStreamTest, OwningReaderKeepsItsBytesWhenMoved)
     EXPECT_EQ(first.GetSize(), 0u); // NOLINT(bugprone-use-after-move)
 }
 
+// The cursor against the writer it stands in for: the same bytes and the same
+// growth, whatever room the writer starts with, with values split around the
+// points where the room runs out.
+TEST(BinaryWriteCursorTest, WritesWhatTheWriterWouldAndGrowsTheSameWay)
+{
+    const Bytes expected = ExpectedEveryEncoding();
+    for (uint32_t capacity : {0u, 1u, 5u, 4096u}) {
+        BinaryWriter direct(capacity);
+        direct.WriteUInt32(7);
+        WriteEveryEncoding(direct);
+
+        BinaryWriter writer(capacity);
+        writer.WriteUInt32(7);
+        {
+            BinaryWriteCursor cursor(writer);
+            WriteEveryEncoding(cursor);
+        }
+        ASSERT_TRUE(writer.IsValid()) << capacity;
+        EXPECT_EQ(writer.GetBytes(), direct.GetBytes()) << capacity;
+        EXPECT_EQ(writer.GetSize(), 4 + expected.size()) << capacity;
+        EXPECT_EQ(writer.GetPosition(), writer.GetSize()) << capacity;
+        EXPECT_EQ(writer.GetCapacity(), direct.GetCapacity()) << capacity;
+
+        // The writer carries on where the cursor stopped.
+        writer.WriteUInt8(0x5A);
+        EXPECT_EQ(writer.GetSize(), 5 + expected.size());
+        EXPECT_EQ(writer.GetBytes().back(), 0x5A);
+    }
+}
+
+TEST(BinaryWriteCursorTest, OverwritesAfterAMoveBackWithoutLengtheningTheStream)
+{
+    BinaryWriter writer(64);
+    for (uint32_t value : {1u, 2u, 3u}) {
+        writer.WriteUInt32(value);
+    }
+    writer.SetPosition(4);
+    {
+        BinaryWriteCursor cursor(writer);
+        cursor.WriteUInt32(9);
+    }
+    EXPECT_EQ(writer.GetPosition(), 8u);
+    Bytes expected;
+    for (uint32_t value : {1u, 9u, 3u}) {
+        AppendUInt32(expected, value);
+    }
+    EXPECT_EQ(writer.GetBytes(), expected);
+}
+
+TEST(BinaryWriteCursorTest, LeavesACallersBufferAloneBeyondItsCapacity)
+{
+    uint8_t storage[16];
+    std::memset(storage, 0xEE, sizeof storage);
+    BinaryWriter writer(storage, 6);
+    {
+        BinaryWriteCursor cursor(writer);
+        cursor.WriteUInt32(0x04030201);
+        cursor.WriteUInt8(5); // a byte is stored as two inside the room: one byte short of it here
+        cursor.WriteUInt16(0x0706);
+    }
+    ASSERT_TRUE(writer.IsValid());
+    EXPECT_NE(writer.GetBuffer(), storage);
+    for (int i = 6; i < 16; ++i) {
+        EXPECT_EQ(storage[i], 0xEE) << i;
+    }
+    EXPECT_EQ(writer.GetBytes(), (Bytes{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// Using the writer while a cursor holds its position cannot land the bytes in
+// the right place: the writer fails instead, and keeps what came before.
+TEST(BinaryWriteCursorTest, TheWriterFailsWhenUsedBehindAnOpenCursor)
+{
+    using Misuse = void (*)(BinaryWriter&);
+    const Misuse misuses[] = {
+        [](BinaryWriter& writer) { writer.WriteUInt32(1); },
+        [](BinaryWriter& writer) { writer.WriteBytes("ab", 2); },
+        [](BinaryWriter& writer) { writer.SetPosition(0); },
+        [](BinaryWriter& writer) { writer.BeginChunk(3); },
+        [](BinaryWriter& writer) { BinaryWriteCursor second(writer); second.WriteUInt32(2); },
+    };
+    for (size_t i = 0; i < std::size(misuses); ++i) {
+        BinaryWriter writer(64);
+        writer.WriteUInt32(0xAA);
+        {
+            BinaryWriteCursor cursor(writer);
+            cursor.WriteUInt32(0xBB);
+            misuses[i](writer);
+            cursor.WriteUInt32(0xCC);
+        }
+        EXPECT_FALSE(writer.IsValid()) << i;
+        EXPECT_LE(writer.GetSize(), 8u) << i;
+        const Bytes bytes = writer.GetBytes();
+        ASSERT_GE(bytes.size(), 4u) << i;
+        EXPECT_EQ(bytes[0], 0xAA) << i;
+    }
+}
+
+TEST(BinaryWriteCursorTest, AClosedCursorWritesNothing)
+{
+    BinaryWriter writer(64);
+    BinaryWriteCursor cursor(writer);
+    cursor.WriteUInt32(1);
+    cursor.Close();
+    cursor.WriteUInt32(2);
+    cursor.WriteString("lost");
+    EXPECT_TRUE(writer.IsValid());
+    EXPECT_EQ(writer.GetSize(), 4u);
+    writer.WriteUInt16(3);
+    EXPECT_EQ(writer.GetBytes(), (Bytes{1, 0, 0, 0, 3, 0}));
+}
+
+TEST_F(BinaryStreamFileTest, CursorOverAFileWriterWritesThrough)
+{
+    const std::string path = folder.Path("cursor.bin");
+    {
+        BinaryWriter writer(path);
+        writer.BeginChunk(4);
+        {
+            BinaryWriteCursor cursor(writer);
+            cursor.WriteUInt8(1);
+            cursor.WriteFloat(1.0f);
+        }
+        EXPECT_EQ(writer.GetPosition(), 13u);
+        EXPECT_TRUE(writer.EndChunk());
+        EXPECT_TRUE(writer.Close());
+    }
+    EXPECT_EQ(folder.ReadFile("cursor.bin"), (Bytes{4, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0x80, 0x3F}));
+}
+
 } // namespace
 } // namespace GAME
