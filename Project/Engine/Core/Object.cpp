@@ -36,16 +36,43 @@ bool RTTI_ClassInfo::IsA(const RTTI_ClassInfo& other) const
 
 Object* RTTI_ClassInfo::CreateObject(const char* className) const
 {
-    if (className == nullptr || std::strlen(className) > kMaxClassNameLength)
+    if (className == nullptr)
+        return nullptr;
+    return CreateObject(std::string_view(className));
+}
+
+namespace {
+
+// Whether `sought`, read up to its first null character, is `name` (which holds none). Inline
+// and without a search for the null: the registry walk compares many short names.
+bool NameMatches(std::string_view sought, std::string_view name)
+{
+    const size_t length = name.size();
+    if (sought.size() < length || (sought.size() > length && sought[length] != '\0'))
+        return false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (sought[i] != name[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Object* RTTI_ClassInfo::CreateObject(std::string_view className) const
+{
+    // A name ends at its first null character, as the text form's does.
+    if (className.size() > kMaxClassNameLength && className.substr(0, className.find('\0')).size() > kMaxClassNameLength)
         return nullptr;
     // Records name the base volume class; what they mean is a sphere.
-    const char* sought = std::strcmp(className, "BoundingVolume") == 0 ? "BoundingVolumeSphere" : className;
+    const std::string_view sought = NameMatches(className, "BoundingVolume") ? std::string_view("BoundingVolumeSphere") : className;
     return CreateFromSubtree(sought);
 }
 
-Object* RTTI_ClassInfo::CreateFromSubtree(const char* soughtName) const
+Object* RTTI_ClassInfo::CreateFromSubtree(std::string_view soughtName) const
 {
-    if (name == soughtName)
+    if (NameMatches(soughtName, name))
         return factory != nullptr ? factory() : nullptr;
     for (const RTTI_ClassInfo* child : children)
     {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     // "BoundingVolumeSphere". The caller owns the object and gives it its id
     // and name.
     Object* CreateObject(const char* className) const;
+    // The same for a name whose length is known (up to its first null character).
+    Object* CreateObject(std::string_view className) const;
 
     // The child list is the tree's bookkeeping, changed only while modules
     // load and unload; that is why these work on a const record.
@@ -54,7 +57,7 @@ public:
     static constexpr std::size_t kMaxClassNameLength = 511;
 
 private:
-    Object* CreateFromSubtree(const char* soughtName) const;
+    Object* CreateFromSubtree(std::string_view soughtName) const;
 
     std::string name;
     mutable const RTTI_ClassInfo* parent;

@@ -85,11 +85,37 @@ void ObjectManager::Index::Append(uint32_t key, Object* object)
 
 bool ObjectManager::Index::Insert(uint32_t key, Object* object)
 {
-    if (object == nullptr || Find(key) != nullptr)
+    if (object == nullptr)
         return false;
     if (count >= bucketCount)
+    {
+        if (Find(key) != nullptr)
+            return false;
         Grow();
-    Append(key, object);
+        Append(key, object);
+        ++count;
+        return true;
+    }
+    // One walk of the key's bucket both checks for the key and finds the chain's end.
+    Node& first = buckets[Bucket(key)];
+    if (first.object == nullptr)
+    {
+        first = {key, kNone, object};
+        ++count;
+        return true;
+    }
+    if (first.key == key)
+        return false;
+    int32_t last = kNone;
+    for (int32_t node = first.next; node != kNone; node = overflow[node].next)
+    {
+        if (overflow[node].key == key)
+            return false;
+        last = node;
+    }
+    // A new node may move the overflow array: link it by index afterwards.
+    const int32_t node = NewOverflowNode(key, object);
+    (last == kNone ? first.next : overflow[last].next) = node;
     ++count;
     return true;
 }
@@ -240,47 +266,44 @@ uint32_t ObjectManager::CreateObjectID()
 {
     const uint32_t hostBits = (static_cast<uint32_t>(hooks->GetObjectIdHost()) & 0x0F) << kHostShift;
 
-    // After a wrap the id index must be consulted, under the table lock. The table lock is
-    // always taken before the id lock: a destructor run by DestroyPendingObjects (which holds
-    // the table lock) may make ids while another thread makes one too.
-    bool consultIndex = false;
-    for (;;)
+    // Until the counter wraps no index is consulted: an id is the counter's value, taken with
+    // one atomic step. The counter is read before the wrap flag, so a thread that sees the
+    // counter a wrap left behind also sees the flag.
+    uint32_t counter = idCounter.load(std::memory_order_acquire);
+    while ((counter & kCounterMask) != kCounterMask && !wrapped.load(std::memory_order_acquire))
     {
-        std::unique_ptr<CriticalSectionLock> tableGuard;
-        if (consultIndex)
-            tableGuard = std::make_unique<CriticalSectionLock>(tableLock);
-        CriticalSectionLock idGuard(idLock);
-
-        const bool wraps = (idCounter & kCounterMask) == kCounterMask;
-        if (!consultIndex && (wraps || wrapped))
-        {
-            consultIndex = true;
-            continue;
-        }
-        if (wraps)
-        {
-            wrapped = true;
-            idCounter = 0;
-        }
-        if (wrapped)
-        {
-            while (idIndex.Find(idCounter | hostBits) != nullptr)
-            {
-                ++idCounter;
-                if ((idCounter & kCounterMask) == kCounterMask)
-                    idCounter = 0;
-            }
-        }
-        const uint32_t id = idCounter | hostBits;
-        ++idCounter;
-        return id;
+        if (idCounter.compare_exchange_weak(counter, counter + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            return counter | hostBits;
     }
+
+    // The wrap and every id after it consult the id index, under the table lock. The table lock
+    // is always taken before the id lock: a destructor run by DestroyPendingObjects (which holds
+    // the table lock) may make ids while another thread makes one too.
+    CriticalSectionLock tableGuard(tableLock);
+    CriticalSectionLock idGuard(idLock);
+    counter = idCounter.load(std::memory_order_relaxed);
+    if ((counter & kCounterMask) == kCounterMask)
+    {
+        wrapped.store(true, std::memory_order_relaxed);
+        counter = 0;
+    }
+    if (wrapped.load(std::memory_order_relaxed))
+    {
+        while (idIndex.Find(counter | hostBits) != nullptr)
+        {
+            ++counter;
+            if ((counter & kCounterMask) == kCounterMask)
+                counter = 0;
+        }
+    }
+    idCounter.store(counter + 1, std::memory_order_release);
+    return counter | hostBits;
 }
 
 void ObjectManager::SetIdCounter(uint32_t counter)
 {
     CriticalSectionLock idGuard(idLock);
-    idCounter = counter & kCounterMask;
+    idCounter.store(counter & kCounterMask, std::memory_order_release);
 }
 
 Object* ObjectManager::CreateFromRecord(const LoadTable& record, std::string& className) const
@@ -379,7 +402,7 @@ Object* ObjectManager::CreateObjectFromClassName(const std::string& className, u
             return nullptr;
         }
     }
-    Object* object = Object::GetStaticClassInfo().CreateObject(className.c_str());
+    Object* object = Object::GetStaticClassInfo().CreateObject(std::string_view(className));
     if (object != nullptr)
     {
         object->SetObjectId(id);

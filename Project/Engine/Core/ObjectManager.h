@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -75,9 +76,10 @@ public:
 // and destroys it deferred, so that an object queued during a frame stays valid until the
 // next deletion pass. It also fronts the table depot for record look-ups.
 //
-// Locks: one for the id counter, so ids can be made on any thread; one for the indexes and
-// the pending list. Both are re-entrant, so destructors run by DestroyPendingObjects may call
-// back in on the same thread.
+// Locks: one for the id counter once it has wrapped (before that the counter advances by an
+// atomic step), so ids can be made on any thread; one for the indexes and the pending list.
+// Both are re-entrant, so destructors run by DestroyPendingObjects may call back in on the
+// same thread.
 class ObjectManager : public Singleton<ObjectManager>
 {
 public:
@@ -278,8 +280,8 @@ private:
     Index nameIndex;
     std::vector<PendingDeletion> pendingDeletions;
     PointerSet pendingSet;
-    uint32_t idCounter = 1;
-    bool wrapped = false;
+    std::atomic<uint32_t> idCounter{1};
+    std::atomic<bool> wrapped{false};
     TableDepot tableDepot;
     bool debugging = false;
     ObjectManagerHooks* hooks;
