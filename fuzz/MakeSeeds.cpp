@@ -340,6 +340,21 @@ void DeviceFiles()
     Seed("FontDataFuzz", "old.fnt", Bytes{'F', 'N', 'T', 1});
 }
 
+// A font resource: the u16 text length, the text, then the font file.
+void FontResources()
+{
+    auto input = [](const std::string& text, const Bytes& font) {
+        Bytes bytes = {static_cast<uint8_t>(text.size()), static_cast<uint8_t>(text.size() >> 8)};
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.insert(bytes.end(), font.begin(), font.end());
+        return bytes;
+    };
+    const Bytes blocks = WriteSolidFontFile(u"AB^&{}", 3, 6, 4);
+    Seed("FntFuzz", "codes.bin", input("A^rB&bA^^gB{A}&&s^e^", blocks));
+    Seed("FntFuzz", "long-run.bin", input(std::string(600, 'A'), blocks));
+    Seed("FntFuzz", "old-head.bin", input("AB", WriteOldFontFile()));
+}
+
 void LevelFiles()
 {
     ImpassableWriter impassable;
@@ -466,5 +481,6 @@ int main(int argc, char** argv)
     LevelFiles();
     InterfaceSkins();
     ShaderFiles();
+    FontResources();
     return 0;
 }
