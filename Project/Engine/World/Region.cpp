@@ -356,7 +356,7 @@ void Region::GetEntitiesInFrustum(std::vector<Entity*>& out, const Frustum& frus
                               if (visited.levelLoadPending)
                                   return nullptr;
                               CriticalSectionLock guard(visited.regionLock);
-                              const_cast<Region&>(visited).framesNotUsed = 0;
+                              visited.framesNotUsed = 0;
                               return visited.level.load();
                           });
 }

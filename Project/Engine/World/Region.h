@@ -255,7 +255,7 @@ private:
     std::atomic<Level*> level{nullptr};
     ABBox boundingBox;
     // Streaming state; the loading thread reads and clears these.
-    std::atomic<uint32_t> framesNotUsed{0};
+    mutable std::atomic<uint32_t> framesNotUsed{0};
     unsigned lastUpdateFrame = 0;
     std::atomic<bool> levelLoadPending{false};
     std::atomic<bool> renderDataLoadPending{false};

@@ -7,6 +7,9 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/ChunkedBinaryWriter.h"
 #include "Engine/Core/ObjectManager.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Records/TableDepot.h"
+#include "Engine/World/ZoneManager.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/ABBox.h"
 #include "Engine/Math/Frustum.h"
@@ -18,6 +21,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 #include "Support/EntityTestPeer.h"
+#include "Support/TempFolder.h"
 #include "Support/WorldRegions.h"
 
 namespace GAME {
@@ -298,6 +302,34 @@ TEST_F(RegionTest, TintWithoutZoneIsOpaqueBlackAndMinimapNeedsAMapFile)
     EXPECT_FALSE(region->LoadMinimapImage()); // no map file open
     EXPECT_TRUE(region->GetMinimapBytes().empty());
     EXPECT_EQ(nullptr, region->GetMinimapImage(true));
+}
+
+TEST(RegionTintTest, TintIsTheZonesColourAtFullAlpha)
+{
+    ZoneManager::Destroy();
+    ObjectManager::Destroy();
+    TempFolder folder;
+    FileSystem files;
+    folder.WriteFile("records/ingameui/teleportmap/teleportmap.dbr", "GreeceZoneList,Records\\Zones\\Athens.dbr,\n");
+    folder.WriteFile("records/zones/athens.dbr", "ZoneNameTag,tagAthens,\n");
+    ASSERT_TRUE(files.AddSource(FileSystem::PartitionBase, folder.Root().string(), nullptr, false, false, false));
+    ObjectManager::Get()->GetTableDepot().SetFileSystem(&files);
+
+    Region region(nullptr, 0, "region", ABBox(), IntVec3(), RegionId(), 0, 0);
+    region.SetZoneRecord("Records\\Zones\\Athens.dbr");
+    const ZoneManager::ZoneData* zone = ZoneManager::Get()->GetZoneData("records/zones/athens.dbr");
+    ASSERT_NE(nullptr, zone);
+    const Color tint = region.GetTintColor();
+    EXPECT_EQ(zone->red, tint.red);
+    EXPECT_EQ(zone->green, tint.green);
+    EXPECT_EQ(zone->blue, tint.blue);
+    EXPECT_EQ(1.0f, tint.alpha);
+
+    region.SetZoneRecord("records/zones/unknown.dbr");
+    EXPECT_EQ(0.0f, region.GetTintColor().red);
+    EXPECT_EQ(1.0f, region.GetTintColor().alpha);
+    ZoneManager::Destroy();
+    ObjectManager::Destroy();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "Engine/Math/Frustum.h"
 #include "Engine/Math/Vec2.h"
 #include "Engine/Core/ObjectManager.h"
+#include "Engine/Diagnostics/StatisticsWidget.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Physics/PhysicsObject.h"
@@ -637,6 +638,48 @@ TEST_F(WorldRegionTableTest, MapFileIsHeldByOneThreadAtATime)
     // Given back whole: this thread can take it again.
     world.LockMapFile();
     world.UnlockMapFile();
+}
+
+using WorldDebugTest = InitializedEngineFixture;
+
+TEST_F(WorldDebugTest, DebuggingListsTheCurrentRegionItsConnectionsAndTheLoadedRegions)
+{
+    const auto* statistics = dynamic_cast<const StatisticsWidget*>(engine->GetDisplay().GetWidget(2));
+    ASSERT_NE(nullptr, statistics);
+    World* world = engine->GetWorld();
+    Region* a = AddLoadedRegion(*world, "a.lvl", IntVec3(0, 0, 0), kCube);
+    AddLoadedRegion(*world, "b.lvl", IntVec3(100, 0, 0), kCube);
+    world->AddRegion("c.lvl", IntVec3(-100, 0, 0), kCube, RegionId());
+    world->BuildConnectivity();
+    ASSERT_EQ(2u, a->GetConnectedRegions().size());
+
+    // Views without planes: nothing streams, only the lines count.
+    const std::vector<WorldFrustum> inA{WorldFrustum(a, Frustum())};
+    const std::vector<WorldFrustum> nowhere{WorldFrustum(nullptr, Frustum())};
+    struct Case
+    {
+        const char* name;
+        bool debugging;
+        bool connections;
+        const std::vector<WorldFrustum>* frustums;
+        int lines;
+    };
+    const std::vector<WorldFrustum> none;
+    const Case cases[] = {
+        {"off", false, true, &inA, 0},
+        {"no view: the loaded regions", true, true, &none, 2},
+        {"a view without a region", true, true, &nowhere, 2},
+        {"current region, two connections, loaded regions", true, true, &inA, 5},
+        {"connections hidden", true, false, &inA, 3},
+    };
+    for (const Case& c : cases) {
+        world->EnableDebugging(c.debugging);
+        world->ShowConnections(c.connections);
+        const int before = statistics->GetNumEntries();
+        world->Update(*c.frustums);
+        EXPECT_EQ(c.lines, statistics->GetNumEntries() - before) << c.name;
+    }
+    world->EnableDebugging(false);
 }
 
 TEST(WorldShiftFrustumTest, MovesEveryPlaneByTheShift)
