@@ -27,7 +27,9 @@
 #include "Engine/Scene/GraphicsFont.h"
 #include "Engine/Scene/GraphicsMesh.h"
 #include "Engine/Scene/GraphicsShader2.h"
+#include "Engine/Scene/Image.h"
 #include "Engine/Scene/RenderDevice.h"
+#include "Engine/Scene/RenderDeviceObjects.h"
 #include "Engine/Text/LocalizationManager.h"
 
 namespace GAME {
@@ -173,6 +175,22 @@ private:
     GraphicsEngine* graphics;
 };
 
+// Textures that know the graphics engine they load for (its device, its
+// reductions and its stand-by textures).
+class TextureManager : public GraphicsResourceManager<GraphicsTexture>
+{
+public:
+    TextureManager(ResourceLoader* loader, GraphicsEngineBudget* budget, GraphicsEngine* graphics)
+        : GraphicsResourceManager<GraphicsTexture>(loader, budget), graphics(graphics)
+    {
+    }
+
+    Resource* CreateResource(const std::string& name) override { return new GraphicsTexture(this, name, graphics); }
+
+private:
+    GraphicsEngine* graphics;
+};
+
 } // namespace
 
 // The graphics resource managers; all but the animations' are members of the
@@ -181,12 +199,12 @@ class GraphicsEngine::Managers
 {
 public:
     Managers(ResourceLoader* loader, GraphicsEngineBudget* budget, GraphicsEngine* graphics)
-        : textures(loader, budget), fonts(loader, budget, graphics), shaders(loader, budget),
+        : textures(loader, budget, graphics), fonts(loader, budget, graphics), shaders(loader, budget),
           meshes(loader, budget), animations(loader, nullptr)
     {
     }
 
-    GraphicsResourceManager<GraphicsTexture> textures;
+    TextureManager textures;
     FontResourceManager fonts;
     GraphicsResourceManager<GraphicsShader2> shaders;
     GraphicsResourceManager<GraphicsMesh> meshes;
@@ -861,10 +879,25 @@ void GraphicsEngine::WriteResourceLog(FILE* file)
     managers->animations.WriteResourceLog("Animations", file);
 }
 
-bool GraphicsEngine::SaveScreenShot(const char* /*path*/) const
+bool GraphicsEngine::SaveScreenShot(const char* path) const { return SaveRenderSurface(path, primarySurface); }
+
+bool GraphicsEngine::SaveRenderSurface(const char* path, const RenderSurface* surface) const
 {
-    // Images cannot be written yet.
-    return false;
+    if (path == nullptr || surface == nullptr || device == nullptr || settings.width <= 0 || settings.height <= 0)
+        return false;
+    std::vector<Pixel> pixels(static_cast<size_t>(settings.width) * static_cast<size_t>(settings.height));
+    // Both reads give rows from the top, the order an image keeps: the
+    // picture needs no flip of ours.
+    const bool read = surface == primarySurface
+                          ? device->ReadFrameBuffer(pixels.data(), settings.width, settings.height)
+                          : surface->ReadPixels(pixels.data(), settings.width, settings.height, RenderPixelFormatRGBA);
+    if (!read)
+        return false;
+    Image image;
+    if (!image.Create(static_cast<unsigned>(settings.width), static_cast<unsigned>(settings.height),
+                      Image::FormatRGBA, pixels.data()))
+        return false;
+    return image.SaveJPG(path) == Image::ResultOk;
 }
 
 bool GraphicsEngine::AreShadowsEnabled() const

@@ -172,9 +172,12 @@ public:
     // The budget step: evicts by the free video memory.
     void MaintainVideoMemoryBudget();
 
-    // Saves the current frame as an image file; false until images can be
-    // written.
+    // Saves the current frame as a JPEG file; false when it cannot be read
+    // or written.
     bool SaveScreenShot(const char* path) const;
+    // Saves a surface of the engine's size (the primary one or a texture
+    // surface) as a JPEG file, upright; the result is the save's.
+    bool SaveRenderSurface(const char* path, const RenderSurface* surface) const;
 
     // Statistics.
     bool AreStatsEnabled() const { return statsEnabled; }

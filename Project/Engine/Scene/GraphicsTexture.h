@@ -1,36 +1,74 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "Engine/Math/Rect.h"
 #include "Engine/Scene/Resource.h"
 
 namespace GAME {
 
+class GraphicsEngine;
 class RenderTexture;
 
 // A texture file as a shared resource of the graphics engine's texture
-// manager. Its content (the device texture and its frames) is read when the
-// texture format is built; until then it loads as empty and reports the size
-// it was given.
+// manager: a plain DDS image, or a ".tex" animation ("TEX" and a version
+// byte, a signed 32-bit frame rate, then frames {u32 length, DDS image} to
+// the end). Each image goes to the device with the graphics engine's mip
+// reduction for the file; until it loads, and when it cannot, the texture
+// shows one of the engine's two stand-by textures.
 class GraphicsTexture : public Resource
 {
 public:
-    GraphicsTexture(BaseResourceManager* manager, const std::string& fileName, unsigned width = 0,
-                    unsigned height = 0);
+    static constexpr float kDefaultFrameRate = 15.0f;
+    // Bytes looked at to decide how much of a reduced file to read.
+    static constexpr unsigned kProbeBytes = 256;
+    static constexpr unsigned kHeaderBytes = 8;
+
+    // The graphics engine is the engine's own (gEngine's) when null.
+    GraphicsTexture(BaseResourceManager* manager, const std::string& fileName, GraphicsEngine* graphics = nullptr);
     ~GraphicsTexture() override;
 
+    unsigned GetDataLength(File* file) override;
     InitResult Initialize(const void* data, int size) override;
+    void InitializeDefault() override;
     void Destroy() override;
 
-    // In pixels.
-    unsigned GetWidth() const { return width; }
-    unsigned GetHeight() const { return height; }
-    // The device texture of the current frame; null while there is none.
-    const RenderTexture* GetTexture() const { return nullptr; }
+    // The frame shown at the current game time; null without frames.
+    const RenderTexture* GetTexture() const;
+    // Null when the index is not a frame.
+    const RenderTexture* GetTexture(int index) const;
+    int GetNumFrames() const;
+    float GetFrameRate() const;
+    // Of the current frame; 0 without one.
+    unsigned GetWidth() const;
+    unsigned GetHeight() const;
+    Rect GetRect() const;
+    // True, and touched, only when loaded already; never starts a load.
+    bool GetIsReadyToUse() const;
+
+    unsigned GetSystemMemoryUsage() const override;
+    unsigned GetVideoMemoryUsage() const override;
+    // The video memory in KiB: "N kb".
+    std::string GetDebugInfo() const override;
+
+    // The frame shown at a game time (milliseconds) for a rate and a count:
+    // whole frames elapsed, wrapped into the list whatever their sign.
+    static int GetFrameIndex(int gameTime, float frameRate, int frameCount);
 
 private:
-    unsigned width;
-    unsigned height;
+    GraphicsEngine* GetGraphicsEngine() const;
+    // Frames the engine owns, which the texture never destroys.
+    bool IsEngineTexture(const RenderTexture* texture) const;
+    InitResult CreateFrame(const unsigned char* bytes, int size);
+
+    GraphicsEngine* graphics;
+    int reduction = 0;
+    // The length GetDataLength cut a single-frame file to, for the load that
+    // follows; 0 when the whole file is read.
+    unsigned cutLength = 0;
+    float frameRate = kDefaultFrameRate;
+    std::vector<RenderTexture*> frames;
 };
 
 } // namespace GAME

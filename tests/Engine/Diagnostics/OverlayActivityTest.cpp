@@ -10,6 +10,7 @@
 #include "Engine/Diagnostics/OverlayActivityManager.h"
 #include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/GraphicsEngine.h"
+#include "Support/DdsWriter.h"
 
 namespace GAME {
 namespace {
@@ -44,15 +45,20 @@ private:
     int lifetime;
 };
 
-// Hands out textures of set sizes and keeps count of the references held.
+// Hands out textures of set sizes, made on the headless device, and keeps
+// count of the references held.
 class SizedTextureGraphics : public GraphicsEngine
 {
 public:
     SizedTextureGraphics()
     {
-        textures[kFirstMap] = std::make_unique<GraphicsTexture>(nullptr, kFirstMap, 200, 100);
-        textures[kSecondMap] = std::make_unique<GraphicsTexture>(nullptr, kSecondMap, 300, 150);
-        textures[kShip] = std::make_unique<GraphicsTexture>(nullptr, kShip, 32, 16);
+        GraphicsEngineSettings headless;
+        headless.deviceName = "Null";
+        EXPECT_TRUE(CreateDevice(nullptr, headless));
+        EXPECT_TRUE(Initialize(nullptr, headless, nullptr));
+        AddTexture(kFirstMap, 200, 100);
+        AddTexture(kSecondMap, 300, 150);
+        AddTexture(kShip, 32, 16);
     }
 
     const GraphicsTexture* LoadTexture(const std::string& fileName) override
@@ -66,6 +72,14 @@ public:
     std::map<std::string, int> references;
 
 private:
+    void AddTexture(const char* fileName, int width, int height)
+    {
+        auto texture = std::make_unique<GraphicsTexture>(nullptr, fileName, this);
+        const std::vector<uint8_t> image = WriteSolidDds(width, height, 255, 255, 255, 255, false);
+        EXPECT_EQ(texture->Initialize(image.data(), static_cast<int>(image.size())), Resource::InitResultSuccess);
+        textures[fileName] = std::move(texture);
+    }
+
     std::map<std::string, std::unique_ptr<GraphicsTexture>> textures;
 };
 

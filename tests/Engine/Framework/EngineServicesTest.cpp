@@ -29,6 +29,7 @@
 #include "Engine/Net/NetworkShim.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Scene/Image.h"
 #include "Engine/World/World.h"
 #include "Support/ArzWriter.h"
 #include "Support/CommaLocale.h"
@@ -600,13 +601,20 @@ TEST_F(EngineServicesTest, ResourceUpkeepReachesEachManagerInItsOrder)
 
 TEST_F(EngineServicesTest, ScreenShotAnswersTheGraphicsEngine)
 {
-    const std::string path = folder.Path("shot.png");
+    const std::string path = folder.Path("shots/new/shot.jpg");
     EXPECT_FALSE(engine->SaveScreenShot(path.c_str())); // no graphics engine yet
+    EXPECT_FALSE(fs::exists(path));
     Initialize();
     EXPECT_FALSE(engine->SaveScreenShot(nullptr));
-    // The headless device has no frame to read back.
-    EXPECT_FALSE(engine->SaveScreenShot(path.c_str()));
-    EXPECT_FALSE(fs::exists(path));
+    // The headless frame, into folders made on the way, as a picture of the
+    // frame's size.
+    EXPECT_TRUE(engine->SaveScreenShot(path.c_str()));
+    Image shot;
+    ASSERT_EQ(shot.Load(path.c_str(), Image::FormatNone), Image::ResultOk);
+    EXPECT_EQ(shot.GetWidth(), static_cast<unsigned>(engine->GetGraphicsEngine()->GetWidth()));
+    EXPECT_EQ(shot.GetHeight(), static_cast<unsigned>(engine->GetGraphicsEngine()->GetHeight()));
+    // A save that fails is reported: the path names a folder.
+    EXPECT_FALSE(engine->SaveScreenShot(folder.Path("shots/new").c_str()));
 }
 
 TEST_F(EngineServicesTest, PatchFileNameIsKeptButNeverRun)
