@@ -66,6 +66,15 @@ std::vector<uint8_t> WriteDds(DdsFileFormat format, int width, int height,
         Put32(out, 0x00ff0000);
         Put32(out, 0xff000000);
         break;
+    case DdsFileFormat::Bgr8:
+        Put32(out, 0x40);
+        Put32(out, 0);
+        Put32(out, 24);
+        Put32(out, 0x00ff0000);
+        Put32(out, 0x0000ff00);
+        Put32(out, 0x000000ff);
+        Put32(out, 0);
+        break;
     case DdsFileFormat::L8:
         Put32(out, 0x20000);
         Put32(out, 0);
@@ -107,6 +116,56 @@ std::vector<uint8_t> WriteSolidDds(int width, int height, uint8_t red, uint8_t g
         h = std::max(1, h / 2);
     }
     return WriteDds(DdsFileFormat::Bgra8, width, height, levels);
+}
+
+int DdsLevelBytes(DdsFileFormat format, int width, int height)
+{
+    switch (format)
+    {
+    case DdsFileFormat::Dxt1:
+        return std::max(1, (width + 3) / 4) * std::max(1, (height + 3) / 4) * 8;
+    case DdsFileFormat::Dxt3:
+    case DdsFileFormat::Dxt5:
+        return std::max(1, (width + 3) / 4) * std::max(1, (height + 3) / 4) * 16;
+    case DdsFileFormat::Bgr8:
+        return width * height * 3;
+    case DdsFileFormat::L8:
+        return width * height;
+    default:
+        return width * height * 4;
+    }
+}
+
+std::vector<uint8_t> WriteDdsMipChain(DdsFileFormat format, int width, int height, uint8_t seed)
+{
+    std::vector<std::vector<uint8_t>> levels;
+    int w = width, h = height;
+    for (uint8_t value = seed;; ++value)
+    {
+        levels.emplace_back(static_cast<size_t>(DdsLevelBytes(format, w, h)), value);
+        if (w == 1 && h == 1)
+            break;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    return WriteDds(format, width, height, levels);
+}
+
+std::vector<uint8_t> WithDdsField(std::vector<uint8_t> image, DdsField field, uint32_t value)
+{
+    const size_t offset = static_cast<size_t>(field);
+    if (image.size() < offset + 4)
+        image.resize(offset + 4);
+    for (size_t i = 0; i < 4; ++i)
+        image[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    return image;
+}
+
+std::vector<uint8_t> CutDds(std::vector<uint8_t> image, size_t bytes)
+{
+    if (bytes < image.size())
+        image.resize(bytes);
+    return image;
 }
 
 std::vector<uint8_t> MakeDxt1Block(uint16_t color0, uint16_t color1, uint32_t indices)

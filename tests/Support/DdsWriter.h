@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,8 @@ enum class DdsFileFormat
     // Bytes R, G, B, A.
     Rgba8,
     L8,
+    // Bytes B, G, R: 24 bits a texel, which the devices do not read.
+    Bgr8,
 };
 
 std::vector<uint8_t> WriteDds(DdsFileFormat format, int width, int height,
@@ -28,6 +31,31 @@ std::vector<uint8_t> WriteDds(DdsFileFormat format, int width, int height,
 // level), for loaders that only care about sizes.
 std::vector<uint8_t> WriteSolidDds(int width, int height, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha,
                                    bool mipChain);
+
+// Bytes of one level of that size in the format.
+int DdsLevelBytes(DdsFileFormat format, int width, int height);
+
+// An image with every level down to 1 x 1; level i is filled with the byte
+// value `seed + i`, so each level's bytes tell which level it is.
+std::vector<uint8_t> WriteDdsMipChain(DdsFileFormat format, int width, int height, uint8_t seed = 0x40);
+
+// Header fields a damaged or lying image may state wrongly, by their offset.
+enum class DdsField : uint32_t
+{
+    Magic = 0,
+    HeaderSize = 4,
+    Height = 12,
+    Width = 16,
+    LevelCount = 28,
+    PixelFormatSize = 76,
+    FourCC = 84,
+    Caps2 = 112,
+};
+
+// The image with one header field replaced.
+std::vector<uint8_t> WithDdsField(std::vector<uint8_t> image, DdsField field, uint32_t value);
+// The first `bytes` bytes of the image (all of it when it is shorter).
+std::vector<uint8_t> CutDds(std::vector<uint8_t> image, size_t bytes);
 
 // One DXT1 block: two 5:6:5 colours and sixteen 2-bit indices (texel 0 in the
 // lowest bits, rows from the top).

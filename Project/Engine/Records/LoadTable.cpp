@@ -364,6 +364,15 @@ GraphicsShader2* LoadTable::LoadShader2(const char* name, unsigned index) const
     return gEngine->GetGraphicsEngine()->LoadShader2(file);
 }
 
+const GraphicsTexture* LoadTable::LoadTexture(const char* name, unsigned index) const
+{
+    const std::string file = GetArrayValue(name, index, "");
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    if (file.empty() || graphics == nullptr)
+        return nullptr;
+    return graphics->LoadTexture(file);
+}
+
 void LoadTable::DestroyCreatedObject(Object* object)
 {
     ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);

@@ -14,6 +14,7 @@ namespace GAME {
 
 class BinaryReader;
 class GraphicsShader2;
+class GraphicsTexture;
 class Resource;
 
 // A record: named fields read through getters that never fail. A missing field, a value of
@@ -114,6 +115,11 @@ public:
     // The shader named by element `index` of the field, referenced through the graphics
     // engine; null for an empty value or without a graphics engine.
     GraphicsShader2* LoadShader2(const char* name, unsigned index = 0) const;
+
+    // The texture named by element `index` of the field, referenced through
+    // the engine's graphics engine (release it there); null for an empty
+    // value or without a graphics engine.
+    const GraphicsTexture* LoadTexture(const char* name, unsigned index = 0) const;
 
     // Typed forms: an object of another class is destroyed and null answered.
     template <class T>
