@@ -249,8 +249,10 @@ int Image::Load(const void* bytes, unsigned size, int newFormat)
     InitializeLibrary();
     TakeLibraryError();
     LibraryImage picture;
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
+    // The library's own turn to the upper-left origin runs over the size the
+    // file states, wrapped to 32 bits for a huge picture, and corrupts the
+    // heap; the rows are turned here instead, once the size is known to fit.
+    ilDisable(IL_ORIGIN_SET);
     if (!ilLoadL(IL_TYPE_UNKNOWN, bytes, size))
     {
         const int result = MapLibraryError(TakeLibraryError());
@@ -282,6 +284,8 @@ int Image::Load(const void* bytes, unsigned size, int newFormat)
         Destroy();
         return result == ResultOk ? ResultOtherFailure : result;
     }
+    if (ilGetInteger(IL_IMAGE_ORIGIN) == IL_ORIGIN_LOWER_LEFT)
+        FlipVertically();
     return ResultOk;
 }
 
