@@ -27,6 +27,7 @@
 #include "Support/ArzWriter.h"
 #include "Support/DdsWriter.h"
 #include "Support/FntWriter.h"
+#include "Support/TexWriter.h"
 #include "Support/PathMeshGenerator.h"
 #include "Support/ImpassableWriter.h"
 #include "Support/InstanceGroupWriter.h"
@@ -459,6 +460,24 @@ void ShaderFiles()
     Seed("SshFuzz", "one-parameter.ssh", small.GetBytes());
 }
 
+// Texture files: a plain image, an animation, one cut to its reduced size
+// (the last byte of each input says whether it was cut).
+void TextureFiles()
+{
+    auto withCutFlag = [](Bytes bytes, bool cut) {
+        bytes.push_back(cut ? 1 : 0);
+        return bytes;
+    };
+    const Bytes image = WriteSolidDds(4, 4, 1, 2, 3, 4, true);
+    Seed("TexFuzz", "plain.dds", withCutFlag(image, false));
+    Seed("TexFuzz", "three-frames.tex",
+         withCutFlag(WriteTex(15, {image, WriteDdsMipChain(DdsFileFormat::Dxt1, 8, 8), image}), false));
+    Bytes cut = WriteTex(15, {WriteDdsMipChain(DdsFileFormat::Bgra8, 16, 16)});
+    cut.resize(200);
+    Seed("TexFuzz", "cut-single.tex", withCutFlag(cut, true));
+    Seed("TexFuzz", "lying-length.tex", withCutFlag(WriteTex(-3, {TexFrame{image, 0xFFFFFFF4u}}), false));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -482,5 +501,6 @@ int main(int argc, char** argv)
     InterfaceSkins();
     ShaderFiles();
     FontResources();
+    TextureFiles();
     return 0;
 }

@@ -79,66 +79,85 @@ unsigned GraphicsTexture::GetDataLength(File* file)
     return result;
 }
 
-Resource::InitResult GraphicsTexture::CreateFrame(const unsigned char* bytes, int size)
+Resource::InitResult GraphicsTexture::CreateFrame(const unsigned char* bytes, uint32_t size)
 {
     GraphicsEngine* engine = GetGraphicsEngine();
     RenderDevice* device = engine != nullptr ? engine->GetRenderDevice() : nullptr;
     if (device == nullptr)
         return InitResultDeviceUnavailable;
-    RenderTexture* texture = device->CreateTextureFromFile(bytes, size, reduction);
+    RenderTexture* texture = device->CreateTextureFromFile(bytes, static_cast<int>(size), reduction);
     if (texture == nullptr)
         return device->WasDeviceLost() ? InitResultOutOfMemory : InitResultFailed;
     frames.push_back(texture);
     return InitResultSuccess;
 }
 
-Resource::InitResult GraphicsTexture::Initialize(const void* data, int size)
+bool GraphicsTexture::FindImages(const void* data, uint32_t size, uint32_t cutLength, float& frameRate,
+                                 std::vector<ImageSpan>& images)
 {
-    if (!frames.empty())
-        Destroy();
+    images.clear();
     frameRate = kDefaultFrameRate;
-    const unsigned expectedCut = cutLength;
-    cutLength = 0;
-    if (data == nullptr || size < 0)
-        return InitResultFailed;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    const size_t total = static_cast<size_t>(size);
-
-    GraphicsEngine* engine = GetGraphicsEngine();
-    RenderDevice* device = engine != nullptr ? engine->GetRenderDevice() : nullptr;
-    if (StartsWith(bytes, total, "DDS ", 4))
+    if (data == nullptr)
+        return false;
+    if (StartsWith(data, size, "DDS ", 4))
     {
-        if (device == nullptr || device->DeviceLost())
-            return InitResultDeviceUnavailable;
-        return CreateFrame(bytes, size);
+        images.push_back(ImageSpan{0, size});
+        return true;
     }
-    if (total < kHeaderBytes || !StartsWith(bytes, total, "TEX", 3))
-        return InitResultFailed;
-    if (device == nullptr || device->DeviceLost())
-        return InitResultDeviceUnavailable;
-
-    BinaryReader reader(bytes, static_cast<uint32_t>(total));
+    if (size < kHeaderBytes || !StartsWith(data, size, "TEX", 3))
+        return false;
+    BinaryReader reader(data, size);
     reader.SetPosition(4);
     frameRate = static_cast<float>(reader.ReadInt32());
     while (!reader.IsAtEnd())
     {
         const uint32_t length = reader.ReadUInt32();
         if (!reader.IsValid())
-            return InitResultFailed;
-        uint32_t frameBytes = length;
+        {
+            images.clear();
+            return false;
+        }
+        ImageSpan image{reader.GetPosition(), length};
         if (length > reader.GetRemaining())
         {
-            // Only the single frame of a file cut to its reduced size may
-            // run past the data; anywhere else the length is a lie.
-            const bool cutShort = reader.GetPosition() == 12 && expectedCut != 0 && total == expectedCut;
-            if (!cutShort)
-                return InitResultFailed;
-            frameBytes = reader.GetRemaining();
+            // Only the single frame of a file cut to its reduced size may run
+            // past the data; anywhere else the length is a lie.
+            if (image.offset != 12 || cutLength == 0 || size != cutLength)
+            {
+                images.clear();
+                return false;
+            }
+            image.length = reader.GetRemaining();
         }
-        const InitResult result = CreateFrame(reader.GetCurrent(), static_cast<int>(frameBytes));
+        images.push_back(image);
+        reader.Skip(image.length);
+    }
+    return true;
+}
+
+Resource::InitResult GraphicsTexture::Initialize(const void* data, int size)
+{
+    if (!frames.empty())
+        Destroy();
+    const uint32_t expectedCut = cutLength;
+    cutLength = 0;
+    std::vector<ImageSpan> images;
+    // The whole file is checked before the device sees any of it, so bad
+    // data makes no frames at all.
+    if (size < 0 || !FindImages(data, static_cast<uint32_t>(size), expectedCut, frameRate, images))
+        return InitResultFailed;
+
+    GraphicsEngine* engine = GetGraphicsEngine();
+    RenderDevice* device = engine != nullptr ? engine->GetRenderDevice() : nullptr;
+    if (device == nullptr || device->DeviceLost())
+        return InitResultDeviceUnavailable;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (const ImageSpan& image : images)
+    {
+        // Frames made before a failure stay until the texture is destroyed.
+        const InitResult result = CreateFrame(bytes + image.offset, image.length);
         if (result != InitResultSuccess)
             return result;
-        reader.Skip(frameBytes);
     }
     return InitResultSuccess;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,19 @@ public:
     // The video memory in KiB: "N kb".
     std::string GetDebugInfo() const override;
 
+    // Where each image of a texture file lies: for a plain DDS file the
+    // whole of it, for a ".tex" file each frame's own bytes in order. Only
+    // the single frame of a file cut to `cutLength` (its reduced size) may
+    // state a length past the data; it gets the rest. False (and no images) for
+    // bytes that are neither, or a frame length the data does not hold.
+    struct ImageSpan
+    {
+        uint32_t offset = 0;
+        uint32_t length = 0;
+    };
+    static bool FindImages(const void* data, uint32_t size, uint32_t cutLength, float& frameRate,
+                           std::vector<ImageSpan>& images);
+
     // The frame shown at a game time (milliseconds) for a rate and a count:
     // whole frames elapsed, wrapped into the list whatever their sign.
     static int GetFrameIndex(int gameTime, float frameRate, int frameCount);
@@ -60,7 +74,7 @@ private:
     GraphicsEngine* GetGraphicsEngine() const;
     // Frames the engine owns, which the texture never destroys.
     bool IsEngineTexture(const RenderTexture* texture) const;
-    InitResult CreateFrame(const unsigned char* bytes, int size);
+    InitResult CreateFrame(const unsigned char* bytes, uint32_t size);
 
     GraphicsEngine* graphics;
     int reduction = 0;

@@ -174,18 +174,20 @@ TEST_F(TextureTest, BrokenFilesShowTheDefaultTexture)
     {
         const char* name;
         std::vector<uint8_t> bytes;
-        // Frames the device made before the failure; they stay until unloaded.
+        // Frames the device made before it failed; they stay until unloaded.
+        // Data found bad makes none.
         int framesMade;
     };
     const Case cases[] = {
         {"seven bytes", {'T', 'E', 'X', 1, 15, 0, 0}, 0},
         {"neither DDS nor TEX", {'P', 'N', 'G', ' ', 1, 2, 3, 4, 5, 6}, 0},
         {"length beyond the data", WriteTex(15, {TexFrame{image, length + 1}}), 0},
-        {"second length beyond the data", WriteTex(15, {TexFrame{image, {}}, TexFrame{image, length + 100}}), 1},
+        {"second length beyond the data", WriteTex(15, {TexFrame{image, {}}, TexFrame{image, length + 100}}), 0},
         // 8 + 4 + L would wrap a 32-bit position back to the start.
         {"length wrapping the position", WriteTex(15, {TexFrame{image, 0xFFFFFFF4u}}), 0},
-        {"a length cut in half", trailing, 1},
+        {"a length cut in half", trailing, 0},
         {"image the device rejects", WriteTex(15, {WriteDdsMipChain(DdsFileFormat::Bgr8, 8, 8)}), 0},
+        {"second image the device rejects", WriteTex(15, {image, WriteDdsMipChain(DdsFileFormat::Bgr8, 8, 8)}), 1},
         {"plain image cut short", CutDds(image, image.size() - 1), 0},
         {"image lying about its width", WithDdsField(image, DdsField::Width, 64), 0},
     };
