@@ -34,6 +34,8 @@
 #include "Support/LevelWriter.h"
 #include "Support/UisWriter.h"
 #include "Support/SshWriter.h"
+#include "Support/MapFileWriter.h"
+#include "Support/WorldFileWriter.h"
 
 using namespace GAME;
 namespace fs = std::filesystem;
@@ -478,6 +480,82 @@ void TextureFiles()
     Seed("TexFuzz", "lying-length.tex", withCutFlag(WriteTex(-3, {TexFrame{image, 0xFFFFFFF4u}}), false));
 }
 
+// World files of the old and the chunked layout, each behind the byte that
+// picks the in-memory read (even) or the load through the engine (odd).
+void WorldFiles()
+{
+    WorldFileWriter::Region a;
+    a.name = "levels/a.lvl";
+    a.zoneRecord = "records/zones/a.dbr";
+    a.halfExtents = Vec3(10, 10, 10);
+    a.offset = Vec3(-2.7f, 0, 3.9f);
+    a.id = RegionId(1, 2, 3, 4);
+    a.skippedBlock = {1, 2};
+    WorldFileWriter::Region b = a;
+    b.name = "levels/b.lvl";
+    b.offset = Vec3(20, 0, 0);
+    b.id = RegionId(5, 6, 7, 8);
+
+    InstanceGroupWriter groups;
+    InstanceGroupWriter::Group group;
+    group.name = "Route";
+    group.type = "Path";
+    groups.groups.push_back(group);
+
+    for (uint8_t path : {0, 1})
+    {
+        const std::string suffix = path == 0 ? "-read" : "-load";
+        Seed("WorldFileFuzz", "v3" + suffix, Prefixed({path}, WorldFileWriter(3).OldLayout("header", {a, b}).Build()));
+        Seed("WorldFileFuzz", "v5" + suffix, Prefixed({path}, WorldFileWriter(5).Regions({a}).Build()));
+        WorldFileWriter full(7);
+        full.QuestFiles({"quests/one.qst"})
+            .Regions({a, b})
+            .Icons({{0, 1, 1, {1, 2, 3, 4}}, {0, 0, 0, {}}})
+            .InstanceData(groups.Build())
+            .Chunk(40, {9, 9});
+        Seed("WorldFileFuzz", "v7" + suffix, Prefixed({path}, full.Build()));
+    }
+}
+
+// Map files with every chunk the world reads and data after the chunk area.
+void MapFiles()
+{
+    MapFileWriter writer(6);
+    const int level = writer.AddData({'L', 'V', 'L', 14});
+    const int minimapA = writer.AddData({1, 2, 3, 4});
+    const int minimapB = writer.AddData({5, 6});
+    MapFileWriter::Region a;
+    a.halfExtents[0] = a.halfExtents[1] = a.halfExtents[2] = 10;
+    a.id = RegionId(1, 2, 3, 4);
+    a.zoneRecord = "records/zones/a.dbr";
+    a.name = "levels/a.lvl";
+    a.level.data = level;
+    MapFileWriter::Region b = a;
+    b.offset[0] = 20;
+    b.id = RegionId(5, 6, 7, 8);
+    b.name = "levels/b.lvl";
+    b.level = {};
+    SectorDataManager sectors;
+    sectors.NewSectorData(0);
+    BinaryWriter sectorBytes(256u);
+    sectors.Save(sectorBytes);
+    InstanceGroupWriter groups;
+    groups.groups.push_back({});
+    writer.Regions({a, b})
+        .SpawnPoints({{0, 1, 2, 3}, {1, 0, 0, 0}})
+        .InstanceGroups(groups.Build())
+        .SectorData(sectorBytes.GetBytes())
+        .Minimaps({{minimapA, 0, 0}, {minimapB, 0, 0}})
+        .QuestFiles({"quests/one.qst"})
+        .OldMinimaps({1})
+        .Chunk(2, {1, 2, 3, 4, 5})
+        .Chunk(31, {7});
+    Seed("MapFileFuzz", "v6-every-chunk", writer.Build());
+    MapFileWriter old(5);
+    old.Regions({a}).Minimaps({{-1, 1000, 10}});
+    Seed("MapFileFuzz", "v5-minimap-past-end", old.Build());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -502,5 +580,7 @@ int main(int argc, char** argv)
     ShaderFiles();
     FontResources();
     TextureFiles();
+    WorldFiles();
+    MapFiles();
     return 0;
 }

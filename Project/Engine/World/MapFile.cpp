@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Engine/Core/BinaryReader.h"
+#include "Engine/Core/LogLine.h"
 #include "Engine/World/WorldFile.h"
 
 namespace GAME {
@@ -49,8 +50,8 @@ bool MapFile::ReadChunks(BinaryReader& area, int8_t version, ChunkHandler& handl
                 handler.ReadInstanceGroups(chunk);
             break;
         case kOldMinimapChunk:
-            // The old minimap format is no longer drawn: the world file needs
-            // rebuilding for minimaps.
+            LogLine(LogPriorityError, "Map file is using old mini-map data format. Mini-map will not be loaded, "
+                                      "please rebuild the .wrl file.");
             break;
         case kSectorChunk:
             handler.ReadSectorData(chunk);

@@ -11,34 +11,6 @@
 
 namespace GAME {
 
-// ---- World files ------------------------------------------------------------------------
-
-bool World::Load(const char* /*name*/, bool /*buildConnectivity*/, bool /*requireNewFormat*/)
-{
-    Unload();
-    return false;
-}
-
-bool World::LoadMap()
-{
-    return false;
-}
-
-bool World::Save()
-{
-    return false;
-}
-
-bool World::IsValidMapFile(const char* /*first4*/, bool /*requireNewFormat*/)
-{
-    return false;
-}
-
-bool World::IsValidWorldFile(const char* /*first4*/)
-{
-    return false;
-}
-
 // ---- Streaming ---------------------------------------------------------------------------
 
 void Region::Update(Region* /*root*/, const WorldFrustum* /*frustums*/, unsigned /*count*/, int /*time*/,

@@ -237,6 +237,11 @@ protected:
     bool LoadMap();
 
 private:
+    // ---- Loading the world's files (WorldFile.cpp) ----
+    // Appends a region read from a world or map file and records its id.
+    void AppendLoadedRegion(const std::string& name, const ABBox& box, const IntVec3& offset, const RegionId& id,
+                            const std::string& zoneRecord, uint32_t levelPosition, uint32_t levelSize);
+
     // Deletes every region and empties the table and the id map.
     void DeleteRegions();
     // Unload's work (the destructor's too).

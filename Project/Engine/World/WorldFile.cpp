@@ -4,6 +4,21 @@
 #include <cstring>
 
 #include "Engine/Core/BinaryReader.h"
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include "Engine/Core/ChunkedBinaryWriter.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Files/File.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Levels/InstanceGroupManager.h"
+#include "Engine/Math/Coords.h"
+#include "Engine/World/MapChunkCallback.h"
+#include "Engine/World/MapFile.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldCoords.h"
 
 namespace GAME {
 
@@ -180,6 +195,290 @@ bool WorldFile::ReadQuestChunk(BinaryReader& reader)
     for (std::string& name : questFiles)
         ReadText(reader, name);
     return !reader.Failed();
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The world's own files
+
+namespace {
+
+// Sent once a world has loaded.
+constexpr unsigned kWorldLoadedEventId = 4;
+
+// The sector-data file beside a world file: the name cut at its last '.'
+// (kept whole without one) and ".sd".
+std::string SectorDataPath(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".sd";
+}
+
+FileSystem* EngineFileSystem()
+{
+    return gEngine != nullptr ? gEngine->GetFileSystem() : nullptr;
+}
+
+// Hands the chunks that are not the world's own to their readers.
+class MapChunkReaders : public MapFile::ChunkHandler
+{
+public:
+    void ReadInstanceGroups(BinaryReader& reader) override { InstanceGroupManager::Get()->Load(reader, false); }
+    void ReadSectorData(BinaryReader& reader) override
+    {
+        if (gEngine != nullptr)
+            gEngine->GetSectorDataManager().Load(reader);
+    }
+    void ReadOtherChunk(uint32_t id, BinaryReader& reader) override
+    {
+        if (gEngine == nullptr)
+            return;
+        const auto& callbacks = gEngine->GetChunkCallbackMap();
+        const auto found = callbacks.find(id);
+        if (found != callbacks.end() && found->second != nullptr)
+            found->second->ReadChunk(reader);
+    }
+};
+
+void SendWorldLoaded()
+{
+    const GameEvent event(kWorldLoadedEventId);
+    EventManager::Get()->Send(&event, kWorldLoadedEventId);
+}
+
+} // namespace
+
+bool World::IsValidMapFile(const char* first4, bool requireNewFormat)
+{
+    return MapFile::IsValidHeader(first4, requireNewFormat);
+}
+
+bool World::IsValidWorldFile(const char* first4)
+{
+    return first4 != nullptr && std::memcmp(first4, "WRL", 3) == 0;
+}
+
+bool World::Load(const char* name, bool buildConnectivity, bool requireNewFormat)
+{
+    Unload();
+    if (name == nullptr)
+        return false;
+    SetFileName(name);
+    FileSystem* fileSystem = EngineFileSystem();
+    File* file = fileSystem != nullptr ? fileSystem->OpenFile(name, FileMode::Read) : nullptr;
+    if (file == nullptr)
+        return false;
+
+    char first4[4] = {0, 0, 0, 0};
+    if (const unsigned char* bytes = file->Lock(0, 4))
+    {
+        std::memcpy(first4, bytes, 4);
+        file->Unlock();
+    }
+
+    if (IsValidMapFile(first4, requireNewFormat))
+    {
+        // The map file stays open: regions read their levels from it.
+        mapFile = file;
+        if (!LoadMap())
+        {
+            // Nothing half-read stays behind: no regions, no open file.
+            Unload();
+            return false;
+        }
+        if (buildConnectivity)
+            BuildConnectivity();
+        return true;
+    }
+    if (!IsValidWorldFile(first4))
+    {
+        fileSystem->CloseFile(file);
+        return false;
+    }
+
+    if (gEngine != nullptr)
+        gEngine->GetSectorDataManager().Load(SectorDataPath(name).c_str());
+
+    WorldFile worldFile;
+    bool read = false;
+    if (const unsigned char* bytes = file->Lock())
+    {
+        BinaryReader reader(bytes, file->GetLength());
+        read = worldFile.Read(reader);
+        file->Unlock();
+    }
+    fileSystem->CloseFile(file);
+    if (!read)
+        return false;
+
+    questFiles.clear();
+    for (unsigned i = 0; i < worldFile.GetNumQuestFiles(); ++i)
+        questFiles.push_back(worldFile.GetQuestFile(i));
+    for (unsigned i = 0; i < worldFile.GetNumRegions(); ++i)
+    {
+        const WorldFile::Region& record = worldFile.GetRegion(i);
+        AppendLoadedRegion(record.name, record.box, record.offsetFromWorld, record.id, record.zoneRecord, 0, 0);
+    }
+    if (const uint8_t* icons = worldFile.GetIconData())
+    {
+        BinaryReader reader(icons, worldFile.GetIconDataSize());
+        for (const auto& region : regions)
+            region->LoadRegionIcon(reader);
+    }
+    if (const uint8_t* instances = worldFile.GetInstanceData())
+    {
+        BinaryReader reader(instances, worldFile.GetInstanceDataSize());
+        InstanceGroupManager::Get()->Load(reader, false);
+    }
+    SendWorldLoaded();
+    return true;
+}
+
+void World::AppendLoadedRegion(const std::string& name, const ABBox& box, const IntVec3& offset, const RegionId& id,
+                               const std::string& zoneRecord, uint32_t levelPosition, uint32_t levelSize)
+{
+    const int index = static_cast<int>(regions.size());
+    auto region = std::make_unique<Region>(this, index, name, box, offset, id, levelPosition, levelSize);
+    region->SetZoneRecord(zoneRecord);
+    regionIds[region->GetId()] = index;
+    regions.push_back(std::move(region));
+}
+
+bool World::LoadMap()
+{
+    File* file = LockMapFile();
+    if (file == nullptr)
+    {
+        UnlockMapFile();
+        return false;
+    }
+    const uint32_t fileLength = file->GetLength();
+    const unsigned char* header = file->Lock(0, MapFile::kHeaderSize);
+    if (header == nullptr || std::memcmp(header, "MAP", 3) != 0 ||
+        static_cast<int8_t>(header[3]) < MapFile::kOldestVersion)
+    {
+        if (header != nullptr)
+            file->Unlock();
+        UnlockMapFile();
+        return false;
+    }
+    const int8_t version = static_cast<int8_t>(header[3]);
+    const uint32_t areaSize = header[4] | (header[5] << 8) | (header[6] << 16) | (static_cast<uint32_t>(header[7]) << 24);
+    file->Unlock();
+
+    MapFile contents;
+    MapChunkReaders readers;
+    bool read = false;
+    if (areaSize == 0)
+    {
+        BinaryReader area;
+        read = contents.ReadChunks(area, version, readers);
+    }
+    else if (const unsigned char* bytes = file->Lock(MapFile::kHeaderSize, areaSize))
+    {
+        // A chunk area past the end of the file gives no view: the load fails.
+        BinaryReader area(bytes, areaSize);
+        read = contents.ReadChunks(area, version, readers);
+        file->Unlock();
+    }
+    UnlockMapFile();
+    if (!read)
+        return false;
+
+    if (contents.HasRegions())
+    {
+        DeleteRegions();
+        for (const MapFile::Region& record : contents.GetRegions())
+            AppendLoadedRegion(record.name, record.box, record.offsetFromWorld, record.id, record.zoneRecord,
+                               record.levelPosition, record.levelSize);
+        regionsLoaded = true;
+    }
+    if (contents.HasQuestFiles())
+        questFiles = contents.GetQuestFiles();
+
+    const std::vector<MapFile::Range>& minimaps = contents.GetMinimaps();
+    if (!minimaps.empty() && minimaps.size() == regions.size())
+    {
+        for (size_t i = 0; i < regions.size(); ++i)
+        {
+            Region& region = *regions[i];
+            const MapFile::Range& range = minimaps[i];
+            // A minimap that does not lie inside the file is no minimap.
+            if (static_cast<uint64_t>(range.position) + range.size <= fileLength)
+                region.SetMinimapData(range.position, range.size);
+            const IntVec3& offset = region.GetOffsetFromWorld();
+            const ABBox box(region.GetBoundingBox().centre +
+                                Vec3(static_cast<float>(offset.x), static_cast<float>(offset.y),
+                                     static_cast<float>(offset.z)),
+                            region.GetBoundingBox().halfExtents);
+            if (i == 0)
+            {
+                worldBox = box;
+            }
+            else
+            {
+                Vec3 corners[8];
+                box.GetCorners(corners);
+                worldBox.AddPoints(corners, 8);
+            }
+        }
+    }
+
+    // A spawn point naming no region of the table is left out.
+    for (const MapFile::Spawn& spawn : contents.GetSpawns())
+    {
+        if (spawn.region < regions.size())
+        {
+            Region* region = regions[spawn.region].get();
+            SetPlayerSpawnPoint(WorldCoords(region, Coords::FromOrigin(spawn.position)));
+        }
+    }
+    SendWorldLoaded();
+    return true;
+}
+
+bool World::Save()
+{
+    FileSystem* fileSystem = EngineFileSystem();
+    // Writing over the open map file would destroy the levels the regions
+    // still read from it.
+    if (fileSystem == nullptr || fileName.empty() || mapFile != nullptr)
+        return false;
+    ChunkedBinaryWriter writer(ChunkedBinaryWriter::kDefaultBlockSize);
+    File* file = fileSystem->OpenFile(fileName.c_str(), FileMode::Write);
+    if (file == nullptr)
+        return false;
+
+    writer.Write("WRL", 3);
+    writer.WriteInt8(WorldFile::kVersion);
+
+    writer.BeginChunk(WorldFile::kQuestChunk);
+    writer.WriteInt32(static_cast<int32_t>(questFiles.size()));
+    for (const std::string& quest : questFiles)
+        writer.WriteString(quest);
+    writer.EndChunk();
+
+    writer.BeginChunk(WorldFile::kRegionChunk);
+    writer.WriteUInt32(static_cast<uint32_t>(regions.size()));
+    for (const auto& region : regions)
+        region->Save(writer);
+    writer.EndChunk();
+
+    writer.BeginChunk(WorldFile::kIconChunk);
+    for (const auto& region : regions)
+        region->SaveRegionIcon(writer);
+    writer.EndChunk();
+
+    writer.BeginChunk(WorldFile::kInstanceChunk);
+    InstanceGroupManager::Get()->Save(writer);
+    writer.EndChunk();
+
+    // A world file that did not reach the disk whole is a failed save.
+    const bool written = writer.IsValid() && writer.WriteToFile(*file);
+    fileSystem->CloseFile(file);
+    if (!written)
+        return false;
+    return gEngine != nullptr && gEngine->GetSectorDataManager().Save(SectorDataPath(fileName).c_str());
 }
 
 } // namespace GAME
