@@ -289,7 +289,7 @@ TEST_F(MapFileLoad, DamagedFilesFailAndLeaveNothing)
         {"chunk longer than the area", MapFileWriter(6).Regions({a}).Chunk(99, {1, 2}, 50).Build()},
         {"region count beyond its chunk", MapFileWriter(6).Regions({a}, 2).Build()},
         {"spawn count beyond its chunk", MapFileWriter(6).Regions({a}).SpawnPoints({{0, 1, 1, 1}}, 3).Build()},
-        {"negative spawn count", MapFileWriter(6).Regions({a}).SpawnPoints({}, -1).Build()},
+        {"negative spawn count", MapFileWriter(6).Regions({a}).Chunk(16, Words({0xFFFFFFFFu})).Build()},
         {"minimap count beyond its chunk", MapFileWriter(6).Regions({a}).Minimaps({{-1, 8, 1}}, 1000).Build()},
         {"quest count beyond its chunk", MapFileWriter(6).Regions({a}).Chunk(27, Words({5, 0})).Build()},
     };
