@@ -2,11 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "Engine/Core/BinaryReader.h"
-#include <algorithm>
-#include <cstring>
-#include <memory>
 #include "Engine/Core/ChunkedBinaryWriter.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Files/File.h"
@@ -196,7 +194,6 @@ bool WorldFile::ReadQuestChunk(BinaryReader& reader)
         ReadText(reader, name);
     return !reader.Failed();
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // The world's own files

@@ -142,6 +142,9 @@ TEST_F(MapFileLoad, EveryChunkReachesItsReader)
     EXPECT_EQ(first.GetLevelDataSize(), 6u);
     EXPECT_EQ(first.GetMinimapPosition(), writer.DataPosition(minimapA));
     EXPECT_EQ(first.GetMinimapSize(), 4u);
+    // Positions are absolute: the minimap's own bytes come back.
+    ASSERT_TRUE(world->GetRegion(0)->LoadMinimapImage());
+    EXPECT_EQ(first.GetMinimapBytes(), (std::vector<uint8_t>{1, 2, 3, 4}));
     const Region& second = *world->GetRegion(1);
     EXPECT_EQ(second.GetLevelDataPosition(), 0u);
     EXPECT_EQ(second.GetMinimapSize(), 2u);
