@@ -16,9 +16,11 @@
 #include "Engine/Scene/GraphicsShader2.h"
 #include "Engine/Scene/GraphicsTexture.h"
 #include "Engine/Scene/RenderDevice.h"
+#include "Engine/Scene/ResourceLoader.h"
 #include "Support/EngineFixture.h"
 #include "Support/NullDevice.h"
 #include "Support/SshWriter.h"
+#include "Support/WaitUntil.h"
 
 namespace GAME {
 namespace {
@@ -681,6 +683,24 @@ TEST_F(ShaderTest, TextureConstantsReachTheDeviceAndAreQueuedAsDependents)
               (std::vector<double>{3, expected != nullptr ? double(expected->GetWidth()) : 0.0}));
     shader->End();
     graphics->UnloadTexture(texture);
+}
+
+TEST_F(ShaderTest, LoaderThreadLoadsTheShaderAndThenQueuesItsTextures)
+{
+    SshWriter writer;
+    writer.BeginSection(generation);
+    writer.AddConstants({{SshTexture, 0, {}, "Textures/Stone.tex", {}, ""}, {SshInt, 1, {}, "", {}, ""}});
+    writer.AddStyles({{"Only", 0, 1, {{0, 0, 1, 0}}}});
+    WriteDataFile("Shaders/Stone.ssh", writer.GetBytes());
+    GraphicsShader2* loaded = graphics->LoadShader2("Shaders/Stone.ssh");
+    ASSERT_NE(loaded, nullptr);
+    engine->GetResourceLoader()->EnqueueResource(loaded, ResourcePriority::High, true);
+    ASSERT_TRUE(WaitUntil([&] { return loaded->GetIsLoaded(false); }));
+    EXPECT_EQ(loaded->GetInitResult(), Resource::InitResultSuccess);
+    const GraphicsTexture* texture = graphics->LoadTexture("Textures/Stone.tex");
+    EXPECT_TRUE(WaitUntil([&] { return texture->GetInLoadingQueue() || texture->GetIsNotUnloaded(); }));
+    graphics->UnloadTexture(texture);
+    graphics->UnloadShader2(loaded);
 }
 
 } // namespace
