@@ -17,6 +17,7 @@
 #include "Engine/Scene/GraphicsTexture.h"
 #include "Engine/Scene/RenderDevice.h"
 #include "Engine/Scene/ResourceLoader.h"
+#include "Support/DdsWriter.h"
 #include "Support/EngineFixture.h"
 #include "Support/NullDevice.h"
 #include "Support/SshWriter.h"
@@ -662,6 +663,7 @@ TEST_F(ShaderTest, TextureConstantsReachTheDeviceAndAreQueuedAsDependents)
     writer.BeginSection(generation);
     writer.AddConstants({{SshTexture, 0, {}, "Textures/Stone.tex", {}, ""}});
     writer.AddStyles({{"Only", 0, 1, {{0, 3, 1, 0}}}});
+    WriteDataFile("Textures/Stone.tex", WriteSolidDds(4, 4, 255, 0, 0, 255, false));
     ASSERT_EQ(Load(writer.GetBytes()), Resource::InitResultSuccess);
 
     const GraphicsTexture* texture = graphics->LoadTexture("Textures/Stone.tex");
@@ -674,13 +676,13 @@ TEST_F(ShaderTest, TextureConstantsReachTheDeviceAndAreQueuedAsDependents)
     EXPECT_TRUE(texture->GetInLoadingQueue() || texture->GetLoadedState() != Resource::LoadStateNotLoaded);
     EXPECT_EQ(texture->GetLastFrameUsed(), usedBefore);
 
+    // Once loaded, its image (4 texels wide) is what the stage gets.
+    ASSERT_TRUE(WaitUntil([&] { return texture->GetIsLoaded(false); }));
     control->ClearCalls();
     ASSERT_TRUE(shader->Begin(0));
     shader->Render("object");
-    const RenderTexture* expected = texture->GetTexture();
     ASSERT_EQ(Calls("SetTexture").size(), 1u);
-    EXPECT_EQ(Calls("SetTexture")[0].values,
-              (std::vector<double>{3, expected != nullptr ? double(expected->GetWidth()) : 0.0}));
+    EXPECT_EQ(Calls("SetTexture")[0].values, (std::vector<double>{3, 4}));
     shader->End();
     graphics->UnloadTexture(texture);
 }
