@@ -350,7 +350,7 @@ bool GraphicsEngine::Initialize(void* newWindow, const GraphicsEngineSettings& /
     managers = std::make_unique<Managers>(loader, budget.get(), this);
     LogLine(0, "%s", device->GetDescription());
 
-    canvas = std::make_unique<GraphicsCanvas>(device, primarySurface);
+    canvas = std::make_unique<GraphicsCanvas>(device, primarySurface, this);
     GraphicsSceneRenderer::DestroyResources();
     GraphicsSceneRenderer::CreateResources();
     GraphicsShadowMapRenderer::DestroyResources();
@@ -728,7 +728,7 @@ void GraphicsEngine::PresentSurface()
 {
     TraceEngineCall("GraphicsEngine::PresentSurface");
     if (canvas != nullptr && device != nullptr && !device->DeviceLost())
-        canvas->PresentSurface();
+        canvas->PresentSurface(primarySurface);
 }
 
 void GraphicsEngine::ReloadManagers(bool wait)

@@ -590,22 +590,28 @@ void NullRenderDevice::DrawIndexedPrimitives(int kind, int startIndex, int verte
     CountDraw(TrianglesOf(kind, primitiveCount));
 }
 
-void NullRenderDevice::DrawRect(const Rect& rect, const Color& /*color*/, float depth)
+void NullRenderDevice::DrawRect(const Rect& rect, const Color& color, float depth)
 {
-    Record("DrawRect", {rect.x, rect.y, rect.width, rect.height, depth});
+    Record("DrawRect", {rect.x, rect.y, rect.width, rect.height, depth, color.red, color.green, color.blue,
+                        color.alpha});
     CountDraw(2);
 }
 
-void NullRenderDevice::DrawTexturedRect(const Rect& /*texCoords*/, const Rect& destination, const Color& /*color*/,
+void NullRenderDevice::DrawTexturedRect(const Rect& texCoords, const Rect& destination, const Color& color,
                                         float depth)
 {
-    Record("DrawTexturedRect", {destination.x, destination.y, destination.width, destination.height, depth});
+    Record("DrawTexturedRect", {destination.x, destination.y, destination.width, destination.height, depth,
+                                texCoords.x, texCoords.y, texCoords.width, texCoords.height, color.red, color.green,
+                                color.blue, color.alpha});
     CountDraw(2);
 }
 
-void NullRenderDevice::DrawTriangleFan(const std::vector<Vec2>& points, const Color& /*color*/)
+void NullRenderDevice::DrawTriangleFan(const std::vector<Vec2>& points, const Color& color)
 {
-    Record("DrawTriangleFan", {static_cast<double>(points.size())});
+    std::vector<double> values{static_cast<double>(points.size()), color.red, color.green, color.blue, color.alpha};
+    for (const Vec2& point : points)
+        values.insert(values.end(), {point.x, point.y});
+    Control().RecordValues("DrawTriangleFan", std::move(values));
     CountDraw(std::max(0, static_cast<int>(points.size()) - 2));
 }
 

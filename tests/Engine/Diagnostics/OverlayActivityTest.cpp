@@ -1,3 +1,4 @@
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Support/DdsWriter.h"
+#include "Support/NullCanvas.h"
 
 namespace GAME {
 namespace {
@@ -140,7 +142,6 @@ TEST(OverlayActivityTest, ClearDeletesAnActivityAddedTwiceOnce)
 TEST(OverlayActivityTest, BoatFinishesAfterFiveSecondsAndIsSkippedThen)
 {
     SizedTextureGraphics graphics;
-    GraphicsCanvas canvas;
     OverlayActivityManager manager;
     auto* boat = new BoatOverlayActivity(&graphics);
     manager.AddActivity(boat);
@@ -156,10 +157,9 @@ TEST(OverlayActivityTest, BoatFinishesAfterFiveSecondsAndIsSkippedThen)
     EXPECT_TRUE(late->Finished());
     manager.Update(100);
     EXPECT_EQ(late->GetElapsed(), 6000);
-    canvas.BeginFrame();
-    manager.Render(canvas);
-    EXPECT_TRUE(canvas.GetDrawCalls().empty());
-    canvas.EndFrame();
+    GetNullDevice()->ClearCalls();
+    manager.Render(*graphics.GetCanvas());
+    EXPECT_TRUE(ShapesOf(GetNullDevice()).empty());
 }
 
 TEST(OverlayActivityTest, BoatDrawsTheFlickeringMapAndTheSailingShip)
@@ -198,25 +198,25 @@ TEST(OverlayActivityTest, BoatDrawsTheFlickeringMapAndTheSailingShip)
         boat.Update(c.elapsed - previous);
         previous = c.elapsed;
 
-        GraphicsCanvas canvas;
-        canvas.BeginFrame();
-        boat.Render(canvas);
-        const std::vector<CanvasDrawCall>& calls = canvas.GetDrawCalls();
+        EXPECT_NEAR(boat.GetShipPosition().x, c.shipX, 1e-3f);
+        EXPECT_NEAR(boat.GetShipPosition().y, c.shipY, 1e-3f);
+
+        GetNullDevice()->ClearCalls();
+        boat.Render(*graphics.GetCanvas());
+        const std::vector<NullDeviceCall> calls = ShapesOf(GetNullDevice());
         ASSERT_EQ(calls.size(), 2u);
-
-        EXPECT_EQ(calls[0].kind, CanvasDrawCall::KindTexturedRect);
-        EXPECT_EQ(calls[0].texture, c.map);
-        EXPECT_EQ(calls[0].rect, c.mapRect);
-        EXPECT_EQ(calls[0].source, Rect(0.0f, 0.0f, c.mapRect.width, c.mapRect.height));
-        EXPECT_EQ(calls[0].color, Color(1.0f, 1.0f, 1.0f, 1.0f));
-
-        EXPECT_EQ(calls[1].texture, graphics.Texture(kShip));
-        EXPECT_NEAR(calls[1].rect.x, c.shipX, 1e-3f);
-        EXPECT_NEAR(calls[1].rect.y, c.shipY, 1e-3f);
-        EXPECT_EQ(calls[1].rect.width, 32.0f);
-        EXPECT_EQ(calls[1].rect.height, 16.0f);
-        EXPECT_EQ(calls[1].source, Rect(0.0f, 0.0f, 32.0f, 16.0f));
-        EXPECT_EQ(calls[1].color, Color(1.0f, 1.0f, 1.0f, 1.0f));
+        // The map (told apart by its size), then the ship on whole pixels.
+        EXPECT_EQ(calls[0].name, "DrawTexturedRect");
+        EXPECT_EQ(RectOf(calls[0]), c.mapRect);
+        const std::vector<NullDeviceCall> textures = GetNullDevice()->GetCalls("SetTexture");
+        ASSERT_EQ(textures.size(), 2u);
+        EXPECT_EQ(textures[0].values[1], c.map->GetWidth()) << "the map's own texture";
+        EXPECT_EQ(textures[1].values[1], 32.0) << "the ship's";
+        EXPECT_EQ(TexCoordsOf(calls[0]), Rect(0, 0, 1, 1)) << "the whole texture";
+        EXPECT_EQ(ColorOf(calls[0]), Color(1.0f, 1.0f, 1.0f, 1.0f));
+        EXPECT_EQ(calls[1].name, "DrawTexturedRect");
+        EXPECT_EQ(RectOf(calls[1]), Rect(std::floor(c.shipX + 0.5f), std::floor(c.shipY + 0.5f), 32.0f, 16.0f));
+        EXPECT_EQ(ColorOf(calls[1]), Color(1.0f, 1.0f, 1.0f, 1.0f));
     }
 }
 
@@ -243,9 +243,9 @@ TEST(OverlayActivityTest, GraphicsEngineSharesTexturesByName)
     EXPECT_EQ(graphics.LoadTexture(kShip), nullptr);
     {
         BoatOverlayActivity boat(&graphics);
-        GraphicsCanvas canvas;
-        boat.Render(canvas);
-        EXPECT_TRUE(canvas.GetDrawCalls().empty());
+        NullCanvas canvas;
+        boat.Render(canvas.Get());
+        EXPECT_TRUE(canvas.Shapes().empty());
     }
 
     GraphicsEngineSettings headless;

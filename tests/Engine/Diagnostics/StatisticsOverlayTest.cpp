@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -16,6 +18,8 @@
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/StyleManager.h"
+#include "Support/NullCanvas.h"
+#include "Support/NullGraphics.h"
 #include "Support/FakeClock.h"
 #include "Support/WaitUntil.h"
 
@@ -26,7 +30,21 @@ const char* const kStyle = "Records/UI/FontStyles/Test.dbr";
 constexpr float kLineHeight = 10.0f;
 const Color kWhite(1, 1, 1, 1);
 
-// Fresh clocks on a fake counter and a font style 10 pixels high.
+// Every printable character, 6 pixels wide and a line high.
+std::u16string PrintableCharacters()
+{
+    std::u16string codes;
+    for (char16_t c = 32; c < 127; ++c)
+        codes.push_back(c);
+    return codes;
+}
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+float Snap(float value) { return std::floor(value + 0.5f); }
+
+// Fresh clocks on a fake counter, and a headless screen whose font style is
+// 10 pixels high.
 class OverlayTest : public ::testing::Test
 {
 protected:
@@ -35,15 +53,27 @@ protected:
         ResetTimeSystem();
         InitializeTimeSystem();
         Profile::Reset();
-        StyleManager::Get()->GetStyle(kStyle)->size = kLineHeight;
+        UseScreen(1024, 768);
     }
 
     void TearDown() override
     {
+        screen.reset();
         StyleManager::Destroy();
         Profile::Reset();
         ResetTimeSystem();
     }
+
+    void UseScreen(int width, int height)
+    {
+        screen.reset();
+        screen = std::make_unique<NullGraphics>(width, height);
+        const GraphicsFont* font = screen->MakeFont(PrintableCharacters(), 6, static_cast<int>(kLineHeight));
+        ASSERT_NE(font, nullptr);
+        screen->MakeStyle(kStyle, font, static_cast<int>(kLineHeight));
+    }
+
+    GraphicsCanvas& Canvas() { return screen->GetCanvas(); }
 
     // Machine time moves on, then the frame samples the clocks.
     void Advance(int milliseconds)
@@ -52,23 +82,41 @@ protected:
         UpdateTime();
     }
 
-    static std::vector<CanvasDrawCall> Calls(const GraphicsCanvas& canvas, CanvasDrawCall::Kind kind)
+    // What the overlays put on screen, in order: their rectangles and the
+    // texts their fonts drew (a text's own clear box and its measuring left
+    // out).
+    std::vector<NullDeviceCall> Drawn() const
     {
-        std::vector<CanvasDrawCall> found;
-        for (const CanvasDrawCall& call : canvas.GetDrawCalls())
-            if (call.kind == kind)
-                found.push_back(call);
-        return found;
+        std::vector<NullDeviceCall> drawn;
+        for (const NullDeviceCall& call : screen->Control()->GetCalls())
+        {
+            const bool rect = call.name == "DrawTexturedRect";
+            const bool text = (call.name == "Font::DrawText" || call.name == "Font::DrawTextW") &&
+                              static_cast<unsigned>(call.values[4]) == RenderFontFormatDraw;
+            if (rect || text || call.name == "SetClippingRect")
+                drawn.push_back(call);
+        }
+        return drawn;
     }
-    static std::vector<std::string> Texts(const GraphicsCanvas& canvas)
+    std::vector<NullDeviceCall> Rects() const
+    {
+        std::vector<NullDeviceCall> rects;
+        for (const NullDeviceCall& call : Drawn())
+            if (call.name == "DrawTexturedRect")
+                rects.push_back(call);
+        return rects;
+    }
+    std::vector<std::string> Texts() const
     {
         std::vector<std::string> texts;
-        for (const CanvasDrawCall& call : Calls(canvas, CanvasDrawCall::KindColoredText))
-            texts.push_back(call.text);
+        for (const std::u16string& text : screen->Texts())
+            texts.push_back(Narrow(text));
         return texts;
     }
+    void ClearCalls() const { screen->Control()->ClearCalls(); }
 
     FakeClock clock;
+    std::unique_ptr<NullGraphics> screen;
 };
 
 // ---- Statistics overlay ----
@@ -78,56 +126,56 @@ using StatisticsWidgetTest = OverlayTest;
 TEST_F(StatisticsWidgetTest, DrawsTheFramesLinesOnceOverABackground)
 {
     StatisticsWidget widget(kStyle);
-    GraphicsCanvas canvas;
-    widget.Render(canvas);
-    EXPECT_TRUE(canvas.GetDrawCalls().empty()) << "no entries: not even the background";
+    widget.Render(Canvas());
+    EXPECT_TRUE(Drawn().empty()) << "no entries: not even the background";
 
     widget.AddStatisticText("Frame 12");
     widget.AddStatisticGraph("Load", 40.0f, Color(1, 0, 0, 1));
     widget.AddStatisticGraph("Empty", 0.0f, Color(0, 1, 0, 1));
-    widget.Render(canvas);
+    widget.Render(Canvas());
 
-    const std::vector<CanvasDrawCall>& calls = canvas.GetDrawCalls();
+    const std::vector<NullDeviceCall> calls = Drawn();
     ASSERT_EQ(calls.size(), 5u);
     const float width = MeasureStatisticText("Frame 12", kLineHeight);
-    EXPECT_EQ(calls[0].kind, CanvasDrawCall::KindRect);
-    EXPECT_EQ(calls[0].rect, Rect(4, 46, width + 8, 3 * (kLineHeight + 4) + 8));
-    EXPECT_EQ(calls[0].color, Color(0, 0, 0, 0.5f));
-    // Text at (10, y), bars at (8, y) one line and two pixels high.
-    EXPECT_EQ(calls[1].kind, CanvasDrawCall::KindColoredText);
-    EXPECT_EQ(std::make_tuple(calls[1].x, calls[1].y, calls[1].text), std::make_tuple(10, 50, std::string("Frame 12")));
-    EXPECT_EQ(calls[1].fontStyle, kStyle);
-    EXPECT_EQ(calls[1].color, kWhite);
-    EXPECT_EQ(calls[2].kind, CanvasDrawCall::KindRect);
-    EXPECT_EQ(calls[2].rect, Rect(8, 64, 40, kLineHeight + 2));
-    EXPECT_EQ(calls[2].color, Color(1, 0, 0, 1));
-    EXPECT_EQ(std::make_tuple(calls[3].x, calls[3].y, calls[3].text), std::make_tuple(10, 64, std::string("Load")));
-    EXPECT_EQ(std::make_tuple(calls[4].x, calls[4].y, calls[4].text), std::make_tuple(10, 78, std::string("Empty")));
+    EXPECT_EQ(calls[0].name, "DrawTexturedRect");
+    EXPECT_EQ(RectOf(calls[0]), Rect(4, 46, Snap(width + 8), 3 * (kLineHeight + 4) + 8));
+    EXPECT_EQ(ColorOf(calls[0]), Color(0, 0, 0, 0.5f));
+    // Text at (10, y) in white, bars at (8, y) one line and two pixels high.
+    EXPECT_EQ(calls[1].name, "Font::DrawText");
+    EXPECT_EQ(std::make_tuple(calls[1].values[0], calls[1].values[1], Narrow(calls[1].text)),
+              std::make_tuple(10.0, 50.0, std::string("Frame 12")));
+    EXPECT_EQ(static_cast<uint32_t>(calls[1].values[5]), 0xFFFFFFFFu);
+    EXPECT_EQ(calls[1].values[6], kLineHeight) << "drawn at the style's size";
+    EXPECT_EQ(calls[2].name, "DrawTexturedRect");
+    EXPECT_EQ(RectOf(calls[2]), Rect(8, 64, 40, kLineHeight + 2));
+    EXPECT_EQ(ColorOf(calls[2]), Color(1, 0, 0, 1));
+    EXPECT_EQ(std::make_tuple(calls[3].values[0], calls[3].values[1], Narrow(calls[3].text)),
+              std::make_tuple(10.0, 64.0, std::string("Load")));
+    EXPECT_EQ(std::make_tuple(calls[4].values[0], calls[4].values[1], Narrow(calls[4].text)),
+              std::make_tuple(10.0, 78.0, std::string("Empty")));
 
     // Shown once; a line added after this frame's drawing shows in the next.
     widget.AddStatisticText("Later");
-    canvas.ClearDrawCalls();
-    widget.Render(canvas);
-    EXPECT_EQ(Texts(canvas), std::vector<std::string>{"Later"});
-    canvas.ClearDrawCalls();
-    widget.Render(canvas);
-    EXPECT_TRUE(canvas.GetDrawCalls().empty());
+    ClearCalls();
+    widget.Render(Canvas());
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Later"});
+    ClearCalls();
+    widget.Render(Canvas());
+    EXPECT_TRUE(Drawn().empty());
 }
 
 TEST_F(StatisticsWidgetTest, WithoutAFontStyleDrawsNothingAndKeepsNothing)
 {
     StatisticsWidget widget("");
-    GraphicsCanvas canvas;
     widget.AddStatisticText("Line");
-    widget.Render(canvas);
-    EXPECT_TRUE(canvas.GetDrawCalls().empty());
+    widget.Render(Canvas());
+    EXPECT_TRUE(Drawn().empty());
     EXPECT_EQ(widget.GetNumEntries(), 0);
 }
 
 TEST_F(StatisticsWidgetTest, AnyThreadMayAdd)
 {
     StatisticsWidget widget(kStyle);
-    GraphicsCanvas canvas;
     std::atomic<int> finished{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
@@ -140,16 +188,16 @@ TEST_F(StatisticsWidgetTest, AnyThreadMayAdd)
     std::vector<std::string> shown;
     while (finished < 4)
     {
-        canvas.ClearDrawCalls();
-        widget.Render(canvas);
-        const std::vector<std::string> texts = Texts(canvas);
+        ClearCalls();
+        widget.Render(Canvas());
+        const std::vector<std::string> texts = Texts();
         shown.insert(shown.end(), texts.begin(), texts.end());
     }
     for (std::thread& thread : threads)
         thread.join();
-    canvas.ClearDrawCalls();
-    widget.Render(canvas);
-    const std::vector<std::string> rest = Texts(canvas);
+    ClearCalls();
+    widget.Render(Canvas());
+    const std::vector<std::string> rest = Texts();
     shown.insert(shown.end(), rest.begin(), rest.end());
     EXPECT_EQ(shown.size(), 1000u);
     EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), 1000u);
@@ -269,16 +317,14 @@ TEST_F(ThreadMonitorTest, DisplayAddsOneBarPerThread)
     StatisticsWidget statistics(kStyle);
     monitor.Display(&statistics);
     monitor.Display(nullptr);
-    GraphicsCanvas canvas;
-    statistics.Render(canvas);
-    EXPECT_EQ(Texts(canvas), (std::vector<std::string>{"Thread 0x001a: 25% (Above normal priority)",
-                                                       "Thread 0x002b: 75% (Below normal priority)",
-                                                       "Thread 0x003c: 0% "}));
-    const std::vector<CanvasDrawCall> rects = Calls(canvas, CanvasDrawCall::KindRect);
+    statistics.Render(Canvas());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Thread 0x001a: 25% (Above normal priority)",
+                                                 "Thread 0x002b: 75% (Below normal priority)", "Thread 0x003c: 0% "}));
+    const std::vector<NullDeviceCall> rects = Rects();
     ASSERT_EQ(rects.size(), 3u) << "background and two bars; no bar of zero length";
-    EXPECT_FLOAT_EQ(rects[1].rect.width, 125.0f);
-    EXPECT_FLOAT_EQ(rects[2].rect.width, 375.0f);
-    EXPECT_EQ(rects[1].color, Color(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(RectOf(rects[1]).width, 125.0f);
+    EXPECT_FLOAT_EQ(RectOf(rects[2]).width, 375.0f);
+    EXPECT_EQ(ColorOf(rects[1]), Color(1, 0, 0, 1));
 }
 
 TEST(ThreadMonitorSystemTest, SeesThisProcessesThreadsWithTheirTimesAndNames)
@@ -492,51 +538,51 @@ TEST_F(ProfilerWidgetTest, RendersScopesThreadsAndFrameGraph)
         monitor->Set(0x77, 0, 500 * frame, -1);
         Frame(20, {{"beta", frame == 6 ? 4000 : 3000}, {"Alpha", 1000}, {"tiny", 90}});
     }
-    GraphicsCanvas canvas;
-    canvas.SetSize(1000, 600);
-    widget->Render(canvas);
+    ASSERT_NO_FATAL_FAILURE(UseScreen(1000, 600));
+    widget->Render(Canvas());
 
     char mainText[64];
     std::snprintf(mainText, sizeof(mainText), "Main thread((Normal priority)) 0x%04x (3.0ms)", main);
     // Averages over the selected frame and the four before it.
     const std::vector<std::string> expectedTexts = {"beta (3.2ms 1.0 calls)", "Alpha (1.0ms 1.0 calls)", mainText,
                                                     "Frame 106 (20 ms)"};
-    EXPECT_EQ(Texts(canvas), expectedTexts);
+    EXPECT_EQ(Texts(), expectedTexts);
 
     // Scope panel: background, clip inset by 5, bars 20 px per ms, rows one
     // line and two pixels apart.
-    const std::vector<CanvasDrawCall>& calls = canvas.GetDrawCalls();
+    const std::vector<NullDeviceCall> calls = Drawn();
     ASSERT_GE(calls.size(), 4u);
-    EXPECT_EQ(calls[0].rect, Rect(10, 10, 980, 360));
-    EXPECT_EQ(calls[0].color, Color(0, 0, 0, 0.6f));
-    EXPECT_EQ(calls[1].kind, CanvasDrawCall::KindSetClippingRect);
-    EXPECT_EQ(calls[1].rect, Rect(15, 15, 970, 350));
-    const std::vector<CanvasDrawCall> rects = Calls(canvas, CanvasDrawCall::KindRect);
-    EXPECT_EQ(rects[1].rect, Rect(15, 15, 3.2f * 20, kLineHeight));
-    EXPECT_EQ(rects[1].color, Color(0, 0, 1, 1));
-    EXPECT_EQ(rects[2].rect, Rect(15, 27, 20, kLineHeight));
+    EXPECT_EQ(RectOf(calls[0]), Rect(10, 10, 980, 360));
+    EXPECT_EQ(ColorOf(calls[0]), Color(0, 0, 0, 0.6f));
+    EXPECT_EQ(calls[1].name, "SetClippingRect");
+    EXPECT_EQ(RectOf(calls[1]), Rect(15, 15, 970, 350));
+    const std::vector<NullDeviceCall> rects = Rects();
+    EXPECT_EQ(RectOf(rects[1]), Rect(15, 15, 3.2f * 20, kLineHeight));
+    EXPECT_EQ(ColorOf(rects[1]), Color(0, 0, 1, 1));
+    EXPECT_EQ(RectOf(rects[2]), Rect(15, 27, 20, kLineHeight));
     // Thread panel: user then kernel bar, 10 px per ms.
-    EXPECT_EQ(rects[3].rect, Rect(15, 385, 20, kLineHeight));
-    EXPECT_EQ(rects[3].color, Color(0, 0.5f, 0, 1));
-    EXPECT_EQ(rects[4].rect, Rect(35, 385, 10, kLineHeight));
-    EXPECT_EQ(rects[4].color, Color(0, 0.75f, 0, 1));
+    EXPECT_EQ(RectOf(rects[3]), Rect(15, 385, 20, kLineHeight));
+    EXPECT_EQ(ColorOf(rects[3]), Color(0, 0.5f, 0, 1));
+    EXPECT_EQ(RectOf(rects[4]), Rect(35, 385, 10, kLineHeight));
+    EXPECT_EQ(ColorOf(rects[4]), Color(0, 0.75f, 0, 1));
     // Frame graph: six 20 ms frames (the ring's unused slot draws no bar),
-    // bars 3 px wide, newest first at the right, the selected one yellow.
-    EXPECT_EQ(rects[5].rect, Rect(10, 490, 980, 100));
+    // bars 3 px wide, newest first at the right, the selected one yellow;
+    // on whole pixels.
+    EXPECT_EQ(RectOf(rects[5]), Rect(10, 490, 980, 100));
     ASSERT_EQ(rects.size(), 12u);
     const float full = 100 - kLineHeight - 4;
     const float barHeight = 20 * 0.005f * full;
-    EXPECT_EQ(rects[6].rect, Rect(10 + 199 * 4, 590 - barHeight, 3, barHeight));
-    EXPECT_EQ(rects[6].color, Color(1, 1, 0, 1));
-    EXPECT_EQ(rects[7].rect.x, 10 + 198 * 4);
-    EXPECT_EQ(rects[7].color, Color(1, 0, 0, 1));
+    EXPECT_EQ(RectOf(rects[6]), Rect(10 + 199 * 4, Snap(590 - barHeight), 3, Snap(barHeight)));
+    EXPECT_EQ(ColorOf(rects[6]), Color(1, 1, 0, 1));
+    EXPECT_EQ(RectOf(rects[7]).x, 10 + 198 * 4);
+    EXPECT_EQ(ColorOf(rects[7]), Color(1, 0, 0, 1));
 
     // Sorted by name; frozen, the selected frame alone is averaged.
     widget->HandleKeyEvent(KeyEvent(ProfilerWidget::kSortKey));
     widget->HandleKeyEvent(KeyEvent(ProfilerWidget::kFreezeKey));
-    canvas.ClearDrawCalls();
-    widget->Render(canvas);
-    const std::vector<std::string> texts = Texts(canvas);
+    ClearCalls();
+    widget->Render(Canvas());
+    const std::vector<std::string> texts = Texts();
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts[0], "Alpha (1.0ms 1.0 calls)");
     EXPECT_EQ(texts[1], "beta (4.0ms 1.0 calls)");
@@ -548,16 +594,20 @@ TEST_F(ProfilerWidgetTest, SmallCanvasesLeaveOutWhatDoesNotFit)
     Profile::Enable(true);
     widget->Show(true);
     Frame(20, {{"Scope", 3000}});
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 0}, {100, 100}, {300, 230}})
+    // Without a device the canvas is 0 × 0 and draws nothing.
+    GraphicsCanvas none;
+    widget->Render(none);
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{100, 100}, {300, 230}})
     {
-        GraphicsCanvas canvas;
-        canvas.SetSize(width, height);
-        widget->Render(canvas);
-        for (const CanvasDrawCall& call : canvas.GetDrawCalls())
+        ASSERT_NO_FATAL_FAILURE(UseScreen(width, height));
+        widget->Render(Canvas());
+        for (const NullDeviceCall& call : Drawn())
         {
-            EXPECT_GE(call.rect.width, 0.0f) << width << "x" << height;
-            EXPECT_GE(call.rect.height, 0.0f) << width << "x" << height;
-            EXPECT_GE(call.rect.y, 0.0f) << width << "x" << height;
+            if (call.name != "DrawTexturedRect")
+                continue;
+            EXPECT_GE(RectOf(call).width, 0.0f) << width << "x" << height;
+            EXPECT_GE(RectOf(call).height, 0.0f) << width << "x" << height;
+            EXPECT_GE(RectOf(call).y, 0.0f) << width << "x" << height;
         }
     }
 }

@@ -41,6 +41,7 @@
 #include "Support/ArzWriter.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
+#include "Support/NullDevice.h"
 #include "Support/RecordingCalls.h"
 #include "Support/ScriptedInput.h"
 
@@ -188,7 +189,6 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
     EXPECT_EQ(calls.GetCalls(), followedBy({"SoundManager::EvictOldResources", "GraphicsEngine::EvictOldResources",
                                             "EffectResourceManager::EvictOldResources"}));
     EXPECT_EQ(engine->GetFrameCount(), 2u);
-    EXPECT_EQ(engine->GetGraphicsEngine()->GetCanvas()->GetFrameCount(), 1u);
 }
 
 // A program widget that reports its calls among the engine's.
@@ -543,12 +543,16 @@ TEST_F(EngineTest, IdleRendersNothingAndRearmsEviction)
     Frame();
     RecordingCalls calls;
 
+    ASSERT_NE(GetNullDevice(), nullptr);
+    GetNullDevice()->ClearCalls();
     engine->SetIdle(true);
     Frame();
     Frame();
     EXPECT_EQ(calls.Count("GraphicsEngine::Update"), 2);
     // The device still frames each update; the display draws nothing.
-    EXPECT_TRUE(engine->GetGraphicsEngine()->GetCanvas()->GetDrawCalls().empty());
+    EXPECT_EQ(GetNullDevice()->GetCalls("BeginFrame").size(), 2u);
+    for (const NullDeviceCall& call : GetNullDevice()->GetCalls())
+        EXPECT_TRUE(call.name.rfind("Draw", 0) != 0 && call.name.rfind("Font::", 0) != 0) << call.name;
     EXPECT_EQ(calls.Count("GraphicsEngine::EvictOldResources"), 0);
 
     engine->SetIdle(false);
@@ -579,9 +583,11 @@ TEST_F(EngineTest, EngineCanBeCreatedAgainInTheSameProcess)
     Initialize();
     EXPECT_EQ(gLogEngine, 1u);
     EXPECT_EQ(World::GetCurrent(), engine->GetWorld());
+    ASSERT_NE(GetNullDevice(), nullptr);
+    GetNullDevice()->ClearCalls();
     Frame();
     EXPECT_EQ(engine->GetFrameCount(), 1u);
-    EXPECT_EQ(engine->GetGraphicsEngine()->GetCanvas()->GetFrameCount(), 1u);
+    EXPECT_EQ(GetNullDevice()->GetCalls("EndFrame").size(), 1u) << "the new engine's device drew the frame";
 }
 
 TEST_F(EngineTest, LogFilesHoldOnlyTheirHeaders)

@@ -7,6 +7,7 @@
 #include "Engine/World/RegionId.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Scene/GraphicsCanvas.h"
+#include "Support/NullCanvas.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/ZoneManager.h"
 #include "Support/TempFolder.h"
@@ -101,17 +102,16 @@ TEST_F(ZoneManagerTest, KeyDrawsAWhiteFrameAndTheZoneColourPerZone)
     folder.WriteFile("records/zones/a.dbr", "ZoneNameTag,tagA,\n");
     folder.WriteFile("records/zones/b.dbr", "ZoneNameTag,tagB,\n");
     UseRecords();
-    GraphicsCanvas canvas;
-    canvas.ClearDrawCalls();
-    ZoneManager::Get()->RenderKey(canvas);
-    const std::vector<CanvasDrawCall>& calls = canvas.GetDrawCalls();
+    NullCanvas canvas;
+    ZoneManager::Get()->RenderKey(canvas.Get());
+    const std::vector<NullDeviceCall> calls = canvas.Shapes();
     ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0].rect, Rect(0, 0, 30, 30));
-    EXPECT_EQ(calls[0].color, Color(1, 1, 1, 1));
-    EXPECT_EQ(calls[1].rect, Rect(1, 1, 28, 28));
+    EXPECT_EQ(RectOf(calls[0]), Rect(0, 0, 30, 30));
+    EXPECT_EQ(ColorOf(calls[0]), Color(1, 1, 1, 1));
+    EXPECT_EQ(RectOf(calls[1]), Rect(1, 1, 28, 28));
     const ZoneManager::ZoneData* a = ZoneManager::Get()->GetZoneData("records/zones/a.dbr");
-    EXPECT_EQ(calls[1].color, Color(a->red, a->green, a->blue, 1)); // in path order: a first
-    EXPECT_EQ(calls[2].rect, Rect(0, 34, 30, 30));
+    EXPECT_EQ(ColorOf(calls[1]), Color(a->red, a->green, a->blue, 1)); // in path order: a first
+    EXPECT_EQ(RectOf(calls[2]), Rect(0, 34, 30, 30));
 }
 
 } // namespace
