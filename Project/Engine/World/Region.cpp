@@ -163,7 +163,9 @@ bool Region::IsLoadingFinished() const
 
 bool Region::PostLoadLevel(bool stepWise)
 {
-    if (levelLoadPending)
+    // Nor while the loading thread still works on the level's render data:
+    // the two must not touch one level at once.
+    if (levelLoadPending || renderDataLoadPending)
         return false;
     Level* current = level.load();
     if (current == nullptr)

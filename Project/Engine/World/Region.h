@@ -116,7 +116,7 @@ public:
     // A level exists and no level load is pending.
     bool IsLoadingFinished() const;
     // Runs the level's post-load once; true once it has run. The world then
-    // lists the region as loaded.
+    // lists the region as loaded. False while any load of the level is pending.
     bool PostLoadLevel(bool stepWise);
     // Replaces the level (the old one unloaded and deleted), takes the new
     // level's box and a new unique id.

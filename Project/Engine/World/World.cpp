@@ -386,18 +386,21 @@ WorldCoords World::GetPlayerSpawnPoint(unsigned slot) const
 void World::PostLoadPass()
 {
     TraceEngineCall("World::PostLoadPass");
-    CriticalSectionLock guard(pendingLock);
-    // A post-load may take a region off the list itself (a failed level goes):
-    // walk by index and look again at the same slot after a removal.
-    size_t i = 0;
-    while (i < pendingPostLoad.size()) {
-        Region* region = pendingPostLoad[i];
-        if (region->PostLoadLevel(true)) {
-            if (i < pendingPostLoad.size() && pendingPostLoad[i] == region)
-                pendingPostLoad.erase(pendingPostLoad.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
+    // The post-loads run outside the pending lock: the loading thread takes
+    // it while holding a region lock, so holding it here while a level's
+    // post-load reaches for a region lock would order the two locks both ways.
+    std::vector<Region*> waiting;
+    {
+        CriticalSectionLock guard(pendingLock);
+        waiting = pendingPostLoad;
+    }
+    for (Region* region : waiting) {
+        if (!region->PostLoadLevel(true))
+            continue;
+        CriticalSectionLock guard(pendingLock);
+        const auto found = std::find(pendingPostLoad.begin(), pendingPostLoad.end(), region);
+        if (found != pendingPostLoad.end())
+            pendingPostLoad.erase(found);
     }
 }
 
