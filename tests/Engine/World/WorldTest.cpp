@@ -26,9 +26,11 @@
 #include "Engine/World/WorldVec3.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
+#include "Support/MapFileWriter.h"
 #include "Support/TempFolder.h"
 #include "Support/TestNetworkController.h"
 #include "Support/WorldRegions.h"
+#include "WorldFilesFixture.h"
 
 namespace GAME {
 namespace {
@@ -638,6 +640,42 @@ TEST_F(WorldRegionTableTest, MapFileIsHeldByOneThreadAtATime)
     // Given back whole: this thread can take it again.
     world.LockMapFile();
     world.UnlockMapFile();
+}
+
+using WorldMapFileLockTest = WorldFilesTest;
+
+TEST_F(WorldMapFileLockTest, NestedLockGetsNothingAndTheFileGoesWholeToTheNextThread)
+{
+    MapFileWriter writer(6);
+    MapFileWriter::Region record;
+    record.halfExtents[0] = record.halfExtents[1] = record.halfExtents[2] = 10;
+    record.id = RegionId(1, 0, 0, 0);
+    record.name = "a.lvl";
+    writer.Regions({record});
+    WriteData("world.map", writer.Build());
+    ASSERT_TRUE(world->Load("world.map", false, false));
+
+    File* held = world->LockMapFile();
+    ASSERT_NE(nullptr, held);
+    EXPECT_EQ(nullptr, world->LockMapFile());
+    File* otherGot = nullptr;
+    File* otherNested = held;
+    std::thread other([&] {
+        otherGot = world->LockMapFile();
+        otherNested = world->LockMapFile();
+        world->UnlockMapFile();
+        world->UnlockMapFile();
+    });
+    world->UnlockMapFile();
+    world->UnlockMapFile();
+    other.join();
+    EXPECT_EQ(held, otherGot);
+    EXPECT_EQ(nullptr, otherNested);
+
+    // Unloading closes it.
+    world->Unload();
+    EXPECT_EQ(nullptr, world->LockMapFile());
+    world->UnlockMapFile();
 }
 
 using WorldDebugTest = InitializedEngineFixture;
