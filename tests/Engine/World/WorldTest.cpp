@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -13,6 +14,7 @@
 #include "Engine/Levels/Level.h"
 #include "Engine/World/Entity.h"
 #include "Engine/Math/Frustum.h"
+#include "Engine/Math/Sphere.h"
 #include "Engine/Math/Vec2.h"
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Diagnostics/StatisticsWidget.h"
@@ -177,6 +179,11 @@ class WorldProbe : public Entity
 
 public:
     bool DeleteOnEnteringUnloadedLevel() const override { return deleteOnEntering; }
+    // A unit box where it stands, so that spatial queries find it.
+    void UpdateBoundingBox() override
+    {
+        SetRegionBoundingBox(ABBox(GetCoords().GetOrigin().GetRegionPosition(), Vec3(0.5f, 0.5f, 0.5f)), false);
+    }
 
     bool deleteOnEntering = true;
 };
@@ -342,6 +349,39 @@ TEST_F(WorldEntityTest, UnloadDestroysTheEntitiesWithTheirLevels)
     EXPECT_EQ(nullptr, placed->GetRegion());
     EXPECT_EQ(0, world.GetNumRegions());
     EXPECT_TRUE(world.GetLoadedRegions().empty());
+}
+
+TEST_F(WorldEntityTest, SphereQueryReachesEveryLoadedRegionItTouchesInItsOwnFrame)
+{
+    // near spans world x -50..50, far 50..150 (and z -100..0).
+    WorldProbe* inNear = NewProbe();
+    WorldProbe* inFar = NewProbe();
+    WorldProbe* distant = NewProbe();
+    ASSERT_TRUE(world.AddEntity(inNear, At(nearRegion, 45), true));
+    ASSERT_TRUE(world.AddEntity(inFar, At(farRegion, -45), true));  // world (55, 0, -50)
+    ASSERT_TRUE(world.AddEntity(distant, At(farRegion, 40), true)); // world (140, 0, -50)
+    struct Case
+    {
+        const char* name;
+        Region* from;
+        Vec3 centre;
+        float radius;
+        std::vector<Entity*> expected;
+    };
+    const Case cases[] = {
+        {"across the shared face, from near", nearRegion, Vec3(50, 0, -25), 30, {inNear, inFar}},
+        {"the same sphere given from far", farRegion, Vec3(-50, 0, 25), 30, {inNear, inFar}},
+        {"only far's", nearRegion, Vec3(140, 0, -50), 1, {distant}},
+        {"nothing", nearRegion, Vec3(0, 40, 0), 1, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Entity*> found;
+        c.from->GetEntitiesInSphere(found, Sphere(c.centre, c.radius), false, EntityListAll);
+        std::sort(found.begin(), found.end());
+        std::vector<Entity*> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, found) << c.name;
+    }
 }
 
 TEST_F(WorldEntityTest, AddEntityTellsTheNetworkControllerUnlessQuiet)
