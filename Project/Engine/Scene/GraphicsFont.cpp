@@ -232,6 +232,21 @@ int GraphicsFont::RenderString(std::u16string_view text, const Rect& position, u
     return RenderRuns(text, position, format, size, color, shadow, shadowDistance, style, filter);
 }
 
+int GraphicsFont::RenderString(const char* text, const Rect& position, unsigned format, int size, const Color& color,
+                               bool shadow, int shadowDistance, RenderFontStyle style, bool filter) const
+{
+    return RenderString(text != nullptr ? std::string_view(text) : std::string_view(), position, format, size, color,
+                        shadow, shadowDistance, style, filter);
+}
+
+int GraphicsFont::RenderString(const char16_t* text, const Rect& position, unsigned format, int size,
+                               const Color& color, bool shadow, int shadowDistance, RenderFontStyle style,
+                               bool filter) const
+{
+    return RenderString(text != nullptr ? std::u16string_view(text) : std::u16string_view(), position, format, size,
+                        color, shadow, shadowDistance, style, filter);
+}
+
 int GraphicsFont::GetTextWidth(std::string_view text, int size, RenderFontStyle style) const
 {
     return RenderString(text, Rect(), RenderFontFormatMeasure, size, Color(1, 1, 1, 1), false, 2, style, false);
@@ -240,6 +255,16 @@ int GraphicsFont::GetTextWidth(std::string_view text, int size, RenderFontStyle 
 int GraphicsFont::GetTextWidth(std::u16string_view text, int size, RenderFontStyle style) const
 {
     return RenderString(text, Rect(), RenderFontFormatMeasure, size, Color(1, 1, 1, 1), false, 2, style, false);
+}
+
+int GraphicsFont::GetTextWidth(const char* text, int size, RenderFontStyle style) const
+{
+    return GetTextWidth(text != nullptr ? std::string_view(text) : std::string_view(), size, style);
+}
+
+int GraphicsFont::GetTextWidth(const char16_t* text, int size, RenderFontStyle style) const
+{
+    return GetTextWidth(text != nullptr ? std::u16string_view(text) : std::u16string_view(), size, style);
 }
 
 } // namespace GAME

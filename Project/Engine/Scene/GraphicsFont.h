@@ -57,9 +57,17 @@ public:
     int RenderString(std::u16string_view text, const Rect& position, unsigned format, int size, const Color& color,
                      bool shadow, int shadowDistance, RenderFontStyle style, bool filter) const;
 
+    // Zero-terminated text; null is empty text.
+    int RenderString(const char* text, const Rect& position, unsigned format, int size, const Color& color,
+                     bool shadow, int shadowDistance, RenderFontStyle style, bool filter) const;
+    int RenderString(const char16_t* text, const Rect& position, unsigned format, int size, const Color& color,
+                     bool shadow, int shadowDistance, RenderFontStyle style, bool filter) const;
+
     // The advance of the text; draws nothing.
     int GetTextWidth(std::string_view text, int size, RenderFontStyle style) const;
     int GetTextWidth(std::u16string_view text, int size, RenderFontStyle style) const;
+    int GetTextWidth(const char* text, int size, RenderFontStyle style) const;
+    int GetTextWidth(const char16_t* text, int size, RenderFontStyle style) const;
 
     // Reads one character c (followed by `next`, 0 at the end) as text or as
     // the start of an inline code; a code changes the style or the colour's

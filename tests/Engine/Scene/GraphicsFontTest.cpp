@@ -372,6 +372,25 @@ TEST_F(GraphicsFontTest, MeasuringUsesTheMeasureFormatInWhiteWithoutShadow)
     EXPECT_EQ(RenderFontFormatDraw, 288u);
 }
 
+TEST_F(GraphicsFontTest, NullOrEmptyTextDrawsNothing)
+{
+    const Rect at(0, 0, 100, 20);
+    const char* narrow = nullptr;
+    const char16_t* wide = nullptr;
+    EXPECT_EQ(font->RenderString(narrow, at, RenderFontFormatDraw, 0, kGivenColor, true, 1, RenderFontStyleNormal,
+                                 false),
+              0);
+    EXPECT_EQ(font->RenderString(wide, at, RenderFontFormatDraw, 0, kGivenColor, true, 1, RenderFontStyleNormal,
+                                 false),
+              0);
+    EXPECT_EQ(font->GetTextWidth(narrow, 0, RenderFontStyleNormal), 0);
+    EXPECT_EQ(font->GetTextWidth(wide, 0, RenderFontStyleNormal), 0);
+    EXPECT_EQ(font->GetTextWidth("", 0, RenderFontStyleNormal), 0);
+    EXPECT_EQ(font->GetTextWidth("^r{}&b", 0, RenderFontStyleNormal), 0) << "codes alone draw nothing";
+    EXPECT_TRUE(TextCalls("Font::DrawText").empty());
+    EXPECT_TRUE(TextCalls("Font::DrawTextW").empty());
+}
+
 TEST_F(GraphicsFontTest, TheEngineLoadsArialAsItsDefaultFont)
 {
     EXPECT_NE(graphics->GetDefaultFont(), nullptr);
