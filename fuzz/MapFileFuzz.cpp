@@ -2,6 +2,8 @@
 // world or gives regions whose level and minimap ranges are the file's,
 // spawn points that all name a region, and chunk readers that never saw more
 // than their chunk.
+#include <cstring>
+
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
@@ -69,8 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (unsigned slot = 0; slot < world.GetNumPlayerSpawnPoints(); ++slot)
         FUZZ_CHECK(world.GetPlayerSpawnPoint(slot).GetRegion() != nullptr);
-    // The open map file is not overwritten by a world file.
-    FUZZ_CHECK(!world.Save());
+    // The open map file is not overwritten by a world file (the bytes may
+    // also have turned into a world file, which loads as one).
+    if (size >= 3 && std::memcmp(data, "MAP", 3) == 0)
+        FUZZ_CHECK(!world.Save());
     world.Unload();
     return 0;
 }

@@ -1,6 +1,8 @@
 // World files: whatever the bytes, the reader either refuses them or gives a
 // table that, written out again, reads back the same; a world loaded from
 // them saves and loads again with the same regions.
+#include <cstring>
+
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"
@@ -73,7 +75,10 @@ void LoadAndSave(const uint8_t* data, size_t size)
     scratch.Clear();
     scratch.Write("world.wrl", data, size);
     World world;
-    if (!world.Load("world.wrl", false, false))
+    // Bytes that turned into a map file load as one, and a map file is not
+    // saved over.
+    const bool worldFile = size >= 3 && std::memcmp(data, "WRL", 3) == 0;
+    if (!world.Load("world.wrl", false, false) || !worldFile)
         return;
     FUZZ_CHECK(world.Save());
     const int count = world.GetNumRegions();
