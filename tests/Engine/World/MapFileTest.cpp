@@ -12,6 +12,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Support/InstanceGroupWriter.h"
 #include "Support/MapFileWriter.h"
+#include "Support/WorldFileWriter.h"
 #include "WorldFilesFixture.h"
 
 namespace GAME {
@@ -172,6 +173,38 @@ TEST_F(MapFileLoad, EveryChunkReachesItsReader)
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->GetLength(), bytes.size());
     world->UnlockMapFile();
+}
+
+// Regions whose boxes touch are linked when the caller asks, and only for a
+// map file; a world file never links them.
+TEST_F(MapFileLoad, TouchingRegionsAreLinkedWhenAsked)
+{
+    // Boxes 10 wide each way, origins 21 apart: 1 unit between them.
+    MapFileWriter map(6);
+    map.Regions({MapRegion("a", 0, RegionId(1, 0, 0, 0)), MapRegion("b", 21, RegionId(2, 0, 0, 0))});
+    WriteData("world.map", map.Build());
+    WorldFileWriter::Region a;
+    a.name = "levels/a.lvl";
+    a.halfExtents = Vec3(10.0f, 10.0f, 10.0f);
+    WorldFileWriter::Region b = a;
+    b.offset = Vec3(21.0f, 0.0f, 0.0f);
+    WriteData("world.wrl", WorldFileWriter(7).Regions({a, b}).Build());
+
+    struct Case
+    {
+        const char* file;
+        bool buildConnectivity;
+        bool linked;
+    };
+    const Case cases[] = {{"world.map", true, true}, {"world.map", false, false}, {"world.wrl", true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.file << " " << c.buildConnectivity);
+        ASSERT_TRUE(world->Load(c.file, c.buildConnectivity, false));
+        ASSERT_EQ(world->GetNumRegions(), 2);
+        EXPECT_EQ(world->GetRegion(0)->IsNeighbor(world->GetRegion(1)), c.linked);
+        EXPECT_EQ(world->GetRegion(1)->IsNeighbor(world->GetRegion(0)), c.linked);
+    }
 }
 
 // Minimaps are kept only when there is one per region; otherwise no region
