@@ -673,11 +673,11 @@ TEST_F(ShaderTest, TextureConstantsReachTheDeviceAndAreQueuedAsDependents)
     const unsigned usedBefore = texture->GetLastFrameUsed();
     shader->SetResourceLoader(engine->GetResourceLoader());
     shader->PreLoadDependentResources();
-    EXPECT_TRUE(texture->GetInLoadingQueue() || texture->GetLoadedState() != Resource::LoadStateNotLoaded);
     EXPECT_EQ(texture->GetLastFrameUsed(), usedBefore);
-
-    // Once loaded, its image (4 texels wide) is what the stage gets.
+    // Nothing else asks for it: the loader thread loads it because it was queued.
     ASSERT_TRUE(WaitUntil([&] { return texture->GetIsLoaded(false); }));
+
+    // Its image (4 texels wide) is what the stage gets.
     control->ClearCalls();
     ASSERT_TRUE(shader->Begin(0));
     shader->Render("object");
@@ -700,7 +700,7 @@ TEST_F(ShaderTest, LoaderThreadLoadsTheShaderAndThenQueuesItsTextures)
     ASSERT_TRUE(WaitUntil([&] { return loaded->GetIsLoaded(false); }));
     EXPECT_EQ(loaded->GetInitResult(), Resource::InitResultSuccess);
     const GraphicsTexture* texture = graphics->LoadTexture("Textures/Stone.tex");
-    EXPECT_TRUE(WaitUntil([&] { return texture->GetInLoadingQueue() || texture->GetIsNotUnloaded(); }));
+    EXPECT_TRUE(WaitUntil([&] { return texture->GetIsLoaded(false); }));
     graphics->UnloadTexture(texture);
     graphics->UnloadShader2(loaded);
 }
