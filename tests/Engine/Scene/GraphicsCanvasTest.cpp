@@ -7,7 +7,10 @@
 #include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/RenderDevice.h"
 #include "Engine/Scene/StyleManager.h"
+#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Scene/GraphicsShader2.h"
 #include "Support/NullCanvas.h"
+#include "Support/NullGraphics.h"
 
 namespace GAME {
 namespace {
@@ -406,6 +409,37 @@ TEST(GraphicsCanvasTest, FramesAreTheDevicesAndFreeTheTemporarySurfaces)
     EXPECT_EQ(without.GetWidth(), 0);
     without.RenderRect(Rect(0, 0, 1, 1), kRed);
     EXPECT_EQ(without.CreateTemporaryTextureSurface(4, 4, RenderTextureFormatRGBA, RenderTextureFormatNone), nullptr);
+}
+
+// The graphics engine's canvas: the filter shader for as long as it lives,
+// the screen's size as its resolution, and its device objects given up and
+// the new screen taken across a device reset.
+TEST(GraphicsCanvasTest, TheEnginesCanvasFollowsItsDeviceResets)
+{
+    NullGraphics screen(640, 480);
+    GraphicsEngine& graphics = screen.GetEngine();
+    GraphicsCanvas& canvas = screen.GetCanvas();
+    ASSERT_NE(canvas.GetFilterShader(), nullptr);
+    EXPECT_EQ(canvas.GetFilterShader()->GetFileName(), "Shaders/Filter.ssh");
+    EXPECT_EQ(canvas.GetResolution(), Vec2(640, 480));
+    EXPECT_EQ(canvas.GetPrimarySurface(), graphics.GetPrimarySurface());
+    ASSERT_TRUE(canvas.BeginFrame());
+    ASSERT_NE(canvas.CreateTemporaryTextureSurface(8, 8, RenderTextureFormatRGBA, RenderTextureFormatNone), nullptr);
+    canvas.EndFrame();
+
+    screen.Control()->ClearCalls();
+    graphics.PreDeviceReset();
+    EXPECT_EQ(canvas.GetPrimarySurface(), nullptr);
+    EXPECT_EQ(canvas.GetTemporarySurfaceCount(), 0);
+    EXPECT_EQ(screen.Control()->GetCalls("DestroyDynamicVertexBuffer").size(), 1u);
+    EXPECT_EQ(screen.Control()->GetCalls("DestroyDynamicIndexBuffer").size(), 1u);
+
+    graphics.PostDeviceReset();
+    ASSERT_NE(graphics.GetPrimarySurface(), nullptr);
+    EXPECT_EQ(canvas.GetPrimarySurface(), graphics.GetPrimarySurface());
+    EXPECT_TRUE(screen.Control()->GetCalls("CreateDynamicVertexBuffer").empty()) << "only when asked for";
+    EXPECT_NE(canvas.GetDynamicVertexBuffer(), nullptr);
+    EXPECT_EQ(screen.Control()->GetCalls("CreateDynamicVertexBuffer").size(), 1u);
 }
 
 } // namespace
