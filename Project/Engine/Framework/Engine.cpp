@@ -46,6 +46,7 @@
 #include "Engine/Scene/ResourceLoader.h"
 #include "Engine/Scene/StyleManager.h"
 #include "Engine/Terrain/WaterTypeManager.h"
+#include "Engine/World/LevelLoadingThread.h"
 #include "Engine/World/MapChunkCallback.h"
 #include "Engine/World/PathFinder.h"
 #include "Engine/Physics/PhysicsEngine.h"
@@ -577,6 +578,8 @@ void Engine::Shutdown()
 {
     if (resourceLoader != nullptr)
         resourceLoader->StopThread();
+    // Background level loads read the world: the thread ends before it goes.
+    LevelLoadingThread::Shutdown();
 
     UnloadWorld();
 

@@ -1,0 +1,294 @@
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Core/Thread.h"
+#include "Engine/Levels/Level.h"
+#include "Engine/World/LevelLoadingThread.h"
+#include "StreamingFixture.h"
+#include "Support/WaitUntil.h"
+
+namespace GAME {
+namespace {
+
+constexpr const char* kLoadingThread = "Level Loading Thread";
+
+class StreamingTest : public StreamingFixture
+{
+protected:
+    // A view of 10 units each way around a point of the region.
+    static WorldFrustum ViewOf(Region* region, const Vec3& centre = Vec3())
+    {
+        return WorldFrustum(region, BoxView(centre, 10.0f));
+    }
+
+    static bool HasRenderData(Region* region)
+    {
+        Level* level = region->GetLevel(true);
+        return level != nullptr && level->HasLoadedRenderData();
+    }
+
+    static bool LoadingThreadRuns()
+    {
+        const auto threads = GetNamedThreads();
+        return std::any_of(threads.begin(), threads.end(),
+                           [](const auto& thread) { return thread.second == kLoadingThread; });
+    }
+};
+
+TEST_F(StreamingTest, FirstViewLoadsOnTheCallingThreadOtherViewsOnTheLoadingThread)
+{
+    WriteLevel("levels/a.lvl");
+    WriteLevel("levels/b.lvl");
+    Region* a = AddRegion("levels/a.lvl");
+    Region* b = AddRegion("levels/b.lvl", IntVec3(1000, 0, 0));
+    NextFrame();
+
+    // Region a is seen by the first view, b only by the second.
+    world->Update({ViewOf(a), ViewOf(b)});
+    ASSERT_TRUE(a->IsLevelLoaded());
+    EXPECT_TRUE(HasRenderData(a));
+    ASSERT_EQ(Probes(a).size(), 1u);
+    EXPECT_NE(Probes(a)[0]->createdOn, kLoadingThread);
+
+    b->WaitForLoadingToFinish();
+    EXPECT_TRUE(b->IsLoadingFinished());
+    EXPECT_FALSE(b->IsLevelLoaded()) << "finished by the world's post-load pass";
+    NextFrame();
+    ASSERT_TRUE(b->IsLevelLoaded());
+    EXPECT_FALSE(HasRenderData(b));
+    ASSERT_EQ(Probes(b).size(), 1u);
+    EXPECT_EQ(Probes(b)[0]->createdOn, kLoadingThread);
+
+    // Once the first view reaches b, its render data come on the calling thread.
+    NextFrame();
+    world->Update({ViewOf(b)});
+    EXPECT_TRUE(HasRenderData(b));
+}
+
+TEST_F(StreamingTest, AViewNearARegionLoadsItInTheBackgroundOnly)
+{
+    struct Case
+    {
+        float viewX; // the box spans -100 to 100; the view is 10 each way
+        bool requested;
+    };
+    const Case cases[] = {
+        {130.0f, true},  // 20 units outside: within the inflation of 55
+        {200.0f, false}, // 90 units outside
+    };
+    WriteLevel("levels/a.lvl");
+    for (const Case& c : cases)
+    {
+        world->Unload();
+        Region* a = AddRegion("levels/a.lvl");
+        NextFrame();
+        world->Update({ViewOf(a, Vec3(c.viewX, 0.0f, 0.0f))});
+        EXPECT_EQ(a->GetLevel(true), nullptr) << c.viewX << ": not loaded on the calling thread";
+        a->WaitForLoadingToFinish();
+        EXPECT_EQ(a->IsLoadingFinished(), c.requested) << c.viewX;
+        if (c.requested)
+        {
+            NextFrame();
+            ASSERT_EQ(Probes(a).size(), 1u);
+            EXPECT_EQ(Probes(a)[0]->createdOn, kLoadingThread);
+            EXPECT_FALSE(HasRenderData(a));
+        }
+    }
+}
+
+TEST_F(StreamingTest, OneUpdateAFrameAndAtMostSixteenViews)
+{
+    WriteLevel("levels/a.lvl");
+    Region* a = AddRegion("levels/a.lvl");
+    NextFrame();
+
+    world->Update(std::vector<WorldFrustum>(17, ViewOf(a)));
+    EXPECT_FALSE(a->IsLoadingFinished());
+    EXPECT_FALSE(a->IsLevelLoading());
+    // The frame was still counted: a second update in it does nothing.
+    world->Update({ViewOf(a)});
+    EXPECT_FALSE(a->IsLoadingFinished());
+
+    NextFrame();
+    world->Update(std::vector<WorldFrustum>(16, ViewOf(a)));
+    EXPECT_TRUE(a->IsLevelLoaded());
+}
+
+TEST_F(StreamingTest, UnloadsAfterItsRegionsShareOfUnusedFrames)
+{
+    struct Case
+    {
+        int index;
+        int unloadedOnCall;
+    };
+    // 600 + (7 x index) mod 23 unused frames are allowed.
+    const Case cases[] = {{0, 601}, {3, 622}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string name = "levels/r" + std::to_string(i) + ".lvl";
+        WriteLevel(name);
+        AddRegion(name, IntVec3(1000 * i, 0, 0));
+    }
+    for (const Case& c : cases)
+    {
+        Region* region = world->GetRegion(c.index);
+        ASSERT_TRUE(region->LoadLevel(false));
+        ASSERT_TRUE(region->IsLevelLoaded());
+        for (int call = 1; call < c.unloadedOnCall; ++call)
+            region->UpdateUsage();
+        EXPECT_TRUE(region->IsLevelLoaded()) << "index " << c.index;
+        EXPECT_EQ(region->GetFramesNotUpdated(), static_cast<uint32_t>(c.unloadedOnCall - 1));
+        region->UpdateUsage();
+        EXPECT_FALSE(region->IsLevelLoaded()) << "index " << c.index;
+        EXPECT_EQ(region->GetLevelPtr(), nullptr);
+    }
+
+    // Any use starts the count again.
+    Region* used = world->GetRegion(1);
+    ASSERT_TRUE(used->LoadLevel(false));
+    for (int call = 0; call < 700; ++call)
+    {
+        used->UpdateUsage();
+        if (call % 100 == 0)
+            used->GetLevel(false);
+    }
+    EXPECT_TRUE(used->IsLevelLoaded());
+    // Unloaded regions are not counted.
+    world->GetRegion(2)->UpdateUsage();
+    EXPECT_EQ(world->GetRegion(2)->GetFramesNotUpdated(), 0u);
+}
+
+TEST_F(StreamingTest, UnloadWaitsWhileAnotherThreadHoldsTheRegion)
+{
+    WriteLevel("levels/a.lvl");
+    Region* a = AddRegion("levels/a.lvl");
+    ASSERT_TRUE(a->LoadLevel(false));
+    ASSERT_EQ(Probes(a).size(), 1u);
+
+    // Another thread destroys the level's entities under the region lock and
+    // is held inside.
+    Gate gate;
+    Probes(a)[0]->onRemove = [&gate] { gate.Pass(); };
+    std::thread holder([a] { a->DestroyLevelEntities(); });
+    gate.WaitForArrival();
+    for (int call = 0; call < 700; ++call)
+        a->UpdateUsage();
+    EXPECT_TRUE(a->IsLevelLoaded()) << "the unload never waits for the lock";
+    gate.Open();
+    holder.join();
+    a->UpdateUsage();
+    EXPECT_FALSE(a->IsLevelLoaded());
+}
+
+TEST_F(StreamingTest, ARegionWaitsInTheQueueOnceWithItsFirstRequest)
+{
+    WriteLevel("levels/slow.lvl");
+    WriteLevel("levels/b.lvl");
+    Region* slow = AddRegion("levels/slow.lvl");
+    Region* b = AddRegion("levels/b.lvl", IntVec3(1000, 0, 0));
+    Region* gone = AddRegion("levels/b.lvl", IntVec3(2000, 0, 0));
+
+    // The loading thread is held inside the first load.
+    Gate gate;
+    StreamProbe::loadGate = &gate;
+    slow->BackgroundLoadLevel(false, false);
+    gate.WaitForArrival();
+    EXPECT_TRUE(slow->IsLevelLoading());
+    EXPECT_EQ(slow->GetLevel(false), nullptr) << "handed to nobody while it loads";
+
+    LevelLoadingThread* thread = LevelLoadingThread::Get();
+    b->BackgroundLoadLevel(false, false);
+    b->BackgroundLoadLevel(true, false);
+    thread->Enqueue(b, true);
+    EXPECT_EQ(thread->GetQueueCount(), 1u);
+    EXPECT_TRUE(b->IsLevelLoading());
+
+    // A region that goes while it waits is dropped from the queue.
+    gone->BackgroundLoadLevel(false, false);
+    EXPECT_EQ(thread->GetQueueCount(), 2u);
+    world->RemoveRegion(2);
+    EXPECT_EQ(thread->GetQueueCount(), 1u);
+
+    gate.Open();
+    b->WaitForLoadingToFinish();
+    StreamProbe::loadGate = nullptr;
+    slow->WaitForLoadingToFinish();
+    NextFrame();
+    EXPECT_TRUE(slow->IsLevelLoaded());
+    ASSERT_TRUE(b->IsLevelLoaded());
+    EXPECT_FALSE(HasRenderData(b)) << "the first request's flag stands";
+}
+
+TEST_F(StreamingTest, AFailedLoadLeavesNoLevelAndNoPendingRequest)
+{
+    Region* here = AddRegion("levels/missing.lvl");
+    Region* background = AddRegion("levels/missing.lvl", IntVec3(1000, 0, 0));
+
+    EXPECT_FALSE(here->LoadLevel(false));
+    background->BackgroundLoadLevel(false, false);
+    background->WaitForLoadingToFinish();
+    for (Region* region : {here, background})
+    {
+        EXPECT_EQ(region->GetLevelPtr(), nullptr);
+        EXPECT_FALSE(region->IsLoadingFinished());
+        EXPECT_FALSE(region->IsLevelLoading());
+        EXPECT_FALSE(world->IsRegionAwaitingPostLoad(region));
+    }
+
+    // Nothing is left pending, so the next request is served.
+    WriteLevel("levels/missing.lvl");
+    background->BackgroundLoadLevel(false, false);
+    background->WaitForLoadingToFinish();
+    EXPECT_TRUE(background->IsLoadingFinished());
+    EXPECT_TRUE(here->LoadLevel(true));
+    EXPECT_TRUE(HasRenderData(here));
+}
+
+TEST_F(StreamingTest, EngineFramesLoadTheViewsRegionAndAgeOutAFarOne)
+{
+    WriteLevel("levels/a.lvl");
+    WriteLevel("levels/far.lvl");
+    Region* a = AddRegion("levels/a.lvl");
+    Region* far = AddRegion("levels/far.lvl", IntVec3(10000, 0, 0));
+    ASSERT_TRUE(far->LoadLevel(false));
+
+    const WorldFrustum view = ViewOf(a);
+    Frame(&view);
+    EXPECT_TRUE(a->IsLevelLoaded());
+    EXPECT_TRUE(HasRenderData(a));
+
+    // Region 1 may go unused for 607 frames.
+    for (int frame = 1; frame < 607; ++frame)
+        Frame(&view);
+    EXPECT_TRUE(far->IsLevelLoaded());
+    Frame(&view);
+    EXPECT_FALSE(far->IsLevelLoaded());
+    EXPECT_TRUE(a->IsLevelLoaded());
+}
+
+TEST_F(StreamingTest, TheLoadingThreadEndsWithTheEngine)
+{
+    WriteLevel("levels/a.lvl");
+    Region* a = AddRegion("levels/a.lvl");
+    a->BackgroundLoadLevel(false, false);
+    a->WaitForLoadingToFinish();
+    ASSERT_TRUE(LevelLoadingThread::HasInstantiated());
+    EXPECT_TRUE(LoadingThreadRuns());
+
+    world = nullptr;
+    engine->Shutdown();
+    EXPECT_FALSE(LevelLoadingThread::HasInstantiated());
+    EXPECT_FALSE(LoadingThreadRuns());
+
+    // The next user starts a new one.
+    LevelLoadingThread::Get();
+    EXPECT_TRUE(WaitUntil([] { return LoadingThreadRuns(); }));
+    LevelLoadingThread::Shutdown();
+    EXPECT_FALSE(LoadingThreadRuns());
+}
+
+} // namespace
+} // namespace GAME
