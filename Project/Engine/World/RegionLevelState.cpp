@@ -184,17 +184,6 @@ void Region::UnloadFOW()
     fogSaveThread->SetPriority(0);
 }
 
-void Region::FinishFogOfWar()
-{
-    UnloadFOW();
-    if (fogSaveThread)
-        fogSaveThread->WaitForExit();
-    fogSaveThread.reset();
-    CriticalSectionLock lock(fogLock);
-    fogOfWar.reset();
-    auxiliaryFogOfWar.reset();
-}
-
 bool Region::IsInFog(const WorldVec3& position)
 {
     LoadFogOfWar();
