@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(StreamingTest, FirstViewLoadsOnTheCallingThreadOtherViewsOnTheLoadingThread)
+TEST_F(StreamingTest, ASeenRegionLoadsAtOnceWithRenderDataOnlyForTheFirstView)
 {
     WriteLevel("levels/a.lvl");
     WriteLevel("levels/b.lvl");
@@ -48,21 +48,17 @@ TEST_F(StreamingTest, FirstViewLoadsOnTheCallingThreadOtherViewsOnTheLoadingThre
 
     // Region a is seen by the first view, b only by the second.
     world->Update({ViewOf(a), ViewOf(b)});
-    ASSERT_TRUE(a->IsLevelLoaded());
+    for (Region* region : {a, b})
+    {
+        ASSERT_TRUE(region->IsLevelLoaded()) << region->GetName();
+        EXPECT_FALSE(region->IsLevelLoading()) << region->GetName();
+        ASSERT_EQ(Probes(region).size(), 1u);
+        EXPECT_NE(Probes(region)[0]->createdOn, kLoadingThread) << region->GetName();
+    }
     EXPECT_TRUE(HasRenderData(a));
-    ASSERT_EQ(Probes(a).size(), 1u);
-    EXPECT_NE(Probes(a)[0]->createdOn, kLoadingThread);
-
-    b->WaitForLoadingToFinish();
-    EXPECT_TRUE(b->IsLoadingFinished());
-    EXPECT_FALSE(b->IsLevelLoaded()) << "finished by the world's post-load pass";
-    NextFrame();
-    ASSERT_TRUE(b->IsLevelLoaded());
     EXPECT_FALSE(HasRenderData(b));
-    ASSERT_EQ(Probes(b).size(), 1u);
-    EXPECT_EQ(Probes(b)[0]->createdOn, kLoadingThread);
 
-    // Once the first view reaches b, its render data come on the calling thread.
+    // Once the first view reaches b, its render data come too.
     NextFrame();
     world->Update({ViewOf(b)});
     EXPECT_TRUE(HasRenderData(b));
