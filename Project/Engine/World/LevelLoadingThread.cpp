@@ -73,6 +73,12 @@ void LevelLoadingThread::Remove(Region* region)
     changed.wait(lock, [this, region] { return loading != region; });
 }
 
+void LevelLoadingThread::Forget(Region* region)
+{
+    if (HasInstantiated())
+        Get()->Remove(region);
+}
+
 void LevelLoadingThread::WaitFor(const Region* region)
 {
     std::unique_lock<std::mutex> lock(queueLock);

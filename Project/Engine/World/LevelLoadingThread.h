@@ -31,6 +31,8 @@ public:
     // and pending flags, as no load will run) and waits while the thread is
     // loading it.
     void Remove(Region* region);
+    // Remove on the running thread, if there is one; for a region's destructor.
+    static void Forget(Region* region);
     // Sleeps until the region is neither waiting nor being loaded.
     void WaitFor(const Region* region);
 

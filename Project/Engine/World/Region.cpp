@@ -22,6 +22,7 @@
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Scene/FogOfWar.h"
+#include "Engine/World/LevelLoadingThread.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/World.h"
@@ -53,6 +54,8 @@ Region::Region(World* world_, int index_, const std::string& name_, const ABBox&
 
 Region::~Region()
 {
+    // The loading thread must not reach a region that is gone.
+    LevelLoadingThread::Forget(this);
     ReleaseMinimapImage();
     DeleteLevel();
     if (world != nullptr) {

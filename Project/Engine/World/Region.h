@@ -228,7 +228,8 @@ public:
     // ---- Level state and fog of war ----------------------------------------------------
 
     static bool ShouldKeepLevelState();
-    void SaveLevelState();
+    // True when the state was saved; a failed save keeps none.
+    bool SaveLevelState();
     bool SaveTempLevel();
     std::string GetFogOfWarFileName() const;
     std::string GetTempLevelFileName() const;
@@ -240,6 +241,22 @@ public:
     FogOfWar* GetFogOfWar(bool auxiliary);
 
 private:
+    // ---- Streaming and level state: helpers --------------------------------------------
+
+    // The loading thread sets and clears the queued flag and, for a request
+    // it drops, the pending flags.
+    friend class LevelLoadingThread;
+    // Step c of the streaming update: follows the portals the views reach.
+    void WalkPortals(Region* root, const WorldFrustum* frustums, const Frustum* local, unsigned count, int time,
+                     bool walkNeighbours, Region* source, int depth);
+    void ClearLoadPending();
+    // A saved state exists and will be applied after the next load.
+    bool WillRestoreLevelState() const;
+    // Loads the level from its own file, or in the editor from its temporary one.
+    bool LoadLevelFile(Level& into, bool restoring) const;
+    // Joins a fog-of-war save that is still writing the file.
+    void WaitForFogOfWarSave();
+
     // Unloads and deletes the level, taking the region off the world's lists.
     void DeleteLevel();
     // Region's destructor: the fog map's last save started and waited for.

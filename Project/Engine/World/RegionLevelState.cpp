@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/LogLine.h"
 #include "Engine/Framework/Engine.h"
@@ -85,7 +86,22 @@ bool Region::SaveTempLevel()
     Level* current = level.load();
     if (current == nullptr)
         return true;
-    if (!current->Save(GetTempLevelFileName(), false))
+    const std::string file = GetTempLevelFileName();
+    bool saved;
+    if (file == name)
+    {
+        saved = current->Save(file, false);
+    }
+    else
+    {
+        // A path of the system's temporary folder: the engine's file system
+        // would place it below its own folders.
+        const std::vector<uint8_t> bytes = current->SaveToMemory(false);
+        BinaryWriter out(file);
+        out.WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        saved = !bytes.empty() && out.Close();
+    }
+    if (!saved)
     {
         LogLine(2, "Error saving temp level %s", name.c_str());
         return false;
@@ -123,6 +139,16 @@ std::string Region::GetTempLevelFileName() const
     char address[32];
     std::snprintf(address, sizeof(address), "%08" PRIxPTR, reinterpret_cast<uintptr_t>(this));
     return folder + address + name.substr(lastSeparator + 1);
+}
+
+bool Region::LoadLevelFile(Level& into, bool restoring) const
+{
+    const std::string file = GetLoadFileName();
+    if (file == name)
+        return into.Load(file, restoring);
+    // The editor's temporary level, outside the engine's file system.
+    BinaryReader whole(file);
+    return !whole.Failed() && into.Load(whole.GetData(), whole.GetSize(), restoring);
 }
 
 std::string Region::GetLoadFileName() const

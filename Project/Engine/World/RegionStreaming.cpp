@@ -303,7 +303,7 @@ bool Region::InternalLoadLevel(bool withRenderData)
         }
         else
         {
-            loaded = current->Load(GetLoadFileName(), restoring);
+            loaded = LoadLevelFile(*current, restoring);
         }
         if (!loaded)
         {

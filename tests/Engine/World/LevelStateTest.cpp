@@ -101,6 +101,7 @@ TEST_F(LevelStateTest, TheEditorKeepsEditsInATemporaryLevelFile)
     // A name without a folder is its own temporary file.
     EXPECT_EQ(plain->GetTempLevelFileName(), "cave.lvl");
     const std::string temp = a->GetTempLevelFileName();
+    // In the system's temporary folder, named by the region's address.
     EXPECT_EQ(temp.rfind(folder.Path("tmp") + "/", 0), 0u) << temp;
     EXPECT_EQ(temp.substr(temp.size() - 8), "edit.lvl");
     EXPECT_NE(temp, AddRegion("levels/area/edit.lvl", IntVec3(2000, 0, 0))->GetTempLevelFileName())

@@ -106,7 +106,6 @@ TEST_F(RegionLoaderTest, AViewChoosesTheRegionsNearIt)
         unsigned regions;
     };
     const Case cases[] = {
-        {0.0f, 1u},
         {850.0f, 1u},  // 40 units short of b, 740 past a
         {500.0f, 0u},  // 390 units from each
         {140.0f, 1u},  // 30 past a

@@ -95,7 +95,8 @@ void StreamingFixture::WriteLevel(const std::string& name, const std::string& st
     ASSERT_NE(probe, nullptr);
     probe->state = state;
     level.AddEntity(probe, Coords::FromOrigin(Vec3(5.0f, 0.0f, 5.0f)));
-    ASSERT_TRUE(level.Save(folder.Path("data/" + name), false));
+    // Through the engine's file system: into the data folder.
+    ASSERT_TRUE(level.Save(name, false));
     level.DestroyAllEntities(-1);
     level.Unload(false);
     ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
@@ -110,6 +111,13 @@ Region* StreamingFixture::AddRegion(const std::string& name, const IntVec3& offs
 void StreamingFixture::NextFrame()
 {
     engine->Update(nullptr, false);
+}
+
+bool StreamingFixture::FinishPostLoad(Region* region)
+{
+    for (int frame = 0; frame < 20 && !region->IsLevelLoaded(); ++frame)
+        NextFrame();
+    return region->IsLevelLoaded();
 }
 
 std::vector<StreamProbe*> StreamingFixture::Probes(Region* region)

@@ -74,6 +74,9 @@ protected:
     Region* AddRegion(const std::string& name, const IntVec3& offset = IntVec3());
     // The engine's next frame without a world update (the post-load pass runs).
     void NextFrame();
+    // Frames until the world's post-load pass (a step a frame) has finished
+    // the region's level; false when it does not within 20 frames.
+    bool FinishPostLoad(Region* region);
     // The probes of the region's level; none without one.
     std::vector<StreamProbe*> Probes(Region* region);
 

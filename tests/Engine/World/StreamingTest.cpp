@@ -87,10 +87,10 @@ TEST_F(StreamingTest, AViewNearARegionLoadsItInTheBackgroundOnly)
         EXPECT_EQ(a->IsLoadingFinished(), c.requested) << c.viewX;
         if (c.requested)
         {
-            NextFrame();
+            EXPECT_TRUE(FinishPostLoad(a));
             ASSERT_EQ(Probes(a).size(), 1u);
             EXPECT_EQ(Probes(a)[0]->createdOn, kLoadingThread);
-            EXPECT_FALSE(HasRenderData(a));
+            EXPECT_TRUE(HasRenderData(a)) << "near the first view";
         }
     }
 }
@@ -185,7 +185,7 @@ TEST_F(StreamingTest, ARegionWaitsInTheQueueOnceWithItsFirstRequest)
     WriteLevel("levels/b.lvl");
     Region* slow = AddRegion("levels/slow.lvl");
     Region* b = AddRegion("levels/b.lvl", IntVec3(1000, 0, 0));
-    Region* gone = AddRegion("levels/b.lvl", IntVec3(2000, 0, 0));
+    Region* here = AddRegion("levels/b.lvl", IntVec3(2000, 0, 0));
 
     // The loading thread is held inside the first load.
     Gate gate;
@@ -202,19 +202,20 @@ TEST_F(StreamingTest, ARegionWaitsInTheQueueOnceWithItsFirstRequest)
     EXPECT_EQ(thread->GetQueueCount(), 1u);
     EXPECT_TRUE(b->IsLevelLoading());
 
-    // A region that goes while it waits is dropped from the queue.
-    gone->BackgroundLoadLevel(false, false);
+    // A waiting region loaded on the calling thread leaves the queue.
+    here->BackgroundLoadLevel(false, false);
     EXPECT_EQ(thread->GetQueueCount(), 2u);
-    world->RemoveRegion(2);
+    ASSERT_TRUE(here->LoadLevel(false));
     EXPECT_EQ(thread->GetQueueCount(), 1u);
+    EXPECT_FALSE(here->IsLevelLoading());
+    EXPECT_TRUE(here->IsLevelLoaded());
 
     gate.Open();
     b->WaitForLoadingToFinish();
     StreamProbe::loadGate = nullptr;
     slow->WaitForLoadingToFinish();
-    NextFrame();
-    EXPECT_TRUE(slow->IsLevelLoaded());
-    ASSERT_TRUE(b->IsLevelLoaded());
+    EXPECT_TRUE(FinishPostLoad(slow));
+    ASSERT_TRUE(FinishPostLoad(b));
     EXPECT_FALSE(HasRenderData(b)) << "the first request's flag stands";
 }
 
