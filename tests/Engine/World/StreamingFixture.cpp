@@ -102,6 +102,22 @@ void StreamingFixture::WriteLevel(const std::string& name, const std::string& st
     ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
 }
 
+std::vector<uint8_t> StreamingFixture::LevelBytes(const std::string& state)
+{
+    Level level(nullptr);
+    level.NewSpace(Vec2(100.0f, 100.0f));
+    auto* probe = ObjectManager::Get()->CreateObjectFromFile<StreamProbe>("records/stream.dbr");
+    if (probe == nullptr)
+        return {};
+    probe->state = state;
+    level.AddEntity(probe, Coords::FromOrigin(Vec3(5.0f, 0.0f, 5.0f)));
+    std::vector<uint8_t> bytes = level.SaveToMemory(false);
+    level.DestroyAllEntities(-1);
+    level.Unload(false);
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    return bytes;
+}
+
 Region* StreamingFixture::AddRegion(const std::string& name, const IntVec3& offset)
 {
     const int index = world->AddRegion(name, offset, ABBox(Vec3(), Vec3(100.0f, 100.0f, 100.0f)), RegionId());

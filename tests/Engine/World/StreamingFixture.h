@@ -70,6 +70,8 @@ protected:
     // Writes "data/<name>" through the level's own writer: one probe whose
     // state is `state`, at (5, 0, 5).
     void WriteLevel(const std::string& name, const std::string& state = "file");
+    // The same level as the bytes of its file.
+    std::vector<uint8_t> LevelBytes(const std::string& state = "file");
     // A region of the engine's world named after its level file.
     Region* AddRegion(const std::string& name, const IntVec3& offset = IntVec3());
     // The engine's next frame without a world update (the post-load pass runs).

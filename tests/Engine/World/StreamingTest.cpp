@@ -7,6 +7,8 @@
 #include "Engine/Core/Thread.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/World/LevelLoadingThread.h"
+#include "Engine/World/RegionLoader.h"
+#include "Support/MapFileWriter.h"
 #include "StreamingFixture.h"
 #include "Support/WaitUntil.h"
 
@@ -22,6 +24,12 @@ protected:
     static WorldFrustum ViewOf(Region* region, const Vec3& centre = Vec3())
     {
         return WorldFrustum(region, BoxView(centre, 10.0f));
+    }
+
+    std::string ProbeState(Region* region)
+    {
+        const auto probes = Probes(region);
+        return probes.size() == 1 ? probes[0]->state : "none";
     }
 
     static bool HasRenderData(Region* region)
@@ -242,6 +250,44 @@ TEST_F(StreamingTest, AFailedLoadLeavesNoLevelAndNoPendingRequest)
     EXPECT_TRUE(background->IsLoadingFinished());
     EXPECT_TRUE(here->LoadLevel(true));
     EXPECT_TRUE(HasRenderData(here));
+}
+
+TEST_F(StreamingTest, LevelsInsideTheMapFileLoadFromTheirByteRange)
+{
+    MapFileWriter map;
+    const int levelData = map.AddData(LevelBytes("in map"));
+    MapFileWriter::Region inside;
+    inside.halfExtents[0] = inside.halfExtents[1] = inside.halfExtents[2] = 100;
+    inside.name = "levels/inside.lvl";
+    inside.level.data = levelData;
+    MapFileWriter::Region background = inside;
+    background.offset[0] = 1000;
+    MapFileWriter::Region pastEnd = inside;
+    pastEnd.offset[0] = 2000;
+    pastEnd.level = {-1, 60, 1u << 20};
+    map.Regions({inside, background, pastEnd});
+    folder.WriteFile("data/world.map", map.Build());
+    ASSERT_TRUE(world->Load("world.map", false, false));
+    ASSERT_EQ(world->GetNumRegions(), 3);
+    Region* here = world->GetRegion(0);
+
+    ASSERT_TRUE(here->LoadLevel(false));
+    EXPECT_EQ(ProbeState(here), "in map");
+
+    // A loader's background request is served on the loading thread, under
+    // the map file's lock.
+    RegionLoader loader(engine->GetResourceLoader(), {world->GetRegion(1)}, false);
+    EXPECT_TRUE(WaitUntil([&] {
+        NextFrame();
+        loader.Update(0);
+        return loader.GetIsDone();
+    }));
+    ASSERT_EQ(Probes(world->GetRegion(1)).size(), 1u);
+    EXPECT_EQ(Probes(world->GetRegion(1))[0]->createdOn, kLoadingThread);
+
+    // A byte range past the file's end fails the load and leaves nothing.
+    EXPECT_FALSE(world->GetRegion(2)->LoadLevel(false));
+    EXPECT_EQ(world->GetRegion(2)->GetLevelPtr(), nullptr);
 }
 
 TEST_F(StreamingTest, EngineFramesLoadTheViewsRegionAndAgeOutAFarOne)
