@@ -68,6 +68,12 @@ void StreamProbe::OnRemoveFromLevel(Level* level)
     Entity::OnRemoveFromLevel(level);
 }
 
+bool StreamProbe::PreLoad(int elapsedMs, bool force)
+{
+    ++preLoads;
+    return Entity::PreLoad(elapsedMs, force);
+}
+
 void StreamingFixture::SetUp()
 {
     ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());

@@ -47,9 +47,11 @@ public:
     void Write(BinaryWriter& writer) const override;
     void Read(BinaryReader& reader) override;
     void OnRemoveFromLevel(Level* level) override;
+    bool PreLoad(int elapsedMs, bool force) override;
 
     std::string state;
     std::string createdOn;
+    int preLoads = 0;
     // Runs as the entity leaves its level (a test may block there).
     std::function<void()> onRemove;
 

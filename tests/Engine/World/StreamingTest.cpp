@@ -103,6 +103,27 @@ TEST_F(StreamingTest, AViewNearARegionLoadsItInTheBackgroundOnly)
     }
 }
 
+TEST_F(StreamingTest, EntitiesPreLoadWithinASmallerMarginThanLevels)
+{
+    struct Case
+    {
+        float gap; // from the view's face to the probe at (5, 0, 5)
+        bool preLoaded;
+    };
+    const Case cases[] = {{30.0f, true}, {40.0f, false}};
+    WriteLevel("levels/a.lvl");
+    Region* a = AddRegion("levels/a.lvl");
+    ASSERT_TRUE(a->LoadLevel(false));
+    for (const Case& c : cases)
+    {
+        StreamProbe* probe = Probes(a)[0];
+        probe->preLoads = 0;
+        const Frustum view = BoxView(Vec3(15.0f + c.gap, 0.0f, 5.0f), 10.0f);
+        a->PreLoad(0, &view, 1, true);
+        EXPECT_EQ(probe->preLoads > 0, c.preLoaded) << c.gap;
+    }
+}
+
 TEST_F(StreamingTest, OneUpdateAFrameAndAtMostSixteenViews)
 {
     WriteLevel("levels/a.lvl");
