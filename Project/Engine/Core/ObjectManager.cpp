@@ -30,17 +30,37 @@ void ObjectManagerHooks::GetCoords(Object*, WorldCoords& coords)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr uint32_t kInitialOverflow = 16;
+
+} // namespace
+
 ObjectManager::Index::Index(uint32_t initialBuckets)
 {
     SetBucketCount(initialBuckets);
+    publishedBuckets.store(buckets, std::memory_order_release);
+    publishedOverflow.store(overflow, std::memory_order_release);
+}
+
+ObjectManager::Index::~Index() = default;
+
+ObjectManager::Index::NodeArray* ObjectManager::Index::NewArray(uint32_t size)
+{
+    auto array = std::make_unique<NodeArray>();
+    array->size = size;
+    array->modMultiplier = UINT64_MAX / size + 1;
+    array->nodes = std::make_unique<Node[]>(size);
+    arrays.push_back(std::move(array));
+    return arrays.back().get();
 }
 
 void ObjectManager::Index::SetBucketCount(uint32_t newCount)
 {
-    bucketCount = newCount;
-    modMultiplier = UINT64_MAX / newCount + 1;
-    buckets.assign(newCount, Node());
-    overflow.clear();
+    // New arrays: readers keep walking the old ones until these are published.
+    buckets = NewArray(newCount);
+    overflow = NewArray(kInitialOverflow);
+    overflowUsed = 0;
     freeNodes = kNone;
 }
 
@@ -50,109 +70,130 @@ int32_t ObjectManager::Index::NewOverflowNode(uint32_t key, Object* object)
     if (freeNodes != kNone)
     {
         node = freeNodes;
-        freeNodes = overflow[node].next;
+        freeNodes = overflow->nodes[node].next;
     }
     else
     {
-        node = static_cast<int32_t>(overflow.size());
-        overflow.emplace_back();
+        if (overflowUsed == overflow->size)
+        {
+            // A larger copy; the old array stays for readers still inside it.
+            NodeArray* larger = NewArray(overflow->size * 2);
+            std::copy(overflow->nodes.get(), overflow->nodes.get() + overflowUsed, larger->nodes.get());
+            overflow = larger; // published by the change that asked for the node
+        }
+        node = static_cast<int32_t>(overflowUsed++);
     }
-    overflow[node] = {key, kNone, object};
+    StoreNode(overflow->nodes[node], key, kNone, object);
     return node;
 }
 
 void ObjectManager::Index::FreeOverflowNode(int32_t node)
 {
-    overflow[node] = {0, freeNodes, nullptr};
+    StoreNode(overflow->nodes[node], 0, freeNodes, nullptr);
     freeNodes = node;
 }
 
 void ObjectManager::Index::Append(uint32_t key, Object* object)
 {
-    Node& first = buckets[Bucket(key)];
+    Node& first = buckets->nodes[Bucket(*buckets, key)];
     if (first.object == nullptr)
     {
-        first = {key, kNone, object};
+        StoreNode(first, key, kNone, object);
         return;
     }
     const int32_t node = NewOverflowNode(key, object);
     // Appended at the chain's end: a bucket keeps its insertion order.
     int32_t* link = &first.next;
     while (*link != kNone)
-        link = &overflow[*link].next;
-    *link = node;
+        link = &overflow->nodes[*link].next;
+    Store(*link, node);
 }
 
 bool ObjectManager::Index::Insert(uint32_t key, Object* object)
 {
     if (object == nullptr)
         return false;
-    if (count >= bucketCount)
+    if (count >= buckets->size)
     {
         if (Find(key) != nullptr)
             return false;
         Grow();
+        BeginChange();
         Append(key, object);
+        publishedOverflow.store(overflow, std::memory_order_release);
         ++count;
+        EndChange();
         return true;
     }
     // One walk of the key's bucket both checks for the key and finds the chain's end.
-    Node& first = buckets[Bucket(key)];
-    if (first.object == nullptr)
-    {
-        first = {key, kNone, object};
-        ++count;
-        return true;
-    }
-    if (first.key == key)
+    Node& first = buckets->nodes[Bucket(*buckets, key)];
+    if (first.object != nullptr && first.key == key)
         return false;
     int32_t last = kNone;
-    for (int32_t node = first.next; node != kNone; node = overflow[node].next)
+    if (first.object != nullptr)
     {
-        if (overflow[node].key == key)
-            return false;
-        last = node;
+        for (int32_t node = first.next; node != kNone; node = overflow->nodes[node].next)
+        {
+            if (overflow->nodes[node].key == key)
+                return false;
+            last = node;
+        }
     }
-    // A new node may move the overflow array: link it by index afterwards.
-    const int32_t node = NewOverflowNode(key, object);
-    (last == kNone ? first.next : overflow[last].next) = node;
+    BeginChange();
+    if (first.object == nullptr)
+    {
+        StoreNode(first, key, kNone, object);
+    }
+    else
+    {
+        // A new node may move the overflow array: link it by index afterwards.
+        const int32_t node = NewOverflowNode(key, object);
+        Store(last == kNone ? first.next : overflow->nodes[last].next, node);
+        publishedOverflow.store(overflow, std::memory_order_release);
+    }
     ++count;
+    EndChange();
     return true;
 }
 
 void ObjectManager::Index::Erase(uint32_t key, const Object* object)
 {
-    Node& first = buckets[Bucket(key)];
+    Node& first = buckets->nodes[Bucket(*buckets, key)];
     if (first.object == nullptr)
         return;
     if (first.key == key)
     {
         if (first.object != object)
             return;
+        BeginChange();
         if (first.next == kNone)
         {
-            first = Node();
+            StoreNode(first, 0, kNone, nullptr);
         }
         else
         {
             // The second entry moves up into the bucket.
             const int32_t second = first.next;
-            first = overflow[second];
+            const Node moved = overflow->nodes[second];
+            StoreNode(first, moved.key, moved.next, moved.object);
             FreeOverflowNode(second);
         }
         --count;
+        EndChange();
         return;
     }
-    for (int32_t* link = &first.next; *link != kNone; link = &overflow[*link].next)
+    for (int32_t* link = &first.next; *link != kNone; link = &overflow->nodes[*link].next)
     {
         const int32_t node = *link;
-        if (overflow[node].key != key)
+        if (overflow->nodes[node].key != key)
             continue;
-        if (overflow[node].object != object)
+        if (overflow->nodes[node].object != object)
             return;
-        *link = overflow[node].next;
+        BeginChange();
+        Store(*link, overflow->nodes[node].next);
         FreeOverflowNode(node);
         --count;
+        EndChange();
         return;
     }
 }
@@ -163,17 +204,23 @@ void ObjectManager::Index::Grow()
     // order stays bucket order with insertion order inside a bucket.
     std::vector<Node> entries;
     entries.reserve(count);
-    for (const Node& first : buckets)
+    for (uint32_t bucket = 0; bucket < buckets->size; ++bucket)
     {
+        const Node& first = buckets->nodes[bucket];
         if (first.object == nullptr)
             continue;
         entries.push_back(first);
-        for (int32_t node = first.next; node != kNone; node = overflow[node].next)
-            entries.push_back(overflow[node]);
+        for (int32_t node = first.next; node != kNone; node = overflow->nodes[node].next)
+            entries.push_back(overflow->nodes[node]);
     }
-    SetBucketCount(static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(bucketCount) * 2 + 1, UINT32_MAX)));
+    // The new arrays are filled before readers are pointed at them.
+    SetBucketCount(static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(buckets->size) * 2 + 1, UINT32_MAX)));
     for (const Node& entry : entries)
         Append(entry.key, entry.object);
+    BeginChange();
+    publishedBuckets.store(buckets, std::memory_order_release);
+    publishedOverflow.store(overflow, std::memory_order_release);
+    EndChange();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -402,6 +449,8 @@ Object* ObjectManager::CreateObjectFromClassName(const std::string& className, u
             return nullptr;
         }
     }
+    // The index's bucket loads while the object is made.
+    idIndex.Prefetch(id);
     Object* object = Object::GetStaticClassInfo().CreateObject(std::string_view(className));
     if (object != nullptr)
     {
@@ -424,6 +473,11 @@ bool ObjectManager::LoadObjectData(Object* object)
 
 Object* ObjectManager::GetObject(uint32_t id) const
 {
+    // The engine's most frequent look-up reads without the lock; only a read that overlapped a
+    // change is made again under it.
+    Object* found = nullptr;
+    if (idIndex.FindUnlocked(id, found))
+        return found;
     CriticalSectionLock guard(tableLock);
     return idIndex.Find(id);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,55 +181,143 @@ private:
     // live in one array of nodes with a free list, so an insertion allocates nothing but the
     // arrays' occasional growth. The table grows to 2n + 1 buckets when it holds as many
     // entries as buckets.
+    //
+    // Changes are made under the table lock; FindUnlocked reads without it. Each change is
+    // bracketed by a sequence count (odd while it lasts), every node field is read and written
+    // atomically, and an array the table moves out of is kept until the table goes, so an
+    // unlocked reader never touches freed memory and learns from the count whether a change
+    // overlapped its read.
     class Index
     {
     public:
         explicit Index(uint32_t bucketCount);
+        ~Index();
+        Index(const Index&) = delete;
+        Index& operator=(const Index&) = delete;
+
         // False, changing nothing, when the key is present.
         bool Insert(uint32_t key, Object* object);
+        // Under the table lock.
         Object* Find(uint32_t key) const
         {
-            const Node& first = buckets[Bucket(key)];
-            if (first.object == nullptr)
-                return nullptr;
-            if (first.key == key)
-                return first.object;
-            for (int32_t node = first.next; node != kNone; node = overflow[node].next)
-                if (overflow[node].key == key)
-                    return overflow[node].object;
-            return nullptr;
+            Object* found = nullptr;
+            Walk(buckets, overflow, key, found);
+            return found;
+        }
+        // Without the lock: true, with the key's object or null, when no change overlapped the
+        // read; false when the caller must look again (under the lock, to be sure of an answer).
+        bool FindUnlocked(uint32_t key, Object*& found) const
+        {
+            const uint32_t before = sequence.load(std::memory_order_acquire);
+            if ((before & 1) != 0)
+                return false;
+            const bool complete = Walk(publishedBuckets.load(std::memory_order_acquire),
+                                       publishedOverflow.load(std::memory_order_acquire), key, found);
+            std::atomic_thread_fence(std::memory_order_acquire);
+            return complete && sequence.load(std::memory_order_relaxed) == before;
+        }
+        // Starts loading the key's bucket into the cache ahead of a change (any thread).
+        void Prefetch(uint32_t key) const
+        {
+            const NodeArray* table = publishedBuckets.load(std::memory_order_acquire);
+            __builtin_prefetch(&table->nodes[Bucket(*table, key)], 1);
         }
         // Removes the key's entry only when it refers to `object`.
         void Erase(uint32_t key, const Object* object);
         unsigned Size() const { return count; }
+        // Under the table lock.
         template <class Visit>
         void ForEach(Visit visit) const
         {
-            for (const Node& first : buckets)
+            for (uint32_t bucket = 0; bucket < buckets->size; ++bucket)
             {
+                const Node& first = buckets->nodes[bucket];
                 if (first.object == nullptr)
                     continue;
                 visit(first.object);
-                for (int32_t node = first.next; node != kNone; node = overflow[node].next)
-                    visit(overflow[node].object);
+                for (int32_t node = first.next; node != kNone; node = overflow->nodes[node].next)
+                    visit(overflow->nodes[node].object);
             }
         }
 
     private:
         static constexpr int32_t kNone = -1;
-        // A bucket's first entry, or a further entry; an empty bucket has no object.
+        // A bucket's first entry, or a further entry; an empty bucket has no object. Fields that
+        // an unlocked reader may see change are read and written through Load and Store.
         struct Node
         {
             uint32_t key = 0;
             int32_t next = kNone;
             Object* object = nullptr;
         };
-
-        // key % bucketCount without a division (exact for 32-bit keys and counts).
-        uint32_t Bucket(uint32_t key) const
+        // A fixed array of nodes; for buckets, also the divisor's multiplier.
+        struct NodeArray
         {
-            const uint64_t low = modMultiplier * key;
-            return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * bucketCount) >> 64);
+            uint32_t size = 0;
+            uint64_t modMultiplier = 0;
+            std::unique_ptr<Node[]> nodes;
+        };
+
+        template <class T>
+        static T Load(const T& field)
+        {
+            return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+        }
+        template <class T>
+        static void Store(T& field, T value)
+        {
+            std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+        }
+        static void StoreNode(Node& node, uint32_t key, int32_t next, Object* object)
+        {
+            Store(node.key, key);
+            Store(node.next, next);
+            Store(node.object, object);
+        }
+
+        // key % bucket count without a division (exact for 32-bit keys and counts).
+        static uint32_t Bucket(const NodeArray& table, uint32_t key)
+        {
+            const uint64_t low = table.modMultiplier * key;
+            return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * table.size) >> 64);
+        }
+        // Looks the key up in the given arrays; false when a chain led outside the overflow
+        // array or ran longer than it (only while a change is under way).
+        static bool Walk(const NodeArray* table, const NodeArray* nodes, uint32_t key, Object*& found)
+        {
+            found = nullptr;
+            const Node& first = table->nodes[Bucket(*table, key)];
+            Object* object = Load(first.object);
+            if (object == nullptr)
+                return true;
+            if (Load(first.key) == key)
+            {
+                found = object;
+                return true;
+            }
+            uint32_t steps = 0;
+            for (int32_t node = Load(first.next); node != kNone; node = Load(nodes->nodes[node].next))
+            {
+                if (node < 0 || static_cast<uint32_t>(node) >= nodes->size || ++steps > nodes->size)
+                    return false;
+                if (Load(nodes->nodes[node].key) == key)
+                {
+                    found = Load(nodes->nodes[node].object);
+                    return true;
+                }
+            }
+            return true;
+        }
+
+        NodeArray* NewArray(uint32_t size);
+        void BeginChange() const
+        {
+            sequence.store(sequence.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_release);
+        }
+        void EndChange() const
+        {
+            sequence.store(sequence.load(std::memory_order_relaxed) + 1, std::memory_order_release);
         }
         void SetBucketCount(uint32_t newCount);
         int32_t NewOverflowNode(uint32_t key, Object* object);
@@ -237,12 +326,17 @@ private:
         void Append(uint32_t key, Object* object);
         void Grow();
 
-        std::vector<Node> buckets;
-        std::vector<Node> overflow;
+        // Every array the table has used, the current ones among them.
+        std::vector<std::unique_ptr<NodeArray>> arrays;
+        NodeArray* buckets = nullptr;
+        NodeArray* overflow = nullptr;
+        uint32_t overflowUsed = 0;
         int32_t freeNodes = kNone;
-        uint32_t bucketCount = 0;
-        uint64_t modMultiplier = 0;
         unsigned count = 0;
+        // What unlocked readers see.
+        mutable std::atomic<uint32_t> sequence{0};
+        std::atomic<const NodeArray*> publishedBuckets{nullptr};
+        std::atomic<const NodeArray*> publishedOverflow{nullptr};
     };
 
     // The objects queued for deletion, for the duplicate check: open addressing by pointer.

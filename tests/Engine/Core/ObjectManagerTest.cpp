@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -201,6 +202,48 @@ TEST_F(ObjectManagerTest, IdsAreUniqueAcrossThreads)
     for (const auto& ids : made)
         unique.insert(ids.begin(), ids.end());
     EXPECT_EQ(unique.size(), static_cast<size_t>(kThreads * kIdsEach));
+}
+
+// Look-ups by id take no lock: while one thread adds and removes thousands of objects (the
+// table grows, its arrays move, chains form and break up), other threads keep finding every
+// object that stays registered.
+TEST_F(ObjectManagerTest, LookUpsFromOtherThreadsFindStableObjectsWhileTheTableChanges)
+{
+    // They share a bucket while the table has its first 101 buckets.
+    std::vector<uint32_t> stable;
+    for (uint32_t id = 5; stable.size() < 8; id += 101)
+    {
+        ASSERT_NE(MakeThing(id), nullptr);
+        stable.push_back(id);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> misses{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back([&] {
+            while (!done.load())
+                for (uint32_t id : stable)
+                {
+                    Object* object = manager->GetObject(id);
+                    if (object == nullptr || object->GetObjectId() != id)
+                        ++misses;
+                }
+        });
+    for (uint32_t round = 0; round < 4; ++round)
+    {
+        std::vector<Object*> churn;
+        // Ids that fall into the stable objects' buckets as well as elsewhere.
+        for (uint32_t i = 0; i < 5000; ++i)
+            churn.push_back(manager->CreateObjectFromClassName("OmOther", 1000 + round * 5000 + i * (i % 2 == 0 ? 101 : 1)));
+        for (Object* object : churn)
+            manager->DestroyObjectEx(object, __FILE__, __LINE__);
+        manager->DestroyPendingObjects(ObjectManager::kNoLimit);
+    }
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(misses.load(), 0);
+    EXPECT_EQ(manager->GetNumObjects(), stable.size());
 }
 
 TEST_F(ObjectManagerTest, CreatesRegistersAndLoadsByTheRecordsClass)
