@@ -19,6 +19,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Engine/World/WorldGrid.h"
 #include "Engine/World/WorldVec3.h"
 
 namespace GAME {
@@ -131,6 +132,8 @@ int World::AddRegion(Level* level, const IntVec3& offset)
     const int index = GetNumRegions();
     auto region = std::make_unique<Region>(this, index, "Unnamed", box, offset, RegionId(), 0u, 0u);
     Region* added = region.get();
+    // The grid does not know the new region: queries test every region until it is rebuilt.
+    grid.reset();
     regions.push_back(std::move(region));
     // Giving the region its level gives it a new id: the map records that one,
     // so the region stays reachable by the id it carries.
@@ -145,6 +148,7 @@ int World::AddRegion(const std::string& name, const IntVec3& offset, const ABBox
     const int index = GetNumRegions();
     auto region = std::make_unique<Region>(this, index, name, box, offset, id, 0u, 0u);
     regionIds[region->GetId()] = index;
+    grid.reset();
     regions.push_back(std::move(region));
     return index;
 }
@@ -173,6 +177,8 @@ void World::RemoveRegion(int index)
             other->RemoveConnectedRegion(region);
     }
     regionIds.erase(region->GetId());
+    // The grid would keep pointing at the deleted region.
+    grid.reset();
     std::unique_ptr<Region> removed = std::move(regions[static_cast<unsigned>(index)]);
     regions.erase(regions.begin() + index);
     removed.reset();
@@ -207,46 +213,6 @@ int World::GetNumLevelsLoaded() const
 {
     return static_cast<int>(std::count_if(regions.begin(), regions.end(),
                                           [](const auto& region) { return region && region->IsLevelLoaded(); }));
-}
-
-Region* World::GetRegionContainingPoint(Region* source, const Vec3& point) const
-{
-    if (source == nullptr)
-        return nullptr;
-    const WorldVec3 position(source, point);
-    for (const auto& region : regions) {
-        if (region && region->GetBoundingBox().Contains(region->GetRelativePosition(position)))
-            return region.get();
-    }
-    return nullptr;
-}
-
-void World::GetRegionsInBox(std::vector<Region*>& out, const ABBox& box, Region* region) const
-{
-    if (region == nullptr)
-        return;
-    for (const auto& candidate : regions) {
-        if (!candidate)
-            continue;
-        const ABBox moved(box.centre + region->GetOffsetRelativeTo(*candidate), box.halfExtents);
-        if (candidate->GetBoundingBox().Intersects(moved))
-            out.push_back(candidate.get());
-    }
-}
-
-void World::GetRegionsInFrustum(std::vector<Region*>& out, Region* region, const Frustum& frustum,
-                                bool /*unused*/) const
-{
-    if (region == nullptr)
-        return;
-    for (const auto& candidate : regions) {
-        if (!candidate)
-            continue;
-        const ABBox& box = candidate->GetBoundingBox();
-        const ABBox moved(box.centre + candidate->GetOffsetRelativeTo(*region), box.halfExtents);
-        if (frustum.IntersectsABBox(moved) && frustum.IntersectsABBoxExact(moved))
-            out.push_back(candidate.get());
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -508,6 +474,7 @@ bool World::InstallMapChunkCallback(MapChunkCallback* callback)
 
 void World::DeleteRegions()
 {
+    grid.reset();
     // One at a time from the back, so that a region going away still finds
     // the world's lists whole.
     while (!regions.empty())
@@ -617,30 +584,6 @@ void World::ValidateSectorLayers()
 // ---------------------------------------------------------------------------------------------
 // Queries
 
-void World::GetEntitiesInFrustum(std::vector<Entity*>&, const WorldFrustum&, bool, EntityListType, bool,
-                                 bool) const
-{
-}
-
-void World::GetEntitiesInSphere(std::vector<Entity*>& out, Region* region, const Sphere& sphere, bool alternate,
-                                EntityListType listType) const
-{
-    if (region == nullptr)
-        return;
-    for (Region* candidate : loadedRegions) {
-        const Sphere moved(sphere.centre + region->GetOffsetRelativeTo(*candidate), sphere.radius);
-        if (!candidate->GetBoundingBox().Intersects(moved))
-            continue;
-        if (const Level* level = candidate->GetLevel(false))
-            level->GetEntitiesInSphere(out, moved, alternate, listType);
-    }
-}
-
-void World::GetEntitiesInBox(std::vector<Entity*>& /*out*/, const ABBox& /*box*/, Region* /*region*/,
-                             bool /*alternate*/, bool /*regionFlag*/, EntityListType /*listType*/) const
-{
-}
-
 void World::ShiftFrustum(const Frustum& in, const Vec3& shift, Frustum& out)
 {
     out = in;
@@ -648,23 +591,6 @@ void World::ShiftFrustum(const Frustum& in, const Vec3& shift, Frustum& out)
         Plane& plane = out.GetPlane(i);
         plane.distance -= plane.normal.Dot(shift);
     }
-}
-
-int World::FindCollisions(Entity* /*entity*/, CollisionContact* /*contacts*/, int /*maximum*/,
-                          const WorldVec3& /*reference*/, EntityListType /*listType*/, PhysicsSurface /*skipped*/)
-{
-    return 0;
-}
-
-int World::FindCollisions(Entity* /*entity*/, const OBBox& /*box*/, CollisionContact* /*contacts*/, int /*maximum*/,
-                          const WorldVec3& /*reference*/, EntityListType /*listType*/, PhysicsSurface /*skipped*/)
-{
-    return 0;
-}
-
-void World::FindCollisions(Entity* /*entity*/, std::vector<CollisionBox>& /*boxes*/, const WorldVec3& /*reference*/,
-                           EntityListType /*listType*/, PhysicsSurface /*skipped*/)
-{
 }
 
 void World::CreatePointDisturbance(const WorldVec3& /*position*/, float /*radius*/, float /*strength*/,

@@ -2,6 +2,7 @@
 
 #include <list>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,12 @@ class FilterFunction;
 class Frustum;
 class MapChunkCallback;
 class Level;
+class Portal;
 class Region;
+class WorldGrid;
+struct WorldIntersection;
+struct WorldRay;
+struct Ray;
 class WorldCoords;
 class WorldFrustum;
 class WorldVec3;
@@ -99,16 +105,32 @@ public:
     int GetNumLevelsLoaded() const;
     bool RegionsLoaded() const { return regionsLoaded; }
 
-    // The first region, in index order, whose box contains the point given in
-    // `source`'s frame (faces included); null when none does or source is null.
+    // ---- Region queries (WorldQueries.cpp) ---------------------------------------------
+
+    // Rebuilds the grid that narrows the region queries over the world box
+    // (first recomputed from the regions, so a world built in memory has one).
+    // Adding or removing a region drops it (the queries then test every region).
+    void CreateWorldGrid();
+    const WorldGrid* GetWorldGrid() const { return grid.get(); }
+    // The region whose box contains the point given in `source`'s frame (faces
+    // included); null when none does or source is null.
     Region* GetRegionContainingPoint(Region* source, const Vec3& point) const;
+    // The first region in index order whose box holds the world-absolute point.
+    Region* GetRegionContainingPoint(const IntVec3& point) const;
     // Appends every region whose box meets `box`, given in `region`'s frame;
     // nothing when that region is null.
     void GetRegionsInBox(std::vector<Region*>& out, const ABBox& box, Region* region) const;
     // Appends every region whose box meets the frustum given in `region`'s
-    // frame, in index order; nothing when that region is null.
+    // frame; with requireConnected only those within 8 hops of it.
     void GetRegionsInFrustum(std::vector<Region*>& out, Region* region, const Frustum& frustum,
-                             bool unused) const;
+                             bool requireConnected) const;
+    // The loaded regions (list order) whose box meets the frustum.
+    void GetLoadedRegionsInFrustum(std::vector<const Region*>& out, Region* source, const Frustum& frustum,
+                                   bool neighboursOnly) const;
+    // Whether b is reached from a through region connections in at most maxHops steps.
+    static bool AreRegionsConnected(const Region* a, const Region* b, int maxHops);
+    // r and every region reached from it in at most depth + 1 steps.
+    static void GetConnectedRegionSet(const Region* r, std::set<Region*>& out, int depth);
 
     // ---- Entities ----------------------------------------------------------------------
 
@@ -210,10 +232,39 @@ public:
     // (given in `region`'s frame).
     void GetEntitiesInSphere(std::vector<Entity*>& out, Region* region, const Sphere& sphere, bool alternate,
                              EntityListType listType) const;
-    // Appends the entities of the loaded levels inside the box (given in
-    // `region`'s frame): none while regions hold no levels.
-    void GetEntitiesInBox(std::vector<Entity*>& out, const ABBox& box, Region* region, bool alternate, bool regionFlag,
+    // Appends the entities inside the box (given in `region`'s frame) of the
+    // regions it meets; with loadLevels their levels are loaded first, else
+    // only loaded levels answer.
+    void GetEntitiesInBox(std::vector<Entity*>& out, const ABBox& box, Region* region, bool loadLevels, bool alternate,
                           EntityListType listType) const;
+    // The entities in the cone (apex, direction, full angle in radians,
+    // radius), together with what out already held, most aligned first.
+    void GetEntitiesInCone(std::vector<Entity*>& out, const WorldVec3& apex, const Vec3& direction, float angle,
+                           float radius, bool alternate, EntityListType listType) const;
+
+    // ---- Ray queries, distances and heights (WorldRayQueries.cpp) ----------------------
+
+    // The nearest surface hit; a hit in the region behind the first portal on
+    // the ray wins outright.
+    void GetIntersection(const WorldRay& ray, WorldIntersection& out, PhysicsSurface skipped, bool groundOnly) const;
+    // The entity of the first loaded region (list order) that reports one.
+    Entity* PickEntity(const WorldRay& ray) const;
+    Entity* PickEntity(const WorldRay& ray, const FilterFunction& filter) const;
+    void PickEntities(const WorldRay& ray, std::vector<Entity*>& out) const;
+    // The index of the nearest loaded region the ray hits (ground or grid box); -1.
+    int PickRegion(const WorldRay& ray) const;
+    // The first portal found on the ray; t receives its distance.
+    Portal* TraceRayAgainstPortals(const WorldRay& ray, float& t, bool twoSided) const;
+    void GetAllIntersections(const WorldRay& ray, std::vector<Entity*>& out, bool alternate, float maxDistance) const;
+    // Through portals when shorter; +infinity when either has no region.
+    float GetDistanceSquared(const WorldVec3& a, const WorldVec3& b) const;
+    float GetDistance(const WorldVec3& a, const WorldVec3& b) const;
+    // From `from` to `to` in from's frame by the shortest way, not normalised.
+    Vec3 GetDirection(const WorldVec3& from, const WorldVec3& to) const;
+    // The floor hit within 2.5 above or below the point; -infinity over nothing.
+    float GetNearestFloorHeight(const WorldVec3& position) const;
+    // -9999999 over empty space; -infinity where no region has terrain or a grid.
+    float GetHighestTerrainHeight(Region* region, float x, float z) const;
 
     // Contacts of an entity's collision box, of a box given relative to the
     // reference, or of a list of collision boxes at once, with everything in
@@ -235,6 +286,9 @@ public:
 protected:
     // Parses the open map file.
     bool LoadMap();
+    // The hit in the region behind the first portal the ray (in region's frame) crosses.
+    void GetIntersectionThroughPortals(Region* region, const Ray& ray, WorldIntersection& out,
+                                       PhysicsSurface skipped) const;
 
 private:
     // ---- Loading the world's files (WorldFile.cpp) ----
@@ -242,6 +296,8 @@ private:
     void AppendLoadedRegion(const std::string& name, const ABBox& box, const IntVec3& offset, const RegionId& id,
                             const std::string& zoneRecord, uint32_t levelPosition, uint32_t levelSize);
 
+    // The world box becomes the union of the regions' boxes placed by their offsets.
+    void ComputeWorldBox();
     // Deletes every region and empties the table and the id map.
     void DeleteRegions();
     // Unload's work (the destructor's too).
@@ -265,6 +321,7 @@ private:
     bool mapFileInUse = false;
     mutable CriticalSection pendingLock;
     float shadowSoftness = 1.5f;
+    std::unique_ptr<WorldGrid> grid;
 };
 
 } // namespace GAME

@@ -285,6 +285,7 @@ bool World::Load(const char* name, bool buildConnectivity, bool requireNewFormat
         }
         if (buildConnectivity)
             BuildConnectivity();
+        CreateWorldGrid();
         return true;
     }
     if (!IsValidWorldFile(first4))
@@ -403,23 +404,10 @@ bool World::LoadMap()
             // A minimap that does not lie inside the file is no minimap.
             if (static_cast<uint64_t>(range.position) + range.size <= fileLength)
                 region.SetMinimapData(range.position, range.size);
-            const IntVec3& offset = region.GetOffsetFromWorld();
-            const ABBox box(region.GetBoundingBox().centre +
-                                Vec3(static_cast<float>(offset.x), static_cast<float>(offset.y),
-                                     static_cast<float>(offset.z)),
-                            region.GetBoundingBox().halfExtents);
-            if (i == 0)
-            {
-                worldBox = box;
-            }
-            else
-            {
-                Vec3 corners[8];
-                box.GetCorners(corners);
-                worldBox.AddPoints(corners, 8);
-            }
         }
     }
+    // Every map has a world box, minimaps or not: the world grid spans it.
+    ComputeWorldBox();
 
     // A spawn point naming no region of the table is left out.
     for (const MapFile::Spawn& spawn : contents.GetSpawns())

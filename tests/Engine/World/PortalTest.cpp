@@ -191,6 +191,19 @@ TEST_F(PortalTest, RaysHitTheOpeningFromTheFrontOrFromEitherSideWhenTwoSided)
     EXPECT_FLOAT_EQ(100.0f, nearest);
 }
 
+TEST_F(PortalTest, PortalWithoutTrianglesFacesNothingAndIsNeverHit)
+{
+    Portal* portal = outside->CreatePortal();
+    portal->SetCoords(Coords::FromOrigin(Vec3(0, 0, 10)));
+    for (const Vec3& point : {Vec3(0, 0, 11), Vec3(0, 0, 9), Vec3(0, 0, 10)})
+        EXPECT_FALSE(portal->IsFrontFacing(point));
+    // The box of no opening still holds its placement's origin.
+    for (bool twoSided : {false, true})
+        EXPECT_EQ(kInfinity, portal->GetIntersection(Ray(Vec3(0, 0, 20), Vec3(0, 0, -1)), twoSided)) << twoSided;
+    float nearest = kInfinity;
+    EXPECT_EQ(nullptr, outside->TraceSegmentAgainstPortals(Ray(Vec3(0, 0, 20), Vec3(0, 0, -1)), nearest, true));
+}
+
 TEST_F(PortalTest, EntityQueryWalksPortalsEnteringEachRegionOnce)
 {
     // Three regions joined in a ring of portals at their origins; the query
