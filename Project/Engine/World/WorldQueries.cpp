@@ -40,6 +40,33 @@ ABBox BoxRelativeTo(const Region& region, const Region& source)
     return ABBox(box.centre + region.GetOffsetRelativeTo(source), box.halfExtents);
 }
 
+// Whether the frustum's volume is bounded, so that its corners span it: no
+// direction leads from inside to infinity. Such a direction would lie along
+// the line where two planes meet (or along every plane's face).
+bool IsBounded(const Frustum& frustum)
+{
+    const unsigned count = frustum.GetNumPlanes();
+    if (count < 4)
+        return false;
+    for (unsigned i = 0; i < count; ++i) {
+        for (unsigned j = i + 1; j < count; ++j) {
+            const Vec3 along = frustum.GetPlane(i).normal.Cross(frustum.GetPlane(j).normal);
+            const float length = along.Length();
+            if (!(length > 1e-6f))
+                continue;
+            for (const float sign : {1.0f, -1.0f}) {
+                const Vec3 direction = along * (sign / length);
+                bool escapes = true;
+                for (unsigned k = 0; k < count && escapes; ++k)
+                    escapes = frustum.GetPlane(k).normal.Dot(direction) >= -1e-6f;
+                if (escapes)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -164,7 +191,9 @@ void World::GetRegionsInFrustum(std::vector<Region*>& out, Region* region, const
     };
     Vec3 corners[kMaxFrustumCorners];
     const unsigned count = Frustum::GetVertices(corners, kMaxFrustumCorners, frustum);
-    if (grid && count >= 1 && count <= kMaxGridCorners) {
+    // The corners stand for the volume only when it is bounded (a view with no
+    // far plane reaches past them).
+    if (grid && count >= 1 && count <= kMaxGridCorners && IsBounded(frustum)) {
         Vec3 low = corners[0];
         Vec3 high = corners[0];
         for (unsigned i = 1; i < count; ++i) {

@@ -208,7 +208,8 @@ TEST_F(MapFileLoad, TouchingRegionsAreLinkedWhenAsked)
 }
 
 // Minimaps are kept only when there is one per region; otherwise no region
-// gets one and the world box stays as it was.
+// gets one. The world box spans the regions either way (a box left from the
+// world loaded before would misplace the world grid).
 TEST_F(MapFileLoad, MinimapsNeedOnePairPerRegion)
 {
     MapFileWriter full(6);
@@ -240,8 +241,8 @@ TEST_F(MapFileLoad, MinimapsNeedOnePairPerRegion)
         ASSERT_EQ(world->GetNumRegions(), 2);
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(world->GetRegion(i)->GetMinimapSize(), 0u);
-        EXPECT_EQ(world->GetWorldBox().centre, before.centre);
-        EXPECT_EQ(world->GetWorldBox().halfExtents, before.halfExtents);
+        EXPECT_EQ(world->GetWorldBox().centre, Vec3(551.0f, 2.0f, -47.0f));
+        EXPECT_EQ(world->GetWorldBox().halfExtents, Vec3(60.0f, 20.0f, 30.0f));
     }
 }
 

@@ -171,6 +171,24 @@ TEST_F(WorldQueriesTest, BoxAndFrustumFindTheRegionsTheyMeetWithAndWithoutTheGri
     }
 }
 
+TEST_F(WorldQueriesTest, OpenFrustumFindsRegionsBeyondItsCorners)
+{
+    Row(4, IntVec3(-192, 0, 0));
+    world.CreateWorldGrid();
+    // x >= 100 (region 0's frame), bounded on y and z only: its four corners
+    // all lie at x = 100, inside region 1, yet it reaches regions 2 and 3.
+    Frustum open = BoxFrustum(ABBox(Vec3(200, 0, 0), Vec3(100, 10, 10)));
+    Frustum reaching;
+    for (unsigned i = 0; i < open.GetNumPlanes(); ++i) {
+        if (open.GetPlane(i).normal.x >= 0.0f)
+            reaching.AddPlane(open.GetPlane(i));
+    }
+    ASSERT_EQ(5u, reaching.GetNumPlanes());
+    std::vector<Region*> found;
+    world.GetRegionsInFrustum(found, row[0], reaching, false);
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), Indices(found));
+}
+
 TEST_F(WorldQueriesTest, RemovingARegionDropsTheGridSoNoQueryMeetsIt)
 {
     Row(3, IntVec3(0, 0, 0));
@@ -243,7 +261,7 @@ TEST_F(WorldQueriesTest, EntityQueriesAskEveryMetRegionInItsOwnFrame)
     const WorldFrustum back(away, BoxFrustum(ABBox(Vec3(0, 0, -950), Vec3(60, 10, 60))));
     found.clear();
     world.GetEntitiesInFrustum(found, back, false, EntityListAll, false, false);
-    EXPECT_EQ(std::vector<Entity*>{near}, found);
+    EXPECT_EQ((std::set<Entity*>{near, across}), std::set<Entity*>(found.begin(), found.end()));
     found.clear();
     world.GetEntitiesInFrustum(found, back, false, EntityListAll, true, false);
     EXPECT_TRUE(found.empty()) << "the home region is no neighbour of the far one";
