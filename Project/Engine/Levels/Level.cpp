@@ -179,6 +179,7 @@ bool Level::Load(const void* data, uint32_t size, bool restoring)
             NewWater()->Load(chunk);
             break;
         case kChunkPathMesh:
+            pathMesh.SetWorld(region != nullptr ? region->GetWorld() : nullptr);
             if (!pathMesh.Load(chunk))
                 LogLine(2, "Error loading path mesh");
             break;

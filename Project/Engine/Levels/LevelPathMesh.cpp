@@ -209,10 +209,8 @@ bool Level::CreatePathMesh()
     StitchFaces(pathFaces);
     if (pathFaces.empty())
         return true;
-    std::vector<RegionId> ids;
-    for (Region* r : regions)
-        ids.push_back(r != nullptr ? r->GetId() : RegionId());
-    pathMesh.CreateFromFaces(pathFaces, blockingBoxes, build, ids);
+    pathMesh.SetWorld(world);
+    pathMesh.CreateFromFaces(pathFaces, blockingBoxes, build, regions);
     for (std::size_t i = 0; i < regions.size(); ++i)
         if (!loadedBefore[i] && regions[i] != nullptr)
             regions[i]->UnloadLevel(false, false);

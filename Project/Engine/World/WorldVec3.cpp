@@ -1,10 +1,13 @@
 #include "Engine/World/WorldVec3.h"
 
+#include <cmath>
 #include <limits>
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/ChunkedBinaryWriter.h"
+#include "Engine/Levels/Level.h"
+#include "Engine/PathFinding/PathMesh.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/RegionId.h"
 #include "Engine/World/World.h"
@@ -25,7 +28,34 @@ void WritePosition(Writer& writer, const Vec3& position, const Region* region)
     IdOf(region).Write(writer);
 }
 
+// The floor found by casting into the world's geometry: not traced yet, so
+// there is none.
+float NearestFloorHeight(const WorldVec3& /*position*/)
+{
+    return -std::numeric_limits<float>::infinity();
+}
+
 } // namespace
+
+bool WorldVec3::TranslateToFloor(const Vec3& offset)
+{
+    Translate(offset, false);
+    return PutOnFloor();
+}
+
+bool WorldVec3::PutOnFloor()
+{
+    if (region == nullptr)
+        return false;
+    if (Level* level = region->GuaranteedGetLevel(false))
+        if (level->GetPathMesh().PutPositionOnGround(*this, 2.0f))
+            return true;
+    const float height = NearestFloorHeight(*this);
+    if (!std::isfinite(height))
+        return false;
+    position.y = height;
+    return true;
+}
 
 Vec3 WorldVec3::operator-(const WorldVec3& other) const
 {

@@ -40,6 +40,13 @@ public:
     // Portal crossings are not traced yet, so `ignorePortals` changes nothing.
     void Translate(const Vec3& offset, bool ignorePortals);
 
+    // Translate(offset, false), then PutOnFloor.
+    bool TranslateToFloor(const Vec3& offset);
+    // Onto the path mesh of the region's level (2 units up or down), else onto
+    // the nearest floor below or above; false, unchanged, when neither is found
+    // or there is no region.
+    bool PutOnFloor();
+
     // Three floats x, y, z, then the region's id (an all-zero id without a region).
     void Write(BinaryWriter& writer) const;
     void Write(ChunkedBinaryWriter& writer) const;

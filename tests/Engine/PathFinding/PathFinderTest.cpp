@@ -1,0 +1,459 @@
+// The path finder, paths and path meshes over our module, on small floors
+// built in the test: a room of unit cells, optionally with a wall across it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/BinaryReader.h"
+#include "Engine/Core/BinaryWriter.h"
+#include "Engine/Levels/Level.h"
+#include "Engine/PathFinding/Path.h"
+#include "Engine/PathFinding/PathMesh.h"
+#include "Engine/World/PathFinder.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Support/WorldRegions.h"
+
+namespace GAME {
+namespace {
+
+const ABBox kRoom(Vec3(10, 0, 10), Vec3(12, 10, 12));
+// The mesh box: its minimum corner (0, -5, 0) is the mesh origin, so a floor
+// at world height 0 lies at mesh height 5.
+const IntSpaceBox kMeshBox(IntVec3(10, 0, 10), IntVec3(10, 5, 10));
+
+// Floor cells of `size` x `size` units; `wall(x, z)` leaves a cell out.
+template <typename Wall>
+std::vector<PathFace> Floor(int size, Wall wall)
+{
+    std::vector<PathFace> faces;
+    for (int x = 0; x < size; ++x)
+        for (int z = 0; z < size; ++z)
+        {
+            if (wall(x, z))
+                continue;
+            const Vec3 a(float(x), 5, float(z)), b(float(x + 1), 5, float(z)), c(float(x + 1), 5, float(z + 1)),
+                d(float(x), 5, float(z + 1));
+            PathFace first, second;
+            first.regionIndex = second.regionIndex = 0;
+            first.onGeometry = second.onGeometry = true;
+            first.corners[0] = a, first.corners[1] = b, first.corners[2] = c;
+            second.corners[0] = a, second.corners[1] = c, second.corners[2] = d;
+            faces.push_back(first);
+            faces.push_back(second);
+        }
+    Level::StitchFaces(faces);
+    return faces;
+}
+
+std::vector<PathFace> OpenFloor(int size = 20)
+{
+    return Floor(size, [](int, int) { return false; });
+}
+
+// A wall along x = 10 with a gap at z 0 .. 2.
+std::vector<PathFace> WalledFloor()
+{
+    return Floor(20, [](int x, int z) { return x == 10 && z > 2; });
+}
+
+class PathFinderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PathFinder::Destroy();
+        finder = PathFinder::Get();
+        ASSERT_NE(finder->GetPathEngine(), nullptr);
+        region = AddLoadedRegion(world, "room.lvl", IntVec3(0, 0, 0), kRoom);
+        mesh = &region->GetLevelPtr()->GetPathMesh();
+    }
+    void TearDown() override
+    {
+        world.Unload();
+        PathFinder::Destroy();
+    }
+
+    void Build(const std::vector<PathFace>& faces, const std::vector<OBBox>& boxes = {})
+    {
+        ASSERT_TRUE(mesh->CreateFromFaces(faces, boxes, kMeshBox, {region}));
+        finder->AddMesh(mesh);
+    }
+    WorldVec3 At(float x, float z, float y = 0.0f) const { return WorldVec3(region, Vec3(x, y, z)); }
+    Path* Find(const WorldVec3& from, const WorldVec3& to, float goalRange = 2.0f, int shape = 0)
+    {
+        return finder->FindPath(shape, from, to, Vec3(), 1.0f, 0.5f, 0.5f, goalRange, 100000);
+    }
+
+    World world;
+    Region* region = nullptr;
+    PathMesh* mesh = nullptr;
+    PathFinder* finder = nullptr;
+};
+
+TEST_F(PathFinderTest, ShapesIndexesAndUniqueNumbers)
+{
+    const struct
+    {
+        float extent;
+        int shape;
+    } cases[] = {{0.1f, 0}, {0.6f, 0}, {0.61f, 1}, {0.9f, 1}, {1.1f, 1}, {1.2f, 2}, {5.0f, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PathFinder::GetShapeIndexFromExtents(c.extent), c.shape) << c.extent;
+
+    const int32_t halfWidths[] = {40, 90, 140};
+    for (int i = 0; i < PathFinder::kNumShapes; ++i)
+    {
+        iShape* shape = finder->GetAgentShape(i);
+        ASSERT_NE(shape, nullptr);
+        ASSERT_EQ(shape->GetVertexCount(), 8);
+        int32_t x = 0, y = 0;
+        shape->GetVertex(1, x, y);
+        EXPECT_EQ(x, halfWidths[i]);
+    }
+    EXPECT_EQ(finder->GetAgentShape(3), nullptr);
+    EXPECT_EQ(finder->GetAgentShape(-1), nullptr);
+
+    EXPECT_EQ(finder->GetUniqueIndex(), 2);
+    EXPECT_EQ(finder->GetUniqueIndex(), 3);
+    EXPECT_EQ(finder->GetUniqueIndex(), 4);
+}
+
+TEST_F(PathFinderTest, OpenFloorGivesAStraightPathThatFollowsToTheGoal)
+{
+    Build(OpenFloor());
+    EXPECT_FALSE(finder->TestPointCollide(At(5, 5)));
+    EXPECT_TRUE(finder->TestPointCollide(At(50, 50)));
+    EXPECT_TRUE(finder->TestPointCollide(WorldVec3()));
+
+    std::unique_ptr<Path> path(Find(At(2, 2), At(8, 2)));
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->GetNumSegments(), 1);
+    EXPECT_EQ(path->GetSegment(0).mesh, nullptr);
+    EXPECT_EQ(path->GetSegment(0).region, region);
+    EXPECT_NEAR(path->GetLength(), 6.0f, 1e-4f);
+
+    // Exactly the remaining length: 0 left, and the path has ended.
+    WorldVec3 position;
+    Vec3 direction;
+    EXPECT_EQ(path->Advance(6.0f, position, direction), 0.0f);
+    EXPECT_EQ(position.GetRegion(), region);
+    EXPECT_NEAR(position.GetRegionPosition().x, 8.0f, 0.02f);
+    EXPECT_NEAR(position.GetRegionPosition().y, 0.0f, 0.02f);
+    EXPECT_NEAR(direction.x, 1.0f, 1e-5f);
+    EXPECT_EQ(path->Advance(1.0f, position, direction), 1.0f);
+
+    // Nothing without regions or with a shape out of range.
+    EXPECT_EQ(Find(WorldVec3(), At(8, 2)), nullptr);
+    EXPECT_EQ(Find(At(2, 2), At(8, 2), 2.0f, 3), nullptr);
+}
+
+TEST_F(PathFinderTest, WalledFloorGivesAMeshPathRoundTheWall)
+{
+    Build(WalledFloor());
+    const WorldVec3 from = At(5, 15), to = At(15, 15);
+    std::unique_ptr<Path> path(Find(from, to));
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->GetNumSegments(), 1);
+    ASSERT_NE(path->GetSegment(0).mesh, nullptr);
+    // Down to the gap and back up: far longer than the 10 across.
+    EXPECT_GT(path->GetLength(), 25.0f);
+    EXPECT_LT((path->GetEnd() - to).Length(), 0.05f);
+    EXPECT_LT((path->GetStart() - from).Length(), 0.05f);
+
+    // A step below one library unit still moves by one.
+    WorldVec3 position;
+    Vec3 direction;
+    path->Advance(0.004f, position, direction);
+    ASSERT_EQ(position.GetRegion(), region);
+    const float moved = (position - from).Length();
+    EXPECT_NEAR(moved, 0.01f, 0.006f);
+
+    // Followed to the end, never through the wall.
+    float left = 0.0f;
+    for (int step = 0; step < 400 && left == 0.0f; ++step)
+    {
+        left = path->Advance(0.5f, position, direction);
+        // The agent holds a circle of 0.4 round its centre clear of the wall.
+        const Vec3& p = position.GetRegionPosition();
+        const float dx = std::max({10.0f - p.x, 0.0f, p.x - 11.0f}), dz = std::max(3.0f - p.z, 0.0f);
+        EXPECT_GE(std::sqrt(dx * dx + dz * dz), 0.39f) << p.x << ", " << p.z;
+    }
+    EXPECT_GT(left, 0.0f);
+    EXPECT_LT((position - to).Length(), 0.05f);
+    EXPECT_NEAR(path->GetLength(), 0.0f, 0.02f);
+}
+
+TEST_F(PathFinderTest, ObstructedGoalNeedsASearchRange)
+{
+    Build(OpenFloor());
+    PathObstacle* obstacle = finder->CreateObstacle(region, OBBox(Vec3(1, 1, 1), Coords::FromOrigin(Vec3(15, 0, 10))));
+    ASSERT_NE(obstacle, nullptr);
+    EXPECT_EQ(obstacle->numAgents, 1);
+
+    EXPECT_EQ(Find(At(3, 10), At(15, 10), 0.0f), nullptr);
+    std::unique_ptr<Path> path(Find(At(3, 10), At(15, 10), 3.0f));
+    ASSERT_NE(path, nullptr);
+    const Vec3 end = path->GetEnd().GetRegionPosition();
+    EXPECT_FALSE(std::abs(end.x - 15.0f) < 1.3f && std::abs(end.z - 10.0f) < 1.3f);
+
+    PathObstacle* stranger = reinterpret_cast<PathObstacle*>(&world);
+    finder->DestroyObstacle(stranger);
+    EXPECT_NE(stranger, nullptr);
+    finder->DestroyObstacle(obstacle);
+    EXPECT_EQ(obstacle, nullptr);
+    path.reset(Find(At(3, 10), At(15, 10), 0.0f));
+    EXPECT_NE(path, nullptr);
+    EXPECT_EQ(finder->CreateObstacle(nullptr, Sphere(Vec3(), 1.0f)), nullptr);
+}
+
+TEST_F(PathFinderTest, ANinthMeshGetsNoObstacleAgent)
+{
+    std::vector<std::unique_ptr<PathMesh>> meshes;
+    for (int i = 0; i < 9; ++i)
+    {
+        meshes.push_back(std::make_unique<PathMesh>());
+        ASSERT_TRUE(meshes.back()->CreateFromFaces(OpenFloor(), {}, kMeshBox, {region}));
+        finder->AddMesh(meshes.back().get());
+    }
+    PathObstacle* obstacle = finder->CreateObstacle(region, Sphere(Vec3(10, 0, 10), 1.0f));
+    ASSERT_NE(obstacle, nullptr);
+    EXPECT_EQ(obstacle->numAgents, PathObstacle::kMaxAgents);
+    auto hasAgent = [&](const PathMesh& m) {
+        for (int i = 0; i < obstacle->numAgents; ++i)
+            if (obstacle->agents[i]->GetMesh() == m.GetLibraryMesh())
+                return true;
+        return false;
+    };
+    PathMesh* without = nullptr;
+    PathMesh* with = nullptr;
+    for (auto& m : meshes)
+        (hasAgent(*m) ? with : without) = m.get();
+    ASSERT_NE(without, nullptr);
+    ASSERT_NE(with, nullptr);
+    // Removing a mesh takes its agent out; the left-out mesh, added again, gets one.
+    finder->RemoveMesh(with);
+    EXPECT_EQ(obstacle->numAgents, PathObstacle::kMaxAgents - 1);
+    finder->RemoveMesh(without);
+    finder->AddMesh(without);
+    EXPECT_EQ(obstacle->numAgents, PathObstacle::kMaxAgents);
+    EXPECT_TRUE(hasAgent(*without));
+    finder->DestroyObstacle(obstacle);
+    for (auto& m : meshes)
+        finder->RemoveMesh(m.get());
+}
+
+TEST_F(PathFinderTest, FillPointSetKeepsSquaresUntilCleared)
+{
+    Build(OpenFloor());
+    std::vector<WorldVec3> first;
+    ASSERT_TRUE(finder->FillPointSet(At(10, 10), {0.2f, 2.0f}, first, false));
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(finder->GetFillAgents().size(), 2u);
+    const int32_t halfWidths[] = {50, 200};
+    for (int i = 0; i < 2; ++i)
+    {
+        iShape* square = finder->GetFillAgents()[static_cast<size_t>(i)]->GetShape();
+        int32_t maxX = INT32_MIN;
+        for (int32_t v = 0; v < square->GetVertexCount(); ++v)
+        {
+            int32_t x = 0, y = 0;
+            square->GetVertex(v, x, y);
+            maxX = std::max(maxX, x);
+        }
+        EXPECT_EQ(maxX, halfWidths[i]);
+    }
+    // The second fill stands clear of the first fill's squares.
+    std::vector<WorldVec3> second;
+    ASSERT_TRUE(finder->FillPointSet(At(10, 10), {0.2f}, second, true));
+    ASSERT_EQ(second.size(), 1u);
+    for (const WorldVec3& p : first)
+        EXPECT_GT((second[0] - p).Length(), 0.5f);
+    EXPECT_TRUE(finder->GetFillAgents().empty());
+
+    std::vector<WorldVec3> none;
+    EXPECT_FALSE(finder->FillPointSet(At(80, 80), {1.0f}, none, true));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(PathFinderTest, PutOnFloorUsesTheLevelsMesh)
+{
+    Build(OpenFloor());
+    WorldVec3 above = At(4.3f, 6.7f, 1.5f);
+    EXPECT_TRUE(above.PutOnFloor());
+    EXPECT_NEAR(above.GetRegionPosition().y, 0.0f, 0.02f);
+    EXPECT_NEAR(above.GetRegionPosition().x, 4.3f, 0.02f);
+
+    WorldVec3 off = At(40, 40, 1.0f);
+    EXPECT_FALSE(off.PutOnFloor());
+    EXPECT_EQ(off.GetRegionPosition().y, 1.0f);
+    WorldVec3 nowhere;
+    EXPECT_FALSE(nowhere.TranslateToFloor(Vec3(1, 0, 0)));
+
+    const WorldVec3 furthest = finder->GetFurthestPoint(0, At(5, 5), At(15, 5));
+    ASSERT_EQ(furthest.GetRegion(), region);
+    EXPECT_NEAR(furthest.GetRegionPosition().x, 14.0f, 0.05f);
+    EXPECT_EQ(finder->GetFurthestPoint(0, At(5, 5), WorldVec3()).GetRegion(), nullptr);
+}
+
+TEST_F(PathFinderTest, ClearingAMeshTellsItsPaths)
+{
+    Build(WalledFloor());
+    std::unique_ptr<Path> path(Find(At(5, 15), At(15, 15)));
+    ASSERT_NE(path, nullptr);
+    finder->RemoveMesh(mesh);
+    mesh->Clear();
+    EXPECT_EQ(path->GetSegment(0).mesh, nullptr);
+    EXPECT_EQ(path->GetSegment(0).path, nullptr);
+    WorldVec3 position;
+    Vec3 direction;
+    EXPECT_EQ(path->Advance(1.0f, position, direction), 0.0f);
+    EXPECT_EQ(path->GetStart().GetRegion(), nullptr);
+    EXPECT_FALSE(mesh->HasMesh());
+}
+
+TEST_F(PathFinderTest, SegmentsAppendAcrossPaths)
+{
+    Build(WalledFloor());
+    std::unique_ptr<Path> path(Find(At(5, 15), At(15, 15)));
+    Path* tail = Find(At(2, 2), At(6, 2));
+    ASSERT_NE(path, nullptr);
+    ASSERT_NE(tail, nullptr);
+    Region* elsewhere = world.GetRegion(world.AddRegion("elsewhere", IntVec3(100, 0, 0), kRoom, RegionId()));
+    path->AddSegment(At(15, 15), WorldVec3(elsewhere, Vec3(1, 0, 1)));
+    EXPECT_EQ(path->GetNumSegments(), 1);
+    path->AddSegment(At(15, 15), At(2, 2));
+    path->Append(tail);
+    EXPECT_EQ(tail, nullptr);
+    ASSERT_EQ(path->GetNumSegments(), 3);
+    EXPECT_EQ((path->GetEnd() - At(6, 2)).Length(), 0.0f);
+
+    // The mesh segment's library path now belongs to this path: a cleared
+    // mesh reaches it.
+    const float straight = 13.0f * std::sqrt(2.0f) + 4.0f;
+    EXPECT_GT(path->GetLength(), straight + 25.0f);
+    finder->RemoveMesh(mesh);
+    mesh->Clear();
+    EXPECT_EQ(path->GetSegment(0).mesh, nullptr);
+    EXPECT_NEAR(path->GetLength(), straight, 1e-3f);
+}
+
+TEST_F(PathFinderTest, SavedMeshLoadsToTheSamePaths)
+{
+    Build(WalledFloor(), {OBBox(Vec3(1, 1, 1), Coords::FromOrigin(Vec3(5, 5, 8)))});
+    BinaryWriter writer(1024);
+    mesh->Save(writer);
+    ASSERT_TRUE(writer.IsValid());
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), std::string("PTH\x04", 4));
+
+    PathMesh loaded;
+    loaded.SetWorld(&world);
+    BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(loaded.Load(reader));
+    EXPECT_EQ(loaded.GetBox().centre, kMeshBox.centre);
+    EXPECT_EQ(loaded.GetBox().halfExtents, kMeshBox.halfExtents);
+
+    const Vec3 direction;
+    for (const auto& [from, to] : {std::pair{At(5, 15), At(15, 15)}, std::pair{At(2, 12), At(8, 5)}})
+    {
+        Vec3 shift;
+        std::unique_ptr<Path> a(mesh->FindPath(finder->GetAgentShape(0), from, to, direction, 1, 0.5f, 0.5f, 2, 100000, shift));
+        std::unique_ptr<Path> b(loaded.FindPath(finder->GetAgentShape(0), from, to, direction, 1, 0.5f, 0.5f, 2, 100000, shift));
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FLOAT_EQ(a->GetLength(), b->GetLength());
+        EXPECT_EQ((a->GetEnd() - b->GetEnd()).Length(), 0.0f);
+    }
+    BinaryWriter again(1024);
+    loaded.Save(again);
+    EXPECT_EQ(again.GetBytes(), bytes);
+}
+
+TEST_F(PathFinderTest, DamagedMeshFilesAreRefused)
+{
+    Build(OpenFloor(4));
+    BinaryWriter writer(1024);
+    mesh->Save(writer);
+    const std::vector<uint8_t> good = writer.GetBytes();
+    // Chunk 1 starts at 4: id, length, count, then the first region id.
+    const uint32_t groundLength = good[8] | (good[9] << 8) | (good[10] << 16) | (uint32_t(good[11]) << 24);
+    const size_t firstShapeChunk = 12 + groundLength;
+
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    auto with = [&](const char* what, auto change) {
+        std::vector<uint8_t> bytes = good;
+        change(bytes);
+        cases.push_back({what, bytes});
+    };
+    with("version 3", [](auto& b) { b[3] = 3; });
+    with("not PTH", [](auto& b) { b[0] = 'Q'; });
+    with("header only", [](auto& b) { b.resize(7); });
+    with("cut inside the ground", [](auto& b) { b.resize(40); });
+    with("cut in the last chunk", [](auto& b) { b.pop_back(); });
+    with("huge region count", [](auto& b) { b[12] = 0xff, b[13] = 0xff, b[14] = 0xff, b[15] = 0x7f; });
+    with("unknown region", [](auto& b) { b[16] ^= 0x5a; });
+    with("shape index 3", [&](auto& b) { b[firstShapeChunk + 8] = 3; });
+    with("shape chunk before the ground", [&](auto& b) {
+        std::vector<uint8_t> moved(b.begin(), b.begin() + 4);
+        moved.insert(moved.end(), b.begin() + static_cast<std::ptrdiff_t>(firstShapeChunk), b.end());
+        moved.insert(moved.end(), b.begin() + 4, b.begin() + static_cast<std::ptrdiff_t>(firstShapeChunk));
+        b = moved;
+    });
+    with("two grounds", [&](auto& b) {
+        b.insert(b.end(), good.begin() + 4, good.begin() + static_cast<std::ptrdiff_t>(firstShapeChunk));
+    });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PathMesh loaded;
+        loaded.SetWorld(&world);
+        BinaryReader reader(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
+        EXPECT_FALSE(loaded.Load(reader));
+        EXPECT_FALSE(loaded.HasMesh());
+    }
+}
+
+TEST(PathMeshTextTest, FacesAreWrittenAsTheLibraryReadsThem)
+{
+    PathFace geometry;
+    geometry.onGeometry = true;
+    geometry.corners[0] = Vec3(0, 0, 0);
+    geometry.corners[1] = Vec3(0, 0, 1);
+    geometry.corners[2] = Vec3(1, 0.5f, 0);
+    PathFace terrain = geometry;
+    terrain.onGeometry = false;
+    terrain.regionIndex = 1;
+    terrain.neighbours[0] = 0;
+    terrain.neighbours[2] = 7;
+    std::vector<bool> terrainRegions(2, false);
+    const std::string text = PathMesh::MakeMeshText({geometry, terrain}, terrainRegions);
+    EXPECT_NE(text.find("<tri  edge0StartVert=\"0\" edge1StartVert=\"1\" edge2StartVert=\"2\" />"), std::string::npos);
+    EXPECT_NE(text.find("<tri userData=\"1\" sectionID=\"1\" edge0StartVert=\"3\" edge1StartVert=\"4\" "
+                        "edge2StartVert=\"5\" edge0Connection=\"0\" />"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<vert x=\"100\" y=\"0\" z=\"50\" />"), std::string::npos);
+    EXPECT_EQ(terrainRegions, (std::vector<bool>{false, true}));
+
+    // A face the other way round is written in reverse, its links following its edges.
+    PathFace reversed = terrain;
+    std::swap(reversed.corners[1], reversed.corners[2]);
+    reversed.neighbours[2] = 0;
+    reversed.neighbours[0] = -1;
+    const std::string flipped = PathMesh::MakeMeshText({geometry, reversed}, terrainRegions);
+    EXPECT_NE(flipped.find("edge0Connection=\"0\""), std::string::npos) << flipped;
+}
+
+} // namespace
+} // namespace GAME
