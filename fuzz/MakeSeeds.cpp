@@ -16,7 +16,11 @@
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Levels/Level.h"
 #include "Engine/Levels/SectorLayers.h"
+#include "Engine/PathFinding/PathMesh.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
 #include "Engine/Records/StringTable.h"
 #include "Engine/Scene/FogOfWar.h"
 #include "Engine/Triggers/Trigger.h"
@@ -292,6 +296,47 @@ void PathMeshes()
     Seed("PathMeshFuzz", "grid-text", Prefixed({0}, Bytes(text.begin(), text.end())));
     for (uint8_t kind = 1; kind < 4; ++kind)
         Seed("PathMeshFuzz", "sound-" + std::to_string(kind), Bytes{kind, 0, 0, 't'});
+}
+
+// Path mesh files: a 4 x 4 floor in the fuzz target's region (id 1, 2, 3, 4),
+// sound, cut short, and with the shape chunks first.
+void PathMeshFiles()
+{
+    World world;
+    Region* region =
+        world.GetRegion(world.AddRegion("seed.lvl", IntVec3(), ABBox(Vec3(4, 0, 4), Vec3(8, 8, 8)), RegionId(1, 2, 3, 4)));
+    std::vector<PathFace> faces;
+    for (int x = 0; x < 4; ++x)
+        for (int z = 0; z < 4; ++z)
+        {
+            PathFace first, second;
+            first.regionIndex = second.regionIndex = 0;
+            first.onGeometry = second.onGeometry = true;
+            const Vec3 a(float(x), 1, float(z)), b(float(x + 1), 1, float(z)), c(float(x + 1), 1, float(z + 1)),
+                d(float(x), 1, float(z + 1));
+            first.corners[0] = a, first.corners[1] = c, first.corners[2] = b;
+            second.corners[0] = a, second.corners[1] = d, second.corners[2] = c;
+            faces.push_back(first);
+            faces.push_back(second);
+        }
+    Level::StitchFaces(faces);
+    PathMesh mesh;
+    mesh.SetWorld(&world);
+    if (!mesh.CreateFromFaces(faces, {}, IntSpaceBox(IntVec3(4, 0, 4), IntVec3(4, 1, 4)), {region}))
+    {
+        std::fprintf(stderr, "MakeSeeds: no path-finding module, no path mesh seeds\n");
+        return;
+    }
+    BinaryWriter writer(1024);
+    mesh.Save(writer);
+    const Bytes bytes = writer.GetBytes();
+    Seed("PathMeshFileFuzz", "floor", bytes);
+    Seed("PathMeshFileFuzz", "cut", Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)));
+    const uint32_t ground = bytes[8] | (bytes[9] << 8) | (bytes[10] << 16) | (uint32_t(bytes[11]) << 24);
+    Bytes shapesFirst(bytes.begin(), bytes.begin() + 4);
+    shapesFirst.insert(shapesFirst.end(), bytes.begin() + 12 + ground, bytes.end());
+    shapesFirst.insert(shapesFirst.end(), bytes.begin() + 4, bytes.begin() + 12 + ground);
+    Seed("PathMeshFileFuzz", "shapes-first", shapesFirst);
 }
 
 // Sector settings, sector layers and day-night chunks (the first byte picks
@@ -573,6 +618,7 @@ int main(int argc, char** argv)
     AtomicFolders();
     DeviceFiles();
     PathMeshes();
+    PathMeshFiles();
     WorldSettings();
     Triggers();
     LevelFiles();

@@ -214,7 +214,9 @@ void Path::OnMeshDeleted(PathMesh* mesh)
     if (mesh == nullptr)
         return;
     // The library paths and the agent go with the library mesh.
-    if (agent != nullptr && agent->GetMesh() == mesh->GetLibraryMesh())
+    // The agent stands on the current segment's mesh.
+    if (agent != nullptr && current >= 0 && current < GetNumSegments() &&
+        segments[static_cast<size_t>(current)].mesh == mesh)
         agent = nullptr;
     for (PathSegment& segment : segments)
         if (segment.mesh == mesh)

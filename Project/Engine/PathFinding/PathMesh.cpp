@@ -155,6 +155,9 @@ void PathMesh::Clear()
     for (Path* path : std::vector<Path*>(paths))
         path->OnMeshDeleted(this);
     paths.clear();
+    // A finder torn down since took its module, and the mesh, with it.
+    if (mesh != nullptr && (!PathFinder::HasInstantiated() || generation != PathFinder::GetGeneration()))
+        mesh = nullptr;
     if (mesh != nullptr)
         for (size_t i = 0; i < heightCallbacks.size(); ++i)
             if (heightCallbacks[i] != nullptr)
@@ -162,8 +165,7 @@ void PathMesh::Clear()
     for (PathMeshHeightCallback* callback : heightCallbacks)
         delete callback;
     heightCallbacks.clear();
-    // A finder already torn down took the library, and the mesh, with it.
-    if (mesh != nullptr && PathFinder::HasInstantiated())
+    if (mesh != nullptr)
         PathFinder::Get()->BackgroundDeleteMesh(mesh);
     mesh = nullptr;
     context = nullptr;
@@ -521,6 +523,7 @@ bool PathMesh::CreateFromFaces(const std::vector<PathFace>& faces, const std::ve
     if (text.size() > UINT32_MAX)
         return false;
     mesh = engine->LoadMeshFromBuffer("xml", text.data(), static_cast<uint32_t>(text.size()), nullptr);
+    generation = PathFinder::GetGeneration();
     if (mesh == nullptr)
         return false;
     InstallHeightCallbacks(terrainRegions);
@@ -646,6 +649,7 @@ bool PathMesh::Load(BinaryReader& reader)
             box = loaded;
             mesh = engine->LoadMeshFromBuffer("tok", reinterpret_cast<const char*>(chunk.GetCurrent()),
                                               chunk.GetRemaining(), nullptr);
+            generation = PathFinder::GetGeneration();
             if (mesh == nullptr)
                 return fail();
             InstallHeightCallbacks(terrainRegions);

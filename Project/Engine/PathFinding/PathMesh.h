@@ -112,6 +112,8 @@ private:
     std::vector<Path*> paths;
     std::vector<Portal*> portals;
     World* world = nullptr;
+    // The finder generation whose module made the mesh.
+    int generation = -1;
 };
 
 } // namespace GAME

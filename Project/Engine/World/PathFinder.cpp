@@ -389,8 +389,18 @@ struct PathFinderCore
     }
 };
 
+namespace {
+std::atomic<int> generation{0};
+}
+
+int PathFinder::GetGeneration()
+{
+    return generation.load();
+}
+
 PathFinder::PathFinder() : core(std::make_unique<PathFinderCore>())
 {
+    ++generation;
     if (!core->library.Load(&core->handler))
     {
         LogLine(1, "Couldn't load PathEngine.dll");
@@ -413,6 +423,8 @@ PathFinder::~PathFinder()
         core->deleteThread.WaitForExit();
     core->deleteThread.Drain();
     core->library.Unload();
+    // Meshes of this finder's module are gone with it.
+    ++generation;
 }
 
 Path* PathFinder::FindPath(int shape, const WorldVec3& from, const WorldVec3& to, const Vec3& startDirection,

@@ -86,6 +86,10 @@ public:
 
     void EnableDebugging(bool enable);
     bool IsDebuggingEnabled() const;
+    // Counts the finders made in the process: a library mesh lives only as long
+    // as the finder whose module made it.
+    static int GetGeneration();
+
     // 2 first, then 3, 4 ...
     int GetUniqueIndex();
 

@@ -375,6 +375,27 @@ TEST_F(PathFinderTest, SavedMeshLoadsToTheSamePaths)
     EXPECT_EQ(again.GetBytes(), bytes);
 }
 
+TEST_F(PathFinderTest, LevelFileKeepsItsPathMesh)
+{
+    Build(WalledFloor());
+    const std::vector<uint8_t> bytes = region->GetLevelPtr()->SaveToMemory(true);
+    ASSERT_FALSE(bytes.empty());
+
+    Level loaded(region);
+    ASSERT_TRUE(loaded.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false));
+    PathMesh& copy = loaded.GetPathMesh();
+    ASSERT_TRUE(copy.HasMesh());
+    Vec3 shift;
+    std::unique_ptr<Path> a(mesh->FindPath(finder->GetAgentShape(1), At(5, 15), At(15, 15), Vec3(), 1, 0.5f, 0.5f, 2,
+                                           100000, shift));
+    std::unique_ptr<Path> b(copy.FindPath(finder->GetAgentShape(1), At(5, 15), At(15, 15), Vec3(), 1, 0.5f, 0.5f, 2,
+                                          100000, shift));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(a->GetLength(), b->GetLength());
+    loaded.Unload(false);
+}
+
 TEST_F(PathFinderTest, DamagedMeshFilesAreRefused)
 {
     Build(OpenFloor(4));
