@@ -3,6 +3,7 @@
 // whose saved form loads again.
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
+#include "Engine/PathFinding/Path.h"
 #include "Engine/PathFinding/PathMesh.h"
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/World.h"
