@@ -11,9 +11,11 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Levels/Level.h"
+#include "Engine/Math/Triangle.h"
 #include "Engine/PathFinding/Path.h"
 #include "Engine/PathFinding/PathMesh.h"
 #include "Engine/World/PathFinder.h"
+#include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Support/WorldRegions.h"
@@ -186,6 +188,49 @@ TEST_F(PathFinderTest, WalledFloorGivesAMeshPathRoundTheWall)
     EXPECT_GT(left, 0.0f);
     EXPECT_LT((position - to).Length(), 0.05f);
     EXPECT_NEAR(path->GetLength(), 0.0f, 0.02f);
+}
+
+TEST_F(PathFinderTest, PathsCrossAnOpenPortalIntoTheNextRegion)
+{
+    Build(OpenFloor());
+    Region* cave = AddLoadedRegion(world, "cave.lvl", IntVec3(0, 0, 1000), kRoom);
+    PathMesh& caveMesh = cave->GetLevelPtr()->GetPathMesh();
+    ASSERT_TRUE(caveMesh.CreateFromFaces(OpenFloor(), {}, IntSpaceBox(IntVec3(10, 0, 1010), IntVec3(10, 5, 10)), {cave}));
+    finder->AddMesh(&caveMesh);
+
+    const std::vector<Triangle> doorway = {Triangle(Vec3(-2, 0, 0), Vec3(2, 0, 0), Vec3(2, 4, 0)),
+                                           Triangle(Vec3(-2, 0, 0), Vec3(2, 4, 0), Vec3(-2, 4, 0))};
+    Portal* mouth = region->CreatePortal();
+    Portal* inside = cave->CreatePortal();
+    mouth->SetTriangles(doorway);
+    inside->SetTriangles(doorway);
+    mouth->SetCoords(Coords::FromOrigin(Vec3(18, 0, 10)));
+    inside->SetCoords(Coords::FromOrigin(Vec3(2, 0, 10)));
+    mouth->SetConnectedRegionId(cave->GetId());
+    mouth->SetConnectedPortalId(inside->GetId());
+    inside->SetConnectedRegionId(region->GetId());
+    inside->SetConnectedPortalId(mouth->GetId());
+
+    const WorldVec3 to(cave, Vec3(18, 0, 10));
+    std::unique_ptr<Path> path(Find(At(2, 10), to));
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetStart().GetRegion(), region);
+    EXPECT_EQ(path->GetEnd().GetRegion(), cave);
+    EXPECT_LT((path->GetEnd() - to).Length(), 0.05f);
+    EXPECT_NEAR(path->GetLength(), 32.0f, 0.3f);
+
+    // Followed to the end, it arrives in the cave.
+    WorldVec3 position;
+    Vec3 direction;
+    float left = 0.0f;
+    for (int step = 0; step < 100 && left == 0.0f; ++step)
+        left = path->Advance(1.0f, position, direction);
+    EXPECT_EQ(position.GetRegion(), cave);
+    EXPECT_LT((position - to).Length(), 0.05f);
+
+    // A closed far side leaves no way across.
+    inside->SetIsOpen(false);
+    EXPECT_EQ(Find(At(2, 10), to), nullptr);
 }
 
 TEST_F(PathFinderTest, ObstructedGoalNeedsASearchRange)
