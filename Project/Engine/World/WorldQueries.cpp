@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "Engine/Levels/Level.h"
@@ -396,10 +397,34 @@ int World::FindCollisions(Entity* entity, const OBBox& box, CollisionContact* co
     return found;
 }
 
-void World::FindCollisions(Entity* /*entity*/, std::vector<CollisionBox>& /*boxes*/, const WorldVec3& /*reference*/,
-                           EntityListType /*listType*/, PhysicsSurface /*skipped*/)
+void World::FindCollisions(Entity* entity, std::vector<CollisionBox>& boxes, const WorldVec3& reference,
+                           EntityListType listType, PhysicsSurface skipped)
 {
-    // Levels answer no collision-box lists yet.
+    if (boxes.empty())
+        return;
+    // The boxes are given relative to the reference.
+    ABBox all = boxes.front().bounds;
+    for (size_t i = 1; i < boxes.size(); ++i)
+        all.Merge(boxes[i].bounds);
+    for (Region* region : loadedRegions) {
+        const Vec3 origin = region->GetRelativePosition(reference);
+        if (!region->GetBoundingBox().Intersects(ABBox(all.centre + origin, all.halfExtents)))
+            continue;
+        Level* level = region->GetLevel(false);
+        if (level == nullptr)
+            continue;
+        // Each box asks the level on its own; the level's contacts come back
+        // relative to the reference, as the boxes are.
+        for (CollisionBox& box : boxes) {
+            OBBox moved = box.box;
+            moved.placement.origin = moved.placement.origin + origin;
+            CollisionContact found[CollisionBox::kMaxContacts * 2];
+            const int count = level->FindCollisions(entity, moved, found, static_cast<int>(std::size(found)),
+                                                    reference, listType, skipped);
+            for (int i = 0; i < count; ++i)
+                box.AddContact(found[i]);
+        }
+    }
 }
 
 } // namespace GAME

@@ -317,6 +317,13 @@ TEST_F(WorldQueriesTest, CollisionsAreFoundAcrossRegionsAndNotAskedForWithoutRoo
     ASSERT_GT(found, 0);
     for (int i = 0; i < found; ++i)
         EXPECT_NEAR(50.0f, contacts[i].point.x, 1.1f) << "points relative to the reference, in the mover's frame";
+    // A list of boxes, relative to the reference, each gathers its own contacts.
+    std::vector<CollisionBox> boxes{CollisionBox(OBBox(Vec3(1, 1, 1), Coords::FromOrigin(Vec3(50.5f, 0, 0))), 10.0f),
+                                    CollisionBox(OBBox(Vec3(1, 1, 1), Coords::FromOrigin(Vec3(-20, 0, 0))), 10.0f)};
+    world.FindCollisions(nullptr, boxes, reference, EntityListAll, PhysicsSurface::None);
+    EXPECT_GT(boxes[0].contactCount, 0u);
+    EXPECT_EQ(0u, boxes[1].contactCount);
+
     // Far apart: nothing.
     EntityTestPeer::SetCoords(*wall, WorldCoords(east, Coords::FromOrigin(Vec3(30, 0, 0))));
     wall->UpdateBoundingBox();
