@@ -22,6 +22,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/Records/StringTable.h"
+#include "Engine/Scene/CurveData.h"
 #include "Engine/Scene/FogOfWar.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Engine/Triggers/TriggerToken.h"
@@ -371,6 +372,13 @@ void WorldSettings()
     fog.Write(file.string());
     Seed("FogFileFuzz", "map", ReadWhole(file));
     fs::remove(file);
+
+    CurveData curve;
+    curve.GetPointList().insert(curve.GetPointList().begin() + 1, Vec2(4.0f, 0.8f));
+    curve.UpdateSegmentList();
+    BinaryWriter curveBytes(64u);
+    curve.BinaryWrite(curveBytes);
+    Seed("CurveDataFuzz", "three-points", curveBytes.GetBytes());
 }
 
 } // namespace

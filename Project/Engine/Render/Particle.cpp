@@ -1,0 +1,38 @@
+#include "Engine/Render/Particle.h"
+
+#include <algorithm>
+
+#include "Engine/Math/Rand15.h"
+#include "Engine/Render/EmitterData.h"
+
+namespace GAME {
+
+void Particle::Initialize(const Vec3& start, const Vec3* target, const Vec3& startVelocity, const EmitterData& emitter)
+{
+    position = start;
+    velocity = startVelocity;
+    age = 0.0f;
+    rotation = 1.0f;
+    if (!emitter.GetBoolean(EmitterData::kAimAtTarget) || target == nullptr)
+        return;
+    const Vec3 toTarget = *target - start;
+    const float distance = toTarget.Length();
+    if (distance == 0.0f)
+    {
+        velocity = Vec3(0.0f, 0.0f, 0.0f);
+        lifetime = 0.0f;
+        return;
+    }
+    const float speed = startVelocity.Length();
+    velocity = toTarget * (speed / distance);
+    // A still particle never arrives; it keeps its lifetime.
+    if (speed > 0.0f)
+        lifetime = std::min(lifetime, distance / speed);
+}
+
+void Particle::RandomizeRotation()
+{
+    rotation = static_cast<float>(Rand15() % 360);
+}
+
+} // namespace GAME
