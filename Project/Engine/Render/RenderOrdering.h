@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Engine/Math/Coords.h"
+
+namespace GAME {
+
+struct RenderablePass;
+struct VisibleLight;
+
+// Strict orderings for the scene renderer's per-frame sorts (a general sort,
+// not a stable one): each is true when its first argument goes first.
+
+// Shadow-casting lights first, then by decreasing whole-pixel screen area;
+// areas that truncate to the same number tie.
+bool ShadowCasterAreaOrder(const VisibleLight& a, const VisibleLight& b);
+
+// Back to front: the pass whose box centre lies farthest from the eye first.
+// Passes whose distance is NaN come last.
+class FarthestFromCameraOrder
+{
+public:
+    // Only the origin, the eye point, is used.
+    explicit FarthestFromCameraOrder(const Coords& camera) : camera(camera) {}
+
+    bool operator()(const RenderablePass& a, const RenderablePass& b) const;
+
+private:
+    Coords camera;
+};
+
+} // namespace GAME
