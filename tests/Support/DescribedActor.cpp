@@ -4,6 +4,7 @@
 #include "Engine/Scene/GraphicsMesh.h"
 #include "Engine/Scene/GraphicsMeshInstance.h"
 #include "Engine/Scene/SkeletalPose.h"
+#include "Support/MshWriter.h"
 
 namespace GAME {
 
@@ -40,9 +41,28 @@ SkeletalPose LegMesh::Pose()
     return pose;
 }
 
+namespace {
+
+// Every bone a root at the model's origin, so a bone's posed placement is the
+// pose's own.
+void LoadLeg(GraphicsMesh& mesh)
+{
+    MshMesh file;
+    for (const char* bone : {"hip", "knee", "foot", "toe"})
+        file.bones.push_back(MshBone{bone, 0, 0, Coords()});
+    file.hasBounds = true;
+    file.boundsMin = Vec3(0.0f, 0.5f, -0.5f);
+    file.boundsMax = Vec3(2.0f, 1.5f, 0.5f);
+    const std::vector<uint8_t> bytes = WriteMsh(file, 10);
+    mesh.Initialize(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+} // namespace
+
 RigidBodyDescription LegMesh::Body(const Name& parent, const Name& child, bool fallSound)
 {
     GraphicsMesh unposed;
+    LoadLeg(unposed);
     RigidBodyDescription description;
     description.parentName = parent;
     description.childName = child;
@@ -55,7 +75,7 @@ RigidBodyDescription LegMesh::Body(const Name& parent, const Name& child, bool f
 std::unique_ptr<GraphicsMesh> LegMesh::Create(const char* fileName)
 {
     auto mesh = std::make_unique<GraphicsMesh>(fileName);
-    mesh->SetBoundingBox(ABBox(Vec3(1.0f, 1.0f, 0.0f), Vec3(1.0f, 0.5f, 0.5f)));
+    LoadLeg(*mesh);
     RigidBodyDescription shin = Body(Knee(), Foot(), false);
     shin.fusedBones.push_back(FusedBone{Toe(), Coords::FromOrigin(Vec3(0.5f, 0.0f, 0.2f)), "toe"});
     mesh->GetMIFData().rigidBodies = {Body(Hip(), Knee(), true), shin};

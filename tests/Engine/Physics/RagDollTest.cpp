@@ -515,22 +515,21 @@ TEST_F(RagDollTest, PoseIsWrittenBackIntoTheMeshInstance)
     const SkeletalPose original = LegMesh::Pose();
     for (const Name& bone : {kHip, kKnee, kFoot})
     {
-        const Coords* written = puppet->Pose().GetBoneCoords(bone);
-        ASSERT_NE(nullptr, written);
-        ExpectVec3Near(original.GetBoneCoords(bone)->origin, written->origin, "bone", 1e-4f);
-        ExpectVec3Near(Vec3(1, 0, 0), written->xAxis, "axis", 1e-4f);
+        ASSERT_TRUE(puppet->Pose().ContainsBone(bone));
+        const Coords written = puppet->Pose().GetBoneCoords(bone);
+        ExpectVec3Near(original.GetBoneCoords(bone).origin, written.origin, "bone", 1e-4f);
+        ExpectVec3Near(Vec3(1, 0, 0), written.xAxis, "axis", 1e-4f);
     }
-    const Coords* toe = puppet->Pose().GetBoneCoords(kToe);
-    ASSERT_NE(nullptr, toe);
+    ASSERT_TRUE(puppet->Pose().ContainsBone(kToe));
+    const Coords toe = puppet->Pose().GetBoneCoords(kToe);
     // Placed from the shin's body, whose middle is (1.5, 1, 0).
-    ExpectVec3Near(Vec3(2.0f, 1.0f, 0.2f), toe->origin, "fused", 1e-4f);
+    ExpectVec3Near(Vec3(2.0f, 1.0f, 0.2f), toe.origin, "fused", 1e-4f);
 
     // A body that left the numbers takes the instance's box placement.
     puppet->RagDoll()->SetLinearVelocity(0, Vec3(std::numeric_limits<float>::infinity(), 0.0f, 0.0f));
     Step();
-    const Coords* hip = puppet->Pose().GetBoneCoords(kHip);
-    ASSERT_NE(nullptr, hip);
-    EXPECT_TRUE(hip->origin.IsFinite());
+    ASSERT_TRUE(puppet->Pose().ContainsBone(kHip));
+    EXPECT_TRUE(puppet->Pose().GetBoneCoords(kHip).origin.IsFinite());
 }
 
 TEST_F(RagDollTest, HingedBodiesKeepTheirRelativeOrientation)
