@@ -582,7 +582,13 @@ bool GraphicsMesh::ReadVertices(BinaryReader& reader, LoadContext& context, uint
     blendWeightOffset = weightOffset;
     RenderDevice* device = GetDevice();
     if (device != nullptr && elementCount > 0)
+    {
         vertexDeclaration = device->CreateVertexDeclaration(elements.data(), static_cast<int>(elementCount));
+        // Without its declaration the mesh cannot be drawn either: retried
+        // like a missing buffer.
+        if (vertexDeclaration == nullptr && !legacy)
+            context.partial = true;
+    }
     if (count == 0)
         return true;
     const uint64_t bytes = static_cast<uint64_t>(count) * stride;
