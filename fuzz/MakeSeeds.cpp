@@ -39,7 +39,10 @@
 #include "Support/LevelWriter.h"
 #include "Support/UisWriter.h"
 #include "Support/SshWriter.h"
+#include "Support/AnmWriter.h"
 #include "Support/MapFileWriter.h"
+#include "Support/MshWriter.h"
+#include "Support/PhysicsMeshWriter.h"
 #include "Support/WorldFileWriter.h"
 
 using namespace GAME;
@@ -609,6 +612,62 @@ void MapFiles()
     Seed("MapFileFuzz", "v5-minimap-past-end", old.Build());
 }
 
+// Meshes of every version: a skinned quad with bones, a material, hit
+// boxes, contours, portals, sections, a collision mesh and description text.
+void MeshFiles()
+{
+    MshMesh quad;
+    quad.name = "quad";
+    quad.elements = {0, 6, 5, 4};
+    quad.stride = 40;
+    quad.vertexData.assign(4 * 40, 0);
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    quad.faceSets = {MshFaceSet{0, 0, 2, 0, Vec3(), Vec3(1, 1, 1), {0, 1}}};
+    quad.bones = {MshBone{"root", 1, 1, Coords()}, MshBone{"tip", 0, 0, Coords::FromOrigin(Vec3(0, 1, 0))}};
+    quad.materials = {MshMaterial{"Shaders/skin.ssh", {MshParameter{"gloss", 10, 0, "", {0.5f}},
+                                                       MshParameter{"baseTexture", 7, 0, "t.tex", {}}}}};
+    quad.hitBoxes = {MshHitBox{"chest", Vec3(1, 1, 1), Coords(), 1}};
+    quad.hasBounds = true;
+    quad.boundsMax = Vec3(1, 1, 1);
+    quad.mifText = MifWriter()
+                       .AttachPoint("hand", "tip", Coords::FromOrigin(Vec3(0, 0, 1)))
+                       .CreateEntity("a.dbr", "hand")
+                       .EmitterBones({"tip"})
+                       .Raw("RigidBodyDescription { parentName = \"root\" childName = \"tip\" "
+                            "extents = (1, 1, 1) FusedBone { name = \"x\" origin = (0, 1, 0) } }\n"
+                            "JointDescription { jointType = hinge breakChance = 10 }\n")
+                       .Text();
+    Seed("MeshFileFuzz", "v8.msh", WriteLegacyMsh(quad));
+    Seed("MeshFileFuzz", "v9.msh", WriteMshVersion9(quad));
+    MshMesh full = quad;
+    full.contours = {{MshContourPoint{Vec3(), Vec3(0, 1, 0)}, MshContourPoint{Vec3(1, 0, 0), Vec3(0, 1, 0)}}};
+    full.portals = {{Vec3(), Vec3(1, 0, 0), Vec3(0, 1, 0)}};
+    full.sections = {"body"};
+    full.blendedIndices = {0, 2, 1};
+    full.physics = PhysicsMeshWriter().Square(0.0f, 1.0f, 1).Write();
+    full.extraChunks = {MshChunk{77, {1, 2, 3}}};
+    Seed("MeshFileFuzz", "v10.msh", WriteMsh(full, 10));
+    Seed("MeshFileFuzz", "v11.msh", WriteMsh(full, 11));
+}
+
+// Animations of both forms with every text block.
+void AnimationFiles()
+{
+    AnmTrack root{"root", {}};
+    for (int i = 0; i < 4; ++i) {
+        AnmKey key;
+        key.t[0] = static_cast<float>(i);
+        root.keys.push_back(key);
+    }
+    AnmTrack head{"head", root.keys};
+    AnmFile file{{root, head}, 30, -1, -1,
+                 "CallbackPoint { name = \"Step\" frame = 2 }\n"
+                 "CreateEntity { frame = 1 entity = \"a.dbr\" attach = hand }\n"
+                 "RagDollData { effectType = Fire direction = Push elevation = Upward push = Left }\n"};
+    Seed("AnimFileFuzz", "form2.anm", WriteAnm(file));
+    Seed("AnimFileFuzz", "form1.anm", WriteHeaderlessAnm(file));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -636,5 +695,7 @@ int main(int argc, char** argv)
     TextureFiles();
     WorldFiles();
     MapFiles();
+    MeshFiles();
+    AnimationFiles();
     return 0;
 }
