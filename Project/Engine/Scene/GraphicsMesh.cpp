@@ -246,12 +246,16 @@ void GraphicsMesh::PreLoadDependentResources()
     ResourceLoader* loader = GetResourceLoader();
     if (loader == nullptr)
         return;
+    auto enqueue = [loader](const Resource* resource) {
+        if (resource != nullptr)
+            loader->EnqueueResource(resource, ResourcePriority::High, true, false);
+    };
     for (const GraphicsTexture* texture : materialTextures)
-        loader->EnqueueResource(texture, ResourcePriority::High, true, false);
+        enqueue(texture);
     for (const Material& material : materials)
     {
-        loader->EnqueueResource(material.shader, ResourcePriority::High, true, false);
-        loader->EnqueueResource(material.transparentShader, ResourcePriority::High, true, false);
+        enqueue(material.shader);
+        enqueue(material.transparentShader);
     }
 }
 
@@ -581,6 +585,13 @@ bool GraphicsMesh::ReadVertices(BinaryReader& reader, LoadContext& context, uint
     blendIndexOffset = indexOffset;
     blendWeightOffset = weightOffset;
     RenderDevice* device = GetDevice();
+    // A second vertex block replaces the first without leaking its objects.
+    if (device != nullptr && vertexDeclaration != nullptr)
+        device->DestroyVertexDeclaration(vertexDeclaration);
+    if (device != nullptr && vertexBuffer != nullptr)
+        device->DestroyVertexBuffer(vertexBuffer);
+    vertexDeclaration = nullptr;
+    vertexBuffer = nullptr;
     if (device != nullptr && elementCount > 0)
     {
         vertexDeclaration = device->CreateVertexDeclaration(elements.data(), static_cast<int>(elementCount));
@@ -622,9 +633,12 @@ bool GraphicsMesh::ReadIndices(BinaryReader& reader, LoadContext& context, uint3
     context.indices.resize(static_cast<std::size_t>(indexCount));
     for (uint16_t& index : context.indices)
         index = reader.ReadUInt16();
+    RenderDevice* device = GetDevice();
+    if (device != nullptr && indexBuffer != nullptr)
+        device->DestroyIndexBuffer(indexBuffer);
+    indexBuffer = nullptr;
     if (count == 0)
         return true;
-    RenderDevice* device = GetDevice();
     if (device != nullptr)
         indexBuffer = device->CreateIndexBuffer(static_cast<int>(indexCount), 2);
     if (indexBuffer == nullptr)
@@ -892,9 +906,12 @@ bool GraphicsMesh::ReadBlendedFaces(BinaryReader& reader, LoadContext& context)
     context.blendedIndices.resize(static_cast<std::size_t>(indexCount));
     for (uint16_t& index : context.blendedIndices)
         index = reader.ReadUInt16();
+    RenderDevice* device = GetDevice();
+    if (device != nullptr && blendedIndexBuffer != nullptr)
+        device->DestroyIndexBuffer(blendedIndexBuffer);
+    blendedIndexBuffer = nullptr;
     if (count == 0)
         return true;
-    RenderDevice* device = GetDevice();
     if (device != nullptr)
         blendedIndexBuffer = device->CreateIndexBuffer(static_cast<int>(indexCount), 2);
     if (blendedIndexBuffer == nullptr)

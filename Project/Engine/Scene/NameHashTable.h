@@ -58,7 +58,7 @@ public:
     // The slot holding the key, or -1.
     int Find(const Name& key) const
     {
-        if (slots == nullptr)
+        if (slots == nullptr || key == Name::noName)
             return -1;
         for (int i = 0; i < kSlots; ++i)
         {

@@ -92,7 +92,8 @@ void SkeletalPose::Clear()
 
 int SkeletalPose::FindBone(const Name& bone) const
 {
-    if (table == nullptr)
+    // The empty name marks free slots; it is never a bone.
+    if (table == nullptr || bone == Name::noName)
         return -1;
     const uint32_t hash = bone.Hash();
     for (int i = 0; i < kMaxBones; ++i)

@@ -429,6 +429,23 @@ TEST_F(GraphicsMeshTest, DeviceTroubleIsReported)
     }
 }
 
+TEST_F(GraphicsMeshTest, RepeatedBuffersDoNotLeakDeviceObjects)
+{
+    MshMesh file = Quad();
+    file.blendedIndices = {0, 2, 1};
+    file.bones.clear();
+    file.faceSets[0].palette.clear();
+    std::vector<uint8_t> twice = WriteMsh(file, 11);
+    twice.insert(twice.end(), twice.begin() + 4, twice.end());
+    const int before = graphics.Control()->GetLiveObjectCount();
+    {
+        auto mesh = Make();
+        EXPECT_EQ(Resource::InitResultSuccess, Load(*mesh, twice));
+        EXPECT_EQ(before + 4, graphics.Control()->GetLiveObjectCount());
+    }
+    EXPECT_EQ(before, graphics.Control()->GetLiveObjectCount());
+}
+
 TEST_F(GraphicsMeshTest, PhysicsBoundsServeAMeshWithoutVertices)
 {
     MshMesh file;
