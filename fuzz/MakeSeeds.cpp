@@ -32,6 +32,7 @@
 #include "Support/ArzWriter.h"
 #include "Support/DdsWriter.h"
 #include "Support/FntWriter.h"
+#include "Support/GridFileWriter.h"
 #include "Support/TexWriter.h"
 #include "Support/PathMeshGenerator.h"
 #include "Support/ImpassableWriter.h"
@@ -612,6 +613,7 @@ void MapFiles()
     Seed("MapFileFuzz", "v5-minimap-past-end", old.Build());
 }
 
+<<<<<<< HEAD
 // Meshes of every version: a skinned quad with bones, a material, hit
 // boxes, contours, portals, sections, a collision mesh and description text.
 void MeshFiles()
@@ -666,6 +668,22 @@ void AnimationFiles()
                  "RagDollData { effectType = Fire direction = Push elevation = Upward push = Left }\n"};
     Seed("AnimFileFuzz", "form2.anm", WriteAnm(file));
     Seed("AnimFileFuzz", "form1.anm", WriteHeaderlessAnm(file));
+=======
+void GridFiles()
+{
+    GridFileWriter::SavedPortal portal;
+    portal.id[0] = 1;
+    portal.connectedId[1] = 2;
+    GridFileWriter room(2, 1, 2, "records/grid.dbr");
+    for (uint32_t i = 0; i <= 4; ++i)
+        room.Lattice(i, 0, 0, 1).Lattice(i, 0, 4, 1).Lattice(0, 0, i, 1).Lattice(4, 0, i, 1);
+    room.Feature(1, 0, 1, 1, 2).Portal(portal);
+    Seed("GridFileFuzz", "v2-room", room.Write());
+    GridFileWriter old = room;
+    Seed("GridFileFuzz", "v1-room", old.Version(1).Write());
+    Seed("GridFileFuzz", "v2-two-floors", GridFileWriter(1, 2, 1).Lattice(1, 1, 1, 1).ExtraChunk(9, {1}).Write());
+    Seed("GridFileFuzz", "v2-lying-counts", GridFileWriter(1, 1, 1).Counts(3, 1, 3).Write());
+>>>>>>> 150af28 (Underground grids: grid system records, grid regions built from wall pieces, wall fading, grid files)
 }
 
 int main(int argc, char** argv)
@@ -695,7 +713,11 @@ int main(int argc, char** argv)
     TextureFiles();
     WorldFiles();
     MapFiles();
+<<<<<<< HEAD
     MeshFiles();
     AnimationFiles();
+=======
+    GridFiles();
+>>>>>>> 150af28 (Underground grids: grid system records, grid regions built from wall pieces, wall fading, grid files)
     return 0;
 }

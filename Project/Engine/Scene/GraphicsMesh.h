@@ -174,6 +174,8 @@ public:
     const Contour& GetContour(int i) const;
     uint32_t GetNumPortals() const;
     const Portal& GetPortal(int i) const;
+    // A portal built in memory, for meshes filled without a file.
+    void AddPortal(const Portal& portal) { portals.push_back(std::make_unique<Portal>(portal)); }
     const ABBox& GetBoundingBox() const;
     RenderVertexBuffer* GetVertexBuffer() const;
     RenderVertexDeclaration* GetVertexDeclaration() const;

@@ -21,4 +21,9 @@ OBBox GraphicsMeshInstance::GetRegionSpaceOBBox() const
     return OBBox(half, placement);
 }
 
+ABBox GraphicsMeshInstance::GetRegionSpaceABBox() const
+{
+    return ABBox::FromOBBox(GetRegionSpaceOBBox());
+}
+
 } // namespace GAME

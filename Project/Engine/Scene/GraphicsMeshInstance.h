@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine/Math/ABBox.h"
+#include "Engine/Math/Color.h"
 #include "Engine/Math/Coords.h"
 #include "Engine/Math/OBBox.h"
 #include "Engine/Math/Vec3.h"
@@ -33,6 +35,24 @@ public:
     // The mesh's box, scaled, placed in the region.
     OBBox GetRegionSpaceOBBox() const;
 
+    // The oriented box made axis-aligned.
+    ABBox GetRegionSpaceABBox() const;
+
+    // The colour the instance is tinted with where it fades.
+    void SetTransparency(const Color& colour) { transparency = colour; }
+    const Color& GetTransparency() const { return transparency; }
+    // The fade value handed down for its sections and the floor they keep.
+    void UpdateSectionOpacities(int value, float minOpacity)
+    {
+        sectionValue = value;
+        sectionMinOpacity = minOpacity;
+    }
+    int GetSectionValue() const { return sectionValue; }
+    float GetSectionMinOpacity() const { return sectionMinOpacity; }
+    // Readies the instance for one frame's drawing.
+    void PrepareForRendering() { ++preparedFrames; }
+    int GetPreparedFrames() const { return preparedFrames; }
+
     // Takes a pose of object-space bone placements as the current pose.
     void SetPoseFromObjectSpace(const SkeletalPose& newPose) { pose = newPose; }
     const SkeletalPose& GetPose() const { return pose; }
@@ -42,6 +62,10 @@ private:
     Vec3 scale{1.0f, 1.0f, 1.0f};
     Coords objectToRegion;
     SkeletalPose pose;
+    Color transparency{1.0f, 1.0f, 1.0f, 1.0f};
+    int sectionValue = 0;
+    float sectionMinOpacity = 0.0f;
+    int preparedFrames = 0;
 };
 
 } // namespace GAME
