@@ -171,7 +171,8 @@ bool Level::Load(const void* data, uint32_t size, bool restoring)
             else if (kind == kGroundGrid)
             {
                 gridRegion = std::make_unique<GridRegion>(region);
-                gridRegion->Load(chunk);
+                if (!gridRegion->Load(chunk))
+                    return false;
             }
             break;
         }

@@ -1,5 +1,6 @@
 // Grids with a system record: the pieces cells pick, their portals, their
 // collision meshes and the grid's own references to them.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/ObjectManager.h"
+#include "Engine/Levels/GridPathMeshCalculator.h"
 #include "Engine/Levels/GridRegion.h"
 #include "Engine/Levels/GridSystem.h"
+#include "Engine/Levels/Level.h"
 #include "Engine/Math/Ray.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Scene/GraphicsEngine.h"
@@ -24,6 +27,7 @@
 #include "Support/EngineFixture.h"
 #include "Support/GridFileWriter.h"
 #include "Support/PhysicsMeshWriter.h"
+#include "Support/WorldRegions.h"
 
 namespace GAME {
 namespace {
@@ -301,6 +305,42 @@ TEST_F(GridSystemTest, SavedPortalIdsReturnAfterLoading)
     EXPECT_EQ(other->GetCellPortal(0, 0, 0)->GetId(), UniqueId(11, 0, 0, 0));
 }
 
+TEST_F(GridSystemTest, ALevelKeepsItsGridThroughItsFile)
+{
+    Mesh("wallPieceMidF").AddPortal({{Triangle(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0))}});
+    Level level(region);
+    level.NewGrid(2, 1, 2);
+    GridRegion* grid = level.GetGridRegion();
+    ASSERT_NE(grid, nullptr);
+    grid->SetSystem("records/grid.dbr");
+    grid->SetLatticeValue(2, 0, 2, 1);
+    grid->SetCellFeature(0, 0, 1, 1, 2);
+    grid->GetCellPortal(1, 0, 0)->SetId(UniqueId(4, 3, 2, 1));
+    const std::vector<uint8_t> file = level.SaveToMemory(false);
+
+    Level loaded(region);
+    ASSERT_TRUE(loaded.Load(file.data(), static_cast<uint32_t>(file.size()), false));
+    ASSERT_TRUE(loaded.PostLoad(false));
+    const GridRegion* copy = loaded.GetGridRegion();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetLatticeValue(2, 0, 2), 1);
+    int rotation = 0;
+    EXPECT_EQ(copy->GetCellFeature(0, 0, 1, &rotation), 1);
+    EXPECT_EQ(rotation, 2);
+    EXPECT_EQ(PieceAt(*copy, 0, 0, 1), MeshName("feature0"));
+    ASSERT_NE(copy->GetCellPortal(1, 0, 0), nullptr);
+    EXPECT_EQ(copy->GetCellPortal(1, 0, 0)->GetId(), UniqueId(4, 3, 2, 1));
+
+    // A grid the level file cannot hold fails the level.
+    std::vector<uint8_t> broken = file;
+    const std::vector<uint8_t> name = {'r', 'e', 'c', 'o', 'r', 'd', 's', '/', 'g', 'r', 'i', 'd', '.', 'd', 'b', 'r'};
+    const auto at = std::search(broken.begin(), broken.end(), name.begin(), name.end());
+    ASSERT_NE(at, broken.end());
+    at[static_cast<long>(name.size())] = 0x7f; // X far past the chunk
+    Level refused(region);
+    EXPECT_FALSE(refused.Load(broken.data(), static_cast<uint32_t>(broken.size()), false));
+}
+
 TEST_F(GridSystemTest, CollisionMeshesBoundTheGridAndStopRays)
 {
     // A floor tile 3 units each way, one unit below the cell's origin.
@@ -325,6 +365,51 @@ TEST_F(GridSystemTest, CollisionMeshesBoundTheGridAndStopRays)
     found.clear();
     grid->GetCellMeshesInBox(ABBox(Vec3(20.0f, 0.0f, 20.0f), Vec3(0.5f, 0.5f, 0.5f)), found);
     EXPECT_TRUE(found.empty());
+}
+
+TEST_F(GridSystemTest, WalkableFacesOfThePiecesBecomePathFaces)
+{
+    // Two walkable faces and one that is not.
+    PhysicsMeshWriter writer;
+    writer.Square(-1.0f, 3.0f, 1)
+        .Vertex(Vec3(0, 5, 0))
+        .Vertex(Vec3(1, 5, 0))
+        .Vertex(Vec3(0, 5, 1))
+        .Face(4, 5, 6, 0)
+        .Leaf(0, 3);
+    const std::vector<uint8_t> data = writer.Write();
+    ASSERT_TRUE(Mesh("wallPieceMidI").LoadPhysicsMesh(data.data(), data.size()));
+
+    const ABBox bounds(Vec3(), Vec3(50.0f, 50.0f, 50.0f));
+    Region* plain = AddLoadedRegion(world, "levels/plain.lvl", IntVec3(0, 0, 0), bounds);
+    Region* cave = AddLoadedRegion(world, "levels/cave.lvl", IntVec3(100, 0, 0), bounds);
+    ASSERT_NE(cave->GetLevelPtr(), nullptr);
+    cave->GetLevelPtr()->NewGrid(1, 1, 1);
+    cave->GetLevelPtr()->GetGridRegion()->SetSystem("records/grid.dbr");
+
+    std::vector<PathFace> faces;
+    const IntSpaceBox box(IntVec3(101, 0, 2), IntVec3(10, 10, 10));
+    GridPathMeshCalculator::CreateNavigationMesh({plain, cave}, box, faces);
+    ASSERT_EQ(faces.size(), 2u);
+    for (const PathFace& face : faces)
+    {
+        EXPECT_EQ(face.regionIndex, 1);
+        EXPECT_TRUE(face.onGeometry);
+        EXPECT_EQ(face.neighbours[0], -1);
+        EXPECT_EQ(face.neighbours[2], -1);
+        // The cell's centre (1, 0, 2) lies at world (101, 0, 2), the box's
+        // centre, 10 units from each side of it.
+        for (const Vec3& corner : face.corners)
+        {
+            EXPECT_EQ(corner.y, 9.0f);
+            EXPECT_TRUE(corner.x == 7.0f || corner.x == 13.0f);
+            EXPECT_TRUE(corner.z == 7.0f || corner.z == 13.0f);
+        }
+    }
+    // A box away from the grid finds nothing.
+    faces.clear();
+    GridPathMeshCalculator::CreateNavigationMesh({cave}, IntSpaceBox(IntVec3(0, 0, 40), IntVec3(5, 5, 5)), faces);
+    EXPECT_TRUE(faces.empty());
 }
 
 TEST_F(GridSystemTest, WallsFadeNoLowerThanTheSystemAllows)
