@@ -15,7 +15,9 @@
 #include "Engine/Levels/GridRegion.h"
 #include "Engine/Levels/GridSystem.h"
 #include "Engine/Levels/Level.h"
+#include "Engine/Math/Frustum.h"
 #include "Engine/Math/Ray.h"
+#include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/Scene/GraphicsMesh.h"
@@ -76,6 +78,9 @@ protected:
 
     void TearDown() override
     {
+        // Levels and their grids go while the engine that holds their meshes
+        // still exists.
+        world.Unload();
         for (const GraphicsMesh* mesh : held)
             engine->GetGraphicsEngine()->UnloadMesh(mesh);
         Objects().DestroyPendingObjects(1000);
@@ -410,6 +415,39 @@ TEST_F(GridSystemTest, WalkableFacesOfThePiecesBecomePathFaces)
     faces.clear();
     GridPathMeshCalculator::CreateNavigationMesh({cave}, IntSpaceBox(IntVec3(0, 0, 40), IntVec3(5, 5, 5)), faces);
     EXPECT_TRUE(faces.empty());
+}
+
+TEST_F(GridSystemTest, OnlyPiecesInTheFrustumAreTintedUpdatedAndDrawn)
+{
+    // Cells centred at x = 1, 3, 5; the frustums keep x >= 2 and x >= 4.
+    auto grid = NewGrid(3, 1, 1);
+    Frustum east;
+    east.AddPlane(Plane(Vec3(1.0f, 0.0f, 0.0f), -2.0f));
+    Frustum farEast;
+    farEast.AddPlane(Plane(Vec3(1.0f, 0.0f, 0.0f), -4.0f));
+    auto red = [&](int x) { return grid->GetCellInstance(x, 0, 0)->GetTransparency().red; };
+    auto green = [&](int x) { return grid->GetCellInstance(x, 0, 0)->GetTransparency().green; };
+
+    grid->UpdateTransparency(east);
+    EXPECT_EQ(red(0), 1.0f);
+    EXPECT_EQ(red(1), 0.9f);
+    EXPECT_EQ(green(2), 0.3f);
+
+    grid->Update(&east, 1, 7);
+    EXPECT_EQ(grid->GetCellInstance(0, 0, 0)->GetSectionValue(), 0);
+    EXPECT_EQ(grid->GetCellInstance(1, 0, 0)->GetSectionValue(), 7);
+    EXPECT_EQ(grid->GetCellInstance(2, 0, 0)->GetSectionMinOpacity(), 0.25f);
+
+    GraphicsSceneRenderer renderer;
+    grid->AddToScene(renderer, east, &farEast);
+    EXPECT_EQ(renderer.GetNumMeshInstances(), 0);
+    renderer.SetFlags(GraphicsSceneRenderer::kFlagGrid);
+    grid->AddToScene(renderer, east, &farEast);
+    EXPECT_EQ(renderer.GetNumMeshInstances(), 2);
+    EXPECT_EQ(green(1), 0.3f);
+    EXPECT_EQ(green(2), 0.5f);
+    EXPECT_EQ(grid->GetCellInstance(0, 0, 0)->GetPreparedFrames(), 0);
+    EXPECT_EQ(grid->GetCellInstance(1, 0, 0)->GetPreparedFrames(), 1);
 }
 
 TEST_F(GridSystemTest, WallsFadeNoLowerThanTheSystemAllows)
