@@ -1,6 +1,8 @@
 // Path mesh files (a level's chunk 10): whatever the bytes, a load either
 // fails and leaves the mesh empty, or gives a mesh that answers queries and
 // whose saved form loads again.
+#include <cstdlib>
+
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/PathFinding/Path.h"
@@ -17,6 +19,8 @@ namespace {
 World& SeedWorld()
 {
     static World* world = [] {
+        // The finder's deletion thread is joined before the module goes away.
+        std::atexit([] { PathFinder::Destroy(); });
         World* made = new World;
         made->AddRegion("seed.lvl", IntVec3(), ABBox(Vec3(4, 0, 4), Vec3(8, 8, 8)), RegionId(1, 2, 3, 4));
         return made;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
@@ -58,6 +59,18 @@ Vec3 Difference(const IntVec3& a, const IntVec3& b)
 {
     return Vec3(static_cast<float>(int64_t{a.x} - b.x), static_cast<float>(int64_t{a.y} - b.y),
                 static_cast<float>(int64_t{a.z} - b.z));
+}
+
+// Half extents at or above 0 and both corners within the int range, so that
+// the mesh origin can be worked out.
+bool BoxFits(const IntSpaceBox& box)
+{
+    const IntVec3& c = box.centre;
+    const IntVec3& h = box.halfExtents;
+    for (const auto [centre, half] : {std::pair{c.x, h.x}, std::pair{c.y, h.y}, std::pair{c.z, h.z}})
+        if (half < 0 || int64_t{centre} - half < INT32_MIN || int64_t{centre} + half > INT32_MAX)
+            return false;
+    return true;
 }
 
 class WriterStream : public iOutputStream
@@ -513,7 +526,7 @@ bool PathMesh::CreateFromFaces(const std::vector<PathFace>& faces, const std::ve
         if (world == nullptr && region != nullptr)
             world = region->GetWorld();
     }
-    if (faces.empty())
+    if (faces.empty() || !BoxFits(buildBox))
         return false;
     engine = PathFinder::Get()->GetPathEngine();
     if (engine == nullptr)
@@ -644,7 +657,7 @@ bool PathMesh::Load(BinaryReader& reader)
             loaded.halfExtents.x = chunk.ReadInt32();
             loaded.halfExtents.y = chunk.ReadInt32();
             loaded.halfExtents.z = chunk.ReadInt32();
-            if (!chunk.IsValid())
+            if (!chunk.IsValid() || !BoxFits(loaded))
                 return fail();
             box = loaded;
             mesh = engine->LoadMeshFromBuffer("tok", reinterpret_cast<const char*>(chunk.GetCurrent()),

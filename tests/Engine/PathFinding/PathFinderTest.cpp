@@ -469,6 +469,10 @@ TEST_F(PathFinderTest, DamagedMeshFilesAreRefused)
     with("cut in the last chunk", [](auto& b) { b.pop_back(); });
     with("huge region count", [](auto& b) { b[12] = 0xff, b[13] = 0xff, b[14] = 0xff, b[15] = 0x7f; });
     with("unknown region", [](auto& b) { b[16] ^= 0x5a; });
+    with("box corner beyond the int range", [](auto& b) {
+        // The box's x centre follows the one region (count, 16-byte id, flag).
+        b[36] = 0xff, b[37] = 0xff, b[38] = 0xff, b[39] = 0x7f;
+    });
     with("shape index 3", [&](auto& b) { b[firstShapeChunk + 8] = 3; });
     with("shape chunk before the ground", [&](auto& b) {
         std::vector<uint8_t> moved(b.begin(), b.begin() + 4);
