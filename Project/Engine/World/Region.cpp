@@ -200,8 +200,17 @@ void Region::SetLevel(Level* newLevel)
 
 void Region::DestroyLevelEntities()
 {
-    CriticalSectionLock guard(regionLock);
-    if (Level* current = level.load())
+    // The entities go after the lock is left, as in RemoveEntity: removing them
+    // takes the physics lock, and the physics step takes region locks while it
+    // holds that one. A load of this region still running is waited for
+    // first, so nothing else touches the level meanwhile.
+    WaitForLoadingToFinish();
+    Level* current = nullptr;
+    {
+        CriticalSectionLock guard(regionLock);
+        current = level.load();
+    }
+    if (current != nullptr)
         current->DestroyAllEntities(-1);
 }
 

@@ -246,6 +246,8 @@ private:
     // The loading thread sets and clears the queued flag and, for a request
     // it drops, the pending flags.
     friend class LevelLoadingThread;
+    // Tests hold the region lock from another thread.
+    friend class RegionTestPeer;
     // Step c of the streaming update: follows the portals the views reach.
     void WalkPortals(Region* root, const WorldFrustum* frustums, const Frustum* local, unsigned count, int time,
                      bool walkNeighbours, Region* source, int depth);

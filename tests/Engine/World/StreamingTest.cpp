@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Core/CriticalSection.h"
 #include "Engine/Core/Thread.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/World/LevelLoadingThread.h"
@@ -13,6 +14,12 @@
 #include "Support/WaitUntil.h"
 
 namespace GAME {
+
+class RegionTestPeer {
+public:
+    static CriticalSection& LockOf(Region& region) { return region.regionLock; }
+};
+
 namespace {
 
 constexpr const char* kLoadingThread = "Level Loading Thread";
@@ -193,11 +200,12 @@ TEST_F(StreamingTest, UnloadWaitsWhileAnotherThreadHoldsTheRegion)
     ASSERT_TRUE(a->LoadLevel(false));
     ASSERT_EQ(Probes(a).size(), 1u);
 
-    // Another thread destroys the level's entities under the region lock and
-    // is held inside.
+    // Another thread holds the region lock.
     Gate gate;
-    Probes(a)[0]->onRemove = [&gate] { gate.Pass(); };
-    std::thread holder([a] { a->DestroyLevelEntities(); });
+    std::thread holder([a, &gate] {
+        CriticalSectionLock guard(RegionTestPeer::LockOf(*a));
+        gate.Pass();
+    });
     gate.WaitForArrival();
     for (int call = 0; call < 700; ++call)
         a->UpdateUsage();
