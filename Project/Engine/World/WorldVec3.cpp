@@ -28,11 +28,11 @@ void WritePosition(Writer& writer, const Vec3& position, const Region* region)
     IdOf(region).Write(writer);
 }
 
-// The floor found by casting into the world's geometry: not traced yet, so
-// there is none.
-float NearestFloorHeight(const WorldVec3& /*position*/)
+// The floor found by casting into the current world's geometry.
+float NearestFloorHeight(const WorldVec3& position)
 {
-    return -std::numeric_limits<float>::infinity();
+    World* world = World::GetCurrent();
+    return world != nullptr ? world->GetNearestFloorHeight(position) : -std::numeric_limits<float>::infinity();
 }
 
 } // namespace

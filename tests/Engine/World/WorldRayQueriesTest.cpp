@@ -142,6 +142,20 @@ TEST_F(WorldRayQueriesTest, FloorIsFoundWithinReachAboveOrBelow)
     EXPECT_EQ(-kInfinity, world.GetNearestFloorHeight(WorldVec3(outside, Vec3(-30, 0, 0)))); // over nothing
 }
 
+TEST_F(WorldRayQueriesTest, APositionWithoutAPathMeshUnderItTakesTheWorldsFloor)
+{
+    ASSERT_TRUE(build.Block(outside, Vec3(30, 0, 0), Vec3(1, 0.1f, 1)));
+    World* previous = World::GetCurrent();
+    World::SetCurrent(&world);
+    WorldVec3 above(outside, Vec3(30, 2, 0));
+    EXPECT_TRUE(above.PutOnFloor());
+    EXPECT_NEAR(0.1f, above.GetRegionPosition().y, 1e-4f);
+    WorldVec3 overNothing(outside, Vec3(-30, 2, 0));
+    EXPECT_FALSE(overNothing.PutOnFloor());
+    EXPECT_EQ(2.0f, overNothing.GetRegionPosition().y);
+    World::SetCurrent(previous);
+}
+
 TEST_F(WorldRayQueriesTest, TerrainHeightOverEmptySpaceAndOverRegionsWithoutTerrain)
 {
     EXPECT_EQ(-9999999.0f, world.GetHighestTerrainHeight(nullptr, 0, 0));
