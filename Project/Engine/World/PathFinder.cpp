@@ -360,7 +360,10 @@ struct PathFinderCore
             Region* connected = portal->GetConnectedRegion();
             if (connected == nullptr || !connected->IsLevelLoaded())
                 continue;
-            Portal* partner = portal->GetConnectedPortal();
+            // The level is loaded (checked above), so the partner is looked
+            // up directly: asking the region for its level would take the
+            // region lock under this finder's lock.
+            Portal* partner = connected->GetPortal(portal->GetConnectedPortalId());
             if (partner == nullptr || !partner->GetIsOpen())
                 continue;
             const WorldVec3 farSide = partner->GetChokePoint().GetOrigin();
@@ -498,23 +501,31 @@ WorldVec3 PathFinder::GetFurthestPoint(int shape, const WorldVec3& from, const W
         return WorldVec3();
     from.GetRegion()->GuaranteedGetLevel(false);
     to.GetRegion()->GuaranteedGetLevel(false);
-    CriticalSectionLock lock(core->lock);
-    iShape* agentShape = core->Shape(shape);
-    if (agentShape == nullptr)
-        return WorldVec3();
-    if (core->debugging)
-        LogLine(0, "Finding furthest point from region '%s' to region '%s'", from.GetRegion()->GetName().c_str(),
-                to.GetRegion()->GetName().c_str());
-    std::vector<PathMesh*> starts, goals;
-    core->MeshesHolding(from, starts);
-    core->MeshesHolding(to, goals);
-    for (size_t s = 0; s < starts.size(); ++s)
-        for (PathMesh* goal : goals)
-        {
-            WorldVec3 point = goal->GetFurthestPoint(agentShape, from, to);
-            if (point.GetRegion() != nullptr && point.TranslateToFloor(Vec3()))
-                return point;
-        }
+    std::vector<WorldVec3> candidates;
+    {
+        CriticalSectionLock lock(core->lock);
+        iShape* agentShape = core->Shape(shape);
+        if (agentShape == nullptr)
+            return WorldVec3();
+        if (core->debugging)
+            LogLine(0, "Finding furthest point from region '%s' to region '%s'", from.GetRegion()->GetName().c_str(),
+                    to.GetRegion()->GetName().c_str());
+        std::vector<PathMesh*> starts, goals;
+        core->MeshesHolding(from, starts);
+        core->MeshesHolding(to, goals);
+        for (size_t s = 0; s < starts.size(); ++s)
+            for (PathMesh* goal : goals)
+            {
+                WorldVec3 point = goal->GetFurthestPoint(agentShape, from, to);
+                if (point.GetRegion() != nullptr)
+                    candidates.push_back(point);
+            }
+    }
+    // Putting a point on the floor asks its region for the level, which takes
+    // the region lock: never while this finder's lock is held.
+    for (WorldVec3& point : candidates)
+        if (point.TranslateToFloor(Vec3()))
+            return point;
     return WorldVec3();
 }
 

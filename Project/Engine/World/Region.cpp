@@ -120,11 +120,13 @@ void Region::DeleteLevel()
     {
         CriticalSectionLock guard(regionLock);
         old = level.exchange(nullptr);
-        if (old != nullptr)
-            old->Unload(false);
     }
     if (old == nullptr)
         return;
+    // Nobody reaches the level through the region any more, so it unloads
+    // outside the lock: unloading takes the path-finder and physics locks,
+    // which are held while regions are asked for their levels.
+    old->Unload(false);
     delete old;
     if (world != nullptr) {
         world->RemoveRegionAwaitingPostLoad(this);
