@@ -613,7 +613,6 @@ void MapFiles()
     Seed("MapFileFuzz", "v5-minimap-past-end", old.Build());
 }
 
-<<<<<<< HEAD
 // Meshes of every version: a skinned quad with bones, a material, hit
 // boxes, contours, portals, sections, a collision mesh and description text.
 void MeshFiles()
@@ -668,7 +667,8 @@ void AnimationFiles()
                  "RagDollData { effectType = Fire direction = Push elevation = Upward push = Left }\n"};
     Seed("AnimFileFuzz", "form2.anm", WriteAnm(file));
     Seed("AnimFileFuzz", "form1.anm", WriteHeaderlessAnm(file));
-=======
+}
+
 void GridFiles()
 {
     GridFileWriter::SavedPortal portal;
@@ -683,7 +683,6 @@ void GridFiles()
     Seed("GridFileFuzz", "v1-room", old.Version(1).Write());
     Seed("GridFileFuzz", "v2-two-floors", GridFileWriter(1, 2, 1).Lattice(1, 1, 1, 1).ExtraChunk(9, {1}).Write());
     Seed("GridFileFuzz", "v2-lying-counts", GridFileWriter(1, 1, 1).Counts(3, 1, 3).Write());
->>>>>>> 150af28 (Underground grids: grid system records, grid regions built from wall pieces, wall fading, grid files)
 }
 
 int main(int argc, char** argv)
@@ -713,11 +712,8 @@ int main(int argc, char** argv)
     TextureFiles();
     WorldFiles();
     MapFiles();
-<<<<<<< HEAD
     MeshFiles();
     AnimationFiles();
-=======
     GridFiles();
->>>>>>> 150af28 (Underground grids: grid system records, grid regions built from wall pieces, wall fading, grid files)
     return 0;
 }

@@ -19,7 +19,10 @@ namespace {
 World& SeedWorld()
 {
     static World* world = [] {
-        // The finder's deletion thread is joined before the module goes away.
+        // The finder's deletion thread is joined before the module goes away:
+        // the finder (and with it the module) is made first, so this runs
+        // before the module's own exit-time destructors.
+        PathFinder::Get();
         std::atexit([] { PathFinder::Destroy(); });
         World* made = new World;
         made->AddRegion("seed.lvl", IntVec3(), ABBox(Vec3(4, 0, 4), Vec3(8, 8, 8)), RegionId(1, 2, 3, 4));
