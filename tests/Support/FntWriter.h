@@ -4,20 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "Plugins/RenderCommon/FontData.h"
+
 namespace GAME {
 
-// Writes ".fnt" font files of the render devices for tests.
-struct FontFileGlyph
-{
-    uint16_t code = 0;
-    uint16_t x = 0;
-    uint16_t y = 0;
-    uint16_t width = 0;
-    uint16_t height = 0;
-    int16_t xOffset = 0;
-    int16_t yOffset = 0;
-    uint16_t advance = 0;
-};
+// Writes ".fnt" font files of the render devices for tests; a glyph is the
+// devices' own record.
+using FontFileGlyph = FontGlyph;
 
 // Version 2: the header, the glyphs and the atlas bytes as given (width ×
 // height of them, unchecked so tests can write bad files).
