@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace GAME {
@@ -21,6 +22,28 @@ namespace GAME {
 // A writer that could not open its file, could not grow its buffer or could not
 // write to its file stops writing and reports IsValid() == false; its size
 // keeps what was written before.
+// The inline store of the writer and the cursor: a fixed-width value stored
+// as its own type, not as bytes, so that the compiler knows the store leaves
+// the writers' own fields alone; a byte goes as a 16-bit unit for the same
+// reason (a byte store may change anything, to the compiler's mind), its
+// second byte inside the room and overwritten by what comes next or never
+// counted. Answers the bytes the position moves, 0 when `room` is too small
+// or the machine is not little-endian (the caller takes its slow path).
+template <typename T>
+[[gnu::always_inline]] inline size_t StoreFixedWidth(uint8_t* at, size_t room, T value)
+{
+    if constexpr (std::endian::native != std::endian::little) {
+        return 0;
+    } else {
+        using Stored = std::conditional_t<sizeof(T) == 1, uint16_t, T>;
+        if (room < sizeof(Stored))
+            return 0;
+        using Unaligned [[gnu::aligned(1)]] = Stored;
+        *reinterpret_cast<Unaligned*>(at) = static_cast<Stored>(value);
+        return sizeof(T);
+    }
+}
+
 class BinaryWriter : public BinaryEncoder<BinaryWriter> {
 public:
     // The room a BinaryWriteCursor may write into: bytes [at, end) of the
@@ -107,39 +130,13 @@ private:
         }
         WriteSlow(bytes, n);
     }
-    // A fixed-width value stored as its own type, not as bytes, so that the
-    // compiler knows the store leaves the writer's own fields alone. False
-    // when the inline path cannot take it.
+    // The inline path of a fixed-width value; false when it cannot take it.
     template <typename T>
     bool PutFast(T value)
     {
-        if constexpr (std::endian::native != std::endian::little) {
-            return false;
-        } else {
-            if (position + sizeof(T) > fastEnd)
-                return false;
-            using Unaligned [[gnu::aligned(1)]] = T;
-            *reinterpret_cast<Unaligned*>(buffer + position) = value;
-            position += sizeof(T);
-            return true;
-        }
-    }
-    // A byte, stored as a 16-bit unit for the same reason (a byte store may
-    // change anything, to the compiler's mind); the unit's second byte lies
-    // past the position, inside the room, and is overwritten by what comes
-    // next or never counted.
-    bool PutFast(uint8_t value)
-    {
-        if constexpr (std::endian::native != std::endian::little) {
-            return false;
-        } else {
-            if (position + 2 > fastEnd)
-                return false;
-            using Unaligned [[gnu::aligned(1)]] = uint16_t;
-            *reinterpret_cast<Unaligned*>(buffer + position) = value;
-            position += 1;
-            return true;
-        }
+        const size_t moved = position <= fastEnd ? StoreFixedWidth(buffer + position, fastEnd - position, value) : 0;
+        position += moved;
+        return moved != 0;
     }
     void WriteSlow(const void* bytes, uint32_t n);
     void Fail();
@@ -225,30 +222,9 @@ private:
     template <typename T>
     bool PutFast(T value)
     {
-        if constexpr (std::endian::native != std::endian::little) {
-            return false;
-        } else {
-            if (static_cast<size_t>(end - at) < sizeof(T))
-                return false;
-            using Unaligned [[gnu::aligned(1)]] = T;
-            *reinterpret_cast<Unaligned*>(at) = value;
-            at += sizeof(T);
-            return true;
-        }
-    }
-    // As BinaryWriter's: a byte stored as a 16-bit unit inside the room.
-    bool PutFast(uint8_t value)
-    {
-        if constexpr (std::endian::native != std::endian::little) {
-            return false;
-        } else {
-            if (static_cast<size_t>(end - at) < 2)
-                return false;
-            using Unaligned [[gnu::aligned(1)]] = uint16_t;
-            *reinterpret_cast<Unaligned*>(at) = value;
-            at += 1;
-            return true;
-        }
+        const size_t moved = StoreFixedWidth(at, static_cast<size_t>(end - at), value);
+        at += moved;
+        return moved != 0;
     }
     void WriteSlow(const void* bytes, uint32_t n)
     {
