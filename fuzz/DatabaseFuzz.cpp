@@ -5,7 +5,7 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/LoadTableBinary.h"
 #include "FuzzSupport.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 
 using namespace GAME;
 

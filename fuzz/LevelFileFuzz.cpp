@@ -8,7 +8,7 @@
 #include "Engine/World/Entity.h"
 #include "Engine/World/UniqueIdMap.h"
 #include "FuzzSupport.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 
 using namespace GAME;
 

@@ -10,7 +10,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "FuzzSupport.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 
 using namespace GAME;
 

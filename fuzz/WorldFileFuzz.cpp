@@ -10,7 +10,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFile.h"
 #include "FuzzSupport.h"
-#include "Support/WorldFileWriter.h"
+#include "Writers/WorldFileWriter.h"
 
 using namespace GAME;
 

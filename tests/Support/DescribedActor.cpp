@@ -4,7 +4,7 @@
 #include "Engine/Scene/GraphicsMesh.h"
 #include "Engine/Scene/GraphicsMeshInstance.h"
 #include "Engine/Scene/SkeletalPose.h"
-#include "Support/MshWriter.h"
+#include "Writers/MshWriter.h"
 
 namespace GAME {
 

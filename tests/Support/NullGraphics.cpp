@@ -4,7 +4,7 @@
 
 #include "Engine/Scene/RenderDevice.h"
 #include "Engine/Scene/StyleManager.h"
-#include "Support/FntWriter.h"
+#include "Writers/FntWriter.h"
 
 namespace GAME {
 

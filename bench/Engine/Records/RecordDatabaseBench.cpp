@@ -24,7 +24,7 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/LoadTableBinary.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Engine/Scene/RenderDevice.h"
 #include "Engine/Scene/Resource.h"
 #include "Engine/Scene/ResourceLoader.h"
-#include "Support/DdsWriter.h"
+#include "Writers/DdsWriter.h"
 #include "Support/TempFolder.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/LoadTable.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 #include "Support/TempFolder.h"
 
 namespace GAME {

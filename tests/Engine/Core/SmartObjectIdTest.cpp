@@ -16,7 +16,7 @@
 #include "Engine/Net/SpawnActorPacket.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 #include "Support/TestNetworkController.h"
 
 namespace GAME {

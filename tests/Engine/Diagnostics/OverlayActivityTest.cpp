@@ -11,7 +11,7 @@
 #include "Engine/Diagnostics/OverlayActivityManager.h"
 #include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/GraphicsEngine.h"
-#include "Support/DdsWriter.h"
+#include "Writers/DdsWriter.h"
 #include "Support/NullCanvas.h"
 
 namespace GAME {

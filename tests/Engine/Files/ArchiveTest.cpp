@@ -20,7 +20,7 @@
 
 #include "Engine/Files/Archive.h"
 #include "Engine/Files/ArchiveFileTime.h"
-#include "Support/ArcWriter.h"
+#include "Writers/ArcWriter.h"
 #include "Support/TempFolder.h"
 
 namespace GAME {

@@ -22,7 +22,7 @@
 #include "Engine/Files/FileSourceDirectory.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/IOStreamRead.h"
-#include "Support/ArcWriter.h"
+#include "Writers/ArcWriter.h"
 #include "Support/TempFolder.h"
 
 namespace GAME {

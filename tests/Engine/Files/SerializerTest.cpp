@@ -10,7 +10,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Files/Serializer.h"
 #include "Engine/Records/TableDepot.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 
 namespace GAME {
 namespace {

@@ -31,7 +31,7 @@
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/Scene/Image.h"
 #include "Engine/World/World.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 #include "Support/CommaLocale.h"
 #include "Support/EngineFixture.h"
 #include "Support/RecordingCalls.h"

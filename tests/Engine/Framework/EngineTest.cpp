@@ -38,7 +38,7 @@
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/NullDevice.h"

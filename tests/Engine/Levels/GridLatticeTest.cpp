@@ -9,7 +9,7 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Levels/GridRegion.h"
-#include "Support/GridFileWriter.h"
+#include "Writers/GridFileWriter.h"
 
 namespace GAME {
 namespace {

@@ -25,10 +25,10 @@
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 #include "Support/EngineFixture.h"
-#include "Support/GridFileWriter.h"
-#include "Support/PhysicsMeshWriter.h"
+#include "Writers/GridFileWriter.h"
+#include "Writers/PhysicsMeshWriter.h"
 #include "Support/WorldRegions.h"
 
 namespace GAME {

@@ -6,7 +6,7 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Levels/ImpassableData.h"
-#include "Support/ImpassableWriter.h"
+#include "Writers/ImpassableWriter.h"
 
 namespace GAME {
 namespace {

@@ -9,7 +9,7 @@
 #include "Engine/World/UniqueIdMap.h"
 #include "Engine/World/WorldRay.h"
 #include "LevelsFixture.h"
-#include "Support/InstanceGroupWriter.h"
+#include "Writers/InstanceGroupWriter.h"
 
 namespace GAME {
 namespace {

@@ -14,7 +14,7 @@
 #include "Engine/Terrain/TerrainRT.h"
 #include "Engine/Terrain/Water.h"
 #include "LevelsFixture.h"
-#include "Support/LevelWriter.h"
+#include "Writers/LevelWriter.h"
 #include "Support/TempFolder.h"
 
 namespace GAME {

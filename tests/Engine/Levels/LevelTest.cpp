@@ -14,7 +14,7 @@
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/World/WorldVec3.h"
 #include "LevelsFixture.h"
-#include "Support/LevelWriter.h"
+#include "Writers/LevelWriter.h"
 
 namespace GAME {
 namespace {

@@ -5,7 +5,7 @@
 #include "Engine/Levels/InstanceGroupManager.h"
 #include "Engine/Math/Intersection.h"
 #include "Engine/World/UniqueIdMap.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 
 namespace GAME {
 

@@ -17,7 +17,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 
 namespace GAME {
 namespace {

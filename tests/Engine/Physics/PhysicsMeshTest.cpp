@@ -12,7 +12,7 @@
 #include "Engine/Physics/PhysicsMesh.h"
 #include "Engine/Scene/GraphicsMesh.h"
 #include "Support/GeometryChecks.h"
-#include "Support/PhysicsMeshWriter.h"
+#include "Writers/PhysicsMeshWriter.h"
 
 namespace GAME {
 

@@ -16,7 +16,7 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/IdHashTable.h"
 #include "Engine/Records/StringTable.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 #include "Support/TempFolder.h"
 
 namespace GAME {

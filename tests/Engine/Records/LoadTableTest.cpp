@@ -23,7 +23,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/LoadTableBinary.h"
 #include "Engine/Text/TextParser.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 #include "Support/CommaLocale.h"
 
 namespace GAME {

@@ -9,7 +9,7 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/TableDepot.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 #include "Support/FakeClock.h"
 #include "Support/TempFolder.h"
 

@@ -7,7 +7,7 @@
 #include "Engine/Scene/GraphicsAnim.h"
 #include "Engine/Scene/SkeletalPose.h"
 #include "Engine/World/Entity.h"
-#include "Support/AnmWriter.h"
+#include "Writers/AnmWriter.h"
 
 namespace GAME {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Engine/Scene/GraphicsAnim.h"
-#include "Support/AnmWriter.h"
+#include "Writers/AnmWriter.h"
 
 namespace GAME {
 namespace {

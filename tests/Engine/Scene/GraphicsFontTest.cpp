@@ -8,7 +8,7 @@
 #include "Engine/Scene/GraphicsFont.h"
 #include "Engine/Scene/RenderDeviceObjects.h"
 #include "Support/EngineFixture.h"
-#include "Support/FntWriter.h"
+#include "Writers/FntWriter.h"
 #include "Support/NullDevice.h"
 
 namespace GAME {

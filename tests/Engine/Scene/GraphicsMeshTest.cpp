@@ -9,9 +9,9 @@
 #include "Engine/Scene/RenderDevice.h"
 #include "Engine/Scene/RenderDeviceObjects.h"
 #include "Engine/Scene/SkeletalPose.h"
-#include "Support/MshWriter.h"
+#include "Writers/MshWriter.h"
 #include "Support/NullGraphics.h"
-#include "Support/PhysicsMeshWriter.h"
+#include "Writers/PhysicsMeshWriter.h"
 
 namespace GAME {
 namespace {

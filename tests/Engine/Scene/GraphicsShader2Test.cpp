@@ -17,10 +17,10 @@
 #include "Engine/Scene/GraphicsTexture.h"
 #include "Engine/Scene/RenderDevice.h"
 #include "Engine/Scene/ResourceLoader.h"
-#include "Support/DdsWriter.h"
+#include "Writers/DdsWriter.h"
 #include "Support/EngineFixture.h"
 #include "Support/NullDevice.h"
-#include "Support/SshWriter.h"
+#include "Writers/SshWriter.h"
 #include "Support/WaitUntil.h"
 
 namespace GAME {

@@ -12,11 +12,11 @@
 #include "Engine/Scene/GraphicsTexture.h"
 #include "Engine/Scene/RenderDeviceObjects.h"
 #include "Engine/Text/TextParser.h"
-#include "Support/DdsWriter.h"
+#include "Writers/DdsWriter.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/NullDevice.h"
-#include "Support/TexWriter.h"
+#include "Writers/TexWriter.h"
 
 namespace GAME {
 namespace {

@@ -11,7 +11,7 @@
 #include "Engine/Scene/InterfaceSkin.h"
 #include "Support/CommaLocale.h"
 #include "Support/TempFolder.h"
-#include "Support/UisWriter.h"
+#include "Writers/UisWriter.h"
 
 namespace GAME {
 namespace {

@@ -10,7 +10,7 @@
 #include "Engine/Scene/GraphicsFont.h"
 #include "Engine/Scene/StyleManager.h"
 #include "Engine/Text/LocalizationManager.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 #include "Support/EngineFixture.h"
 #include "Support/NullDevice.h"
 

@@ -27,7 +27,7 @@
 #include "Engine/World/UniqueIdMap.h"
 #include "Engine/World/World.h"
 #include "Support/EntityTestPeer.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 

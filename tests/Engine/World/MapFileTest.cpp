@@ -10,9 +10,9 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/SectorDataManager.h"
 #include "Engine/World/WorldCoords.h"
-#include "Support/InstanceGroupWriter.h"
-#include "Support/MapFileWriter.h"
-#include "Support/WorldFileWriter.h"
+#include "Writers/InstanceGroupWriter.h"
+#include "Writers/MapFileWriter.h"
+#include "Writers/WorldFileWriter.h"
 #include "WorldFilesFixture.h"
 
 namespace GAME {

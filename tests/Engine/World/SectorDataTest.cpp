@@ -8,7 +8,7 @@
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/World/SectorDataManager.h"
 #include "Support/EngineFixture.h"
-#include "Support/SectorDataWriter.h"
+#include "Writers/SectorDataWriter.h"
 
 namespace GAME {
 namespace {

@@ -5,7 +5,7 @@
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/Thread.h"
 #include "Engine/Levels/Level.h"
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 
 namespace GAME {
 

@@ -9,7 +9,7 @@
 #include "Engine/Levels/Level.h"
 #include "Engine/World/LevelLoadingThread.h"
 #include "Engine/World/RegionLoader.h"
-#include "Support/MapFileWriter.h"
+#include "Writers/MapFileWriter.h"
 #include "StreamingFixture.h"
 #include "Support/WaitUntil.h"
 

@@ -28,7 +28,7 @@
 #include "Engine/World/WorldVec3.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
-#include "Support/MapFileWriter.h"
+#include "Writers/MapFileWriter.h"
 #include "Support/TempFolder.h"
 #include "Support/TestNetworkController.h"
 #include "Support/WorldRegions.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "RenderCommon/DdsImage.h"
-#include "Support/DdsWriter.h"
+#include "Writers/DdsWriter.h"
 
 namespace GAME {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "RenderCommon/FontData.h"
-#include "Support/FntWriter.h"
+#include "Writers/FntWriter.h"
 
 namespace GAME {
 namespace {

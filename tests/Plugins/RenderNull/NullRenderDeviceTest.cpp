@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Engine/Scene/RenderDevice.h"
-#include "Support/DdsWriter.h"
-#include "Support/FntWriter.h"
+#include "Writers/DdsWriter.h"
+#include "Writers/FntWriter.h"
 #include "Support/NullDevice.h"
 
 namespace GAME {

@@ -12,7 +12,7 @@
 #include "Engine/Scene/GraphicsFont.h"
 #include "Engine/Scene/RenderDevice.h"
 #include "Support/EngineFixture.h"
-#include "Support/FntWriter.h"
+#include "Writers/FntWriter.h"
 #include "Support/XvfbDisplay.h"
 
 namespace GAME {

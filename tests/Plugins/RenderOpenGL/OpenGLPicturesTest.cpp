@@ -15,10 +15,10 @@
 #include "Engine/Scene/GraphicsTexture.h"
 #include "Engine/Scene/Image.h"
 #include "Engine/Scene/RenderDevice.h"
-#include "Support/DdsWriter.h"
+#include "Writers/DdsWriter.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
-#include "Support/TexWriter.h"
+#include "Writers/TexWriter.h"
 #include "Support/XvfbDisplay.h"
 
 namespace GAME {

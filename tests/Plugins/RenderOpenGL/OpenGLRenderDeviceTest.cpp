@@ -15,9 +15,9 @@
 #include "Engine/Platform/SdlWindow.h"
 #include "Engine/Scene/ResetObject.h"
 #include "RenderOpenGL/OpenGLRenderDevice.h"
-#include "Support/DdsWriter.h"
+#include "Writers/DdsWriter.h"
 #include "Support/EngineFixture.h"
-#include "Support/FntWriter.h"
+#include "Writers/FntWriter.h"
 #include "Support/XvfbDisplay.h"
 
 // Under the address sanitizer: the X, D-Bus and Mesa libraries keep memory

@@ -14,7 +14,7 @@
 #include "Engine/Scene/GraphicsShader2.h"
 #include "Engine/Scene/RenderDevice.h"
 #include "Support/EngineFixture.h"
-#include "Support/SshWriter.h"
+#include "Writers/SshWriter.h"
 #include "Support/XvfbDisplay.h"
 
 namespace GAME {

@@ -1,4 +1,4 @@
-#include "Support/MapFileWriter.h"
+#include "Writers/MapFileWriter.h"
 
 #include <cstring>
 

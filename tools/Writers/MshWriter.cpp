@@ -1,4 +1,4 @@
-#include "Support/MshWriter.h"
+#include "Writers/MshWriter.h"
 
 #include <cstdio>
 #include <cstring>

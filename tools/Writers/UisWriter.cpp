@@ -1,4 +1,4 @@
-#include "Support/UisWriter.h"
+#include "Writers/UisWriter.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "Support/AnmWriter.h"
+#include "Writers/AnmWriter.h"
 
 #include <cstring>
 

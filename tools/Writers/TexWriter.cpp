@@ -1,4 +1,4 @@
-#include "Support/TexWriter.h"
+#include "Writers/TexWriter.h"
 
 namespace GAME {
 

@@ -1,4 +1,4 @@
-#include "Support/PhysicsMeshWriter.h"
+#include "Writers/PhysicsMeshWriter.h"
 
 #include <algorithm>
 #include <cstring>

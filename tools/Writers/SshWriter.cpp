@@ -1,4 +1,4 @@
-#include "Support/SshWriter.h"
+#include "Writers/SshWriter.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "Support/DdsWriter.h"
+#include "Writers/DdsWriter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Support/LevelWriter.h"
+#include "Writers/LevelWriter.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "Support/InstanceGroupWriter.h"
+#include "Writers/InstanceGroupWriter.h"
 
 #include "Engine/Core/BinaryWriter.h"
 

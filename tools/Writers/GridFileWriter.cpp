@@ -1,4 +1,4 @@
-#include "Support/GridFileWriter.h"
+#include "Writers/GridFileWriter.h"
 
 namespace GAME {
 

@@ -1,4 +1,4 @@
-#include "Support/WorldFileWriter.h"
+#include "Writers/WorldFileWriter.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "Support/SectorDataWriter.h"
+#include "Writers/SectorDataWriter.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "Support/ImpassableWriter.h"
+#include "Writers/ImpassableWriter.h"
 
 #include "Engine/Core/BinaryWriter.h"
 

@@ -1,4 +1,4 @@
-#include "Support/ArcWriter.h"
+#include "Writers/ArcWriter.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "Support/FntWriter.h"
+#include "Writers/FntWriter.h"
 
 namespace GAME {
 

@@ -1,4 +1,4 @@
-#include "Support/ArzWriter.h"
+#include "Writers/ArzWriter.h"
 
 #include <zlib.h>
 
