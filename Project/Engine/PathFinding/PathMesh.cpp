@@ -67,7 +67,7 @@ bool BoxFits(const IntSpaceBox& box)
 {
     const IntVec3& c = box.centre;
     const IntVec3& h = box.halfExtents;
-    for (const auto [centre, half] : {std::pair{c.x, h.x}, std::pair{c.y, h.y}, std::pair{c.z, h.z}})
+    for (const auto& [centre, half] : {std::pair{c.x, h.x}, std::pair{c.y, h.y}, std::pair{c.z, h.z}})
         if (half < 0 || int64_t{centre} - half < INT32_MIN || int64_t{centre} + half > INT32_MAX)
             return false;
     return true;
@@ -165,24 +165,38 @@ Region* PathMesh::FindRegion(int32_t index) const
 
 void PathMesh::Clear()
 {
+    Release(true);
+}
+
+void PathMesh::OnLibraryDeleted()
+{
+    Release(false);
+}
+
+void PathMesh::Release(bool handOver)
+{
     for (Path* path : std::vector<Path*>(paths))
         path->OnMeshDeleted(this);
     paths.clear();
     // A finder torn down since took its module, and the mesh, with it.
-    if (mesh != nullptr && (!PathFinder::HasInstantiated() || generation != PathFinder::GetGeneration()))
+    if (!handOver || (mesh != nullptr && (!PathFinder::HasInstantiated() || generation != PathFinder::GetGeneration())))
         mesh = nullptr;
     if (mesh != nullptr)
+    {
+        PathFinder* finder = PathFinder::Get();
+        finder->UntrackMesh(this);
         for (size_t i = 0; i < heightCallbacks.size(); ++i)
             if (heightCallbacks[i] != nullptr)
                 mesh->SetTerrainCallback(static_cast<int32_t>(i), nullptr);
+        finder->BackgroundDeleteMesh(mesh);
+    }
     for (PathMeshHeightCallback* callback : heightCallbacks)
         delete callback;
     heightCallbacks.clear();
-    if (mesh != nullptr)
-        PathFinder::Get()->BackgroundDeleteMesh(mesh);
     mesh = nullptr;
     context = nullptr;
     regionIds.clear();
+    portals.clear();
     box = IntSpaceBox();
 }
 
@@ -539,6 +553,7 @@ bool PathMesh::CreateFromFaces(const std::vector<PathFace>& faces, const std::ve
     generation = PathFinder::GetGeneration();
     if (mesh == nullptr)
         return false;
+    PathFinder::Get()->TrackMesh(this);
     InstallHeightCallbacks(terrainRegions);
 
     if (!boxes.empty())
@@ -665,6 +680,7 @@ bool PathMesh::Load(BinaryReader& reader)
             generation = PathFinder::GetGeneration();
             if (mesh == nullptr)
                 return fail();
+            finder->TrackMesh(this);
             InstallHeightCallbacks(terrainRegions);
             break;
         }

@@ -55,6 +55,9 @@ public:
     // Tells the registered paths the mesh is gone and hands the library mesh
     // to the path finder's deletion thread.
     void Clear();
+    // The module deleted the library mesh and everything on it: forgets them
+    // (the paths are told) without handing anything to the deletion thread.
+    void OnLibraryDeleted();
     const IntSpaceBox& GetBox() const { return box; }
     const std::vector<RegionId>& GetRegionIds() const { return regionIds; }
 
@@ -99,6 +102,7 @@ public:
     static std::string MakeMeshText(const std::vector<PathFace>& faces, std::vector<bool>& terrainRegions);
 
 private:
+    void Release(bool handOver);
     World* GetWorld() const;
     Region* FindRegion(int32_t index) const;
     void InstallHeightCallbacks(const std::vector<bool>& terrainRegions);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <mutex>
 
 #include "Engine/Core/CriticalSection.h"
 #include "Engine/Core/LogLine.h"
@@ -225,6 +226,18 @@ public:
         queue.push_back(mesh);
     }
     void Stop() { stop = true; }
+    // Forgets every queued mesh, waiting for one being destroyed; `then` runs
+    // while the thread is still kept from destroying anything.
+    template <typename Then>
+    void Discard(Then then)
+    {
+        std::lock_guard<std::mutex> working(busy);
+        {
+            CriticalSectionLock lock(section);
+            queue.clear();
+        }
+        then();
+    }
     // For a finder that never started the thread: empties the queue here.
     void Drain()
     {
@@ -242,9 +255,12 @@ protected:
     {
         while (!stop)
         {
-            // Destroyed outside the lock.
-            if (iMesh* mesh = Take())
-                mesh->Destroy();
+            {
+                // Destroyed outside the queue's lock.
+                std::lock_guard<std::mutex> working(busy);
+                if (iMesh* mesh = Take())
+                    mesh->Destroy();
+            }
             ThreadSleep(1);
         }
         Drain();
@@ -262,6 +278,8 @@ private:
     }
 
     CriticalSection section;
+    // Held while a mesh is taken and destroyed.
+    std::mutex busy;
     std::deque<iMesh*> queue;
     std::atomic<bool> stop{false};
 };
@@ -284,6 +302,29 @@ struct PathFinderCore
     std::vector<Portal*> portals;
     bool debugging = false;
     std::vector<PathObstacle*> obstacles;
+    // Path meshes holding a library mesh of this module; their own lock, so
+    // that building on the loading thread never waits on a query.
+    CriticalSection ownersLock;
+    std::vector<PathMesh*> owners;
+
+    void MakeShapes()
+    {
+        iPathEngine* engine = library.GetPathEngine();
+        for (int i = 0; i < PathFinder::kNumShapes; ++i)
+            shapes[i] = engine != nullptr ? engine->NewShape(8, kShapeOutlines[i]) : nullptr;
+    }
+
+    // Every owner forgets its library objects, which are about to go.
+    void ReleaseOwners()
+    {
+        std::vector<PathMesh*> released;
+        {
+            CriticalSectionLock lock(ownersLock);
+            released.swap(owners);
+        }
+        for (PathMesh* mesh : released)
+            mesh->OnLibraryDeleted();
+    }
 
     iShape* Shape(int i) const { return i >= 0 && i < PathFinder::kNumShapes ? shapes[i] : nullptr; }
 
@@ -410,9 +451,7 @@ PathFinder::PathFinder() : core(std::make_unique<PathFinderCore>())
         return;
     }
     LogLine(1, "PathEngine loaded version %d.%d", core->library.GetRelease(), core->library.GetMinorRelease());
-    iPathEngine* engine = core->library.GetPathEngine();
-    for (int i = 0; i < kNumShapes; ++i)
-        core->shapes[i] = engine->NewShape(8, kShapeOutlines[i]);
+    core->MakeShapes();
     core->deleteThread.Start(nullptr);
     core->deleteThread.SetPriority(0);
     core->threadStarted = true;
@@ -425,6 +464,8 @@ PathFinder::~PathFinder()
     if (core->threadStarted)
         core->deleteThread.WaitForExit();
     core->deleteThread.Drain();
+    // Meshes that outlive the finder must not reach into the unloaded module.
+    core->ReleaseOwners();
     core->library.Unload();
     // Meshes of this finder's module are gone with it.
     ++generation;
@@ -681,6 +722,9 @@ void PathFinder::RemoveMesh(PathMesh* mesh)
         ClearFillData();
     for (PathObstacle* obstacle : core->obstacles)
         PathFinderCore::TakeOut(*obstacle, *mesh);
+    // Portals going away later tell registered meshes only.
+    for (Portal* portal : std::vector<Portal*>(mesh->GetPortals()))
+        mesh->RemovePortal(portal);
     core->index.Remove(mesh);
     core->meshes.erase(std::remove(core->meshes.begin(), core->meshes.end(), mesh), core->meshes.end());
 }
@@ -751,6 +795,42 @@ void PathFinder::EnableDebugging(bool enable)
 bool PathFinder::IsDebuggingEnabled() const
 {
     return core->debugging;
+}
+
+void PathFinder::Clean()
+{
+    CriticalSectionLock lock(core->lock);
+    ClearFillData();
+    for (PathObstacle* obstacle : core->obstacles)
+    {
+        for (int i = 0; i < obstacle->numAgents; ++i)
+            obstacle->agents[i]->Destroy();
+        std::fill(std::begin(obstacle->agents), std::end(obstacle->agents), nullptr);
+        obstacle->numAgents = 0;
+    }
+    core->index = PathMeshIndex();
+    core->meshes.clear();
+    core->portals.clear();
+    core->ReleaseOwners();
+    iPathEngine* engine = GetPathEngine();
+    core->deleteThread.Discard([&]() {
+        if (engine != nullptr)
+            engine->DeleteAllObjects();
+    });
+    core->MakeShapes();
+}
+
+void PathFinder::TrackMesh(PathMesh* mesh)
+{
+    CriticalSectionLock lock(core->ownersLock);
+    if (mesh != nullptr && std::find(core->owners.begin(), core->owners.end(), mesh) == core->owners.end())
+        core->owners.push_back(mesh);
+}
+
+void PathFinder::UntrackMesh(PathMesh* mesh)
+{
+    CriticalSectionLock lock(core->ownersLock);
+    core->owners.erase(std::remove(core->owners.begin(), core->owners.end(), mesh), core->owners.end());
 }
 
 int PathFinder::GetUniqueIndex()

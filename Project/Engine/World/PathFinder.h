@@ -90,6 +90,19 @@ public:
     // as the finder whose module made it.
     static int GetGeneration();
 
+    // Asks the module to delete all its objects and empties the portal list.
+    // First every path mesh, path, obstacle and fill that holds module objects
+    // lets go of them (meshes end up empty, paths stop on their mesh
+    // segments, obstacles lose their agents but stay known and are placed in
+    // meshes added later), and the meshes waiting for the deletion thread are
+    // dropped; the agent shapes are made anew after. For the main thread while
+    // no level loads.
+    void Clean();
+    // Every path mesh holding a library mesh of this finder's module,
+    // registered or not, so that Clean and the finder's end reach them.
+    void TrackMesh(PathMesh* mesh);
+    void UntrackMesh(PathMesh* mesh);
+
     // 2 first, then 3, 4 ...
     int GetUniqueIndex();
 

@@ -3,16 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/Triangle.h"
+#include "Engine/PathFinding/DynamicObstacle.h"
 #include "Engine/PathFinding/Path.h"
+#include "Engine/PathFinding/PathMeshCompiler.h"
+#include "Engine/PathFinding/PathMeshErrorBuffer.h"
 #include "Engine/PathFinding/PathMesh.h"
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/Portal.h"
@@ -523,6 +530,251 @@ TEST(PathMeshTextTest, FacesAreWrittenAsTheLibraryReadsThem)
     reversed.neighbours[0] = -1;
     const std::string flipped = PathMesh::MakeMeshText({geometry, reversed}, terrainRegions);
     EXPECT_NE(flipped.find("edge0Connection=\"0\""), std::string::npos) << flipped;
+}
+
+int AgentsIn(PathMesh& mesh)
+{
+    iCollisionContext* context = mesh.GetCollisionContext();
+    return context != nullptr ? context->GetNumberOfAgents() : -1;
+}
+
+TEST_F(PathFinderTest, DynamicObstaclesAttachTheirLatestShape)
+{
+    Build(OpenFloor());
+    const OBBox door(Vec3(1, 1, 1), Coords::FromOrigin(Vec3(15, 0, 10)));
+    const Sphere pillar(Vec3(15, 0, 10), 1.2f);
+    auto goalBlocked = [&]() {
+        std::unique_ptr<Path> path(Find(At(3, 10), At(15, 10), 0.0f));
+        return path == nullptr;
+    };
+
+    DynamicObstacle obstacle;
+    obstacle.Attach();
+    EXPECT_FALSE(obstacle.IsAttached());
+    obstacle.Create(nullptr, door);
+    obstacle.Attach();
+    EXPECT_FALSE(obstacle.IsAttached());
+
+    obstacle.Create(region, door);
+    obstacle.Attach();
+    ASSERT_TRUE(obstacle.IsAttached());
+    EXPECT_EQ(obstacle.GetPathObstacle()->sphere.radius, 0.0f);
+    EXPECT_TRUE(goalBlocked());
+    obstacle.Detach();
+
+    // A sphere after a box attaches a sphere; the box, set again, a box.
+    obstacle.Create(region, pillar);
+    obstacle.Attach();
+    ASSERT_TRUE(obstacle.IsAttached());
+    EXPECT_EQ(obstacle.GetPathObstacle()->sphere.radius, 1.2f);
+    EXPECT_EQ(obstacle.GetBox().halfExtents, door.halfExtents);
+    EXPECT_TRUE(goalBlocked());
+    obstacle.Detach();
+    obstacle.Create(region, door);
+    obstacle.Attach();
+    EXPECT_EQ(obstacle.GetPathObstacle()->sphere.radius, 0.0f);
+
+    // Attaching again places it once, not twice.
+    obstacle.Attach();
+    EXPECT_EQ(AgentsIn(*mesh), 1);
+
+    obstacle.Detach();
+    obstacle.Detach();
+    EXPECT_FALSE(obstacle.IsAttached());
+    EXPECT_EQ(AgentsIn(*mesh), 0);
+    EXPECT_FALSE(goalBlocked());
+
+    // A handle that goes while attached takes its obstacle with it.
+    {
+        DynamicObstacle forgotten;
+        forgotten.Create(region, pillar);
+        forgotten.Attach();
+        EXPECT_EQ(AgentsIn(*mesh), 1);
+    }
+    EXPECT_EQ(AgentsIn(*mesh), 0);
+    EXPECT_FALSE(goalBlocked());
+}
+
+TEST_F(PathFinderTest, CleanLeavesNothingPointingIntoTheModule)
+{
+    Build(WalledFloor());
+    std::unique_ptr<Path> path(Find(At(5, 15), At(15, 15)));
+    ASSERT_NE(path, nullptr);
+    WorldVec3 position;
+    Vec3 direction;
+    path->Advance(0.5f, position, direction);
+    DynamicObstacle door;
+    door.Create(region, OBBox(Vec3(1, 1, 1), Coords::FromOrigin(Vec3(15, 0, 5))));
+    door.Attach();
+    std::vector<WorldVec3> points;
+    ASSERT_TRUE(finder->FillPointSet(At(5, 5), {1.0f}, points, false));
+    // A mesh built but never registered, and one waiting for the deletion thread.
+    PathMesh loose;
+    ASSERT_TRUE(loose.CreateFromFaces(OpenFloor(4), {}, kMeshBox, {region}));
+    PathMesh dropped;
+    ASSERT_TRUE(dropped.CreateFromFaces(OpenFloor(4), {}, kMeshBox, {region}));
+    dropped.Clear();
+
+    finder->Clean();
+    EXPECT_FALSE(mesh->HasMesh());
+    EXPECT_FALSE(loose.HasMesh());
+    EXPECT_FALSE(finder->HasMesh(mesh));
+    EXPECT_TRUE(finder->GetFillAgents().empty());
+    EXPECT_EQ(door.GetPathObstacle()->numAgents, 0);
+    EXPECT_EQ(path->GetSegment(0).mesh, nullptr);
+    EXPECT_EQ(path->Advance(1.0f, position, direction), 0.0f);
+    EXPECT_TRUE(finder->TestPointCollide(At(5, 5)));
+
+    // The finder works on: fresh shapes, and a rebuilt mesh takes the door.
+    for (int i = 0; i < PathFinder::kNumShapes; ++i)
+    {
+        ASSERT_NE(finder->GetAgentShape(i), nullptr);
+        EXPECT_EQ(finder->GetAgentShape(i)->GetVertexCount(), 8);
+    }
+    Build(WalledFloor());
+    EXPECT_EQ(door.GetPathObstacle()->numAgents, 1);
+    std::unique_ptr<Path> again(Find(At(5, 15), At(15, 15)));
+    ASSERT_NE(again, nullptr);
+    EXPECT_GT(again->GetLength(), 25.0f);
+    door.Detach();
+    EXPECT_EQ(AgentsIn(*mesh), 0);
+}
+
+// A library mesh that only notes where and when it is destroyed.
+class CountedMesh : public iMesh
+{
+public:
+    struct Log
+    {
+        std::mutex lock;
+        std::vector<std::thread::id> threads;
+        std::atomic<int> inside{0};
+    };
+    CountedMesh(Log& log_, bool slow_) : log(log_), slow(slow_) {}
+
+    void Destroy() override
+    {
+        ++log.inside;
+        // Slow enough that later meshes are still queued when the finder goes.
+        if (slow)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        {
+            std::lock_guard<std::mutex> guard(log.lock);
+            log.threads.push_back(std::this_thread::get_id());
+        }
+        --log.inside;
+    }
+    int32_t GetNumberOfFaces() const override { return 0; }
+    bool GetFaceCorner(int32_t, int32_t, int32_t&, int32_t&, int32_t&) const override { return false; }
+    int32_t GetEdgeConnection(int32_t, int32_t) const override { return -1; }
+    int32_t GetFaceOf(const PathEnginePosition&) const override { return -1; }
+    int32_t GetFaceAttribute(int32_t, int32_t) const override { return -1; }
+    PathEnginePosition PositionFor3DPoint(const int32_t[3]) const override { return {}; }
+    PathEnginePosition PositionNear3DPoint(const int32_t[3], int32_t, int32_t) const override { return {}; }
+    int32_t HeightAtPosition(const PathEnginePosition&) const override { return 0; }
+    void BurnContextIntoMesh(iCollisionContext*) override {}
+    bool SaveGround(const char*, bool, iOutputStream*) const override { return false; }
+    void SetTerrainCallback(int32_t, iTerrainCallback*) override {}
+    void GenerateCollisionPreprocessFor(iShape*) override {}
+    void SaveCollisionPreprocessFor(iShape*, iOutputStream*) override {}
+    bool LoadCollisionPreprocessFor(iShape*, const char*, uint32_t) override { return false; }
+    void GeneratePathfindPreprocessFor(iShape*) override {}
+    void SavePathfindPreprocessFor(iShape*, iOutputStream*) override {}
+    bool LoadPathfindPreprocessFor(iShape*, const char*, uint32_t) override { return false; }
+    iAgent* PlaceAgent(iShape*, const PathEnginePosition&) override { return nullptr; }
+    iCollisionContext* NewContext() override { return nullptr; }
+    bool TestPointCollision(iShape*, iCollisionContext*, const PathEnginePosition&) override { return true; }
+    bool TestLineCollision(iShape*, iCollisionContext*, const PathEnginePosition&, const PathEnginePosition&) override
+    {
+        return true;
+    }
+    bool TestLineCollisionXY(iShape*, iCollisionContext*, const PathEnginePosition&, int32_t, int32_t) override
+    {
+        return true;
+    }
+    PathEnginePosition FindClosestUnobstructedPosition(iShape*, iCollisionContext*, const PathEnginePosition&,
+                                                       int32_t) override
+    {
+        return {};
+    }
+    iPath* FindShortestPath(iShape*, iCollisionContext*, const PathEnginePosition&, const PathEnginePosition&,
+                            iQueryCallback*) override
+    {
+        return nullptr;
+    }
+    iPath* GenerateCurvedPath(iShape*, iPath*, iCollisionContext*, int32_t, int32_t, int32_t, float, float) override
+    {
+        return nullptr;
+    }
+    PathEnginePosition PositionForOutline(int32_t, int32_t, int32_t, int32_t, const int32_t*) const override
+    {
+        return {};
+    }
+
+private:
+    Log& log;
+    bool slow;
+};
+
+TEST_F(PathFinderTest, DeletionThreadIsDrainedAndJoinedAtTheEnd)
+{
+    CountedMesh::Log log;
+    std::vector<std::unique_ptr<CountedMesh>> queued;
+    for (int i = 0; i < 6; ++i)
+        queued.push_back(std::make_unique<CountedMesh>(log, i == 0));
+    for (auto& m : queued)
+        finder->BackgroundDeleteMesh(m.get());
+    finder->BackgroundDeleteMesh(nullptr);
+    PathFinder::Destroy();
+
+    // Every queued mesh was destroyed, none is still being destroyed, and
+    // none on this thread: the deletion thread finished the queue and ended
+    // before the finder did.
+    EXPECT_EQ(log.inside.load(), 0);
+    ASSERT_EQ(log.threads.size(), queued.size());
+    for (const std::thread::id& id : log.threads)
+        EXPECT_NE(id, std::this_thread::get_id());
+    finder = PathFinder::Get();
+}
+
+TEST(PathMeshEditorTest, CompilerConvertsAndErrorBufferStaysEmpty)
+{
+    const struct
+    {
+        Vec3 point;
+        long x, y, z;
+    } cases[] = {
+        {Vec3(1.0f, 2.0f, 3.0f), 100, 300, 200},
+        {Vec3(0.004f, 0.005f, 0.0149f), 0, 1, 1},
+        {Vec3(-0.5f, 0.0f, -0.004f), -49, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        long point[3] = {-7, -7, -7};
+        PathMeshCompiler::LocalToPathEngine(c.point, point);
+        EXPECT_EQ(point[0], c.x) << c.point.x;
+        EXPECT_EQ(point[1], c.y) << c.point.z;
+        EXPECT_EQ(point[2], c.z) << c.point.y;
+    }
+    PathMeshCompiler compiler;
+    EXPECT_EQ(compiler.GetTerrainRegionHint(), -1);
+    EXPECT_EQ(compiler.GetTokBuffer(), nullptr);
+    EXPECT_EQ(compiler.GetTokBufferLength(), 0u);
+    EXPECT_FALSE(compiler.CheckFaceAgainstImpassable(PathFace()));
+
+    World world;
+    Region* region = world.GetRegion(world.AddRegion("r", IntVec3(5, 6, 7), kRoom, RegionId()));
+    PathMeshErrorBuffer errors;
+    errors.SetRegion(region);
+    errors.SetRegion(nullptr);
+    EXPECT_EQ(errors.GetRegion(), region);
+    EXPECT_EQ(errors.GetRegionOffset(), IntVec3(5, 6, 7));
+    errors.AddEdgeError(PathMeshErrorBuffer::EdgeErrorMultiple, Vec3(), Vec3(1, 0, 0));
+    errors.AddFaceError(PathMeshErrorBuffer::FaceErrorZeroArea, Vec3(), Vec3(1, 0, 0), Vec3(0, 0, 1));
+    EXPECT_EQ(errors.GetNumErrors(), 0);
+    EXPECT_EQ(errors.GetErrorLocation(0).GetRegion(), nullptr);
+    EXPECT_EQ(errors.GetErrorDescription(0), "");
+    EXPECT_EQ(errors.GetErrorDescription(-1), "");
 }
 
 } // namespace
