@@ -46,7 +46,8 @@ GraphicsEngine* Graphics()
 
 bool InFrustum(const GraphicsMeshInstance& instance, const Frustum& frustum)
 {
-    return instance.GetRegionSpaceABBox().ClassifyFrustum(frustum) != 0;
+    return instance.GetRegionSpaceABBox().ClassifyFrustum(frustum) != 0 &&
+           frustum.IntersectsOBBox(instance.GetRegionSpaceOBBox());
 }
 
 } // namespace
