@@ -55,6 +55,8 @@ void LoadLeg(GraphicsMesh& mesh)
     file.boundsMax = Vec3(2.0f, 1.5f, 0.5f);
     const std::vector<uint8_t> bytes = WriteMsh(file, 10);
     mesh.Initialize(bytes.data(), static_cast<int>(bytes.size()));
+    // Loaded by hand, as the loader would have.
+    mesh.SetLoadedState(Resource::LoadStateLoaded);
 }
 
 } // namespace
@@ -85,8 +87,8 @@ std::unique_ptr<GraphicsMesh> LegMesh::Create(const char* fileName)
 void DescribeActor(Actor& actor, const GraphicsMesh& mesh, const SkeletalPose& pose, const Vec3& scale,
                    const Coords& placement)
 {
-    actor.SetMesh(&mesh);
     GraphicsMeshInstance* instance = actor.GetMeshInstance();
+    instance->SetMesh(&mesh);
     instance->SetScale(scale);
     instance->SetObjectToRegionCoords(placement);
     instance->SetPoseFromObjectSpace(pose);

@@ -46,4 +46,9 @@ void SoundManager::WriteResourceLog(FILE* /*file*/)
 {
 }
 
+bool SoundManager::Play3D(const SoundDescriptor& /*sound*/, bool /*flag*/)
+{
+    return false;
+}
+
 } // namespace GAME

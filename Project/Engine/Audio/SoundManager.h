@@ -7,6 +7,7 @@
 namespace GAME {
 
 class ResourceLoader;
+class SoundDescriptor;
 class WorldFrustum;
 
 // Plays the game's sounds and keeps its sound resources. This is the engine
@@ -45,6 +46,9 @@ public:
     // How far above the camera's target the listener sits; 0 until the sound
     // settings give it a value.
     float GetCameraLerp() const { return cameraLerp; }
+
+    // Plays the sound at its position; false: nothing can be heard yet.
+    bool Play3D(const SoundDescriptor& sound, bool flag);
 
     void UnloadUnreferencedResources();
     void EvictOldResources(unsigned age);

@@ -145,10 +145,6 @@ void GridRegion::EmptyCell(GridCell& cell)
         region->DestroyPortal(cell.portal);
     cell.portal = nullptr;
     cell.instance.reset();
-    if (cell.mesh != nullptr)
-        if (GraphicsEngine* graphics = Graphics())
-            graphics->UnloadMesh(cell.mesh);
-    cell.mesh = nullptr;
     if (space)
         space->Remove(cell);
 }
@@ -198,8 +194,8 @@ void GridRegion::UpdateCell(int x, int y, int z)
         chosen = system->GetMeshForCell(corners, edges, GetCellFloor(x, y, z) != 0, rotation);
     }
 
-    // The cell keeps its own reference, taken before the old one goes so a
-    // shared mesh is never released in between.
+    // The cell's instance holds its own reference, taken before the old one
+    // goes so a shared mesh is never released in between.
     GraphicsEngine* graphics = Graphics();
     const GraphicsMesh* counted = chosen != nullptr && graphics != nullptr ? graphics->LoadMesh(chosen->GetFileName()) : nullptr;
     const GraphicsMesh* own = counted != nullptr ? counted : chosen;
@@ -223,9 +219,11 @@ void GridRegion::UpdateCell(int x, int y, int z)
             cell.portal = portal;
         }
         cell.instance = std::make_unique<GraphicsMeshInstance>();
+        // A reference the engine counts is handed over; a mesh without one
+        // is never released by the instance.
         cell.instance->SetMesh(own);
+        cell.instance->UpdateBoundingBox(true);
         cell.instance->SetObjectToRegionCoords(coords);
-        cell.mesh = counted;
         cell.rotation = rotation;
         cell.box = cell.instance->GetRegionSpaceABBox();
         if (space)
@@ -667,7 +665,7 @@ void GridRegion::UpdateTransparency(const Frustum& frustum)
 {
     for (const std::unique_ptr<GridCell>& cell : cells)
         if (cell->instance && InFrustum(*cell->instance, frustum))
-            cell->instance->SetTransparency(kFrustumColour);
+            cell->instance->SetTransparency(frustum, region, kFrustumColour, false);
 }
 
 // ---- Frames ---------------------------------------------------------------------------
@@ -705,9 +703,9 @@ void GridRegion::AddToScene(GraphicsSceneRenderer& renderer, const Frustum& frus
         if (instance == nullptr || !InFrustum(*instance, frustum))
             continue;
         if (relative != nullptr && InFrustum(*instance, *relative))
-            instance->SetTransparency(kSceneColour);
+            instance->SetTransparency(*relative, region, kSceneColour, false);
         instance->PrepareForRendering();
-        renderer.AddMeshInstance(instance, region);
+        renderer.AddRenderable(instance, region);
     }
 }
 

@@ -37,8 +37,6 @@ struct GridCell
     ~GridCell();
 
     std::unique_ptr<GraphicsMeshInstance> instance;
-    // The cell's own reference to the instance's mesh.
-    const GraphicsMesh* mesh = nullptr;
     int rotation = 0;
     Portal* portal = nullptr;
     ABBox box;

@@ -1,6 +1,7 @@
 #include "Engine/Render/DebugRenderManager.h"
 
 #include "Engine/Framework/EngineCallTrace.h"
+#include "Engine/Math/ABBox.h"
 
 namespace GAME {
 
@@ -8,6 +9,16 @@ void DebugRenderManager::SetFont(const GraphicsFont* newFont)
 {
     TraceEngineCall("DebugRenderManager::SetFont");
     font = newFont;
+}
+
+void DebugRenderManager::RenderBox(Region* region, const OBBox& box, const Color& color)
+{
+    boxes.push_back(QueuedBox{region, box, color});
+}
+
+void DebugRenderManager::RenderBox(Region* region, const ABBox& box, const Color& color)
+{
+    RenderBox(region, OBBox::FromABBox(box), color);
 }
 
 DebugRenderManager::~DebugRenderManager()

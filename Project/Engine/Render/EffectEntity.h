@@ -18,8 +18,13 @@ public:
     void StopEmitting();
     bool IsEmitting() const { return emitting; }
 
+    // Marks an effect spawned onto a parent: it goes when its parent goes.
+    void MakeSelfDeletingChild() { selfDeletingChild = true; }
+    bool IsSelfDeletingChild() const { return selfDeletingChild; }
+
 private:
     bool emitting = false;
+    bool selfDeletingChild = false;
 };
 
 } // namespace GAME

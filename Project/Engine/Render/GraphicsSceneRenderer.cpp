@@ -6,10 +6,10 @@ void GraphicsSceneRenderer::CreateResources() {}
 
 void GraphicsSceneRenderer::DestroyResources() {}
 
-void GraphicsSceneRenderer::AddMeshInstance(const GraphicsMeshInstance* instance, Region* region)
+void GraphicsSceneRenderer::AddRenderable(GraphicsRenderable* renderable, Region* region)
 {
-    if (instance != nullptr)
-        meshInstances.push_back({instance, region});
+    if (renderable != nullptr)
+        renderables.push_back({renderable, region});
 }
 
 } // namespace GAME

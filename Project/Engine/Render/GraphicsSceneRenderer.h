@@ -2,37 +2,69 @@
 
 #include <vector>
 
+#include "Engine/Math/Mat4.h"
+#include "Engine/Scene/Camera.h"
+
 namespace GAME {
 
-class GraphicsMeshInstance;
+class GraphicsRenderable;
 class Region;
 
-// Assembles and draws what one view sees in one frame. For now only the
-// device objects shared by every scene renderer, made and released by the
+// What a scene renderer is asked to draw.
+enum RenderFlag : unsigned
+{
+    RenderFlagTerrain = 1,
+    RenderFlagGrass = 2,
+    RenderFlagGridTiles = 4,
+    RenderFlagMeshes = 8,
+    RenderFlagEffects = 16,
+    RenderFlagDecals = 32,
+    RenderFlagWater = 64,
+    RenderFlagBoundingBoxes = 128,
+};
+
+// Assembles and draws what one view sees in one frame: the renderables that
+// the world adds, with the view's camera and its world-to-screen matrix. The
+// device objects shared by every scene renderer are made and released by the
 // graphics engine; none exist yet.
 class GraphicsSceneRenderer
 {
 public:
+    virtual ~GraphicsSceneRenderer() = default;
+
     static void CreateResources();
     static void DestroyResources();
 
     // Bit 4 asks for the underground grid pieces.
-    static constexpr unsigned kFlagGrid = 4;
+    static constexpr unsigned kFlagGrid = RenderFlagGridTiles;
     void SetFlags(unsigned newFlags) { flags = newFlags; }
     unsigned GetFlags() const { return flags; }
+    bool IsRenderFlagSet(RenderFlag flag) const { return (flags & flag) != 0; }
 
-    // Queues a placed mesh, in its region, for this frame.
-    void AddMeshInstance(const GraphicsMeshInstance* instance, Region* region);
-    int GetNumMeshInstances() const { return static_cast<int>(meshInstances.size()); }
-
-private:
-    struct QueuedInstance
+    // Queues a renderable of a region for this frame; null is ignored.
+    void AddRenderable(GraphicsRenderable* renderable, Region* region);
+    struct QueuedRenderable
     {
-        const GraphicsMeshInstance* instance;
+        GraphicsRenderable* renderable;
         Region* region;
     };
+    const std::vector<QueuedRenderable>& GetRenderables() const { return renderables; }
+    int GetNumRenderables() const { return static_cast<int>(renderables.size()); }
+
+    // A shadow pass draws only what casts shadows.
+    virtual bool IsShadowOnly() const { return shadowOnly; }
+    void SetShadowOnly(bool value) { shadowOnly = value; }
+    virtual Camera GetCamera() const { return camera; }
+    void SetCamera(const Camera& value) { camera = value; }
+    virtual Mat4 GetWorldToScreenMatrix() const { return worldToScreen; }
+    void SetWorldToScreenMatrix(const Mat4& value) { worldToScreen = value; }
+
+private:
     unsigned flags = 0;
-    std::vector<QueuedInstance> meshInstances;
+    bool shadowOnly = false;
+    Camera camera;
+    Mat4 worldToScreen;
+    std::vector<QueuedRenderable> renderables;
 };
 
 } // namespace GAME

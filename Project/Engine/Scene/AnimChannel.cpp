@@ -1,5 +1,7 @@
 #include "Engine/Scene/AnimChannel.h"
 
+#include "Engine/Render/EffectEntity.h"
+
 #include <cmath>
 
 #include "Engine/Scene/GraphicsAnim.h"
@@ -167,8 +169,11 @@ bool AnimChannel::Step(AnimState& state, int ms, Entity* owner, const Name& root
         for (unsigned i = 0; i < anim->GetNumCreateEntity(); ++i)
         {
             const GraphicsAnim::CreateEntity& create = anim->GetCreateEntity(i);
-            if (InStep(create.frame, f0, f1))
-                owner->CreateAttachedEntity(create.entity, create.attach.c_str());
+            if (!InStep(create.frame, f0, f1))
+                continue;
+            Entity* created = owner->CreateAttachedEntity(create.entity, create.attach.c_str());
+            if (EffectEntity* effect = DynamicCast<EffectEntity>(created))
+                effect->MakeSelfDeletingChild();
         }
         ended = wrapped || (!state.loop && f0 < length - 1.0 && length - 1.0 <= f1);
     }

@@ -234,6 +234,7 @@ public:
     void Activate(bool value) { activated = value; }
     bool IsActivated() const { return activated; }
     bool IsQuestRelated() const { return questRelated; }
+    void SetQuestRelated(bool value) { questRelated = value; }
     bool CanTriggerBoundingVolumes() const { return canTriggerBoundingVolumes; }
     bool HasDoneInitialUpdate() const { return !needsInitialUpdate; }
     uint32_t GetLastFrameUpdated() const { return lastFrameUpdated; }

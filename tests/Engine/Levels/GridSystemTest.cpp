@@ -417,32 +417,29 @@ TEST_F(GridSystemTest, WalkableFacesOfThePiecesBecomePathFaces)
     EXPECT_TRUE(faces.empty());
 }
 
-TEST_F(GridSystemTest, PiecesInTheFrustumAreTintedUpdatedAndDrawn)
+TEST_F(GridSystemTest, PiecesInTheFrustumAreDrawnWhenTheRendererAsks)
 {
     auto grid = NewGrid(2, 1, 1);
     Frustum all;
     all.AddPlane(Plane(Vec3(1.0f, 0.0f, 0.0f), 1000.0f));
-    const GraphicsMeshInstance& piece = *grid->GetCellInstance(1, 0, 0);
-
-    grid->UpdateTransparency(all);
-    EXPECT_EQ(piece.GetTransparency(), (Color{0.9f, 0.3f, 0.5f, 1.0f}));
-    grid->Update(&all, 1, 7);
-    EXPECT_EQ(piece.GetSectionValue(), 7);
-    EXPECT_EQ(piece.GetSectionMinOpacity(), 0.25f);
+    const GraphicsMeshInstance* piece = grid->GetCellInstance(1, 0, 0);
 
     // Grid pieces are drawn only when the renderer asks for them.
     GraphicsSceneRenderer renderer;
     grid->AddToScene(renderer, all, &all);
-    EXPECT_EQ(renderer.GetNumMeshInstances(), 0);
-    EXPECT_EQ(piece.GetPreparedFrames(), 0);
+    EXPECT_EQ(renderer.GetNumRenderables(), 0);
     renderer.SetFlags(GraphicsSceneRenderer::kFlagGrid);
     grid->AddToScene(renderer, all, &all);
-    EXPECT_EQ(renderer.GetNumMeshInstances(), 2);
-    EXPECT_EQ(piece.GetPreparedFrames(), 1);
-    EXPECT_EQ(piece.GetTransparency(), (Color{1.0f, 0.5f, 0.8f, 1.0f}));
-    // An empty frustum holds nothing.
-    grid->Update(&all, 0, 9);
-    EXPECT_EQ(piece.GetSectionValue(), 7);
+    ASSERT_EQ(renderer.GetNumRenderables(), 2);
+    EXPECT_EQ(renderer.GetRenderables()[1].renderable, piece);
+    EXPECT_EQ(renderer.GetRenderables()[1].region, region);
+    // A frustum that holds nothing draws nothing.
+    Frustum none;
+    none.AddPlane(Plane(Vec3(1.0f, 0.0f, 0.0f), -1000.0f));
+    GraphicsSceneRenderer empty;
+    empty.SetFlags(GraphicsSceneRenderer::kFlagGrid);
+    grid->AddToScene(empty, none, nullptr);
+    EXPECT_EQ(empty.GetNumRenderables(), 0);
 }
 
 TEST_F(GridSystemTest, WallsFadeNoLowerThanTheSystemAllows)

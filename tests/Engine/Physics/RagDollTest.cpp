@@ -56,7 +56,7 @@ public:
     void CollisionCallback(const CollisionData& data) override { collisions.push_back(data); }
 
     CountingRagDoll* RagDoll() const { return dynamic_cast<CountingRagDoll*>(GetPhysicsObject()); }
-    const SkeletalPose& Pose() const { return GetMeshInstance()->GetPose(); }
+    const SkeletalPose& Pose() const { return GetMeshInstance()->GetSkeletalPose(); }
 
     int stops = 0;
     std::vector<CollisionData> collisions;
