@@ -25,11 +25,11 @@
 #include "Engine/Scene/GraphicsShader2.h"
 #include "Engine/Scene/RenderDevice.h"
 #include "Engine/Scene/SkeletalPose.h"
-#include "Support/AnmWriter.h"
+#include "Writers/AnmWriter.h"
 #include "Support/EngineFixture.h"
-#include "Support/MshWriter.h"
+#include "Writers/MshWriter.h"
 #include "Support/NullDevice.h"
-#include "Support/SshWriter.h"
+#include "Writers/SshWriter.h"
 
 namespace GAME {
 namespace {
