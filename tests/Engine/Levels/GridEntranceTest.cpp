@@ -99,7 +99,9 @@ protected:
         auto* entrance = DynamicCast<GridEntrance>(ObjectManager::Get()->CreateObjectFromClassName("GridEntrance"));
         if (entrance == nullptr)
             return nullptr;
-        entrance->SetMesh(&Mesh(mesh));
+        Mesh(mesh);
+        // The entrance takes a reference of its own to the shared mesh.
+        entrance->SetMesh(("meshes/" + mesh + ".msh").c_str());
         entrance->SetOneWay(oneWay);
         const std::vector<uint8_t> bytes = Saved(ids);
         BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
