@@ -23,6 +23,9 @@
 #include "Engine/World/World.h"
 #include "Engine/Records/StringTable.h"
 #include "Engine/Scene/CurveData.h"
+#include "Engine/Scene/SceneMeshNode.h"
+#include "Engine/Scene/SceneModelMaterial.h"
+#include "Engine/Scene/ScenePhysicsNode.h"
 #include "Engine/Scene/FogOfWar.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Engine/Triggers/TriggerToken.h"
@@ -685,6 +688,42 @@ void GridFiles()
     Seed("GridFileFuzz", "v2-lying-counts", GridFileWriter(1, 1, 1).Counts(3, 1, 3).Write());
 }
 
+// Model nodes and materials: a kind byte, then what the writer gives.
+void SceneModels()
+{
+    auto seed = [](const char* name, uint8_t kind, const auto& item) {
+        BinaryWriter writer(64u);
+        item.Write(writer);
+        Bytes bytes{kind};
+        const Bytes body = writer.GetBytes();
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        Seed("SceneModelFuzz", name, bytes);
+    };
+    SceneDummyNode dummy;
+    dummy.SetName("pivot");
+    seed("dummy", 0, dummy);
+    SceneMeshNode mesh;
+    mesh.SetName("body");
+    mesh.SetNumFaces(2);
+    mesh.SetNumVertices(3);
+    mesh.SetNumInfluences(1);
+    mesh.SetInfluences(0, {{1, 0.5f}});
+    mesh.SetNumColors(1);
+    seed("mesh", 2, mesh);
+    ScenePhysicsNode physics;
+    physics.SetNumVertices(3);
+    physics.SetVertex(1, Vec3(1.0f, 0.0f, 0.0f));
+    physics.SetNumFaces(12);
+    seed("physics", 3, physics);
+    SceneModelMaterial material;
+    material.SetShaderName("Shaders/Skin.ssh");
+    material.SetNumParameters(3);
+    material.GetParameter(1)->type = 2;
+    material.GetParameter(1)->stringValue = "a.tex";
+    material.GetParameter(2)->type = 12;
+    seed("material", 4, material);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -715,5 +754,6 @@ int main(int argc, char** argv)
     MeshFiles();
     AnimationFiles();
     GridFiles();
+    SceneModels();
     return 0;
 }

@@ -22,6 +22,20 @@ void AmbianceManager::Update(int /*milliseconds*/)
 void AmbianceManager::Reset()
 {
     TraceEngineCall("AmbianceManager::Reset");
+    shadowIntensity = 1.0f;
+    nightLightScales[Underground] = nightLightScales[AboveGround] = 1.0f;
+    outdoorBlend = 1.0f;
+}
+
+float AmbianceManager::GetNightLightScale(Environment environment) const
+{
+    return environment == Underground ? nightLightScales[Underground] : nightLightScales[AboveGround];
+}
+
+float AmbianceManager::GetInterpolatedNightLightScale() const
+{
+    const float underground = nightLightScales[Underground];
+    return underground + outdoorBlend * (nightLightScales[AboveGround] - underground);
 }
 
 } // namespace GAME

@@ -3,10 +3,18 @@
 namespace GAME {
 
 // Follows the time of day and the ambience of the sector the player is in.
-// Nothing to follow yet: no sector data or ambient music is loaded.
+// Nothing to follow yet: no sector data or ambient music is loaded, so the
+// lighting values keep what Reset gives them.
 class AmbianceManager
 {
 public:
+    // The two ambience sets, by the kind of region they light.
+    enum Environment : int
+    {
+        Underground = 0,
+        AboveGround = 1,
+    };
+
     AmbianceManager();
     virtual ~AmbianceManager();
 
@@ -17,6 +25,21 @@ public:
     void Update(int milliseconds);
     // Forgets the followed sector data, ambient music and music settings.
     void Reset();
+
+    float GetShadowIntensity() const { return shadowIntensity; }
+    // 1 where night lights shine fully, 0 where daylight makes them pointless.
+    float GetNightLightScale(Environment environment) const;
+    // The underground scale blended toward the above-ground one by how far
+    // the listener has moved above ground.
+    float GetInterpolatedNightLightScale() const;
+
+private:
+    friend struct AmbianceManagerTestPeer;
+
+    float shadowIntensity = 1.0f;
+    float nightLightScales[2] = {1.0f, 1.0f};
+    // 0 underground, 1 above ground.
+    float outdoorBlend = 1.0f;
 };
 
 } // namespace GAME

@@ -4,6 +4,7 @@
 
 #include "Engine/Math/Mat4.h"
 #include "Engine/Scene/Camera.h"
+#include "Engine/Scene/GraphicsLight.h"
 
 namespace GAME {
 
@@ -41,6 +42,10 @@ public:
     unsigned GetFlags() const { return flags; }
     bool IsRenderFlagSet(RenderFlag flag) const { return (flags & flag) != 0; }
 
+    // Lights this frame's scene is lit with, copied as given.
+    void AddLight(const GraphicsLight& light) { lights.push_back(light); }
+    const std::vector<GraphicsLight>& GetLights() const { return lights; }
+
     // Queues a renderable of a region for this frame; null is ignored.
     void AddRenderable(GraphicsRenderable* renderable, Region* region);
     struct QueuedRenderable
@@ -65,6 +70,7 @@ private:
     Camera camera;
     Mat4 worldToScreen;
     std::vector<QueuedRenderable> renderables;
+    std::vector<GraphicsLight> lights;
 };
 
 } // namespace GAME
