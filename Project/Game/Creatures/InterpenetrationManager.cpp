@@ -1,0 +1,10 @@
+#include "Game/Creatures/InterpenetrationManager.h"
+
+namespace GAME {
+
+void InterpenetrationManager::FixupCharacterCollisions(GameCamera* /*camera*/)
+{
+    ++fixupCount;
+}
+
+} // namespace GAME

@@ -1,0 +1,90 @@
+#include "Game/Rules/GameEngine.h"
+
+#include <mutex>
+
+#include "Engine/Display/Viewport.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/World/WorldFrustum.h"
+#include "Engine/World/WorldVec3.h"
+#include "Game/Rules/GameCamera.h"
+
+namespace GAME {
+
+GameEngine* gGameEngine = nullptr;
+
+namespace {
+
+// Set by the program before the library's objects exist.
+struct AssertSettingsOfGame
+{
+    std::mutex mutex;
+    AssertHandler handler = nullptr;
+    std::string logPath;
+};
+
+AssertSettingsOfGame& GetAssertSettingsOfGame()
+{
+    static AssertSettingsOfGame settings;
+    return settings;
+}
+
+} // namespace
+
+GameEngine::GameEngine() : camera(std::make_unique<GameCamera>())
+{
+}
+
+GameEngine::~GameEngine() = default;
+
+void GameEngine::Update(int /*milliseconds*/)
+{
+    ++updateCount;
+}
+
+void GameEngine::SetRenderingEnabled(bool enabled, bool force)
+{
+    if (renderingForced && !force)
+        return;
+    renderingEnabled = enabled;
+}
+
+void GameEngine::GetFrustumForPlayer(WorldFrustum& frustum, const WorldVec3& position)
+{
+    Viewport viewport(0, 0, 1024, 768);
+    if (gEngine != nullptr && gEngine->GetGraphicsEngine() != nullptr)
+        viewport = Viewport(0, 0, gEngine->GetGraphicsEngine()->GetWidth(), gEngine->GetGraphicsEngine()->GetHeight());
+    camera->SetTarget(position);
+    camera->Update();
+    frustum = camera->GetFrustum(viewport);
+}
+
+void GameEngine::InitializeAssertHandler(AssertHandler handler)
+{
+    AssertSettingsOfGame& settings = GetAssertSettingsOfGame();
+    std::lock_guard<std::mutex> lock(settings.mutex);
+    settings.handler = handler;
+}
+
+AssertHandler GameEngine::GetAssertHandler()
+{
+    AssertSettingsOfGame& settings = GetAssertSettingsOfGame();
+    std::lock_guard<std::mutex> lock(settings.mutex);
+    return settings.handler;
+}
+
+void GameEngine::SetAssertHandlerLogPath(const std::string& path)
+{
+    AssertSettingsOfGame& settings = GetAssertSettingsOfGame();
+    std::lock_guard<std::mutex> lock(settings.mutex);
+    settings.logPath = path;
+}
+
+std::string GameEngine::GetAssertHandlerLogPath()
+{
+    AssertSettingsOfGame& settings = GetAssertSettingsOfGame();
+    std::lock_guard<std::mutex> lock(settings.mutex);
+    return settings.logPath;
+}
+
+} // namespace GAME

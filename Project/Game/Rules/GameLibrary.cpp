@@ -1,0 +1,19 @@
+#include "Game/Rules/GameLibrary.h"
+
+#include "Game/Rules/GameEngine.h"
+
+namespace GAME {
+
+void InitializeObjects()
+{
+    if (!gGameEngine)
+        gGameEngine = new GameEngine();
+}
+
+void ShutdownObjects()
+{
+    delete gGameEngine;
+    gGameEngine = nullptr;
+}
+
+} // namespace GAME

@@ -1,0 +1,10 @@
+#include "Main/App/ProgramEntry.h"
+
+namespace GAME {
+
+int RunProgram(int /*argc*/, char** /*argv*/)
+{
+    return 0;
+}
+
+} // namespace GAME
