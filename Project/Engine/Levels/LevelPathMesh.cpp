@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "Engine/Levels/GridPathMeshCalculator.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/Color.h"
 #include "Engine/Physics/PhysicsMesh.h"
@@ -134,15 +135,16 @@ bool Level::CreatePathMesh()
     std::vector<Level*> levels;
     for (Region* r : regions)
     {
-        // This level is the region's own; the others come from their regions.
-        Level* level = r == region ? this : (r != nullptr ? r->GuaranteedGetLevel(false) : nullptr);
+        // Noted before the load below, so that the build unloads only what it loaded.
         loadedBefore.push_back(r == nullptr || r == region || r->IsLevelLoaded());
-        levels.push_back(level);
+        // This level is the region's own; the others come from their regions.
+        levels.push_back(r == region ? this : (r != nullptr ? r->GuaranteedGetLevel(false) : nullptr));
     }
 
     pathFaces.clear();
     blockingBoxes.clear();
     TerrainPathMeshCalculator::CreateNavigationMesh(regions, build, pathFaces);
+    GridPathMeshCalculator::CreateNavigationMesh(regions, build, pathFaces);
     for (std::size_t i = 0; i < regions.size(); ++i)
     {
         Level* level = levels[i];

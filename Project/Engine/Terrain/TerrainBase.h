@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "Engine/Math/Intersection.h"
 #include "Engine/Math/OBBox.h"
 #include "Engine/Math/PhysicsSurface.h"
+#include "Engine/Physics/PhysicsGrassWind.h"
 
 namespace GAME {
 
@@ -41,6 +43,33 @@ public:
     // 0 without samples.
     virtual float GetHeightInterpolated(float x, float z) const;
 
+    // Grass pushed aside around (x, z). Until grass is drawn the terrain only
+    // keeps what it was asked, the latest kMaxKept of each.
+    struct GrassDisplacement
+    {
+        float x = 0.0f;
+        float z = 0.0f;
+        float size = 0.0f;
+        float strength = 0.0f;
+    };
+    static constexpr std::size_t kMaxKept = 256;
+    virtual void DisplaceGrass(float x, float z, float size, float strength)
+    {
+        if (grassDisplacements.size() >= kMaxKept)
+            grassDisplacements.erase(grassDisplacements.begin());
+        grassDisplacements.push_back({x, z, size, strength});
+    }
+    const std::vector<GrassDisplacement>& GetGrassDisplacements() const { return grassDisplacements; }
+    // The wind's centre is in this terrain's region frame.
+    virtual void CreateGrassWind(const PhysicsGrassWind& wind)
+    {
+        if (grassWinds.size() >= kMaxKept)
+            grassWinds.erase(grassWinds.begin());
+        grassWinds.push_back(wind);
+    }
+    virtual void RemoveGrassWind() { grassWinds.clear(); }
+    const std::vector<PhysicsGrassWind>& GetGrassWinds() const { return grassWinds; }
+
     bool IsEditable() const { return editable; }
     Region* GetRegion() const { return region; }
     uint32_t GetNumXSamples() const { return numX; }
@@ -63,6 +92,8 @@ protected:
     uint32_t numX = 0;
     uint32_t numY = 0;
     std::vector<float> heights;
+    std::vector<GrassDisplacement> grassDisplacements;
+    std::vector<PhysicsGrassWind> grassWinds;
 };
 
 } // namespace GAME

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "Engine/Math/Collision.h"
 #include "Engine/Math/Intersection.h"
 #include "Engine/Math/OBBox.h"
 #include "Engine/Math/PhysicsSurface.h"
+#include "Engine/Math/Vec3.h"
+#include "Engine/World/SplashType.h"
 
 namespace GAME {
 
@@ -16,7 +20,7 @@ class Region;
 class TerrainBase;
 
 // A level's water. Until water is built it keeps nothing: it loads and saves
-// no bytes, is never hit and touches nothing.
+// no bytes, is never hit and touches nothing; it only keeps the ripples asked of it.
 class Water
 {
 public:
@@ -40,6 +44,22 @@ public:
         return 0;
     }
 
+    struct Ripple
+    {
+        Vec3 position;
+        float size = 0.0f;
+        float strength = 0.0f;
+        SplashType kind = SplashTypeNone;
+    };
+    // A ripple at a position of the water's region; the latest 256 are kept.
+    virtual void CreateRipple(const Vec3& position, float size, float strength, SplashType kind)
+    {
+        if (ripples.size() >= 256)
+            ripples.erase(ripples.begin());
+        ripples.push_back({position, size, strength, kind});
+    }
+    const std::vector<Ripple>& GetRipples() const { return ripples; }
+
     Region* GetRegion() const { return region; }
     int GetWidth() const { return width; }
     int GetDepth() const { return depth; }
@@ -48,6 +68,7 @@ private:
     Region* region;
     int width = 0;
     int depth = 0;
+    std::vector<Ripple> ripples;
 };
 
 } // namespace GAME

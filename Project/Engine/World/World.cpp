@@ -16,6 +16,7 @@
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/World/Entity.h"
+#include "Engine/World/PathFinder.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldFrustum.h"
@@ -486,6 +487,10 @@ void World::Unload()
 {
     TraceEngineCall("World::Unload");
     UnloadContents();
+    // The sector records belong to the world just unloaded; the next world
+    // loads its own.
+    if (gEngine != nullptr)
+        gEngine->GetSectorDataManager().Clear();
 }
 
 void World::UnloadContents()
@@ -593,9 +598,11 @@ void World::ShiftFrustum(const Frustum& in, const Vec3& shift, Frustum& out)
     }
 }
 
-void World::CreatePointDisturbance(const WorldVec3& /*position*/, float /*radius*/, float /*strength*/,
-                                   SplashType /*splash*/)
+Path* World::FindPath(int shape, const WorldVec3& from, const WorldVec3& to, const Vec3& startDirection,
+                      float sectionLength, float turnRatio1, float turnRatio2, float goalSearchRange, unsigned maxChecks)
 {
+    return PathFinder::Get()->FindPath(shape, from, to, startDirection, sectionLength, turnRatio1, turnRatio2,
+                                       goalSearchRange, maxChecks);
 }
 
 } // namespace GAME

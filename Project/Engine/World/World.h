@@ -14,16 +14,19 @@
 #include "Engine/Math/Vec3.h"
 #include "Engine/World/EntityListType.h"
 #include "Engine/World/RegionId.h"
+#include "Engine/World/SplashType.h"
 #include "Engine/World/WorldCoords.h"
 
 namespace GAME {
 
+class DecalType;
 class Entity;
 class File;
 class FilterFunction;
 class Frustum;
 class MapChunkCallback;
 class Level;
+class Path;
 class Portal;
 class Region;
 class WorldGrid;
@@ -36,13 +39,8 @@ class WorldVec3;
 struct CollisionBox;
 struct CollisionContact;
 struct OBBox;
+struct PhysicsGrassWind;
 struct Sphere;
-
-// The ripple a point disturbance makes on water; 0 makes none.
-enum SplashType : int32_t
-{
-    SplashTypeNone = 0,
-};
 
 // The single container of everything placed in the game world: the table of
 // regions, each found by index or by id, the loaded-region and post-load lists
@@ -215,6 +213,10 @@ public:
     void UnloadExtraRegions();
     void UnloadFOWForMapClose();
     void ValidateSectorLayers();
+    // A new path the caller owns, or null: the path finder's answer, the
+    // arguments passed on unchanged.
+    Path* FindPath(int shape, const WorldVec3& from, const WorldVec3& to, const Vec3& startDirection,
+                   float sectionLength, float turnRatio1, float turnRatio2, float goalSearchRange, unsigned maxChecks);
     void InvalidateAllPathing() {}
     void EnableDebugging(bool enable) { debugging = enable; }
     void ShowConnections(bool show) { showConnections = show; }
@@ -277,8 +279,26 @@ public:
                                const WorldVec3& reference, EntityListType listType, PhysicsSurface skipped);
     virtual void FindCollisions(Entity* entity, std::vector<CollisionBox>& boxes, const WorldVec3& reference,
                                 EntityListType listType, PhysicsSurface skipped);
-    // Disturbs the terrain and water around a point. Neither exists yet.
+    // ---- Surface effects and fog of war (WorldSurfaceEffects.cpp) -----------------------
+
+    // Hands the decal to the decal set of the coordinates' level; nothing
+    // without a region, with a loaded level missing, or with the
+    // "detailObjects" option off.
+    void PlaceDecal(const WorldCoords& coords, const DecalType* type, unsigned value);
+    // The same on the floor under (or above) the coordinates, 0.25 above it.
+    void PlaceDecalOnGround(const WorldCoords& coords, const DecalType* type, unsigned value);
+    // Displaces the grass and ripples the water of every loaded region within
+    // `radius` of the point.
     virtual void CreatePointDisturbance(const WorldVec3& position, float radius, float strength, SplashType splash);
+    // One disturbance of size 1 per whole unit from a toward b (b not reached).
+    void CreateLineDisturbance(const WorldVec3& a, const WorldVec3& b, float strength, SplashType splash);
+    // Gives every loaded terrain the wind, its centre in the terrain's frame.
+    void CreateGrassWind(const PhysicsGrassWind& wind);
+    void RemoveGrassWind();
+    // False as soon as a region near the point sees it clear; true near no region.
+    bool IsInFog(const WorldVec3& position) const;
+    // Clears both fog maps of every region near the point.
+    void AddFOWVisibility(const WorldVec3& position, int value);
 
     // `in` moved by `shift`: each plane (n, w) becomes (n, w - n . shift).
     static void ShiftFrustum(const Frustum& in, const Vec3& shift, Frustum& out);

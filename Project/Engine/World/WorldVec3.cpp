@@ -7,7 +7,9 @@
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/ChunkedBinaryWriter.h"
 #include "Engine/Levels/Level.h"
+#include "Engine/Math/Ray.h"
 #include "Engine/PathFinding/PathMesh.h"
+#include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/RegionId.h"
 #include "Engine/World/World.h"
@@ -74,13 +76,27 @@ void WorldVec3::MakeRelative(Region* newRegion)
     region = newRegion;
 }
 
-void WorldVec3::Translate(const Vec3& offset, [[maybe_unused]] bool ignorePortals)
+void WorldVec3::Translate(const Vec3& offset, bool ignorePortals)
 {
     if (region == nullptr)
         return;
-    // Regions have no portals yet, so the only way out of a region is through its
-    // box into a neighbour found by offsets.
+    // A portal crossed on the way carries the point into the region behind it,
+    // through the portal's own transform (which may turn space).
+    Portal* crossed = nullptr;
+    if (!ignorePortals) {
+        float along = 1.0f;
+        crossed = region->TraceSegmentAgainstPortals(Ray(position, offset), along, false);
+    }
     position += offset;
+    if (crossed != nullptr) {
+        Coords frontToBack;
+        Region* behind = nullptr;
+        if (crossed->GetFrontToBackCoords(frontToBack, behind) && behind != nullptr) {
+            position = frontToBack.TransformPoint(position);
+            region = behind;
+            return;
+        }
+    }
     if (region->GetBoundingBox().Contains(position))
         return;
     World* world = World::GetCurrent();

@@ -34,10 +34,11 @@ public:
 
     // Adds the vector; the region never changes.
     void TranslateInRegion(const Vec3& offset) { position += offset; }
-    // Adds the vector and, when the result has left the region's box, moves the
-    // position into the region of the current world that contains it (it stays
-    // where it is, outside the box, when no region does). Nothing without a region.
-    // Portal crossings are not traced yet, so `ignorePortals` changes nothing.
+    // Adds the vector. Unless `ignorePortals`, an open portal crossed on the way
+    // carries the point into the region behind it. Otherwise, when the result
+    // has left the region's box, the position moves into the region of the
+    // current world that contains it (it stays where it is, outside the box,
+    // when no region does). Nothing without a region.
     void Translate(const Vec3& offset, bool ignorePortals);
 
     // Translate(offset, false), then PutOnFloor.

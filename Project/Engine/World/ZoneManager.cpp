@@ -8,6 +8,7 @@
 #include "Engine/Math/Rect.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 
 namespace GAME {
@@ -17,6 +18,7 @@ namespace {
 constexpr const char* kTeleportMapRecord = "Records/InGameUI/TeleportMap/TeleportMap.dbr";
 constexpr const char* kZoneListKeys[5] = {"GreeceZoneList", "EgyptZoneList", "OrientZoneList", "OlympusZoneList",
                                           "HadesZoneList"};
+constexpr const char* kKeyTextStyle = "Records/UI/FontStyles/LargeTabText_White.dbr";
 
 // The depot answers an empty table for a record it cannot find.
 const LoadTable* LoadRecord(const std::string& path)
@@ -111,6 +113,8 @@ void ZoneManager::RenderZoneKey(int x, int y, const ZoneData& zone, GraphicsCanv
     const float top = static_cast<float>(y);
     canvas.RenderRect(Rect(left, top, 30.0f, 30.0f), Color(1.0f, 1.0f, 1.0f, 1.0f));
     canvas.RenderRect(Rect(left + 1.0f, top + 1.0f, 28.0f, 28.0f), Color(zone.red, zone.green, zone.blue, 1.0f));
+    const char16_t* name = LocalizationManager::Instance()->Localize("SimpleStringFormat", zone.zoneNameTag);
+    canvas.RenderText(x + 40, y + 10, name, kKeyTextStyle, 1.0f);
 }
 
 } // namespace GAME

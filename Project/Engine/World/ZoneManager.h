@@ -48,7 +48,8 @@ public:
     const ZoneData* GetZoneData(const std::string& path) const;
     // The act whose list holds the region's zone record; 0 when none does.
     ZonePage GetActFromRegion(const Region* region) const;
-    // A colour key of every zone, one under the other.
+    // A colour key of every zone, one under the other, each square followed by
+    // the zone's name.
     void RenderKey(GraphicsCanvas& canvas) const;
 
 private:

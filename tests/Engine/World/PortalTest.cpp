@@ -157,6 +157,51 @@ TEST_F(PortalTest, TransformsCarrySpaceAcrossAndBack)
     ExpectSameCoords(backToFront, partnerFrontToBack);
 }
 
+TEST_F(PortalTest, TranslatingThroughAnOpenDoorwayCarriesThePointBehindIt)
+{
+    // The cave side is turned a quarter about y: walking -z outside walks -x in the cave.
+    Portal* partner = nullptr;
+    Coords cavePlacement = Coords::FromAxisAngle(Vec3(0, 1, 0), 1.5707963f);
+    cavePlacement.origin = Vec3(-7, 0, 12);
+    Portal* portal = Link(outside, cave, Coords::FromOrigin(Vec3(0, 0, 10)), cavePlacement, partner);
+    World::SetCurrent(&world);
+    struct Case
+    {
+        const char* what;
+        Vec3 start;
+        Vec3 move;
+        bool ignorePortals;
+        bool open;
+        Region* endRegion;
+    };
+    const Case cases[] = {
+        {"through the opening", Vec3(1, 1, 12), Vec3(0, 0, -4), false, true, cave},
+        {"portals ignored", Vec3(1, 1, 12), Vec3(0, 0, -4), true, true, outside},
+        {"closed doorway", Vec3(1, 1, 12), Vec3(0, 0, -4), false, false, outside},
+        {"stopping short of it", Vec3(1, 1, 12), Vec3(0, 0, -1.5f), false, true, outside},
+        {"beside the opening", Vec3(5, 1, 12), Vec3(0, 0, -4), false, true, outside},
+        {"from behind", Vec3(1, 1, 8), Vec3(0, 0, 4), false, true, outside},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        portal->SetIsOpen(c.open);
+        WorldVec3 p(outside, c.start);
+        p.Translate(c.move, c.ignorePortals);
+        ASSERT_EQ(c.endRegion, p.GetRegion());
+        Vec3 expected = c.start + c.move;
+        if (c.endRegion == cave)
+        {
+            Coords frontToBack;
+            Region* behind = nullptr;
+            ASSERT_TRUE(portal->GetFrontToBackCoords(frontToBack, behind));
+            expected = frontToBack.TransformPoint(expected);
+        }
+        ExpectNear(expected, p.GetRegionPosition(), "position");
+    }
+    World::SetCurrent(nullptr);
+}
+
 TEST_F(PortalTest, RaysHitTheOpeningFromTheFrontOrFromEitherSideWhenTwoSided)
 {
     Portal* portal = outside->CreatePortal();

@@ -7,6 +7,7 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/World/SectorDataManager.h"
+#include "Engine/World/World.h"
 #include "Support/EngineFixture.h"
 #include "Writers/SectorDataWriter.h"
 
@@ -209,6 +210,17 @@ TEST_F(SectorDataFileSystem, SavesAndLoadsThroughTheEnginesFileSystem)
     // A path that names a folder cannot be written: false, not a silent success.
     std::filesystem::create_directories(folder.Path("data/taken.sd"));
     EXPECT_FALSE(manager.Save("taken.sd"));
+}
+
+TEST_F(SectorDataFileSystem, UnloadingTheWorldForgetsItsSectorRecords)
+{
+    SectorDataManager& records = engine->GetSectorDataManager();
+    records.NewSectorData(kSectorDataFog);
+    records.NewSectorData(kSectorDataName);
+    records.NewSectorData(kSectorDataBloom);
+    engine->GetWorld()->Unload();
+    for (int kind = 0; kind < kSectorDataKindCount; ++kind)
+        EXPECT_EQ(records.GetNumSectorData(kind), 0u) << kind;
 }
 
 } // namespace

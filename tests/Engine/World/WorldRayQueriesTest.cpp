@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Levels/Level.h"
 #include "Engine/Math/Ray.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
@@ -164,6 +165,30 @@ TEST_F(WorldRayQueriesTest, TerrainHeightOverEmptySpaceAndOverRegionsWithoutTerr
     world.CreateWorldGrid();
     EXPECT_EQ(-9999999.0f, world.GetHighestTerrainHeight(outside, 5000, 0));
     EXPECT_EQ(-kInfinity, world.GetHighestTerrainHeight(outside, 0, 0));
+}
+
+TEST_F(WorldRayQueriesTest, TerrainHeightIsTheHighestGroundOfTheRegionsOverThePoint)
+{
+    // A hill raised 10 whose ground stands 5 above its origin, and a crypt 30
+    // up whose grid floor is at its origin; both overlap the outside.
+    Region* hill = build.Loaded("hill", IntVec3(0, 10, 0));
+    hill->GetLevelPtr()->NewTerrain(17, 17);
+    TerrainBase* ground = hill->GetLevelPtr()->GetTerrain();
+    ASSERT_NE(ground, nullptr);
+    for (uint32_t x = 0; x < 17; ++x)
+        for (uint32_t z = 0; z < 17; ++z)
+            ground->SetHeight(x, z, 5.0f);
+    EXPECT_FLOAT_EQ(15.0f, world.GetHighestTerrainHeight(outside, 8, 8));
+    EXPECT_FLOAT_EQ(5.0f, world.GetHighestTerrainHeight(hill, 8, 8)) << "in the hill's own frame";
+
+    Region* crypt = build.Loaded("crypt", IntVec3(200, 30, 0));
+    crypt->GetLevelPtr()->NewGrid(2, 2, 2);
+    ASSERT_NE(crypt->GetLevelPtr()->GetGridRegion(), nullptr);
+    EXPECT_FLOAT_EQ(30.0f, world.GetHighestTerrainHeight(outside, 208, 8));
+    EXPECT_FLOAT_EQ(1030.0f, world.GetHighestTerrainHeight(cave, 208, 8)) << "the crypt is 1030 above the cave";
+    world.CreateWorldGrid();
+    EXPECT_FLOAT_EQ(15.0f, world.GetHighestTerrainHeight(outside, 8, 8));
+    EXPECT_FLOAT_EQ(30.0f, world.GetHighestTerrainHeight(outside, 208, 8));
 }
 
 } // namespace

@@ -6,15 +6,47 @@
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Levels/Level.h"
 #include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Physics/PhysicsRagDoll.h"
+#include "Engine/Scene/Actor.h"
+#include "Engine/Scene/GraphicsMesh.h"
+#include "Engine/Scene/SkeletalPose.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
+#include "Support/DescribedActor.h"
 #include "Support/WorldBuilder.h"
 
 namespace GAME {
 namespace {
+
+// A rag doll that counts its first collisions.
+class LandingRagDoll : public PhysicsRagDoll
+{
+public:
+    using PhysicsRagDoll::PhysicsRagDoll;
+    void OnFirstCollision() override { ++firstCollisions; }
+
+    int firstCollisions = 0;
+};
+
+// A leg shown as a rag doll.
+class FallingLeg : public Actor
+{
+    GAME_DECLARE_CLASS(FallingLeg)
+
+public:
+    void CreatePhysicsObject() override
+    {
+        if (GetPhysicsObject() == nullptr)
+            SetPhysicsObject(new LandingRagDoll(this));
+    }
+    LandingRagDoll* RagDoll() const { return dynamic_cast<LandingRagDoll*>(GetPhysicsObject()); }
+};
+
+GAME_REGISTER_CLASS(FallingLeg, Actor)
 
 // The physics engine over a real world (its contact queries answered by the
 // regions' levels), on a fake clock.
@@ -47,9 +79,12 @@ protected:
         InitializedEngineFixture::TearDown();
         ResetTimeSystem();
         clock.reset();
+        legMesh.reset();
     }
 
     std::unique_ptr<FakeClock> clock;
+    // Outlives the actors shown with it.
+    std::unique_ptr<GraphicsMesh> legMesh;
     World world;
     WorldBuilder build{world};
     Region* region = nullptr;
@@ -75,6 +110,47 @@ TEST_F(WorldRestingTest, ABodyDroppedOntoAStaticBlockComesToRestOnIt)
     EXPECT_FALSE(crate->IsSimulationEnabled()) << "never came to rest";
     EXPECT_NEAR(1.5f, crate->GetCoords().GetOrigin().GetRegionPosition().y, 0.25f);
     EXPECT_LT(unsupported->GetCoords().GetOrigin().GetRegionPosition().y, 0.0f) << "nothing held the other one";
+}
+
+TEST_F(WorldRestingTest, ARagDollLandsOnTheGroundOnceAndStirsItsGrass)
+{
+    region->GetLevelPtr()->NewTerrain(17, 17); // flat ground at y = 0 over x, z in 0 .. 16
+    const TerrainBase* ground = region->GetLevelPtr()->GetTerrain();
+    ASSERT_NE(ground, nullptr);
+    legMesh = LegMesh::Create();
+    const Coords placement = Coords::FromOrigin(Vec3(6.5f, 2, 6.5f));
+    auto* leg = DynamicCast<FallingLeg>(ObjectManager::Get()->CreateObjectFromClassName("FallingLeg"));
+    ASSERT_NE(leg, nullptr);
+    ASSERT_TRUE(world.AddEntity(leg, WorldCoords(region, placement), true));
+    DescribeActor(*leg, *legMesh, LegMesh::Pose(), Vec3(1, 1, 1), placement);
+    leg->SetGravityEnabled(true);
+    leg->SetPhysicsType(PhysicsTypeRagDoll);
+    LandingRagDoll* ragDoll = leg->RagDoll();
+    ASSERT_NE(ragDoll, nullptr);
+    UpdateTime();
+    physics->Update(WorldVec3(region, Vec3()));
+
+    // Game time runs with the steps: impacts disturb the ground at most every 250 ms.
+    for (int step = 0; step < 1500 && leg->IsSimulationEnabled(); ++step)
+    {
+        clock->Advance(20);
+        UpdateTime();
+        physics->RunSimulation(0.02f, 8);
+    }
+    EXPECT_FALSE(leg->IsSimulationEnabled()) << "never came to rest";
+    EXPECT_EQ(1, ragDoll->firstCollisions);
+    for (int body = 0; body < 2; ++body)
+    {
+        const Vec3 at = ragDoll->GetRigidBodyPosition(body);
+        EXPECT_GT(at.y, -0.5f) << "body " << body << " fell through";
+        EXPECT_LT(at.y, 1.0f) << "body " << body << " never landed";
+    }
+    ASSERT_FALSE(ground->GetGrassDisplacements().empty()) << "the impact disturbed nothing";
+    const TerrainBase::GrassDisplacement& stir = ground->GetGrassDisplacements()[0];
+    EXPECT_NEAR(stir.x, 7.0f, 1.5f);
+    EXPECT_NEAR(stir.z, 6.0f, 1.5f);
+    EXPECT_EQ(stir.size, 1.0f);
+    physics->RemoveAllEntities();
 }
 
 } // namespace

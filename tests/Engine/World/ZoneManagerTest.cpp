@@ -7,13 +7,17 @@
 #include "Engine/World/RegionId.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Support/NullCanvas.h"
+#include "Support/NullGraphics.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/ZoneManager.h"
 #include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
+
+const char* const kKeyStyle = "Records/UI/FontStyles/LargeTabText_White.dbr";
 
 class ZoneManagerTest : public ::testing::Test
 {
@@ -27,6 +31,7 @@ protected:
     {
         ZoneManager::Destroy();
         ObjectManager::Destroy();
+        LocalizationManager::Destroy();
     }
     // Text records in a folder the object manager's depot reads.
     void UseRecords()
@@ -95,16 +100,23 @@ TEST_F(ZoneManagerTest, WithoutTheTeleportMapEveryRegionIsInTheFirstAct)
     EXPECT_EQ(zones->GetZoneData("records/zones/styx.dbr"), nullptr);
 }
 
-TEST_F(ZoneManagerTest, KeyDrawsAWhiteFrameAndTheZoneColourPerZone)
+TEST_F(ZoneManagerTest, KeyDrawsAWhiteFrameTheZoneColourAndTheZoneNamePerZone)
 {
     folder.WriteFile("records/ingameui/teleportmap/teleportmap.dbr",
                      "EgyptZoneList,records/zones/b.dbr;records/zones/a.dbr,\n");
     folder.WriteFile("records/zones/a.dbr", "ZoneNameTag,tagA,\n");
     folder.WriteFile("records/zones/b.dbr", "ZoneNameTag,tagB,\n");
     UseRecords();
-    NullCanvas canvas;
-    ZoneManager::Get()->RenderKey(canvas.Get());
-    const std::vector<NullDeviceCall> calls = canvas.Shapes();
+    LocalizationManager* text = LocalizationManager::Instance();
+    text->AddTagToMap("SimpleStringFormat=- %s0 -", "test", false);
+    text->AddTagToMap("tagA=Abydos", "test", false);
+    text->AddTagToMap("tagB=Bubastis", "test", false);
+    NullGraphics screen;
+    ASSERT_NE(screen.MakeStyle(kKeyStyle, screen.MakeFont(u" -ABabdiostuy", 5, 10), 10), nullptr);
+    screen.Control()->ClearCalls();
+
+    ZoneManager::Get()->RenderKey(screen.GetCanvas());
+    const std::vector<NullDeviceCall> calls = ShapesOf(screen.Control());
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(RectOf(calls[0]), Rect(0, 0, 30, 30));
     EXPECT_EQ(ColorOf(calls[0]), Color(1, 1, 1, 1));
@@ -112,6 +124,14 @@ TEST_F(ZoneManagerTest, KeyDrawsAWhiteFrameAndTheZoneColourPerZone)
     const ZoneManager::ZoneData* a = ZoneManager::Get()->GetZoneData("records/zones/a.dbr");
     EXPECT_EQ(ColorOf(calls[1]), Color(a->red, a->green, a->blue, 1)); // in path order: a first
     EXPECT_EQ(RectOf(calls[2]), Rect(0, 34, 30, 30));
+
+    const std::vector<NullDeviceCall> texts = screen.TextDraws();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, u"- Abydos -");
+    EXPECT_EQ(texts[0].values[0], 40.0);
+    EXPECT_EQ(texts[0].values[1], 10.0);
+    EXPECT_EQ(texts[1].text, u"- Bubastis -");
+    EXPECT_EQ(texts[1].values[1], 44.0);
 }
 
 } // namespace
