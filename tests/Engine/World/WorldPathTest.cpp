@@ -18,10 +18,10 @@
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
-#include "Support/ArzWriter.h"
 #include "Support/EngineFixture.h"
-#include "Support/PhysicsMeshWriter.h"
 #include "Support/WorldBuilder.h"
+#include "Writers/ArzWriter.h"
+#include "Writers/PhysicsMeshWriter.h"
 
 namespace GAME {
 namespace {
