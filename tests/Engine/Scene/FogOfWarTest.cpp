@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "Engine/Files/Crc32.h"
 #include "Engine/Scene/FogOfWar.h"
 #include "Engine/Scene/RenderDeviceObjects.h"
 #include "Support/EngineFixture.h"
 #include "Support/NullDevice.h"
 #include "Support/TempFolder.h"
+#include "Writers/FowWriter.h"
 
 namespace GAME {
 namespace {
@@ -97,23 +97,6 @@ TEST(FogOfWarTest, TwoEqualMapsClearTogether)
     FogOfWar::AddFogOfWarVisibility(&a, nullptr, Vec3(32, 0, 32), 0);
 }
 
-std::vector<uint8_t> FileWith(uint32_t check, uint32_t width, uint32_t height, size_t cells)
-{
-    std::vector<uint8_t> bytes;
-    auto u32 = [&](uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<uint8_t>(value >> shift));
-    };
-    u32(check);
-    u32(width);
-    u32(height);
-    u32(0x3f800000); // 1.0
-    u32(0x40000000); // 2.0
-    for (size_t index = 0; index < cells; ++index)
-        bytes.push_back(static_cast<uint8_t>(index % 7));
-    return bytes;
-}
-
 TEST(FogOfWarTest, FilesRoundTripColumnByColumn)
 {
     TempFolder folder;
@@ -140,11 +123,12 @@ TEST(FogOfWarTest, FilesRoundTripColumnByColumn)
 TEST(FogOfWarTest, DamagedFilesLeaveTheMapAsItWas)
 {
     TempFolder folder;
-    std::vector<uint8_t> good = FileWith(1, 16, 16, 256);
-    std::vector<uint8_t> checked = good;
-    const uint32_t crc = Crc32(checked.data() + 4, static_cast<int>(checked.size() - 4));
-    for (int shift = 0; shift < 4; ++shift)
-        checked[shift] = static_cast<uint8_t>(crc >> (8 * shift));
+    // A 16 x 16 map whose first cell is clear; sizes 1.0 and 2.0.
+    const auto file = [](uint32_t width, uint32_t height) {
+        return FowWriter(width, height, 1.0f, 2.0f).Cell(0, 0, 0);
+    };
+    const std::vector<uint8_t> good = file(16, 16).Write();
+    const std::vector<uint8_t> checked = file(16, 16).Checked().Write();
     std::vector<uint8_t> wrongCrc = checked;
     wrongCrc[25] ^= 1;
     struct Case
@@ -157,10 +141,10 @@ TEST(FogOfWarTest, DamagedFilesLeaveTheMapAsItWas)
         {"no check", good, true},
         {"right checksum", checked, true},
         {"wrong checksum", wrongCrc, false},
-        {"one byte short", FileWith(1, 16, 16, 255), false},
-        {"width 48", FileWith(1, 48, 16, 48 * 16), false},
-        {"width 1024", FileWith(1, 1024, 16, 1024 * 16), false},
-        {"header only", FileWith(1, 16, 16, 0), false},
+        {"one byte short", file(16, 16).CellCount(255).Write(), false},
+        {"width 48", file(48, 16).Write(), false},
+        {"width 1024", file(1024, 16).Write(), false},
+        {"header only", file(16, 16).CellCount(0).Write(), false},
         {"cut header", std::vector<uint8_t>(good.begin(), good.begin() + 19), false},
     };
     for (const Case& c : cases)
