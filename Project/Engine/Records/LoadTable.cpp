@@ -373,6 +373,28 @@ const GraphicsTexture* LoadTable::LoadTexture(const char* name, unsigned index) 
     return graphics->LoadTexture(file);
 }
 
+const GraphicsMesh* LoadTable::LoadMesh(const char* name, unsigned index) const
+{
+    const std::string file = GetArrayValue(name, index, "");
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    if (file.empty() || graphics == nullptr)
+        return nullptr;
+    return graphics->LoadMesh(file);
+}
+
+const GraphicsAnim* LoadTable::LoadAnimation(const char* name, unsigned index) const
+{
+    return LoadAnimationFromFile(GetArrayValue(name, index, "").c_str());
+}
+
+const GraphicsAnim* LoadTable::LoadAnimationFromFile(const char* fileName)
+{
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    if (fileName == nullptr || *fileName == '\0' || graphics == nullptr)
+        return nullptr;
+    return graphics->LoadAnimation(fileName);
+}
+
 void LoadTable::DestroyCreatedObject(Object* object)
 {
     ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);

@@ -13,6 +13,8 @@
 namespace GAME {
 
 class BinaryReader;
+class GraphicsAnim;
+class GraphicsMesh;
 class GraphicsShader2;
 class GraphicsTexture;
 class Resource;
@@ -120,6 +122,11 @@ public:
     // the engine's graphics engine (release it there); null for an empty
     // value or without a graphics engine.
     const GraphicsTexture* LoadTexture(const char* name, unsigned index = 0) const;
+    // The same for a mesh and for an animation.
+    const GraphicsMesh* LoadMesh(const char* name, unsigned index = 0) const;
+    const GraphicsAnim* LoadAnimation(const char* name, unsigned index = 0) const;
+    // The animation file itself; null for a null or empty name.
+    static const GraphicsAnim* LoadAnimationFromFile(const char* fileName);
 
     // Typed forms: an object of another class is destroyed and null answered.
     template <class T>
