@@ -26,6 +26,24 @@ void SoundManager::Update(const WorldFrustum* /*view*/)
     TraceEngineCall("SoundManager::Update");
 }
 
+void SoundManager::Pause()
+{
+    TraceEngineCall("SoundManager::Pause");
+    paused = true;
+}
+
+void SoundManager::FastPause()
+{
+    TraceEngineCall("SoundManager::FastPause");
+    paused = true;
+}
+
+void SoundManager::UnPause()
+{
+    TraceEngineCall("SoundManager::UnPause");
+    paused = false;
+}
+
 void SoundManager::SetEarsPosition(const WorldVec3& position)
 {
     TraceEngineCall("SoundManager::SetEarsPosition");

@@ -32,6 +32,13 @@ public:
     // The per-frame update with the view frustum (null for none).
     void Update(const WorldFrustum* view);
 
+    // Every playing sound stops where it is (Pause, or FastPause when the
+    // program loses the focus) and goes on from there with UnPause.
+    void Pause();
+    void FastPause();
+    void UnPause();
+    bool IsPaused() const { return paused; }
+
     // The listener's position; one without a region when the world unloads.
     void SetEarsPosition(const WorldVec3& position);
     const WorldVec3& GetEarsPosition() const { return earsPosition; }
@@ -60,6 +67,7 @@ public:
 private:
     ResourceLoader* resourceLoader;
     bool initialized = false;
+    bool paused = false;
     WorldVec3 earsPosition;
     Vec3 earsForward{0.0f, 0.0f, 1.0f};
     Vec3 earsUp{0.0f, 1.0f, 0.0f};

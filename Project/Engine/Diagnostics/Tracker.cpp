@@ -1,5 +1,8 @@
 #include "Engine/Diagnostics/Tracker.h"
 
+#include <cstdio>
+
+#include "Engine/Core/Utility.h"
 #include "Engine/Framework/Engine.h"
 
 namespace GAME {
@@ -246,9 +249,32 @@ void Tracker::DisplayFrameStats() const
         gEngine->AddStatisticText("%s", line.c_str());
 }
 
-bool Tracker::Save(const std::string& /*path*/)
+bool Tracker::Save(const std::string& path)
 {
-    return false;
+    std::string text;
+    {
+        CriticalSectionLock hold(lock);
+        for (const auto& [heading, keys] : headings) {
+            text += heading + "\n";
+            for (const auto& [key, property] : keys)
+                text += key + property->GetSeparator() + property->ToString() + "\n";
+            text += "\n";
+        }
+    }
+    // Written beside the target and renamed over it: a crash leaves the
+    // last whole file.
+    const std::string target = ToSystemPath(path);
+    const std::string temporary = target + ".tmp";
+    CreateParentFolders(target);
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace GAME

@@ -89,8 +89,10 @@ public:
     // "key - text form" for every value under the frame statistics heading,
     // in key order: the lines DisplayFrameStats shows.
     std::vector<std::string> GetFrameStatsLines() const;
-    // The statistics are kept for the session only: nothing is written and
-    // the answer is false.
+    // Writes every value as text: each heading on a line of its own, then
+    // one "key<separator>text form" line per value in key order, then an
+    // empty line; headings in their order. The folders on the way are made.
+    // False when the file cannot be written (an older file then stays).
     bool Save(const std::string& path);
 
 private:

@@ -252,13 +252,24 @@ void Options::ReadKey(const ConfigFile& file, const KeyEntry& entry, Store& stor
         }
         break;
     }
-    case KindDevice:
+    case KindDevice: {
         device = DeviceDirect3D;
+        std::string text;
+        if (file.GetValueAsStr(entry.key, text))
+            SetDeviceName(text);
         break;
+    }
     case KindString:
         file.GetValueAsStr(entry.key, store.strings[entry.index]);
         break;
     }
+}
+
+void Options::SetDeviceName(const std::string& name)
+{
+    // Module names stay plain file names beside the program.
+    const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+    deviceName = plain && !EqualsNoCaseAscii(name, "Direct3D") ? name : std::string();
 }
 
 void Options::ApplyUserLanguage()
@@ -307,7 +318,7 @@ std::string Options::FormatText() const
             text += QualityText(current.qualities[entry.index]);
             break;
         case KindDevice:
-            text += "Direct3D";
+            text += deviceName.empty() ? "Direct3D" : deviceName;
             break;
         case KindString:
             text += '"' + current.strings[entry.index] + '"';

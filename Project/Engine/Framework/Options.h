@@ -165,6 +165,11 @@ public:
     void SetString(StringName name, const std::string& value);
     Device GetDevice() const { return device; }
     void SetDevice(Device value) { device = value; }
+    // The render device the "device" key names; empty for the platform's
+    // default device ("Direct3D" in the files, which this system maps to its
+    // own default).
+    const std::string& GetDeviceName() const { return deviceName; }
+    void SetDeviceName(const std::string& name);
 
     // Reads the file into the defaults and into the current values, then takes the user's
     // language and the device's graphics defaults.
@@ -202,6 +207,7 @@ private:
     Store current;
     Store defaults;
     Device device = DeviceDirect3D;
+    std::string deviceName;
 };
 
 } // namespace GAME

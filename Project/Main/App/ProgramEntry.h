@@ -1,9 +1,22 @@
 #pragma once
 
+#include <functional>
+
 namespace GAME {
 
-// The program: start-up, the main loop and shut-down. Returns the process's
-// exit code.
-int RunProgram(int argc, char** argv);
+class Engine;
+class Game;
+
+// Makes the application object; tests give their own.
+using GameFactory = std::function<Game*()>;
+
+// The user's folders and files as the engine keeps them: the user folder,
+// the logs, the dump, the default and the user's settings, the key bindings.
+void GiveEngineUserPaths(Engine& engine);
+
+// The program: the updater interlock, the engine and the application
+// object, start-up, the main loop and shut-down. Returns the process's exit
+// code: 1 when the updater is running, 0 otherwise.
+int RunProgram(int argc, char** argv, const GameFactory& makeGame = {});
 
 } // namespace GAME

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Diagnostics/Tracker.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -236,11 +237,30 @@ TEST(TrackerTest, UpdateResetsOnlyFrameStatistics)
     tracker.DisplayFrameStats(); // without an engine it only gathers
 }
 
-TEST(TrackerTest, ClearAndSave)
+TEST(TrackerTest, SaveWritesEveryHeadingAndValue)
+{
+    TempFolder folder;
+    Tracker tracker;
+    tracker.SetInt(kHeadingGame, "Start Time", 5);
+    tracker.SetInt(kHeadingGame, "End Time", 12);
+    tracker.PushString(kHeadingMap, "Visited", "a");
+    tracker.PushString(kHeadingMap, "Visited", "b");
+    const std::string path = folder.Path("user\\Tracking.txt");
+    ASSERT_TRUE(tracker.Save(path));
+    const std::string text = folder.ReadText("user/Tracking.txt");
+    EXPECT_EQ(text.find("02. Map\n"), 0u) << text;
+    EXPECT_NE(text.find("\n\n04. Game Stats\nEnd Time, 12\nStart Time, 5\n\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Visited"), std::string::npos) << text;
+
+    // A file that cannot be written is reported.
+    folder.WriteFile("blocker", "file, not folder");
+    EXPECT_FALSE(tracker.Save(folder.Path("blocker/Tracking.txt")));
+}
+
+TEST(TrackerTest, Clear)
 {
     Tracker tracker;
     tracker.SetInt(kHeadingGame, "Start Time", 5);
-    EXPECT_FALSE(tracker.Save("Tracking.txt"));
     EXPECT_EQ(tracker.GetInt(kHeadingGame, "Start Time"), 5);
     tracker.Clear();
     EXPECT_EQ(tracker.GetInt(kHeadingGame, "Start Time"), 0);

@@ -586,5 +586,40 @@ TEST_F(OptionsTest, NamesOutsideTheirEnumerationAreIgnored)
     EXPECT_TRUE(options.GetBool(Options::quickBuy));
 }
 
+TEST_F(OptionsTest, DeviceNamesAPlainModuleOtherThanTheDefault)
+{
+    struct Case
+    {
+        const char* line;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"device = Null\n", "Null"},
+        {"device = OpenGL\n", "OpenGL"},
+        {"device = Direct3D\n", ""},
+        {"device = direct3d\n", ""},
+        {"device = ../evil\n", ""},
+        {"device = a\\b\n", ""},
+        {"quickBuy = true\n", ""},
+    };
+    for (const Case& c : cases) {
+        Options options;
+        options.Load(Write("options.txt", c.line));
+        EXPECT_EQ(options.GetDeviceName(), c.name) << c.line;
+    }
+
+    Options saved;
+    saved.SetDeviceName("Null");
+    const std::string path = folder.Path("saved.txt");
+    saved.Save(path);
+    EXPECT_NE(Read(path).find("device                    = Null\n"), std::string::npos);
+    Options loaded;
+    loaded.Load(path);
+    EXPECT_EQ(loaded.GetDeviceName(), "Null");
+    saved.SetDeviceName("");
+    saved.Save(path);
+    EXPECT_NE(Read(path).find("device                    = Direct3D\n"), std::string::npos);
+}
+
 } // namespace
 } // namespace GAME

@@ -1,0 +1,263 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine/Display/DisplayWidget.h"
+#include "Engine/Display/VideoPlayer.h"
+#include "Engine/Display/Viewport.h"
+#include "Engine/Display/WindowEventHandler.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Scene/ResetObject.h"
+#include "Game/Items/LogitechKeyboard.h"
+#include "Game/Rules/GameDifficulty.h"
+
+namespace GAME {
+
+class EWindow;
+class Entity;
+class EventHandlerInterface;
+class GameInfo;
+class InGameUI;
+class InterpenetrationManager;
+class MenuManager;
+class NamedMutex;
+class NetworkControllerBase;
+class NetworkPacketCreatorBase;
+class Player;
+class SplashWidget;
+class UIConsole;
+class UICursorSet;
+struct FontStyle;
+struct GraphicsEngineSettings;
+
+// The application object: builds the file system, the window, the engine,
+// the game library's objects and the widgets, runs the main loop and shuts
+// everything down again, in that fixed order. One instance, reached through
+// gGame; everything runs on the main thread.
+class Game : public DisplayWidget, public WindowEventHandler, public ResetObject
+{
+public:
+    // Registers the four game-event handlers and makes the collision fix-up.
+    Game();
+    ~Game() override;
+
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // ---- Start-up ----
+
+    // False ends the program; the player has been shown why.
+    bool Initialize(int argc, char** argv);
+    void ParseCommandLine(int argc, char** argv);
+    void CreateWidgets();
+    // The single-player role; the client and server roles come with
+    // networked sessions.
+    void InitializeNetwork(const GameInfo& info);
+    // The single-player role, in the engine and then the rules.
+    void SetAsNetworkStub();
+    NetworkControllerBase* GetNetworkController() const { return currentController; }
+
+    // ---- Main loop ----
+
+    // Returns when the window has closed and the closing passes are done.
+    void Run();
+    // Ends the program: the menus go at once, the next pass closes the
+    // window.
+    void Quit();
+    bool IsQuitRequested() const { return quitRequested; }
+    // Ends the game in progress at the next pass; a request already pending
+    // keeps its message tag.
+    void RequestExitToMainMenu(const std::string& messageTag);
+    bool IsExitToMainMenuRequested() const { return exitToMenuRequested; }
+
+    void QueueVideo(const std::string& fileName, bool skippable);
+    bool IsVideoPlaying() const;
+    // Replaces the video player (tests play scripted videos); never null.
+    void SetVideoPlayer(std::unique_ptr<VideoPlayer> player);
+    VideoPlayer& GetVideoPlayer() { return *videoPlayer; }
+    // A picture instead of the game for the given time; nothing when one is
+    // up already.
+    void ShowSplash(const std::string& textureName, int milliseconds);
+    SplashWidget* GetSplash() const { return splash.get(); }
+    // Takes a widget already removed from the engine; it is deleted at the
+    // end of the next game frame.
+    void QueueWidgetDeletion(DisplayWidget* widget);
+    void UpdateListener(int milliseconds);
+
+    void OnWindowSize();
+    void OnFocusLost();
+    void OnFocusGained();
+    void SetFullScreen(bool fullScreen);
+    void SetWindowSize(int width, int height, bool fullScreen);
+
+    // ---- Shut-down ----
+
+    void Shutdown();
+
+    // ---- Screenshots ----
+
+    bool TakeScreenShot();
+    int CountScreenShots() const;
+
+    // ---- User folders and save paths (paths end in '/') ----
+
+    static std::string GetUserFolder();
+    static std::string GetMyGamesFolder() { return GetUserFolder(); }
+    static std::string GetSaveDataFolder();
+    static std::string GetSettingsFolder();
+    static std::string GetDefaultSettingsFolder();
+    // Empty for a name that cannot be a folder name (see
+    // IsPlainFolderName): nothing is then created, read or deleted for it.
+    static std::string GetCharacterFolder(const std::string& name, bool campaign);
+    static std::string MakeFolderName(const std::string& path);
+    static std::string GetMapFolder(const std::string& characterFolder, const std::string& mapPath);
+    static std::string GetQuestFolder(GameDifficulty difficulty, const std::string& mapPath,
+                                      const std::string& characterFolder);
+    static std::string GetMapFilePath(const std::string& name, const std::string& mapPath,
+                                      const std::string& modName, GameDifficulty difficulty);
+    static std::string MakeCharacterFolderName(const std::string& name);
+    static std::string GetNameFromFolderName(const std::string& folderName);
+    static std::string GetMapBaseName(const std::string& path);
+    // The user, save and settings folders; with a character folder (empty
+    // for none, when the result is false) also it and, for a map path, the
+    // map and quest folders.
+    static bool CreateSaveFolders(const std::string& characterFolder, const std::string& mapPath,
+                                  GameDifficulty difficulty);
+    static bool DeleteCharacter(const std::u16string& name, bool campaign);
+
+    // ---- What start-up gave ----
+
+    const Viewport& GetViewport() const { return viewport; }
+    Player* GetPlayer() const { return player; }
+    InGameUI* GetInGameUI() const { return inGameUI; }
+    EWindow* GetWindow() const { return window.get(); }
+    FileSystem& GetFileSystem() { return fileSystem; }
+    UIConsole* GetConsole() const { return console; }
+    UICursorSet* GetCursorSet() const { return cursorSet; }
+    MenuManager* GetMenuManager() const { return menuManager; }
+    LogitechKeyboard& GetKeyboardDisplay() { return keyboardDisplay; }
+    InterpenetrationManager* GetInterpenetrationManager() const { return interpenetrationManager.get(); }
+    const FontStyle* GetUtilityFontStyle() const { return utilityFontStyle; }
+    bool GetIsFullScreen() const { return fullScreen; }
+    // The command line's choices.
+    bool GetDebugFlag() const { return debugFlag; }
+    const std::string& GetMapName() const { return mapName; }
+    const std::string& GetPlayerRecord() const { return playerRecord; }
+    const std::string& GetExecScript() const { return execScript; }
+    bool IsPerformanceLogRequested() const { return performanceLogRequested; }
+    const std::string& GetPerformanceLogFile() const { return performanceLogFile; }
+    // "/frames" N: Quit after N passes of the loop; 0 for no limit.
+    int GetPassLimit() const { return passLimit; }
+    int GetPassCount() const { return passCount; }
+    // The videos still to play, front first.
+    const std::deque<std::pair<std::string, bool>>& GetVideoQueue() const { return videoQueue; }
+    // Milliseconds of the last game frame's physics and graphics.
+    int GetPhysicsTime() const { return physicsTime; }
+    int GetGraphicsTime() const { return graphicsTime; }
+    void SetPlayStatsDisplay(bool show) { playStatsDisplay = show; }
+
+    // The intro videos, in the order the constructor names them.
+    static constexpr const char* kIntroVideos[6] = {"KVLogos.bik",         "KVCinematic.bik", "KVLegal.bik",
+                                                    "KVPreviewExit.bik",   "KVWarning.bik",   "KVGameIntro.bik"};
+    static constexpr const char* kDefaultPlayerRecord = "Records\\ZIrad\\Creatures\\PC\\FemalePC01.dbr";
+    static constexpr const char* kWindowTitle = "Kestrova: Vorlund";
+    // Free space below which the player is warned at start-up.
+    static constexpr uint64_t kLowDiskSpace = 31457280;
+
+    // ---- DisplayWidget ----
+
+    void Render(GraphicsCanvas& canvas) override;
+    bool HandleKeyEvent(const InputDevice::ButtonEvent& event) override;
+
+    // ---- WindowEventHandler ----
+
+    void ToggleFullscreen() override { OnWindowSize(); }
+    void HandleDeactivate() override { OnFocusLost(); }
+    void HandleActivate() override { OnFocusGained(); }
+
+    // ---- ResetObject ----
+
+    void PreDeviceReset() override {}
+    void PostDeviceReset() override;
+
+protected:
+    // One pass of the main loop.
+    void RunPass();
+
+    // What the loop asks of the system; tests drive both.
+    virtual bool IsWindowActive() const;
+    virtual void Sleep(int milliseconds);
+    // The bytes free to the user in the documents folder; false when unknown.
+    virtual bool GetDocumentsFreeSpace(uint64_t& bytes) const;
+    // Whether the machine passes the start-up memory check.
+    virtual bool IsSystemCompatible() const;
+
+private:
+    void ShowStartupError(const char* tag);
+    void FillGraphicsSettings(GraphicsEngineSettings& settings);
+    void AddDataSources(const char*& startupError);
+    void RunFirstRunSetup(const char*& startupError);
+    void UpdateVideoQueue();
+    void PlayVideo(const std::string& fileName, bool skippable);
+    void RunVideoPass(bool focusChanged);
+    void RunSplashPass();
+    void RunGameFrame();
+    void EndSession(const std::string& messageTag);
+    // The player as a world entity; null while no game is in progress.
+    Entity* GetPlayerEntity() const;
+
+    FileSystem fileSystem;
+    LogitechKeyboard keyboardDisplay;
+    std::unique_ptr<EWindow> window;
+    // Held for the program's life: a second program cannot take it.
+    std::unique_ptr<NamedMutex> instanceMutex;
+    UICursorSet* cursorSet = nullptr;
+    UIConsole* console = nullptr;
+    MenuManager* menuManager = nullptr;
+    InGameUI* inGameUI = nullptr;
+    const FontStyle* utilityFontStyle = nullptr;
+    std::unique_ptr<InterpenetrationManager> interpenetrationManager;
+    NetworkControllerBase* currentController = nullptr;
+    NetworkControllerBase* singlePlayerController = nullptr;
+    NetworkPacketCreatorBase* packetCreator = nullptr;
+    Player* player = nullptr;
+    std::string playerRecord = kDefaultPlayerRecord;
+    std::string mapName;
+    std::string execScript;
+    bool debugFlag = false;
+    bool performanceLogRequested = false;
+    std::string performanceLogFile;
+    int passLimit = 0;
+    Viewport viewport;
+    bool fullScreen = false;
+
+    // The loop.
+    bool windowActive = true;
+    bool exitToMenuRequested = false;
+    std::string exitMessageTag;
+    bool quitRequested = false;
+    int closingCountdown = 0;
+    int passCount = 0;
+    bool videoShown = false;
+    std::unique_ptr<VideoPlayer> videoPlayer;
+    std::deque<std::pair<std::string, bool>> videoQueue;
+    std::unique_ptr<SplashWidget> splash;
+    int splashTimeLeft = 0;
+    std::vector<DisplayWidget*> deletionQueue;
+    int physicsTime = 0;
+    int graphicsTime = 0;
+    bool playStatsDisplay = false;
+
+    std::vector<std::pair<unsigned, std::unique_ptr<EventHandlerInterface>>> eventHandlers;
+};
+
+// The one application object; null before the entry makes it and after it
+// is deleted.
+extern Game* gGame;
+
+} // namespace GAME

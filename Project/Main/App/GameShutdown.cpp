@@ -1,0 +1,93 @@
+// The application object's shut-down: the reverse of start-up, with the
+// play-tracking file written on the way.
+
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Core/TimeSystem.h"
+#include "Engine/Diagnostics/Tracker.h"
+#include "Engine/Display/EWindow.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Net/NetworkControllerBase.h"
+#include "Engine/Net/NetworkPacketCreatorBase.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/UniqueIdMap.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameLibrary.h"
+#include "Main/App/Game.h"
+#include "Main/App/UIConsole.h"
+#include "Main/App/UICursorSet.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Menus/MenuManager.h"
+
+namespace GAME {
+
+namespace {
+
+template<class T>
+void RemoveAndDelete(T*& widget)
+{
+    if (widget == nullptr)
+        return;
+    if (gEngine != nullptr)
+        gEngine->RemoveWidget(widget);
+    delete widget;
+    widget = nullptr;
+}
+
+} // namespace
+
+void Game::Shutdown()
+{
+    // The player and its statistics belong to game sessions; without one
+    // there is no player here.
+    if (inGameUI != nullptr) {
+        RemoveAndDelete(inGameUI);
+        if (gGameEngine != nullptr)
+            gGameEngine->SetUI(nullptr);
+    }
+
+    LocalizationManager::Destroy();
+    UniqueIdMap::Destroy();
+
+    // Play tracking, written even when no game was played.
+    Tracker* tracker = Tracker::Get();
+    const int endTime = GetGameTime() / 1000;
+    tracker->SetInt(kHeadingGame, "End Time", endTime);
+    tracker->SetInt(kHeadingGame, "Total Time", endTime - tracker->GetInt(kHeadingGame, "Start Time"));
+    tracker->Save(GetUserFolder() + "Tracking.txt");
+    Tracker::Destroy();
+
+    if (gEngine != nullptr) {
+        gEngine->UnloadWorld();
+        gEngine->Log(LogPriorityInfo, "Highest ObjectId allocated: %d (in %dms).",
+                     static_cast<int>(ObjectManager::Get()->CreateObjectID()), GetMachineTime());
+    }
+
+    RemoveAndDelete(menuManager);
+    RemoveAndDelete(cursorSet);
+    if (console != nullptr && gEngine != nullptr)
+        gEngine->RemoveLog(console);
+    RemoveAndDelete(console);
+    // The application object leaves the widgets too: none of the program's
+    // widgets outlives the shut-down.
+    if (gEngine != nullptr)
+        gEngine->RemoveWidget(this);
+    utilityFontStyle = nullptr;
+
+    ShutdownObjects();
+    if (gEngine != nullptr)
+        gEngine->Shutdown();
+
+    delete singlePlayerController;
+    singlePlayerController = nullptr;
+    if (gEngine != nullptr)
+        gEngine->SetNetPacketCreator(nullptr);
+    delete packetCreator;
+    packetCreator = nullptr;
+    currentController = nullptr;
+    if (gEngine != nullptr)
+        gEngine->SetNetworkController(nullptr);
+
+    window.reset();
+}
+
+} // namespace GAME

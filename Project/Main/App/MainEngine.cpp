@@ -1,0 +1,7 @@
+#include "Main/App/MainEngine.h"
+
+namespace GAME {
+
+MainEngine::~MainEngine() = default;
+
+} // namespace GAME

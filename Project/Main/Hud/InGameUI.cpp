@@ -1,0 +1,19 @@
+#include "Main/Hud/InGameUI.h"
+
+namespace GAME {
+
+void InGameUI::StartScreenFade(int /*fadeMilliseconds*/, int /*blackoutMilliseconds*/, const Color& /*color*/,
+                               bool /*fadeIn*/)
+{
+}
+
+void InGameUI::ResetKeyModifiers()
+{
+    ++keyModifierResets;
+}
+
+void InGameUI::Render(GraphicsCanvas& /*canvas*/)
+{
+}
+
+} // namespace GAME

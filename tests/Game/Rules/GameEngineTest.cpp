@@ -1,0 +1,71 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Engine/World/Region.h"
+#include "Engine/World/RegionId.h"
+#include "Engine/World/WorldFrustum.h"
+#include "Game/Rules/GameCamera.h"
+#include "Game/Rules/GameDifficulty.h"
+#include "Game/Rules/GameEngine.h"
+
+namespace GAME {
+
+TEST(GameEngineTest, RenderingSwitchKeepsAForcedState)
+{
+    struct Step
+    {
+        enum Kind { Set, Force } kind;
+        bool value;
+        bool force;
+        bool enabledAfter;
+    };
+    const Step steps[] = {
+        {Step::Set, false, false, false},
+        {Step::Set, true, false, true},
+        {Step::Force, true, false, true},
+        {Step::Set, false, true, false},  // a forced change goes through
+        {Step::Set, true, false, false},  // an ordinary one waits
+        {Step::Force, false, false, false},
+        {Step::Set, true, false, true},
+    };
+    GameEngine rules;
+    for (const Step& step : steps) {
+        if (step.kind == Step::Set)
+            rules.SetRenderingEnabled(step.value, step.force);
+        else
+            rules.ForceRenderingEnabled(step.value);
+        EXPECT_EQ(rules.IsRenderingEnabled(), step.enabledAfter);
+    }
+}
+
+TEST(GameEngineTest, PlayersFrustumIsTheCameraAimedAtThePosition)
+{
+    Region region(nullptr, 0, "region", ABBox(Vec3(), Vec3(1000, 1000, 1000)), IntVec3(), RegionId(), 0, 0);
+    GameEngine rules;
+    WorldFrustum frustum;
+    rules.GetFrustumForPlayer(frustum, WorldVec3(&region, Vec3(10, 0, 20)));
+    EXPECT_EQ(frustum.GetRegion(), &region);
+    EXPECT_EQ(rules.GetCamera()->GetTarget().GetRegion(), &region);
+    // The position lies in view; a point far behind the camera does not.
+    EXPECT_TRUE(frustum.GetRegionFrustum().ContainsPoint(Vec3(10, 0, 20)));
+    const Vec3 eye = rules.GetCamera()->GetRegionCamera().GetCoords().origin;
+    const Vec3 behind = eye + (eye - Vec3(10, 0, 20)) * 2.0f;
+    EXPECT_FALSE(frustum.GetRegionFrustum().ContainsPoint(behind));
+
+    // A position outside any region gives an empty view.
+    WorldFrustum none;
+    rules.GetFrustumForPlayer(none, WorldVec3());
+    EXPECT_EQ(none.GetRegion(), nullptr);
+}
+
+TEST(GameEngineTest, DifficultyNames)
+{
+    EXPECT_STREQ(GetGameDifficultyAsString(GameDifficultyNormal), "Normal");
+    EXPECT_STREQ(GetGameDifficultyAsString(GameDifficultyEpic), "Epic");
+    EXPECT_STREQ(GetGameDifficultyAsString(GameDifficultyLegendary), "Legendary");
+    EXPECT_STREQ(GetGameDifficultyAsString(static_cast<GameDifficulty>(3)), "Invalid");
+    EXPECT_STREQ(GetGameDifficultyAsString(static_cast<GameDifficulty>(-1)), "Invalid");
+}
+
+} // namespace GAME

@@ -1,0 +1,321 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Audio/SoundManager.h"
+#include "Engine/Core/TimeSystem.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/Options.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/SplashWidget.h"
+#include "Main/App/UICursorSet.h"
+#include "Main/Menus/MenuManager.h"
+#include "ProgramFixture.h"
+#include "ScriptedVideoPlayer.h"
+#include "Support/RecordingCalls.h"
+
+namespace GAME {
+
+namespace fs = std::filesystem;
+
+class MainLoopTest : public ProgramFixture
+{
+protected:
+    // Each pass of the loop moves this clock by the sleeps it asks for.
+    FakeClock clock;
+    ScriptedVideoPlayer* video = nullptr;
+
+    TestGame* Start(const std::vector<std::string>& arguments = {})
+    {
+        return StartGame(arguments, [this](TestGame& made) {
+            made.clock = &clock;
+            auto player = std::make_unique<ScriptedVideoPlayer>();
+            video = player.get();
+            made.SetVideoPlayer(std::move(player));
+        });
+    }
+
+    void WriteVideos(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            folder.WriteFile(std::string("install/Videos/") + name, "video");
+    }
+
+    std::vector<std::string> OpenedVideos() const
+    {
+        std::vector<std::string> names;
+        for (const ScriptedVideoPlayer::Opened& opened : video->opened)
+            names.push_back(opened.fileName + (opened.skippable ? " skippable" : ""));
+        return names;
+    }
+
+    int RulesUpdates() const { return gGameEngine->GetUpdateCount(); }
+};
+
+TEST_F(MainLoopTest, TheFirstPassNeverPresents)
+{
+    Start();
+    RecordingCalls calls;
+    game->RunPass();
+    EXPECT_EQ(calls.Count("GraphicsEngine::PresentSurface"), 0);
+    EXPECT_EQ(RulesUpdates(), 1);
+    game->RunPass();
+    EXPECT_EQ(calls.Count("GraphicsEngine::PresentSurface"), 1);
+    EXPECT_EQ(RulesUpdates(), 2);
+    EXPECT_TRUE(game->sleeps.empty());
+}
+
+TEST_F(MainLoopTest, AnInactiveWindowSleepsUnlessItServesPlayers)
+{
+    struct Case
+    {
+        bool server;
+        unsigned players;
+        bool sleeps;
+    };
+    const Case cases[] = {{false, 1, true}, {true, 1, true}, {true, 2, false}, {true, 3, false}};
+    Start();
+    game->active = false;
+    for (const Case& c : cases) {
+        if (c.server)
+            gEngine->SetAsNetworkServer();
+        else
+            gEngine->SetAsNetworkStub();
+        gEngine->GetGameInfo().SetNumOfPlayers(c.players);
+        game->sleeps.clear();
+        game->RunPass();
+        EXPECT_EQ(game->sleeps, c.sleeps ? std::vector<int>{200} : std::vector<int>{})
+            << c.server << " " << c.players;
+    }
+    gEngine->SetAsNetworkStub();
+}
+
+TEST_F(MainLoopTest, FocusPausesGameTimeSoundAndTheEngine)
+{
+    Start();
+    game->RunPass();
+    ASSERT_FALSE(IsGameTimePaused());
+
+    game->active = false;
+    game->RunPass();
+    EXPECT_TRUE(IsGameTimePaused());
+    EXPECT_TRUE(gEngine->GetIdle());
+    EXPECT_TRUE(gEngine->GetSoundManager()->IsPaused());
+    // Passes keep running while inactive: game time stands still.
+    const int pausedAt = GetGameTime();
+    game->RunPass();
+    game->RunPass();
+    EXPECT_EQ(GetGameTime(), pausedAt);
+
+    game->active = true;
+    game->RunPass();
+    EXPECT_FALSE(IsGameTimePaused());
+    EXPECT_FALSE(gEngine->GetIdle());
+    EXPECT_FALSE(gEngine->GetSoundManager()->IsPaused());
+}
+
+TEST_F(MainLoopTest, QuittingClosesTheWindowThenTenSoundPassesTenMillisecondsApart)
+{
+    Start();
+    game->RunPass();
+    game->Quit();
+    EXPECT_EQ(game->GetMenuManager(), nullptr);
+    RecordingCalls calls;
+    game->sleeps.clear();
+    const int updatesBefore = RulesUpdates();
+
+    game->Run();
+    EXPECT_EQ(game->sleeps, std::vector<int>(10, 10));
+    EXPECT_EQ(calls.Count("SoundManager::Pause"), 1);
+    EXPECT_EQ(calls.Count("SoundManager::Update"), 10);
+    // The closing pass runs no game frame.
+    EXPECT_EQ(RulesUpdates(), updatesBefore);
+    EXPECT_EQ(game->GetPassCount(), 1);
+}
+
+TEST_F(MainLoopTest, AFrameLimitQuitsAfterThatManyPasses)
+{
+    Start({"/frames", "3"});
+    game->Run();
+    EXPECT_EQ(RulesUpdates(), 3);
+    EXPECT_EQ(game->GetPassCount(), 4);
+    EXPECT_TRUE(game->IsQuitRequested());
+}
+
+TEST_F(MainLoopTest, SplashPicturesReplaceGameFrames)
+{
+    Start();
+    game->ShowSplash("UI/Splash.tex", 0);
+    ASSERT_NE(game->GetSplash(), nullptr);
+    game->RunPass();
+    // Shown for 0 ms: gone after its first pass, which ran no game frame.
+    EXPECT_EQ(game->GetSplash(), nullptr);
+    EXPECT_EQ(RulesUpdates(), 0);
+
+    game->ShowSplash("UI/First.tex", 100000);
+    SplashWidget* first = game->GetSplash();
+    game->ShowSplash("UI/Second.tex", 0);
+    EXPECT_EQ(game->GetSplash(), first);
+    for (int i = 0; i < 5; ++i) {
+        clock.Advance(30);
+        game->RunPass();
+    }
+    EXPECT_EQ(game->GetSplash(), first);
+    EXPECT_EQ(RulesUpdates(), 0);
+}
+
+TEST_F(MainLoopTest, ASplashStepIsCappedAtFortyMilliseconds)
+{
+    Start();
+    game->RunPass();
+    game->ShowSplash("UI/Splash.tex", 100);
+    // Frames of 500 ms each count 40 ms at most: 100 ms take at least three
+    // passes (four when the first step is the frame before the picture).
+    int passes = 0;
+    while (game->GetSplash() != nullptr && passes < 10) {
+        clock.Advance(500);
+        game->RunPass();
+        ++passes;
+    }
+    EXPECT_GE(passes, 3);
+    EXPECT_LE(passes, 4);
+}
+
+TEST_F(MainLoopTest, IntroVideosPlayInOrderAndOnlyKnownPlayersMaySkipThem)
+{
+    WriteVideos({"KVLogos.bik", "KVCinematic.bik", "KVLegal.bik", "KVWarning.bik"});
+    // The marker of a player who has seen the main menu.
+    folder.WriteFile("docs/My Games/Kestrova - Vorlund/KV.dhl", "");
+    Start();
+    EXPECT_EQ(OpenedVideos(), std::vector<std::string>{"KVLogos.bik skippable"});
+    game->RunPass();
+    EXPECT_EQ(RulesUpdates(), 0);
+    EXPECT_FALSE(game->GetCursorSet()->IsShown());
+    video->Finish();
+    game->RunPass();
+    video->Finish();
+    game->RunPass();
+    EXPECT_EQ(OpenedVideos(),
+              (std::vector<std::string>{"KVLogos.bik skippable", "KVCinematic.bik skippable", "KVLegal.bik"}));
+    video->Finish();
+    game->RunPass();
+    // Back to game frames, with the pointer shown again.
+    EXPECT_EQ(RulesUpdates(), 1);
+    EXPECT_TRUE(game->GetCursorSet()->IsShown());
+}
+
+TEST_F(MainLoopTest, WithoutTheMarkerNoIntroVideoCanBeSkipped)
+{
+    WriteVideos({"KVLogos.bik"});
+    Start();
+    EXPECT_EQ(OpenedVideos(), std::vector<std::string>{"KVLogos.bik"});
+}
+
+TEST_F(MainLoopTest, ChineseLocalesPlayTheWarningFirst)
+{
+    WriteVideos({"KVLogos.bik", "KVWarning.bik"});
+    ScopedEnvironment chinese("LC_ALL", "zh_CN.UTF-8");
+    Start();
+    EXPECT_EQ(OpenedVideos(), std::vector<std::string>{"KVWarning.bik"});
+    video->Finish();
+    game->RunPass();
+    EXPECT_EQ(OpenedVideos(), (std::vector<std::string>{"KVWarning.bik", "KVLogos.bik"}));
+}
+
+TEST_F(MainLoopTest, AMissingVideoIsSkippedAndTheNextStartsOnTheNextPass)
+{
+    // KVCinematic.bik is missing; KVLegal.bik will not open.
+    WriteVideos({"KVLogos.bik", "KVLegal.bik"});
+    Start();
+    game->QueueVideo("KVLogos.bik", false);
+    video->refused = {"KVLegal.bik"};
+    video->Finish();
+    game->RunPass();
+    // The missing one was dropped; this pass played the game.
+    EXPECT_EQ(OpenedVideos(), std::vector<std::string>{"KVLogos.bik"});
+    EXPECT_EQ(RulesUpdates(), 1);
+    game->RunPass();
+    EXPECT_EQ(OpenedVideos(), (std::vector<std::string>{"KVLogos.bik", "KVLegal.bik"}));
+    game->RunPass();
+    EXPECT_EQ(OpenedVideos(), (std::vector<std::string>{"KVLogos.bik", "KVLegal.bik", "KVLogos.bik"}));
+    EXPECT_TRUE(game->GetVideoQueue().empty());
+}
+
+TEST_F(MainLoopTest, AVideoWaitsWhileTheWindowIsInactive)
+{
+    WriteVideos({"KVLogos.bik"});
+    Start();
+    game->RunPass();
+    EXPECT_EQ(video->updates, 1);
+    EXPECT_EQ(video->renders, 1);
+
+    game->active = false;
+    game->RunPass();
+    game->RunPass();
+    EXPECT_EQ(video->updates, 1);
+    EXPECT_EQ(video->renders, 1);
+    EXPECT_EQ(video->pauses, std::vector<bool>{true});
+
+    game->active = true;
+    game->RunPass();
+    EXPECT_EQ(video->pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(video->updates, 2);
+    EXPECT_EQ(video->renders, 2);
+}
+
+TEST_F(MainLoopTest, WidgetsQueuedForDeletionGoAtTheEndOfTheNextGameFrame)
+{
+    struct Watched : DisplayWidget
+    {
+        bool* deleted;
+        explicit Watched(bool* flag) : deleted(flag) {}
+        ~Watched() override { *deleted = true; }
+        void Render(GraphicsCanvas&) override {}
+    };
+    Start();
+    bool deleted = false;
+    game->QueueWidgetDeletion(new Watched(&deleted));
+    EXPECT_FALSE(deleted);
+    game->RunPass();
+    EXPECT_TRUE(deleted);
+}
+
+TEST_F(MainLoopTest, FullScreenFollowsTheOptionAndIsSavedForTheUser)
+{
+    Start();
+    EXPECT_FALSE(game->GetIsFullScreen());
+    game->OnWindowSize();
+    EXPECT_TRUE(game->GetIsFullScreen());
+    EXPECT_TRUE(gEngine->GetOptions()->GetBool(Options::fullscreen));
+    std::ifstream saved(UserPath("Settings/options.txt"));
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("fullscreen                = true"), std::string::npos) << text;
+
+    // Each pass applies the option.
+    gEngine->GetOptions()->SetBool(Options::fullscreen, false);
+    game->RunPass();
+    EXPECT_FALSE(game->GetIsFullScreen());
+}
+
+TEST_F(MainLoopTest, PrintScreenTakesNumberedScreenshots)
+{
+    Start();
+    EXPECT_EQ(game->CountScreenShots(), -1);
+    folder.WriteFile("docs/My Games/Kestrova - Vorlund/Screenshots/screenshot00.jpg", "x");
+    folder.WriteFile("docs/My Games/Kestrova - Vorlund/Screenshots/screenshot01.jpg", "x");
+    folder.WriteFile("docs/My Games/Kestrova - Vorlund/Screenshots/screenshot03.jpg", "x");
+    EXPECT_EQ(game->CountScreenShots(), 1);
+
+    InputDevice::ButtonEvent press;
+    press.key = 117;
+    EXPECT_TRUE(game->HandleKeyEvent(press));
+    InputDevice::ButtonEvent release = press;
+    release.released = 1;
+    EXPECT_FALSE(game->HandleKeyEvent(release));
+    InputDevice::ButtonEvent other;
+    other.key = 2;
+    EXPECT_FALSE(game->HandleKeyEvent(other));
+}
+
+} // namespace GAME
