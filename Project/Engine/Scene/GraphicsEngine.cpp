@@ -25,6 +25,7 @@
 #include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/GraphicsEngineBudget.h"
 #include "Engine/Scene/GraphicsFont.h"
+#include "Engine/Scene/GraphicsNoiseGen.h"
 #include "Engine/Scene/GraphicsMesh.h"
 #include "Engine/Scene/GraphicsShader2.h"
 #include "Engine/Scene/Image.h"
@@ -699,6 +700,10 @@ void GraphicsEngine::Update(bool render)
 
     if (display != nullptr && !device->DeviceLost() && render)
     {
+        // Only textures someone asked for exist to be drawn: no generator,
+        // nothing to do.
+        if (GraphicsNoiseGen::HasInstantiated())
+            GraphicsNoiseGen::Get()->Update(*canvas);
         const int displayStart = GetMachineTime();
         display->Render(*canvas);
         const int displayTime = GetMachineTime() - displayStart;

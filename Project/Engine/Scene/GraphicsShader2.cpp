@@ -473,6 +473,14 @@ bool GraphicsShader2::HasParameter(const Name& name) const
     return parameterIndex.find(name) != parameterIndex.end();
 }
 
+const GraphicsShader2::Value* GraphicsShader2::GetSetValue(const Name& name) const
+{
+    const auto found = parameterIndex.find(name);
+    if (found == parameterIndex.end() || parameters[found->second].level == 0)
+        return nullptr;
+    return &parameters[found->second].value;
+}
+
 bool GraphicsShader2::Begin(unsigned style)
 {
     EnsureAvailable();

@@ -201,6 +201,9 @@ public:
     bool SetTexture(const Name& name, unsigned element, const RenderTexture* texture);
 
     int GetNestingLevel() const { return nestingLevel; }
+    // The value a setter gave the parameter inside the open brackets; null
+    // when it has no such parameter or it is not set.
+    const Value* GetSetValue(const Name& name) const;
 
 private:
     bool ReadSection(BinaryReader& section);

@@ -15,6 +15,7 @@
 #include "Engine/Net/NetworkControllerBase.h"
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Scene/GraphicsNoiseGen.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/Region.h"
@@ -529,6 +530,10 @@ void World::UnloadContents()
 void World::PreDeviceReset()
 {
     TraceEngineCall("World::PreDeviceReset");
+    // The noise textures first; a generator that was never asked for has
+    // nothing on the device.
+    if (GraphicsNoiseGen::HasInstantiated())
+        GraphicsNoiseGen::Get()->PreDeviceReset();
     for (const auto& region : regions) {
         if (region)
             region->PreDeviceReset();
@@ -538,6 +543,10 @@ void World::PreDeviceReset()
 void World::PostDeviceReset()
 {
     TraceEngineCall("World::PostDeviceReset");
+    // The noise textures first; a generator that was never asked for has
+    // nothing on the device.
+    if (GraphicsNoiseGen::HasInstantiated())
+        GraphicsNoiseGen::Get()->PostDeviceReset();
     for (const auto& region : regions) {
         if (region)
             region->PostDeviceReset();
