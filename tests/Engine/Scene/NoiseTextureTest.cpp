@@ -15,11 +15,11 @@
 #include "Engine/Scene/GraphicsShader2.h"
 #include "Engine/Scene/NoiseTexture.h"
 #include "Engine/Scene/RenderDevice.h"
-#include "Support/ArzWriter.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/NullDevice.h"
-#include "Support/SshWriter.h"
+#include "Writers/ArzWriter.h"
+#include "Writers/SshWriter.h"
 
 namespace GAME {
 namespace {
