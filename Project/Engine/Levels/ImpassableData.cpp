@@ -402,8 +402,9 @@ void ImpassableData::ShiftBoxes(const Vec3& shift)
 void ImpassableData::DebugRenderBoxes(GraphicsPrimitiveDrawer& drawer)
 {
     CriticalSectionLock guard(lock);
+    drawer.SetColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
     for (const auto& [id, box] : boxes)
-        drawer.DrawWireframeBox(box, Color(1.0f, 0.0f, 0.0f, 1.0f));
+        DrawWireframeBox(drawer, box);
 }
 
 void ImpassableData::Invalidate()

@@ -8,6 +8,8 @@
 #include "Engine/Math/Color.h"
 #include "Engine/Math/OBBox.h"
 #include "Engine/Render/GraphicsPrimitiveDrawer.h"
+#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/UniqueIdMap.h"
@@ -236,7 +238,11 @@ void InstanceGroup::Render(Region* region, GraphicsPrimitiveDrawer& drawer, bool
         return;
     CalcCenter();
     const Color color = selected ? Color(0.85f, 0.0f, 0.0f, 1.0f) : Color(0.0f, 0.0f, 0.0f, 1.0f);
-    drawer.SetOverlay(true);
+    const GraphicsShader2* previousShader = drawer.GetShader();
+    const GraphicsEngine* graphics = drawer.GetCanvas().GetGraphicsEngine();
+    if (graphics != nullptr)
+        drawer.SetShader(graphics->GetOverlayShader());
+    drawer.SetColor(color);
     const Vec3 centre = region->GetRelativePosition(center);
     for (std::size_t i = 0; i < ids.size(); ++i)
     {
@@ -247,21 +253,27 @@ void InstanceGroup::Render(Region* region, GraphicsPrimitiveDrawer& drawer, bool
         data[i].position = entity->GetCoords().GetRegionCoords().origin;
         const ABBox box = entity->GetRegionBoundingBox(false);
         const Vec3 boxCentre = BoxCentreIn(*entity, *region);
-        drawer.DrawWireframeBox(OBBox(box.halfExtents, Coords::FromOrigin(boxCentre)), color);
+        DrawWireframeBox(drawer, OBBox(box.halfExtents, Coords::FromOrigin(boxCentre)));
         if (ids.size() >= 2)
-            drawer.DrawLine(boxCentre, centre, color);
+        {
+            drawer.Begin(GraphicsPrimitiveDrawer::PrimitiveLines);
+            drawer.SetVertex(boxCentre);
+            drawer.SetVertex(centre);
+            drawer.End();
+        }
     }
     if (!ids.empty() && center.GetRegion() != nullptr)
-        drawer.DrawSolidCircle(centre, 0.5f, 24, color);
+        DrawSolidCircle(drawer, centre, 0.5f, 24);
     for (const UniqueId& childId : children)
     {
         const InstanceGroup* child = InstanceGroupManager::Get()->GetGroup(childId);
         if (child == nullptr || child->GetCenter().GetRegion() == nullptr || center.GetRegion() == nullptr)
             continue;
-        drawer.DrawArrow(centre, region->GetRelativePosition(child->GetCenter()), Color(0.0f, 0.0f, 0.6f, 1.0f),
-                         Color(0.0f, 0.0f, 0.0f, 1.0f));
+        DrawArrow(drawer, centre, region->GetRelativePosition(child->GetCenter()), Color(0.0f, 0.0f, 0.6f, 1.0f),
+                  Color(0.0f, 0.0f, 0.0f, 1.0f), Vec3(0.0f, 1.0f, 0.0f));
+        drawer.SetColor(color);
     }
-    drawer.SetOverlay(false);
+    drawer.SetShader(previousShader);
 }
 
 } // namespace GAME

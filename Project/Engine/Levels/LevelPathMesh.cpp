@@ -227,21 +227,30 @@ void Level::RenderPathMeshes(GraphicsPrimitiveDrawer& drawer, const Coords& plac
     const IntVec3 minimum = pathMesh.GetBox().GetMin();
     const IntVec3 offset = region != nullptr ? region->GetOffsetFromWorld() : IntVec3();
     const IntVec3 shift = minimum - offset;
-    drawer.SetTransform(placement * Coords::FromOrigin(Vec3(static_cast<float>(shift.x), static_cast<float>(shift.y) + 1.0f,
-                                                            static_cast<float>(shift.z))));
+    const Coords transform =
+        placement * Coords::FromOrigin(Vec3(static_cast<float>(shift.x), static_cast<float>(shift.y) + 1.0f,
+                                            static_cast<float>(shift.z)));
     for (std::size_t i = 0; i < pathFaces.size(); ++i)
     {
         const PathFace& face = pathFaces[i];
+        drawer.Begin(GraphicsPrimitiveDrawer::PrimitiveLines);
         for (int k = 0; k < 3; ++k)
-            drawer.DrawLine(face.corners[k], face.corners[(k + 1) % 3],
-                            face.neighbours[k] < 0 ? Color(1, 1, 1, 1) : Color(0, 0, 1, 1));
+        {
+            drawer.SetColor(face.neighbours[k] < 0 ? Color(1, 1, 1, 1) : Color(0, 0, 1, 1));
+            drawer.SetVertex(transform.TransformPoint(face.corners[k]));
+            drawer.SetVertex(transform.TransformPoint(face.corners[(k + 1) % 3]));
+        }
+        drawer.End();
         if ((i + 1) % kFacesPerFlush == 0)
-            drawer.EndAndFlush();
+            drawer.Flush();
     }
     for (const OBBox& box : blockingBoxes)
     {
-        drawer.DrawSolidBox(box, Color(1, 1, 0, 0.2f));
-        drawer.DrawWireframeBox(box, Color(1, 1, 0, 1));
+        const OBBox placed = box.Transform(transform);
+        drawer.SetColor(Color(1, 1, 0, 0.2f));
+        DrawSolidBox(drawer, placed);
+        drawer.SetColor(Color(1, 1, 0, 1));
+        DrawWireframeBox(drawer, placed);
     }
 }
 

@@ -1,50 +1,99 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Engine/Core/Singleton.h"
 #include "Engine/Math/Color.h"
-#include "Engine/Math/OBBox.h"
+#include "Engine/Math/Vec2.h"
+#include "Engine/Math/Vec3.h"
 
 namespace GAME {
 
+class Camera;
+class Frustum;
+class GraphicsCanvas;
 class GraphicsFont;
+class GraphicsPrimitiveDrawer;
+class GraphicsShader2;
 class Region;
+class RenderDevice;
+class RenderVertexDeclaration;
 struct ABBox;
+struct OBBox;
+struct Sphere;
+struct Viewport;
 
-// The queue of debug primitives drawn once a frame. Callers test
-// HasInstantiated first: while the singleton is absent they draw nothing.
-// The engine gives it the utility font at initialisation and destroys it at
-// shut-down.
+// One queued debug shape or text, copied when posted; it draws itself
+// through the drawer. Positions are relative to the item's region (none: the
+// camera's region).
+class DebugItem
+{
+public:
+    virtual ~DebugItem() = default;
+    virtual void Draw(GraphicsPrimitiveDrawer& drawer) = 0;
+};
+
+// The queue of debug shapes and texts any code may post during a frame; the
+// in-game view draws and empties it once a frame, after the world, with
+// Flush. Callers that must not create it test HasInstantiated first. The
+// engine gives it the utility font at initialisation and destroys it at
+// shut-down. Main thread only: the queue has no lock.
 class DebugRenderManager : public Singleton<DebugRenderManager>
 {
 public:
-    // The font for debug text; not owned, null for none.
+    // While disabled, posting queues nothing. Enabled at construction.
+    void Enable() { enabled = true; }
+    void Disable() { enabled = false; }
+    bool IsEnabled() const { return enabled; }
+
+    // The font for text posted afterwards; not owned, null for none (such
+    // texts are queued but draw nothing).
     void SetFont(const GraphicsFont* newFont);
     const GraphicsFont* GetFont() const { return font; }
 
-    // A box queued for the next debug drawing pass, in its region (null: the
-    // camera's region).
-    struct QueuedBox
-    {
-        Region* region = nullptr;
-        OBBox box;
-        Color color;
-    };
+    // Screen text at pixel coordinates.
+    void RenderText(const char* text, const Vec2& position, const Color& color);
+    void RenderText(const char* text, Region* region, const Vec3& position, const Color& color);
     void RenderBox(Region* region, const OBBox& box, const Color& color);
     void RenderBox(Region* region, const ABBox& box, const Color& color);
-    const std::vector<QueuedBox>& GetQueuedBoxes() const { return boxes; }
-    // The drawing pass has taken the queue.
-    void ClearQueue() { boxes.clear(); }
+    void RenderSphere(Region* region, const Sphere& sphere, const Color& color);
+    void RenderFrustum(Region* region, const Frustum& frustum, const Color& color);
+    // The shader (style "normal") stays on the drawer for the items after it.
+    void RenderLine(Region* region, const Vec3& from, const Vec3& to, const Color& color,
+                    const GraphicsShader2* shader);
+    void RenderArrow(Region* region, const Vec3& from, const Vec3& tip, const Color& color);
+    void RenderCone(Region* region, const Vec3& apex, const Vec3& axis, float halfAngle, const Color& color);
+
+    // Without a region these post nothing.
+    void RenderText(const char* text, const Vec3& position, const Color& color);
+    void RenderBox(const OBBox& box, const Color& color);
+    void RenderBox(const ABBox& box, const Color& color);
+    void RenderSphere(const Sphere& sphere, const Color& color);
+    void RenderFrustum(const Frustum& frustum, const Color& color);
+    void RenderArrow(const Vec3& from, const Vec3& tip, const Color& color);
+    void RenderCone(const Vec3& apex, const Vec3& axis, float halfAngle, const Color& color);
+
+    // Draws the queue in posting order over the scene (the depth buffer is
+    // cleared first), then empties it. An empty queue touches nothing.
+    void Flush(GraphicsCanvas& canvas, Region* cameraRegion, const Camera& camera, const Viewport& viewport);
+
+    size_t GetQueuedCount() const { return queue.size(); }
 
 private:
     friend class Singleton<DebugRenderManager>;
 
-    DebugRenderManager() = default;
+    DebugRenderManager();
     ~DebugRenderManager();
 
+    void Post(std::unique_ptr<DebugItem> item);
+
+    bool enabled = true;
     const GraphicsFont* font = nullptr;
-    std::vector<QueuedBox> boxes;
+    // Made on the engine's device when there is one; given back to it.
+    RenderDevice* declarationDevice = nullptr;
+    RenderVertexDeclaration* declaration = nullptr;
+    std::vector<std::unique_ptr<DebugItem>> queue;
 };
 
 } // namespace GAME

@@ -74,6 +74,8 @@ public:
     RenderDynamicIndexBuffer* GetDynamicIndexBuffer();
 
     RenderDevice* GetRenderDevice() const { return device; }
+    // Null for a canvas made without one.
+    GraphicsEngine* GetGraphicsEngine() const { return graphics; }
     const GraphicsShader2* GetFilterShader() const { return filterShader; }
 
     // Forwarded to the device.

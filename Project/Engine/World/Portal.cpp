@@ -160,16 +160,13 @@ float Portal::GetIntersection(const Ray& ray, bool twoSided) const
 void Portal::Render(GraphicsPrimitiveDrawer& drawer, const Coords& view) const
 {
     const Coords toView = view * coords;
-    const Color edge{1.0f, 1.0f, 1.0f, 1.0f};
+    drawer.Begin(GraphicsPrimitiveDrawer::PrimitiveTriangles);
     for (const Triangle& triangle : triangles) {
-        const Vec3 a = toView.TransformPoint(triangle.corners[2]);
-        const Vec3 b = toView.TransformPoint(triangle.corners[1]);
-        const Vec3 c = toView.TransformPoint(triangle.corners[0]);
-        drawer.DrawLine(a, b, edge);
-        drawer.DrawLine(b, c, edge);
-        drawer.DrawLine(c, a, edge);
+        drawer.SetVertex(toView.TransformPoint(triangle.corners[2]));
+        drawer.SetVertex(toView.TransformPoint(triangle.corners[1]));
+        drawer.SetVertex(toView.TransformPoint(triangle.corners[0]));
     }
-    drawer.EndAndFlush();
+    drawer.End();
 }
 
 } // namespace GAME

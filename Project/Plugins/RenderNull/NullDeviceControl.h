@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,17 @@ class RenderDevice;
 // One call the headless device received: its operation name and its numeric
 // arguments in order. A font's text calls ("Font::DrawText", "Font::DrawTextW")
 // also keep the text they were given (8-bit text as UTF-16), "CreateFont" the
-// font's name.
+// font's name. An indexed draw from the dynamic buffers also keeps what it
+// read: the bytes of its vertices (vertex count × stride from the start of
+// the last vertex lock) and the indices of its primitives.
 struct NullDeviceCall
 {
     std::string name;
     std::vector<double> values;
     std::u16string text;
+    std::vector<uint8_t> vertexBytes;
+    int vertexStride = 0;
+    std::vector<uint32_t> indices;
 };
 
 // What the headless device module offers tests besides the device: failure

@@ -92,8 +92,16 @@ public:
     }
     void RecordValues(const char* name, std::vector<double> values, std::u16string text = std::u16string())
     {
+        NullDeviceCall call;
+        call.name = name;
+        call.values = std::move(values);
+        call.text = std::move(text);
+        RecordCall(std::move(call));
+    }
+    void RecordCall(NullDeviceCall call)
+    {
         std::lock_guard<std::mutex> guard(lock);
-        calls.push_back(NullDeviceCall{name, std::move(values), std::move(text)});
+        calls.push_back(std::move(call));
     }
 
     template <typename T>
@@ -170,6 +178,23 @@ int TrianglesOf(int kind, int primitiveCount)
     case RenderPrimitiveTriangleList:
     case RenderPrimitiveTriangleStrip:
     case RenderPrimitiveTriangleFan: return std::max(0, primitiveCount);
+    default: return 0;
+    }
+}
+
+// The indices a draw of that kind reads.
+int IndicesOf(int kind, int primitiveCount)
+{
+    if (primitiveCount <= 0)
+        return 0;
+    switch (kind)
+    {
+    case RenderPrimitiveTriangleList: return primitiveCount * 3;
+    case RenderPrimitiveTriangleStrip:
+    case RenderPrimitiveTriangleFan: return primitiveCount + 2;
+    case RenderPrimitiveLineList: return primitiveCount * 2;
+    case RenderPrimitiveLineStrip: return primitiveCount + 1;
+    case RenderPrimitivePointList: return primitiveCount;
     default: return 0;
     }
 }
@@ -359,12 +384,14 @@ RenderDynamicVertexBuffer* NullRenderDevice::CreateDynamicVertexBuffer(int bytes
     Record("CreateDynamicVertexBuffer", {static_cast<double>(bytes)});
     if (bytes <= 0 || Control().Fails(Control().bufferFailures))
         return nullptr;
-    return new NullDynamicVertexBuffer(bytes);
+    return new NullDynamicVertexBuffer(bytes, this);
 }
 
 void NullRenderDevice::DestroyDynamicVertexBuffer(RenderDynamicVertexBuffer*& buffer)
 {
     Record("DestroyDynamicVertexBuffer");
+    if (buffer != nullptr && buffer == boundVertices)
+        boundVertices = nullptr;
     delete buffer;
     buffer = nullptr;
 }
@@ -374,12 +401,14 @@ RenderDynamicIndexBuffer* NullRenderDevice::CreateDynamicIndexBuffer(int bytes)
     Record("CreateDynamicIndexBuffer", {static_cast<double>(bytes)});
     if (bytes < 4 || Control().Fails(Control().bufferFailures))
         return nullptr;
-    return new NullDynamicIndexBuffer(bytes / 4);
+    return new NullDynamicIndexBuffer(bytes / 4, this);
 }
 
 void NullRenderDevice::DestroyDynamicIndexBuffer(RenderDynamicIndexBuffer*& buffer)
 {
     Record("DestroyDynamicIndexBuffer");
+    if (buffer != nullptr && buffer == boundIndices)
+        boundIndices = nullptr;
     delete buffer;
     buffer = nullptr;
 }
@@ -584,9 +613,18 @@ void NullRenderDevice::CountDraw(int drawnFaces)
 void NullRenderDevice::DrawIndexedPrimitives(int kind, int startIndex, int vertexCount, int primitiveCount,
                                              int baseVertex, int reserved)
 {
-    Record("DrawIndexedPrimitives", {static_cast<double>(kind), static_cast<double>(startIndex),
-                                     static_cast<double>(vertexCount), static_cast<double>(primitiveCount),
-                                     static_cast<double>(baseVertex), static_cast<double>(reserved)});
+    NullDeviceCall call;
+    call.name = "DrawIndexedPrimitives";
+    call.values = {static_cast<double>(kind),       static_cast<double>(startIndex),
+                   static_cast<double>(vertexCount), static_cast<double>(primitiveCount),
+                   static_cast<double>(baseVertex),  static_cast<double>(reserved)};
+    if (boundVertices != nullptr && boundIndices != nullptr && vertexCount > 0 && boundStride > 0)
+    {
+        call.vertexStride = boundStride;
+        call.vertexBytes = boundVertices->Read(boundVertices->GetLastOffset(), vertexCount * boundStride);
+        call.indices = boundIndices->Read(startIndex, IndicesOf(kind, primitiveCount));
+    }
+    Control().RecordCall(std::move(call));
     CountDraw(TrianglesOf(kind, primitiveCount));
 }
 
@@ -668,6 +706,24 @@ void NullRenderDevice::SetSamplerState(int sampler, int state, int value)
 void NullRenderDevice::SetVertexBuffer(int stream, RenderVertexBuffer* /*buffer*/, int offset, int stride)
 {
     Record("SetVertexBuffer", {double(stream), double(offset), double(stride)});
+    if (stream == 0)
+        boundVertices = nullptr;
+}
+
+void NullRenderDevice::BindDynamicVertices(NullDynamicVertexBuffer* buffer, int stream, int stride)
+{
+    Record("BindDynamicVertexBuffer", {double(stream), double(stride)});
+    if (stream == 0)
+    {
+        boundVertices = buffer;
+        boundStride = stride;
+    }
+}
+
+void NullRenderDevice::BindDynamicIndices(NullDynamicIndexBuffer* buffer)
+{
+    Record("BindDynamicIndexBuffer");
+    boundIndices = buffer;
 }
 
 void NullRenderDevice::SetVertexDeclaration(RenderVertexDeclaration* /*declaration*/)
@@ -675,7 +731,11 @@ void NullRenderDevice::SetVertexDeclaration(RenderVertexDeclaration* /*declarati
     Record("SetVertexDeclaration");
 }
 
-void NullRenderDevice::SetIndexBuffer(RenderIndexBuffer* /*buffer*/) { Record("SetIndexBuffer"); }
+void NullRenderDevice::SetIndexBuffer(RenderIndexBuffer* /*buffer*/)
+{
+    Record("SetIndexBuffer");
+    boundIndices = nullptr;
+}
 
 void NullRenderDevice::SetCursor(int hotSpotX, int hotSpotY, const RenderCursorImage* image)
 {

@@ -8,6 +8,8 @@
 namespace GAME {
 
 class Engine;
+class NullDynamicIndexBuffer;
+class NullDynamicVertexBuffer;
 class NullSurface;
 
 // The headless device "Null": keeps every object it makes with its bytes,
@@ -127,6 +129,11 @@ public:
     void SetResolution(int width, int height) override;
     bool ReadFrameBuffer(Pixel* pixels, int width, int height) const override;
 
+    // The dynamic buffers a following indexed draw reads (called by their
+    // Bind); a plain buffer set on the same slot replaces them.
+    void BindDynamicVertices(NullDynamicVertexBuffer* buffer, int stream, int stride);
+    void BindDynamicIndices(NullDynamicIndexBuffer* buffer);
+
 private:
     // A draw call: counted, and its faces too while within the limit.
     void CountDraw(int faces);
@@ -140,6 +147,9 @@ private:
     Color clearColor;
     RenderBlendFactor sourceBlend = RenderBlendOne;
     RenderBlendFactor destBlend = RenderBlendZero;
+    NullDynamicVertexBuffer* boundVertices = nullptr;
+    int boundStride = 0;
+    NullDynamicIndexBuffer* boundIndices = nullptr;
     int faces = 0;
     int drawCalls = 0;
     int drawCallLimit = -1;

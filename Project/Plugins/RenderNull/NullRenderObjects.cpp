@@ -6,6 +6,7 @@
 
 #include "Engine/Math/Rect.h"
 #include "Engine/Text/CodePage1252.h"
+#include "RenderNull/NullRenderDevice.h"
 
 namespace GAME {
 
@@ -123,7 +124,8 @@ uint16_t* NullIndexBuffer::Lock()
     return indices.data();
 }
 
-NullDynamicVertexBuffer::NullDynamicVertexBuffer(int bytes) : data(static_cast<size_t>(bytes), 0)
+NullDynamicVertexBuffer::NullDynamicVertexBuffer(int bytes, NullRenderDevice* owner)
+    : owner(owner), data(static_cast<size_t>(bytes), 0)
 {
     held.Set(bytes);
 }
@@ -141,9 +143,23 @@ void* NullDynamicVertexBuffer::Lock(int bytes)
     return data.data() + lastOffset;
 }
 
-void NullDynamicVertexBuffer::Bind(int /*stream*/, int /*stride*/) {}
+void NullDynamicVertexBuffer::Bind(int stream, int stride)
+{
+    if (owner != nullptr)
+        owner->BindDynamicVertices(this, stream, stride);
+}
 
-NullDynamicIndexBuffer::NullDynamicIndexBuffer(int count) : indices(static_cast<size_t>(count), 0)
+std::vector<uint8_t> NullDynamicVertexBuffer::Read(int offset, int count) const
+{
+    const int size = static_cast<int>(data.size());
+    if (offset < 0 || offset >= size || count <= 0)
+        return {};
+    const int end = count > size - offset ? size : offset + count;
+    return std::vector<uint8_t>(data.begin() + offset, data.begin() + end);
+}
+
+NullDynamicIndexBuffer::NullDynamicIndexBuffer(int count, NullRenderDevice* owner)
+    : owner(owner), indices(static_cast<size_t>(count), 0)
 {
     held.Set(static_cast<int64_t>(count) * 4);
 }
@@ -159,6 +175,21 @@ uint32_t* NullDynamicIndexBuffer::Lock(int count)
     next += count;
     locked = true;
     return indices.data() + firstIndex;
+}
+
+void NullDynamicIndexBuffer::Bind()
+{
+    if (owner != nullptr)
+        owner->BindDynamicIndices(this);
+}
+
+std::vector<uint32_t> NullDynamicIndexBuffer::Read(int first, int count) const
+{
+    const int size = static_cast<int>(indices.size());
+    if (first < 0 || first >= size || count <= 0)
+        return {};
+    const int end = count > size - first ? size : first + count;
+    return std::vector<uint32_t>(indices.begin() + first, indices.begin() + end);
 }
 
 NullVertexDeclaration::NullVertexDeclaration(const RenderVertexElement* first, int count, int vertexSize)

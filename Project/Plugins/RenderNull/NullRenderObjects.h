@@ -11,6 +11,8 @@
 
 namespace GAME {
 
+class NullRenderDevice;
+
 // The objects of the headless device. Each keeps its bytes, so that what the
 // engine wrote can be read back, and counts them as held video memory.
 
@@ -124,13 +126,17 @@ private:
 class NullDynamicVertexBuffer final : public RenderDynamicVertexBuffer
 {
 public:
-    explicit NullDynamicVertexBuffer(int bytes);
+    // Binding tells the owner, which reads the bytes at its next indexed draw.
+    NullDynamicVertexBuffer(int bytes, NullRenderDevice* owner);
     void* Lock(int bytes) override;
     void Unlock() override { locked = false; }
     void Bind(int stream, int stride) override;
     int GetLastOffset() const { return lastOffset; }
+    // Up to `count` bytes from the offset, fewer at the end of the ring.
+    std::vector<uint8_t> Read(int offset, int count) const;
 
 private:
+    NullRenderDevice* owner;
     std::vector<uint8_t> data;
     int next = 0;
     int lastOffset = 0;
@@ -141,13 +147,16 @@ private:
 class NullDynamicIndexBuffer final : public RenderDynamicIndexBuffer
 {
 public:
-    explicit NullDynamicIndexBuffer(int count);
+    NullDynamicIndexBuffer(int count, NullRenderDevice* owner);
     uint32_t* Lock(int count) override;
     void Unlock() override { locked = false; }
-    void Bind() override {}
+    void Bind() override;
     int GetFirstIndex() const override { return firstIndex; }
+    // Up to `count` indices from `first`, fewer at the end of the ring.
+    std::vector<uint32_t> Read(int first, int count) const;
 
 private:
+    NullRenderDevice* owner;
     std::vector<uint32_t> indices;
     int next = 0;
     int firstIndex = 0;

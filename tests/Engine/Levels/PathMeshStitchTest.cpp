@@ -6,6 +6,7 @@
 
 #include "Engine/Levels/Level.h"
 #include "Engine/Render/GraphicsPrimitiveDrawer.h"
+#include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/World/PathFinder.h"
 
 namespace GAME {
@@ -96,9 +97,9 @@ TEST(PathMeshStitchTest, ALevelWithoutWalkableFacesBuildsNothing)
     EXPECT_TRUE(level.CreatePathMesh());
     EXPECT_TRUE(level.GetPathFaces().empty());
     EXPECT_FALSE(level.GetPathMesh().HasMesh());
-    GraphicsPrimitiveDrawer drawer;
+    GraphicsCanvas canvas;
+    GraphicsPrimitiveDrawer drawer(canvas);
     level.RenderPathMeshes(drawer, Coords());
-    EXPECT_TRUE(drawer.GetPrimitives().empty());
     level.Unload(false);
     PathFinder::Destroy();
 }
