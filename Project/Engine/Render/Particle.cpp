@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Engine/Math/OBBox.h"
 #include "Engine/Math/Rand15.h"
+#include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Render/EmitterData.h"
 
 namespace GAME {
@@ -28,6 +30,14 @@ void Particle::Initialize(const Vec3& start, const Vec3* target, const Vec3& sta
     // A still particle never arrives; it keeps its lifetime.
     if (speed > 0.0f)
         lifetime = std::min(lifetime, distance / speed);
+}
+
+void Particle::DebugRender(const EmitterData& emitter) const
+{
+    const CurveData* size = emitter.GetCurve(EmitterData::kSizeCurve);
+    const float extent = size != nullptr ? size->GetYFast(age) : 0.0f;
+    DebugRenderManager::Get()->RenderBox(nullptr, OBBox(Vec3(extent, extent, extent), Coords::FromOrigin(position)),
+                                         Color(0.1f, 0.1f, 0.1f, 1.0f));
 }
 
 void Particle::RandomizeRotation()

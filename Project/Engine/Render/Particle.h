@@ -25,6 +25,9 @@ struct Particle
     void Initialize(const Vec3& start, const Vec3* target, const Vec3& startVelocity, const EmitterData& emitter);
     // A whole number of degrees in [0, 360).
     void RandomizeRotation();
+    // Queues a grey debug box on the particle (in the camera's region), its
+    // half extents the emitter's size curve at the particle's age.
+    void DebugRender(const EmitterData& emitter) const;
 };
 
 } // namespace GAME

@@ -14,6 +14,8 @@
 #include "Engine/Math/OBBox.h"
 #include "Engine/Math/Sphere.h"
 #include "Engine/Render/DebugRenderManager.h"
+#include "Engine/Render/EmitterData.h"
+#include "Engine/Render/Particle.h"
 #include "Engine/Scene/Camera.h"
 #include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/GraphicsEngine.h"
@@ -248,6 +250,26 @@ TEST_F(DebugQueueTest, TextWithoutAFontIsQueuedButDrawsNothing)
     EXPECT_EQ(manager->GetQueuedCount(), 0u);
     EXPECT_TRUE(control->GetCalls("Font::DrawText").empty());
     EXPECT_TRUE(control->GetCalls("Font::DrawTextW").empty());
+}
+
+TEST_F(DebugQueueTest, ParticleBoxIsSizedByTheEmittersSizeCurveAtItsAge)
+{
+    EmitterData emitter;
+    CurveData* size = emitter.GetCurve(EmitterData::kSizeCurve);
+    size->GetPointList() = {Vec2(0, 1), Vec2(10, 3)};
+    size->UpdateSegmentList();
+    Particle particle;
+    particle.position = Vec3(5, 6, 7);
+    particle.age = 5.0f;
+    particle.DebugRender(emitter);
+    ASSERT_EQ(manager->GetQueuedCount(), 1u);
+    const std::vector<DrawnVertex> box = AllVertices(Flush());
+    ASSERT_EQ(box.size(), 24u);
+    // Corner 0 is the box's minimum; half extents 2 on every axis.
+    ExpectNear(box[0].position, Vec3(3, 4, 5));
+    ExpectNear(box[3].position, Vec3(7, 4, 9));
+    EXPECT_EQ((std::vector<int>{box[0].blue, box[0].green, box[0].red, box[0].alpha}),
+              (std::vector<int>{26, 26, 26, 255}));
 }
 
 } // namespace
