@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Engine/Scene/RenderDevice.h"
-#include "Support/SshWriter.h"
+#include "Writers/SshWriter.h"
 
 namespace GAME {
 
