@@ -83,6 +83,8 @@ class DebugBoxItem final : public DebugItem
 public:
     DebugBoxItem(Region* region, const OBBox& box, const Color& color) : region(region), box(box), color(color) {}
 
+    DebugQueuedBox GetQueued() const { return DebugQueuedBox{region, box, color}; }
+
     void Draw(GraphicsPrimitiveDrawer& drawer) override
     {
         drawer.SetColor(color);
@@ -413,6 +415,15 @@ void DebugRenderManager::RenderSphere(const Sphere&, const Color&) {}
 void DebugRenderManager::RenderFrustum(const Frustum&, const Color&) {}
 void DebugRenderManager::RenderArrow(const Vec3&, const Vec3&, const Color&) {}
 void DebugRenderManager::RenderCone(const Vec3&, const Vec3&, float, const Color&) {}
+
+std::vector<DebugQueuedBox> DebugRenderManager::GetQueuedBoxes() const
+{
+    std::vector<DebugQueuedBox> boxes;
+    for (const std::unique_ptr<DebugItem>& item : queue)
+        if (const auto* box = dynamic_cast<const DebugBoxItem*>(item.get()))
+            boxes.push_back(box->GetQueued());
+    return boxes;
+}
 
 void DebugRenderManager::Flush(GraphicsCanvas& canvas, Region* cameraRegion, const Camera& camera,
                                const Viewport& viewport)

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Singleton.h"
 #include "Engine/Math/Color.h"
+#include "Engine/Math/OBBox.h"
 #include "Engine/Math/Vec2.h"
 #include "Engine/Math/Vec3.h"
 
@@ -20,7 +21,6 @@ class Region;
 class RenderDevice;
 class RenderVertexDeclaration;
 struct ABBox;
-struct OBBox;
 struct Sphere;
 struct Viewport;
 
@@ -32,6 +32,14 @@ class DebugItem
 public:
     virtual ~DebugItem() = default;
     virtual void Draw(GraphicsPrimitiveDrawer& drawer) = 0;
+};
+
+// What a queued box holds, for callers that look at the queue.
+struct DebugQueuedBox
+{
+    Region* region = nullptr;
+    OBBox box;
+    Color color;
 };
 
 // The queue of debug shapes and texts any code may post during a frame; the
@@ -79,6 +87,10 @@ public:
     void Flush(GraphicsCanvas& canvas, Region* cameraRegion, const Camera& camera, const Viewport& viewport);
 
     size_t GetQueuedCount() const { return queue.size(); }
+    // The boxes queued so far, in posting order.
+    std::vector<DebugQueuedBox> GetQueuedBoxes() const;
+    // Drops everything queued, undrawn.
+    void ClearQueue() { queue.clear(); }
 
 private:
     friend class Singleton<DebugRenderManager>;
