@@ -47,6 +47,8 @@ public:
 
     static constexpr const char* kFilterShaderName = "Shaders/Filter.ssh";
     static constexpr int kDynamicBufferBytes = 0x400000;
+    // Filter surfaces larger than this per side are not made.
+    static constexpr unsigned kMaxFilterSize = 8192;
 
     // The graphics engine loads and releases the filter shader; without one
     // (or without a device) the canvas has none.
@@ -195,6 +197,20 @@ public:
     void RenderTextParagraph(int x, int y, const Color& textColor, const Color& boxColor,
                              const std::vector<std::u16string>& lines, const std::string& styleName, bool center);
 
+    // Filters of what has been drawn so far, through the filter shader. The
+    // surfaces returned are temporary ones, valid until the next frame; null
+    // when the shader, a style, the target or a surface is missing.
+    // A blurred half-size copy of the rectangle of the current target, first
+    // scaled to width × height.
+    RenderSurface* BlurFrameBuffer(unsigned width, unsigned height, const Rect& source);
+    // A blurred half-size copy of the alpha mask of the current viewport's
+    // picture, first scaled to width × height.
+    RenderSurface* MaskFrameBuffer(unsigned width, unsigned height, const Rect& source);
+    // A glow: the parts of the picture brighter than the threshold (limited
+    // to 0 ... 1) are extracted at half of width × height, blurred with the
+    // intensity and added back over the viewport.
+    void HotBlurFrameBuffer(unsigned width, unsigned height, float threshold, float intensity, float saturation);
+
 private:
     struct TemporarySurface
     {
@@ -208,6 +224,24 @@ private:
 
     // Offset and snapped to whole pixels.
     Rect Place(const Rect& rect) const;
+    // The shared separable blur: a vertical pass into a surface of half the
+    // height, a horizontal one into a quarter-size one, which is returned.
+    RenderSurface* Blur(RenderSurface* source, float intensity);
+    // One blur pass from source to destination with eight taps.
+    void BlurPass(RenderSurface* source, RenderSurface* destination, int blendArgument, const float* weights,
+                  const Vec2* offsets);
+    // Makes `destination` the render target (no depth) with a viewport of
+    // its size, so that a rectangle of that size fills it from the whole
+    // source texture whatever the source's size.
+    void TargetWhole(RenderSurface* destination);
+    // One filter draw over the whole target, named for the render debugger.
+    void DrawFilterRect(RenderSurface* destination, const char* objectName);
+    // A temporary RGBA surface without depth; null for a size outside
+    // 1 ... kMaxFilterSize.
+    RenderSurface* FilterSurface(unsigned width, unsigned height);
+    // Copies the current viewport's area of the current target into the
+    // surface's texture; false without either.
+    bool CopyViewportTo(RenderSurface* surface);
     void DestroyTemporarySurfaces();
     // The untextured fan state shared by fans and the wipe.
     void DrawFan(const std::vector<Vec2>& points, const Color& color);
@@ -224,7 +258,7 @@ private:
 
     RenderDevice* device = nullptr;
     GraphicsEngine* graphics = nullptr;
-    const GraphicsShader2* filterShader = nullptr;
+    GraphicsShader2* filterShader = nullptr;
     RenderSurface* primarySurface = nullptr;
     RenderSurface* targetSurface = nullptr;
     RenderSurface* currentRenderTarget = nullptr;

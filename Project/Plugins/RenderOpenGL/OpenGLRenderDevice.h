@@ -171,8 +171,11 @@ public:
     void BindVertexSource(int stream, GlBufferStore* source, int offset, int stride);
     void BindIndexSource(GlBufferStore* source, GLenum type);
     // Draws the built-in program's triangles: x, y, depth, u, v a vertex;
-    // `textured` modulates with stage 0.
-    void DrawBuiltIn(GLenum mode, const float* vertices, int vertexCount, const Color& color, bool textured);
+    // `textured` modulates with stage 0. With `enginePixelStage` a pixel
+    // shader that is set colours the triangles instead (it reads
+    // `vertexTexCoord` and `vertexColor`).
+    void DrawBuiltIn(GLenum mode, const float* vertices, int vertexCount, const Color& color, bool textured,
+                     bool enginePixelStage = false);
     // Blending and stage 0's sampling for text, put back afterwards.
     void BeginTextState(bool filter);
     void EndTextState();
@@ -233,7 +236,9 @@ private:
     void ApplyMasks();
     void ApplyRaster();
     void ApplyTextures(bool builtIn);
-    const GlProgram* SelectProgram(bool forceBuiltIn);
+    // `deviceVertexStage`: the engine's pixel stage behind the device's own
+    // vertex stage, whatever vertex shader is set.
+    const GlProgram* SelectProgram(bool forceBuiltIn, bool deviceVertexStage = false);
     void UseProgram(const GlProgram* program);
     void UploadRegisters(const GlProgram& program, bool all);
     bool ApplyVertexInputs();

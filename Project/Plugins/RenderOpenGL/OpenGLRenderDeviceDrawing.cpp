@@ -484,17 +484,18 @@ void OpenGLRenderDevice::ApplyTextures(bool builtIn)
     }
 }
 
-const GlProgram* OpenGLRenderDevice::SelectProgram(bool forceBuiltIn)
+const GlProgram* OpenGLRenderDevice::SelectProgram(bool forceBuiltIn, bool deviceVertexStage)
 {
-    if (forceBuiltIn || (vertexShader == nullptr && pixelShader == nullptr))
+    GlVertexShader* vertexStage = deviceVertexStage ? nullptr : vertexShader;
+    if (forceBuiltIn || (vertexStage == nullptr && pixelShader == nullptr))
         return &builtInProgram;
-    const ProgramKey key{vertexShader, pixelShader};
+    const ProgramKey key{vertexStage, pixelShader};
     if (lastProgram != nullptr && key.vertex == lastProgramKey.vertex && key.pixel == lastProgramKey.pixel)
         return lastProgram;
     auto found = programs.find(key);
     if (found == programs.end()) {
         ProgramEntry entry;
-        const GLuint vertex = vertexShader != nullptr ? vertexShader->Realize() : builtInVertex;
+        const GLuint vertex = vertexStage != nullptr ? vertexStage->Realize() : builtInVertex;
         const GLuint pixel = pixelShader != nullptr ? pixelShader->Realize() : builtInPixel;
         entry.failed = vertex == 0 || pixel == 0 || !LinkProgram(gl, vertex, pixel, entry.program);
         // Linking changed the program in use.
@@ -715,7 +716,7 @@ void OpenGLRenderDevice::DrawIndexedPrimitives(int kind, int startIndex, int ver
 }
 
 void OpenGLRenderDevice::DrawBuiltIn(GLenum mode, const float* vertices, int vertexCount, const Color& color,
-                                     bool textured)
+                                     bool textured, bool enginePixelStage)
 {
     int faces = 0;
     if (mode == GL_TRIANGLES)
@@ -733,10 +734,14 @@ void OpenGLRenderDevice::DrawBuiltIn(GLenum mode, const float* vertices, int ver
                     GL_STREAM_DRAW);
     gl.glVertexAttrib4f(RenderVertexUsageColor, color.red, color.green, color.blue, color.alpha);
     genericColorWhite = false;
-    UseProgram(&builtInProgram);
+    const bool engineStage = enginePixelStage && pixelShader != nullptr;
+    const GlProgram* program = engineStage ? SelectProgram(false, true) : &builtInProgram;
+    if (program == nullptr)
+        return;
+    UseProgram(program);
     ApplyRaster();
-    ApplyTextures(true);
-    SetBuiltInUniforms(builtInProgram, textured && stageTextures[0] != nullptr);
+    ApplyTextures(!engineStage);
+    SetBuiltInUniforms(*program, textured && stageTextures[0] != nullptr);
     gl.glDrawArrays(mode, 0, vertexCount);
 }
 
@@ -768,7 +773,8 @@ void OpenGLRenderDevice::DrawTexturedRect(const Rect& texCoords, const Rect& des
         left, top, depth, u0, v0,    right, top, depth, u1, v0,
         left, bottom, depth, u0, v1, right, bottom, depth, u1, v1,
     };
-    DrawBuiltIn(GL_TRIANGLE_STRIP, vertices, 4, color, true);
+    // Filters draw their rectangles through an engine pixel shader.
+    DrawBuiltIn(GL_TRIANGLE_STRIP, vertices, 4, color, true, true);
 }
 
 void OpenGLRenderDevice::DrawTriangleFan(const std::vector<Vec2>& points, const Color& color)
