@@ -208,7 +208,7 @@ bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSett
     // drawn on top of the program's widgets.
     if (!editorMode)
     {
-        renderDebugger = new RenderDebugger();
+        renderDebugger = new RenderDebugger(utilityFontStyleName);
         display.AddWidget(renderDebugger);
     }
     profilerDisplay = new ProfilerWidget(utilityFontStyleName);

@@ -604,10 +604,11 @@ void NullRenderDevice::ClearClippingPlane(int index) { Record("ClearClippingPlan
 void NullRenderDevice::CountDraw(int drawnFaces)
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
-    if (drawCallLimit >= 0 && drawCalls >= drawCallLimit)
-        return;
+    // Every draw call issued counts; only those within the limit draw faces.
+    const bool withinLimit = drawCallLimit < 0 || drawCalls < drawCallLimit;
     ++drawCalls;
-    faces += drawnFaces;
+    if (withinLimit)
+        faces += drawnFaces;
 }
 
 void NullRenderDevice::DrawIndexedPrimitives(int kind, int startIndex, int vertexCount, int primitiveCount,

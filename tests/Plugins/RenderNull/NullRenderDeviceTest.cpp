@@ -98,7 +98,7 @@ TEST_F(NullDevice, ReadsBackTheClearColourOnlyAtTheSurfaceSize)
     device->DestroySurface(target);
 }
 
-TEST_F(NullDevice, CountsFacesAndDrawCallsOfAFrameWithinTheLimit)
+TEST_F(NullDevice, CountsEveryDrawCallOfAFrameAndTheFacesWithinTheLimit)
 {
     ASSERT_TRUE(device->BeginFrame());
     device->DrawIndexedPrimitives(RenderPrimitiveTriangleList, 0, 8, 4, 0, 0);
@@ -114,7 +114,8 @@ TEST_F(NullDevice, CountsFacesAndDrawCallsOfAFrameWithinTheLimit)
     EXPECT_EQ(device->GetFaceCount(), 0);
     device->DrawIndexedPrimitives(RenderPrimitiveTriangleStrip, 0, 8, 6, 2, 0);
     device->DrawRect(Rect(0, 0, 2, 2), Color(1, 1, 1, 1), 0);
-    EXPECT_EQ(device->GetDrawCallCount(), 1);
+    // Both were issued; only the first drew.
+    EXPECT_EQ(device->GetDrawCallCount(), 2);
     EXPECT_EQ(device->GetFaceCount(), 6);
     device->EndFrame();
 
