@@ -323,6 +323,20 @@ bool GraphicsShader2::ReadProgram(BinaryReader& chunk, Value& value, bool vertex
     return chunk.IsValid();
 }
 
+unsigned GraphicsShader2::GetProgramCount(bool acceptedOnly) const
+{
+    unsigned count = 0;
+    for (const Value& constant : constants)
+    {
+        if (constant.program == nullptr)
+            continue;
+        const bool accepted = constant.program->vertexShader != nullptr || constant.program->pixelShader != nullptr;
+        if (!acceptedOnly || accepted)
+            ++count;
+    }
+    return count;
+}
+
 bool GraphicsShader2::ReadStyles(BinaryReader& chunk)
 {
     const uint32_t count = chunk.ReadUInt32();

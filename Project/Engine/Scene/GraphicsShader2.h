@@ -167,6 +167,9 @@ public:
     int GetSortOrder(unsigned style) const;
     bool HasParameter(const Name& name) const;
     size_t GetStyleCount() const { return styles.size(); }
+    // The programs of the loaded section; with `acceptedOnly`, only those
+    // whose code the device accepted (a refused program draws nothing).
+    unsigned GetProgramCount(bool acceptedOnly) const;
 
     // Makes the style current and opens a bracket; false when there is no
     // such style.

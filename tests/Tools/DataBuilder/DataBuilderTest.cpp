@@ -1,0 +1,179 @@
+// The data tool's compilers on sources the tests write: what they make, and a
+// clear refusal of what they cannot understand.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DataBuilder/DemoDataBuilder.h"
+#include "DataBuilder/MeshCompiler.h"
+#include "DataBuilder/RecordCompiler.h"
+#include "DataBuilder/ShaderCompiler.h"
+#include "DataBuilder/SourceText.h"
+#include "DataBuilder/TextureCompiler.h"
+#include "DataBuilder/WorldCompiler.h"
+#include "Engine/Core/BinaryReader.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Records/LoadTableBinary.h"
+#include "Support/TempFolder.h"
+
+namespace GAME {
+namespace {
+
+// The colour of texel i of a DXT1 block, decoded as a reader does.
+std::array<int, 3> DecodeTexel(const std::vector<uint8_t>& block, int i)
+{
+    const uint16_t c0 = static_cast<uint16_t>(block[0] | (block[1] << 8));
+    const uint16_t c1 = static_cast<uint16_t>(block[2] | (block[3] << 8));
+    const uint32_t indices = block[4] | (block[5] << 8) | (block[6] << 16) | (static_cast<uint32_t>(block[7]) << 24);
+    auto expand = [](uint16_t c) {
+        const int r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
+        return std::array<int, 3>{(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2)};
+    };
+    const std::array<int, 3> e0 = expand(c0), e1 = expand(c1);
+    const int index = (indices >> (2 * i)) & 3;
+    std::array<int, 3> out{};
+    for (int k = 0; k < 3; ++k)
+        out[k] = index == 0 ? e0[k] : index == 1 ? e1[k] : index == 2 ? (2 * e0[k] + e1[k]) / 3 : (e0[k] + 2 * e1[k]) / 3;
+    return out;
+}
+
+TEST(DataBuilderTest, Dxt1KeepsATwoColourBlockExactly)
+{
+    // Pure black and white are exact in 5:6:5; a checker of them must come back.
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 16; ++i)
+    {
+        const uint8_t v = ((i % 4 + i / 4) % 2 == 0) ? 255 : 0;
+        rgba.insert(rgba.end(), {v, v, v, 255});
+    }
+    const std::vector<uint8_t> block = TextureCompiler::EncodeDxt1(rgba, 4, 4);
+    ASSERT_EQ(block.size(), 8u);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(DecodeTexel(block, i)[0], rgba[i * 4]) << i;
+
+    // A one-colour block needs its first end colour only.
+    std::vector<uint8_t> flat;
+    for (int i = 0; i < 16; ++i)
+        flat.insert(flat.end(), {255, 0, 0, 255});
+    const std::vector<uint8_t> red = TextureCompiler::EncodeDxt1(flat, 4, 4);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(DecodeTexel(red, i), (std::array<int, 3>{255, 0, 0})) << i;
+}
+
+TEST(DataBuilderTest, RecordFieldsTakeTheNarrowestTypeAllTheirValuesFit)
+{
+    RecordCompiler records;
+    std::string error;
+    ASSERT_TRUE(records.Add("Records/A.dbr", "Class,Thing,\ncount,3;4,\nscale,1;2.5,\nflag,true;false,\nmixed,1;x,\nempty,,\n", error))
+        << error;
+    const std::vector<uint8_t> bytes = records.Build();
+    DatabaseArchive archive;
+    ASSERT_TRUE(archive.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false));
+    LoadTableBinary table(&archive);
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(archive.GetRecord("records/a.dbr", data, size));
+    BinaryReader reader(data, size);
+    table.Deserialize(reader);
+    EXPECT_STREQ(table.GetValue("Class", ""), "Thing");
+    EXPECT_EQ(table.GetInt("count", 0), 3);
+    EXPECT_FLOAT_EQ(table.GetFloat("scale", 0.0f), 1.0f);
+    EXPECT_TRUE(table.GetBool("flag", false));
+    EXPECT_EQ(table.GetInt("flag", -1), -1) << "each getter takes one type";
+    EXPECT_STREQ(table.GetValue("mixed", "?"), "1") << "texts, the first of the array";
+    EXPECT_EQ(table.GetInt("mixed", -1), -1);
+    EXPECT_STREQ(table.GetValue("empty", "?"), "");
+}
+
+TEST(DataBuilderTest, BadSourcesAreRefusedWithTheirFileAndLine)
+{
+    const auto readNothing = [](const std::string&, std::string&) { return false; };
+    const struct
+    {
+        const char* label;
+        std::function<bool(std::string&)> compile;
+        const char* where;
+    } cases[] = {
+        {"record line without a value",
+         [](std::string& e) { RecordCompiler r; return r.Add("R.dbr", "Class,Thing,\nbroken\n", e); }, "R.dbr:2"},
+        {"record field given twice",
+         [](std::string& e) { RecordCompiler r; return r.Add("R.dbr", "a,1,\na,2,\n", e); }, "R.dbr:2"},
+        {"texture statement unknown",
+         [](std::string& e) { std::vector<uint8_t> b; return TextureCompiler::Compile("T", "size 4 4\nblur 3\n", b, e); },
+         "T:2"},
+        {"texture painted before its size",
+         [](std::string& e) { std::vector<uint8_t> b; return TextureCompiler::Compile("T", "fill FFFFFFFF\n", b, e); },
+         "T:1"},
+        {"DXT1 of a side not a multiple of 4",
+         [](std::string& e) { std::vector<uint8_t> b; return TextureCompiler::Compile("T", "format dxt1\nsize 6 4\n", b, e); },
+         "T"},
+        {"grid with a colour never named",
+         [](std::string& e) {
+             std::vector<uint8_t> b;
+             return TextureCompiler::Compile("T", "size 2 2\ncolour . 00000000\ngrid 1\n.z\nend\n", b, e);
+         },
+         "T:4"},
+        {"grid without its end",
+         [](std::string& e) { std::vector<uint8_t> b; return TextureCompiler::Compile("T", "size 2 2\ngrid 1\n", b, e); },
+         "T:2"},
+        {"mesh box of no size",
+         [](std::string& e) { std::vector<uint8_t> b; return MeshCompiler::Compile("M", "shader S\nbox 0 0 0 1 0 1\n", b, e); },
+         "M:2"},
+        {"shader program whose file is missing",
+         [&](std::string& e) {
+             std::vector<uint8_t> b;
+             return ShaderCompiler::Compile("S", "program p vertex p.vert\n", readNothing, b, e);
+         },
+         "S:1"},
+        {"shader binding to an undeclared parameter",
+         [](std::string& e) {
+             std::vector<uint8_t> b;
+             const auto readAny = [](const std::string&, std::string& t) { t = "code"; return true; };
+             return ShaderCompiler::Compile("S", "program p vertex p.vert\nbind p 0 1 nothing\n", readAny, b, e);
+         },
+         "S:2"},
+        {"world entity before any region",
+         [](std::string& e) { WorldCompiler::Output o; return WorldCompiler::Compile("W", "entity R.dbr 0 0 0\n", o, e); },
+         "W:1"},
+        {"world spawn in a region not given",
+         [](std::string& e) {
+             WorldCompiler::Output o;
+             return WorldCompiler::Compile("W", "region A offset 0 0 0 centre 0 0 0 half 1 1 1\nspawn 1 0 0 0\n", o, e);
+         },
+         "W:2"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(c.compile(error)) << c.label;
+        EXPECT_EQ(error.rfind(std::string(c.where), 0), 0u) << c.label << ": " << error;
+    }
+}
+
+TEST(DataBuilderTest, TextsMustBeUtf8)
+{
+    std::u16string out;
+    EXPECT_TRUE(SourceText::Utf8ToUtf16("a\xC3\xA9\xF0\x9F\x99\x82", out));
+    EXPECT_EQ(out, (std::u16string{u'a', u'\u00E9', 0xD83D, 0xDE42}));
+    for (const char* bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"})
+        EXPECT_FALSE(SourceText::Utf8ToUtf16(bad, out)) << bad;
+}
+
+TEST(DataBuilderTest, AFailedBuildNamesTheSourceAndKeepsFilesOfARun)
+{
+    TempFolder folder;
+    folder.WriteFile("source/Records/A.dbr", std::string("Class,Thing,\n"));
+    folder.WriteFile("source/Resources/UI/Bad.tex.txt", std::string("size 4 4\nsmudge\n"));
+    folder.WriteFile("out/PerfLog.txt", std::string("kept"));
+    DemoDataBuilder builder;
+    std::string error;
+    EXPECT_FALSE(builder.Build(folder.Path("source"), folder.Path("out"), error));
+    EXPECT_EQ(error.rfind("UI/Bad.tex.txt:2", 0), 0u) << error;
+    EXPECT_EQ(folder.ReadFile("out/PerfLog.txt").size(), 4u);
+}
+
+} // namespace
+} // namespace GAME

@@ -1,0 +1,383 @@
+// The generated demo data set (build/demo), read back through the engine: the
+// installation the program starts on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Name.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Files/File.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/EngineServices.h"
+#include "Engine/Framework/Options.h"
+#include "Engine/Levels/Level.h"
+#include "Engine/Math/Frustum.h"
+#include "Engine/Platform/Registry.h"
+#include "Engine/Platform/SdlWindow.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Scene/GraphicsMesh.h"
+#include "Engine/Scene/GraphicsShader2.h"
+#include "Engine/Scene/GraphicsTexture.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldFrustum.h"
+#include "Plugins/RenderCommon/FontData.h"
+#include "Support/EngineFixture.h"
+#include "Support/XvfbDisplay.h"
+
+// Leaks of the video and OpenGL libraries are theirs, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libSDL2\nleak:libdbus-1\nleak:libGLX\nleak:libGL.so\nleak:libX11\nleak:libxcb\n"
+           "leak:libLLVM\nleak:swrast_dri\nleak:libglapi\nleak:libgallium\n";
+}
+
+namespace GAME {
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const gDisplay = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+const std::string kDemo = DEMO_DATA_DIR;
+
+const char* const kShaders[] = {"Shaders/Basic.ssh", "Shaders/Overlay.ssh", "Shaders/Filter.ssh"};
+
+// An engine over the data set as the program mounts it: the database folder,
+// the resource and text archives, the installation named by the data set's
+// own registry file (copied, so nothing the engine writes lands in it).
+class DemoDataTest : public EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(std::filesystem::is_directory(kDemo)) << kDemo << " is built by the target demo-data";
+        ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
+        std::filesystem::copy_file(kDemo + "/config/Kestrova/registry.txt", folder.Path("registry.txt"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, kDemo + "/Database", nullptr, false, false, false));
+        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, kDemo + "/Resources", nullptr, false, true, false));
+        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, kDemo + "/Text", nullptr, false, true, false));
+    }
+
+    void StartEngine(const char* device, void* window = nullptr)
+    {
+        GraphicsEngineSettings settings;
+        settings.deviceName = device;
+        settings.width = 64;
+        settings.height = 64;
+        settings.forceWindowed = true;
+        ASSERT_TRUE(engine->Initialize(window, settings, false, false, &fileSystem, "install"));
+    }
+
+    std::vector<uint8_t> Read(const std::string& name)
+    {
+        File* file = fileSystem.OpenFile(name.c_str(), FileMode::Read);
+        if (file == nullptr)
+            return {};
+        std::vector<uint8_t> bytes;
+        if (const unsigned char* data = file->Lock())
+        {
+            bytes.assign(data, data + file->GetLength());
+            file->Unlock();
+        }
+        fileSystem.CloseFile(file);
+        return bytes;
+    }
+};
+
+TEST_F(DemoDataTest, TheRegistryFileNamesTheDataSetAsTheBaseGame)
+{
+    std::string installed;
+    ASSERT_TRUE(Registry::ReadString(kBaseGameKey, kInstallLocationValue, installed));
+    EXPECT_EQ(std::filesystem::canonical(installed), std::filesystem::canonical(kDemo));
+    for (const char* empty : {"Audio", "Videos"})
+    {
+        ASSERT_TRUE(std::filesystem::is_directory(kDemo + "/" + empty)) << empty;
+        EXPECT_TRUE(std::filesystem::is_empty(kDemo + "/" + empty)) << empty;
+    }
+}
+
+TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    const struct
+    {
+        const char* record;
+        const char* className;
+        bool placed; // made by the engine when a level holds it
+    } cases[] = {
+        {"Records/UI/FontStyles/WhiteArial.dbr", "FontStyle", false},
+        {"Records/ZIrad/Creatures/PC/MalePC01.dbr", "Player", false},
+        {"Records/ZIrad/Creatures/PC/FemalePC01.dbr", "Player", false},
+        {"Records/Demo/Crate.dbr", "Actor", true},
+        {"Records/Demo/Lantern.dbr", "Light", true},
+    };
+    for (const auto& c : cases)
+    {
+        const LoadTable* table = ObjectManager::Get()->LoadTableFile(c.record);
+        EXPECT_STREQ(table->GetValue("Class", ""), c.className) << c.record;
+        if (!c.placed)
+            continue;
+        Object* object = Object::GetStaticClassInfo().CreateObject(c.className);
+        EXPECT_NE(object, nullptr) << c.className << " is not a registered class";
+        delete object;
+    }
+    const LoadTable* style = ObjectManager::Get()->LoadTableFile(engine->GetUtilityFontStyle());
+    EXPECT_STREQ(style->GetValue("fontName", ""), "Fonts/Arial.fnt");
+    EXPECT_TRUE(style->GetBool("fontDropShadow", false));
+    EXPECT_STREQ(ObjectManager::Get()->LoadTableFile("Records/Demo/Crate.dbr")->GetValue("mesh", ""),
+                 "Meshes/Demo/Crate.msh");
+}
+
+TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsInsideTheFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    World* world = engine->GetWorld();
+    ASSERT_NE(world, nullptr);
+    ASSERT_TRUE(world->Load("Levels/World/World01.map", false, true));
+    ASSERT_EQ(world->GetNumRegions(), 2);
+    Region* first = world->GetRegion(0);
+    Region* second = world->GetRegion(1);
+    const float firstMaxX = first->GetOffsetFromWorld().x + first->GetBoundingBox().GetMax().x;
+    const float secondMinX = second->GetOffsetFromWorld().x + second->GetBoundingBox().GetMin().x;
+    EXPECT_EQ(firstMaxX, secondMinX) << "the regions share a border";
+    EXPECT_EQ(first->GetOffsetFromWorld().z, second->GetOffsetFromWorld().z);
+
+    ASSERT_EQ(world->GetNumPlayerSpawnPoints(), 1u);
+    const WorldCoords spawn = world->GetPlayerSpawnPoint(0);
+    ASSERT_EQ(spawn.GetRegion(), first);
+    const Vec3 at = spawn.GetOrigin().GetRegionPosition();
+    EXPECT_EQ(first->GetBoundingBox().GetMax().x - at.x, 20.0f);
+
+    // A view at the spawn sees the first region, whose level loads at once,
+    // and lies near the second, which loads on the level-loading thread.
+    Frustum view;
+    const Vec3 axes[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
+    for (const Vec3& axis : axes)
+    {
+        view.AddPlane(Plane(axis, 10.0f - axis.Dot(at)));
+        view.AddPlane(Plane(axis * -1.0f, 10.0f + axis.Dot(at)));
+    }
+    engine->Update(nullptr, false); // a new frame: the world streams once a frame
+    world->Update({WorldFrustum(first, view)});
+    EXPECT_TRUE(first->IsLevelLoaded());
+    EXPECT_EQ(second->GetLevel(true), nullptr) << "not on the calling thread";
+    second->WaitForLoadingToFinish();
+    EXPECT_TRUE(second->IsLoadingFinished());
+
+    // Each level also stands alone in the archive, the same bytes as in the map.
+    for (Region* region : {first, second})
+    {
+        const std::vector<uint8_t> level = Read(region->GetName());
+        ASSERT_FALSE(level.empty()) << region->GetName();
+        EXPECT_EQ(level.size(), region->GetLevelDataSize()) << region->GetName();
+    }
+    Level* level = first->GuaranteedGetLevel(false);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetEntityCount(), 3) << "two crates and a lantern";
+    world->Unload();
+
+    // The editor's world file names the same regions.
+    ASSERT_TRUE(world->Load("Levels/World/World01.wrl", false, true));
+    ASSERT_EQ(world->GetNumRegions(), 2);
+    EXPECT_EQ(world->GetRegion(1)->GetOffsetFromWorld().x, 128);
+    world->Unload();
+}
+
+TEST_F(DemoDataTest, TexturesHoldOneDdsImageEachOfTheirSize)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    const struct
+    {
+        const char* file;
+        unsigned size;
+        bool dxt1;
+    } cases[] = {
+        {"UI/UI_Cursor.tex", 32, false},
+        {"InGameUI/Cursor/CursorReticle01.tex", 32, false},
+        {"InGameUI/Cursor/CursorReticleAttack01.tex", 32, false},
+        {"InGameUI/Cursor/CursorAttack01.tex", 32, false},
+        {"InGameUI/Cursor/CursorDialog01.tex", 32, false},
+        {"InGameUI/Cursor/MerchantCursor01.tex", 32, false},
+        {"InGameUI/Cursor/CursorNoBuy01.tex", 32, false},
+        {"InGameUI/Cursor/CursorOpen01.tex", 32, false},
+        {"InGameUI/Cursor/TextEdit01.tex", 32, false},
+        {"InGameUI/Cursor/CursorNoPlacement01.tex", 32, false},
+        {"InGameUI/UI_LoadingArt_01.tex", 128, false},
+        {"InGameUI/UI_LoadingArt_Grey01.tex", 128, false},
+        {"Meshes/Demo/Crate.tex", 64, true},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> bytes = Read(c.file);
+        // The cursor set takes the DDS image after the 12-byte texture header.
+        ASSERT_GT(bytes.size(), 16u + 128u) << c.file;
+        EXPECT_EQ(std::memcmp(bytes.data(), "TEX", 3), 0) << c.file;
+        EXPECT_EQ(std::memcmp(bytes.data() + 12, "DDS ", 4), 0) << c.file;
+        EXPECT_EQ(std::memcmp(bytes.data() + 12 + 84, "DXT1", 4) == 0, c.dxt1) << c.file;
+        GraphicsTexture texture(nullptr, c.file, engine->GetGraphicsEngine());
+        ASSERT_EQ(texture.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess)
+            << c.file;
+        EXPECT_EQ(texture.GetWidth(), c.size) << c.file;
+        EXPECT_EQ(texture.GetHeight(), c.size) << c.file;
+    }
+}
+
+TEST_F(DemoDataTest, TheCrateMeshIsATexturedBoxOfVersionEleven)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    const std::vector<uint8_t> bytes = Read("Meshes/Demo/Crate.msh");
+    ASSERT_GT(bytes.size(), 4u);
+    EXPECT_EQ(bytes[3], 11);
+    GraphicsMesh mesh(nullptr, "Meshes/Demo/Crate.msh", engine->GetGraphicsEngine());
+    ASSERT_EQ(mesh.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess);
+    EXPECT_EQ(mesh.GetNumVertices(), 24u);
+    EXPECT_EQ(mesh.GetNumFaces(), 12u);
+    ASSERT_EQ(mesh.GetNumMaterials(), 1u);
+    EXPECT_EQ(mesh.GetMaterial(0).shaderFileName, "Shaders/Basic.ssh");
+    EXPECT_EQ(mesh.GetBoundingBox().GetMin().y, 0.0f) << "standing on the ground";
+    EXPECT_EQ(mesh.GetBoundingBox().GetMax().y, 1.0f);
+}
+
+TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    const struct
+    {
+        const char* file;
+        std::vector<const char*> styles;
+        std::vector<const char*> parameters;
+        unsigned programs;
+    } cases[] = {
+        {"Shaders/Basic.ssh", {"normal"}, {"worldViewProjection", "texture"}, 2},
+        {"Shaders/Overlay.ssh", {"normal"}, {"projection", "texture"}, 2},
+        {"Shaders/Filter.ssh",
+         {"normal", "alphaMask", "extractHot"},
+         {"sampleOffset0", "sampleOffset7", "sampleWeight0", "sampleWeight1", "texture", "blendDstFactor",
+          "extractConst", "saturation"},
+         4},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> bytes = Read(c.file);
+        GraphicsShader2 shader(nullptr, c.file);
+        ASSERT_EQ(shader.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess)
+            << c.file;
+        for (const char* style : c.styles)
+            EXPECT_GE(shader.FindStyleByName(Name::Create(style)), 0) << c.file << " " << style;
+        for (const char* parameter : c.parameters)
+            EXPECT_TRUE(shader.HasParameter(Name::Create(parameter))) << c.file << " " << parameter;
+        EXPECT_EQ(shader.GetProgramCount(false), c.programs) << c.file;
+    }
+}
+
+TEST_F(DemoDataTest, TheFontHoldsEveryPrintableAsciiGlyph)
+{
+    const std::vector<uint8_t> bytes = Read("Fonts/Arial.fnt");
+    FontData font;
+    ASSERT_TRUE(ReadFontData(bytes.data(), static_cast<int>(bytes.size()), font));
+    EXPECT_GT(font.lineHeight, 10);
+    ASSERT_EQ(font.glyphs.size(), 95u);
+    for (uint32_t code = 32; code <= 126; ++code)
+    {
+        const FontGlyph* glyph = font.FindGlyph(code);
+        ASSERT_NE(glyph, nullptr) << code;
+        EXPECT_GT(glyph->advance, 0) << code;
+    }
+    // A rasterised letter covers some of its pixels, a space none.
+    const FontGlyph* letter = font.FindGlyph('W');
+    int covered = 0;
+    for (int y = 0; y < letter->height; ++y)
+        for (int x = 0; x < letter->width; ++x)
+            covered += font.atlas[static_cast<size_t>(letter->y + y) * font.atlasWidth + letter->x + x] > 128;
+    EXPECT_GT(covered, 10);
+    EXPECT_EQ(font.FindGlyph(' ')->width * font.FindGlyph(' ')->height, 0);
+}
+
+TEST_F(DemoDataTest, TextTablesHoldTheStartUpTags)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    LocalizationManager* texts = LocalizationManager::Instance();
+    texts->SetFileSystem(&fileSystem);
+    texts->Load("English");
+    EXPECT_TRUE(texts->IsEnglish());
+    for (const char* tag : {"xtagMenuError01", "xtagMenuError06", "tagMenuError33", "tagMenuError37",
+                            "tagInstallerText35", "xtagHardDiskError"})
+    {
+        const std::u16string text = texts->Localize(tag);
+        EXPECT_FALSE(text.empty()) << tag;
+        EXPECT_EQ(text.find(u"Tag not found"), std::u16string::npos) << tag;
+    }
+    // The wrapper every start-up error goes through takes the error's tag.
+    const std::u16string wrapped = texts->Localize("SimpleStringFormat", "tagMenuError37");
+    EXPECT_EQ(wrapped, std::u16string(texts->Localize("tagMenuError37")));
+    // UTF-8 sources arrive as UTF-16.
+    EXPECT_NE(std::u16string(texts->Localize("tagInstallerText35")).find(u'\u2014'), std::u16string::npos);
+}
+
+TEST_F(DemoDataTest, DefaultSettingsNameEveryOptionAndStartWindowed)
+{
+    std::ifstream in(kDemo + "/Settings/defaults.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string lines = "\n" + text.str();
+    for (int i = 0; i < Options::NumKeys; ++i)
+    {
+        const std::string key = Options::GetKeyTable()[i].key;
+        // The device is left to the program (OpenGL, or Null without a display).
+        EXPECT_EQ(lines.find("\n" + key + " ") != std::string::npos, key != "device") << key;
+    }
+    Options options;
+    options.LoadDefaults(kDemo + "/Settings/defaults.txt");
+    EXPECT_EQ(options.GetInt2(Options::resolution), (Options::Int2{1024, 768}));
+    EXPECT_FALSE(options.GetBool(Options::fullscreen));
+    EXPECT_TRUE(options.GetBool(Options::useArchives));
+    EXPECT_EQ(options.GetString(Options::language), "English");
+}
+
+// The same shaders on the OpenGL device, under a virtual X server: every
+// program compiles.
+class DemoShadersOnOpenGLTest : public DemoDataTest
+{
+protected:
+    void SetUp() override
+    {
+        GAME_REQUIRE_X_DISPLAY();
+        ASSERT_NO_FATAL_FAILURE(DemoDataTest::SetUp());
+        ASSERT_TRUE(window.Create("Demo shaders", 0, 0, 64, 64, WindowFrameBorderless, nullptr));
+    }
+
+    void TearDown() override
+    {
+        if (engine != nullptr)
+            EngineFixture::TearDown();
+        window.Destroy();
+    }
+
+    SdlWindow window;
+};
+
+TEST_F(DemoShadersOnOpenGLTest, EveryProgramCompiles)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("OpenGL", window.GetHandle()));
+    for (const char* file : kShaders)
+    {
+        const std::vector<uint8_t> bytes = Read(file);
+        // Made on the engine's device: each program's text goes to OpenGL.
+        GraphicsShader2 shader(nullptr, file);
+        ASSERT_EQ(shader.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess)
+            << file;
+        EXPECT_GT(shader.GetProgramCount(false), 0u) << file;
+        EXPECT_EQ(shader.GetProgramCount(true), shader.GetProgramCount(false)) << file << ": a program did not compile";
+    }
+}
+
+} // namespace
+} // namespace GAME

@@ -1,0 +1,127 @@
+#include "DataBuilder/MeshCompiler.h"
+
+#include <cstring>
+
+#include "DataBuilder/SourceText.h"
+#include "Writers/MshWriter.h"
+
+namespace GAME {
+namespace {
+
+// Vertex elements by usage code: position, normal, texture coordinates.
+constexpr uint32_t kPosition = 0;
+constexpr uint32_t kNormal = 1;
+constexpr uint32_t kTexCoord = 4;
+constexpr uint32_t kStride = 32;
+// The material parameter type of a texture named by file.
+constexpr uint32_t kTextureParameter = 7;
+
+void PutFloats(std::vector<uint8_t>& out, std::initializer_list<float> values)
+{
+    for (float value : values)
+    {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &value, 4);
+        out.insert(out.end(), bytes, bytes + 4);
+    }
+}
+
+void AddBox(MshMesh& mesh, const Vec3& centre, const Vec3& half)
+{
+    // Each face: its normal and two axes along it, (u, v) = (+1, +1) at the
+    // corner centre + normal + u + v.
+    struct Face
+    {
+        Vec3 normal;
+        Vec3 u;
+        Vec3 v;
+    };
+    const Face faces[6] = {
+        {Vec3(1, 0, 0), Vec3(0, 0, -1), Vec3(0, 1, 0)}, {Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0)},
+        {Vec3(0, 1, 0), Vec3(1, 0, 0), Vec3(0, 0, -1)}, {Vec3(0, -1, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)},
+        {Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0)},  {Vec3(0, 0, -1), Vec3(-1, 0, 0), Vec3(0, 1, 0)},
+    };
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const Face& face : faces)
+    {
+        const auto base = static_cast<uint16_t>(mesh.vertexData.size() / kStride);
+        for (const auto& corner : corners)
+        {
+            const Vec3 unit = face.normal + face.u * corner[0] + face.v * corner[1];
+            const Vec3 p(centre.x + unit.x * half.x, centre.y + unit.y * half.y, centre.z + unit.z * half.z);
+            PutFloats(mesh.vertexData, {p.x, p.y, p.z, face.normal.x, face.normal.y, face.normal.z,
+                                        (corner[0] + 1) * 0.5f, (1 - corner[1]) * 0.5f});
+        }
+        // Counter-clockwise seen from outside.
+        for (uint16_t index : {0, 1, 2, 0, 2, 3})
+            mesh.indices.push_back(static_cast<uint16_t>(base + index));
+    }
+}
+
+} // namespace
+
+bool MeshCompiler::Compile(const std::string& name, const std::string& text, std::vector<uint8_t>& mshFile,
+                           std::string& error)
+{
+    MshMesh mesh;
+    MshMaterial material;
+    bool haveBox = false;
+    Vec3 centre;
+    Vec3 half;
+    for (const SourceLine& line : SourceText::SplitLines(text))
+    {
+        const std::string& word = line.words[0];
+        const std::string where = name + ":" + std::to_string(line.number) + ": ";
+        if (word == "name" && line.words.size() == 2)
+        {
+            mesh.name = line.words[1];
+        }
+        else if (word == "shader" && line.words.size() == 2)
+        {
+            material.shader = line.words[1];
+        }
+        else if (word == "texture" && line.words.size() == 3)
+        {
+            material.parameters.push_back(MshParameter{line.words[1], kTextureParameter, 0, line.words[2], {}});
+        }
+        else if (word == "box" && line.words.size() == 7)
+        {
+            float v[6];
+            for (int i = 0; i < 6; ++i)
+                if (!SourceText::ToFloat(line.words[1 + i], v[i]) || (i >= 3 && !(v[i] > 0.0f)))
+                {
+                    error = where + "box needs a centre and three positive half extents";
+                    return false;
+                }
+            centre = Vec3(v[0], v[1], v[2]);
+            half = Vec3(v[3], v[4], v[5]);
+            haveBox = true;
+        }
+        else
+        {
+            error = where + "\"" + word + "\" not understood";
+            return false;
+        }
+    }
+    if (!haveBox || material.shader.empty())
+    {
+        error = name + ": a mesh needs a box and a shader";
+        return false;
+    }
+    mesh.elements = {kPosition, kNormal, kTexCoord};
+    mesh.stride = kStride;
+    AddBox(mesh, centre, half);
+    MshFaceSet set;
+    set.faceCount = static_cast<uint32_t>(mesh.indices.size() / 3);
+    set.boxCentre = centre;
+    set.boxHalfExtents = half;
+    mesh.faceSets = {set};
+    mesh.materials = {material};
+    mesh.hasBounds = true;
+    mesh.boundsMin = Vec3(centre.x - half.x, centre.y - half.y, centre.z - half.z);
+    mesh.boundsMax = Vec3(centre.x + half.x, centre.y + half.y, centre.z + half.z);
+    mshFile = WriteMsh(mesh, 11);
+    return true;
+}
+
+} // namespace GAME

@@ -1,0 +1,175 @@
+#include "DataBuilder/WorldCompiler.h"
+
+#include <cstdlib>
+#include <map>
+
+#include "DataBuilder/SourceText.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/World/WorldFile.h"
+#include "Writers/LevelWriter.h"
+#include "Writers/MapFileWriter.h"
+#include "Writers/WorldFileWriter.h"
+
+namespace GAME {
+namespace {
+
+constexpr int64_t kMaxCoordinate = 1 << 24;
+
+struct RegionSource
+{
+    std::string name;
+    int32_t offset[3] = {};
+    int32_t centre[3] = {};
+    int32_t half[3] = {};
+    std::vector<std::pair<std::string, Vec3>> entities;
+};
+
+// "KEY X Y Z" at words[at] into three whole numbers.
+bool ReadTriple(const std::vector<std::string>& w, size_t at, const char* key, int32_t out[3], bool positive)
+{
+    if (w.size() < at + 4 || w[at] != key)
+        return false;
+    for (int i = 0; i < 3; ++i)
+    {
+        int64_t value = 0;
+        if (!SourceText::ToInt(w[at + 1 + i], value) || std::llabs(value) > kMaxCoordinate || (positive && value <= 0))
+            return false;
+        out[i] = static_cast<int32_t>(value);
+    }
+    return true;
+}
+
+bool ReadPoint(const std::vector<std::string>& w, size_t at, Vec3& point)
+{
+    float v[3];
+    for (int i = 0; i < 3; ++i)
+        if (!SourceText::ToFloat(w[at + i], v[i]))
+            return false;
+    point = Vec3(v[0], v[1], v[2]);
+    return true;
+}
+
+std::vector<uint8_t> BuildLevel(const RegionSource& region)
+{
+    // The name table holds each record once.
+    std::vector<std::string> names;
+    std::map<std::string, uint32_t> nameIndex;
+    std::vector<LevelWriter::Entity> entities;
+    for (const auto& [record, point] : region.entities)
+    {
+        const std::string normal = DatabaseArchive::NormalizePath(record);
+        auto found = nameIndex.find(normal);
+        if (found == nameIndex.end())
+        {
+            found = nameIndex.emplace(normal, static_cast<uint32_t>(names.size())).first;
+            names.push_back(normal);
+        }
+        LevelWriter::Entity entity;
+        entity.nameIndex = found->second;
+        entity.coords = Coords::FromOrigin(point);
+        entities.push_back(entity);
+    }
+    LevelWriter writer(13);
+    writer.Entities(names, entities);
+    return writer.Build();
+}
+
+} // namespace
+
+bool WorldCompiler::Compile(const std::string& name, const std::string& text, Output& output, std::string& error)
+{
+    std::vector<RegionSource> regions;
+    std::vector<MapFileWriter::Spawn> spawns;
+    for (const SourceLine& line : SourceText::SplitLines(text))
+    {
+        const std::vector<std::string>& w = line.words;
+        const std::string where = name + ":" + std::to_string(line.number) + ": ";
+        if (w[0] == "region")
+        {
+            RegionSource region;
+            if (w.size() != 14 || !ReadTriple(w, 2, "offset", region.offset, false) ||
+                !ReadTriple(w, 6, "centre", region.centre, false) || !ReadTriple(w, 10, "half", region.half, true))
+            {
+                error = where + "region NAME offset X Y Z centre X Y Z half X Y Z, whole numbers";
+                return false;
+            }
+            region.name = w[1];
+            regions.push_back(region);
+        }
+        else if (w[0] == "entity")
+        {
+            Vec3 point;
+            if (regions.empty() || w.size() != 5 || !ReadPoint(w, 2, point))
+            {
+                error = where + "entity RECORD X Y Z, after a region";
+                return false;
+            }
+            regions.back().entities.emplace_back(w[1], point);
+        }
+        else if (w[0] == "spawn")
+        {
+            int64_t index = -1;
+            Vec3 point;
+            if (w.size() != 5 || !SourceText::ToInt(w[1], index) || index < 0 ||
+                index >= static_cast<int64_t>(regions.size()) || !ReadPoint(w, 2, point))
+            {
+                error = where + "spawn REGION X Y Z, with a region given before";
+                return false;
+            }
+            spawns.push_back(MapFileWriter::Spawn{static_cast<uint32_t>(index), point.x, point.y, point.z});
+        }
+        else
+        {
+            error = where + "\"" + w[0] + "\" not understood";
+            return false;
+        }
+    }
+    if (regions.empty())
+    {
+        error = name + ": a world needs a region";
+        return false;
+    }
+
+    MapFileWriter map;
+    WorldFileWriter world(WorldFile::kVersion);
+    std::vector<MapFileWriter::Region> mapRegions;
+    std::vector<WorldFileWriter::Region> worldRegions;
+    output.levels.clear();
+    for (size_t i = 0; i < regions.size(); ++i)
+    {
+        const RegionSource& source = regions[i];
+        // Ids that stay the same from one build to the next.
+        const RegionId id(0x4B455354u, 0x44454D4Fu, 1u, static_cast<uint32_t>(i + 1));
+        std::vector<uint8_t> level = BuildLevel(source);
+        MapFileWriter::Region record;
+        for (int k = 0; k < 3; ++k)
+        {
+            record.centre[k] = source.centre[k];
+            record.halfExtents[k] = source.half[k];
+            record.offset[k] = source.offset[k];
+        }
+        record.id = id;
+        record.name = source.name;
+        record.level.data = map.AddData(level);
+        mapRegions.push_back(record);
+
+        WorldFileWriter::Region worldRegion;
+        worldRegion.name = source.name;
+        worldRegion.centre = Vec3(source.centre[0], source.centre[1], source.centre[2]);
+        worldRegion.halfExtents = Vec3(source.half[0], source.half[1], source.half[2]);
+        worldRegion.offset = Vec3(source.offset[0], source.offset[1], source.offset[2]);
+        worldRegion.id = id;
+        worldRegions.push_back(worldRegion);
+        output.levels.emplace_back(source.name, std::move(level));
+    }
+    map.Regions(mapRegions);
+    if (!spawns.empty())
+        map.SpawnPoints(spawns);
+    world.QuestFiles({});
+    world.Regions(worldRegions);
+    output.map = map.Build();
+    output.world = world.Build();
+    return true;
+}
+
+} // namespace GAME

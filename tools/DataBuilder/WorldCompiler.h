@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+// Builds a campaign's map file, its world file and one level file per region
+// from a description. Statements:
+//   region NAME offset X Y Z centre X Y Z half X Y Z
+//                              a region: its level's name, where it lies in
+//                              the world and its box (region-relative),
+//                              whole units
+//   entity RECORD X Y Z        an object of the last region, placed upright
+//                              at a region-relative point
+//   spawn REGION X Y Z         a player spawn point in region REGION (from 0)
+// The map file carries every level at the position its region record names;
+// the same levels are also given as files of their own.
+class WorldCompiler
+{
+public:
+    struct Output
+    {
+        std::vector<uint8_t> map;
+        std::vector<uint8_t> world;
+        // (region name, level file) in region order.
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> levels;
+    };
+
+    static bool Compile(const std::string& name, const std::string& text, Output& output, std::string& error);
+};
+
+} // namespace GAME
