@@ -2,6 +2,7 @@
 // once found, with the engine's and the tests' own writers:
 //   MakeSeeds <folder>  ->  <folder>/seeds/<Target>/..., <folder>/repro/<Target>/...
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -724,6 +725,32 @@ void SceneModels()
     seed("material", 4, material);
 }
 
+// The data tool's descriptions: the first byte picks the parser.
+void DataSources()
+{
+    const struct
+    {
+        uint8_t parser;
+        const char* name;
+        const char* text;
+    } sources[] = {
+        {0, "record", "Class,Light,\nradius,12.0,\ncastsShadows,false,\nnames,a;b;c,\n"},
+        {1, "texture-shapes", "size 16 16\nfill 202020FF\nrect 2 2 4 4 FF0000FF\ndisc 8 8 3 00FF00FF\nring 8 8 5 6 0000FFFF\n"},
+        {1, "texture-grid-dxt1", "format dxt1\nsize 8 8\ncolour . 00000000\ncolour # FFFFFFFF\ngrid 2\n#.#.\n.#.#\nend\n"},
+        {2, "mesh", "name Box\nshader Shaders/Basic.ssh\ntexture texture Box.tex\nbox 0 0.5 0 0.5 0.5 0.5\n"},
+        {3, "shader", "parameter m float4x4\nparameter t deviceTexture\nprogram v vertex a.vert\nprogram p pixel a.frag\n"
+                      "bind v 0 4 m\nstyle normal 1\nstate vertexProgram 0 program v\nstate pixelProgram 0 program p\n"
+                      "state texture 0 parameter t\nstate destBlend 0 int 8\n"},
+        {4, "world", "region A.lvl offset 0 0 0 centre 0 0 0 half 64 32 64\nentity Records/A.dbr 1 0 2\n"
+                     "region B.lvl offset 128 0 0 centre 0 0 0 half 64 32 64\nspawn 0 44 0 0\n"},
+    };
+    for (const auto& source : sources) {
+        Bytes bytes = {source.parser};
+        bytes.insert(bytes.end(), source.text, source.text + std::strlen(source.text));
+        Seed("DataSourceFuzz", source.name, bytes);
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -755,5 +782,6 @@ int main(int argc, char** argv)
     AnimationFiles();
     GridFiles();
     SceneModels();
+    DataSources();
     return 0;
 }

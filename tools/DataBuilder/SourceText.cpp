@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,7 +100,7 @@ bool SourceText::ToFloat(const std::string& word, float& value)
 {
     const char* end = word.data() + word.size();
     const auto result = std::from_chars(word.data(), end, value);
-    return !word.empty() && result.ec == std::errc() && result.ptr == end;
+    return !word.empty() && result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
 bool SourceText::ToColor(const std::string& word, uint8_t rgba[4])

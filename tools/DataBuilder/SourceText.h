@@ -30,7 +30,8 @@ public:
     // The text's lines as they are (no comment removal), without line ends.
     static std::vector<std::string> RawLines(const std::string& text);
 
-    // Whole-word numbers in the "C" locale; false for anything else.
+    // Whole-word numbers in the "C" locale; false for anything else,
+    // infinities and NaN included.
     static bool ToInt(const std::string& word, int64_t& value);
     static bool ToFloat(const std::string& word, float& value);
     // "RRGGBBAA" or "RRGGBB" (opaque) in hexadecimal.

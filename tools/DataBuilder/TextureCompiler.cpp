@@ -1,6 +1,8 @@
 #include "DataBuilder/TextureCompiler.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 
 #include "DataBuilder/SourceText.h"
@@ -10,7 +12,7 @@
 namespace GAME {
 namespace {
 
-constexpr int kMaxSide = 4096;
+constexpr int kMaxSide = 1024;
 
 uint16_t To565(const uint8_t* rgba)
 {
@@ -60,7 +62,8 @@ bool Numbers(const SourceLine& line, size_t first, size_t count, std::vector<flo
     for (size_t i = first; i < first + count; ++i)
     {
         float value = 0.0f;
-        if (!SourceText::ToFloat(line.words[i], value))
+        // Far outside any picture is a mistake, and would not fit an int.
+        if (!SourceText::ToFloat(line.words[i], value) || std::fabs(value) > 4.0f * kMaxSide)
             return false;
         out.push_back(value);
     }
@@ -164,7 +167,7 @@ bool TextureCompiler::Compile(const std::string& name, const std::string& text, 
             error = where + "\"" + word + "\" before the size, or not understood";
             return false;
         }
-        if (word == "grid" && Numbers(line, 1, 1, n) && n[0] >= 1)
+        if (word == "grid" && Numbers(line, 1, 1, n) && n[0] >= 1 && n[0] <= kMaxSide)
         {
             const int scale = static_cast<int>(n[0]);
             // The rows are the raw lines after this one, up to "end".
@@ -180,6 +183,9 @@ bool TextureCompiler::Compile(const std::string& name, const std::string& text, 
                         error = name + ":" + std::to_string(at + 1) + ": no colour named '" + raw[at][x] + "'";
                         return false;
                     }
+                    // Cells past the picture's edge paint nothing.
+                    if (static_cast<int64_t>(x) * scale >= picture.width || static_cast<int64_t>(row) * scale >= picture.height)
+                        continue;
                     for (int dy = 0; dy < scale; ++dy)
                         for (int dx = 0; dx < scale; ++dx)
                             picture.Put(static_cast<int>(x) * scale + dx, row * scale + dy, found->second.data());
@@ -203,8 +209,12 @@ bool TextureCompiler::Compile(const std::string& name, const std::string& text, 
         }
         if (word == "rect" && line.words.size() == 6 && Numbers(line, 1, 4, n) && SourceText::ToColor(last, rgba))
         {
-            for (int y = static_cast<int>(n[1]); y < static_cast<int>(n[1] + n[3]); ++y)
-                for (int x = static_cast<int>(n[0]); x < static_cast<int>(n[0] + n[2]); ++x)
+            const int left = std::max(0, static_cast<int>(n[0]));
+            const int top = std::max(0, static_cast<int>(n[1]));
+            const int right = std::min(picture.width, static_cast<int>(n[0] + n[2]));
+            const int bottom = std::min(picture.height, static_cast<int>(n[1] + n[3]));
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
                     picture.Put(x, y, rgba);
             continue;
         }
