@@ -256,7 +256,7 @@ TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
         std::vector<const char*> parameters;
         unsigned programs;
     } cases[] = {
-        {"Shaders/Basic.ssh", {"normal"}, {"worldViewProjection", "texture"}, 2},
+        {"Shaders/Basic.ssh", {"normal"}, {"objectToScreenMatrix", "diffuseColor", "baseTexture"}, 2},
         {"Shaders/Overlay.ssh", {"normal"}, {"projection", "texture"}, 2},
         {"Shaders/Filter.ssh",
          {"normal", "alphaMask", "extractHot"},

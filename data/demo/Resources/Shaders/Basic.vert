@@ -1,6 +1,6 @@
 #version 330 core
 // Places a lit, textured vertex: registers 0 to 3 hold the rows of the
-// world-view-projection matrix.
+// object-to-screen matrix.
 in vec3 Position;
 in vec3 Normal;
 in vec2 TexCoord0;
