@@ -211,6 +211,10 @@ bool Game::Initialize(int argc, char** argv)
     window->Initialize(kWindowTitle, graphics.width, graphics.height, nullptr, style, nullptr);
     window->SetEventHandler(this);
 
+    // The engine opens its log files in the user folder, which only the
+    // first run makes: every later user of the installation would lose them.
+    CreateDirectoryPath(GetUserFolder());
+
     // 13.
     std::string installText;
     Engine::GetInstallPath(installText);

@@ -15,6 +15,7 @@
 #include "Engine/Scene/ResetObject.h"
 #include "Game/Items/LogitechKeyboard.h"
 #include "Game/Rules/GameDifficulty.h"
+#include "Main/App/PerformanceLog.h"
 
 namespace GAME {
 
@@ -151,6 +152,8 @@ public:
     const std::string& GetExecScript() const { return execScript; }
     bool IsPerformanceLogRequested() const { return performanceLogRequested; }
     const std::string& GetPerformanceLogFile() const { return performanceLogFile; }
+    // Started when play begins, closed by the shut-down.
+    PerformanceLog& GetPerformanceLog() { return performanceLog; }
     // "/frames" N: Quit after N passes of the loop; 0 for no limit.
     int GetPassLimit() const { return passLimit; }
     int GetPassCount() const { return passCount; }
@@ -232,6 +235,7 @@ private:
     bool debugFlag = false;
     bool performanceLogRequested = false;
     std::string performanceLogFile;
+    PerformanceLog performanceLog;
     int passLimit = 0;
     Viewport viewport;
     bool fullScreen = false;

@@ -37,6 +37,8 @@ void RemoveAndDelete(T*& widget)
 
 void Game::Shutdown()
 {
+    performanceLog.Close();
+
     // The player and its statistics belong to game sessions; without one
     // there is no player here.
     if (inGameUI != nullptr) {
