@@ -57,17 +57,34 @@ bool ShaderCompiler::Compile(const std::string& name, const std::string& text, c
         const std::string where = name + ":" + std::to_string(line.number) + ": ";
         int64_t a = 0;
         int64_t b = 0;
-        if (w[0] == "parameter" && (w.size() == 3 || w.size() == 4) && kParameterTypes.count(w[2]) != 0)
+        if (w[0] == "parameter" && w.size() >= 3 && w.size() <= 5 && kParameterTypes.count(w[2]) != 0)
         {
+            const uint32_t type = kParameterTypes.at(w[2]);
             int64_t count = 1;
-            if ((w.size() == 4 && (!SourceText::ToInt(w[3], count) || count < 1 || count > 256)) ||
+            int64_t fallback = 0;
+            // "default N" gives an int or bool parameter the value it has until set.
+            const bool hasDefault = w.size() == 5;
+            const bool countGiven = w.size() == 4;
+            if ((countGiven && (!SourceText::ToInt(w[3], count) || count < 1 || count > 256)) ||
+                (hasDefault && (w[3] != "default" || (type != SshInt && type != SshBool) ||
+                                !SourceText::ToInt(w[4], fallback) || fallback < INT32_MIN || fallback > INT32_MAX)) ||
                 parameterIndex.count(w[1]) != 0)
             {
-                error = where + "parameter \"" + w[1] + "\" given twice or with a bad count";
+                error = where + "parameter \"" + w[1] + "\" given twice, or with a bad count or default";
                 return false;
             }
+            SshParameter parameter{w[1], type, static_cast<uint32_t>(count), 0, 0};
+            if (hasDefault)
+            {
+                parameter.hasDefault = 1;
+                parameter.defaultIndex = static_cast<uint32_t>(constants.size());
+                SshConstant value;
+                value.type = type;
+                value.integer = static_cast<uint32_t>(static_cast<int32_t>(fallback));
+                constants.push_back(value);
+            }
             parameterIndex[w[1]] = static_cast<uint32_t>(parameters.size());
-            parameters.push_back(SshParameter{w[1], kParameterTypes.at(w[2]), static_cast<uint32_t>(count), 0, 0});
+            parameters.push_back(parameter);
         }
         else if (w[0] == "program" && w.size() == 4 && (w[2] == "vertex" || w[2] == "pixel"))
         {

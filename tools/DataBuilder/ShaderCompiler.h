@@ -9,9 +9,11 @@ namespace GAME {
 
 // Builds a shader file from a description whose programs are GLSL files kept
 // as text. Statements:
-//   parameter NAME TYPE [COUNT]       int bool float float2 float3 float4
+//   parameter NAME TYPE [COUNT | default N]
+//                                     int bool float float2 float3 float4
 //                                     float4x3 float4x4 texture (a file)
-//                                     deviceTexture (set by the drawing code)
+//                                     deviceTexture (set by the drawing code);
+//                                     an int or bool may have a default
 //   program NAME vertex|pixel FILE    GLSL text, stored as it is
 //   bind PROGRAM REGISTER COUNT PARAMETER
 //                                     registers the program takes from a parameter

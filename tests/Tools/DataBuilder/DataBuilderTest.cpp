@@ -135,6 +135,12 @@ TEST(DataBuilderTest, BadSourcesAreRefusedWithTheirFileAndLine)
              return ShaderCompiler::Compile("S", "program p vertex p.vert\nbind p 0 1 nothing\n", readAny, b, e);
          },
          "S:2"},
+        {"shader default on a parameter that is not a whole number",
+         [&](std::string& e) {
+             std::vector<uint8_t> b;
+             return ShaderCompiler::Compile("S", "parameter c float4 default 1\n", readNothing, b, e);
+         },
+         "S:1"},
         {"world entity before any region",
          [](std::string& e) { WorldCompiler::Output o; return WorldCompiler::Compile("W", "entity R.dbr 0 0 0\n", o, e); },
          "W:1"},

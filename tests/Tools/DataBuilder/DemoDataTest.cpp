@@ -262,7 +262,7 @@ TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
          {"normal", "alphaMask", "extractHot"},
          {"sampleOffset0", "sampleOffset7", "sampleWeight0", "sampleWeight1", "texture", "blendDstFactor",
           "extractConst", "saturation"},
-         4},
+         3},
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,6 @@
 #version 330 core
 // The picture's coverage: the mean alpha of eight taps around the texel.
-in vec2 uv;
+in vec2 vertexTexCoord;
 uniform vec4 PixelRegisters[224];
 uniform sampler2D Texture0;
 out vec4 color;
@@ -8,6 +8,6 @@ void main()
 {
     float alpha = 0.0;
     for (int i = 0; i < 8; ++i)
-        alpha += texture(Texture0, uv + PixelRegisters[i].xy).a;
+        alpha += texture(Texture0, vertexTexCoord + PixelRegisters[i].xy).a;
     color = vec4(alpha / 8.0);
 }
