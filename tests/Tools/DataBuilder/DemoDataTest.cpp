@@ -21,7 +21,9 @@
 #include "Engine/Platform/Registry.h"
 #include "Engine/Platform/SdlWindow.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Scene/RenderDevice.h"
 #include "Engine/Scene/GraphicsMesh.h"
 #include "Engine/Scene/GraphicsShader2.h"
 #include "Engine/Scene/GraphicsTexture.h"
@@ -377,6 +379,35 @@ TEST_F(DemoShadersOnOpenGLTest, EveryProgramCompiles)
         EXPECT_GT(shader.GetProgramCount(false), 0u) << file;
         EXPECT_EQ(shader.GetProgramCount(true), shader.GetProgramCount(false)) << file << ": a program did not compile";
     }
+}
+
+TEST_F(DemoShadersOnOpenGLTest, TheFilterShaderBlursAWhiteColumn)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("OpenGL", window.GetHandle()));
+    GraphicsCanvas* canvas = engine->GetGraphicsEngine()->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(canvas->BeginFrame());
+    canvas->SetDefaultState();
+    canvas->SetViewport(Viewport(0, 0, 64, 64));
+    canvas->SetClearColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
+    canvas->Clear(RenderClearColor | RenderClearDepth, 1.0f);
+    canvas->RenderRect(Rect(32, 0, 2, 64), Color(1.0f, 1.0f, 1.0f, 1.0f));
+    RenderSurface* blurred = canvas->BlurFrameBuffer(64, 64, Rect(0, 0, 64, 64));
+    ASSERT_NE(blurred, nullptr);
+    std::vector<Pixel> pixels(32 * 32);
+    ASSERT_TRUE(blurred->ReadPixels(pixels.data(), 32, 32, RenderPixelFormatRGBA));
+    canvas->EndFrame();
+    // Row 16: the column, halved, lands at 16; it spreads a little either
+    // side and nothing reaches the edges.
+    std::vector<int> row;
+    for (int x = 0; x < 32; ++x)
+        row.push_back(pixels[static_cast<size_t>(16 * 32 + x)].red);
+    SCOPED_TRACE(testing::PrintToString(row));
+    EXPECT_GT(row[16], 40);
+    EXPECT_GT(row[17], 0);
+    EXPECT_GT(row[14], 0);
+    for (int x : {0, 5, 27, 31})
+        EXPECT_LE(row[x], 2) << x;
 }
 
 } // namespace
