@@ -13,6 +13,8 @@
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/Frustum.h"
+#include "Engine/Math/Intersection.h"
+#include "Engine/Math/Ray.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/TableDepot.h"
@@ -26,6 +28,7 @@
 #include "Engine/Scene/GraphicsMeshInstance.h"
 #include "Engine/Scene/SkeletalPose.h"
 #include "Engine/World/Region.h"
+#include "Engine/World/MinimapGameNugget.h"
 #include "Engine/World/World.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
@@ -87,6 +90,13 @@ void ExpectVecNear(const Vec3& expected, const Vec3& actual, const char* what, f
     EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
     EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
     EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
+}
+
+Coords Placed(const Vec3& axis, float angle, const Vec3& origin)
+{
+    Coords c = Coords::FromAxisAngle(axis, angle);
+    c.origin = origin;
+    return c;
 }
 
 // A body of two bones whose description text creates one entity and one
@@ -540,6 +550,49 @@ TEST_F(ActorTest, GeometryQueriesGuardAndScale)
     ExpectVecNear(Vec3(0, 2, 2), body->GetAttachedCoordsInRegion(Name::Create("hand"), true).GetOrigin().GetRegionPosition(),
                   "scaled attach point");
     EXPECT_EQ(2, body->GetNumCollisionBoxes() + 2) << "no hit boxes";
+}
+
+TEST_F(ActorTest, SoundsRaysMarkersAndFollowers)
+{
+    Actor* actor = Create("records/body.dbr", Coords::FromOrigin(Vec3(10, 0, 0)));
+    ASSERT_NE(nullptr, actor);
+    LoadMesh(*actor);
+    actor->DisableCreateAttachements();
+    actor->SetScale(1.0f);
+    actor->GetMeshInstance()->UpdateBoundingBox(false);
+
+    // A name shorter than two characters plays nothing.
+    actor->PlaySound(SoundDescriptor("a"), true);
+    EXPECT_EQ("", actor->GetLastSound().GetFileName());
+    actor->PlaySound(SoundDescriptor("Sounds/step.wav"), true);
+    EXPECT_EQ("Sounds/step.wav", actor->GetLastSound().GetFileName());
+    EXPECT_EQ(Vec3(10, 0, 0), actor->GetLastSound().GetPosition().GetRegionPosition());
+    EXPECT_TRUE(actor->GetLastSoundFlag());
+
+    // The ray in region space meets the mesh box (x from 9 to 11) at x = 9.
+    Intersection hit;
+    actor->GetIntersection(Ray(Vec3(0, 1, 0), Vec3(1, 0, 0)), hit, PhysicsSurface::None);
+    EXPECT_NEAR(9.0f, hit.distance, 1e-4f);
+    ExpectVecNear(Vec3(9, 1, 0), hit.point, "hit point");
+
+    std::vector<MinimapGameNugget> nuggets;
+    actor->AppendDetailMapData(nuggets);
+    ASSERT_EQ(1u, nuggets.size());
+    EXPECT_EQ(8, nuggets[0].kind);
+    EXPECT_EQ(Vec3(10, 0, 0), nuggets[0].position.GetRegionPosition());
+    EXPECT_EQ(Vec3(0, 0, 1), nuggets[0].direction);
+
+    // A stationary attachment follows without turning with the actor.
+    auto* follower = DynamicCast<SceneProbe>(Objects().CreateObjectFromClassName("SceneProbe"));
+    ASSERT_NE(nullptr, follower);
+    actor->Attach(follower, Coords(), "hand", false, false);
+    follower->SetStationaryAttachment(true);
+    EntityTestPeer::SetCoords(*actor,
+                              WorldCoords(region, Placed(Vec3(0, 1, 0), static_cast<float>(M_PI / 2), Vec3(10, 0, 0))));
+    actor->FastUpdate(10);
+    ExpectVecNear(Vec3(), follower->GetAttachOffset().origin, "no offset");
+    const Coords inverse = actor->GetCoords().GetRegionCoords().GetInverse();
+    ExpectVecNear(inverse.xAxis, follower->GetAttachOffset().xAxis, "turned back");
 }
 
 TEST_F(ActorTest, RecordResourcesLoadThroughTheGraphicsEngine)
