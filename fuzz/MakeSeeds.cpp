@@ -28,6 +28,7 @@
 #include "Engine/Scene/SceneModelMaterial.h"
 #include "Engine/Scene/ScenePhysicsNode.h"
 #include "Engine/Scene/FogOfWar.h"
+#include "Engine/Scene/SkeletalPose.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Engine/Triggers/TriggerToken.h"
 #include "Engine/World/SectorDataManager.h"
@@ -673,6 +674,19 @@ void AnimationFiles()
     Seed("AnimFileFuzz", "form1.anm", WriteHeaderlessAnm(file));
 }
 
+// A saved mesh-instance state: a pose of two bones with scale, then a box.
+void MeshInstanceStates()
+{
+    SkeletalPose pose;
+    pose.SetBoneCoords(Name::Create("root"), Coords::FromOrigin(Vec3(1, 2, 3)));
+    pose.SetBoneCoords(Name::Create("arm"), Coords::FromAxisAngle(Vec3(0, 1, 0), 0.5f));
+    BinaryWriter writer(4096);
+    pose.WriteData(writer, true);
+    for (const float value : {0.0f, 1.0f, 0.0f, 1.0f, 2.0f, 0.5f})
+        writer.WriteFloat(value);
+    Seed("MeshInstanceStateFuzz", "state.bin", writer.GetBytes());
+}
+
 void GridFiles()
 {
     GridFileWriter::SavedPortal portal;
@@ -780,6 +794,7 @@ int main(int argc, char** argv)
     MapFiles();
     MeshFiles();
     AnimationFiles();
+    MeshInstanceStates();
     GridFiles();
     SceneModels();
     DataSources();
