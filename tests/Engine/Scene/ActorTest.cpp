@@ -92,6 +92,13 @@ void ExpectVecNear(const Vec3& expected, const Vec3& actual, const char* what, f
     EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
 }
 
+AnmFile Tracks(const std::vector<AnmTrack>& tracks)
+{
+    AnmFile file;
+    file.tracks = tracks;
+    return file;
+}
+
 Coords Placed(const Vec3& axis, float angle, const Vec3& origin)
 {
     Coords c = Coords::FromAxisAngle(axis, angle);
@@ -374,7 +381,7 @@ TEST_F(ActorTest, AddToSceneDrawsByVisibility)
 TEST_F(ActorTest, ActorsOffScreenTakeTheCheapUpdate)
 {
     WriteData("Anims/wave.anm",
-              WriteAnm(AnmFile{{AnmTrack{"root", {AnmKey(), AnmKey()}}, AnmTrack{"arm", {AnmKey(), AnmKey()}}}}));
+              WriteAnm(Tracks({AnmTrack{"root", {AnmKey(), AnmKey()}}, AnmTrack{"arm", {AnmKey(), AnmKey()}}})));
     Actor* actor = Create("records/body.dbr");
     ASSERT_NE(nullptr, actor);
     LoadMesh(*actor);
@@ -406,7 +413,7 @@ TEST_F(ActorTest, ActorsOffScreenTakeTheCheapUpdate)
 
 TEST_F(ActorTest, EffectsAnAnimationCreatesGoWithTheirParent)
 {
-    AnmFile file{{AnmTrack{"root", std::vector<AnmKey>(10)}}};
+    AnmFile file = Tracks({AnmTrack{"root", std::vector<AnmKey>(10)}});
     file.text = "CreateEntity { frame = 1 entity = \"records/dust.dbr\" attach = hand }\n"
                 "CreateEntity { frame = 2 entity = \"records/probe.dbr\" attach = hand }\n";
     WriteData("Anims/stomp.anm", WriteAnm(file));
@@ -597,7 +604,7 @@ TEST_F(ActorTest, SoundsRaysMarkersAndFollowers)
 
 TEST_F(ActorTest, RecordResourcesLoadThroughTheGraphicsEngine)
 {
-    WriteData("Anims/wave.anm", WriteAnm(AnmFile{{AnmTrack{"root", {AnmKey()}}}}));
+    WriteData("Anims/wave.anm", WriteAnm(Tracks({AnmTrack{"root", {AnmKey()}}})));
     const LoadTable* table = Objects().LoadTableFile("records/body.dbr");
     ASSERT_NE(nullptr, table);
     const GraphicsMesh* mesh = table->LoadMesh("mesh");
