@@ -37,7 +37,18 @@ std::string ReadAll(const std::string& path)
 TEST_F(ProgramStartupTest, InitializeBringsTheProgramUpInOrder)
 {
     RecordingCalls calls;
+    bool windowBeforeDevice = false;
+    bool rulesBeforeDevice = true;
+    calls.SetObserver([&](const std::string& call) {
+        if (call == "GraphicsEngine::CreateDevice") {
+            windowBeforeDevice = game->GetWindow() != nullptr;
+            rulesBeforeDevice = gGameEngine != nullptr;
+        }
+    });
     TestGame* started = StartGame();
+    // The window, then the engine's device, then the game library.
+    EXPECT_TRUE(windowBeforeDevice);
+    EXPECT_FALSE(rulesBeforeDevice);
 
     // The program's widgets follow the engine's overlays, in this order.
     const Display& display = gEngine->GetDisplay();
@@ -109,6 +120,41 @@ TEST_F(ProgramStartupTest, ShutDownFromTheMenusReleasesEverythingAndWritesTracki
     const std::string tracking = ReadAll(UserPath("Tracking.txt"));
     EXPECT_NE(tracking.find("End Time, " + std::to_string(endTime) + "\n"), std::string::npos) << tracking;
     EXPECT_NE(tracking.find("Total Time, " + std::to_string(endTime - 2) + "\n"), std::string::npos) << tracking;
+    StopGame(false);
+}
+
+TEST_F(ProgramStartupTest, ShutDownRunsInOrder)
+{
+    StartGame();
+    RecordingCalls calls;
+    bool trackedBeforeUnload = false;
+    bool rulesAtUnload = false;
+    bool widgetsGoneBeforeEngine = false;
+    bool rulesGoneBeforeEngine = false;
+    bool unloaded = false;
+    calls.SetObserver([&](const std::string& call) {
+        // The engine's own shut-down unloads again later: the program's
+        // unload is the first.
+        if (call == "World::Unload" && !unloaded) {
+            unloaded = true;
+            trackedBeforeUnload = fs::exists(UserPath("Tracking.txt"));
+            rulesAtUnload = gGameEngine != nullptr;
+        } else if (call == "GraphicsEngine::~GraphicsEngine") {
+            widgetsGoneBeforeEngine = game->GetConsole() == nullptr && game->GetMenuManager() == nullptr;
+            rulesGoneBeforeEngine = gGameEngine == nullptr;
+        }
+    });
+    game->Shutdown();
+    const std::vector<std::string> order =
+        calls.Only({"UniqueIdMap::Destroy", "World::Unload", "GraphicsEngine::~GraphicsEngine"});
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 2),
+              (std::vector<std::string>{"UniqueIdMap::Destroy", "World::Unload"}));
+    EXPECT_EQ(order.back(), "GraphicsEngine::~GraphicsEngine");
+    EXPECT_TRUE(trackedBeforeUnload);
+    EXPECT_TRUE(rulesAtUnload);
+    EXPECT_TRUE(widgetsGoneBeforeEngine);
+    EXPECT_TRUE(rulesGoneBeforeEngine);
     StopGame(false);
 }
 
