@@ -403,6 +403,8 @@ bool Game::TakeScreenShot()
         return false;
     const std::string path =
         gEngine->GetBaseUserPath() + FormatTemp("/Screenshots/screenshot%02d.jpg", CountScreenShots() + 1);
+    // The first screenshot of a user makes the folder.
+    CreateDirectoryPath(ToSystemPath(gEngine->GetBaseUserPath() + "/Screenshots/"));
     return gEngine->SaveScreenShot(path.c_str());
 }
 

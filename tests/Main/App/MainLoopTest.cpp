@@ -302,20 +302,28 @@ TEST_F(MainLoopTest, PrintScreenTakesNumberedScreenshots)
 {
     Start();
     EXPECT_EQ(game->CountScreenShots(), -1);
-    folder.WriteFile("docs/My Games/Kestrova - Vorlund/Screenshots/screenshot00.jpg", "x");
+    // The first one makes the folder.
+    EXPECT_TRUE(game->TakeScreenShot());
+    EXPECT_TRUE(fs::exists(UserPath("Screenshots/screenshot00.jpg")));
+    EXPECT_EQ(game->CountScreenShots(), 0);
+
+    // The count stops at the first gap; the next one fills it.
     folder.WriteFile("docs/My Games/Kestrova - Vorlund/Screenshots/screenshot01.jpg", "x");
     folder.WriteFile("docs/My Games/Kestrova - Vorlund/Screenshots/screenshot03.jpg", "x");
     EXPECT_EQ(game->CountScreenShots(), 1);
-
     InputDevice::ButtonEvent press;
     press.key = 117;
     EXPECT_TRUE(game->HandleKeyEvent(press));
+    EXPECT_TRUE(fs::exists(UserPath("Screenshots/screenshot02.jpg")));
+    EXPECT_EQ(game->CountScreenShots(), 3);
+
     InputDevice::ButtonEvent release = press;
     release.released = 1;
     EXPECT_FALSE(game->HandleKeyEvent(release));
     InputDevice::ButtonEvent other;
     other.key = 2;
     EXPECT_FALSE(game->HandleKeyEvent(other));
+    EXPECT_FALSE(fs::exists(UserPath("Screenshots/screenshot04.jpg")));
 }
 
 } // namespace GAME
