@@ -339,7 +339,15 @@ void SdlWindow::SetTitle(const std::string& title)
 
 bool SdlWindow::HasInputFocus() const
 {
-    return handle != nullptr && (SDL_GetWindowFlags(ToSdl(handle)) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    if (handle == nullptr)
+        return false;
+    // A headless driver has no window manager to hand out the focus: its
+    // windows would never get it, and a program without a display would
+    // always run as if in the background.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+        return true;
+    return (SDL_GetWindowFlags(ToSdl(handle)) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 bool SdlWindow::IsVisible() const

@@ -110,6 +110,7 @@ public:
     // Brings the window to the front and gives it the keyboard.
     void Raise();
     void SetTitle(const std::string& title);
+    // Always for a window of a headless driver (dummy, offscreen).
     bool HasInputFocus() const;
     bool IsVisible() const;
     bool IsMinimized() const;

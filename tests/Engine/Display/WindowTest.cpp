@@ -73,6 +73,18 @@ TEST_F(WindowTest, InitializeSizesAndCentresTheWindow)
     EXPECT_EQ(window.GetSystemWindow(), nullptr);
 }
 
+TEST_F(WindowTest, AShownWindowOfAHeadlessDriverIsActive)
+{
+    // No window manager hands out the focus here: the program's own window
+    // has it whenever it shows.
+    Open(EWindow::StyleWindowed);
+    EXPECT_TRUE(window.IsActive());
+    window.Show(false);
+    EXPECT_FALSE(window.IsActive());
+    window.Show(true);
+    EXPECT_TRUE(window.IsActive());
+}
+
 TEST_F(WindowTest, EachStyleGetsItsFrame)
 {
     struct Case

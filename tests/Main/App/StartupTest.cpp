@@ -173,8 +173,7 @@ TEST_F(ProgramStartupTest, TheProgramRunsItsFramesAndEndsNormally)
 
 TEST_F(ProgramStartupTest, HeadlessProgramWithItsOwnWindowRuns)
 {
-    // The dummy video driver's window never has the focus: the program
-    // treats it as inactive and still runs its passes.
+    // The program's own window and sleeps, on the dummy video driver.
     EXPECT_EQ(RunProgramWith({"/frames", "2"}, [] { return new Game(); }), 0);
     EXPECT_TRUE(fs::exists(UserPath("Tracking.txt")));
 }
