@@ -16,6 +16,7 @@
 #include "Engine/Math/Triangle.h"
 #include "Engine/Math/Ray.h"
 #include "Engine/Physics/PhysicsMesh.h"
+#include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/Scene/GraphicsMesh.h"
@@ -709,7 +710,22 @@ void GridRegion::AddToScene(GraphicsSceneRenderer& renderer, const Frustum& frus
     }
 }
 
-void GridRegion::RenderLattice(int /*lx*/, int /*y*/, int /*lz*/) const {}
+void GridRegion::RenderLattice(int lx, int y, int lz) const
+{
+    if (!InLattice(lx, y, lz) || !DebugRenderManager::HasInstantiated())
+        return;
+    DebugRenderManager* debug = DebugRenderManager::Get();
+    const Vec3 spacing = GetCellSpacing();
+    const Vec3 point(spacing.x * 0.5f * static_cast<float>(lx), spacing.y * static_cast<float>(y),
+                     spacing.z * 0.5f * static_cast<float>(lz));
+    const Color white(1.0f, 1.0f, 1.0f, 1.0f);
+    debug->RenderBox(region, ABBox(point, Vec3(0.1f, 0.1f, 0.1f)), white);
+    // A cell's centre shows 0, not its floor mark.
+    const int value = (lx % 2 == 1 && lz % 2 == 1) ? 0 : GetLatticeValue(lx, y, lz);
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%d, %d) - %d", lx, lz, value);
+    debug->RenderText(text, region, point, white);
+}
 
 void GridRegion::RenderLattice() const
 {

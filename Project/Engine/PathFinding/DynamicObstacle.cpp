@@ -1,5 +1,7 @@
 #include "Engine/PathFinding/DynamicObstacle.h"
 
+#include "Engine/Math/Color.h"
+#include "Engine/Render/DebugRenderManager.h"
 #include "Engine/World/PathFinder.h"
 
 namespace GAME {
@@ -45,6 +47,15 @@ void DynamicObstacle::Detach()
     obstacle = nullptr;
 }
 
-void DynamicObstacle::DebugRender() const {}
+void DynamicObstacle::DebugRender() const
+{
+    if (region == nullptr || !DebugRenderManager::HasInstantiated())
+        return;
+    const Color red(1.0f, 0.0f, 0.0f, 1.0f);
+    if (sphere.radius != 0.0f)
+        DebugRenderManager::Get()->RenderSphere(region, sphere, red);
+    else
+        DebugRenderManager::Get()->RenderBox(region, box, red);
+}
 
 } // namespace GAME

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Framework/Engine.h"
+#include "Engine/Math/Color.h"
 #include "Engine/PathFinding/PathMesh.h"
+#include "Engine/Render/DebugRenderManager.h"
+#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/World/Region.h"
 
 namespace GAME {
 
@@ -224,6 +229,34 @@ void Path::OnMeshDeleted(PathMesh* mesh)
             segment.mesh = nullptr;
             segment.path = nullptr;
         }
+}
+
+void Path::DebugRender() const
+{
+    if (!DebugRenderManager::HasInstantiated())
+        return;
+    DebugRenderManager* debug = DebugRenderManager::Get();
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    const GraphicsShader2* shader = graphics != nullptr ? graphics->GetBasicShader() : nullptr;
+    const Color colour(0.2f, 0.2f, 1.0f, 1.0f);
+    for (const PathSegment& segment : segments)
+    {
+        if (segment.mesh != nullptr && segment.path != nullptr)
+        {
+            const int32_t size = segment.path->Size();
+            for (int32_t k = 1; k < size; ++k)
+            {
+                // Each pair in its first point's region.
+                const WorldVec3 from = segment.mesh->ToWorld(segment.path->Position(k - 1));
+                const WorldVec3 to = segment.mesh->ToWorld(segment.path->Position(k));
+                if (from.GetRegion() != nullptr && to.GetRegion() != nullptr)
+                    debug->RenderLine(from.GetRegion(), from.GetRegionPosition(),
+                                      from.GetRegion()->GetRelativePosition(to), colour, shader);
+            }
+        }
+        else if (segment.region != nullptr)
+            debug->RenderLine(segment.region, segment.start, segment.end, colour, shader);
+    }
 }
 
 } // namespace GAME

@@ -50,6 +50,9 @@ public:
     WorldVec3 GetEnd() const;
     void Clear();
     void OnMeshDeleted(PathMesh* mesh);
+    // Posts every segment as lines to the debug queue: a mesh segment point to
+    // point, a straight one start to end.
+    void DebugRender() const;
 
     int GetNumSegments() const { return static_cast<int>(segments.size()); }
     const PathSegment& GetSegment(int index) const { return segments[static_cast<size_t>(index)]; }

@@ -10,10 +10,13 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/LogLine.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/Intersection.h"
 #include "Engine/Math/Vec2.h"
 #include "Engine/PathFinding/Path.h"
+#include "Engine/Render/DebugRenderManager.h"
+#include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/Region.h"
@@ -115,6 +118,25 @@ std::array<int, 3> CornerOrder(const PathFace& face)
     const int64_t turn = (int64_t{p[1][1]} - p[0][1]) * (int64_t{p[2][0]} - p[0][0]) -
                          (int64_t{p[2][1]} - p[0][1]) * (int64_t{p[1][0]} - p[0][0]);
     return turn < 0 ? std::array<int, 3>{0, 2, 1} : std::array<int, 3>{0, 1, 2};
+}
+
+bool Debugging()
+{
+    return PathFinder::HasInstantiated() && PathFinder::Get()->IsDebuggingEnabled() &&
+           DebugRenderManager::HasInstantiated();
+}
+
+const GraphicsShader2* OverlayShader()
+{
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    return graphics != nullptr ? graphics->GetOverlayShader() : nullptr;
+}
+
+void DebugBox(const WorldVec3& centre, float half, const Color& colour)
+{
+    if (centre.GetRegion() != nullptr)
+        DebugRenderManager::Get()->RenderBox(centre.GetRegion(), ABBox(centre.GetRegionPosition(), Vec3(half, half, half)),
+                                             colour);
 }
 
 } // namespace
@@ -294,6 +316,12 @@ Path* PathMesh::FindPath(iShape* shape, const WorldVec3& from, const WorldVec3& 
     PathEnginePosition goal = PositionNear(toMesh, 2.0f, 10.0f);
     if (!start.IsValid() || !goal.IsValid())
         return nullptr;
+    const bool debugging = Debugging();
+    if (debugging)
+    {
+        DebugBox(ToWorld(start), 0.4f, Color(0.0f, 1.0f, 0.0f, 1.0f));
+        DebugBox(ToWorld(goal), 0.4f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    }
     startShift = ToMesh(start) - fromMesh;
     const Vec3 goalMiss = ToMesh(goal) - toMesh;
     const float goalDistanceSquared = goalMiss.x * goalMiss.x + goalMiss.z * goalMiss.z;
@@ -328,7 +356,10 @@ Path* PathMesh::FindPath(iShape* shape, const WorldVec3& from, const WorldVec3& 
     base->Destroy();
     if (curved == nullptr)
         return nullptr;
-    return new Path(shape, curved, this);
+    Path* path = new Path(shape, curved, this);
+    if (debugging)
+        path->DebugRender();
+    return path;
 }
 
 WorldVec3 PathMesh::GetFurthestPoint(iShape* shape, const WorldVec3& from, const WorldVec3& to)
@@ -460,6 +491,71 @@ iAgent* PathMesh::PlaceOutlineObstacle(iCollisionContext* into, const OBBox& mes
         into->AddAgent(agent);
     shape->Destroy();
     return agent;
+}
+
+void PathMesh::DebugRender() const
+{
+    if (mesh == nullptr || !Debugging())
+        return;
+    DebugRenderManager* debug = DebugRenderManager::Get();
+    const GraphicsShader2* overlay = OverlayShader();
+    const Region* ofNote = gEngine != nullptr ? gEngine->GetRegionOfNote() : nullptr;
+    bool lifted = false;
+    float lift = 0.0f;
+    const int32_t faceCount = mesh->GetNumberOfFaces();
+    for (int32_t f = 0; f < faceCount; ++f)
+    {
+        Region* region = FindRegion(mesh->GetFaceAttribute(f, iMesh::kUserDataAttribute));
+        if (region == nullptr)
+            continue;
+        const Vec3 toRegion = Difference(box.GetMin(), region->GetOffsetFromWorld());
+        Vec3 corners[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            int32_t x = 0, y = 0, z = 0;
+            mesh->GetFaceCorner(f, k, x, y, z);
+            corners[k] = Vec3(static_cast<float>(x) * kScale, static_cast<float>(z) * kScale,
+                              static_cast<float>(y) * kScale) +
+                         toRegion;
+        }
+        if (!lifted)
+        {
+            WorldVec3 first(region, corners[0]);
+            if (first.PutOnFloor())
+                lift = first.GetRegionPosition().y - corners[0].y;
+            lifted = true;
+        }
+        const float alpha = region == ofNote ? 1.0f : 0.3f;
+        for (int k = 0; k < 3; ++k)
+        {
+            const bool inner = mesh->GetEdgeConnection(f, k) != -1;
+            const Color colour = inner ? Color(0.0f, 0.0f, 1.0f, alpha) : Color(1.0f, 1.0f, 1.0f, alpha);
+            debug->RenderLine(region, corners[k] + Vec3(0.0f, lift, 0.0f),
+                              corners[(k + 1) % 3] + Vec3(0.0f, lift, 0.0f), colour, overlay);
+        }
+    }
+    if (context == nullptr)
+        return;
+    const Color white(1.0f, 1.0f, 1.0f, 1.0f);
+    for (int32_t i = 0; i < context->GetNumberOfAgents(); ++i)
+    {
+        const iAgent* agent = context->GetAgent(i);
+        const iShape* shape = agent != nullptr ? agent->GetShape() : nullptr;
+        const WorldVec3 centre = agent != nullptr ? ToWorld(agent->GetPosition()) : WorldVec3();
+        if (shape == nullptr || centre.GetRegion() == nullptr)
+            continue;
+        const int32_t count = shape->GetVertexCount();
+        for (int32_t v = 0; v < count; ++v)
+        {
+            int32_t ax = 0, ay = 0, bx = 0, by = 0;
+            shape->GetVertex(v, ax, ay);
+            shape->GetVertex((v + 1) % count, bx, by);
+            const Vec3& c = centre.GetRegionPosition();
+            debug->RenderLine(centre.GetRegion(), c + Vec3(static_cast<float>(ax) * kScale, 0.0f, static_cast<float>(ay) * kScale),
+                              c + Vec3(static_cast<float>(bx) * kScale, 0.0f, static_cast<float>(by) * kScale), white,
+                              overlay);
+        }
+    }
 }
 
 std::string PathMesh::MakeMeshText(const std::vector<PathFace>& faces, std::vector<bool>& terrainRegions)

@@ -98,6 +98,12 @@ public:
     void RemovePortal(Portal* portal);
     const std::vector<Portal*>& GetPortals() const { return portals; }
 
+    // With the finder's debugging on, posts every face's edges to the debug
+    // queue (white on outer edges, blue where faces meet, faint outside the
+    // region of note), lifted by the one offset that puts the first corner on
+    // the floor, then the outline of every agent of the collision context.
+    void DebugRender() const;
+
     // The text the library reads the faces from (exposed for tests).
     static std::string MakeMeshText(const std::vector<PathFace>& faces, std::vector<bool>& terrainRegions);
 

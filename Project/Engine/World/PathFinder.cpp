@@ -10,6 +10,7 @@
 #include "Engine/Core/CriticalSection.h"
 #include "Engine/Core/LogLine.h"
 #include "Engine/Core/Thread.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Math/ABBox.h"
 #include "Engine/Math/IntSpaceBox.h"
@@ -17,6 +18,7 @@
 #include "Engine/PathFinding/Path.h"
 #include "Engine/PathFinding/PathEngineLibrary.h"
 #include "Engine/PathFinding/PathMesh.h"
+#include "Engine/Render/DebugRenderManager.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -357,6 +359,9 @@ struct PathFinderCore
         }
         if (agent != nullptr)
             obstacle.agents[obstacle.numAgents++] = agent;
+        else if (obstacle.sphere.radius <= 0.0f && gEngine != nullptr && gEngine->GetTobrinDebug() &&
+                 DebugRenderManager::HasInstantiated())
+            DebugRenderManager::Get()->RenderBox(obstacle.region, obstacle.box, Color(1.0f, 0.0f, 0.0f, 1.0f));
     }
 
     static void TakeOut(PathObstacle& obstacle, PathMesh& mesh)
@@ -398,6 +403,14 @@ struct PathFinderCore
         {
             if (!portal->GetIsOpen())
                 continue;
+            if (debugging && DebugRenderManager::HasInstantiated())
+            {
+                const WorldVec3 choke = portal->GetChokePoint().GetOrigin();
+                if (choke.GetRegion() != nullptr)
+                    DebugRenderManager::Get()->RenderBox(choke.GetRegion(),
+                                                         ABBox(choke.GetRegionPosition(), Vec3(0.5f, 0.5f, 0.5f)),
+                                                         Color(1.0f, 1.0f, 0.0f, 1.0f));
+            }
             Region* connected = portal->GetConnectedRegion();
             if (connected == nullptr || !connected->IsLevelLoaded())
                 continue;
