@@ -9,6 +9,7 @@ namespace GAME {
 
 class BinaryReader;
 class BinaryWriter;
+class GraphicsPrimitiveDrawer;
 class GridRegion;
 class TerrainBase;
 
@@ -58,6 +59,12 @@ public:
     void Save(BinaryWriter& writer) const;
     bool Load(BinaryReader& reader);
 
+    // The editor's overlay of the sector data manager's current layer: each
+    // painted cell a quad 0.75 over the ground in its record's two colours,
+    // checkered in 5 x 5 blocks of world cells, and white lines between cells
+    // of different values.
+    void Render(GraphicsPrimitiveDrawer& drawer) const;
+
 private:
     struct Entry
     {
@@ -66,6 +73,9 @@ private:
     };
 
     bool IsLayer(int layer) const { return layer >= 0 && layer < kLayerCount; }
+    // The ground under a cell corner: the terrain's sample, else the grid's
+    // ground, else 0.
+    float GetOverlayHeight(uint32_t x, uint32_t z) const;
 
     int editLayer = 0;
     uint8_t editValue = 0;

@@ -20,6 +20,13 @@ void TerrainBase::SetHeight(uint32_t x, uint32_t z, float height)
         heights[static_cast<std::size_t>(z) * numX + x] = height;
 }
 
+float TerrainBase::GetHeight(uint32_t x, uint32_t z) const
+{
+    if (numX == 0 || numY == 0)
+        return 0.0f;
+    return heights[static_cast<std::size_t>(std::min(z, numY - 1)) * numX + std::min(x, numX - 1)];
+}
+
 float TerrainBase::GetHeightInterpolated(float x, float z) const
 {
     if (numX == 0 || numY == 0 || !std::isfinite(x) || !std::isfinite(z))

@@ -42,6 +42,8 @@ public:
     // Bilinear between the four samples around (x, z), clamped to the grid;
     // 0 without samples.
     virtual float GetHeightInterpolated(float x, float z) const;
+    // The sample at (x, z), clamped to the grid; 0 without samples.
+    virtual float GetHeight(uint32_t x, uint32_t z) const;
 
     // Grass pushed aside around (x, z). Until grass is drawn the terrain only
     // keeps what it was asked, the latest kMaxKept of each.
