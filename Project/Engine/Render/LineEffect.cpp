@@ -28,15 +28,16 @@ GraphicsEngine* Graphics()
     return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
 }
 
-// n × percent truncated toward zero; NaN counts as 0 and values beyond the
-// int range are held at its ends, so the conversion is always defined.
-int Truncate(double value)
+// count × percent in single precision, truncated toward zero; NaN counts as
+// 0 and values beyond the int range are held at its ends, so the conversion
+// is always defined.
+int WindowEnd(int count, float percent)
 {
+    const double value = static_cast<double>(static_cast<float>(count) * percent);
     if (std::isnan(value))
         return 0;
-    value = std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
-                       static_cast<double>(std::numeric_limits<int>::max()));
-    return static_cast<int>(value);
+    return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 // A colour channel scaled into a byte, truncated; out-of-range values (and
@@ -223,8 +224,8 @@ bool LineEffect::RenderLine(int index, const Vec3& start, const Vec3& end, const
 {
     const Polyline& line = lines[static_cast<std::size_t>(index)];
     const int n = static_cast<int>(std::min<std::size_t>(line.size(), std::numeric_limits<int>::max()));
-    const int top = Truncate(static_cast<double>(n) * topPercent);
-    const int bottom = Truncate(static_cast<double>(n) * bottomPercent);
+    const int top = WindowEnd(n, topPercent);
+    const int bottom = WindowEnd(n, bottomPercent);
     if (top > n || bottom > n)
         return false;
     if (static_cast<int64_t>(top) - bottom < 2)

@@ -229,6 +229,12 @@ TEST_F(LineEffectTest, WindowsFadeOverTheFadeCountAndTooShortWindowsDrawNothing)
     // The last point keeps the v of the segment before it.
     EXPECT_FLOAT_EQ(VertexAt(vertices, 18).v, 9.0f / 5.0f);
 
+    // The window's ends are worked out in single precision: 10 × 0.7 is 7.
+    effect->SetTopBottomPercent(0.7f, 0.0f);
+    ASSERT_NO_FATAL_FAILURE(Render());
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].values[3], 12);
+
     // Bottom 0.4 leaves only point 4 in the window.
     effect->SetTopBottomPercent(0.5f, 0.4f);
     ASSERT_NO_FATAL_FAILURE(Render());
