@@ -8,6 +8,7 @@
 #include "Engine/Math/Intersection.h"
 #include "Engine/Math/Sphere.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Scene/GraphicsEngine.h"
 
@@ -116,6 +117,10 @@ void Light::AddToScene(GraphicsSceneRenderer& renderer, const Frustum* frustum)
         light.SetCastsShadows(shadowCasting && (!lowQuality || forceShadows));
     }
     renderer.AddLight(light);
+
+    if (renderer.IsRenderFlagSet(RenderFlagBoundingBoxes))
+        DebugRenderManager::Get()->RenderSphere(placement.GetRegion(), Sphere(position, kDebugSphereRadius),
+                                                light.GetColor());
 }
 
 } // namespace GAME

@@ -14,6 +14,7 @@
 #include "Engine/Math/Frustum.h"
 #include "Engine/Math/Intersection.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/Scene/Light.h"
@@ -232,11 +233,14 @@ TEST_F(LightTest, DisabledAndCulledLightsAddNothing)
     ASSERT_NE(light, nullptr);
     light->SetRadius(2.0f);
     GraphicsSceneRenderer scene;
-    scene.SetFlags(128);
+    scene.SetFlags(RenderFlagBoundingBoxes);
+    DebugRenderManager* debug = DebugRenderManager::Get();
+    debug->ClearQueue();
 
     light->Disable();
     light->AddToScene(scene, nullptr);
     EXPECT_TRUE(scene.GetLights().empty());
+    EXPECT_EQ(debug->GetQueuedCount(), 0u) << "no marker for a disabled light";
     light->Enable();
 
     // The sphere reaching into the frustum by its radius is kept; wholly
@@ -246,9 +250,18 @@ TEST_F(LightTest, DisabledAndCulledLightsAddNothing)
     const Frustum empty;
     light->AddToScene(scene, &outside);
     EXPECT_TRUE(scene.GetLights().empty());
+    EXPECT_EQ(debug->GetQueuedCount(), 0u);
     light->AddToScene(scene, &touching);
     light->AddToScene(scene, &empty);
     EXPECT_EQ(scene.GetLights().size(), 2u);
+    EXPECT_EQ(debug->GetQueuedCount(), 2u) << "one marker sphere a light added";
+
+    // Without bounding boxes shown the light adds no marker.
+    scene.SetFlags(0);
+    light->AddToScene(scene, nullptr);
+    EXPECT_EQ(scene.GetLights().size(), 3u);
+    EXPECT_EQ(debug->GetQueuedCount(), 2u);
+    debug->ClearQueue();
 }
 
 TEST_F(LightTest, OnlyTheEditorPicksLightsByTheirSphere)
