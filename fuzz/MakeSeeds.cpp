@@ -50,6 +50,7 @@
 #include "Writers/MshWriter.h"
 #include "Writers/PhysicsMeshWriter.h"
 #include "Writers/WorldFileWriter.h"
+#include "Writers/VideoFileWriter.h"
 
 using namespace GAME;
 namespace fs = std::filesystem;
@@ -765,6 +766,18 @@ void DataSources()
     }
 }
 
+// Movies: a short one with a sound track and one without, as our writer
+// makes them.
+void VideoFiles()
+{
+    const fs::path scratch = gRoot / "video-scratch.bik";
+    if (WriteSolidColorVideo(scratch.string(), 16, 8, 10, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, true))
+        Seed("VideoFileFuzz", "three-frames-sound.bik", ReadWhole(scratch));
+    if (WriteSolidColorVideo(scratch.string(), 8, 8, 25, {{1, 2, 3}}, false))
+        Seed("VideoFileFuzz", "one-frame.bik", ReadWhole(scratch));
+    fs::remove(scratch);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -798,5 +811,6 @@ int main(int argc, char** argv)
     GridFiles();
     SceneModels();
     DataSources();
+    VideoFiles();
     return 0;
 }
