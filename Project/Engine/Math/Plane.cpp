@@ -101,4 +101,24 @@ bool ClipPolygonByPlaneBounded(const Vec3* input, unsigned inputCount, const Pla
     return true;
 }
 
+float Plane::GetIntersection(const Ray& ray) const
+{
+    const float along = normal.Dot(ray.direction);
+    if (along == 0.0f)
+        return kNoHitDistance;
+    const float t = -(normal.Dot(ray.origin) + distance) / along;
+    return t < 0.0f ? kNoHitDistance : t;
+}
+
+Coords Plane::ReflectCoords(const Coords& coords) const
+{
+    auto mirrorAxis = [this](const Vec3& axis) { return axis - normal * (2.0f * normal.Dot(axis)); };
+    Coords reflected = coords;
+    reflected.xAxis = mirrorAxis(coords.xAxis);
+    reflected.yAxis = mirrorAxis(coords.yAxis);
+    reflected.zAxis = mirrorAxis(coords.zAxis);
+    reflected.origin = coords.origin - normal * (2.0f * GetSignedDistance(coords.origin));
+    return reflected;
+}
+
 } // namespace GAME

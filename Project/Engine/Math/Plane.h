@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Engine/Math/Coords.h"
+#include "Engine/Math/Ray.h"
 #include "Engine/Math/Vec3.h"
 
 namespace GAME {
@@ -37,6 +38,14 @@ struct Plane
     // the origin) and the direction normal x other.normal, not normalised. False,
     // leaving both outputs alone, when the planes are parallel.
     bool GetIntersectionLine(const Plane& other, Vec3& point, Vec3& direction) const;
+
+    // Distance along the ray to the plane, -(n . origin + d) / (n . direction);
+    // the no-hit value for a ray parallel to the plane or one that meets it
+    // behind its origin.
+    float GetIntersection(const Ray& ray) const;
+    // The placement mirrored across the plane (unit normal): the origin o
+    // becomes o - 2 (n . o + d) n, each axis a becomes a - 2 (n . a) n.
+    Coords ReflectCoords(const Coords& coords) const;
 };
 
 // The plane moved by a placement (the placement's axes are expected orthonormal).
