@@ -146,7 +146,7 @@ void LineEffect::AddToScene(GraphicsSceneRenderer& renderer, const Frustum* /*fr
 
 void LineEffect::UpdateBoundingBox()
 {
-    const WorldVec3& origin = GetCoords().GetOrigin();
+    const WorldVec3 origin = GetCoords().GetOrigin();
     const Vec3 centre =
         origin.GetRegion() != nullptr ? origin.GetRegionPosition() : startPosition.GetRegionPosition();
     SetRegionBoundingBox(ABBox(centre, (boundsMax - boundsMin) * 0.5f), false);

@@ -333,6 +333,13 @@ void GraphicsNoiseGen::Shutdown()
     }
     shader = nullptr;
     declaration = nullptr;
+    // The generator owns the textures it made: ones still held when it goes
+    // are destroyed with it rather than left behind unreachable.
+    for (Entry& entry : entries)
+    {
+        if (entry.texture != nullptr)
+            ObjectManager::Get()->DestroyObjectEx(entry.texture, __FILE__, __LINE__);
+    }
     entries.clear();
 }
 

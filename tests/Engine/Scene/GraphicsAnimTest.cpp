@@ -67,7 +67,9 @@ TEST(GraphicsAnimTest, HeaderChoosesTheForm)
         EXPECT_FLOAT_EQ(0.8f, parts.q[3]);
         EXPECT_FLOAT_EQ(c.scaleY, parts.k[1]);
         if (c.scaleY == 2.0f)
+        {
             EXPECT_FLOAT_EQ(-1.0f, parts.u[2]);
+        }
     }
 }
 

@@ -22,14 +22,31 @@
 namespace GAME {
 namespace {
 
-// A rag doll that counts its first collisions.
+// What a landing rag doll leaves behind: the physics engine deletes a rag doll
+// once it rests, so the test reads its record, not the rag doll.
+struct LandingRecord
+{
+    int firstCollisions = 0;
+    Vec3 bodies[2];
+    bool restedAndGone = false;
+};
+
+// A rag doll that counts its first collisions and notes where its bodies lay
+// when it is deleted.
 class LandingRagDoll : public PhysicsRagDoll
 {
 public:
-    using PhysicsRagDoll::PhysicsRagDoll;
-    void OnFirstCollision() override { ++firstCollisions; }
+    LandingRagDoll(Actor* owner, LandingRecord* record) : PhysicsRagDoll(owner), record(record) {}
+    ~LandingRagDoll() override
+    {
+        for (int body = 0; body < 2; ++body)
+            record->bodies[body] = GetRigidBodyPosition(body);
+        record->restedAndGone = true;
+    }
+    void OnFirstCollision() override { ++record->firstCollisions; }
 
-    int firstCollisions = 0;
+private:
+    LandingRecord* record;
 };
 
 // A leg shown as a rag doll.
@@ -41,9 +58,11 @@ public:
     void CreatePhysicsObject() override
     {
         if (GetPhysicsObject() == nullptr)
-            SetPhysicsObject(new LandingRagDoll(this));
+            SetPhysicsObject(new LandingRagDoll(this, &landing));
     }
     LandingRagDoll* RagDoll() const { return dynamic_cast<LandingRagDoll*>(GetPhysicsObject()); }
+
+    LandingRecord landing;
 };
 
 GAME_REGISTER_CLASS(FallingLeg, Actor)
@@ -138,10 +157,11 @@ TEST_F(WorldRestingTest, ARagDollLandsOnTheGroundOnceAndStirsItsGrass)
         physics->RunSimulation(0.02f, 8);
     }
     EXPECT_FALSE(leg->IsSimulationEnabled()) << "never came to rest";
-    EXPECT_EQ(1, ragDoll->firstCollisions);
+    ASSERT_TRUE(leg->landing.restedAndGone) << "a resting rag doll is let go";
+    EXPECT_EQ(1, leg->landing.firstCollisions);
     for (int body = 0; body < 2; ++body)
     {
-        const Vec3 at = ragDoll->GetRigidBodyPosition(body);
+        const Vec3& at = leg->landing.bodies[body];
         EXPECT_GT(at.y, -0.5f) << "body " << body << " fell through";
         EXPECT_LT(at.y, 1.0f) << "body " << body << " never landed";
     }
