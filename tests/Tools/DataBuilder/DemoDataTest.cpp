@@ -2,6 +2,8 @@
 // installation the program starts on.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +46,12 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace GAME {
 namespace {
+
+// Mesa loads its software driver for each display connection and unloads it
+// when the connection closes; its leaks would then come from no known module
+// and no suppression above could name them. Keeping it resident keeps its name.
+[[maybe_unused]] void* const gResidentDriver =
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
 
 [[maybe_unused]] ::testing::Environment* const gDisplay = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
