@@ -60,7 +60,16 @@ protected:
         variables["XDG_RUNTIME_DIR"] = home.Path("runtime");
         variables["BUILD_DIR"] = BUILD_ROOT;
         if (!display.empty())
+        {
             variables["DISPLAY"] = display;
+#if defined(__SANITIZE_ADDRESS__)
+            // Mesa unloads its software driver when the display connection
+            // closes, so its leaks reach the exit report from no known module
+            // and cannot be suppressed. The headless run checks the program's
+            // own leaks; this one checks that it runs on OpenGL.
+            variables["ASAN_OPTIONS"] = "detect_leaks=0";
+#endif
+        }
         std::vector<std::string> texts;
         for (const auto& [name, value] : variables)
             texts.push_back(name + "=" + value);
