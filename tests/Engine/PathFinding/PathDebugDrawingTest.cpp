@@ -24,38 +24,11 @@
 #include "Support/EngineFixture.h"
 #include "Support/NullDevice.h"
 #include "Support/PrimitiveShader.h"
+#include "Support/PathFloor.h"
 #include "Support/WorldRegions.h"
 
 namespace GAME {
 namespace {
-
-const ABBox kRoom(Vec3(10, 0, 10), Vec3(12, 10, 12));
-const IntSpaceBox kMeshBox(IntVec3(10, 0, 10), IntVec3(10, 5, 10));
-
-// A floor of `size` x `size` unit cells at world height 0, without the
-// cells `wall` names.
-template <typename Wall>
-std::vector<PathFace> Floor(int size, Wall wall)
-{
-    std::vector<PathFace> faces;
-    for (int x = 0; x < size; ++x)
-        for (int z = 0; z < size; ++z)
-        {
-            if (wall(x, z))
-                continue;
-            const Vec3 a(float(x), 5, float(z)), b(float(x + 1), 5, float(z)), c(float(x + 1), 5, float(z + 1)),
-                d(float(x), 5, float(z + 1));
-            PathFace first, second;
-            first.regionIndex = second.regionIndex = 0;
-            first.onGeometry = second.onGeometry = true;
-            first.corners[0] = a, first.corners[1] = b, first.corners[2] = c;
-            second.corners[0] = a, second.corners[1] = c, second.corners[2] = d;
-            faces.push_back(first);
-            faces.push_back(second);
-        }
-    Level::StitchFaces(faces);
-    return faces;
-}
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 0.02f)
 {
@@ -86,7 +59,7 @@ protected:
         PathFinder::Destroy();
         finder = PathFinder::Get();
         ASSERT_NE(finder->GetPathEngine(), nullptr);
-        region = AddLoadedRegion(world, "room.lvl", IntVec3(0, 0, 0), kRoom);
+        region = AddLoadedRegion(world, "room.lvl", IntVec3(0, 0, 0), kPathRoom);
         mesh = &region->GetLevelPtr()->GetPathMesh();
     }
 
@@ -102,7 +75,7 @@ protected:
     void Build(int size, Wall wall)
     {
         finder->RemoveMesh(mesh);
-        ASSERT_TRUE(mesh->CreateFromFaces(Floor(size, wall), {}, kMeshBox, {region}));
+        ASSERT_TRUE(mesh->CreateFromFaces(PathFloor(size, wall), {}, kPathMeshBox, {region}));
         finder->AddMesh(mesh);
     }
     void BuildOpen(int size = 20)

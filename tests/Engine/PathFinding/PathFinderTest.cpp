@@ -25,49 +25,21 @@
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Support/PathFloor.h"
 #include "Support/WorldRegions.h"
 
 namespace GAME {
 namespace {
 
-const ABBox kRoom(Vec3(10, 0, 10), Vec3(12, 10, 12));
-// The mesh box: its minimum corner (0, -5, 0) is the mesh origin, so a floor
-// at world height 0 lies at mesh height 5.
-const IntSpaceBox kMeshBox(IntVec3(10, 0, 10), IntVec3(10, 5, 10));
-
-// Floor cells of `size` x `size` units; `wall(x, z)` leaves a cell out.
-template <typename Wall>
-std::vector<PathFace> Floor(int size, Wall wall)
-{
-    std::vector<PathFace> faces;
-    for (int x = 0; x < size; ++x)
-        for (int z = 0; z < size; ++z)
-        {
-            if (wall(x, z))
-                continue;
-            const Vec3 a(float(x), 5, float(z)), b(float(x + 1), 5, float(z)), c(float(x + 1), 5, float(z + 1)),
-                d(float(x), 5, float(z + 1));
-            PathFace first, second;
-            first.regionIndex = second.regionIndex = 0;
-            first.onGeometry = second.onGeometry = true;
-            first.corners[0] = a, first.corners[1] = b, first.corners[2] = c;
-            second.corners[0] = a, second.corners[1] = c, second.corners[2] = d;
-            faces.push_back(first);
-            faces.push_back(second);
-        }
-    Level::StitchFaces(faces);
-    return faces;
-}
-
 std::vector<PathFace> OpenFloor(int size = 20)
 {
-    return Floor(size, [](int, int) { return false; });
+    return PathFloor(size, [](int, int) { return false; });
 }
 
 // A wall along x = 10 with a gap at z 0 .. 2.
 std::vector<PathFace> WalledFloor()
 {
-    return Floor(20, [](int x, int z) { return x == 10 && z > 2; });
+    return PathFloor(20, [](int x, int z) { return x == 10 && z > 2; });
 }
 
 class PathFinderTest : public ::testing::Test
@@ -78,7 +50,7 @@ protected:
         PathFinder::Destroy();
         finder = PathFinder::Get();
         ASSERT_NE(finder->GetPathEngine(), nullptr);
-        region = AddLoadedRegion(world, "room.lvl", IntVec3(0, 0, 0), kRoom);
+        region = AddLoadedRegion(world, "room.lvl", IntVec3(0, 0, 0), kPathRoom);
         mesh = &region->GetLevelPtr()->GetPathMesh();
     }
     void TearDown() override
@@ -89,7 +61,7 @@ protected:
 
     void Build(const std::vector<PathFace>& faces, const std::vector<OBBox>& boxes = {})
     {
-        ASSERT_TRUE(mesh->CreateFromFaces(faces, boxes, kMeshBox, {region}));
+        ASSERT_TRUE(mesh->CreateFromFaces(faces, boxes, kPathMeshBox, {region}));
         finder->AddMesh(mesh);
     }
     WorldVec3 At(float x, float z, float y = 0.0f) const { return WorldVec3(region, Vec3(x, y, z)); }
@@ -200,7 +172,7 @@ TEST_F(PathFinderTest, WalledFloorGivesAMeshPathRoundTheWall)
 TEST_F(PathFinderTest, PathsCrossAnOpenPortalIntoTheNextRegion)
 {
     Build(OpenFloor());
-    Region* cave = AddLoadedRegion(world, "cave.lvl", IntVec3(0, 0, 1000), kRoom);
+    Region* cave = AddLoadedRegion(world, "cave.lvl", IntVec3(0, 0, 1000), kPathRoom);
     PathMesh& caveMesh = cave->GetLevelPtr()->GetPathMesh();
     ASSERT_TRUE(caveMesh.CreateFromFaces(OpenFloor(), {}, IntSpaceBox(IntVec3(10, 0, 1010), IntVec3(10, 5, 10)), {cave}));
     finder->AddMesh(&caveMesh);
@@ -269,7 +241,7 @@ TEST_F(PathFinderTest, ANinthMeshGetsNoObstacleAgent)
     for (int i = 0; i < 9; ++i)
     {
         meshes.push_back(std::make_unique<PathMesh>());
-        ASSERT_TRUE(meshes.back()->CreateFromFaces(OpenFloor(), {}, kMeshBox, {region}));
+        ASSERT_TRUE(meshes.back()->CreateFromFaces(OpenFloor(), {}, kPathMeshBox, {region}));
         finder->AddMesh(meshes.back().get());
     }
     PathObstacle* obstacle = finder->CreateObstacle(region, Sphere(Vec3(10, 0, 10), 1.0f));
@@ -375,7 +347,7 @@ TEST_F(PathFinderTest, SegmentsAppendAcrossPaths)
     Path* tail = Find(At(2, 2), At(6, 2));
     ASSERT_NE(path, nullptr);
     ASSERT_NE(tail, nullptr);
-    Region* elsewhere = world.GetRegion(world.AddRegion("elsewhere", IntVec3(100, 0, 0), kRoom, RegionId()));
+    Region* elsewhere = world.GetRegion(world.AddRegion("elsewhere", IntVec3(100, 0, 0), kPathRoom, RegionId()));
     path->AddSegment(At(15, 15), WorldVec3(elsewhere, Vec3(1, 0, 1)));
     EXPECT_EQ(path->GetNumSegments(), 1);
     path->AddSegment(At(15, 15), At(2, 2));
@@ -408,8 +380,8 @@ TEST_F(PathFinderTest, SavedMeshLoadsToTheSamePaths)
     loaded.SetWorld(&world);
     BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
     ASSERT_TRUE(loaded.Load(reader));
-    EXPECT_EQ(loaded.GetBox().centre, kMeshBox.centre);
-    EXPECT_EQ(loaded.GetBox().halfExtents, kMeshBox.halfExtents);
+    EXPECT_EQ(loaded.GetBox().centre, kPathMeshBox.centre);
+    EXPECT_EQ(loaded.GetBox().halfExtents, kPathMeshBox.halfExtents);
 
     const Vec3 direction;
     for (const auto& [from, to] : {std::pair{At(5, 15), At(15, 15)}, std::pair{At(2, 12), At(8, 5)}})
@@ -610,9 +582,9 @@ TEST_F(PathFinderTest, CleanLeavesNothingPointingIntoTheModule)
     ASSERT_TRUE(finder->FillPointSet(At(5, 5), {1.0f}, points, false));
     // A mesh built but never registered, and one waiting for the deletion thread.
     PathMesh loose;
-    ASSERT_TRUE(loose.CreateFromFaces(OpenFloor(4), {}, kMeshBox, {region}));
+    ASSERT_TRUE(loose.CreateFromFaces(OpenFloor(4), {}, kPathMeshBox, {region}));
     PathMesh dropped;
-    ASSERT_TRUE(dropped.CreateFromFaces(OpenFloor(4), {}, kMeshBox, {region}));
+    ASSERT_TRUE(dropped.CreateFromFaces(OpenFloor(4), {}, kPathMeshBox, {region}));
     dropped.Clear();
 
     finder->Clean();
@@ -763,7 +735,7 @@ TEST(PathMeshEditorTest, CompilerConvertsAndErrorBufferStaysEmpty)
     EXPECT_FALSE(compiler.CheckFaceAgainstImpassable(PathFace()));
 
     World world;
-    Region* region = world.GetRegion(world.AddRegion("r", IntVec3(5, 6, 7), kRoom, RegionId()));
+    Region* region = world.GetRegion(world.AddRegion("r", IntVec3(5, 6, 7), kPathRoom, RegionId()));
     PathMeshErrorBuffer errors;
     errors.SetRegion(region);
     errors.SetRegion(nullptr);
