@@ -18,7 +18,7 @@
 #include "Engine/Scene/GraphicsShader2.h"
 #include "Engine/Scene/RenderDevice.h"
 #include "Engine/Scene/SkeletalPose.h"
-#include "Support/EngineFixture.h"
+#include "Support/OpenGLEngineFixture.h"
 #include "Support/XvfbDisplay.h"
 #include "Writers/MshWriter.h"
 #include "Writers/SshWriter.h"
@@ -102,30 +102,10 @@ MshMesh LeftHalfQuad()
     return mesh;
 }
 
-class MeshInstanceDrawingTest : public EngineFixture
+class MeshInstanceDrawingTest : public OpenGLEngineFixture
 {
 protected:
-    void SetUp() override
-    {
-        GAME_REQUIRE_X_DISPLAY();
-        ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
-        ASSERT_TRUE(window.Create("Mesh instance test", 0, 0, kSize, kSize, WindowFrameBorderless, nullptr));
-    }
-
-    void TearDown() override
-    {
-        if (engine != nullptr)
-            EngineFixture::TearDown();
-        window.Destroy();
-    }
-
-    void WriteData(const std::string& path, const std::vector<uint8_t>& bytes)
-    {
-        const std::filesystem::path full = folder.Path("data/" + path);
-        std::filesystem::create_directories(full.parent_path());
-        std::ofstream(full, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    void SetUp() override { SetUpWindow("Mesh instance test", kSize, kSize); }
 
     // Draws the instance's one pass on a black frame; true for each pixel
     // that came out green, row by row.
@@ -158,23 +138,11 @@ protected:
         device->EndFrame();
         return green;
     }
-
-    SdlWindow window;
 };
 
 TEST_F(MeshInstanceDrawingTest, TheQuadFollowsItsBone)
 {
-    Options* options = engine->GetOptions();
-    options->SetInt2(Options::resolution, Options::Int2{kSize, kSize});
-    options->SetBool(Options::fullscreen, false);
-    options->SetBool(Options::skipCompatibilityChecks, true);
-    ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
-    GraphicsEngineSettings settings;
-    settings.deviceName = "OpenGL";
-    settings.width = kSize;
-    settings.height = kSize;
-    settings.forceWindowed = true;
-    ASSERT_TRUE(engine->Initialize(window.GetHandle(), settings, false, false, &fileSystem, "install"));
+    ASSERT_TRUE(StartOpenGL());
     GraphicsEngine* graphics = engine->GetGraphicsEngine();
     WriteData("Shaders/Skin.ssh", SkinShaderFile(graphics->GetGenerationName()));
     WriteData("Meshes/Quad.msh", WriteMsh(LeftHalfQuad(), 11));

@@ -14,7 +14,7 @@
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/Scene/GraphicsShader2.h"
 #include "Engine/Scene/RenderDevice.h"
-#include "Support/EngineFixture.h"
+#include "Support/OpenGLEngineFixture.h"
 #include "Support/PrimitiveShader.h"
 #include "Support/XvfbDisplay.h"
 
@@ -23,24 +23,10 @@ namespace {
 
 constexpr int kSize = 32;
 
-class PrimitiveDrawerDrawingTest : public EngineFixture
+class PrimitiveDrawerDrawingTest : public OpenGLEngineFixture
 {
 protected:
-    void SetUp() override
-    {
-        GAME_REQUIRE_X_DISPLAY();
-        ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
-        ASSERT_TRUE(window.Create("Primitive drawer test", 0, 0, kSize, kSize, WindowFrameBorderless, nullptr));
-    }
-
-    void TearDown() override
-    {
-        if (engine != nullptr)
-            EngineFixture::TearDown();
-        window.Destroy();
-    }
-
-    SdlWindow window;
+    void SetUp() override { SetUpWindow("Primitive drawer test", kSize, kSize); }
 };
 
 // Two triangles covering the pixels [x0, x1) × [y0, y1).
@@ -54,25 +40,13 @@ void Rectangle(GraphicsPrimitiveDrawer& drawer, float x0, float y0, float x1, fl
 
 TEST_F(PrimitiveDrawerDrawingTest, TwoDimensionalRectanglesCoverTheirPixels)
 {
-    Options* options = engine->GetOptions();
-    options->SetInt2(Options::resolution, Options::Int2{kSize, kSize});
-    options->SetBool(Options::fullscreen, false);
-    options->SetBool(Options::skipCompatibilityChecks, true);
-    ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
-    GraphicsEngineSettings settings;
-    settings.deviceName = "OpenGL";
-    settings.width = kSize;
-    settings.height = kSize;
-    settings.forceWindowed = true;
-    ASSERT_TRUE(engine->Initialize(window.GetHandle(), settings, false, false, &fileSystem, "install"));
+    ASSERT_TRUE(StartOpenGL());
     GraphicsEngine* graphics = engine->GetGraphicsEngine();
     RenderDevice* device = graphics->GetRenderDevice();
     ASSERT_EQ(device->GetWidth(), kSize);
 
     const std::vector<uint8_t> file = WritePrimitiveShaderFile(graphics->GetGenerationName());
-    std::filesystem::create_directories(folder.Path("data/Shaders"));
-    std::ofstream(folder.Path("data/Shaders/Primitives.ssh"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    WriteData("Shaders/Primitives.ssh", file);
     GraphicsShader2* shader = graphics->LoadShader2("Shaders/Primitives.ssh");
     ASSERT_NE(shader, nullptr);
     ASSERT_EQ(shader->FindStyleByName(Name::Create("normal")), 0);

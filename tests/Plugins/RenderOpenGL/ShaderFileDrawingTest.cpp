@@ -13,7 +13,7 @@
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/Scene/GraphicsShader2.h"
 #include "Engine/Scene/RenderDevice.h"
-#include "Support/EngineFixture.h"
+#include "Support/OpenGLEngineFixture.h"
 #include "Writers/SshWriter.h"
 #include "Support/XvfbDisplay.h"
 
@@ -60,47 +60,21 @@ std::vector<uint8_t> ColorShaderFile(const std::string& generation)
     return writer.GetBytes();
 }
 
-class ShaderFileDrawingTest : public EngineFixture
+class ShaderFileDrawingTest : public OpenGLEngineFixture
 {
 protected:
-    void SetUp() override
-    {
-        GAME_REQUIRE_X_DISPLAY();
-        ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
-        ASSERT_TRUE(window.Create("Shader file test", 0, 0, kSize, kSize, WindowFrameBorderless, nullptr));
-    }
-
-    void TearDown() override
-    {
-        if (engine != nullptr)
-            EngineFixture::TearDown();
-        window.Destroy();
-    }
-
-    SdlWindow window;
+    void SetUp() override { SetUpWindow("Shader file test", kSize, kSize); }
 };
 
 TEST_F(ShaderFileDrawingTest, ParameterColourReachesThePixelsThroughPixelRegisterZero)
 {
-    Options* options = engine->GetOptions();
-    options->SetInt2(Options::resolution, Options::Int2{kSize, kSize});
-    options->SetBool(Options::fullscreen, false);
-    options->SetBool(Options::skipCompatibilityChecks, true);
-    ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
-    GraphicsEngineSettings settings;
-    settings.deviceName = "OpenGL";
-    settings.width = kSize;
-    settings.height = kSize;
-    settings.forceWindowed = true;
-    ASSERT_TRUE(engine->Initialize(window.GetHandle(), settings, false, false, &fileSystem, "install"));
+    ASSERT_TRUE(StartOpenGL());
     GraphicsEngine* graphics = engine->GetGraphicsEngine();
     RenderDevice* device = graphics->GetRenderDevice();
     ASSERT_EQ(device->GetWidth(), kSize);
 
     const std::vector<uint8_t> file = ColorShaderFile(graphics->GetGenerationName());
-    std::filesystem::create_directories(folder.Path("data/Shaders"));
-    std::ofstream(folder.Path("data/Shaders/Color.ssh"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    WriteData("Shaders/Color.ssh", file);
     GraphicsShader2* shader = graphics->LoadShader2("Shaders/Color.ssh");
     ASSERT_NE(shader, nullptr);
     const int style = shader->FindStyleByName(Name::Create("Flat"));

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Platform/SdlWindow.h"
+#include "Support/EngineFixture.h"
+
+namespace GAME {
+
+// An engine drawing on the OpenGL device into a borderless window of its own
+// under the test's X display (skipped, saying why, without one). The data
+// folder is the test's own "data", as for EngineFixture.
+class OpenGLEngineFixture : public EngineFixture
+{
+protected:
+    // Skips without an X display; otherwise creates the window. Call from a
+    // derived SetUp before StartOpenGL.
+    void SetUpWindow(const char* title, int width, int height);
+    void TearDown() override;
+
+    // Brings the engine up windowed at the window's size on "OpenGL"; true
+    // when the device has that size.
+    bool StartOpenGL();
+
+    // Writes `bytes` to "data/<path>", making its folders.
+    void WriteData(const std::string& path, const std::vector<uint8_t>& bytes);
+
+    SdlWindow window;
+    int windowWidth = 0;
+    int windowHeight = 0;
+};
+
+} // namespace GAME
