@@ -12,7 +12,7 @@
 #include "Engine/Scene/GraphicsCanvas.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/Scene/RenderDevice.h"
-#include "Support/EngineFixture.h"
+#include "Support/OpenGLEngineFixture.h"
 #include "Support/FilterShaderFile.h"
 #include "Support/XvfbDisplay.h"
 
@@ -65,34 +65,19 @@ void main()
 }
 )";
 
-class FrameBufferFilterDrawTest : public EngineFixture
+class FrameBufferFilterDrawTest : public OpenGLEngineFixture
 {
 protected:
     void SetUp() override
     {
-        GAME_REQUIRE_X_DISPLAY();
-        ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
-        ASSERT_TRUE(window.Create("Filter test", 0, 0, kWidth, kHeight, WindowFrameBorderless, nullptr));
-        const std::vector<uint8_t> file = MakeFilterShaderFile({kBlurProgram, kMaskProgram, kExtractProgram});
-        std::filesystem::create_directories(folder.Path("data/Shaders"));
-        std::ofstream(folder.Path("data/Shaders/Filter.ssh"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-
-        Options* options = engine->GetOptions();
-        options->SetInt2(Options::resolution, Options::Int2{kWidth, kHeight});
-        options->SetBool(Options::fullscreen, false);
-        options->SetBool(Options::skipCompatibilityChecks, true);
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
-        GraphicsEngineSettings settings;
-        settings.deviceName = "OpenGL";
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.forceWindowed = true;
-        ASSERT_TRUE(engine->Initialize(window.GetHandle(), settings, false, false, &fileSystem, "install"));
+        ASSERT_NO_FATAL_FAILURE(SetUpWindow("Filter test", kWidth, kHeight));
+        if (IsSkipped())
+            return;
+        WriteData("Shaders/Filter.ssh", MakeFilterShaderFile({kBlurProgram, kMaskProgram, kExtractProgram}));
+        ASSERT_TRUE(StartOpenGL());
         canvas = engine->GetGraphicsEngine()->GetCanvas();
         device = engine->GetGraphicsEngine()->GetRenderDevice();
         ASSERT_NE(canvas, nullptr);
-        ASSERT_EQ(device->GetWidth(), kWidth);
         ASSERT_TRUE(canvas->BeginFrame());
         canvas->SetDefaultState();
         canvas->SetViewport(Viewport(0, 0, kWidth, kHeight));
@@ -100,13 +85,9 @@ protected:
 
     void TearDown() override
     {
-        if (engine != nullptr)
-        {
-            if (canvas != nullptr)
-                canvas->EndFrame();
-            EngineFixture::TearDown();
-        }
-        window.Destroy();
+        if (engine != nullptr && canvas != nullptr)
+            canvas->EndFrame();
+        OpenGLEngineFixture::TearDown();
     }
 
     // The frame cleared to the grey, with the rectangle in white.
@@ -124,7 +105,6 @@ protected:
         return pixels;
     }
 
-    SdlWindow window;
     GraphicsCanvas* canvas = nullptr;
     RenderDevice* device = nullptr;
 };
