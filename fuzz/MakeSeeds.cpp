@@ -10,6 +10,7 @@
 
 #include "Engine/Audio/DayNightCycle.h"
 #include "Engine/Core/BinaryWriter.h"
+#include "Engine/World/WorldVec3.h"
 #include "Engine/Files/Archive.h"
 #include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Files/Serializer.h"
@@ -778,6 +779,19 @@ void VideoFiles()
     fs::remove(scratch);
 }
 
+// Performance-run waypoints: two whole records, and two with a cut third.
+void PerfWaypoints()
+{
+    BinaryWriter writer(64u);
+    WorldVec3(nullptr, Vec3(1, 2, 3)).Write(writer);
+    WorldVec3(nullptr, Vec3(-4, 5.5f, 60)).Write(writer);
+    Bytes whole(writer.GetBuffer(), writer.GetBuffer() + writer.GetSize());
+    Seed("PerfWaypointsFuzz", "two", whole);
+    Bytes cut = whole;
+    cut.insert(cut.end(), whole.begin(), whole.begin() + 7);
+    Seed("PerfWaypointsFuzz", "two-and-a-cut-one", cut);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -789,6 +803,7 @@ int main(int argc, char** argv)
     fs::remove_all(gRoot / "repro");
     fs::create_directories(gRoot);
     Archives();
+    PerfWaypoints();
     Databases();
     Streams();
     Texts();
