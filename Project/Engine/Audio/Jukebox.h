@@ -13,6 +13,14 @@ public:
     void Update(int milliseconds);
     // Destroys all music and ambient music.
     void Clean();
+    // The ambient and music playlists start and stop; event music ends over
+    // a fade of the given milliseconds. No music is loaded yet, so each only
+    // reports itself.
+    void StartAmbient();
+    void StartMusic();
+    void StopAmbient(int fadeMilliseconds);
+    void StopMusic();
+    void EndEventMusic(int fadeMilliseconds);
 
 private:
     friend class Singleton<Jukebox>;

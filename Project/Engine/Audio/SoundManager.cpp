@@ -44,6 +44,23 @@ void SoundManager::UnPause()
     paused = false;
 }
 
+void SoundManager::StopAll()
+{
+    TraceEngineCall("SoundManager::StopAll");
+}
+
+void SoundManager::EnableDistanceCheck()
+{
+    TraceEngineCall("SoundManager::EnableDistanceCheck");
+    distanceCheck = true;
+}
+
+void SoundManager::DisableDistanceCheck()
+{
+    TraceEngineCall("SoundManager::DisableDistanceCheck");
+    distanceCheck = false;
+}
+
 void SoundManager::SetEarsPosition(const WorldVec3& position)
 {
     TraceEngineCall("SoundManager::SetEarsPosition");

@@ -38,6 +38,17 @@ public:
     void FastPause();
     void UnPause();
     bool IsPaused() const { return paused; }
+    // Stops every playing sound for good.
+    void StopAll();
+
+    // Whether sounds beyond hearing distance of the listener are left out;
+    // on while a world is played.
+    void EnableDistanceCheck();
+    void DisableDistanceCheck();
+    bool IsDistanceCheckEnabled() const { return distanceCheck; }
+    // The on-screen sound statistics.
+    void EnableStats(bool enable) { statsEnabled = enable; }
+    bool AreStatsEnabled() const { return statsEnabled; }
 
     // The listener's position; one without a region when the world unloads.
     void SetEarsPosition(const WorldVec3& position);
@@ -68,6 +79,8 @@ private:
     ResourceLoader* resourceLoader;
     bool initialized = false;
     bool paused = false;
+    bool distanceCheck = false;
+    bool statsEnabled = false;
     WorldVec3 earsPosition;
     Vec3 earsForward{0.0f, 0.0f, 1.0f};
     Vec3 earsUp{0.0f, 1.0f, 0.0f};

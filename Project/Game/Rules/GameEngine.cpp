@@ -1,7 +1,10 @@
 #include "Game/Rules/GameEngine.h"
 
+#include <cstdint>
 #include <mutex>
 
+#include "Engine/Audio/Jukebox.h"
+#include "Engine/Core/ObjectManager.h"
 #include "Engine/Display/Viewport.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Scene/GraphicsEngine.h"
@@ -57,6 +60,36 @@ void GameEngine::GetFrustumForPlayer(WorldFrustum& frustum, const WorldVec3& pos
     camera->SetTarget(position);
     camera->Update();
     frustum = camera->GetFrustum(viewport);
+}
+
+void GameEngine::UnloadWorld()
+{
+    camera->SetTarget(WorldVec3());
+    if (gEngine != nullptr)
+        gEngine->UnloadWorld();
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    engineEnabled = false;
+}
+
+void GameEngine::SuperPreRun()
+{
+    ++superPreRunCount;
+}
+
+void GameEngine::ExitPlayingMode()
+{
+    ++exitPlayingModeCount;
+}
+
+Jukebox* GameEngine::GetJukebox() const
+{
+    return Jukebox::Get();
+}
+
+void GameEngine::CreateEntity(const WorldCoords& coords, const std::string& record)
+{
+    if (!record.empty())
+        entityRequests.push_back({coords, record});
 }
 
 void GameEngine::InitializeAssertHandler(AssertHandler handler)

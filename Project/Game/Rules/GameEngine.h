@@ -2,13 +2,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/Utility.h"
+#include "Engine/World/WorldCoords.h"
 
 namespace GAME {
 
 class GameCamera;
 class GameUIInterface;
+class Jukebox;
 class WorldFrustum;
 class WorldVec3;
 
@@ -48,6 +51,55 @@ public:
     void SetUI(GameUIInterface* ui) { userInterface = ui; }
     GameUIInterface* GetUI() const { return userInterface; }
 
+    // ---- World and play state ----
+
+    // Empties the camera's target, unloads the engine's world, destroys the
+    // objects waiting for deletion at once and disables the rules.
+    void UnloadWorld();
+    // The quest triggers' first pass before play begins; counted until the
+    // quest rules run it.
+    void SuperPreRun();
+    int GetSuperPreRunCount() const { return superPreRunCount; }
+    // The rules run once the world and the player are in place.
+    void EnableGameEngine() { engineEnabled = true; }
+    bool IsGameEngineEnabled() const { return engineEnabled; }
+    // Play ends: the camera goes back to its defaults.
+    void ExitPlayingMode();
+    int GetExitPlayingModeCount() const { return exitPlayingModeCount; }
+    void LockMouse() { mouseLocked = true; }
+    void UnlockMouse() { mouseLocked = false; }
+    bool IsMouseLocked() const { return mouseLocked; }
+    // True from creation until the program enables the rules.
+    bool IsGameLoading() const { return gameLoading; }
+    void SetGameLoading(bool loading) { gameLoading = loading; }
+    // The interface refuses input while this holds.
+    bool IsGameWaiting() const { return gameLoading; }
+    // Set when the final portal of the campaign was taken.
+    bool GetPlayerCompletedLevel() const { return playerCompletedLevel; }
+    void SetPlayerCompletedLevel(bool completed) { playerCompletedLevel = completed; }
+    // The path-finding obstacles drawn over the world, for debugging.
+    bool GetShowDynamicObstacles() const { return showDynamicObstacles; }
+    void SetShowDynamicObstacles(bool show) { showDynamicObstacles = show; }
+    // The engine's music player.
+    Jukebox* GetJukebox() const;
+
+    // Requests that the rules carry out once their activities and messages
+    // exist; until then they are kept, in order, for whoever looks.
+    struct TeleportRequest
+    {
+        int x, y, z;
+    };
+    struct EntityRequest
+    {
+        WorldCoords coords;
+        std::string record;
+    };
+    void InitiatePlayerTeleport(int x, int y, int z) { teleportRequests.push_back({x, y, z}); }
+    const std::vector<TeleportRequest>& GetTeleportRequests() const { return teleportRequests; }
+    // Nothing for an empty record name.
+    void CreateEntity(const WorldCoords& coords, const std::string& record);
+    const std::vector<EntityRequest>& GetEntityRequests() const { return entityRequests; }
+
     // Where the library reports its failed assertions; kept for the
     // program's assertion support, like the engine's.
     static void InitializeAssertHandler(AssertHandler handler);
@@ -62,6 +114,17 @@ private:
     bool renderingEnabled = true;
     bool renderingForced = false;
     int updateCount = 0;
+
+    // World and play state.
+    bool engineEnabled = false;
+    bool gameLoading = true;
+    bool mouseLocked = false;
+    bool playerCompletedLevel = false;
+    bool showDynamicObstacles = false;
+    int superPreRunCount = 0;
+    int exitPlayingModeCount = 0;
+    std::vector<TeleportRequest> teleportRequests;
+    std::vector<EntityRequest> entityRequests;
 };
 
 // The game-rules object; null before InitializeObjects and after

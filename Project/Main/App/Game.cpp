@@ -345,16 +345,6 @@ void Game::SetAsNetworkStub()
     gEngine->SetNetworkController(currentController);
 }
 
-void Game::Quit()
-{
-    if (menuManager != nullptr) {
-        gEngine->RemoveWidget(menuManager);
-        delete menuManager;
-        menuManager = nullptr;
-    }
-    quitRequested = true;
-}
-
 bool Game::GetDocumentsFreeSpace(uint64_t& bytes) const
 {
     return GetDiskFreeSpaceForUser(GetMyDocumentsFolder(), bytes);

@@ -13,6 +13,7 @@
 #include "Engine/Display/WindowEventHandler.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Scene/ResetObject.h"
+#include "Engine/World/WorldCoords.h"
 #include "Game/Items/LogitechKeyboard.h"
 #include "Game/Rules/GameDifficulty.h"
 #include "Main/App/PerformanceLog.h"
@@ -95,6 +96,23 @@ public:
     void OnFocusGained();
     void SetFullScreen(bool fullScreen);
     void SetWindowSize(int width, int height, bool fullScreen);
+
+    // ---- Sessions ----
+
+    // Play begins on the session StartGame set up: the in-game interface
+    // replaces the menus (taken off the widgets when removeMenus), music and
+    // rules start, event 6 goes out.
+    void EnterPlayingMode(bool removeMenus);
+    // Replaces (and deletes) the in-game interface; the rules get its HUD.
+    void SetInGameUI(InGameUI* ui);
+    // Takes the menus off the engine's widgets; the loading screen calls it.
+    void RemoveMenuWidget();
+    // Music and every sound stop.
+    void StopSound();
+    // After a won game: the world's and the player's spawn point go back to
+    // where this session started.
+    void RestoreStartSpawnPoint();
+    const WorldCoords& GetStartSpawnPoint() const { return spawnCoords; }
 
     // ---- Shut-down ----
 
@@ -244,6 +262,8 @@ private:
     bool windowActive = true;
     bool exitToMenuRequested = false;
     std::string exitMessageTag;
+    // Where the session's world put the player first.
+    WorldCoords spawnCoords;
     bool quitRequested = false;
     int closingCountdown = 0;
     int passCount = 0;

@@ -1,21 +1,30 @@
 #include "Main/App/GameEventHandlers.h"
 
+#include "Engine/Net/DisconnectEvent.h"
+#include "Game/Rules/GameEvents.h"
+#include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
+
 namespace GAME {
 
-// The payloads of these events and the objects the reactions act on (the
-// player, the camera's shake, the screen fade) arrive with the game
-// sessions; until then an event changes nothing.
-
-void ExitToMenuEventHandler::HandleEvent(const GameEvent* /*event*/)
+void ExitToMenuEventHandler::HandleEvent(const GameEvent* event)
 {
+    if (game == nullptr || event == nullptr)
+        return;
+    game->RequestExitToMainMenu(static_cast<const GameEvent_Disconnect*>(event)->messageTag);
 }
 
 void CameraShakeEventHandler::HandleEvent(const GameEvent* /*event*/)
 {
 }
 
-void ScreenFadeEventHandler::HandleEvent(const GameEvent* /*event*/)
+void ScreenFadeEventHandler::HandleEvent(const GameEvent* event)
 {
+    // In the menus there is nothing to fade.
+    if (game == nullptr || event == nullptr || game->GetInGameUI() == nullptr)
+        return;
+    const auto* fade = static_cast<const GameEvent_ScreenFade*>(event);
+    game->GetInGameUI()->StartScreenFade(fade->fadeMilliseconds, fade->blackoutMilliseconds, fade->color, true);
 }
 
 void TeleportEventHandler::HandleEvent(const GameEvent* /*event*/)

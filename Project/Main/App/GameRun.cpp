@@ -63,19 +63,6 @@ Entity* Game::GetPlayerEntity() const
     return nullptr;
 }
 
-void Game::RequestExitToMainMenu(const std::string& messageTag)
-{
-    if (exitToMenuRequested)
-        return;
-    exitToMenuRequested = true;
-    exitMessageTag = messageTag;
-}
-
-void Game::EndSession(const std::string& /*messageTag*/)
-{
-    // Nothing of a session exists yet to tear down.
-}
-
 void Game::Run()
 {
     CreateSaveFolders(std::string(), std::string(), GameDifficultyNormal);

@@ -2,9 +2,10 @@
 
 namespace GAME {
 
-void InGameUI::StartScreenFade(int /*fadeMilliseconds*/, int /*blackoutMilliseconds*/, const Color& /*color*/,
-                               bool /*fadeIn*/)
+void InGameUI::StartScreenFade(int fadeMilliseconds, int blackoutMilliseconds, const Color& color, bool fadeIn)
 {
+    lastScreenFade = ScreenFade{fadeMilliseconds, blackoutMilliseconds, color, fadeIn};
+    ++screenFadeCount;
 }
 
 void InGameUI::ResetKeyModifiers()

@@ -13,6 +13,16 @@ class UICursorSet;
 class InGameUI : public DisplayWidget
 {
 public:
+    // A fade to the colour over fadeMilliseconds, held for
+    // blackoutMilliseconds.
+    struct ScreenFade
+    {
+        int fadeMilliseconds = 0;
+        int blackoutMilliseconds = 0;
+        Color color;
+        bool fadeIn = false;
+    };
+
     explicit InGameUI(UICursorSet* cursorSet) : cursorSet(cursorSet) {}
 
     PlayerHud* GetPlayerHud() { return &playerHud; }
@@ -20,12 +30,17 @@ public:
 
     void SetShowHud(bool show) { hudShown = show; }
     bool IsHudShown() const { return hudShown; }
-    void ClearTransparencyFrustum() {}
-    // A fade to the colour over fadeMilliseconds, held for
-    // blackoutMilliseconds.
+    // The frustum in which objects between camera and player turn see-through
+    // is forgotten until the next frame computes it.
+    void ClearTransparencyFrustum() { ++transparencyClears; }
+    int GetTransparencyClearCount() const { return transparencyClears; }
+    // The fades asked for, the newest last; the drawing comes with the HUD.
     void StartScreenFade(int fadeMilliseconds, int blackoutMilliseconds, const Color& color, bool fadeIn);
+    int GetScreenFadeCount() const { return screenFadeCount; }
+    const ScreenFade& GetLastScreenFade() const { return lastScreenFade; }
     // The pointer back to its plain arrow.
-    void SetDefaultCursor() {}
+    void SetDefaultCursor() { ++defaultCursorRequests; }
+    int GetDefaultCursorRequestCount() const { return defaultCursorRequests; }
     // Shift, Alt and Control as the keyboard holds them now, after a time
     // without focus in which their releases went elsewhere.
     void ResetKeyModifiers();
@@ -38,6 +53,10 @@ private:
     PlayerHud playerHud;
     bool hudShown = true;
     int keyModifierResets = 0;
+    int transparencyClears = 0;
+    int defaultCursorRequests = 0;
+    int screenFadeCount = 0;
+    ScreenFade lastScreenFade;
 };
 
 } // namespace GAME

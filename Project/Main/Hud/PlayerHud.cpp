@@ -4,6 +4,32 @@
 
 namespace GAME {
 
+bool PlayerHud::SaveGame(GameDifficulty /*difficulty*/)
+{
+    return false;
+}
+
+bool PlayerHud::SaveGame()
+{
+    return false;
+}
+
+bool PlayerHud::SaveQuest(bool /*immediately*/)
+{
+    return false;
+}
+
+bool PlayerHud::BackupGame()
+{
+    return false;
+}
+
+void PlayerHud::GameWon()
+{
+    if (gGame != nullptr)
+        gGame->RestoreStartSpawnPoint();
+}
+
 void PlayerHud::PlayVideo(const std::string& fileName)
 {
     if (gGame != nullptr)

@@ -13,9 +13,12 @@ class PlayerHud : public GameUIInterface
 public:
     PlayerHud() = default;
 
-    void SaveGame() override {}
-    void SaveQuests() override {}
-    void BackupGame() override {}
+    // Each ends in the application object; false without one.
+    bool SaveGame(GameDifficulty difficulty) override;
+    bool SaveGame() override;
+    bool SaveQuest(bool immediately) override;
+    bool BackupGame() override;
+    void GameWon() override;
     // Queued on the application object, not skippable by the player.
     void PlayVideo(const std::string& fileName) override;
     void ShowPicture(const std::string& textureName, int milliseconds) override;

@@ -1,5 +1,7 @@
 #include "Main/Menus/MenuManager.h"
 
+#include "Main/App/Game.h"
+
 namespace GAME {
 
 void MenuManager::GoToMainMenu()
@@ -14,6 +16,16 @@ void MenuManager::Update()
         state = pendingState;
         pendingState = -1;
     }
+    if (!startTried && noVideoPlaying && gGame != nullptr) {
+        startTried = true;
+        startedGame = StartFirstCharacter();
+    }
+}
+
+bool MenuManager::StartFirstCharacter()
+{
+    // Characters and the loading screen arrive with the menus.
+    return false;
 }
 
 void MenuManager::Render(GraphicsCanvas& /*canvas*/)

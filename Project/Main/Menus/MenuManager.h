@@ -1,11 +1,15 @@
 #pragma once
 
 #include "Engine/Display/DisplayWidget.h"
+#include "Main/Menus/MenuWindow.h"
 
 namespace GAME {
 
-// The front-end menus. Until they exist the program idles here: the manager
-// keeps the state it is asked for and draws nothing.
+// The front-end menus. Until they exist, the manager stands in for the
+// loading screen once: on its first update with no video playing it starts
+// the first listed character (making the campaign character "Demo" when
+// there is none) in a single-player game. Afterwards it keeps the state it
+// is asked for and draws nothing.
 class MenuManager : public DisplayWidget
 {
 public:
@@ -19,16 +23,28 @@ public:
     // Told by the application each pass whether no video plays.
     void SetNoVideoPlaying(bool value) { noVideoPlaying = value; }
     bool IsNoVideoPlaying() const { return noVideoPlaying; }
+    MenuWindow& GetMenuWindow() { return window; }
+    // Whether the first update has tried to start a game, and whether that
+    // game started.
+    bool HasTriedStart() const { return startTried; }
+    bool HasStartedGame() const { return startedGame; }
 
     void Update() override;
     void Render(GraphicsCanvas& canvas) override;
 
-    static constexpr int kMainMenuState = 0;
+    static constexpr int kMainMenuState = 1;
+    static constexpr const char* kDemoCharacterName = "Demo";
 
 private:
+    // What the loading screen does for the chosen character.
+    bool StartFirstCharacter();
+
+    MenuWindow window;
     int state = kMainMenuState;
     int pendingState = -1;
     bool noVideoPlaying = false;
+    bool startTried = false;
+    bool startedGame = false;
 };
 
 } // namespace GAME

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Engine/Core/EventManager.h"
+#include "Engine/Math/Color.h"
+
+namespace GAME {
+
+// Game event 6: play begins (the world and the player are in place).
+constexpr uint32_t kPreRunEventId = 6;
+struct GameEvent_PreRun : GameEvent
+{
+    GameEvent_PreRun() : GameEvent(kPreRunEventId) {}
+};
+
+// Game event 31: fade the screen to a colour and back.
+constexpr uint32_t kScreenFadeEventId = 31;
+struct GameEvent_ScreenFade : GameEvent
+{
+    GameEvent_ScreenFade() : GameEvent(kScreenFadeEventId) {}
+
+    int fadeMilliseconds = 0;
+    int blackoutMilliseconds = 0;
+    Color color{0.0f, 0.0f, 0.0f, 1.0f};
+    Color secondColor{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// Game event 53: move the local player to a position given within a region
+// of the world (by its index).
+constexpr uint32_t kTeleportPlayerEventId = 53;
+struct GameEvent_TeleportPlayer : GameEvent
+{
+    GameEvent_TeleportPlayer() : GameEvent(kTeleportPlayerEventId) {}
+
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    int regionId = 0;
+};
+
+} // namespace GAME
