@@ -18,6 +18,8 @@ inline float Sqrt(float value) { return std::sqrt(value); }
 
 inline float Min(float a, float b) { return a < b ? a : b; }
 inline float Max(float a, float b) { return a > b ? a : b; }
+// Low is applied first, so high wins when low > high.
+inline float Clamp(float value, float low, float high) { return Min(Max(value, low), high); }
 
 inline bool IsFinite(float value) { return std::isfinite(value); }
 

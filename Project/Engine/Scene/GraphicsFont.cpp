@@ -1,5 +1,6 @@
 #include "Engine/Scene/GraphicsFont.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Engine/Core/LogLine.h"
@@ -265,6 +266,53 @@ int GraphicsFont::GetTextWidth(const char* text, int size, RenderFontStyle style
 int GraphicsFont::GetTextWidth(const char16_t* text, int size, RenderFontStyle style) const
 {
     return GetTextWidth(text != nullptr ? std::u16string_view(text) : std::u16string_view(), size, style);
+}
+
+template <typename Char>
+int GraphicsFont::MeasureLines(const GraphicsFont* font, std::basic_string_view<Char> text, int size)
+{
+    if (font == nullptr)
+        return 0;
+    int widest = 0;
+    auto measure = [&](size_t begin, size_t end) {
+        if (end <= begin)
+            return;
+        const size_t length = std::min(end - begin, kMaxMeasuredLineLength);
+        widest = std::max(widest, font->GetTextWidth(text.substr(begin, length), size, RenderFontStyleNormal));
+    };
+    size_t lineStart = 0;
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const char16_t c = CodeOf(text[i]);
+        const char16_t next = i + 1 < text.size() ? CodeOf(text[i + 1]) : char16_t(0);
+        size_t lineEnd = 0;
+        if (c == '\n')
+            lineEnd = i + 1;
+        else if (c == '^' && (next == 'n' || next == 'N'))
+            lineEnd = i + 2;
+        else if (c == '^' && next == '0')
+            lineEnd = i + 1;
+        if (lineEnd == 0)
+        {
+            ++i;
+            continue;
+        }
+        measure(lineStart, lineEnd);
+        lineStart = i = lineEnd;
+    }
+    measure(lineStart, text.size());
+    return widest;
+}
+
+int GraphicsFont::GetStringWidth(const GraphicsFont* font, std::u16string_view text, int size)
+{
+    return MeasureLines(font, text, size);
+}
+
+int GraphicsFont::GetStringWidth(const GraphicsFont* font, std::string_view text, int size)
+{
+    return MeasureLines(font, text, size);
 }
 
 } // namespace GAME

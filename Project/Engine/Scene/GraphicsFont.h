@@ -69,6 +69,14 @@ public:
     int GetTextWidth(const char* text, int size, RenderFontStyle style) const;
     int GetTextWidth(const char16_t* text, int size, RenderFontStyle style) const;
 
+    // The width of the widest line of a text. A line ends after '\n', after
+    // "^n" or "^N" (both belong to it) and after a '^' followed by '0' (the
+    // '0' starts the next line); each line is measured on its first 255
+    // characters. 0 for empty text or a null font.
+    static constexpr size_t kMaxMeasuredLineLength = 255;
+    static int GetStringWidth(const GraphicsFont* font, std::u16string_view text, int size);
+    static int GetStringWidth(const GraphicsFont* font, std::string_view text, int size);
+
     // Reads one character c (followed by `next`, 0 at the end) as text or as
     // the start of an inline code; a code changes the style or the colour's
     // red, green and blue. With the engine's character processing off every
@@ -83,6 +91,8 @@ public:
     RenderFont* GetRenderFont() const { return renderFont; }
 
 private:
+    template <typename Char>
+    static int MeasureLines(const GraphicsFont* font, std::basic_string_view<Char> text, int size);
     template <typename Char>
     int RenderRuns(std::basic_string_view<Char> text, const Rect& position, unsigned format, int size,
                    const Color& color, bool shadow, int shadowDistance, RenderFontStyle style, bool filter) const;

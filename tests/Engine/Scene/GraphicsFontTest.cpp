@@ -397,5 +397,61 @@ TEST_F(GraphicsFontTest, TheEngineLoadsArialAsItsDefaultFont)
     EXPECT_EQ(graphics->GetDefaultFont()->GetFileName(), "Fonts/Arial.fnt");
 }
 
+// ---------------------------------------------------------------- string width
+
+TEST_F(GraphicsFontTest, AStringIsAsWideAsItsWidestLine)
+{
+    // At twice the font's line height every glyph advances twice as far.
+    constexpr int kGlyph16 = 2 * kAdvance;
+    struct Case
+    {
+        const char16_t* text;
+        int width;
+        // What the device font measured, in order (codes are not sent).
+        std::vector<std::u16string> measured;
+    } cases[] = {
+        {u"", 0, {}},
+        {u"abc", 3 * kGlyph16, {u"abc"}},
+        {u"ab\nabcd", 4 * kGlyph16, {u"ab\n", u"abcd"}},
+        {u"abcd\nab", 4 * kGlyph16, {u"abcd\n", u"ab"}},
+        {u"abc\n", 3 * kGlyph16, {u"abc\n"}},
+        // "^n" and "^N" end a line and belong to it.
+        {u"ab^nabc", 3 * kGlyph16, {u"ab", u"abc"}},
+        {u"abcde^Nab", 5 * kGlyph16, {u"abcde", u"ab"}},
+        // The line ends before the '0' of "^0": the '0' starts the next one.
+        {u"abc^0ab", 3 * kGlyph16, {u"abc", u"0ab"}},
+        // A colour code splits the run but not the line.
+        {u"ab^rcd", 4 * kGlyph16, {u"ab", u"cd"}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::u16string text = c.text;
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        control->ClearCalls();
+        EXPECT_EQ(GraphicsFont::GetStringWidth(font, text, 16), c.width);
+        std::vector<std::u16string> measured;
+        for (const TextCall& call : TextCalls("Font::DrawTextW"))
+        {
+            EXPECT_EQ(call.format, RenderFontFormatMeasure);
+            // Each line starts in white.
+            if (measured.empty())
+            {
+                EXPECT_EQ(call.color, 0xFFFFFFFFu);
+            }
+            EXPECT_EQ(call.size, 16);
+            measured.push_back(call.text);
+        }
+        EXPECT_EQ(measured, c.measured);
+    }
+}
+
+TEST_F(GraphicsFontTest, EachLineIsMeasuredOnItsFirst255Characters)
+{
+    const std::u16string longLine(300, u'a');
+    EXPECT_EQ(GraphicsFont::GetStringWidth(font, longLine + u"\nab", 0), 255 * kAdvance);
+    EXPECT_EQ(GraphicsFont::GetStringWidth(font, std::string(300, 'a'), 0), 255 * kAdvance) << "narrow text alike";
+    EXPECT_EQ(GraphicsFont::GetStringWidth(nullptr, u"abc", 0), 0);
+}
+
 } // namespace
 } // namespace GAME
