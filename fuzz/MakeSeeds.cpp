@@ -792,6 +792,35 @@ void PerfWaypoints()
     Seed("PerfWaypointsFuzz", "two-and-a-cut-one", cut);
 }
 
+// Key-binding files: the factory file, a short one, one with codes out of
+// range and text that is not a number.
+void KeyBindingFiles()
+{
+    std::string defaults;
+    const int keys[48][2] = {{0, 0},   {46, 23}, {31, 0},   {16, 0},  {50, 0},  {20, 0},  {25, 0},  {34, 0},
+                             {35, 0},  {2, 0},   {3, 0},    {4, 0},   {5, 0},   {6, 0},   {7, 0},   {8, 0},
+                             {9, 0},   {10, 0},  {11, 0},   {126, 0}, {121, 0}, {145, 0}, {146, 0}, {79, 0},
+                             {81, 0},  {80, 0},  {18, 0},   {19, 0},  {82, 0},  {32, 0},  {38, 0},  {17, 0},
+                             {44, 0},  {56, 118}, {45, 0},  {29, 107}, {42, 54}, {57, 0}, {14, 0},  {43, 0},
+                             {21, 0},  {60, 0},  {61, 0},   {62, 0},  {63, 0},  {64, 0},  {65, 0},  {0, 0}};
+    for (int action = 0; action < 48; ++action)
+        defaults += std::to_string(action) + ": " + std::to_string(keys[action][0]) + " " +
+                    std::to_string(keys[action][1]) + "\n";
+    Seed("KeyBindingFuzz", "defaults", FromText(defaults));
+    Seed("KeyBindingFuzz", "short", FromText("0: 0 0\n1: 46 23\n2: 46"));
+    Seed("KeyBindingFuzz", "out-of-range", FromText("0: 0 0\n1: 148 -5\n2: 99999999999 1\n3: 147 145\n"));
+    Seed("KeyBindingFuzz", "not-a-number", FromText("0: 0 0\n1: 12 x\n2: 13 0\n"));
+}
+
+// Cursor files: DDS data whole, a texture file, and one cut inside its head.
+void CursorFiles()
+{
+    const Bytes dds = Prefixed({'D', 'D', 'S', ' ', 0x7c, 0, 0, 0, 0x07, 0x10, 0x08, 0}, FromText("pixels"));
+    Seed("CursorImageFuzz", "dds", dds);
+    Seed("CursorImageFuzz", "texture", Prefixed({'T', 'E', 'X', 1, 0, 0, 0, 0, 0, 0, 0, 0}, dds));
+    Seed("CursorImageFuzz", "cut-texture", Bytes{'T', 'E', 'X', 1, 0});
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -804,6 +833,8 @@ int main(int argc, char** argv)
     fs::create_directories(gRoot);
     Archives();
     PerfWaypoints();
+    KeyBindingFiles();
+    CursorFiles();
     Databases();
     Streams();
     Texts();

@@ -15,7 +15,8 @@ class RenderDevice;
 // also keep the text they were given (8-bit text as UTF-16), "CreateFont" the
 // font's name. An indexed draw from the dynamic buffers also keeps what it
 // read: the bytes of its vertices (vertex count × stride from the start of
-// the last vertex lock) and the indices of its primitives.
+// the last vertex lock) and the indices of its primitives. "SetCursor" keeps
+// the bytes of the cursor image.
 struct NullDeviceCall
 {
     std::string name;
@@ -24,6 +25,7 @@ struct NullDeviceCall
     std::vector<uint8_t> vertexBytes;
     int vertexStride = 0;
     std::vector<uint32_t> indices;
+    std::vector<uint8_t> bytes;
 };
 
 // What the headless device module offers tests besides the device: failure

@@ -740,7 +740,15 @@ void NullRenderDevice::SetIndexBuffer(RenderIndexBuffer* /*buffer*/)
 
 void NullRenderDevice::SetCursor(int hotSpotX, int hotSpotY, const RenderCursorImage* image)
 {
-    Record("SetCursor", {double(hotSpotX), double(hotSpotY), double(image != nullptr ? image->bytes : 0)});
+    NullDeviceCall call;
+    call.name = "SetCursor";
+    call.values = {double(hotSpotX), double(hotSpotY), double(image != nullptr ? image->bytes : 0)};
+    if (image != nullptr && image->data != nullptr && image->bytes > 0)
+    {
+        const auto* data = static_cast<const uint8_t*>(image->data);
+        call.bytes.assign(data, data + image->bytes);
+    }
+    Control().RecordCall(std::move(call));
 }
 
 bool NullRenderDevice::ShowCursor(bool show)
