@@ -15,8 +15,11 @@
 #include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Files/Serializer.h"
 #include "Engine/Framework/Options.h"
+#include "Engine/Net/ChatPacket.h"
+#include "Engine/Net/LinkPackets.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Net/RemoveEntityPacket.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Levels/SectorLayers.h"
@@ -821,6 +824,28 @@ void CursorFiles()
     Seed("CursorImageFuzz", "cut-texture", Bytes{'T', 'E', 'X', 1, 0});
 }
 
+// Received session packets: each with a choosing byte in front.
+void SessionPackets()
+{
+    const auto sent = [](NetPacket& packet) {
+        const unsigned size = packet.PrepareOutBuffer();
+        const char* bytes = packet.GetOutBuffer();
+        return Bytes(bytes, bytes + size);
+    };
+    ChatPacket chat;
+    chat.playerName = u"Ava";
+    chat.message = u"to the gate";
+    chat.kind = 3;
+    chat.recipients = {1u, 0x20000004u};
+    Seed("SessionPacketFuzz", "chat", Prefixed({0}, sent(chat)));
+    RemoveEntityPacket removal;
+    removal.entityIds = {5u, 6u, 0x30000001u};
+    Seed("SessionPacketFuzz", "remove-entities", Prefixed({1}, sent(removal)));
+    RemoveClientPacket leave;
+    leave.clientHostId = 4;
+    Seed("SessionPacketFuzz", "remove-client", Prefixed({2}, sent(leave)));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -858,5 +883,6 @@ int main(int argc, char** argv)
     SceneModels();
     DataSources();
     VideoFiles();
+    SessionPackets();
     return 0;
 }

@@ -24,6 +24,9 @@ public:
     void OnEntitySpawnFailed(unsigned objectId) override;
     int GetPositionUpdateCount() override { return 0; }
     bool SendClientReady() override { return true; }
+    void ResetJoinState() override {}
+    bool IsJoinComplete() override { return false; }
+    void AckEntity(unsigned) override {}
 
     std::vector<std::pair<int, Entity*>> addedToHost;
     std::vector<std::pair<int, std::vector<Entity*>>> removedFromHost;

@@ -13,6 +13,7 @@
 #include "Engine/Diagnostics/ProfilerWidget.h"
 #include "Engine/Diagnostics/StatisticsWidget.h"
 #include "Engine/Diagnostics/SystemInspector.h"
+#include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Framework/EngineHooks.h"
 #include "Engine/World/Entity.h"
 #include "Engine/Core/FatalError.h"
@@ -689,6 +690,7 @@ void Engine::ShowNetworkDisplay(bool show)
 
 void Engine::SetAsNetworkClient()
 {
+    TraceEngineCall("Engine::SetAsNetworkClient");
     activeConnectionManager = clientConnectionManager;
     activeNetworkShim = clientNetworkShim;
     networkEnabled = true;
@@ -696,6 +698,7 @@ void Engine::SetAsNetworkClient()
 
 void Engine::SetAsNetworkServer()
 {
+    TraceEngineCall("Engine::SetAsNetworkServer");
     activeConnectionManager = serverConnectionManager;
     activeNetworkShim = serverNetworkShim;
     networkEnabled = true;
@@ -703,6 +706,7 @@ void Engine::SetAsNetworkServer()
 
 void Engine::SetAsNetworkStub()
 {
+    TraceEngineCall("Engine::SetAsNetworkStub");
     activeConnectionManager = stubConnectionManager;
     activeNetworkShim = stubNetworkShim;
     networkEnabled = false;

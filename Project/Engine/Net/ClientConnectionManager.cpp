@@ -36,4 +36,13 @@ bool ClientConnectionManager::SendPacketToServer(NetPacket& packet)
     return true;
 }
 
+bool ClientConnectionManager::SendPacket(NetPacket& packet)
+{
+    TraceEngineCall("ClientConnectionManager::SendPacket");
+    if (GetLocalHostID() != -1)
+        packet.SetHostID(GetLocalHostID());
+    QueuePacket(packet);
+    return true;
+}
+
 } // namespace GAME

@@ -16,6 +16,8 @@ public:
     // To the server, stamped with the local host id once the game gave one;
     // queued while no transport exists. True.
     bool SendPacketToServer(NetPacket& packet) override;
+    // A client's packets all go to its server. True.
+    bool SendPacket(NetPacket& packet) override;
 };
 
 } // namespace GAME

@@ -42,6 +42,11 @@ bool ConnectionManager::SendPacketToServer(NetPacket& /*packet*/)
     return false;
 }
 
+bool ConnectionManager::SendPacket(NetPacket& /*packet*/)
+{
+    return false;
+}
+
 void ConnectionManager::QueuePacket(NetPacket& packet)
 {
     packet.PrepareOutBuffer();

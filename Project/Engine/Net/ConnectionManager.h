@@ -34,6 +34,9 @@ public:
     // Sends the packet to the game's server; the caller keeps the packet.
     // False when the role sends nothing (the base) or nothing took it.
     virtual bool SendPacketToServer(NetPacket& packet);
+    // From a client, to the server; from a server, to every connected client. The caller
+    // keeps the packet. False when the role sends nothing (the base, single-player play).
+    virtual bool SendPacket(NetPacket& packet);
 
     // The serialized packets (header and payload) sent since the last frame.
     const std::vector<std::vector<uint8_t>>& GetOutgoingPackets() const { return outgoing; }

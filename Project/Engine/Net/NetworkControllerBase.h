@@ -36,6 +36,12 @@ public:
     virtual int GetPositionUpdateCount() = 0;
     virtual ~NetworkControllerBase() = default;
     virtual bool SendClientReady() = 0;
+    // The joining client's handshake with the loading screen: forget any earlier join, then
+    // poll until the server has confirmed the spawn and the join information went out.
+    virtual void ResetJoinState() = 0;
+    virtual bool IsJoinComplete() = 0;
+    // An entity created here on the server's word; a client confirms it with its next update.
+    virtual void AckEntity(unsigned objectId) = 0;
 };
 
 } // namespace GAME

@@ -25,6 +25,15 @@ FrustumEntry* NetworkEntityList::GetClient(int host)
     return nullptr;
 }
 
+void NetworkEntityList::RemoveClient(int host)
+{
+    std::erase_if(entries, [host](const std::unique_ptr<FrustumEntry>& entry) { return entry->hostId == host; });
+}
+
+void NetworkEntityList::HandleCreatedEntity(Entity* /*entity*/)
+{
+}
+
 void NetworkEntityList::AddEntity(int host, Entity* entity, int timeout)
 {
     FrustumEntry* entry = GetClient(host);

@@ -35,6 +35,10 @@ public:
     virtual void CreateNewClient(int host);
     // The host's first entry, or null.
     virtual FrustumEntry* GetClient(int host);
+    // Forgets the host and everything it knew; nothing for an unknown host.
+    virtual void RemoveClient(int host);
+    // An entity entered the world on this machine; the list keeps nothing of it by default.
+    virtual void HandleCreatedEntity(Entity* entity);
     // Lists the entity for the host with its timeout; nothing for an unknown host or an
     // entity already listed (its time is kept).
     virtual void AddEntity(int host, Entity* entity, int timeout);

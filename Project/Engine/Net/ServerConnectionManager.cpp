@@ -41,4 +41,12 @@ bool ServerConnectionManager::SendPacketToServer(NetPacket& packet)
     return true;
 }
 
+bool ServerConnectionManager::SendPacket(NetPacket& packet)
+{
+    TraceEngineCall("ServerConnectionManager::SendPacket");
+    packet.SetHostID(0);
+    QueuePacket(packet);
+    return true;
+}
+
 } // namespace GAME

@@ -18,6 +18,8 @@ public:
     // The hosting player's own traffic: to its own receive path as host 0;
     // queued while no transport exists. True.
     bool SendPacketToServer(NetPacket& packet) override;
+    // To every client, from host 0; queued while no transport exists. True.
+    bool SendPacket(NetPacket& packet) override;
     // The record of which entities each client has.
     NetworkEntityList* GetNetworkEntityList() override;
 

@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Utility.h"
 #include "Engine/World/WorldCoords.h"
+#include "Game/Protocol/GameEngineClientServicesModule.h"
 
 namespace GAME {
 
@@ -107,7 +108,27 @@ public:
     static void SetAssertHandlerLogPath(const std::string& path);
     static std::string GetAssertHandlerLogPath();
 
+    // ---- Network roles ----
+
+    // The role of this machine in the game: single player (the start), client or server. The
+    // program switches the engine first, then the rules; the switch only selects, nothing is
+    // sent or reset.
+    void SetAsNetworkStub();
+    void SetAsNetworkClient();
+    void SetAsNetworkServer();
+    // True where the game's authoritative rules run: on a server and in single-player play.
+    bool IsServerOrSingle() const { return !client; }
+    // The client services, used in every role.
+    GameEngineClientServicesModule* GetClientServices() const { return clientServices.get(); }
+    PlayerManagerClient* GetPlayerManagerClient() const { return clientServices->GetPlayerManagerClient(); }
+    // A host left: its players leave the player lists.
+    void RemovePlayerFromGame(int host);
+
 private:
+    // Network roles.
+    std::unique_ptr<GameEngineClientServicesModule> clientServices = std::make_unique<GameEngineClientServicesModule>();
+    bool client = false;
+
     std::unique_ptr<GameCamera> camera;
     GameUIInterface* userInterface = nullptr;
     bool needsSleep = false;

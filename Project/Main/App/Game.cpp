@@ -330,21 +330,6 @@ void Game::CreateWidgets()
     gEngine->AddWidget(menuManager);
 }
 
-void Game::InitializeNetwork(const GameInfo& /*info*/)
-{
-    // Only single-player play exists so far: a fresh game information asks
-    // for it, and the network controllers come with networked sessions.
-    SetAsNetworkStub();
-    gEngine->Log(LogPriorityInfo, "Network Initialized.");
-}
-
-void Game::SetAsNetworkStub()
-{
-    currentController = singlePlayerController;
-    gEngine->SetAsNetworkStub();
-    gEngine->SetNetworkController(currentController);
-}
-
 bool Game::GetDocumentsFreeSpace(uint64_t& bytes) const
 {
     return GetDiskFreeSpaceForUser(GetMyDocumentsFolder(), bytes);

@@ -57,11 +57,15 @@ public:
     bool Initialize(int argc, char** argv);
     void ParseCommandLine(int argc, char** argv);
     void CreateWidgets();
-    // The single-player role; the client and server roles come with
-    // networked sessions.
+    // Makes the three network controllers and the packet factory (once),
+    // then takes the role the information asks for: single player unless
+    // multiplayer, else server or client.
     void InitializeNetwork(const GameInfo& info);
-    // The single-player role, in the engine and then the rules.
+    // Role switches: the matching controller becomes current, in the engine
+    // and then in the rules. The controllers keep their state.
     void SetAsNetworkStub();
+    void SetAsNetworkClient();
+    void SetAsNetworkServer();
     NetworkControllerBase* GetNetworkController() const { return currentController; }
 
     // ---- Main loop ----
@@ -245,6 +249,8 @@ private:
     std::unique_ptr<InterpenetrationManager> interpenetrationManager;
     NetworkControllerBase* currentController = nullptr;
     NetworkControllerBase* singlePlayerController = nullptr;
+    NetworkControllerBase* clientController = nullptr;
+    NetworkControllerBase* serverController = nullptr;
     NetworkPacketCreatorBase* packetCreator = nullptr;
     Player* player = nullptr;
     std::string playerRecord = kDefaultPlayerRecord;

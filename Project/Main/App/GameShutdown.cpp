@@ -79,15 +79,18 @@ void Game::Shutdown()
     if (gEngine != nullptr)
         gEngine->Shutdown();
 
-    delete singlePlayerController;
-    singlePlayerController = nullptr;
-    if (gEngine != nullptr)
+    // The engine lets go of what the program lent it before it is deleted.
+    if (gEngine != nullptr) {
+        gEngine->SetNetworkController(nullptr);
         gEngine->SetNetPacketCreator(nullptr);
+    }
+    currentController = nullptr;
+    for (NetworkControllerBase** controller : {&singlePlayerController, &clientController, &serverController}) {
+        delete *controller;
+        *controller = nullptr;
+    }
     delete packetCreator;
     packetCreator = nullptr;
-    currentController = nullptr;
-    if (gEngine != nullptr)
-        gEngine->SetNetworkController(nullptr);
 
     window.reset();
 }

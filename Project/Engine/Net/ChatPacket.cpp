@@ -1,0 +1,42 @@
+#include "Engine/Net/ChatPacket.h"
+
+#include "Engine/Net/NetIdList.h"
+#include "Engine/Net/NetPacketInBuffer.h"
+#include "Engine/Net/NetPacketOutBuffer.h"
+
+namespace GAME {
+
+ChatPacket::ChatPacket() : NetPacket(kType) {}
+
+ChatPacket::~ChatPacket() = default;
+
+unsigned ChatPacket::PrepareOutBuffer()
+{
+    NetPacketOutBuffer out(this);
+    out.Add(playerName);
+    out.Add(message);
+    const char kindByte = static_cast<char>(kind);
+    out.Add(&kindByte);
+    AddIdList(out, recipients);
+    return out.Done();
+}
+
+void ChatPacket::CopyInbound(const unsigned char* data, int length)
+{
+    NetPacketInBuffer in(&GetHeader(), data, length);
+    in.Remove(playerName);
+    in.Remove(message);
+    char kindByte = 0;
+    in.Remove(&kindByte);
+    kind = static_cast<uint8_t>(kindByte);
+    recipients.clear();
+    RemoveIdList(in, recipients);
+    if (!in.IsValid()) {
+        playerName.clear();
+        message.clear();
+        kind = 0;
+        recipients.clear();
+    }
+}
+
+} // namespace GAME

@@ -1,0 +1,26 @@
+#include "Engine/Net/RemoveEntityPacket.h"
+
+#include "Engine/Net/NetIdList.h"
+#include "Engine/Net/NetPacketInBuffer.h"
+#include "Engine/Net/NetPacketOutBuffer.h"
+
+namespace GAME {
+
+RemoveEntityPacket::RemoveEntityPacket() : NetPacket(kType) {}
+
+RemoveEntityPacket::~RemoveEntityPacket() = default;
+
+unsigned RemoveEntityPacket::PrepareOutBuffer()
+{
+    NetPacketOutBuffer out(this);
+    AddIdList(out, entityIds);
+    return out.Done();
+}
+
+void RemoveEntityPacket::CopyInbound(const unsigned char* data, int length)
+{
+    NetPacketInBuffer in(&GetHeader(), data, length);
+    RemoveIdList(in, entityIds);
+}
+
+} // namespace GAME

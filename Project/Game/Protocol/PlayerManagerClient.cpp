@@ -1,0 +1,97 @@
+#include "Game/Protocol/PlayerManagerClient.h"
+
+#include <algorithm>
+
+#include "Engine/Framework/Engine.h"
+
+namespace GAME {
+
+namespace {
+
+int HostOf(uint32_t objectId)
+{
+    return static_cast<int>(objectId >> 28);
+}
+
+} // namespace
+
+PlayerManagerClient::PlayerManagerClient() = default;
+
+PlayerManagerClient::~PlayerManagerClient() = default;
+
+void PlayerManagerClient::SetMainPlayer(uint32_t playerId)
+{
+    CriticalSectionLock guard(lock);
+    mainPlayer = playerId;
+    const bool cached = std::any_of(cache.begin(), cache.end(),
+                                    [playerId](const PlayerNetBasicInfo& info) { return info.heartbeat.playerId == playerId; });
+    if (cached || IsPlayerInGame(playerId))
+        return;
+    playerIds.push_back(playerId);
+}
+
+void PlayerManagerClient::HandlePlayerHeartbeatInbound(const std::vector<PlayerNetHeartbeatInfo>& beats)
+{
+    for (const PlayerNetHeartbeatInfo& beat : beats) {
+        // The local player's own record is ours to fill, not the server's echo.
+        if (beat.playerId == mainPlayer)
+            continue;
+        for (PlayerNetBasicInfo& info : cache)
+            if (info.heartbeat.playerId == beat.playerId)
+                info = beat;
+    }
+}
+
+void PlayerManagerClient::HandlePlayerUpdate(const std::vector<PlayerNetBasicInfo>& players)
+{
+    {
+        CriticalSectionLock guard(lock);
+        playerIds.clear();
+        for (const PlayerNetBasicInfo& info : players)
+            playerIds.push_back(info.heartbeat.playerId);
+        cache = players;
+    }
+    UpdateGameInfo();
+}
+
+void PlayerManagerClient::UpdateGameInfo()
+{
+    if (gEngine == nullptr)
+        return;
+    GameInfo& info = gEngine->GetGameInfo();
+    info.ClearPlayerList();
+    for (const PlayerNetBasicInfo& player : cache)
+        info.AddPlayer(player.name, player.texture, player.attachedItems, player.heartbeat.level,
+                       player.heartbeat.classTag, player.isMale, player.flagIndex, player.heartbeat.cinematicTag);
+    info.SetNumOfPlayers(static_cast<unsigned>(cache.size()));
+}
+
+void PlayerManagerClient::RemovePlayerFromGame(int host)
+{
+    CriticalSectionLock guard(lock);
+    std::erase_if(playerIds, [host](uint32_t id) { return HostOf(id) == host; });
+    std::erase_if(cache, [host](const PlayerNetBasicInfo& info) { return HostOf(info.heartbeat.playerId) == host; });
+}
+
+void PlayerManagerClient::Clear()
+{
+    CriticalSectionLock guard(lock);
+    playerIds.clear();
+    cache.clear();
+    mainPlayer = 0;
+}
+
+bool PlayerManagerClient::IsPlayerInGame(uint32_t playerId) const
+{
+    return std::find(playerIds.begin(), playerIds.end(), playerId) != playerIds.end();
+}
+
+uint32_t PlayerManagerClient::GetPlayerIdFromHostId(int host) const
+{
+    for (uint32_t id : playerIds)
+        if (HostOf(id) == host)
+            return id;
+    return 0;
+}
+
+} // namespace GAME

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Engine/Core/CriticalSection.h"
+#include "Game/Protocol/PlayerNetInfo.h"
+
+namespace GAME {
+
+// Every machine's view of the players in the game: their ids, in list order, and a cached
+// record per player that the server refreshes. Runs on the main thread; the lock guards the
+// lists against readers elsewhere.
+class PlayerManagerClient
+{
+public:
+    PlayerManagerClient();
+    virtual ~PlayerManagerClient();
+
+    PlayerManagerClient(const PlayerManagerClient&) = delete;
+    PlayerManagerClient& operator=(const PlayerManagerClient&) = delete;
+
+    // The local player. A player not listed yet is listed by id; its record comes with the
+    // next full update.
+    void SetMainPlayer(uint32_t playerId);
+    uint32_t GetMainPlayer() const { return mainPlayer; }
+
+    // Refreshes the heartbeat part of the cached records of every other player named.
+    void HandlePlayerHeartbeatInbound(const std::vector<PlayerNetHeartbeatInfo>& beats);
+    // The server's full list replaces ids and cache, in its order; the game information
+    // follows.
+    void HandlePlayerUpdate(const std::vector<PlayerNetBasicInfo>& players);
+    // Refills the engine's player list and player count from the cache.
+    void UpdateGameInfo();
+    // Forgets every player created by that host (object ids carry it in their top 4 bits).
+    void RemovePlayerFromGame(int host);
+    // Empties both lists and forgets the local player.
+    void Clear();
+
+    const std::vector<uint32_t>& GetAllPlayersInGame() const { return playerIds; }
+    const std::vector<PlayerNetBasicInfo>& GetPlayerInfoCache() const { return cache; }
+    bool IsPlayerInGame(uint32_t playerId) const;
+    // The first listed player of that host; 0 when none.
+    uint32_t GetPlayerIdFromHostId(int host) const;
+
+private:
+    uint32_t mainPlayer = 0;
+    std::vector<uint32_t> playerIds;
+    std::vector<PlayerNetBasicInfo> cache;
+    CriticalSection lock;
+};
+
+} // namespace GAME

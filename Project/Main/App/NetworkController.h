@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Engine/Net/NetworkControllerBase.h"
+
+namespace GAME {
+
+// The program's base of its three network controllers: what a role does not do itself.
+// A departed host's own entities leave the world with it; chat goes out as a chat packet;
+// everything else does nothing. Runs on the main thread.
+class NetworkController : public NetworkControllerBase
+{
+public:
+    // Longest chat text and sender name sent; longer ones are cut.
+    static constexpr size_t kMaxChatLength = 255;
+    static constexpr size_t kMaxChatNameLength = 39;
+
+    NetworkController();
+    ~NetworkController() override;
+
+    NetworkController(const NetworkController&) = delete;
+    NetworkController& operator=(const NetworkController&) = delete;
+
+    void HandlePacket(NetPacket* packet) override;
+    // Removes from the world and destroys the entities that host created and owned (the top
+    // 4 bits of an object id name its host), forgets the host and drops its players.
+    void RemoveHost(int host) override;
+    void Update() override;
+    // Sends the text, with the session player's name, through the current connection manager.
+    void SendChatMessage(const std::u16string& message) override;
+    void SendSessionInfo(int host) override;
+    void AddEntityToHost(int host, Entity* entity) override;
+    void RemoveEntitiesFromHost(int host, const std::vector<Entity*>& entities) override;
+    // An accepted entity is handed to the network entity list.
+    void OnEntityAddedToWorld(Entity* entity, bool accepted) override;
+    void OnEntitySpawnFailed(unsigned objectId) override;
+    int GetPositionUpdateCount() override;
+    // Nothing is sent: false.
+    bool SendClientReady() override;
+    void ResetJoinState() override;
+    bool IsJoinComplete() override;
+    void AckEntity(unsigned objectId) override;
+};
+
+} // namespace GAME

@@ -1,0 +1,144 @@
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Net/ChatPacket.h"
+#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/NetworkEntityList.h"
+#include "Engine/World/Entity.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldCoords.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/NetworkControllerClient.h"
+#include "Main/App/NetworkControllerServer.h"
+#include "Main/App/NetworkControllerStub.h"
+#include "Support/EngineFixture.h"
+#include "Support/WorldRegions.h"
+
+namespace GAME {
+namespace {
+
+// Object ids carry their creating host in the top four bits.
+constexpr uint32_t Id(uint32_t host, uint32_t serial)
+{
+    return host << 28 | serial;
+}
+
+PlayerNetBasicInfo PlayerOf(uint32_t id)
+{
+    PlayerNetBasicInfo info;
+    info.heartbeat.playerId = id;
+    info.name = u"player" + std::u16string(1, static_cast<char16_t>(u'0' + (id >> 28)));
+    return info;
+}
+
+// A hosting engine with one loaded region and the game rules, where clients have joined.
+class NetworkControllerTest : public InitializedEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
+        engine->SetAsNetworkServer();
+        region = AddLoadedRegion(*engine->GetWorld(), "test.lvl", IntVec3(), ABBox(Vec3(), Vec3(50, 50, 50)));
+        list = engine->GetNetworkEntityList();
+        ASSERT_NE(list, nullptr);
+        gGameEngine = &rules;
+    }
+
+    void TearDown() override
+    {
+        gGameEngine = nullptr;
+        std::vector<Object*> remaining;
+        ObjectManager::Get()->GetObjectList(remaining);
+        for (Object* object : remaining)
+            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
+        InitializedEngineFixture::TearDown();
+    }
+
+    // An entity with that id, known to `host`; placed in the world unless `placed` is false.
+    Entity* Known(int host, uint32_t id, bool ownedByClient, bool placed = true)
+    {
+        auto* entity = DynamicCast<Entity>(ObjectManager::Get()->CreateObjectFromClassName("Entity", id));
+        entity->SetOwnedByClient(ownedByClient);
+        if (placed) {
+            EXPECT_TRUE(engine->GetWorld()->AddEntity(entity, WorldCoords(region, Coords::FromOrigin(Vec3(1, 0, 1))), true));
+        }
+        list->CreateNewClient(host);
+        list->AddEntity(host, entity, -1);
+        return entity;
+    }
+
+    static bool Destroyed(Entity* entity) { return ObjectManager::Get()->IsObjectOnDeletedList(entity); }
+
+    Region* region = nullptr;
+    NetworkEntityList* list = nullptr;
+    GameEngine rules;
+};
+
+// A leaving client takes along the entities it created and owned, and only those.
+TEST_F(NetworkControllerTest, ADepartedHostTakesItsOwnEntitiesAndPlayers)
+{
+    Entity* ownedByHost = Known(3, Id(3, 1), true);
+    Entity* notOwned = Known(3, Id(3, 2), false);
+    Entity* monster = Known(3, Id(0, 7), false);
+    Entity* otherClients = Known(3, Id(5, 1), true);
+    Entity* outOfWorld = Known(3, Id(3, 3), true, false);
+    Entity* knownElsewhere = Known(5, Id(5, 2), true);
+    rules.GetPlayerManagerClient()->HandlePlayerUpdate({PlayerOf(Id(0, 9)), PlayerOf(Id(3, 4)), PlayerOf(Id(5, 8))});
+    ASSERT_EQ(engine->GetGameInfo().GetNumOfPlayers(), 3u);
+
+    NetworkControllerServer server;
+    server.RemoveHost(3);
+
+    EXPECT_TRUE(Destroyed(ownedByHost));
+    EXPECT_FALSE(ownedByHost->IsInWorld());
+    for (Entity* survivor : {notOwned, monster, otherClients, knownElsewhere}) {
+        EXPECT_FALSE(Destroyed(survivor)) << std::hex << survivor->GetObjectId();
+        EXPECT_TRUE(survivor->IsInWorld()) << std::hex << survivor->GetObjectId();
+    }
+    EXPECT_FALSE(Destroyed(outOfWorld));
+    EXPECT_EQ(list->GetClient(3), nullptr);
+    EXPECT_NE(list->GetClient(5), nullptr);
+    EXPECT_EQ(rules.GetPlayerManagerClient()->GetAllPlayersInGame(), (std::vector<uint32_t>{Id(0, 9), Id(5, 8)}));
+    EXPECT_EQ(engine->GetGameInfo().GetNumOfPlayers(), 2u);
+
+    // A host the list does not know changes nothing.
+    server.RemoveHost(9);
+    EXPECT_EQ(rules.GetPlayerManagerClient()->GetAllPlayersInGame().size(), 2u);
+    EXPECT_NE(list->GetClient(5), nullptr);
+}
+
+// Single-player play: whatever arrives or leaves, nothing changes and nothing is sent.
+TEST_F(NetworkControllerTest, TheSinglePlayerControllerIsInert)
+{
+    Entity* ownedByHost = Known(3, Id(3, 1), true);
+    NetworkControllerStub stub;
+    ChatPacket chat;
+    chat.message = u"hello";
+    stub.HandlePacket(&chat);
+    stub.RemoveHost(3);
+    stub.SendChatMessage(u"hello");
+    stub.SendSessionInfo(15);
+    stub.Update();
+
+    EXPECT_FALSE(Destroyed(ownedByHost));
+    EXPECT_NE(list->GetClient(3), nullptr);
+    EXPECT_TRUE(engine->GetNetworkConnectionManager()->GetOutgoingPackets().empty());
+    EXPECT_FALSE(stub.IsJoinComplete());
+    EXPECT_FALSE(stub.SendClientReady());
+    EXPECT_EQ(stub.GetPositionUpdateCount(), 0);
+
+    // Until the networked roles are built, client and server answer as the base.
+    NetworkControllerClient client;
+    EXPECT_FALSE(client.IsJoinComplete());
+    EXPECT_EQ(client.GetPositionUpdateCount(), 0);
+}
+
+} // namespace
+} // namespace GAME
