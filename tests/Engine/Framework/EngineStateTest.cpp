@@ -246,6 +246,7 @@ TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
         "ClientConnectionManager::Shutdown",
         "ServerConnectionManager::Shutdown",
         "StubConnectionManager::Shutdown",
+        "Engine::SetAsNetworkStub",
         "ClientConnectionManager::~ClientConnectionManager",
         "ServerConnectionManager::~ServerConnectionManager",
         "StubConnectionManager::~StubConnectionManager",
