@@ -164,6 +164,14 @@ bool Thread::WaitForExit()
     return true;
 }
 
+bool Thread::IsFinished() const
+{
+    if (!handle)
+        return false;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    return handle->finished;
+}
+
 void ThreadSleep(unsigned milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

@@ -25,6 +25,9 @@ public:
     // Start, or when the system refused the change.
     bool SetPriority(int level);
     bool WaitForExit();
+    // Whether the procedure of the last start has returned; false before
+    // the first start.
+    bool IsFinished() const;
 
     const std::string& GetName() const { return name; }
     // 0 below normal, 1 normal, 2 above normal: what SetPriority last set.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -318,8 +319,9 @@ public:
     bool GetTrailDebugging() const { return trailDebugging; }
     void SetRunningGameSimulation(bool running) { runningGameSimulation = running; }
     bool IsRunningGameSimulation() const { return runningGameSimulation; }
-    void SetRunningCharacterImport(bool running) { runningCharacterImport = running; }
-    bool IsRunningCharacterImport() const { return runningCharacterImport; }
+    // Set and cleared by the character importer's copy thread, read anywhere.
+    void SetRunningCharacterImport(bool running) { runningCharacterImport.store(running); }
+    bool IsRunningCharacterImport() const { return runningCharacterImport.load(); }
     void SetTeleportMode(bool enable) { teleportMode = enable; }
     bool IsInTeleportMode() const { return teleportMode; }
     void SetEditorMode(bool enable) { editorMode = enable; }
@@ -379,7 +381,7 @@ private:
     bool teleportMode = false;
     bool characterProcessing = true;
     bool runningGameSimulation = false;
-    bool runningCharacterImport = false;
+    std::atomic<bool> runningCharacterImport{false};
     bool trailDebugging = false;
     bool tobrinDebug = false;
     bool performanceStatistics = false;

@@ -184,6 +184,27 @@ TEST(ThreadTest, StartKeepsNameAndMainThreadIsKnown)
     EXPECT_EQ(GetMainThreadId(), GetCurrentThreadId());
 }
 
+TEST(ThreadTest, FinishedOnlyOnceTheProcedureOfTheLastStartHasReturned)
+{
+    FunctionThread thread;
+    EXPECT_FALSE(thread.IsFinished());
+    Event release;
+    thread.work = [&] { release.Wait(); };
+    thread.Start("Finishing");
+    EXPECT_FALSE(thread.IsFinished());
+    release.SetSignaled();
+    ASSERT_TRUE(thread.WaitForExit());
+    EXPECT_TRUE(thread.IsFinished());
+
+    // A new start is running again until it returns.
+    release.Reset();
+    thread.Start(nullptr);
+    EXPECT_FALSE(thread.IsFinished());
+    release.SetSignaled();
+    ASSERT_TRUE(thread.WaitForExit());
+    EXPECT_TRUE(thread.IsFinished());
+}
+
 TEST(ThreadTest, PriorityLevelsOtherThanZeroAndTwoAreNormal)
 {
     FunctionThread worker;
