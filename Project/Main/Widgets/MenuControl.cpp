@@ -1,0 +1,104 @@
+#include "Main/Widgets/MenuControl.h"
+
+#include <algorithm>
+
+#include "Engine/Framework/Engine.h"
+#include "Engine/Scene/GraphicsEngine.h"
+
+namespace GAME {
+
+namespace {
+
+GraphicsEngine* Graphics()
+{
+    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+}
+
+} // namespace
+
+MenuControl::MenuControl(MenuControl* parent) : parent(parent) {}
+
+MenuControl::~MenuControl()
+{
+    if (font != nullptr && Graphics() != nullptr)
+        Graphics()->UnloadFont(font);
+    for (MenuControl* child : children)
+        delete child;
+    children.clear();
+}
+
+MenuWindow* MenuControl::GetWindow()
+{
+    return parent != nullptr ? parent->GetWindow() : nullptr;
+}
+
+bool MenuControl::HandleMouseEvent(const InputDevice::MouseEvent& event)
+{
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if ((*child)->HandleMouseEvent(event))
+            return true;
+    return false;
+}
+
+bool MenuControl::HandleKeyEvent(const InputDevice::ButtonEvent& event)
+{
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if ((*child)->HandleKeyEvent(event))
+            return true;
+    return false;
+}
+
+void MenuControl::Render(GraphicsCanvas* canvas)
+{
+    for (MenuControl* child : children)
+        child->Render(canvas);
+}
+
+void MenuControl::AddChild(MenuControl* child)
+{
+    if (child != nullptr)
+        children.push_back(child);
+}
+
+MenuControl* MenuControl::RemoveChild(MenuControl* child)
+{
+    const auto found = std::find(children.begin(), children.end(), child);
+    if (found == children.end())
+        return nullptr;
+    children.erase(found);
+    child->parent = nullptr;
+    return child;
+}
+
+void MenuControl::SetPosition(float x, float y)
+{
+    const float oldX = rect.x;
+    const float oldY = rect.y;
+    rect.x = x + (parent != nullptr ? parent->rect.x : 0.0f);
+    rect.y = y + (parent != nullptr ? parent->rect.y : 0.0f);
+    for (MenuControl* child : children) {
+        child->rect.x += rect.x - oldX;
+        child->rect.y += rect.y - oldY;
+    }
+}
+
+void MenuControl::SetRect(float x, float y, float width, float height)
+{
+    rect.width = width;
+    rect.height = height;
+    SetPosition(x, y);
+}
+
+void MenuControl::LoadFont(const char* fontName)
+{
+    GraphicsEngine* graphics = Graphics();
+    if (graphics == nullptr)
+        return;
+    if (font != nullptr)
+        graphics->UnloadFont(font);
+    font = nullptr;
+    if (fontName != nullptr && fontName[0] != '\0')
+        font = graphics->LoadFont(fontName);
+}
+
+} // namespace GAME

@@ -1,0 +1,87 @@
+#include "Main/Widgets/MenuRichText.h"
+
+#include <cmath>
+
+#include "Engine/Framework/Engine.h"
+#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Scene/GraphicsTexture.h"
+#include "Engine/Text/LocalizationManager.h"
+
+namespace GAME {
+
+namespace {
+
+GraphicsEngine* Graphics()
+{
+    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+}
+
+} // namespace
+
+MenuRichText::MenuRichText(MenuControl* parent, const char* textTag, const char* backgroundTextureName,
+                           const char* fontName, float fontSize_, const Color& colour_, float x, float y,
+                           bool dropShadow, int wrapWidth, int wrapHeightLimit)
+    : MenuControl(parent), dropShadow(dropShadow), wrapWidth(wrapWidth), wrapHeightLimit(wrapHeightLimit)
+{
+    colour = colour_;
+    fontSize = fontSize_;
+    if (backgroundTextureName != nullptr && backgroundTextureName[0] != '\0' && Graphics() != nullptr)
+        backgroundTexture = Graphics()->LoadTexture(backgroundTextureName);
+    float width = 0.0f;
+    float height = 0.0f;
+    if (backgroundTexture != nullptr) {
+        width = static_cast<float>(backgroundTexture->GetWidth());
+        height = static_cast<float>(backgroundTexture->GetHeight());
+    }
+    rect = Rect(x + (parent != nullptr ? parent->GetPosition().x : 0.0f),
+                y + (parent != nullptr ? parent->GetPosition().y : 0.0f), width, height);
+    if (textTag != nullptr) {
+        LocalizationManager* localization = LocalizationManager::Instance();
+        const char16_t* localized = localization != nullptr ? localization->Localize(textTag) : nullptr;
+        if (localized != nullptr)
+            text = localized;
+    }
+    LoadFont(fontName);
+}
+
+MenuRichText::~MenuRichText()
+{
+    if (backgroundTexture != nullptr && Graphics() != nullptr)
+        Graphics()->UnloadTexture(backgroundTexture);
+}
+
+void MenuRichText::SetTextAlignment(GraphicsCanvas::XAlignment x, GraphicsCanvas::YAlignment y)
+{
+    xAlignment = x;
+    yAlignment = y;
+}
+
+void MenuRichText::Render(GraphicsCanvas* canvas)
+{
+    if (canvas == nullptr)
+        return;
+    if (backgroundTexture != nullptr)
+        canvas->RenderRect(rect,
+                           Rect(0.0f, 0.0f, static_cast<float>(backgroundTexture->GetWidth()),
+                                static_cast<float>(backgroundTexture->GetHeight())),
+                           backgroundTexture, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    if (text.empty() || font == nullptr)
+        return;
+    float x = rect.x;
+    float y = rect.y;
+    if (wrapWidth == -1) {
+        if (xAlignment == GraphicsCanvas::XAlignCenter)
+            x += rect.width * 0.5f;
+        else if (xAlignment == GraphicsCanvas::XAlignRight)
+            x += rect.width - static_cast<float>(margin);
+        else
+            x += static_cast<float>(margin);
+        if (yAlignment == GraphicsCanvas::YAlignCenter)
+            y += rect.height * 0.5f;
+    }
+    canvas->RenderText(static_cast<int>(std::floor(x + 0.5f)), static_cast<int>(std::floor(y + 0.5f)), colour,
+                       text.c_str(), font, static_cast<int>(fontSize), xAlignment, yAlignment, dropShadow, 2,
+                       static_cast<RenderFontStyle>(fontStyle), false);
+}
+
+} // namespace GAME

@@ -1,0 +1,149 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Main/Menus/ImportProgressBox.h"
+#include "Main/Widgets/MenuControl.h"
+#include "Main/Widgets/MenuProgressBox.h"
+#include "Main/Widgets/MenuRichText.h"
+#include "Main/Widgets/MenuWindow.h"
+
+namespace GAME {
+namespace {
+
+// Notes its drawing, its input and its destruction in a shared journal;
+// takes the mouse events it is told to.
+class JournalControl : public MenuControl
+{
+public:
+    JournalControl(MenuControl* parent, std::string name, std::vector<std::string>& journal, bool takes = false)
+        : MenuControl(parent), name(std::move(name)), journal(journal), takes(takes)
+    {
+    }
+    ~JournalControl() override { journal.push_back("delete " + name); }
+
+    void Render(GraphicsCanvas* canvas) override
+    {
+        journal.push_back("render " + name);
+        MenuControl::Render(canvas);
+    }
+    bool HandleMouseEvent(const InputDevice::MouseEvent& event) override
+    {
+        journal.push_back("mouse " + name);
+        return takes || MenuControl::HandleMouseEvent(event);
+    }
+
+private:
+    std::string name;
+    std::vector<std::string>& journal;
+    bool takes;
+};
+
+TEST(MenuControlTest, ChildrenAreDrawnInOrderOfferedInputInReverseAndDeletedWithTheirParent)
+{
+    std::vector<std::string> journal;
+    {
+        JournalControl root(nullptr, "root", journal);
+        auto* first = new JournalControl(&root, "first", journal, true);
+        auto* second = new JournalControl(&root, "second", journal);
+        root.AddChild(first);
+        root.AddChild(second);
+        second->AddChild(new JournalControl(second, "grandchild", journal));
+        EXPECT_EQ(root.GetChildren(), (std::vector<MenuControl*>{first, second}));
+
+        root.Render(nullptr);
+        EXPECT_TRUE(root.HandleMouseEvent(InputDevice::MouseEvent()));
+        EXPECT_EQ(journal, (std::vector<std::string>{"render root", "render first", "render second",
+                                                     "render grandchild", "mouse root", "mouse second",
+                                                     "mouse grandchild", "mouse first"}));
+        journal.clear();
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"delete root", "delete first", "delete second",
+                                                 "delete grandchild"}));
+}
+
+TEST(MenuControlTest, PositionsAreRelativeToTheParentAndTheWindowIsTheNearestOne)
+{
+    MenuWindow screen(nullptr, nullptr, Color());
+    screen.SetRect(100.0f, 50.0f, 400.0f, 300.0f);
+    auto* panel = new MenuWindow(&screen, nullptr, Color());
+    screen.AddChild(panel);
+    panel->SetRect(10.0f, 20.0f, 100.0f, 100.0f);
+    auto* label = new MenuRichText(panel, nullptr, nullptr, nullptr, 14.0f, Color(), 5.0f, 6.0f, false, -1, 50);
+    panel->AddChild(label);
+
+    EXPECT_EQ(panel->GetPosition(), Rect(110.0f, 70.0f, 100.0f, 100.0f));
+    EXPECT_EQ(label->GetPosition(), Rect(115.0f, 76.0f, 0.0f, 0.0f));
+    EXPECT_EQ(label->GetWindow(), panel);
+    EXPECT_EQ(panel->GetWindow(), panel);
+    EXPECT_EQ(MenuControl(nullptr).GetWindow(), nullptr);
+
+    // Moving the panel moves its children one level down.
+    panel->SetPosition(0.0f, 0.0f);
+    EXPECT_EQ(label->GetPosition(), Rect(105.0f, 56.0f, 0.0f, 0.0f));
+
+    EXPECT_EQ(screen.RemoveChild(label), nullptr);
+    EXPECT_EQ(panel->RemoveChild(label), label);
+    EXPECT_EQ(label->GetParent(), nullptr);
+    EXPECT_TRUE(panel->GetChildren().empty());
+    delete label;
+}
+
+TEST(MenuControlTest, AWindowKeepsTheLastQueuedMessageAndTakesClicksInsideIt)
+{
+    MenuWindow window(nullptr, nullptr, Color());
+    EXPECT_EQ(window.GetQueuedMessage(), "");
+    window.QueueMessage("tagMenuError01");
+    window.QueueMessage("tagMenuError37");
+    EXPECT_EQ(window.GetQueuedMessage(), "tagMenuError37");
+    window.QueueMessage(nullptr);
+    EXPECT_EQ(window.GetQueuedMessage(), "");
+
+    window.SetRect(10.0f, 10.0f, 20.0f, 20.0f);
+    InputDevice::MouseEvent event;
+    event.x = 10.0f;
+    event.y = 29.0f;
+    EXPECT_TRUE(window.HandleMouseEvent(event));
+    event.x = 30.0f;
+    EXPECT_FALSE(window.HandleMouseEvent(event));
+}
+
+TEST(MenuProgressBoxTest, TheBarIsFilledByValueOverMaximumWithinZeroAndOne)
+{
+    const struct
+    {
+        int maximum;
+        int value;
+        float fraction;
+    } cases[] = {
+        {0, 0, 0.0f}, {0, 5, 1.0f}, {100, 0, 0.0f}, {100, 50, 0.5f}, {4, 1, 0.25f}, {100, 150, 1.0f}, {100, -5, 0.0f},
+        {-4, 2, 0.0f}, {-4, -2, 0.5f},
+    };
+    for (const auto& c : cases) {
+        MenuProgressBox box(nullptr, nullptr, nullptr, nullptr, false);
+        box.SetValue(c.value);
+        box.SetMaximum(c.maximum);
+        EXPECT_FLOAT_EQ(box.GetFraction(), c.fraction) << c.value << " of " << c.maximum;
+    }
+}
+
+TEST(ImportProgressBoxTest, ItsLineIsCentredInTheBoxAndTakesTheText)
+{
+    ImportProgressBox box(nullptr, nullptr);
+    MenuRichText* line = box.GetLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetParent(), &box);
+    EXPECT_EQ(line->GetXAlignment(), GraphicsCanvas::XAlignCenter);
+    EXPECT_FLOAT_EQ(line->GetPosition().x, box.GetPosition().x + box.GetPosition().width * 0.5f);
+    EXPECT_FLOAT_EQ(line->GetFontSize(), 14.0f);
+    EXPECT_NE(line, box.GetLabel());
+
+    box.SetText(u"Ava - (1/3)");
+    box.SetText(u"Bo - (2/3)");
+    EXPECT_EQ(line->GetText(), u"Bo - (2/3)");
+    EXPECT_NE(box.GetLabel()->GetText(), u"Bo - (2/3)");
+}
+
+} // namespace
+} // namespace GAME
