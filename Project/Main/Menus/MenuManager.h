@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine/Display/DisplayWidget.h"
-#include "Main/Menus/MenuWindow.h"
+#include "Main/Widgets/MenuWindow.h"
 
 namespace GAME {
 
@@ -39,7 +39,7 @@ private:
     // What the loading screen does for the chosen character.
     bool StartFirstCharacter();
 
-    MenuWindow window;
+    MenuWindow window{nullptr, this, Color()};
     int state = kMainMenuState;
     int pendingState = -1;
     bool noVideoPlaying = false;

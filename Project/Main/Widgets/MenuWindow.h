@@ -27,6 +27,7 @@ public:
 
     // Keeps a copy of the tag, replacing one queued before; null clears it.
     void QueueMessage(const char* tag);
+    void QueueMessage(const std::string& tag) { queuedMessageTag = tag; }
     const std::string& GetQueuedMessage() const { return queuedMessageTag; }
     void SetBackgroundColor(const Color& value) { backgroundColor = value; }
     const Color& GetBackgroundColor() const { return backgroundColor; }

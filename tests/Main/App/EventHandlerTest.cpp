@@ -31,8 +31,7 @@ TEST_F(EventHandlerTest, ADisconnectionLeavesForTheMenusWithTheFirstReason)
     Send(GameEvent_Disconnect("tagMenuError16"));
     game->RunPass();
     EXPECT_FALSE(game->IsExitToMainMenuRequested());
-    EXPECT_EQ(game->GetMenuManager()->GetMenuWindow().GetQueuedMessages(),
-              std::vector<std::string>{"tagMenuError15"});
+    EXPECT_EQ(game->GetMenuManager()->GetMenuWindow().GetQueuedMessage(), "tagMenuError15");
 }
 
 TEST_F(EventHandlerTest, AScreenFadeNeedsTheInGameInterface)

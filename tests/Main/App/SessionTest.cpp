@@ -161,8 +161,7 @@ TEST_F(SessionTest, AskingToLeaveQuietensTheGameAndKeepsTheFirstReason)
     game->RequestExitToMainMenu("tagMenuError16");
     game->RunPass();
     EXPECT_FALSE(game->IsExitToMainMenuRequested());
-    EXPECT_EQ(game->GetMenuManager()->GetMenuWindow().GetQueuedMessages(),
-              std::vector<std::string>{"tagMenuError15"});
+    EXPECT_EQ(game->GetMenuManager()->GetMenuWindow().GetQueuedMessage(), "tagMenuError15");
 }
 
 TEST_F(SessionTest, TheLoopTearsTheSessionDownAndReturnsToTheMainMenu)
@@ -181,8 +180,7 @@ TEST_F(SessionTest, TheLoopTearsTheSessionDownAndReturnsToTheMainMenu)
     EXPECT_FALSE(gGameEngine->IsGameEngineEnabled());
     EXPECT_TRUE(IsWidget(game->GetMenuManager()));
     EXPECT_EQ(game->GetMenuManager()->GetMenuState(), MenuManager::kMainMenuState);
-    EXPECT_EQ(game->GetMenuManager()->GetMenuWindow().GetQueuedMessages(),
-              std::vector<std::string>{"tagMenuError15"});
+    EXPECT_EQ(game->GetMenuManager()->GetMenuWindow().GetQueuedMessage(), "tagMenuError15");
     EXPECT_EQ(gEngine->GetSoundManager()->GetEarsPosition().GetRegion(), nullptr);
     EXPECT_FALSE(game->IsQuitRequested());
     EXPECT_GE(calls.Count("SoundManager::StopAll"), 1);
@@ -197,7 +195,7 @@ TEST_F(SessionTest, AfterAWonGameTheMenusShowTheirWonState)
     game->RequestExitToMainMenu("");
     game->RunPass();
     // The main menu at once, the won state at the menus' next update.
-    EXPECT_TRUE(game->GetMenuManager()->GetMenuWindow().GetQueuedMessages().empty());
+    EXPECT_TRUE(game->GetMenuManager()->GetMenuWindow().GetQueuedMessage().empty());
     game->GetMenuManager()->Update();
     EXPECT_EQ(game->GetMenuManager()->GetMenuState(), 7);
 }
