@@ -127,6 +127,44 @@ public:
     bool TakeScreenShot();
     int CountScreenShots() const;
 
+    // ---- Console commands ----
+
+    // What the developer console's commands do to the game; everything that
+    // acts on the player does nothing while there is none.
+    void SetPlayerGod(bool enable);
+    void SetPlayerOmnipotent(bool enable);
+    void SetPlayerInvisible(bool enable);
+    void SetPlayerAlwaysWarp(bool enable);
+    void ShowHud(bool show);
+    void TeleportPlayer(int x, int y, int z);
+    // The game-time scale, from a number written as text.
+    void SetGameSpeed(const std::string& scale);
+    void KillPlayer();
+    // An object of the record at the player's feet, or an item in the
+    // player's hands.
+    void SpawnObject(const std::string& record);
+    void GiveObject(const std::string& record);
+    void ShowDynamicObstacles(bool show);
+    void IncrementPlayerSkillPoints();
+    void IncrementPlayerSkill(const std::string& skillName);
+    void IncrementPlayerAttributePoints();
+    void IncrementPlayerLevel();
+    void SetIgnoreEquipmentRequirements(bool ignore);
+    void ShowMouseCursor(bool show);
+    // n > 0 gives n, n < 0 takes -n, 0 takes everything.
+    void GiveTakeGold(int amount);
+    // Id 0 switches the current-enemy display; another id moves the anger
+    // display to that character.
+    void ShowAngerLevels(int objectId);
+    unsigned GetAngerDisplayCharacter() const { return angerDisplayCharacter; }
+    void ShowQuestStateDebug();
+    void ClearPlayerTokens();
+    void ShowPlayerTokens();
+    void GrantPlayerToken(const std::string& tokenName);
+    // Record paths as the console passes them on: '\' between folders,
+    // lower case.
+    static std::string NormalizeRecordPath(const std::string& record);
+
     // ---- User folders and save paths (paths end in '/') ----
 
     static std::string GetUserFolder();
@@ -284,6 +322,9 @@ private:
     bool playStatsDisplay = false;
 
     std::vector<std::pair<unsigned, std::unique_ptr<EventHandlerInterface>>> eventHandlers;
+
+    // The character whose anger levels the console shows; 0 for none.
+    unsigned angerDisplayCharacter = 0;
 };
 
 // The one application object; null before the entry makes it and after it

@@ -1,0 +1,7 @@
+#include "Game/Control/AngerManager.h"
+
+namespace GAME {
+
+bool AngerManager::m_sbShowCurrentEnemy = false;
+
+} // namespace GAME

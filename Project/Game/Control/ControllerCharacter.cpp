@@ -1,0 +1,7 @@
+#include "Game/Control/ControllerCharacter.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(ControllerCharacter, Object)
+
+} // namespace GAME
