@@ -113,7 +113,7 @@ void UIConsole::RegisterCommands()
     Register("graphics.Stats", Command("Enables or disables displaying a variety of stats including frame rate",
                                        On(graphics, &GraphicsEngine::EnableStats)));
     Register("sound.Stats", Command("Enables or disables displaying a variety of sound statistics",
-                                    ConsoleCommand::BoolOperation()));
+                                    On(soundManager, &SoundManager::EnableStats)));
     Register("quest.Debugging", Command("Enables or disables quest debug mode", ConsoleCommand::BoolOperation()));
     Register("quest.DumpQuest", Command("Dumps a quest state to the console", ConsoleCommand::TextOperation()));
     Register("quest.StateDebug", Command("Debug quest state", OnGame(&Game::ShowQuestStateDebug)));

@@ -151,6 +151,7 @@ public:
     void IncrementPlayerLevel();
     void SetIgnoreEquipmentRequirements(bool ignore);
     void ShowMouseCursor(bool show);
+    bool GetPlayStatsDisplay() const { return playStatsDisplay; }
     // n > 0 gives n, n < 0 takes -n, 0 takes everything.
     void GiveTakeGold(int amount);
     // Id 0 switches the current-enemy display; another id moves the anger

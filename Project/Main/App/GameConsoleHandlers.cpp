@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Engine/Core/TimeSystem.h"
+#include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 #include "Main/App/UICursorSet.h"
 #include "Main/Hud/InGameUI.h"
@@ -28,7 +29,11 @@ void Game::ShowHud(bool show)
         inGameUI->SetShowHud(show);
 }
 
-void Game::TeleportPlayer(int, int, int) {}
+void Game::TeleportPlayer(int x, int y, int z)
+{
+    if (gGameEngine != nullptr)
+        gGameEngine->InitiatePlayerTeleport(x, y, z);
+}
 
 void Game::SetGameSpeed(const std::string& scale)
 {
@@ -38,7 +43,11 @@ void Game::SetGameSpeed(const std::string& scale)
 void Game::KillPlayer() {}
 void Game::SpawnObject(const std::string&) {}
 void Game::GiveObject(const std::string&) {}
-void Game::ShowDynamicObstacles(bool) {}
+void Game::ShowDynamicObstacles(bool show)
+{
+    if (gGameEngine != nullptr)
+        gGameEngine->SetShowDynamicObstacles(show);
+}
 void Game::IncrementPlayerSkillPoints() {}
 void Game::IncrementPlayerSkill(const std::string&) {}
 void Game::IncrementPlayerAttributePoints() {}
