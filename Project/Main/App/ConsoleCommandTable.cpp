@@ -6,6 +6,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Scene/GraphicsEngine.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Main/App/Game.h"
 #include "Main/App/UIConsole.h"
 
@@ -114,8 +115,16 @@ void UIConsole::RegisterCommands()
                                        On(graphics, &GraphicsEngine::EnableStats)));
     Register("sound.Stats", Command("Enables or disables displaying a variety of sound statistics",
                                     On(soundManager, &SoundManager::EnableStats)));
-    Register("quest.Debugging", Command("Enables or disables quest debug mode", ConsoleCommand::BoolOperation()));
-    Register("quest.DumpQuest", Command("Dumps a quest state to the console", ConsoleCommand::TextOperation()));
+    // The repository is a singleton that shut-down destroys: it is looked up
+    // when the command runs.
+    Register("quest.Debugging", Command("Enables or disables quest debug mode",
+                                        ConsoleCommand::BoolOperation([](bool enable) {
+                                            QuestRepository::Get()->EnableDebugging(enable);
+                                        })));
+    Register("quest.DumpQuest",
+             Command("Dumps a quest state to the console", ConsoleCommand::TextOperation([](const std::string& name) {
+                         QuestRepository::Get()->DumpQuest(name.c_str());
+                     })));
     Register("quest.StateDebug", Command("Debug quest state", OnGame(&Game::ShowQuestStateDebug)));
     Register("character.ClearPlayerTokens",
              Command("Remove all stored trigger tokens in the player", OnGame(&Game::ClearPlayerTokens)));

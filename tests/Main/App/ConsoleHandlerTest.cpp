@@ -12,6 +12,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Scene/GraphicsEngine.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/UICursorSet.h"
 #include "Main/App/UIConsole.h"
@@ -51,6 +52,7 @@ TEST_F(ConsoleHandlerTest, SwitchesReachTheProgramAndTheEngineServices)
         {"graphics.Stats", [] { return gEngine->GetGraphicsEngine()->AreStatsEnabled(); }},
         {"sound.Stats", [] { return gEngine->GetSoundManager()->AreStatsEnabled(); }},
         {"physics.Debugging", [] { return gEngine->GetPhysicsEngine()->IsDebugging(); }},
+        {"quest.Debugging", [] { return QuestRepository::Get()->IsDebuggingEnabled(); }},
     };
     for (const Case& c : cases) {
         Run(std::string(c.command) + " true");
