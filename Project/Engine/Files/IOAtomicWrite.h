@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Engine/Files/IOStreamWrite.h"
 
 namespace GAME {
@@ -18,6 +20,13 @@ public:
     // memory (the file then keeps its old content). Other types: as
     // IOStreamWrite.
     int Shutdown() override;
+
+    // Tests stand for a crash in the middle of a save: for each disk-path
+    // Shutdown the hook names the step after which the replacement stops (1
+    // to 7, see FileAtomic), 0 for the whole replacement, or a negative
+    // value for none of it. Null (the default) runs every write whole.
+    using StopHook = int (*)(const std::string& path);
+    static void SetStopHook(StopHook hook);
 };
 
 } // namespace GAME

@@ -62,9 +62,15 @@ std::string AsInstallFolder(std::string folder)
 
 bool IsPlainFolderName(const std::string& name)
 {
-    if (name.empty() || name.find("..") != std::string::npos)
+    // 254 bytes leave room for the '_' that character folders begin with.
+    if (name.empty() || name.size() > kMaxPlainFolderNameBytes || name.find("..") != std::string::npos)
         return false;
-    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+    for (const char c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || c == '/' || c == '\\')
+            return false;
+    }
+    return true;
 }
 
 std::string FormatStatisticLine(const char* format, va_list args)

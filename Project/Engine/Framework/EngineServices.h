@@ -27,8 +27,12 @@ inline constexpr const char* kSigningTextValue = "Signing Text";
 inline constexpr uint32_t kBaseGame130ProgramChecksum = 0x5A0C31E7u;
 
 // True for a name that stays inside the folder it is appended to: not empty,
-// without '/', '\\' or a zero byte, and without "..". Mod and custom-map
-// names come from outside the program and are turned into paths.
+// at most kMaxPlainFolderNameBytes bytes, without '/', '\\', a control
+// character (0x00-0x1F, 0x7F) or "..". Mod, map-folder and character names
+// come from outside the program and are turned into paths; names the system
+// reserves elsewhere ("CON", ".") are safe behind the '_' of a character
+// folder.
+inline constexpr size_t kMaxPlainFolderNameBytes = 254;
 bool IsPlainFolderName(const std::string& name);
 
 // A statistics overlay line: printf-style text formatted into a buffer of

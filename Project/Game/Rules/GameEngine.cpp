@@ -10,7 +10,9 @@
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
+#include "Game/Items/Player.h"
 #include "Game/Rules/GameCamera.h"
+#include "Game/Rules/GameUIInterface.h"
 
 namespace GAME {
 
@@ -90,6 +92,21 @@ void GameEngine::CreateEntity(const WorldCoords& coords, const std::string& reco
 {
     if (!record.empty())
         entityRequests.push_back({coords, record});
+}
+
+uint32_t GameEngine::GetPlayerId() const
+{
+    return mainPlayer != nullptr ? mainPlayer->GetObjectId() : 0;
+}
+
+const char* GameEngine::GetGameDifficultyAsString(GameDifficulty difficulty)
+{
+    return ::GAME::GetGameDifficultyAsString(difficulty);
+}
+
+bool GameEngine::BackupGame()
+{
+    return userInterface != nullptr && userInterface->BackupGame();
 }
 
 void GameEngine::InitializeAssertHandler(AssertHandler handler)

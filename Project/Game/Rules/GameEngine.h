@@ -7,12 +7,14 @@
 #include "Engine/Core/Utility.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
+#include "Game/Rules/GameDifficulty.h"
 
 namespace GAME {
 
 class GameCamera;
 class GameUIInterface;
 class Jukebox;
+class Player;
 class WorldFrustum;
 class WorldVec3;
 
@@ -101,6 +103,24 @@ public:
     void CreateEntity(const WorldCoords& coords, const std::string& record);
     const std::vector<EntityRequest>& GetEntityRequests() const { return entityRequests; }
 
+    // ---- Player and difficulty ----
+
+    // The local player; null for none. Not owned.
+    void SetPlayer(Player* player) { mainPlayer = player; }
+    Player* GetMainPlayer() const { return mainPlayer; }
+    // The local player's object id; 0 when there is none.
+    uint32_t GetPlayerId() const;
+    GameDifficulty GetGameDifficulty() const { return gameDifficulty; }
+    void SetGameDifficulty(GameDifficulty difficulty) { gameDifficulty = difficulty; }
+    // The difficulty's folder name: "Normal", "Epic", "Legendary".
+    static const char* GetGameDifficultyAsString(GameDifficulty difficulty);
+    // A new hero starts the tutorial from its first page.
+    void ResetTutorialState() { ++tutorialResetCount; }
+    int GetTutorialResetCount() const { return tutorialResetCount; }
+    // Asks the program's interface for a backup of the game; false without
+    // an interface or when the backup failed.
+    bool BackupGame();
+
     // Where the library reports its failed assertions; kept for the
     // program's assertion support, like the engine's.
     static void InitializeAssertHandler(AssertHandler handler);
@@ -131,6 +151,9 @@ private:
 
     std::unique_ptr<GameCamera> camera;
     GameUIInterface* userInterface = nullptr;
+    Player* mainPlayer = nullptr;
+    GameDifficulty gameDifficulty = GameDifficultyNormal;
+    int tutorialResetCount = 0;
     bool needsSleep = false;
     bool renderingEnabled = true;
     bool renderingForced = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -14,9 +15,11 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Scene/ResetObject.h"
 #include "Engine/World/WorldCoords.h"
+#include "Game/Items/EnumConverter.h"
 #include "Game/Items/LogitechKeyboard.h"
 #include "Game/Rules/GameDifficulty.h"
 #include "Main/App/PerformanceLog.h"
+#include "Main/App/SaveEntry.h"
 
 namespace GAME {
 
@@ -26,6 +29,7 @@ class EventHandlerInterface;
 class GameInfo;
 class InGameUI;
 class InterpenetrationManager;
+class IOStream;
 class MenuManager;
 class NamedMutex;
 class NetworkControllerBase;
@@ -191,6 +195,64 @@ public:
     static bool CreateSaveFolders(const std::string& characterFolder, const std::string& mapPath,
                                   GameDifficulty difficulty);
     static bool DeleteCharacter(const std::u16string& name, bool campaign);
+    // The same paths for a player: its name and whether it plays the
+    // campaign (Player::IsInMainQuest). Empty without a player or for a name
+    // that cannot be a folder name.
+    static std::string GetPlayerFolder(const Player* player);
+    static std::string GetMapFolder(const std::string& mapPath, const Player* player);
+    static std::string GetQuestFolder(GameDifficulty difficulty, const std::string& mapPath, const Player* player);
+    static bool CreateSaveFolders(const Player* player, const std::string& mapPath, GameDifficulty difficulty);
+    // While a backup runs, every character folder ends in "Backup/".
+    static bool IsBackingUp() { return backingUp.load(); }
+
+    // ---- Characters and saves ----
+
+    // "Player.chr", and "map.dat" for a map path. False without a player,
+    // for a name that is no folder name, or when a file was not written
+    // (the previous one then stays whole).
+    bool SaveCharacter(Player* player, const std::string& mapPath, const std::string& modName,
+                       GameDifficulty difficulty);
+    // "QuestToken.zev" and the quest state, for a map path. False without a
+    // player or when the token file was not written.
+    bool SaveQuests(Player* player, const std::string& mapPath, const std::string& modName,
+                    GameDifficulty difficulty, bool throughSaveThread);
+    // The main player in the current world, mod and difficulty.
+    bool SaveGame();
+    // The same for another difficulty; the game's difficulty stays.
+    bool SaveGameForDifficulty(GameDifficulty difficulty);
+    bool SaveQuest(bool immediately);
+    // Character and quests into the character's "Backup/" folder; true only
+    // when both were written.
+    bool BackupGame();
+    void WritePlayerHeader(IOStream& stream, Player& player);
+    // False for a header of version 0 (no character file).
+    static bool ReadPlayerHeader(IOStream& stream, UniqueId& uniqueId, std::string& classText,
+                                 std::string& classTag, unsigned& level);
+    static void ReadPlayerVersion(IOStream& stream, std::u16string& playerName);
+
+    // A player from its character file; with `full` also its quest tokens
+    // and body. Null when a file does not read, the class record makes no
+    // player, or a campaign load finds a mod character.
+    Player* LoadPlayerFile(const std::string& path, bool full, const std::string& questTokenPath,
+                           const std::string& questFolder, const std::string& questFile, bool campaign);
+    // One entry per character, map and difficulty with a world-state file.
+    void ListCharacters(std::vector<SaveEntry>& list);
+    void AddSaveEntries(std::vector<SaveEntry>& list, const std::string& mapFolder, const std::string& name,
+                        bool campaign, bool usesMaleRecord, const std::string& characterFolder,
+                        const UniqueId& uniqueId);
+    bool CreateNewCharacter(const std::u16string& name, PlayerCharacterClassType classType,
+                            const std::string& mapPath, const std::string& modName, int textureIndex,
+                            GameDifficulty difficulty);
+    // Gender 0 makes a warrior, 1 a sorceress; any other value is taken as
+    // the class.
+    bool CreateCharacterFromMenu(const std::u16string& name, int gender, bool campaign, int textureIndex,
+                                 GameDifficulty difficulty);
+    // A character copied beforehand into the save folder, saved again under
+    // the new name into this program's folders.
+    bool ImportCharacter(const std::u16string& sourceName, const std::string& sourceFolder,
+                         const std::u16string& newName, const std::string& unused, bool campaign);
+    // The record a class's hero is made from; empty for no class.
+    static std::string GetClassRecord(PlayerCharacterClassType classType);
 
     // ---- What start-up gave ----
 
@@ -292,6 +354,7 @@ private:
     NetworkControllerBase* serverController = nullptr;
     NetworkPacketCreatorBase* packetCreator = nullptr;
     Player* player = nullptr;
+    static std::atomic<bool> backingUp;
     std::string playerRecord = kDefaultPlayerRecord;
     std::string mapName;
     std::string execScript;
@@ -327,6 +390,9 @@ private:
     // The character whose anger levels the console shows; 0 for none.
     unsigned angerDisplayCharacter = 0;
 };
+
+// "Levels/World/World01.map": the campaign's world.
+std::string GetDefaultMapName();
 
 // The one application object; null before the entry makes it and after it
 // is deleted.

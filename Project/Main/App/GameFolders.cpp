@@ -4,10 +4,13 @@
 #include "Engine/Core/Utility.h"
 #include "Engine/Framework/EngineServices.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Items/Player.h"
 #include "Main/App/Game.h"
 #include "Main/App/MainUtilities.h"
 
 namespace GAME {
+
+std::atomic<bool> Game::backingUp{false};
 
 std::string Game::GetUserFolder()
 {
@@ -47,7 +50,15 @@ std::string Game::GetCharacterFolder(const std::string& name, bool campaign)
     // saves.
     if (!IsPlainFolderName(name))
         return std::string();
-    return GetSaveDataFolder() + (campaign ? "Main/" : "User/") + MakeCharacterFolderName(name) + "/";
+    return GetSaveDataFolder() + (campaign ? "Main/" : "User/") + MakeCharacterFolderName(name) + "/" +
+           (backingUp.load() ? "Backup/" : "");
+}
+
+std::string Game::GetPlayerFolder(const Player* player)
+{
+    if (player == nullptr)
+        return std::string();
+    return GetCharacterFolder(player->GetPlayerNameInChar(), player->IsInMainQuest());
 }
 
 std::string Game::MakeFolderName(const std::string& path)
@@ -61,9 +72,21 @@ std::string Game::MakeFolderName(const std::string& path)
 
 std::string Game::GetMapFolder(const std::string& characterFolder, const std::string& mapPath)
 {
-    if (characterFolder.empty())
+    // The map path becomes one folder name under the same rule as names.
+    const std::string folderName = MakeFolderName(mapPath);
+    if (characterFolder.empty() || !IsPlainFolderName(folderName.substr(0, folderName.size() - 1)))
         return std::string();
-    return characterFolder + MakeFolderName(mapPath);
+    return characterFolder + folderName;
+}
+
+std::string Game::GetMapFolder(const std::string& mapPath, const Player* player)
+{
+    return GetMapFolder(GetPlayerFolder(player), mapPath);
+}
+
+std::string Game::GetQuestFolder(GameDifficulty difficulty, const std::string& mapPath, const Player* player)
+{
+    return GetQuestFolder(difficulty, mapPath, GetPlayerFolder(player));
 }
 
 std::string Game::GetQuestFolder(GameDifficulty difficulty, const std::string& mapPath,
@@ -108,6 +131,13 @@ bool Game::CreateSaveFolders(const std::string& characterFolder, const std::stri
         CreateDirectoryPath(GetQuestFolder(difficulty, mapPath, characterFolder));
     }
     return true;
+}
+
+bool Game::CreateSaveFolders(const Player* player, const std::string& mapPath, GameDifficulty difficulty)
+{
+    // Without a player, or for a name that is no folder name, only the
+    // user's own folders are made.
+    return CreateSaveFolders(GetPlayerFolder(player), mapPath, difficulty);
 }
 
 bool Game::DeleteCharacter(const std::u16string& name, bool campaign)

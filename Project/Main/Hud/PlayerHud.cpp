@@ -4,24 +4,24 @@
 
 namespace GAME {
 
-bool PlayerHud::SaveGame(GameDifficulty /*difficulty*/)
+bool PlayerHud::SaveGame(GameDifficulty difficulty)
 {
-    return false;
+    return gGame != nullptr && gGame->SaveGameForDifficulty(difficulty);
 }
 
 bool PlayerHud::SaveGame()
 {
-    return false;
+    return gGame != nullptr && gGame->SaveGame();
 }
 
-bool PlayerHud::SaveQuest(bool /*immediately*/)
+bool PlayerHud::SaveQuest(bool immediately)
 {
-    return false;
+    return gGame != nullptr && gGame->SaveQuest(immediately);
 }
 
 bool PlayerHud::BackupGame()
 {
-    return false;
+    return gGame != nullptr && gGame->BackupGame();
 }
 
 void PlayerHud::GameWon()

@@ -1,0 +1,28 @@
+#include "Game/Items/EnumConverter.h"
+
+namespace GAME {
+
+namespace {
+
+constexpr const char* kClassNames[] = {"Warrior", "Archer", "Sorceress"};
+
+} // namespace
+
+const char* EnumConverter::GetEnumAsString(PlayerCharacterClassType type)
+{
+    if (type < PlayerCharacterClassWarrior || type > PlayerCharacterClassSorceress)
+        return "";
+    return kClassNames[type];
+}
+
+template <>
+PlayerCharacterClassType EnumConverter::GetStringAsEnum<PlayerCharacterClassType>(const std::string& text)
+{
+    for (int type = PlayerCharacterClassWarrior; type <= PlayerCharacterClassSorceress; ++type) {
+        if (text == kClassNames[type])
+            return static_cast<PlayerCharacterClassType>(type);
+    }
+    return PlayerCharacterClassInvalid;
+}
+
+} // namespace GAME

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace GAME {
+
+// The classes a hero can be; saves keep them as text.
+enum PlayerCharacterClassType : int
+{
+    PlayerCharacterClassInvalid = -1,
+    PlayerCharacterClassWarrior = 0,
+    PlayerCharacterClassArcher = 1,
+    PlayerCharacterClassSorceress = 2,
+};
+
+// Text forms of the game's enumerations, as files and records store them.
+class EnumConverter
+{
+public:
+    // "Warrior", "Archer", "Sorceress"; "" for any other value.
+    static const char* GetEnumAsString(PlayerCharacterClassType type);
+
+    // Exact, case-sensitive comparison; an unknown text gives the type's
+    // invalid value.
+    template <class T>
+    static T GetStringAsEnum(const std::string& text);
+};
+
+template <>
+PlayerCharacterClassType EnumConverter::GetStringAsEnum<PlayerCharacterClassType>(const std::string& text);
+
+} // namespace GAME

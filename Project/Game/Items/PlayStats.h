@@ -1,0 +1,28 @@
+#pragma once
+
+namespace GAME {
+
+// What a character has done in play. Every character holds one; the
+// counters, the score and the two text reports come with the play
+// statistics themselves. Until then the program's calls are counted so that
+// the main loop and the shut-down can be checked.
+class PlayStats
+{
+public:
+    PlayStats() = default;
+    virtual ~PlayStats() = default;
+
+    // The short real-time report on screen.
+    virtual void Display() { ++displayCount; }
+    // The long report into the log.
+    virtual void Dump() { ++dumpCount; }
+
+    int GetDisplayCount() const { return displayCount; }
+    int GetDumpCount() const { return dumpCount; }
+
+private:
+    int displayCount = 0;
+    int dumpCount = 0;
+};
+
+} // namespace GAME

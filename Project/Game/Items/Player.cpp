@@ -1,0 +1,164 @@
+#include "Game/Items/Player.h"
+
+#include <algorithm>
+
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/Utility.h"
+#include "Engine/Files/IOStream.h"
+#include "Engine/Triggers/StreamEnd.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Player, Character)
+
+Player::Player() = default;
+
+Player::~Player() = default;
+
+std::string Player::GetPlayerNameInChar() const
+{
+    return Utf16ToUtf8(playerName);
+}
+
+void Player::SetPlayerCharacterClass(const std::string& text)
+{
+    characterClass = EnumConverter::GetStringAsEnum<PlayerCharacterClassType>(text);
+}
+
+std::string Player::GetClassTag() const
+{
+    return std::string();
+}
+
+GameDifficulty Player::GetGreatestDifficultyCompleted() const
+{
+    if (greatestDifficultyCompleted < GameDifficultyNormal || greatestDifficultyCompleted > GameDifficultyLegendary)
+        return GameDifficultyNormal;
+    return static_cast<GameDifficulty>(greatestDifficultyCompleted);
+}
+
+void Player::CreatePaperDoll(bool /*withEquipment*/)
+{
+    ++paperDollCount;
+}
+
+void Player::SendCameraShakeEvent(int durationMs, float amplitude)
+{
+    GameEvent_CameraShake event;
+    event.durationMs = static_cast<float>(durationMs);
+    event.amplitude = amplitude;
+    event.position = GetCoords().GetOrigin();
+    event.sourceId = GetObjectId();
+    EventManager::Get()->Send(&event, kCameraShakeEventId);
+}
+
+std::u16string Player::GetGameDescription(bool, bool) const
+{
+    const std::string classTag = GetClassTag();
+    return playerName + u" - " + Utf8ToUtf16(classTag) + u" (" + Utf8ToUtf16(IntToString(static_cast<int>(GetCharLevel()))) +
+           u")";
+}
+
+bool Player::HasToken(const char* name) const
+{
+    if (name == nullptr)
+        return false;
+    return std::any_of(triggerTokens.begin(), triggerTokens.end(),
+                       [&](const TriggerToken& token) { return token.GetName() == name; });
+}
+
+void Player::RemoveToken(const TriggerToken& token)
+{
+    const auto found = std::find(triggerTokens.begin(), triggerTokens.end(), token);
+    if (found != triggerTokens.end())
+        triggerTokens.erase(found);
+}
+
+std::vector<std::string> Player::GetTriggerTokensAsString() const
+{
+    std::vector<std::string> names;
+    for (const TriggerToken& token : triggerTokens)
+        names.push_back(token.GetName());
+    return names;
+}
+
+std::vector<std::string> Player::GetPendingTriggerTokensAsString() const
+{
+    std::vector<std::string> names;
+    for (const TriggerToken& token : pendingTokens)
+        names.push_back(token.GetName());
+    return names;
+}
+
+void Player::UpdateSelf(int elapsedMs)
+{
+    Character::UpdateSelf(elapsedMs);
+    for (TriggerToken& token : pendingTokens)
+        triggerTokens.push_back(std::move(token));
+    pendingTokens.clear();
+}
+
+void Player::StreamProperties(IOStream* stream)
+{
+    if (stream == nullptr)
+        return;
+    unsigned version = kStreamVersion;
+    stream->StreamPropertyEx("playerVersion", version);
+    if (stream->IsReading())
+        streamVersion = version;
+    else
+        version = kStreamVersion;
+
+    stream->BeginBlock();
+    stream->StreamPropertyEx("myPlayerName", playerName);
+    if (version > 4)
+        stream->StreamPropertyEx("isInMainQuest", inMainQuest);
+    unsigned currentMoney = GetCurrentMoney();
+    stream->StreamPropertyEx("money", currentMoney);
+    if (stream->IsReading()) {
+        SubtractMoney(GetCurrentMoney());
+        AddMoney(currentMoney);
+    }
+    stream->StreamPropertyEx("playerTexture", playerTexture);
+    if (version > 2)
+        stream->StreamPropertyEx("temp", greatestDifficultyCompleted);
+    if (version > 3)
+        stream->StreamPropertyEx("hasBeenInGame", hasBeenInGame);
+    stream->EndBlock();
+}
+
+bool Player::StreamPropertiesQuestTokens(IOStream* stream)
+{
+    if (stream == nullptr)
+        return false;
+    int versionNumber = 1;
+    stream->StreamPropertyEx("versionNumber", versionNumber);
+    stream->BeginBlock();
+    if (stream->IsReading()) {
+        int count = 0;
+        stream->StreamPropertyEx("numberOfTriggerTokens", count);
+        for (int index = 0; index < count && !NothingLeftToRead(stream); ++index) {
+            const int64_t before = ReadPosition(stream);
+            TriggerToken token;
+            token.StreamProperties(stream);
+            // A count larger than the tokens there ends at the first entry
+            // that held no token.
+            if (ReadPosition(stream) == before || token.GetName().empty())
+                break;
+            pendingTokens.push_back(std::move(token));
+        }
+    } else {
+        // Tokens granted since the last update are held too: a save right
+        // after a load must not drop them.
+        int count = static_cast<int>(triggerTokens.size() + pendingTokens.size());
+        stream->StreamPropertyEx("numberOfTriggerTokens", count);
+        for (TriggerToken& token : triggerTokens)
+            token.StreamProperties(stream);
+        for (TriggerToken& token : pendingTokens)
+            token.StreamProperties(stream);
+    }
+    stream->EndBlock();
+    return true;
+}
+
+} // namespace GAME

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/UniqueId.h"
+#include "Engine/Triggers/TriggerToken.h"
+#include "Game/Characters/Character.h"
+#include "Game/Items/EnumConverter.h"
+#include "Game/Items/PlayerGameInterface.h"
+#include "Game/Rules/GameDifficulty.h"
+
+namespace GAME {
+
+class IOStream;
+
+// The hero: a character with a name, a class, a saved identity, the quest
+// tokens it holds and the state its character file keeps. Records whose
+// "Class" is "Player" make it.
+class Player : public Character
+{
+    GAME_DECLARE_CLASS(Player)
+
+public:
+    static constexpr const char16_t* kDefaultName = u"Gastrel";
+    // The version of the body this program writes.
+    static constexpr unsigned kStreamVersion = 5;
+    // The greatest difficulty completed while none is.
+    static constexpr int kNoDifficultyCompleted = 3;
+
+    Player();
+    ~Player() override;
+
+    // ---- Identity ----
+    const std::u16string& GetPlayerName() const { return playerName; }
+    void SetPlayerName(const std::u16string& name) { playerName = name; }
+    // The name as UTF-8, the form folder names take.
+    std::string GetPlayerNameInChar() const;
+    PlayerCharacterClassType GetPlayerCharacterClass() const { return characterClass; }
+    void SetPlayerCharacterClass(PlayerCharacterClassType type) { characterClass = type; }
+    // "Warrior", "Archer" or "Sorceress"; any other text is no class.
+    void SetPlayerCharacterClass(const std::string& text);
+    // Named after the character's masteries; empty while it has none.
+    std::string GetClassTag() const;
+    const UniqueId& GetUniqueSaveId() const { return uniqueSaveId; }
+    void SetUniqueSaveId(const UniqueId& id) { uniqueSaveId = id; }
+
+    // ---- Progress ----
+    bool IsInMainQuest() const { return inMainQuest; }
+    void SetIsInMainQuest(bool value) { inMainQuest = value; }
+    bool GetHasBeenInGame() const { return hasBeenInGame; }
+    void SetHasBeenInGame(bool value) { hasBeenInGame = value; }
+    // 0 while no difficulty is completed.
+    GameDifficulty GetGreatestDifficultyCompleted() const;
+    void SetGreatestDifficultyCompleted(GameDifficulty difficulty) { greatestDifficultyCompleted = difficulty; }
+    // Where the player comes back after death: its spawn point until
+    // discovered respawn points move it.
+    WorldCoords GetClosestRespawnPoint() const { return GetSpawnPoint(); }
+
+    // ---- Appearance ----
+    // Chooses the texture of that index among the record's textures.
+    void PickNewTexture(int index) { textureIndex = index; }
+    int GetTextureIndex() const { return textureIndex; }
+    const std::string& GetPlayerTexture() const { return playerTexture; }
+    // The copy of the hero the inventory window shows.
+    void CreatePaperDoll(bool withEquipment);
+    int GetPaperDollCount() const { return paperDollCount; }
+
+    // ---- Control and interface ----
+    void SetIsControllingCharacter(bool value) override { Character::SetIsControllingCharacter(value); }
+    void SetGameInterface(PlayerGameInterface* gameInterface) { this->gameInterface = gameInterface; }
+    PlayerGameInterface* GetGameInterface() const { return gameInterface; }
+    // The session's statistics into the tracking log; nothing is tracked.
+    void TrackerDumpSessionStats(const char* /*heading*/) {}
+    // Game event 7 from the player's position, the player as its source.
+    void SendCameraShakeEvent(int durationMs, float amplitude) override;
+    std::u16string GetGameDescription(bool, bool) const override;
+
+    // ---- Quest tokens ----
+    // Tokens granted since the last update; the next update takes them over.
+    void BestowToken(const TriggerToken& token) { pendingTokens.push_back(token); }
+    void BestowTokenNow(const std::string& name) { triggerTokens.emplace_back(name); }
+    bool HasToken(const char* name) const;
+    void RemoveToken(const TriggerToken& token);
+    void ClearTokens() { triggerTokens.clear(); }
+    std::vector<std::string> GetTriggerTokensAsString() const;
+    std::vector<std::string> GetPendingTriggerTokensAsString() const;
+
+    // ---- Saved form ----
+    // The character file's body, written or read through the same calls.
+    void StreamProperties(IOStream* stream);
+    // The quest token file; the tokens read become pending tokens. True.
+    bool StreamPropertiesQuestTokens(IOStream* stream);
+    // The body version last read; 0 before any.
+    unsigned GetPlayerIOStreamVersion() const { return streamVersion; }
+
+protected:
+    void UpdateSelf(int elapsedMs) override;
+
+private:
+    std::u16string playerName = kDefaultName;
+    PlayerCharacterClassType characterClass = PlayerCharacterClassInvalid;
+    UniqueId uniqueSaveId;
+    bool inMainQuest = true;
+    bool hasBeenInGame = false;
+    int greatestDifficultyCompleted = kNoDifficultyCompleted;
+    int textureIndex = 0;
+    std::string playerTexture;
+    int paperDollCount = 0;
+    PlayerGameInterface* gameInterface = nullptr;
+    std::vector<TriggerToken> triggerTokens;
+    std::vector<TriggerToken> pendingTokens;
+    unsigned streamVersion = 0;
+};
+
+} // namespace GAME

@@ -1,0 +1,70 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Game/Items/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameUIInterface.h"
+
+namespace GAME {
+
+namespace {
+
+class RecordingUI : public GameUIInterface
+{
+public:
+    bool SaveGame(GameDifficulty) override { return false; }
+    bool SaveGame() override { return false; }
+    bool SaveQuest(bool) override { return false; }
+    bool BackupGame() override
+    {
+        calls.push_back("backup");
+        return backupResult;
+    }
+    void GameWon() override {}
+    void PlayVideo(const std::string&) override {}
+    void ShowPicture(const std::string&, int) override {}
+
+    std::vector<std::string> calls;
+    bool backupResult = true;
+};
+
+} // namespace
+
+TEST(GameEnginePlayerTest, BackupGoesToTheInterfaceWhenThereIsOne)
+{
+    GameEngine rules;
+    EXPECT_FALSE(rules.BackupGame());
+    RecordingUI ui;
+    rules.SetUI(&ui);
+    EXPECT_TRUE(rules.BackupGame());
+    ui.backupResult = false;
+    EXPECT_FALSE(rules.BackupGame());
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"backup", "backup"}));
+}
+
+TEST(GameEnginePlayerTest, DifficultyNamesAreTheSaveFolderNames)
+{
+    GameEngine rules;
+    EXPECT_EQ(rules.GetGameDifficulty(), GameDifficultyNormal);
+    rules.SetGameDifficulty(GameDifficultyLegendary);
+    EXPECT_EQ(rules.GetGameDifficulty(), GameDifficultyLegendary);
+    EXPECT_STREQ(GameEngine::GetGameDifficultyAsString(GameDifficultyNormal), "Normal");
+    EXPECT_STREQ(GameEngine::GetGameDifficultyAsString(GameDifficultyEpic), "Epic");
+    EXPECT_STREQ(GameEngine::GetGameDifficultyAsString(GameDifficultyLegendary), "Legendary");
+}
+
+TEST(GameEnginePlayerTest, ThePlayerIdIsNoneWithoutAPlayer)
+{
+    GameEngine rules;
+    EXPECT_EQ(rules.GetPlayerId(), 0u);
+    Player player;
+    rules.SetPlayer(&player);
+    EXPECT_EQ(rules.GetMainPlayer(), &player);
+    EXPECT_EQ(rules.GetPlayerId(), player.GetObjectId());
+    rules.SetPlayer(nullptr);
+    EXPECT_EQ(rules.GetPlayerId(), 0u);
+}
+
+} // namespace GAME
