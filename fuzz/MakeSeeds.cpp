@@ -846,6 +846,44 @@ void SessionPackets()
     Seed("SessionPacketFuzz", "remove-client", Prefixed({2}, sent(leave)));
 }
 
+// A hero's body and its quest-token file (the first byte picks).
+void CharacterFiles()
+{
+    IOStreamWrite body(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    unsigned version = 5;
+    std::u16string name = u"Ava";
+    bool inMainQuest = true;
+    unsigned money = 120;
+    std::string texture = "Creatures/PC/Skin01.tex";
+    int greatest = 1;
+    bool hasBeenInGame = true;
+    body.StreamPropertyEx("playerVersion", version);
+    body.BeginBlock();
+    body.StreamPropertyEx("myPlayerName", name);
+    body.StreamPropertyEx("isInMainQuest", inMainQuest);
+    body.StreamPropertyEx("money", money);
+    body.StreamPropertyEx("playerTexture", texture);
+    body.StreamPropertyEx("temp", greatest);
+    body.StreamPropertyEx("hasBeenInGame", hasBeenInGame);
+    body.EndBlock();
+    Seed("CharacterFileFuzz", "body", Prefixed({0}, Bytes(body.GetFileBuffer(), body.GetFileBuffer() + body.GetFileLength())));
+
+    IOStreamWrite tokens(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    int versionNumber = 1;
+    int count = 2;
+    tokens.StreamPropertyEx("versionNumber", versionNumber);
+    tokens.BeginBlock();
+    tokens.StreamPropertyEx("numberOfTriggerTokens", count);
+    TriggerToken gate("Gate");
+    gate.AddFileReference("quests/a.qst");
+    gate.StreamProperties(&tokens);
+    TriggerToken bridge("Bridge");
+    bridge.StreamProperties(&tokens);
+    tokens.EndBlock();
+    Seed("CharacterFileFuzz", "tokens",
+         Prefixed({1}, Bytes(tokens.GetFileBuffer(), tokens.GetFileBuffer() + tokens.GetFileLength())));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -884,5 +922,6 @@ int main(int argc, char** argv)
     DataSources();
     VideoFiles();
     SessionPackets();
+    CharacterFiles();
     return 0;
 }

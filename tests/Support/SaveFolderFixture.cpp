@@ -6,6 +6,7 @@
 #include "Engine/Core/Utility.h"
 #include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Records/DatabaseArchive.h"
+#include "Engine/World/WorldCoords.h"
 #include "Writers/ArzWriter.h"
 
 namespace GAME {
@@ -92,8 +93,12 @@ std::string SaveFolderFixture::WriteWorldState(const SavedCharacter& character, 
         std::string modName = state.modName;
         stream.StreamPropertyEx("modName", modName);
     }
-    bool streamSpawnCoords = false;
+    bool streamSpawnCoords = state.spawnCoords;
     stream.StreamPropertyEx("streamSpawnCoords", streamSpawnCoords);
+    if (streamSpawnCoords) {
+        WorldCoords spawn = WorldCoords::Translation(WorldVec3(nullptr, Vec3(1.0f, 2.0f, 3.0f)));
+        stream.StreamPropertyEx("spawnCoords", spawn);
+    }
     stream.Shutdown();
     return path;
 }

@@ -31,6 +31,8 @@ struct SavedWorldState
     std::string difficulty = "Normal";  // folder name
     std::string modName;
     int mapVersion = 2;
+    // A saved spawn point (in no region known here).
+    bool spawnCoords = false;
 };
 
 // Lays out the user's SaveData tree the way the program saves it, through

@@ -121,7 +121,12 @@ bool Game::SaveCharacter(Player* player, const std::string& mapPath, const std::
 {
     if (player == nullptr)
         return false;
-    // Also false for a name that is no folder name: nothing is written.
+    // A name or map path that is no folder name writes nothing.
+    const std::string mapFile =
+        mapPath.empty() ? std::string()
+                        : GetMapFilePath(player->GetPlayerNameInChar(), mapPath, modName, difficulty);
+    if (!mapPath.empty() && mapFile.empty())
+        return false;
     if (!CreateSaveFolders(player, mapPath, difficulty))
         return false;
 
@@ -138,9 +143,6 @@ bool Game::SaveCharacter(Player* player, const std::string& mapPath, const std::
 
     if (mapPath.empty())
         return true;
-    const std::string mapFile = GetMapFilePath(player->GetPlayerNameInChar(), mapPath, modName, difficulty);
-    if (mapFile.empty())
-        return false;
     IOAtomicWrite world(mapFile.c_str(), IOStream::IOStreamTypeDiskPath, 0);
     int mapVersion = 2;
     world.StreamPropertyEx("mapVersion", mapVersion);

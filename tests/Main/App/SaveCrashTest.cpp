@@ -1,0 +1,246 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Files/FileAtomic.h"
+#include "Engine/Files/IOAtomicRead.h"
+#include "Engine/Files/IOAtomicWrite.h"
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Math/Rand15.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/Rules/GameEngine.h"
+#include "SaveGameFixture.h"
+
+namespace GAME {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The crash: the named file's replacement stops after the given step, and
+// nothing runs after it.
+struct CrashPlan
+{
+    std::string path;
+    int step = 0;
+    bool crashed = false;
+};
+CrashPlan gPlan;
+
+int CrashAt(const std::string& path)
+{
+    if (gPlan.crashed)
+        return -1;
+    if (path != gPlan.path)
+        return 0;
+    gPlan.crashed = true;
+    return gPlan.step;
+}
+
+// The file as the next reader sees it: the atomic reader first completes a
+// replacement that was cut short.
+std::vector<uint8_t> BytesAfterRepair(const std::string& path)
+{
+    { IOAtomicRead repair(path.c_str(), IOStream::IOStreamTypeDiskPath, 0); }
+    std::vector<uint8_t> bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
+
+} // namespace
+
+// Saves run through the entry operations: an engine brought up with a world
+// whose map file is the campaign's.
+class SaveCrashTest : public SaveGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SaveGameFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Initialize());
+        gEngine->GetWorld()->SetFileName(kMap);
+        player = NewPlayer(u"Ava");
+        ASSERT_NE(player, nullptr);
+        gGameEngine->SetPlayer(player);
+    }
+    void TearDown() override
+    {
+        gGameEngine->SetPlayer(nullptr);
+        SaveGameFixture::TearDown();
+    }
+
+    bool Save(bool backup) { return backup ? game->BackupGame() : game->SaveGame(); }
+    std::string Folder(bool backup) const { return Game::GetCharacterFolder("Ava", true) + (backup ? "Backup/" : ""); }
+    std::string MapFile(bool backup) const { return Folder(backup) + "Levels_World_World01.map/Normal/map.dat"; }
+
+    Player* player = nullptr;
+};
+
+TEST_F(SaveCrashTest, ASaveStoppedAfterAnyStepLosesNothing)
+{
+    Region region(ABBox(Vec3(), Vec3(10.0f, 10.0f, 10.0f)));
+    for (const bool backup : {false, true}) {
+        for (const bool characterFile : {true, false}) {
+            for (int step = 1; step <= FileAtomic::kStepCount; ++step) {
+                SCOPED_TRACE(std::string(backup ? "backup " : "") + (characterFile ? "Player.chr" : "map.dat") +
+                             " step " + std::to_string(step));
+                const std::string chr = Folder(backup) + "Player.chr";
+                const std::string map = MapFile(backup);
+                // The previous save, whole.
+                player->SetSpawnPoint(WorldCoords());
+                player->AddMoney(1);
+                ASSERT_TRUE(Save(backup));
+                const std::vector<uint8_t> oldChr = BytesAfterRepair(chr);
+                const std::vector<uint8_t> oldMap = BytesAfterRepair(map);
+
+                // The next one differs in both files, and stops.
+                player->IncrementCharLevel();
+                player->SetSpawnPoint(WorldCoords(&region, Coords()));
+                gPlan = CrashPlan{characterFile ? chr : map, step, false};
+                IOAtomicWrite::SetStopHook(&CrashAt);
+                Save(backup);
+                IOAtomicWrite::SetStopHook(nullptr);
+
+                // The next load finds one whole character, and it is Ava.
+                const std::vector<uint8_t> chrAfter = BytesAfterRepair(chr);
+                const std::vector<uint8_t> mapAfter = BytesAfterRepair(map);
+                Player* loaded = Load(chr);
+                ASSERT_NE(loaded, nullptr);
+                EXPECT_EQ(loaded->GetPlayerName(), u"Ava");
+                EXPECT_EQ(loaded->GetUniqueSaveId(), player->GetUniqueSaveId());
+
+                // The same save run whole gives the new bytes.
+                ASSERT_TRUE(Save(backup));
+                const std::vector<uint8_t> newChr = BytesAfterRepair(chr);
+                const std::vector<uint8_t> newMap = BytesAfterRepair(map);
+                ASSERT_NE(oldChr, newChr);
+                ASSERT_NE(oldMap, newMap);
+                EXPECT_TRUE(chrAfter == oldChr || chrAfter == newChr);
+                EXPECT_TRUE(mapAfter == oldMap || mapAfter == newMap);
+                // The map file is replaced after the character file, never
+                // before it.
+                if (chrAfter == oldChr)
+                    EXPECT_EQ(mapAfter, oldMap);
+            }
+        }
+    }
+}
+
+TEST_F(SaveCrashTest, AStopBetweenTheTwoFilesKeepsANewCharacterBesideTheOldWorldState)
+{
+    ASSERT_TRUE(game->SaveGame());
+    const std::vector<uint8_t> oldMap = BytesAfterRepair(MapFile(false));
+    player->IncrementCharLevel();
+    gPlan = CrashPlan{MapFile(false), -1, false};
+    IOAtomicWrite::SetStopHook(&CrashAt);
+    EXPECT_FALSE(game->SaveGame());
+    IOAtomicWrite::SetStopHook(nullptr);
+
+    Player* loaded = Load(Folder(false) + "Player.chr");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetCharLevel(), 1u);  // levels are not in the body yet
+    EXPECT_EQ(BytesAfterRepair(MapFile(false)), oldMap);
+    std::vector<SaveEntry> list;
+    game->ListCharacters(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].mapPath, kMap);
+}
+
+TEST_F(SaveCrashTest, AFirstSaveStoppedGivesNoneOrTheNewCharacter)
+{
+    const std::string chr = Folder(false) + "Player.chr";
+    for (int step = 1; step <= FileAtomic::kStepCount; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_TRUE(Game::DeleteCharacter(u"Ava", true) || step == 1);
+        gPlan = CrashPlan{chr, step, false};
+        IOAtomicWrite::SetStopHook(&CrashAt);
+        game->SaveGame();
+        IOAtomicWrite::SetStopHook(nullptr);
+
+        Player* loaded = Load(chr);
+        std::vector<SaveEntry> list;
+        game->ListCharacters(list);
+        if (loaded == nullptr) {
+            // At most the empty file the first step makes: nothing listed.
+            EXPECT_TRUE(list.empty());
+        } else {
+            EXPECT_EQ(loaded->GetPlayerName(), u"Ava");
+        }
+        // The next save replaces whatever is there.
+        ASSERT_TRUE(game->SaveGame());
+        ASSERT_NE(Load(chr), nullptr);
+        game->ListCharacters(list);
+        EXPECT_FALSE(list.empty());
+    }
+}
+
+TEST_F(SaveGameFixture, ASaveLoopKilledAtRandomMomentsAlwaysLeavesAWholeCharacter)
+{
+    Player* player = NewPlayer(u"Ava");
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(game->SaveCharacter(player, kMap, "", GameDifficultyNormal));
+    const UniqueId id = player->GetUniqueSaveId();
+    const std::string chr = CharacterPath("Ava");
+    SeedRand15(20261214);
+
+    for (int kill = 0; kill < 50; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves without end, each a little different, until killed.
+            ::close(ready[0]);
+            bool first = true;
+            for (;;) {
+                player->AddMoney(1);
+                game->SaveCharacter(player, kMap, "", GameDifficultyNormal);
+                if (first) {
+                    const char byte = 1;
+                    [[maybe_unused]] const ssize_t written = ::write(ready[1], &byte, 1);
+                    first = false;
+                }
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const ssize_t started = ::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        if (started == 1)
+            ::usleep(static_cast<useconds_t>(Rand15() % 4000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_EQ(started, 1);
+
+        Player* loaded = Load(chr);
+        ASSERT_NE(loaded, nullptr) << "kill " << kill;
+        EXPECT_EQ(loaded->GetPlayerName(), u"Ava");
+        EXPECT_EQ(loaded->GetUniqueSaveId(), id);
+        // Whole: the closing signature covers every byte before it.
+        const std::vector<uint8_t> bytes = ReadBytes(chr);
+        IOStreamRead reader(reinterpret_cast<const char*>(bytes.data()), IOStream::IOStreamTypeMemory,
+                            static_cast<int>(bytes.size()));
+        UniqueId readId;
+        std::string classText, classTag;
+        unsigned level = 0;
+        ASSERT_TRUE(Game::ReadPlayerHeader(reader, readId, classText, classTag, level));
+        Player body;
+        body.StreamProperties(&reader);
+        const uint32_t signedLength = reader.GetPosition();
+        std::string description;
+        reader.StreamPropertyEx("description", description);
+        unsigned digestLength = 0;
+        const unsigned char* digest = gEngine->AuthenticateBuffer(bytes.data(), signedLength, &digestLength);
+        EXPECT_EQ(description, std::string(reinterpret_cast<const char*>(digest), digestLength)) << "kill " << kill;
+    }
+}
+
+} // namespace GAME
