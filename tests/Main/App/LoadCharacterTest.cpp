@@ -34,7 +34,7 @@ TEST_F(LoadCharacterTest, AFullLoadGivesTheSavedCharacter)
     EXPECT_TRUE(loaded->IsControllingCharacter());
     EXPECT_EQ(loaded->GetPendingTriggerTokensAsString(), std::vector<std::string>{"Gate"});
     EXPECT_EQ(loaded->GetPaperDollCount(), 1);
-    EXPECT_STREQ(loaded->GetObjectName(), "records\\zirad\\creatures\\pc\\malepc01.dbr");
+    EXPECT_EQ(loaded->GetObjectName(), Game::GetClassRecord(PlayerCharacterClassWarrior));
 }
 
 TEST_F(LoadCharacterTest, AHeaderOnlyLoadReadsNoQuestFilesAndNoBody)
@@ -63,11 +63,10 @@ TEST_F(LoadCharacterTest, ClassTextsChooseTheRecord)
         const char* classText;
         const char* record;  // null: no player
     };
-    const Case cases[] = {{"Warrior", "records\\zirad\\creatures\\pc\\malepc01.dbr"},
-                          {"Archer", "records\\zirad\\creatures\\pc\\malepc01.dbr"},
-                          {"Sorceress", "records\\zirad\\creatures\\pc\\femalepc01.dbr"},
-                          {"", "records\\zirad\\creatures\\pc\\femalepc01.dbr"},
-                          {"Wizard", nullptr}};
+    const char* male = "Records/ZIrad/Creatures/PC/MalePC01.dbr";
+    const char* female = "Records/ZIrad/Creatures/PC/FemalePC01.dbr";
+    const Case cases[] = {
+        {"Warrior", male}, {"Archer", male}, {"Sorceress", female}, {"", female}, {"Wizard", nullptr}};
     for (const Case& c : cases) {
         SavedCharacter character;
         character.classText = c.classText;
@@ -78,8 +77,9 @@ TEST_F(LoadCharacterTest, ClassTextsChooseTheRecord)
         }
         ASSERT_NE(player, nullptr) << c.classText;
         EXPECT_STREQ(player->GetObjectName(), c.record) << c.classText;
-        if (c.classText[0] == '\0')
+        if (c.classText[0] == '\0') {
             EXPECT_EQ(player->GetPlayerCharacterClass(), PlayerCharacterClassSorceress);
+        }
     }
 }
 

@@ -65,6 +65,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(SaveGameFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(Initialize());
+        // The engine brought up its own database: the hero records go in again.
+        ASSERT_TRUE(SaveFolderFixture::InstallPlayerRecords(sessionArchive));
         gEngine->GetWorld()->SetFileName(kMap);
         player = NewPlayer(u"Ava");
         ASSERT_NE(player, nullptr);
@@ -81,6 +83,7 @@ protected:
     std::string MapFile(bool backup) const { return Folder(backup) + "Levels_World_World01.map/Normal/map.dat"; }
 
     Player* player = nullptr;
+    DatabaseArchive sessionArchive;
 };
 
 TEST_F(SaveCrashTest, ASaveStoppedAfterAnyStepLosesNothing)
@@ -107,6 +110,7 @@ TEST_F(SaveCrashTest, ASaveStoppedAfterAnyStepLosesNothing)
                 IOAtomicWrite::SetStopHook(&CrashAt);
                 Save(backup);
                 IOAtomicWrite::SetStopHook(nullptr);
+                ASSERT_TRUE(gPlan.crashed);
 
                 // The next load finds one whole character, and it is Ava.
                 const std::vector<uint8_t> chrAfter = BytesAfterRepair(chr);
@@ -126,8 +130,9 @@ TEST_F(SaveCrashTest, ASaveStoppedAfterAnyStepLosesNothing)
                 EXPECT_TRUE(mapAfter == oldMap || mapAfter == newMap);
                 // The map file is replaced after the character file, never
                 // before it.
-                if (chrAfter == oldChr)
+                if (chrAfter == oldChr) {
                     EXPECT_EQ(mapAfter, oldMap);
+                }
             }
         }
     }
@@ -142,6 +147,7 @@ TEST_F(SaveCrashTest, AStopBetweenTheTwoFilesKeepsANewCharacterBesideTheOldWorld
     IOAtomicWrite::SetStopHook(&CrashAt);
     EXPECT_FALSE(game->SaveGame());
     IOAtomicWrite::SetStopHook(nullptr);
+    ASSERT_TRUE(gPlan.crashed);
 
     Player* loaded = Load(Folder(false) + "Player.chr");
     ASSERT_NE(loaded, nullptr);
@@ -163,6 +169,7 @@ TEST_F(SaveCrashTest, AFirstSaveStoppedGivesNoneOrTheNewCharacter)
         IOAtomicWrite::SetStopHook(&CrashAt);
         game->SaveGame();
         IOAtomicWrite::SetStopHook(nullptr);
+        ASSERT_TRUE(gPlan.crashed);
 
         Player* loaded = Load(chr);
         std::vector<SaveEntry> list;
