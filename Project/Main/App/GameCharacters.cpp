@@ -13,6 +13,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineServices.h"
 #include "Game/Items/Player.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 
@@ -158,17 +159,17 @@ Player* Game::LoadPlayerFile(const std::string& path, bool full, const std::stri
         return player;
 
     if (!questTokenPath.empty()) {
-        // TODO: QuestRepository::Reset and Load once the repository exists.
+        QuestRepository* quests = QuestRepository::Get();
+        quests->Reset();
+        quests->Load();
         IOAtomicRead tokens(questTokenPath.c_str(), IOStream::IOStreamTypeDiskPath, 0);
         bool tokensRead = false;
         if (tokens.IsValid()) {
             tokensRead = player->StreamPropertiesQuestTokens(&tokens);
             tokens.Shutdown();
         }
-        (void)tokensRead;
-        (void)questFolder;
-        (void)questFile;
-        // TODO: when tokensRead, QuestRepository::LoadQuestState(questFolder, questFile).
+        if (tokensRead)
+            quests->LoadQuestState(questFolder, questFile);
     }
 
     player->SetIsControllingCharacter(true);
@@ -284,7 +285,7 @@ bool Game::CreateNewCharacter(const std::u16string& name, PlayerCharacterClassTy
         if (gGameEngine != nullptr)
             gGameEngine->ResetTutorialState();
     }
-    // TODO: QuestRepository::Reset once the repository exists.
+    QuestRepository::Get()->Reset();
     bool saved = SaveCharacter(player, mapPath, modName, difficulty);
     if (saved)
         saved = SaveQuests(player, mapPath, modName, difficulty, false);

@@ -10,6 +10,7 @@
 #include "Engine/World/World.h"
 #include "Game/Items/EnumConverter.h"
 #include "Game/Items/Player.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 
@@ -159,7 +160,7 @@ bool Game::SaveCharacter(Player* player, const std::string& mapPath, const std::
 }
 
 bool Game::SaveQuests(Player* player, const std::string& mapPath, const std::string& /*modName*/,
-                      GameDifficulty difficulty, bool /*throughSaveThread*/)
+                      GameDifficulty difficulty, bool throughSaveThread)
 {
     if (player == nullptr)
         return false;
@@ -175,8 +176,7 @@ bool Game::SaveQuests(Player* player, const std::string& mapPath, const std::str
     player->StreamPropertiesQuestTokens(&tokens);
     if (tokens.Shutdown() != 1)
         return false;
-    // TODO: QuestRepository::SaveQuestState(folder, "Quest.zev", throughSaveThread) once the repository exists.
-    return true;
+    return QuestRepository::Get()->SaveQuestState(folder, "Quest.zev", throughSaveThread);
 }
 
 bool Game::SaveGame()

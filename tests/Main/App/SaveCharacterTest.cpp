@@ -7,6 +7,7 @@
 #include "Engine/Files/IOAtomicWrite.h"
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/World/Region.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "SaveGameFixture.h"
 
@@ -248,6 +249,33 @@ TEST_F(SaveCharacterTest, QuestTokensGoThroughTheAtomicWriter)
 
     // Without a map there is nothing to write, and that is no failure.
     EXPECT_TRUE(game->SaveQuests(player, "", "", GameDifficultyNormal, false));
+}
+
+} // namespace GAME
+
+namespace GAME {
+
+TEST_F(SaveCharacterTest, QuestStateIsSavedBesideTheTokensAndLoadedWithThem)
+{
+    Player* player = NewPlayer(u"Ava");
+    player->BestowTokenNow("Gate");
+    ASSERT_TRUE(game->SaveCharacter(player, kMap, "", GameDifficultyNormal));
+    QuestRepository::Get()->SetCounter("bridges", 5);
+    ASSERT_TRUE(game->SaveQuests(player, kMap, "", GameDifficultyNormal, false));
+    const std::string questFolder = Game::GetQuestFolder(GameDifficultyNormal, kMap, player);
+    EXPECT_TRUE(fs::exists(questFolder + "Quest.zev"));
+
+    QuestRepository::Get()->SetCounter("bridges", 1);
+    Player* loaded =
+        game->LoadPlayerFile(CharacterPath("Ava"), true, questFolder + "QuestToken.zev", questFolder, "Quest.zev", true);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(QuestRepository::Get()->GetCounter("bridges"), 5);
+
+    // Without readable tokens the quest state is not read either.
+    QuestRepository::Get()->SetCounter("bridges", 1);
+    ASSERT_NE(game->LoadPlayerFile(CharacterPath("Ava"), true, questFolder + "Missing.zev", questFolder, "Quest.zev", true),
+              nullptr);
+    EXPECT_EQ(QuestRepository::Get()->GetCounter("bridges"), 1);
 }
 
 } // namespace GAME

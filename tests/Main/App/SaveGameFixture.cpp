@@ -3,6 +3,7 @@
 #include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Files/IOAtomicWrite.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameLibrary.h"
 #include "Support/EntityTestPeer.h"
 
@@ -23,6 +24,8 @@ void SaveGameFixture::TearDown()
     DestroyAllObjects();
     ObjectManager::Get()->GetTableDepot().SetDatabaseArchive(nullptr);
     game.reset();
+    QuestRepository::Get()->WaitDone();
+    QuestRepository::Destroy();
     ShutdownObjects();
     EngineFixture::TearDown();
 }
