@@ -39,8 +39,7 @@ public:
     int GetScreenFadeCount() const { return screenFadeCount; }
     const ScreenFade& GetLastScreenFade() const { return lastScreenFade; }
     // The pointer back to its plain arrow.
-    void SetDefaultCursor() { ++defaultCursorRequests; }
-    int GetDefaultCursorRequestCount() const { return defaultCursorRequests; }
+    void SetDefaultCursor();
     // Shift, Alt and Control as the keyboard holds them now, after a time
     // without focus in which their releases went elsewhere.
     void ResetKeyModifiers();
@@ -54,7 +53,6 @@ private:
     bool hudShown = true;
     int keyModifierResets = 0;
     int transparencyClears = 0;
-    int defaultCursorRequests = 0;
     int screenFadeCount = 0;
     ScreenFade lastScreenFade;
 };

@@ -170,6 +170,7 @@ TEST_F(SessionTest, TheLoopTearsTheSessionDownAndReturnsToTheMainMenu)
     MakeInGameUI();
     game->EnterPlayingMode(true);
     game->GetMenuManager()->SetMenuState(4);
+    game->GetCursorSet()->SetCursor(9);
     game->RequestExitToMainMenu("tagMenuError15");
     RecordingCalls calls;
     game->RunPass();
@@ -184,6 +185,7 @@ TEST_F(SessionTest, TheLoopTearsTheSessionDownAndReturnsToTheMainMenu)
     EXPECT_EQ(gEngine->GetSoundManager()->GetEarsPosition().GetRegion(), nullptr);
     EXPECT_FALSE(game->IsQuitRequested());
     EXPECT_GE(calls.Count("SoundManager::StopAll"), 1);
+    EXPECT_EQ(game->GetCursorSet()->GetCursorKind(), 1);
 }
 
 TEST_F(SessionTest, AfterAWonGameTheMenusShowTheirWonState)
