@@ -11,6 +11,7 @@
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Scene/GraphicsEngine.h"
 #include "Engine/World/World.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
@@ -112,6 +113,7 @@ void Game::RequestExitToMainMenu(const std::string& messageTag)
         physics->EnableDebugging(false);
         physics->EnableStats(false);
     }
+    QuestRepository::Get()->EnableDebugging(false);
 }
 
 void Game::EndSession(const std::string& messageTag)
@@ -130,9 +132,13 @@ void Game::EndSession(const std::string& messageTag)
         inGameUI->ClearTransparencyFrustum();
     }
     gEngine->ShutdownNetwork();
+    // The quest state being written goes into the backup whole.
+    QuestRepository::Get()->WaitDone();
     if (gGameEngine != nullptr)
         if (GameUIInterface* ui = gGameEngine->GetUI())
             ui->BackupGame();
+
+    QuestRepository::Get()->Reset();
 
     if (inGameUI != nullptr) {
         gEngine->RemoveWidget(inGameUI);

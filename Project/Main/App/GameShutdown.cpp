@@ -10,6 +10,7 @@
 #include "Engine/Net/NetworkPacketCreatorBase.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/UniqueIdMap.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameLibrary.h"
 #include "Main/App/Game.h"
@@ -48,6 +49,7 @@ void Game::Shutdown()
     }
 
     LocalizationManager::Destroy();
+    QuestRepository::Destroy();
     UniqueIdMap::Destroy();
 
     // Play tracking, written even when no game was played.

@@ -15,6 +15,8 @@
 #include "Engine/Framework/Options.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Scene/GraphicsEngine.h"
+#include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Main/App/UIConsole.h"
@@ -131,6 +133,7 @@ TEST_F(SessionTest, AskingToLeaveQuietensTheGameAndKeepsTheFirstReason)
     gEngine->GetGraphicsEngine()->EnableStats(true);
     gEngine->GetSoundManager()->EnableStats(true);
     gEngine->GetPhysicsEngine()->EnableDebugging(true);
+    QuestRepository::Get()->EnableDebugging(true);
     SetTimeScale(3.0f);
     gEngine->GetOptions()->SetBool(Options::quickBuy, false);
     RecordingCalls calls;
@@ -155,6 +158,7 @@ TEST_F(SessionTest, AskingToLeaveQuietensTheGameAndKeepsTheFirstReason)
     EXPECT_FALSE(gEngine->IsCharacterCommandLogEnabled());
     EXPECT_FALSE(gEngine->GetGraphicsEngine()->AreStatsEnabled());
     EXPECT_FALSE(gEngine->GetSoundManager()->AreStatsEnabled());
+    EXPECT_FALSE(QuestRepository::Get()->IsDebuggingEnabled());
 
     // No reason yet: the first one given is kept.
     game->RequestExitToMainMenu("tagMenuError15");
@@ -171,6 +175,7 @@ TEST_F(SessionTest, TheLoopTearsTheSessionDownAndReturnsToTheMainMenu)
     game->EnterPlayingMode(true);
     game->GetMenuManager()->SetMenuState(4);
     game->GetCursorSet()->SetCursor(9);
+    QuestRepository::Get()->AddQuest(new Quest(1));
     game->RequestExitToMainMenu("tagMenuError15");
     RecordingCalls calls;
     game->RunPass();
@@ -186,6 +191,7 @@ TEST_F(SessionTest, TheLoopTearsTheSessionDownAndReturnsToTheMainMenu)
     EXPECT_FALSE(game->IsQuitRequested());
     EXPECT_GE(calls.Count("SoundManager::StopAll"), 1);
     EXPECT_EQ(game->GetCursorSet()->GetCursorKind(), 1);
+    EXPECT_EQ(QuestRepository::Get()->GetNumQuests(), 0u);
 }
 
 TEST_F(SessionTest, AfterAWonGameTheMenusShowTheirWonState)
