@@ -16,7 +16,7 @@ void MenuManager::Update()
         state = pendingState;
         pendingState = -1;
     }
-    if (!startTried && noVideoPlaying && gGame != nullptr) {
+    if (autoStart && !startTried && noVideoPlaying && gGame != nullptr) {
         startTried = true;
         startedGame = StartFirstCharacter();
     }

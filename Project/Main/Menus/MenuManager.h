@@ -28,6 +28,9 @@ public:
     // game started.
     bool HasTriedStart() const { return startTried; }
     bool HasStartedGame() const { return startedGame; }
+    // Whether the first update starts a game; on unless switched off before
+    // it (a caller that drives the sessions itself).
+    void SetAutoStart(bool value) { autoStart = value; }
 
     void Update() override;
     void Render(GraphicsCanvas& canvas) override;
@@ -43,6 +46,7 @@ private:
     int state = kMainMenuState;
     int pendingState = -1;
     bool noVideoPlaying = false;
+    bool autoStart = true;
     bool startTried = false;
     bool startedGame = false;
 };
