@@ -69,6 +69,9 @@ void Game::EnterPlayingMode(bool removeMenus)
     if (performanceLogRequested)
         performanceLog.Start(performanceLogFile);
     gGameEngine->GetCamera()->Update();
+    // A client's quest state comes from the server.
+    if (!gGameEngine->IsServerOrSingle())
+        QuestRepository::Get()->RequestClientData();
     gGameEngine->EnableGameEngine();
     gGameEngine->UnlockMouse();
 }

@@ -91,6 +91,18 @@ TEST_F(SessionTest, EnteringPlaySwapsMenusForTheInterfaceAndStartsTheRules)
     EXPECT_FALSE(gGameEngine->IsMouseLocked());
 }
 
+TEST_F(SessionTest, OnlyAClientAsksTheServerForTheQuestState)
+{
+    StartGame();
+    MakeInGameUI();
+    game->EnterPlayingMode(true);
+    EXPECT_FALSE(QuestRepository::Get()->IsClientDataRequested());
+    game->SetAsNetworkClient();
+    game->EnterPlayingMode(true);
+    EXPECT_TRUE(QuestRepository::Get()->IsClientDataRequested());
+    game->SetAsNetworkStub();
+}
+
 TEST_F(SessionTest, EnteringPlayKeepsTheMenusWhenNotAskedToRemoveThem)
 {
     StartGame();
