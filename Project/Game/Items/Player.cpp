@@ -5,7 +5,10 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Files/IOStream.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Engine/Triggers/StreamEnd.h"
+#include "Game/Protocol/PlayerNetInfo.h"
 
 namespace GAME {
 
@@ -57,6 +60,29 @@ std::u16string Player::GetGameDescription(bool, bool) const
     const std::string classTag = GetClassTag();
     return playerName + u" - " + Utf8ToUtf16(classTag) + u" (" + Utf8ToUtf16(IntToString(static_cast<int>(GetCharLevel()))) +
            u")";
+}
+
+void Player::GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const
+{
+    out = PlayerNetHeartbeatInfo();
+    out.playerId = GetObjectId();
+    out.level = static_cast<int32_t>(GetCharLevel());
+    out.position = GetCoords().GetOrigin();
+    if (gEngine != nullptr)
+        out.cinematicTag = gEngine->GetCinematicText();
+    out.classTag = GetClassTag();
+}
+
+void Player::GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const
+{
+    out.attachedItems.clear();
+    GetPlayerNetHeartbeatInfo(out.heartbeat);
+    out.name = playerName;
+    if (gEngine != nullptr)
+        out.heartbeat.level = static_cast<int32_t>(gEngine->GetGameInfo().GetPlayerLevel());
+    out.texture = playerTexture;
+    out.flagIndex = LocalizationManager::Instance()->GetCurrentLanguage();
+    out.isMale = characterClass != PlayerCharacterClassSorceress;
 }
 
 bool Player::HasToken(const char* name) const

@@ -14,6 +14,8 @@
 namespace GAME {
 
 class IOStream;
+class PlayerNetBasicInfo;
+struct PlayerNetHeartbeatInfo;
 
 // The hero: a character with a name, a class, a saved identity, the quest
 // tokens it holds and the state its character file keeps. Records whose
@@ -76,6 +78,12 @@ public:
     // Game event 7 from the player's position, the player as its source.
     void SendCameraShakeEvent(int durationMs, float amplitude) override;
     std::u16string GetGameDescription(bool, bool) const override;
+
+    // ---- Network ----
+    // What other machines show of this player; life and mana are 0 until
+    // the character has attributes, the party 0 until it has parties.
+    void GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const;
+    void GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const;
 
     // ---- Quest tokens ----
     // Tokens granted since the last update; the next update takes them over.

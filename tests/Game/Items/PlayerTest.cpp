@@ -9,8 +9,10 @@
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Items/EnumConverter.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/PlayerNetInfo.h"
 #include "Support/EntityTestPeer.h"
 #include "Writers/ArzWriter.h"
 
@@ -223,6 +225,34 @@ TEST(PlayerStateTest, TokensByName)
     EXPECT_EQ(player.GetTriggerTokensAsString(), (std::vector<std::string>{"B", "A"}));
     player.ClearTokens();
     EXPECT_TRUE(player.GetTriggerTokensAsString().empty());
+}
+
+} // namespace GAME
+
+namespace GAME {
+
+TEST(PlayerNetInfoTest, BasicInfoNamesThePlayerAndItsRecord)
+{
+    Player player;
+    player.SetPlayerName(u"Ava");
+    player.IncrementCharLevel();
+    PlayerNetBasicInfo info;
+    info.attachedItems.push_back(GameInfoAttachedInventoryItem());
+    info.heartbeat.statusSkills = {"stale"};
+
+    player.SetPlayerCharacterClass(PlayerCharacterClassSorceress);
+    player.GetPlayerNetBasicInfo(info);
+    EXPECT_EQ(info.name, u"Ava");
+    EXPECT_FALSE(info.isMale);
+    EXPECT_TRUE(info.attachedItems.empty());
+    EXPECT_TRUE(info.heartbeat.statusSkills.empty());
+    EXPECT_EQ(info.heartbeat.playerId, player.GetObjectId());
+    EXPECT_EQ(info.heartbeat.level, 2);
+
+    player.SetPlayerCharacterClass(PlayerCharacterClassArcher);
+    player.GetPlayerNetBasicInfo(info);
+    EXPECT_TRUE(info.isMale);
+    LocalizationManager::Destroy();
 }
 
 } // namespace GAME
