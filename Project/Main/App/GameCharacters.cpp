@@ -194,9 +194,10 @@ void Game::ListCharacters(std::vector<SaveEntry>& list)
         const std::string kindFolder = GetSaveDataFolder() + kind;
         for (const std::string& folderName : ListSubFolders(kindFolder)) {
             // Folders this program could not have made for a character are
-            // passed over: the name must come back as a folder name.
+            // passed over: "_" and a name that is a folder name in UTF-8, so
+            // the entry's name leads back to the same folder.
             const std::string name = GetNameFromFolderName(folderName);
-            if (!IsValidUtf8(folderName) || !IsPlainFolderName(name))
+            if (folderName[0] != '_' || !IsValidUtf8(folderName) || !IsPlainFolderName(name))
                 continue;
             const std::string characterFolder = kindFolder + folderName + "/";
             const std::vector<std::string> mapFolders = ListSubFolders(characterFolder);

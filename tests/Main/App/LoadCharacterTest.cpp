@@ -131,7 +131,7 @@ TEST_F(LoadCharacterTest, ListingGivesOneEntryPerMapAndDifficulty)
     saves->WriteCharacter(lone);
     saves->WriteBytes("Main/_Broken/Player.chr", {1, 2, 3});
     saves->MakeFolder("Main/_Broken/Levels_World_World01.map/Normal");
-    for (const char* bad : {"Main/_Bad\xff\xfe", "Main/_Tab\tName"}) {
+    for (const char* bad : {"Main/_Bad\xff\xfe", "Main/_Tab\tName", "Main/NoMark", "User/_"}) {
         SavedCharacter odd;
         saves->WriteBytes(std::string(bad) + "/Player.chr", SaveFolderFixture::CharacterBytes(odd));
         saves->MakeFolder(std::string(bad) + "/Levels_World_World01.map/Normal");
