@@ -107,6 +107,13 @@ public:
 
     // ---- Sessions ----
 
+    // Sets up the requested character's session: its world (when loadWorld),
+    // the character from its files, the in-game interface, and the player in
+    // the world at its spawn point on the floor. False when the mod, the
+    // world-state file, the world or the character cannot be had, or the
+    // world has no spawn point.
+    bool StartGame(const SaveEntry& request, bool loadWorld);
+
     // Play begins on the session StartGame set up: the in-game interface
     // replaces the menus (taken off the widgets when removeMenus), music and
     // rules start, event 6 goes out.
@@ -121,6 +128,12 @@ public:
     // where this session started.
     void RestoreStartSpawnPoint();
     const WorldCoords& GetStartSpawnPoint() const { return spawnCoords; }
+    // Whether the player holds the trigger token among its pending ones.
+    static bool HasPendingToken(const Player* player, const std::string& tokenName);
+    // The token of a campaign hero who took the final portal, and the world
+    // point such a hero starts at when no spawn point was saved.
+    static constexpr const char* kAfterPortalToken = "Zudirez - Edudud Urezadez";
+    static constexpr int kAfterPortalPoint[3] = {699, 41, -6480};
 
     // ---- Shut-down ----
 
@@ -334,6 +347,8 @@ private:
     void RunSplashPass();
     void RunGameFrame();
     void EndSession(const std::string& messageTag);
+    // The player leaves the world, the rules and the object manager.
+    void DestroySessionPlayer();
     // The player as a world entity; null while no game is in progress.
     Entity* GetPlayerEntity() const;
 

@@ -20,6 +20,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Creatures/InterpenetrationManager.h"
+#include "Game/Items/Player.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
@@ -59,8 +60,7 @@ void Game::Sleep(int milliseconds)
 
 Entity* Game::GetPlayerEntity() const
 {
-    // The player of a game in progress arrives with game sessions.
-    return nullptr;
+    return player;
 }
 
 void Game::Run()
@@ -230,6 +230,8 @@ void Game::RunGameFrame()
     if (gEngine->GetGraphicsEngine() != nullptr && gEngine->GetGraphicsEngine()->AreStatsEnabled())
         gEngine->AddStatisticText("Time: %d Physics, %d Graphics, %d Present", physicsTime, graphicsTime,
                                   presentTime);
+    if (playStatsDisplay && player != nullptr)
+        player->GetPlayStats().Display();
     if (playerInRegion)
         gEngine->UpdatePerfTracker(playerEntity->GetCoords().GetOrigin(), step);
     keyboardDisplay.Update(player);

@@ -1,16 +1,25 @@
 // Game sessions: from the menus handing over a character to the main loop
 // tearing the game down again, and quitting.
 
+#include <algorithm>
+#include <vector>
+
 #include "Engine/Audio/Jukebox.h"
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Core/EventManager.h"
+#include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/GameInfo.h"
 #include "Engine/Framework/Options.h"
 #include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Diagnostics/Tracker.h"
+#include "Engine/Files/IOStreamRead.h"
 #include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/Items/Player.h"
+#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
@@ -34,6 +43,138 @@ SoundManager* GetSounds()
 constexpr int kGameWonMenuState = 7;
 
 } // namespace
+
+void Game::DestroySessionPlayer()
+{
+    if (player == nullptr)
+        return;
+    if (World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr)
+        if (player->IsInWorld())
+            world->RemoveEntity(player);
+    if (gGameEngine != nullptr && gGameEngine->GetMainPlayer() == player)
+        gGameEngine->SetPlayer(nullptr);
+    ObjectManager::Get()->DestroyObjectEx(player, __FILE__, __LINE__);
+    player = nullptr;
+}
+
+bool Game::StartGame(const SaveEntry& request, bool loadWorld)
+{
+    if (gEngine == nullptr || gGameEngine == nullptr || gEngine->GetWorld() == nullptr)
+        return false;
+    World* world = gEngine->GetWorld();
+    const bool campaign = request.modName.empty();
+
+    // 1 to 3: nothing of an earlier session stays.
+    gGameEngine->UnloadWorld();
+    if (!campaign && !gEngine->InitializeMod(request.modName, GetMyGamesFolder()))
+        return false;
+    if (player != nullptr) {
+        if (inGameUI != nullptr) {
+            player->SetGameInterface(nullptr);
+            SetInGameUI(nullptr);
+        }
+        DestroySessionPlayer();
+    }
+
+    // 4, 5: where the character is.
+    const std::string mapFile =
+        GetMapFilePath(request.characterName, request.mapPath, request.modName, request.difficulty);
+    if (mapFile.empty())
+        return false;
+    IOStreamRead stream(mapFile.c_str(), IOStream::IOStreamTypeDiskPath, 0);
+    if (!stream.IsValid())
+        return false;
+    int mapVersion = 2;
+    std::string mapPath;
+    std::string fileModName;
+    bool streamSpawnCoords = false;
+    stream.StreamPropertyEx("mapVersion", mapVersion);
+    stream.StreamPropertyEx("mapPath", mapPath);
+    if (mapVersion > 1)
+        stream.StreamPropertyEx("modName", fileModName);
+    stream.StreamPropertyEx("streamSpawnCoords", streamSpawnCoords);
+
+    // 6.
+    if (loadWorld) {
+        if (!world->Load(mapPath.c_str(), true, !campaign)) {
+            gEngine->Log(LogPriorityError, "Couldn't load world \"%s\"\n", mapPath.c_str());
+            return false;
+        }
+        if (SoundManager* sound = GetSounds())
+            sound->EnableDistanceCheck();
+    }
+
+    // 7. The quest files lie with the world-state file's own mod.
+    const std::string questFolder = GetQuestFolder(
+        request.difficulty, mapPath, GetCharacterFolder(request.characterName, fileModName.empty()));
+    player = LoadPlayerFile(GetCharacterFolder(request.characterName, campaign) + "Player.chr", true,
+                            questFolder.empty() ? std::string() : questFolder + "QuestToken.zev", questFolder,
+                            "Quest.zev", campaign);
+    gGameEngine->SetPlayer(player);
+    if (player == nullptr)
+        return false;
+
+    // 8.
+    SetInGameUI(new InGameUI(cursorSet));
+    player->SetGameInterface(inGameUI);
+
+    // 9 to 11.
+    spawnCoords = world->GetPlayerSpawnPoint(0);
+    WorldCoords saved;
+    if (streamSpawnCoords) {
+        stream.StreamPropertyEx("spawnCoords", saved);
+        player->SetSpawnPoint(saved);
+        world->SetPlayerSpawnPoint(player->GetSpawnPoint());
+    }
+    if (saved.GetRegion() == nullptr) {
+        WorldCoords start = world->GetPlayerSpawnPoint(0);
+        if (player->IsInMainQuest() && HasPendingToken(player, kAfterPortalToken)) {
+            const IntVec3 point(kAfterPortalPoint[0], kAfterPortalPoint[1], kAfterPortalPoint[2]);
+            if (Region* region = world->GetRegionContainingPoint(point)) {
+                const IntVec3& offset = region->GetOffsetFromWorld();
+                start = WorldCoords::Translation(WorldVec3(
+                    region, Vec3(static_cast<float>(point.x - offset.x), static_cast<float>(point.y - offset.y),
+                                 static_cast<float>(point.z - offset.z))));
+            }
+        }
+        player->SetSpawnPoint(start);
+    }
+    stream.Shutdown();
+    if (world->GetPlayerSpawnPoint(0).GetRegion() == nullptr) {
+        gEngine->Log(LogPriorityError, "World contains no spawn points");
+        return false;
+    }
+
+    // 12. Into the world at its spawn point, on the floor.
+    if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient())
+        players->SetMainPlayer(player->GetObjectId());
+    WorldCoords placement = player->GetSpawnPoint();
+    if (Region* region = placement.GetRegion()) {
+        world->GuaranteedGetRegionLevel(region->GetIndex());
+        WorldVec3 floor = placement.GetOrigin();
+        floor.TranslateToFloor(Vec3(0.0f, 0.0f, 0.0f));
+        placement.SetOrigin(floor);
+    }
+    world->AddEntity(player, placement, false);
+    player->TrackerDumpSessionStats(kHeadingPlayerSessionStart);
+    gEngine->GetGameInfo().SetLevelName(mapPath);
+
+    // 13. A new campaign hero sees the story's start.
+    if (!player->GetHasBeenInGame()) {
+        player->SetHasBeenInGame(true);
+        if (!gEngine->IsNetworkEnabled() && campaign)
+            QueueVideo("KVGameIntro.bik", true);
+    }
+    return true;
+}
+
+bool Game::HasPendingToken(const Player* who, const std::string& tokenName)
+{
+    if (who == nullptr)
+        return false;
+    const std::vector<std::string> pending = who->GetPendingTriggerTokensAsString();
+    return std::find(pending.begin(), pending.end(), tokenName) != pending.end();
+}
 
 void Game::EnterPlayingMode(bool removeMenus)
 {
@@ -66,8 +207,9 @@ void Game::EnterPlayingMode(bool removeMenus)
     const GameEvent_PreRun preRun;
     EventManager::Get()->Send(&preRun, kPreRunEventId);
 
-    if (performanceLogRequested)
-        performanceLog.Start(performanceLogFile);
+    // A performance run must not end in the hero's death.
+    if (performanceLogRequested && performanceLog.Start(performanceLogFile) && player != nullptr)
+        player->SetGod(true);
     gGameEngine->GetCamera()->Update();
     // A client's quest state comes from the server.
     if (!gGameEngine->IsServerOrSingle())
@@ -138,9 +280,13 @@ void Game::EndSession(const std::string& messageTag)
     // The quest state being written goes into the backup whole.
     QuestRepository::Get()->WaitDone();
     if (gGameEngine != nullptr)
-        if (GameUIInterface* ui = gGameEngine->GetUI())
-            ui->BackupGame();
+        gGameEngine->BackupGame();
 
+    if (player != nullptr) {
+        player->TrackerDumpSessionStats(kHeadingPlayerSessionEnd);
+        player->SetGameInterface(nullptr);
+        DestroySessionPlayer();
+    }
     QuestRepository::Get()->Reset();
 
     if (inGameUI != nullptr) {
@@ -209,6 +355,8 @@ void Game::RestoreStartSpawnPoint()
 {
     if (World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr)
         world->SetPlayerSpawnPoint(spawnCoords);
+    if (player != nullptr)
+        player->SetSpawnPoint(spawnCoords);
 }
 
 void Game::RemoveMenuWidget()

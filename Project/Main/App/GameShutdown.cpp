@@ -10,6 +10,7 @@
 #include "Engine/Net/NetworkPacketCreatorBase.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/UniqueIdMap.h"
+#include "Game/Items/Player.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameLibrary.h"
@@ -40,13 +41,16 @@ void Game::Shutdown()
 {
     performanceLog.Close();
 
-    // The player and its statistics belong to game sessions; without one
-    // there is no player here.
+    if (player != nullptr)
+        player->GetPlayStats().Dump();
     if (inGameUI != nullptr) {
+        if (player != nullptr)
+            player->SetGameInterface(nullptr);
         RemoveAndDelete(inGameUI);
         if (gGameEngine != nullptr)
             gGameEngine->SetUI(nullptr);
     }
+    DestroySessionPlayer();
 
     LocalizationManager::Destroy();
     QuestRepository::Destroy();

@@ -2,6 +2,7 @@
 
 #include "Engine/Display/DisplayWidget.h"
 #include "Engine/Math/Color.h"
+#include "Game/Items/PlayerGameInterface.h"
 #include "Main/Hud/PlayerHud.h"
 
 namespace GAME {
@@ -9,8 +10,9 @@ namespace GAME {
 class UICursorSet;
 
 // The root of the in-game interface: it draws the world and holds the
-// player's HUD. So far it keeps the HUD's state and the requests made of it.
-class InGameUI : public DisplayWidget
+// player's HUD; the player reaches it as its game interface. So far it keeps
+// the HUD's state and the requests made of it.
+class InGameUI : public DisplayWidget, public PlayerGameInterface
 {
 public:
     // A fade to the colour over fadeMilliseconds, held for

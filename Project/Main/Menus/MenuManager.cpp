@@ -1,5 +1,9 @@
 #include "Main/Menus/MenuManager.h"
 
+#include <vector>
+
+#include "Engine/Core/Utility.h"
+#include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 
 namespace GAME {
@@ -24,8 +28,25 @@ void MenuManager::Update()
 
 bool MenuManager::StartFirstCharacter()
 {
-    // Characters and the loading screen arrive with the menus.
-    return false;
+    std::vector<SaveEntry> entries;
+    gGame->ListCharacters(entries);
+    if (entries.empty()) {
+        // A first run: the campaign's warrior.
+        if (!gGame->CreateCharacterFromMenu(Utf8ToUtf16(kDemoCharacterName), 0, true, 0, GameDifficultyNormal))
+            return false;
+        gGame->ListCharacters(entries);
+        if (entries.empty())
+            return false;
+    }
+    const SaveEntry& entry = entries.front();
+    gGame->SetAsNetworkStub();
+    if (gGameEngine != nullptr)
+        gGameEngine->SetGameDifficulty(entry.difficulty);
+    if (!gGame->StartGame(entry, true))
+        return false;
+    gGame->RemoveMenuWidget();
+    gGame->EnterPlayingMode(true);
+    return true;
 }
 
 void MenuManager::Render(GraphicsCanvas& /*canvas*/)

@@ -1,0 +1,120 @@
+// The program on the demo data set, in process: the menus' stand-in starts
+// the demo character in the campaign world on the first frame.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/EngineServices.h"
+#include "Engine/Platform/Registry.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/Items/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Menus/MenuManager.h"
+#include "ProgramFixture.h"
+
+namespace GAME {
+namespace {
+
+// The user of the program fixture, with the built demo data set as the
+// installation and the current folder, as scripts/run starts it.
+class DemoWorldTest : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        Registry::WriteString(kBaseGameKey, kInstallLocationValue, kDemo);
+        std::filesystem::current_path(kDemo);
+    }
+
+    const std::string kDemo = std::string(BUILD_ROOT) + "/demo";
+};
+
+TEST_F(DemoWorldTest, TheFirstFrameStartsTheDemoCharacterAtTheSpawnAndBothRegionsLoad)
+{
+    StartGame();
+    ASSERT_NE(game->GetMenuManager(), nullptr);
+    game->RunPass();
+
+    MenuManager* menus = game->GetMenuManager();
+    ASSERT_TRUE(menus->HasStartedGame());
+    Player* player = game->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPlayerName(), u"Demo");
+    EXPECT_TRUE(player->IsInMainQuest());
+    EXPECT_EQ(gGameEngine->GetMainPlayer(), player);
+    // Playing: the interface replaced the menus, the rules run.
+    EXPECT_NE(game->GetInGameUI(), nullptr);
+    EXPECT_TRUE(gGameEngine->IsGameEngineEnabled());
+
+    World* world = gEngine->GetWorld();
+    ASSERT_EQ(world->GetNumRegions(), 2);
+    Region* first = world->GetRegion(0);
+    Region* second = world->GetRegion(1);
+    EXPECT_TRUE(first->IsLevelLoaded()) << "the spawn's level loads in the first frame";
+
+    // At the world's spawn point, on the floor there.
+    WorldVec3 expected = world->GetPlayerSpawnPoint(0).GetOrigin();
+    ASSERT_EQ(expected.GetRegion(), first);
+    expected.PutOnFloor();
+    EXPECT_TRUE(player->IsInWorld());
+    EXPECT_EQ(player->GetRegion(), first);
+    const Vec3 at = player->GetCoords().GetOrigin().GetRegionPosition();
+    EXPECT_FLOAT_EQ(at.x, expected.GetRegionPosition().x);
+    EXPECT_FLOAT_EQ(at.y, expected.GetRegionPosition().y);
+    EXPECT_FLOAT_EQ(at.z, expected.GetRegionPosition().z);
+
+    // The second region, in view from the spawn, loads in the background.
+    for (int frame = 0; frame < 10; ++frame)
+        game->RunPass();
+    second->WaitForLoadingToFinish();
+    game->RunPass();
+    EXPECT_TRUE(second->IsLevelLoaded());
+    EXPECT_TRUE(first->IsLevelLoaded());
+    EXPECT_EQ(game->GetPlayer(), player);
+
+    // The demo character was saved for the campaign world.
+    std::vector<SaveEntry> entries;
+    game->ListCharacters(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].characterName, "Demo");
+    EXPECT_EQ(entries[0].mapPath, "Levels/World/World01.map");
+    EXPECT_TRUE(entries[0].modName.empty());
+}
+
+TEST_F(DemoWorldTest, LeavingReturnsToTheMenusAndASecondStartTakesTheSavedCharacter)
+{
+    StartGame();
+    game->RunPass();
+    Player* player = game->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    game->RequestExitToMainMenu("");
+    game->RunPass();
+    EXPECT_EQ(game->GetPlayer(), nullptr);
+    EXPECT_EQ(gGameEngine->GetMainPlayer(), nullptr);
+    EXPECT_EQ(game->GetInGameUI(), nullptr);
+    EXPECT_EQ(gEngine->GetWorld()->GetNumRegions(), 0);
+    // The session was backed up on the way out.
+    EXPECT_TRUE(std::filesystem::exists(UserPath("SaveData/Main/_Demo/Backup/Player.chr")));
+
+    // The stand-in starts once; the loading screen's calls start the saved
+    // character again.
+    std::vector<SaveEntry> entries;
+    game->ListCharacters(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_TRUE(game->StartGame(entries[0], true));
+    game->RemoveMenuWidget();
+    game->EnterPlayingMode(true);
+    ASSERT_NE(game->GetPlayer(), nullptr);
+    EXPECT_TRUE(game->GetPlayer()->IsInWorld());
+    game->RunPass();
+}
+
+} // namespace
+} // namespace GAME
