@@ -1,5 +1,7 @@
 #include "Game/Characters/Character.h"
 
+#include "Engine/Core/ObjectManager.h"
+#include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/World/World.h"
 
@@ -23,8 +25,20 @@ unsigned Character::SubtractMoney(unsigned amount)
     return money;
 }
 
-uint32_t Character::FindSkillId(const std::string& /*skillName*/) const
+uint32_t Character::FindSkillId(const std::string& skillName) const
 {
+    // Record names in any case and with either separator.
+    std::string wanted = skillName;
+    FileSystem::ConvertFileName(wanted);
+    for (const uint32_t id : skillIds) {
+        const Object* skill = ObjectManager::Get()->GetObject(id);
+        if (skill == nullptr)
+            continue;
+        std::string name = skill->GetObjectName();
+        FileSystem::ConvertFileName(name);
+        if (!wanted.empty() && name == wanted)
+            return id;
+    }
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Engine/Scene/Actor.h"
 #include "Engine/World/WorldCoords.h"
@@ -108,6 +109,16 @@ private:
     WorldCoords spawnPoint;
     WorldVec3 pathPosition;
     PlayStats playStats;
+
+public:
+    // ---- Skills ----
+    // The objects of the skills the character has learned, by id; the skill
+    // manager fills it as skills arrive. FindSkillId looks among them.
+    void AddSkillId(uint32_t skillId) { skillIds.push_back(skillId); }
+    const std::vector<uint32_t>& GetSkillIds() const { return skillIds; }
+
+private:
+    std::vector<uint32_t> skillIds;
 };
 
 } // namespace GAME

@@ -8,9 +8,9 @@
 
 namespace GAME {
 
-// The controller of the local player's character. So far it keeps, in
-// order, the names of the trigger tokens it was asked to bestow; handing
-// them to the player comes with the quests.
+// The controller of the local player's character. Tokens it bestows go to
+// its character when that is a player, which takes them over at its next
+// update; it also keeps their names, in order.
 class ControllerPlayer : public ControllerCombat
 {
     GAME_DECLARE_CLASS(ControllerPlayer)
@@ -18,7 +18,7 @@ class ControllerPlayer : public ControllerCombat
 public:
     ControllerPlayer() = default;
 
-    void BestowToken(const TriggerToken& token) { bestowedTokens.push_back(token.GetName()); }
+    void BestowToken(const TriggerToken& token);
     const std::vector<std::string>& GetBestowedTokens() const { return bestowedTokens; }
 
 private:

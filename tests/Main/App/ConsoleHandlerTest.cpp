@@ -8,11 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Audio/SoundManager.h"
+#include "Engine/Core/ObjectManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Scene/GraphicsEngine.h"
+#include "Game/Control/AngerManager.h"
+#include "Game/Control/ControllerPlayer.h"
+#include "Game/Items/Player.h"
 #include "Game/Quests/QuestRepository.h"
+#include "Game/Skills/Skill.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/UICursorSet.h"
 #include "Main/App/UIConsole.h"
@@ -25,7 +30,48 @@ namespace {
 class ConsoleHandlerTest : public ProgramFixture
 {
 protected:
+    void TearDown() override
+    {
+        if (gGameEngine != nullptr)
+            gGameEngine->SetPlayer(nullptr);
+        for (Object* object : made)
+            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
+        ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+        ProgramFixture::TearDown();
+    }
+
     void Run(const std::string& line) { game->GetConsole()->ExecuteCommand(line); }
+
+    // An object of the class, registered under a new id; destroyed after the
+    // test.
+    template <class T>
+    T* Make(const char* className)
+    {
+        T* object = DynamicCast<T>(ObjectManager::Get()->CreateObjectFromClassName(className));
+        if (object != nullptr)
+            made.push_back(object);
+        return object;
+    }
+
+    // The rules' local player, with a player's controller that knows it.
+    Player* MakePlayer()
+    {
+        Player* player = Make<Player>("Player");
+        ControllerPlayer* controller = Make<ControllerPlayer>("ControllerPlayer");
+        if (player == nullptr || controller == nullptr)
+            return nullptr;
+        player->SetControllerId(controller->GetObjectId());
+        controller->SetCharacterId(player->GetObjectId());
+        gGameEngine->SetPlayer(player);
+        return player;
+    }
+
+    ControllerPlayer* ControllerOf(const Player* player) const
+    {
+        return ObjectManager::Get()->GetObject<ControllerPlayer>(player->GetControllerId());
+    }
+
+    std::vector<Object*> made;
 
     std::vector<std::string> Output() const
     {
@@ -106,6 +152,146 @@ TEST_F(ConsoleHandlerTest, SpeedScalesGameTime)
     UpdateTime();
     EXPECT_EQ(GetGameTime() - start, 2500) << "text that is not a number stops game time";
     Run("game.Speed 1");
+}
+
+TEST_F(ConsoleHandlerTest, PlayerCommandsActOnThePlayerAndDoNothingWithoutOne)
+{
+    StartGame();
+    const char* lines[] = {"game.God true",          "game.Uber true",         "character.SetPlayerInvisible true",
+                           "character.WarpCursor true", "game.IncrementSkill",  "game.IncrementAttribute",
+                           "game.IncrementLevel",    "character.GiveTakeGold 5", "game.KillMe",
+                           "game.IgnoreRequirements true", "character.GrantPlayerToken Key",
+                           "character.ClearPlayerTokens", "character.ShowPlayerTokens", "game.Spawn Wolf"};
+    for (const char* line : lines)
+        Run(line);
+    EXPECT_TRUE(Output().empty());
+    EXPECT_TRUE(gGameEngine->GetEntityRequests().empty());
+
+    Player* player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    Run("game.God true");
+    Run("game.Uber true");
+    Run("character.SetPlayerInvisible true");
+    Run("character.WarpCursor true");
+    EXPECT_TRUE(player->IsGod());
+    EXPECT_TRUE(player->IsOmnipotent());
+    EXPECT_TRUE(player->IsInvisible());
+    EXPECT_TRUE(player->AlwaysWarps());
+    Run("game.God false");
+    EXPECT_FALSE(player->IsGod());
+
+    const unsigned level = player->GetCharLevel();
+    Run("repeat 3 game.IncrementLevel");
+    Run("repeat 0 game.IncrementLevel");
+    EXPECT_EQ(player->GetCharLevel(), level + 3);
+    Run("game.IncrementSkill");
+    Run("repeat 2 game.IncrementAttribute");
+    EXPECT_EQ(player->GetSkillPoints(), 1u);
+    EXPECT_EQ(player->GetModifierPoints(), 2u);
+    EXPECT_TRUE(Output().empty());
+}
+
+TEST_F(ConsoleHandlerTest, GoldIsGivenTakenOrZeroed)
+{
+    StartGame();
+    Player* player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    Run("character.GiveTakeGold 20");
+    EXPECT_EQ(player->GetCurrentMoney(), 20u);
+    // The player's own rule decides what taking more than it has leaves.
+    Run("character.GiveTakeGold -50");
+    EXPECT_EQ(player->GetCurrentMoney(), 0u);
+    Run("character.GiveTakeGold 1234");
+    Run("character.GiveTakeGold 0");
+    EXPECT_EQ(player->GetCurrentMoney(), 0u);
+    Run("character.GiveTakeGold 70");
+    Run("character.GiveTakeGold -2147483648");
+    EXPECT_EQ(player->GetCurrentMoney(), 0u);
+}
+
+TEST_F(ConsoleHandlerTest, ControllerCommandsGoToThePlayersController)
+{
+    StartGame();
+    Player* player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    ControllerPlayer* controller = ControllerOf(player);
+    Run("game.KillMe");
+    Run("game.IgnoreRequirements true");
+    Run("character.GrantPlayerToken Found_The_Key");
+    EXPECT_EQ(controller->GetKillRequestCount(), 1);
+    EXPECT_TRUE(controller->GetIgnoreEquipmentRequirements());
+    EXPECT_EQ(controller->GetBestowedTokens(), std::vector<std::string>{"Found_The_Key"});
+    EXPECT_EQ(player->GetPendingTriggerTokensAsString(), std::vector<std::string>{"Found_The_Key"});
+
+    player->BestowTokenNow("Old");
+    Run("character.ClearPlayerTokens");
+    EXPECT_TRUE(player->GetTriggerTokensAsString().empty());
+
+    // A controller id that names no player's controller reaches nothing.
+    auto* other = Make<ControllerCombat>("ControllerCombat");
+    ASSERT_NE(other, nullptr);
+    player->SetControllerId(other->GetObjectId());
+    Run("game.KillMe");
+    EXPECT_EQ(other->GetKillRequestCount(), 0);
+    EXPECT_EQ(controller->GetKillRequestCount(), 1);
+}
+
+TEST_F(ConsoleHandlerTest, ASkillNameRaisesThatSkillThroughTheSecondFormOfTheCommand)
+{
+    StartGame();
+    Player* player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    Skill* fire = Make<Skill>("Skill");
+    ASSERT_NE(fire, nullptr);
+    fire->SetObjectName("Records/Skills/Fire.dbr");
+    player->AddSkillId(fire->GetObjectId());
+
+    Run("game.IncrementSkill \"records\\skills\\FIRE.dbr\"");
+    Run("repeat 2 game.IncrementSkill \"Records/Skills/Fire.dbr\"");
+    EXPECT_EQ(fire->GetSkillLevel(), 3);
+    Run("game.IncrementSkill Unknown");
+    EXPECT_EQ(fire->GetSkillLevel(), 3);
+    EXPECT_EQ(player->GetSkillPoints(), 0u) << "the plain form was not run";
+    EXPECT_TRUE(Output().empty());
+    Run("game.IncrementSkill a b");
+    EXPECT_EQ(Output(), std::vector<std::string>{"^rError: Incorrect arguments to command 'game.IncrementSkill'"});
+}
+
+TEST_F(ConsoleHandlerTest, AngerLevelsMoveFromOneCharacterToTheNext)
+{
+    StartGame();
+    Character* first = Make<Character>("Character");
+    Character* second = Make<Character>("Character");
+    Skill* notACharacter = Make<Skill>("Skill");
+    ASSERT_TRUE(first != nullptr && second != nullptr && notACharacter != nullptr);
+
+    Run("character.ShowAngerLevels " + std::to_string(first->GetObjectId()));
+    EXPECT_TRUE(first->AreAngerLevelsShown());
+    Run("character.ShowAngerLevels " + std::to_string(second->GetObjectId()));
+    EXPECT_FALSE(first->AreAngerLevelsShown());
+    EXPECT_TRUE(second->AreAngerLevelsShown());
+    EXPECT_EQ(game->GetAngerDisplayCharacter(), second->GetObjectId());
+
+    Run("character.ShowAngerLevels " + std::to_string(notACharacter->GetObjectId()));
+    EXPECT_FALSE(second->AreAngerLevelsShown());
+    EXPECT_EQ(game->GetAngerDisplayCharacter(), 0u);
+
+    // Id 0 switches the current-enemy marks of every monster.
+    const bool before = AngerManager::m_sbShowCurrentEnemy;
+    Run("character.ShowAngerLevels 0");
+    EXPECT_NE(AngerManager::m_sbShowCurrentEnemy, before);
+    Run("character.ShowAngerLevels 0");
+    EXPECT_EQ(AngerManager::m_sbShowCurrentEnemy, before);
+}
+
+TEST_F(ConsoleHandlerTest, SpawnNormalisesTheRecordPath)
+{
+    StartGame();
+    ASSERT_NE(MakePlayer(), nullptr);
+    Run("game.Spawn \"Records/Creatures/Wolf_01.DBR\"");
+    const auto& requests = gGameEngine->GetEntityRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].record, "records\\creatures\\wolf_01.dbr");
 }
 
 } // namespace
