@@ -63,6 +63,9 @@ void TeleportEventHandler::HandleEvent(const GameEvent* event)
         return;
     if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine())
         graphics->ReloadAllResources(true);
+    // The destination's level is there before the player arrives: an entity
+    // moved into an unloaded level may be destroyed on the way.
+    world->GuaranteedGetRegionLevel(teleport->regionId);
     player->TeleportToLocation(WorldCoords::Translation(position));
 }
 

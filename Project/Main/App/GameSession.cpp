@@ -64,10 +64,8 @@ bool Game::StartGame(const SaveEntry& request, bool loadWorld)
     World* world = gEngine->GetWorld();
     const bool campaign = request.modName.empty();
 
-    // 1 to 3: nothing of an earlier session stays.
-    gGameEngine->UnloadWorld();
-    if (!campaign && !gEngine->InitializeMod(request.modName, GetMyGamesFolder()))
-        return false;
+    // Nothing of an earlier session stays. Its player goes first: unloading
+    // the world destroys every entity in it, the player with them.
     if (player != nullptr) {
         if (inGameUI != nullptr) {
             player->SetGameInterface(nullptr);
@@ -75,6 +73,9 @@ bool Game::StartGame(const SaveEntry& request, bool loadWorld)
         }
         DestroySessionPlayer();
     }
+    gGameEngine->UnloadWorld();
+    if (!campaign && !gEngine->InitializeMod(request.modName, GetMyGamesFolder()))
+        return false;
 
     // 4, 5: where the character is.
     const std::string mapFile =
