@@ -7,8 +7,8 @@
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/World.h"
+#include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
-#include "Main/App/Game.h"
 
 namespace GAME {
 
@@ -28,8 +28,11 @@ std::u16string CutText(const std::u16string& text, size_t length)
 // The session player's name; false outside a session.
 bool GetSessionPlayerName(std::u16string& name)
 {
-    (void)name;
-    return false;
+    const Player* player = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+    if (player == nullptr)
+        return false;
+    name = player->GetPlayerName();
+    return true;
 }
 
 } // namespace

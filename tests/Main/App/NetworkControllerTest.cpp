@@ -13,6 +13,7 @@
 #include "Engine/World/Entity.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
+#include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/NetworkControllerClient.h"
 #include "Main/App/NetworkControllerServer.h"
@@ -138,6 +139,51 @@ TEST_F(NetworkControllerTest, TheSinglePlayerControllerIsInert)
     NetworkControllerClient client;
     EXPECT_FALSE(client.IsJoinComplete());
     EXPECT_EQ(client.GetPositionUpdateCount(), 0);
+}
+
+// Chat goes to the server with the session player's name; the text is cut to 255 units and
+// the name to 39, never inside a surrogate pair.
+TEST_F(NetworkControllerTest, ChatIsCutAndSentWithThePlayersName)
+{
+    engine->SetAsNetworkClient();
+    ConnectionManager* connection = engine->GetNetworkConnectionManager();
+    NetworkControllerClient client;
+    client.SendChatMessage(u"nobody plays");
+    EXPECT_TRUE(connection->GetOutgoingPackets().empty()) << "no session player, no chat";
+
+    auto* player = DynamicCast<Player>(ObjectManager::Get()->CreateObjectFromClassName("Player"));
+    ASSERT_NE(player, nullptr);
+    rules.SetPlayer(player);
+
+    const std::u16string pair = u"\U0001F525";
+    struct Case
+    {
+        std::u16string name;
+        std::u16string text;
+        size_t nameSent;
+        size_t textSent;
+    };
+    const Case cases[] = {
+        {std::u16string(39, u'n'), std::u16string(255, u't'), 39, 255},
+        {std::u16string(40, u'n'), std::u16string(256, u't'), 39, 255},
+        {std::u16string(38, u'n') + pair, std::u16string(254, u't') + pair, 38, 254},
+        {u"", u"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        player->SetPlayerName(c.name);
+        const size_t before = connection->GetOutgoingPackets().size();
+        client.SendChatMessage(c.text);
+        ASSERT_EQ(connection->GetOutgoingPackets().size(), before + 1);
+        const std::vector<uint8_t>& bytes = connection->GetOutgoingPackets().back();
+        ChatPacket chat;
+        chat.CopyInbound(bytes.data(), static_cast<int>(bytes.size()));
+        EXPECT_EQ(chat.GetHeader().type, ChatPacket::kType);
+        EXPECT_EQ(chat.playerName, c.name.substr(0, c.nameSent)) << c.name.size();
+        EXPECT_EQ(chat.message, c.text.substr(0, c.textSent)) << c.text.size();
+        EXPECT_EQ(chat.kind, 0);
+        EXPECT_TRUE(chat.recipients.empty());
+    }
+    rules.SetPlayer(nullptr);
 }
 
 } // namespace
