@@ -319,6 +319,18 @@ std::vector<std::string> DatabaseArchive::GetRecordNames() const
     return names;
 }
 
+void DatabaseArchive::GetRecordsOfClass(const std::string& className, std::vector<std::string>& names) const
+{
+    for (const DatabaseRecordEntry& entry : entries) {
+        if (entry.textLength != className.size() ||
+            entryTexts.compare(entry.textOffset, entry.textLength, className) != 0)
+            continue;
+        const char* text = stringTable.GetString(static_cast<int>(entry.pathId));
+        if (text != nullptr)
+            names.emplace_back(text);
+    }
+}
+
 uint32_t DatabaseArchive::TranslateId(uint32_t id, const LoadedArchive& archive) const
 {
     if (id >= archive.stringCount)

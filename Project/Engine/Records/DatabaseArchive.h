@@ -17,7 +17,7 @@ struct DatabaseRecordEntry
     uint32_t offset = 0;      // of the stored bytes in that archive's record data
     uint32_t storedSize = 0;  // compressed size when records are compressed
     uint32_t unused[2] = {0, 0};
-    uint32_t textOffset = 0;  // the entry's text, kept from the file (nothing reads it)
+    uint32_t textOffset = 0;  // the entry's text (the record's class), kept from the file
     uint32_t textLength = 0;
 };
 
@@ -80,6 +80,9 @@ public:
 
     // The normal-form paths of all records, sorted.
     std::vector<std::string> GetRecordNames() const;
+    // Appends the normal-form paths of the records whose class (the text of their entry in
+    // the record table) is exactly `className`, in the table's order.
+    void GetRecordsOfClass(const std::string& className, std::vector<std::string>& names) const;
 
     // The id of a text, -1 when absent; adds nothing.
     int GetStringId(const std::string& text) const;

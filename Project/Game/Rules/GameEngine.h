@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Engine/Core/Utility.h"
+#include "Engine/Math/RandomUniform.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Rules/GameDifficulty.h"
@@ -49,6 +50,9 @@ public:
     // The camera's view when aimed at the position, over the graphics
     // engine's whole screen; no region when the position has none.
     void GetFrustumForPlayer(WorldFrustum& frustum, const WorldVec3& position);
+
+    // The game's random numbers (loot rolls among them).
+    RandomUniform& GetRandomGen() { return randomGen; }
 
     // The program's interface; null for none.
     void SetUI(GameUIInterface* ui) { userInterface = ui; }
@@ -150,6 +154,7 @@ private:
     bool client = false;
 
     std::unique_ptr<GameCamera> camera;
+    RandomUniform randomGen;
     GameUIInterface* userInterface = nullptr;
     Player* mainPlayer = nullptr;
     GameDifficulty gameDifficulty = GameDifficultyNormal;

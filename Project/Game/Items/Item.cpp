@@ -1,0 +1,26 @@
+#include "Game/Items/Item.h"
+
+#include "Engine/Core/ObjectManager.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Item, Actor)
+
+Item* Item::CreateItem(const ItemReplicaInfo& info)
+{
+    Item* item = ObjectManager::Get()->CreateObjectFromFile<Item>(info.baseName, info.objectId);
+    if (item == nullptr)
+        return nullptr;
+    item->SetItemReplicaInfo(info);
+    item->InitializeItem();
+    return item;
+}
+
+void Item::SetItemReplicaInfo(const ItemReplicaInfo& info)
+{
+    replicaInfo = info;
+    replicaInfo.objectId = GetObjectId();
+    replicaInfo.baseName = GetObjectName();
+}
+
+} // namespace GAME

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Engine/Scene/Actor.h"
+#include "Game/Items/ItemReplicaInfo.h"
+
+namespace GAME {
+
+// The base of every item: an actor made from its replica info.
+class Item : public Actor
+{
+    GAME_DECLARE_CLASS(Item)
+
+public:
+    Item() = default;
+    ~Item() override = default;
+
+    // The item the info describes, made from its base record under its object
+    // id (a new id when 0), or null when the record is not an item's. The
+    // object manager owns it: destroy it with DestroyObjectEx.
+    static Item* CreateItem(const ItemReplicaInfo& info);
+
+    // Copies the info, keeping the item's own object id and record.
+    void SetItemReplicaInfo(const ItemReplicaInfo& info);
+    virtual void GetItemReplicaInfo(ItemReplicaInfo& info) const { info = replicaInfo; }
+    virtual void InitializeItem() { initialized = true; }
+    bool IsInitialized() const { return initialized; }
+
+    // Whether the item may still be picked up.
+    bool IsPickupOk() const { return pickupOk; }
+    void SetPickupOk(bool value) { pickupOk = value; }
+
+private:
+    ItemReplicaInfo replicaInfo;
+    bool initialized = false;
+    bool pickupOk = true;
+};
+
+} // namespace GAME
