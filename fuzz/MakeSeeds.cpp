@@ -34,8 +34,12 @@
 #include "Engine/Scene/FogOfWar.h"
 #include "Engine/Scene/SkeletalPose.h"
 #include "Engine/Triggers/Trigger.h"
+#include "Engine/Triggers/TriggerCondition.h"
 #include "Engine/Triggers/TriggerToken.h"
 #include "Engine/World/SectorDataManager.h"
+#include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/QuestStep.h"
 #include "PropertyState.h"
 #include "Writers/ArcWriter.h"
 #include "Writers/ArzWriter.h"
@@ -486,6 +490,32 @@ void Triggers()
     Seed("TriggerFuzz", "tokens", Prefixed({2}, Bytes(list.GetFileBuffer(), list.GetFileBuffer() + list.GetFileLength())));
 }
 
+// A quest state with progress and counters: the whole file, and its body
+// for the form whose check the target makes fit.
+void QuestStates()
+{
+    QuestRepository* repository = QuestRepository::Get();
+    Quest* quest = Quest::Spawn(0);
+    quest->SetName("Lost Ring");
+    Trigger* trigger = quest->AddNewQuestStep()->AddNewTrigger();
+    trigger->AddCondition(new TriggerCondition(trigger->GetId(), trigger));
+    trigger->Fire(false);
+    quest->SetActive(true);
+    repository->AddQuest(quest);
+    repository->SetCounter("wolves", 7);
+    const fs::path folder = gRoot / "quest-state";
+    fs::create_directories(folder);
+    repository->SaveQuestState(folder.string(), "Quest.zev", false);
+    QuestRepository::Destroy();
+    std::ifstream in(folder / "Quest.zev", std::ios::binary);
+    const Bytes whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(folder);
+    const size_t trailer = 4 + std::string(QuestRepository::kCrcKey).size() + 4;
+    Seed("QuestStateFuzz", "whole", Prefixed({0}, whole));
+    if (whole.size() > trailer)
+        Seed("QuestStateFuzz", "body", Prefixed({1}, Bytes(whole.begin(), whole.end() - static_cast<long>(trailer))));
+}
+
 void InterfaceSkins()
 {
     UisWriter frame;
@@ -907,6 +937,7 @@ int main(int argc, char** argv)
     PathMeshFiles();
     WorldSettings();
     Triggers();
+    QuestStates();
     LevelFiles();
     InterfaceSkins();
     ShaderFiles();
