@@ -9,6 +9,7 @@
 #include "Engine/Files/Crc32.h"
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/IOStreamWrite.h"
+#include "Engine/Triggers/StreamEnd.h"
 #include "Engine/Triggers/TriggerAction.h"
 #include "Game/Quests/Quest.h"
 
@@ -184,7 +185,10 @@ void QuestRepository::StreamState(IOStream* stream)
     stream->BeginBlock();
     int questCount = static_cast<int>(quests.size());
     stream->StreamPropertyEx("questCount", questCount);
-    for (int index = 0; index < questCount; ++index) {
+    // A count in a damaged file may be huge: reading stops where the data end
+    // or an entry takes nothing.
+    for (int index = 0; index < questCount && !(reading && NothingLeftToRead(stream)); ++index) {
+        const int64_t start = ReadPosition(stream);
         stream->BeginBlock();
         Quest* quest = reading ? nullptr : quests[static_cast<size_t>(index)];
         std::string title = quest != nullptr ? quest->GetName() : std::string();
@@ -194,6 +198,8 @@ void QuestRepository::StreamState(IOStream* stream)
         if (quest != nullptr)
             quest->StreamProperties(stream);
         stream->EndBlock();
+        if (reading && ReadPosition(stream) == start)
+            break;
     }
     stream->EndBlock();
 
@@ -202,11 +208,14 @@ void QuestRepository::StreamState(IOStream* stream)
     stream->StreamPropertyEx("counterCount", counterCount);
     if (reading) {
         counters.clear();
-        for (int index = 0; index < counterCount; ++index) {
+        for (int index = 0; index < counterCount && !NothingLeftToRead(stream); ++index) {
+            const int64_t start = ReadPosition(stream);
             std::string name;
             int value = 0;
             stream->StreamPropertyEx("counterName", name);
             stream->StreamPropertyEx("counterValue", value);
+            if (ReadPosition(stream) == start)
+                break;
             counters[name] = value;
         }
     } else {

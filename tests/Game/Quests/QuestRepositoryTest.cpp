@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "Engine/Files/Crc32.h"
+#include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Engine/Triggers/TriggerCondition.h"
 #include "Game/Quests/Quest.h"
@@ -181,6 +185,37 @@ TEST_F(QuestRepositoryTest, AFileThatIsMissingCutOrDamagedChangesNothing)
         EXPECT_EQ(repository->GetCounter("wolves"), 1);
     }
     EXPECT_FALSE(repository->LoadQuestState(folder.Path(""), "Missing.zev"));
+}
+
+TEST_F(QuestRepositoryTest, HugeCountsInAFileThatPassesItsCheckEndWithTheData)
+{
+    // Bodies of our own making whose check fits: the largest count of quests
+    // or of counters, with one counter after it.
+    for (bool hugeQuestCount : {true, false}) {
+        SCOPED_TRACE(hugeQuestCount ? "quests" : "counters");
+        IOStreamWrite body(folder.Path("Quest.zev").c_str(), IOStream::IOStreamTypeDiskPath, 0);
+        int questCount = hugeQuestCount ? INT_MAX : 0;
+        int counterCount = hugeQuestCount ? 1 : INT_MAX;
+        body.BeginBlock();
+        body.StreamPropertyEx("questCount", questCount);
+        body.EndBlock();
+        body.BeginBlock();
+        body.StreamPropertyEx("counterCount", counterCount);
+        std::string name = "wolves";
+        body.StreamPropertyEx("counterName", name);
+        int value = 4;
+        body.StreamPropertyEx("counterValue", value);
+        body.EndBlock();
+        unsigned crc = Crc32(body.GetFileBuffer(), static_cast<int>(body.GetFileLength()));
+        body.StreamPropertyEx(QuestRepository::kCrcKey, crc);
+        ASSERT_EQ(body.Shutdown(), 1);
+
+        LoadDefinitions();
+        EXPECT_TRUE(repository->LoadQuestState(folder.Path(""), "Quest.zev"));
+        if (!hugeQuestCount) {
+            EXPECT_EQ(repository->GetCounterData(), (std::vector<std::pair<std::string, int>>{{"wolves", 4}}));
+        }
+    }
 }
 
 TEST_F(QuestRepositoryTest, AFileThatCannotBeWrittenIsReported)
