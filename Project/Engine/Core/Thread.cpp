@@ -1,5 +1,7 @@
 #include "Engine/Core/Thread.h"
 
+#include "Engine/Platform/CrashSignals.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -130,6 +132,8 @@ void Thread::Entry(Thread* thread, std::shared_ptr<Handle> handle)
     std::string name = thread->name;
     if (!name.empty())
         SetThreadName(name.c_str());
+    // A crash report can still be written when this thread overflows its stack.
+    ThreadSignalStack signalStack;
     thread->Run();
     std::lock_guard<std::mutex> lock(handle->mutex);
     handle->finished = true;

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <string>
-
 namespace GAME {
 
-// Where a crash report goes: the engine's log path.
-void SetCrashReportFolder(const std::string& path);
-std::string GetCrashReportFolder();
-
-// Routes failed assertions of the program, the game library and the engine
-// to one callback, which logs the text. The report of a crash itself is not
-// written yet.
+// Makes the crash report ready and catches fatal signals: a crash writes
+// "exception.txt" into the user folder (replacing an older one) and the
+// process then ends by its signal. Also routes failed assertions of the
+// program, the game library and the engine to one callback, which logs the
+// text. Called at the end of start-up and again when the options change.
 void InstallCrashHandlers();
 
 // The callback the three libraries are given.

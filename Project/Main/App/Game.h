@@ -324,6 +324,11 @@ public:
     void PreDeviceReset() override {}
     void PostDeviceReset() override;
 
+    // "game.LargeDumpFiles": kept for the crash report, which writes no
+    // memory dump here; off at first.
+    void SetLargeDumpFiles(bool large) { largeDumpFiles = large; }
+    bool GetLargeDumpFiles() const { return largeDumpFiles; }
+
 protected:
     // One pass of the main loop.
     void RunPass();
@@ -404,6 +409,8 @@ private:
 
     // The character whose anger levels the console shows; 0 for none.
     unsigned angerDisplayCharacter = 0;
+
+    bool largeDumpFiles = false;
 };
 
 // "Levels/World/World01.map": the campaign's world.

@@ -59,7 +59,6 @@ int RunProgram(int argc, char** argv, const GameFactory& makeGame)
         GiveEngineUserPaths(*gEngine);
         gEngine->SetAssertHandlerLogPath(gEngine->GetLogPath());
         GameEngine::SetAssertHandlerLogPath(gEngine->GetLogPath());
-        SetCrashReportFolder(gEngine->GetLogPath());
 
         // 5. The player has been told why; nothing was started that needs
         // stopping.
