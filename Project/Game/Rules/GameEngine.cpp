@@ -83,6 +83,11 @@ void GameEngine::ExitPlayingMode()
     ++exitPlayingModeCount;
 }
 
+bool GameEngine::IsGameWaiting() const
+{
+    return gameLoading || mainPlayer == nullptr || mainPlayer->IsTeleporting();
+}
+
 Jukebox* GameEngine::GetJukebox() const
 {
     return Jukebox::Get();

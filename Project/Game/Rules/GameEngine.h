@@ -79,8 +79,9 @@ public:
     // True from creation until the program enables the rules.
     bool IsGameLoading() const { return gameLoading; }
     void SetGameLoading(bool loading) { gameLoading = loading; }
-    // The interface refuses input while this holds.
-    bool IsGameWaiting() const { return gameLoading; }
+    // The interface refuses input while this holds: the game loads, there
+    // is no local player, or it is on its way somewhere.
+    bool IsGameWaiting() const;
     // Set when the final portal of the campaign was taken.
     bool GetPlayerCompletedLevel() const { return playerCompletedLevel; }
     void SetPlayerCompletedLevel(bool completed) { playerCompletedLevel = completed; }

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "Engine/World/Region.h"
+#include "Engine/World/RegionId.h"
+#include "Game/Items/Player.h"
+#include "Game/Rules/GameCamera.h"
+#include "Game/Rules/GameEngine.h"
+
+namespace GAME {
+
+TEST(GameEnginePlayStateTest, TheGameWaitsWhileLoadingWithoutAPlayerOrWhileItTeleports)
+{
+    struct Case
+    {
+        bool loading;
+        bool withPlayer;
+        bool teleporting;
+        bool waiting;
+    };
+    const Case cases[] = {{true, true, false, true},
+                          {false, false, false, true},
+                          {false, true, true, true},
+                          {false, true, false, false}};
+    for (const Case& c : cases) {
+        GameEngine rules;
+        Player player;
+        rules.SetGameLoading(c.loading);
+        player.SetTeleporting(c.teleporting);
+        rules.SetPlayer(c.withPlayer ? &player : nullptr);
+        EXPECT_EQ(rules.IsGameWaiting(), c.waiting) << c.loading << c.withPlayer << c.teleporting;
+        rules.SetPlayer(nullptr);
+    }
+}
+
+TEST(GameEnginePlayStateTest, EntityRequestsKeepTheirPlaceAndSkipAnEmptyRecord)
+{
+    Region region(nullptr, 0, "region", ABBox(Vec3(), Vec3(100, 100, 100)), IntVec3(), RegionId(), 0, 0);
+    GameEngine rules;
+    rules.CreateEntity(WorldCoords::Translation(WorldVec3(&region, Vec3(1, 2, 3))), "records\\item\\sword.dbr");
+    rules.CreateEntity(WorldCoords::Translation(WorldVec3(&region, Vec3(4, 5, 6))), "");
+    ASSERT_EQ(rules.GetEntityRequests().size(), 1u);
+    EXPECT_EQ(rules.GetEntityRequests()[0].record, "records\\item\\sword.dbr");
+    EXPECT_EQ(rules.GetEntityRequests()[0].coords.GetRegion(), &region);
+    EXPECT_FLOAT_EQ(rules.GetEntityRequests()[0].coords.GetOrigin().GetRegionPosition().y, 2.0f);
+}
+
+TEST(GameEnginePlayStateTest, UnloadingTheWorldDisablesTheRulesAndForgetsTheCameraTarget)
+{
+    Region region(nullptr, 0, "region", ABBox(Vec3(), Vec3(100, 100, 100)), IntVec3(), RegionId(), 0, 0);
+    GameEngine rules;
+    rules.GetCamera()->SetTarget(WorldVec3(&region, Vec3(1, 0, 1)));
+    rules.EnableGameEngine();
+    rules.UnloadWorld();
+    EXPECT_FALSE(rules.IsGameEngineEnabled());
+    EXPECT_EQ(rules.GetCamera()->GetRegion(), nullptr);
+}
+
+} // namespace GAME
