@@ -114,6 +114,14 @@ bool GameEngine::BackupGame()
     return userInterface != nullptr && userInterface->BackupGame();
 }
 
+void GameEngine::CreateItemForCharacter(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item,
+                                        const std::u16string* message)
+{
+    ItemRequest request{characterId, coords, item, message != nullptr, message != nullptr ? *message : u""};
+    request.item.objectId = 0;
+    itemRequests.push_back(std::move(request));
+}
+
 void GameEngine::InitializeAssertHandler(AssertHandler handler)
 {
     AssertSettingsOfGame& settings = GetAssertSettingsOfGame();

@@ -7,6 +7,7 @@
 #include "Engine/Core/Utility.h"
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/World/WorldCoords.h"
+#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Rules/GameDifficulty.h"
 
@@ -107,6 +108,19 @@ public:
     // Nothing for an empty record name.
     void CreateEntity(const WorldCoords& coords, const std::string& record);
     const std::vector<EntityRequest>& GetEntityRequests() const { return entityRequests; }
+    struct ItemRequest
+    {
+        uint32_t characterId;
+        WorldCoords coords;
+        // Its object id is 0: the item gets a new one where it is made.
+        ItemReplicaInfo item;
+        bool hasMessage;
+        std::u16string message;
+    };
+    // An item for the character, with an optional message text.
+    void CreateItemForCharacter(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item,
+                                const std::u16string* message);
+    const std::vector<ItemRequest>& GetItemRequests() const { return itemRequests; }
 
     // ---- Player and difficulty ----
 
@@ -175,6 +189,7 @@ private:
     int exitPlayingModeCount = 0;
     std::vector<TeleportRequest> teleportRequests;
     std::vector<EntityRequest> entityRequests;
+    std::vector<ItemRequest> itemRequests;
 };
 
 // The game-rules object; null before InitializeObjects and after

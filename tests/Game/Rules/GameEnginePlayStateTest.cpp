@@ -44,6 +44,26 @@ TEST(GameEnginePlayStateTest, EntityRequestsKeepTheirPlaceAndSkipAnEmptyRecord)
     EXPECT_FLOAT_EQ(rules.GetEntityRequests()[0].coords.GetOrigin().GetRegionPosition().y, 2.0f);
 }
 
+TEST(GameEnginePlayStateTest, ItemRequestsDropTheObjectIdAndKeepTheMessage)
+{
+    GameEngine rules;
+    ItemReplicaInfo item;
+    item.objectId = 77;
+    item.baseName = "records\\item\\sword.dbr";
+    item.seed = 1000;
+    const std::u16string message = u"found";
+    rules.CreateItemForCharacter(5, WorldCoords(), item, nullptr);
+    rules.CreateItemForCharacter(6, WorldCoords(), item, &message);
+    ASSERT_EQ(rules.GetItemRequests().size(), 2u);
+    EXPECT_EQ(rules.GetItemRequests()[0].characterId, 5u);
+    EXPECT_EQ(rules.GetItemRequests()[0].item.objectId, 0u);
+    EXPECT_EQ(rules.GetItemRequests()[0].item.baseName, item.baseName);
+    EXPECT_EQ(rules.GetItemRequests()[0].item.seed, 1000u);
+    EXPECT_FALSE(rules.GetItemRequests()[0].hasMessage);
+    EXPECT_TRUE(rules.GetItemRequests()[1].hasMessage);
+    EXPECT_EQ(rules.GetItemRequests()[1].message, u"found");
+}
+
 TEST(GameEnginePlayStateTest, UnloadingTheWorldDisablesTheRulesAndForgetsTheCameraTarget)
 {
     Region region(nullptr, 0, "region", ABBox(Vec3(), Vec3(100, 100, 100)), IntVec3(), RegionId(), 0, 0);
