@@ -14,6 +14,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Main/App/Game.h"
+#include "Main/App/QuestDebugger.h"
 #include "Main/App/UIConsole.h"
 #include "Main/App/UICursorSet.h"
 #include "Main/Hud/InGameUI.h"
@@ -112,7 +113,17 @@ void Game::SpawnObject(const std::string& record)
     gGameEngine->CreateEntity(WorldCoords::Translation(position), NormalizeRecordPath(record));
 }
 
-void Game::GiveObject(const std::string& /*record*/) {}
+void Game::GiveObject(const std::string& record)
+{
+    Player* const hero = LocalPlayer(*this);
+    if (gGameEngine == nullptr || hero == nullptr)
+        return;
+    ItemReplicaInfo info;
+    info.objectId = 0;
+    info.baseName = NormalizeRecordPath(record);
+    info.seed = static_cast<uint32_t>(Rand15() % 1001);
+    gGameEngine->CreateItemForCharacter(hero->GetObjectId(), hero->GetCoords(), info, nullptr);
+}
 
 void Game::ShowDynamicObstacles(bool show)
 {
@@ -196,7 +207,18 @@ void Game::ShowAngerLevels(int objectId)
     }
 }
 
-void Game::ShowQuestStateDebug() {}
+void Game::ShowQuestStateDebug()
+{
+    // The dialog's content goes to the console; its close result is not
+    // needed here.
+    UIConsole* const output = console;
+    QuestDebugger::Show(
+        [output](const std::string& line) {
+            if (output != nullptr)
+                output->Print(line);
+        },
+        LocalPlayer(*this));
+}
 
 void Game::ClearPlayerTokens()
 {

@@ -9,6 +9,7 @@
 
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Core/ObjectManager.h"
+#include "Engine/Math/Rand15.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Physics/PhysicsEngine.h"
@@ -19,6 +20,7 @@
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/App/QuestDebugger.h"
 #include "Main/App/UICursorSet.h"
 #include "Main/App/UIConsole.h"
 #include "Main/Hud/InGameUI.h"
@@ -292,6 +294,42 @@ TEST_F(ConsoleHandlerTest, SpawnNormalisesTheRecordPath)
     const auto& requests = gGameEngine->GetEntityRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].record, "records\\creatures\\wolf_01.dbr");
+}
+
+TEST_F(ConsoleHandlerTest, GiveMakesAnItemForThePlayerWithASeedBelow1001)
+{
+    StartGame();
+    Run("game.Give \"Records/Items/Sword.DBR\"");
+    EXPECT_TRUE(gGameEngine->GetItemRequests().empty()) << "no player";
+    Player* player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    SeedRand15(77);
+    const uint32_t seed = static_cast<uint32_t>(Rand15() % 1001);
+    SeedRand15(77);
+    Run("game.Give \"Records/Items/Sword.DBR\"");
+    const auto& requests = gGameEngine->GetItemRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].characterId, player->GetObjectId());
+    EXPECT_FALSE(requests[0].hasMessage);
+    const ItemReplicaInfo& info = requests[0].item;
+    EXPECT_EQ(info.objectId, 0u);
+    EXPECT_EQ(info.baseName, "records\\items\\sword.dbr");
+    EXPECT_TRUE(info.prefixName.empty() && info.suffixName.empty() && info.relicName.empty() &&
+                info.relicBonus.empty());
+    EXPECT_EQ(info.seed, seed);
+}
+
+TEST_F(ConsoleHandlerTest, QuestStateDebugPrintsTheDebuggerOnTheConsole)
+{
+    StartGame();
+    Player* player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    player->BestowTokenNow("Met_The_Smith");
+    std::vector<std::string> expected;
+    QuestDebugger::Show([&](const std::string& line) { expected.push_back(line); }, player);
+    ASSERT_FALSE(expected.empty());
+    Run("quest.StateDebug");
+    EXPECT_EQ(Output(), expected);
 }
 
 } // namespace
