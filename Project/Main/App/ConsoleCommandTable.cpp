@@ -54,7 +54,7 @@ void UIConsole::RegisterCommands()
     Engine* engine = gEngine;
     GraphicsEngine* graphics = graphicsEngine;
     Register("game.LargeDumpFiles",
-             Command("Enables or disables exporting of large dump files", ConsoleCommand::BoolOperation()));
+             Command("Enables or disables exporting of large dump files", OnGame(&Game::SetLargeDumpFiles)));
     Register("Exit", Command("Exits the game", OnGame(&Game::Quit)));
     Register("Close", Command("Closes the console", std::function<void()>([this] { Close(); })));
     Register("ScreenShot", Command("Takes a screen shot", OnGame(&Game::TakeScreenShot)));

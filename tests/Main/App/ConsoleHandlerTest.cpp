@@ -94,6 +94,7 @@ TEST_F(ConsoleHandlerTest, SwitchesReachTheProgramAndTheEngineServices)
     };
     const Case cases[] = {
         {"game.PlayStats", [&] { return game->GetPlayStatsDisplay(); }},
+        {"game.LargeDumpFiles", [&] { return game->GetLargeDumpFiles(); }},
         {"game.ShowDynamicObstacles", [] { return gGameEngine->GetShowDynamicObstacles(); }},
         {"game.ShowCursor", [&] { return game->GetCursorSet()->IsShown(); }},
         {"character.LogData", [] { return gEngine->IsCharacterDataLogEnabled(); }},
