@@ -14,6 +14,36 @@ namespace fs = std::filesystem;
 
 using CharacterCreationTest = SaveGameFixture;
 
+namespace {
+
+// The other game's character "Old" and its folder already copied here under
+// the new name "New", as the importer does; gives the copy's world-state file.
+struct ImportSource
+{
+    std::string source;
+    SavedCharacter old;
+    std::string mapFile;
+};
+
+ImportSource CopyOldCharacterAsNew(TempFolder& folder, SaveFolderFixture& saves)
+{
+    ImportSource result;
+    result.source = folder.Path("other/SaveData/Main/");
+    SaveFolderFixture other(folder.Path("other/SaveData/"));
+    result.old.name = "Old";
+    other.WriteCharacter(result.old);
+    SavedCharacter copied = result.old;
+    copied.name = "New";
+    saves.WriteCharacter(copied);
+    SavedWorldState state;
+    state.spawnCoords = true;
+    result.mapFile = saves.WriteWorldState(copied, state);
+    return result;
+}
+
+} // namespace
+
+
 TEST_F(CharacterCreationTest, ACampaignCharacterFromTheMenuIsSavedAndListed)
 {
     ASSERT_TRUE(game->CreateCharacterFromMenu(u"Ava", 1, true, 2, GameDifficultyNormal));
@@ -93,19 +123,9 @@ TEST_F(CharacterCreationTest, FolderNamesAreTheNameInUtf8)
 
 TEST_F(CharacterCreationTest, AnImportedCharacterTakesItsNewName)
 {
-    // The other game's save, and its folder already copied under the new
-    // name as the importer does.
-    const std::string source = folder.Path("other/SaveData/Main/");
-    SaveFolderFixture other(folder.Path("other/SaveData/"));
-    SavedCharacter old;
-    old.name = "Old";
-    other.WriteCharacter(old);
-    SavedCharacter copied = old;
-    copied.name = "New";
-    saves->WriteCharacter(copied);
-    SavedWorldState state;
-    state.spawnCoords = true;
-    const std::string mapFile = saves->WriteWorldState(copied, state);
+    const ImportSource copy = CopyOldCharacterAsNew(folder, *saves);
+    const std::string& source = copy.source;
+    const std::string& mapFile = copy.mapFile;
     const std::vector<uint8_t> before = ReadBytes(mapFile);
 
     ASSERT_TRUE(game->ImportCharacter(u"Old", source, u"New", "", true));
@@ -114,7 +134,7 @@ TEST_F(CharacterCreationTest, AnImportedCharacterTakesItsNewName)
     Player* imported = Load(CharacterPath("New"));
     ASSERT_NE(imported, nullptr);
     EXPECT_EQ(imported->GetPlayerName(), u"New");
-    EXPECT_EQ(imported->GetUniqueSaveId(), old.uniqueId);
+    EXPECT_EQ(imported->GetUniqueSaveId(), copy.old.uniqueId);
 
     EXPECT_FALSE(game->ImportCharacter(u"Missing", source, u"Other", "", true));
     EXPECT_FALSE(fs::exists(CharacterPath("Other")));
@@ -122,17 +142,9 @@ TEST_F(CharacterCreationTest, AnImportedCharacterTakesItsNewName)
 
 TEST_F(CharacterCreationTest, AnImportedCharacterAtTheGateLosesItsForeignSpawnPoint)
 {
-    const std::string source = folder.Path("other/SaveData/Main/");
-    SaveFolderFixture other(folder.Path("other/SaveData/"));
-    SavedCharacter old;
-    old.name = "Old";
-    other.WriteCharacter(old);
-    SavedCharacter copied = old;
-    copied.name = "New";
-    saves->WriteCharacter(copied);
-    SavedWorldState state;
-    state.spawnCoords = true;
-    const std::string mapFile = saves->WriteWorldState(copied, state);
+    const ImportSource copy = CopyOldCharacterAsNew(folder, *saves);
+    const std::string& source = copy.source;
+    const std::string& mapFile = copy.mapFile;
     // Quest tokens of the copied save: the gate token is pending.
     Player* holder = NewPlayer(u"New");
     holder->BestowToken(TriggerToken("Zudirez - Edudud Urezadez"));
