@@ -1,5 +1,6 @@
 #include "Game/Rules/GameLibrary.h"
 
+#include "Game/Characters/ActivityManager.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -12,6 +13,7 @@ void InitializeObjects()
 
 void ShutdownObjects()
 {
+    ActivityManager::Destroy();
     delete gGameEngine;
     gGameEngine = nullptr;
 }

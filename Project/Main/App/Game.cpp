@@ -24,6 +24,7 @@
 #include "Engine/Scene/StyleManager.h"
 #include "Engine/Core/FatalError.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/ActivityManager.h"
 #include "Game/Creatures/InterpenetrationManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameLibrary.h"
@@ -342,8 +343,9 @@ bool Game::IsSystemCompatible() const
 
 // ---- Widget, window and device-reset calls ----
 
-void Game::Render(GraphicsCanvas& /*canvas*/)
+void Game::Render(GraphicsCanvas& canvas)
 {
+    ActivityManager::Get().Render(canvas);
 }
 
 bool Game::HandleKeyEvent(const InputDevice::ButtonEvent& event)
@@ -352,10 +354,6 @@ bool Game::HandleKeyEvent(const InputDevice::ButtonEvent& event)
         return false;
     TakeScreenShot();
     return true;
-}
-
-void Game::PostDeviceReset()
-{
 }
 
 // ---- Screenshots ----

@@ -35,6 +35,7 @@ class NamedMutex;
 class NetworkControllerBase;
 class NetworkPacketCreatorBase;
 class Player;
+class RegionLoadingActivity;
 class SplashWidget;
 class UIConsole;
 class UICursorSet;
@@ -322,8 +323,16 @@ public:
     // ---- ResetObject ----
 
     void PreDeviceReset() override {}
+    // Reloads the regions around the player behind a loading overlay.
     void PostDeviceReset() override;
+    // The running reload, owned by the activity manager; null when none.
+    RegionLoadingActivity* GetRegionLoadingActivity() const { return regionLoadingActivity; }
+    void ForgetRegionLoadingActivity() { regionLoadingActivity = nullptr; }
 
+private:
+    RegionLoadingActivity* regionLoadingActivity = nullptr;
+
+public:
     // "game.LargeDumpFiles": kept for the crash report, which writes no
     // memory dump here; off at first.
     void SetLargeDumpFiles(bool large) { largeDumpFiles = large; }

@@ -19,6 +19,7 @@
 #include "Engine/World/Entity.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Game/Characters/ActivityManager.h"
 #include "Game/Creatures/InterpenetrationManager.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameCamera.h"
@@ -212,6 +213,7 @@ void Game::RunGameFrame()
     const int step = gEngine->GetUpdateTime();
     if (gGameEngine != nullptr)
         gGameEngine->Update(step);
+    ActivityManager::Get().Update(step);
     UpdateListener(step);
 
     if (playerInRegion && gGameEngine != nullptr)
