@@ -383,7 +383,7 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld)
         profilerDisplay->Capture();
     if (networkStatisticsDisplay != nullptr)
         networkStatisticsDisplay->Sample();
-    ++frameCount;
+    frameCount.fetch_add(1, std::memory_order_relaxed);
     if (threadMonitorShown)
     {
         threadMonitor.Update();
@@ -500,7 +500,7 @@ void Engine::UpdateForcedEntities()
     for (unsigned id : ids)
     {
         Entity* entity = DynamicCast<Entity>(objects->GetObject(id));
-        if (entity == nullptr || entity->GetLastFrameUpdated() >= frameCount)
+        if (entity == nullptr || entity->GetLastFrameUpdated() >= GetFrameCount())
             continue;
         Region* region = entity->GetRegion();
         if (region != nullptr && region->IsLevelLoaded())

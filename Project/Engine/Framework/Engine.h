@@ -149,7 +149,7 @@ public:
     GameInfo& GetGameInfo() { return gameInfo; }
     const GameInfo& GetGameInfo() const { return gameInfo; }
     SectorDataManager& GetSectorDataManager() { return sectorDataManager; }
-    unsigned GetFrameCount() const { return frameCount; }
+    unsigned GetFrameCount() const { return frameCount.load(std::memory_order_relaxed); }
     std::map<unsigned, MapChunkCallback*>& GetChunkCallbackMap() { return chunkCallbacks; }
     PathMeshErrorBuffer* GetPathMeshErrorBuffer() const { return pathMeshErrorBuffer; }
     void SetPathMeshErrorBuffer(PathMeshErrorBuffer* buffer) { pathMeshErrorBuffer = buffer; }
@@ -441,7 +441,8 @@ private:
     RenderDebugger* renderDebugger = nullptr;
     NetworkStatisticsDisplay* networkStatisticsDisplay = nullptr;
     GameInfo gameInfo;
-    unsigned frameCount = 0;
+    // Read by the resource loader's thread when it stamps a loaded resource.
+    std::atomic<unsigned> frameCount{0};
     bool logEnabled = true;
     ConnectionManager* activeConnectionManager = nullptr;
     ConnectionManager* clientConnectionManager = nullptr;
