@@ -3,6 +3,7 @@
 #include "Engine/Diagnostics/Profiler.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/Platform/Registry.h"
@@ -58,6 +59,14 @@ void InitializedEngineFixture::SetUp()
 {
     ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
     ASSERT_NO_FATAL_FAILURE(Initialize());
+}
+
+void EngineFixture::WriteData(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const std::filesystem::path path = folder.Path("data/" + name);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace GAME

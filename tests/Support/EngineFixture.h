@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Framework/Engine.h"
@@ -21,6 +25,8 @@ protected:
     void Initialize(bool editorMode = false);
     // One whole frame: update, draw, present.
     void Frame(const WorldFrustum* view = nullptr, bool updateWorld = true);
+    // A file of the data folder Initialize brings the engine up over.
+    void WriteData(const std::string& name, const std::vector<uint8_t>& bytes);
 
     TempFolder folder;
     FileSystem fileSystem;

@@ -38,10 +38,7 @@ protected:
         ASSERT_NE(control, nullptr);
         control->Reset();
         ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
-        const std::vector<uint8_t> shader = WritePrimitiveShaderFileForEveryGeneration();
-        std::filesystem::create_directories(folder.Path("data/Shaders"));
-        std::ofstream(folder.Path("data/Shaders/Overlay.ssh"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(shader.data()), static_cast<std::streamsize>(shader.size()));
+        WriteData("Shaders/Overlay.ssh", WritePrimitiveShaderFileForEveryGeneration());
         ASSERT_NO_FATAL_FAILURE(Initialize());
         ASSERT_NE(engine->GetGraphicsEngine()->GetOverlayShader(), nullptr);
 

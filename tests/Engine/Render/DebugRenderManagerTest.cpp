@@ -39,10 +39,8 @@ protected:
         control->Reset();
         ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
         const std::vector<uint8_t> file = WritePrimitiveShaderFileForEveryGeneration();
-        std::filesystem::create_directories(folder.Path("data/Shaders"));
-        for (const char* name : {"data/Shaders/Basic.ssh", "data/Shaders/Overlay.ssh"})
-            std::ofstream(folder.Path(name), std::ios::binary)
-                .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        WriteData("Shaders/Basic.ssh", file);
+        WriteData("Shaders/Overlay.ssh", file);
         ASSERT_NO_FATAL_FAILURE(Initialize());
         graphics = engine->GetGraphicsEngine();
         ASSERT_NE(graphics->GetOverlayShader(), graphics->GetBasicShader());

@@ -70,14 +70,6 @@ protected:
         control->Reset();
     }
 
-    void WriteData(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        const std::filesystem::path path = folder.Path("data/" + name);
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-
     // The rules' local player: the game is in play.
     void EnterPlay()
     {
