@@ -322,7 +322,7 @@ std::vector<std::string> UIConsole::GetCommandNames() const
     return names;
 }
 
-bool UIConsole::GetCompletionSource(std::string& token, const std::vector<std::string>*& source) const
+bool UIConsole::GetCompletionSource(std::string& token, std::vector<std::string>& entries) const
 {
     if (input.empty() || input.back() == ' ')
         return false;
@@ -330,7 +330,7 @@ bool UIConsole::GetCompletionSource(std::string& token, const std::vector<std::s
     if (tokens.empty())
         return false;
     token = tokens.back();
-    source = tokens.size() == 1 ? nullptr : &argumentCompletions;
+    entries = tokens.size() == 1 ? GetCommandNames() : argumentCompletions;
     return true;
 }
 
@@ -339,11 +339,9 @@ void UIConsole::RecomputeCompletion()
     completionSuffix.clear();
     completionIndex = 0;
     std::string token;
-    const std::vector<std::string>* source = nullptr;
-    if (!GetCompletionSource(token, source))
+    std::vector<std::string> entries;
+    if (!GetCompletionSource(token, entries))
         return;
-    const std::vector<std::string> names = source == nullptr ? GetCommandNames() : std::vector<std::string>();
-    const std::vector<std::string>& entries = source == nullptr ? names : *source;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (StartsWithNoCase(entries[i], token)) {
             completionSuffix = entries[i].substr(token.size());
@@ -356,11 +354,9 @@ void UIConsole::RecomputeCompletion()
 void UIConsole::CycleCompletion(bool forward)
 {
     std::string token;
-    const std::vector<std::string>* source = nullptr;
-    if (!GetCompletionSource(token, source))
+    std::vector<std::string> entries;
+    if (!GetCompletionSource(token, entries))
         return;
-    const std::vector<std::string> names = source == nullptr ? GetCommandNames() : std::vector<std::string>();
-    const std::vector<std::string>& entries = source == nullptr ? names : *source;
     const int count = static_cast<int>(entries.size());
     if (count == 0 || completionIndex < 0 || completionIndex >= count)
         return;

@@ -148,9 +148,10 @@ private:
               bool toggle);
     // The tokens of a text, as the console reads command lines.
     static std::vector<std::string> Tokenize(const std::string& text);
-    // The last token of the input and its completion source; false when the
+    // The last token of the input and what may complete it (command names
+    // for the first word, argument completions after it); false when the
     // input offers nothing to complete.
-    bool GetCompletionSource(std::string& token, const std::vector<std::string>*& source) const;
+    bool GetCompletionSource(std::string& token, std::vector<std::string>& entries) const;
     void RecomputeCompletion();
     void CycleCompletion(bool forward);
     std::vector<std::string> GetCommandNames() const;
