@@ -2,8 +2,8 @@
 // hold the stated number of key frames, and sampling any time, looping or
 // not, gives a pose of exactly the tracks' bones.
 #include "FuzzSupport.h"
-#include "Engine/Scene/GraphicsAnim.h"
-#include "Engine/Scene/SkeletalPose.h"
+#include "Engine/Models/GraphicsAnim.h"
+#include "Engine/Models/SkeletalPose.h"
 
 using namespace GAME;
 

@@ -7,9 +7,9 @@
 #include <dlfcn.h>
 
 #include "Engine/Math/Rect.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsFont.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsFont.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "FuzzSupport.h"
 #include "Plugins/RenderNull/NullDeviceControl.h"
 

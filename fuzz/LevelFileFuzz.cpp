@@ -2,7 +2,7 @@
 // saved form loads again with the same entities; state blocks restore without
 // harm; unloading leaves nothing behind.
 #include "Engine/Core/BinaryWriter.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/World/Entity.h"

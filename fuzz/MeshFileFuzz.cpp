@@ -2,8 +2,8 @@
 // give a mesh whose every index, range and bone link lies within what it
 // points into, so posing and drawing it read nothing outside its arrays.
 #include "FuzzSupport.h"
-#include "Engine/Scene/GraphicsMesh.h"
-#include "Engine/Scene/SkeletalPose.h"
+#include "Engine/Models/GraphicsMesh.h"
+#include "Engine/Models/SkeletalPose.h"
 
 using namespace GAME;
 

@@ -3,7 +3,7 @@
 // was.
 #include "FuzzSupport.h"
 #include "Engine/Core/BinaryReader.h"
-#include "Engine/Scene/GraphicsMeshInstance.h"
+#include "Engine/Models/GraphicsMeshInstance.h"
 
 using namespace GAME;
 

@@ -1,8 +1,8 @@
 // Packet buffers and object references: the first bytes choose a sequence of
 // reads, the rest is a received packet (header and payload). Reads never
 // leave the packet; once a read fails, the buffer stays invalid.
-#include "Engine/Core/ObjectManager.h"
-#include "Engine/Core/SmartObjectId.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Net/SmartObjectId.h"
 #include "Engine/Math/Vec3.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketInBuffer.h"

@@ -8,10 +8,10 @@
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
-#include "Engine/Scene/SceneMeshNode.h"
-#include "Engine/Scene/SceneModelMaterial.h"
-#include "Engine/Scene/SceneModelNode.h"
-#include "Engine/Scene/ScenePhysicsNode.h"
+#include "Engine/Models/SceneMeshNode.h"
+#include "Engine/Models/SceneModelMaterial.h"
+#include "Engine/Models/SceneModelNode.h"
+#include "Engine/Models/ScenePhysicsNode.h"
 #include "FuzzSupport.h"
 
 using namespace GAME;

@@ -3,7 +3,7 @@
 // fresh variables: the same values come back.
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
-#include "Engine/Files/Serializer.h"
+#include "Engine/Records/Serializer.h"
 #include "Engine/Records/LoadTable.h"
 #include "FuzzSupport.h"
 

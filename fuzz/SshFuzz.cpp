@@ -2,7 +2,7 @@
 // styles can all be begun, set, rendered and ended back to level 0.
 #include "Engine/Core/Name.h"
 #include "Engine/Math/Coords.h"
-#include "Engine/Scene/GraphicsShader2.h"
+#include "Engine/Graphics/GraphicsShader2.h"
 #include "FuzzSupport.h"
 
 using namespace GAME;

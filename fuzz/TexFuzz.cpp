@@ -2,7 +2,7 @@
 // images that lie inside the bytes one after the other, each right after its
 // length word, covering the file to its end.
 #include "FuzzSupport.h"
-#include "Engine/Scene/GraphicsTexture.h"
+#include "Engine/Graphics/GraphicsTexture.h"
 
 using namespace GAME;
 

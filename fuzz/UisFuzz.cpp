@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Engine/Files/FileSystem.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsTexture.h"
-#include "Engine/Scene/InterfaceSkin.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Graphics/InterfaceSkin.h"
 #include "FuzzSupport.h"
 
 using namespace GAME;

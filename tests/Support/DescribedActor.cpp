@@ -1,9 +1,9 @@
 #include "Support/DescribedActor.h"
 
-#include "Engine/Scene/Actor.h"
-#include "Engine/Scene/GraphicsMesh.h"
-#include "Engine/Scene/GraphicsMeshInstance.h"
-#include "Engine/Scene/SkeletalPose.h"
+#include "Engine/Models/Actor.h"
+#include "Engine/Models/GraphicsMesh.h"
+#include "Engine/Models/GraphicsMeshInstance.h"
+#include "Engine/Models/SkeletalPose.h"
 #include "Writers/MshWriter.h"
 
 namespace GAME {

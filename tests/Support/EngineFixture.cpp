@@ -7,8 +7,8 @@
 
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/Platform/Registry.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
 
 namespace GAME {
 

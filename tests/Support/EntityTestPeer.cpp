@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/World/Region.h"

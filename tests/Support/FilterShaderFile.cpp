@@ -1,6 +1,6 @@
 #include "Support/FilterShaderFile.h"
 
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Writers/SshWriter.h"
 
 namespace GAME {

@@ -1,6 +1,6 @@
 #include "Support/LootDoubles.h"
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 
 namespace GAME {
 

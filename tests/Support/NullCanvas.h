@@ -5,7 +5,7 @@
 
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Rect.h"
-#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Support/NullDevice.h"
 
 namespace GAME {

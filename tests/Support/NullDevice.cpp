@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 
 namespace GAME {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Scene/RenderDevice.h"
-#include "Engine/Scene/StyleManager.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Graphics/StyleManager.h"
 #include "Writers/FntWriter.h"
 
 namespace GAME {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsFont.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsFont.h"
 #include "Support/NullDevice.h"
 
 namespace GAME {

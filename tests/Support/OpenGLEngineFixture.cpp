@@ -5,8 +5,8 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/Options.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Support/XvfbDisplay.h"
 
 namespace GAME {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Writers/SshWriter.h"
 
 namespace GAME {

@@ -1,7 +1,7 @@
 #include "Support/ResourceFixture.h"
 
 #include "Engine/Core/TimeSystem.h"
-#include "Engine/Files/BaseResourceManager.h"
+#include "Engine/Graphics/BaseResourceManager.h"
 
 namespace GAME {
 

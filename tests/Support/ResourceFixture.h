@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Scene/ResourceLoader.h"
+#include "Engine/Graphics/ResourceLoader.h"
 #include "Support/FakeClock.h"
 #include "Support/TestResource.h"
 

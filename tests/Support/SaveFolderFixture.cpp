@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Records/DatabaseArchive.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Engine/Core/Event.h"
-#include "Engine/Files/BaseResourceManager.h"
-#include "Engine/Scene/Resource.h"
-#include "Engine/Scene/ResourceLoader.h"
+#include "Engine/Graphics/BaseResourceManager.h"
+#include "Engine/Graphics/Resource.h"
+#include "Engine/Graphics/ResourceLoader.h"
 
 namespace GAME {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Math/Intersection.h"
 #include "Engine/Math/Triangle.h"
 #include "Engine/World/Portal.h"

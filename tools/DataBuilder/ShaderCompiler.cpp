@@ -3,8 +3,8 @@
 #include <map>
 
 #include "DataBuilder/SourceText.h"
-#include "Engine/Scene/GraphicsShader2.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Writers/SshWriter.h"
 
 namespace GAME {

@@ -5,8 +5,8 @@
 #include "Engine/Math/Color.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/Rect.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 
 namespace GAME {
 

@@ -1,7 +1,7 @@
 #include "Engine/Diagnostics/EditorFilter.h"
 
 #include "Engine/World/Entity.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 
 namespace GAME {
 

@@ -8,8 +8,8 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/Rect.h"
 #include "Engine/Core/Thread.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/StyleManager.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/StyleManager.h"
 
 namespace GAME {
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "Engine/Math/Rect.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/StyleManager.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/StyleManager.h"
 
 namespace GAME {
 

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "Engine/Core/ClockSource.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/Thread.h"
-#include "Engine/Files/BaseResourceManager.h"
+#include "Engine/Graphics/BaseResourceManager.h"
 
 namespace GAME {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "Engine/Core/Object.h"
-#include "Engine/Scene/Resource.h"
+#include "Engine/Graphics/Resource.h"
 
 namespace GAME {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Files/BaseResourceManager.h"
+#include "Engine/Graphics/BaseResourceManager.h"
 
 namespace GAME {
 

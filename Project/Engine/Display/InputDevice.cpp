@@ -3,7 +3,7 @@
 #include <array>
 
 #include "Engine/Display/PlatformInputDevice.h"
-#include "Engine/Platform/SdlInput.h"
+#include "Engine/Display/SdlInput.h"
 
 namespace GAME {
 

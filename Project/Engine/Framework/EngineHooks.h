@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Engine/World/Entity.h"
-#include "Engine/Core/ObjectManager.h"
-#include "Engine/Scene/ResourceLoader.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Graphics/ResourceLoader.h"
 
 namespace GAME {
 

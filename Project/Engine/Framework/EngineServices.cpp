@@ -32,7 +32,7 @@
 #include "Engine/Net/NetworkShim.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Render/EffectResource.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/World/EntityListType.h"
 #include "Engine/World/World.h"
 

@@ -7,8 +7,8 @@
 #include "Engine/Core/LogLine.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Math/Triangle.h"
-#include "Engine/Scene/GraphicsMesh.h"
-#include "Engine/Scene/GraphicsMeshInstance.h"
+#include "Engine/Models/GraphicsMesh.h"
+#include "Engine/Models/GraphicsMeshInstance.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 

@@ -3,8 +3,8 @@
 #include "Engine/Levels/GridRegion.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Physics/PhysicsMesh.h"
-#include "Engine/Scene/GraphicsMesh.h"
-#include "Engine/Scene/GraphicsMeshInstance.h"
+#include "Engine/Models/GraphicsMesh.h"
+#include "Engine/Models/GraphicsMeshInstance.h"
 #include "Engine/World/Region.h"
 
 namespace GAME {

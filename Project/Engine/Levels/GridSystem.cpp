@@ -1,10 +1,10 @@
 #include "Engine/Levels/GridSystem.h"
 
-#include "Engine/Files/BaseResourceManager.h"
+#include "Engine/Graphics/BaseResourceManager.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsMesh.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Models/GraphicsMesh.h"
 
 namespace GAME {
 

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "Engine/Core/CriticalSection.h"
-
 namespace GAME {
 
 // Seeded uniform generator (multiplier 16807, modulus 2147483647). The state
@@ -11,7 +9,7 @@ namespace GAME {
 // order of operations in each draw, are what machines replaying an action must
 // agree on, so none of it may change.
 // The constructor sets no meaningful state: seed before the first draw.
-// Not thread-safe; see RandomUniformLocked.
+// Not thread-safe; see RandomUniformLocked (Core), which locks each draw.
 class RandomUniform
 {
 public:
@@ -36,21 +34,6 @@ protected:
     double Advance();
 
     uint32_t state = 0;
-};
-
-// The same generator with each operation under its own lock, so that draws from
-// several threads each advance the state exactly once.
-class RandomUniformLocked : public RandomUniform
-{
-public:
-    void Seed(uint32_t seed) override;
-    int IGenerate(int low, int high) override;
-    float FGenerate(float low, float high) override;
-    uint32_t GetState() const override;
-    void SetState(uint32_t newState) override;
-
-private:
-    mutable CriticalSection section;
 };
 
 } // namespace GAME

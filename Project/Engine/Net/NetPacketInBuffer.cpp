@@ -1,7 +1,7 @@
 #include "Engine/Net/NetPacketInBuffer.h"
 
-#include "Engine/Core/ObjectManager.h"
-#include "Engine/Core/SmartObjectId.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Net/SmartObjectId.h"
 #include "Engine/Math/Vec3.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Net/NetPacket.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Engine/Core/ObjectManager.h"
-#include "Engine/Core/SmartObjectId.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Net/SmartObjectId.h"
 #include "Engine/Math/Vec3.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Net/NetPacket.h"

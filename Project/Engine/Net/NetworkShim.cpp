@@ -5,7 +5,7 @@
 #include "Engine/World/ActorConfigCommand.h"
 #include "Engine/World/CharacterAction.h"
 #include "Engine/Framework/Engine.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/NetPacket.h"
 

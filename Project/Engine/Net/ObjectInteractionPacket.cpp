@@ -1,8 +1,8 @@
 #include "Engine/Net/ObjectInteractionPacket.h"
 
 #include "Engine/Core/LogLine.h"
-#include "Engine/Core/ObjectManager.h"
-#include "Engine/Core/SmartObjectId.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Net/SmartObjectId.h"
 #include "Engine/Net/NetworkEntityList.h"
 
 namespace GAME {

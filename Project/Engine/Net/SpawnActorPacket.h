@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Core/SmartObjectId.h"
+#include "Engine/Net/SmartObjectId.h"
 #include "Engine/Net/ObjectInteractionPacket.h"
 
 namespace GAME {

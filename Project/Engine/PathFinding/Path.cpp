@@ -7,7 +7,7 @@
 #include "Engine/Math/Color.h"
 #include "Engine/PathFinding/PathMesh.h"
 #include "Engine/Render/DebugRenderManager.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/World/Region.h"
 
 namespace GAME {

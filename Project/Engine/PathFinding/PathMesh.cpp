@@ -16,7 +16,7 @@
 #include "Engine/Math/Vec2.h"
 #include "Engine/PathFinding/Path.h"
 #include "Engine/Render/DebugRenderManager.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/Region.h"

@@ -2,7 +2,7 @@
 
 #include "Engine/Math/Color.h"
 #include "Engine/Scene/Camera.h"
-#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/World/Region.h"
 
 namespace GAME {

@@ -6,7 +6,7 @@
 #include <ode/ode.h>
 
 #include "Engine/Core/LogLine.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Levels/Level.h"

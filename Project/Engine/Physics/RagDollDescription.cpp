@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "Engine/Physics/PhysicsRagDoll.h"
-#include "Engine/Scene/GraphicsMesh.h"
-#include "Engine/Scene/SkeletalPose.h"
+#include "Engine/Models/GraphicsMesh.h"
+#include "Engine/Models/SkeletalPose.h"
 
 namespace GAME {
 

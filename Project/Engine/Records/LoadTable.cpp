@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Render/EffectResource.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 
 namespace GAME {
 

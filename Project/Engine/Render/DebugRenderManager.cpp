@@ -12,9 +12,9 @@
 #include "Engine/Math/Sphere.h"
 #include "Engine/Render/GraphicsPrimitiveDrawer.h"
 #include "Engine/Scene/Camera.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/WorldVec3.h"
 

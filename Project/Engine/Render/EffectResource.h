@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Engine/Files/BaseResourceManager.h"
-#include "Engine/Scene/Resource.h"
+#include "Engine/Graphics/BaseResourceManager.h"
+#include "Engine/Graphics/Resource.h"
 
 namespace GAME {
 

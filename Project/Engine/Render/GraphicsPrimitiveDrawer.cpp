@@ -7,11 +7,11 @@
 #include "Engine/Math/ABBox.h"
 #include "Engine/Math/Coords.h"
 #include "Engine/Math/OBBox.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsShader2.h"
-#include "Engine/Scene/RenderDevice.h"
-#include "Engine/Scene/RenderDeviceObjects.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Graphics/RenderDeviceObjects.h"
 #include "Engine/World/Region.h"
 
 namespace GAME {

@@ -2,7 +2,7 @@
 
 #include "Engine/Core/Name.h"
 #include "Engine/Math/ABBox.h"
-#include "Engine/Scene/RenderDeviceTypes.h"
+#include "Engine/Graphics/RenderDeviceTypes.h"
 
 namespace GAME {
 

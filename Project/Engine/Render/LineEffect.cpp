@@ -9,12 +9,12 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Render/RenderablePass.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsShader2.h"
-#include "Engine/Scene/GraphicsTexture.h"
-#include "Engine/Scene/RenderDevice.h"
-#include "Engine/Scene/RenderDeviceObjects.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Graphics/RenderDeviceObjects.h"
 #include "Engine/World/Region.h"
 
 namespace GAME {

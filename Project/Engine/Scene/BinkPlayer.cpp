@@ -3,8 +3,8 @@
 #include "Engine/Display/InputDevice.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Platform/VideoDecoder.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
 
 namespace GAME {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Engine/Math/Rect.h"
-#include "Engine/Scene/ResetObject.h"
+#include "Engine/Graphics/ResetObject.h"
 
 namespace GAME {
 

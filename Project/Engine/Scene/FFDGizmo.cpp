@@ -4,8 +4,8 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/ABBox.h"
 #include "Engine/Render/DebugRenderManager.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsShader2.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsShader2.h"
 
 namespace GAME {
 

@@ -7,9 +7,9 @@
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Files/Crc32.h"
 #include "Engine/Framework/Engine.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/RenderDevice.h"
-#include "Engine/Scene/RenderDeviceObjects.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Graphics/RenderDeviceObjects.h"
 
 namespace GAME {
 

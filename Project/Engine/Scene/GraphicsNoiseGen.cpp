@@ -3,16 +3,16 @@
 #include <cstring>
 
 #include "Engine/Core/LogLine.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Display/Viewport.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineCallTrace.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsShader2.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Scene/NoiseTexture.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 
 namespace GAME {
 

@@ -10,7 +10,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 
 namespace GAME {
 

@@ -6,9 +6,9 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/Rand15.h"
 #include "Engine/Records/LoadTable.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsShader2.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Graphics/RenderDevice.h"
 
 namespace GAME {
 

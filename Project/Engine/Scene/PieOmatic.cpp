@@ -7,10 +7,10 @@
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Rect.h"
 #include "Engine/Render/GraphicsPrimitiveDrawer.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsShader2.h"
-#include "Engine/Scene/GraphicsTexture.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Graphics/GraphicsTexture.h"
 
 namespace GAME {
 

@@ -8,8 +8,8 @@
 #include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Rect.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/RenderDevice.h"
 
 namespace GAME {
 

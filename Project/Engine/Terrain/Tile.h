@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Scene/Actor.h"
+#include "Engine/Models/Actor.h"
 
 namespace GAME {
 

@@ -14,7 +14,7 @@
 #include "Engine/Net/NetPacketOutBuffer.h"
 #include "Engine/Net/SpawnActorPacket.h"
 #include "Engine/Render/EffectEntity.h"
-#include "Engine/Scene/Actor.h"
+#include "Engine/Models/Actor.h"
 #include "Engine/Levels/InstanceGroupManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Physics/PhysicsRigidBody.h"

@@ -9,7 +9,7 @@
 #include "Engine/Core/Name.h"
 #include "Engine/Math/OBBox.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Math/PhysicsSurface.h"
 #include "Engine/Math/Vec3.h"
 #include "Engine/World/WorldCoords.h"

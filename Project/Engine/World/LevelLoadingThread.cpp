@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Engine/Files/BaseResourceManager.h"
+#include "Engine/Graphics/BaseResourceManager.h"
 #include "Engine/World/Region.h"
 
 namespace GAME {

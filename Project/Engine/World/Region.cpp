@@ -8,7 +8,7 @@
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/ChunkedBinaryWriter.h"
 #include "Engine/Core/LogLine.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/Thread.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"

@@ -1,7 +1,7 @@
 #include "Engine/World/RegionLoader.h"
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Scene/ResourceLoader.h"
+#include "Engine/Graphics/ResourceLoader.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Core/LogLine.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"

@@ -1,13 +1,13 @@
 #include "Engine/World/ZoneManager.h"
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Rand15.h"
 #include "Engine/Math/Rect.h"
 #include "Engine/Records/LoadTable.h"
-#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 

@@ -1,6 +1,6 @@
 #include "Game/Characters/Character.h"
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/World/World.h"

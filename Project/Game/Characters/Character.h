@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Scene/Actor.h"
+#include "Engine/Models/Actor.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Items/PlayStats.h"

@@ -1,6 +1,6 @@
 #include "Game/Control/ControllerPlayer.h"
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Game/Items/Player.h"
 
 namespace GAME {

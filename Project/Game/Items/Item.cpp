@@ -1,6 +1,6 @@
 #include "Game/Items/Item.h"
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 
 namespace GAME {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Scene/Actor.h"
+#include "Engine/Models/Actor.h"
 #include "Game/Items/ItemReplicaInfo.h"
 
 namespace GAME {

@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "Engine/Audio/Jukebox.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Display/Viewport.h"
 #include "Engine/Framework/Engine.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Items/Player.h"

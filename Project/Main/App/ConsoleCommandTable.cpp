@@ -5,7 +5,7 @@
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Physics/PhysicsEngine.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Main/App/Game.h"
 #include "Main/App/UIConsole.h"

@@ -13,7 +13,7 @@
 #include "Engine/Display/Viewport.h"
 #include "Engine/Display/WindowEventHandler.h"
 #include "Engine/Files/FileSystem.h"
-#include "Engine/Scene/ResetObject.h"
+#include "Engine/Graphics/ResetObject.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Items/EnumConverter.h"
 #include "Game/Items/LogitechKeyboard.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Files/IOAtomicRead.h"
 #include "Engine/Framework/Engine.h"

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/Rand15.h"

@@ -2,8 +2,8 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Net/DisconnectEvent.h"
-#include "Engine/Scene/Actor.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Models/Actor.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Items/Player.h"

@@ -1,7 +1,7 @@
 // The application object's shut-down: the reverse of start-up, with the
 // play-tracking file written on the way.
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Diagnostics/Tracker.h"
 #include "Engine/Display/EWindow.h"

@@ -1,6 +1,6 @@
 #include "Main/App/NetworkController.h"
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Net/ChatPacket.h"
 #include "Engine/Net/ConnectionManager.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Engine/Core/ObjectManager.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsFont.h"
-#include "Engine/Scene/StyleManager.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsFont.h"
+#include "Engine/Graphics/StyleManager.h"
 #include "Engine/World/Entity.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"

@@ -3,7 +3,7 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Platform/NamedMutex.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/CrashHandlers.h"
 #include "Main/App/Game.h"

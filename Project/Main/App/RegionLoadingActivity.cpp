@@ -4,7 +4,7 @@
 
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Rect.h"
-#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/World/RegionLoader.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"

@@ -5,9 +5,9 @@
 #include "Engine/Display/InputDevice.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/Color.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsTexture.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsTexture.h"
 
 namespace GAME {
 

@@ -4,8 +4,8 @@
 
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
 
 namespace GAME {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "Engine/Core/LogLine.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/RandomUniform.h"

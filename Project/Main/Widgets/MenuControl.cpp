@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 
 namespace GAME {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Main/Widgets/MenuRichText.h"
 

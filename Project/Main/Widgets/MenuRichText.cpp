@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsTexture.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Text/LocalizationManager.h"
 
 namespace GAME {

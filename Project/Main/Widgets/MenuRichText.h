@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Main/Widgets/MenuControl.h"
 
 namespace GAME {

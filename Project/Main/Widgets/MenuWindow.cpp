@@ -1,6 +1,6 @@
 #include "Main/Widgets/MenuWindow.h"
 
-#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 
 namespace GAME {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine/Scene/RenderDeviceTypes.h"
+#include "Engine/Graphics/RenderDeviceTypes.h"
 
 namespace GAME {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Scene/RenderDeviceTypes.h"
+#include "Engine/Graphics/RenderDeviceTypes.h"
 
 namespace GAME {
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 
 namespace GAME {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Scene/RenderDeviceObjects.h"
+#include "Engine/Graphics/RenderDeviceObjects.h"
 #include "RenderCommon/FontData.h"
 
 namespace GAME {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Engine/Scene/RenderDeviceTypes.h"
+#include "Engine/Graphics/RenderDeviceTypes.h"
 
 namespace GAME {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Engine/Scene/RenderDeviceObjects.h"
+#include "Engine/Graphics/RenderDeviceObjects.h"
 #include "RenderCommon/FontData.h"
 
 namespace GAME {

@@ -1,5 +1,5 @@
 // The exports the engine looks up in "OpenGL.so".
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "RenderOpenGL/OpenGLRenderDevice.h"
 
 extern "C" {

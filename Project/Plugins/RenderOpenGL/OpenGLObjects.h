@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "RenderOpenGL/GlFunctions.h"
 
 namespace GAME {

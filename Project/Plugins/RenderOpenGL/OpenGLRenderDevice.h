@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "RenderOpenGL/GlFunctions.h"
 #include "RenderOpenGL/GlPrograms.h"
 

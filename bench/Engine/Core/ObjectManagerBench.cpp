@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Engine/Core/Object.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 
 namespace {
 

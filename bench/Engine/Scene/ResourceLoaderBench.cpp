@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "Engine/Files/BaseResourceManager.h"
+#include "Engine/Graphics/BaseResourceManager.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
-#include "Engine/Scene/RenderDevice.h"
-#include "Engine/Scene/Resource.h"
-#include "Engine/Scene/ResourceLoader.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Graphics/Resource.h"
+#include "Engine/Graphics/ResourceLoader.h"
 #include "Writers/DdsWriter.h"
 #include "Support/TempFolder.h"
 

@@ -4,7 +4,7 @@
 
 #include "Engine/Diagnostics/EditorFilter.h"
 #include "Engine/World/Entity.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Support/FakeClock.h"
 

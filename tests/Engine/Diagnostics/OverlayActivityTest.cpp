@@ -9,8 +9,8 @@
 #include "Engine/Diagnostics/BoatOverlayActivity.h"
 #include "Engine/Diagnostics/OverlayActivity.h"
 #include "Engine/Diagnostics/OverlayActivityManager.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Writers/DdsWriter.h"
 #include "Support/NullCanvas.h"
 

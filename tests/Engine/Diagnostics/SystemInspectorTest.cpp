@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "Engine/Core/Object.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Diagnostics/SystemInspector.h"
 #include "Engine/Diagnostics/SystemInspectorListViews.h"
-#include "Engine/Files/BaseResourceManager.h"
-#include "Engine/Scene/Resource.h"
+#include "Engine/Graphics/BaseResourceManager.h"
+#include "Engine/Graphics/Resource.h"
 #include "Support/WaitUntil.h"
 
 namespace GAME {

@@ -2,7 +2,7 @@
 #include "Engine/Display/Display.h"
 #include "Engine/Math/Rect.h"
 #include "Engine/Display/Viewport.h"
-#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/Region.h"

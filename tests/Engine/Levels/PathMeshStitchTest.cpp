@@ -6,7 +6,7 @@
 
 #include "Engine/Levels/Level.h"
 #include "Engine/Render/GraphicsPrimitiveDrawer.h"
-#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/World/PathFinder.h"
 
 namespace GAME {

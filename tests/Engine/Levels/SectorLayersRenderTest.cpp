@@ -9,7 +9,7 @@
 #include "Engine/Levels/Level.h"
 #include "Engine/Levels/SectorLayers.h"
 #include "Engine/Render/GraphicsPrimitiveDrawer.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/SectorData.h"
 #include "Engine/World/SectorDataManager.h"

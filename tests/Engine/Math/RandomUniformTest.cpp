@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Core/RandomUniformLocked.h"
 #include "Engine/Math/RandomUniform.h"
 
 namespace GAME {

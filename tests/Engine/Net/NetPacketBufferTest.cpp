@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ObjectManager.h"
-#include "Engine/Core/SmartObjectId.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Net/SmartObjectId.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketDescriber.h"

@@ -9,11 +9,11 @@
 #include "Engine/World/ActorConfigCommand.h"
 #include "Engine/World/CharacterAction.h"
 #include "Engine/Framework/Engine.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Support/EngineFixture.h"
 #include "Support/RecordedCommand.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Math/Collision.h"
 #include "Engine/Physics/PhysicsEngine.h"

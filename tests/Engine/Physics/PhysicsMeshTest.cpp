@@ -10,7 +10,7 @@
 #include "Engine/Math/Ray.h"
 #include "Engine/Physics/FindBoxBoxContacts.h"
 #include "Engine/Physics/PhysicsMesh.h"
-#include "Engine/Scene/GraphicsMesh.h"
+#include "Engine/Models/GraphicsMesh.h"
 #include "Support/GeometryChecks.h"
 #include "Writers/PhysicsMeshWriter.h"
 

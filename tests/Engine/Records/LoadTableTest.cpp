@@ -18,7 +18,7 @@
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/LoadTableBinary.h"

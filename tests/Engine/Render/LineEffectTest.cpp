@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/Frustum.h"
 #include "Engine/Math/Mat4.h"
@@ -16,11 +16,11 @@
 #include "Engine/Render/LineEffect.h"
 #include "Engine/Render/RenderablePass.h"
 #include "Engine/Scene/Camera.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsShader2.h"
-#include "Engine/Scene/GraphicsTexture.h"
-#include "Engine/Scene/RenderDeviceObjects.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Graphics/RenderDeviceObjects.h"
 #include "Engine/World/World.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"

@@ -11,8 +11,8 @@
 
 #include "Engine/Display/InputDevice.h"
 #include "Engine/Scene/BinkPlayer.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/NullCanvas.h"

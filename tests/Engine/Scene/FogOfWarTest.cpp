@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Engine/Scene/FogOfWar.h"
-#include "Engine/Scene/RenderDeviceObjects.h"
+#include "Engine/Graphics/RenderDeviceObjects.h"
 #include "Support/EngineFixture.h"
 #include "Support/NullDevice.h"
 #include "Support/TempFolder.h"

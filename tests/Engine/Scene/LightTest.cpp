@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Audio/AmbianceManager.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Diagnostics/EditorFilter.h"
 #include "Engine/Framework/Engine.h"
@@ -16,7 +16,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Scene/Light.h"
 #include "Engine/Scene/NightLight.h"
 #include "Engine/Text/TextParser.h"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "Engine/Core/Name.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Records/DatabaseArchive.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Scene/GraphicsNoiseGen.h"
-#include "Engine/Scene/GraphicsShader2.h"
+#include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Scene/NoiseTexture.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/NullDevice.h"

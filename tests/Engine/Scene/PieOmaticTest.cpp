@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Scene/PieOmatic.h"
 #include "Support/EngineFixture.h"
 #include "Support/NullDevice.h"

@@ -8,10 +8,10 @@
 
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Display/PlatformInputDevice.h"
-#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Scene/RenderDebugger.h"
-#include "Engine/Scene/RenderDevice.h"
-#include "Engine/Scene/StyleManager.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Graphics/StyleManager.h"
 #include "Support/FakeClock.h"
 #include "Support/NullCanvas.h"
 #include "Support/NullGraphics.h"

@@ -6,8 +6,8 @@
 #include "Engine/World/ActorConfigCommand.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Net/ConnectionManager.h"
-#include "Engine/Scene/Actor.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Models/Actor.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Support/EngineFixture.h"
 #include "Support/RecordedCommand.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/Frustum.h"
 #include "Engine/Math/Ray.h"

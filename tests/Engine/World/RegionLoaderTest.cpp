@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Levels/Level.h"
-#include "Engine/Scene/ResourceLoader.h"
+#include "Engine/Graphics/ResourceLoader.h"
 #include "Engine/World/ForegroundRegionLoader.h"
 #include "Engine/World/RegionLoader.h"
 #include "StreamingFixture.h"

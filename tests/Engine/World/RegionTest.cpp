@@ -6,7 +6,7 @@
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/ChunkedBinaryWriter.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/World/ZoneManager.h"

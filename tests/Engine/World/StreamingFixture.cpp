@@ -2,7 +2,7 @@
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/Thread.h"
 #include "Engine/Levels/Level.h"
 #include "Writers/ArzWriter.h"

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Levels/GridRegion.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/PathFinding/Path.h"
 #include "Engine/Physics/PhysicsMesh.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/GraphicsMesh.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Models/GraphicsMesh.h"
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"

@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Physics/PhysicsRagDoll.h"
-#include "Engine/Scene/Actor.h"
-#include "Engine/Scene/GraphicsMesh.h"
-#include "Engine/Scene/SkeletalPose.h"
+#include "Engine/Models/Actor.h"
+#include "Engine/Models/GraphicsMesh.h"
+#include "Engine/Models/SkeletalPose.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Support/EngineFixture.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Math/ABBox.h"
 #include "Engine/Math/IntVec3.h"
 #include "Engine/World/RegionId.h"
 #include "Engine/Records/TableDepot.h"
-#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Support/NullCanvas.h"
 #include "Support/NullGraphics.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Game/Characters/ActivityManager.h"
 #include "Game/Characters/GameActivity.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/Singleton.h"
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/IOStreamWrite.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Event.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/Thread.h"
 #include "Main/App/CharacterImporter.h"
 #include "SaveGameFixture.h"

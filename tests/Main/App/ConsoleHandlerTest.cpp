@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Audio/SoundManager.h"
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Math/Rand15.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Physics/PhysicsEngine.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Game/Control/AngerManager.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Items/Player.h"

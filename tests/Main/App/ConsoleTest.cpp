@@ -9,7 +9,7 @@
 
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Math/Color.h"
-#include "Engine/Scene/StyleManager.h"
+#include "Engine/Graphics/StyleManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Main/App/UIConsole.h"
 #include "Support/FakeClock.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Scene/StyleManager.h"
+#include "Engine/Graphics/StyleManager.h"
 #include "Main/App/AbilityOverlay.h"
 #include "Support/NullGraphics.h"
 

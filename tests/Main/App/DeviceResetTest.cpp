@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/World/RegionLoader.h"
 #include "Game/Characters/ActivityManager.h"
 #include "Game/Items/Player.h"

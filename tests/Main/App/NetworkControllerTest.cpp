@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Net/ChatPacket.h"
 #include "Engine/Net/ConnectionManager.h"

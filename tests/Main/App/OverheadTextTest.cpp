@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/TimeSystem.h"
-#include "Engine/Scene/GraphicsCanvas.h"
-#include "Engine/Scene/GraphicsEngine.h"
-#include "Engine/Scene/StyleManager.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/StyleManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Rules/GameCamera.h"

@@ -8,7 +8,7 @@
 #include "Engine/Files/Archive.h"
 #include "Engine/Framework/EngineServices.h"
 #include "Engine/Platform/Registry.h"
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Main/App/MainEngine.h"
 #include "Main/App/ProgramEntry.h"

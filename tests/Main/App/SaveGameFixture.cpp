@@ -1,6 +1,6 @@
 #include "SaveGameFixture.h"
 
-#include "Engine/Core/ObjectManager.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Files/IOAtomicWrite.h"
 #include "Game/Quests/QuestRepository.h"

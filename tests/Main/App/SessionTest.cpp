@@ -14,7 +14,7 @@
 #include "Engine/Framework/GameInfo.h"
 #include "Engine/Framework/Options.h"
 #include "Engine/Physics/PhysicsEngine.h"
-#include "Engine/Scene/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "Engine/Scene/RenderDevice.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Writers/DdsWriter.h"
 #include "Writers/FntWriter.h"
 #include "Support/NullDevice.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Engine/Platform/SdlWindow.h"
-#include "Engine/Scene/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "RenderOpenGL/OpenGLRenderDevice.h"
 #include "Support/EngineFixture.h"
 #include "Support/XvfbDisplay.h"

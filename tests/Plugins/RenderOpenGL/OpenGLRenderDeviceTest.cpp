@@ -13,7 +13,7 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Platform/SdlWindow.h"
-#include "Engine/Scene/ResetObject.h"
+#include "Engine/Graphics/ResetObject.h"
 #include "RenderOpenGL/OpenGLRenderDevice.h"
 #include "Writers/DdsWriter.h"
 #include "Support/EngineFixture.h"

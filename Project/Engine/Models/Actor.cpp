@@ -1,0 +1,689 @@
+#include "Engine/Models/Actor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Audio/SoundManager.h"
+#include "Engine/Core/BinaryReader.h"
+#include "Engine/Core/BinaryWriter.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Math/Intersection.h"
+#include "Engine/Math/Ray.h"
+#include "Engine/Net/NetworkShim.h"
+#include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Physics/PhysicsRagDoll.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Render/DebugRenderManager.h"
+#include "Engine/Render/GraphicsSceneRenderer.h"
+#include "Engine/Models/GraphicsMesh.h"
+#include "Engine/Models/GraphicsMeshInstance.h"
+#include "Engine/Models/SkeletalPose.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/ActorConfigCommand.h"
+#include "Engine/World/MinimapGameNugget.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Actor, Entity)
+
+namespace {
+
+ObjectManager& Objects()
+{
+    return *Singleton<ObjectManager>::Get();
+}
+
+Vec3 Scaled(const Vec3& v, const Vec3& by)
+{
+    return Vec3(v.x * by.x, v.y * by.y, v.z * by.z);
+}
+
+// All four rows multiplied by the scale, component by component.
+Coords ScaledRows(Coords coords, const Vec3& scale)
+{
+    coords.xAxis = Scaled(coords.xAxis, scale);
+    coords.yAxis = Scaled(coords.yAxis, scale);
+    coords.zAxis = Scaled(coords.zAxis, scale);
+    coords.origin = Scaled(coords.origin, scale);
+    return coords;
+}
+
+unsigned FrameCount()
+{
+    return gEngine != nullptr ? gEngine->GetFrameCount() : 0;
+}
+
+} // namespace
+
+Actor::Actor() : meshInstance(std::make_unique<GraphicsMeshInstance>())
+{
+    for (int channel = 0; channel < meshInstance->GetNumAnimChannels(); ++channel)
+        meshInstance->GetAnimChannel(channel).SetEntity(channel, this);
+    SetPhysicsType(PhysicsTypeRigidBody);
+}
+
+Actor::~Actor()
+{
+    meshInstance.reset();
+}
+
+// ---- Record --------------------------------------------------------------------------------
+
+void Actor::Load(const LoadTable& table)
+{
+    Entity::Load(table);
+    descriptionTag = table.GetValue("description", "Unknown");
+    meshFileName = table.GetValue("mesh", defaultMeshFile.c_str());
+    meshInstance->SetMesh(meshFileName.c_str());
+    const float unloadedExtents = table.GetFloat("unloadedBoundingBoxExtents", 0.0f);
+    meshInstance->SetUnloadedBoundingBoxExtents(unloadedExtents > 0.0f ? unloadedExtents : 10.0f);
+    baseTextureName = table.GetValue("baseTexture", "");
+    bumpTextureName = table.GetValue("bumpTexture", "");
+    displayAsQuestItem = table.GetBool("DisplayAsQuestItem", false);
+    if (!baseTextureName.empty())
+        meshInstance->SetBaseTexture(baseTextureName.c_str());
+    if (!bumpTextureName.empty())
+        meshInstance->SetBumpTexture(bumpTextureName.c_str());
+    castsShadows = table.GetBool("castsShadows", true);
+    meshInstance->SetCastsShadows(castsShadows);
+    meshInstance->SetShadowBias(table.GetFloat("shadowBias", 0.01f));
+    radius = table.GetFloat("actorRadius", 1.0f);
+    height = table.GetFloat("actorHeight", 1.0f);
+    const float scale = table.GetFloat("scale", 1.0f);
+    baseScale = currentScale = Vec3(scale, scale, scale);
+    meshInstance->SetScale(currentScale);
+    allowTransparency = table.GetBool("allowTransparency", false);
+    maxTransparency = std::clamp(table.GetFloat("maxTransparency", 0.5f), 0.0f, 1.0f);
+    const bool quest = table.GetBool("quest", false);
+    SetQuestRelated(quest);
+    if (quest && gEngine != nullptr && gEngine->IsEditorMode())
+        AttachIllumination(kQuestEffectRecord, Vec3(0.0f, 2.0f, 0.0f));
+}
+
+std::size_t Actor::CalculateMemoryUsage() const
+{
+    return CalculateAllocatedMemory() + sizeof(Actor);
+}
+
+std::size_t Actor::CalculateAllocatedMemory() const
+{
+    std::size_t bytes = Entity::CalculateAllocatedMemory();
+    for (const std::string* text : {&meshFileName, &defaultMeshFile, &baseTextureName, &bumpTextureName,
+                                    &descriptionTag, &lastSound.GetFileName()})
+        bytes += text->capacity();
+    if (meshInstance != nullptr)
+        bytes += meshInstance->GetAllocatedMemory() + sizeof(GraphicsMeshInstance);
+    return bytes;
+}
+
+// ---- Entity operations ---------------------------------------------------------------------
+
+bool Actor::PreLoad(int elapsedMs, bool force)
+{
+    const bool preloaded = Entity::PreLoad(elapsedMs, force);
+    if (preloaded)
+        meshInstance->PreLoad(elapsedMs, force);
+    return preloaded;
+}
+
+void Actor::AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets)
+{
+    if (!displayAsQuestItem)
+        return;
+    MinimapGameNugget nugget;
+    nugget.kind = 8;
+    nugget.text = GetGameDescription(false, true);
+    const WorldCoords coords = GetCoords();
+    nugget.position = coords.GetOrigin();
+    nugget.direction = coords.GetZAxis();
+    nuggets.push_back(nugget);
+}
+
+void Actor::OnAddToLevel(Level* level)
+{
+    Entity::OnAddToLevel(level);
+    lastFrameRendered = static_cast<int32_t>(FrameCount());
+}
+
+void Actor::InitialUpdate()
+{
+    Entity::InitialUpdate();
+    lastFrameRendered = static_cast<int32_t>(FrameCount());
+}
+
+void Actor::AddToScene(GraphicsSceneRenderer& renderer, const Frustum* frustum)
+{
+    const Visibility visibility = GetVisibility();
+    bool drawn = visibility == VisibilitySelfOnly || visibility >= VisibilityFull;
+    if (visibility == VisibilityHidden || visibility == VisibilityAttachmentsOnly)
+        drawn = meshInstance->GetIsDissolving() || meshInstance->GetIsUnDissolving();
+    const bool animationValid = meshInstance->IsAnimationValid();
+    if (visibility == VisibilityAttachmentsOnly || visibility >= VisibilityFull)
+        Entity::AddToScene(renderer, frustum);
+
+    if (drawn && updatedSinceVisibilityChange && animationValid && renderer.IsRenderFlagSet(RenderFlagMeshes) &&
+        (!renderer.IsShadowOnly() || castsShadows))
+    {
+        const float ambient = GetAmbientHighlight() + (highlight ? 0.6f : 0.0f);
+        meshInstance->SetDiffuseColor(tintColor);
+        meshInstance->SetHighlight(ambient);
+        meshInstance->SetObjectToRegionCoords(GetCoords().GetRegionCoords());
+        meshInstance->PrepareForRendering();
+        renderer.AddRenderable(meshInstance.get(), GetRegion());
+        if (renderer.IsRenderFlagSet(RenderFlagBoundingBoxes) && DebugRenderManager::HasInstantiated())
+            DebugRenderManager::Get()->RenderBox(GetRegion(), GetRegionBoundingBox(false),
+                                                 Color(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    lastFrameRendered = static_cast<int32_t>(FrameCount());
+}
+
+const PhysicsMesh* Actor::GetPhysicsMesh() const
+{
+    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    return mesh != nullptr ? mesh->GetPhysicsMesh() : nullptr;
+}
+
+bool Actor::GetCollisionProxy(OBBox& box) const
+{
+    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    if (mesh == nullptr)
+        return false;
+    const ABBox& bounds = mesh->GetBoundingBox();
+    Coords placement = GetCoords().GetRegionCoords();
+    placement.origin = placement.TransformPoint(Scaled(bounds.centre, currentScale));
+    const Vec3 half = Scaled(bounds.halfExtents, currentScale);
+    box = OBBox(Vec3(std::max(half.x, 0.1f), std::max(half.y, 0.1f), std::max(half.z, 0.1f)), placement);
+    return true;
+}
+
+void Actor::UpdateBoundingBox()
+{
+    const ABBox& local = meshInstance->GetObjectSpaceBoundingBox();
+    const Coords region = GetCoords().GetRegionCoords();
+    const Vec3& e = local.halfExtents;
+    const Vec3 x = region.xAxis * e.x, y = region.yAxis * e.y, z = region.zAxis * e.z;
+    ABBox box(region.TransformPoint(local.centre),
+              Vec3(std::fabs(x.x) + std::fabs(y.x) + std::fabs(z.x), std::fabs(x.y) + std::fabs(y.y) + std::fabs(z.y),
+                   std::fabs(x.z) + std::fabs(y.z) + std::fabs(z.z)));
+    SetRegionBoundingBox(box, true);
+
+    Region* own = GetRegion();
+    if (own != nullptr)
+    {
+        for (int slot = 0; slot < GetNumAttachedEntities(); ++slot)
+        {
+            Entity* child = GetAttachedEntity(slot);
+            if (child == nullptr)
+                continue;
+            child->UpdateBoundingBox();
+            Region* childRegion = child->GetRegion();
+            const ABBox& childBox = child->GetRegionBoundingBox(false);
+            const Vec3& h = childBox.halfExtents;
+            if (childRegion == nullptr || h.x == 0.0f || h.y == 0.0f || h.z == 0.0f)
+                continue;
+            box.Merge(own->GetRelativePosition(WorldVec3(childRegion, childBox.centre)), h);
+        }
+    }
+    SetRegionBoundingBox(box, false);
+}
+
+int Actor::GetNumCollisionBoxes() const
+{
+    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    return mesh != nullptr ? static_cast<int>(mesh->GetNumHitBoxes()) : 0;
+}
+
+OBBox Actor::GetCollisionBox(int index) const
+{
+    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    if (mesh == nullptr || index < 0 || index >= GetNumCollisionBoxes())
+        return OBBox();
+    GraphicsMesh::HitBox hit = mesh->GetHitBox(static_cast<unsigned>(index), meshInstance->GetSkeletalPose());
+    hit.coords.origin = Scaled(hit.coords.origin, currentScale);
+    return OBBox(Scaled(hit.halfExtents, currentScale), GetCoords().GetRegionCoords() * hit.coords);
+}
+
+Vec3 Actor::GetCenterOfMass() const
+{
+    return meshInstance->GetObjectSpaceBoundingBox().centre;
+}
+
+void Actor::GetIntersection(const Ray& ray, Intersection& intersection, PhysicsSurface surface) const
+{
+    const Coords toObject = GetCoords().GetRegionCoords().GetInverse();
+    const Ray local(toObject.TransformPoint(ray.origin), toObject.TransformVector(ray.direction));
+    meshInstance->GetIntersection(local, intersection, surface);
+    if (intersection.distance < kNoHitDistance)
+        intersection.point = ray.origin + ray.direction * intersection.distance;
+}
+
+void Actor::SetTransparency(const Frustum& frustum)
+{
+    if (allowTransparency)
+        meshInstance->SetTransparency(frustum, GetRegion(), Color(0.3f, 0.4f, 1.0f, 1.0f), true);
+}
+
+WorldCoords Actor::GetAttachedCoords(const Name& attachPoint) const
+{
+    WorldCoords coords = GetCoords();
+    const WorldCoords point = GetAttachedCoordsInRegion(attachPoint, true);
+    coords.SetOrigin(point.GetOrigin());
+    return coords;
+}
+
+WorldCoords Actor::GetAttachedCoordsInRegion(const Name& attachPoint, bool applyScale) const
+{
+    Coords local;
+    if (MeshLoaded())
+        meshInstance->GetMesh()->GetAttachedCoords(meshInstance->GetSkeletalPose(), attachPoint, local);
+    if (applyScale)
+        local = ScaledRows(local, meshInstance->GetScale());
+    return WorldCoords(GetRegion(), GetCoords().GetRegionCoords() * local);
+}
+
+WorldCoords Actor::GetBoneCoordsInRegion(const Name& bone, bool applyScale) const
+{
+    Coords local;
+    if (MeshLoaded())
+        local = meshInstance->GetMesh()->GetAbsCoords(meshInstance->GetSkeletalPose(), bone);
+    if (applyScale)
+        local = ScaledRows(local, meshInstance->GetScale());
+    // A mirrored bone keeps right-handed axes in the region.
+    if (local.IsLeftHanded())
+        local.zAxis = local.zAxis * -1.0f;
+    return WorldCoords(GetRegion(), GetCoords().GetRegionCoords() * local);
+}
+
+float Actor::GetExtents() const
+{
+    const Vec3& half = meshInstance->GetRegionSpaceOBBox().halfExtents;
+    return 0.5f * (half.x + half.z);
+}
+
+void Actor::SaveState(BinaryWriter& writer) const
+{
+    Entity::SaveState(writer);
+    const bool withAnimation = GetPhysicsType() == PhysicsTypeRagDoll || hasSavedAnimationState;
+    writer.WriteUInt32(withAnimation ? 1u : 0u);
+    if (withAnimation)
+        meshInstance->SaveState(writer);
+}
+
+void Actor::RestoreState(BinaryReader& reader)
+{
+    Entity::RestoreState(reader);
+    if (reader.ReadUInt32() != 0 && meshInstance->RestoreState(reader))
+        hasSavedAnimationState = true;
+}
+
+void Actor::AnimationCallback(int channel, const Name& name)
+{
+    Entity::AnimationCallback(channel, name);
+    static const Name cameraShake = Name::Create("CameraShake");
+    static const Name longCameraShake = Name::Create("LongCameraShake");
+    static const Name displaceGrass = Name::Create("DisplaceGrass");
+    if (name == cameraShake)
+    {
+        SendCameraShakeEvent(500, 0.5f);
+    }
+    else if (name == longCameraShake)
+    {
+        SendCameraShakeEvent(9000, 0.75f);
+    }
+    else if (name == displaceGrass)
+    {
+        if (World* world = World::GetCurrent())
+            world->CreatePointDisturbance(GetCoords().GetOrigin(), 2.0f, 5.0f, SplashTypeNone);
+    }
+}
+
+void Actor::SetVisibility(bool visible)
+{
+    updatedSinceVisibilityChange = false;
+    Entity::SetVisibility(visible);
+}
+
+void Actor::SetVisibility(Visibility visibility)
+{
+    updatedSinceVisibilityChange = false;
+    Entity::SetVisibility(visibility);
+}
+
+Visibility Actor::GetVisibility() const
+{
+    const Visibility visibility = Entity::GetVisibility();
+    if (visibility != VisibilityHidden &&
+        (meshInstance == nullptr || meshInstance->GetIsDissolved() ||
+         meshInstance->GetGlobalBlendAlphaMultiplier() <= 0.0001f))
+        return VisibilityAttachmentsOnly;
+    return visibility;
+}
+
+void Actor::CreatePhysicsObject()
+{
+    if (GetPhysicsObject() != nullptr)
+        return;
+    if (GetPhysicsType() == PhysicsTypeRagDoll)
+        SetPhysicsObject(new PhysicsRagDoll(this));
+    else
+        Entity::CreatePhysicsObject();
+}
+
+bool Actor::GetIsReadyToRender() const
+{
+    return Entity::GetIsReadyToRender() && attachmentsCreated && meshInstance->GetIsReadyToRender(false);
+}
+
+// ---- Updates -------------------------------------------------------------------------------
+
+Actor* Actor::GetParentActor() const
+{
+    return DynamicCast<Actor>(GetParent());
+}
+
+GraphicsMeshInstance* Actor::GetParentMeshInstance() const
+{
+    Actor* parent = GetParentActor();
+    return parent != nullptr ? parent->GetMeshInstance() : nullptr;
+}
+
+bool Actor::MeshLoaded() const
+{
+    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    return mesh != nullptr && mesh->GetLoadedState() == Resource::LoadStateLoaded;
+}
+
+int Actor::FramesSinceRendered() const
+{
+    return static_cast<int>(FrameCount()) - lastFrameRendered;
+}
+
+void Actor::UpdateSelf(int elapsedMs)
+{
+    updatedSinceVisibilityChange = true;
+    GraphicsMeshInstance* parentInstance = GetParentMeshInstance();
+    if (parentInstance != nullptr)
+        meshInstance->SetSkeletalPose(parentInstance->GetSkeletalPose());
+    PreAnimationUpdate(elapsedMs);
+
+    Vec3 localMotion;
+    const int frames = FramesSinceRendered();
+    if (frames == 0 || frames == 1)
+    {
+        meshInstance->Update(elapsedMs, localMotion, false);
+        meshInstance->UpdateSectionOpacities(elapsedMs, 1.0f - maxTransparency);
+        TweakPose();
+        meshInstance->UpdatePose(parentInstance, false);
+    }
+    else
+    {
+        // Off screen: only the root bone, for its motion and the callbacks.
+        meshInstance->Update(elapsedMs, localMotion, true);
+    }
+
+    if (parentInstance == nullptr && localMotion != Vec3() && GetCoords().GetRegion() != nullptr)
+        motion = GetCoords().GetRegionCoords().TransformVector(localMotion);
+
+    if (!attachmentsCreated && MeshLoaded())
+    {
+        CreateAttachmentsFromMesh();
+        meshInstance->UpdateBoundingBox(false);
+        UpdateBoundingBox();
+    }
+}
+
+void Actor::FastUpdate(int elapsedMs)
+{
+    updatedSinceVisibilityChange = true;
+    GraphicsMeshInstance* parentInstance = GetParentMeshInstance();
+    if (parentInstance != nullptr)
+        meshInstance->SetSkeletalPose(parentInstance->GetSkeletalPose());
+    Vec3 localMotion;
+    meshInstance->Update(elapsedMs, localMotion, false);
+    meshInstance->UpdateSectionOpacities(elapsedMs, 1.0f - maxTransparency);
+    TweakPose();
+    meshInstance->UpdatePose(parentInstance, false);
+    if (!attachmentsCreated && MeshLoaded())
+    {
+        CreateAttachmentsFromMesh();
+        meshInstance->UpdateBoundingBox(false);
+        UpdateBoundingBox();
+    }
+
+    Coords follow = GetCoords().GetRegionCoords().GetInverse();
+    follow.origin = Vec3();
+    for (int slot = 0; slot < GetNumAttachedEntities(); ++slot)
+    {
+        Entity* child = GetAttachedEntity(slot);
+        if (child == nullptr)
+            continue;
+        child->FastUpdate(elapsedMs);
+        // A stationary attachment keeps its own orientation as it follows.
+        if (child->IsStationaryAttachment())
+            child->SetAttachOffset(follow);
+    }
+}
+
+void Actor::CreateAttachmentsFromMesh()
+{
+    attachmentsCreated = true;
+    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    if (mesh == nullptr)
+        return;
+    for (int i = 0; i < mesh->GetNumCreationData(); ++i)
+    {
+        std::string record, attachPoint;
+        if (!mesh->GetCreationData(i, record, attachPoint))
+            continue;
+        Object* object = Objects().CreateObjectFromFile(record);
+        if (object == nullptr)
+            continue;
+        if (Entity* entity = DynamicCast<Entity>(object))
+            Attach(entity, Coords(), attachPoint.c_str(), false, false);
+        else
+            Objects().DestroyObjectEx(object, __FILE__, __LINE__);
+    }
+}
+
+// ---- Added operations ----------------------------------------------------------------------
+
+std::u16string Actor::GetGameDescription(bool, bool) const
+{
+    LocalizationManager* localization = LocalizationManager::Instance();
+    if (localization == nullptr)
+        return std::u16string();
+    const char16_t* text = localization->Localize("SimpleStringFormat", descriptionTag.c_str());
+    return text != nullptr ? std::u16string(text) : std::u16string();
+}
+
+bool Actor::Enqueue(ActorConfigCommand* command)
+{
+    // In a networked game a command that can travel runs on every machine
+    // once the server relays it, so it is sent instead of run here.
+    if (command != nullptr && command->SupportsNetwork() && gEngine != nullptr && gEngine->IsNetworkEnabled())
+    {
+        if (NetworkShim* shim = gEngine->GetNetworkShim())
+        {
+            shim->SendConfigCommand(command);
+            return true;
+        }
+    }
+    return LocalEnqueue(command);
+}
+
+bool Actor::LocalEnqueue(ActorConfigCommand* command)
+{
+    if (command == nullptr)
+        return true;
+    command->Execute();
+    delete command;
+    return true;
+}
+
+void Actor::GetPose(SkeletalPose& pose) const
+{
+    pose = meshInstance->GetSkeletalPose();
+}
+
+void Actor::SetPose(const SkeletalPose& pose)
+{
+    meshInstance->SetSkeletalPose(pose);
+    TweakPose();
+    meshInstance->UpdatePose(GetParentMeshInstance(), false);
+}
+
+void Actor::SetObjectSpacePose(const SkeletalPose& pose)
+{
+    meshInstance->SetPoseFromObjectSpace(pose);
+    TweakPose();
+    meshInstance->UpdatePose(GetParentMeshInstance(), false);
+}
+
+void Actor::SendCameraShakeEvent(int durationMs, float amplitude)
+{
+    GameEvent_CameraShake event;
+    event.durationMs = static_cast<float>(durationMs);
+    event.amplitude = amplitude;
+    event.position = GetCoords().GetOrigin();
+    event.sourceId = 0;
+    EventManager::Get()->Send(&event, kCameraShakeEventId);
+}
+
+// ---- Mesh, animation and appearance ----------------------------------------------------------
+
+void Actor::PlayAnimation(int channel, const GraphicsAnim* anim, bool loop, float speed, int blendMs)
+{
+    if (channel >= 0 && channel < meshInstance->GetNumAnimChannels())
+        meshInstance->GetAnimChannel(channel).PlayAnimation(anim, loop, speed, blendMs);
+}
+
+void Actor::StopAnimation(int channel)
+{
+    if (channel >= 0 && channel < meshInstance->GetNumAnimChannels())
+        meshInstance->GetAnimChannel(channel).StopAnimation();
+}
+
+void Actor::StopAnimations()
+{
+    for (int channel = 0; channel < meshInstance->GetNumAnimChannels(); ++channel)
+        meshInstance->GetAnimChannel(channel).StopAnimation();
+}
+
+void Actor::SetAnimationSpeedMultiplier(int channel, float speed)
+{
+    if (channel >= 0 && channel < meshInstance->GetNumAnimChannels())
+        meshInstance->GetAnimChannel(channel).SetCurrentSpeed(speed);
+}
+
+void Actor::SetMesh(const char* fileName)
+{
+    meshInstance->SetMesh(fileName);
+}
+
+void Actor::RestoreMesh()
+{
+    meshInstance->SetMesh(meshFileName.c_str());
+}
+
+void Actor::SetBaseTexture(const char* fileName)
+{
+    if (fileName == nullptr)
+        fileName = baseTextureName.empty() ? nullptr : baseTextureName.c_str();
+    meshInstance->SetBaseTexture(fileName);
+}
+
+void Actor::SetBumpTexture(const char* fileName)
+{
+    if (fileName == nullptr)
+        fileName = bumpTextureName.empty() ? nullptr : bumpTextureName.c_str();
+    meshInstance->SetBumpTexture(fileName);
+}
+
+void Actor::SetScale(float scale)
+{
+    SetScale(Vec3(scale, scale, scale));
+}
+
+void Actor::SetScale(const Vec3& scale)
+{
+    currentScale = scale;
+    meshInstance->SetScale(scale);
+}
+
+void Actor::EnableTransparency(bool allow, float maximum)
+{
+    allowTransparency = allow;
+    maxTransparency = std::clamp(maximum, 0.0f, 1.0f);
+}
+
+void Actor::SetTransparency(float value)
+{
+    transparency = value;
+    for (int slot = 0; slot < GetNumAttachedEntities(); ++slot)
+        if (Actor* child = DynamicCast<Actor>(GetAttachedEntity(slot)))
+            child->SetTransparency(value);
+}
+
+bool Actor::GetIsDissolved() const
+{
+    return meshInstance != nullptr && meshInstance->GetIsDissolved();
+}
+
+bool Actor::HasRigidBodyData() const
+{
+    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    return mesh != nullptr && mesh->HasRigidBodyData();
+}
+
+int Actor::GetNumSkeletonEmitterBones() const
+{
+    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    return mesh != nullptr ? mesh->GetNumSkeletonEmitterBones() : 0;
+}
+
+std::string Actor::GetSkeletonEmitterBone(int index) const
+{
+    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    if (mesh == nullptr || index < 0 || index >= mesh->GetNumSkeletonEmitterBones())
+        return std::string();
+    return mesh->GetSkeletonEmitterBone(index);
+}
+
+void Actor::PlaySound(const SoundDescriptor& sound, bool flag)
+{
+    if (sound.GetFileName().size() < 2)
+        return;
+    SoundDescriptor placed = sound;
+    placed.SetPosition(GetCoords().GetOrigin());
+    lastSoundFlag = flag;
+    lastSound = placed;
+    if (gEngine != nullptr && gEngine->GetSoundManager() != nullptr)
+        gEngine->GetSoundManager()->Play3D(placed, true);
+}
+
+void Actor::SetVelocity(const Vec3& velocity)
+{
+    if (gEngine != nullptr && gEngine->GetPhysicsEngine() != nullptr)
+        gEngine->GetPhysicsEngine()->SetEntityLinearVelocity(this, velocity);
+}
+
+Vec3 Actor::GetVelocity() const
+{
+    if (gEngine == nullptr || gEngine->GetPhysicsEngine() == nullptr)
+        return Vec3();
+    return gEngine->GetPhysicsEngine()->GetEntityLinearVelocity(const_cast<Actor*>(this));
+}
+
+WorldCoords Actor::GetBoneCoords(const Name& bone) const
+{
+    const WorldCoords coords = GetCoords();
+    const GraphicsMesh* mesh = meshInstance->GetMesh();
+    if (mesh == nullptr || mesh->GetBoneIndex(bone) < 0)
+        return coords;
+    return WorldCoords(coords.GetRegion(),
+                       coords.GetRegionCoords() * mesh->GetAbsCoords(meshInstance->GetSkeletalPose(), bone));
+}
+
+} // namespace GAME

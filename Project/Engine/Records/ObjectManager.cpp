@@ -1,0 +1,642 @@
+#include "Engine/Records/ObjectManager.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <memory>
+
+#include "Engine/Core/LogLine.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/World/WorldCoords.h"
+
+namespace GAME {
+
+namespace {
+
+constexpr uint32_t kInitialBuckets = 101;
+
+ObjectManagerHooks& StandAloneHooks()
+{
+    static ObjectManagerHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void ObjectManagerHooks::GetCoords(Object*, WorldCoords& coords)
+{
+    coords = WorldCoords();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kInitialOverflow = 16;
+
+} // namespace
+
+ObjectManager::Index::Index(uint32_t initialBuckets)
+{
+    SetBucketCount(initialBuckets);
+    publishedBuckets.store(buckets, std::memory_order_release);
+    publishedOverflow.store(overflow, std::memory_order_release);
+}
+
+ObjectManager::Index::~Index() = default;
+
+ObjectManager::Index::NodeArray* ObjectManager::Index::NewArray(uint32_t size)
+{
+    auto array = std::make_unique<NodeArray>();
+    array->size = size;
+    array->modMultiplier = UINT64_MAX / size + 1;
+    array->nodes = std::make_unique<Node[]>(size);
+    arrays.push_back(std::move(array));
+    return arrays.back().get();
+}
+
+void ObjectManager::Index::SetBucketCount(uint32_t newCount)
+{
+    // New arrays: readers keep walking the old ones until these are published.
+    buckets = NewArray(newCount);
+    overflow = NewArray(kInitialOverflow);
+    overflowUsed = 0;
+    freeNodes = kNone;
+}
+
+int32_t ObjectManager::Index::NewOverflowNode(uint32_t key, Object* object)
+{
+    int32_t node;
+    if (freeNodes != kNone)
+    {
+        node = freeNodes;
+        freeNodes = overflow->nodes[node].next;
+    }
+    else
+    {
+        if (overflowUsed == overflow->size)
+        {
+            // A larger copy; the old array stays for readers still inside it.
+            NodeArray* larger = NewArray(overflow->size * 2);
+            std::copy(overflow->nodes.get(), overflow->nodes.get() + overflowUsed, larger->nodes.get());
+            overflow = larger; // published by the change that asked for the node
+        }
+        node = static_cast<int32_t>(overflowUsed++);
+    }
+    StoreNode(overflow->nodes[node], key, kNone, object);
+    return node;
+}
+
+void ObjectManager::Index::FreeOverflowNode(int32_t node)
+{
+    StoreNode(overflow->nodes[node], 0, freeNodes, nullptr);
+    freeNodes = node;
+}
+
+void ObjectManager::Index::Append(uint32_t key, Object* object)
+{
+    Node& first = buckets->nodes[Bucket(*buckets, key)];
+    if (first.object == nullptr)
+    {
+        StoreNode(first, key, kNone, object);
+        return;
+    }
+    const int32_t node = NewOverflowNode(key, object);
+    // Appended at the chain's end: a bucket keeps its insertion order.
+    int32_t* link = &first.next;
+    while (*link != kNone)
+        link = &overflow->nodes[*link].next;
+    Store(*link, node);
+}
+
+bool ObjectManager::Index::Insert(uint32_t key, Object* object)
+{
+    if (object == nullptr)
+        return false;
+    if (count >= buckets->size)
+    {
+        if (Find(key) != nullptr)
+            return false;
+        Grow();
+        BeginChange();
+        Append(key, object);
+        publishedOverflow.store(overflow, std::memory_order_release);
+        ++count;
+        EndChange();
+        return true;
+    }
+    // One walk of the key's bucket both checks for the key and finds the chain's end.
+    Node& first = buckets->nodes[Bucket(*buckets, key)];
+    if (first.object != nullptr && first.key == key)
+        return false;
+    int32_t last = kNone;
+    if (first.object != nullptr)
+    {
+        for (int32_t node = first.next; node != kNone; node = overflow->nodes[node].next)
+        {
+            if (overflow->nodes[node].key == key)
+                return false;
+            last = node;
+        }
+    }
+    BeginChange();
+    if (first.object == nullptr)
+    {
+        StoreNode(first, key, kNone, object);
+    }
+    else
+    {
+        // A new node may move the overflow array: link it by index afterwards.
+        const int32_t node = NewOverflowNode(key, object);
+        Store(last == kNone ? first.next : overflow->nodes[last].next, node);
+        publishedOverflow.store(overflow, std::memory_order_release);
+    }
+    ++count;
+    EndChange();
+    return true;
+}
+
+void ObjectManager::Index::Erase(uint32_t key, const Object* object)
+{
+    Node& first = buckets->nodes[Bucket(*buckets, key)];
+    if (first.object == nullptr)
+        return;
+    if (first.key == key)
+    {
+        if (first.object != object)
+            return;
+        BeginChange();
+        if (first.next == kNone)
+        {
+            StoreNode(first, 0, kNone, nullptr);
+        }
+        else
+        {
+            // The second entry moves up into the bucket.
+            const int32_t second = first.next;
+            const Node moved = overflow->nodes[second];
+            StoreNode(first, moved.key, moved.next, moved.object);
+            FreeOverflowNode(second);
+        }
+        --count;
+        EndChange();
+        return;
+    }
+    for (int32_t* link = &first.next; *link != kNone; link = &overflow->nodes[*link].next)
+    {
+        const int32_t node = *link;
+        if (overflow->nodes[node].key != key)
+            continue;
+        if (overflow->nodes[node].object != object)
+            return;
+        BeginChange();
+        Store(*link, overflow->nodes[node].next);
+        FreeOverflowNode(node);
+        --count;
+        EndChange();
+        return;
+    }
+}
+
+void ObjectManager::Index::Grow()
+{
+    // Old buckets in order, each chain in order, appended to the new chains' ends: the walk
+    // order stays bucket order with insertion order inside a bucket.
+    std::vector<Node> entries;
+    entries.reserve(count);
+    for (uint32_t bucket = 0; bucket < buckets->size; ++bucket)
+    {
+        const Node& first = buckets->nodes[bucket];
+        if (first.object == nullptr)
+            continue;
+        entries.push_back(first);
+        for (int32_t node = first.next; node != kNone; node = overflow->nodes[node].next)
+            entries.push_back(overflow->nodes[node]);
+    }
+    // The new arrays are filled before readers are pointed at them.
+    SetBucketCount(static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(buckets->size) * 2 + 1, UINT32_MAX)));
+    for (const Node& entry : entries)
+        Append(entry.key, entry.object);
+    BeginChange();
+    publishedBuckets.store(buckets, std::memory_order_release);
+    publishedOverflow.store(overflow, std::memory_order_release);
+    EndChange();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+size_t ObjectManager::PointerSet::Slot(const Object* object) const
+{
+    // Fibonacci hashing: the top bits of the product, which every address bit stirs.
+    const uint64_t bits = reinterpret_cast<uintptr_t>(object);
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+bool ObjectManager::PointerSet::Contains(const Object* object) const
+{
+    if (count == 0)
+        return false;
+    for (size_t slot = Slot(object);; slot = (slot + 1) & (slots.size() - 1))
+    {
+        if (slots[slot] == object)
+            return true;
+        if (slots[slot] == nullptr)
+            return false;
+    }
+}
+
+bool ObjectManager::PointerSet::Insert(const Object* object)
+{
+    // At most half full, so every probe ends at an empty slot soon.
+    if ((count + 1) * 2 > slots.size())
+        Rehash(slots.empty() ? 64 : slots.size() * 2);
+    size_t slot = Slot(object);
+    for (; slots[slot] != nullptr; slot = (slot + 1) & (slots.size() - 1))
+        if (slots[slot] == object)
+            return false;
+    slots[slot] = object;
+    ++count;
+    return true;
+}
+
+void ObjectManager::PointerSet::Erase(const Object* object)
+{
+    if (count == 0)
+        return;
+    const size_t mask = slots.size() - 1;
+    size_t slot = Slot(object);
+    while (slots[slot] != object)
+    {
+        if (slots[slot] == nullptr)
+            return;
+        slot = (slot + 1) & mask;
+    }
+    // Backward-shift deletion: later entries of the run move up so that no probe is cut short.
+    size_t hole = slot;
+    for (size_t next = (hole + 1) & mask; slots[next] != nullptr; next = (next + 1) & mask)
+    {
+        const size_t home = Slot(slots[next]);
+        // The entry may fill the hole unless its home lies cyclically in (hole, next].
+        const bool homeAfterHole = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+        if (homeAfterHole)
+            continue;
+        slots[hole] = slots[next];
+        hole = next;
+    }
+    slots[hole] = nullptr;
+    --count;
+}
+
+void ObjectManager::PointerSet::Rehash(size_t newCapacity)
+{
+    std::vector<const Object*> old(newCapacity, nullptr);
+    old.swap(slots);
+    shift = 64 - std::countr_zero(newCapacity);
+    count = 0;
+    for (const Object* object : old)
+        if (object != nullptr)
+            Insert(object);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ObjectManager::ObjectManager() : idIndex(kInitialBuckets), nameIndex(kInitialBuckets), hooks(&StandAloneHooks()) {}
+
+ObjectManager::~ObjectManager() = default;
+
+void ObjectManager::SetHooks(ObjectManagerHooks* newHooks)
+{
+    hooks = newHooks != nullptr ? newHooks : &StandAloneHooks();
+}
+
+uint32_t ObjectManager::CreateObjectID()
+{
+    const uint32_t hostBits = (static_cast<uint32_t>(hooks->GetObjectIdHost()) & 0x0F) << kHostShift;
+
+    // Until the counter wraps no index is consulted: an id is the counter's value, taken with
+    // one atomic step. The counter is read before the wrap flag, so a thread that sees the
+    // counter a wrap left behind also sees the flag.
+    uint32_t counter = idCounter.load(std::memory_order_acquire);
+    while ((counter & kCounterMask) != kCounterMask && !wrapped.load(std::memory_order_acquire))
+    {
+        if (idCounter.compare_exchange_weak(counter, counter + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            return counter | hostBits;
+    }
+
+    // The wrap and every id after it consult the id index, under the table lock. The table lock
+    // is always taken before the id lock: a destructor run by DestroyPendingObjects (which holds
+    // the table lock) may make ids while another thread makes one too.
+    CriticalSectionLock tableGuard(tableLock);
+    CriticalSectionLock idGuard(idLock);
+    counter = idCounter.load(std::memory_order_relaxed);
+    if ((counter & kCounterMask) == kCounterMask)
+    {
+        wrapped.store(true, std::memory_order_relaxed);
+        counter = 0;
+    }
+    if (wrapped.load(std::memory_order_relaxed))
+    {
+        while (idIndex.Find(counter | hostBits) != nullptr)
+        {
+            ++counter;
+            if ((counter & kCounterMask) == kCounterMask)
+                counter = 0;
+        }
+    }
+    idCounter.store(counter + 1, std::memory_order_release);
+    return counter | hostBits;
+}
+
+void ObjectManager::SetIdCounter(uint32_t counter)
+{
+    CriticalSectionLock idGuard(idLock);
+    idCounter.store(counter & kCounterMask, std::memory_order_release);
+}
+
+Object* ObjectManager::CreateFromRecord(const LoadTable& record, std::string& className) const
+{
+    className = record.GetValue("Class", "");
+    if (className.empty())
+        return nullptr;
+    return Object::GetStaticClassInfo().CreateObject(className.c_str());
+}
+
+void ObjectManager::Register(Object* object)
+{
+    CriticalSectionLock guard(tableLock);
+    idIndex.Insert(object->GetObjectId(), object);
+    nameIndex.Insert(object->GetObjectNameHash(), object);
+}
+
+Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id, bool load)
+{
+    if (path.empty())
+        return nullptr;
+    if (debugging)
+        LogLine(0, "Creating object from file '%s'", path.c_str());
+
+    if (id == 0)
+    {
+        id = CreateObjectID();
+        if (id == 0)
+        {
+            LogLine(1, "Unable to spawn object \"%s\".", path.c_str());
+            return nullptr;
+        }
+    }
+
+    const LoadTable* record = tableDepot.LoadFile(path);
+    if (debugging)
+        LogLine(0, "Spawned object %d", static_cast<int>(id));
+    if (record == nullptr)
+        return nullptr;
+
+    std::string className;
+    Object* object = CreateFromRecord(*record, className);
+    if (object == nullptr)
+    {
+        if (!className.empty())
+            LogLine(1, "Unable to spawn object \"%s\" from class name \"%s\".", path.c_str(), className.c_str());
+        return nullptr;
+    }
+
+    object->SetObjectId(id);
+    object->SetObjectName(path);
+    Register(object);
+    if (load)
+        object->Load(*record);
+    return object;
+}
+
+Object* ObjectManager::CreateObjectFromFilePartial(const std::string& path)
+{
+    const LoadTable* record = tableDepot.LoadFile(path);
+    if (record == nullptr)
+        return nullptr;
+
+    std::string className;
+    Object* object = CreateFromRecord(*record, className);
+    if (object != nullptr)
+        object->SetObjectName(path);
+    else if (!className.empty())
+        LogLine(1, "Unable to spawn object \"%s\".", className.c_str());
+    return object;
+}
+
+void ObjectManager::FinishCreateObjectFromFilePartial(Object* object, uint32_t id)
+{
+    if (object == nullptr || id == 0)
+        return;
+    const LoadTable* record = tableDepot.LoadFile(object->GetObjectName());
+    if (record == nullptr)
+    {
+        LogLine(1, "Unable to finish object creation (%s).", object->GetObjectName());
+        return;
+    }
+    object->SetObjectId(id);
+    Register(object);
+    object->Load(*record);
+}
+
+Object* ObjectManager::CreateObjectFromClassName(const std::string& className, uint32_t id)
+{
+    if (id == 0)
+    {
+        id = CreateObjectID();
+        if (id == 0)
+        {
+            LogLine(1, "Unable to create object \"%s\", ObjectID could not be created.", className.c_str());
+            return nullptr;
+        }
+    }
+    // The index's bucket loads while the object is made.
+    idIndex.Prefetch(id);
+    Object* object = Object::GetStaticClassInfo().CreateObject(std::string_view(className));
+    if (object != nullptr)
+    {
+        object->SetObjectId(id);
+        Register(object);
+    }
+    return object;
+}
+
+bool ObjectManager::LoadObjectData(Object* object)
+{
+    if (object == nullptr)
+        return false;
+    const LoadTable* record = tableDepot.LoadFile(object->GetObjectName());
+    if (record == nullptr)
+        return false;
+    object->Load(*record);
+    return true;
+}
+
+Object* ObjectManager::GetObject(uint32_t id) const
+{
+    // The engine's most frequent look-up reads without the lock; only a read that overlapped a
+    // change is made again under it.
+    Object* found = nullptr;
+    if (idIndex.FindUnlocked(id, found))
+        return found;
+    CriticalSectionLock guard(tableLock);
+    return idIndex.Find(id);
+}
+
+Object* ObjectManager::GetObjectByNameHash(uint32_t nameHash) const
+{
+    CriticalSectionLock guard(tableLock);
+    return nameIndex.Find(nameHash);
+}
+
+void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line)
+{
+    if (object == nullptr)
+        return;
+
+    CriticalSectionLock guard(tableLock);
+    if (debugging)
+        LogLine(0, "Destroying object '%s'", object->GetObjectName());
+    if (!pendingSet.Insert(object))
+        return;
+
+    // Only index entries that refer to this very object are removed: another live object
+    // registered under the same id or name hash (an object that was never registered, two
+    // objects of one record) keeps its entry and stays findable.
+    const bool registered = idIndex.Find(object->GetObjectId()) == object;
+    Object* entity = registered && hooks->AsEntity(object) != nullptr ? object : nullptr;
+    idIndex.Erase(object->GetObjectId(), object);
+    nameIndex.Erase(object->GetObjectNameHash(), object);
+
+    pendingDeletions.push_back({object, file != nullptr ? file : "", line});
+
+    if (entity == nullptr)
+        return;
+    hooks->OnDestroy(entity);
+    // Detaching leaves an empty slot, so the count holds during the walk.
+    for (int slot = 0; slot < hooks->GetNumAttachments(entity); ++slot)
+    {
+        Object* child = hooks->GetAttachedEntity(entity, slot);
+        if (child == nullptr)
+            continue;
+        hooks->Detach(entity, child);
+        DestroyObjectEx(child, __FILE__, __LINE__);
+    }
+}
+
+void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
+{
+    CriticalSectionLock guard(tableLock);
+    uint32_t done = 0;
+    while (done < maxObjects && !pendingDeletions.empty())
+    {
+        const size_t count = std::min<size_t>(maxObjects - done, pendingDeletions.size());
+        std::vector<PendingDeletion> batch(pendingDeletions.end() - count, pendingDeletions.end());
+        pendingDeletions.resize(pendingDeletions.size() - count);
+        // Off the list before any destructor runs: a destructor may queue more objects (they
+        // wait for the next pass), and a new object may reuse a freed address.
+        for (const PendingDeletion& entry : batch)
+            pendingSet.Erase(entry.object);
+        for (const PendingDeletion& entry : batch)
+            delete entry.object;
+        done += static_cast<uint32_t>(count);
+    }
+}
+
+bool ObjectManager::IsObjectOnDeletedList(Object* object) const
+{
+    CriticalSectionLock guard(tableLock);
+    return pendingSet.Contains(object);
+}
+
+unsigned ObjectManager::GetNumDeletedObjects() const
+{
+    CriticalSectionLock guard(tableLock);
+    return static_cast<unsigned>(pendingDeletions.size());
+}
+
+unsigned ObjectManager::GetNumObjects() const
+{
+    CriticalSectionLock guard(tableLock);
+    return idIndex.Size();
+}
+
+unsigned ObjectManager::GetNumPendingDeletions() const
+{
+    CriticalSectionLock guard(tableLock);
+    return static_cast<unsigned>(pendingDeletions.size());
+}
+
+void ObjectManager::GetObjectList(std::vector<Object*>& objects) const
+{
+    CriticalSectionLock guard(tableLock);
+    objects.reserve(objects.size() + idIndex.Size());
+    idIndex.ForEach([&](Object* object) { objects.push_back(object); });
+}
+
+void ObjectManager::VisitObjectList(const std::function<void(const std::vector<Object*>&)>& visit) const
+{
+    CriticalSectionLock guard(tableLock);
+    std::vector<Object*> objects;
+    GetObjectList(objects);
+    visit(objects);
+}
+
+const LoadTable& ObjectManager::GetLoadTable(const std::string& path) const
+{
+    return tableDepot.GetLoadTable(path);
+}
+
+const LoadTable* ObjectManager::LoadTableFile(const std::string& path)
+{
+    return tableDepot.LoadFile(path);
+}
+
+void ObjectManager::ClearCache()
+{
+    tableDepot.ClearCache();
+}
+
+void ObjectManager::TableDepotDumpStats() const
+{
+    tableDepot.DumpStats();
+}
+
+void ObjectManager::EnableDebugging(bool enable)
+{
+    debugging = enable;
+}
+
+void ObjectManager::LogLeakedObjects() const
+{
+    CriticalSectionLock guard(tableLock);
+    idIndex.ForEach([](Object* object) { LogLine(0, "Object not destroyed \"%s\"", object->GetObjectName()); });
+}
+
+void ObjectManager::DumpObjectList() const
+{
+    CriticalSectionLock guard(tableLock);
+    std::FILE* file = std::fopen("objects.txt", "w");
+    if (file == nullptr)
+        return;
+    std::vector<std::string> names;
+    names.reserve(idIndex.Size());
+    idIndex.ForEach([&](Object* object) { names.emplace_back(object->GetObjectName()); });
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        std::fprintf(file, "%s\n", name.c_str());
+    std::fclose(file);
+}
+
+void ObjectManager::DumpDetailedObjectList() const
+{
+    CriticalSectionLock guard(tableLock);
+    std::FILE* file = std::fopen("detailedObjects.txt", "w");
+    if (file == nullptr)
+        return;
+    idIndex.ForEach([&](Object* object) {
+        std::fprintf(file, "[0x%08x] %s\n", object->GetObjectId(), object->GetObjectName());
+    });
+    std::fclose(file);
+}
+
+} // namespace GAME

@@ -1,7 +1,0 @@
-#include "Engine/Scene/GMIEffect.h"
-
-namespace GAME {
-
-void GMIEffect::SetShaderParameters(const GraphicsShader2* /*shader*/) {}
-
-} // namespace GAME
