@@ -10,6 +10,11 @@
 #   FUZZ_RENDER_COMMON  library with the render devices' shared readers
 #   FUZZ_PATH_MODULE    target of the path-finding module "pathengine.so"
 #   FUZZ_NULL_DEVICE    target of the headless device module "Null.so"
+#   FUZZ_PATH_OBJECTS   the module's object library, or empty to compile its
+#                       sources into the path-mesh target
+#   FUZZ_GAME           the game library, or empty to compile the few game
+#                       sources the targets read through
+#   FUZZ_FRAME          the program's frame library, or empty likewise
 #   FUZZ_DRIVER         the driver's source, or empty for libFuzzer's own main
 #   FUZZ_OUTPUT_DIR     where the programs go (beside the engine and the modules)
 #   FUZZ_INPUT_DIR      where MakeSeeds writes seeds/<Target> and repro/<Target>
@@ -41,17 +46,14 @@ foreach(target DdsImageFuzz FontDataFuzz)
   endif()
 endforeach()
 
-# The quest classes of the game library that the quest-state target and its
-# seeds read and write; they need nothing of the game library beyond them.
-file(GLOB FUZZ_QUEST_SOURCES CONFIGURE_DEPENDS ${FUZZ_ROOT}/Project/Game/Quests/*.cpp)
-if(TARGET QuestStateFuzz)
-  target_sources(QuestStateFuzz PRIVATE ${FUZZ_QUEST_SOURCES})
-endif()
-
 # The path-finding module links nothing of ours: its sources are compiled into its target.
 if(TARGET PathMeshFuzz)
-  file(GLOB FUZZ_PATH_MODULE_SOURCES CONFIGURE_DEPENDS ${FUZZ_ROOT}/Project/Plugins/PathFinding/*.cpp)
-  target_sources(PathMeshFuzz PRIVATE ${FUZZ_PATH_MODULE_SOURCES})
+  if(FUZZ_PATH_OBJECTS)
+    target_sources(PathMeshFuzz PRIVATE $<TARGET_OBJECTS:${FUZZ_PATH_OBJECTS}>)
+  else()
+    file(GLOB FUZZ_PATH_MODULE_SOURCES CONFIGURE_DEPENDS ${FUZZ_ROOT}/Project/Plugins/PathFinding/*.cpp)
+    target_sources(PathMeshFuzz PRIVATE ${FUZZ_PATH_MODULE_SOURCES})
+  endif()
   target_include_directories(PathMeshFuzz PRIVATE ${FUZZ_ROOT}/Project/Plugins/PathFinding)
 endif()
 if(TARGET PathMeshFileFuzz)
@@ -61,29 +63,43 @@ if(TARGET FntFuzz)
   add_dependencies(FntFuzz ${FUZZ_NULL_DEVICE})
 endif()
 
-# The performance log's waypoint reading lives in the program's frame.
-if(TARGET PerfWaypointsFuzz)
-  target_sources(PerfWaypointsFuzz PRIVATE ${FUZZ_ROOT}/Project/Main/App/PerformanceLog.cpp)
-endif()
-
-# The key-binding file and the cursor files are read by the program's frame.
-if(TARGET KeyBindingFuzz)
-  target_sources(KeyBindingFuzz PRIVATE ${FUZZ_ROOT}/Project/Main/App/KeyBindingMap.cpp)
-endif()
-if(TARGET CursorImageFuzz)
-  target_sources(CursorImageFuzz PRIVATE ${FUZZ_ROOT}/Project/Main/App/UICursorSet.cpp)
-endif()
-
-# The hero's saved forms live in the game library.
-if(TARGET CharacterFileFuzz)
-  target_sources(CharacterFileFuzz PRIVATE ${FUZZ_ROOT}/Project/Game/Items/Player.cpp
+# The game's quests and saved hero, and the program frame's performance log,
+# key bindings and cursors: the main build links its own libraries, the fuzz
+# build compiles just these sources.
+set(FUZZ_QUESTS ${FUZZ_GAME})
+set(FUZZ_CHARACTERS ${FUZZ_GAME})
+if(NOT FUZZ_GAME)
+  file(GLOB FUZZ_QUEST_SOURCES CONFIGURE_DEPENDS ${FUZZ_ROOT}/Project/Game/Quests/*.cpp)
+  add_library(FuzzQuests STATIC ${FUZZ_QUEST_SOURCES})
+  add_library(FuzzCharacters STATIC ${FUZZ_ROOT}/Project/Game/Items/Player.cpp
     ${FUZZ_ROOT}/Project/Game/Items/EnumConverter.cpp ${FUZZ_ROOT}/Project/Game/Characters/Character.cpp)
+  target_link_libraries(FuzzQuests PUBLIC ${FUZZ_WRITERS})
+  target_link_libraries(FuzzCharacters PUBLIC ${FUZZ_WRITERS})
+  set(FUZZ_QUESTS FuzzQuests)
+  set(FUZZ_CHARACTERS FuzzCharacters)
 endif()
+set(FUZZ_FRAME_PARTS ${FUZZ_FRAME})
+if(NOT FUZZ_FRAME)
+  add_library(FuzzFrame STATIC ${FUZZ_ROOT}/Project/Main/App/PerformanceLog.cpp
+    ${FUZZ_ROOT}/Project/Main/App/KeyBindingMap.cpp ${FUZZ_ROOT}/Project/Main/App/UICursorSet.cpp)
+  target_link_libraries(FuzzFrame PUBLIC ${FUZZ_WRITERS})
+  set(FUZZ_FRAME_PARTS FuzzFrame)
+endif()
+if(TARGET QuestStateFuzz)
+  target_link_libraries(QuestStateFuzz PRIVATE ${FUZZ_QUESTS})
+endif()
+if(TARGET CharacterFileFuzz)
+  target_link_libraries(CharacterFileFuzz PRIVATE ${FUZZ_CHARACTERS})
+endif()
+foreach(target PerfWaypointsFuzz KeyBindingFuzz CursorImageFuzz)
+  if(TARGET ${target})
+    target_link_libraries(${target} PRIVATE ${FUZZ_FRAME_PARTS})
+  endif()
+endforeach()
 
 # Seeds and reproducers, written by our own writers at build time.
 add_executable(MakeSeeds ${FUZZ_ROOT}/fuzz/MakeSeeds.cpp)
-target_link_libraries(MakeSeeds PRIVATE ${FUZZ_WRITERS})
-target_sources(MakeSeeds PRIVATE ${FUZZ_QUEST_SOURCES})
+target_link_libraries(MakeSeeds PRIVATE ${FUZZ_WRITERS} ${FUZZ_QUESTS})
 set_target_properties(MakeSeeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FUZZ_OUTPUT_DIR})
 add_dependencies(MakeSeeds ${FUZZ_PATH_MODULE})
 add_custom_command(OUTPUT ${FUZZ_INPUT_DIR}/seeds.stamp

@@ -8,7 +8,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Main/App/WidgetLocalizationTest.h"
 #include "Support/EngineFixture.h"
-#include "Support/LootDoubles.h"
+#include "Support/Game/LootDoubles.h"
 #include "Writers/ArzWriter.h"
 
 namespace GAME {

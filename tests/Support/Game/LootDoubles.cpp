@@ -1,4 +1,4 @@
-#include "Support/LootDoubles.h"
+#include "Support/Game/LootDoubles.h"
 
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
