@@ -133,6 +133,15 @@ void MakeCrashRecord(int signal, const siginfo_t& info, const void* context, Cra
     }
     record.address = record.registers[CrashRecord::RIP];
 
+    // Sent signals (kill, tgkill, sigqueue) carry the sender where a fault
+    // carries its address.
+    if (info.si_code <= 0) {
+        record.sent = true;
+        record.senderProcess = info.si_pid;
+        record.code = kCodeOtherSignal + static_cast<uint32_t>(signal);
+        return;
+    }
+
     const uint64_t faultAddress = reinterpret_cast<uint64_t>(info.si_addr);
     switch (signal) {
     case SIGSEGV:
@@ -159,7 +168,10 @@ bool InstallCrashSignals(CrashCallback callback)
 
     struct sigaction action = {};
     action.sa_sigaction = &CrashSignalHandler;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    // The handler stays installed while a report is written: a second
+    // thread's crash must wait for the report, not end the process at once.
+    // The handler itself puts the default action back before it re-raises.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signal : kCrashSignals)
         sigaddset(&action.sa_mask, signal);
