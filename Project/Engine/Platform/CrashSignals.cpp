@@ -111,6 +111,29 @@ void CrashSignalHandler(int signal, siginfo_t* info, void* context)
     EndWithDefaultAction(signal);
 }
 
+std::atomic<bool> gTerminationRequested{false};
+// The termination signal received; 0 while none was.
+std::atomic<int> gTerminationSignal{0};
+
+void TerminationSignalHandler(int signal)
+{
+    int none = 0;
+    if (!gTerminationSignal.compare_exchange_strong(none, signal)) {
+        // Asked twice: no more waiting.
+        EndWithDefaultAction(signal);
+        return;
+    }
+    gTerminationRequested.store(true);
+    alarm(kTerminationGraceSeconds);
+}
+
+// The grace time is over: the process ends by the signal it was sent.
+void TerminationDeadlineHandler(int)
+{
+    const int signal = gTerminationSignal.load();
+    EndWithDefaultAction(signal != 0 ? signal : SIGTERM);
+}
+
 } // namespace
 
 void MakeCrashRecord(int signal, const siginfo_t& info, const void* context, CrashRecord& record)
@@ -179,6 +202,37 @@ bool InstallCrashSignals(CrashCallback callback)
     for (int signal : kCrashSignals)
         installed = sigaction(signal, &action, nullptr) == 0 && installed;
     return installed;
+}
+
+bool InstallTerminationSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = &TerminationSignalHandler;
+    sigemptyset(&action.sa_mask);
+    // Interrupted waits carry on: the main loop notices the request.
+    action.sa_flags = SA_RESTART;
+    bool installed = sigaction(SIGTERM, &action, nullptr) == 0;
+    installed = sigaction(SIGINT, &action, nullptr) == 0 && installed;
+    struct sigaction deadline = {};
+    deadline.sa_handler = &TerminationDeadlineHandler;
+    sigemptyset(&deadline.sa_mask);
+    deadline.sa_flags = SA_RESTART;
+    return sigaction(SIGALRM, &deadline, nullptr) == 0 && installed;
+}
+
+bool IsTerminationRequested()
+{
+    return gTerminationRequested.load();
+}
+
+void RequestTermination()
+{
+    gTerminationRequested.store(true);
+}
+
+void ClearTerminationRequest()
+{
+    gTerminationRequested.store(false);
 }
 
 ThreadSignalStack::ThreadSignalStack()

@@ -75,6 +75,20 @@ using CrashCallback = void (*)(const CrashRecord& record);
 // when the system refused a handler.
 bool InstallCrashSignals(CrashCallback callback);
 
+// SIGTERM and SIGINT ask the program to quit: the main loop sees
+// IsTerminationRequested and quits as the player would. Should the program
+// not have ended within kTerminationGraceSeconds, or a second such signal
+// come, the process ends by the signal at once. False when the system
+// refused a handler.
+constexpr unsigned kTerminationGraceSeconds = 5;
+bool InstallTerminationSignals();
+bool IsTerminationRequested();
+// The same request from inside the program (the display went away), with
+// no deadline.
+void RequestTermination();
+// Forgets a request (tests only; the deadline of a signal stays).
+void ClearTerminationRequest();
+
 // A signal stack for the calling thread while the object lives, so that a
 // stack overflow can still be reported. The engine's threads hold one for
 // their whole run; whatever stack the thread had before comes back after.

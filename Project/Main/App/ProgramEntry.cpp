@@ -2,6 +2,7 @@
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/TimeSystem.h"
+#include "Engine/Platform/CrashSignals.h"
 #include "Engine/Platform/NamedMutex.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Game/Rules/GameEngine.h"
@@ -65,8 +66,9 @@ int RunProgram(int argc, char** argv, const GameFactory& makeGame)
         if (!gGame->Initialize(argc, argv))
             return 0;
 
-        // 6 to 8.
+        // 6 to 8. A termination signal from now on is a quit of the loop.
         InstallCrashHandlers();
+        InstallTerminationSignals();
         gEngine->Log(LogPriorityInfo, "^bStartup took %.2f milliseconds",
                      static_cast<double>(ElapsedMilliseconds(start, GetPerformanceCounter())));
         gGame->Run();
