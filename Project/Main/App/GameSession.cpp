@@ -129,7 +129,9 @@ bool Game::StartGame(const SaveEntry& request, bool loadWorld)
     }
     if (saved.GetRegion() == nullptr) {
         WorldCoords start = world->GetPlayerSpawnPoint(0);
-        if (player->IsInMainQuest() && HasPendingToken(player, kAfterPortalToken)) {
+        // The final portal belongs to the campaign: the request decides, not
+        // what the character file says.
+        if (campaign && HasPendingToken(player, kAfterPortalToken)) {
             const IntVec3 point(kAfterPortalPoint[0], kAfterPortalPoint[1], kAfterPortalPoint[2]);
             if (Region* region = world->GetRegionContainingPoint(point)) {
                 const IntVec3& offset = region->GetOffsetFromWorld();
