@@ -8,6 +8,7 @@
 #include "Engine/Diagnostics/Tracker.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineServices.h"
+#include "Engine/Framework/Options.h"
 #include "Engine/Platform/NamedMutex.h"
 #include "Engine/Platform/Registry.h"
 #include "Game/Rules/GameEngine.h"
@@ -176,6 +177,22 @@ TEST_F(ProgramStartupTest, HeadlessProgramWithItsOwnWindowRuns)
     // The program's own window and sleeps, on the dummy video driver.
     EXPECT_EQ(RunProgramWith({"/frames", "2"}, [] { return new Game(); }), 0);
     EXPECT_TRUE(fs::exists(UserPath("Tracking.txt")));
+}
+
+// The data set says windowed: the first run stays in a window, and the
+// options name the device this build draws with.
+TEST_F(ProgramStartupTest, FirstRunOptionsAreTheDataSetsOnThisBuildsDevice)
+{
+    StartGame();
+    game->RunPass();
+    game->RunPass();
+    Options* options = gEngine->GetOptions();
+    EXPECT_FALSE(options->GetBool(Options::fullscreen));
+    EXPECT_FALSE(game->GetIsFullScreen());
+    options->Save(gEngine->GetNormalSettingsPath());
+    const std::string saved = ReadAll(gEngine->GetNormalSettingsPath());
+    EXPECT_NE(saved.find("fullscreen                = false\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("device                    = OpenGL\n"), std::string::npos) << saved;
 }
 
 TEST_F(ProgramStartupTest, UpdaterInterlock)
