@@ -45,8 +45,42 @@ namespace {
 // The key that takes a screenshot ("printscreen" in the console's key names).
 constexpr uint32_t kPrintScreenKey = 117;
 
+// Start-up errors can come before the texts could be loaded (the texts lie
+// in the installation that was not found): then they read in plain English.
+struct FallbackText
+{
+    const char* tag;
+    const char* text;
+};
+constexpr FallbackText kFallbackTexts[] = {
+    {"xtagMenuError01", "The base game's installation could not be found: its \"Install Location\" is not set "
+                        "in the machine settings, or names no folder."},
+    {"xtagMenuError06", "This computer's page file is not larger than its memory (start with "
+                        "\"skipCompatibilityChecks = true\" in the settings to start anyway)."},
+    {"tagMenuError37", "Kestrova: Vorlund is already running."},
+    {"xtagHardDiskError", "Less than 30 MB of disk space is free in the documents folder."},
+};
+
+bool HasText(const char* tag)
+{
+    LocalizationManager* texts = LocalizationManager::Instance();
+    const std::u16string text = texts->Localize(tag);
+    const std::u16string plainTag = Utf8ToUtf16(tag);
+    return !text.empty() && text != plainTag && text != u"Tag not found: " + plainTag;
+}
+
+std::u16string FallbackFor(const char* tag)
+{
+    for (const FallbackText& fallback : kFallbackTexts)
+        if (std::string(fallback.tag) == tag)
+            return Utf8ToUtf16(fallback.text);
+    return Utf8ToUtf16(tag);
+}
+
 std::u16string LocalizeText(const char* tag)
 {
+    if (!HasText(tag))
+        return FallbackFor(tag);
     // Localize answers a buffer that the next call overwrites.
     return std::u16string(LocalizationManager::Instance()->Localize(tag));
 }
@@ -55,6 +89,8 @@ std::u16string LocalizeText(const char* tag)
 // one-argument format (a narrow argument is a tag, looked up).
 std::u16string LocalizeFatalText(const char* tag)
 {
+    if (!HasText(tag))
+        return FallbackFor(tag);
     return std::u16string(LocalizationManager::Instance()->Localize("SimpleStringFormat", tag));
 }
 

@@ -307,7 +307,18 @@ TEST_F(ProgramStartupDeathTest, AMachineThatFailsTheMemoryCheckEndsWithAFatalErr
 TEST_F(ProgramStartupDeathTest, WithoutTheBaseGameThePlayerIsToldAndTheProgramEnds)
 {
     Registry::DeleteValue(kBaseGameKey, kInstallLocationValue);
-    EXPECT_EXIT(std::exit(RunProgramWith({})), testing::ExitedWithCode(0), "Kestrova: Vorlund: ");
+    // The texts lie in the installation that was not found: plain English.
+    EXPECT_EXIT(std::exit(RunProgramWith({})), testing::ExitedWithCode(0),
+                "Kestrova: Vorlund: The base game's installation could not be found");
+}
+
+TEST_F(ProgramStartupDeathTest, WithoutTheTextsAStartUpErrorStillSaysWhatIsWrong)
+{
+    fs::remove(InstallPath("Text/Text_EN.arc"));
+    NamedMutex first;
+    ASSERT_TRUE(first.Open("Kestrova"));
+    ASSERT_TRUE(first.TryLock());
+    EXPECT_EXIT(RunProgramWith({}), testing::ExitedWithCode(255), "Fatal Error: Kestrova: Vorlund is already running");
 }
 
 TEST_F(ProgramStartupDeathTest, AWindowThatCannotBeMadeDoesNotStopTheStart)
