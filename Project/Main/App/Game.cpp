@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Core/Utility.h"
@@ -20,6 +23,7 @@
 #include "Engine/Platform/MessageBox.h"
 #include "Engine/Platform/NamedMutex.h"
 #include "Engine/Platform/Registry.h"
+#include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/StyleManager.h"
 #include "Engine/Core/FatalError.h"
@@ -130,6 +134,55 @@ Game::~Game()
 void Game::ShowStartupError(const char* tag)
 {
     MessageBox::Show(LocalizeText(tag), Utf8ToUtf16(kWindowTitle), MessageBoxIcon::Error);
+    exitCode = 1;
+}
+
+void Game::ReportUnplayable(const std::string& text)
+{
+    MessageBox::Show(text, kWindowTitle, MessageBoxIcon::Error);
+    exitCode = 1;
+    // Nothing is left to watch.
+    videoQueue.clear();
+    videoPlayer->Close();
+    splash.reset();
+    if (!quitRequested)
+        Quit();
+}
+
+bool Game::CheckUserFolder()
+{
+    const std::string userFolder = GetUserFolder();
+    CreateDirectoryPath(userFolder);
+    struct stat info {};
+    if (::stat(ToSystemPath(userFolder).c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+        && ::access(ToSystemPath(userFolder).c_str(), W_OK | X_OK) == 0)
+        return true;
+    MessageBox::Show("The documents folder \"" + GetMyDocumentsFolder() + "\" cannot hold the folder \"" + userFolder
+                         + "\" for your characters and settings: is it a folder you may write to?",
+                     kWindowTitle, MessageBoxIcon::Error);
+    exitCode = 1;
+    return false;
+}
+
+bool Game::CheckRecordDatabase()
+{
+    DatabaseArchive* records = gEngine->GetDatabaseArchive();
+    bool found = records != nullptr;
+    for (PlayerCharacterClassType hero : {PlayerCharacterClassWarrior, PlayerCharacterClassSorceress}) {
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        found = found && records->GetRecord(GetClassRecord(hero), data, size);
+    }
+    if (found)
+        return true;
+    std::string path;
+    if (!fileSystem.FindFullFilePath("database.arz", path)) {
+        Engine::GetInstallPath(path);
+        path = ToSystemPath(path + "Database/database.arz");
+    }
+    ReportUnplayable("The record database \"" + path
+                     + "\" is missing or damaged: the heroes' records are not in it, so no game can be played.");
+    return false;
 }
 
 void Game::RunFirstRunSetup(const char*& startupError)
@@ -250,7 +303,9 @@ bool Game::Initialize(int argc, char** argv)
 
     // The engine opens its log files in the user folder, which only the
     // first run makes: every later user of the installation would lose them.
-    CreateDirectoryPath(GetUserFolder());
+    // Where it cannot be made, nothing could be saved.
+    if (!CheckUserFolder())
+        return false;
 
     // 13.
     std::string installText;
@@ -296,6 +351,9 @@ bool Game::Initialize(int argc, char** argv)
         if (!execScript.empty())
             console->Exec(execScript);
     }
+
+    // Without the heroes' records no character can be made or loaded.
+    CheckRecordDatabase();
 
     // 23.
     gEngine->Log(LogPriorityInfo, "Game Initialized.");

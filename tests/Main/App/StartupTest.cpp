@@ -159,8 +159,17 @@ TEST_F(ProgramStartupTest, ShutDownRunsInOrder)
     StopGame(false);
 }
 
+// A run of the whole program needs a game to play: the demo's data set.
+void InstallTheDemo()
+{
+    const std::string demo = std::string(BUILD_ROOT) + "/demo";
+    Registry::WriteString(kBaseGameKey, kInstallLocationValue, demo);
+    fs::current_path(demo);
+}
+
 TEST_F(ProgramStartupTest, TheProgramRunsItsFramesAndEndsNormally)
 {
+    InstallTheDemo();
     EXPECT_EQ(RunProgramWith({"/frames", "3"}), 0);
     EXPECT_EQ(gEngine, nullptr);
     EXPECT_EQ(gGame, nullptr);
@@ -175,6 +184,7 @@ TEST_F(ProgramStartupTest, TheProgramRunsItsFramesAndEndsNormally)
 TEST_F(ProgramStartupTest, HeadlessProgramWithItsOwnWindowRuns)
 {
     // The program's own window and sleeps, on the dummy video driver.
+    InstallTheDemo();
     EXPECT_EQ(RunProgramWith({"/frames", "2"}, [] { return new Game(); }), 0);
     EXPECT_TRUE(fs::exists(UserPath("Tracking.txt")));
 }
@@ -308,7 +318,7 @@ TEST_F(ProgramStartupDeathTest, WithoutTheBaseGameThePlayerIsToldAndTheProgramEn
 {
     Registry::DeleteValue(kBaseGameKey, kInstallLocationValue);
     // The texts lie in the installation that was not found: plain English.
-    EXPECT_EXIT(std::exit(RunProgramWith({})), testing::ExitedWithCode(0),
+    EXPECT_EXIT(std::exit(RunProgramWith({})), testing::ExitedWithCode(1),
                 "Kestrova: Vorlund: The base game's installation could not be found");
 }
 
@@ -328,6 +338,7 @@ TEST_F(ProgramStartupDeathTest, AWindowThatCannotBeMadeDoesNotStopTheStart)
             ScopedEnvironment noVideo("SDL_VIDEODRIVER", "no-such-driver");
             ScopedEnvironment noDisplay("DISPLAY", nullptr);
             ScopedEnvironment noWayland("WAYLAND_DISPLAY", nullptr);
+            InstallTheDemo();
             const int code = RunProgramWith({"/frames", "2"});
             std::exit(code == 0 && fs::exists(UserPath("Tracking.txt")) ? 0 : 1);
         },
