@@ -225,9 +225,11 @@ bool IsTerminationRequested()
     return gTerminationRequested.load();
 }
 
-void RequestTermination()
+void RequestTermination(bool withDeadline)
 {
     gTerminationRequested.store(true);
+    if (withDeadline)
+        alarm(kTerminationGraceSeconds);
 }
 
 void ClearTerminationRequest()

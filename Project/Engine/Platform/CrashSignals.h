@@ -83,9 +83,9 @@ bool InstallCrashSignals(CrashCallback callback);
 constexpr unsigned kTerminationGraceSeconds = 5;
 bool InstallTerminationSignals();
 bool IsTerminationRequested();
-// The same request from inside the program (the display went away), with
-// no deadline.
-void RequestTermination();
+// The same request from inside the program; with a deadline (the display
+// went away) the process also ends after the grace time.
+void RequestTermination(bool withDeadline = false);
 // Forgets a request (tests only; the deadline of a signal stays).
 void ClearTerminationRequest();
 
