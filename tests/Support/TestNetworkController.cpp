@@ -2,22 +2,22 @@
 
 namespace GAME {
 
-void TestNetworkController::AddEntityToHost(int host, Entity* entity)
+void TestNetworkController::AddEntityToClient(int host, Entity* entity)
 {
     addedToHost.emplace_back(host, entity);
 }
 
-void TestNetworkController::RemoveEntitiesFromHost(int host, const std::vector<Entity*>& entities)
+void TestNetworkController::RemoveEntitiesFromClient(int host, const std::vector<Entity*>& entities)
 {
     removedFromHost.emplace_back(host, entities);
 }
 
-void TestNetworkController::OnEntityAddedToWorld(Entity* entity, bool accepted)
+void TestNetworkController::OnEntityAdded(Entity* entity, bool accepted)
 {
     addedToWorld.emplace_back(entity, accepted);
 }
 
-void TestNetworkController::OnEntitySpawnFailed(unsigned objectId)
+void TestNetworkController::OnReplicationFailed(unsigned objectId)
 {
     spawnFailed.push_back(objectId);
 }

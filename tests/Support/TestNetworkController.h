@@ -13,17 +13,17 @@ namespace GAME {
 class TestNetworkController : public NetworkControllerBase
 {
 public:
-    void HandlePacket(NetPacket*) override {}
+    void ProcessPacket(NetPacket*) override {}
     void RemoveHost(int) override {}
     void Update() override {}
-    void SendChatMessage(const std::u16string&) override {}
-    void SendSessionInfo(int) override {}
-    void AddEntityToHost(int host, Entity* entity) override;
-    void RemoveEntitiesFromHost(int host, const std::vector<Entity*>& entities) override;
-    void OnEntityAddedToWorld(Entity* entity, bool accepted) override;
-    void OnEntitySpawnFailed(unsigned objectId) override;
-    int GetPositionUpdateCount() override { return 0; }
-    bool SendClientReady() override { return true; }
+    void SendChat(const std::u16string&) override {}
+    void SendJoinInfo(int) override {}
+    void AddEntityToClient(int host, Entity* entity) override;
+    void RemoveEntitiesFromClient(int host, const std::vector<Entity*>& entities) override;
+    void OnEntityAdded(Entity* entity, bool accepted) override;
+    void OnReplicationFailed(unsigned objectId) override;
+    unsigned GetFrustumUpdateCount() override { return 0; }
+    void SendClientReady() override {}
     void ResetJoinState() override {}
     bool IsJoinComplete() override { return false; }
     void AckEntity(unsigned) override {}

@@ -9,16 +9,19 @@ namespace {
 
 // All events share one lock and one condition so that a waiter can watch
 // several of them at once; events change state rarely, so this costs nothing.
+// Never destroyed: an exit() from anywhere runs the exit handlers while
+// engine threads still wait here, and destroying a condition with waiters
+// blocks for ever.
 std::mutex& EventMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* mutex = new std::mutex();
+    return *mutex;
 }
 
 std::condition_variable& EventCondition()
 {
-    static std::condition_variable condition;
-    return condition;
+    static std::condition_variable* condition = new std::condition_variable();
+    return *condition;
 }
 
 } // namespace

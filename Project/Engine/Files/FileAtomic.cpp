@@ -89,6 +89,15 @@ bool CopyNoReplace(const std::string& from, const std::string& to)
     return ok;
 }
 
+// Creates an empty file under a name that must not exist yet.
+bool CreateNoReplace(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    return ::close(fd) == 0;
+}
+
 // Renames without ever replacing an existing file.
 bool MoveNoReplace(const std::string& from, const std::string& to)
 {
@@ -282,27 +291,39 @@ bool FileAtomic::Write(const void* data, unsigned length)
     replaced = false;
     const std::string target = GetTargetPath();
 
-    // W1: the target exists from here on, so W5 always has something to move.
-    const int created = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (created < 0) {
-        LogLine(1, "FileAtomic::Write - Failed to create file %s with Win32 error %d", target.c_str(), errno);
-        return false;
-    }
-    if (::close(created) != 0) {
-        LogLine(1, "FileAtomic::Write - Close failed on file %s with Win32 error %d", target.c_str(), errno);
-        return false;
+    // W1. A first save makes no target here: an empty target would stand for
+    // content that never existed, and would hide the new content from
+    // Recover after a stop before W6. Its folder must exist all the same.
+    const bool firstSave = !Exists(target);
+    if (firstSave) {
+        struct stat info {};
+        if (::stat(FolderForSystem(folder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            LogLine(1, "FileAtomic::Write - Failed to create file %s with Win32 error %d", target.c_str(),
+                errno != 0 ? errno : ENOTDIR);
+            return false;
+        }
+    } else {
+        const int opened = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (opened < 0) {
+            LogLine(1, "FileAtomic::Write - Failed to create file %s with Win32 error %d", target.c_str(), errno);
+            return false;
+        }
+        if (::close(opened) != 0) {
+            LogLine(1, "FileAtomic::Write - Close failed on file %s with Win32 error %d", target.c_str(), errno);
+            return false;
+        }
     }
     if (StopsAfter(1))
         return false;
 
-    // W2
+    // W2: a copy of the old content, or an empty file for a first save.
     std::string tmp;
     if (!ReserveCompanionNames(tmp)) {
         LogLine(1, "FileAtomic::Write - Copy From %s To %s Failed with Win32 Error %d", target.c_str(), tmp.c_str(),
             EEXIST);
         return false;
     }
-    if (!CopyNoReplace(target, tmp)) {
+    if (!(firstSave ? CreateNoReplace(tmp) : CopyNoReplace(target, tmp))) {
         LogLine(1, "FileAtomic::Write - Copy From %s To %s Failed with Win32 Error %d", target.c_str(), tmp.c_str(),
             errno);
         return false;
@@ -337,8 +358,14 @@ bool FileAtomic::Write(const void* data, unsigned length)
     if (StopsAfter(4))
         return false;
 
-    if (!StepW5ToW7(tmp))
+    // A first save has no old content to move aside: the rename of W6 makes
+    // the whole new file appear at once.
+    if (firstSave) {
+        if (StopsAfter(5) || !StepW6ToW7(tmp, target, std::string()))
+            return replaced;
+    } else if (!StepW5ToW7(tmp)) {
         return replaced;
+    }
 
     DeleteFiles("Alt");
     DeleteFiles("Tmp");
@@ -372,7 +399,7 @@ bool FileAtomic::StepW6ToW7(const std::string& tmp, const std::string& target, c
     if (StopsAfter(6))
         return false;
 
-    if (::unlink(alt.c_str()) != 0) {
+    if (!alt.empty() && ::unlink(alt.c_str()) != 0) {
         LogLine(0, "FileAtomic::StepW5ToW7 - DeleteFile File %s  Failed with Win32 Error %d", alt.c_str(), errno);
         return false;
     }

@@ -21,11 +21,14 @@ namespace GAME {
 //
 // Write(data, length), with the target = folder + name:
 //   first Recover, so an earlier interrupted replacement is complete;
-//   W1 make sure the target exists;
-//   W2 copy the target to a new Tmp file (never over an existing one);
+//   W1 make sure the target can be opened (for a first save, that its
+//      folder exists: no empty target is made, it would stand for content
+//      that never existed);
+//   W2 copy the target to a new Tmp file (never over an existing one; an
+//      empty one for a first save);
 //   W3 write the bytes into the Tmp file;
 //   W4 flush the Tmp file to disk and close it;
-//   W5 rename the target to a new Alt file;
+//   W5 rename the target to a new Alt file (nothing for a first save);
 //   W6 rename the Tmp file to the target;
 //   W7 delete the Alt file;
 //   then delete every Alt and Tmp companion that earlier failed writes left.
@@ -33,7 +36,8 @@ namespace GAME {
 // rename so the new names survive a power cut. A failed step ends the write:
 // until W5 the target still holds the old content; after W5 and before W6
 // there is no target, the newest Tmp file holds the new content and the newest
-// Alt file the old, and Recover finishes the job.
+// Alt file the old, and Recover finishes the job. A first save stopped
+// before W6 leaves no target, as before it began.
 class FileAtomic
 {
 public:

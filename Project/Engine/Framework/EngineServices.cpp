@@ -124,7 +124,7 @@ void UpdateClientEntities(Engine& engine, int host)
     if (!gone.empty())
     {
         engine.Log(LogPriorityInfo, "Calling RemoveEntities from Engine::UpdateClientEntities (host %d).", host);
-        controller->RemoveEntitiesFromHost(host, gone);
+        controller->RemoveEntitiesFromClient(host, gone);
         engine.Log(LogPriorityInfo, "RemoveEntity call complete.");
     }
 
@@ -133,7 +133,7 @@ void UpdateClientEntities(Engine& engine, int host)
         // The controller records what it adds, so the map is looked up afresh.
         if (entity == nullptr || !entity->ShouldServerSpawn() || entry->entities.count(entity) != 0)
             continue;
-        controller->AddEntityToHost(host, entity);
+        controller->AddEntityToClient(host, entity);
         engine.Log(LogPriorityInfo, "Server added %s (id %d) to client %d", entity->GetObjectName(),
                    static_cast<int>(entity->GetObjectId()), host);
     }

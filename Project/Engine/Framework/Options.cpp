@@ -191,6 +191,9 @@ void Options::SetString(StringName name, const std::string& value)
 
 void Options::LoadDefaults(const std::string& path)
 {
+    ConfigFile file;
+    bool named = false;
+    dataSetDisplayMode = file.Initialize(ToSystemPath(path).c_str()) && file.GetValueAsBool("fullscreen", named);
     ReadFile(path, {&defaults, &current});
     ApplyUserLanguage();
     ApplyDeviceDefaults();
@@ -284,8 +287,15 @@ void Options::ApplyUserLanguage()
 
 void Options::ApplyDeviceDefaults()
 {
-    if (DeviceDefaultsFunction function = GetDeviceDefaultsFunction())
-        function(this);
+    DeviceDefaultsFunction function = GetDeviceDefaultsFunction();
+    if (function == nullptr)
+        return;
+    // The device's defaults choose qualities for the card; whether the game
+    // runs in a window is the data set's to say when it says so.
+    const bool fullScreen = defaults.bools.test(fullscreen);
+    function(this);
+    if (dataSetDisplayMode)
+        current.bools.set(fullscreen, fullScreen);
 }
 
 std::string Options::FormatText() const
@@ -318,7 +328,7 @@ std::string Options::FormatText() const
             text += QualityText(current.qualities[entry.index]);
             break;
         case KindDevice:
-            text += deviceName.empty() ? "Direct3D" : deviceName;
+            text += deviceName.empty() ? kDefaultDeviceName : deviceName;
             break;
         case KindString:
             text += '"' + current.strings[entry.index] + '"';

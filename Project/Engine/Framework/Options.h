@@ -166,13 +166,15 @@ public:
     Device GetDevice() const { return device; }
     void SetDevice(Device value) { device = value; }
     // The render device the "device" key names; empty for the platform's
-    // default device ("Direct3D" in the files, which this system maps to its
-    // own default).
+    // default device (kDefaultDeviceName, also read from the files'
+    // "Direct3D", and written as kDefaultDeviceName).
+    static constexpr const char* kDefaultDeviceName = "OpenGL";
     const std::string& GetDeviceName() const { return deviceName; }
     void SetDeviceName(const std::string& name);
 
     // Reads the file into the defaults and into the current values, then takes the user's
-    // language and the device's graphics defaults.
+    // language and the device's graphics defaults; a file that names "fullscreen" keeps its
+    // display mode over the device's.
     void LoadDefaults(const std::string& path);
     // Reads the file into the current values. A file that cannot be opened changes nothing.
     void Load(const std::string& path);
@@ -208,6 +210,8 @@ private:
     Store defaults;
     Device device = DeviceDirect3D;
     std::string deviceName;
+    // The defaults file named the display mode.
+    bool dataSetDisplayMode = false;
 };
 
 } // namespace GAME

@@ -1096,7 +1096,7 @@ void Level::Update(const Frustum* frustums, unsigned count, int elapsedMs)
                 if (entity->IsActivated())
                     UpdateEntity(*entity, elapsedMs);
             NetworkControllerBase* controller = gEngine->GetNetworkController();
-            const uint32_t counter = controller != nullptr ? static_cast<uint32_t>(controller->GetPositionUpdateCount()) : 0;
+            const uint32_t counter = controller != nullptr ? controller->GetFrustumUpdateCount() : 0;
             if (counter > lastControllerCount)
             {
                 for (Entity* entity : networkList)

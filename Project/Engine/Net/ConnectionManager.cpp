@@ -71,7 +71,7 @@ bool ConnectionManager::DeliverReceived(const uint8_t* bytes, uint32_t size, int
     packet->SetSenderHostID(senderHost);
     packet->CopyInbound(bytes, static_cast<int>(size));
     packet->FinishObjectProcessing();
-    controller->HandlePacket(packet.get());
+    controller->ProcessPacket(packet.get());
     return true;
 }
 

@@ -126,7 +126,7 @@ void SmartObjectId::RefuseSpawn(NetPacketInBuffer& buffer)
     buffer.MarkInvalid();
     replicationResult = false;
     if (NetworkControllerBase* controller = Singleton<ObjectManager>::Get()->GetHooks().GetNetworkController())
-        controller->OnEntitySpawnFailed(id);
+        controller->OnReplicationFailed(id);
 }
 
 bool SmartObjectId::SenderMayCreate() const
@@ -158,7 +158,7 @@ void SmartObjectId::FinishReplication()
     if (!replicationResult)
     {
         if (NetworkControllerBase* controller = hooks.GetNetworkController())
-            controller->OnEntitySpawnFailed(id);
+            controller->OnReplicationFailed(id);
         LogLine(1, "SmartObjectId Spawn failed, unable to add actor to world.");
         return;
     }

@@ -63,7 +63,7 @@ public:
     // or when the packet's sender may not create it (only the server, host 0, relays the
     // objects of other hosts; a packet whose link has no known host creates nothing), the
     // in-buffer is marked invalid so that nothing after the reference is read, and the
-    // network controller hears of the failed spawn (OnEntitySpawnFailed).
+    // network controller hears of the failed spawn (OnReplicationFailed).
     void Write(NetPacketOutBuffer& buffer) const;
     void Read(NetPacketInBuffer& buffer);
 

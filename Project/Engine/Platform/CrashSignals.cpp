@@ -111,6 +111,29 @@ void CrashSignalHandler(int signal, siginfo_t* info, void* context)
     EndWithDefaultAction(signal);
 }
 
+std::atomic<bool> gTerminationRequested{false};
+// The termination signal received; 0 while none was.
+std::atomic<int> gTerminationSignal{0};
+
+void TerminationSignalHandler(int signal)
+{
+    int none = 0;
+    if (!gTerminationSignal.compare_exchange_strong(none, signal)) {
+        // Asked twice: no more waiting.
+        EndWithDefaultAction(signal);
+        return;
+    }
+    gTerminationRequested.store(true);
+    alarm(kTerminationGraceSeconds);
+}
+
+// The grace time is over: the process ends by the signal it was sent.
+void TerminationDeadlineHandler(int)
+{
+    const int signal = gTerminationSignal.load();
+    EndWithDefaultAction(signal != 0 ? signal : SIGTERM);
+}
+
 } // namespace
 
 void MakeCrashRecord(int signal, const siginfo_t& info, const void* context, CrashRecord& record)
@@ -132,6 +155,15 @@ void MakeCrashRecord(int signal, const siginfo_t& info, const void* context, Cra
         errorCode = static_cast<uint64_t>(registers[REG_ERR]);
     }
     record.address = record.registers[CrashRecord::RIP];
+
+    // Sent signals (kill, tgkill, sigqueue) carry the sender where a fault
+    // carries its address.
+    if (info.si_code <= 0) {
+        record.sent = true;
+        record.senderProcess = info.si_pid;
+        record.code = kCodeOtherSignal + static_cast<uint32_t>(signal);
+        return;
+    }
 
     const uint64_t faultAddress = reinterpret_cast<uint64_t>(info.si_addr);
     switch (signal) {
@@ -159,7 +191,10 @@ bool InstallCrashSignals(CrashCallback callback)
 
     struct sigaction action = {};
     action.sa_sigaction = &CrashSignalHandler;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    // The handler stays installed while a report is written: a second
+    // thread's crash must wait for the report, not end the process at once.
+    // The handler itself puts the default action back before it re-raises.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signal : kCrashSignals)
         sigaddset(&action.sa_mask, signal);
@@ -167,6 +202,39 @@ bool InstallCrashSignals(CrashCallback callback)
     for (int signal : kCrashSignals)
         installed = sigaction(signal, &action, nullptr) == 0 && installed;
     return installed;
+}
+
+bool InstallTerminationSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = &TerminationSignalHandler;
+    sigemptyset(&action.sa_mask);
+    // Interrupted waits carry on: the main loop notices the request.
+    action.sa_flags = SA_RESTART;
+    bool installed = sigaction(SIGTERM, &action, nullptr) == 0;
+    installed = sigaction(SIGINT, &action, nullptr) == 0 && installed;
+    struct sigaction deadline = {};
+    deadline.sa_handler = &TerminationDeadlineHandler;
+    sigemptyset(&deadline.sa_mask);
+    deadline.sa_flags = SA_RESTART;
+    return sigaction(SIGALRM, &deadline, nullptr) == 0 && installed;
+}
+
+bool IsTerminationRequested()
+{
+    return gTerminationRequested.load();
+}
+
+void RequestTermination(bool withDeadline)
+{
+    gTerminationRequested.store(true);
+    if (withDeadline)
+        alarm(kTerminationGraceSeconds);
+}
+
+void ClearTerminationRequest()
+{
+    gTerminationRequested.store(false);
 }
 
 ThreadSignalStack::ThreadSignalStack()

@@ -35,6 +35,10 @@ struct CrashRecord
     uint64_t registers[RegisterCount] = {};
     // The stack pointer, for finding the faulting frame.
     uint64_t stackPointer = 0;
+    // A signal sent by a process (kill, raise, abort) rather than raised by
+    // a fault: it has no fault address, only its sender.
+    bool sent = false;
+    int senderProcess = 0;
 };
 
 // Exception codes a fatal signal becomes.
@@ -50,7 +54,8 @@ constexpr uint32_t kCodeFloatUnderflow = 0xC0000093;
 constexpr uint32_t kCodeIntegerDivideByZero = 0xC0000094;
 constexpr uint32_t kCodeIntegerOverflow = 0xC0000095;
 constexpr uint32_t kCodeStackOverflow = 0xC00000FD;
-// Any other signal: this base plus the signal number.
+// Any other signal, and any signal sent rather than raised by a fault: this
+// base plus the signal number.
 constexpr uint32_t kCodeOtherSignal = 0xE0000000;
 
 // Turns a signal's information and the interrupted thread's context (a
@@ -64,10 +69,25 @@ using CrashCallback = void (*)(const CrashRecord& record);
 
 // Catches SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP and SIGABRT: the first
 // one reaches the callback, then the signal's default action ends the
-// process, so the process still dies by its own signal. Gives the calling
+// process, so the process still dies by its own signal. A crash of another
+// thread while the report is written waits for the report to finish. Gives the calling
 // thread a signal stack. May be called again to change the callback. False
 // when the system refused a handler.
 bool InstallCrashSignals(CrashCallback callback);
+
+// SIGTERM and SIGINT ask the program to quit: the main loop sees
+// IsTerminationRequested and quits as the player would. Should the program
+// not have ended within kTerminationGraceSeconds, or a second such signal
+// come, the process ends by the signal at once. False when the system
+// refused a handler.
+constexpr unsigned kTerminationGraceSeconds = 5;
+bool InstallTerminationSignals();
+bool IsTerminationRequested();
+// The same request from inside the program; with a deadline (the display
+// went away) the process also ends after the grace time.
+void RequestTermination(bool withDeadline = false);
+// Forgets a request (tests only; the deadline of a signal stays).
+void ClearTerminationRequest();
 
 // A signal stack for the calling thread while the object lives, so that a
 // stack overflow can still be reported. The engine's threads hold one for

@@ -1,9 +1,14 @@
 #include "Engine/Platform/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstring>
 
+#include "Engine/Platform/CrashSignals.h"
 #include "Engine/Platform/SdlKeyMap.h"
 
 namespace GAME {
@@ -14,6 +19,52 @@ SDL_Window* ToSdl(void* window)
 {
     return static_cast<SDL_Window*>(window);
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib ends the process with exit(1) when the connection to its display
+// breaks, in its default I/O error handler and again after it. With both
+// handlers ours (libX11 1.7 and later) it returns instead, and the loss
+// becomes a quit request that the main loop sees; later calls on the broken
+// connection return at once.
+int OnDisplayError(Display*)
+{
+    static const char text[] = "The connection to the display was lost: the program ends.\n";
+    (void)!write(STDERR_FILENO, text, sizeof(text) - 1);
+    RequestTermination(true);
+    return 0;
+}
+
+void OnDisplayLost(Display*, void*)
+{
+    RequestTermination(true);
+}
+
+void CatchDisplayLoss(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11
+        || info.info.x11.display == nullptr)
+        return;
+    // The library SDL loaded; nothing is loaded here.
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (library == nullptr)
+        return;
+    using SetExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
+    using ErrorHandler = int (*)(Display*);
+    using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+    auto setExit = reinterpret_cast<SetExitHandler>(dlsym(library, "XSetIOErrorExitHandler"));
+    auto setError = reinterpret_cast<SetErrorHandler>(dlsym(library, "XSetIOErrorHandler"));
+    // An older library would still exit after our handler: it keeps its own.
+    if (setExit != nullptr && setError != nullptr) {
+        setError(&OnDisplayError);
+        setExit(info.info.x11.display, &OnDisplayLost, nullptr);
+    }
+    dlclose(library);
+}
+#else
+void CatchDisplayLoss(SDL_Window*) {}
+#endif
 
 int ToButtonIndex(Uint8 button)
 {
@@ -231,6 +282,7 @@ bool SdlWindow::Create(const std::string& title, int x, int y, int width, int he
         return false;
     }
     handle = window;
+    CatchDisplayLoss(window);
 
     if (icon != nullptr && icon->pixels != nullptr && icon->width > 0 && icon->height > 0) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(

@@ -254,7 +254,7 @@ bool Region::AddEntity(Entity* entity, const WorldCoords& coords, bool quiet)
     }
     if (!quiet && gEngine != nullptr) {
         if (NetworkControllerBase* controller = gEngine->GetNetworkController())
-            controller->OnEntityAddedToWorld(entity, result);
+            controller->OnEntityAdded(entity, result);
     }
     return result;
 }

@@ -221,18 +221,27 @@ bool CharacterImporter::Import(int sourceIndex, const std::u16string& sourceName
     if (gGame == nullptr || !IsPlainFolderName(newName))
         return false;
     const std::string copy = target.folder + Game::MakeCharacterFolderName(newName) + "/";
+    struct stat existing {};
+    const bool copyIsNew = ::lstat(ToSystemPath(copy).c_str(), &existing) != 0;
     if (!CopyFolderContents(source.folder + source.folderNames[position], copy))
         return false;
+    // A failed import takes its copy away again, or the next attempt would
+    // find the folder taken; a folder that was there before stays.
+    auto fail = [&] {
+        if (copyIsNew)
+            DeleteDirectoryTree(copy);
+        return false;
+    };
     // A character listed from its backup copy is imported from it: in the
     // copy, the backup takes the damaged file's place.
     std::u16string stored;
     const std::string readable = FindReadableCharacterFile(copy, stored);
     if (readable.empty())
-        return false;
+        return fail();
     if (readable != copy + "Player.chr") {
         unlink(ToSystemPath(copy + "Player.chr").c_str());
         if (!CopyFileIfAbsent(readable, copy + "Player.chr"))
-            return false;
+            return fail();
     }
     if (gEngine != nullptr)
         gEngine->SetRunningCharacterImport(true);
@@ -240,7 +249,7 @@ bool CharacterImporter::Import(int sourceIndex, const std::u16string& sourceName
     const bool imported = gGame->ImportCharacter(targetName, target.folder, targetName, std::string(), campaign);
     if (gEngine != nullptr)
         gEngine->SetRunningCharacterImport(false);
-    return imported;
+    return imported || fail();
 }
 
 int CharacterImporter::ImportNext()

@@ -44,7 +44,7 @@ void InstallCrashHandlers()
 
     GameEngine::InitializeAssertHandler(&ReportAssertion);
     if (gEngine != nullptr)
-        gEngine->InitializeAssertHandler(&ReportAssertion, true, true);
+        gEngine->InitializeAssertHandler(&ReportAssertion, false, false);
 }
 
 } // namespace GAME

@@ -224,6 +224,12 @@ void WriteExceptionInformation(ReportWriter& out, const CrashRecord& record)
         out.Char(' ');
     }
     out.Line();
+    // A signal another process sent is no fault of ours: say who sent it.
+    if (record.sent && record.senderProcess != getpid()) {
+        out.Text("Sent by:    process ");
+        out.Decimal(static_cast<uint64_t>(record.senderProcess));
+        out.Line();
+    }
     out.Line();
 
     WriteHeading(out, "Registers");

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Core/Utility.h"
@@ -20,6 +23,7 @@
 #include "Engine/Platform/MessageBox.h"
 #include "Engine/Platform/NamedMutex.h"
 #include "Engine/Platform/Registry.h"
+#include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/StyleManager.h"
 #include "Engine/Core/FatalError.h"
@@ -45,8 +49,42 @@ namespace {
 // The key that takes a screenshot ("printscreen" in the console's key names).
 constexpr uint32_t kPrintScreenKey = 117;
 
+// Start-up errors can come before the texts could be loaded (the texts lie
+// in the installation that was not found): then they read in plain English.
+struct FallbackText
+{
+    const char* tag;
+    const char* text;
+};
+constexpr FallbackText kFallbackTexts[] = {
+    {"xtagMenuError01", "The base game's installation could not be found: its \"Install Location\" is not set "
+                        "in the machine settings, or names no folder."},
+    {"xtagMenuError06", "This computer's page file is not larger than its memory (start with "
+                        "\"skipCompatibilityChecks = true\" in the settings to start anyway)."},
+    {"tagMenuError37", "Kestrova: Vorlund is already running."},
+    {"xtagHardDiskError", "Less than 30 MB of disk space is free in the documents folder."},
+};
+
+bool HasText(const char* tag)
+{
+    LocalizationManager* texts = LocalizationManager::Instance();
+    const std::u16string text = texts->Localize(tag);
+    const std::u16string plainTag = Utf8ToUtf16(tag);
+    return !text.empty() && text != plainTag && text != u"Tag not found: " + plainTag;
+}
+
+std::u16string FallbackFor(const char* tag)
+{
+    for (const FallbackText& fallback : kFallbackTexts)
+        if (std::string(fallback.tag) == tag)
+            return Utf8ToUtf16(fallback.text);
+    return Utf8ToUtf16(tag);
+}
+
 std::u16string LocalizeText(const char* tag)
 {
+    if (!HasText(tag))
+        return FallbackFor(tag);
     // Localize answers a buffer that the next call overwrites.
     return std::u16string(LocalizationManager::Instance()->Localize(tag));
 }
@@ -55,6 +93,8 @@ std::u16string LocalizeText(const char* tag)
 // one-argument format (a narrow argument is a tag, looked up).
 std::u16string LocalizeFatalText(const char* tag)
 {
+    if (!HasText(tag))
+        return FallbackFor(tag);
     return std::u16string(LocalizationManager::Instance()->Localize("SimpleStringFormat", tag));
 }
 
@@ -94,6 +134,55 @@ Game::~Game()
 void Game::ShowStartupError(const char* tag)
 {
     MessageBox::Show(LocalizeText(tag), Utf8ToUtf16(kWindowTitle), MessageBoxIcon::Error);
+    exitCode = 1;
+}
+
+void Game::ReportUnplayable(const std::string& text)
+{
+    MessageBox::Show(text, kWindowTitle, MessageBoxIcon::Error);
+    exitCode = 1;
+    // Nothing is left to watch.
+    videoQueue.clear();
+    videoPlayer->Close();
+    splash.reset();
+    if (!quitRequested)
+        Quit();
+}
+
+bool Game::CheckUserFolder()
+{
+    const std::string userFolder = GetUserFolder();
+    CreateDirectoryPath(userFolder);
+    struct stat info {};
+    if (::stat(ToSystemPath(userFolder).c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+        && ::access(ToSystemPath(userFolder).c_str(), W_OK | X_OK) == 0)
+        return true;
+    MessageBox::Show("The documents folder \"" + GetMyDocumentsFolder() + "\" cannot hold the folder \"" + userFolder
+                         + "\" for your characters and settings: is it a folder you may write to?",
+                     kWindowTitle, MessageBoxIcon::Error);
+    exitCode = 1;
+    return false;
+}
+
+bool Game::CheckRecordDatabase()
+{
+    DatabaseArchive* records = gEngine->GetDatabaseArchive();
+    bool found = records != nullptr;
+    for (PlayerCharacterClassType hero : {PlayerCharacterClassWarrior, PlayerCharacterClassSorceress}) {
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        found = found && records->GetRecord(GetClassRecord(hero), data, size);
+    }
+    if (found)
+        return true;
+    std::string path;
+    if (!fileSystem.FindFullFilePath("database.arz", path)) {
+        Engine::GetInstallPath(path);
+        path = ToSystemPath(path + "Database/database.arz");
+    }
+    ReportUnplayable("The record database \"" + path
+                     + "\" is missing or damaged: the heroes' records are not in it, so no game can be played.");
+    return false;
 }
 
 void Game::RunFirstRunSetup(const char*& startupError)
@@ -214,7 +303,9 @@ bool Game::Initialize(int argc, char** argv)
 
     // The engine opens its log files in the user folder, which only the
     // first run makes: every later user of the installation would lose them.
-    CreateDirectoryPath(GetUserFolder());
+    // Where it cannot be made, nothing could be saved.
+    if (!CheckUserFolder())
+        return false;
 
     // 13.
     std::string installText;
@@ -260,6 +351,9 @@ bool Game::Initialize(int argc, char** argv)
         if (!execScript.empty())
             console->Exec(execScript);
     }
+
+    // Without the heroes' records no character can be made or loaded.
+    CheckRecordDatabase();
 
     // 23.
     gEngine->Log(LogPriorityInfo, "Game Initialized.");

@@ -81,6 +81,15 @@ public:
     // window.
     void Quit();
     bool IsQuitRequested() const { return quitRequested; }
+    // No game can be played: the player is told why (on stderr, and in a
+    // box where there is a window), the program quits and ends with a
+    // failure code.
+    void ReportUnplayable(const std::string& text);
+    // 0, or the failure code the program ends with.
+    int GetExitCode() const { return exitCode; }
+    // Why the last StartGame returned false, naming the file; empty after a
+    // start that worked.
+    const std::string& GetStartFailure() const { return startFailure; }
     // Ends the game in progress at the next pass; a request already pending
     // keeps its message tag.
     void RequestExitToMainMenu(const std::string& messageTag);
@@ -352,6 +361,10 @@ protected:
 
 private:
     void ShowStartupError(const char* tag);
+    // The data set and the user's folder can serve a game: false, the player
+    // told why, when not.
+    bool CheckUserFolder();
+    bool CheckRecordDatabase();
     void FillGraphicsSettings(GraphicsEngineSettings& settings);
     void AddDataSources(const char*& startupError);
     void RunFirstRunSetup(const char*& startupError);
@@ -420,6 +433,9 @@ private:
     unsigned angerDisplayCharacter = 0;
 
     bool largeDumpFiles = false;
+
+    int exitCode = 0;
+    std::string startFailure;
 };
 
 // "Levels/World/World01.map": the campaign's world.

@@ -258,6 +258,7 @@ bool Game::CreateNewCharacter(const std::u16string& name, PlayerCharacterClassTy
                               const std::string& mapPath, const std::string& modName, int textureIndex,
                               GameDifficulty difficulty)
 {
+    startFailure.clear();
     if (name.empty())
         return false;
     const bool campaign = modName.empty();
@@ -270,8 +271,10 @@ bool Game::CreateNewCharacter(const std::u16string& name, PlayerCharacterClassTy
         // A file that is there but does not load as this game's character is
         // never written over; an empty one is what a first save cut short
         // leaves, and is replaced.
-        if (IsNonEmptyFile(characterPath))
+        if (IsNonEmptyFile(characterPath)) {
+            startFailure = "The saved character \"" + characterPath + "\" cannot be read; it is left as it is.";
             return false;
+        }
         const std::string record = GetClassRecord(classType);
         if (record.empty())
             return false;
@@ -293,6 +296,8 @@ bool Game::CreateNewCharacter(const std::u16string& name, PlayerCharacterClassTy
     // Kept or not, the player is not needed any more: nothing holds it.
     DestroyPlayer(player);
     std::fflush(nullptr);
+    if (!saved)
+        startFailure = "The character could not be saved in \"" + folder + "\".";
     return saved;
 }
 

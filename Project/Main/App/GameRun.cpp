@@ -7,6 +7,7 @@
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Core/Thread.h"
 #include "Engine/Core/TimeSystem.h"
+#include "Engine/Platform/CrashSignals.h"
 #include "Engine/Diagnostics/Profiler.h"
 #include "Engine/Display/EWindow.h"
 #include "Engine/Framework/Engine.h"
@@ -72,6 +73,18 @@ void Game::Run()
         RunPass();
         if (passLimit > 0 && passCount >= passLimit && !quitRequested)
             Quit();
+        // The menus could not start a game (the stand-in starts the first
+        // character at once): there is nothing else to do.
+        if (menuManager != nullptr && menuManager->HasTriedStart() && !menuManager->HasStartedGame() && exitCode == 0)
+            ReportUnplayable(startFailure.empty() ? std::string("The game could not be started.") : startFailure);
+        // A termination signal or a lost display: quit as the player would,
+        // without waiting for the videos.
+        if (IsTerminationRequested() && !quitRequested) {
+            videoQueue.clear();
+            videoPlayer->Close();
+            splash.reset();
+            Quit();
+        }
     }
     while (closingCountdown > 0) {
         UpdateTime();

@@ -59,6 +59,7 @@ void Game::DestroySessionPlayer()
 
 bool Game::StartGame(const SaveEntry& request, bool loadWorld)
 {
+    startFailure = "The game could not be started.";
     if (gEngine == nullptr || gGameEngine == nullptr || gEngine->GetWorld() == nullptr)
         return false;
     World* world = gEngine->GetWorld();
@@ -74,17 +75,24 @@ bool Game::StartGame(const SaveEntry& request, bool loadWorld)
         DestroySessionPlayer();
     }
     gGameEngine->UnloadWorld();
-    if (!campaign && !gEngine->InitializeMod(request.modName, GetMyGamesFolder()))
+    if (!campaign && !gEngine->InitializeMod(request.modName, GetMyGamesFolder())) {
+        startFailure = "The mod \"" + request.modName + "\" cannot be used.";
         return false;
+    }
 
     // 4, 5: where the character is.
     const std::string mapFile =
         GetMapFilePath(request.characterName, request.mapPath, request.modName, request.difficulty);
-    if (mapFile.empty())
+    if (mapFile.empty()) {
+        startFailure = "A world-state file (\"map.dat\") of the saved character in \"" + request.characterFolder
+                       + "\" is damaged: it names no world.";
         return false;
+    }
     IOStreamRead stream(mapFile.c_str(), IOStream::IOStreamTypeDiskPath, 0);
-    if (!stream.IsValid())
+    if (!stream.IsValid()) {
+        startFailure = "The world-state file \"" + mapFile + "\" cannot be read.";
         return false;
+    }
     int mapVersion = 2;
     std::string mapPath;
     std::string fileModName;
@@ -99,6 +107,10 @@ bool Game::StartGame(const SaveEntry& request, bool loadWorld)
     if (loadWorld) {
         if (!world->Load(mapPath.c_str(), true, !campaign)) {
             gEngine->Log(LogPriorityError, "Couldn't load world \"%s\"\n", mapPath.c_str());
+            startFailure = mapPath.empty()
+                               ? "The world-state file \"" + mapFile + "\" is damaged: it names no world."
+                               : "The world \"" + mapPath + "\" (named by \"" + mapFile
+                                     + "\") is missing from the installation's levels or damaged.";
             return false;
         }
         if (SoundManager* sound = GetSounds())
@@ -112,8 +124,11 @@ bool Game::StartGame(const SaveEntry& request, bool loadWorld)
                             questFolder.empty() ? std::string() : questFolder + "QuestToken.zev", questFolder,
                             "Quest.zev", campaign);
     gGameEngine->SetPlayer(player);
-    if (player == nullptr)
+    if (player == nullptr) {
+        startFailure = "The saved character \"" + GetCharacterFolder(request.characterName, campaign)
+                       + "Player.chr\" or its quest files cannot be read.";
         return false;
+    }
 
     // 8.
     SetInGameUI(new InGameUI(cursorSet));
@@ -129,7 +144,9 @@ bool Game::StartGame(const SaveEntry& request, bool loadWorld)
     }
     if (saved.GetRegion() == nullptr) {
         WorldCoords start = world->GetPlayerSpawnPoint(0);
-        if (player->IsInMainQuest() && HasPendingToken(player, kAfterPortalToken)) {
+        // The final portal belongs to the campaign: the request decides, not
+        // what the character file says.
+        if (campaign && HasPendingToken(player, kAfterPortalToken)) {
             const IntVec3 point(kAfterPortalPoint[0], kAfterPortalPoint[1], kAfterPortalPoint[2]);
             if (Region* region = world->GetRegionContainingPoint(point)) {
                 const IntVec3& offset = region->GetOffsetFromWorld();
@@ -143,6 +160,7 @@ bool Game::StartGame(const SaveEntry& request, bool loadWorld)
     stream.Shutdown();
     if (world->GetPlayerSpawnPoint(0).GetRegion() == nullptr) {
         gEngine->Log(LogPriorityError, "World contains no spawn points");
+        startFailure = "The world \"" + mapPath + "\" has no spawn point.";
         return false;
     }
 
@@ -166,6 +184,7 @@ bool Game::StartGame(const SaveEntry& request, bool loadWorld)
         if (!gEngine->IsNetworkEnabled() && campaign)
             QueueVideo("KVGameIntro.bik", true);
     }
+    startFailure.clear();
     return true;
 }
 

@@ -41,7 +41,7 @@ NetworkController::NetworkController() = default;
 
 NetworkController::~NetworkController() = default;
 
-void NetworkController::HandlePacket(NetPacket* /*packet*/)
+void NetworkController::ProcessPacket(NetPacket* /*packet*/)
 {
 }
 
@@ -78,7 +78,7 @@ void NetworkController::Update()
 {
 }
 
-void NetworkController::SendChatMessage(const std::u16string& message)
+void NetworkController::SendChat(const std::u16string& message)
 {
     std::u16string name;
     if (!GetSessionPlayerName(name) || gEngine == nullptr)
@@ -92,19 +92,19 @@ void NetworkController::SendChatMessage(const std::u16string& message)
     connection->SendPacket(packet);
 }
 
-void NetworkController::SendSessionInfo(int /*host*/)
+void NetworkController::SendJoinInfo(int /*host*/)
 {
 }
 
-void NetworkController::AddEntityToHost(int /*host*/, Entity* /*entity*/)
+void NetworkController::AddEntityToClient(int /*host*/, Entity* /*entity*/)
 {
 }
 
-void NetworkController::RemoveEntitiesFromHost(int /*host*/, const std::vector<Entity*>& /*entities*/)
+void NetworkController::RemoveEntitiesFromClient(int /*host*/, const std::vector<Entity*>& /*entities*/)
 {
 }
 
-void NetworkController::OnEntityAddedToWorld(Entity* entity, bool accepted)
+void NetworkController::OnEntityAdded(Entity* entity, bool accepted)
 {
     if (!accepted || gEngine == nullptr)
         return;
@@ -112,18 +112,17 @@ void NetworkController::OnEntityAddedToWorld(Entity* entity, bool accepted)
         list->HandleCreatedEntity(entity);
 }
 
-void NetworkController::OnEntitySpawnFailed(unsigned /*objectId*/)
+void NetworkController::OnReplicationFailed(unsigned /*objectId*/)
 {
 }
 
-int NetworkController::GetPositionUpdateCount()
+unsigned NetworkController::GetFrustumUpdateCount()
 {
     return 0;
 }
 
-bool NetworkController::SendClientReady()
+void NetworkController::SendClientReady()
 {
-    return false;
 }
 
 void NetworkController::ResetJoinState()

@@ -23,22 +23,21 @@ public:
     NetworkController(const NetworkController&) = delete;
     NetworkController& operator=(const NetworkController&) = delete;
 
-    void HandlePacket(NetPacket* packet) override;
+    void ProcessPacket(NetPacket* packet) override;
     // Removes from the world and destroys the entities that host created and owned (the top
     // 4 bits of an object id name its host), forgets the host and drops its players.
     void RemoveHost(int host) override;
     void Update() override;
     // Sends the text, with the session player's name, through the current connection manager.
-    void SendChatMessage(const std::u16string& message) override;
-    void SendSessionInfo(int host) override;
-    void AddEntityToHost(int host, Entity* entity) override;
-    void RemoveEntitiesFromHost(int host, const std::vector<Entity*>& entities) override;
+    void SendChat(const std::u16string& message) override;
+    void SendJoinInfo(int host) override;
+    void AddEntityToClient(int host, Entity* entity) override;
+    void RemoveEntitiesFromClient(int host, const std::vector<Entity*>& entities) override;
     // An accepted entity is handed to the network entity list.
-    void OnEntityAddedToWorld(Entity* entity, bool accepted) override;
-    void OnEntitySpawnFailed(unsigned objectId) override;
-    int GetPositionUpdateCount() override;
-    // Nothing is sent: false.
-    bool SendClientReady() override;
+    void OnEntityAdded(Entity* entity, bool accepted) override;
+    void OnReplicationFailed(unsigned objectId) override;
+    unsigned GetFrustumUpdateCount() override;
+    void SendClientReady() override;
     void ResetJoinState() override;
     bool IsJoinComplete() override;
     void AckEntity(unsigned objectId) override;

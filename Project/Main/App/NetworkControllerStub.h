@@ -9,11 +9,11 @@ namespace GAME {
 class NetworkControllerStub : public NetworkController
 {
 public:
-    void HandlePacket(NetPacket*) override {}
+    void ProcessPacket(NetPacket*) override {}
     void RemoveHost(int) override {}
     void Update() override {}
-    void SendChatMessage(const std::u16string&) override {}
-    void SendSessionInfo(int) override {}
+    void SendChat(const std::u16string&) override {}
+    void SendJoinInfo(int) override {}
 };
 
 } // namespace GAME

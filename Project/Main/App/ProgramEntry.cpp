@@ -2,6 +2,7 @@
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/TimeSystem.h"
+#include "Engine/Platform/CrashSignals.h"
 #include "Engine/Platform/NamedMutex.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Game/Rules/GameEngine.h"
@@ -61,12 +62,13 @@ int RunProgram(int argc, char** argv, const GameFactory& makeGame)
         GameEngine::SetAssertHandlerLogPath(gEngine->GetLogPath());
 
         // 5. The player has been told why; nothing was started that needs
-        // stopping.
+        // stopping. No game can be played: a failure, not a normal end.
         if (!gGame->Initialize(argc, argv))
-            return 0;
+            return gGame->GetExitCode() != 0 ? gGame->GetExitCode() : 1;
 
-        // 6 to 8.
+        // 6 to 8. A termination signal from now on is a quit of the loop.
         InstallCrashHandlers();
+        InstallTerminationSignals();
         gEngine->Log(LogPriorityInfo, "^bStartup took %.2f milliseconds",
                      static_cast<double>(ElapsedMilliseconds(start, GetPerformanceCounter())));
         gGame->Run();
@@ -75,13 +77,14 @@ int RunProgram(int argc, char** argv, const GameFactory& makeGame)
 
     // 9. A downloaded patch is not started: its name stays with the engine
     // for whoever installs it.
+    const int exitCode = gGame != nullptr ? gGame->GetExitCode() : 0;
     delete gGame;
     gGame = nullptr;
     delete gEngine;
     gEngine = nullptr;
     EventManager::Destroy();
     RenderDevice::UnloadLibraries();
-    return 0;
+    return exitCode;
 }
 
 } // namespace GAME

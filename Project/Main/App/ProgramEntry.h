@@ -16,7 +16,8 @@ void GiveEngineUserPaths(Engine& engine);
 
 // The program: the updater interlock, the engine and the application
 // object, start-up, the main loop and shut-down. Returns the process's exit
-// code: 1 when the updater is running, 0 otherwise.
+// code: 1 when the updater is running or no game could be played (the
+// player was told why), 0 otherwise.
 int RunProgram(int argc, char** argv, const GameFactory& makeGame = {});
 
 } // namespace GAME

@@ -108,6 +108,47 @@ TEST_F(AtomicFile, InterruptedReplacementReadsOldOrNewContentWhole)
     }
 }
 
+// A first save stopped at any step: no file at all, or the new one whole;
+// never an empty target beside the new content, which no read would repair.
+TEST_F(AtomicFile, InterruptedFirstWriteLeavesNoFileOrTheNewOneWhole)
+{
+    const std::string newContent(5000, 'n');
+    struct Case
+    {
+        int stopStep;
+        Listing leftAfterStop;
+        bool newExpected;
+    };
+    const Case cases[] = {
+        {1, {}, false},
+        {2, {"QuestTokenTmp0000.zev"}, false},
+        {3, {"QuestTokenTmp0000.zev"}, false},
+        {4, {"QuestTokenTmp0000.zev"}, false},
+        {5, {"QuestTokenTmp0000.zev"}, false},
+        {6, {"QuestToken.zev"}, true},
+        {7, {"QuestToken.zev"}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE("stop after step " + std::to_string(test.stopStep));
+        const std::string folder = "first" + std::to_string(test.stopStep);
+        fs::create_directories(root / folder);
+        const std::string target = Path(folder + "/QuestToken.zev");
+
+        const std::vector<uint8_t> bytes = SaveBytes(newContent);
+        FileAtomic interrupted(target, test.stopStep);
+        EXPECT_EQ(interrupted.Write(bytes.data(), static_cast<unsigned>(bytes.size())), test.stopStep >= 6);
+        EXPECT_EQ(List(folder), test.leftAfterStop);
+
+        EXPECT_EQ(Load(target), test.newExpected ? newContent : "<invalid>");
+        EXPECT_EQ(List(folder), test.leftAfterStop);
+
+        // The next save clears every leftover.
+        ASSERT_EQ(Save(target, "second"), 1);
+        EXPECT_EQ(List(folder), Listing{"QuestToken.zev"});
+        EXPECT_EQ(Load(target), "second");
+    }
+}
+
 TEST_F(AtomicFile, LeftoversOfEarlierFailedWritesGoOnlyWithACompleteWrite)
 {
     const std::string target = Path("Player.chr");

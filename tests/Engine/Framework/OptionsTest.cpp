@@ -210,7 +210,7 @@ TEST_F(OptionsTest, SaveWritesEveryKeyInFileOrder)
         "ambientFrequency          = medium\n"
         "rockOn                    = false\n"
         "speakerType               = medium\n"
-        "device                    = Direct3D\n"
+        "device                    = OpenGL\n"
         "language                  = \"English\"\n"
         "datapath                  = \"C:\\Games\\Data\"\n"
         "forceSingleProcessorMode  = true\n"
@@ -333,6 +333,27 @@ TEST_F(OptionsTest, LoadDefaultsThenUserFile)
     options.Load(Write("options.txt", "language = \"Spanish\"\n"));
     EXPECT_EQ(options.GetString(Options::language), "Spanish");
     EXPECT_EQ(gDeviceDefaultsCalls, 1);
+}
+
+// A device that defaults to full screen does not take a data set's window
+// away; a data set that does not say keeps the device's choice.
+TEST_F(OptionsTest, TheDataSetsDisplayModeWinsOverTheDevicesDefault)
+{
+    Options::SetDeviceDefaultsFunction([](Options* options) {
+        options->SetBool(Options::fullscreen, true);
+        options->SetQuality(Options::shadowQuality, Options::QualityHigh);
+    });
+    Options windowed;
+    windowed.LoadDefaults(Write("defaults.txt", "fullscreen = false\nshadowQuality = low\n"));
+    EXPECT_FALSE(windowed.GetBool(Options::fullscreen));
+    EXPECT_EQ(windowed.GetQuality(Options::shadowQuality), Options::QualityHigh);
+    windowed.SetBool(Options::fullscreen, true);
+    windowed.SetToDefaults(Options::GroupGraphics);
+    EXPECT_FALSE(windowed.GetBool(Options::fullscreen));
+
+    Options unsaid;
+    unsaid.LoadDefaults(Write("defaults.txt", "shadowQuality = low\n"));
+    EXPECT_TRUE(unsaid.GetBool(Options::fullscreen));
 }
 
 TEST_F(OptionsTest, SetToDefaultsResetsOneGroup)
@@ -618,7 +639,7 @@ TEST_F(OptionsTest, DeviceNamesAPlainModuleOtherThanTheDefault)
     EXPECT_EQ(loaded.GetDeviceName(), "Null");
     saved.SetDeviceName("");
     saved.Save(path);
-    EXPECT_NE(Read(path).find("device                    = Direct3D\n"), std::string::npos);
+    EXPECT_NE(Read(path).find("device                    = OpenGL\n"), std::string::npos);
 }
 
 } // namespace

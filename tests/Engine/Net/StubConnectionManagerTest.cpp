@@ -61,7 +61,7 @@ struct Handled
 class RecordingController : public TestNetworkController
 {
 public:
-    void HandlePacket(NetPacket* packet) override
+    void ProcessPacket(NetPacket* packet) override
     {
         auto* received = static_cast<ValuePacket*>(packet);
         handled.push_back({received->value, received->GetSenderHostID(), received->senderWhileReading,

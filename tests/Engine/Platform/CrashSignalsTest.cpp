@@ -1,4 +1,6 @@
+#include <atomic>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 
@@ -91,6 +93,7 @@ TEST(CrashRecordTest, WithoutContextRegistersAndAddressAreZero)
 {
     siginfo_t info;
     std::memset(&info, 0, sizeof(info));
+    info.si_code = SEGV_MAPERR;
     info.si_addr = reinterpret_cast<void*>(0x20);
     CrashRecord record;
     MakeCrashRecord(SIGSEGV, info, nullptr, record);
@@ -98,6 +101,51 @@ TEST(CrashRecordTest, WithoutContextRegistersAndAddressAreZero)
     EXPECT_EQ(record.address, 0u);
     EXPECT_EQ(record.parameters[0], 0u);
     EXPECT_EQ(record.parameters[1], 0x20u);
+}
+
+TEST(CrashRecordTest, ASentSignalIsNoFaultAndNamesItsSender)
+{
+    struct SentCase
+    {
+        const char* name;
+        int signal;
+        int siCode;
+    };
+    const SentCase cases[] = {
+        {"kill with SIGSEGV", SIGSEGV, SI_USER},
+        {"sigqueue with SIGBUS", SIGBUS, SI_QUEUE},
+        {"tgkill with SIGFPE", SIGFPE, SI_TKILL},
+    };
+    for (const SentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        siginfo_t info;
+        std::memset(&info, 0, sizeof(info));
+        info.si_signo = c.signal;
+        info.si_code = c.siCode;
+        // Where a fault keeps its address, a sent signal keeps its sender.
+        info.si_pid = 4321;
+        info.si_uid = 1000;
+        ucontext_t context;
+        std::memset(&context, 0, sizeof(context));
+        context.uc_mcontext.gregs[REG_RIP] = 0x401000;
+
+        CrashRecord record;
+        MakeCrashRecord(c.signal, info, &context, record);
+        EXPECT_EQ(record.code, kCodeOtherSignal + static_cast<uint32_t>(c.signal));
+        EXPECT_TRUE(record.sent);
+        EXPECT_EQ(record.senderProcess, 4321);
+        EXPECT_EQ(record.parameterCount, 0u);
+        EXPECT_EQ(record.address, 0x401000u);
+    }
+
+    // A fault is not sent.
+    siginfo_t fault;
+    std::memset(&fault, 0, sizeof(fault));
+    fault.si_code = SEGV_MAPERR;
+    CrashRecord record;
+    MakeCrashRecord(SIGSEGV, fault, nullptr, record);
+    EXPECT_FALSE(record.sent);
+    EXPECT_EQ(record.code, kCodeAccessViolation);
 }
 
 bool HasSignalStack()
@@ -187,7 +235,57 @@ TEST(CrashSignalsDeathTest, TheCallbackRunsAndTheProcessDiesByItsSignal)
             InstallCrashSignals(&PrintCode);
             raise(SIGTRAP);
         },
-        ::testing::KilledBySignal(SIGTRAP), "reported 80000003 for signal 5");
+        // Raised, not trapped: a sent signal's code.
+        ::testing::KilledBySignal(SIGTRAP), "reported e0000005 for signal 5");
+}
+
+// Two threads crash with the same signal: the second must wait for the
+// first one's report instead of ending the process half-way through it.
+std::atomic<bool> gSecondThreadCrashing{false};
+
+void SlowReport(const CrashRecord&)
+{
+    static const char started[] = "report started\n";
+    (void)!::write(STDERR_FILENO, started, sizeof(started) - 1);
+    // Until the second thread is about to fault, then long enough for its
+    // signal to arrive: a process that dies of it never gets further.
+    const timespec pause = {0, 1000 * 1000};
+    for (int i = 0; i < 5000 && !gSecondThreadCrashing.load(); ++i)
+        nanosleep(&pause, nullptr);
+    for (int i = 0; i < 200; ++i)
+        nanosleep(&pause, nullptr);
+    static const char finished[] = "report finished\n";
+    (void)!::write(STDERR_FILENO, finished, sizeof(finished) - 1);
+}
+
+volatile int* volatile gNullTarget = nullptr;
+
+__attribute__((noinline, no_sanitize("undefined"))) void WriteThroughNull(int value)
+{
+    *gNullTarget = value;
+}
+
+class SecondCrashingThread : public Thread
+{
+protected:
+    void Run() override
+    {
+        gSecondThreadCrashing.store(true);
+        WriteThroughNull(2);
+    }
+};
+
+TEST(CrashSignalsDeathTest, ASecondThreadsCrashWaitsForTheReport)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            InstallCrashSignals(&SlowReport);
+            SecondCrashingThread second;
+            second.Start("Second Crash");
+            WriteThroughNull(1);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "report started\nreport finished\n");
 }
 
 TEST(CrashSignalsDeathTest, AnEngineThreadThatOverflowsItsStackIsReported)

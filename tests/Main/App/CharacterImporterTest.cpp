@@ -208,6 +208,26 @@ TEST_F(CharacterImporterTest, ImportCopiesUnderTheNewNameAndRefusesWhatItCannotD
     EXPECT_EQ(LoadedName("Ava2", true), u"Ava2");
 }
 
+// A character that does not load leaves no copy behind, so a later attempt
+// (after the player mended the source) is not refused as taken.
+TEST_F(CharacterImporterTest, AFailedImportTakesItsCopyAwayAndMayBeTriedAgain)
+{
+    SavedCharacter mod;
+    mod.name = "Dan";
+    mod.inMainQuest = false;  // a mod character in the campaign folder
+    base->WriteCharacter(mod);
+    CharacterImporter importer;
+    importer.FindCharacters();
+    ASSERT_EQ(importer.GetTotal(), 1);
+    EXPECT_FALSE(importer.Import(0, u"Dan", 2, u"Dan"));
+    EXPECT_FALSE(fs::exists(Game::GetSaveDataFolder() + "Main/_Dan"));
+
+    WriteBaseCharacter("Dan", true);
+    importer.FindCharacters();
+    EXPECT_TRUE(importer.Import(0, u"Dan", 2, u"Dan"));
+    EXPECT_EQ(LoadedName("Dan", true), u"Dan");
+}
+
 TEST_F(CharacterImporterTest, ACharacterListedFromItsBackupIsImportedFromIt)
 {
     base->WriteBytes("Main/_Bo/Player.chr", {1, 2, 3});

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Utility.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/Platform/CrashSignals.h"
 #include "Main/App/CrashHandlers.h"
 #include "Main/App/CrashReport.h"
@@ -319,6 +321,49 @@ TEST_F(CrashReportTest, ASecondCrashReplacesTheReport)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Game Information "), 1);
     EXPECT_EQ(ValueAfter(Section(lines, "Exception Information"), "Code:       "), "0xe0000006");
     EXPECT_EQ(text.find("c0000005"), std::string::npos);
+}
+
+// The three libraries' assertion handlers all lead to the one callback; the
+// engine's two switches are off.
+TEST_F(CrashReportTest, InstallingRoutesAssertionsWithTheEnginesSwitchesOff)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            gEngine = new Engine();
+            InstallCrashHandlers();
+            const AssertSettings settings = GetAssertSettings();
+            std::fprintf(stderr, "handler %d switches %d %d\n", settings.handler == &ReportAssertion ? 1 : 0,
+                         settings.firstSwitch ? 1 : 0, settings.secondSwitch ? 1 : 0);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "handler 1 switches 0 0");
+}
+
+// kill -SEGV from another process: the report names the sender, not a fault
+// at an address made of its process id.
+TEST_F(CrashReportTest, ASignalSentByAnotherProcessIsReportedAsSent)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            InstallCrashHandlers();
+            const pid_t target = getpid();
+            if (fork() == 0) {
+                kill(target, SIGSEGV);
+                _exit(0);
+            }
+            // Bounded: the signal ends the wait long before.
+            for (int i = 0; i < 100; ++i)
+                usleep(100 * 1000);
+            _exit(3);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const Lines exception = Section(SplitLines(ReportText()), "Exception Information");
+    ASSERT_EQ(exception.size(), 5u);
+    EXPECT_EQ(exception[0], "Code:       0xe000000b");
+    EXPECT_EQ(exception[3], "Parameters: ");
+    EXPECT_TRUE(std::regex_match(exception[4], std::regex("Sent by:    process [1-9][0-9]*"))) << exception[4];
 }
 
 TEST_F(CrashReportTest, WithoutAUserFolderTheProcessStillEndsByItsSignal)

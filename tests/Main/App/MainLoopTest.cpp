@@ -7,6 +7,7 @@
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/Options.h"
+#include "Engine/Platform/CrashSignals.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/SplashWidget.h"
 #include "Main/App/UICursorSet.h"
@@ -137,10 +138,27 @@ TEST_F(MainLoopTest, QuittingClosesTheWindowThenTenSoundPassesTenMillisecondsApa
 TEST_F(MainLoopTest, AFrameLimitQuitsAfterThatManyPasses)
 {
     Start({"/frames", "3"});
+    // No world here to start a game in: the menus stay idle.
+    game->GetMenuManager()->SetAutoStart(false);
     game->Run();
     EXPECT_EQ(RulesUpdates(), 3);
     EXPECT_EQ(game->GetPassCount(), 4);
     EXPECT_TRUE(game->IsQuitRequested());
+}
+
+// A termination signal (or a lost display) quits the loop even while the
+// intro videos play.
+TEST_F(MainLoopTest, ATerminationRequestQuitsTheLoopAtOnce)
+{
+    WriteVideos({"KVLogos.bik", "KVCinematic.bik", "KVLegal.bik"});
+    Start();
+    RequestTermination();
+    game->Run();
+    ClearTerminationRequest();
+    EXPECT_TRUE(game->IsQuitRequested());
+    EXPECT_LE(game->GetPassCount(), 2);
+    EXPECT_TRUE(game->GetVideoQueue().empty());
+    EXPECT_FALSE(game->IsVideoPlaying());
 }
 
 TEST_F(MainLoopTest, SplashPicturesReplaceGameFrames)

@@ -122,23 +122,24 @@ TEST_F(NetworkControllerTest, TheSinglePlayerControllerIsInert)
     NetworkControllerStub stub;
     ChatPacket chat;
     chat.message = u"hello";
-    stub.HandlePacket(&chat);
+    stub.ProcessPacket(&chat);
     stub.RemoveHost(3);
-    stub.SendChatMessage(u"hello");
-    stub.SendSessionInfo(15);
+    stub.SendChat(u"hello");
+    stub.SendJoinInfo(15);
     stub.Update();
 
     EXPECT_FALSE(Destroyed(ownedByHost));
     EXPECT_NE(list->GetClient(3), nullptr);
     EXPECT_TRUE(engine->GetNetworkConnectionManager()->GetOutgoingPackets().empty());
     EXPECT_FALSE(stub.IsJoinComplete());
-    EXPECT_FALSE(stub.SendClientReady());
-    EXPECT_EQ(stub.GetPositionUpdateCount(), 0);
+    stub.SendClientReady();
+    EXPECT_TRUE(engine->GetNetworkConnectionManager()->GetOutgoingPackets().empty());
+    EXPECT_EQ(stub.GetFrustumUpdateCount(), 0u);
 
     // Until the networked roles are built, client and server answer as the base.
     NetworkControllerClient client;
     EXPECT_FALSE(client.IsJoinComplete());
-    EXPECT_EQ(client.GetPositionUpdateCount(), 0);
+    EXPECT_EQ(client.GetFrustumUpdateCount(), 0u);
 }
 
 // Chat goes to the server with the session player's name; the text is cut to 255 units and
@@ -148,7 +149,7 @@ TEST_F(NetworkControllerTest, ChatIsCutAndSentWithThePlayersName)
     engine->SetAsNetworkClient();
     ConnectionManager* connection = engine->GetNetworkConnectionManager();
     NetworkControllerClient client;
-    client.SendChatMessage(u"nobody plays");
+    client.SendChat(u"nobody plays");
     EXPECT_TRUE(connection->GetOutgoingPackets().empty()) << "no session player, no chat";
 
     auto* player = DynamicCast<Player>(ObjectManager::Get()->CreateObjectFromClassName("Player"));
@@ -172,7 +173,7 @@ TEST_F(NetworkControllerTest, ChatIsCutAndSentWithThePlayersName)
     for (const Case& c : cases) {
         player->SetPlayerName(c.name);
         const size_t before = connection->GetOutgoingPackets().size();
-        client.SendChatMessage(c.text);
+        client.SendChat(c.text);
         ASSERT_EQ(connection->GetOutgoingPackets().size(), before + 1);
         const std::vector<uint8_t>& bytes = connection->GetOutgoingPackets().back();
         ChatPacket chat;

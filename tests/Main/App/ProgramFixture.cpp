@@ -12,6 +12,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Main/App/MainEngine.h"
 #include "Main/App/ProgramEntry.h"
+#include "Writers/ArzWriter.h"
 
 namespace GAME {
 
@@ -58,6 +59,13 @@ void ProgramFixture::SetUp()
                                      static_cast<unsigned>(table.size()), 0),
               0);
     ASSERT_TRUE(text.Close());
+
+    // The heroes' records: without them the program finds no game to play.
+    ArzWriter records;
+    for (const char* hero : {"records\\zirad\\creatures\\pc\\malepc01.dbr", "records\\zirad\\creatures\\pc\\femalepc01.dbr"})
+        records.AddRecord(hero, ArzRecord(records).Strings("Class", {"Player"}));
+    const std::vector<uint8_t> database = records.Build();
+    folder.WriteFile("install/Database/database.arz", std::string(database.begin(), database.end()));
 
     previousFolder = std::filesystem::current_path().string();
     std::filesystem::current_path(folder.Path("install"));

@@ -159,32 +159,50 @@ TEST_F(SaveCrashTest, AStopBetweenTheTwoFilesKeepsANewCharacterBesideTheOldWorld
     EXPECT_EQ(list[0].mapPath, kMap);
 }
 
-TEST_F(SaveCrashTest, AFirstSaveStoppedGivesNoneOrTheNewCharacter)
+// The first save of each file stopped at every step: the file is missing or
+// whole, never empty, and the next save writes it.
+TEST_F(SaveCrashTest, AFirstSaveStoppedGivesNoneOrTheNewFileWhole)
 {
     const std::string chr = Folder(false) + "Player.chr";
-    for (int step = 1; step <= FileAtomic::kStepCount; ++step) {
-        SCOPED_TRACE("step " + std::to_string(step));
-        ASSERT_TRUE(Game::DeleteCharacter(u"Ava", true) || step == 1);
-        gPlan = CrashPlan{chr, step, false};
-        IOAtomicWrite::SetStopHook(&CrashAt);
-        game->SaveGame();
-        IOAtomicWrite::SetStopHook(nullptr);
-        ASSERT_TRUE(gPlan.crashed);
+    const std::string tokens = Folder(false) + "Levels_World_World01.map/Normal/QuestToken.zev";
+    for (const std::string& file : {chr, MapFile(false), tokens}) {
+        const bool questFile = file == tokens;
+        for (int step = 1; step <= FileAtomic::kStepCount; ++step) {
+            SCOPED_TRACE(file + " step " + std::to_string(step));
+            Game::DeleteCharacter(u"Ava", true);
+            if (file != chr)
+                ASSERT_TRUE(questFile ? game->SaveGame() : game->SaveCharacter(player, std::string(), "", GameDifficultyNormal));
+            gPlan = CrashPlan{file, step, false};
+            IOAtomicWrite::SetStopHook(&CrashAt);
+            questFile ? game->SaveQuest(true) : game->SaveGame();
+            IOAtomicWrite::SetStopHook(nullptr);
+            ASSERT_TRUE(gPlan.crashed);
 
-        Player* loaded = Load(chr);
-        std::vector<SaveEntry> list;
-        game->ListCharacters(list);
-        if (loaded == nullptr) {
-            // At most the empty file the first step makes: nothing listed.
-            EXPECT_TRUE(list.empty());
-        } else {
-            EXPECT_EQ(loaded->GetPlayerName(), u"Ava");
+            const std::vector<uint8_t> after = BytesAfterRepair(file);
+            if (after.empty()) {
+                // No file at all, never an empty one beside the new content.
+                EXPECT_FALSE(fs::exists(file));
+            }
+            Player* loaded = Load(chr);
+            std::vector<SaveEntry> list;
+            game->ListCharacters(list);
+            if (loaded == nullptr) {
+                EXPECT_TRUE(list.empty());
+            } else {
+                EXPECT_EQ(loaded->GetPlayerName(), u"Ava");
+            }
+
+            // The next save writes the same bytes a stop after step 6 left.
+            ASSERT_TRUE(questFile ? game->SaveQuest(true) : game->SaveGame());
+            const std::vector<uint8_t> whole = BytesAfterRepair(file);
+            ASSERT_FALSE(whole.empty());
+            if (!after.empty()) {
+                EXPECT_EQ(after, whole);
+            }
+            ASSERT_NE(Load(chr), nullptr);
+            game->ListCharacters(list);
+            EXPECT_FALSE(list.empty());
         }
-        // The next save replaces whatever is there.
-        ASSERT_TRUE(game->SaveGame());
-        ASSERT_NE(Load(chr), nullptr);
-        game->ListCharacters(list);
-        EXPECT_FALSE(list.empty());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "ProgramFixture.h"
 #include "ScriptedVideoPlayer.h"
 #include "Support/SaveFolderFixture.h"
+#include "Writers/ArzWriter.h"
 #include "Writers/LevelWriter.h"
 #include "Writers/MapFileWriter.h"
 
@@ -299,6 +301,37 @@ TEST_F(SessionStartTest, TheFinalPortalsTokenStartsACampaignHeroAtItsPoint)
             EXPECT_EQ(spawn.GetRegion(), world->GetRegion(0)) << c.mapVersion << c.fileMod;
         }
     }
+}
+
+// The point belongs to the campaign: a mod game starts at the world's spawn
+// point even when its character file says it plays the campaign.
+TEST_F(SessionStartTest, TheFinalPortalsTokenDoesNotMoveAModGamesStart)
+{
+    Begin();
+    SavedCharacter character;
+    character.name = "Mo";
+    character.campaign = false;
+    character.inMainQuest = true;
+    SavedWorldState state = Home();
+    state.modName = "SomeMod";
+    saves->WriteCharacter(character);
+    saves->WriteWorldState(character, state);
+    WriteToken(Game::GetQuestFolder(GameDifficultyNormal, kHomeMap, Game::GetCharacterFolder(character.name, false)),
+               Game::kAfterPortalToken);
+
+    // The mod's database holds the hero records: starting the mod reloads
+    // the databases.
+    ArzWriter records;
+    records.AddRecord("records\\zirad\\creatures\\pc\\malepc01.dbr", ArzRecord(records).Strings("Class", {"Player"}));
+    records.AddRecord("records\\zirad\\creatures\\pc\\femalepc01.dbr", ArzRecord(records).Strings("Class", {"Player"}));
+    const std::string database = Game::GetMyGamesFolder() + "CustomMaps/SomeMod/Database/SomeMod.arz";
+    std::filesystem::create_directories(std::filesystem::path(database).parent_path());
+    const std::vector<uint8_t> bytes = records.Build();
+    std::ofstream(database, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+
+    ASSERT_TRUE(game->StartGame(Entry(character, state), true));
+    EXPECT_TRUE(game->GetPlayer()->IsInMainQuest());
+    EXPECT_EQ(game->GetPlayer()->GetSpawnPoint().GetRegion(), gEngine->GetWorld()->GetRegion(0));
 }
 
 TEST_F(SessionStartTest, LeavingBacksUpAndLetsThePlayerGo)

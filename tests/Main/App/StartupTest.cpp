@@ -8,6 +8,7 @@
 #include "Engine/Diagnostics/Tracker.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineServices.h"
+#include "Engine/Framework/Options.h"
 #include "Engine/Platform/NamedMutex.h"
 #include "Engine/Platform/Registry.h"
 #include "Game/Rules/GameEngine.h"
@@ -158,8 +159,17 @@ TEST_F(ProgramStartupTest, ShutDownRunsInOrder)
     StopGame(false);
 }
 
+// A run of the whole program needs a game to play: the demo's data set.
+void InstallTheDemo()
+{
+    const std::string demo = std::string(BUILD_ROOT) + "/demo";
+    Registry::WriteString(kBaseGameKey, kInstallLocationValue, demo);
+    fs::current_path(demo);
+}
+
 TEST_F(ProgramStartupTest, TheProgramRunsItsFramesAndEndsNormally)
 {
+    InstallTheDemo();
     EXPECT_EQ(RunProgramWith({"/frames", "3"}), 0);
     EXPECT_EQ(gEngine, nullptr);
     EXPECT_EQ(gGame, nullptr);
@@ -174,8 +184,25 @@ TEST_F(ProgramStartupTest, TheProgramRunsItsFramesAndEndsNormally)
 TEST_F(ProgramStartupTest, HeadlessProgramWithItsOwnWindowRuns)
 {
     // The program's own window and sleeps, on the dummy video driver.
+    InstallTheDemo();
     EXPECT_EQ(RunProgramWith({"/frames", "2"}, [] { return new Game(); }), 0);
     EXPECT_TRUE(fs::exists(UserPath("Tracking.txt")));
+}
+
+// The data set says windowed: the first run stays in a window, and the
+// options name the device this build draws with.
+TEST_F(ProgramStartupTest, FirstRunOptionsAreTheDataSetsOnThisBuildsDevice)
+{
+    StartGame();
+    game->RunPass();
+    game->RunPass();
+    Options* options = gEngine->GetOptions();
+    EXPECT_FALSE(options->GetBool(Options::fullscreen));
+    EXPECT_FALSE(game->GetIsFullScreen());
+    options->Save(gEngine->GetNormalSettingsPath());
+    const std::string saved = ReadAll(gEngine->GetNormalSettingsPath());
+    EXPECT_NE(saved.find("fullscreen                = false\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("device                    = OpenGL\n"), std::string::npos) << saved;
 }
 
 TEST_F(ProgramStartupTest, UpdaterInterlock)
@@ -290,7 +317,18 @@ TEST_F(ProgramStartupDeathTest, AMachineThatFailsTheMemoryCheckEndsWithAFatalErr
 TEST_F(ProgramStartupDeathTest, WithoutTheBaseGameThePlayerIsToldAndTheProgramEnds)
 {
     Registry::DeleteValue(kBaseGameKey, kInstallLocationValue);
-    EXPECT_EXIT(std::exit(RunProgramWith({})), testing::ExitedWithCode(0), "Kestrova: Vorlund: ");
+    // The texts lie in the installation that was not found: plain English.
+    EXPECT_EXIT(std::exit(RunProgramWith({})), testing::ExitedWithCode(1),
+                "Kestrova: Vorlund: The base game's installation could not be found");
+}
+
+TEST_F(ProgramStartupDeathTest, WithoutTheTextsAStartUpErrorStillSaysWhatIsWrong)
+{
+    fs::remove(InstallPath("Text/Text_EN.arc"));
+    NamedMutex first;
+    ASSERT_TRUE(first.Open("Kestrova"));
+    ASSERT_TRUE(first.TryLock());
+    EXPECT_EXIT(RunProgramWith({}), testing::ExitedWithCode(255), "Fatal Error: Kestrova: Vorlund is already running");
 }
 
 TEST_F(ProgramStartupDeathTest, AWindowThatCannotBeMadeDoesNotStopTheStart)
@@ -300,6 +338,7 @@ TEST_F(ProgramStartupDeathTest, AWindowThatCannotBeMadeDoesNotStopTheStart)
             ScopedEnvironment noVideo("SDL_VIDEODRIVER", "no-such-driver");
             ScopedEnvironment noDisplay("DISPLAY", nullptr);
             ScopedEnvironment noWayland("WAYLAND_DISPLAY", nullptr);
+            InstallTheDemo();
             const int code = RunProgramWith({"/frames", "2"});
             std::exit(code == 0 && fs::exists(UserPath("Tracking.txt")) ? 0 : 1);
         },
