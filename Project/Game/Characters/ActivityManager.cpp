@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Framework/EngineCallTrace.h"
 #include "Game/Characters/GameActivity.h"
 
 namespace GAME {
@@ -42,6 +43,7 @@ bool ActivityManager::InstallActivity(GameActivity* activity)
 
 void ActivityManager::Update(int milliseconds)
 {
+    TraceEngineCall("ActivityManager::Update");
     // By index: an activity may install another while it updates.
     for (size_t i = 0; i < activities.size(); ++i)
         activities[i]->Update(milliseconds);
