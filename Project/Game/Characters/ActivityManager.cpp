@@ -41,6 +41,14 @@ bool ActivityManager::InstallActivity(GameActivity* activity)
     return true;
 }
 
+void ActivityManager::Clear()
+{
+    std::vector<GameActivity*> installed;
+    installed.swap(activities);
+    for (GameActivity* activity : installed)
+        delete activity;
+}
+
 void ActivityManager::Update(int milliseconds)
 {
     TraceEngineCall("ActivityManager::Update");
