@@ -270,12 +270,14 @@ void GameEngine::ReadRecord(const LoadTable& table)
     // The item classification and monster colour tables come with the rule tables.
     itemForearmAnimationName = table.GetValue("itemForearmAnimationName", "");
 
+    // An absent default keeps the camera's own: at distance 0 the view has no
+    // direction and projects nothing.
     const float distanceMin = table.GetFloat("CameraDistanceMin", 0.0f);
     const float distanceMax = table.GetFloat("CameraDistanceMax", 0.0f);
     const float pitchMin = table.GetFloat("CameraPitchMin", 0.0f);
     const float pitchMax = table.GetFloat("CameraPitchMax", 0.0f);
-    const float distanceDefault = table.GetFloat("CameraDistanceDefault", 0.0f);
-    const float pitchDefault = table.GetFloat("CameraPitchDefault", 0.0f);
+    const float distanceDefault = table.GetFloat("CameraDistanceDefault", camera->GetCameraDistanceDefault());
+    const float pitchDefault = table.GetFloat("CameraPitchDefault", camera->GetCameraPitchDefault());
     camera->SetCameraDistanceDefault(distanceDefault);
     camera->SetCameraPitchDefault(pitchDefault);
     camera->SetCameraDistance(distanceDefault);
@@ -378,6 +380,7 @@ void GameEngine::UnloadWorld()
 
 void GameEngine::SuperPreRun()
 {
+    ++superPreRunCount;
     QuestRepository* quests = QuestRepository::Get();
     quests->FireTriggers();
     quests->SimulateRewards();
@@ -405,6 +408,7 @@ void GameEngine::EnableGameEngine()
 
 void GameEngine::ExitPlayingMode()
 {
+    ++exitPlayingModeCount;
     if (PlayerManagerServer* server = GetPlayerManagerServer())
         server->Clear();
     if (PlayerManagerClient* client = GetPlayerManagerClient())

@@ -198,12 +198,14 @@ public:
     // Play begins after a load: the quest repository fires its triggers again,
     // replays its rewards and meets the animation conditions left waiting.
     void SuperPreRun();
+    int GetSuperPreRunCount() const { return superPreRunCount; }
     // The rules run once the world and the player are in place.
     void EnableGameEngine();
     bool IsGameEngineEnabled() const { return engineEnabled; }
     // Play ends: the player lists, local pets, teleports, activities and pet
     // bonuses are cleared and the camera goes back to its defaults.
     void ExitPlayingMode();
+    int GetExitPlayingModeCount() const { return exitPlayingModeCount; }
     // The interface refuses input while this holds: the game loads, there
     // is no local player, or it is on its way somewhere.
     bool IsGameWaiting() const;
@@ -543,6 +545,8 @@ private:
     GameDifficulty fallbackDifficulty = GameDifficultyNormal;
     bool tobrinDebug = false;
     int updateCount = 0;
+    int superPreRunCount = 0;
+    int exitPlayingModeCount = 0;
     bool showDynamicObstacles = false;
     std::vector<TeleportRequest> teleportRequests;
     std::vector<EntityRequest> entityRequests;

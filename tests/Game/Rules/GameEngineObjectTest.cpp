@@ -141,6 +141,8 @@ TEST(GameEngineObjectTest, TheRecordGivesTheTuningValuesAndTheirDefaults)
         EXPECT_FALSE(rules.HasExperienceEquation());
         EXPECT_EQ(rules.CalculateExperienceReward(3, 0, 77), 77u);
         EXPECT_EQ(rules.GetOverlayColor().alpha, 0.0f);
+        // The camera keeps its own defaults: at distance 0 it would see nothing.
+        EXPECT_GT(rules.GetCamera()->GetCameraDistance(), 0.0f);
     }
 
     GameRecordWriter records;
