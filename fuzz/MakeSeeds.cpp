@@ -264,6 +264,9 @@ void Texts()
 
     Seed("ExpressionFuzz", "formula", FromText("2 * level + f(x) - 1 / (level + 0.5)"));
     Seed("ExpressionFuzz", "function", FromText("-f(level) * (x - 3) ^ 2"));
+    Seed("DesignerEquationFuzz", "levels", FromText("((playerLevel+2)*1.5)^2"));
+    Seed("DesignerEquationFuzz", "brackets", FromText("[a+b)*(c-0.5)/()d"));
+    Seed("DesignerEquationFuzz", "boolean", FromText("!(a&b)|10"));
 
     Seed("InventoryTextFuzz", "pairs", FromText(":7:0:12:1:-3:2"));
     // Signed numbers and unknown records, encoded first: each item alone.

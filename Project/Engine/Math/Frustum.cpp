@@ -45,6 +45,40 @@ void Frustum::Transform(const Coords& placement)
         planes[i] = placement * planes[i];
 }
 
+void Frustum::SetFromCoords(const Coords& placement, float nearWidth, float nearHeight, float farWidth,
+                            float farHeight, float length)
+{
+    const Vec3& x = placement.xAxis;
+    const Vec3& y = placement.yAxis;
+    const Vec3& z = placement.zAxis;
+    const Vec3 nearCentre = placement.origin;
+    const Vec3 farCentre = nearCentre + z * length;
+    const Vec3 middle = (nearCentre + farCentre) * 0.5f;
+
+    // A side through its near and far points, containing `along`; turned to face the middle.
+    auto side = [&](const Vec3& nearPoint, const Vec3& farPoint, const Vec3& along, bool crossEdgeFirst) {
+        const Vec3 edge = farPoint - nearPoint;
+        const float edgeLength = edge.Length();
+        const Vec3 direction = edgeLength > 0.0f ? edge * (1.0f / edgeLength) : z;
+        Vec3 normal = crossEdgeFirst ? direction.Cross(along) : along.Cross(direction);
+        const float normalLength = normal.Length();
+        if (normalLength > 0.0f)
+            normal = normal * (1.0f / normalLength);
+        Plane plane(normal, -normal.Dot(nearPoint));
+        if (plane.normal.Dot(middle) + plane.distance < 0.0f)
+            plane = Plane(normal * -1.0f, normal.Dot(nearPoint));
+        return plane;
+    };
+
+    planeCount = 6;
+    planes[0] = Plane(z, -z.Dot(nearCentre));
+    planes[1] = Plane(z * -1.0f, z.Dot(farCentre));
+    planes[2] = side(nearCentre + x * (nearWidth * 0.5f), farCentre + x * (farWidth * 0.5f), y, true);
+    planes[3] = side(nearCentre - x * (nearWidth * 0.5f), farCentre - x * (farWidth * 0.5f), y, false);
+    planes[4] = side(nearCentre + y * (nearHeight * 0.5f), farCentre + y * (farHeight * 0.5f), x, false);
+    planes[5] = side(nearCentre - y * (nearHeight * 0.5f), farCentre - y * (farHeight * 0.5f), x, true);
+}
+
 void Frustum::Translate(const Vec3& offset)
 {
     for (unsigned i = 0; i < planeCount; ++i)

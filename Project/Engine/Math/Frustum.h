@@ -51,6 +51,11 @@ public:
     Frustum Offset(float value) const;
     // Moves every plane by a placement, in place.
     void Transform(const Coords& placement);
+    // Six planes around a tapered box that starts at the placement's origin and
+    // reaches `length` along its z axis: near, far, +X, -X, +Y, -Y sides, each
+    // facing into the volume.
+    void SetFromCoords(const Coords& placement, float nearWidth, float nearHeight, float farWidth, float farHeight,
+                       float length);
     // Moves the volume by a vector, in place.
     void Translate(const Vec3& offset);
 

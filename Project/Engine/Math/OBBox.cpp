@@ -1,9 +1,25 @@
 #include "Engine/Math/OBBox.h"
 
 #include "Engine/Math/ABBox.h"
+#include "Engine/Math/Rand15.h"
 #include "Engine/Math/Ray.h"
 
 namespace GAME {
+
+Vec3 OBBox::RandomPointInside() const
+{
+    auto along = [](float halfExtent) {
+        float value = -halfExtent;
+        const int steps = static_cast<int>(2.0f * halfExtent * 1000.0f);
+        if (steps != 0)
+            value += static_cast<float>(Rand15() % steps) * 0.001f;
+        return value;
+    };
+    const float x = along(halfExtents.x);
+    const float y = along(halfExtents.y);
+    const float z = along(halfExtents.z);
+    return placement.TransformPoint(Vec3(x, y, z));
+}
 
 OBBox OBBox::FromABBox(const ABBox& box)
 {

@@ -33,6 +33,10 @@ struct OBBox
     // This box carried by another placement (which stands on the left).
     OBBox Transform(const Coords& by) const { return OBBox(halfExtents, by * placement); }
 
+    // A random point of the box on a grid of 0.001 in [-e, e) per axis, carried
+    // by the placement. Draws from the shared 15-bit generator.
+    Vec3 RandomPointInside() const;
+
     // origin +- hx X +- hy Y +- hz Z, in the order of ABBox::GetCorners.
     void GetCorners(Vec3 corners[8]) const;
 

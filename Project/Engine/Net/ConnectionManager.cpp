@@ -15,12 +15,14 @@ void ConnectionManager::Update(int /*milliseconds*/)
     // The send step: with no link to carry them, the queued packets are dropped
     // so that the queue never outgrows one frame.
     outgoing.clear();
+    outgoingDestinations.clear();
 }
 
 bool ConnectionManager::Shutdown()
 {
     localHostId = -1;
     outgoing.clear();
+    outgoingDestinations.clear();
     return true;
 }
 
@@ -47,8 +49,14 @@ bool ConnectionManager::SendPacket(NetPacket& /*packet*/)
     return false;
 }
 
-void ConnectionManager::QueuePacket(NetPacket& packet)
+bool ConnectionManager::SendPacketToHost(NetPacket& /*packet*/, int /*hostId*/)
 {
+    return false;
+}
+
+void ConnectionManager::QueuePacket(NetPacket& packet, int destination)
+{
+    outgoingDestinations.push_back(destination);
     packet.PrepareOutBuffer();
     const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
     const unsigned size = packet.GetOutBufferSize();

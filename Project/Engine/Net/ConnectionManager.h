@@ -38,8 +38,15 @@ public:
     // keeps the packet. False when the role sends nothing (the base, single-player play).
     virtual bool SendPacket(NetPacket& packet);
 
+    // From a server, to one connected host. The caller keeps the packet. False when the role
+    // sends nothing (the base, a client, single-player play).
+    virtual bool SendPacketToHost(NetPacket& packet, int hostId);
+
     // The serialized packets (header and payload) sent since the last frame.
     const std::vector<std::vector<uint8_t>>& GetOutgoingPackets() const { return outgoing; }
+    // Where each of them goes: a host id, or kEveryHost for the server or all hosts.
+    static constexpr int kEveryHost = -1;
+    const std::vector<int>& GetOutgoingDestinations() const { return outgoingDestinations; }
 
     // The local host's id in the current game; -1 while it has none.
     int GetLocalHostID() const { return localHostId; }
@@ -57,7 +64,7 @@ protected:
 
     // Serializes the packet now (it may change or go after the call) and
     // queues its bytes for the frame's send step.
-    void QueuePacket(NetPacket& packet);
+    void QueuePacket(NetPacket& packet, int destination = kEveryHost);
 
     // Hands a received packet to the program: the engine's packet factory
     // makes a packet of its type, which learns the host of the link the bytes
@@ -71,6 +78,7 @@ protected:
 
 private:
     std::vector<std::vector<uint8_t>> outgoing;
+    std::vector<int> outgoingDestinations;
     int localHostId = -1;
     int hostCount = 0;
     bool networkLogging = false;

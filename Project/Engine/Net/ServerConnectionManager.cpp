@@ -49,4 +49,12 @@ bool ServerConnectionManager::SendPacket(NetPacket& packet)
     return true;
 }
 
+bool ServerConnectionManager::SendPacketToHost(NetPacket& packet, int hostId)
+{
+    TraceEngineCall("ServerConnectionManager::SendPacketToHost");
+    packet.SetHostID(0);
+    QueuePacket(packet, hostId);
+    return true;
+}
+
 } // namespace GAME

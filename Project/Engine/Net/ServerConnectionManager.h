@@ -20,6 +20,7 @@ public:
     bool SendPacketToServer(NetPacket& packet) override;
     // To every client, from host 0; queued while no transport exists. True.
     bool SendPacket(NetPacket& packet) override;
+    bool SendPacketToHost(NetPacket& packet, int hostId) override;
     // The record of which entities each client has.
     NetworkEntityList* GetNetworkEntityList() override;
 

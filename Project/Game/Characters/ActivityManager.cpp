@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Framework/EngineCallTrace.h"
 #include "Game/Characters/GameActivity.h"
 
 namespace GAME {
@@ -40,8 +41,17 @@ bool ActivityManager::InstallActivity(GameActivity* activity)
     return true;
 }
 
+void ActivityManager::Clear()
+{
+    std::vector<GameActivity*> installed;
+    installed.swap(activities);
+    for (GameActivity* activity : installed)
+        delete activity;
+}
+
 void ActivityManager::Update(int milliseconds)
 {
+    TraceEngineCall("ActivityManager::Update");
     // By index: an activity may install another while it updates.
     for (size_t i = 0; i < activities.size(); ++i)
         activities[i]->Update(milliseconds);

@@ -27,6 +27,8 @@ public:
     // Takes ownership; null or an activity already installed is refused.
     bool InstallActivity(GameActivity* activity);
     void Update(int milliseconds);
+    // Deletes every installed activity.
+    void Clear();
     void Render(GraphicsCanvas& canvas);
 
     unsigned GetNumActivities() const { return static_cast<unsigned>(activities.size()); }

@@ -44,6 +44,11 @@ public:
     void AddModifierPoints(unsigned points) { modifierPoints += points; }
     unsigned GetSkillPoints() const { return skillPoints; }
     unsigned GetModifierPoints() const { return modifierPoints; }
+    // The owner of a pet or summoned creature; 0 for none.
+    uint32_t GetMasterId() const { return masterId; }
+    void SetMasterId(uint32_t id) { masterId = id; }
+    unsigned GetExperiencePoints() const { return experiencePoints; }
+    void SetExperiencePoints(unsigned points) { experiencePoints = points; }
     void IncrementCharLevel() { ++charLevel; }
     unsigned GetCharLevel() const { return charLevel; }
     void SetCharLevel(unsigned level) { charLevel = level; }
@@ -104,6 +109,8 @@ private:
     unsigned skillPoints = 0;
     unsigned modifierPoints = 0;
     unsigned charLevel = 1;
+    uint32_t masterId = 0;
+    unsigned experiencePoints = 0;
     unsigned money = 0;
     uint32_t controllerId = 0;
     WorldCoords spawnPoint;

@@ -2,6 +2,6 @@
 
 namespace GAME {
 
-GAME_REGISTER_CLASS(ControllerCharacter, Object)
+GAME_REGISTER_CLASS(ControllerCharacter, ControllerBaseCharacter)
 
 } // namespace GAME

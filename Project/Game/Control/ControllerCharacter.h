@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-#include "Engine/Core/Object.h"
+#include "Game/Control/ControllerBaseCharacter.h"
 
 namespace GAME {
 
 // The controller of a character: it turns requests into the character's
 // actions. So far it knows its character and keeps whether that character
 // may equip items whatever their requirements.
-class ControllerCharacter : public Object
+class ControllerCharacter : public ControllerBaseCharacter
 {
     GAME_DECLARE_CLASS(ControllerCharacter)
 

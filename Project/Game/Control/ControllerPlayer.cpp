@@ -5,7 +5,7 @@
 
 namespace GAME {
 
-GAME_REGISTER_CLASS(ControllerPlayer, ControllerCombat)
+GAME_REGISTER_CLASS(ControllerPlayer, ControllerAI)
 
 void ControllerPlayer::BestowToken(const TriggerToken& token)
 {

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "Engine/Triggers/TriggerToken.h"
-#include "Game/Control/ControllerCombat.h"
+#include "Game/Control/ControllerAI.h"
 
 namespace GAME {
 
 // The controller of the local player's character. Tokens it bestows go to
 // its character when that is a player, which takes them over at its next
 // update; it also keeps their names, in order.
-class ControllerPlayer : public ControllerCombat
+class ControllerPlayer : public ControllerAI
 {
     GAME_DECLARE_CLASS(ControllerPlayer)
 

@@ -25,4 +25,10 @@ PlayerCharacterClassType EnumConverter::GetStringAsEnum<PlayerCharacterClassType
     return PlayerCharacterClassInvalid;
 }
 
+template <>
+ActorMountType EnumConverter::GetStringAsEnum<ActorMountType>(const std::string& text)
+{
+    return text == "Centaur" ? ActorMountTypeCentaur : ActorMountTypeInvalid;
+}
+
 } // namespace GAME

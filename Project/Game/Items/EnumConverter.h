@@ -13,6 +13,13 @@ enum PlayerCharacterClassType : int
     PlayerCharacterClassSorceress = 2,
 };
 
+// What a character rides on; records name it as text.
+enum ActorMountType : int
+{
+    ActorMountTypeInvalid = -1,
+    ActorMountTypeCentaur = 0,
+};
+
 // Text forms of the game's enumerations, as files and records store them.
 class EnumConverter
 {
@@ -28,5 +35,8 @@ public:
 
 template <>
 PlayerCharacterClassType EnumConverter::GetStringAsEnum<PlayerCharacterClassType>(const std::string& text);
+
+template <>
+ActorMountType EnumConverter::GetStringAsEnum<ActorMountType>(const std::string& text);
 
 } // namespace GAME

@@ -23,6 +23,8 @@ void PlayerManagerClient::SetMainPlayer(uint32_t playerId)
 {
     CriticalSectionLock guard(lock);
     mainPlayer = playerId;
+    if (playerId == 0)
+        return;
     const bool cached = std::any_of(cache.begin(), cache.end(),
                                     [playerId](const PlayerNetBasicInfo& info) { return info.heartbeat.playerId == playerId; });
     if (cached || IsPlayerInGame(playerId))
@@ -79,6 +81,56 @@ void PlayerManagerClient::Clear()
     playerIds.clear();
     cache.clear();
     mainPlayer = 0;
+}
+
+std::u16string PlayerManagerClient::GetPlayerName(uint32_t playerId) const
+{
+    CriticalSectionLock guard(lock);
+    for (const PlayerNetBasicInfo& info : cache)
+        if (info.heartbeat.playerId == playerId)
+            return info.name;
+    return std::u16string();
+}
+
+void PlayerManagerClient::GetPlayerInfo(PlayerInfo& info) const
+{
+    CriticalSectionLock guard(lock);
+    info = PlayerInfo();
+    if (cache.empty())
+        return;
+    uint64_t sum = 0;
+    unsigned lowest = ~0u;
+    unsigned highest = 0;
+    for (const PlayerNetBasicInfo& player : cache) {
+        const unsigned level = player.heartbeat.level > 0 ? static_cast<unsigned>(player.heartbeat.level) : 0u;
+        sum += level;
+        lowest = std::min(lowest, level);
+        highest = std::max(highest, level);
+    }
+    info.averagePlayerLevel = static_cast<unsigned>(sum / cache.size());
+    info.minPlayerLevel = lowest;
+    info.maxPlayerLevel = highest;
+    info.numberOfPlayers = static_cast<unsigned>(cache.size());
+}
+
+unsigned PlayerManagerClient::GetAveragePartyLevel(uint32_t playerId) const
+{
+    CriticalSectionLock guard(lock);
+    const PlayerNetBasicInfo* self = nullptr;
+    for (const PlayerNetBasicInfo& player : cache)
+        if (player.heartbeat.playerId == playerId)
+            self = &player;
+    if (self == nullptr)
+        return 0;
+    const int32_t party = self->heartbeat.partyId;
+    uint64_t sum = 0;
+    unsigned count = 0;
+    for (const PlayerNetBasicInfo& player : cache)
+        if (&player == self || (party != 0 && player.heartbeat.partyId == party)) {
+            sum += player.heartbeat.level > 0 ? static_cast<unsigned>(player.heartbeat.level) : 0u;
+            ++count;
+        }
+    return static_cast<unsigned>(sum / count);
 }
 
 bool PlayerManagerClient::IsPlayerInGame(uint32_t playerId) const

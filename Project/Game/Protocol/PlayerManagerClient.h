@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Engine/Core/CriticalSection.h"
@@ -21,7 +22,7 @@ public:
     PlayerManagerClient& operator=(const PlayerManagerClient&) = delete;
 
     // The local player. A player not listed yet is listed by id; its record comes with the
-    // next full update.
+    // next full update. 0 forgets the local player and lists nothing.
     void SetMainPlayer(uint32_t playerId);
     uint32_t GetMainPlayer() const { return mainPlayer; }
 
@@ -34,6 +35,15 @@ public:
     void UpdateGameInfo();
     // Forgets every player created by that host (object ids carry it in their top 4 bits).
     void RemovePlayerFromGame(int host);
+    // The cache's name of a player; empty when the id is not cached.
+    std::u16string GetPlayerName(uint32_t playerId) const;
+    // Average, lowest and highest level and the number of cached players.
+    void GetPlayerInfo(PlayerInfo& info) const;
+    // The mean level of the cached players in that player's party (the
+    // player alone when partyless); 0 when the player is not cached.
+    unsigned GetAveragePartyLevel(uint32_t playerId) const;
+    // Per frame; the cache is refreshed by the server's messages.
+    void Update(int /*milliseconds*/) {}
     // Empties both lists and forgets the local player.
     void Clear();
 
@@ -47,7 +57,7 @@ private:
     uint32_t mainPlayer = 0;
     std::vector<uint32_t> playerIds;
     std::vector<PlayerNetBasicInfo> cache;
-    CriticalSection lock;
+    mutable CriticalSection lock;
 };
 
 } // namespace GAME

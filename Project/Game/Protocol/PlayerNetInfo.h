@@ -9,6 +9,16 @@
 
 namespace GAME {
 
+// The summary of the players in the game that designer formulas read.
+struct PlayerInfo
+{
+    unsigned averagePlayerLevel = 0;
+    unsigned minPlayerLevel = 0;
+    unsigned maxPlayerLevel = 0;
+    unsigned numberOfPlayers = 0;
+    unsigned difficulty = 0;
+};
+
 // What a player reports about itself about once a second.
 struct PlayerNetHeartbeatInfo
 {

@@ -1,5 +1,7 @@
 #include "Game/Quests/QuestRepository.h"
 
+#include "Engine/Framework/EngineCallTrace.h"
+
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -279,6 +281,29 @@ bool QuestRepository::LoadQuestState(const std::string& folder, const std::strin
 bool QuestRepository::WaitDone()
 {
     return saveThread->WaitDone();
+}
+
+void QuestRepository::Update(int /*milliseconds*/)
+{
+    TraceEngineCall("QuestRepository::Update");
+    CriticalSectionLock guard(lock);
+}
+
+void QuestRepository::FireTriggers()
+{
+    TraceEngineCall("QuestRepository::FireTriggers");
+    CriticalSectionLock guard(lock);
+}
+
+void QuestRepository::SimulateRewards()
+{
+    TraceEngineCall("QuestRepository::SimulateRewards");
+    CriticalSectionLock guard(lock);
+}
+
+void QuestRepository::FindZombieAnimationCompleteConditions()
+{
+    TraceEngineCall("QuestRepository::FindZombieAnimationCompleteConditions");
 }
 
 } // namespace GAME

@@ -73,6 +73,18 @@ public:
     void RequestClientData() { clientDataRequested = true; }
     bool IsClientDataRequested() const { return clientDataRequested; }
 
+    // The per-frame quest update. The trigger, delayed-action and timeout
+    // machinery it drives comes with the quest rules; until then a frame
+    // changes nothing.
+    void Update(int milliseconds);
+    // Play begins after a load: the fired triggers of the loaded state fire
+    // again, the recorded rewards are announced as simulated, and the
+    // animation conditions whose animation cannot finish any more are met.
+    // Each waits for the quest rules and does nothing yet.
+    void FireTriggers();
+    void SimulateRewards();
+    void FindZombieAnimationCompleteConditions();
+
     void EnableDebugging(bool enable) { debugging = enable; }
     bool IsDebuggingEnabled() const { return debugging; }
     // Does nothing.

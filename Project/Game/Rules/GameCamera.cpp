@@ -23,6 +23,25 @@ WorldVec3 GameCamera::GetTarget() const
     return result;
 }
 
+void GameCamera::SetMovementExtents(float newDistanceMin, float newDistanceMax, float newPitchMin, float newPitchMax)
+{
+    distanceMin = newDistanceMin;
+    distanceMax = newDistanceMax;
+    pitchMin = newPitchMin;
+    pitchMax = newPitchMax;
+}
+
+void GameCamera::ResetToDefaults(bool toDefaults)
+{
+    constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
+    if (toDefaults) {
+        SetCameraDistance(GetCameraDistanceDefault());
+        SetCameraYaw(50.0f * kDegrees);
+        SetCameraPitch(GetCameraPitchDefault() * kDegrees);
+    }
+    SetCameraFOV(30.0f * kDegrees);
+}
+
 void GameCamera::Update()
 {
     WorldCamera::Update();

@@ -5,6 +5,7 @@
 
 namespace GAME {
 
+class Player;
 class Viewport;
 
 // The game's view camera: the world camera aimed at a target that the game
@@ -19,6 +20,21 @@ public:
     // by the shake's offset.
     WorldVec3 GetTarget() const override;
     void SetTarget(const WorldVec3& position) { target = position; }
+
+    // The player it follows; not owned.
+    void SetPlayer(Player* followed) { player = followed; }
+    Player* GetPlayer() const { return player; }
+
+    // The range of the zoom: distance and pitch (degrees) from minimum to maximum.
+    void SetMovementExtents(float distanceMin, float distanceMax, float pitchMin, float pitchMax);
+    float GetDistanceMin() const { return distanceMin; }
+    float GetDistanceMax() const { return distanceMax; }
+    float GetPitchMin() const { return pitchMin; }
+    float GetPitchMax() const { return pitchMax; }
+    // Back to the default distance and pitch, yaw 50 degrees and a field of view
+    // of 30 degrees; without toDefaults the present distance and pitch stay.
+    // The smoothed zoom axes come with the camera controls.
+    void ResetToDefaults(bool toDefaults);
 
     // The base camera's update, then one step of the shake.
     void Update() override;
@@ -44,6 +60,11 @@ protected:
 
 private:
     WorldVec3 target;
+    Player* player = nullptr;
+    float distanceMin = 0.0f;
+    float distanceMax = 0.0f;
+    float pitchMin = 0.0f;
+    float pitchMax = 0.0f;
     GameTimer shakeTimer;
     float shakeMagnitude = 0.0f;
     int shakeRemaining = 0;

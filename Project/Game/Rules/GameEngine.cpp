@@ -1,22 +1,50 @@
 #include "Game/Rules/GameEngine.h"
 
-#include <cstdint>
+#include <cmath>
+#include <ctime>
 #include <mutex>
 
+#include "Engine/Audio/AmbianceManager.h"
 #include "Engine/Audio/Jukebox.h"
-#include "Engine/Records/ObjectManager.h"
 #include "Engine/Display/Viewport.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Levels/InstanceGroupManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Entity.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
+#include "Game/Characters/ActivityManager.h"
+#include "Game/Creatures/Decoration.h"
+#include "Game/Creatures/Monster.h"
+#include "Game/Creatures/Npc.h"
+#include "Game/Creatures/NpcWanderPoint.h"
+#include "Game/Creatures/PatrolPoint.h"
+#include "Game/Creatures/Proxy.h"
+#include "Game/Creatures/StrategicMovementRespawnShrine.h"
+#include "Game/Creatures/StrategicMovementTeleportShrine.h"
+#include "Game/Creatures/VozodirTeleportPoint.h"
+#include "Game/Items/ItemSet.h"
 #include "Game/Items/Player.h"
+#include "Game/Items/TradeManager.h"
+#include "Game/Items/Weapon.h"
+#include "Game/Protocol/GameEngineInboundInterface.h"
+#include "Game/Protocol/GameEngineOutboundInterface.h"
+#include "Game/Protocol/GameEngineServerServicesModule.h"
+#include "Game/Protocol/PlayerManagerServer.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameUIInterface.h"
+#include "Game/Rules/PartyManager.h"
+#include "Game/Rules/TeamManager.h"
 
 namespace GAME {
 
+extern "C" {
 GameEngine* gGameEngine = nullptr;
+}
 
 namespace {
 
@@ -25,6 +53,8 @@ struct AssertSettingsOfGame
 {
     std::mutex mutex;
     AssertHandler handler = nullptr;
+    bool first = false;
+    bool second = false;
     std::string logPath;
 };
 
@@ -34,17 +64,282 @@ AssertSettingsOfGame& GetAssertSettingsOfGame()
     return settings;
 }
 
+constexpr float kPi = 3.14159265358979323846f;
+
 } // namespace
+
+GameEngine::CreatureDeathHandler::CreatureDeathHandler()
+{
+    EventManager::Get()->Register(kCreatureDeathEventId, this);
+}
+
+GameEngine::CreatureDeathHandler::~CreatureDeathHandler()
+{
+    EventManager::Get()->UnRegister(kCreatureDeathEventId, this);
+}
+
+void GameEngine::CreatureDeathHandler::HandleEvent(const GameEvent* event)
+{
+    if (owner != nullptr && event != nullptr && event->eventId == kCreatureDeathEventId)
+        owner->OnCreatureDeath(*static_cast<const GameEvent_CreatureDeath*>(event));
+}
 
 GameEngine::GameEngine() : camera(std::make_unique<GameCamera>())
 {
+    randomGen.Seed(static_cast<uint32_t>(std::time(nullptr)));
+    LoadFromDatabase(recordPath);
+    overlayColor = Color(1.0f, 1.0f, 1.0f, 0.0f);
+
+    outboundInterface = std::make_unique<GameEngineOutboundInterface>();
+    inboundInterface = std::make_unique<GameEngineInboundInterface>();
+    nullServerServices = std::make_unique<GameEngineServerServicesModuleBase>();
+    serverServices = std::make_unique<GameEngineServerServicesModule>();
+    clientServices = std::make_unique<GameEngineClientServicesModule>();
+    teamManager = std::make_unique<TeamManager>();
+    partyManager = std::make_unique<PartyManager>();
+    tradeManager = std::make_unique<TradeManager>();
+    nullServerServices->Initialize(&currentInterface);
+    serverServices->Initialize(&currentInterface);
+    clientServices->Initialize(&currentInterface);
+    SetAsNetworkStub();
+    creatureDeathHandler.owner = this;
+    InitializeActionMatrix();
 }
 
-GameEngine::~GameEngine() = default;
+GameEngine::~GameEngine()
+{
+    currentInterface = nullptr;
+    creatureDeathHandler.owner = nullptr;
+    outboundInterface.reset();
+    inboundInterface.reset();
+    experienceEquation.reset();
+    deathPenaltyEquation.reset();
+    currentServerServices = nullptr;
+    currentClientServices = nullptr;
+    nullServerServices.reset();
+    serverServices.reset();
+    clientServices.reset();
+    teamManager.reset();
+    tradeManager.reset();
+    partyManager.reset();
+    ActivityManager::Destroy();
+    InstanceGroupManager::Destroy();
+    itemSets.clear();
+    for (uint32_t* sound : {&marketPurchaseSound, &marketSaleSound}) {
+        if (*sound != 0) {
+            if (Object* object = ObjectManager::Get()->GetObject<Object>(*sound))
+                ObjectManager::Get()->DestroyObjectEx(object, "Project/Game/GameEngine", __LINE__);
+            *sound = 0;
+        }
+    }
+    queuedPetBonuses.clear();
+}
 
-void GameEngine::Update(int /*milliseconds*/)
+// ---- Life ----
+
+void GameEngine::Initialize()
+{
+    struct Affiliation
+    {
+        const char* group;
+        const RTTI_ClassInfo& classInfo;
+    };
+    const Affiliation affiliations[] = {
+        {"Unified Proxies", Proxy::GetStaticClassInfo()},
+        {"Unique Proxies", Proxy::GetStaticClassInfo()},
+        {"Any Entity", Entity::GetStaticClassInfo()},
+        {"Decorations", Decoration::GetStaticClassInfo()},
+        {"Monsters And Weapons", Monster::GetStaticClassInfo()},
+        {"Monsters And Weapons", Weapon::GetStaticClassInfo()},
+        {"Patrol Points", PatrolPoint::GetStaticClassInfo()},
+        {"Patrollers", Monster::GetStaticClassInfo()},
+        {"ProxyPatrollers", Proxy::GetStaticClassInfo()},
+        {"Wander Points", NpcWanderPoint::GetStaticClassInfo()},
+        {"Npc Wanderers", Npc::GetStaticClassInfo()},
+        {"TeleportShrine", StrategicMovementTeleportShrine::GetStaticClassInfo()},
+        {"RespawnShrine", StrategicMovementRespawnShrine::GetStaticClassInfo()},
+        {"Vozodir", Monster::GetStaticClassInfo()},
+        {"Vozodir", Proxy::GetStaticClassInfo()},
+        {"Vozodir Teleport Points", VozodirTeleportPoint::GetStaticClassInfo()},
+        {"Terracotta Warriors", Monster::GetStaticClassInfo()},
+        {"Terracotta Warriors", Proxy::GetStaticClassInfo()},
+    };
+    InstanceGroupManager* groups = InstanceGroupManager::Get();
+    for (const Affiliation& affiliation : affiliations)
+        groups->AddGroupAffiliation(affiliation.group, &affiliation.classInfo);
+}
+
+void GameEngine::Update(int milliseconds)
 {
     ++updateCount;
+    // 1.
+    Player* mainPlayer = GetMainPlayer();
+    // 2. The tutorial's timers and pages come with the interface services.
+    TraceEngineCall("GameEngine::UpdateTutorial");
+    // 3.
+    partyManager->Update();
+    // 4. The portal the player agreed to replace.
+    TraceEngineCall("GameEngine::UpdatePortalConfirmation");
+    // 5. The music's tracked player and boss come with the music director.
+    TraceEngineCall("GameEngine::UpdateMusic");
+    // 6. The ban the player confirmed.
+    TraceEngineCall("GameEngine::UpdateBanConfirmation");
+    // 7.
+    ActivityManager::Get().Update(milliseconds);
+    // 8.
+    if (mainPlayer != nullptr) {
+        TraceEngineCall("GameEngine::UpdateMainPlayerView");
+        WorldFrustum frustum;
+        const WorldVec3 position = mainPlayer->GetCoords().GetOrigin();
+        GetFrustumForPlayer(frustum, position);
+        if (gEngine != nullptr)
+            gEngine->GetGameInfo().SetPlayerLevel(mainPlayer->GetCharLevel());
+    }
+    // 9.
+    tradeManager->Update();
+    // 10.
+    QuestRepository::Get()->Update(milliseconds);
+    // 11.
+    if (currentServerServices != nullptr)
+        currentServerServices->Update(milliseconds);
+    if (currentClientServices != nullptr)
+        currentClientServices->Update(milliseconds);
+    // 12. The debug frustums come with the target queries.
+    TraceEngineCall("GameEngine::UpdateDebugVolumes");
+    // 13.
+    skillManagerLite.Update(milliseconds);
+}
+
+void GameEngine::Shutdown()
+{
+    CriticalSectionLock guard(skillResourceLock);
+    skillResources.clear();
+}
+
+const LoadTable& GameEngine::GetDatabase() const
+{
+    return *ObjectManager::Get()->LoadTableFile(recordPath);
+}
+
+void GameEngine::LoadFromDatabase(const std::string& path)
+{
+    const LoadTable* table = ObjectManager::Get()->LoadTableFile(path);
+    if (table != nullptr)
+        ReadRecord(*table);
+}
+
+void GameEngine::ReadRecord(const LoadTable& table)
+{
+    armorDefensiveAbsorption = table.GetFloat("armorDefensiveAbsorption", 0.0f);
+    meleeRange = table.GetFloat("meleeRange", 0.0f);
+    shortRange = table.GetFloat("shortRange", 0.0f);
+    moderateRange = table.GetFloat("moderateRange", 0.0f);
+    longRange = table.GetFloat("longRange", 0.0f);
+    maximumRange = table.GetFloat("maximumRange", 0.0f);
+    meleeAutoTargetDistance = table.GetFloat("meleeAutoTargetDistance", meleeAutoTargetDistance);
+    meleeTargetDistance = table.GetFloat("meleeTargetDistance", meleeTargetDistance);
+    alertDistance = table.GetFloat("alertDistance", alertDistance);
+    minRotationSpeed = table.GetFloat("minRotationSpeed", 0.0f);
+    maxRotationSpeed = table.GetFloat("maxRotationSpeed", 0.0f);
+    pathSlowdownLength = table.GetFloat("pathSlowdownLength", 0.0f);
+    minPlayerRotationSpeed = table.GetFloat("minPlayerRotationSpeed", 0.0f);
+    maxPlayerRotationSpeed = table.GetFloat("maxPlayerRotationSpeed", 0.0f);
+    playerPathSlowdownLength = table.GetFloat("playerPathSlowdownLength", 0.0f);
+    redemptionMultiplier = table.GetFloat("RedemptionMultiplier", 0.5f);
+    marketPurchaseSoundName = table.GetValue("marketPurchaseSound", "");
+    marketSaleSoundName = table.GetValue("marketSaleSound", "");
+
+    // A formula that does not parse is left out; its rule falls back.
+    auto readEquation = [this, &table](const char* key, std::unique_ptr<DesignerEquation<float>>& equation) {
+        equation.reset();
+        const std::string text = table.GetValue(key, "");
+        if (text.empty())
+            return;
+        auto parsed = std::make_unique<DesignerEquation_Algebra>();
+        if (parsed->ParseEquation(text.c_str(), this))
+            equation = std::move(parsed);
+        else if (gEngine != nullptr)
+            gEngine->Log(LogPriorityWarning, "-=- GameEngine Equation load failure : %s ", key);
+    };
+    readEquation("experienceEquation", experienceEquation);
+    readEquation("deathPenaltyEquation", deathPenaltyEquation);
+
+    deathPenaltyMin = table.GetInt("deathPenaltyMin", 0);
+    deathPenaltyMax = table.GetInt("deathPenaltyMax", 0);
+
+    // The item classification and monster colour tables come with the rule tables.
+    itemForearmAnimationName = table.GetValue("itemForearmAnimationName", "");
+
+    // An absent default keeps the camera's own: at distance 0 the view has no
+    // direction and projects nothing.
+    const float distanceMin = table.GetFloat("CameraDistanceMin", 0.0f);
+    const float distanceMax = table.GetFloat("CameraDistanceMax", 0.0f);
+    const float pitchMin = table.GetFloat("CameraPitchMin", 0.0f);
+    const float pitchMax = table.GetFloat("CameraPitchMax", 0.0f);
+    const float distanceDefault = table.GetFloat("CameraDistanceDefault", camera->GetCameraDistanceDefault());
+    const float pitchDefault = table.GetFloat("CameraPitchDefault", camera->GetCameraPitchDefault());
+    camera->SetCameraDistanceDefault(distanceDefault);
+    camera->SetCameraPitchDefault(pitchDefault);
+    camera->SetCameraDistance(distanceDefault);
+    camera->SetCameraPitch(pitchDefault * kPi / 180.0f);
+    camera->SetMovementExtents(distanceMin, distanceMax, pitchMin, pitchMax);
+
+    const std::string monsterPak = table.GetValue("monsterAttributePak", "");
+    const std::string playerPak = table.GetValue("playerAttributePak", "");
+    const std::string petPak = table.GetValue("petAttributePak", "");
+    if (!monsterPak.empty())
+        monsterAttributePak.Load(monsterPak);
+    if (!playerPak.empty())
+        playerAttributePak.Load(playerPak);
+    if (!petPak.empty())
+        petAttributePak.Load(petPak);
+
+    sackDims[0] = Vec2(static_cast<float>(table.GetInt("UICharWindowInventorySack0DimsX", 0)),
+                       static_cast<float>(table.GetInt("UICharWindowInventorySack0DimsY", 0)));
+    sackDims[1] = Vec2(static_cast<float>(table.GetInt("UICharWindowInventorySack1DimsX", 0)),
+                       static_cast<float>(table.GetInt("UICharWindowInventorySack1DimsY", 0)));
+    if (gEngine != nullptr && gEngine->GetGraphicsEngine() != nullptr && gEngine->GetGraphicsEngine()->IsDownsizing()) {
+        for (Vec2& dims : sackDims) {
+            Rect adjusted;
+            gEngine->GetGraphicsEngine()->GetResAdjRect(Rect(0.0f, 0.0f, dims.x, dims.y), adjusted);
+            dims = Vec2(adjusted.width, adjusted.height);
+        }
+    }
+
+    table.GetArrayInt("skillMasteryTierLevel", skillMasteryTierLevels);
+    // The text style table and the loot weight modifiers come with their own rules.
+}
+
+const SkillProfile* GameEngine::LoadSkillResource(const Name& name, const LoadTable& table)
+{
+    CriticalSectionLock guard(skillResourceLock);
+    auto found = skillResources.find(name);
+    if (found != skillResources.end())
+        return found->second.get();
+    auto profile = std::make_unique<SkillProfile>();
+    profile->LoadProfile(table);
+    const SkillProfile* stored = profile.get();
+    skillResources.emplace(name, std::move(profile));
+    return stored;
+}
+
+const SkillProfile* GameEngine::GetSkillResource(const Name& name) const
+{
+    CriticalSectionLock guard(skillResourceLock);
+    auto found = skillResources.find(name);
+    return found != skillResources.end() ? found->second.get() : &nullSkillResource;
+}
+
+Jukebox* GameEngine::GetJukebox() const
+{
+    return Jukebox::Get();
+}
+
+void GameEngine::TobrinDebug()
+{
+    tobrinDebug = !tobrinDebug;
+    if (gEngine != nullptr)
+        gEngine->SetTobrinDebug(tobrinDebug);
 }
 
 void GameEngine::SetRenderingEnabled(bool enabled, bool force)
@@ -64,33 +359,88 @@ void GameEngine::GetFrustumForPlayer(WorldFrustum& frustum, const WorldVec3& pos
     frustum = camera->GetFrustum(viewport);
 }
 
+void GameEngine::SetCameraFOV(float degrees)
+{
+    camera->SetCameraFOV(degrees * kPi / 180.0f);
+}
+
+// ---- Play state ----
+
 void GameEngine::UnloadWorld()
 {
     camera->SetTarget(WorldVec3());
     if (gEngine != nullptr)
         gEngine->UnloadWorld();
     ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    // The ids of a past world never collect what they were owed.
+    damageRegistry.clear();
+    experienceLosses.clear();
     engineEnabled = false;
 }
 
 void GameEngine::SuperPreRun()
 {
     ++superPreRunCount;
+    QuestRepository* quests = QuestRepository::Get();
+    quests->FireTriggers();
+    quests->SimulateRewards();
+    quests->FindZombieAnimationCompleteConditions();
+}
+
+void GameEngine::EnableGameEngine()
+{
+    engineEnabled = true;
+    for (const QueuedPetBonus& bonus : queuedPetBonuses)
+        if (currentInterface != nullptr)
+            currentInterface->SetPetBonus(bonus.owner, bonus.record, bonus.level);
+    queuedPetBonuses.clear();
+    auto createSound = [](const std::string& record, uint32_t& sound) {
+        if (record.empty() || sound != 0)
+            return;
+        if (Object* object = ObjectManager::Get()->CreateObjectFromFile(record))
+            sound = object->GetObjectId();
+    };
+    createSound(marketPurchaseSoundName, marketPurchaseSound);
+    createSound(marketSaleSoundName, marketSaleSound);
+    partyManager->CreateResources();
+    tradeManager->CreateResources();
 }
 
 void GameEngine::ExitPlayingMode()
 {
     ++exitPlayingModeCount;
+    if (PlayerManagerServer* server = GetPlayerManagerServer())
+        server->Clear();
+    if (PlayerManagerClient* client = GetPlayerManagerClient())
+        client->Clear();
+    if (gEngine != nullptr && gEngine->GetAmbianceManager() != nullptr)
+        gEngine->GetAmbianceManager()->Reset();
+    ActivityManager::Get().Clear();
+    queuedPetBonuses.clear();
+    for (uint32_t* sound : {&marketPurchaseSound, &marketSaleSound}) {
+        if (*sound != 0) {
+            if (Object* object = ObjectManager::Get()->GetObject<Object>(*sound))
+                ObjectManager::Get()->DestroyObjectEx(object, "Project/Game/GameEngine", __LINE__);
+            *sound = 0;
+        }
+    }
+    partyManager->DestroyResources();
+    tradeManager->DestroyResources();
+    camera->ResetToDefaults(true);
 }
 
 bool GameEngine::IsGameWaiting() const
 {
+    const Player* mainPlayer = GetMainPlayer();
     return gameLoading || mainPlayer == nullptr || mainPlayer->IsTeleporting();
 }
 
-Jukebox* GameEngine::GetJukebox() const
+void GameEngine::QueuePetBonus(uint32_t owner, const std::string& record, uint32_t level)
 {
-    return Jukebox::Get();
+    if (engineEnabled && currentInterface != nullptr)
+        currentInterface->SetPetBonus(owner, record, level);
+    else
+        queuedPetBonuses.push_back({owner, record, level});
 }
 
 void GameEngine::CreateEntity(const WorldCoords& coords, const std::string& record)
@@ -99,9 +449,35 @@ void GameEngine::CreateEntity(const WorldCoords& coords, const std::string& reco
         entityRequests.push_back({coords, record});
 }
 
-uint32_t GameEngine::GetPlayerId() const
+void GameEngine::CreateItemForCharacter(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item,
+                                        const std::u16string* message)
 {
-    return mainPlayer != nullptr ? mainPlayer->GetObjectId() : 0;
+    ItemRequest request{characterId, coords, item, message != nullptr, message != nullptr ? *message : u""};
+    request.item.objectId = 0;
+    itemRequests.push_back(std::move(request));
+}
+
+// ---- Player and difficulty ----
+
+void GameEngine::SetPlayer(Player* player)
+{
+    camera->SetPlayer(player);
+    if (PlayerManagerClient* players = GetPlayerManagerClient())
+        players->SetMainPlayer(player != nullptr ? player->GetObjectId() : 0);
+}
+
+GameDifficulty GameEngine::GetGameDifficulty() const
+{
+    if (gEngine != nullptr)
+        return static_cast<GameDifficulty>(gEngine->GetGameInfo().GetDifficulty());
+    return fallbackDifficulty;
+}
+
+void GameEngine::SetGameDifficulty(GameDifficulty difficulty)
+{
+    fallbackDifficulty = difficulty;
+    if (gEngine != nullptr)
+        gEngine->GetGameInfo().SetDifficulty(static_cast<unsigned>(difficulty));
 }
 
 const char* GameEngine::GetGameDifficultyAsString(GameDifficulty difficulty)
@@ -114,19 +490,19 @@ bool GameEngine::BackupGame()
     return userInterface != nullptr && userInterface->BackupGame();
 }
 
-void GameEngine::CreateItemForCharacter(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item,
-                                        const std::u16string* message)
+void GameEngine::AutoSave()
 {
-    ItemRequest request{characterId, coords, item, message != nullptr, message != nullptr ? *message : u""};
-    request.item.objectId = 0;
-    itemRequests.push_back(std::move(request));
+    if (userInterface != nullptr && autoSave)
+        userInterface->SaveGame();
 }
 
-void GameEngine::InitializeAssertHandler(AssertHandler handler)
+void GameEngine::InitializeAssertHandler(AssertHandler handler, bool first, bool second)
 {
     AssertSettingsOfGame& settings = GetAssertSettingsOfGame();
     std::lock_guard<std::mutex> lock(settings.mutex);
     settings.handler = handler;
+    settings.first = first;
+    settings.second = second;
 }
 
 AssertHandler GameEngine::GetAssertHandler()

@@ -1,44 +1,181 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Engine/Core/CriticalSection.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/Name.h"
+#include "Engine/Core/RandomUniformLocked.h"
 #include "Engine/Core/Utility.h"
-#include "Engine/Math/RandomUniform.h"
+#include "Engine/Math/Color.h"
+#include "Engine/Math/Vec2.h"
 #include "Engine/World/WorldCoords.h"
+#include "Game/Attributes/AttributePak.h"
+#include "Game/Attributes/Bonus.h"
+#include "Game/Items/InventorySack.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
+#include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/DesignerEquation.h"
+#include "Game/Rules/DialogManager.h"
 #include "Game/Rules/GameDifficulty.h"
+#include "Game/Rules/GameEvents.h"
+#include "Game/Skills/SkillManagerLite.h"
+#include "Game/Skills/SkillProfile.h"
 
 namespace GAME {
 
 class GameCamera;
+class GameEngineInboundInterface;
+class GameEngineNetworkInterface;
+class GameEngineOutboundInterface;
+class GameEngineServerServicesModule;
+class GameEngineServerServicesModuleBase;
 class GameUIInterface;
+class ItemSet;
 class Jukebox;
+class LoadTable;
+class NetPacket;
+class PartyManager;
 class Player;
+class PlayerManagerServer;
+class TeamManager;
+class TradeManager;
 class WorldFrustum;
 class WorldVec3;
 
+// What a requested character action meets while another runs: 0 it runs at
+// once, 1 it is queued, 2 it is refused.
+enum CharacterActionPermission : int
+{
+    CharacterActionPermissionExecute = 0,
+    CharacterActionPermissionQueue = 1,
+    CharacterActionPermissionRefuse = 2,
+};
+
+// The kinds of character actions that the permission matrix knows.
+constexpr int kNumCharacterActionTypes = 22;
+
 // The object that owns and updates the game rules. The program creates it
-// through InitializeObjects and runs it once a game frame.
-class GameEngine
+// through InitializeObjects and runs it once a game frame. Designer formulas
+// of the rules read its variables.
+class GameEngine : public EquationInterface<float>
 {
 public:
+    static constexpr const char* kRecordPath = "Records/ZIrad/Game/GameEngine.dbr";
+
     GameEngine();
-    virtual ~GameEngine();
+    ~GameEngine() override;
 
     GameEngine(const GameEngine&) = delete;
     GameEngine& operator=(const GameEngine&) = delete;
 
+    // ---- Life ----
+
+    // Lets the game's classes into the named instance groups of a level.
+    void Initialize();
     // One game frame of the rules, with the frame's milliseconds.
     void Update(int milliseconds);
+    // The frames run so far.
     int GetUpdateCount() const { return updateCount; }
+    // Deletes every skill profile.
+    void Shutdown();
+    // The game engine record; loaded through the object manager when not cached.
+    const LoadTable& GetDatabase() const;
 
-    // Whether the main loop should sleep a little after this frame (while
-    // the game waits, for instance).
-    bool NeedsSleep() const { return needsSleep; }
-    void SetNeedsSleep(bool sleep) { needsSleep = sleep; }
+    // ---- Owned parts ----
+
+    DialogManager& GetDialogManager() { return dialogManager; }
+    PartyManager* GetPartyManager() const { return partyManager.get(); }
+    TeamManager* GetTeamManager() const { return teamManager.get(); }
+    TradeManager* GetTradeManager() const { return tradeManager.get(); }
+    GameCamera* GetCamera() const { return camera.get(); }
+    // The engine's music player.
+    Jukebox* GetJukebox() const;
+    // The game's random numbers (item seeds, loot rolls, replayed attacks).
+    RandomUniform& GetRandomGen() { return randomGen; }
+    AttributePak& GetMonsterAttributePak() { return monsterAttributePak; }
+    AttributePak& GetPlayerAttributePak() { return playerAttributePak; }
+    AttributePak& GetPetAttributePak() { return petAttributePak; }
+    InventorySack& GetPlayerStash() { return playerStash; }
+    const InventorySack& GetPlayerStash() const { return playerStash; }
+    InventorySack& GetPlayerTransfer() { return playerTransfer; }
+    const InventorySack& GetPlayerTransfer() const { return playerTransfer; }
+    // Sack 1 for a non-zero argument, sack 0 for 0.
+    Vec2 GetInventorySackDims(int sack) const { return sack != 0 ? sackDims[1] : sackDims[0]; }
+    const std::string& GetItemForearmAnimationName() const { return itemForearmAnimationName; }
+    SkillManagerLite* GetDefaultSkillManager() { return &skillManagerLite; }
+    const std::vector<int>& GetSkillMasteryTierLevels() const { return skillMasteryTierLevels; }
+
+    // Skill profiles by record name, kept until Shutdown; the null profile
+    // stands for a name never loaded. Loading may run on the resource loader.
+    const SkillProfile* LoadSkillResource(const Name& name, const LoadTable& table);
+    const SkillProfile* GetSkillResource(const Name& name) const;
+    const SkillProfile* GetNullSkillResource() const { return &nullSkillResource; }
+
+    // Tuning values of the record.
+    float GetArmorDefensiveAbsorption() const { return armorDefensiveAbsorption; }
+    float GetMeleeRange() const { return meleeRange; }
+    float GetShortRange() const { return shortRange; }
+    float GetModerateRange() const { return moderateRange; }
+    float GetLongRange() const { return longRange; }
+    float GetMaximumRange() const { return maximumRange; }
+    float GetMinRotationSpeed() const { return minRotationSpeed; }
+    float GetMaxRotationSpeed() const { return maxRotationSpeed; }
+    float GetPathSlowdownLength() const { return pathSlowdownLength; }
+    float GetMinPlayerRotationSpeed() const { return minPlayerRotationSpeed; }
+    float GetMaxPlayerRotationSpeed() const { return maxPlayerRotationSpeed; }
+    float GetPlayerPathSlowdownLength() const { return playerPathSlowdownLength; }
+    float GetMeleeAutoTargetDistance() const { return meleeAutoTargetDistance; }
+    float GetMeleeTargetDistance() const { return meleeTargetDistance; }
+    float GetAlertDistance() const { return alertDistance; }
+    int GetDeathPenaltyMin() const { return deathPenaltyMin; }
+    int GetDeathPenaltyMax() const { return deathPenaltyMax; }
+    float GetRedemptionMultiplier() const { return redemptionMultiplier; }
+    const std::string& GetMarketPurchaseSoundName() const { return marketPurchaseSoundName; }
+    const std::string& GetMarketSaleSoundName() const { return marketSaleSoundName; }
+    bool HasExperienceEquation() const { return experienceEquation != nullptr; }
+    bool HasDeathPenaltyEquation() const { return deathPenaltyEquation != nullptr; }
+
+    const Color& GetOverlayColor() const { return overlayColor; }
+    void SetOverlayColor(const Color& color) { overlayColor = color; }
+
+    // The program's interface; null for none.
+    void SetUI(GameUIInterface* ui) { userInterface = ui; }
+    GameUIInterface* GetUI() const { return userInterface; }
+    bool UIExists() const { return userInterface != nullptr; }
+
+    // ---- Flags ----
+
+    bool IsGameLoading() const { return gameLoading; }
+    void SetGameLoading(bool loading) { gameLoading = loading; }
+    bool GetAutoSave() const { return autoSave; }
+    void SetAutoSave(bool enabled) { autoSave = enabled; }
+    bool IsSaveEnabled() const { return saveEnabled; }
+    void SetSaveEnabled(bool enabled) { saveEnabled = enabled; }
+    bool IsTransferOpen() const { return transferOpen; }
+    void SetTransferOpen(bool open) { transferOpen = open; }
+    bool GetPlayerCompletedLevel() const { return playerCompletedLevel; }
+    void SetPlayerCompletedLevel(bool completed) { playerCompletedLevel = completed; }
+    bool GetPlayerUnlockedLevel() const { return playerUnlockedLevel; }
+    void SetPlayerUnlockedLevel(bool unlocked) { playerUnlockedLevel = unlocked; }
+    void LockMouse() { mouseLocked = true; }
+    void UnlockMouse() { mouseLocked = false; }
+    bool IsMouseLocked() const { return mouseLocked; }
+    bool GetDisableTutorialAutoPop() const { return disableTutorialAutoPop; }
+    void SetDisableTutorialAutoPop(bool disable) { disableTutorialAutoPop = disable; }
+    const std::string& GetCaravanDriverTag() const { return caravanDriverTag; }
+    void SetCaravanDriverTag(const std::string& tag) { caravanDriverTag = tag; }
+    // The main loop sleeps a little after each frame while the count is above 0.
+    void IncrementNeedsSleepCounter() { ++needsSleepCounter; }
+    void DecrementNeedsSleepCounter() { --needsSleepCounter; }
+    bool NeedsSleep() const { return needsSleepCounter > 0; }
+    // A library debug switch; the engine gets the new value.
+    void TobrinDebug();
+    bool IsTobrinDebug() const { return tobrinDebug; }
 
     // Rendering of the world: off while a loading screen covers it. A forced
     // state stays until forcing is switched off again.
@@ -46,51 +183,39 @@ public:
     void SetRenderingEnabled(bool enabled, bool force);
     void ForceRenderingEnabled(bool force) { renderingForced = force; }
 
-    // The view camera, aimed at the player in play.
-    GameCamera* GetCamera() const { return camera.get(); }
     // The camera's view when aimed at the position, over the graphics
     // engine's whole screen; no region when the position has none.
     void GetFrustumForPlayer(WorldFrustum& frustum, const WorldVec3& position);
+    // Converted to radians for the camera.
+    void SetCameraFOV(float degrees);
 
-    // The game's random numbers (loot rolls among them).
-    RandomUniform& GetRandomGen() { return randomGen; }
-
-    // The program's interface; null for none.
-    void SetUI(GameUIInterface* ui) { userInterface = ui; }
-    GameUIInterface* GetUI() const { return userInterface; }
-
-    // ---- World and play state ----
+    // ---- Play state ----
 
     // Empties the camera's target, unloads the engine's world, destroys the
-    // objects waiting for deletion at once and disables the rules.
+    // objects waiting for deletion at once, forgets the damage registry and
+    // the experience losses of the world, and disables the rules.
     void UnloadWorld();
-    // The quest triggers' first pass before play begins; counted until the
-    // quest rules run it.
+    // Play begins after a load: the quest repository fires its triggers again,
+    // replays its rewards and meets the animation conditions left waiting.
     void SuperPreRun();
     int GetSuperPreRunCount() const { return superPreRunCount; }
     // The rules run once the world and the player are in place.
-    void EnableGameEngine() { engineEnabled = true; }
+    void EnableGameEngine();
     bool IsGameEngineEnabled() const { return engineEnabled; }
-    // Play ends: the camera goes back to its defaults.
+    // Play ends: the player lists, local pets, teleports, activities and pet
+    // bonuses are cleared and the camera goes back to its defaults.
     void ExitPlayingMode();
     int GetExitPlayingModeCount() const { return exitPlayingModeCount; }
-    void LockMouse() { mouseLocked = true; }
-    void UnlockMouse() { mouseLocked = false; }
-    bool IsMouseLocked() const { return mouseLocked; }
-    // True from creation until the program enables the rules.
-    bool IsGameLoading() const { return gameLoading; }
-    void SetGameLoading(bool loading) { gameLoading = loading; }
     // The interface refuses input while this holds: the game loads, there
     // is no local player, or it is on its way somewhere.
     bool IsGameWaiting() const;
-    // Set when the final portal of the campaign was taken.
-    bool GetPlayerCompletedLevel() const { return playerCompletedLevel; }
-    void SetPlayerCompletedLevel(bool completed) { playerCompletedLevel = completed; }
     // The path-finding obstacles drawn over the world, for debugging.
     bool GetShowDynamicObstacles() const { return showDynamicObstacles; }
     void SetShowDynamicObstacles(bool show) { showDynamicObstacles = show; }
-    // The engine's music player.
-    Jukebox* GetJukebox() const;
+
+    // Pet bonuses wait here until the engine is enabled.
+    void QueuePetBonus(uint32_t owner, const std::string& record, uint32_t level);
+    size_t GetNumQueuedPetBonuses() const { return queuedPetBonuses.size(); }
 
     // Requests that the rules carry out once their activities and messages
     // exist; until then they are kept, in order, for whoever looks.
@@ -124,14 +249,24 @@ public:
 
     // ---- Player and difficulty ----
 
-    // The local player; null for none. Not owned.
-    void SetPlayer(Player* player) { mainPlayer = player; }
-    Player* GetMainPlayer() const { return mainPlayer; }
-    // The local player's object id; 0 when there is none.
+    // Hands the local player to the camera and makes it the main player of
+    // the player list (null forgets it there).
+    void SetPlayer(Player* player);
+    // The Player whose id the player list gives as the main player; null while
+    // that id is 0 or the object is gone.
+    Player* GetMainPlayer() const;
+    // The main player's id as the player list knows it; 0 when none.
     uint32_t GetPlayerId() const;
-    GameDifficulty GetGameDifficulty() const { return gameDifficulty; }
-    void SetGameDifficulty(GameDifficulty difficulty) { gameDifficulty = difficulty; }
-    // The difficulty's folder name: "Normal", "Epic", "Legendary".
+    // The player whose id the player list gives for a network host.
+    Player* GetHostPlayer(int hostId) const;
+    // The override, or the player list's summary with the current difficulty.
+    void GetPlayerInfo(PlayerInfo& info) const;
+    // The name of a cached player; empty when not cached.
+    std::u16string GetPlayerName(uint32_t playerId) const;
+    // Kept in the engine's game information.
+    GameDifficulty GetGameDifficulty() const;
+    void SetGameDifficulty(GameDifficulty difficulty);
+    // "Normal", "Epic", "Legendary"; "Invalid" for any other value.
     static const char* GetGameDifficultyAsString(GameDifficulty difficulty);
     // A new hero starts the tutorial from its first page.
     void ResetTutorialState() { ++tutorialResetCount; }
@@ -139,61 +274,287 @@ public:
     // Asks the program's interface for a backup of the game; false without
     // an interface or when the backup failed.
     bool BackupGame();
+    // Asks the program's interface to save; nothing without one or while
+    // auto-save is off.
+    void AutoSave();
 
     // Where the library reports its failed assertions; kept for the
-    // program's assertion support, like the engine's.
-    static void InitializeAssertHandler(AssertHandler handler);
+    // program's assertion support, like the engine's. The two switches are
+    // the assertion support's own.
+    static void InitializeAssertHandler(AssertHandler handler, bool first = false, bool second = false);
     static AssertHandler GetAssertHandler();
     static void SetAssertHandlerLogPath(const std::string& path);
     static std::string GetAssertHandlerLogPath();
 
     // ---- Network roles ----
 
-    // The role of this machine in the game: single player (the start), client or server. The
-    // program switches the engine first, then the rules; the switch only selects, nothing is
-    // sent or reset.
+    // The role of this machine: single player (the start), client or server.
+    // The switch only exchanges pointers; nothing is sent or reset.
     void SetAsNetworkStub();
     void SetAsNetworkClient();
     void SetAsNetworkServer();
-    // True where the game's authoritative rules run: on a server and in single-player play.
-    bool IsServerOrSingle() const { return !client; }
-    // The client services, used in every role.
-    GameEngineClientServicesModule* GetClientServices() const { return clientServices.get(); }
-    PlayerManagerClient* GetPlayerManagerClient() const { return clientServices->GetPlayerManagerClient(); }
+    GameEngineNetworkInterface* GetNetworkInterface() const { return currentInterface; }
+    GameEngineNetworkInterface* GetInboundNetworkInterface() const;
+    GameEngineServerServicesModuleBase* GetServerServices() const { return currentServerServices; }
+    GameEngineClientServicesModule* GetClientServices() const { return currentClientServices; }
+    // True where a player manager of the server runs: on a server and in
+    // single-player play.
+    bool IsServerOrSingle() const;
+    // Null on a client.
+    PlayerManagerServer* GetPlayerManagerServer() const;
+    PlayerManagerClient* GetPlayerManagerClient() const;
     // A host left: its players leave the player lists.
     void RemovePlayerFromGame(int host);
+    // The character of that id leaves its leader; nothing for another id.
+    void UnJoinLeader(uint32_t id, bool flag);
+
+    // Forwarders to the current network interface.
+    void CreateItem(const WorldCoords& coords, ItemReplicaInfo& item);
+    void CreateItemCopy(const WorldCoords& coords, uint32_t itemId);
+    void CreateGravestone(const WorldCoords& coords, uint32_t owner, uint32_t objectId);
+    void DestroyGravestone(uint32_t objectId);
+    void CreateFixedItemTeleport(const WorldCoords& coords, uint32_t owner, uint32_t objectId,
+                                 const std::string& sectorTag, uint32_t recipient);
+    void DestroyFixedItemTeleport(uint32_t objectId);
+    void HandleBonusToServerOutbound(const Bonus& bonus, const WorldVec3& position, uint32_t killer);
+    void AddPlayerToParty(uint32_t player, int32_t party);
+    void InvitePlayerToParty(uint32_t player, int32_t party);
+    void DisplayMessageRemote(uint32_t recipient, uint32_t subject, bool asBubble, const std::string& tag);
+    void DisplayWMessageRemote(uint32_t recipient, bool asBubble, const std::u16string& text);
+    void SendChatMessage(const std::u16string& sender, const std::u16string& text, uint8_t channel,
+                         const std::vector<uint32_t>& recipients);
+    void GameWonMsg(uint32_t killer);
+    void UnJoinLeader_Net(uint32_t id, bool flag);
+    void QuestCommandMove(const std::string& tag, uint32_t character, uint32_t target, const WorldVec3& position,
+                          bool allowInterruptions);
+    void QuestCommandWalk(uint32_t character, uint32_t target, const WorldVec3& position, bool allowInterruptions);
+    void QuestCommandPlayAnimation(const std::string& tag, uint32_t character, uint32_t animation, bool looping,
+                                   bool allowInterruptions);
+    void QuestCommandUseSkill(uint32_t character, std::string& skillName, uint32_t target, uint32_t location,
+                              bool allowInterruptions);
+    void QuestCommandLockFixedItem(uint32_t objectId, bool locked);
+    void QuestCommandOpenDynGridEntrance(uint32_t objectId, bool open);
+    void QuestCommandEnableMonsterSkills(uint32_t objectId, bool on);
+    void MonsterUseController(uint32_t objectId, int32_t controllerType);
+    void SendQuestPacket(const std::vector<uint32_t>& data, uint32_t receiver, bool conditionSet);
+
+    // Packets sent straight through the engine's current connection manager.
+    void SendPartyRequestResponse(uint32_t player, uint32_t inviter, bool answer);
+    void CtoS_StartTeleportOutbound(uint32_t player, int x, int y, int z);
+    void StoC_StartTeleportOutbound(uint32_t player, int x, int y, int z);
+    // To every cached player's host but the main player's and the teleporting one's.
+    void ServerPropegateTeleport(uint32_t player, int x, int y, int z);
+    void CtoS_HandleNRLoaderStateChangeOutbound(uint32_t id, int state);
+    void StoC_HandleNRLoaderStateChangeOutbound(uint32_t id, int state);
+    void CtoS_InitiateServerRespawnLoaderOutbound(const WorldVec3& position);
+    void SendInspectRequest(uint32_t target);
+    void HandleInspectRequest(uint32_t requester);
+
+    // ---- Rules services ----
+
+    bool GetDesignerVariable(const char* name, float& value) override;
+    // Stores the level and announces it (game event 55).
+    void SetGameBalanceLevel(int level);
+    unsigned GetBalanceDifficulty() const { return gameBalanceLevel; }
+    void SetMarketItemCostStored(unsigned cost) { marketItemCost = cost; }
+    // From then on GetPlayerInfo answers {level, level, level, 1, difficulty}.
+    void ImplantStatisticRunGameInfo(unsigned difficulty, unsigned level);
+
+    // The experience equation's result, max(value, 0) + 0.5 truncated; the
+    // monster experience unchanged without an equation.
+    unsigned CalculateExperienceReward(unsigned monsterLevel, uint32_t player, unsigned monsterExperience);
+    // The death penalty equation's result clamped to the record's bounds.
+    unsigned GetPlayerDeathExperiencePenalty(Player* player, uint32_t killerId);
+    void RegisterExperienceLoss(uint32_t player, int amount);
+    unsigned GetPlayerExperienceRedemptionAmount(uint32_t player) const;
+    void PlayerExperienceRedemption(uint32_t player, bool send);
+
+    // The damage registry: on the authority only, players never registered,
+    // pets booked to their master.
+    void RegisterDamage(uint32_t victim, uint32_t attacker, float damage);
+    void RemoveDamageEntry(uint32_t victim);
+    float GetTotalDamageDone(uint32_t victim) const;
+    float GetDamageByAttacker(uint32_t attacker, uint32_t victim) const;
+    // A fraction; 0 when nothing was registered.
+    float GetPlayerDamagePercent(uint32_t attacker, uint32_t victim) const;
+    // The master of a pet or summoned creature, else the id itself.
+    uint32_t GetMasterAttacker(uint32_t id) const;
+
+    void HandleBonusToServerInbound(const Bonus& bonus, const WorldVec3& position, uint32_t killer);
+    // The handler of event 11 (creature death).
+    void OnCreatureDeath(const GameEvent_CreatureDeath& event);
+    // On every machine: the interface's notice, an auto-save, and the next
+    // difficulty unlocked and saved for players partied with the killer.
+    void GameWon(uint32_t killer);
+
+    CharacterActionPermission CheckPlayerAction(int requested, int running) const;
+    // 1 to 32767; item replicas carry it in 16 bits.
+    unsigned short GetRandomSeed();
+
+    // The UI notifications waiting for the interface: (kind, text).
+    struct UINotification
+    {
+        int kind = 0;
+        std::u16string text;
+    };
+    const std::vector<UINotification>& GetUINotifications() const { return uiNotifications; }
+    void AddUINotification(int kind, const std::u16string& text) { uiNotifications.push_back({kind, text}); }
 
 private:
-    // Network roles.
-    std::unique_ptr<GameEngineClientServicesModule> clientServices = std::make_unique<GameEngineClientServicesModule>();
-    bool client = false;
+    class CreatureDeathHandler : public EventHandlerInterface
+    {
+    public:
+        CreatureDeathHandler();
+        ~CreatureDeathHandler() override;
+        void HandleEvent(const GameEvent* event) override;
+        const char* GetHandlerTypeName() const override { return "GameEngine"; }
+        GameEngine* owner = nullptr;
+    };
 
-    std::unique_ptr<GameCamera> camera;
-    RandomUniform randomGen;
-    GameUIInterface* userInterface = nullptr;
-    Player* mainPlayer = nullptr;
-    GameDifficulty gameDifficulty = GameDifficultyNormal;
+    struct DamageLine
+    {
+        uint32_t attacker;
+        float damage;
+    };
+
+    struct QueuedPetBonus
+    {
+        uint32_t owner;
+        std::string record;
+        uint32_t level;
+    };
+
+    void LoadFromDatabase(const std::string& recordPath);
+    void ReadRecord(const LoadTable& table);
+    void InitializeActionMatrix();
+    void Send(NetPacket& packet, bool toServer);
+
+    // 1. Item seed bounds.
+    int seedMinimum = 1;
+    int seedMaximum = 0x7fff;
     int tutorialResetCount = 0;
-    bool needsSleep = false;
+    // 3. Play state.
+    bool engineEnabled = false;
+    bool autoSave = true;
+    // 4-6.
+    DialogManager dialogManager;
+    std::vector<UINotification> uiNotifications;
+    std::unique_ptr<PartyManager> partyManager;
+    std::unique_ptr<TradeManager> tradeManager;
+    std::unique_ptr<TeamManager> teamManager;
+    // 7-8.
+    Color overlayColor{1.0f, 1.0f, 1.0f, 0.0f};
+    std::string recordPath = kRecordPath;
+    // 10-11. Skill resources.
+    std::map<Name, std::unique_ptr<SkillProfile>> skillResources;
+    SkillProfile nullSkillResource;
+    std::vector<int> skillMasteryTierLevels;
+    std::string marketPurchaseSoundName;
+    std::string marketSaleSoundName;
+    uint32_t marketPurchaseSound = 0;
+    uint32_t marketSaleSound = 0;
+    // 12.
+    RandomUniformLocked randomGen;
+    // 13. Tuning (defaults before the record is read).
+    float armorDefensiveAbsorption = 0.0f;
+    float meleeRange = 0.4f;
+    float shortRange = 2.0f;
+    float moderateRange = 4.0f;
+    float longRange = 8.0f;
+    float maximumRange = 12.0f;
+    float minRotationSpeed = 3.0f;
+    float maxRotationSpeed = 10.0f;
+    float pathSlowdownLength = 0.3f;
+    float minPlayerRotationSpeed = 3.0f;
+    float maxPlayerRotationSpeed = 10.0f;
+    float playerPathSlowdownLength = 0.3f;
+    float meleeAutoTargetDistance = 2.5f;
+    float meleeTargetDistance = 3.0f;
+    float alertDistance = 2.0f;
+    // 14-15.
+    std::unique_ptr<GameCamera> camera;
+    GameUIInterface* userInterface = nullptr;
+    // 17. Designer equations.
+    std::unique_ptr<DesignerEquation<float>> experienceEquation;
+    std::unique_ptr<DesignerEquation<float>> deathPenaltyEquation;
+    // 18. Designer variables.
+    PlayerInfo variablePlayerInfo;
+    unsigned monsterLevel = 0;
+    unsigned averagePartyLevel = 0;
+    unsigned monsterExperience = 0;
+    unsigned playerLevel = 0;
+    // 19.
+    int deathPenaltyMin = 0;
+    int deathPenaltyMax = 0;
+    // 20.
+    std::map<uint32_t, std::vector<DamageLine>> damageRegistry;
+    std::string itemForearmAnimationName;
+    std::map<std::string, std::unique_ptr<ItemSet>> itemSets;
+    // 21-22.
+    AttributePak monsterAttributePak;
+    AttributePak playerAttributePak;
+    AttributePak petAttributePak;
+    Vec2 sackDims[2];
+    // 24.
+    CreatureDeathHandler creatureDeathHandler;
+    // 25. Network roles.
+    GameEngineNetworkInterface* currentInterface = nullptr;
+    std::unique_ptr<GameEngineOutboundInterface> outboundInterface;
+    std::unique_ptr<GameEngineInboundInterface> inboundInterface;
+    GameEngineClientServicesModule* currentClientServices = nullptr;
+    GameEngineServerServicesModuleBase* currentServerServices = nullptr;
+    std::unique_ptr<GameEngineServerServicesModuleBase> nullServerServices;
+    std::unique_ptr<GameEngineServerServicesModule> serverServices;
+    std::unique_ptr<GameEngineClientServicesModule> clientServices;
+    // 26.
+    mutable CriticalSection skillResourceLock;
+    CriticalSection proxyPoolLock;
+    // 29.
+    CharacterActionPermission actionMatrix[kNumCharacterActionTypes][kNumCharacterActionTypes];
+    // 34.
     bool renderingEnabled = true;
     bool renderingForced = false;
-    int updateCount = 0;
-
-    // World and play state.
-    bool engineEnabled = false;
-    bool gameLoading = true;
-    bool mouseLocked = false;
+    int needsSleepCounter = 0;
     bool playerCompletedLevel = false;
-    bool showDynamicObstacles = false;
+    bool playerUnlockedLevel = false;
+    bool mouseLocked = false;
+    bool disableTutorialAutoPop = false;
+    // 35.
+    unsigned gameBalanceLevel = 0;
+    // 36.
+    bool gameLoading = true;
+    bool saveEnabled = true;
+    bool transferOpen = false;
+    // 37.
+    InventorySack playerStash;
+    InventorySack playerTransfer;
+    unsigned marketItemCost = 0;
+    // 38.
+    std::map<uint32_t, int> experienceLosses;
+    float redemptionMultiplier = 0.5f;
+    // 39.
+    std::string caravanDriverTag;
+    std::vector<QueuedPetBonus> queuedPetBonuses;
+    // 40.
+    SkillManagerLite skillManagerLite;
+    // 41.
+    bool statisticOverride = false;
+    PlayerInfo statisticPlayerInfo;
+
+    // Without an engine the difficulty is kept here.
+    GameDifficulty fallbackDifficulty = GameDifficultyNormal;
+    bool tobrinDebug = false;
+    int updateCount = 0;
     int superPreRunCount = 0;
     int exitPlayingModeCount = 0;
+    bool showDynamicObstacles = false;
     std::vector<TeleportRequest> teleportRequests;
     std::vector<EntityRequest> entityRequests;
     std::vector<ItemRequest> itemRequests;
 };
 
 // The game-rules object; null before InitializeObjects and after
-// ShutdownObjects.
-extern GameEngine* gGameEngine;
+// ShutdownObjects. A plain (C) name, exported from the library.
+extern "C" GameEngine* gGameEngine;
 
 } // namespace GAME

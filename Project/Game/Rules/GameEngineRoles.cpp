@@ -1,29 +1,368 @@
+#include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineCallTrace.h"
+#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Characters/Character.h"
+#include "Game/Items/Player.h"
+#include "Game/Protocol/GameEngineInboundInterface.h"
+#include "Game/Protocol/GameEngineOutboundInterface.h"
+#include "Game/Protocol/GameEngineServerServicesModule.h"
+#include "Game/Protocol/GameMessagePacket.h"
+#include "Game/Protocol/PlayerManagerServer.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
+namespace {
+
+// The packets the game engine builds itself.
+constexpr PACKET_TYPE kPartyRequestResponsePacket = static_cast<PACKET_TYPE>(29);
+constexpr PACKET_TYPE kStartTeleportPacket = static_cast<PACKET_TYPE>(51);
+constexpr PACKET_TYPE kNRLoaderStatePacket = static_cast<PACKET_TYPE>(52);
+constexpr PACKET_TYPE kStartServerRespawnPacket = static_cast<PACKET_TYPE>(53);
+constexpr PACKET_TYPE kInspectHelperPacket = static_cast<PACKET_TYPE>(39);
+constexpr PACKET_TYPE kInspectRequestPacket = static_cast<PACKET_TYPE>(40);
+
+ConnectionManager* CurrentConnection()
+{
+    return gEngine != nullptr ? gEngine->GetNetworkConnectionManager() : nullptr;
+}
+
+} // namespace
+
+// ---- Roles ----
+
 void GameEngine::SetAsNetworkStub()
 {
     TraceEngineCall("GameEngine::SetAsNetworkStub");
-    client = false;
+    currentInterface = inboundInterface.get();
+    currentServerServices = serverServices.get();
+    currentClientServices = clientServices.get();
 }
 
 void GameEngine::SetAsNetworkClient()
 {
     TraceEngineCall("GameEngine::SetAsNetworkClient");
-    client = true;
+    currentInterface = outboundInterface.get();
+    currentServerServices = nullServerServices.get();
+    currentClientServices = clientServices.get();
 }
 
 void GameEngine::SetAsNetworkServer()
 {
     TraceEngineCall("GameEngine::SetAsNetworkServer");
-    client = false;
+    currentInterface = outboundInterface.get();
+    currentServerServices = serverServices.get();
+    currentClientServices = clientServices.get();
+}
+
+GameEngineNetworkInterface* GameEngine::GetInboundNetworkInterface() const
+{
+    return inboundInterface.get();
+}
+
+bool GameEngine::IsServerOrSingle() const
+{
+    return GetPlayerManagerServer() != nullptr;
+}
+
+PlayerManagerServer* GameEngine::GetPlayerManagerServer() const
+{
+    return currentServerServices != nullptr ? currentServerServices->GetPlayerManagerServer() : nullptr;
+}
+
+PlayerManagerClient* GameEngine::GetPlayerManagerClient() const
+{
+    return currentClientServices != nullptr ? currentClientServices->GetPlayerManagerClient() : nullptr;
+}
+
+uint32_t GameEngine::GetPlayerId() const
+{
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    return players != nullptr ? players->GetMainPlayer() : 0;
+}
+
+Player* GameEngine::GetMainPlayer() const
+{
+    const uint32_t id = GetPlayerId();
+    return id != 0 ? ObjectManager::Get()->GetObject<Player>(id) : nullptr;
+}
+
+Player* GameEngine::GetHostPlayer(int hostId) const
+{
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    if (players == nullptr)
+        return nullptr;
+    const uint32_t id = players->GetPlayerIdFromHostId(hostId);
+    return id != 0 ? ObjectManager::Get()->GetObject<Player>(id) : nullptr;
+}
+
+void GameEngine::GetPlayerInfo(PlayerInfo& info) const
+{
+    if (statisticOverride) {
+        info = statisticPlayerInfo;
+        return;
+    }
+    info = PlayerInfo();
+    if (const PlayerManagerClient* players = GetPlayerManagerClient())
+        players->GetPlayerInfo(info);
+    info.difficulty = static_cast<unsigned>(GetGameDifficulty());
+}
+
+std::u16string GameEngine::GetPlayerName(uint32_t playerId) const
+{
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    return players != nullptr ? players->GetPlayerName(playerId) : std::u16string();
 }
 
 void GameEngine::RemovePlayerFromGame(int host)
 {
-    clientServices->GetPlayerManagerClient()->RemovePlayerFromGame(host);
+    if (PlayerManagerServer* server = GetPlayerManagerServer())
+        server->RemovePlayerFromGame(host);
+    if (PlayerManagerClient* client = GetPlayerManagerClient())
+        client->RemovePlayerFromGame(host);
+    // The pet bonuses of that host's players come with the pet rules.
+}
+
+void GameEngine::UnJoinLeader(uint32_t /*id*/, bool /*flag*/)
+{
+    // A character's leader comes with the creature rules.
+}
+
+// ---- Forwarders ----
+
+void GameEngine::CreateItem(const WorldCoords& coords, ItemReplicaInfo& item)
+{
+    item.objectId = 0;
+    if (currentInterface != nullptr)
+        currentInterface->CreateItem(0, coords, item, nullptr);
+}
+
+void GameEngine::CreateItemCopy(const WorldCoords& /*coords*/, uint32_t /*itemId*/)
+{
+    // An item's replica description comes with the item rules; until then
+    // there is no item to copy.
+}
+
+void GameEngine::CreateGravestone(const WorldCoords& coords, uint32_t owner, uint32_t objectId)
+{
+    if (currentInterface != nullptr)
+        currentInterface->CreateGravestone(coords, owner, objectId);
+}
+
+void GameEngine::DestroyGravestone(uint32_t objectId)
+{
+    if (currentInterface != nullptr)
+        currentInterface->DestroyGravestone(objectId);
+}
+
+void GameEngine::CreateFixedItemTeleport(const WorldCoords& coords, uint32_t owner, uint32_t objectId,
+                                         const std::string& sectorTag, uint32_t recipient)
+{
+    if (currentInterface != nullptr)
+        currentInterface->CreateFixedItemTeleport(coords, owner, objectId, sectorTag, recipient);
+}
+
+void GameEngine::DestroyFixedItemTeleport(uint32_t objectId)
+{
+    if (currentInterface != nullptr)
+        currentInterface->DestroyFixedItemTeleport(objectId);
+}
+
+void GameEngine::HandleBonusToServerOutbound(const Bonus& bonus, const WorldVec3& position, uint32_t killer)
+{
+    if (currentInterface != nullptr)
+        currentInterface->HandleBonusToServer(bonus, position, killer);
+}
+
+void GameEngine::AddPlayerToParty(uint32_t player, int32_t party)
+{
+    if (currentInterface != nullptr)
+        currentInterface->AddPlayerToParty(player, party);
+}
+
+void GameEngine::InvitePlayerToParty(uint32_t player, int32_t party)
+{
+    if (currentInterface != nullptr)
+        currentInterface->InvitePlayerToParty(player, party);
+}
+
+void GameEngine::DisplayMessageRemote(uint32_t recipient, uint32_t subject, bool asBubble, const std::string& tag)
+{
+    if (currentInterface != nullptr)
+        currentInterface->DisplayMessageRemote(recipient, subject, asBubble, tag);
+}
+
+void GameEngine::DisplayWMessageRemote(uint32_t recipient, bool asBubble, const std::u16string& text)
+{
+    if (currentInterface != nullptr)
+        currentInterface->DisplayWMessageRemote(recipient, asBubble, text);
+}
+
+void GameEngine::SendChatMessage(const std::u16string& sender, const std::u16string& text, uint8_t channel,
+                                 const std::vector<uint32_t>& recipients)
+{
+    if (currentInterface != nullptr)
+        currentInterface->HandleChatMessage(sender, text, channel, recipients);
+}
+
+void GameEngine::GameWonMsg(uint32_t killer)
+{
+    if (currentInterface != nullptr)
+        currentInterface->GameWonMsg(killer);
+}
+
+void GameEngine::UnJoinLeader_Net(uint32_t id, bool flag)
+{
+    if (currentInterface != nullptr)
+        currentInterface->UnJoinLeader_Net(id, flag);
+}
+
+void GameEngine::QuestCommandMove(const std::string& tag, uint32_t character, uint32_t target,
+                                  const WorldVec3& position, bool allowInterruptions)
+{
+    if (currentInterface != nullptr)
+        currentInterface->QuestCommandMove(tag, character, target, position, allowInterruptions);
+}
+
+void GameEngine::QuestCommandWalk(uint32_t character, uint32_t target, const WorldVec3& position,
+                                  bool allowInterruptions)
+{
+    if (currentInterface != nullptr)
+        currentInterface->QuestCommandWalk(character, target, position, allowInterruptions);
+}
+
+void GameEngine::QuestCommandPlayAnimation(const std::string& tag, uint32_t character, uint32_t animation,
+                                           bool looping, bool allowInterruptions)
+{
+    if (currentInterface != nullptr)
+        currentInterface->QuestCommandPlayAnimation(tag, character, animation, looping, allowInterruptions);
+}
+
+void GameEngine::QuestCommandUseSkill(uint32_t character, std::string& skillName, uint32_t target,
+                                      uint32_t location, bool allowInterruptions)
+{
+    if (currentInterface != nullptr)
+        currentInterface->QuestCommandUseSkill(character, skillName, target, location, allowInterruptions);
+}
+
+void GameEngine::QuestCommandLockFixedItem(uint32_t objectId, bool locked)
+{
+    if (currentInterface != nullptr)
+        currentInterface->QuestCommandLockFixedItem(objectId, locked);
+}
+
+void GameEngine::QuestCommandOpenDynGridEntrance(uint32_t objectId, bool open)
+{
+    if (currentInterface != nullptr)
+        currentInterface->QuestCommandOpenDynGridEntrance(objectId, open);
+}
+
+void GameEngine::QuestCommandEnableMonsterSkills(uint32_t objectId, bool on)
+{
+    if (currentInterface != nullptr)
+        currentInterface->QuestCommandEnableMonsterSkills(objectId, on);
+}
+
+void GameEngine::MonsterUseController(uint32_t objectId, int32_t controllerType)
+{
+    if (currentInterface != nullptr)
+        currentInterface->MonsterUseController(objectId, controllerType);
+}
+
+void GameEngine::SendQuestPacket(const std::vector<uint32_t>& data, uint32_t receiver, bool conditionSet)
+{
+    if (currentInterface != nullptr)
+        currentInterface->HandleQuestMessagePacket(GetPlayerId(), conditionSet, data, receiver);
+}
+
+// ---- Direct sends ----
+
+void GameEngine::Send(NetPacket& packet, bool toServer)
+{
+    ConnectionManager* connection = CurrentConnection();
+    if (connection == nullptr)
+        return;
+    if (toServer)
+        connection->SendPacketToServer(packet);
+    else
+        connection->SendPacket(packet);
+}
+
+void GameEngine::SendPartyRequestResponse(uint32_t player, uint32_t inviter, bool answer)
+{
+    GameMessagePacket packet(kPartyRequestResponsePacket);
+    packet.Fill(player, answer, inviter);
+    Send(packet, true);
+}
+
+void GameEngine::CtoS_StartTeleportOutbound(uint32_t player, int x, int y, int z)
+{
+    GameMessagePacket packet(kStartTeleportPacket);
+    packet.Fill(player, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    Send(packet, true);
+}
+
+void GameEngine::StoC_StartTeleportOutbound(uint32_t player, int x, int y, int z)
+{
+    GameMessagePacket packet(kStartTeleportPacket);
+    packet.Fill(player, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    Send(packet, false);
+}
+
+void GameEngine::ServerPropegateTeleport(uint32_t player, int x, int y, int z)
+{
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    if (players == nullptr)
+        return;
+    const uint32_t mainPlayer = GetPlayerId();
+    for (const PlayerNetBasicInfo& info : players->GetPlayerInfoCache()) {
+        const uint32_t id = info.heartbeat.playerId;
+        if (id == mainPlayer || id == player)
+            continue;
+        // The host's own copy of the message; its id is the top 4 bits of its player's.
+        GameMessagePacket packet(kStartTeleportPacket);
+        packet.Fill(player, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+        if (ConnectionManager* connection = CurrentConnection())
+            connection->SendPacketToHost(packet, static_cast<int>(id >> 28));
+    }
+}
+
+void GameEngine::CtoS_HandleNRLoaderStateChangeOutbound(uint32_t id, int state)
+{
+    GameMessagePacket packet(kNRLoaderStatePacket);
+    packet.Fill(id, static_cast<int32_t>(state));
+    Send(packet, true);
+}
+
+void GameEngine::StoC_HandleNRLoaderStateChangeOutbound(uint32_t id, int state)
+{
+    GameMessagePacket packet(kNRLoaderStatePacket);
+    packet.Fill(id, static_cast<int32_t>(state));
+    Send(packet, false);
+}
+
+void GameEngine::CtoS_InitiateServerRespawnLoaderOutbound(const WorldVec3& position)
+{
+    GameMessagePacket packet(kStartServerRespawnPacket);
+    packet.Fill(GetPlayerId(), position);
+    Send(packet, true);
+}
+
+void GameEngine::SendInspectRequest(uint32_t target)
+{
+    GameMessagePacket packet(kInspectRequestPacket);
+    packet.Fill(target, GetPlayerId());
+    Send(packet, true);
+}
+
+void GameEngine::HandleInspectRequest(uint32_t requester)
+{
+    // The inspect window's data of the main player comes with the protocol's
+    // inspect packet; the player and the requester travel now.
+    GameMessagePacket packet(kInspectHelperPacket);
+    packet.Fill(GetPlayerId(), requester);
+    Send(packet, true);
 }
 
 } // namespace GAME

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Math/Color.h"
@@ -12,6 +13,27 @@ constexpr uint32_t kPreRunEventId = 6;
 struct GameEvent_PreRun : GameEvent
 {
     GameEvent_PreRun() : GameEvent(kPreRunEventId) {}
+};
+
+// Game event 11: a creature died: its record name, its object id and the
+// killer's object id.
+constexpr uint32_t kCreatureDeathEventId = 11;
+struct GameEvent_CreatureDeath : GameEvent
+{
+    GameEvent_CreatureDeath() : GameEvent(kCreatureDeathEventId) {}
+
+    std::string recordName;
+    uint32_t objectId = 0;
+    uint32_t attackerId = 0;
+};
+
+// Game event 55: the game balance level changed.
+constexpr uint32_t kGameBalanceEventId = 55;
+struct GameEvent_GameBalance : GameEvent
+{
+    GameEvent_GameBalance() : GameEvent(kGameBalanceEventId) {}
+
+    int level = 0;
 };
 
 // Game event 31: fade the screen to a colour and back.

@@ -1,19 +1,22 @@
 #include "Game/Rules/GameLibrary.h"
 
-#include "Game/Characters/ActivityManager.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
-void InitializeObjects()
+extern "C" void InitializeObjects()
 {
-    if (!gGameEngine)
-        gGameEngine = new GameEngine();
+    if (gGameEngine != nullptr)
+        return;
+    gGameEngine = new GameEngine();
+    gGameEngine->Initialize();
 }
 
-void ShutdownObjects()
+extern "C" void ShutdownObjects()
 {
-    ActivityManager::Destroy();
+    if (gGameEngine == nullptr)
+        return;
+    gGameEngine->Shutdown();
     delete gGameEngine;
     gGameEngine = nullptr;
 }

@@ -2,7 +2,9 @@
 
 #include "Engine/World/Region.h"
 #include "Engine/World/RegionId.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Game/Items/Player.h"
+#include "Support/EntityTestPeer.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
 
@@ -23,12 +25,14 @@ TEST(GameEnginePlayStateTest, TheGameWaitsWhileLoadingWithoutAPlayerOrWhileItTel
                           {false, true, false, false}};
     for (const Case& c : cases) {
         GameEngine rules;
-        Player player;
+        auto* player = static_cast<Player*>(ObjectManager::Get()->CreateObjectFromClassName("Player"));
+        ASSERT_NE(player, nullptr);
         rules.SetGameLoading(c.loading);
-        player.SetTeleporting(c.teleporting);
-        rules.SetPlayer(c.withPlayer ? &player : nullptr);
+        player->SetTeleporting(c.teleporting);
+        rules.SetPlayer(c.withPlayer ? player : nullptr);
         EXPECT_EQ(rules.IsGameWaiting(), c.waiting) << c.loading << c.withPlayer << c.teleporting;
         rules.SetPlayer(nullptr);
+        DestroyAllObjects();
     }
 }
 

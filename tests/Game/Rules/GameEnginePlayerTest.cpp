@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Records/ObjectManager.h"
 #include "Game/Items/Player.h"
+#include "Support/EntityTestPeer.h"
+#include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameUIInterface.h"
 
@@ -55,16 +58,22 @@ TEST(GameEnginePlayerTest, DifficultyNamesAreTheSaveFolderNames)
     EXPECT_STREQ(GameEngine::GetGameDifficultyAsString(GameDifficultyLegendary), "Legendary");
 }
 
-TEST(GameEnginePlayerTest, ThePlayerIdIsNoneWithoutAPlayer)
+TEST(GameEnginePlayerTest, TheMainPlayerIsTheListedIdLookedUpAmongTheObjects)
 {
     GameEngine rules;
     EXPECT_EQ(rules.GetPlayerId(), 0u);
-    Player player;
-    rules.SetPlayer(&player);
-    EXPECT_EQ(rules.GetMainPlayer(), &player);
-    EXPECT_EQ(rules.GetPlayerId(), player.GetObjectId());
+    auto* player = static_cast<Player*>(ObjectManager::Get()->CreateObjectFromClassName("Player"));
+    ASSERT_NE(player, nullptr);
+    // A player object alone is not the main player: the list names none.
+    EXPECT_EQ(rules.GetMainPlayer(), nullptr);
+    rules.SetPlayer(player);
+    EXPECT_EQ(rules.GetMainPlayer(), player);
+    EXPECT_EQ(rules.GetPlayerId(), player->GetObjectId());
+    EXPECT_EQ(rules.GetCamera()->GetPlayer(), player);
     rules.SetPlayer(nullptr);
     EXPECT_EQ(rules.GetPlayerId(), 0u);
+    EXPECT_EQ(rules.GetMainPlayer(), nullptr);
+    DestroyAllObjects();
 }
 
 } // namespace GAME

@@ -8,6 +8,7 @@
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameDifficulty.h"
 #include "Game/Rules/GameEngine.h"
+#include "Support/GameRecordWriter.h"
 
 namespace GAME {
 
@@ -42,6 +43,9 @@ TEST(GameEngineTest, RenderingSwitchKeepsAForcedState)
 TEST(GameEngineTest, PlayersFrustumIsTheCameraAimedAtThePosition)
 {
     Region region(nullptr, 0, "region", ABBox(Vec3(), Vec3(1000, 1000, 1000)), IntVec3(), RegionId(), 0, 0);
+    GameRecordWriter records;
+    records.Record(GameEngine::kRecordPath, {{"CameraDistanceDefault", 40.0f}, {"CameraPitchDefault", 40.0f}});
+    ASSERT_TRUE(records.Mount());
     GameEngine rules;
     WorldFrustum frustum;
     rules.GetFrustumForPlayer(frustum, WorldVec3(&region, Vec3(10, 0, 20)));

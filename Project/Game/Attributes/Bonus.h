@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace GAME {
+
+// What a kill, a quest or a gravestone hands to a character: experience and
+// gold among the values the attribute rules add.
+struct Bonus
+{
+    uint32_t sourceId = 0;
+    uint32_t targetId = 0;
+    uint32_t experience = 0;
+    uint32_t money = 0;
+};
+
+} // namespace GAME

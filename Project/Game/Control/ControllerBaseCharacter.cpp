@@ -1,0 +1,7 @@
+#include "Game/Control/ControllerBaseCharacter.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(ControllerBaseCharacter, Controller)
+
+} // namespace GAME

@@ -1,0 +1,7 @@
+#include "Game/Creatures/Monster.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Monster, Character)
+
+} // namespace GAME

@@ -1,0 +1,7 @@
+#include "Game/Creatures/Npc.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Npc, Character)
+
+} // namespace GAME

@@ -1,0 +1,7 @@
+#include "Game/Creatures/PatrolPoint.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(PatrolPoint, Actor)
+
+} // namespace GAME

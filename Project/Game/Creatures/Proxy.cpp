@@ -1,0 +1,7 @@
+#include "Game/Creatures/Proxy.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Proxy, Actor)
+
+} // namespace GAME

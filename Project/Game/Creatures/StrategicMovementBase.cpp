@@ -1,0 +1,7 @@
+#include "Game/Creatures/StrategicMovementBase.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(StrategicMovementBase, Tile)
+
+} // namespace GAME

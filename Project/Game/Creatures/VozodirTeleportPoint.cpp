@@ -1,0 +1,7 @@
+#include "Game/Creatures/VozodirTeleportPoint.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(VozodirTeleportPoint, Actor)
+
+} // namespace GAME

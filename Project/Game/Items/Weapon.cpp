@@ -1,0 +1,7 @@
+#include "Game/Items/Weapon.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Weapon, ItemEquipment)
+
+} // namespace GAME

@@ -1,0 +1,10 @@
+#include "Game/Skills/SkillProfile.h"
+
+namespace GAME {
+
+void SkillProfile::LoadProfile(const LoadTable& /*table*/)
+{
+    loaded = true;
+}
+
+} // namespace GAME

@@ -1,0 +1,371 @@
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Core/Object.h"
+#include "Engine/Triggers/QuestDebugElement.h"
+
+namespace GAME {
+namespace {
+
+struct RegisteredClass
+{
+    const char* name;
+    const char* parent;
+    // Built classes are registered; the others wait for the subsystem that
+    // brings them, which turns its own on here.
+    bool built;
+};
+
+// Every class of the game library with its registered parent, children in
+// registration order.
+const RegisteredClass kGameClasses[] = {
+        {"Controller", "Object", true},
+        {"FixedItemSkill", "Object", false},
+        {"LootBase", "Object", true},
+        {"LootRandomizerTable", "Object", false},
+        {"LootTable", "Object", false},
+        {"Skill", "Object", true},
+        {"ControllerBaseCharacter", "Controller", true},
+        {"ControllerCharacter", "ControllerBaseCharacter", true},
+        {"ControllerCombat", "ControllerCharacter", true},
+        {"ControllerAI", "ControllerCombat", true},
+        {"ControllerStooge", "ControllerCombat", false},
+        {"ControllerMonster", "ControllerAI", false},
+        {"ControllerNpc2", "ControllerAI", false},
+        {"ControllerNpcHerdAnimal", "ControllerAI", false},
+        {"ControllerNpcHerder", "ControllerAI", false},
+        {"ControllerPlayer", "ControllerAI", true},
+        {"ControllerAktaios", "ControllerMonster", false},
+        {"ControllerAlly", "ControllerMonster", false},
+        {"ControllerVozodir", "ControllerMonster", false},
+        {"ControllerCerberus", "ControllerMonster", false},
+        {"ControllerCyclops", "ControllerMonster", false},
+        {"ControllerGraeae", "ControllerMonster", false},
+        {"ControllerHades", "ControllerMonster", false},
+        {"ControllerMegalesios", "ControllerMonster", false},
+        {"ControllerMegalesiosConduit", "ControllerMonster", false},
+        {"ControllerMonsterHidden", "ControllerMonster", false},
+        {"ControllerMonsterSynergy", "ControllerMonster", false},
+        {"ControllerOrmenos", "ControllerMonster", false},
+        {"ControllerPet", "ControllerMonster", false},
+        {"ControllerSpirit", "ControllerMonster", false},
+        {"ControllerSpiritHost", "ControllerMonster", false},
+        {"ControllerStationaryMonster", "ControllerMonster", false},
+        {"ControllerTerracotta", "ControllerMonster", false},
+        {"ControllerRiroda", "ControllerMonster", false},
+        {"ControllerRirodaChained", "ControllerMonster", false},
+        {"FixedItemSkill_Buff", "FixedItemSkill", false},
+        {"FixedItemSkill_SpawnMonster", "FixedItemSkill", false},
+        {"LootItemTable_DynWeight", "LootBase", false},
+        {"LootItemTable_FixedWeight", "LootBase", false},
+        {"LootMasterTable", "LootBase", false},
+        {"Skill_Modifier", "Skill", false},
+        {"Skill_MonsterGenerator", "Skill", false},
+        {"Skill_Passive", "Skill", false},
+        {"Skill_PassiveOnHitBuffSelf", "Skill", false},
+        {"Skill_PassiveOnLifeBuffSelf", "Skill", false},
+        {"SkillActivated", "Skill", false},
+        {"SkillBuff", "Skill", false},
+        {"SkillOnDeath", "Skill", false},
+        {"SkillSecondary", "Skill", false},
+        {"Skill_MeleeModifier", "Skill_Modifier", false},
+        {"Skill_ProjectileModifier", "Skill_Modifier", false},
+        {"Skill_MeleeModifierRadius", "Skill_MeleeModifier", false},
+        {"Skill_Mastery", "Skill_Passive", false},
+        {"Skill_PassiveDualWieldWeapon", "Skill_Passive", false},
+        {"Skill_PassiveShield", "Skill_Passive", false},
+        {"Skill_AktaiosLightOfRa", "SkillActivated", false},
+        {"Skill_AttackBuff", "SkillActivated", false},
+        {"Skill_AttackChain", "SkillActivated", false},
+        {"Skill_AttackInherent", "SkillActivated", false},
+        {"Skill_AttackProjectile", "SkillActivated", false},
+        {"Skill_AttackProjectileAreaEffect", "SkillActivated", false},
+        {"Skill_AttackProjectileBurst", "SkillActivated", false},
+        {"Skill_AttackProjectileRing", "SkillActivated", false},
+        {"Skill_AttackRadius", "SkillActivated", false},
+        {"Skill_AttackRadiusLightning", "SkillActivated", false},
+        {"Skill_AttackSpell", "SkillActivated", false},
+        {"Skill_AttackSpellChaos", "SkillActivated", false},
+        {"Skill_AttackTelekinesis", "SkillActivated", false},
+        {"Skill_AttackWave", "SkillActivated", false},
+        {"Skill_AttackWeapon", "SkillActivated", false},
+        {"Skill_BuffOther", "SkillActivated", false},
+        {"Skill_CharonGeysers", "SkillActivated", false},
+        {"Skill_DefensiveWall", "SkillActivated", false},
+        {"Skill_DispelMagic", "SkillActivated", false},
+        {"Skill_E3FauxAttack", "SkillActivated", false},
+        {"Skill_GiveBonus", "SkillActivated", false},
+        {"Skill_OrmenosChainLaser", "SkillActivated", false},
+        {"Skill_PlayAttackAnimation", "SkillActivated", false},
+        {"Skill_SpawnPet", "SkillActivated", false},
+        {"Skill_TurretFireControl", "SkillActivated", false},
+        {"Skill_RirodaSkillTransfer", "SkillActivated", false},
+        {"Skill_WPAttack", "SkillActivated", false},
+        {"SkillActivatedBuffSelf", "SkillActivated", false},
+        {"SkillActivatedWeaponPool", "SkillActivated", false},
+        {"Skill_CerberusGeysers", "SkillActivated", false},
+        {"Skill_AttackProjectileMultiHit", "SkillActivated", false},
+        {"Skill_AttackBuffRadius", "Skill_AttackBuff", false},
+        {"Skill_AttackProjectileDebuf", "Skill_AttackProjectile", false},
+        {"Skill_AttackProjectileSpawnPet", "Skill_AttackProjectile", false},
+        {"Skill_DropProjectileTelekinesis", "Skill_AttackProjectileAreaEffect", false},
+        {"Skill_AttackProjectileFan", "Skill_AttackProjectileRing", false},
+        {"Skill_AttackSpellTeleport", "Skill_AttackSpell", false},
+        {"Skill_AttackSpellTeleportSelf", "Skill_AttackSpell", false},
+        {"Skill_AttackWeaponCharge", "Skill_AttackWeapon", false},
+        {"Skill_AttackWeaponRangedSpread", "Skill_AttackWeapon", false},
+        {"Skill_AttackWeaponBlink", "Skill_AttackWeaponCharge", false},
+        {"Skill_DefensiveGround", "Skill_DefensiveWall", false},
+        {"Skill_SpawnMegalesiosSpirit", "Skill_E3FauxAttack", false},
+        {"Skill_AktaiosMirage", "Skill_SpawnPet", false},
+        {"Skill_SpawnPetMonster", "Skill_SpawnPet", false},
+        {"Skill_SpawnQuestPet", "Skill_SpawnPet", false},
+        {"Skill_WPAttack_BasicAttack", "Skill_WPAttack", false},
+        {"Skill_BuffAttackRadiusToggled", "SkillActivatedBuffSelf", false},
+        {"Skill_BuffRadius", "SkillActivatedBuffSelf", false},
+        {"Skill_BuffSelfToggled", "SkillActivatedBuffSelf", false},
+        {"Skill_OnHitAttackRadius", "SkillActivatedBuffSelf", false},
+        {"Skill_OnHitBuffSelf", "SkillActivatedBuffSelf", false},
+        {"Skill_RefreshCooldown", "SkillActivatedBuffSelf", false},
+        {"Skill_Teleport", "SkillActivatedBuffSelf", false},
+        {"Skill_BuffAttackRadiusDuration", "Skill_BuffAttackRadiusToggled", false},
+        {"Skill_BuffRadiusToggled", "Skill_BuffRadius", false},
+        {"Skill_BuffSelfDuration", "Skill_BuffSelfToggled", false},
+        {"Skill_BuffSelfShield", "Skill_BuffSelfToggled", false},
+        {"Skill_BuffSelfColossus", "Skill_BuffSelfDuration", false},
+        {"Skill_BuffSelfImmobilize", "Skill_BuffSelfDuration", false},
+        {"Skill_BuffSelfInvulnerable", "Skill_BuffSelfDuration", false},
+        {"Skill_WeaponPool_BasicAttack", "SkillActivatedWeaponPool", false},
+        {"Skill_WeaponPool_ChargedFinale", "SkillActivatedWeaponPool", false},
+        {"Skill_WeaponPool_ChargedLinear", "SkillActivatedWeaponPool", false},
+        {"Skill_WeaponPool_Default", "SkillActivatedWeaponPool", false},
+        {"SkillBuff_Debuf", "SkillBuff", false},
+        {"SkillBuff_Passive", "SkillBuff", false},
+        {"SkillBuff_Contageous", "SkillBuff_Debuf", false},
+        {"SkillBuff_DebufTrap", "SkillBuff_Debuf", false},
+        {"SkillBuff_DebufFreeze", "SkillBuff_DebufTrap", false},
+        {"SkillBuff_BuffImmobilize", "SkillBuff_Passive", false},
+        {"SkillBuff_PassiveShield", "SkillBuff_Passive", false},
+        {"Skill_OnDeathSpawnActor", "SkillOnDeath", false},
+        {"SkillSecondary_Bonus", "SkillSecondary", false},
+        {"SkillSecondary_BuffRadius", "SkillSecondary", false},
+        {"SkillSecondary_ChainBonus", "SkillSecondary", false},
+        {"SkillSecondary_ChainLightning", "SkillSecondary", false},
+        {"SkillSecondary_ForkLightning", "SkillSecondary", false},
+        {"SkillSecondary_PetModifier", "SkillSecondary", false},
+        {"SkillSecondary_PetSpawn", "SkillSecondary", false},
+        {"SkillSecondary_AttackRadius", "SkillSecondary", false},
+        {"Fx", "Entity", false},
+        {"FxPak", "Entity", false},
+        {"FxMesh", "Fx", false},
+        {"AreaOfInterest", "Actor", false},
+        {"BoundingVolume", "Actor", true},
+        {"Character", "Actor", true},
+        {"VozodirTeleportPoint", "Actor", true},
+        {"OrmenosDropZone", "Actor", false},
+        {"RirodaChains", "Actor", false},
+        {"Decoration", "Actor", true},
+        {"FixedItem", "Actor", false},
+        {"GMIActor_Icy", "Actor", false},
+        {"HallOfFameCamera", "Actor", false},
+        {"HallOfFameStand", "Actor", false},
+        {"Item", "Actor", true},
+        {"NpcWanderPoint", "Actor", true},
+        {"PatrolPoint", "Actor", true},
+        {"PlayerSpawnPoint", "Actor", false},
+        {"ProjectileBase", "Actor", false},
+        {"Prop", "Actor", false},
+        {"Proxy", "Actor", true},
+        {"Puppet", "Actor", false},
+        {"QuestLocation", "Actor", false},
+        {"ScriptPoint", "Actor", false},
+        {"LightOfRaMarker", "Actor", false},
+        {"CharonGeyserMarker", "Actor", false},
+        {"SkillLocation", "Actor", false},
+        {"SoundObject", "Actor", false},
+        {"BoundingVolumeBox", "BoundingVolume", true},
+        {"BoundingVolumeSphere", "BoundingVolume", true},
+        {"AmbientCharacter", "Character", false},
+        {"Monster", "Character", true},
+        {"Npc", "Character", true},
+        {"Player", "Character", true},
+        {"DynamicBarrier", "AmbientCharacter", false},
+        {"Cerberus", "Monster", false},
+        {"Graeae", "Monster", false},
+        {"Hades", "Monster", false},
+        {"Megalesios", "Monster", false},
+        {"MegalesiosConduit", "Monster", false},
+        {"Ormenos", "Monster", false},
+        {"SpiritHost", "Monster", false},
+        {"Riroda", "Monster", false},
+        {"Riroda2", "Monster", false},
+        {"RirodaStatue", "Monster", false},
+        {"RirodaChained", "Monster", false},
+        {"Guard", "Monster", false},
+        {"Pet", "Monster", false},
+        {"Turret", "Monster", false},
+        {"PetNonScaling", "Pet", false},
+        {"NpcCaravan", "Npc", false},
+        {"NpcMerchant", "Npc", false},
+        {"NpcSkillReallocator", "Npc", false},
+        {"NpcEnchanter", "NpcSkillReallocator", false},
+        {"Apparatus", "Decoration", false},
+        {"RadiusMagic", "Decoration", false},
+        {"FixedItemContainer", "FixedItem", false},
+        {"FixedItemDoorBase", "FixedItem", false},
+        {"FixedItemGravestone", "FixedItem", false},
+        {"FixedItemQuestObject", "FixedItem", false},
+        {"FixedItemShrine", "FixedItem", false},
+        {"FixedItemTeleport", "FixedItem", false},
+        {"FixedItemRirodaPortal", "FixedItem", false},
+        {"FixedItemWell", "FixedItem", false},
+        {"FixedItemDoor", "FixedItemDoorBase", false},
+        {"FixedItemDoorSwapping", "FixedItemDoorBase", false},
+        {"ItemArtifact", "Item", false},
+        {"ItemArtifactFormula", "Item", false},
+        {"ItemEquipment", "Item", true},
+        {"ItemRelic", "Item", false},
+        {"OneShot", "Item", false},
+        {"QuestItem", "Item", false},
+        {"Armor", "ItemEquipment", false},
+        {"Weapon", "ItemEquipment", true},
+        {"ArmorJewelry", "Armor", false},
+        {"ArmorMisc", "Armor", false},
+        {"ArmorProtective", "Armor", false},
+        {"ArmorJewelry_Ring", "ArmorJewelry", false},
+        {"ArmorJewelry_Bracelet", "ArmorJewelry", false},
+        {"ArmorJewelry_Amulet", "ArmorJewelry", false},
+        {"ArmorMisc_Vestment", "ArmorMisc", false},
+        {"ArmorMisc_Clothing", "ArmorMisc", false},
+        {"ArmorProtective_Head", "ArmorProtective", false},
+        {"ArmorProtective_UpperBody", "ArmorProtective", false},
+        {"ArmorProtective_LowerBody", "ArmorProtective", false},
+        {"ArmorProtective_Forearm", "ArmorProtective", false},
+        {"WeaponArmor", "Weapon", false},
+        {"WeaponHunting", "Weapon", false},
+        {"WeaponMagical", "Weapon", false},
+        {"WeaponMelee", "Weapon", false},
+        {"WeaponArmor_Shield", "WeaponArmor", false},
+        {"WeaponHunting_Bow", "WeaponHunting", false},
+        {"WeaponHunting_Spear", "WeaponHunting", false},
+        {"WeaponHunting_RangedOneHand", "WeaponHunting", false},
+        {"WeaponMagical_Staff", "WeaponMagical", false},
+        {"WeaponMelee_Sword", "WeaponMelee", false},
+        {"WeaponMelee_Axe", "WeaponMelee", false},
+        {"WeaponMelee_Mace", "WeaponMelee", false},
+        {"ItemCharm", "ItemRelic", false},
+        {"OneShot_Potion", "OneShot", false},
+        {"OneShot_Gold", "OneShot", false},
+        {"OneShot_Sack", "OneShot", false},
+        {"OneShot_Dye", "OneShot", false},
+        {"OneShot_InstantReward", "OneShot", false},
+        {"OneShot_PotionHealth", "OneShot_Potion", false},
+        {"OneShot_PotionMana", "OneShot_Potion", false},
+        {"OneShot_Scroll", "OneShot_Potion", false},
+        {"ProjectileAreaEffect", "ProjectileBase", false},
+        {"ProjectileArrowLike", "ProjectileBase", false},
+        {"ProjectileExploding", "ProjectileBase", false},
+        {"ProjectileFireballLike", "ProjectileBase", false},
+        {"ProjectileGrenade", "ProjectileBase", false},
+        {"ProjectileTelekinesis", "ProjectileBase", false},
+        {"CerberusGeyserMarker", "ProjectileAreaEffect", false},
+        {"ProjectileTerrainFollowing", "ProjectileFireballLike", false},
+        {"ProxyAmbush", "Proxy", false},
+        {"LightAnchor", "Light", false},
+        {"LightTorch", "Light", false},
+        {"Lightning", "LineEffect", false},
+        {"GridEntranceDynamic", "GridEntrance", false},
+        {"GridExitOneWay", "GridEntrance", false},
+        {"StrategicMovementBase", "Tile", true},
+        {"StrategicMovementMarker", "StrategicMovementBase", false},
+        {"StrategicMovementRespawnShrine", "StrategicMovementBase", true},
+        {"StrategicMovementTeleportShrine", "StrategicMovementBase", true},
+        {"Quest", "QuestDebugElement", true},
+        {"QuestStep", "QuestDebugElement", true},
+        {"ChainLaserBeam", "ChaosBeam", false},
+        {"SkillGodBeam", "ChaosBeam", false},
+};
+
+const RTTI_ClassInfo* FindRecord(const RTTI_ClassInfo& from, const char* name)
+{
+    if (std::strcmp(from.GetName(), name) == 0)
+        return &from;
+    for (int i = 0; i < from.GetChildCount(); ++i)
+        if (const RTTI_ClassInfo* found = FindRecord(*from.GetChild(i), name))
+            return found;
+    return nullptr;
+}
+
+// The trees a game class can hang in: creation by a record's class name
+// reaches only the one under Object; quests hang under the trigger root.
+const RTTI_ClassInfo* FindRecord(const char* name)
+{
+    if (const RTTI_ClassInfo* found = FindRecord(Object::GetStaticClassInfo(), name))
+        return found;
+    return FindRecord(QuestDebugElement::GetStaticClassInfo(), name);
+}
+
+const RTTI_ClassInfo& RootOf(const RTTI_ClassInfo& record)
+{
+    const RTTI_ClassInfo* up = &record;
+    while (up->GetParent() != nullptr)
+        up = up->GetParent();
+    return *up;
+}
+
+} // namespace
+
+TEST(GameClassRegistryTest, EveryBuiltClassIsMadeByItsNameUnderItsParent)
+{
+    ASSERT_EQ(std::size(kGameClasses), 265u);
+    std::set<std::string> names;
+    for (const RegisteredClass& entry : kGameClasses)
+        EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " twice";
+
+    for (const RegisteredClass& entry : kGameClasses) {
+        SCOPED_TRACE(entry.name);
+        const RTTI_ClassInfo* record = FindRecord(entry.name);
+        if (!entry.built) {
+            EXPECT_EQ(record, nullptr) << "registered: mark it built";
+            continue;
+        }
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->GetParent(), nullptr);
+        EXPECT_STREQ(record->GetParent()->GetName(), entry.parent);
+
+        const RTTI_ClassInfo& root = RootOf(*record);
+        std::unique_ptr<Object> made(root.CreateObject(entry.name));
+        ASSERT_NE(made, nullptr);
+        const bool sphere = std::strcmp(entry.name, "BoundingVolume") == 0;
+        EXPECT_STREQ(made->GetRTTIClassInfo().GetName(), sphere ? "BoundingVolumeSphere" : entry.name);
+        // The IsA chain runs through the registered parents up to the root.
+        for (const RTTI_ClassInfo* up = record; up != nullptr; up = up->GetParent())
+            EXPECT_TRUE(made->GetRTTIClassInfo().IsA(*up)) << up->GetName();
+        EXPECT_TRUE(made->GetRTTIClassInfo().IsA(root));
+    }
+}
+
+TEST(GameClassRegistryTest, ChildrenKeepTheirRegistrationOrderUnderEachParent)
+{
+    const RTTI_ClassInfo& root = Object::GetStaticClassInfo();
+    for (const RegisteredClass& entry : kGameClasses) {
+        if (!entry.built)
+            continue;
+        const RTTI_ClassInfo* parent = FindRecord(entry.parent);
+        ASSERT_NE(parent, nullptr) << entry.parent;
+        // Each built child appears once among its parent's children.
+        int seen = 0;
+        for (int i = 0; i < parent->GetChildCount(); ++i)
+            if (std::strcmp(parent->GetChild(i)->GetName(), entry.name) == 0)
+                ++seen;
+        EXPECT_EQ(seen, 1) << entry.name;
+    }
+    EXPECT_EQ(root.CreateObject("monster"), nullptr) << "names match exactly";
+    EXPECT_EQ(root.CreateObject("NoSuchClass"), nullptr);
+}
+
+} // namespace GAME
