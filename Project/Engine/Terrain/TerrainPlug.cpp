@@ -372,21 +372,22 @@ void TerrainPlug::RenderPass(const RenderablePass& pass, const Name& style, Grap
     shader->SetFloat4x4(kObjectToRegion, 0, Mat4(Coords::Identity()));
     shader->SetFloat4x4(kObjectToScreen, 0, renderer.GetWorldToScreenMatrix() * Mat4(pass.regionToScene));
     shader->SetFloat3(kRegionToSceneOffset, 0, pass.regionToScene.origin);
-    const bool reflection = style == kReflection;
-    const int i = pass.passIndex, count = static_cast<int>(layers.size());
-    int slot = -1;
-    if (reflection)
-        slot = i;
-    else if (i >= 1)
-        slot = count - i;
-    if (slot >= 0 && slot < count)
-        SetTerrainLayerParams(shader, *terrain, layers[static_cast<std::size_t>(slot)]);
+    const int layer = GetPassLayer(pass.passIndex, style == kReflection);
+    if (layer >= 0)
+        SetTerrainLayerParams(shader, *terrain, static_cast<unsigned>(layer));
     device->SetIndexBuffer(indexBuffer);
     device->SetVertexBuffer(0, vertexBuffer, 0, declaration->GetVertexSize());
     device->SetVertexDeclaration(const_cast<RenderVertexDeclaration*>(declaration));
     shader->Render("TerrainPlug");
     device->DrawIndexedPrimitives(0, 0, static_cast<int>(numVertices), static_cast<int>(numFaces), 0, 0);
     shader->End();
+}
+
+int TerrainPlug::GetPassLayer(int pass, bool reflection) const
+{
+    const int count = static_cast<int>(layers.size());
+    const int slot = reflection ? pass : (pass >= 1 ? count - pass : -1);
+    return slot >= 0 && slot < count ? static_cast<int>(layers[static_cast<std::size_t>(slot)]) : -1;
 }
 
 void TerrainPlug::LogInfo() const

@@ -84,6 +84,9 @@ public:
     void RenderPass(const RenderablePass& pass, const Name& style, GraphicsCanvas& canvas,
                     const GraphicsSceneRenderer& renderer) override;
     void LogInfo() const override;
+    // The layer a pass draws: reflection passes draw the layers in order, the
+    // others (from pass 1) from the top down; -1 for pass 0 and past the end.
+    int GetPassLayer(int pass, bool reflection) const;
 
     // Region position of a plug vertex.
     static Vec3 ToRegion(const PlanarGraphVertex& vertex) { return Vec3(vertex.position.x, vertex.height, vertex.position.y); }

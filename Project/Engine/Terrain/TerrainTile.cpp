@@ -140,14 +140,20 @@ void TerrainTile::RenderPass(const RenderablePass& pass, const Name& style, Grap
         shader->End();
         return;
     }
-    const int count = static_cast<int>(layers.size());
-    const int slot = reflection ? i : count - i;
-    if (slot >= 0 && slot < count)
+    const int layer = GetPassLayer(i, reflection);
+    if (layer >= 0)
     {
-        SetTerrainLayerParams(shader, *terrain, layers[static_cast<std::size_t>(slot)]);
+        SetTerrainLayerParams(shader, *terrain, static_cast<unsigned>(layer));
         mesh->RenderBlendedFaces(canvas.GetRenderDevice(), shader);
     }
     shader->End();
+}
+
+int TerrainTile::GetPassLayer(int pass, bool reflection) const
+{
+    const int count = static_cast<int>(layers.size());
+    const int slot = reflection ? pass : (pass >= 1 ? count - pass : -1);
+    return slot >= 0 && slot < count ? static_cast<int>(layers[static_cast<std::size_t>(slot)]) : -1;
 }
 
 void TerrainTile::LogInfo() const

@@ -61,6 +61,9 @@ public:
     void RenderPass(const RenderablePass& pass, const Name& style, GraphicsCanvas& canvas,
                     const GraphicsSceneRenderer& renderer) override;
     void LogInfo() const override;
+    // The layer a pass draws: reflection passes draw the layers in order, the
+    // others (from pass 1) from the top down; -1 for pass 0 and past the end.
+    int GetPassLayer(int pass, bool reflection) const;
 
 private:
     void ComputeBoundingBox();
