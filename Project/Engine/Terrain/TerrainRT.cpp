@@ -38,12 +38,14 @@ RenderDevice* Device()
     return graphics != nullptr ? graphics->GetRenderDevice() : nullptr;
 }
 
-// A coordinate clamped into [0, last]; non-finite ones read 0.
+// A coordinate clamped into [0, last]; non-finite ones read 0. One branch
+// on the usual path, a position inside the grid.
 float ClampCoordinate(float value, uint32_t count)
 {
-    if (!std::isfinite(value) || count == 0)
-        return 0.0f;
-    return std::clamp(value, 0.0f, static_cast<float>(count - 1));
+    const float last = static_cast<float>(count > 0 ? count - 1 : 0);
+    if (value > 0.0f && value < last)
+        return value;
+    return value >= last && value < std::numeric_limits<float>::infinity() ? last : 0.0f;
 }
 
 // The signed truncation of a bound clamped into [lo, hi] before the cast.
@@ -92,12 +94,14 @@ float TerrainRT::GetHeightInterpolated(float x, float z) const
         return 0.0f;
     x = ClampCoordinate(x, nx);
     z = ClampCoordinate(z, nz);
-    const int x0 = static_cast<int>(std::floor(x)), z0 = static_cast<int>(std::floor(z));
-    const int x1 = static_cast<uint32_t>(x0 + 1) >= nx ? x0 : x0 + 1;
-    const int z1 = static_cast<uint32_t>(z0 + 1) >= nz ? z0 : z0 + 1;
+    // Clamped above, so the four samples are inside the grid.
+    const auto x0 = static_cast<uint32_t>(x), z0 = static_cast<uint32_t>(z);
+    const uint32_t dx = x0 + 1 < nx ? 1 : 0;
+    const std::size_t dz = z0 + 1 < nz ? nx : 0;
     const float fx = x - static_cast<float>(x0), fz = z - static_cast<float>(z0);
-    const float a = Height(x0, z0) + fx * (Height(x1, z0) - Height(x0, z0));
-    const float b = Height(x0, z1) + fx * (Height(x1, z1) - Height(x0, z1));
+    const float* row = heights.data() + static_cast<std::size_t>(z0) * nx + x0;
+    const float a = row[0] + fx * (row[dx] - row[0]);
+    const float b = row[dz] + fx * (row[dz + dx] - row[dz]);
     return a + (b - a) * fz;
 }
 
