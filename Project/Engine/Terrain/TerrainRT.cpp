@@ -87,24 +87,6 @@ Vec3 TerrainRT::GetSamplePosition(unsigned x, unsigned z) const
     return Vec3(static_cast<float>(x), GetHeight(x, z), static_cast<float>(z));
 }
 
-float TerrainRT::GetHeightInterpolated(float x, float z) const
-{
-    const uint32_t nx = GetNumXSamples(), nz = GetNumYSamples();
-    if (nx == 0 || nz == 0 || heights.empty())
-        return 0.0f;
-    x = ClampCoordinate(x, nx);
-    z = ClampCoordinate(z, nz);
-    // Clamped above, so the four samples are inside the grid.
-    const auto x0 = static_cast<uint32_t>(x), z0 = static_cast<uint32_t>(z);
-    const uint32_t dx = x0 + 1 < nx ? 1 : 0;
-    const std::size_t dz = z0 + 1 < nz ? nx : 0;
-    const float fx = x - static_cast<float>(x0), fz = z - static_cast<float>(z0);
-    const float* row = heights.data() + static_cast<std::size_t>(z0) * nx + x0;
-    const float a = row[0] + fx * (row[dx] - row[0]);
-    const float b = row[dz] + fx * (row[dz + dx] - row[dz]);
-    return a + (b - a) * fz;
-}
-
 Vec3 TerrainRT::GetFastNormal(unsigned ux, unsigned uz) const
 {
     const int nx = static_cast<int>(GetNumXSamples()), nz = static_cast<int>(GetNumYSamples());

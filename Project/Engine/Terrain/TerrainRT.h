@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <vector>
 
 #include "Engine/Terrain/TerrainBase.h"
@@ -65,7 +66,8 @@ public:
     const RenderTexture* GetLayerOpacityTexture(unsigned layer) const override;
     uint8_t GetLayerOpacity(unsigned layer, unsigned x, unsigned z) const override;
     uint8_t GetLayerOpacityInterpolated(unsigned layer, float x, float z) const override;
-    float GetHeightInterpolated(float x, float z) const override;
+    // Inline: the ground's most frequent query.
+    float GetHeightInterpolated(float x, float z) const final;
     float GetHeight(unsigned x, unsigned z) const override;
     Vec3 GetFastNormal(unsigned x, unsigned z) const override;
     Vec3 GetNormalInterpolated(float x, float z) const override;
@@ -119,5 +121,27 @@ private:
     bool renderDataLoaded = false;
     std::vector<TerrainObject*> visibleObjects;
 };
+
+inline float TerrainRT::GetHeightInterpolated(float x, float z) const
+{
+    const uint32_t nx = GetNumXSamples(), nz = GetNumYSamples();
+    if (heights.empty())
+        return 0.0f;
+    // Clamped into the grid (one branch inside it); non-finite reads sample 0.
+    const float lastX = static_cast<float>(nx - 1), lastZ = static_cast<float>(nz - 1);
+    const float inf = std::numeric_limits<float>::infinity();
+    if (!(x > 0.0f && x < lastX))
+        x = x >= lastX && x < inf ? lastX : 0.0f;
+    if (!(z > 0.0f && z < lastZ))
+        z = z >= lastZ && z < inf ? lastZ : 0.0f;
+    const auto x0 = static_cast<uint32_t>(x), z0 = static_cast<uint32_t>(z);
+    const uint32_t dx = x0 + 1 < nx ? 1 : 0;
+    const std::size_t dz = z0 + 1 < nz ? nx : 0;
+    const float fx = x - static_cast<float>(x0), fz = z - static_cast<float>(z0);
+    const float* row = heights.data() + static_cast<std::size_t>(z0) * nx + x0;
+    const float a = row[0] + fx * (row[dx] - row[0]);
+    const float b = row[dz] + fx * (row[dz + dx] - row[dz]);
+    return a + (b - a) * fz;
+}
 
 } // namespace GAME

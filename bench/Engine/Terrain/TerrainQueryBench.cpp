@@ -10,7 +10,7 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Math/Intersection.h"
 #include "Engine/Terrain/TerrainRT.h"
-#include "Writers/TerrainWriter.h"
+#include "Engine/Core/BinaryWriter.h"
 
 namespace {
 
@@ -36,8 +36,17 @@ struct Scene
 
     Scene()
     {
-        const std::vector<uint8_t> bytes =
-            GAME::TerrainWriter::RunTimeTerrain(GAME::TerrainWriter::Heights(kSamples, kSamples, heights));
+        // The run-time form: header, heights, a visible byte a sample, no
+        // layers, no plugs.
+        GAME::BinaryWriter writer(1u << 20);
+        for (uint32_t word : {1u, 0u, kSamples, kSamples, 0u, 0u, 0u, 0u})
+            writer.WriteUInt32(word);
+        for (float h : heights)
+            writer.WriteFloat(h);
+        for (std::size_t i = 0; i < heights.size(); ++i)
+            writer.WriteUInt8(1);
+        writer.WriteUInt32(0);
+        const std::vector<uint8_t> bytes = writer.GetBytes();
         GAME::BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
         terrain.Load(reader, 13);
         std::mt19937 random(5);

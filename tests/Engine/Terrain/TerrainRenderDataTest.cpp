@@ -29,6 +29,7 @@ namespace {
 const char* const kGrass = "records\\terrain\\grass.dbr";
 const char* const kRock = "records\\terrain\\rock.dbr";
 const char* const kBlades = "records\\terrain\\blades.dbr";
+const char* const kFour = "records\\terrain\\four.dbr";
 
 // An engine on the headless device with a database of terrain types and
 // their textures.
@@ -65,6 +66,11 @@ protected:
                                         .Ints("BladeSpacing", {4})
                                         .Strings("ActorName", {"Bush"})
                                         .GetBytes());
+        database.AddRecord(kFour, ArzRecord(database)
+                                      .Strings("Class", {"TerrainType"})
+                                      .Ints("BladeVariations", {4})
+                                      .Ints("VariationProbability", {5, 5, 5})
+                                      .GetBytes());
         folder.WriteFile("data/database.arz", database.Build());
         for (const char* texture : {"Terrain/grass.dds", "Terrain/bump.dds", "Terrain/blade.dds"})
             WriteData(texture, WriteSolidDds(4, 4, 10, 20, 30, 255, false));
@@ -108,6 +114,8 @@ TEST_F(TerrainRenderDataTest, ATypeReadsItsRecordWithTheDefaults)
 {
     TerrainType* grass = MakeType(kGrass);
     TerrainType* blades = MakeType(kBlades);
+    TerrainType* four = MakeType(kFour);
+    ASSERT_NE(four, nullptr);
     ASSERT_NE(grass, nullptr);
     ASSERT_NE(blades, nullptr);
     EXPECT_EQ(grass->GetSurface(), PhysicsSurface::Grass);
@@ -130,7 +138,7 @@ TEST_F(TerrainRenderDataTest, ATypeReadsItsRecordWithTheDefaults)
         TerrainType* type;
         int seed;
         int variation;
-    } cases[] = {{blades, 0, 0}, {blades, 1, 2}, {blades, 3, 2}, {blades, 4, 0}, {blades, -1, 0}, {grass, 7, 0}};
+    } cases[] = {{blades, 0, 0}, {blades, 1, 2}, {blades, 3, 2}, {blades, 4, 0}, {blades, -1, 0}, {grass, 7, 0}, {four, 7, 3}, {four, -1, 3}};
     for (const auto& c : cases)
         EXPECT_EQ(c.type->GetRandomTexture(c.seed), c.variation) << c.seed;
 
@@ -144,6 +152,7 @@ TEST_F(TerrainRenderDataTest, ATypeReadsItsRecordWithTheDefaults)
         EXPECT_EQ(TerrainType::ParseSurface(s.text), s.surface) << s.text;
     ObjectManager::Get()->DestroyObjectEx(grass, __FILE__, __LINE__);
     ObjectManager::Get()->DestroyObjectEx(blades, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyObjectEx(four, __FILE__, __LINE__);
 }
 
 TEST_F(TerrainRenderDataTest, EveryTextureLoadIsPairedWithOneUnloadAndOldCardsGetNoBumpMap)
