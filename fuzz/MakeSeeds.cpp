@@ -42,6 +42,7 @@
 #include "Game/Quests/QuestStep.h"
 #include "PropertyState.h"
 #include "Writers/ArcWriter.h"
+#include "Writers/TerrainWriter.h"
 #include "Writers/ArzWriter.h"
 #include "Writers/DdsWriter.h"
 #include "Writers/FntWriter.h"
@@ -917,6 +918,33 @@ void CharacterFiles()
          Prefixed({1}, Bytes(tokens.GetFileBuffer(), tokens.GetFileBuffer() + tokens.GetFileLength())));
 }
 
+void TerrainFiles()
+{
+    Seed("RunTimeTerrainFuzz", "two-layers-one-plug", LevelWriter::RunTimeTerrain(3, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    TerrainWriter::RunTime holes = TerrainWriter::Heights(9, 9, std::vector<float>(81, 2.0f));
+    holes.layerTypes = {"", "", "", "", "", "", "", "", ""};
+    holes.bits.assign(81 * 2, 0xFF);
+    holes.bits[2 * 40] = 0xFE; // the centre sample cut away
+    holes.opacities.assign(8, std::vector<uint8_t>(64, 100));
+    TerrainWriter::Plug plug;
+    plug.triangles.push_back({3, 3, 2, 0, 1, 0, 5, 3, 2, 0, 1, 0, 5, 5, 2, 0, 1, 0});
+    plug.layers = {0, 4, 8};
+    holes.plugs = {plug, plug};
+    Seed("RunTimeTerrainFuzz", "nine-layers-hole-plugs", TerrainWriter::RunTimeTerrain(holes));
+
+    // Mode 0: a square of sixteenths with its centre, outlined.
+    Bytes square = {0, 5};
+    for (const auto& [x, y] : std::vector<std::pair<int16_t, int16_t>>{{0, 0}, {32, 0}, {32, 32}, {0, 32}, {16, 16}})
+        for (int16_t v : {x, y})
+        {
+            square.push_back(static_cast<uint8_t>(v & 0xFF));
+            square.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+    for (uint8_t s : {2, 3, 3, 4, 4, 5, 5, 2, 2, 4, 3, 5}) // the outline, then both crossing diagonals
+        square.push_back(s);
+    Seed("PlanarGraphFuzz", "square-diagonals", square);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -957,5 +985,6 @@ int main(int argc, char** argv)
     VideoFiles();
     SessionPackets();
     CharacterFiles();
+    TerrainFiles();
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "Writers/LevelWriter.h"
+#include "Writers/TerrainWriter.h"
 
 #include <cstring>
 
@@ -81,28 +82,15 @@ std::vector<uint8_t> LevelWriter::Build(const char* magic) const
 
 std::vector<uint8_t> LevelWriter::RunTimeTerrain(uint32_t numX, uint32_t numY, const std::vector<float>& heights)
 {
-    BinaryWriter writer(1024u);
-    writer.WriteUInt32(1);
-    writer.WriteUInt32(2); // layers
-    writer.WriteUInt32(numX);
-    writer.WriteUInt32(numY);
-    for (int i = 0; i < 4; ++i)
-        writer.WriteUInt32(0);
-    for (float height : heights)
-        writer.WriteFloat(height);
-    for (std::size_t i = 0; i < heights.size(); ++i)
-        writer.WriteUInt8(3); // visible, layer 0
-    writer.WriteString("records/terrain/grass.dbr");
-    writer.WriteString("records/terrain/rock.dbr");
-    for (uint32_t i = 0; i < (numX - 1) * (numY - 1); ++i)
-        writer.WriteUInt8(128);
-    writer.WriteUInt32(1); // one plug of one triangle and one layer
-    writer.WriteUInt32(1);
-    for (int i = 0; i < 18; ++i)
-        writer.WriteFloat(0.0f);
-    writer.WriteUInt32(1);
-    writer.WriteUInt32(0);
-    return writer.GetBytes();
+    TerrainWriter::RunTime terrain = TerrainWriter::Heights(numX, numY, heights);
+    terrain.layerTypes = {"records/terrain/grass.dbr", "records/terrain/rock.dbr"};
+    terrain.bits.assign(static_cast<std::size_t>(numX) * numY, 3); // visible, layer 0
+    terrain.opacities = {std::vector<uint8_t>(static_cast<std::size_t>(numX - 1) * (numY - 1), 128)};
+    TerrainWriter::Plug plug; // one triangle of one layer
+    plug.triangles.push_back({});
+    plug.layers = {0};
+    terrain.plugs.push_back(plug);
+    return TerrainWriter::RunTimeTerrain(terrain);
 }
 
 } // namespace GAME

@@ -37,7 +37,8 @@ public:
     std::vector<uint8_t> Build(const char* magic = "LVL") const;
 
     // A run-time terrain body of numX by numY samples at the given heights
-    // (index z * numX + x), with one layer whose name is read past.
+    // (index z * numX + x) with two layers (the second at opacity 128 and
+    // present nowhere) and one plug of one flat triangle at the origin.
     static std::vector<uint8_t> RunTimeTerrain(uint32_t numX, uint32_t numY, const std::vector<float>& heights);
 
 private:

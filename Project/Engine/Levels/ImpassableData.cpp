@@ -1,5 +1,7 @@
 #include "Engine/Levels/ImpassableData.h"
 
+#include "Engine/Terrain/TerrainTile.h"
+
 #include <algorithm>
 
 #include "Engine/Core/BinaryReader.h"
@@ -305,16 +307,21 @@ void ImpassableData::AddTile(const TerrainTile& tile, const IntVec3& shift)
 {
     CriticalSectionLock guard(lock);
     const Vec3 move(static_cast<float>(shift.x), static_cast<float>(shift.y), static_cast<float>(shift.z));
+    std::vector<PlanarGraphVertex> points;
     for (int i = 0; i < tile.GetNumContours(); ++i)
     {
-        const Contour* contour = tile.GetContour(i);
-        if (contour == nullptr)
-            continue;
+        tile.GetContour(points, i);
         Contour placed;
-        for (ContourPoint point : *contour)
+        for (const PlanarGraphVertex& point : points)
         {
-            point.position = point.position + move;
-            placed.push_back(tile.TransformPoint(point));
+            SimplePolygon::Vertex vertex;
+            vertex.x = point.position.x + move.x;
+            vertex.y = point.position.y + move.z;
+            vertex.carried[0] = point.height + move.y;
+            vertex.carried[1] = point.normal.x;
+            vertex.carried[2] = point.normal.y;
+            vertex.carried[3] = point.normal.z;
+            placed.AddVertex(vertex);
         }
         tileContours.emplace(&tile, std::move(placed));
     }
@@ -331,9 +338,8 @@ void ImpassableData::RemoveTile(const TerrainTile& tile)
 bool ImpassableData::PolygonIsInsideBox(const Contour& contour, const ABBox& box)
 {
     const Vec3 min = box.GetMin(), max = box.GetMax();
-    for (const ContourPoint& point : contour)
-        if (point.position.x < min.x || point.position.x > max.x || point.position.z < min.z ||
-            point.position.z > max.z)
+    for (const SimplePolygon::Vertex& point : contour.GetVertices())
+        if (point.x < min.x || point.x > max.x || point.y < min.z || point.y > max.z)
             return false;
     return true;
 }

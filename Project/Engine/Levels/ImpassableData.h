@@ -11,7 +11,7 @@
 #include "Engine/Math/IntVec3.h"
 #include "Engine/Math/OBBox.h"
 #include "Engine/PathFinding/PathFace.h"
-#include "Engine/Terrain/TerrainTile.h"
+#include "Engine/Terrain/SimplePolygon.h"
 
 namespace GAME {
 
@@ -20,6 +20,11 @@ class BinaryWriter;
 class Entity;
 class GraphicsPrimitiveDrawer;
 class Region;
+class TerrainTile;
+
+// A tile's contour on the ground plane: x and y are region X and Z, the
+// carried words the height and the normal.
+using Contour = SimplePolygon;
 
 // A passable triangle of a lattice cell, in the cell's own frame.
 struct CellFace

@@ -10,7 +10,8 @@ namespace GAME {
 class Region;
 
 // Makes the walkable faces of the terrains of regions inside a build box.
-// Until the terrain is built it gives no faces.
+// Least stand-in until the path mesh calculator itself is built: it gives no
+// faces.
 class TerrainPathMeshCalculator
 {
 public:

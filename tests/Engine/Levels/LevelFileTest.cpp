@@ -252,7 +252,7 @@ TEST_F(LevelFileTest, SaveLoadRoundTripKeepsEverything)
 {
     Level source(region);
     source.NewTerrain(5, 9);
-    static_cast<TerrainBase*>(source.GetEditableTerrain())->SetHeight(2, 3, 7.5f);
+    source.GetEditableTerrain()->SetHeight(2, 3, 7.5f);
     source.NewWater();
     source.GetSectorLayers().PrimeForEdit(0, UniqueId(5, 6, 7, 8));
     source.GetSectorLayers().Edit(1, 2, true);

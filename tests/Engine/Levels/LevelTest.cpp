@@ -374,7 +374,7 @@ TEST_F(LevelTest, GroundBoxHeightAndNearestIntersection)
 
     Level ground(region);
     ground.NewTerrain(9, 9);
-    static_cast<TerrainBase*>(ground.GetEditableTerrain())->SetHeight(4, 4, 8.0f);
+    ground.GetEditableTerrain()->SetHeight(4, 4, 8.0f);
     const ABBox box = ground.GetBoundingBox();
     EXPECT_EQ(box.centre, Vec3(4, 4, 4));
     EXPECT_EQ(box.halfExtents, Vec3(4, 34, 4));

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "Engine/Terrain/Terrain.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Levels/SectorLayers.h"
@@ -45,7 +46,7 @@ protected:
         region = AddLoadedRegion(world, "field.lvl", IntVec3(3, 0, 0), ABBox(Vec3(10, 0, 10), Vec3(10, 10, 10)));
         Level* level = region->GetLevelPtr();
         level->NewTerrain(33, 33);
-        ground = level->GetTerrain();
+        ground = level->GetEditableTerrain();
         ASSERT_NE(ground, nullptr);
         layers = &level->GetSectorLayers();
         layers->Initialize(20, 20);
@@ -94,7 +95,7 @@ protected:
     NullDeviceControl* control = nullptr;
     World world;
     Region* region = nullptr;
-    TerrainBase* ground = nullptr;
+    Terrain* ground = nullptr;
     SectorLayers* layers = nullptr;
     UniqueId fieldId;
     UniqueId pondId;

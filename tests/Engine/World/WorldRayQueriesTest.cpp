@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Terrain/Terrain.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/Ray.h"
 #include "Engine/World/Portal.h"
@@ -173,7 +174,7 @@ TEST_F(WorldRayQueriesTest, TerrainHeightIsTheHighestGroundOfTheRegionsOverThePo
     // up whose grid floor is at its origin; both overlap the outside.
     Region* hill = build.Loaded("hill", IntVec3(0, 10, 0));
     hill->GetLevelPtr()->NewTerrain(17, 17);
-    TerrainBase* ground = hill->GetLevelPtr()->GetTerrain();
+    Terrain* ground = hill->GetLevelPtr()->GetEditableTerrain();
     ASSERT_NE(ground, nullptr);
     for (uint32_t x = 0; x < 17; ++x)
         for (uint32_t z = 0; z < 17; ++z)

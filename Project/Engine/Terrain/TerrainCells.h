@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Engine/Terrain/FindTriangleBoxCollisions.h"
+#include "Engine/Terrain/TerrainBase.h"
+
+namespace GAME {
+
+// The ground triangles of grid cells, shared by both terrain kinds. Cell (x, z)
+// has T1 = ((x, z), (x, z + 1), (x + 1, z + 1)) and T2 = ((x + 1, z + 1),
+// (x + 1, z), (x, z)), corners at sample heights. `Grid` answers
+// Height(int x, int z) and IsInvisible(int x, int z); the cell range is
+// already clamped into the grid.
+namespace TerrainCells {
+
+template <class Grid>
+void GetCorners(const Grid& grid, int x, int z, Vec3& a, Vec3& b, Vec3& c, Vec3& d)
+{
+    a = Vec3(static_cast<float>(x), grid.Height(x, z), static_cast<float>(z));
+    b = Vec3(static_cast<float>(x), grid.Height(x, z + 1), static_cast<float>(z + 1));
+    c = Vec3(static_cast<float>(x + 1), grid.Height(x + 1, z + 1), static_cast<float>(z + 1));
+    d = Vec3(static_cast<float>(x + 1), grid.Height(x + 1, z), static_cast<float>(z));
+}
+
+// Cells with an invisible corner are not hit.
+template <class Grid>
+void Intersect(const TerrainBase& terrain, const Grid& grid, const Ray& ray, int x0, int z0, int x1, int z1,
+               Intersection& hit, int& cellX, int& cellZ)
+{
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+        {
+            if (grid.IsInvisible(x, z) || grid.IsInvisible(x + 1, z) || grid.IsInvisible(x, z + 1) ||
+                grid.IsInvisible(x + 1, z + 1))
+                continue;
+            Vec3 a, b, c, d;
+            GetCorners(grid, x, z, a, b, c, d);
+            TerrainBase::IntersectionFace faces[2] = {{a, b, c, Plane()}, {c, d, a, Plane()}};
+            for (TerrainBase::IntersectionFace& face : faces)
+            {
+                face.plane.SetFromPoints(face.p0, face.p1, face.p2);
+                const float distance = terrain.GetFaceIntersection(face, ray);
+                if (distance < hit.distance)
+                {
+                    hit.distance = distance;
+                    cellX = x;
+                    cellZ = z;
+                }
+            }
+        }
+}
+
+// A cell collides when its own sample is visible; stops at `maximum`.
+template <class Grid>
+int Collide(const Grid& grid, const OBBox& box, int x0, int z0, int x1, int z1, CollisionContact* contacts, int maximum)
+{
+    int count = 0;
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+        {
+            if (grid.IsInvisible(x, z))
+                continue;
+            Vec3 a, b, c, d;
+            GetCorners(grid, x, z, a, b, c, d);
+            const int first = FindTriangleBoxCollisions(a, b, c, box, contacts + count, maximum - count);
+            const int second =
+                FindTriangleBoxCollisions(c, d, a, box, contacts + count + first, maximum - count - first);
+            for (int i = 0; i < first + second; ++i)
+                contacts[count + i].other = nullptr;
+            count += first + second;
+            if (count >= maximum)
+                return count;
+        }
+    return count;
+}
+
+// Each cell adds at most 12 contacts to the box's own record.
+template <class Grid>
+void Collide(const Grid& grid, CollisionBox& box, int x0, int z0, int x1, int z1)
+{
+    constexpr int kCellContacts = 12;
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+        {
+            if (grid.IsInvisible(x, z))
+                continue;
+            Vec3 a, b, c, d;
+            GetCorners(grid, x, z, a, b, c, d);
+            CollisionContact found[kCellContacts];
+            const int first = FindTriangleBoxCollisions(a, b, c, box.box, found, kCellContacts);
+            const int second = FindTriangleBoxCollisions(c, d, a, box.box, found + first, kCellContacts - first);
+            for (int i = 0; i < first + second; ++i)
+            {
+                found[i].other = nullptr;
+                box.AddContact(found[i]);
+            }
+        }
+}
+
+} // namespace TerrainCells
+
+} // namespace GAME

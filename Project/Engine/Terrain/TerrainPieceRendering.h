@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Engine/Core/Name.h"
+
+namespace GAME {
+
+class GraphicsLight;
+class GraphicsShader2;
+class TerrainBase;
+
+// What plugs and tiles share when they draw: pass 0 lays down depth (or the
+// shadow filter), the other passes one terrain layer each.
+
+// The style a plug or tile draws `style` with on a pass. Tiles give "None" for
+// fog on pass 0 (`fogOnFirstPass` false); plugs keep it.
+Name MapTerrainPieceStyle(int pass, const Name& style, const GraphicsLight* light, bool lowQuality,
+                          bool fogOnFirstPass);
+
+// The opacity texture, texture placement and the layer type's textures.
+void SetTerrainLayerParams(GraphicsShader2* shader, const TerrainBase& terrain, unsigned layer);
+
+} // namespace GAME

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "Engine/Render/GraphicsRenderable.h"
+#include "Engine/Terrain/PlanarGraphVertex.h"
+#include "Engine/Terrain/TerrainObject.h"
+
+namespace GAME {
+
+class BinaryReader;
+class BinaryWriter;
+class RenderIndexBuffer;
+class RenderVertexBuffer;
+class RenderVertexDeclaration;
+
+// A free-form piece of ground mesh that closes the grid around a tile: its
+// triangles carry the ground's layers and are drawn, ray-tested and collided
+// like ground. A plug vertex (X, Z, height, normal) lies at region position
+// (X, height, Z). Its record in the run-time terrain is: u32 triangle count,
+// 72 bytes a triangle (three vertices of six floats), u32 layer count, a u32
+// per layer. Built on the loading thread; all else on the main thread.
+class TerrainPlug : public TerrainObject, public GraphicsRenderable
+{
+    GAME_DECLARE_CLASS(TerrainPlug)
+
+public:
+    using Triangle = std::array<PlanarGraphVertex, 3>;
+    using Edge = std::pair<PlanarGraphVertex, PlanarGraphVertex>;
+
+    static constexpr uint32_t kVertexBytes = 24;
+    static constexpr uint32_t kTriangleBytes = 3 * kVertexBytes;
+    // The box of a plug without triangles.
+    static constexpr float kEmptyBoxSize = 0.1f;
+
+    TerrainPlug() = default;
+    ~TerrainPlug() override;
+
+    void SetTerrain(TerrainBase* owner) { terrain = owner; }
+    void AddTriangle(const Triangle& triangle) { triangles.push_back(triangle); }
+    const std::vector<Triangle>& GetTriangles() const { return triangles; }
+    const std::vector<Edge>& GetOutline() const { return outline; }
+    const std::vector<unsigned>& GetLayers() const { return layers; }
+    uint32_t GetNumFaces() const { return numFaces; }
+    uint32_t GetNumVertices() const { return numVertices; }
+    bool HasDeviceBuffers() const { return vertexBuffer != nullptr && indexBuffer != nullptr; }
+
+    void BuildOutline();
+    void ComputeBoundingBox();
+    void BuildDeviceBuffers();
+    void Save(BinaryWriter& writer) const;
+    // False for a record cut short; layer indexes at or past `layerCount`
+    // are dropped.
+    bool Load(BinaryReader& reader, unsigned layerCount);
+
+    // TerrainObject
+    void GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurface surface) const override;
+    void AddToScene(GraphicsSceneRenderer& renderer, TerrainBase* owner) override;
+    void Update(TerrainBase* /*owner*/, int /*elapsedMs*/) override {}
+    void Unload() override {}
+    void FindCollisions(const TerrainBase* owner, std::vector<CollisionBox>& boxes,
+                        PhysicsSurface surface) const override;
+    int FindCollisions(const TerrainBase* owner, const OBBox& query, CollisionContact* contacts, int maximum,
+                       PhysicsSurface surface) const override;
+    void HeightsChanged() override {}
+    void UpdateLayers() override;
+    void DisplaceGrass(float /*x*/, float /*z*/, float /*radius*/, float /*strength*/) override {}
+    void PreDeviceReset() override;
+    void PostDeviceReset() override;
+
+    // GraphicsRenderable
+    int GetNumRenderPasses(const Name& style, RenderGenerationId generation) const override;
+    ABBox GetRenderPassBoundingBox() const override { return box; }
+    int GetRenderPassSortOrder(int pass, const Name& style, RenderGenerationId generation) const override;
+    GraphicsShader2* GetShader2(int pass, const Name& style) const override;
+    Name GetShaderStyle(int pass, const Name& style, RenderGenerationId generation,
+                        const GraphicsLight* light) const override;
+    const GraphicsTexture* GetTexture(int /*pass*/, const Name& /*style*/) const override { return nullptr; }
+    float GetOpacity(int /*pass*/, const Name& /*style*/) const override { return 1.0f; }
+    bool GetCastsShadows() const override { return false; }
+    void RenderPass(const RenderablePass& pass, const Name& style, GraphicsCanvas& canvas,
+                    const GraphicsSceneRenderer& renderer) override;
+    void LogInfo() const override;
+    // The layer a pass draws: reflection passes draw the layers in order, the
+    // others (from pass 1) from the top down; -1 for pass 0 and past the end.
+    int GetPassLayer(int pass, bool reflection) const;
+
+    // Region position of a plug vertex.
+    static Vec3 ToRegion(const PlanarGraphVertex& vertex) { return Vec3(vertex.position.x, vertex.height, vertex.position.y); }
+
+private:
+    void DestroyDeviceBuffers();
+
+    std::vector<Edge> outline;
+    TerrainBase* terrain = nullptr;
+    uint32_t numVertices = 0;
+    uint32_t numFaces = 0;
+    RenderVertexBuffer* vertexBuffer = nullptr;
+    RenderVertexDeclaration* vertexDeclaration = nullptr;
+    RenderIndexBuffer* indexBuffer = nullptr;
+    std::vector<Triangle> triangles;
+    std::vector<unsigned> layers;
+};
+
+} // namespace GAME
