@@ -56,10 +56,11 @@ GraphicsSceneRenderer::GraphicsSceneRenderer()
         graphicsEngine = gEngine->GetGraphicsEngine();
 }
 
-void GraphicsSceneRenderer::CreateResources()
+void GraphicsSceneRenderer::CreateResources(GraphicsEngine* graphics)
 {
     DestroyResources();
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    if (graphics == nullptr && gEngine != nullptr)
+        graphics = gEngine->GetGraphicsEngine();
     if (graphics == nullptr)
         return;
     gPortalMaskShader = graphics->LoadShader2(kPortalMaskShader);

@@ -68,7 +68,8 @@ public:
 
     // The portal-mask shader "Shaders/PortalMask.ssh", shared by every
     // renderer; held from CreateResources to DestroyResources.
-    static void CreateResources();
+    // Through the graphics engine given, else the engine's.
+    static void CreateResources(GraphicsEngine* graphics = nullptr);
     static void DestroyResources();
     static GraphicsShader2* GetPortalMaskShader();
 
