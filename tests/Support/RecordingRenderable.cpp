@@ -1,5 +1,7 @@
 #include "Support/RecordingRenderable.h"
 
+#include <algorithm>
+
 #include "Engine/Graphics/GraphicsShader2.h"
 
 namespace GAME {
@@ -32,8 +34,10 @@ const RecordingRenderable::ScriptedPass* RecordingRenderable::At(int pass) const
     return &passes[static_cast<size_t>(pass)];
 }
 
-int RecordingRenderable::GetNumRenderPasses(const Name& /*style*/, RenderGenerationId /*generation*/) const
+int RecordingRenderable::GetNumRenderPasses(const Name& style, RenderGenerationId /*generation*/) const
 {
+    if (!styles.empty() && std::find(styles.begin(), styles.end(), style) == styles.end())
+        return 0;
     return static_cast<int>(passes.size());
 }
 
@@ -91,6 +95,8 @@ void RecordingRenderable::RenderPass(const RenderablePass& pass, const Name& sty
         CopyFloats(shader, "alphaMaskFactor", &recorded.alphaMaskFactor, 1);
         recorded.shadowTexture = TextureOf(shader, "shadowTexture");
         recorded.alphaMaskTexture = TextureOf(shader, "alphaMaskTexture");
+        recorded.depthLookupTexture = TextureOf(shader, "depthLookupTexture");
+        CopyFloats(shader, "shadowBluriness", &recorded.shadowBluriness, 1);
         recorded.nesting = shader.GetNestingLevel();
     }
     log->push_back(recorded);

@@ -43,6 +43,8 @@ public:
         float lightPosition[3] = {0, 0, 0};
         const RenderTexture* shadowTexture = nullptr;
         const RenderTexture* alphaMaskTexture = nullptr;
+        const RenderTexture* depthLookupTexture = nullptr;
+        float shadowBluriness = -1.0f;
         float alphaMaskFactor = -1.0f;
         int nesting = 0;
     };
@@ -53,6 +55,8 @@ public:
     }
 
     std::vector<ScriptedPass> passes;
+    // The styles it has passes for; empty means every style.
+    std::vector<Name> styles;
     bool castsShadows = false;
     // The lights GetShaderStyle was asked with, oldest first.
     mutable std::vector<const GraphicsLight*> lightsAsked;
