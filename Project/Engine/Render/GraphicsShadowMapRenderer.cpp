@@ -379,6 +379,40 @@ Mat4 GraphicsShadowMap::FitTrapezoidal(const Camera& liveCamera, const Vec3& lig
     return project * toLocal * Mat4(toFrame);
 }
 
+void GraphicsShadowMap::AddReceiverPlanes(Frustum& volume) const
+{
+    volume.AddPlane(Plane(Vec3(1, 0, 0), -receiverMin.x));
+    volume.AddPlane(Plane(Vec3(-1, 0, 0), receiverMax.x));
+    volume.AddPlane(Plane(Vec3(0, 1, 0), -receiverMin.y));
+    volume.AddPlane(Plane(Vec3(0, -1, 0), receiverMax.y));
+    volume.AddPlane(Plane(Vec3(0, 0, 1), -receiverMin.z));
+    volume.AddPlane(Plane(Vec3(0, 0, -1), receiverMax.z));
+}
+
+float GraphicsShadowMap::GetNearestCasterDistance(const std::vector<Entity*>& entities) const
+{
+    const Vec3& L = lightToWorld.zAxis;
+    const auto startAlong = [&L](const Vec3& centre, const Vec3& h) {
+        return centre.Dot(L) - (std::fabs(h.x * L.x) + std::fabs(h.y * L.y) + std::fabs(h.z * L.z));
+    };
+    float nearest = kInfinity;
+    bool anyActor = false;
+    for (const Entity* entity : entities)
+    {
+        const Actor* actor = DynamicCast<Actor>(entity);
+        if (actor == nullptr || !actor->IsVisible() || !actor->GetCastsShadows() || actor->GetRegion() == nullptr)
+            continue;
+        ABBox box = actor->GetRegionBoundingBox(false);
+        if (region != nullptr)
+            box.centre = region->GetRelativePosition(WorldVec3(actor->GetRegion(), box.centre));
+        nearest = std::min(nearest, startAlong(box.centre, box.halfExtents));
+        anyActor = true;
+    }
+    if (!anyActor)
+        nearest = startAlong((receiverMin + receiverMax) * 0.5f, (receiverMax - receiverMin) * 0.5f);
+    return nearest;
+}
+
 bool GraphicsShadowMap::RenderDirectional(GraphicsCanvas& canvas, const Camera& camera, const Frustum& viewFrustum,
                                           int algorithm, RenderSurface* target, Mat4& result)
 {
@@ -394,39 +428,13 @@ bool GraphicsShadowMap::RenderDirectional(GraphicsCanvas& canvas, const Camera& 
     if (!casters.empty())
     {
         Frustum volume = viewFrustum;
-        volume.AddPlane(Plane(Vec3(1, 0, 0), -receiverMin.x));
-        volume.AddPlane(Plane(Vec3(-1, 0, 0), receiverMax.x));
-        volume.AddPlane(Plane(Vec3(0, 1, 0), -receiverMin.y));
-        volume.AddPlane(Plane(Vec3(0, -1, 0), receiverMax.y));
-        volume.AddPlane(Plane(Vec3(0, 0, 1), -receiverMin.z));
-        volume.AddPlane(Plane(Vec3(0, 0, -1), receiverMax.z));
+        AddReceiverPlanes(volume);
         volume = Frustum::SweepAgainstDirection(volume, L);
 
         gScratch.clear();
         if (region != nullptr)
             region->GetEntitiesInFrustum(gScratch, volume, false, EntityListInitialized, false);
-        float nearest = kInfinity;
-        bool anyActor = false;
-        for (Entity* entity : gScratch)
-        {
-            const Actor* actor = DynamicCast<Actor>(entity);
-            if (actor == nullptr || !actor->IsVisible() || !actor->GetCastsShadows() || actor->GetRegion() == nullptr)
-                continue;
-            ABBox box = actor->GetRegionBoundingBox(false);
-            if (region != nullptr)
-                box.centre = region->GetRelativePosition(WorldVec3(actor->GetRegion(), box.centre));
-            const Vec3& h = box.halfExtents;
-            const float d =
-                box.centre.Dot(L) - (std::fabs(h.x * L.x) + std::fabs(h.y * L.y) + std::fabs(h.z * L.z));
-            nearest = std::min(nearest, d);
-            anyActor = true;
-        }
-        if (!anyActor)
-        {
-            const Vec3 centre = (receiverMin + receiverMax) * 0.5f;
-            const Vec3 h = (receiverMax - receiverMin) * 0.5f;
-            nearest = centre.Dot(L) - (std::fabs(h.x * L.x) + std::fabs(h.y * L.y) + std::fabs(h.z * L.z));
-        }
+        const float nearest = GetNearestCasterDistance(gScratch);
         if (std::isfinite(nearest))
             volume.AddPlane(Plane(L, -nearest));
 

@@ -90,6 +90,12 @@ public:
     // The frame of a point map for a light at p.
     static Coords GetPointFrame(const Vec3& position, const Vec3& up);
 
+    // Appends the six planes bounding the receivers' box.
+    void AddReceiverPlanes(Frustum& volume) const;
+    // Along the light, where the nearest visible shadow-casting actor of the
+    // list begins (from the receivers' box when there is none).
+    float GetNearestCasterDistance(const std::vector<Entity*>& entities) const;
+
     const std::vector<RenderablePass>& GetCasters() const { return casters; }
     const Vec3& GetLightDirection() const { return lightToWorld.zAxis; }
     const Vec3& GetReceiverMin() const { return receiverMin; }
