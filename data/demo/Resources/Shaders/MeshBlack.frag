@@ -28,9 +28,16 @@ float SunShadow()
     if (PixelRegisters[11].x >= 1.0)
         return 1.0;
     vec3 s = shadowPosition.xyz / shadowPosition.w;
-    float stored = texture(Texture1, vec2(s.x, 1.0 - s.y)).r;
-    float depth = s.z * 0.5 + 0.5;
-    return depth - 0.003 > stored ? 0.0 : 1.0;
+    // Depth runs 0 to 1 toward the far side, as the device keeps it.
+    vec2 at = vec2(s.x, s.y);
+    if (any(lessThan(at, vec2(0.0))) || any(greaterThan(at, vec2(1.0))))
+        return 1.0;
+    float stored = texture(Texture1, at).r;
+    // Cleared white (1) where nothing casts: unshadowed.
+    if (stored >= 0.9999)
+        return 1.0;
+    float depth = s.z;
+    return depth - 0.004 > stored ? 0.0 : 1.0;
 }
 float PointShadow()
 {
@@ -43,6 +50,8 @@ float PointShadow()
         return 1.0;
     vec2 at = vec2(n.x / (1.0 - n.y), n.z / (1.0 - n.y)) * 0.5 + 0.5;
     float stored = texture(Texture1, at).r;
+    if (stored >= 0.9999)
+        return 1.0;
     return len / max(PixelRegisters[4].x, 0.0001) - 0.01 > stored ? 0.0 : 1.0;
 }
 vec3 Sun(vec3 n)

@@ -13,5 +13,5 @@ void main()
     float len = max(length(p), 0.0001);
     vec3 n = p / len;
     lightDistance = len / max(VertexRegisters[12].x, 0.0001);
-    gl_Position = vec4(n.x / (1.0 - n.y), n.z / (1.0 - n.y), lightDistance * 2.0 - 1.0, 1.0);
+    gl_Position = vec4(n.x / (1.0 - n.y), n.z / (1.0 - n.y), lightDistance, 1.0);
 }
