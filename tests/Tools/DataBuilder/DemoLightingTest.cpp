@@ -21,7 +21,9 @@
 #include "Engine/Platform/SdlWindow.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Render/GraphicsNormalRenderer.h"
+#include "Engine/Audio/AmbianceManager.h"
 #include "Engine/World/Region.h"
+#include "Engine/World/WorldFrustum.h"
 #include "Engine/World/World.h"
 #include "Support/EngineFixture.h"
 #include "Support/WorldRegions.h"
@@ -291,6 +293,58 @@ TEST_F(DemoLightingTest, ASeeThroughSurfaceMixesWithWhatLiesBehind)
     EXPECT_GT(seeThrough.Sum(), solid.Sum() + 0.1f) << seeThrough.Sum() << " vs " << solid.Sum();
     (void)slabBehind;
     (void)background;
+}
+
+// The campaign world as the in-game view draws it: the first region's
+// crates on their slab under the ambience manager's morning sun.
+TEST_F(DemoLightingTest, ADemoWorldFrameShowsEachVisibleCrateAndAShadowOnTheSlab)
+{
+    World* demo = engine->GetWorld();
+    ASSERT_NE(nullptr, demo);
+    ASSERT_TRUE(demo->Load("Levels/World/World01.map", false, true));
+    Region* first = demo->GetRegion(0);
+    const Vec3 crates[] = {Vec3(40, 0, 4), Vec3(38, 0, -3)};
+    camera.SetCoords(Coords::LookAt(Vec3(46, 9, -9), Vec3(39, 0, 0.5f), Vec3(0, 1, 0)));
+    const WorldFrustum view(first, camera.GetFrustum(viewport));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        engine->Update(nullptr, false);
+        demo->Update({view});
+    }
+    ASSERT_TRUE(first->IsLevelLoaded());
+
+    const AmbianceManager* ambiance = engine->GetAmbianceManager();
+    ASSERT_NE(nullptr, ambiance);
+    const Vec3 toSun = ambiance->GetLightDirection(AmbianceManager::AboveGround);
+    ASSERT_GT(toSun.y, 0.1f);
+    GraphicsNormalRenderer renderer;
+    renderer.SetViewer(first, camera, viewport, camera.GetFrustum(viewport));
+    GraphicsLight sun;
+    sun.SetType(GraphicsLight::Global);
+    sun.SetColor(ambiance->GetLightColor(AmbianceManager::AboveGround));
+    sun.SetCastsShadows(true);
+    sun.SetObjectToWorldCoords(WorldCoords(first, Coords::FromDirection(Vec3(), toSun, Vec3(0, 0, 1))));
+    renderer.AddLight(sun);
+    renderer.SetSkyAmbientColor(ambiance->GetSkyAmbientColor(AmbianceManager::AboveGround));
+    renderer.SetGroundAmbientColor(ambiance->GetGroundAmbientColor(AmbianceManager::AboveGround));
+    ASSERT_NO_FATAL_FAILURE(Draw(renderer));
+
+    // Each crate's top shows the crate's brown, not the grey slab.
+    for (const Vec3& crateAt : crates)
+    {
+        const Rgb top = At(crateAt + Vec3(0, 1, 0));
+        EXPECT_GT(top.red, top.blue + 0.1f) << crateAt.x << "," << crateAt.z;
+    }
+    // Where the sun throws the shadow of the middle of the first crate's
+    // height onto the slab: darker than open slab beside it.
+    const Vec3 away(-toSun.x / toSun.y, 0.0f, -toSun.z / toSun.y);
+    const Vec3 shaded = crates[0] + away * 0.5f + away.Unit() * 0.5f;
+    const Vec3 open = crates[0] - away.Unit() * 3.0f;
+    const Rgb inShadow = At(shaded);
+    const Rgb lit = At(open);
+    EXPECT_LT(inShadow.Sum(), lit.Sum() * 0.8f) << inShadow.Sum() << " vs " << lit.Sum() << " at " << shaded.x
+                                                 << "," << shaded.z;
+    demo->Unload();
 }
 
 } // namespace
