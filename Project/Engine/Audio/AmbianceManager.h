@@ -7,8 +7,9 @@
 namespace GAME {
 
 // Follows the time of day and the ambience of the sector the player is in.
-// Nothing to follow yet: no sector data or ambient music is loaded, so the
-// lighting values keep what Reset gives them.
+// Nothing to follow yet: no sector data or ambient music is loaded and time
+// stands at 9:00, so the lighting is the built-in day-night cycle's at that
+// hour and the other values keep what Reset gives them.
 class AmbianceManager
 {
 public:

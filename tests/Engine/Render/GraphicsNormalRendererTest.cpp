@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Graphics/RenderDeviceObjects.h"
+#include "Engine/Math/OBBox.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Scene/Light.h"
 #include "RenderSceneFixture.h"
 #include "Writers/DdsWriter.h"
 
@@ -310,6 +313,30 @@ TEST_F(GraphicsNormalRendererTest, BuildSceneAddsTheLoadedRegionsInView)
     auto renderer = MakeRenderer();
     renderer->BuildScene(false);
     EXPECT_EQ(1u, renderer->GetRegionToSceneCoordsMap().count(region));
+}
+
+TEST_F(GraphicsNormalRendererTest, ElementsInABoxAreThoseDrawnAcrossPortals)
+{
+    std::vector<Light*> lights;
+    for (const Vec3& at : {Vec3(1, 1, 1), Vec3(30, 1, 1)})
+    {
+        Light* light = DynamicCast<Light>(ObjectManager::Get()->CreateObjectFromClassName("Light"));
+        ASSERT_NE(nullptr, light);
+        light->SetColor(Color(1, 1, 1, 1));
+        light->SetIntensity(1.0f);
+        light->SetRadius(2.0f);
+        light->Enable();
+        ASSERT_TRUE(region->AddEntity(light, WorldCoords(region, Coords::FromOrigin(at)), true));
+        lights.push_back(light);
+    }
+    GraphicsNormalRenderer renderer;
+    renderer.SetViewer(region, camera, viewport, camera.GetFrustum(viewport));
+    renderer.AddElementsInBox(region, OBBox(Vec3(5, 5, 5), Coords()), Coords::FromOrigin(Vec3(0, 0, 3)));
+    ASSERT_EQ(1u, renderer.GetLights().size()) << "only the light inside the box";
+    EXPECT_EQ(Vec3(0, 0, 3), renderer.GetRegionToSceneCoords(region).origin);
+    for (Light* light : lights)
+        ObjectManager::Get()->DestroyObjectEx(light, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
 }
 
 // ---- Light records --------------------------------------------------------------------------

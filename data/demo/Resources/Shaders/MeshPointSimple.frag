@@ -28,16 +28,16 @@ float SunShadow()
     if (PixelRegisters[11].x >= 1.0)
         return 1.0;
     vec3 s = shadowPosition.xyz / shadowPosition.w;
-    // Depth runs 0 to 1 toward the far side, as the device keeps it.
-    vec2 at = vec2(s.x, s.y);
+    // Outside the map nothing was drawn: unshadowed.
+    vec2 at = s.xy;
     if (any(lessThan(at, vec2(0.0))) || any(greaterThan(at, vec2(1.0))))
         return 1.0;
     float stored = texture(Texture1, at).r;
     // Cleared white (1) where nothing casts: unshadowed.
     if (stored >= 0.9999)
         return 1.0;
-    float depth = s.z;
-    return depth - 0.004 > stored ? 0.0 : 1.0;
+    // The map's depth is 0 to 1 from the light, as the device keeps it.
+    return s.z - 0.004 > stored ? 0.0 : 1.0;
 }
 float PointShadow()
 {
