@@ -378,7 +378,7 @@ void GraphicsNormalRenderer::RenderMainPass(GraphicsCanvas& canvas, const std::v
         DrawRange(canvas, styles.fog, kFirstSort, kLastSort);
     }
     if (showLights)
-        DrawLightMarkers(records);
+        DrawLightMarkers(canvas, records);
 }
 
 void GraphicsNormalRenderer::RenderSeeThroughGroups(GraphicsCanvas& canvas, const std::vector<LightRecord>& records,
@@ -600,12 +600,9 @@ void GraphicsNormalRenderer::DrawShadowThumbnails(GraphicsCanvas& canvas)
         draw(gTargets.pointShadowSurfaces[4], 542.0f);
 }
 
-void GraphicsNormalRenderer::DrawLightMarkers(const std::vector<LightRecord>& records)
+void GraphicsNormalRenderer::DrawLightMarkers(GraphicsCanvas& canvas, const std::vector<LightRecord>& records)
 {
-    GraphicsCanvas* canvas = graphicsEngine != nullptr ? graphicsEngine->GetCanvas() : nullptr;
-    if (canvas == nullptr)
-        return;
-    GraphicsPrimitiveDrawer drawer(*canvas);
+    GraphicsPrimitiveDrawer drawer(canvas);
     drawer.SetCamera(GetViewerRegion(), GetCamera(), GetViewport());
     constexpr int kSegments = 32;
     for (const LightRecord& record : records)

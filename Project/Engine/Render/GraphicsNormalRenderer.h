@@ -141,7 +141,7 @@ protected:
     void BlendResult(GraphicsCanvas& canvas, RenderSurface* target, RenderTexture* blendTexture, float blendAmount);
     void DrawPortalMask(GraphicsCanvas& canvas);
     void DrawShadowThumbnails(GraphicsCanvas& canvas);
-    void DrawLightMarkers(const std::vector<LightRecord>& records);
+    void DrawLightMarkers(GraphicsCanvas& canvas, const std::vector<LightRecord>& records);
     // Draws a style for a sort range, no sphere, no light.
     void DrawRange(GraphicsCanvas& canvas, const Name& style, int minSort, int maxSort);
 
