@@ -130,15 +130,16 @@ TEST_F(RunScriptTest, WithoutADisplayItRunsHeadlessAndEndsAfterItsFrames)
     ExpectTrackingAndLogs();
 }
 
-// Pixels of crate wood: far more red than blue, unlike the grey slab, the
-// warm-lit stone or the sky.
+// Pixels of crate wood (8C5A2B, lit): green about two thirds of red and blue
+// a third, unlike the grey slab, the sky, the yellow loading pie (green near
+// red) and the red cursor (green a quarter of red).
 int CountCratePixels(const XwdScreen& screen)
 {
     int count = 0;
     for (size_t i = 0; i + 2 < screen.rgb.size(); i += 3)
     {
-        const int red = screen.rgb[i], blue = screen.rgb[i + 2];
-        count += red > 80 && red - blue > 60;
+        const float red = screen.rgb[i], green = screen.rgb[i + 1], blue = screen.rgb[i + 2];
+        count += red > 60.0f && green > 0.45f * red && green < 0.72f * red && blue < 0.45f * red;
     }
     return count;
 }
