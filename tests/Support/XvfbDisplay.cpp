@@ -104,9 +104,14 @@ bool XvfbDisplay::StartServer()
             dup2(devNull, STDOUT_FILENO);
             dup2(devNull, STDERR_FILENO);
         }
-        const char* arguments[] = {program.c_str(), "-displayfd", fdText.c_str(), "-screen", "0",
-                                   "1280x1024x24", "-nolisten", "tcp", "-noreset", nullptr};
-        execv(program.c_str(), const_cast<char* const*>(arguments));
+        std::vector<const char*> arguments = {program.c_str(), "-displayfd", fdText.c_str(), "-screen", "0",
+                                              "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+        if (!frameBufferFolder.empty()) {
+            arguments.push_back("-fbdir");
+            arguments.push_back(frameBufferFolder.c_str());
+        }
+        arguments.push_back(nullptr);
+        execv(program.c_str(), const_cast<char* const*>(arguments.data()));
         _exit(127);
     }
     close(fds[1]);
@@ -193,6 +198,77 @@ bool XvfbEnvironment::IsReady()
 const std::string& XvfbEnvironment::GetFailure()
 {
     return SharedDisplay().GetFailure();
+}
+
+} // namespace GAME
+
+namespace GAME {
+
+namespace {
+
+uint32_t BigEndianWord(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
+           uint32_t{bytes[at + 3]};
+}
+
+uint8_t Channel(uint32_t pixel, uint32_t mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0)
+        ++shift;
+    return static_cast<uint8_t>((pixel & mask) >> shift);
+}
+
+} // namespace
+
+XwdScreen ReadXwdScreen(const std::string& path)
+{
+    XwdScreen screen;
+    std::vector<uint8_t> bytes;
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return screen;
+    uint8_t buffer[65536];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof(buffer))) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    close(fd);
+    // The header's words are written most significant byte first.
+    constexpr size_t kHeaderWords = 25;
+    if (bytes.size() < kHeaderWords * 4)
+        return screen;
+    const uint32_t headerSize = BigEndianWord(bytes, 0);
+    const uint32_t width = BigEndianWord(bytes, 16);
+    const uint32_t height = BigEndianWord(bytes, 20);
+    const uint32_t byteOrder = BigEndianWord(bytes, 28);
+    const uint32_t bitsPerPixel = BigEndianWord(bytes, 44);
+    const uint32_t bytesPerLine = BigEndianWord(bytes, 48);
+    const uint32_t masks[3] = {BigEndianWord(bytes, 56), BigEndianWord(bytes, 60), BigEndianWord(bytes, 64)};
+    const uint32_t colors = BigEndianWord(bytes, 76);
+    constexpr uint32_t kColorBytes = 12;
+    const uint64_t start = uint64_t{headerSize} + uint64_t{colors} * kColorBytes;
+    if ((bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 || width > 16384 ||
+        height > 16384 || start + uint64_t{bytesPerLine} * height > bytes.size() ||
+        bytesPerLine < width * (bitsPerPixel / 8))
+        return screen;
+    screen.width = static_cast<int>(width);
+    screen.height = static_cast<int>(height);
+    screen.rgb.reserve(size_t{width} * height * 3);
+    const uint32_t step = bitsPerPixel / 8;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* p = bytes.data() + start + uint64_t{y} * bytesPerLine + uint64_t{x} * step;
+            uint32_t pixel = 0;
+            for (uint32_t i = 0; i < step; ++i)
+                pixel |= uint32_t{p[byteOrder == 0 ? i : step - 1 - i]} << (8 * i);
+            for (uint32_t mask : masks)
+                screen.rgb.push_back(Channel(pixel, mask));
+        }
+    return screen;
 }
 
 } // namespace GAME

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 #include <string>
@@ -23,6 +24,9 @@ public:
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
+    // A server started after this keeps its screen in "<folder>/Xvfb_screen0",
+    // an XWD image the server updates as it draws (see ReadXwdScreen).
+    void SetFrameBufferFolder(const std::string& folder) { frameBufferFolder = folder; }
     // False, with the reason in GetFailure, when no X server could be had.
     bool Start();
     void Stop();
@@ -43,11 +47,22 @@ private:
     };
 
     bool running = false;
+    std::string frameBufferFolder;
     pid_t serverPid = -1;
     std::string displayName;
     std::string failure;
     std::vector<SavedVariable> saved;
 };
+
+// The pixels of an XWD screen file of a 24- or 32-bit TrueColor server, as
+// red, green, blue bytes row by row; empty when the file is not one.
+struct XwdScreen
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+XwdScreen ReadXwdScreen(const std::string& path);
 
 // One display for a whole test program: started before the first test and
 // stopped after the last. Tests that need it begin with

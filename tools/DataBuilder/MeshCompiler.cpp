@@ -116,6 +116,8 @@ bool MeshCompiler::Compile(const std::string& name, const std::string& text, std
     set.boxCentre = centre;
     set.boxHalfExtents = half;
     mesh.faceSets = {set};
+    // One section, so that the box can fade like any mesh.
+    mesh.sections = {"Body"};
     mesh.materials = {material};
     mesh.hasBounds = true;
     mesh.boundsMin = Vec3(centre.x - half.x, centre.y - half.y, centre.z - half.z);

@@ -11,8 +11,9 @@ namespace GAME {
 //   shader FILE                       the material's shader
 //   texture PARAMETER FILE            a texture parameter of the material
 //   box CX CY CZ HX HY HZ             centre and half extents
-// Each face of the box has its own four vertices (position, normal, texture
-// coordinates) so that its normal and its picture are its own.
+// The box is one face set in one section, "Body". Each face of the box has
+// its own four vertices (position, normal, texture coordinates) so that its
+// normal and its picture are its own.
 class MeshCompiler
 {
 public:

@@ -7,6 +7,14 @@ namespace GAME {
 AmbianceManager::AmbianceManager()
 {
     TraceEngineCall("AmbianceManager::AmbianceManager");
+    defaultCycle.SetDefault();
+    isDay = defaultCycle.GetIsDay(hours);
+    Lighting& above = lighting[AboveGround];
+    defaultCycle.GetLighting(hours, above.light, above.sky, above.ground);
+    above.light.alpha = above.sky.alpha = above.ground.alpha = 1.0f;
+    above.direction = defaultCycle.GetLightDirection(hours, false);
+    Lighting& below = lighting[Underground];
+    below.sky = below.ground = Color(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 AmbianceManager::~AmbianceManager()
@@ -25,6 +33,31 @@ void AmbianceManager::Reset()
     shadowIntensity = 1.0f;
     nightLightScales[Underground] = nightLightScales[AboveGround] = 1.0f;
     outdoorBlend = 1.0f;
+}
+
+const AmbianceManager::Lighting& AmbianceManager::LightingOf(Environment environment) const
+{
+    return lighting[environment == Underground ? Underground : AboveGround];
+}
+
+const Vec3& AmbianceManager::GetLightDirection(Environment environment) const
+{
+    return LightingOf(environment).direction;
+}
+
+Color AmbianceManager::GetLightColor(Environment environment) const
+{
+    return LightingOf(environment).light;
+}
+
+Color AmbianceManager::GetSkyAmbientColor(Environment environment) const
+{
+    return LightingOf(environment).sky;
+}
+
+Color AmbianceManager::GetGroundAmbientColor(Environment environment) const
+{
+    return LightingOf(environment).ground;
 }
 
 float AmbianceManager::GetNightLightScale(Environment environment) const

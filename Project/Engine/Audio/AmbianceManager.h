@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Engine/Audio/DayNightCycle.h"
+#include "Engine/Math/Color.h"
+#include "Engine/Math/Vec3.h"
+
 namespace GAME {
 
 // Follows the time of day and the ambience of the sector the player is in.
-// Nothing to follow yet: no sector data or ambient music is loaded, so the
-// lighting values keep what Reset gives them.
+// Nothing to follow yet: no sector data or ambient music is loaded and time
+// stands at 9:00, so the lighting is the built-in day-night cycle's at that
+// hour and the other values keep what Reset gives them.
 class AmbianceManager
 {
 public:
@@ -27,6 +32,16 @@ public:
     void Reset();
 
     float GetShadowIntensity() const { return shadowIntensity; }
+
+    // The lighting of an environment. For now the built-in day-night cycle
+    // at 9:00, the manager's starting hour: time does not advance and no
+    // sector data colours it yet. Underground there is no sun, and the sky
+    // and ground are white.
+    const Vec3& GetLightDirection(Environment environment) const;
+    Color GetLightColor(Environment environment) const;
+    Color GetSkyAmbientColor(Environment environment) const;
+    Color GetGroundAmbientColor(Environment environment) const;
+    bool GetIsDay() const { return isDay; }
     // 1 where night lights shine fully, 0 where daylight makes them pointless.
     float GetNightLightScale(Environment environment) const;
     // The underground scale blended toward the above-ground one by how far
@@ -36,6 +51,19 @@ public:
 private:
     friend struct AmbianceManagerTestPeer;
 
+    struct Lighting
+    {
+        Color light{0.0f, 0.0f, 0.0f, 1.0f};
+        Color sky{0.0f, 0.0f, 0.0f, 1.0f};
+        Color ground{0.0f, 0.0f, 0.0f, 1.0f};
+        Vec3 direction;
+    };
+    const Lighting& LightingOf(Environment environment) const;
+
+    DayNightCycle defaultCycle;
+    float hours = 9.0f;
+    bool isDay = true;
+    Lighting lighting[2];
     float shadowIntensity = 1.0f;
     float nightLightScales[2] = {1.0f, 1.0f};
     // 0 underground, 1 above ground.

@@ -353,9 +353,9 @@ bool GraphicsEngine::Initialize(void* newWindow, const GraphicsEngineSettings& /
 
     canvas = std::make_unique<GraphicsCanvas>(device, primarySurface, this);
     GraphicsSceneRenderer::DestroyResources();
-    GraphicsSceneRenderer::CreateResources();
+    GraphicsSceneRenderer::CreateResources(this);
     GraphicsShadowMapRenderer::DestroyResources();
-    GraphicsShadowMapRenderer::CreateResources();
+    GraphicsShadowMapRenderer::CreateResources(this);
     defaultFont = LoadFont(kDefaultFontName);
 
     wireframe = showLights = statsEnabled = false;
@@ -424,7 +424,7 @@ void GraphicsEngine::DestroyDefaultTextures()
 void GraphicsEngine::RecreateRenderTargets()
 {
     GraphicsNormalRenderer::DestroyRenderTargets();
-    GraphicsNormalRenderer::CreateRenderTargets(directionalShadowSize, pointShadowSize);
+    GraphicsNormalRenderer::CreateRenderTargets(directionalShadowSize, pointShadowSize, this);
 }
 
 void GraphicsEngine::SetDisplay(const Display* newDisplay)

@@ -696,7 +696,7 @@ void GridRegion::Update(const Frustum* frustums, unsigned count, int value)
 
 void GridRegion::AddToScene(GraphicsSceneRenderer& renderer, const Frustum& frustum, const Frustum* relative)
 {
-    if ((renderer.GetFlags() & GraphicsSceneRenderer::kFlagGrid) == 0)
+    if (!renderer.IsRenderFlagSet(RenderFlagGridTiles))
         return;
     for (const std::unique_ptr<GridCell>& cell : cells)
     {

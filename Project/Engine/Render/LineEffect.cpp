@@ -232,7 +232,7 @@ bool LineEffect::RenderLine(int index, const Vec3& start, const Vec3& end, const
         return true;
 
     RenderDevice* device = canvas.GetRenderDevice();
-    if (pass.indexBufferSlot == -1 || device == nullptr || shader == nullptr)
+    if (pass.styleIndex == -1 || device == nullptr || shader == nullptr)
         return false;
     RenderDynamicVertexBuffer* vertexBuffer = canvas.GetDynamicVertexBuffer();
     RenderDynamicIndexBuffer* indexBuffer = canvas.GetDynamicIndexBuffer();

@@ -5,21 +5,21 @@
 #include <limits>
 
 #include "Engine/Render/RenderablePass.h"
-#include "Engine/Render/VisibleLight.h"
+#include "Engine/Render/LightRecord.h"
 #include "Engine/Scene/GraphicsLight.h"
 
 namespace GAME {
 
 namespace {
 
-bool CastsShadows(const VisibleLight& entry) { return entry.light != nullptr && entry.light->GetCastsShadows(); }
+bool CastsShadows(const LightRecord& entry) { return entry.light != nullptr && entry.light->GetCastsShadows(); }
 
 // Width times height truncated to a whole number of pixels; a product the
 // integer cannot hold (or NaN) is pinned rather than left to undefined
 // conversion.
-int32_t WholePixelArea(const VisibleLight& entry)
+int32_t WholePixelArea(const LightRecord& entry)
 {
-    const float area = entry.screenRect.width * entry.screenRect.height;
+    const float area = entry.rect.width * entry.rect.height;
     if (std::isnan(area))
         return 0;
     if (area >= 2147483648.0f)
@@ -31,7 +31,7 @@ int32_t WholePixelArea(const VisibleLight& entry)
 
 } // namespace
 
-bool ShadowCasterAreaOrder(const VisibleLight& a, const VisibleLight& b)
+bool ShadowCasterAreaOrder(const LightRecord& a, const LightRecord& b)
 {
     const bool aCasts = CastsShadows(a);
     const bool bCasts = CastsShadows(b);

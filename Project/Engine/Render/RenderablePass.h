@@ -33,8 +33,6 @@ struct RenderablePass
     // Used only as a sort key.
     const GraphicsTexture* texture = nullptr;
     float opacity = 1.0f;
-    // The slot of the index buffer the pass draws through; -1 for none.
-    int32_t indexBufferSlot = -1;
 };
 
 } // namespace GAME

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/Display/DisplayWidget.h"
+#include "Engine/Display/Viewport.h"
 #include "Engine/Math/Color.h"
 #include "Game/Items/PlayerGameInterface.h"
 #include "Main/Hud/PlayerHud.h"
@@ -10,8 +11,10 @@ namespace GAME {
 class UICursorSet;
 
 // The root of the in-game interface: it draws the world and holds the
-// player's HUD; the player reaches it as its game interface. So far it keeps
-// the HUD's state and the requests made of it.
+// player's HUD; the player reaches it as its game interface. It draws the
+// world through one normal renderer of the game camera's region, lit by the
+// ambience manager's sun and sky, then flushes the debug shapes; besides that
+// it keeps the HUD's state and the requests made of it.
 class InGameUI : public DisplayWidget, public PlayerGameInterface
 {
 public:
@@ -47,9 +50,15 @@ public:
     void ResetKeyModifiers();
     int GetKeyModifierResetCount() const { return keyModifierResets; }
 
+    // The world (nothing while the game camera has no region), then the
+    // debug shapes of the frame.
     void Render(GraphicsCanvas& canvas) override;
+    // The part of the screen the world is drawn in: all of it.
+    Viewport GetViewport(const GraphicsCanvas& canvas) const;
 
 private:
+    void RenderWorld(GraphicsCanvas& canvas);
+
     UICursorSet* cursorSet;
     PlayerHud playerHud;
     bool hudShown = true;

@@ -63,12 +63,20 @@ public:
         AddTexture(kShip, 32, 16);
     }
 
+    // Null for a texture it has not made (the renderers' own, say).
     const GraphicsTexture* LoadTexture(const std::string& fileName) override
     {
+        const auto found = textures.find(fileName);
+        if (found == textures.end())
+            return nullptr;
         ++references[fileName];
-        return textures.at(fileName).get();
+        return found->second.get();
     }
-    void UnloadTexture(const GraphicsTexture* texture) override { --references[texture->GetFileName()]; }
+    void UnloadTexture(const GraphicsTexture* texture) override
+    {
+        if (texture != nullptr)
+            --references[texture->GetFileName()];
+    }
 
     const GraphicsTexture* Texture(const std::string& fileName) const { return textures.at(fileName).get(); }
     std::map<std::string, int> references;

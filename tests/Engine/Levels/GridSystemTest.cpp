@@ -26,6 +26,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Writers/ArzWriter.h"
+#include "Support/TestSceneRenderer.h"
 #include "Support/EngineFixture.h"
 #include "Writers/GridFileWriter.h"
 #include "Writers/PhysicsMeshWriter.h"
@@ -425,19 +426,22 @@ TEST_F(GridSystemTest, PiecesInTheFrustumAreDrawnWhenTheRendererAsks)
     const GraphicsMeshInstance* piece = grid->GetCellInstance(1, 0, 0);
 
     // Grid pieces are drawn only when the renderer asks for them.
-    GraphicsSceneRenderer renderer;
+    TestSceneRenderer renderer;
+    renderer.Admit(region);
+    renderer.SetFlags(0);
     grid->AddToScene(renderer, all, &all);
     EXPECT_EQ(renderer.GetNumRenderables(), 0);
-    renderer.SetFlags(GraphicsSceneRenderer::kFlagGrid);
+    renderer.SetFlags(RenderFlagGridTiles);
     grid->AddToScene(renderer, all, &all);
     ASSERT_EQ(renderer.GetNumRenderables(), 2);
-    EXPECT_EQ(renderer.GetRenderables()[1].renderable, piece);
-    EXPECT_EQ(renderer.GetRenderables()[1].region, region);
+    EXPECT_EQ(renderer.GetElements()[1].renderable, piece);
+    EXPECT_EQ(renderer.GetElements()[1].region, region);
     // A frustum that holds nothing draws nothing.
     Frustum none;
     none.AddPlane(Plane(Vec3(1.0f, 0.0f, 0.0f), -1000.0f));
-    GraphicsSceneRenderer empty;
-    empty.SetFlags(GraphicsSceneRenderer::kFlagGrid);
+    TestSceneRenderer empty;
+    empty.Admit(region);
+    empty.SetFlags(RenderFlagGridTiles);
     grid->AddToScene(empty, none, nullptr);
     EXPECT_EQ(empty.GetNumRenderables(), 0);
 }

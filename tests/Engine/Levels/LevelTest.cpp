@@ -345,7 +345,7 @@ TEST_F(LevelTest, SceneTakesTheEntitiesInTheFrustumThatPassTheRenderFilter)
     probes[1]->onMap = true;
     Frustum lowerHalf;
     lowerHalf.AddPlane(Plane(Vec3(-1, 0, 0), -31.0f)); // x <= -31: the first four
-    GraphicsSceneRenderer renderer;
+    TestSceneRenderer renderer;
     level.AddToScene(renderer, lowerHalf, nullptr);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(probes[i]->scenes, i < 4 ? 1 : 0) << i;

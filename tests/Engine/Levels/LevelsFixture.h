@@ -11,6 +11,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Support/EntityTestPeer.h"
+#include "Support/TestSceneRenderer.h"
 
 namespace GAME {
 

@@ -30,6 +30,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/MinimapGameNugget.h"
 #include "Engine/World/World.h"
+#include "Support/TestSceneRenderer.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
 #include "Writers/AnmWriter.h"
@@ -318,7 +319,8 @@ TEST_F(ActorTest, AddToSceneDrawsByVisibility)
         if (c.dissolving)
             actor->GetMeshInstance()->BeginFade(0, 0, 0, 10.0f);
         actor->Update(10);
-        GraphicsSceneRenderer renderer;
+        TestSceneRenderer renderer;
+        renderer.Admit(region);
         renderer.SetFlags(RenderFlagMeshes);
         probe->scenes = 0;
         actor->AddToScene(renderer, nullptr);
@@ -333,15 +335,16 @@ TEST_F(ActorTest, AddToSceneDrawsByVisibility)
     actor->SetVisibility(true);
     {
         SCOPED_TRACE("just shown");
-        GraphicsSceneRenderer renderer;
+        TestSceneRenderer renderer;
+        renderer.Admit(region);
         renderer.SetFlags(RenderFlagMeshes);
         actor->AddToScene(renderer, nullptr);
         EXPECT_EQ(0, renderer.GetNumRenderables()) << "not before the next update";
         actor->Update(10);
         actor->AddToScene(renderer, nullptr);
         ASSERT_EQ(1, renderer.GetNumRenderables());
-        EXPECT_EQ(actor->GetMeshInstance(), renderer.GetRenderables()[0].renderable);
-        EXPECT_EQ(region, renderer.GetRenderables()[0].region);
+        EXPECT_EQ(actor->GetMeshInstance(), renderer.GetElements()[0].renderable);
+        EXPECT_EQ(region, renderer.GetElements()[0].region);
         ExpectVecNear(Vec3(1, 2, 3), actor->GetMeshInstance()->GetObjectToRegionCoords().origin, "placed");
     }
     struct FlagCase
@@ -356,14 +359,16 @@ TEST_F(ActorTest, AddToSceneDrawsByVisibility)
     };
     for (const FlagCase& c : flagCases)
     {
-        GraphicsSceneRenderer renderer;
+        TestSceneRenderer renderer;
+        renderer.Admit(region);
         renderer.SetFlags(c.flags);
         renderer.SetShadowOnly(c.shadowOnly);
         actor->AddToScene(renderer, nullptr);
         EXPECT_EQ(c.drawn ? 1 : 0, renderer.GetNumRenderables()) << c.flags << " " << c.shadowOnly;
     }
     actor->SetCastsShadows(true);
-    GraphicsSceneRenderer shadows;
+    TestSceneRenderer shadows;
+    shadows.Admit(region);
     shadows.SetFlags(RenderFlagMeshes | RenderFlagBoundingBoxes);
     shadows.SetShadowOnly(true);
     DebugRenderManager::Get()->ClearQueue();
@@ -390,7 +395,7 @@ TEST_F(ActorTest, ActorsOffScreenTakeTheCheapUpdate)
     const Name arm = Name::Create("arm");
 
     actor->Update(10); // the first update
-    GraphicsSceneRenderer renderer;
+    TestSceneRenderer renderer;
     actor->AddToScene(renderer, nullptr); // drawn this frame
     engine->Update(nullptr, false);       // one frame ago
     actor->Update(10);

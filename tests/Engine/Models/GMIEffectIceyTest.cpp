@@ -12,6 +12,7 @@
 #include "Engine/Models/GraphicsMeshInstance.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Support/TestSceneRenderer.h"
 #include "Support/EngineFixture.h"
 #include "Support/NullDevice.h"
 #include "Writers/DdsWriter.h"
@@ -242,7 +243,7 @@ TEST_F(GMIEffectIceyTest, EachPassOfTheInstanceGetsTheIceParameters)
     RenderablePass pass;
     pass.renderable = instance.get();
     pass.shader = shader;
-    GraphicsSceneRenderer renderer;
+    TestSceneRenderer renderer;
     RenderDevice* device = engine->GetGraphicsEngine()->GetRenderDevice();
     ASSERT_TRUE(device->BeginFrame());
     ASSERT_TRUE(shader->Begin(static_cast<unsigned>(shader->FindStyleByName(normal))));

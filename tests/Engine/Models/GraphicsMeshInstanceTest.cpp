@@ -26,6 +26,7 @@
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Models/SkeletalPose.h"
 #include "Writers/AnmWriter.h"
+#include "Support/TestSceneRenderer.h"
 #include "Support/EngineFixture.h"
 #include "Writers/MshWriter.h"
 #include "Support/NullDevice.h"
@@ -361,7 +362,7 @@ TEST_F(GraphicsMeshInstanceTest, RenderPassMakesTheDeviceCallsWithThePassParamet
     instance->SetSkeletalPose(pose);
     instance->UpdatePose(nullptr, true);
 
-    GraphicsSceneRenderer renderer;
+    TestSceneRenderer renderer;
     Mat4 worldToScreen;
     *worldToScreen.GetElement(0, 0) = 0.5f;
     renderer.SetWorldToScreenMatrix(worldToScreen);

@@ -10,6 +10,7 @@
 
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Display/Viewport.h"
 #include "Engine/Math/Frustum.h"
 #include "Engine/Math/Mat4.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
@@ -22,6 +23,7 @@
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDeviceObjects.h"
 #include "Engine/World/World.h"
+#include "Support/TestSceneRenderer.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
 #include "Support/NullDevice.h"
@@ -92,7 +94,7 @@ protected:
         effect->SetEndPosition(WorldVec3(region, Vec3(0, 10, 0)));
         effect->SetColor(Color(1.0f, 0.5f, 0.25f, 1.0f));
         pass.renderable = effect;
-        pass.indexBufferSlot = 0;
+        pass.styleIndex = 0;
         renderer.SetWorldToScreenMatrix(Mat4(Coords::FromOrigin(Vec3(7, 8, 9))));
     }
 
@@ -153,7 +155,7 @@ protected:
     Region* region = nullptr;
     LineEffect* effect = nullptr;
     RenderablePass pass;
-    GraphicsSceneRenderer renderer;
+    TestSceneRenderer renderer;
     uint8_t* vertices = nullptr;
     uint32_t* indices = nullptr;
 };
@@ -281,10 +283,10 @@ TEST_F(LineEffectTest, NothingIsDrawnWithoutAStartRegionAnIndexSlotOrAShader)
 {
     effect->GetLines() = {Straight(10)};
     effect->SetTopBottomPercent(1.0f, 0.0f);
-    pass.indexBufferSlot = -1;
+    pass.styleIndex = -1;
     ASSERT_NO_FATAL_FAILURE(Render());
     EXPECT_TRUE(Draws().empty());
-    pass.indexBufferSlot = 0;
+    pass.styleIndex = 0;
 
     effect->SetStartPosition(WorldVec3(nullptr, Vec3()));
     ASSERT_NO_FATAL_FAILURE(Render());
@@ -315,7 +317,8 @@ TEST_F(LineEffectTest, RibbonsFaceTheCameraOfTheScene)
     // lies across the beam.
     Camera camera;
     camera.SetCoords(Coords(Vec3(0, 1, 0), Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, -20)));
-    renderer.SetCamera(camera);
+    renderer.SetViewer(nullptr, camera, Viewport(0, 0, 640, 480), Frustum());
+    renderer.SetWorldToScreenMatrix(Mat4(Coords::FromOrigin(Vec3(7, 8, 9))));
     ASSERT_NO_FATAL_FAILURE(Render());
     ASSERT_EQ(Draws().size(), 1u);
     const Vec3 across = VertexAt(vertices, 3).position - VertexAt(vertices, 2).position;
@@ -358,13 +361,14 @@ TEST_F(LineEffectTest, TheClockStopsOnceAtTheTarget)
 TEST_F(LineEffectTest, ItIsOneRenderableOfItsRegionThatNeverCollides)
 {
     EXPECT_STREQ(effect->GetRTTIClassInfo().GetParent()->GetName(), "Entity");
-    GraphicsSceneRenderer scene;
+    TestSceneRenderer scene;
+    scene.Admit(region);
     Frustum nowhere;
     nowhere.AddPlane(Plane(Vec3(1, 0, 0), -1000.0f));
     effect->AddToScene(scene, &nowhere);
     ASSERT_EQ(scene.GetNumRenderables(), 1);
-    EXPECT_EQ(scene.GetRenderables()[0].renderable, effect);
-    EXPECT_EQ(scene.GetRenderables()[0].region, region);
+    EXPECT_EQ(scene.GetElements()[0].renderable, effect);
+    EXPECT_EQ(scene.GetElements()[0].region, region);
     EXPECT_EQ(effect->GetNumRenderPasses(Name(), RenderGenerationUnknown), 1);
     EXPECT_EQ(effect->GetRenderPassSortOrder(0, Name(), RenderGenerationUnknown), 1000);
     EXPECT_FALSE(effect->CanCollide(nullptr));

@@ -6,18 +6,18 @@
 
 #include "Engine/Render/RenderOrdering.h"
 #include "Engine/Render/RenderablePass.h"
-#include "Engine/Render/VisibleLight.h"
+#include "Engine/Render/LightRecord.h"
 #include "Engine/Scene/GraphicsLight.h"
 
 using namespace GAME;
 
 namespace {
 
-VisibleLight Listed(const GraphicsLight& light, float width, float height)
+LightRecord Listed(const GraphicsLight& light, float width, float height)
 {
-    VisibleLight entry;
+    LightRecord entry;
     entry.light = &light;
-    entry.screenRect = Rect(0, 0, width, height);
+    entry.rect = Rect(0, 0, width, height);
     return entry;
 }
 
@@ -65,7 +65,7 @@ TEST(RenderOrderingTest, BothOrdersAreStrictWeakOrdersOverNaNs)
     GraphicsLight caster;
     caster.SetCastsShadows(true);
     const GraphicsLight plain;
-    std::vector<VisibleLight> lights;
+    std::vector<LightRecord> lights;
     for (const GraphicsLight* light : {static_cast<const GraphicsLight*>(&caster), &plain})
         for (float width : {nan, 0.0f, 10.0f, 10.5f, 3e9f, inf})
             lights.push_back(Listed(*light, width, 1));
@@ -88,8 +88,8 @@ TEST(RenderOrderingTest, ShadowCastersFirstThenByWholePixelArea)
     struct Case
     {
         const char* name;
-        VisibleLight a;
-        VisibleLight b;
+        LightRecord a;
+        LightRecord b;
         bool aFirst;
         bool bFirst;
     };
@@ -107,12 +107,12 @@ TEST(RenderOrderingTest, ShadowCastersFirstThenByWholePixelArea)
         EXPECT_EQ(c.bFirst, ShadowCasterAreaOrder(c.b, c.a)) << c.name;
     }
 
-    std::vector<VisibleLight> lights = {Listed(plain, 800, 600), Listed(caster, 4, 4), Listed(plain, 30, 30),
+    std::vector<LightRecord> lights = {Listed(plain, 800, 600), Listed(caster, 4, 4), Listed(plain, 30, 30),
                                         Listed(caster, 50, 50)};
     std::sort(lights.begin(), lights.end(), ShadowCasterAreaOrder);
     const float widths[] = {50, 4, 800, 30};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(widths[i], lights[i].screenRect.width) << i;
+        EXPECT_EQ(widths[i], lights[i].rect.width) << i;
 }
 
 TEST(RenderOrderingTest, PassesSortBackToFrontFromTheEye)

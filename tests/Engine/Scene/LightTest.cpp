@@ -22,6 +22,7 @@
 #include "Engine/Text/TextParser.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Support/TestSceneRenderer.h"
 #include "Support/AmbianceManagerTestPeer.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
@@ -145,7 +146,7 @@ TEST_F(LightTest, RecordKeysAndMissingRadius)
     const ABBox& box = point->GetRegionBoundingBox(false);
     EXPECT_EQ(box.centre.x, 5.0f);
     EXPECT_EQ(box.halfExtents.x, 0.0f);
-    GraphicsSceneRenderer scene;
+    TestSceneRenderer scene;
     const Frustum beside = InsideAbove(5.001f);
     point->AddToScene(scene, &beside);
     EXPECT_TRUE(scene.GetLights().empty());
@@ -175,7 +176,7 @@ TEST_F(LightTest, IntensityIsClampedAndScalesTheColourOnly)
     light->SetShadowIntensity(0.3f);
     light->SetRadius(6.0f);
     light->SetType(GraphicsLight::Global);
-    GraphicsSceneRenderer scene;
+    TestSceneRenderer scene;
     light->AddToScene(scene, nullptr);
     ASSERT_EQ(scene.GetLights().size(), 1u);
     const GraphicsLight& added = scene.GetLights()[0];
@@ -217,7 +218,10 @@ TEST_F(LightTest, SpecularAndShadowsFollowTheLightingQuality)
         light->SetShadowCasting(c.castsShadows);
         light->SetForceShadows(c.force);
         light->SetSimpleMode(c.simple);
-        GraphicsSceneRenderer scene;
+        TestSceneRenderer scene;
+        // A scene keeps a light's shadows only with shadows on for its view.
+        scene.SetViewer(region, Camera(), Viewport(0, 0, 64, 64), Frustum());
+        ASSERT_TRUE(scene.AreShadowsEnabled());
         light->AddToScene(scene, nullptr);
         ASSERT_EQ(scene.GetLights().size(), 1u);
         const std::string at = "low " + std::to_string(c.lowQuality) + " casts " + std::to_string(c.castsShadows) +
@@ -232,7 +236,7 @@ TEST_F(LightTest, DisabledAndCulledLightsAddNothing)
     Light* light = Make("Light", region, Vec3(10, 0, 0));
     ASSERT_NE(light, nullptr);
     light->SetRadius(2.0f);
-    GraphicsSceneRenderer scene;
+    TestSceneRenderer scene;
     scene.SetFlags(RenderFlagBoundingBoxes);
     DebugRenderManager* debug = DebugRenderManager::Get();
     debug->ClearQueue();

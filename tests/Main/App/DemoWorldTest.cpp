@@ -14,7 +14,11 @@
 #include "Engine/World/World.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Render/DebugRenderManager.h"
+#include "Game/Rules/GameCamera.h"
 #include "Main/Hud/InGameUI.h"
+#include "Support/NullDevice.h"
 #include "Main/Menus/MenuManager.h"
 #include "ProgramFixture.h"
 
@@ -114,6 +118,41 @@ TEST_F(DemoWorldTest, LeavingReturnsToTheMenusAndASecondStartTakesTheSavedCharac
     ASSERT_NE(game->GetPlayer(), nullptr);
     EXPECT_TRUE(game->GetPlayer()->IsInWorld());
     game->RunPass();
+}
+
+TEST_F(DemoWorldTest, TheInGameViewDrawsTheWorldThenFlushesTheDebugShapes)
+{
+    StartGame();
+    for (int frame = 0; frame < 3; ++frame)
+        game->RunPass();
+    InGameUI* view = game->GetInGameUI();
+    ASSERT_NE(view, nullptr);
+    GameCamera* camera = gGameEngine->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    Region* region = camera->GetRegion();
+    ASSERT_NE(region, nullptr);
+    NullDeviceControl* control = GetNullDevice();
+    ASSERT_NE(control, nullptr);
+    GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
+
+    DebugRenderManager::Get()->RenderBox(region, ABBox(Vec3(40, 1, 0), Vec3(1, 1, 1)), Color(1, 0, 0, 1));
+    control->ClearCalls();
+    view->Render(canvas);
+    EXPECT_FALSE(control->GetCalls("DrawIndexedPrimitives").empty()) << "the crates in view are drawn";
+    EXPECT_FALSE(control->GetCalls("Clear").empty());
+    EXPECT_EQ(0u, DebugRenderManager::Get()->GetQueuedCount()) << "flushed after the world";
+
+    // Without a region the camera sees nothing: nothing is drawn, the queue
+    // waits.
+    const WorldVec3 target = camera->GetTarget();
+    camera->SetTarget(WorldVec3());
+    DebugRenderManager::Get()->RenderBox(region, ABBox(Vec3(40, 1, 0), Vec3(1, 1, 1)), Color(1, 0, 0, 1));
+    control->ClearCalls();
+    view->Render(canvas);
+    EXPECT_TRUE(control->GetCalls("DrawIndexedPrimitives").empty());
+    EXPECT_EQ(1u, DebugRenderManager::Get()->GetQueuedCount());
+    DebugRenderManager::Get()->ClearQueue();
+    camera->SetTarget(target);
 }
 
 } // namespace

@@ -7,9 +7,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,7 +47,8 @@ protected:
 
     // Runs "scripts/run --no-build --frames 30" with the display given (empty
     // for none); the exit status, or -1 when it did not end normally.
-    int Run(const std::string& display)
+    // `whileRunning` is called again and again until the program ends.
+    int Run(const std::string& display, const std::function<void()>& whileRunning = {})
     {
         std::map<std::string, std::string> variables;
         for (char** entry = environ; *entry != nullptr; ++entry)
@@ -92,7 +98,13 @@ protected:
         if (spawned != 0)
             return -1;
         int status = 0;
-        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        pid_t ended = 0;
+        while ((ended = waitpid(child, &status, whileRunning ? WNOHANG : 0)) == 0)
+        {
+            whileRunning();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (ended != child || !WIFEXITED(status))
             return -1;
         stderrText = ReadText(errors);
         return WEXITSTATUS(status);
@@ -118,12 +130,42 @@ TEST_F(RunScriptTest, WithoutADisplayItRunsHeadlessAndEndsAfterItsFrames)
     ExpectTrackingAndLogs();
 }
 
+// Pixels of crate wood (8C5A2B, lit): green about two thirds of red and blue
+// a third, unlike the grey slab, the sky, the yellow loading pie (green near
+// red) and the red cursor (green a quarter of red).
+int CountCratePixels(const XwdScreen& screen)
+{
+    int count = 0;
+    for (size_t i = 0; i + 2 < screen.rgb.size(); i += 3)
+    {
+        const float red = screen.rgb[i], green = screen.rgb[i + 1], blue = screen.rgb[i + 2];
+        count += red > 60.0f && green > 0.45f * red && green < 0.72f * red && blue < 0.45f * red;
+    }
+    return count;
+}
+
 TEST_F(RunScriptTest, WithADisplayItRunsInAWindowOnOpenGL)
 {
     XvfbDisplay display;
+    display.SetFrameBufferFolder(home.Root().string());
     if (!display.Start())
         GTEST_SKIP() << "no X display: " << display.GetFailure();
-    ASSERT_EQ(Run(display.GetDisplayName()), 0) << stderrText;
+    // The screen is looked at while the program runs: its window, and the
+    // world in it, go when it ends.
+    int mostCratePixels = 0;
+    int distinctColours = 0;
+    const std::string screenFile = (home.Root() / "Xvfb_screen0").string();
+    const auto look = [&] {
+        const XwdScreen screen = ReadXwdScreen(screenFile);
+        mostCratePixels = std::max(mostCratePixels, CountCratePixels(screen));
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i + 2 < screen.rgb.size() && colours.size() < 64; i += 3 * 97)
+            colours.insert(uint32_t{screen.rgb[i]} << 16 | uint32_t{screen.rgb[i + 1]} << 8 | screen.rgb[i + 2]);
+        distinctColours = std::max(distinctColours, static_cast<int>(colours.size()));
+    };
+    ASSERT_EQ(Run(display.GetDisplayName(), look), 0) << stderrText;
+    EXPECT_GT(mostCratePixels, 50) << "the crates were on the screen";
+    EXPECT_GT(distinctColours, 4) << "more than the clear colour";
     EXPECT_EQ(stderrText.find("headless"), std::string::npos) << stderrText;
     ExpectTrackingAndLogs();
 }

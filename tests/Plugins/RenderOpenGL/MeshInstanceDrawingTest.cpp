@@ -18,6 +18,7 @@
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Models/SkeletalPose.h"
+#include "Support/TestSceneRenderer.h"
 #include "Support/OpenGLEngineFixture.h"
 #include "Support/XvfbDisplay.h"
 #include "Writers/MshWriter.h"
@@ -122,7 +123,7 @@ protected:
         if (shader == nullptr)
             return {};
         pass.shader = shader;
-        GraphicsSceneRenderer renderer;
+        TestSceneRenderer renderer;
 
         std::vector<bool> green;
         EXPECT_TRUE(device->BeginFrame());

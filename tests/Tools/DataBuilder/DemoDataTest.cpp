@@ -57,7 +57,22 @@ namespace {
 
 const std::string kDemo = DEMO_DATA_DIR;
 
-const char* const kShaders[] = {"Shaders/Basic.ssh", "Shaders/Overlay.ssh", "Shaders/Filter.ssh"};
+const char* const kShaders[] = {"Shaders/Basic.ssh",    "Shaders/Overlay.ssh",        "Shaders/Filter.ssh",
+                                "Shaders/Mesh.ssh",     "Shaders/MeshSeeThrough.ssh", "Shaders/PortalMask.ssh"};
+
+// Every style the renderers select of a mesh's shader.
+const std::vector<const char*> kMeshStyles = {
+    "ambientLightStyle", "depthOnlyStyle", "depthStyle", "emissiveStyle", "fogStyle", "colorStyle",
+    "postRenderStyle", "dLightDiffuseAmbientStyle", "dLightDiffuseStyle", "pLightDiffuseAmbientStyle",
+    "pLightDiffuseStyle", "pLightSimpleAmbientStyle", "pLightSimpleStyle", "transparencyMaskStyle", "shadow",
+    "pLightShadowStyle", "mask", "reflectionStyle"};
+// The parameters the normal renderer and the mesh instances set.
+const std::vector<const char*> kMeshParameters = {
+    "objectToScreenMatrix", "objectToWorldMatrix", "diffuseColor", "transparencyValue", "baseTexture",
+    "cameraOrigin", "time", "cameraDirection", "fogColor", "depthFogParams", "heightFogParams",
+    "transparencyHeight", "skyAmbientColor", "groundAmbientColor", "lightColor", "lightPosition",
+    "lightMaxDistance", "lightShadowIntensity", "lightDirection", "worldToShadowMatrix", "shadowBluriness",
+    "shadowTexture", "alphaMaskTexture", "alphaMaskFactor", "screenTexture", "screenTextureScale"};
 
 // An engine over the data set as the program mounts it: the database folder,
 // the resource and text archives, the installation named by the data set's
@@ -191,7 +206,7 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     }
     Level* level = first->GuaranteedGetLevel(false);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->GetEntityCount(), 3) << "two crates and a lantern";
+    EXPECT_EQ(level->GetEntityCount(), 4) << "a slab, two crates on it and a lantern";
     world->Unload();
 
     // The editor's world file names the same regions.
@@ -223,6 +238,9 @@ TEST_F(DemoDataTest, TexturesHoldOneDdsImageEachOfTheirSize)
         {"InGameUI/UI_LoadingArt_01.tex", 128, false},
         {"InGameUI/UI_LoadingArt_Grey01.tex", 128, false},
         {"Meshes/Demo/Crate.tex", 64, true},
+        {"Meshes/Demo/Slab.tex", 64, true},
+        {"System/Textures/InvTransparencyMask.tex", 16, false},
+        {"System/Textures/DepthMapLookup.tex", 64, false},
     };
     for (const auto& c : cases)
     {
@@ -251,7 +269,7 @@ TEST_F(DemoDataTest, TheCrateMeshIsATexturedBoxOfVersionEleven)
     EXPECT_EQ(mesh.GetNumVertices(), 24u);
     EXPECT_EQ(mesh.GetNumFaces(), 12u);
     ASSERT_EQ(mesh.GetNumMaterials(), 1u);
-    EXPECT_EQ(mesh.GetMaterial(0).shaderFileName, "Shaders/Basic.ssh");
+    EXPECT_EQ(mesh.GetMaterial(0).shaderFileName, "Shaders/Mesh.ssh");
     EXPECT_EQ(mesh.GetBoundingBox().GetMin().y, 0.0f) << "standing on the ground";
     EXPECT_EQ(mesh.GetBoundingBox().GetMax().y, 1.0f);
 }
@@ -273,6 +291,9 @@ TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
          {"sampleOffset0", "sampleOffset7", "sampleWeight0", "sampleWeight1", "texture", "blendDstFactor",
           "extractConst", "saturation"},
          3},
+        {"Shaders/Mesh.ssh", kMeshStyles, kMeshParameters, 13},
+        {"Shaders/MeshSeeThrough.ssh", kMeshStyles, kMeshParameters, 13},
+        {"Shaders/PortalMask.ssh", {"normal", "shadow"}, {"objectToScreenMatrix"}, 2},
     };
     for (const auto& c : cases)
     {
@@ -286,6 +307,13 @@ TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
             EXPECT_TRUE(shader.HasParameter(Name::Create(parameter))) << c.file << " " << parameter;
         EXPECT_EQ(shader.GetProgramCount(false), c.programs) << c.file;
     }
+    // The lit styles of see-through meshes are drawn with the see-through
+    // surfaces (sort order 10000); the shadow styles are not.
+    const std::vector<uint8_t> bytes = Read("Shaders/MeshSeeThrough.ssh");
+    GraphicsShader2 seeThrough(nullptr, "Shaders/MeshSeeThrough.ssh");
+    ASSERT_EQ(seeThrough.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess);
+    EXPECT_EQ(10000, seeThrough.GetSortOrder(static_cast<unsigned>(seeThrough.FindStyleByName(Name::Create("ambientLightStyle")))));
+    EXPECT_EQ(0, seeThrough.GetSortOrder(static_cast<unsigned>(seeThrough.FindStyleByName(Name::Create("shadow")))));
 }
 
 TEST_F(DemoDataTest, TheFontHoldsEveryPrintableAsciiGlyph)

@@ -1,0 +1,10 @@
+#include "Engine/Platform/KeyState.h"
+
+namespace GAME {
+
+int GetKeyState(int /*virtualKey*/)
+{
+    return 0;
+}
+
+} // namespace GAME
