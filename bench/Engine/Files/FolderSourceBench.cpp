@@ -1,5 +1,6 @@
 // Name lookups in a folder source against one stat() of each file. Each side
-// checks once, before it is timed, that it finds every file.
+// checks once, before it is timed, that it finds every file. The largest size
+// runs a fixed three iterations a round, never a single one.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -147,9 +148,15 @@ void StatEach_Baseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(FolderFindPath_Ours)->Name("FolderFindPath/Ours")->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(StatEach_Baseline)->Name("FolderFindPath/Baseline")->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(FolderExists_Ours)->Name("FolderExists/Ours")->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(StatEach_Baseline)->Name("FolderExists/Baseline")->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(FolderResolve_Ours)->Name("FolderResolve/Ours")->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(StatEach_Baseline)->Name("FolderResolve/Baseline")->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderFindPath_Ours)->Name("FolderFindPath/Ours")->Arg(6250)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderFindPath_Ours)->Name("FolderFindPath/Ours")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatEach_Baseline)->Name("FolderFindPath/Baseline")->Arg(6250)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatEach_Baseline)->Name("FolderFindPath/Baseline")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderExists_Ours)->Name("FolderExists/Ours")->Arg(6250)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderExists_Ours)->Name("FolderExists/Ours")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatEach_Baseline)->Name("FolderExists/Baseline")->Arg(6250)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatEach_Baseline)->Name("FolderExists/Baseline")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderResolve_Ours)->Name("FolderResolve/Ours")->Arg(6250)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderResolve_Ours)->Name("FolderResolve/Ours")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatEach_Baseline)->Name("FolderResolve/Baseline")->Arg(6250)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatEach_Baseline)->Name("FolderResolve/Baseline")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);

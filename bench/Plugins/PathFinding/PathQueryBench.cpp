@@ -222,6 +222,10 @@ public:
             Quads(plan);
         else
             Triangles(plan);
+        // A neighbour index with the top bit set marks a tile's outer edge:
+        // one tile holds at most 32767 polygons.
+        if (flags.size() >= 0x8000 || index.size() >= 0xffff)
+            return;
         dtNavMeshCreateParams params{};
         params.verts = vertices.data();
         params.vertCount = static_cast<int>(vertices.size() / 3);
@@ -449,7 +453,9 @@ Contest& GetContest(Floor floor, int64_t size)
             ratios.push_back(Length(ourPaths[i]) / Length(detourPaths[i]));
     }
     if (contest.oursFound != kPairs || contest.detourFound != kPairs)
-        contest.failure = "a path was missing, off the floor or did not join its ends";
+        contest.failure = "sound paths: ours " + std::to_string(contest.oursFound) + ", Detour "
+                          + std::to_string(contest.detourFound) + " of " + std::to_string(kPairs)
+                          + " (a path missing, off the floor or not joining its ends)";
     if (!ratios.empty())
     {
         std::sort(ratios.begin(), ratios.end());
@@ -502,7 +508,8 @@ void PathQueryGrid_Baseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(PathQueryRooms_Ours)->Name("PathQueryRooms/Ours")->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PathQueryRooms_Baseline)->Name("PathQueryRooms/Baseline")->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+// Detour's single tile holds at most 32767 polygons: 30,000 faces is the largest size.
+BENCHMARK(PathQueryRooms_Ours)->Name("PathQueryRooms/Ours")->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PathQueryRooms_Baseline)->Name("PathQueryRooms/Baseline")->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PathQueryGrid_Ours)->Name("PathQueryGrid/Ours")->Arg(kGridSide)->Unit(benchmark::kMillisecond);
 BENCHMARK(PathQueryGrid_Baseline)->Name("PathQueryGrid/Baseline")->Arg(kGridSide)->Unit(benchmark::kMillisecond);

@@ -173,13 +173,20 @@ struct RawSide
     }
 };
 
+// A new frame on both sides: colour to black and depth to the far plane, so
+// that every quad is drawn (they all lie at one depth).
+void ClearFrame(const GlFunctions& gl)
+{
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 // The frame `count` quads leave, read back after a clear to black.
 template <typename DrawOne>
 std::vector<uint8_t> ReadFrame(Scene& scene, int count, DrawOne draw)
 {
     const GlFunctions& gl = scene.device->Gl();
-    gl.glClearColor(0, 0, 0, 1);
-    gl.glClear(GL_COLOR_BUFFER_BIT);
+    ClearFrame(gl);
     for (int index = 0; index < count; ++index)
         draw(index);
     gl.glFinish();
@@ -195,10 +202,10 @@ bool SidesAgree(Scene& scene, int count)
     const std::vector<uint8_t> ours = ReadFrame(scene, count, [&](int index) { scene.DrawThroughDevice(index); });
     RawSide raw(scene);
     const std::vector<uint8_t> theirs = ReadFrame(scene, count, [&](int index) { raw.Draw(index); });
-    bool drawn = false;
+    size_t oursLit = 0;
     for (size_t i = 0; i < ours.size(); i += 4)
-        drawn = drawn || ours[i] != 0;
-    return drawn && ours == theirs;
+        oursLit += ours[i] != 0;
+    return oursLit > 0 && ours == theirs;
 }
 
 Scene* ReadyScene(benchmark::State& state)
@@ -224,6 +231,7 @@ void RenderDeviceFinished_Ours(benchmark::State& state)
     const GlFunctions& gl = scene->device->Gl();
     for (auto _ : state) {
         scene->device->BeginFrame();
+        ClearFrame(gl);
         for (int index = 0; index < count; ++index)
             scene->DrawThroughDevice(index);
         gl.glFinish();
@@ -239,6 +247,7 @@ void RenderDeviceFinished_Baseline(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     const RawSide raw(*scene);
     for (auto _ : state) {
+        ClearFrame(*raw.gl);
         for (int index = 0; index < count; ++index)
             raw.Draw(index);
         raw.gl->glFinish();
@@ -257,6 +266,7 @@ void RenderDeviceCalls_Ours(benchmark::State& state)
         const double start = ThreadSeconds();
         for (int frame = 0; frame < kFramesPerFinish; ++frame) {
             scene->device->BeginFrame();
+            ClearFrame(gl);
             for (int index = 0; index < count; ++index)
                 scene->DrawThroughDevice(index);
         }
@@ -275,9 +285,11 @@ void RenderDeviceCalls_Baseline(benchmark::State& state)
     const RawSide raw(*scene);
     for (auto _ : state) {
         const double start = ThreadSeconds();
-        for (int frame = 0; frame < kFramesPerFinish; ++frame)
+        for (int frame = 0; frame < kFramesPerFinish; ++frame) {
+            ClearFrame(*raw.gl);
             for (int index = 0; index < count; ++index)
                 raw.Draw(index);
+        }
         state.SetIterationTime(ThreadSeconds() - start);
         raw.gl->glFinish();
     }
