@@ -24,6 +24,9 @@ NullDeviceControl* GetNullDevice()
         return get != nullptr ? get() : nullptr;
     }();
     EXPECT_NE(control, nullptr) << "Null.so is not beside libEngine.so";
+    // A test that reaches the control reads the calls: keep them.
+    if (control != nullptr)
+        control->SetRecording(true);
     return control;
 }
 

@@ -294,23 +294,31 @@ bool Archive::ReadTables(uint64_t fileSize)
                                 + static_cast<uint64_t>(numRecords) * kRecordSize;
     if (tablesSize > kMaxOffset || tableOffset + tablesSize > fileSize)
         return false;
-    // The tables are read in one piece and decoded in one pass into flat
-    // arrays: no allocation per record.
-    std::unique_ptr<unsigned char[]> tableBytes(new (std::nothrow) unsigned char[tablesSize + 1]);
-    if (!tableBytes
-        || (tablesSize > 0 && !ReadAt(tableBytes.get(), static_cast<uint32_t>(tablesSize), tableOffset)))
+    // The tables are read straight into their final arrays, the names as
+    // they are and the fixed-size entries through one small buffer. A
+    // temporary copy of all the tables (megabytes for a large archive) would
+    // be freed again at once, and the allocator hands such memory back to the
+    // system, so every open would pay for fresh pages again.
+    constexpr size_t kChunkEntries = 1024;
+    std::unique_ptr<unsigned char[]> chunk(
+        new (std::nothrow) unsigned char[kChunkEntries * std::max<size_t>(kRecordSize, kBlockEntrySize)]);
+    if (!chunk)
         return false;
-    const unsigned char* blockBytes = tableBytes.get();
-    const unsigned char* nameBytes = blockBytes + blockTableSize;
-    const unsigned char* recordBytes = nameBytes + nameAreaSize;
-
-    // Each array is written once, as it is decoded (no zero fill first).
     blockTable.reserve(numBlocks);
-    for (uint32_t b = 0; b < numBlocks; ++b) {
-        const unsigned char* at = blockBytes + static_cast<size_t>(b) * kBlockEntrySize;
-        blockTable.push_back({LoadWord(at), LoadWord(at + 4), LoadWord(at + 8)});
+    for (uint32_t first = 0; first < numBlocks; first += kChunkEntries) {
+        const uint32_t count = std::min<uint32_t>(kChunkEntries, numBlocks - first);
+        if (!ReadAt(chunk.get(), count * kBlockEntrySize, tableOffset + static_cast<uint64_t>(first) * kBlockEntrySize))
+            return false;
+        for (uint32_t b = 0; b < count; ++b) {
+            const unsigned char* at = chunk.get() + static_cast<size_t>(b) * kBlockEntrySize;
+            blockTable.push_back({LoadWord(at), LoadWord(at + 4), LoadWord(at + 8)});
+        }
     }
-    nameTable.assign(nameBytes, nameBytes + nameAreaSize);
+    nameTable.resize(nameAreaSize);
+    if (nameAreaSize > 0 && !ReadAt(reinterpret_cast<unsigned char*>(nameTable.data()), nameAreaSize,
+                                    tableOffset + static_cast<uint64_t>(blockTableSize)))
+        return false;
+    const uint64_t recordsOffset = tableOffset + static_cast<uint64_t>(blockTableSize) + nameAreaSize;
 
     const uint64_t largestBlock = compressBound(kBlockSize);
     entries.reserve(numRecords);
@@ -318,7 +326,12 @@ bool Archive::ReadTables(uint64_t fileSize)
     recordCapacity = numRecords;
     uint64_t previousEnd = kHeaderSize;
     for (uint32_t i = 0; i < numRecords; ++i) {
-        const unsigned char* at = recordBytes + static_cast<size_t>(i) * kRecordSize;
+        if (i % kChunkEntries == 0) {
+            const uint32_t count = std::min<uint32_t>(kChunkEntries, numRecords - i);
+            if (!ReadAt(chunk.get(), count * kRecordSize, recordsOffset + static_cast<uint64_t>(i) * kRecordSize))
+                return false;
+        }
+        const unsigned char* at = chunk.get() + static_cast<size_t>(i % kChunkEntries) * kRecordSize;
         FileEntry& entry = entries.emplace_back();
         entry.flags = LoadWord(at);
         entry.offset = LoadWord(at + 4);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -214,11 +215,28 @@ int FileSystem::GetFileSize(const char* name)
 
 bool FileSystem::DoesFileExist(const char* name)
 {
-    File* file = OpenFile(name, FileMode::Read);
-    if (file == nullptr)
+    if (name == nullptr)
         return false;
-    CloseFile(file);
-    return true;
+    std::string converted = name;
+    ConvertFileName(converted);
+    // Whether the file could be opened for reading. A folder's listed file is asked of the
+    // system without opening it (opening, sizing and closing it cost three calls where one
+    // serves); a name its listing does not hold, and every other source, is tried by opening.
+    return AskSources(partitions, [&](FileSource& source) {
+        std::string path;
+        if (dynamic_cast<FileSourceDirectory*>(&source) != nullptr && source.FindFilePath(converted.c_str(), path)) {
+            // What opening checks: a regular file of at most 4 GiB that this process may read
+            // (asked separately only when not everyone may).
+            struct stat info;
+            return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= 0xFFFFFFFFLL
+                   && ((info.st_mode & S_IROTH) != 0 || ::access(path.c_str(), R_OK) == 0);
+        }
+        File* file = source.OpenFile(converted.c_str(), FileMode::Read);
+        if (file == nullptr)
+            return false;
+        source.CloseFile(file);
+        return true;
+    });
 }
 
 bool FileSystem::FindFullFilePath(const std::string& name, std::string& fullPath) const

@@ -9,6 +9,7 @@
 #include "Engine/Core/LogLine.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Core/Thread.h"
+#include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"
@@ -90,6 +91,22 @@ Level::~Level()
 
 // ---------------------------------------------------------------------------------------------
 // Loading and saving
+
+namespace {
+
+thread_local bool tIsLoadingThread = false;
+
+} // namespace
+
+void Level::SetLoadingThread(bool isLoadingThread)
+{
+    tIsLoadingThread = isLoadingThread;
+}
+
+bool Level::IsLoadingThread()
+{
+    return tIsLoadingThread;
+}
 
 bool Level::Load(const std::string& path, bool restoring)
 {
@@ -304,7 +321,11 @@ void Level::ReadEntityList(BinaryReader& reader, uint8_t version, bool restoring
             ++entityCount;
         }
         slots.push_back(entity);
-        ThreadSleep(1);
+        if (IsLoadingThread())
+        {
+            TraceEngineCall("Level::PauseAfterEntity");
+            ThreadSleep(1);
+        }
     }
 }
 

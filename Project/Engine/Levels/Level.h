@@ -65,6 +65,12 @@ public:
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 
+    // Marks the calling thread as the level loading thread: only there does
+    // loading pause 1 ms after each entity, to yield to the game. A load on
+    // any other thread (the main thread's forced loads) never pauses.
+    static void SetLoadingThread(bool isLoadingThread);
+    static bool IsLoadingThread();
+
     // Loading and saving.
     bool Load(const std::string& path, bool restoring);
     bool Load(const void* data, uint32_t size, bool restoring);

@@ -87,6 +87,11 @@ public:
     // 0.5 / 1.09: a child's centre offset, in parent half-extents.
     static constexpr float kChildOffset = 0.4587156f;
     static constexpr int kMaxDepth = 1000;
+    // No child is made smaller than this (half its size in X and Z, in world
+    // units): an item of no size fits every child, and without a floor each
+    // one would descend a chain of a thousand nodes, with nothing gained
+    // below a few centimetres.
+    static constexpr float kSmallestHalfExtent = 0.05f;
 
     // The root over centre (x, z) with half-size (hx, hz), made loose.
     Space(float x, float z, float hx, float hz)
@@ -262,6 +267,8 @@ private:
         // seems to fit; a child smaller than the item never holds it.
         if (!IsInsideXZ(box, childBox) || box.halfExtents.x > childBox.halfExtents.x ||
             box.halfExtents.z > childBox.halfExtents.z)
+            return false;
+        if (childBox.halfExtents.x < kSmallestHalfExtent && childBox.halfExtents.z < kSmallestHalfExtent)
             return false;
         if (!node.children[quadrant])
         {

@@ -227,9 +227,12 @@ void ObjectManager::Index::Grow()
 
 size_t ObjectManager::PointerSet::Slot(const Object* object) const
 {
-    // Fibonacci hashing: the top bits of the product, which every address bit stirs.
-    const uint64_t bits = reinterpret_cast<uintptr_t>(object);
-    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
+    // The address's own order, folded with its higher bits: objects made one after another
+    // (the usual batch that is queued and deleted together) land in neighbouring slots, so a
+    // large batch walks the table in step instead of missing the cache at every entry, while
+    // addresses a power of two apart still spread.
+    const uint64_t bits = reinterpret_cast<uintptr_t>(object) >> 4;
+    return static_cast<size_t>(bits ^ (bits >> 17) ^ (bits >> 34)) & (slots.size() - 1);
 }
 
 bool ObjectManager::PointerSet::Contains(const Object* object) const
@@ -530,8 +533,14 @@ void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
     while (done < maxObjects && !pendingDeletions.empty())
     {
         const size_t count = std::min<size_t>(maxObjects - done, pendingDeletions.size());
-        std::vector<PendingDeletion> batch(pendingDeletions.end() - count, pendingDeletions.end());
-        pendingDeletions.resize(pendingDeletions.size() - count);
+        std::vector<PendingDeletion> batch;
+        if (count == pendingDeletions.size())
+            batch.swap(pendingDeletions);
+        else
+        {
+            batch.assign(pendingDeletions.end() - count, pendingDeletions.end());
+            pendingDeletions.resize(pendingDeletions.size() - count);
+        }
         // Off the list before any destructor runs: a destructor may queue more objects (they
         // wait for the next pass), and a new object may reuse a freed address.
         for (const PendingDeletion& entry : batch)
@@ -539,6 +548,12 @@ void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
         for (const PendingDeletion& entry : batch)
             delete entry.object;
         done += static_cast<uint32_t>(count);
+        // The queue keeps its room for the next burst when the destructors queued nothing.
+        if (pendingDeletions.empty() && batch.capacity() > pendingDeletions.capacity())
+        {
+            batch.clear();
+            batch.swap(pendingDeletions);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Graphics/BaseResourceManager.h"
+#include "Engine/Levels/Level.h"
 #include "Engine/World/Region.h"
 
 namespace GAME {
@@ -104,6 +105,8 @@ bool LevelLoadingThread::Contains(const Region* region) const
 
 void LevelLoadingThread::Run()
 {
+    // Levels loaded here pause after each entity; forced loads elsewhere do not.
+    Level::SetLoadingThread(true);
     for (;;)
     {
         Entry entry;

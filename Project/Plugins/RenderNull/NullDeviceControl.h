@@ -32,6 +32,9 @@ struct NullDeviceCall
 // injection, the answers it gives and the calls it received. Reached through
 // the module's export "GetNullDeviceControl"; shared by every device the
 // module makes. Reset() restores the defaults and forgets the calls.
+// Calls are recorded only while recording is on (SetRecording): off by
+// default, so that a headless program does not keep every call of every
+// frame; the tests' accessor turns it on.
 class NullDeviceControl
 {
 public:
@@ -74,7 +77,10 @@ public:
     // Live objects of every device of the module.
     virtual int GetLiveObjectCount() const = 0;
 
-    // The calls received, oldest first.
+    // Whether calls are kept; Reset leaves it as it is.
+    virtual void SetRecording(bool recording) = 0;
+    virtual bool IsRecording() const = 0;
+    // The calls received while recording, oldest first.
     virtual std::vector<NullDeviceCall> GetCalls() const = 0;
     // The calls of that operation name.
     virtual std::vector<NullDeviceCall> GetCalls(const std::string& name) const = 0;

@@ -1,6 +1,7 @@
 #include "RenderNull/NullRenderDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 
@@ -85,6 +86,8 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         calls.clear();
     }
+    void SetRecording(bool value) override { recording.store(value, std::memory_order_relaxed); }
+    bool IsRecording() const override { return recording.load(std::memory_order_relaxed); }
 
     void Record(const char* name, std::initializer_list<double> values, std::u16string text = std::u16string())
     {
@@ -92,6 +95,8 @@ public:
     }
     void RecordValues(const char* name, std::vector<double> values, std::u16string text = std::u16string())
     {
+        if (!IsRecording())
+            return;
         NullDeviceCall call;
         call.name = name;
         call.values = std::move(values);
@@ -100,6 +105,8 @@ public:
     }
     void RecordCall(NullDeviceCall call)
     {
+        if (!IsRecording())
+            return;
         std::lock_guard<std::mutex> guard(lock);
         calls.push_back(std::move(call));
     }
@@ -139,6 +146,7 @@ public:
     unsigned totalVideoMemory = kDefaultVideoMemory;
     int reducedSizeAnswer = -1;
     std::vector<NullDeviceCall> calls;
+    std::atomic<bool> recording{false};
 };
 
 ModuleControl& Control()
@@ -614,6 +622,9 @@ void NullRenderDevice::CountDraw(int drawnFaces)
 void NullRenderDevice::DrawIndexedPrimitives(int kind, int startIndex, int vertexCount, int primitiveCount,
                                              int baseVertex, int reserved)
 {
+    CountDraw(TrianglesOf(kind, primitiveCount));
+    if (!Control().IsRecording())
+        return;
     NullDeviceCall call;
     call.name = "DrawIndexedPrimitives";
     call.values = {static_cast<double>(kind),       static_cast<double>(startIndex),
@@ -626,7 +637,6 @@ void NullRenderDevice::DrawIndexedPrimitives(int kind, int startIndex, int verte
         call.indices = boundIndices->Read(startIndex, IndicesOf(kind, primitiveCount));
     }
     Control().RecordCall(std::move(call));
-    CountDraw(TrianglesOf(kind, primitiveCount));
 }
 
 void NullRenderDevice::DrawRect(const Rect& rect, const Color& color, float depth)
@@ -740,6 +750,8 @@ void NullRenderDevice::SetIndexBuffer(RenderIndexBuffer* /*buffer*/)
 
 void NullRenderDevice::SetCursor(int hotSpotX, int hotSpotY, const RenderCursorImage* image)
 {
+    if (!Control().IsRecording())
+        return;
     NullDeviceCall call;
     call.name = "SetCursor";
     call.values = {double(hotSpotX), double(hotSpotY), double(image != nullptr ? image->bytes : 0)};

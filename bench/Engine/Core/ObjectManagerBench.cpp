@@ -1,6 +1,7 @@
 // The object manager's tables against the standard hash containers on the same
-// objects: queueing objects for deferred destruction against a hash-set insert,
-// creating and finding objects against an unordered_map insert and find.
+// objects: deferred destruction (queueing and deleting) against a hash-map
+// erase and delete, creating and finding objects against an unordered_map
+// insert and find. Each side checks its result once before it is timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <numeric>
 #include <random>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "Engine/Core/Object.h"
@@ -45,49 +45,85 @@ std::vector<uint32_t> ScatteredIds(const std::vector<uint32_t>& ids)
     return scattered;
 }
 
+// Queueing every object and then deleting the queue, timed together: what a
+// frame that drops a batch of objects pays in all.
 void DeferredDestroy_Ours(benchmark::State& state)
 {
     const size_t count = static_cast<size_t>(state.range(0));
     ObjectManager* manager = FreshManager();
     std::vector<Object*> objects(count);
+    auto create = [&] {
+        for (Object*& object : objects)
+            object = manager->CreateObjectFromClassName("Object");
+    };
+    auto destroy = [&] {
+        for (Object* object : objects)
+            manager->DestroyObjectEx(object, __FILE__, __LINE__);
+        manager->DestroyPendingObjects(ObjectManager::kNoLimit);
+    };
+    // Checked once: every object is gone from the tables and from the queue.
+    create();
+    if (manager->GetNumObjects() != count)
+        state.SkipWithError("objects were not registered");
+    destroy();
+    if (manager->GetNumObjects() != 0 || manager->GetNumDeletedObjects() != 0)
+        state.SkipWithError("objects were left behind");
     for (auto _ : state)
     {
         state.PauseTiming();
-        for (Object*& object : objects)
-            object = manager->CreateObjectFromClassName("Object");
+        create();
         state.ResumeTiming();
-        for (Object* object : objects)
-            manager->DestroyObjectEx(object, __FILE__, __LINE__);
-        state.PauseTiming();
-        if (manager->GetNumDeletedObjects() != count)
-            state.SkipWithError("objects were not queued");
-        manager->DestroyPendingObjects(ObjectManager::kNoLimit);
-        state.ResumeTiming();
+        destroy();
     }
     DrainAndDestroy(manager);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same objects in a hash map by id: erase each entry and delete its object.
 void DeferredDestroy_Baseline(benchmark::State& state)
 {
     const size_t count = static_cast<size_t>(state.range(0));
     std::vector<Object*> objects(count);
-    std::unordered_set<Object*> pending;
+    std::unordered_map<uint32_t, Object*> map;
+    uint32_t nextId = 1;
+    auto create = [&] {
+        for (Object*& object : objects)
+        {
+            object = new Object();
+            object->SetObjectId(nextId);
+            map.emplace(nextId++, object);
+        }
+    };
+    auto destroy = [&] {
+        for (Object* object : objects)
+        {
+            map.erase(object->GetObjectId());
+            delete object;
+        }
+    };
+    create();
+    if (map.size() != count)
+        state.SkipWithError("objects were not registered");
+    destroy();
+    if (!map.empty())
+        state.SkipWithError("objects were left behind");
     for (auto _ : state)
     {
         state.PauseTiming();
-        for (Object*& object : objects)
-            object = new Object();
+        create();
         state.ResumeTiming();
-        for (Object* object : objects)
-            pending.insert(object);
-        state.PauseTiming();
-        for (Object* object : objects)
-            delete object;
-        pending.clear();
-        state.ResumeTiming();
+        destroy();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Whether every object is registered under its own distinct id.
+bool AllFound(const ObjectManager& manager, const std::vector<Object*>& objects)
+{
+    for (Object* object : objects)
+        if (object == nullptr || manager.GetObject(object->GetObjectId()) != object)
+            return false;
+    return manager.GetNumObjects() == objects.size();
 }
 
 void ObjectCreate_Ours(benchmark::State& state)
@@ -95,11 +131,15 @@ void ObjectCreate_Ours(benchmark::State& state)
     const size_t count = static_cast<size_t>(state.range(0));
     ObjectManager* manager = FreshManager();
     std::vector<Object*> objects(count);
+    bool checked = false;
     for (auto _ : state)
     {
         for (Object*& object : objects)
             object = manager->CreateObjectFromClassName("Object");
         state.PauseTiming();
+        if (!checked && !AllFound(*manager, objects))
+            state.SkipWithError("objects were not registered");
+        checked = true;
         for (Object* object : objects)
             manager->DestroyObjectEx(object, __FILE__, __LINE__);
         manager->DestroyPendingObjects(ObjectManager::kNoLimit);
@@ -114,6 +154,7 @@ void ObjectCreate_Baseline(benchmark::State& state)
     const size_t count = static_cast<size_t>(state.range(0));
     std::unordered_map<uint32_t, Object*> map;
     uint32_t nextId = 1;
+    bool checked = false;
     for (auto _ : state)
     {
         for (size_t i = 0; i < count; ++i)
@@ -123,6 +164,9 @@ void ObjectCreate_Baseline(benchmark::State& state)
             map.emplace(nextId++, object);
         }
         state.PauseTiming();
+        if (!checked && map.size() != count)
+            state.SkipWithError("objects were not registered");
+        checked = true;
         for (auto& entry : map)
             delete entry.second;
         map.clear();
@@ -139,6 +183,9 @@ void ObjectFind_Ours(benchmark::State& state)
     for (size_t i = 0; i < count; ++i)
         ids.push_back(manager->CreateObjectFromClassName("Object")->GetObjectId());
     const std::vector<uint32_t> lookUps = ScatteredIds(ids);
+    for (uint32_t id : lookUps)
+        if (manager->GetObject(id) == nullptr || manager->GetObject(id)->GetObjectId() != id)
+            state.SkipWithError("an object was not found");
     for (auto _ : state)
         for (uint32_t id : lookUps)
             benchmark::DoNotOptimize(manager->GetObject(id));
@@ -157,6 +204,9 @@ void ObjectFind_Baseline(benchmark::State& state)
         ids.push_back(id);
     }
     const std::vector<uint32_t> lookUps = ScatteredIds(ids);
+    for (uint32_t id : lookUps)
+        if (map.find(id) == map.end())
+            state.SkipWithError("an object was not found");
     for (auto _ : state)
         for (uint32_t id : lookUps)
         {

@@ -87,6 +87,7 @@ struct ReadFixture
     std::string path;
     std::vector<std::string> names;
     std::vector<uint32_t> sizes;
+    std::vector<uLong> checksums; // CRC-32 of each file's real bytes
     uint32_t largest = 0;
     // The blocks as the baseline expands them: file, stored bytes, real size.
     struct Block
@@ -122,6 +123,7 @@ const ReadFixture& GetReadFixture(int megabytes)
         archive.AddFileFromMemory(name.c_str(), content.data(), size, 6);
         fixture.names.push_back("bench/" + name);
         fixture.sizes.push_back(size);
+        fixture.checksums.push_back(crc32(0, content.data(), size));
         fixture.largest = std::max(fixture.largest, size);
         written += size;
     }
@@ -149,6 +151,11 @@ void ArchiveReadAll_Ours(benchmark::State& state)
     archive.Open(fixture.path.c_str(), Archive::FileMode::Read);
     std::vector<unsigned char> buffer(fixture.largest);
     Archive::BlockBuffer blocks;
+    for (unsigned i = 0; i < archive.GetNumFiles(); ++i) {
+        if (!archive.ReadFromFile(static_cast<int>(i), buffer.data(), 0, fixture.sizes[i], &blocks)
+            || crc32(0, buffer.data(), fixture.sizes[i]) != fixture.checksums[i])
+            state.SkipWithError("a file did not read back whole");
+    }
     for (auto _ : state) {
         for (unsigned i = 0; i < archive.GetNumFiles(); ++i) {
             if (!archive.ReadFromFile(static_cast<int>(i), buffer.data(), 0, fixture.sizes[i], &blocks))
@@ -188,6 +195,24 @@ void ReadAll_Baseline(benchmark::State& state)
     std::vector<unsigned char> buffer(fixture.largest);
     size_t file = SIZE_MAX;
     size_t position = 0;
+    // Checked once: every file expands to its own bytes.
+    for (size_t b = 0; b <= fixture.blocks.size(); ++b) {
+        if (b == fixture.blocks.size() || fixture.blocks[b].file != file) {
+            if (file != SIZE_MAX && (position != fixture.sizes[file]
+                                     || crc32(0, buffer.data(), fixture.sizes[file]) != fixture.checksums[file]))
+                state.SkipWithError("a file did not expand whole");
+            if (b == fixture.blocks.size())
+                break;
+            file = fixture.blocks[b].file;
+            position = 0;
+        }
+        uLongf size = fixture.blocks[b].realSize;
+        if (uncompress(buffer.data() + position, &size, fixture.blocks[b].packed.data(), fixture.blocks[b].packed.size())
+            != Z_OK)
+            state.SkipWithError("uncompress failed");
+        position += size;
+    }
+    file = SIZE_MAX;
     for (auto _ : state) {
         for (const ReadFixture::Block& block : fixture.blocks) {
             if (block.file != file) {
@@ -226,61 +251,111 @@ const std::string& GetOpenFixture(int count)
     return path;
 }
 
-void ArchiveOpen_Ours(benchmark::State& state)
-{
-    const std::string& path = GetOpenFixture(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        Archive archive;
-        if (!archive.Open(path.c_str(), Archive::FileMode::Read))
-            state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(archive.GetNumFiles());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
 uint32_t Word(const unsigned char* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
            | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// Drops the file's pages from the system's cache, so that the next open reads
+// from the disk ("cold"); a warm open finds them cached.
+void DropCached(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// Opens the archive; the number of records found by name (every record's
+// name is looked up once, untimed, before the first timed open).
+size_t OpenOurs(const std::string& path, bool check)
+{
+    Archive archive;
+    if (!archive.Open(path.c_str(), Archive::FileMode::Read))
+        return 0;
+    size_t found = archive.GetNumFiles();
+    if (check) {
+        found = 0;
+        for (unsigned i = 0; i < archive.GetNumFiles(); ++i)
+            found += archive.FindFile(std::string(archive.GetFileName(static_cast<int>(i))).c_str())
+                     == static_cast<int>(i);
+    }
+    benchmark::DoNotOptimize(archive.GetNumFiles());
+    return found;
+}
+
 // Reads the header and the tables, decodes the block entries and records into
 // flat arrays and maps every name to its record.
-void ArchiveOpen_Baseline(benchmark::State& state)
+size_t OpenBaseline(const std::string& path, bool check)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    unsigned char header[2048];
+    if (::pread(fd, header, sizeof(header), 0) != static_cast<ssize_t>(sizeof(header))) {
+        ::close(fd);
+        return 0;
+    }
+    const uint32_t records = Word(header + 8), blocks = Word(header + 12), blockBytes = Word(header + 16),
+                   nameBytes = Word(header + 20), tableOffset = Word(header + 24);
+    const size_t tableSize = static_cast<size_t>(blockBytes) + nameBytes + static_cast<size_t>(records) * 44;
+    std::unique_ptr<unsigned char[]> tables(new unsigned char[tableSize]);
+    const bool read = ::pread(fd, tables.get(), tableSize, tableOffset) == static_cast<ssize_t>(tableSize);
+    ::close(fd);
+    if (!read)
+        return 0;
+    std::vector<std::array<uint32_t, 3>> blockTable(blocks);
+    for (uint32_t b = 0; b < blocks; ++b) {
+        const unsigned char* at = tables.get() + b * 12;
+        blockTable[b] = {Word(at), Word(at + 4), Word(at + 8)};
+    }
+    const char* names = reinterpret_cast<const char*>(tables.get() + blockBytes);
+    const unsigned char* recordBytes = tables.get() + blockBytes + nameBytes;
+    std::vector<std::array<uint32_t, 11>> recordTable(records);
+    std::unordered_map<std::string_view, uint32_t> byName;
+    byName.reserve(records);
+    for (uint32_t r = 0; r < records; ++r) {
+        for (int w = 0; w < 11; ++w)
+            recordTable[r][w] = Word(recordBytes + r * 44 + w * 4);
+        byName.emplace(std::string_view(names + recordTable[r][10], recordTable[r][9]), r);
+    }
+    size_t found = byName.size();
+    if (check) {
+        found = 0;
+        for (uint32_t r = 0; r < records; ++r) {
+            const auto at = byName.find(std::string_view(names + recordTable[r][10], recordTable[r][9]));
+            found += at != byName.end() && at->second == r;
+        }
+    }
+    benchmark::DoNotOptimize(blockTable.data());
+    return found;
+}
+
+template <size_t (*Open)(const std::string&, bool)>
+void ArchiveOpen(benchmark::State& state, bool cold)
 {
     const std::string& path = GetOpenFixture(static_cast<int>(state.range(0)));
+    if (Open(path, true) != static_cast<size_t>(state.range(0)))
+        state.SkipWithError("not every record was found by its name");
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        unsigned char header[2048];
-        if (::pread(fd, header, sizeof(header), 0) != static_cast<ssize_t>(sizeof(header)))
-            state.SkipWithError("read failed");
-        const uint32_t records = Word(header + 8), blocks = Word(header + 12), blockBytes = Word(header + 16),
-                       nameBytes = Word(header + 20), tableOffset = Word(header + 24);
-        const size_t tableSize = static_cast<size_t>(blockBytes) + nameBytes + static_cast<size_t>(records) * 44;
-        std::unique_ptr<unsigned char[]> tables(new unsigned char[tableSize]);
-        if (::pread(fd, tables.get(), tableSize, tableOffset) != static_cast<ssize_t>(tableSize))
-            state.SkipWithError("read failed");
-        ::close(fd);
-        std::vector<std::array<uint32_t, 3>> blockTable(blocks);
-        for (uint32_t b = 0; b < blocks; ++b) {
-            const unsigned char* at = tables.get() + b * 12;
-            blockTable[b] = {Word(at), Word(at + 4), Word(at + 8)};
+        if (cold) {
+            state.PauseTiming();
+            DropCached(path);
+            state.ResumeTiming();
         }
-        const char* names = reinterpret_cast<const char*>(tables.get() + blockBytes);
-        const unsigned char* recordBytes = tables.get() + blockBytes + nameBytes;
-        std::vector<std::array<uint32_t, 11>> recordTable(records);
-        std::unordered_map<std::string_view, uint32_t> byName;
-        byName.reserve(records);
-        for (uint32_t r = 0; r < records; ++r) {
-            for (int w = 0; w < 11; ++w)
-                recordTable[r][w] = Word(recordBytes + r * 44 + w * 4);
-            byName.emplace(std::string_view(names + recordTable[r][10], recordTable[r][9]), r);
-        }
-        benchmark::DoNotOptimize(byName.size());
-        benchmark::DoNotOptimize(blockTable.data());
+        if (Open(path, false) == 0)
+            state.SkipWithError("open failed");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void ArchiveOpen_Ours(benchmark::State& state) { ArchiveOpen<OpenOurs>(state, false); }
+void ArchiveOpen_Baseline(benchmark::State& state) { ArchiveOpen<OpenBaseline>(state, false); }
+void ArchiveOpenCold_Ours(benchmark::State& state) { ArchiveOpen<OpenOurs>(state, true); }
+void ArchiveOpenCold_Baseline(benchmark::State& state) { ArchiveOpen<OpenBaseline>(state, true); }
 
 // --- adding -------------------------------------------------------------------
 
@@ -324,7 +399,9 @@ BENCHMARK(ArchiveReadAll_Ours)->Name("ArchiveReadAll/Ours")->Arg(12)->Arg(48)->A
 BENCHMARK(ReadAll_Baseline)->Name("ArchiveReadAll/Baseline")->Arg(12)->Arg(48)->Arg(192)->Unit(benchmark::kMillisecond);
 BENCHMARK(FileSystemReadAll_Ours)->Name("FileSystemReadAll/Ours")->Arg(12)->Arg(48)->Arg(192)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAll_Baseline)->Name("FileSystemReadAll/Baseline")->Arg(12)->Arg(48)->Arg(192)->Unit(benchmark::kMillisecond);
-BENCHMARK(ArchiveOpen_Ours)->Name("ArchiveOpen/Ours")->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ArchiveOpen_Baseline)->Name("ArchiveOpen/Baseline")->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArchiveOpen_Ours)->Name("ArchiveOpen/Ours")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArchiveOpen_Baseline)->Name("ArchiveOpen/Baseline")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArchiveOpenCold_Ours)->Name("ArchiveOpenCold/Ours")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArchiveOpenCold_Baseline)->Name("ArchiveOpenCold/Baseline")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArchiveAddGrowth_Ours)->Name("ArchiveAddGrowth/Ours")->Arg(1250)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArchiveAddGrowth_Baseline)->Name("ArchiveAddGrowth/Baseline")->Arg(1250)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,6 @@
-// Name lookups in a folder source against one stat() of each file.
+// Name lookups in a folder source against one stat() of each file. Each side
+// checks once, before it is timed, that it finds every file. The largest size
+// runs a fixed three iterations a round, never a single one.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -77,12 +79,32 @@ void FolderFindPath_Ours(benchmark::State& state)
     GAME::FileSystem files;
     files.AddSource(GAME::FileSystem::PartitionBase, fixture.root.string(), nullptr, false, false, false);
     std::string path;
+    for (const std::string& name : fixture.asked)
+        if (!files.FindFullFilePath(name, path))
+            state.SkipWithError("not found");
     for (auto _ : state) {
         for (const std::string& name : fixture.asked) {
             if (!files.FindFullFilePath(name, path))
                 state.SkipWithError("not found");
             benchmark::DoNotOptimize(path.data());
         }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void FolderExists_Ours(benchmark::State& state)
+{
+    const FolderFixture& fixture = GetFolder(static_cast<int>(state.range(0)));
+    GAME::FileSystem files;
+    files.AddSource(GAME::FileSystem::PartitionBase, fixture.root.string(), nullptr, false, false, false);
+    for (const std::string& name : fixture.asked)
+        if (!files.DoesFileExist(name.c_str()))
+            state.SkipWithError("not found");
+    if (files.DoesFileExist("Creatures/Group0/Missing.dbr"))
+        state.SkipWithError("a missing file was found");
+    for (auto _ : state) {
+        for (const std::string& name : fixture.asked)
+            benchmark::DoNotOptimize(files.DoesFileExist(name.c_str()));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -111,6 +133,9 @@ void StatEach_Baseline(benchmark::State& state)
     for (const std::string& name : fixture.onDisk)
         paths.push_back((fixture.root / name).string());
     struct stat info;
+    for (const std::string& path : paths)
+        if (::stat(path.c_str(), &info) != 0)
+            state.SkipWithError("stat failed");
     for (auto _ : state) {
         for (const std::string& path : paths) {
             if (::stat(path.c_str(), &info) != 0)
@@ -123,7 +148,15 @@ void StatEach_Baseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(FolderFindPath_Ours)->Name("FolderFindPath/Ours")->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(StatEach_Baseline)->Name("FolderFindPath/Baseline")->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(FolderResolve_Ours)->Name("FolderResolve/Ours")->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(StatEach_Baseline)->Name("FolderResolve/Baseline")->Arg(6250)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderFindPath_Ours)->Name("FolderFindPath/Ours")->Arg(6250)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderFindPath_Ours)->Name("FolderFindPath/Ours")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatEach_Baseline)->Name("FolderFindPath/Baseline")->Arg(6250)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatEach_Baseline)->Name("FolderFindPath/Baseline")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderExists_Ours)->Name("FolderExists/Ours")->Arg(6250)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderExists_Ours)->Name("FolderExists/Ours")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatEach_Baseline)->Name("FolderExists/Baseline")->Arg(6250)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatEach_Baseline)->Name("FolderExists/Baseline")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderResolve_Ours)->Name("FolderResolve/Ours")->Arg(6250)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderResolve_Ours)->Name("FolderResolve/Ours")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatEach_Baseline)->Name("FolderResolve/Baseline")->Arg(6250)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatEach_Baseline)->Name("FolderResolve/Baseline")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -2,11 +2,21 @@
 // buffer, texture, four registers, DrawIndexedPrimitives a quad) against the
 // same draws issued as raw OpenGL calls on the same program and buffers, in
 // one context under Xvfb and Mesa's software renderer.
+//
+// Two measures. "RenderDeviceFinished" ends every frame in glFinish and
+// times the wall clock, so the software rasteriser's work is in it.
+// "RenderDeviceCalls" times only the issuing thread's processor time while
+// it makes the calls, and finishes (untimed) every few frames so that the
+// queue stays short: the device's own cost per draw against raw GL's.
+// Before timing, both sides draw one frame that must read back the same.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Engine/Platform/SdlWindow.h"
 #include "RenderOpenGL/OpenGLRenderDevice.h"
@@ -128,17 +138,100 @@ Scene* OpenScene()
     return &scene;
 }
 
-void RenderDeviceQuads_Ours(benchmark::State& state)
+// Frames a "Calls" iteration issues before the untimed finish.
+constexpr int kFramesPerFinish = 8;
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+// The raw side: the program the device bound, and its register array.
+struct RawSide
+{
+    const GlFunctions* gl = nullptr;
+    GLint registersLocation = -1;
+
+    explicit RawSide(Scene& scene) : gl(&scene.device->Gl())
+    {
+        // One draw through the device binds the program, vertex array,
+        // buffers and texture; from then on only what a plain OpenGL
+        // program would call.
+        scene.DrawThroughDevice(0);
+        GLint program = 0;
+        gl->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        registersLocation = gl->glGetUniformLocation(static_cast<GLuint>(program), "VertexRegisters");
+    }
+    void Draw(int index) const
+    {
+        float registers[16];
+        Scene::Registers(index, registers);
+        gl->glUniform4fv(registersLocation, 4, registers);
+        gl->glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    }
+};
+
+// A new frame on both sides: colour to black and depth to the far plane, so
+// that every quad is drawn (they all lie at one depth).
+void ClearFrame(const GlFunctions& gl)
+{
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// The frame `count` quads leave, read back after a clear to black.
+template <typename DrawOne>
+std::vector<uint8_t> ReadFrame(Scene& scene, int count, DrawOne draw)
+{
+    const GlFunctions& gl = scene.device->Gl();
+    ClearFrame(gl);
+    for (int index = 0; index < count; ++index)
+        draw(index);
+    gl.glFinish();
+    std::vector<uint8_t> pixels(kSide * kSide * 4);
+    gl.glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Whether both sides draw the same frame, and it is not empty.
+bool SidesAgree(Scene& scene, int count)
+{
+    scene.device->BeginFrame();
+    const std::vector<uint8_t> ours = ReadFrame(scene, count, [&](int index) { scene.DrawThroughDevice(index); });
+    RawSide raw(scene);
+    const std::vector<uint8_t> theirs = ReadFrame(scene, count, [&](int index) { raw.Draw(index); });
+    size_t oursLit = 0;
+    for (size_t i = 0; i < ours.size(); i += 4)
+        oursLit += ours[i] != 0;
+    return oursLit > 0 && ours == theirs;
+}
+
+Scene* ReadyScene(benchmark::State& state)
 {
     Scene* scene = OpenScene();
     if (!scene->failure.empty()) {
         state.SkipWithError(scene->failure.c_str());
-        return;
+        return nullptr;
     }
+    if (!SidesAgree(*scene, static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the device and raw GL drew different frames");
+        return nullptr;
+    }
+    return scene;
+}
+
+void RenderDeviceFinished_Ours(benchmark::State& state)
+{
+    Scene* scene = ReadyScene(state);
+    if (scene == nullptr)
+        return;
     const int count = static_cast<int>(state.range(0));
     const GlFunctions& gl = scene->device->Gl();
     for (auto _ : state) {
         scene->device->BeginFrame();
+        ClearFrame(gl);
         for (int index = 0; index < count; ++index)
             scene->DrawThroughDevice(index);
         gl.glFinish();
@@ -146,34 +239,66 @@ void RenderDeviceQuads_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-void RenderDeviceQuads_Baseline(benchmark::State& state)
+void RenderDeviceFinished_Baseline(benchmark::State& state)
 {
-    Scene* scene = OpenScene();
-    if (!scene->failure.empty()) {
-        state.SkipWithError(scene->failure.c_str());
+    Scene* scene = ReadyScene(state);
+    if (scene == nullptr)
         return;
-    }
     const int count = static_cast<int>(state.range(0));
-    const GlFunctions& gl = scene->device->Gl();
-    // One draw through the device binds the program, vertex array, buffers
-    // and texture; from then on only what a plain OpenGL program would call.
-    scene->DrawThroughDevice(0);
-    GLint program = 0;
-    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    const GLint registersLocation = gl.glGetUniformLocation(static_cast<GLuint>(program), "VertexRegisters");
+    const RawSide raw(*scene);
     for (auto _ : state) {
-        for (int index = 0; index < count; ++index) {
-            float registers[16];
-            Scene::Registers(index, registers);
-            gl.glUniform4fv(registersLocation, 4, registers);
-            gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-        }
-        gl.glFinish();
+        ClearFrame(*raw.gl);
+        for (int index = 0; index < count; ++index)
+            raw.Draw(index);
+        raw.gl->glFinish();
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+void RenderDeviceCalls_Ours(benchmark::State& state)
+{
+    Scene* scene = ReadyScene(state);
+    if (scene == nullptr)
+        return;
+    const int count = static_cast<int>(state.range(0));
+    const GlFunctions& gl = scene->device->Gl();
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        for (int frame = 0; frame < kFramesPerFinish; ++frame) {
+            scene->device->BeginFrame();
+            ClearFrame(gl);
+            for (int index = 0; index < count; ++index)
+                scene->DrawThroughDevice(index);
+        }
+        state.SetIterationTime(ThreadSeconds() - start);
+        gl.glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * count * kFramesPerFinish);
+}
+
+void RenderDeviceCalls_Baseline(benchmark::State& state)
+{
+    Scene* scene = ReadyScene(state);
+    if (scene == nullptr)
+        return;
+    const int count = static_cast<int>(state.range(0));
+    const RawSide raw(*scene);
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        for (int frame = 0; frame < kFramesPerFinish; ++frame) {
+            ClearFrame(*raw.gl);
+            for (int index = 0; index < count; ++index)
+                raw.Draw(index);
+        }
+        state.SetIterationTime(ThreadSeconds() - start);
+        raw.gl->glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * count * kFramesPerFinish);
+}
+
 } // namespace
 
-BENCHMARK(RenderDeviceQuads_Ours)->Name("RenderDevice/Ours")->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RenderDeviceQuads_Baseline)->Name("RenderDevice/Baseline")->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderDeviceFinished_Ours)->Name("RenderDeviceFinished/Ours")->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderDeviceFinished_Baseline)->Name("RenderDeviceFinished/Baseline")->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderDeviceCalls_Ours)->Name("RenderDeviceCalls/Ours")->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderDeviceCalls_Baseline)->Name("RenderDeviceCalls/Baseline")->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);

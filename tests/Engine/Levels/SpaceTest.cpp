@@ -96,6 +96,22 @@ TEST(SpaceTest, RootIsLooseAndPlacementFollowsFit)
     }
 }
 
+// An item of no size fits every child: it goes down only as far as nodes
+// keep a useful size, not a thousand levels.
+TEST(SpaceTest, AnItemOfNoSizeStopsWhereNodesBecomeTiny)
+{
+    BoxSpace space(50.0f, 50.0f, 50.0f, 50.0f);
+    BoxItem point = MakeItem({5, 0, 5}, {0, 0, 0});
+    space.Insert(point);
+    ASSERT_NE(point.node, nullptr);
+    EXPECT_GT(point.node->depth, 5);
+    EXPECT_LT(point.node->depth, 20);
+    EXPECT_GE(std::max(point.node->halfExtents.x, point.node->halfExtents.z), BoxSpace::kSmallestHalfExtent);
+    EXPECT_TRUE(IsInsideXZ(point.box, point.node->GetBox()));
+    space.Remove(point);
+    EXPECT_FALSE(space.GetRoot().HasChildren());
+}
+
 TEST(SpaceTest, RemovingPrunesEmptyNodesButKeepsOccupiedOnes)
 {
     BoxSpace space(50.0f, 50.0f, 50.0f, 50.0f);

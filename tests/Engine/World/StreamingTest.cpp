@@ -11,6 +11,7 @@
 #include "Engine/World/RegionLoader.h"
 #include "Writers/MapFileWriter.h"
 #include "StreamingFixture.h"
+#include "Support/RecordingCalls.h"
 #include "Support/WaitUntil.h"
 
 namespace GAME {
@@ -363,4 +364,24 @@ TEST_F(StreamingTest, TheLoadingThreadEndsWithTheEngine)
 }
 
 } // namespace
+TEST_F(StreamingTest, OnlyTheLoadingThreadPausesAfterEachEntity)
+{
+    WriteLevel("levels/a.lvl");
+    WriteLevel("levels/b.lvl");
+    Region* here = AddRegion("levels/a.lvl");
+    Region* background = AddRegion("levels/b.lvl", IntVec3(1000, 0, 0));
+    RecordingCalls calls;
+
+    // A forced load on the calling (main) thread never pauses.
+    ASSERT_TRUE(here->LoadLevel(false));
+    EXPECT_EQ(calls.Count("Level::PauseAfterEntity"), 0);
+    EXPECT_FALSE(Level::IsLoadingThread());
+
+    // The loading thread yields once per entity (the level has one).
+    background->BackgroundLoadLevel(false, false);
+    background->WaitForLoadingToFinish();
+    ASSERT_TRUE(background->IsLoadingFinished());
+    EXPECT_EQ(calls.Count("Level::PauseAfterEntity"), 1);
+}
+
 } // namespace GAME

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -14,11 +16,27 @@
 #include "Main/Menus/MenuManager.h"
 #include "ProgramFixture.h"
 #include "ScriptedVideoPlayer.h"
+#include "Support/NullDevice.h"
 #include "Support/RecordingCalls.h"
 
 namespace GAME {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The process's resident memory in bytes, 0 when it cannot be read.
+uint64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    uint64_t totalPages = 0;
+    uint64_t residentPages = 0;
+    if (!(statm >> totalPages >> residentPages))
+        return 0;
+    return residentPages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
 
 class MainLoopTest : public ProgramFixture
 {
@@ -342,6 +360,34 @@ TEST_F(MainLoopTest, PrintScreenTakesNumberedScreenshots)
     other.key = 2;
     EXPECT_FALSE(game->HandleKeyEvent(other));
     EXPECT_FALSE(fs::exists(UserPath("Screenshots/screenshot04.jpg")));
+}
+
+TEST_F(MainLoopTest, TenThousandHeadlessFramesKeepResidentMemoryFlat)
+{
+    // Headless, as the program runs without a display: nobody reads the
+    // device's calls, so nothing may pile up frame after frame.
+    NullDeviceControl* device = GetNullDevice();
+    ASSERT_NE(device, nullptr);
+    device->SetRecording(false);
+    device->ClearCalls();
+    Start();
+    for (int pass = 0; pass < 100; ++pass) {
+        clock.Advance(16);
+        game->RunPass();
+    }
+    game->sleeps.clear();
+    const uint64_t before = ResidentBytes();
+    ASSERT_GT(before, 0u);
+    for (int pass = 0; pass < 10000; ++pass) {
+        clock.Advance(16);
+        game->RunPass();
+        game->sleeps.clear();
+    }
+    const uint64_t after = ResidentBytes();
+    EXPECT_EQ(RulesUpdates(), 10100);
+    EXPECT_LT(after, before + (1u << 20)) << "grew by " << (after - before) << " bytes";
+    EXPECT_TRUE(device->GetCalls().empty());
+    device->SetRecording(true);
 }
 
 } // namespace GAME
