@@ -209,6 +209,7 @@ private:
     // Forgets what OpenGL state the device believes is set.
     void InvalidateState();
     void OnTargetChanged();
+    void ResetViewportToTarget();
     void ApplySampler(int stage);
     // The uniforms of the device's own stages.
     void SetBuiltInUniforms(const GlProgram& program, bool textured);

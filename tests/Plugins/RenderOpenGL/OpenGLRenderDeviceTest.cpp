@@ -748,10 +748,12 @@ TEST_F(OpenGLDeviceTest, ViewportLargerThanTheTargetIsScaledOntoIt)
     ASSERT_NO_FATAL_FAILURE(Open());
     RenderSurface* half = device->CreateTextureSurface(4, 2, RenderTextureFormatRGBA, RenderTextureFormatNone);
     ASSERT_NE(half, nullptr);
-    // A pass drawn for a 4 x 4 source into a 4 x 2 destination.
-    device->SetViewport(Viewport(0, 0, 4, 4));
+    // A pass drawn for a 4 x 4 source into a 4 x 2 destination (a new
+    // target starts with a viewport over the whole of it; this one is set
+    // after).
     device->SetRenderTarget(0, half);
     device->SetDepthTarget(nullptr);
+    device->SetViewport(Viewport(0, 0, 4, 4));
     ClearTo(kBlack);
     device->DrawRect(Rect(0, 0, 4, 2), ToColor(kRed), 0.0f);
     std::vector<Pixel> texels(8);
