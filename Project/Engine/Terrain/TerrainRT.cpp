@@ -37,7 +37,9 @@ bool TerrainRT::Load(BinaryReader& reader, int /*levelVersion*/)
     for (uint32_t layer = 0; layer < layerCount && !reader.Failed(); ++layer)
     {
         std::string type;
-        reader.ReadString(type);
+        // A layer name that cannot be taken leaves the rest misread.
+        if (!reader.ReadString(type))
+            return false;
         if (layer > 0)
         {
             if (!reader.CanRead(opacityBytes))
