@@ -16,11 +16,12 @@ class UniqueId;
 //
 // Reads never go past the block. A read that does not fit returns zero values
 // (zero-filled bytes, an empty wide string, a null id), leaves the cursor where
-// it was and sets the failure flag; ReadString alone only refuses (below). The flag is sticky: once set, every later read
-// also returns zero values, so a parser may read a whole record and check
-// IsValid() once at the end. Counts, sizes and offsets taken from the data are
-// checked with CanRead()/CanReadElements() before they are used to size
-// anything.
+// it was and sets the failure flag. The flag is sticky: once set, every later
+// read also returns zero values, so a parser may read a whole record and check
+// IsValid() once at the end. ReadString is the exception: a string it cannot
+// take is only refused (see there), and the caller decides. Counts, sizes and
+// offsets taken from the data are checked with CanRead()/CanReadElements()
+// before they are used to size anything.
 //
 // Encodings: integers little-endian, floats IEEE single, bools 32-bit (nonzero
 // is true), strings a u32 byte count then the bytes, wide strings a u32 count
