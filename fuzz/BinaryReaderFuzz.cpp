@@ -1,6 +1,7 @@
 // The bounded binary reader: the first bytes choose a sequence of reads over
-// the rest. No read leaves the block; a failed reader stays failed and a
-// position never passes the size.
+// the rest. No read leaves the block; a failed reader stays failed, a
+// position never passes the size and a refused string changes nothing but
+// the cursor.
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/UniqueId.h"
 #include "Engine/Math/Coords.h"
@@ -31,7 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 6: r.ReadVec3(); break;
         case 7: r.ReadCoords(); break;
         case 8: r.ReadUniqueId(); break;
-        case 9: { std::string text; r.ReadString(text); break; }
+        case 9: {
+            // A refused string is left as it was, the cursor just past its
+            // length word (or the reader failed when that word was missing).
+            std::string text = "kept";
+            const uint32_t before = r.GetPosition();
+            if (!r.ReadString(text)) {
+                FUZZ_CHECK(text == "kept");
+                FUZZ_CHECK(r.Failed() || r.GetPosition() == before + 4);
+            }
+            break;
+        }
         case 10: { std::u16string text; r.ReadWideString(text); break; }
         case 11: { uint8_t bytes[48]; r.ReadBytes(bytes, op / 16u * 3u); break; }
         case 12: r.Skip(op / 16u); break;

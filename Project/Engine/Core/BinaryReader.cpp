@@ -153,12 +153,13 @@ bool BinaryReader::ReadBytes(void* dest, uint32_t n)
 
 bool BinaryReader::ReadString(std::string& out)
 {
-    out.clear();
     const uint32_t length = ReadUInt32();
-    if (failed || length > kMaxStringLength || length > GetRemaining()) {
-        failed = true;
+    if (failed)
         return false;
-    }
+    // Refused without failing the reader: the cursor stays just past the
+    // length word and the caller decides whether the data can go on.
+    if (length > kMaxStringLength || length > GetRemaining())
+        return false;
     out.assign(reinterpret_cast<const char*>(data + position), length);
     position += length;
     return true;

@@ -15,12 +15,13 @@ class UniqueId;
 // file, record and packet parser goes through.
 //
 // Reads never go past the block. A read that does not fit returns zero values
-// (zero-filled bytes, an empty string, a null id), leaves the cursor where it
-// was and sets the failure flag. The flag is sticky: once set, every later read
-// also returns zero values, so a parser may read a whole record and check
-// IsValid() once at the end. Counts, sizes and offsets taken from the data are
-// checked with CanRead()/CanReadElements() before they are used to size
-// anything.
+// (zero-filled bytes, an empty wide string, a null id), leaves the cursor where
+// it was and sets the failure flag. The flag is sticky: once set, every later
+// read also returns zero values, so a parser may read a whole record and check
+// IsValid() once at the end. ReadString is the exception: a string it cannot
+// take is only refused (see there), and the caller decides. Counts, sizes and
+// offsets taken from the data are checked with CanRead()/CanReadElements()
+// before they are used to size anything.
 //
 // Encodings: integers little-endian, floats IEEE single, bools 32-bit (nonzero
 // is true), strings a u32 byte count then the bytes, wide strings a u32 count
@@ -106,10 +107,14 @@ public:
     // Copies n bytes and advances; on failure dest is zero-filled.
     bool ReadBytes(void* dest, uint32_t n);
     // Reads a u32 length, then that many bytes. A length above
-    // kMaxStringLength or beyond the block fails, leaves the cursor just past
-    // the length word and clears out.
+    // kMaxStringLength or beyond the block (ending exactly at its end is
+    // fine) is refused: false, the cursor just past the length word, `out`
+    // unchanged and the reader NOT failed, so the caller decides whether to
+    // stop (SetFailed) or go on. A missing length word fails as any read.
     bool ReadString(std::string& out);
-    // The same for a u32 count of UTF-16 units.
+    // A u32 count of UTF-16 units, then the units. Unlike ReadString, a
+    // count above kMaxStringLength or beyond the block fails the reader,
+    // leaves the cursor just past the count and clears out.
     bool ReadWideString(std::u16string& out);
 
     // A reader over the next n bytes, which the cursor skips; it borrows this

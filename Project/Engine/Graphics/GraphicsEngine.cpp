@@ -32,6 +32,7 @@
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Graphics/RenderDeviceObjects.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/World.h"
 
 namespace GAME {
 
@@ -574,8 +575,12 @@ void GraphicsEngine::SetGeneration(RenderGenerationId id)
     {
         managers->shaders.ReloadAllResources(true);
         managers->meshes.ReloadAllResources(true);
-        managers->textures.ReloadAllResources(false);
     }
+    // The world's ground picks its techniques by generation too.
+    if (gEngine != nullptr && gEngine->GetWorld() != nullptr)
+        gEngine->GetWorld()->ReloadGenerationDependentData();
+    if (managers != nullptr)
+        managers->textures.ReloadAllResources(false);
     if (canvas != nullptr)
         canvas->SetDefaultState();
     RecreateRenderTargets();

@@ -256,10 +256,13 @@ bool GraphicsShader2::ReadConstant(BinaryReader& chunk, Value& value)
     {
     case ValueTypeInt: value.integers[0] = chunk.ReadInt32(); break;
     case ValueTypeBool: value.integers[0] = chunk.ReadUInt32() != 0 ? 1 : 0; break;
+    // A string that cannot be taken leaves the rest of the chunk misread:
+    // the chunk fails.
     case ValueTypeText:
     {
         std::string text;
-        chunk.ReadString(text);
+        if (!chunk.ReadString(text))
+            return false;
         break;
     }
     case ValueTypeFloat2:
@@ -275,7 +278,9 @@ bool GraphicsShader2::ReadConstant(BinaryReader& chunk, Value& value)
     case ValueTypeTexture:
     {
         std::string textureName;
-        if (chunk.ReadString(textureName) && graphics != nullptr)
+        if (!chunk.ReadString(textureName))
+            return false;
+        if (graphics != nullptr)
             value.texture = graphics->LoadTexture(textureName);
         break;
     }

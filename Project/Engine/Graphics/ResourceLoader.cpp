@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Engine/Core/LogLine.h"
+#include "Engine/Core/Thread.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Files/File.h"
 #include "Engine/Framework/Engine.h"
@@ -26,6 +27,7 @@ std::string Format(const char* format, ...)
 
 constexpr int kNormalQueue = static_cast<int>(ResourcePriority::Normal);
 constexpr int kHighQueue = static_cast<int>(ResourcePriority::High);
+constexpr unsigned kBusyRetryMilliseconds = 1;
 
 } // namespace
 
@@ -67,39 +69,50 @@ void ResourceLoader::ThreadBody()
         event.Reset();
         while (!stopThread)
         {
-            const bool taken = ProcessNextEntry();
+            const Attempt attempt = ProcessNextEntry();
+            if (attempt == Attempt::Busy)
+            {
+                // Waits for the resource's lock, which is only tried: the
+                // entry is still first in its queue and not yet dealt with,
+                // so the markers do not count it.
+                ThreadSleep(kBusyRetryMilliseconds);
+                continue;
+            }
             // Every attempt counts for the markers, an empty one too.
             CountMarkers();
-            if (!taken)
+            if (attempt == Attempt::Empty)
                 break;
         }
     }
 }
 
-bool ResourceLoader::ProcessNextEntry()
+ResourceLoader::Attempt ResourceLoader::ProcessNextEntry()
 {
     queueLock.Enter();
     std::list<ResourceQueueEntry>& queue = queues[kHighQueue].empty() ? queues[kNormalQueue] : queues[kHighQueue];
     if (queue.empty())
     {
         queueLock.Exit();
-        return false;
+        return Attempt::Empty;
     }
     ResourceQueueEntry& entry = queue.front();
     Resource* resource = entry.resource;
+    // Taken while the queue lock is held, so that a manager that has purged
+    // the resource knows no load of it can start after the purge. A resource
+    // whose lock is busy is being loaded or unloaded elsewhere; waiting for
+    // it with the queue lock held could deadlock (a load may queue its
+    // dependents), so the entry stays where it is and is tried again. The
+    // resource is not touched until it is taken: once the queue lock is let
+    // go, its manager may purge and delete it.
+    if (!resource->TryLock())
+    {
+        queueLock.Exit();
+        return Attempt::Busy;
+    }
     const int enqueueTime = entry.enqueueTime;
     const bool preloadDependents = entry.preloadDependents;
     RemoveEntry(&entry);
     UpdateWorkLoad();
-    // Taken while the queue lock is held, so that a manager that has purged
-    // the resource knows no load of it can start after the purge. A resource
-    // whose lock is busy is being loaded or unloaded elsewhere: waiting here
-    // with the queue lock held could deadlock, and that load serves us.
-    if (!resource->TryLock())
-    {
-        queueLock.Exit();
-        return true;
-    }
     queueLock.Exit();
     if (resource->GetLoadedState() != Resource::LoadStateLoaded)
     {
@@ -108,7 +121,7 @@ bool ResourceLoader::ProcessNextEntry()
             resource->PreLoadDependentResources();
     }
     resource->Unlock();
-    return true;
+    return Attempt::Taken;
 }
 
 void ResourceLoader::CountMarkers()

@@ -121,8 +121,14 @@ private:
 
     void ThreadBody();
     void WriteStatistics(std::vector<std::string>& lines, bool graphicsStatsEnabled);
-    // One attempt to take and load a request; false when both queues were empty.
-    bool ProcessNextEntry();
+    // One attempt to take and load the first request.
+    enum class Attempt
+    {
+        Empty, // both queues empty
+        Taken, // an entry taken and dealt with
+        Busy,  // the first entry's resource is locked elsewhere: left queued
+    };
+    Attempt ProcessNextEntry();
     void CountMarkers();
     // The caller holds the resource lock.
     void Load(Resource* resource, int enqueueTime);

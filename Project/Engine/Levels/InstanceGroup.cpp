@@ -174,8 +174,9 @@ bool InstanceGroup::Load(BinaryReader& reader)
     if (version == 0)
         return true;
     std::string newName, newType;
-    reader.ReadString(newName);
-    reader.ReadString(newType);
+    // A name or type that cannot be taken leaves the rest misread.
+    if (!reader.ReadString(newName) || !reader.ReadString(newType))
+        return false;
     const uint32_t count = reader.ReadUInt32();
     // Each member takes 40 bytes: refuse counts the data cannot hold.
     if (!reader.CanReadElements(count, 40))

@@ -167,6 +167,8 @@ public:
     const EntitySpace* GetSpace() const { return space.get(); }
 
 private:
+    friend class LevelTestPeer;
+
     void ReadEntityList(BinaryReader& reader, uint8_t version, bool restoring, std::vector<Entity*>& slots);
     void MakeSpace(float x, float z, float hx, float hz);
     void RunPostLoadStep(unsigned step);

@@ -112,7 +112,7 @@ std::size_t Actor::CalculateAllocatedMemory() const
     std::size_t bytes = Entity::CalculateAllocatedMemory();
     for (const std::string* text : {&meshFileName, &defaultMeshFile, &baseTextureName, &bumpTextureName,
                                     &descriptionTag, &lastSound.GetFileName()})
-        bytes += text->capacity();
+        bytes += text->capacity() > 0 ? text->capacity() - 1 : 0; // as Entity counts its strings
     if (meshInstance != nullptr)
         bytes += meshInstance->GetAllocatedMemory() + sizeof(GraphicsMeshInstance);
     return bytes;

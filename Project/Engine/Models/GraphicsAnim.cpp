@@ -5,6 +5,7 @@
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/LogLine.h"
+#include "Engine/Graphics/BaseResourceManager.h"
 #include "Engine/Text/TextParser.h"
 
 namespace GAME {
@@ -56,17 +57,36 @@ Resource::InitResult GraphicsAnim::Initialize(const void* data, int size)
     if (data == nullptr || size < 0)
         return InitResultFailed;
     const auto* bytes = static_cast<const char*>(data);
+    bool loaded = false;
     if (size >= 3 && std::memcmp(bytes, "ANM", 3) == 0)
     {
         if (size < 4 || bytes[3] != 2)
             return InitResultFailed;
-        return LoadANMData(bytes + 4, size - 4, 2) ? InitResultSuccess : InitResultFailed;
+        loaded = LoadANMData(bytes + 4, size - 4, 2);
     }
-    return LoadANMData(data, size, 1) ? InitResultSuccess : InitResultFailed;
+    else
+    {
+        loaded = LoadANMData(data, size, 1);
+    }
+    if (!loaded)
+        return InitResultFailed;
+    ReleaseMemorySize();
+    memorySize = static_cast<unsigned>(size);
+    if (GetResourceManager() != nullptr)
+        GetResourceManager()->IncrementMemoryUsage(memorySize);
+    return InitResultSuccess;
+}
+
+void GraphicsAnim::ReleaseMemorySize()
+{
+    if (memorySize != 0 && GetResourceManager() != nullptr)
+        GetResourceManager()->DecrementMemoryUsage(memorySize);
+    memorySize = 0;
 }
 
 void GraphicsAnim::Destroy()
 {
+    ReleaseMemorySize();
     tracks.clear();
     frameCount = 0;
     frameRate = 0;

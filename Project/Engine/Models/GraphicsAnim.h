@@ -79,11 +79,16 @@ public:
     static SkeletalPose::AffineParts SampleTrack(const BoneTrack& track, float framePos, bool loop);
 
 private:
+    // Gives the charged bytes back to the manager.
+    void ReleaseMemorySize();
+
     bool ReadText(const char* text, unsigned length);
 
     std::vector<std::unique_ptr<BoneTrack>> tracks;
     unsigned frameCount = 0;
     int frameRate = 0;
+    // Bytes of the file charged to the manager while loaded.
+    unsigned memorySize = 0;
     std::vector<CallbackPoint> callbackPoints;
     std::vector<CreateEntity> createEntities;
     std::string ragDollEffectType;

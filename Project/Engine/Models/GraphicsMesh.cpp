@@ -24,6 +24,16 @@ namespace GAME {
 
 namespace {
 
+// A string of a material that cannot be taken leaves the rest of the chunk
+// misread: the reader is marked failed and the load stops.
+bool ReadMaterialText(BinaryReader& reader, std::string& text)
+{
+    if (reader.ReadString(text))
+        return true;
+    reader.SetFailed();
+    return false;
+}
+
 constexpr uint32_t kMaxLegacyVertices = 65536;
 constexpr uint32_t kMaxLegacyFaces = 65536;
 constexpr uint32_t kMaxLegacyFaceSets = 1000;
@@ -783,7 +793,7 @@ bool GraphicsMesh::ReadMaterials(BinaryReader& reader, LoadContext& /*context*/,
     for (uint32_t m = 0; m < count; ++m)
     {
         Material material;
-        if (!reader.ReadString(material.shaderFileName))
+        if (!ReadMaterialText(reader, material.shaderFileName))
             return false;
         if (engine != nullptr)
         {
@@ -803,7 +813,7 @@ bool GraphicsMesh::ReadMaterials(BinaryReader& reader, LoadContext& /*context*/,
         {
             Material::Parameter parameter;
             std::string parameterName;
-            if (!reader.ReadString(parameterName))
+            if (!ReadMaterialText(reader, parameterName))
                 break;
             parameter.name = Name::Create(parameterName.c_str());
             parameter.type = reader.ReadUInt32();
@@ -815,7 +825,7 @@ bool GraphicsMesh::ReadMaterials(BinaryReader& reader, LoadContext& /*context*/,
             case 2:
             {
                 std::string dropped;
-                reader.ReadString(dropped);
+                ReadMaterialText(reader, dropped);
                 break;
             }
             case 3:
@@ -829,7 +839,11 @@ bool GraphicsMesh::ReadMaterials(BinaryReader& reader, LoadContext& /*context*/,
             case 7:
             {
                 std::string textureName;
-                reader.ReadString(textureName);
+                if (!ReadMaterialText(reader, textureName))
+                {
+                    keep = false;
+                    break;
+                }
                 const bool used = (material.shader != nullptr && material.shader->HasParameter(parameter.name)) ||
                                   (material.transparentShader != nullptr &&
                                    material.transparentShader->HasParameter(parameter.name));

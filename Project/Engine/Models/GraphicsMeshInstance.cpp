@@ -330,7 +330,8 @@ void GraphicsMeshInstance::UpdateRegionSpaceBoundingBox()
 
 void GraphicsMeshInstance::SetSkeletalPose(const SkeletalPose& newPose)
 {
-    if (newPose.GetFirstSlot() < SkeletalPose::kMaxBones)
+    // A pose whose table was cleared is copied too: it empties this one.
+    if (newPose.HasBoneTable())
         pose = newPose;
 }
 

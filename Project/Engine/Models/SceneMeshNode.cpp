@@ -21,6 +21,7 @@ constexpr uint32_t kInfluenceBytes = 8;
 bool SceneMeshNode::Read(BinaryReader& reader)
 {
     SceneMeshNode parsed;
+    parsed.CopyHeader(*this);
     if (!parsed.SceneModelNode::Read(reader))
         return false;
     uint32_t counts[6];

@@ -5,19 +5,17 @@
 
 namespace GAME {
 
-bool SceneModelNode::ReadString(BinaryReader& reader, std::string& value)
-{
-    const uint32_t length = reader.ReadUInt32();
-    if (!reader.IsValid() || length > kMaxStringLength || !reader.CanRead(length))
-        return false;
-    value.assign(reinterpret_cast<const char*>(reader.GetCurrent()), length);
-    return reader.Skip(length);
-}
-
 bool SceneModelNode::Read(BinaryReader& reader)
 {
-    std::string newName, newParent, newUserData;
-    if (!ReadString(reader, newName) || !ReadString(reader, newParent) || !ReadString(reader, newUserData))
+    // A string too long or running past the data is passed over: its length
+    // word is consumed, the string keeps its value and reading goes on.
+    std::string newName = name;
+    std::string newParent = parentName;
+    std::string newUserData = userData;
+    reader.ReadString(newName);
+    reader.ReadString(newParent);
+    reader.ReadString(newUserData);
+    if (!reader.IsValid())
         return false;
     name = std::move(newName);
     parentName = std::move(newParent);
@@ -35,6 +33,7 @@ void SceneModelNode::Write(BinaryWriter& writer) const
 bool SceneDummyNode::Read(BinaryReader& reader)
 {
     SceneDummyNode parsed;
+    parsed.CopyHeader(*this);
     if (!parsed.SceneModelNode::Read(reader))
         return false;
     parsed.coords = reader.ReadCoords();
@@ -53,6 +52,7 @@ void SceneDummyNode::Write(BinaryWriter& writer) const
 bool SceneHitBoxNode::Read(BinaryReader& reader)
 {
     SceneHitBoxNode parsed;
+    parsed.CopyHeader(*this);
     if (!parsed.SceneModelNode::Read(reader))
         return false;
     parsed.extents = reader.ReadVec3();

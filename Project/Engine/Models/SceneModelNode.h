@@ -16,8 +16,10 @@ class BinaryWriter;
 // name. Tools read and write nodes through the engine's binary streams; the
 // game itself never makes them.
 //
-// Read never reads past the data: a string, count or value that runs past it
-// makes Read return false and leaves the node as it was.
+// Read never reads past the data: a count or value that runs past it makes
+// Read return false and leaves the node as it was. A header string longer
+// than 1 MB or running past the data is passed over (its length word read,
+// the string kept as it was) and reading goes on after its length word.
 class SceneModelNode
 {
 public:
@@ -28,9 +30,6 @@ public:
         Physics = 2,
         Dummy = 4,
     };
-
-    // Longest header string accepted, in bytes.
-    static constexpr uint32_t kMaxStringLength = 1048576;
 
     SceneModelNode() = default;
     SceneModelNode(const SceneModelNode&) = default;
@@ -50,9 +49,14 @@ public:
     const std::string& GetUserData() const { return userData; }
 
 protected:
-    // A u32 length and that many bytes; false, consuming only the length,
-    // when the length is above kMaxStringLength or beyond the data.
-    static bool ReadString(BinaryReader& reader, std::string& value);
+    // The three header strings of another node, the values a header string
+    // that is passed over keeps when a node is read into a fresh copy.
+    void CopyHeader(const SceneModelNode& other)
+    {
+        name = other.name;
+        parentName = other.parentName;
+        userData = other.userData;
+    }
 
 private:
     std::string name;

@@ -24,6 +24,7 @@ float Axis(const Vec3& v, int axis)
 bool ScenePhysicsNode::Read(BinaryReader& reader)
 {
     ScenePhysicsNode parsed;
+    parsed.CopyHeader(*this);
     if (!parsed.SceneModelNode::Read(reader))
         return false;
     const uint32_t faceCount = reader.ReadUInt32();

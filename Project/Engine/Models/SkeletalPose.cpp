@@ -41,7 +41,10 @@ void Rotation(const float q[4], Matrix m)
 
 uint8_t PackComponent(float c)
 {
-    const float v = (c + 1.0f) * 127.5f;
+    // Rounded to the nearest byte: every byte the reader turns into a
+    // component packs back to itself, so a pose loaded and saved again keeps
+    // its bytes (truncating would creep one step down on most of them).
+    const float v = std::floor((c + 1.0f) * 127.5f + 0.5f);
     if (!(v > 0.0f))
         return 0;
     return v >= 255.0f ? 255 : static_cast<uint8_t>(v);

@@ -36,6 +36,9 @@ public:
     SkeletalPose& operator=(SkeletalPose&& other) noexcept = default;
 
     bool IsEmpty() const { return firstUsedSlot == kMaxBones; }
+    // Whether the bone table exists: from the first insertion on, also after
+    // Clear.
+    bool HasBoneTable() const { return table != nullptr; }
     // Forgets every bone (the table is kept).
     void Clear();
 

@@ -1,6 +1,7 @@
 #include "RenderOpenGL/GlPrograms.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Engine/Graphics/RenderDeviceTypes.h"
 
@@ -9,6 +10,23 @@ namespace GAME {
 namespace {
 
 constexpr const char* kVersionLine = "#version 330 core\n";
+
+// The alpha test of the usual graphics interfaces by its comparison code
+// (RenderTestFunction) and reference, for the device's pixel stages.
+constexpr const char* kAlphaTestFunction = R"(bool PassesAlphaTest(float alpha)
+{
+    switch (DeviceAlphaFunction) {
+    case 0: return false;
+    case 1: return alpha < DeviceAlphaReference;
+    case 2: return alpha == DeviceAlphaReference;
+    case 3: return alpha <= DeviceAlphaReference;
+    case 4: return alpha > DeviceAlphaReference;
+    case 5: return alpha != DeviceAlphaReference;
+    case 6: return alpha >= DeviceAlphaReference;
+    default: return true;
+    }
+}
+)";
 
 // Vertex inputs by usage code.
 constexpr const char* kInputNames[] = {
@@ -61,12 +79,98 @@ std::string MakeVertexSource(const std::string& text)
     return source;
 }
 
+namespace {
+
+bool IsNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The words of the text outside comments, with each brace, parenthesis,
+// bracket and semicolon a word of its own.
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);
+            if (i == std::string::npos)
+                break;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            i = text.find("*/", i + 2);
+            if (i == std::string::npos)
+                break;
+            i += 2;
+        } else if (IsNameCharacter(c)) {
+            const size_t start = i;
+            while (i < text.size() && IsNameCharacter(text[i]))
+                ++i;
+            words.push_back(text.substr(start, i - start));
+        } else {
+            if (std::strchr("{}()[];", c) != nullptr)
+                words.push_back(std::string(1, c));
+            ++i;
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+std::string FindPixelOutput(const std::string& text)
+{
+    // The first "out vec4 name" at file scope (a function's "out"
+    // parameters lie inside parentheses); arrays are left alone.
+    const std::vector<std::string> words = Words(text);
+    int depth = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "{" || word == "(")
+            ++depth;
+        else if (word == "}" || word == ")")
+            depth = depth > 0 ? depth - 1 : 0;
+        else if (depth == 0 && word == "out") {
+            size_t type = i + 1;
+            while (type < words.size() &&
+                   (words[type] == "highp" || words[type] == "mediump" || words[type] == "lowp"))
+                ++type;
+            if (type + 2 < words.size() && words[type] == "vec4" && words[type + 2] == ";")
+                return words[type + 1];
+            return std::string();
+        }
+    }
+    return std::string();
+}
+
 std::string MakePixelSource(const std::string& text)
 {
     std::string body;
     std::string source = TakeVersionLine(text, body);
-    source += "#line 1\n";
+    const std::string output = FindPixelOutput(body);
+    if (output.empty()) {
+        source += "#line 1\n";
+        source += body;
+        return source;
+    }
+    // The alpha test of the usual graphics interfaces applies to what the
+    // engine's shader writes: its main runs under another name and ours
+    // discards the fragments that fail.
+    source += "#define main GameShaderMain\n#line 1\n";
     source += body;
+    source += "\n#undef main\n"
+              "uniform int DeviceAlphaFunction;\n"
+              "uniform float DeviceAlphaReference;\n";
+    source += kAlphaTestFunction;
+    source += "void main()\n"
+              "{\n"
+              "    GameShaderMain();\n"
+              "    if (!PassesAlphaTest(" +
+              output +
+              ".a))\n"
+              "        discard;\n"
+              "}\n";
     return source;
 }
 
@@ -87,7 +191,7 @@ void main()
 }
 )";
 
-const char* const kBuiltInPixelSource = R"(#version 330 core
+const std::string kBuiltInPixelSource = std::string(R"(#version 330 core
 in vec4 vertexColor;
 in vec2 vertexTexCoord;
 uniform sampler2D Texture0;
@@ -97,20 +201,7 @@ uniform int DeviceTextureMode;
 uniform int DeviceAlphaFunction;
 uniform float DeviceAlphaReference;
 out vec4 fragmentColor;
-bool PassesAlphaTest(float alpha)
-{
-    switch (DeviceAlphaFunction) {
-    case 0: return false;
-    case 1: return alpha < DeviceAlphaReference;
-    case 2: return alpha == DeviceAlphaReference;
-    case 3: return alpha <= DeviceAlphaReference;
-    case 4: return alpha > DeviceAlphaReference;
-    case 5: return alpha != DeviceAlphaReference;
-    case 6: return alpha >= DeviceAlphaReference;
-    default: return true;
-    }
-}
-void main()
+)") + kAlphaTestFunction + R"(void main()
 {
     vec4 color = vertexColor;
     if (DeviceTextureMode != 0)

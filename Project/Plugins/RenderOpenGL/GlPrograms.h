@@ -36,14 +36,17 @@ struct GlProgram
 
 // The engine's vertex shader text as compiled: its main wrapped.
 std::string MakeVertexSource(const std::string& text);
-// The engine's pixel shader text as compiled.
+// The engine's pixel shader text as compiled: with its colour output found,
+// its main wrapped in the device's alpha test.
 std::string MakePixelSource(const std::string& text);
+// The name of the shader text's first vec4 output; empty when it has none.
+std::string FindPixelOutput(const std::string& text);
 
 // The program used without an engine shader, and for rectangles, fans and
 // text: positions in pixels of the viewport (y down), depth 0 to 1, colour
 // and stage 0's texture, alpha test.
 extern const char* const kBuiltInVertexSource;
-extern const char* const kBuiltInPixelSource;
+extern const std::string kBuiltInPixelSource;
 // Shows the primary surface's picture in the window with the gamma ramp.
 extern const char* const kPresentVertexSource;
 extern const char* const kPresentPixelSource;

@@ -138,6 +138,10 @@ public:
     GlTexture* GetDepthTarget() const { return depth; }
     // The primary surface's resolved colour, for showing it.
     GLuint GetResolvedTexture() const { return resolveTexture; }
+    // The primary surface's depth (a render buffer, multisampled when
+    // `GetSamples` is above 1); 0 until it is realized.
+    GLuint GetDepthBuffer() const { return depthBuffer; }
+    int GetSamples() const { return samples; }
 
 private:
     bool BuildPrimary();

@@ -445,6 +445,7 @@ void OpenGLRenderDevice::SetTargetSurface(int index, RenderSurface* surface)
     colorTarget = target;
     depthTarget = target != nullptr && target->HasDepth() ? target : nullptr;
     OnTargetChanged();
+    ResetViewportToTarget();
 }
 
 void OpenGLRenderDevice::SetRenderTarget(int index, RenderSurface* surface)
@@ -453,6 +454,7 @@ void OpenGLRenderDevice::SetRenderTarget(int index, RenderSurface* surface)
         return;
     colorTarget = surface != nullptr ? static_cast<GlSurface*>(surface) : primary;
     OnTargetChanged();
+    ResetViewportToTarget();
 }
 
 void OpenGLRenderDevice::SetDepthTarget(RenderSurface* surface)
@@ -465,9 +467,22 @@ void OpenGLRenderDevice::SetDepthTarget(RenderSurface* surface)
 void OpenGLRenderDevice::OnTargetChanged()
 {
     // As with the usual graphics interfaces, a new target drops the clipping
-    // rectangle; the viewport stays (and is scaled to a smaller target).
+    // rectangle.
     hasClippingRect = false;
     targetDirty = viewportDirty = scissorDirty = depthDirty = true;
+}
+
+void OpenGLRenderDevice::ResetViewportToTarget()
+{
+    // A new colour target gets a viewport over the whole of it, as the usual
+    // graphics interfaces do: the engine's passes set a viewport for a
+    // target of their own and only put the target back, so the viewport of a
+    // small texture must not outlive it. A new depth target keeps the
+    // viewport.
+    int width = 0;
+    int height = 0;
+    TargetSize(width, height);
+    viewport = Viewport(0, 0, width, height);
 }
 
 int OpenGLRenderDevice::GetWidth()

@@ -37,9 +37,9 @@ class GlVertexShader;
 // BeginFrame. Everything else is for the context's thread. The device is
 // destroyed before its window.
 //
-// Not drawn by this device: fog (render states 20 and 22 are kept only) and
-// the alpha test inside the engine's own pixel shaders (the device's program
-// has it); anisotropy is left at the driver's default.
+// The alpha test applies to the colour the engine's pixel shaders write as
+// to the device's own program. Not drawn by this device: fog (render states
+// 20 and 22 are kept only); anisotropy is left at the driver's default.
 class OpenGLRenderDevice final : public RenderDevice
 {
 public:
@@ -209,9 +209,12 @@ private:
     // Forgets what OpenGL state the device believes is set.
     void InvalidateState();
     void OnTargetChanged();
+    void ResetViewportToTarget();
     void ApplySampler(int stage);
     // The uniforms of the device's own stages.
     void SetBuiltInUniforms(const GlProgram& program, bool textured);
+    // The alpha test of a program whose pixel stage is the engine's.
+    void SetAlphaTestUniforms(const GlProgram& program);
     void DestroyContextObjects();
     void Retire(std::unique_ptr<GlObject> object);
     // Clears the caller's pointer and retires the device object behind it.

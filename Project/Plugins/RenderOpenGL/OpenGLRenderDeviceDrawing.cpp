@@ -329,9 +329,27 @@ bool OpenGLRenderDevice::ApplyTarget()
         if (color == nullptr)
             return false;
         GLuint framebuffer = 0;
-        if (depthTarget == nullptr || depthTarget == color || color->IsPrimary() || depthTarget->IsPrimary() ||
-            color->GetColorTexture() == nullptr || depthTarget->GetDepthTarget() == nullptr) {
+        if (depthTarget == nullptr || depthTarget == color || color->IsPrimary() ||
+            color->GetColorTexture() == nullptr ||
+            (!depthTarget->IsPrimary() && depthTarget->GetDepthTarget() == nullptr)) {
             framebuffer = color->Realize();
+        } else if (depthTarget->IsPrimary()) {
+            // A texture's colour with the frame's depth. The depth must
+            // cover the colour and have one sample as it has; otherwise the
+            // pairing is refused and nothing is drawn, rather than drawing
+            // without the depth test.
+            if (depthTarget->Realize() == 0 || depthTarget->GetSamples() > 1 ||
+                depthTarget->GetSurfaceWidth() < color->GetSurfaceWidth() ||
+                depthTarget->GetSurfaceHeight() < color->GetSurfaceHeight())
+                return false;
+            const GLuint colorName = color->GetColorTexture()->Realize();
+            if (colorName == 0)
+                return false;
+            framebuffer = copyFramebuffer;
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorName, 0);
+            gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                         depthTarget->GetDepthBuffer());
         } else {
             // Colour of one surface with the depth of another.
             const GLuint colorName = color->GetColorTexture()->Realize();
@@ -553,6 +571,15 @@ void OpenGLRenderDevice::UploadRegisters(const GlProgram& program, bool all)
     pixelDirtyBegin = pixelDirtyEnd = 0;
 }
 
+void OpenGLRenderDevice::SetAlphaTestUniforms(const GlProgram& program)
+{
+    // Sent every time: the program is shared by every draw of its shaders.
+    if (program.alphaFunction >= 0)
+        gl.glUniform1i(program.alphaFunction, alphaFunction);
+    if (program.alphaReference >= 0)
+        gl.glUniform1f(program.alphaReference, alphaReference);
+}
+
 void OpenGLRenderDevice::SetBuiltInUniforms(const GlProgram& program, bool textured)
 {
     const float scaleX = viewport.width > 0 ? 2.0f / static_cast<float>(viewport.width) : 0.0f;
@@ -564,10 +591,7 @@ void OpenGLRenderDevice::SetBuiltInUniforms(const GlProgram& program, bool textu
             gl.glUniform2f(program.screenScale, scaleX, scaleY);
         if (program.textureMode >= 0)
             gl.glUniform1i(program.textureMode, mode);
-        if (program.alphaFunction >= 0)
-            gl.glUniform1i(program.alphaFunction, alphaFunction);
-        if (program.alphaReference >= 0)
-            gl.glUniform1f(program.alphaReference, alphaReference);
+        SetAlphaTestUniforms(program);
         return;
     }
     if (scaleX != sentScreenScale[0] || scaleY != sentScreenScale[1]) {
@@ -708,6 +732,8 @@ void OpenGLRenderDevice::DrawIndexedPrimitives(int kind, int startIndex, int ver
     if (vertexShader == nullptr || pixelShader == nullptr)
         SetBuiltInUniforms(*program,
                            stageTextures[0] != nullptr && declaration->HasLocation(RenderVertexUsageTexCoord0));
+    else
+        SetAlphaTestUniforms(*program);
     const void* offset = reinterpret_cast<const void*>(static_cast<intptr_t>(startIndex) * indexSize);
     if (baseVertex == 0)
         gl.glDrawElements(mode, static_cast<GLsizei>(count), indexType, offset);

@@ -448,11 +448,20 @@ TEST(BinaryStreamTest, StringReadsRefuseOverlongAndTruncatedLengths)
         BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
         std::string text = "old";
         EXPECT_EQ(reader.ReadString(text), c.ok);
-        EXPECT_EQ(reader.IsValid(), c.ok);
-        // A refusal leaves the cursor just past the length word.
+        // A refusal leaves the cursor just past the length word and the
+        // string as it was; the caller decides whether to go on.
+        EXPECT_TRUE(reader.IsValid());
         EXPECT_EQ(reader.GetPosition(), 4u + (c.ok ? c.length : 0u));
-        EXPECT_EQ(text.size(), c.ok ? c.length : 0u);
+        EXPECT_EQ(text, c.ok ? std::string(c.length, 'x') : std::string("old"));
     }
+
+    // A length word that is not all there fails the reader.
+    const uint8_t partial[] = {1, 0};
+    BinaryReader cut(partial, sizeof partial);
+    std::string text = "old";
+    EXPECT_FALSE(cut.ReadString(text));
+    EXPECT_FALSE(cut.IsValid());
+    EXPECT_EQ(text, "old");
 }
 
 TEST(BinaryStreamTest, WideStringReadsCountUnitsOfTwoBytes)

@@ -16,8 +16,22 @@
 #include "Support/NullDevice.h"
 #include "Support/RecordingCalls.h"
 #include "Support/ScopedEnvironment.h"
+#include "Support/WorldRegions.h"
+#include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Levels/Level.h"
+#include "Engine/Terrain/TerrainBase.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
 
 namespace GAME {
+
+class LevelTestPeer
+{
+public:
+    static void SetTerrain(Level& level, std::unique_ptr<TerrainBase> terrain) { level.terrain = std::move(terrain); }
+};
+
 namespace {
 
 int gSleeps = 0;
@@ -310,6 +324,67 @@ TEST_F(GraphicsEngineRunning, GenerationFollowsTheDetailLevel)
     control->ClearCalls();
     graphics->SetGeneration(RenderGenerationGeForce5);
     EXPECT_TRUE(control->GetCalls("SetDepthTestFunction").empty());
+}
+
+// A ground that notes, each time it is asked to rebuild for a new generation,
+// whether a shader and a texture loaded before were then still loaded.
+class GenerationWatchingGround : public TerrainBase
+{
+public:
+    GenerationWatchingGround(const Resource* shader, const Resource* texture)
+        : TerrainBase(nullptr, false), shader(shader), texture(texture)
+    {
+    }
+    bool Load(BinaryReader&, int) override { return true; }
+    void ReloadGenerationDependentData() override
+    {
+        seen.push_back({shader->GetIsNotUnloaded(), texture->GetIsNotUnloaded()});
+    }
+
+    struct Seen
+    {
+        bool shaderLoaded;
+        bool textureLoaded;
+    };
+    std::vector<Seen> seen;
+
+private:
+    const Resource* shader;
+    const Resource* texture;
+};
+
+TEST_F(GraphicsEngineRunning, NewGenerationRebuildsTheWorldBetweenShaderAndTextureReloads)
+{
+    GraphicsShader2* shader = graphics->LoadShader2("Shaders/Some.ssh");
+    const GraphicsTexture* texture = graphics->LoadTexture("Textures/Some.tex");
+    ASSERT_NE(shader, nullptr);
+    ASSERT_NE(texture, nullptr);
+    shader->EnsureAvailable();
+    texture->EnsureAvailable();
+    ASSERT_TRUE(shader->GetIsNotUnloaded());
+    ASSERT_TRUE(texture->GetIsNotUnloaded());
+
+    Region* region = AddLoadedRegion(*engine->GetWorld(), "Levels/Ground.lvl", IntVec3(), ABBox(Vec3(), Vec3(8, 8, 8)));
+    Level* level = region->GetLevel(false);
+    ASSERT_NE(level, nullptr);
+    auto owned = std::make_unique<GenerationWatchingGround>(shader, texture);
+    GenerationWatchingGround* ground = owned.get();
+    LevelTestPeer::SetTerrain(*level, std::move(owned));
+
+    const RenderGenerationId other =
+        graphics->GetGenerationId() == RenderGenerationGeForce5 ? RenderGenerationGeForce4 : RenderGenerationGeForce5;
+    graphics->SetGeneration(other);
+    // Shaders were already reloaded, textures not yet.
+    ASSERT_EQ(ground->seen.size(), 1u);
+    EXPECT_FALSE(ground->seen[0].shaderLoaded);
+    EXPECT_TRUE(ground->seen[0].textureLoaded);
+    EXPECT_FALSE(texture->GetIsNotUnloaded());
+
+    graphics->SetGeneration(other);
+    EXPECT_EQ(ground->seen.size(), 1u);
+
+    graphics->UnloadShader2(shader);
+    graphics->UnloadTexture(texture);
 }
 
 TEST_F(GraphicsEngineRunning, TextureReductionByFolderAndQuality)

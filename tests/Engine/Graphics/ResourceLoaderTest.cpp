@@ -278,6 +278,27 @@ TEST_F(ResourceLoaderTest, LoadOnTheThreadIsWaitedForAndNotRepeated)
     EXPECT_EQ(log.initializeCalls, 1);
 }
 
+TEST_F(ResourceLoaderTest, QueuedResourceWhoseLockIsHeldWaitsItsTurnAndIsLoadedAfterwards)
+{
+    TestResource* resource = manager.Load("a.tex");
+    // Held elsewhere (an unload or a load of another thread) when the
+    // thread comes to it.
+    resource->Lock();
+    loader.EnqueueResource(resource, ResourcePriority::High);
+    const unsigned marker = loader.CreateMarker();
+    loader.StartThread();
+    ThreadSleep(20);
+    EXPECT_TRUE(resource->GetInLoadingQueue()) << "the entry is kept while the resource is busy";
+    EXPECT_FALSE(loader.GetHasMarkerPast(marker)) << "the entry has not been dealt with";
+    EXPECT_EQ(log.initializeCalls, 0);
+
+    resource->Unlock();
+    EXPECT_TRUE(WaitUntil([&] { return resource->GetIsLoaded(false); }));
+    EXPECT_TRUE(WaitUntil([&] { return loader.GetHasMarkerPast(marker); }));
+    EXPECT_EQ(log.initializeCalls, 1);
+    EXPECT_EQ(resource->GetContent(), "a.tex");
+}
+
 TEST_F(ResourceLoaderTest, StatisticsDescribeTheQueues)
 {
     std::vector<std::string> lines;

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,19 @@ TEST_F(InstanceGroupTest, DamagedListsKeepWhatCameBefore)
     writer.groups = {one, many};
     std::vector<uint8_t> bytes = writer.Build();
     bytes.resize(bytes.size() - 10);
+    EXPECT_FALSE(LoadGroups(bytes, false));
+    ASSERT_EQ(Manager().GetNumGroups(), 1);
+    EXPECT_EQ(Manager().GetGroup(0)->GetName(), "Kept");
+
+    // A name whose length cannot be taken (2,000,000 bytes claimed, a type
+    // and no members following) fails the load rather than misreading on.
+    InstanceGroupWriter::Group unnamed;
+    unnamed.type = "Probes";
+    writer.groups = {one, unnamed};
+    bytes = writer.Build();
+    const std::size_t nameLength = 8 + InstanceGroupWriter::BuildGroup(one).size() + 4;
+    const uint32_t claimed = 2000000;
+    std::memcpy(bytes.data() + nameLength, &claimed, 4);
     EXPECT_FALSE(LoadGroups(bytes, false));
     ASSERT_EQ(Manager().GetNumGroups(), 1);
     EXPECT_EQ(Manager().GetGroup(0)->GetName(), "Kept");

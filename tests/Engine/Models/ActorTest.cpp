@@ -263,6 +263,20 @@ TEST_F(ActorTest, RecordKeysAndTheirDefaults)
     EXPECT_EQ("Meshes/flat.msh", other.GetMeshFileName());
 }
 
+TEST_F(ActorTest, AllocatedMemoryCountsEachStringLessItsTerminator)
+{
+    // A fresh actor: five empty strings and the default mesh's name, each
+    // counted as its capacity less one, as the entity counts its own.
+    Actor actor;
+    const auto counted = [](const std::string& text) { return text.capacity() - 1; };
+    std::size_t expected = actor.Entity::CalculateAllocatedMemory() + 5 * counted(std::string()) +
+                           counted(std::string(Actor::kDefaultMeshFile));
+    if (const GraphicsMeshInstance* instance = actor.GetMeshInstance())
+        expected += instance->GetAllocatedMemory() + sizeof(GraphicsMeshInstance);
+    EXPECT_EQ(actor.CalculateAllocatedMemory(), expected);
+    EXPECT_EQ(actor.CalculateMemoryUsage(), expected + sizeof(Actor));
+}
+
 TEST_F(ActorTest, AttachmentsAreCreatedOnceTheMeshHasLoaded)
 {
     Actor* actor = Create("records/body.dbr");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Engine/Models/GraphicsAnim.h"
+#include "Support/TestResource.h"
 #include "Writers/AnmWriter.h"
 
 namespace GAME {
@@ -71,6 +72,29 @@ TEST(GraphicsAnimTest, HeaderChoosesTheForm)
             EXPECT_FLOAT_EQ(-1.0f, parts.u[2]);
         }
     }
+}
+
+TEST(GraphicsAnimTest, LoadedBytesAreChargedToTheManagerUntilDestroyed)
+{
+    TestResourceLog log;
+    TestResourceManager manager(nullptr, &log);
+    const std::vector<uint8_t> bytes = WriteAnm(AnmFile{{Walk(3, 1.0f)}, 30, -1, -1, ""});
+    {
+        GraphicsAnim anim(&manager, "a.anm");
+        ASSERT_EQ(Resource::InitResultSuccess, Load(anim, bytes));
+        EXPECT_EQ(manager.GetMemoryUsage(), bytes.size());
+        anim.Destroy();
+        EXPECT_EQ(manager.GetMemoryUsage(), 0u);
+        // Loaded again, and given back when the animation goes.
+        ASSERT_EQ(Resource::InitResultSuccess, Load(anim, bytes));
+        EXPECT_EQ(manager.GetMemoryUsage(), bytes.size());
+    }
+    EXPECT_EQ(manager.GetMemoryUsage(), 0u);
+
+    // Data that does not load charges nothing.
+    GraphicsAnim bad(&manager, "bad.anm");
+    ASSERT_EQ(Resource::InitResultFailed, Load(bad, WriteAnm(AnmFile{{Walk(3, 1.0f)}, 30, -1, -1, ""}, 1)));
+    EXPECT_EQ(manager.GetMemoryUsage(), 0u);
 }
 
 TEST(GraphicsAnimTest, SamplingLoopsAccumulateAndOneShotsHoldTheLastKey)

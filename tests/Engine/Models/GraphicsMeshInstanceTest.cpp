@@ -545,6 +545,26 @@ TEST_F(GraphicsMeshInstanceTest, PosesAndBoxesSurviveTheirRoundTrips)
     ExpectVecNear(Vec3(), other.GetObjectSpaceBoundingBox().halfExtents, "untouched");
 }
 
+TEST_F(GraphicsMeshInstanceTest, SetPoseCopiesAnyPoseWithABoneTable)
+{
+    const Name root = Name::Create("root");
+    SkeletalPose posed;
+    posed.SetBoneCoords(root, Coords::FromOrigin(Vec3(1, 2, 3)));
+    SkeletalPose cleared = posed;
+    cleared.Clear();
+
+    GraphicsMeshInstance instance;
+    instance.SetSkeletalPose(posed);
+    ASSERT_TRUE(instance.GetSkeletalPose().ContainsBone(root));
+    // A pose that never had a bone leaves the instance's as it was.
+    instance.SetSkeletalPose(SkeletalPose());
+    EXPECT_TRUE(instance.GetSkeletalPose().ContainsBone(root));
+    // One whose bones were cleared is an empty pose, and is taken.
+    instance.SetSkeletalPose(cleared);
+    EXPECT_TRUE(instance.GetSkeletalPose().IsEmpty());
+    EXPECT_FALSE(instance.GetSkeletalPose().ContainsBone(root));
+}
+
 TEST_F(GraphicsMeshInstanceTest, AMeshReloadedWithMoreBonesGetsNewSkinningMatrices)
 {
     auto instance = LoadedQuad();

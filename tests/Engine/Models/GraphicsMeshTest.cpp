@@ -365,6 +365,17 @@ TEST_F(GraphicsMeshTest, BadFilesFail)
         {"parameter type 5", with([](MshMesh& m) { m.materials[0].parameters.push_back(MshParameter{"odd", 5, 0, {}, {}}); })},
         {"parameter type 12", with([](MshMesh& m) { m.materials[0].parameters.push_back(MshParameter{"odd", 12, 0, {}, {}}); })},
         {"element type 15", with([](MshMesh& m) { m.elements[3] = 15; })},
+        // Strings over 1 MB are refused; the rest of the materials would be misread.
+        {"shader name too long", with([](MshMesh& m) { m.materials[0].shader.assign(1048577, 's'); })},
+        {"parameter name too long", with([](MshMesh& m) {
+             m.materials[0].parameters.push_back(MshParameter{std::string(1048577, 'n'), 0, 1, {}, {}});
+         })},
+        {"text parameter too long", with([](MshMesh& m) {
+             m.materials[0].parameters.push_back(MshParameter{"note", 2, 0, std::string(1048577, 't'), {}});
+         })},
+        {"texture name too long", with([](MshMesh& m) {
+             m.materials[0].parameters.push_back(MshParameter{"baseTexture", 7, 0, std::string(1048577, 't'), {}});
+         })},
         {"vertex data short", with([](MshMesh& m) { m.vertexCount = 5; })},
         {"description without brace", with([](MshMesh& m) { m.mifText = "AttachPoint name = \"x\" }"; })},
         {"entity without equals", with([](MshMesh& m) { m.mifText = "CreateEntity { entity \"x\" }"; })},

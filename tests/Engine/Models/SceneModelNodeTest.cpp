@@ -285,12 +285,45 @@ TEST(SceneModelNodeTest, DataThatRunsShortOrCountsPastItsEndIsRefused)
     ExpectRefusedUnchanged(patched(physicsBytes, physicsCounts, 0x40000000u), oldPhysics, "physics faces");
     ExpectRefusedUnchanged(patched(physicsBytes, physicsCounts + 4, 0x40000000u), oldPhysics, "physics vertices");
     ExpectRefusedUnchanged(patched(materialBytes, 4 + 13, 0x7FFFFFFFu), oldMaterial, "parameter count");
-    // A header string longer than the 1 MB allowed, with the bytes present.
-    std::vector<uint8_t> longName = BytesOf(hitBox);
-    const uint32_t length = 1048577;
-    std::memcpy(longName.data(), &length, 4);
-    longName.insert(longName.begin() + 4 + 3, length - 3, 'x');
-    ExpectRefusedUnchanged(longName, SceneHitBoxNode(), "string over 1 MB");
+}
+
+TEST(SceneModelNodeTest, HeaderStringTooLongIsPassedOverAndTheNodeReadOn)
+{
+    // A dummy node whose user data claims 2,000,000 bytes (over the 1 MB
+    // allowed and past the data), followed by its coords.
+    BinaryWriter writer(128u);
+    writer.WriteString("hand");
+    writer.WriteString("arm");
+    writer.WriteUInt32(2000000);
+    writer.WriteCoords(Coords::FromOrigin(Vec3(5, 6, 7)));
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+
+    SceneDummyNode node;
+    node.SetUserData("kept");
+    BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(node.Read(reader));
+    EXPECT_TRUE(reader.IsAtEnd());
+    EXPECT_EQ(node.GetName(), "hand");
+    EXPECT_EQ(node.GetParentName(), "arm");
+    EXPECT_EQ(node.GetUserData(), "kept");
+    EXPECT_EQ(node.GetCoords().origin, Vec3(5, 6, 7));
+
+    // A name over 1 MB with its bytes present: the reading goes on after its
+    // length word, so what follows is taken from the name's bytes.
+    SceneHitBoxNode hitBox;
+    hitBox.SetName("old");
+    BinaryWriter longName(64u);
+    longName.WriteUInt32(1048577);
+    longName.WriteString("p");
+    longName.WriteString("u");
+    longName.WriteVec3(Vec3(1, 2, 3));
+    longName.WriteCoords(Coords());
+    const std::vector<uint8_t> longBytes = longName.GetBytes();
+    BinaryReader longReader(longBytes.data(), static_cast<uint32_t>(longBytes.size()));
+    ASSERT_TRUE(hitBox.Read(longReader));
+    EXPECT_EQ(hitBox.GetName(), "old");
+    EXPECT_EQ(hitBox.GetParentName(), "p");
+    EXPECT_EQ(hitBox.GetExtents(), Vec3(1, 2, 3));
 }
 
 TEST(SceneModelNodeTest, MaterialsOfFacesAreCheckedAgainstTheMaterialCount)

@@ -189,11 +189,44 @@ TEST(SkeletalPoseTest, PackedQuaternionsKeepTheirEndsAndShiftZero)
         EXPECT_FLOAT_EQ(-2.0f, got.t[1]);
         EXPECT_FLOAT_EQ(-1.0f, got.q[0]);
         EXPECT_FLOAT_EQ(1.0f, got.q[1]);
-        EXPECT_NEAR(127.0f * (2.0f / 255.0f) - 1.0f, got.q[2], 1e-6f);
-        EXPECT_NEAR(-0.004f, got.q[2], 1e-4f);
+        // 0 lies halfway between bytes 127 and 128 and is rounded up.
+        EXPECT_NEAR(128.0f * (2.0f / 255.0f) - 1.0f, got.q[2], 1e-6f);
+        EXPECT_NEAR(0.004f, got.q[2], 1e-4f);
         EXPECT_FLOAT_EQ(withScale ? 3.0f : 1.0f, got.k[1]);
         EXPECT_FLOAT_EQ(withScale ? 1.0f : 0.0f, got.u[0]);
-        EXPECT_NEAR(withScale ? -0.004f : 0.0f, got.u[3], 1e-4f);
+        EXPECT_NEAR(withScale ? 0.004f : 0.0f, got.u[3], 1e-4f);
+    }
+}
+
+TEST(SkeletalPoseTest, EveryPackedByteSurvivesLoadAndSaveUnchanged)
+{
+    // A saved pose of one bone; its packed rotation (x in the lowest byte)
+    // follows the count, the flag, the 16-byte key and the translation.
+    SkeletalPose original;
+    original.SetBone(Name::Create("bone"), Moved(0.5f, 1.0f, -2.0f));
+    BinaryWriter first(64);
+    original.WriteData(first, false);
+    std::vector<uint8_t> saved = first.GetBytes();
+    constexpr size_t kRotation = 4 + 4 + 16 + 12;
+    ASSERT_EQ(saved.size(), kRotation + 4);
+
+    for (int b = 0; b < 256; ++b)
+    {
+        // Each component a different byte, so all four positions see every value.
+        for (int i = 0; i < 4; ++i)
+            saved[kRotation + i] = static_cast<uint8_t>((b + 64 * i) % 256);
+        std::vector<uint8_t> bytes = saved;
+        // Three rounds of load and save: the bytes never move.
+        for (int round = 0; round < 3; ++round)
+        {
+            BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            SkeletalPose loaded;
+            ASSERT_TRUE(loaded.ReadData(reader));
+            BinaryWriter writer(64);
+            loaded.WriteData(writer, false);
+            bytes = writer.GetBytes();
+            ASSERT_EQ(bytes, saved) << "byte " << b << ", round " << round;
+        }
     }
 }
 

@@ -322,6 +322,30 @@ TEST(DatabaseArchive, TextCutByTheTableEndReadsAsTheTextBeforeIt)
     }
 }
 
+// An entry's text is read as any string of the engine's streams: one that cannot be taken is
+// passed over after its length word, and the entry's other fields follow it.
+TEST(DatabaseArchive, EntryTextThatCannotBeTakenIsPassedOver)
+{
+    DatabaseArchive sound;
+    ASSERT_TRUE(Load(sound, BaseArchive()));
+    Bytes bytes = BaseArchive();
+    const uint32_t table = Header(bytes, ArzWriter::kRecordTableOffset);
+    // The first entry's text claims 2,000,000 bytes and holds none.
+    const uint32_t textBytes = kEntryOffset - 8;
+    bytes.erase(bytes.begin() + table + 8, bytes.begin() + table + kEntryOffset);
+    ArzWriter::SetWord(bytes, table + 4, 2000000);
+    ArzWriter::SetHeader(bytes, ArzWriter::kRecordTableSize, Header(bytes, ArzWriter::kRecordTableSize) - textBytes);
+    const uint32_t strings = Header(bytes, ArzWriter::kStringTableOffset);
+    ASSERT_GT(strings, table);
+    ArzWriter::SetHeader(bytes, ArzWriter::kStringTableOffset, strings - textBytes);
+
+    DatabaseArchive archive;
+    ASSERT_TRUE(Load(archive, bytes));
+    EXPECT_EQ(archive.GetRecordNames(), sound.GetRecordNames());
+    for (const std::string& path : sound.GetRecordNames())
+        EXPECT_EQ(Record(archive, path), Record(sound, path)) << path;
+}
+
 TEST(DatabaseArchive, FirstHeaderFixesCompressionEvenWhenRefused)
 {
     ArzWriter::Options compressed;

@@ -156,6 +156,30 @@ TEST(SectorDataFile, OlderLayoutsRead)
     EXPECT_EQ(manager.GetNumSectorData(kSectorDataBloom), 0u);
 }
 
+TEST(SectorDataFile, NameTooLongOrPastTheDataIsNotTakenAndLoadingGoesOn)
+{
+    // The first of two boss records has a name length that cannot be
+    // taken; the rest of its record follows the length word.
+    for (const uint32_t length : {2000000u, 0x100001u, 500u})
+    {
+        SCOPED_TRACE(length);
+        SectorDataWriter writer(2, 4);
+        writer.Kind(1, 0).Kind(1, 0).Kind(1, 0).Kind(1, 2);
+        writer.U32(1).U32(length).U32(0).U32(0).U32(0).U32(7);
+        for (int channel = 0; channel < 8; ++channel)
+            writer.F32(0.25f);
+        writer.Base("second", 8);
+        SectorDataManager manager;
+        ASSERT_TRUE(LoadBytes(manager, writer.Bytes()));
+        ASSERT_EQ(manager.GetNumSectorData(kSectorDataBoss), 2u);
+        const SectorData* first = manager.GetSectorData(kSectorDataBoss, 0u);
+        EXPECT_EQ(first->GetName(), "New Sector Style");
+        EXPECT_EQ(first->GetAlphaColor().red, 0.25f);
+        EXPECT_EQ(first->GetOmegaColor().alpha, 0.25f);
+        EXPECT_EQ(manager.GetSectorData(kSectorDataBoss, 1u)->GetName(), "second");
+    }
+}
+
 TEST(SectorDataFile, DamagedFilesFail)
 {
     struct Case

@@ -618,6 +618,73 @@ TEST_F(OpenGLDeviceTest, GlslProgramIsPlacedByVertexRegistersAndColouredByAPixel
     DestroySquare(*device, square);
 }
 
+TEST_F(OpenGLDeviceTest, AlphaTestAppliesToWhatAnEnginePixelShaderWrites)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    RenderVertexShader* vertexShader =
+        device->CreateVertexShader(kPlacedVertexShader, static_cast<int>(std::strlen(kPlacedVertexShader)));
+    // The output is declared after a function with an "out" parameter and
+    // with a layout qualifier, as shader text may have it.
+    const char* const pixelText = R"(#version 330 core
+uniform vec4 PixelRegisters[224];
+void Fill(out vec4 value) { value = PixelRegisters[3]; }
+layout(location = 0) out vec4 fragment;
+void main()
+{
+    Fill(fragment);
+}
+)";
+    RenderPixelShader* pixelShader = device->CreatePixelShader(pixelText, static_cast<int>(std::strlen(pixelText)));
+    ASSERT_NE(vertexShader, nullptr);
+    ASSERT_NE(pixelShader, nullptr);
+    Square square = MakeSquare(*device);
+    const float whole[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    device->SetVertexShader(vertexShader);
+    device->SetVertexShaderConstants(0, whole, 1);
+    device->SetVertexBuffer(0, square.vertices, 0, 12);
+    device->SetVertexDeclaration(square.declaration);
+    device->SetIndexBuffer(square.indices);
+
+    struct Case
+    {
+        RenderTestFunction function;
+        float alpha;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {RenderTestGreater, 0.02f, false}, {RenderTestGreater, 0.5f, true}, {RenderTestAlways, 0.02f, true},
+        {RenderTestNever, 1.0f, false},    {RenderTestLess, 0.02f, true},   {RenderTestLess, 0.5f, false},
+    };
+    for (const bool withEngineVertexStage : {true, false})
+    {
+        device->SetVertexShader(withEngineVertexStage ? vertexShader : nullptr);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "function " << c.function << ", alpha " << c.alpha
+                                            << (withEngineVertexStage ? "" : ", the device's vertex stage"));
+            ClearTo(kBlack);
+            device->SetPixelShader(pixelShader);
+            device->SetAlphaTestFunction(c.function);
+            device->SetAlphaTestReference(0.05f);
+            const float red[4] = {1.0f, 0.0f, 0.0f, c.alpha};
+            device->SetPixelShaderConstants(3, red, 1);
+            if (withEngineVertexStage)
+                device->DrawIndexedPrimitives(RenderPrimitiveTriangleList, 0, 4, 2, 0, 0);
+            else
+                device->DrawTexturedRect(Rect(0, 0, 1, 1), Rect(0, 0, kWidth, kHeight), Color(1, 1, 1, 1), 0.0f);
+            const std::vector<Pixel> frame = ReadFrame();
+            EXPECT_TRUE(AreaIs(frame, kWidth, 0, 0, kWidth, kHeight,
+                               c.drawn ? Rgba{255, 0, 0, static_cast<int>(c.alpha * 255.0f + 0.5f)} : kBlack));
+        }
+    }
+    device->SetAlphaTestFunction(RenderTestAlways);
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    device->DestroyVertexShader(vertexShader);
+    device->DestroyPixelShader(pixelShader);
+    DestroySquare(*device, square);
+}
+
 TEST_F(OpenGLDeviceTest, ShaderTextThatDoesNotCompileGivesNoShader)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -748,10 +815,12 @@ TEST_F(OpenGLDeviceTest, ViewportLargerThanTheTargetIsScaledOntoIt)
     ASSERT_NO_FATAL_FAILURE(Open());
     RenderSurface* half = device->CreateTextureSurface(4, 2, RenderTextureFormatRGBA, RenderTextureFormatNone);
     ASSERT_NE(half, nullptr);
-    // A pass drawn for a 4 x 4 source into a 4 x 2 destination.
-    device->SetViewport(Viewport(0, 0, 4, 4));
+    // A pass drawn for a 4 x 4 source into a 4 x 2 destination (a new
+    // target starts with a viewport over the whole of it; this one is set
+    // after).
     device->SetRenderTarget(0, half);
     device->SetDepthTarget(nullptr);
+    device->SetViewport(Viewport(0, 0, 4, 4));
     ClearTo(kBlack);
     device->DrawRect(Rect(0, 0, 4, 2), ToColor(kRed), 0.0f);
     std::vector<Pixel> texels(8);
@@ -759,6 +828,49 @@ TEST_F(OpenGLDeviceTest, ViewportLargerThanTheTargetIsScaledOntoIt)
     EXPECT_TRUE(AreaIs(texels, 4, 0, 0, 4, 1, kRed));
     EXPECT_TRUE(AreaIs(texels, 4, 0, 1, 4, 2, kBlack));
     device->DestroySurface(half);
+}
+
+TEST_F(OpenGLDeviceTest, TextureColourDrawnWithThePrimarysDepthIsDepthTested)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    // The frame's depth holds 0.3 where a green square was drawn, 1 elsewhere.
+    ClearTo(kBlack);
+    device->SetDepthTestFunction(RenderTestLessEqual);
+    device->DrawRect(Rect(0, 0, kWidth / 2, kHeight), ToColor(kGreen), 0.3f);
+
+    RenderSurface* same = device->CreateTextureSurface(kWidth, kHeight, RenderTextureFormatRGBA,
+                                                       RenderTextureFormatNone);
+    ASSERT_NE(same, nullptr);
+    device->SetRenderTarget(0, same);
+    device->SetDepthTarget(nullptr);
+    device->SetClearColor(ToColor(kBlue));
+    device->Clear(RenderClearColor, 1.0f);
+    device->SetDepthTarget(primary);
+    // Farther than the square on the left: hidden there, drawn on the right.
+    device->DrawRect(Rect(0, 0, kWidth, kHeight), ToColor(kRed), 0.6f);
+    std::vector<Pixel> texels(kWidth * kHeight);
+    ASSERT_TRUE(same->ReadPixels(texels.data(), kWidth, kHeight, RenderPixelFormatRGBA));
+    EXPECT_TRUE(AreaIs(texels, kWidth, 0, 0, kWidth / 2, kHeight, kBlue));
+    EXPECT_TRUE(AreaIs(texels, kWidth, kWidth / 2, 0, kWidth, kHeight, kRed));
+
+    // A colour target larger than the frame cannot take its depth: nothing
+    // is drawn rather than drawing without the test.
+    RenderSurface* larger = device->CreateTextureSurface(kWidth * 2, kHeight, RenderTextureFormatRGBA,
+                                                         RenderTextureFormatNone);
+    ASSERT_NE(larger, nullptr);
+    device->SetRenderTarget(0, larger);
+    device->SetDepthTarget(nullptr);
+    device->Clear(RenderClearColor, 1.0f);
+    device->SetDepthTarget(primary);
+    device->DrawRect(Rect(0, 0, kWidth * 2, kHeight), ToColor(kRed), 0.6f);
+    std::vector<Pixel> wide(kWidth * 2 * kHeight);
+    ASSERT_TRUE(larger->ReadPixels(wide.data(), kWidth * 2, kHeight, RenderPixelFormatRGBA));
+    EXPECT_TRUE(AreaIs(wide, kWidth * 2, 0, 0, kWidth * 2, kHeight, kBlue));
+
+    device->SetTargetSurface(0, nullptr);
+    device->DestroySurface(same);
+    device->DestroySurface(larger);
+    EXPECT_EQ(device->Gl().glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(OpenGLDeviceTest, CopyToTextureStretchesARectangleOfTheFrame)
