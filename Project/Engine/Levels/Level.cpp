@@ -1172,11 +1172,20 @@ int Level::FindCollisions(Entity* entity, CollisionContact* contacts, int maximu
     OBBox proxy;
     if (!entity->GetCollisionProxy(proxy))
         return 0;
-    return FindCollisions(entity, proxy, contacts, maximum, position, type, skipped);
+    // The proxy lies in the entity's region, which need not be this one.
+    if (region != nullptr)
+        proxy.placement.origin = proxy.placement.origin + entity->GetRegion()->GetOffsetRelativeTo(*region);
+    return FindBoxCollisions(entity, proxy, contacts, maximum, position, type, skipped, true);
 }
 
 int Level::FindCollisions(Entity* entity, const OBBox& box, CollisionContact* contacts, int maximum,
                           const WorldVec3& position, EntityListType type, PhysicsSurface skipped)
+{
+    return FindBoxCollisions(entity, box, contacts, maximum, position, type, skipped, false);
+}
+
+int Level::FindBoxCollisions(Entity* entity, const OBBox& box, CollisionContact* contacts, int maximum,
+                             const WorldVec3& position, EntityListType type, PhysicsSurface skipped, bool pairing)
 {
     if (contacts == nullptr || maximum <= 0)
         return 0;
@@ -1190,32 +1199,43 @@ int Level::FindCollisions(Entity* entity, const OBBox& box, CollisionContact* co
     const Vec3 origin = region != nullptr ? region->GetRelativePosition(position) : position.GetRegionPosition();
     for (int i = 0; i < count; ++i)
         contacts[i].point = contacts[i].point - origin;
-    if (!space)
-        return count;
 
-    // The other entities of this level in the box. Entities of neighbouring
-    // regions come in through the world's query once regions hold levels.
+    // The other entities in the box, from every region it reaches; without a
+    // world only this level's own.
     std::vector<Entity*> others;
-    GetEntitiesInBox(others, ABBox::FromOBBox(box), false, type);
+    World* world = region != nullptr ? region->GetWorld() : nullptr;
+    if (world != nullptr)
+        world->GetEntitiesInBox(others, ABBox::FromOBBox(box), region, false, false, type);
+    else
+        GetEntitiesInBox(others, ABBox::FromOBBox(box), false, type);
     for (Entity* other : others)
     {
         if (count >= maximum)
             break;
         if (other == entity || other->GetPhysicsType() == PhysicsTypeKinematic)
             continue;
-        if (entity != nullptr)
+        if (pairing)
         {
             if (!entity->CanCollide(other) || !other->CanCollide(entity))
                 continue;
+            // A pair of simulated entities is tested from one side only.
             if (!(other > entity || !other->IsSimulationEnabled()))
                 continue;
         }
+        // The box in the other entity's region, and its contacts back
+        // relative to the position.
+        const Region* otherRegion = other->GetRegion();
+        const Vec3 shift =
+            region != nullptr && otherRegion != nullptr ? region->GetOffsetRelativeTo(*otherRegion) : Vec3();
+        const Vec3 otherOrigin = otherRegion != nullptr ? otherRegion->GetRelativePosition(position) : origin;
+        OBBox there = box;
+        there.placement.origin = there.placement.origin + shift;
         const int before = count;
         if (const PhysicsMesh* mesh = other->GetPhysicsMesh())
         {
             const Coords placement = other->GetCoords().GetRegionCoords();
             const Coords inverse = placement.GetInverse();
-            const OBBox local(box.halfExtents, inverse * box.placement);
+            const OBBox local(there.halfExtents, inverse * there.placement);
             const int found = mesh->FindCollisions(local, contacts + count, maximum - count, skipped);
             for (int i = count; i < count + found; ++i)
             {
@@ -1227,12 +1247,12 @@ int Level::FindCollisions(Entity* entity, const OBBox& box, CollisionContact* co
         else
         {
             for (int b = 0; b < other->GetNumCollisionBoxes() && count < maximum; ++b)
-                count += FindBoxBoxContacts(box, other->GetCollisionBox(b), contacts + count, maximum - count);
+                count += FindBoxBoxContacts(there, other->GetCollisionBox(b), contacts + count, maximum - count);
         }
         for (int i = before; i < count; ++i)
         {
             contacts[i].other = other;
-            contacts[i].point = contacts[i].point - origin;
+            contacts[i].point = contacts[i].point - otherOrigin;
         }
     }
     return count;

@@ -271,8 +271,7 @@ public:
     // Contacts of an entity's collision box, of a box given relative to the
     // reference, or of a list of collision boxes at once, with everything in
     // the world but the entity itself; points and normals relative to the
-    // reference. The count written (0 to the maximum). No level adds contacts
-    // yet, so every query finds none.
+    // reference. The count written (0 to the maximum).
     virtual int FindCollisions(Entity* entity, CollisionContact* contacts, int maximum, const WorldVec3& reference,
                                EntityListType listType, PhysicsSurface skipped);
     virtual int FindCollisions(Entity* entity, const OBBox& box, CollisionContact* contacts, int maximum,

@@ -365,33 +365,48 @@ int World::FindCollisions(Entity* entity, CollisionContact* contacts, int maximu
 {
     if (entity == nullptr || contacts == nullptr || maximum <= 0)
         return 0;
-    OBBox proxy;
-    if (!entity->GetCollisionProxy(proxy))
+    const Region* home = entity->GetRegion();
+    if (home == nullptr)
         return 0;
-    return FindCollisions(entity, proxy, contacts, maximum, reference, listType, skipped);
+    // Both boxes relative to the reference, whatever frame each began in.
+    ABBox bounds = entity->GetRegionBoundingBox(false);
+    bounds.centre = bounds.centre - home->GetRelativePosition(reference);
+    int found = 0;
+    for (Region* region : loadedRegions) {
+        if (found >= maximum)
+            break;
+        ABBox regionBox = region->GetBoundingBox();
+        regionBox.centre = regionBox.centre - region->GetRelativePosition(reference);
+        if (!regionBox.Intersects(bounds))
+            continue;
+        Level* level = region->GetLevel(false);
+        if (level == nullptr)
+            continue;
+        found += level->FindCollisions(entity, contacts + found, maximum - found, reference, listType, skipped);
+    }
+    return found;
 }
 
 int World::FindCollisions(Entity* entity, const OBBox& box, CollisionContact* contacts, int maximum,
                           const WorldVec3& reference, EntityListType listType, PhysicsSurface skipped)
 {
-    if (entity == nullptr || contacts == nullptr || maximum <= 0)
+    if (contacts == nullptr || maximum <= 0)
         return 0;
-    const Region* home = entity->GetRegion();
-    if (home == nullptr)
-        return 0;
+    // The box is relative to the reference: each region sees it at the
+    // reference's place in its own frame.
     const ABBox bounds = ABBox::FromOBBox(box);
     int found = 0;
     for (Region* region : loadedRegions) {
         if (found >= maximum)
             break;
-        const Vec3 shift = home->GetOffsetRelativeTo(*region);
-        if (!region->GetBoundingBox().Intersects(ABBox(bounds.centre + shift, bounds.halfExtents)))
+        const Vec3 origin = region->GetRelativePosition(reference);
+        if (!region->GetBoundingBox().Intersects(ABBox(bounds.centre + origin, bounds.halfExtents)))
             continue;
         Level* level = region->GetLevel(false);
         if (level == nullptr)
             continue;
         OBBox moved = box;
-        moved.placement.origin = moved.placement.origin + shift;
+        moved.placement.origin = moved.placement.origin + origin;
         found += level->FindCollisions(entity, moved, contacts + found, maximum - found, reference, listType, skipped);
     }
     return found;

@@ -412,7 +412,9 @@ TEST_F(LevelTest, GroundBoxHeightAndNearestIntersection)
 
 TEST_F(LevelTest, CollisionsComeFromTheGroundThenOtherEntities)
 {
-    Level level(region);
+    // The region holds the level: other entities are found through the world.
+    Level& level = *new Level(region);
+    region->SetLevel(&level);
     level.NewTerrain(9, 9);
     BoxProbe* mover = NewProbe(Vec3(), Vec3(0.5f, 0.5f, 0.5f));
     BoxProbe* wall = NewProbe(Vec3(), Vec3(0.5f, 0.5f, 0.5f));
