@@ -170,9 +170,11 @@ bool Level::Load(const void* data, uint32_t size, bool restoring)
             }
             else if (kind == kGroundGrid)
             {
-                gridRegion = std::make_unique<GridRegion>(region);
-                if (!gridRegion->Load(chunk))
+                // A grid that fails to load is dropped, as a terrain is.
+                auto grid = std::make_unique<GridRegion>(region);
+                if (!grid->Load(chunk))
                     return false;
+                gridRegion = std::move(grid);
             }
             break;
         }
@@ -833,9 +835,11 @@ void Level::ResizeGrid(int x, int y, int z)
             MoveEntity(entity, coords);
         }
     }
+    // The layers cover the ground plane, X by Z, as everywhere else they are
+    // sized; the floor count has no part in it.
     sectorLayers.Destroy();
     sectorLayers.Initialize(static_cast<uint32_t>(std::trunc(static_cast<float>(x) * spacing.x)),
-                            static_cast<uint32_t>(std::trunc(static_cast<float>(y) * spacing.z)));
+                            static_cast<uint32_t>(std::trunc(static_cast<float>(z) * spacing.z)));
 }
 
 void Level::ResizeSectorLayers()
