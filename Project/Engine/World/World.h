@@ -315,8 +315,9 @@ private:
     void AppendLoadedRegion(const std::string& name, const ABBox& box, const IntVec3& offset, const RegionId& id,
                             const std::string& zoneRecord, uint32_t levelPosition, uint32_t levelSize);
 
-    // The world box becomes the union of the regions' boxes placed by their offsets.
-    void ComputeWorldBox();
+    // The union of the regions' boxes placed by their offsets (a zero box
+    // without regions).
+    ABBox ComputeRegionsBox() const;
     // Deletes every region and empties the table and the id map.
     void DeleteRegions();
     // Unload's work (the destructor's too).

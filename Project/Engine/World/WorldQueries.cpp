@@ -73,8 +73,9 @@ bool IsBounded(const Frustum& frustum)
 // ---------------------------------------------------------------------------------------------
 // Grid
 
-void World::ComputeWorldBox()
+ABBox World::ComputeRegionsBox() const
 {
+    ABBox all;
     bool first = true;
     for (const auto& region : regions) {
         if (!region)
@@ -82,22 +83,26 @@ void World::ComputeWorldBox()
         const ABBox& box = region->GetBoundingBox();
         const ABBox placed(box.centre + ToVec3(region->GetOffsetFromWorld()), box.halfExtents);
         if (first) {
-            worldBox = placed;
+            all = placed;
             first = false;
             continue;
         }
         Vec3 corners[8];
         placed.GetCorners(corners);
-        worldBox.AddPoints(corners, 8);
+        all.AddPoints(corners, 8);
     }
+    return all;
 }
 
 void World::CreateWorldGrid()
 {
     grid.reset();
-    ComputeWorldBox();
-    const Vec3& centre = worldBox.centre;
-    const Vec3& half = worldBox.halfExtents;
+    // Over the regions themselves: the world box may be one a map without
+    // minimaps left from the world before, and a grid over it would lose
+    // regions.
+    const ABBox span = ComputeRegionsBox();
+    const Vec3& centre = span.centre;
+    const Vec3& half = span.halfExtents;
     grid = std::make_unique<WorldGrid>(centre.x - half.x, centre.z - half.z, 2.0f * half.x, 2.0f * half.z);
     for (const auto& region : regions) {
         if (!region)
