@@ -1141,14 +1141,16 @@ void Level::PreLoad(int value, const Frustum* frustums, unsigned count, bool for
 
 void Level::AddToScene(GraphicsSceneRenderer& renderer, const Frustum& frustum, const WorldFrustum* worldFrustum)
 {
+    // The transparency frustum in this level's region, for the entities and
+    // the grid alike.
+    Frustum relative;
+    if (worldFrustum != nullptr)
+        worldFrustum->GetRelativeFrustum(region, relative);
     if (space && frustum.GetNumPlanes() > 0)
     {
         scratch.reserve(scratch.size() + 200);
         space->GetInFrustum(scratch, frustum, false, false);
         const FilterFunction* filter = gEngine != nullptr ? gEngine->GetEntityRenderFilter() : nullptr;
-        Frustum relative;
-        if (worldFrustum != nullptr)
-            worldFrustum->GetRelativeFrustum(region, relative);
         for (Entity* entity : scratch)
         {
             if (filter != nullptr && !(*filter)(entity))
@@ -1162,7 +1164,7 @@ void Level::AddToScene(GraphicsSceneRenderer& renderer, const Frustum& frustum, 
     if (terrain)
         terrain->AddToScene(renderer, frustum);
     if (gridRegion)
-        gridRegion->AddToScene(renderer, frustum, &frustum);
+        gridRegion->AddToScene(renderer, frustum, worldFrustum != nullptr ? &relative : nullptr);
     if (water)
         water->AddToScene(renderer, frustum);
     decalSet.AddToScene(renderer, frustum);
