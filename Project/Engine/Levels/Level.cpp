@@ -1113,6 +1113,9 @@ void Level::Update(const Frustum* frustums, unsigned count, int elapsedMs)
         scratch.clear();
     }
     decalSet.Update(elapsedMs);
+    // The path mesh's overlay, every frame while path finding is debugged.
+    if (PathFinder::HasInstantiated() && PathFinder::Get()->IsDebuggingEnabled())
+        pathMesh.DebugRender();
 }
 
 void Level::PreLoad(int value, const Frustum* frustums, unsigned count, bool force)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Render/DebugRenderManager.h"
+
 #include "Engine/Core/Name.h"
 #include "Engine/Math/Rand15.h"
 #include "Engine/Physics/CollisionPair.h"
@@ -581,6 +583,43 @@ TEST_F(RagDollTest, BallJointKeepsItsAnchor)
     PhysicsObject::GetBodyCoords(ragDoll->GetRigidBodies()[1].body, second);
     ExpectVec3Near(first.TransformPoint(inFirst), second.TransformPoint(inSecond), "anchor", 1e-2f);
     EXPECT_LT(first.xAxis.Dot(second.xAxis), 0.999f) << "a ball joint lets them turn ";
+}
+
+TEST_F(RagDollTest, DebugDrawingQueuesEachBodysBoxAndAxesInTheActorsRegion)
+{
+    const Coords placement = Turned(kUp, 1.5707964f, Vec3(20.0f, 0.0f, 0.0f));
+    Puppet* puppet = Fall(placement, Vec3(2.0f, 2.0f, 2.0f));
+    CountingRagDoll* ragDoll = puppet->RagDoll();
+    DebugRenderManager* debug = DebugRenderManager::Get();
+    debug->ClearQueue();
+    ragDoll->DebugRender();
+
+    const std::vector<DebugQueuedBox> boxes = debug->GetQueuedBoxes();
+    const std::vector<DebugQueuedSegment> axes = debug->GetQueuedSegments();
+    ASSERT_EQ(2u, boxes.size());
+    ASSERT_EQ(6u, axes.size());
+    const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+    for (std::size_t b = 0; b < 2; ++b)
+    {
+        SCOPED_TRACE(b);
+        const Vec3 centre = ragDoll->GetRigidBodyPosition(b);
+        EXPECT_EQ(region, boxes[b].region);
+        EXPECT_EQ(Color(0.5f, 0.5f, 1.0f, 1.0f), boxes[b].color);
+        ExpectVec3Near(centre, boxes[b].box.placement.origin);
+        ExpectVec3Near(ragDoll->GetRigidBodies()[b].description.extents, boxes[b].box.halfExtents);
+        for (std::size_t a = 0; a < 3; ++a)
+        {
+            const DebugQueuedSegment& axis = axes[b * 3 + a];
+            EXPECT_FALSE(axis.arrow);
+            EXPECT_EQ(region, axis.region);
+            EXPECT_EQ(colours[a], axis.color);
+            ExpectVec3Near(centre, axis.from);
+            EXPECT_NEAR(0.2f, (axis.to - axis.from).Length(), 1e-5f);
+        }
+        // The x axis of the first body runs along the turned thigh.
+        ExpectVec3Near(boxes[b].box.placement.xAxis * 0.2f, axes[b * 3].to - axes[b * 3].from);
+    }
+    debug->ClearQueue();
 }
 
 } // namespace GAME
