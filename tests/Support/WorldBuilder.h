@@ -26,8 +26,11 @@ public:
     bool GetCollisionProxy(OBBox& box) const override;
     int GetNumCollisionBoxes() const override { return 1; }
     OBBox GetCollisionBox(int index) const override;
+    bool CanCollide(const Entity* other) const override { return collides && Entity::CanCollide(other); }
 
     Vec3 half{1.0f, 1.0f, 1.0f};
+    // False: refuses to collide with any entity.
+    bool collides = true;
 };
 
 // Builds a small world in memory: regions offset from each other (with or

@@ -376,7 +376,7 @@ void Engine::PostDeviceReset()
     ResetGameTimer();
 }
 
-void Engine::Update(const WorldFrustum* view, bool updateWorld)
+void Engine::Update(const WorldFrustum* view, bool updateWorld, const WorldVec3* player)
 {
     UpdateTime();
     if (profilerDisplay != nullptr)
@@ -412,7 +412,7 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld)
         world->PostLoadPass();
         // A view that lies in no region leaves the world as it is this frame.
         if (updateWorld && (view == nullptr || view->GetRegion() != nullptr))
-            UpdateWorld(view);
+            UpdateWorld(view, player);
     }
 
     UpdateForcedEntities();
@@ -451,14 +451,17 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld)
     }
 }
 
-void Engine::UpdateWorld(const WorldFrustum* view)
+void Engine::UpdateWorld(const WorldFrustum* view, const WorldVec3* player)
 {
     std::vector<WorldFrustum> frustums;
     if (view != nullptr)
     {
-        // Physics steps around the origin of the view's region.
+        // Physics steps around the player, so that the simulation stays near
+        // its origin wherever the player walks.
         if (physicsEngine != nullptr)
-            physicsEngine->Update(WorldVec3(view->GetRegion(), Vec3(0.0f, 0.0f, 0.0f)));
+            physicsEngine->Update(player != nullptr && player->GetRegion() != nullptr
+                                      ? *player
+                                      : WorldVec3(view->GetRegion(), Vec3(0.0f, 0.0f, 0.0f)));
         frustums.push_back(*view);
     }
     else if (world->GetNumRegions() > 0)

@@ -183,8 +183,9 @@ public:
     void PreDeviceReset();
     void PostDeviceReset();
 
-    // The frame.
-    void Update(const WorldFrustum* view, bool updateWorld);
+    // The frame. Physics steps around the player's position when one is
+    // given, else around the origin of the view's region.
+    void Update(const WorldFrustum* view, bool updateWorld, const WorldVec3* player = nullptr);
     void Render();
     void PresentSurface();
     void ProcessUserInput();
@@ -396,7 +397,7 @@ private:
     bool LoadDatabase(const std::string& path);
     void LoadMainDatabase();
     // The world's part of a frame, for a view in a region or no view.
-    void UpdateWorld(const WorldFrustum* view);
+    void UpdateWorld(const WorldFrustum* view, const WorldVec3* player);
     void UpdateForcedEntities();
     void WritePerformanceStatsFile();
     void PinMainThread();

@@ -703,7 +703,8 @@ void GridRegion::AddToScene(GraphicsSceneRenderer& renderer, const Frustum& frus
         GraphicsMeshInstance* instance = cell->instance.get();
         if (instance == nullptr || !InFrustum(*instance, frustum))
             continue;
-        if (relative != nullptr && InFrustum(*instance, *relative))
+        // The instance marks the sections that lie in the frustum itself.
+        if (relative != nullptr)
             instance->SetTransparency(*relative, region, kSceneColour, false);
         instance->PrepareForRendering();
         renderer.AddRenderable(instance, region);

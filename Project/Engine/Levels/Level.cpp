@@ -187,9 +187,11 @@ bool Level::Load(const void* data, uint32_t size, bool restoring)
             }
             else if (kind == kGroundGrid)
             {
-                gridRegion = std::make_unique<GridRegion>(region);
-                if (!gridRegion->Load(chunk))
+                // A grid that fails to load is dropped, as a terrain is.
+                auto grid = std::make_unique<GridRegion>(region);
+                if (!grid->Load(chunk))
                     return false;
+                gridRegion = std::move(grid);
             }
             break;
         }
@@ -854,9 +856,11 @@ void Level::ResizeGrid(int x, int y, int z)
             MoveEntity(entity, coords);
         }
     }
+    // The layers cover the ground plane, X by Z, as everywhere else they are
+    // sized; the floor count has no part in it.
     sectorLayers.Destroy();
     sectorLayers.Initialize(static_cast<uint32_t>(std::trunc(static_cast<float>(x) * spacing.x)),
-                            static_cast<uint32_t>(std::trunc(static_cast<float>(y) * spacing.z)));
+                            static_cast<uint32_t>(std::trunc(static_cast<float>(z) * spacing.z)));
 }
 
 void Level::ResizeSectorLayers()
@@ -1130,6 +1134,9 @@ void Level::Update(const Frustum* frustums, unsigned count, int elapsedMs)
         scratch.clear();
     }
     decalSet.Update(elapsedMs);
+    // The path mesh's overlay, every frame while path finding is debugged.
+    if (PathFinder::HasInstantiated() && PathFinder::Get()->IsDebuggingEnabled())
+        pathMesh.DebugRender();
 }
 
 void Level::PreLoad(int value, const Frustum* frustums, unsigned count, bool force)
@@ -1158,14 +1165,16 @@ void Level::PreLoad(int value, const Frustum* frustums, unsigned count, bool for
 
 void Level::AddToScene(GraphicsSceneRenderer& renderer, const Frustum& frustum, const WorldFrustum* worldFrustum)
 {
+    // The transparency frustum in this level's region, for the entities and
+    // the grid alike.
+    Frustum relative;
+    if (worldFrustum != nullptr)
+        worldFrustum->GetRelativeFrustum(region, relative);
     if (space && frustum.GetNumPlanes() > 0)
     {
         scratch.reserve(scratch.size() + 200);
         space->GetInFrustum(scratch, frustum, false, false);
         const FilterFunction* filter = gEngine != nullptr ? gEngine->GetEntityRenderFilter() : nullptr;
-        Frustum relative;
-        if (worldFrustum != nullptr)
-            worldFrustum->GetRelativeFrustum(region, relative);
         for (Entity* entity : scratch)
         {
             if (filter != nullptr && !(*filter)(entity))
@@ -1179,7 +1188,7 @@ void Level::AddToScene(GraphicsSceneRenderer& renderer, const Frustum& frustum, 
     if (terrain)
         terrain->AddToScene(renderer, frustum);
     if (gridRegion)
-        gridRegion->AddToScene(renderer, frustum, &frustum);
+        gridRegion->AddToScene(renderer, frustum, worldFrustum != nullptr ? &relative : nullptr);
     if (water)
         water->AddToScene(renderer, frustum);
     decalSet.AddToScene(renderer, frustum);
@@ -1193,11 +1202,20 @@ int Level::FindCollisions(Entity* entity, CollisionContact* contacts, int maximu
     OBBox proxy;
     if (!entity->GetCollisionProxy(proxy))
         return 0;
-    return FindCollisions(entity, proxy, contacts, maximum, position, type, skipped);
+    // The proxy lies in the entity's region, which need not be this one.
+    if (region != nullptr)
+        proxy.placement.origin = proxy.placement.origin + entity->GetRegion()->GetOffsetRelativeTo(*region);
+    return FindBoxCollisions(entity, proxy, contacts, maximum, position, type, skipped, true);
 }
 
 int Level::FindCollisions(Entity* entity, const OBBox& box, CollisionContact* contacts, int maximum,
                           const WorldVec3& position, EntityListType type, PhysicsSurface skipped)
+{
+    return FindBoxCollisions(entity, box, contacts, maximum, position, type, skipped, false);
+}
+
+int Level::FindBoxCollisions(Entity* entity, const OBBox& box, CollisionContact* contacts, int maximum,
+                             const WorldVec3& position, EntityListType type, PhysicsSurface skipped, bool pairing)
 {
     if (contacts == nullptr || maximum <= 0)
         return 0;
@@ -1211,32 +1229,43 @@ int Level::FindCollisions(Entity* entity, const OBBox& box, CollisionContact* co
     const Vec3 origin = region != nullptr ? region->GetRelativePosition(position) : position.GetRegionPosition();
     for (int i = 0; i < count; ++i)
         contacts[i].point = contacts[i].point - origin;
-    if (!space)
-        return count;
 
-    // The other entities of this level in the box. Entities of neighbouring
-    // regions come in through the world's query once regions hold levels.
+    // The other entities in the box, from every region it reaches; without a
+    // world only this level's own.
     std::vector<Entity*> others;
-    GetEntitiesInBox(others, ABBox::FromOBBox(box), false, type);
+    World* world = region != nullptr ? region->GetWorld() : nullptr;
+    if (world != nullptr)
+        world->GetEntitiesInBox(others, ABBox::FromOBBox(box), region, false, false, type);
+    else
+        GetEntitiesInBox(others, ABBox::FromOBBox(box), false, type);
     for (Entity* other : others)
     {
         if (count >= maximum)
             break;
         if (other == entity || other->GetPhysicsType() == PhysicsTypeKinematic)
             continue;
-        if (entity != nullptr)
+        if (pairing)
         {
             if (!entity->CanCollide(other) || !other->CanCollide(entity))
                 continue;
+            // A pair of simulated entities is tested from one side only.
             if (!(other > entity || !other->IsSimulationEnabled()))
                 continue;
         }
+        // The box in the other entity's region, and its contacts back
+        // relative to the position.
+        const Region* otherRegion = other->GetRegion();
+        const Vec3 shift =
+            region != nullptr && otherRegion != nullptr ? region->GetOffsetRelativeTo(*otherRegion) : Vec3();
+        const Vec3 otherOrigin = otherRegion != nullptr ? otherRegion->GetRelativePosition(position) : origin;
+        OBBox there = box;
+        there.placement.origin = there.placement.origin + shift;
         const int before = count;
         if (const PhysicsMesh* mesh = other->GetPhysicsMesh())
         {
             const Coords placement = other->GetCoords().GetRegionCoords();
             const Coords inverse = placement.GetInverse();
-            const OBBox local(box.halfExtents, inverse * box.placement);
+            const OBBox local(there.halfExtents, inverse * there.placement);
             const int found = mesh->FindCollisions(local, contacts + count, maximum - count, skipped);
             for (int i = count; i < count + found; ++i)
             {
@@ -1248,12 +1277,12 @@ int Level::FindCollisions(Entity* entity, const OBBox& box, CollisionContact* co
         else
         {
             for (int b = 0; b < other->GetNumCollisionBoxes() && count < maximum; ++b)
-                count += FindBoxBoxContacts(box, other->GetCollisionBox(b), contacts + count, maximum - count);
+                count += FindBoxBoxContacts(there, other->GetCollisionBox(b), contacts + count, maximum - count);
         }
         for (int i = before; i < count; ++i)
         {
             contacts[i].other = other;
-            contacts[i].point = contacts[i].point - origin;
+            contacts[i].point = contacts[i].point - otherOrigin;
         }
     }
     return count;

@@ -133,9 +133,12 @@ public:
     void PreLoad(int value, const Frustum* frustums, unsigned count, bool force);
     void AddToScene(GraphicsSceneRenderer& renderer, const Frustum& frustum, const WorldFrustum* worldFrustum);
     // Contacts of an entity's collision proxy with the ground, the water and
-    // the other entities; points relative to `position`.
+    // the other entities of the world in its box (those the two may collide
+    // with, each pair tested once); points relative to `position`.
     int FindCollisions(Entity* entity, CollisionContact* contacts, int maximum, const WorldVec3& position,
                        EntityListType type, PhysicsSurface skipped);
+    // The same for a box in this level's region, against every other entity
+    // in it but `entity` itself (which may be null).
     int FindCollisions(Entity* entity, const OBBox& box, CollisionContact* contacts, int maximum,
                        const WorldVec3& position, EntityListType type, PhysicsSurface skipped);
 
@@ -176,6 +179,8 @@ private:
     void UpdateEntity(Entity& entity, int elapsedMs);
     static void ApplyListType(std::vector<Entity*>& out, std::size_t start, EntityListType type);
     void SetEntityCoords(Entity& entity, const Coords& coords);
+    int FindBoxCollisions(Entity* entity, const OBBox& box, CollisionContact* contacts, int maximum,
+                          const WorldVec3& position, EntityListType type, PhysicsSurface skipped, bool pairing);
 
     Region* region;
     std::unique_ptr<EntitySpace> space;

@@ -12,6 +12,7 @@
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/Collision.h"
 #include "Engine/Physics/PhysicsObject.h"
+#include "Engine/Render/DebugRenderManager.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/Region.h"
 
@@ -367,10 +368,20 @@ void PhysicsEngine::RemoveNonSimulatedEntities()
     active.erase(std::remove_if(active.begin(), active.end(), leaves), active.end());
 }
 
-void PhysicsEngine::RenderContacts(const CollisionContact* /*contacts*/, int /*count*/) const
+void PhysicsEngine::RenderContacts(const CollisionContact* contacts, int count) const
 {
-    // Contacts are drawn by the debug drawer once it draws lines; until then
-    // debugging shows the per-entity text only.
+    Region* region = reference.GetRegion();
+    if (!debugging || contacts == nullptr || region == nullptr || !DebugRenderManager::HasInstantiated())
+        return;
+    DebugRenderManager* debug = DebugRenderManager::Get();
+    // Contacts are relative to the reference: put back at its place in its
+    // region. The first contact is not drawn.
+    const Vec3 origin = reference.GetRegionPosition();
+    for (int i = 1; i < count; ++i)
+    {
+        const Vec3 point = origin + contacts[i].point;
+        debug->RenderArrow(region, point, point + contacts[i].normal, Color(1.0f, 0.5f, 0.5f, 1.0f));
+    }
 }
 
 std::vector<uint32_t> PhysicsEngine::GetSimulatedEntities() const

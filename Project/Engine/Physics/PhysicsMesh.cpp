@@ -5,6 +5,7 @@
 #include "Engine/Math/Intersection.h"
 #include "Engine/Math/OBBox.h"
 #include "Engine/Math/Ray.h"
+#include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Terrain/FindTriangleBoxCollisions.h"
 
 namespace GAME {
@@ -212,6 +213,28 @@ int PhysicsMesh::FindCollisions(const OBBox& box, CollisionContact* contacts, in
     return found;
 }
 
-void PhysicsMesh::DebugRender(const Coords& /*placement*/) const {}
+void PhysicsMesh::DebugRender(Region* region, const Coords& placement) const
+{
+    if (region == nullptr || nodes.empty() || !DebugRenderManager::HasInstantiated())
+        return;
+    DebugRenderManager* debug = DebugRenderManager::Get();
+    const Color red(1.0f, 0.0f, 0.0f, 1.0f);
+    // Depth first, left before right; never more visits than nodes, whatever
+    // the children name.
+    std::vector<int32_t> open{0};
+    for (std::size_t visits = 0; !open.empty() && visits < nodes.size(); ++visits)
+    {
+        const int32_t index = open.back();
+        open.pop_back();
+        if (index < 0 || static_cast<std::size_t>(index) >= nodes.size())
+            continue;
+        const Node& node = nodes[static_cast<std::size_t>(index)];
+        debug->RenderBox(region, OBBox(node.box.halfExtents, placement * Coords::FromOrigin(node.box.centre)), red);
+        if (node.faceCount > 0)
+            continue;
+        open.push_back(node.right);
+        open.push_back(node.left);
+    }
+}
 
 } // namespace GAME

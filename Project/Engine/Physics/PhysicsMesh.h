@@ -11,6 +11,8 @@
 
 namespace GAME {
 
+class Region;
+
 struct CollisionContact;
 struct Intersection;
 struct OBBox;
@@ -74,8 +76,9 @@ public:
     // Contacts of the box with the faces whose surface is not `skipped` (None
     // skips nothing): surface 100 and no entity each. Returns the count.
     int FindCollisions(const OBBox& box, CollisionContact* contacts, int capacity, PhysicsSurface skipped) const;
-    // Draws every tree node's box, once the debug drawer draws boxes.
-    void DebugRender(const Coords& placement) const;
+    // Posts every tree node's box, depth first, placed by `placement` in the
+    // region, in red to the debug queue (when there is one).
+    void DebugRender(Region* region, const Coords& placement) const;
 
 private:
     void Clear();

@@ -7,6 +7,7 @@
 #include "Engine/Core/LogLine.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Math/ABBox.h"
 #include "Engine/Math/Collision.h"
 #include "Engine/Math/OBBox.h"
@@ -17,6 +18,7 @@
 #include "Engine/Models/GraphicsMesh.h"
 #include "Engine/Models/GraphicsMeshInstance.h"
 #include "Engine/Models/SkeletalPose.h"
+#include "Engine/Render/DebugRenderManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 
@@ -511,7 +513,23 @@ void PhysicsRagDoll::SetGravityMode(bool enabled)
 
 void PhysicsRagDoll::DebugRender() const
 {
-    // The boxes and axes are drawn once the debug drawer draws lines.
+    // The bodies lie in the actor's region, so they are drawn there.
+    Region* region = actor != nullptr ? actor->GetRegion() : nullptr;
+    if (region == nullptr || !DebugRenderManager::HasInstantiated())
+        return;
+    DebugRenderManager* debug = DebugRenderManager::Get();
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    const GraphicsShader2* shader = graphics != nullptr ? graphics->GetOverlayShader() : nullptr;
+    for (const RagDollBody& body : bodies)
+    {
+        Coords placement;
+        GetBodyCoords(body.body, placement);
+        debug->RenderBox(region, OBBox(body.description.extents, placement), Color(0.5f, 0.5f, 1.0f, 1.0f));
+        const Vec3& origin = placement.origin;
+        debug->RenderLine(region, origin, origin + placement.xAxis * kAxisLength, Color(1.0f, 0.0f, 0.0f, 1.0f), shader);
+        debug->RenderLine(region, origin, origin + placement.yAxis * kAxisLength, Color(0.0f, 1.0f, 0.0f, 1.0f), shader);
+        debug->RenderLine(region, origin, origin + placement.zAxis * kAxisLength, Color(0.0f, 0.0f, 1.0f, 1.0f), shader);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

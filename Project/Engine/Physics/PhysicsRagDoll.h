@@ -39,6 +39,8 @@ public:
     static constexpr uint32_t kMaxSimulatedSteps = 1000;
     static constexpr int kFirstContacts = 2;
     static constexpr float kMaxContactDepth = 0.25f;
+    // Length of the axis lines debug drawing gives each body.
+    static constexpr float kAxisLength = 0.2f;
     static constexpr int kImpactInterval = 250;
 
     explicit PhysicsRagDoll(Actor* actor);

@@ -13,6 +13,7 @@
 #include "Engine/Math/Collision.h"
 #include "Engine/Physics/CollisionPair.h"
 #include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Render/DebugRenderManager.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/World.h"
 
@@ -294,7 +295,11 @@ void PhysicsRigidBody::Collision(const CollisionPair& pair)
 
 void PhysicsRigidBody::DebugRender() const
 {
-    // The box is drawn once the debug drawer draws boxes.
+    Region* region = entity != nullptr ? entity->GetRegion() : nullptr;
+    OBBox box;
+    if (region == nullptr || !DebugRenderManager::HasInstantiated() || !entity->GetCollisionProxy(box))
+        return;
+    DebugRenderManager::Get()->RenderBox(region, box, Color(0.5f, 0.5f, 1.0f, 1.0f));
 }
 
 } // namespace GAME

@@ -214,6 +214,8 @@ public:
     {
     }
 
+    DebugQueuedSegment GetQueued() const { return DebugQueuedSegment{region, from, to, color, false}; }
+
     void Draw(GraphicsPrimitiveDrawer& drawer) override
     {
         drawer.SetRegion(region);
@@ -240,6 +242,8 @@ public:
         : region(region), from(from), tip(tip), color(color)
     {
     }
+
+    DebugQueuedSegment GetQueued() const { return DebugQueuedSegment{region, from, tip, color, true}; }
 
     // Seen end on (or of no length) an arrow has no shape: nothing is drawn.
     void Draw(GraphicsPrimitiveDrawer& drawer) override
@@ -415,6 +419,19 @@ void DebugRenderManager::RenderSphere(const Sphere&, const Color&) {}
 void DebugRenderManager::RenderFrustum(const Frustum&, const Color&) {}
 void DebugRenderManager::RenderArrow(const Vec3&, const Vec3&, const Color&) {}
 void DebugRenderManager::RenderCone(const Vec3&, const Vec3&, float, const Color&) {}
+
+std::vector<DebugQueuedSegment> DebugRenderManager::GetQueuedSegments() const
+{
+    std::vector<DebugQueuedSegment> segments;
+    for (const std::unique_ptr<DebugItem>& item : queue)
+    {
+        if (const auto* line = dynamic_cast<const DebugLineItem*>(item.get()))
+            segments.push_back(line->GetQueued());
+        else if (const auto* arrow = dynamic_cast<const DebugArrowItem*>(item.get()))
+            segments.push_back(arrow->GetQueued());
+    }
+    return segments;
+}
 
 std::vector<DebugQueuedBox> DebugRenderManager::GetQueuedBoxes() const
 {

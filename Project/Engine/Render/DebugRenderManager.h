@@ -42,6 +42,16 @@ struct DebugQueuedBox
     Color color;
 };
 
+// What a queued line or arrow holds, for callers that look at the queue.
+struct DebugQueuedSegment
+{
+    Region* region = nullptr;
+    Vec3 from;
+    Vec3 to;
+    Color color;
+    bool arrow = false;
+};
+
 // The queue of debug shapes and texts any code may post during a frame; the
 // in-game view draws and empties it once a frame, after the world, with
 // Flush. Callers that must not create it test HasInstantiated first. The
@@ -89,6 +99,8 @@ public:
     size_t GetQueuedCount() const { return queue.size(); }
     // The boxes queued so far, in posting order.
     std::vector<DebugQueuedBox> GetQueuedBoxes() const;
+    // The lines and arrows queued so far, in posting order.
+    std::vector<DebugQueuedSegment> GetQueuedSegments() const;
     // Drops everything queued, undrawn.
     void ClearQueue() { queue.clear(); }
 

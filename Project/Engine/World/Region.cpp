@@ -123,9 +123,11 @@ void Region::DeleteLevel()
     }
     if (old == nullptr)
         return;
-    // Nobody reaches the level through the region any more, so it unloads
-    // outside the lock: unloading takes the path-finder and physics locks,
-    // which are held while regions are asked for their levels.
+    // The level left the region under the region lock, so nobody reaches it
+    // through the region any more. Only this function's own hold is released
+    // here: UnloadLevel calls it with the region lock held (the lock is
+    // recursive), so on that path the unload, which takes the path-finder
+    // and physics locks, runs under the region lock.
     old->Unload(false);
     delete old;
     if (world != nullptr) {

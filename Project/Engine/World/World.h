@@ -271,8 +271,7 @@ public:
     // Contacts of an entity's collision box, of a box given relative to the
     // reference, or of a list of collision boxes at once, with everything in
     // the world but the entity itself; points and normals relative to the
-    // reference. The count written (0 to the maximum). No level adds contacts
-    // yet, so every query finds none.
+    // reference. The count written (0 to the maximum).
     virtual int FindCollisions(Entity* entity, CollisionContact* contacts, int maximum, const WorldVec3& reference,
                                EntityListType listType, PhysicsSurface skipped);
     virtual int FindCollisions(Entity* entity, const OBBox& box, CollisionContact* contacts, int maximum,
@@ -316,8 +315,9 @@ private:
     void AppendLoadedRegion(const std::string& name, const ABBox& box, const IntVec3& offset, const RegionId& id,
                             const std::string& zoneRecord, uint32_t levelPosition, uint32_t levelSize);
 
-    // The world box becomes the union of the regions' boxes placed by their offsets.
-    void ComputeWorldBox();
+    // The union of the regions' boxes placed by their offsets (a zero box
+    // without regions).
+    ABBox ComputeRegionsBox() const;
     // Deletes every region and empties the table and the id map.
     void DeleteRegions();
     // Unload's work (the destructor's too).

@@ -394,6 +394,8 @@ bool World::LoadMap()
     if (contents.HasQuestFiles())
         questFiles = contents.GetQuestFiles();
 
+    // Only a map with one minimap per region sets the world box; any other
+    // leaves the box as it was.
     const std::vector<MapFile::Range>& minimaps = contents.GetMinimaps();
     if (!minimaps.empty() && minimaps.size() == regions.size())
     {
@@ -405,9 +407,8 @@ bool World::LoadMap()
             if (static_cast<uint64_t>(range.position) + range.size <= fileLength)
                 region.SetMinimapData(range.position, range.size);
         }
+        worldBox = ComputeRegionsBox();
     }
-    // Every map has a world box, minimaps or not: the world grid spans it.
-    ComputeWorldBox();
 
     // A spawn point naming no region of the table is left out.
     for (const MapFile::Spawn& spawn : contents.GetSpawns())

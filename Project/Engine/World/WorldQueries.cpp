@@ -73,8 +73,9 @@ bool IsBounded(const Frustum& frustum)
 // ---------------------------------------------------------------------------------------------
 // Grid
 
-void World::ComputeWorldBox()
+ABBox World::ComputeRegionsBox() const
 {
+    ABBox all;
     bool first = true;
     for (const auto& region : regions) {
         if (!region)
@@ -82,22 +83,26 @@ void World::ComputeWorldBox()
         const ABBox& box = region->GetBoundingBox();
         const ABBox placed(box.centre + ToVec3(region->GetOffsetFromWorld()), box.halfExtents);
         if (first) {
-            worldBox = placed;
+            all = placed;
             first = false;
             continue;
         }
         Vec3 corners[8];
         placed.GetCorners(corners);
-        worldBox.AddPoints(corners, 8);
+        all.AddPoints(corners, 8);
     }
+    return all;
 }
 
 void World::CreateWorldGrid()
 {
     grid.reset();
-    ComputeWorldBox();
-    const Vec3& centre = worldBox.centre;
-    const Vec3& half = worldBox.halfExtents;
+    // Over the regions themselves: the world box may be one a map without
+    // minimaps left from the world before, and a grid over it would lose
+    // regions.
+    const ABBox span = ComputeRegionsBox();
+    const Vec3& centre = span.centre;
+    const Vec3& half = span.halfExtents;
     grid = std::make_unique<WorldGrid>(centre.x - half.x, centre.z - half.z, 2.0f * half.x, 2.0f * half.z);
     for (const auto& region : regions) {
         if (!region)
@@ -365,33 +370,48 @@ int World::FindCollisions(Entity* entity, CollisionContact* contacts, int maximu
 {
     if (entity == nullptr || contacts == nullptr || maximum <= 0)
         return 0;
-    OBBox proxy;
-    if (!entity->GetCollisionProxy(proxy))
+    const Region* home = entity->GetRegion();
+    if (home == nullptr)
         return 0;
-    return FindCollisions(entity, proxy, contacts, maximum, reference, listType, skipped);
+    // Both boxes relative to the reference, whatever frame each began in.
+    ABBox bounds = entity->GetRegionBoundingBox(false);
+    bounds.centre = bounds.centre - home->GetRelativePosition(reference);
+    int found = 0;
+    for (Region* region : loadedRegions) {
+        if (found >= maximum)
+            break;
+        ABBox regionBox = region->GetBoundingBox();
+        regionBox.centre = regionBox.centre - region->GetRelativePosition(reference);
+        if (!regionBox.Intersects(bounds))
+            continue;
+        Level* level = region->GetLevel(false);
+        if (level == nullptr)
+            continue;
+        found += level->FindCollisions(entity, contacts + found, maximum - found, reference, listType, skipped);
+    }
+    return found;
 }
 
 int World::FindCollisions(Entity* entity, const OBBox& box, CollisionContact* contacts, int maximum,
                           const WorldVec3& reference, EntityListType listType, PhysicsSurface skipped)
 {
-    if (entity == nullptr || contacts == nullptr || maximum <= 0)
+    if (contacts == nullptr || maximum <= 0)
         return 0;
-    const Region* home = entity->GetRegion();
-    if (home == nullptr)
-        return 0;
+    // The box is relative to the reference: each region sees it at the
+    // reference's place in its own frame.
     const ABBox bounds = ABBox::FromOBBox(box);
     int found = 0;
     for (Region* region : loadedRegions) {
         if (found >= maximum)
             break;
-        const Vec3 shift = home->GetOffsetRelativeTo(*region);
-        if (!region->GetBoundingBox().Intersects(ABBox(bounds.centre + shift, bounds.halfExtents)))
+        const Vec3 origin = region->GetRelativePosition(reference);
+        if (!region->GetBoundingBox().Intersects(ABBox(bounds.centre + origin, bounds.halfExtents)))
             continue;
         Level* level = region->GetLevel(false);
         if (level == nullptr)
             continue;
         OBBox moved = box;
-        moved.placement.origin = moved.placement.origin + shift;
+        moved.placement.origin = moved.placement.origin + origin;
         found += level->FindCollisions(entity, moved, contacts + found, maximum - found, reference, listType, skipped);
     }
     return found;

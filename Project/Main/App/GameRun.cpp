@@ -213,10 +213,13 @@ void Game::RunGameFrame()
     Entity* playerEntity = GetPlayerEntity();
     const bool playerInRegion = playerEntity != nullptr && playerEntity->GetRegion() != nullptr;
     WorldFrustum frustum;
+    WorldVec3 playerPosition;
+    if (playerInRegion)
+        playerPosition = playerEntity->GetCoords().GetOrigin();
     if (playerInRegion && gGameEngine != nullptr)
-        gGameEngine->GetFrustumForPlayer(frustum, playerEntity->GetCoords().GetOrigin());
+        gGameEngine->GetFrustumForPlayer(frustum, playerPosition);
     if (gGameEngine != nullptr && gGameEngine->IsRenderingEnabled())
-        gEngine->Update(&frustum, true);
+        gEngine->Update(&frustum, true, playerInRegion ? &playerPosition : nullptr);
     else
         gEngine->Update(nullptr, true);
 

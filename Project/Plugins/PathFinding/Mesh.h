@@ -56,7 +56,9 @@ struct ShapePreprocess
     ConvexSet obstacles;
     bool pathReady = false;
     std::vector<Crossing> crossings;  // face * 3 + edge
-    std::vector<uint8_t> transitions; // per face: bit 0 edges 0-1, bit 1 edges 1-2, bit 2 edges 2-0
+    // Per face, bit (a + b - 1) when a path may cross between edges a and b:
+    // bit 0 edges 0-1, bit 1 edges 0-2, bit 2 edges 1-2.
+    std::vector<uint8_t> transitions;
 };
 
 // What obstructs one query: the shape's fixed obstacles and the grown agents of a context.

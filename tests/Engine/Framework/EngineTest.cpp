@@ -378,9 +378,38 @@ TEST_F(EngineTest, WorldUpdatesFollowTheView)
                               "World::UpdateRegionUsage", "NetworkEntityList::GetClientFrustumList"}),
                   c.expected);
     }
-    // The physics reference is the view's region origin.
-    EXPECT_EQ(engine->GetPhysicsEngine()->GetReference().GetRegion(), region);
-    EXPECT_EQ(engine->GetPhysicsEngine()->GetReference().GetRegionPosition(), Vec3(0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(EngineTest, PhysicsStepsAroundThePlayerOrElseTheViewsRegion)
+{
+    Initialize();
+    World* world = engine->GetWorld();
+    world->AddRegion("levels/a.lvl", IntVec3(), ABBox(), RegionId());
+    world->AddRegion("levels/b.lvl", IntVec3(200, 0, 0), ABBox(), RegionId());
+    Region* viewed = world->GetRegion(0);
+    Region* other = world->GetRegion(1);
+    const WorldFrustum view(viewed, Frustum());
+    const WorldVec3 player(other, Vec3(6.5f, 10.0f, 6.5f));
+    const WorldVec3 nowhere(nullptr, Vec3(1.0f, 2.0f, 3.0f));
+    struct Case
+    {
+        const char* name;
+        const WorldVec3* player;
+        Region* region;
+        Vec3 position;
+    };
+    const Case cases[] = {
+        {"a player", &player, other, Vec3(6.5f, 10.0f, 6.5f)},
+        {"no player", nullptr, viewed, Vec3()},
+        {"a player in no region", &nowhere, viewed, Vec3()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine->Update(&view, true, c.player);
+        EXPECT_EQ(engine->GetPhysicsEngine()->GetReference().GetRegion(), c.region);
+        EXPECT_EQ(engine->GetPhysicsEngine()->GetReference().GetRegionPosition(), c.position);
+    }
 }
 
 TEST_F(EngineTest, ServerFrameAddsClientViewsAndDrawsReplicationWhenAsked)

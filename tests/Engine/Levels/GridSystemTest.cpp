@@ -25,10 +25,12 @@
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Engine/World/WorldFrustum.h"
 #include "Writers/ArzWriter.h"
 #include "Support/TestSceneRenderer.h"
 #include "Support/EngineFixture.h"
 #include "Writers/GridFileWriter.h"
+#include "Writers/MshWriter.h"
 #include "Writers/PhysicsMeshWriter.h"
 #include "Support/WorldRegions.h"
 
@@ -454,6 +456,54 @@ TEST_F(GridSystemTest, WallsFadeNoLowerThanTheSystemAllows)
     grid->UpdateTransparency(Vec3(3.0f, 5.0f, -10.0f), Vec3(3.0f, 0.0f, 2.0f), 1000.0f);
     EXPECT_EQ(grid->GetTransparency(3, 0, 0), 0.25f);
     EXPECT_EQ(grid->GetTransparency(0, 0, 0), 0.25f);
+}
+
+TEST_F(GridSystemTest, OnlyWallsInTheTransparencyFrustumAreMarkedToFade)
+{
+    // Every cell of an empty lattice takes "wallPieceMidI": here one wall
+    // section around the piece's origin.
+    MshMesh wall;
+    wall.AddPositions({Vec3(-0.5f, 0, 0), Vec3(0.5f, 0, 0), Vec3(0, 1, 0)});
+    wall.indices = {0, 1, 2};
+    MshFaceSet set;
+    set.faceCount = 1;
+    set.boxCentre = Vec3(0, 0.5f, 0);
+    set.boxHalfExtents = Vec3(0.5f, 0.5f, 0.1f);
+    wall.faceSets = {set};
+    wall.sections = {"Wall"};
+    wall.materials = {MshMaterial{"Shaders/none.ssh", {}}};
+    wall.hasBounds = true;
+    wall.boundsMin = Vec3(-0.5f, 0, -0.1f);
+    wall.boundsMax = Vec3(0.5f, 1, 0.1f);
+    WriteData(MeshName("wallPieceMidI"), WriteMsh(wall));
+
+    Region* cave = AddLoadedRegion(world, "levels/cave.lvl", IntVec3(), ABBox(Vec3(), Vec3(50, 50, 50)));
+    Level* level = cave->GetLevelPtr();
+    ASSERT_NE(level, nullptr);
+    // Two cells side by side: centres (1, 0, 2) and (3, 0, 2).
+    level->NewGrid(2, 1, 1);
+    level->GetGridRegion()->SetSystem("records/grid.dbr");
+    const GraphicsMeshInstance* near = level->GetGridRegion()->GetCellInstance(0, 0, 0);
+    const GraphicsMeshInstance* far = level->GetGridRegion()->GetCellInstance(1, 0, 0);
+    ASSERT_TRUE(near != nullptr && far != nullptr);
+
+    Frustum view;
+    view.AddPlane(Plane(Vec3(1.0f, 0.0f, 0.0f), 1000.0f));
+    // Only x <= 2 lies in the transparency frustum, given from a region 100
+    // units west, where that is x <= 102.
+    Region* west = AddLoadedRegion(world, "levels/west.lvl", IntVec3(-100, 0, 0), ABBox(Vec3(), Vec3(50, 50, 50)));
+    Frustum fade;
+    fade.AddPlane(Plane(Vec3(-1.0f, 0.0f, 0.0f), 102.0f));
+    const WorldFrustum transparency(west, fade);
+
+    GraphicsSceneRenderer renderer;
+    renderer.SetFlags(GraphicsSceneRenderer::kFlagGrid);
+    level->AddToScene(renderer, view, nullptr); // the pieces load and pose
+    EXPECT_FALSE(near->IsSectionMarked(0)) << "no transparency frustum: nothing fades";
+    EXPECT_FALSE(far->IsSectionMarked(0));
+    level->AddToScene(renderer, view, &transparency);
+    EXPECT_TRUE(near->IsSectionMarked(0));
+    EXPECT_FALSE(far->IsSectionMarked(0)) << "outside the transparency frustum";
 }
 
 } // namespace

@@ -225,9 +225,10 @@ TEST_F(LevelFileTest, CutFilesKeepWhatCameBeforeAndBadHeadersFail)
     Level level(region);
     EXPECT_FALSE(level.Load(nullptr, 10, false));
 
-    // A ground object that does not load fails the whole load: the editable
-    // terrain's own form is not read yet, and a run-time terrain of 4 by 4
-    // samples is refused (3 is no power of two).
+    // A ground object that does not load fails the whole load and is not
+    // kept: the editable terrain's own form is not read yet, a run-time
+    // terrain of 4 by 4 samples is refused (3 is no power of two), and so is
+    // a grid of version 3.
     struct Ground
     {
         uint32_t kind;
@@ -235,7 +236,8 @@ TEST_F(LevelFileTest, CutFilesKeepWhatCameBeforeAndBadHeadersFail)
     };
     const Ground grounds[] = {{Level::kGroundTerrain, {0, 0, 0, 0}},
                               {Level::kGroundRunTimeTerrain, LevelWriter::RunTimeTerrain(4, 4, std::vector<float>(16))},
-                              {Level::kGroundRunTimeTerrain, {1, 0, 0, 0}}};
+                              {Level::kGroundRunTimeTerrain, {1, 0, 0, 0}},
+                              {Level::kGroundGrid, {3, 0, 0, 0}}};
     for (const Ground& g : grounds)
     {
         LevelWriter broken(13);
@@ -245,6 +247,8 @@ TEST_F(LevelFileTest, CutFilesKeepWhatCameBeforeAndBadHeadersFail)
         EXPECT_FALSE(LoadLevel(failed, broken.Build()));
         EXPECT_FALSE(failed.IsLoaded());
         EXPECT_EQ(failed.GetSpace(), nullptr);
+        EXPECT_EQ(failed.GetTerrain(), nullptr);
+        EXPECT_EQ(failed.GetGridRegion(), nullptr);
     }
 }
 

@@ -402,17 +402,29 @@ TEST_F(LevelTest, GroundBoxHeightAndNearestIntersection)
     EXPECT_EQ(grid.GetSectorLayers().GetHeight(), 6u);
     BoxProbe* inside = NewProbe(Vec3());
     grid.AddEntity(inside, At(1, 0.5f, 1));
-    grid.ResizeGrid(4, 5, 6);
-    EXPECT_EQ(inside->GetCoords().GetRegionCoords().origin, Vec3(1, 3.5f, 1));
-    grid.ResizeGrid(4, 3, 6);
-    EXPECT_EQ(inside->GetCoords().GetRegionCoords().origin, Vec3(1, 3.5f, 1));
+    // Resizing keeps the sector layers over the ground plane, X by Z cells.
+    const struct
+    {
+        int x, y, z;
+        float height;
+    } resizes[] = {{4, 5, 6, 3.5f}, {4, 3, 6, 3.5f}, {3, 3, 7, 3.5f}};
+    for (const auto& r : resizes)
+    {
+        SCOPED_TRACE(testing::Message() << r.x << " x " << r.y << " x " << r.z);
+        grid.ResizeGrid(r.x, r.y, r.z);
+        EXPECT_EQ(inside->GetCoords().GetRegionCoords().origin, Vec3(1, r.height, 1));
+        EXPECT_EQ(grid.GetSectorLayers().GetWidth(), static_cast<uint32_t>(r.x));
+        EXPECT_EQ(grid.GetSectorLayers().GetHeight(), static_cast<uint32_t>(r.z));
+    }
     for (Level* level : {&bare, &ground, &grid})
         level->Unload(false);
 }
 
 TEST_F(LevelTest, CollisionsComeFromTheGroundThenOtherEntities)
 {
-    Level level(region);
+    // The region holds the level: other entities are found through the world.
+    Level& level = *new Level(region);
+    region->SetLevel(&level);
     level.NewTerrain(9, 9);
     BoxProbe* mover = NewProbe(Vec3(), Vec3(0.5f, 0.5f, 0.5f));
     BoxProbe* wall = NewProbe(Vec3(), Vec3(0.5f, 0.5f, 0.5f));

@@ -289,5 +289,28 @@ TEST_F(PathDebugDrawingTest, GridLatticePointsAreWhiteBoxesWithTheirValue)
     EXPECT_EQ(debug->GetQueuedCount(), 2u * 5u * 5u);
 }
 
+TEST_F(PathDebugDrawingTest, ALevelDrawsItsPathMeshEveryFrameWhileDebugging)
+{
+    BuildOpen(1);
+    Level* level = region->GetLevelPtr();
+    const struct
+    {
+        bool debugging;
+        std::size_t lines;
+    } cases[] = {{false, 0}, {true, 6}}; // two faces, three edges each
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.debugging);
+        finder->EnableDebugging(c.debugging);
+        debug->ClearQueue();
+        level->Update(nullptr, 0, 16);
+        std::size_t lines = 0;
+        for (const DebugQueuedSegment& segment : debug->GetQueuedSegments())
+            lines += segment.region == region ? 1 : 0;
+        EXPECT_EQ(lines, c.lines);
+    }
+    debug->ClearQueue();
+}
+
 } // namespace
 } // namespace GAME

@@ -10,6 +10,8 @@
 #include "Engine/Math/Ray.h"
 #include "Engine/Physics/FindBoxBoxContacts.h"
 #include "Engine/Physics/PhysicsMesh.h"
+#include "Engine/Render/DebugRenderManager.h"
+#include "Engine/World/Region.h"
 #include "Engine/Models/GraphicsMesh.h"
 #include "Support/GeometryChecks.h"
 #include "Writers/PhysicsMeshWriter.h"
@@ -212,6 +214,30 @@ TEST(BoxBoxContactsTest, OverlappingBoxesTouchWithTheNormalTowardsTheFirst)
     EXPECT_EQ(0, FindBoxBoxContacts(cube, slab, contacts, 0));
     // Apart: nothing.
     EXPECT_EQ(0, FindBoxBoxContacts(BoxAt(Vec3(0.0f, 3.0f, 0.0f), Vec3(0.5f, 0.5f, 0.5f)), slab, contacts, 8));
+}
+
+TEST(PhysicsMeshTest, DebugDrawingQueuesEveryNodeDepthFirstWherePlaced)
+{
+    PhysicsMesh tree;
+    ASSERT_TRUE(Load(tree, TwoLevelTree().Write()));
+    Region region{ABBox(Vec3(), Vec3(100, 100, 100))};
+    tree.DebugRender(&region, Coords::FromOrigin(Vec3(10, 0, 0)));
+    EXPECT_FALSE(DebugRenderManager::HasInstantiated()) << "no queue, nothing drawn";
+
+    DebugRenderManager* debug = DebugRenderManager::Get();
+    tree.DebugRender(nullptr, Coords());
+    EXPECT_EQ(0u, debug->GetQueuedCount()) << "no region";
+    tree.DebugRender(&region, Coords::FromOrigin(Vec3(10, 0, 0)));
+    const std::vector<DebugQueuedBox> boxes = debug->GetQueuedBoxes();
+    ASSERT_EQ(3u, boxes.size());
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(&region, boxes[i].region);
+        EXPECT_EQ(Color(1, 0, 0, 1), boxes[i].color);
+        ExpectVec3Near(tree.GetNode(i).box.centre + Vec3(10, 0, 0), boxes[i].box.placement.origin);
+        ExpectVec3Near(tree.GetNode(i).box.halfExtents, boxes[i].box.halfExtents);
+    }
+    DebugRenderManager::Destroy();
 }
 
 } // namespace GAME

@@ -11,10 +11,13 @@
 #include "Engine/Physics/CollisionPair.h"
 #include "Engine/Physics/PhysicsRagDoll.h"
 #include "Engine/Physics/RagDollDescription.h"
+#include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Models/Actor.h"
 #include "Engine/Models/GraphicsMesh.h"
 #include "Engine/Models/GraphicsMeshInstance.h"
 #include "Engine/Models/SkeletalPose.h"
+#include "Engine/Levels/Level.h"
+#include "Support/WorldRegions.h"
 #include "PhysicsFixture.h"
 #include "Support/DescribedActor.h"
 #include "Support/GeometryChecks.h"
@@ -581,6 +584,98 @@ TEST_F(RagDollTest, BallJointKeepsItsAnchor)
     PhysicsObject::GetBodyCoords(ragDoll->GetRigidBodies()[1].body, second);
     ExpectVec3Near(first.TransformPoint(inFirst), second.TransformPoint(inSecond), "anchor", 1e-2f);
     EXPECT_LT(first.xAxis.Dot(second.xAxis), 0.999f) << "a ball joint lets them turn ";
+}
+
+TEST_F(RagDollTest, DebugDrawingQueuesEachBodysBoxAndAxesInTheActorsRegion)
+{
+    const Coords placement = Turned(kUp, 1.5707964f, Vec3(20.0f, 0.0f, 0.0f));
+    Puppet* puppet = Fall(placement, Vec3(2.0f, 2.0f, 2.0f));
+    CountingRagDoll* ragDoll = puppet->RagDoll();
+    DebugRenderManager* debug = DebugRenderManager::Get();
+    debug->ClearQueue();
+    ragDoll->DebugRender();
+
+    const std::vector<DebugQueuedBox> boxes = debug->GetQueuedBoxes();
+    const std::vector<DebugQueuedSegment> axes = debug->GetQueuedSegments();
+    ASSERT_EQ(2u, boxes.size());
+    ASSERT_EQ(6u, axes.size());
+    const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+    for (std::size_t b = 0; b < 2; ++b)
+    {
+        SCOPED_TRACE(b);
+        const Vec3 centre = ragDoll->GetRigidBodyPosition(b);
+        EXPECT_EQ(region, boxes[b].region);
+        EXPECT_EQ(Color(0.5f, 0.5f, 1.0f, 1.0f), boxes[b].color);
+        ExpectVec3Near(centre, boxes[b].box.placement.origin);
+        ExpectVec3Near(ragDoll->GetRigidBodies()[b].description.extents, boxes[b].box.halfExtents);
+        for (std::size_t a = 0; a < 3; ++a)
+        {
+            const DebugQueuedSegment& axis = axes[b * 3 + a];
+            EXPECT_FALSE(axis.arrow);
+            EXPECT_EQ(region, axis.region);
+            EXPECT_EQ(colours[a], axis.color);
+            ExpectVec3Near(centre, axis.from);
+            EXPECT_NEAR(0.2f, (axis.to - axis.from).Length(), 1e-5f);
+        }
+        // The x axis of the first body runs along the turned thigh.
+        ExpectVec3Near(boxes[b].box.placement.xAxis * 0.2f, axes[b * 3].to - axes[b * 3].from);
+    }
+    debug->ClearQueue();
+}
+
+TEST_F(RagDollTest, LandsOnTheGroundWhereverTheReferenceLies)
+{
+    // A world of its own: flat ground over [0, 64] at height 0, and a region
+    // 200 units east of it.
+    World ground;
+    Region* home = AddLoadedRegion(ground, "home.lvl", IntVec3(), ABBox(Vec3(32, 0, 32), Vec3(40, 40, 40)));
+    Region* far = AddLoadedRegion(ground, "far.lvl", IntVec3(200, 0, 0), ABBox(Vec3(), Vec3(50, 50, 50)));
+    home->GetLevelPtr()->NewTerrain(65, 65);
+    World::SetCurrent(&ground);
+    const struct
+    {
+        const char* name;
+        WorldVec3 reference;
+    } cases[] = {
+        {"origin", WorldVec3(home, Vec3(0, 0, 0))},
+        {"off the origin", WorldVec3(home, Vec3(10, 0, 10))},
+        {"raised", WorldVec3(home, Vec3(6.5f, 10, 6.5f))},
+        {"another region", WorldVec3(far, Vec3(0, 0, 0))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        reference = c.reference;
+        Advance(0);
+        const Coords placement = Coords::FromOrigin(Vec3(20.5f, 2, 20.5f));
+        auto* puppet = DynamicCast<Puppet>(ObjectManager::Get()->CreateObjectFromClassName("Puppet"));
+        ASSERT_NE(nullptr, puppet);
+        ASSERT_TRUE(ground.AddEntity(puppet, WorldCoords(home, placement), true));
+        DescribeActor(*puppet, *mesh, LegMesh::Pose(), Vec3(1, 1, 1), placement);
+        puppet->SetPhysicsType(PhysicsTypeRagDoll);
+        ASSERT_NE(nullptr, puppet->RagDoll());
+        Advance(0);
+        // The leg lies 3 units up, its bodies clear of the ground cells'
+        // edges: it lands within a second and then rests.
+        bool touched = false;
+        float lowest = std::numeric_limits<float>::infinity();
+        for (int i = 0; i < 100 && puppet->RagDoll() != nullptr; ++i)
+        {
+            Step();
+            if (CountingRagDoll* ragDoll = puppet->RagDoll())
+            {
+                touched = touched || ragDoll->firstCollisions > 0;
+                for (std::size_t b = 0; b < ragDoll->GetRigidBodies().size(); ++b)
+                    lowest = std::min(lowest, ragDoll->GetRigidBodyPosition(b).y);
+            }
+        }
+        EXPECT_TRUE(touched);
+        EXPECT_GT(lowest, -0.3f) << "the bodies stay on the ground";
+        physics->RemoveEntityFromSimulation(puppet);
+    }
+    physics->RemoveAllEntities();
+    ground.Unload();
+    World::SetCurrent(&world);
 }
 
 } // namespace GAME

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Render/DebugRenderManager.h"
+
 #include "Engine/Core/Name.h"
 #include "Engine/Physics/CollisionPair.h"
 #include "Engine/Physics/PhysicsObject.h"
@@ -371,6 +373,44 @@ TEST_F(RigidBodyTest, ContactWithAMovingBodyPushesItOnlyWhileThisBodyMoves)
         physics->RemoveAllEntities();
         world.contactsOf.clear();
     }
+}
+
+TEST_F(RigidBodyTest, DebugDrawingQueuesTheBoxAndTheContactsAfterTheFirst)
+{
+    Crate* crate = Simulated(At(Vec3(12.0f, 3.0f, 0.0f)), false);
+    DebugRenderManager* debug = DebugRenderManager::Get();
+    debug->ClearQueue();
+    crate->Body()->DebugRender();
+    const std::vector<DebugQueuedBox> boxes = debug->GetQueuedBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(region, boxes[0].region);
+    EXPECT_EQ(Color(0.5f, 0.5f, 1.0f, 1.0f), boxes[0].color);
+    ExpectVec3Near(Vec3(12.0f, 3.0f, 0.0f), boxes[0].box.placement.origin);
+    ExpectVec3Near(Vec3(1.0f, 0.5f, 2.0f), boxes[0].box.halfExtents);
+    debug->ClearQueue();
+
+    // Contacts relative to the reference (10, 0, 0) are drawn at their place
+    // in its region, as arrows along their normals.
+    const CollisionContact contacts[] = {Contact(Vec3(1, 0, 0), kUp, 0.1f), Contact(Vec3(2, 0, 0), kUp, 0.1f),
+                                         Contact(Vec3(3, 0, 0), Vec3(1, 0, 0), 0.1f)};
+    physics->RenderContacts(contacts, 3);
+    EXPECT_EQ(0u, debug->GetQueuedCount()) << "only while debugging";
+    physics->EnableDebugging(true);
+    physics->RenderContacts(contacts, 3);
+    physics->EnableDebugging(false);
+    const std::vector<DebugQueuedSegment> arrows = debug->GetQueuedSegments();
+    ASSERT_EQ(2u, arrows.size());
+    const Vec3 from[] = {Vec3(12, 0, 0), Vec3(13, 0, 0)};
+    const Vec3 to[] = {Vec3(12, 1, 0), Vec3(14, 0, 0)};
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(arrows[i].arrow);
+        EXPECT_EQ(region, arrows[i].region);
+        EXPECT_EQ(Color(1.0f, 0.5f, 0.5f, 1.0f), arrows[i].color);
+        ExpectVec3Near(from[i], arrows[i].from);
+        ExpectVec3Near(to[i], arrows[i].to);
+    }
+    debug->ClearQueue();
 }
 
 } // namespace GAME

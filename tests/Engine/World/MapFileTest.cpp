@@ -208,8 +208,8 @@ TEST_F(MapFileLoad, TouchingRegionsAreLinkedWhenAsked)
 }
 
 // Minimaps are kept only when there is one per region; otherwise no region
-// gets one. The world box spans the regions either way (a box left from the
-// world loaded before would misplace the world grid).
+// gets one and the world box stays as it was before the load. The world grid
+// spans the regions either way.
 TEST_F(MapFileLoad, MinimapsNeedOnePairPerRegion)
 {
     MapFileWriter full(6);
@@ -241,9 +241,22 @@ TEST_F(MapFileLoad, MinimapsNeedOnePairPerRegion)
         ASSERT_EQ(world->GetNumRegions(), 2);
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(world->GetRegion(i)->GetMinimapSize(), 0u);
-        EXPECT_EQ(world->GetWorldBox().centre, Vec3(551.0f, 2.0f, -47.0f));
-        EXPECT_EQ(world->GetWorldBox().halfExtents, Vec3(60.0f, 20.0f, 30.0f));
+        EXPECT_EQ(world->GetWorldBox().centre, before.centre);
+        EXPECT_EQ(world->GetWorldBox().halfExtents, before.halfExtents);
+        ASSERT_NE(world->GetWorldGrid(), nullptr);
+        EXPECT_EQ(world->GetRegionContainingPoint(world->GetRegion(0), Vec3(101.0f, 2.0f, 3.0f)),
+                  world->GetRegion(1));
     }
+    // One pair per region: the box spans the regions.
+    MapFileWriter matched(6);
+    const int a = matched.AddData({1});
+    const int b = matched.AddData({2});
+    matched.Regions({MapRegion("a", 500, RegionId(1, 0, 0, 0)), MapRegion("b", 600, RegionId(2, 0, 0, 0))})
+        .Minimaps({{a}, {b}});
+    WriteData("matched.map", matched.Build());
+    ASSERT_TRUE(world->Load("matched.map", false, false));
+    EXPECT_EQ(world->GetWorldBox().centre, Vec3(551.0f, 2.0f, -47.0f));
+    EXPECT_EQ(world->GetWorldBox().halfExtents, Vec3(60.0f, 20.0f, 30.0f));
 }
 
 // A minimap range outside the file is no minimap; the others stay.

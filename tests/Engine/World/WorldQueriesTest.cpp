@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Math/Collision.h"
+#include "Engine/Levels/Level.h"
 #include "Engine/Math/Frustum.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -328,6 +329,87 @@ TEST_F(WorldQueriesTest, CollisionsAreFoundAcrossRegionsAndNotAskedForWithoutRoo
     EntityTestPeer::SetCoords(*wall, WorldCoords(east, Coords::FromOrigin(Vec3(30, 0, 0))));
     wall->UpdateBoundingBox();
     EXPECT_EQ(0, world.FindCollisions(mover, contacts, 8, reference, EntityListAll, PhysicsSurface::None));
+}
+
+TEST_F(WorldQueriesTest, BoxCollisionsAreRelativeToTheReferenceWhereverItLies)
+{
+    // Flat ground over [0, 64] in x and z at height 0, and a region 200 units
+    // east of it.
+    Region* home = build.Loaded("home", IntVec3(0, 0, 0), ABBox(Vec3(32, 0, 32), Vec3(40, 40, 40)));
+    Region* far = build.Loaded("far", IntVec3(200, 0, 0));
+    home->GetLevelPtr()->NewTerrain(65, 65);
+    WorldBlock* owner = build.Block(home, Vec3(60, 30, 60));
+    ASSERT_TRUE(owner != nullptr);
+    // A box sunk 0.1 into the ground at (20, 0.4, 20) of the home region,
+    // given relative to each reference.
+    const struct
+    {
+        const char* name;
+        WorldVec3 reference;
+        Vec3 inHome;
+    } cases[] = {
+        {"origin", WorldVec3(home, Vec3(0, 0, 0)), Vec3(0, 0, 0)},
+        {"off the origin", WorldVec3(home, Vec3(10, 0, 10)), Vec3(10, 0, 10)},
+        {"raised", WorldVec3(home, Vec3(6.5f, 10, 6.5f)), Vec3(6.5f, 10, 6.5f)},
+        {"another region", WorldVec3(far, Vec3(0, 0, 0)), Vec3(200, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec3 at = Vec3(20, 0.4f, 20) - c.inHome;
+        CollisionContact contacts[16];
+        const int found = world.FindCollisions(owner, OBBox(Vec3(0.5f, 0.5f, 0.5f), Coords::FromOrigin(at)), contacts,
+                                               16, c.reference, EntityListAll, PhysicsSurface::None);
+        ASSERT_GT(found, 0) << "the box touches the ground";
+        for (int i = 0; i < found; ++i) {
+            const Vec3 point = contacts[i].point + c.inHome;
+            EXPECT_NEAR(20.0f, point.x, 0.51f);
+            EXPECT_NEAR(20.0f, point.z, 0.51f);
+            EXPECT_NEAR(0.0f, point.y, 0.11f);
+            EXPECT_EQ(nullptr, contacts[i].other);
+        }
+        // Lifted clear of the ground: nothing.
+        const Vec3 above = at + Vec3(0, 2, 0);
+        EXPECT_EQ(0, world.FindCollisions(owner, OBBox(Vec3(0.5f, 0.5f, 0.5f), Coords::FromOrigin(above)), contacts,
+                                          16, c.reference, EntityListAll, PhysicsSurface::None));
+    }
+}
+
+TEST_F(WorldQueriesTest, LevelCollisionsFindEntitiesOfOtherRegionsAndPairOnlyForAnEntity)
+{
+    Region* home = build.Loaded("home", IntVec3(0, 0, 0));
+    Region* east = build.Loaded("east", IntVec3(100, 0, 0));
+    WorldBlock* mover = build.Block(home, Vec3(49.5f, 0, 0));
+    WorldBlock* wall = build.Block(east, Vec3(-49.0f, 0, 0));
+    ASSERT_TRUE(mover && wall);
+    Level* level = home->GetLevelPtr();
+    const WorldVec3 reference(east, Vec3(0, 0, 0));
+    const OBBox box(mover->half, Coords::FromOrigin(Vec3(49.5f, 0, 0)));
+    const struct
+    {
+        bool collides;
+        bool fromEntity;
+        bool fromBox;
+    } cases[] = {
+        {true, true, true},
+        {false, false, true}, // a box has no entity pairing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.collides);
+        wall->collides = c.collides;
+        CollisionContact contacts[8];
+        const int fromEntity = level->FindCollisions(mover, contacts, 8, reference, EntityListAll, PhysicsSurface::None);
+        EXPECT_EQ(c.fromEntity, fromEntity > 0);
+        for (int i = 0; i < fromEntity; ++i) {
+            EXPECT_EQ(wall, contacts[i].other);
+            EXPECT_NEAR(-50.0f, contacts[i].point.x, 1.1f) << "relative to the reference in the east region";
+        }
+        const int fromBox = level->FindCollisions(mover, box, contacts, 8, reference, EntityListAll, PhysicsSurface::None);
+        EXPECT_EQ(c.fromBox, fromBox > 0);
+        for (int i = 0; i < fromBox; ++i) {
+            EXPECT_EQ(wall, contacts[i].other);
+            EXPECT_NEAR(-50.0f, contacts[i].point.x, 1.1f);
+        }
+    }
 }
 
 } // namespace
