@@ -20,7 +20,7 @@
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Levels/Level.h"
-#include "Engine/Terrain/TerrainBase.h"
+#include "Engine/Terrain/Terrain.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 
@@ -328,11 +328,11 @@ TEST_F(GraphicsEngineRunning, GenerationFollowsTheDetailLevel)
 
 // A ground that notes, each time it is asked to rebuild for a new generation,
 // whether a shader and a texture loaded before were then still loaded.
-class GenerationWatchingGround : public TerrainBase
+class GenerationWatchingGround : public Terrain
 {
 public:
     GenerationWatchingGround(const Resource* shader, const Resource* texture)
-        : TerrainBase(nullptr, false), shader(shader), texture(texture)
+        : Terrain(nullptr), shader(shader), texture(texture)
     {
     }
     bool Load(BinaryReader&, int) override { return true; }

@@ -496,8 +496,9 @@ TEST_F(GridSystemTest, OnlyWallsInTheTransparencyFrustumAreMarkedToFade)
     fade.AddPlane(Plane(Vec3(-1.0f, 0.0f, 0.0f), 102.0f));
     const WorldFrustum transparency(west, fade);
 
-    GraphicsSceneRenderer renderer;
-    renderer.SetFlags(GraphicsSceneRenderer::kFlagGrid);
+    TestSceneRenderer renderer;
+    renderer.SetFlags(RenderFlagGridTiles);
+    renderer.Admit(cave);
     level->AddToScene(renderer, view, nullptr); // the pieces load and pose
     EXPECT_FALSE(near->IsSectionMarked(0)) << "no transparency frustum: nothing fades";
     EXPECT_FALSE(far->IsSectionMarked(0));
