@@ -39,4 +39,25 @@ private:
     bool broken = false;
 };
 
+// Adds up the length of MPEG audio from its frame headers, fed piece by
+// piece, without decoding it: a stream's length before it plays.
+class MpegLengthCounter
+{
+public:
+    void Feed(const uint8_t* bytes, size_t size);
+    uint64_t GetFrames() const { return frames; }
+    uint32_t GetSampleRate() const { return sampleRate; }
+    uint32_t GetLengthMs() const
+    {
+        return sampleRate != 0 ? static_cast<uint32_t>(frames * 1000u / sampleRate) : 0;
+    }
+
+private:
+    std::vector<uint8_t> carry;
+    uint64_t skip = 0;
+    uint64_t frames = 0;
+    uint32_t sampleRate = 0;
+    bool atStart = true;
+};
+
 } // namespace GAME

@@ -67,6 +67,7 @@ struct OpenALAudioBackend::Voice
     bool inputDone = false;
     int loopsLeft = 1;
     uint64_t framesQueued = 0;
+    int lengthMs = 0;
 };
 
 class OpenALAudioBackend::ContextLock
@@ -640,12 +641,25 @@ AudioHandle OpenALAudioBackend::OpenStream(const char* fileName)
     void* file = nullptr;
     if (callbacks.open(fileName, &file) == 0)
         return 0;
+    // The length, from the frame headers, before the first sample plays.
+    MpegLengthCounter length;
+    {
+        std::vector<uint8_t> block(65536);
+        for (;;) {
+            const uint32_t read = callbacks.read(file, block.data(), static_cast<uint32_t>(block.size()));
+            if (read == 0)
+                break;
+            length.Feed(block.data(), read);
+        }
+        callbacks.seek(file, 0, 0);
+    }
     const AudioHandle handle = AllocateVoice(KindStream);
     bool ready = false;
     {
         ContextLock lock(*this);
         if (Voice* voice = FindVoice(handle, KindStream)) {
             voice->file = file;
+            voice->lengthMs = static_cast<int>(length.GetLengthMs());
             voice->decoder = std::make_unique<MpegDecoder>();
             voice->streamBuffers.resize(kStreamBuffers);
             alGenBuffers(kStreamBuffers, voice->streamBuffers.data());
@@ -798,11 +812,9 @@ void OpenALAudioBackend::GetStreamMsPosition(AudioHandle stream, int* total, int
 {
     ContextLock lock(*this);
     Voice* voice = FindVoice(stream, KindStream);
-    // A stream's length is known once it has been read to its end.
     if (total != nullptr)
-        *total = voice != nullptr && voice->inputDone && voice->ownRate > 0
-                     ? static_cast<int>(voice->framesQueued * 1000u / static_cast<uint64_t>(voice->ownRate))
-                     : -1;
+        *total = voice != nullptr ? voice->lengthMs : 0;
+    // Only the total is asked for of a stream.
     if (current != nullptr)
         *current = 0;
 }

@@ -205,6 +205,9 @@ TEST_F(LoopbackMixTest, AStreamReadFromAnArchivePlaysAndItsEndFreesTheSlot)
     ASSERT_TRUE(stream.isStream);
     ASSERT_TRUE(manager->Play2D(stream, true));
     EXPECT_EQ(manager->GetNumPlaying(), 1);
+    // Half a second, and the encoder's few frames of lead-in and padding.
+    EXPECT_GE(manager->PlayLength(stream), 500);
+    EXPECT_LE(manager->PlayLength(stream), 600);
     Render(2048);
     EXPECT_GT(Rms(Render(8820)), 1000.0);
     Render(static_cast<int>(kRate));

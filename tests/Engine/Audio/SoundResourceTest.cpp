@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Audio/MpegDecoder.h"
 #include "Engine/Audio/SoundFileCallbacks.h"
 #include "Engine/Audio/SoundImage.h"
 #include "Engine/Audio/SoundResource.h"
@@ -126,6 +127,34 @@ TEST(SoundResourceTest, NullBytesFailAndImagesThatDoNotFitTheirBytesKeepNoData)
     SoundResource mpeg(nullptr, "noise.mp3");
     mpeg.Initialize(noise.data(), static_cast<int>(noise.size()));
     EXPECT_EQ(mpeg.GetSoundImage(false), nullptr);
+}
+
+TEST(MpegLengthTest, FrameHeadersGiveTheLengthInPiecesOrWhole)
+{
+    struct Case
+    {
+        uint32_t rate;
+        uint16_t channels;
+        int kilobits;
+    };
+    for (const Case& c : {Case{44100, 2, 128}, Case{22050, 1, 32}, Case{8000, 1, 8}}) {
+        SCOPED_TRACE(c.rate);
+        Bytes mp3 = WriteMp3(ToneSignal(440.0, c.rate, c.rate, c.channels, 0.5), c.channels, c.rate, c.kilobits);
+        // A tag of 20 bytes in front, sizes as 7-bit digits.
+        Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
+        tagged.insert(tagged.end(), 20, 0xFF);
+        tagged.insert(tagged.end(), mp3.begin(), mp3.end());
+        MpegLengthCounter whole;
+        whole.Feed(tagged.data(), tagged.size());
+        MpegLengthCounter pieces;
+        for (size_t at = 0; at < tagged.size(); at += 7)
+            pieces.Feed(tagged.data() + at, std::min<size_t>(7, tagged.size() - at));
+        EXPECT_EQ(whole.GetSampleRate(), c.rate);
+        EXPECT_EQ(pieces.GetFrames(), whole.GetFrames());
+        // One second and the encoder's lead-in and padding.
+        EXPECT_GE(whole.GetLengthMs(), 1000u);
+        EXPECT_LE(whole.GetLengthMs(), 1200u);
+    }
 }
 
 class SoundFileCallbacksTest : public ::testing::Test
