@@ -408,6 +408,52 @@ TEST_F(SoundManagerTest, AStopRacingTheNaturalEndReleasesTheSoundOnce)
     EXPECT_EQ(manager->GetNumFreeInstances(), SoundManager::kNumSlots);
 }
 
+TEST_F(SoundManagerTest, TheViewFrustumIsWidenedBy20AndPreloadQueuesTheResource)
+{
+    Start();
+    // Before any view every position counts as inside.
+    EXPECT_TRUE(manager->IsValidPostionInFrustum(WorldVec3(region.get(), Vec3(500, 0, 0))));
+    Frustum frustum;
+    frustum.AddPlane(Plane(Vec3(-1, 0, 0), 10.0f)); // x <= 10
+    const WorldFrustum view(region.get(), frustum);
+    manager->Update(&view);
+    EXPECT_TRUE(manager->IsValidPostionInFrustum(WorldVec3(region.get(), Vec3(29, 0, 0))));
+    EXPECT_FALSE(manager->IsValidPostionInFrustum(WorldVec3(region.get(), Vec3(31, 0, 0))));
+    EXPECT_FALSE(manager->IsValidPostionInFrustum(WorldVec3()));
+    auto east = MakeSoundRegion(IntVec3(25, 0, 0), "east");
+    EXPECT_FALSE(manager->IsValidPostionInFrustum(WorldVec3(east.get(), Vec3(6, 0, 0))));
+    manager->Update(nullptr);
+    EXPECT_TRUE(manager->IsValidPostionInFrustum(WorldVec3(region.get(), Vec3(500, 0, 0))));
+
+    SoundDescriptor descriptor = Loaded();
+    descriptor.PreLoad(ResourcePriority::High);
+    EXPECT_EQ(loader.GetQueueCount(ResourcePriority::High), 1u);
+    SoundDescriptor stream = Loaded("a.mp3");
+    stream.PreLoad(ResourcePriority::High);
+    EXPECT_EQ(loader.GetQueueCount(ResourcePriority::High), 1u);
+}
+
+TEST_F(SoundManagerTest, MovingSoundsAreDroppedOnceTheirSoundOrObjectIsGone)
+{
+    Start();
+    SoundDescriptor idle = Loaded();
+    SoundDescriptor playing = Loaded();
+    playing.position = WorldVec3(region.get(), Vec3(1, 0, 0));
+    ASSERT_TRUE(manager->Play3D(playing, true));
+    manager->RegisterMovingObject(idle, 7);
+    manager->RegisterMovingObject(playing, 0xFFFFFFF);
+    EXPECT_EQ(manager->GetNumMovingSounds(), 2u);
+    Frame(16);
+    EXPECT_EQ(manager->GetNumMovingSounds(), 0u);
+
+    // Removing a playing one stops it.
+    manager->RegisterMovingObject(playing, 0xFFFFFFF);
+    manager->RemoveMovingObject(playing);
+    EXPECT_EQ(manager->GetNumMovingSounds(), 0u);
+    Frame(16);
+    EXPECT_FALSE(manager->IsPlaying(playing));
+}
+
 TEST_F(SoundManagerTest, FileTypesAreTheBackendsToTell)
 {
     const std::vector<uint8_t> wav = WriteWav(ToneSignal(440, 8000, 80, 1, 0.5), 1, 8000);
