@@ -85,8 +85,9 @@ TEST_F(SoundManagerUpdateTest, TheDistanceCheckAttenuatesAndStopsFarLoops)
         Frame(16);
         Frame(16);
         EXPECT_EQ(manager->IsPlaying(loop), c.playing);
-        if (c.playing)
+        if (c.playing) {
             EXPECT_NEAR(VolumeOf(loop), c.volume, 1e-6f);
+        }
         manager->StopAll();
         Frame(16);
     }
