@@ -60,6 +60,9 @@
 #include "Writers/PhysicsMeshWriter.h"
 #include "Writers/WorldFileWriter.h"
 #include "Writers/VideoFileWriter.h"
+#include "Writers/Mp3Writer.h"
+#include "Writers/SoundSignals.h"
+#include "Writers/WavWriter.h"
 
 using namespace GAME;
 namespace fs = std::filesystem;
@@ -816,6 +819,21 @@ void VideoFiles()
     fs::remove(scratch);
 }
 
+// Sounds of every kind the resource keeps or decodes, and cut ones.
+void SoundFiles()
+{
+    const std::vector<int16_t> mono = ToneSignal(440.0, 8000, 400, 1, 0.5);
+    const std::vector<int16_t> stereo = NoiseSignal(3, 300, 2, 0.4);
+    Seed("SoundResourceFuzz", "pcm16.wav", WriteWav(mono, 1, 8000, WavEncoding::Pcm16));
+    Seed("SoundResourceFuzz", "pcm8-stereo.wav", WriteWav(stereo, 2, 11025, WavEncoding::Pcm8));
+    Seed("SoundResourceFuzz", "ima.wav", WriteWav(mono, 1, 8000, WavEncoding::ImaAdpcm));
+    Seed("SoundResourceFuzz", "ms-stereo.wav", WriteWav(stereo, 2, 11025, WavEncoding::MsAdpcm));
+    Seed("SoundResourceFuzz", "tone.mp3", WriteMp3(ToneSignal(440.0, 22050, 2000, 1, 0.5), 1, 22050, 32));
+    Bytes cut = WriteWav(mono, 1, 8000, WavEncoding::Pcm16);
+    cut.resize(cut.size() / 2);
+    Seed("SoundResourceFuzz", "cut.wav", cut);
+}
+
 // Performance-run waypoints: two whole records, and two with a cut third.
 void PerfWaypoints()
 {
@@ -983,6 +1001,7 @@ int main(int argc, char** argv)
     SceneModels();
     DataSources();
     VideoFiles();
+    SoundFiles();
     SessionPackets();
     CharacterFiles();
     TerrainFiles();

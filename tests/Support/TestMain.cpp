@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Audio/AudioBackend.h"
+#include "Support/RecordingAudioBackend.h"
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // No test opens the sound card: an engine's sound manager plays on a
+    // recording backend, and the tests that mix for real use loopback devices.
+    GAME::SetAudioBackendFactory([] { return std::make_unique<GAME::RecordingAudioBackend>(); });
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Core/BinaryReader.h"
@@ -111,7 +112,7 @@ std::size_t Actor::CalculateAllocatedMemory() const
 {
     std::size_t bytes = Entity::CalculateAllocatedMemory();
     for (const std::string* text : {&meshFileName, &defaultMeshFile, &baseTextureName, &bumpTextureName,
-                                    &descriptionTag, &lastSound.GetFileName()})
+                                    &descriptionTag, &lastSound.fileName})
         bytes += text->capacity() > 0 ? text->capacity() - 1 : 0; // as Entity counts its strings
     if (meshInstance != nullptr)
         bytes += meshInstance->GetAllocatedMemory() + sizeof(GraphicsMeshInstance);
@@ -653,10 +654,10 @@ std::string Actor::GetSkeletonEmitterBone(int index) const
 
 void Actor::PlaySound(const SoundDescriptor& sound, bool flag)
 {
-    if (sound.GetFileName().size() < 2)
+    if (std::strlen(sound.GetFileName()) < 2)
         return;
     SoundDescriptor placed = sound;
-    placed.SetPosition(GetCoords().GetOrigin());
+    placed.position = GetCoords().GetOrigin();
     lastSoundFlag = flag;
     lastSound = placed;
     if (gEngine != nullptr && gEngine->GetSoundManager() != nullptr)

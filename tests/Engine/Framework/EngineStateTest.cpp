@@ -264,6 +264,8 @@ TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
         "DecalTypeManager::~DecalTypeManager",
         "EffectResourceManager::~EffectResourceManager",
         "SoundManager::~SoundManager",
+        // Its shut-down stops every sound.
+        "SoundManager::StopAll",
         "PhysicsEngine::~PhysicsEngine",
         "GraphicsEngine::~GraphicsEngine",
     };

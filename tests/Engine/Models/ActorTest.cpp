@@ -588,11 +588,14 @@ TEST_F(ActorTest, SoundsRaysMarkersAndFollowers)
     actor->GetMeshInstance()->UpdateBoundingBox(false);
 
     // A name shorter than two characters plays nothing.
-    actor->PlaySound(SoundDescriptor("a"), true);
-    EXPECT_EQ("", actor->GetLastSound().GetFileName());
-    actor->PlaySound(SoundDescriptor("Sounds/step.wav"), true);
-    EXPECT_EQ("Sounds/step.wav", actor->GetLastSound().GetFileName());
-    EXPECT_EQ(Vec3(10, 0, 0), actor->GetLastSound().GetPosition().GetRegionPosition());
+    SoundDescriptor sound;
+    sound.fileName = "a";
+    actor->PlaySound(sound, true);
+    EXPECT_STREQ("", actor->GetLastSound().GetFileName());
+    sound.fileName = "Sounds/step.wav";
+    actor->PlaySound(sound, true);
+    EXPECT_STREQ("Sounds/step.wav", actor->GetLastSound().GetFileName());
+    EXPECT_EQ(Vec3(10, 0, 0), actor->GetLastSound().position.GetRegionPosition());
     EXPECT_TRUE(actor->GetLastSoundFlag());
 
     // The ray in region space meets the mesh box (x from 9 to 11) at x = 9.

@@ -132,8 +132,10 @@ TEST_F(WorldCameraListener, ListenerSitsAtTheTargetFacingTheFlattenedView)
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->GetEarsPosition().GetRegion(), region.get());
     ExpectNear(sound->GetEarsPosition().GetRegionPosition(), Vec3(3, sound->GetCameraLerp(), 4));
-    ExpectNear(sound->GetEarsForward(), Vec3(0, 0, -1));
-    ExpectNear(sound->GetEarsUp(), Vec3(0, -1, 0));
+    EXPECT_FLOAT_EQ(sound->GetCameraLerp(), 5.0f);
+    // The listener faces down, its up along the flattened view.
+    ExpectNear(sound->GetEarsUp(), Vec3(0, 0, -1));
+    ExpectNear(sound->GetEarsFacing(), Vec3(0, -1, 0));
 }
 
 } // namespace

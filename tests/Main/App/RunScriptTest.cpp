@@ -64,6 +64,9 @@ protected:
         variables["HOME"] = home.Root().string();
         variables["XDG_CONFIG_HOME"] = home.Path("config");
         variables["XDG_RUNTIME_DIR"] = home.Path("runtime");
+        // The program plays its sounds on OpenAL Soft's silent output, never
+        // on a sound card.
+        variables["ALSOFT_DRIVERS"] = "null";
         variables["BUILD_DIR"] = BUILD_ROOT;
         if (!display.empty())
         {
