@@ -13,25 +13,10 @@
 #include "Engine/Platform/SdlWindow.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/XvfbDisplay.h"
+#include "Support/WaitUntil.h"
 
 namespace GAME {
 namespace {
-
-// The child's exit status, or -1 when it had to be killed after `seconds`.
-int WaitBounded(pid_t child, int seconds)
-{
-    const timespec step = {0, 10 * 1000 * 1000};
-    for (int i = 0; i < seconds * 100; ++i) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return status;
-        nanosleep(&step, nullptr);
-    }
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return -1;
-}
 
 constexpr int kQuitSeen = 0;
 constexpr int kNoWindow = 2;
@@ -72,7 +57,7 @@ TEST(DisplayLossTest, AnXServerThatGoesAwayBecomesAQuitRequest)
     const bool windowUp = read(ready[0], &byte, 1) == 1;
     close(ready[0]);
     display.Stop();
-    const int status = WaitBounded(child, 20);
+    const int status = WaitForChild(child, 20);
     ASSERT_NE(status, -1) << "the window's process hung when its display went away";
     ASSERT_TRUE(WIFEXITED(status)) << status;
     if (!windowUp && WEXITSTATUS(status) == kNoWindow)

@@ -13,26 +13,10 @@
 #include "Engine/Graphics/ResourceLoader.h"
 #include "Engine/Platform/CrashSignals.h"
 #include "Support/EngineFixture.h"
+#include "Support/WaitUntil.h"
 
 namespace GAME {
 namespace {
-
-// Waits for the child at most `seconds`; a child still running then is
-// killed and reported as hung (-1).
-int WaitBounded(pid_t child, int seconds)
-{
-    const timespec step = {0, 10 * 1000 * 1000};
-    for (int i = 0; i < seconds * 100; ++i) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return status;
-        nanosleep(&step, nullptr);
-    }
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return -1;
-}
 
 class ProgramExitTest : public EngineFixture
 {
@@ -51,7 +35,7 @@ TEST_F(ProgramExitTest, AnExitWhileTheLoaderThreadWaitsEndsTheProcess)
             _exit(2);
         std::exit(1);
     }
-    const int status = WaitBounded(child, 10);
+    const int status = WaitForChild(child, 10);
     ASSERT_NE(status, -1) << "the process hung in its exit handlers";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -73,7 +57,7 @@ TEST(ProgramTerminationTest, SigtermAsksToQuitThenEndsTheProcessAfterTheGraceTim
             usleep(100 * 1000);
         _exit(3);
     }
-    const int status = WaitBounded(child, static_cast<int>(kTerminationGraceSeconds) + 10);
+    const int status = WaitForChild(child, static_cast<int>(kTerminationGraceSeconds) + 10);
     ASSERT_NE(status, -1) << "SIGTERM did not end the process";
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
@@ -89,7 +73,7 @@ TEST(ProgramTerminationTest, ASecondSigtermEndsTheProcessAtOnce)
         raise(SIGTERM);
         _exit(3);
     }
-    const int status = WaitBounded(child, 10);
+    const int status = WaitForChild(child, 10);
     ASSERT_TRUE(status != -1 && WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
