@@ -267,9 +267,10 @@ TEST_F(TerrainRenderDataTest, SixteenGrassPairsArePooledAndMoreAreDestroyed)
     TerrainBase::GrassGeometry none;
     terrain->DestroyGrassGeometry(none);
     EXPECT_EQ(terrain->GetNumPooledGrass(), 16u);
-    const TerrainBase::GrassGeometry reused = terrain->CreateGrassGeometry();
+    TerrainBase::GrassGeometry reused = terrain->CreateGrassGeometry();
     EXPECT_NE(reused.blades, nullptr);
     EXPECT_EQ(terrain->GetNumPooledGrass(), 15u) << "taken from the pool";
+    terrain->DestroyGrassGeometry(reused);
 }
 
 } // namespace
