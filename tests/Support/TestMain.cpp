@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Audio/AudioBackend.h"
@@ -9,5 +11,9 @@ int main(int argc, char** argv)
     // No test opens the sound card: an engine's sound manager plays on a
     // recording backend, and the tests that mix for real use loopback devices.
     GAME::SetAudioBackendFactory([] { return std::make_unique<GAME::RecordingAudioBackend>(); });
+    // Nor does OpenAL Soft load its system backends (PulseAudio, ALSA) beside
+    // the loopback devices: they are not needed, and their threads are not
+    // ours to check.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     return RUN_ALL_TESTS();
 }
