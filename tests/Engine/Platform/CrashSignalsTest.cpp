@@ -260,7 +260,8 @@ void SlowReport(const CrashRecord&)
 
 volatile int* volatile gNullTarget = nullptr;
 
-__attribute__((noinline, no_sanitize("undefined"))) void WriteThroughNull(int value)
+// Both threads of the second-crash test fault here on purpose: not a race to check.
+__attribute__((noinline, no_sanitize("undefined", "thread"))) void WriteThroughNull(int value)
 {
     *gNullTarget = value;
 }
