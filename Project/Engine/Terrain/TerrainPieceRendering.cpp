@@ -104,4 +104,18 @@ void SetTerrainLayerParams(GraphicsShader2* shader, const TerrainBase& terrain, 
         type->SetShaderParams(shader, 0);
 }
 
+int TerrainPiecePassCount(const std::vector<unsigned>& layers, const Name& style)
+{
+    static const Name kReflection = Name::Create("reflectionStyle");
+    const int count = static_cast<int>(layers.size());
+    return style == kReflection ? count : count + 1;
+}
+
+int TerrainPiecePassLayer(const std::vector<unsigned>& layers, int pass, bool reflection)
+{
+    const int count = static_cast<int>(layers.size());
+    const int slot = reflection ? pass : (pass >= 1 ? count - pass : -1);
+    return slot >= 0 && slot < count ? static_cast<int>(layers[static_cast<std::size_t>(slot)]) : -1;
+}
+
 } // namespace GAME

@@ -92,9 +92,7 @@ void TerrainTile::UpdateLayers()
 
 int TerrainTile::GetNumRenderPasses(const Name& style, RenderGenerationId /*generation*/) const
 {
-    static const Name kReflection = Name::Create("reflectionStyle");
-    const int count = static_cast<int>(layers.size());
-    return style == kReflection ? count : count + 1;
+    return TerrainPiecePassCount(layers, style);
 }
 
 int TerrainTile::GetRenderPassSortOrder(int pass, const Name& /*style*/, RenderGenerationId /*generation*/) const
@@ -151,9 +149,7 @@ void TerrainTile::RenderPass(const RenderablePass& pass, const Name& style, Grap
 
 int TerrainTile::GetPassLayer(int pass, bool reflection) const
 {
-    const int count = static_cast<int>(layers.size());
-    const int slot = reflection ? pass : (pass >= 1 ? count - pass : -1);
-    return slot >= 0 && slot < count ? static_cast<int>(layers[static_cast<std::size_t>(slot)]) : -1;
+    return TerrainPiecePassLayer(layers, pass, reflection);
 }
 
 void TerrainTile::LogInfo() const
