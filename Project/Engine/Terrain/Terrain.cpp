@@ -11,22 +11,6 @@
 
 namespace GAME {
 
-namespace {
-
-bool IsPowerOfTwoOrZero(uint32_t value)
-{
-    return (value & (value - 1)) == 0;
-}
-
-float ClampCoordinate(float value, uint32_t count)
-{
-    if (!std::isfinite(value) || count == 0)
-        return 0.0f;
-    return std::clamp(value, 0.0f, static_cast<float>(count - 1));
-}
-
-} // namespace
-
 Terrain::~Terrain()
 {
     Unload();
@@ -34,7 +18,8 @@ Terrain::~Terrain()
 
 bool Terrain::New(uint32_t x, uint32_t y)
 {
-    if (x < 2 || y < 2 || !IsPowerOfTwoOrZero(x - 1) || !IsPowerOfTwoOrZero(y - 1) || x > 4097 || y > 4097)
+    if (x < 2 || y < 2 || !TerrainCells::IsPowerOfTwoOrZero(x - 1) || !TerrainCells::IsPowerOfTwoOrZero(y - 1) ||
+        x > 4097 || y > 4097)
         return false;
     Unload();
     heights.assign(static_cast<std::size_t>(x) * y, 0.0f);
@@ -91,8 +76,8 @@ float Terrain::GetHeightInterpolated(float x, float z) const
     const uint32_t nx = GetNumXSamples(), nz = GetNumYSamples();
     if (nx == 0 || nz == 0 || heights.empty())
         return 0.0f;
-    x = ClampCoordinate(x, nx);
-    z = ClampCoordinate(z, nz);
+    x = TerrainCells::ClampCoordinate(x, nx);
+    z = TerrainCells::ClampCoordinate(z, nz);
     const int x0 = static_cast<int>(std::floor(x)), z0 = static_cast<int>(std::floor(z));
     const int x1 = static_cast<uint32_t>(x0 + 1) >= nx ? x0 : x0 + 1;
     const int z1 = static_cast<uint32_t>(z0 + 1) >= nz ? z0 : z0 + 1;
@@ -116,20 +101,13 @@ Vec3 Terrain::GetFastNormal(unsigned ux, unsigned uz) const
 
 Vec3 Terrain::GetNormalInterpolated(float x, float z) const
 {
-    return GetFastNormal(static_cast<unsigned>(ClampCoordinate(x, GetNumXSamples()) + 0.5f),
-                         static_cast<unsigned>(ClampCoordinate(z, GetNumYSamples()) + 0.5f));
+    return GetFastNormal(static_cast<unsigned>(TerrainCells::ClampCoordinate(x, GetNumXSamples()) + 0.5f),
+                         static_cast<unsigned>(TerrainCells::ClampCoordinate(z, GetNumYSamples()) + 0.5f));
 }
 
 bool Terrain::ClampCells(int& x0, int& z0, int& x1, int& z1) const
 {
-    const int lastX = static_cast<int>(GetNumXSamples()) - 2, lastZ = static_cast<int>(GetNumYSamples()) - 2;
-    if (lastX < 0 || lastZ < 0 || heights.empty())
-        return false;
-    x0 = std::max(x0, 0);
-    z0 = std::max(z0, 0);
-    x1 = std::min(x1, lastX);
-    z1 = std::min(z1, lastZ);
-    return x0 <= x1 && z0 <= z1;
+    return !heights.empty() && TerrainCells::ClampRange(x0, z0, x1, z1, GetNumXSamples(), GetNumYSamples());
 }
 
 void Terrain::GetIntersection(const Ray& ray, int x0, int z0, int x1, int z1, Intersection& hit, int& cellX,

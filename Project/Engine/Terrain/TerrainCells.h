@@ -1,5 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "Engine/Terrain/FindTriangleBoxCollisions.h"
 #include "Engine/Terrain/TerrainBase.h"
 
@@ -11,6 +15,36 @@ namespace GAME {
 // Height(int x, int z) and IsInvisible(int x, int z); the cell range is
 // already clamped into the grid.
 namespace TerrainCells {
+
+// A grid side of 2^n + 1 samples.
+inline bool IsPowerOfTwoOrZero(uint32_t value)
+{
+    return (value & (value - 1)) == 0;
+}
+
+// A sample coordinate clamped into [0, count - 1]; non-finite ones read 0.
+// One branch on the usual path, a position inside the grid.
+inline float ClampCoordinate(float value, uint32_t count)
+{
+    const float last = static_cast<float>(count > 0 ? count - 1 : 0);
+    if (value > 0.0f && value < last)
+        return value;
+    return value >= last && value < std::numeric_limits<float>::infinity() ? last : 0.0f;
+}
+
+// Clamps a cell range into a grid of numX by numZ samples; false when nothing
+// of it is left.
+inline bool ClampRange(int& x0, int& z0, int& x1, int& z1, uint32_t numX, uint32_t numZ)
+{
+    const int lastX = static_cast<int>(numX) - 2, lastZ = static_cast<int>(numZ) - 2;
+    if (lastX < 0 || lastZ < 0)
+        return false;
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, lastX);
+    z1 = std::min(z1, lastZ);
+    return x0 <= x1 && z0 <= z1;
+}
 
 template <class Grid>
 void GetCorners(const Grid& grid, int x, int z, Vec3& a, Vec3& b, Vec3& c, Vec3& d)

@@ -27,25 +27,10 @@ namespace {
 // The texture of the base layer, opaque everywhere.
 constexpr int kBaseLayerTextureSize = 8;
 
-bool IsPowerOfTwoOrZero(uint32_t value)
-{
-    return (value & (value - 1)) == 0;
-}
-
 RenderDevice* Device()
 {
     GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
     return graphics != nullptr ? graphics->GetRenderDevice() : nullptr;
-}
-
-// A coordinate clamped into [0, last]; non-finite ones read 0. One branch
-// on the usual path, a position inside the grid.
-float ClampCoordinate(float value, uint32_t count)
-{
-    const float last = static_cast<float>(count > 0 ? count - 1 : 0);
-    if (value > 0.0f && value < last)
-        return value;
-    return value >= last && value < std::numeric_limits<float>::infinity() ? last : 0.0f;
 }
 
 // The signed truncation of a bound clamped into [lo, hi] before the cast.
@@ -106,8 +91,8 @@ Vec3 TerrainRT::GetNormalInterpolated(float x, float z) const
     const uint32_t nx = GetNumXSamples(), nz = GetNumYSamples();
     if (nx == 0 || nz == 0)
         return Vec3(0.0f, 1.0f, 0.0f);
-    x = ClampCoordinate(x, nx);
-    z = ClampCoordinate(z, nz);
+    x = TerrainCells::ClampCoordinate(x, nx);
+    z = TerrainCells::ClampCoordinate(z, nz);
     const unsigned x0 = static_cast<unsigned>(std::floor(x)), z0 = static_cast<unsigned>(std::floor(z));
     const unsigned x1 = x0 + 1 < nx ? x0 + 1 : x0, z1 = z0 + 1 < nz ? z0 + 1 : z0;
     const float fx = x - static_cast<float>(x0), fz = z - static_cast<float>(z0);
@@ -176,8 +161,8 @@ uint8_t TerrainRT::GetLayerOpacityInterpolated(unsigned layer, float x, float z)
     const uint32_t cellsZ = GetNumYSamples() > 0 ? GetNumYSamples() - 1 : 0;
     if (cellsX == 0 || cellsZ == 0)
         return GetLayerOpacity(layer, 0, 0);
-    x = ClampCoordinate(x, cellsX);
-    z = ClampCoordinate(z, cellsZ);
+    x = TerrainCells::ClampCoordinate(x, cellsX);
+    z = TerrainCells::ClampCoordinate(z, cellsZ);
     const unsigned x0 = static_cast<unsigned>(std::floor(x)), z0 = static_cast<unsigned>(std::floor(z));
     const unsigned x1 = x0 + 1 < cellsX ? x0 + 1 : x0, z1 = z0 + 1 < cellsZ ? z0 + 1 : z0;
     const float fx = x - static_cast<float>(x0), fz = z - static_cast<float>(z0);
@@ -213,14 +198,7 @@ void TerrainRT::GetLayersInBox(std::vector<unsigned>& out, const ABBox& box) con
 
 bool TerrainRT::ClampCells(int& x0, int& z0, int& x1, int& z1) const
 {
-    const int lastX = static_cast<int>(GetNumXSamples()) - 2, lastZ = static_cast<int>(GetNumYSamples()) - 2;
-    if (lastX < 0 || lastZ < 0 || heights.empty())
-        return false;
-    x0 = std::max(x0, 0);
-    z0 = std::max(z0, 0);
-    x1 = std::min(x1, lastX);
-    z1 = std::min(z1, lastZ);
-    return x0 <= x1 && z0 <= z1;
+    return !heights.empty() && TerrainCells::ClampRange(x0, z0, x1, z1, GetNumXSamples(), GetNumYSamples());
 }
 
 void TerrainRT::GetIntersection(const Ray& ray, int x0, int z0, int x1, int z1, Intersection& hit, int& cellX,
@@ -287,7 +265,7 @@ bool TerrainRT::Load(BinaryReader& reader, int /*version*/)
     const uint32_t numX = reader.ReadUInt32();
     const uint32_t numY = reader.ReadUInt32();
     reader.Skip(16);
-    if (numX == 0 || numY == 0 || !IsPowerOfTwoOrZero(numX - 1) || !IsPowerOfTwoOrZero(numY - 1))
+    if (numX == 0 || numY == 0 || !TerrainCells::IsPowerOfTwoOrZero(numX - 1) || !TerrainCells::IsPowerOfTwoOrZero(numY - 1))
         return false;
     const uint64_t samples = static_cast<uint64_t>(numX) * numY;
     const uint64_t perSample = static_cast<uint64_t>(layerCount) / 8 + 1;
