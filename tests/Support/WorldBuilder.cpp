@@ -5,6 +5,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Math/Intersection.h"
 #include "Engine/Math/Triangle.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -78,6 +79,18 @@ WorldBuilder::Pair WorldBuilder::Link(Region* a, const Coords& aPlacement, Regio
     pair.back->SetConnectedRegionId(a->GetId());
     pair.back->SetConnectedPortalId(pair.front->GetId());
     return pair;
+}
+
+void TearDownTestWorld(World& world, PhysicsEngine& physics, World* engineWorld)
+{
+    physics.RemoveAllEntities();
+    std::vector<Object*> remaining;
+    ObjectManager::Get()->GetObjectList(remaining);
+    world.Unload();
+    for (Object* object : remaining)
+        ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    World::SetCurrent(engineWorld);
 }
 
 } // namespace GAME

@@ -10,6 +10,7 @@
 
 namespace GAME {
 
+class PhysicsEngine;
 class Portal;
 class Region;
 class World;
@@ -62,5 +63,9 @@ public:
 private:
     World& world;
 };
+
+// Ends a test's own world: every body leaves the physics, the world unloads,
+// the objects left are destroyed, and `engineWorld` is current again.
+void TearDownTestWorld(World& world, PhysicsEngine& physics, World* engineWorld);
 
 } // namespace GAME

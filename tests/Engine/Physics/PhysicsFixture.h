@@ -17,6 +17,7 @@
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/WorldRegions.h"
+#include "Support/WorldBuilder.h"
 
 namespace GAME {
 
@@ -121,14 +122,7 @@ protected:
 
     void TearDown() override
     {
-        physics->RemoveAllEntities();
-        std::vector<Object*> remaining;
-        ObjectManager::Get()->GetObjectList(remaining);
-        world.Unload();
-        for (Object* object : remaining)
-            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
-        ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
-        World::SetCurrent(engine->GetWorld());
+        TearDownTestWorld(world, *physics, engine->GetWorld());
         InitializedEngineFixture::TearDown();
         ResetTimeSystem();
         clock.reset();

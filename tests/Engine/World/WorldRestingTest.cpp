@@ -87,14 +87,7 @@ protected:
 
     void TearDown() override
     {
-        physics->RemoveAllEntities();
-        std::vector<Object*> remaining;
-        ObjectManager::Get()->GetObjectList(remaining);
-        world.Unload();
-        for (Object* object : remaining)
-            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
-        ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
-        World::SetCurrent(engine->GetWorld());
+        TearDownTestWorld(world, *physics, engine->GetWorld());
         InitializedEngineFixture::TearDown();
         ResetTimeSystem();
         clock.reset();
