@@ -18,6 +18,15 @@ void Send(NetPacket& packet)
         connection->SendPacketToServer(packet);
 }
 
+// One message: its type's packet carrying the values in call order.
+template <class... Values>
+void SendMessage(int type, const Values&... values)
+{
+    GameMessagePacket packet(static_cast<PACKET_TYPE>(type));
+    packet.Fill(values...);
+    Send(packet);
+}
+
 // A created item gets a new id where it is made.
 ItemReplicaInfo ItemWithoutId(const ItemReplicaInfo& item)
 {
@@ -30,240 +39,172 @@ ItemReplicaInfo ItemWithoutId(const ItemReplicaInfo& item)
 
 void GameEngineOutboundInterface::TradeInitiate(uint32_t sender, uint32_t receiver)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(41)); // TradeInitiatePacket
-    packet.Fill(sender, receiver);
-    Send(packet);
+    SendMessage(41, sender, receiver); // TradeInitiatePacket
 }
 
 void GameEngineOutboundInterface::TradeCancel(uint32_t sender, uint32_t receiver)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(42)); // TradeCancelPacket
-    packet.Fill(sender, receiver);
-    Send(packet);
+    SendMessage(42, sender, receiver); // TradeCancelPacket
 }
 
 void GameEngineOutboundInterface::TradeFinalize(uint32_t sender, uint32_t receiver)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(46)); // TradeFinalizePacket
-    packet.Fill(sender, receiver);
-    Send(packet);
+    SendMessage(46, sender, receiver); // TradeFinalizePacket
 }
 
 void GameEngineOutboundInterface::TradeAddItem(uint32_t sender, uint32_t receiver, const Vec2& position, const ItemReplicaInfo& item)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(44)); // TradeAddItemPacket
-    packet.Fill(sender, receiver, position, item);
-    Send(packet);
+    SendMessage(44, sender, receiver, position, item); // TradeAddItemPacket
 }
 
 void GameEngineOutboundInterface::TradeRemoveItem(uint32_t sender, uint32_t receiver, uint32_t itemId)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(45)); // TradeRemoveItemPacket
-    packet.Fill(sender, receiver, itemId);
-    Send(packet);
+    SendMessage(45, sender, receiver, itemId); // TradeRemoveItemPacket
 }
 
 void GameEngineOutboundInterface::TradeSetGoldAmount(uint32_t sender, uint32_t receiver, uint32_t amount)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(43)); // TradeSetGoldPacket
-    packet.Fill(sender, receiver, amount);
-    Send(packet);
+    SendMessage(43, sender, receiver, amount); // TradeSetGoldPacket
 }
 
 void GameEngineOutboundInterface::GiveGoldToPlayer(uint32_t playerId, int32_t amount)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(134)); // GiveGoldPacket
-    packet.Fill(playerId, amount);
-    Send(packet);
+    SendMessage(134, playerId, amount); // GiveGoldPacket
 }
 
 void GameEngineOutboundInterface::CreateItem(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item, std::u16string* /*name*/)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(32)); // CreateItemPacket
-    packet.Fill(characterId, coords, ItemWithoutId(item));
-    Send(packet);
+    SendMessage(32, characterId, coords, ItemWithoutId(item)); // CreateItemPacket
 }
 
 void GameEngineOutboundInterface::CreateEntity(const WorldCoords& coords, const std::string& record, uint32_t objectId)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(33)); // CreateEntityPacket
-    packet.Fill(coords, record, objectId);
-    Send(packet);
+    SendMessage(33, coords, record, objectId); // CreateEntityPacket
 }
 
 void GameEngineOutboundInterface::CreateFixedItemTeleport(const WorldCoords& coords, uint32_t owner, uint32_t objectId, const std::string& sectorTag, uint32_t /*recipient*/)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(47)); // CreateItemTeleportPacket
-    packet.Fill(coords, owner, objectId, sectorTag);
-    Send(packet);
+    SendMessage(47, coords, owner, objectId, sectorTag); // CreateItemTeleportPacket
 }
 
 void GameEngineOutboundInterface::CreateGravestone(const WorldCoords& coords, uint32_t owner, uint32_t objectId)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(49)); // CreateGravestonePacket
-    packet.Fill(coords, owner, objectId);
-    Send(packet);
+    SendMessage(49, coords, owner, objectId); // CreateGravestonePacket
 }
 
 void GameEngineOutboundInterface::DestroyGravestone(uint32_t objectId)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(50)); // DestroyGravestonePacket
-    packet.Fill(objectId);
-    Send(packet);
+    SendMessage(50, objectId); // DestroyGravestonePacket
 }
 
 void GameEngineOutboundInterface::DestroyFixedItemTeleport(uint32_t objectId)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(48)); // DestroyItemTeleportPacket
-    packet.Fill(objectId);
-    Send(packet);
+    SendMessage(48, objectId); // DestroyItemTeleportPacket
 }
 
 void GameEngineOutboundInterface::StoC_AllPlayersHeartbeat(const std::vector<PlayerNetHeartbeatInfo>& beats)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(21)); // AllPlayersHeartbeatPacket
-    packet.Fill(beats);
-    Send(packet);
+    SendMessage(21, beats); // AllPlayersHeartbeatPacket
 }
 
 void GameEngineOutboundInterface::CtoS_SinglePlayerHeartbeat(const PlayerNetHeartbeatInfo& beat)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(22)); // SinglePlayerHeartbeatPacket
-    packet.Fill(beat);
-    Send(packet);
+    SendMessage(22, beat); // SinglePlayerHeartbeatPacket
 }
 
 void GameEngineOutboundInterface::StoC_AllPlayersUpdate(const std::vector<PlayerNetBasicInfo>& players)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(23)); // AllPlayersBasicInfoPacket
-    packet.Fill(players);
-    Send(packet);
+    SendMessage(23, players); // AllPlayersBasicInfoPacket
 }
 
 void GameEngineOutboundInterface::CtoS_AddNewPlayer(const PlayerNetBasicInfo& player)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(24)); // SinglePlayerBasicInfoPacket
-    packet.Fill(player);
-    Send(packet);
+    SendMessage(24, player); // SinglePlayerBasicInfoPacket
 }
 
 void GameEngineOutboundInterface::HandleBonusToClient(const Bonus& bonus, const uint32_t& /*recipient*/)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(135)); // BonusToClientPacket
-    packet.Fill(bonus);
-    Send(packet);
+    SendMessage(135, bonus); // BonusToClientPacket
 }
 
 void GameEngineOutboundInterface::HandleBonusToServer(const Bonus& bonus, const WorldVec3& position, const uint32_t& killer)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(136)); // BonusToServerPacket
-    packet.Fill(bonus, position, killer);
-    Send(packet);
+    SendMessage(136, bonus, position, killer); // BonusToServerPacket
 }
 
 void GameEngineOutboundInterface::HandleExperienceNotification(uint32_t player, uint32_t experience, uint32_t kind)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(38)); // ExperienceNotificationPacket
-    packet.Fill(player, experience, kind);
-    Send(packet);
+    SendMessage(38, player, experience, kind); // ExperienceNotificationPacket
 }
 
 void GameEngineOutboundInterface::HandleQuestMessagePacket(uint32_t sender, bool conditionSet, const std::vector<uint32_t>& data, uint32_t receiver)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(17)); // QuestMessagePacket
-    packet.Fill(sender, conditionSet, data, receiver);
-    Send(packet);
+    SendMessage(17, sender, conditionSet, data, receiver); // QuestMessagePacket
 }
 
 void GameEngineOutboundInterface::AddPlayerToParty(uint32_t player, int32_t party)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(129)); // JoinPartyConfigCmdPacket
-    packet.Fill(player, party);
-    Send(packet);
+    SendMessage(129, player, party); // JoinPartyConfigCmdPacket
 }
 
 void GameEngineOutboundInterface::InvitePlayerToParty(uint32_t player, int32_t party)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(130)); // InvitePartyConfigCmdPacket
-    packet.Fill(player, party);
-    Send(packet);
+    SendMessage(130, player, party); // InvitePartyConfigCmdPacket
 }
 
 void GameEngineOutboundInterface::GameBalanceUpdate(int32_t level)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(71)); // GameBalanceUpdatePacket
-    packet.Fill(level);
-    Send(packet);
+    SendMessage(71, level); // GameBalanceUpdatePacket
 }
 
 void GameEngineOutboundInterface::S2C_MarketUpdate(uint32_t marketId, const std::string& marketName, uint32_t level, uint32_t seed, const std::vector<uint32_t>& soldItemIndexes)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(60)); // MarketS2CUpdatePacket
-    packet.Fill(marketId, marketName, level, seed, soldItemIndexes);
-    Send(packet);
+    SendMessage(60, marketId, marketName, level, seed, soldItemIndexes); // MarketS2CUpdatePacket
 }
 
 void GameEngineOutboundInterface::S2C_MarketPurchaseConfirmation(uint32_t marketId, uint32_t itemIndex, uint32_t buyer)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(59)); // MarketS2CPurchaseConfirmationPacket
-    packet.Fill(marketId, itemIndex, buyer);
-    Send(packet);
+    SendMessage(59, marketId, itemIndex, buyer); // MarketS2CPurchaseConfirmationPacket
 }
 
 void GameEngineOutboundInterface::S2C_MarketPurchaseDenied(uint32_t marketId, uint32_t itemIndex, uint32_t buyer, MarketItemStatus status)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(58)); // MarketS2CPurchaseDeniedPacket
-    packet.Fill(marketId, itemIndex, buyer, status);
-    Send(packet);
+    SendMessage(58, marketId, itemIndex, buyer, status); // MarketS2CPurchaseDeniedPacket
 }
 
 void GameEngineOutboundInterface::S2C_MarketItemStatusUpdate(uint32_t marketId, uint32_t itemIndex, MarketItemStatus status)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(57)); // MarketS2CStatusUpdatePacket
-    packet.Fill(marketId, itemIndex, status);
-    Send(packet);
+    SendMessage(57, marketId, itemIndex, status); // MarketS2CStatusUpdatePacket
 }
 
 void GameEngineOutboundInterface::C2S_MarketPurchaseRequest(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t buyer)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(56)); // MarketC2SPurchaseRequestPacket
-    packet.Fill(marketId, level, seed, itemIndex, buyer);
-    Send(packet);
+    SendMessage(56, marketId, level, seed, itemIndex, buyer); // MarketC2SPurchaseRequestPacket
 }
 
 void GameEngineOutboundInterface::C2S_MarketSellBack(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t player)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(55)); // MarketC2SSellBackPacket
-    packet.Fill(marketId, level, seed, itemIndex, player);
-    Send(packet);
+    SendMessage(55, marketId, level, seed, itemIndex, player); // MarketC2SSellBackPacket
 }
 
 void GameEngineOutboundInterface::C2S_MarketUpdateRequest(uint32_t marketId)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(54)); // MarketC2SUpdateRequestPacket
-    packet.Fill(marketId);
-    Send(packet);
+    SendMessage(54, marketId); // MarketC2SUpdateRequestPacket
 }
 
 void GameEngineOutboundInterface::MarketCreateItem(uint32_t characterId, const ItemReplicaInfo& item)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(32)); // CreateItemPacket
-    packet.Fill(characterId, WorldCoords(), item);
-    Send(packet);
+    SendMessage(32, characterId, WorldCoords(), item); // CreateItemPacket
 }
 
 void GameEngineOutboundInterface::DisplayMessageRemote(uint32_t recipient, uint32_t subject, bool asBubble, const std::string& tag)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(26)); // RemoteMessagePacket
-    packet.Fill(recipient, subject, asBubble, tag);
-    Send(packet);
+    SendMessage(26, recipient, subject, asBubble, tag); // RemoteMessagePacket
 }
 
 void GameEngineOutboundInterface::DisplayWMessageRemote(uint32_t recipient, bool asBubble, const std::u16string& text)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(27)); // RemoteWMessagePacket
-    packet.Fill(recipient, asBubble, text);
-    Send(packet);
+    SendMessage(27, recipient, asBubble, text); // RemoteWMessagePacket
 }
 
 void GameEngineOutboundInterface::HandleChatMessage(const std::u16string& sender, const std::u16string& text, uint8_t channel, std::vector<uint32_t> recipients)
@@ -278,86 +219,62 @@ void GameEngineOutboundInterface::HandleChatMessage(const std::u16string& sender
 
 void GameEngineOutboundInterface::GameWonMsg(uint32_t killer)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(61)); // GameWonPacket
-    packet.Fill(killer);
-    Send(packet);
+    SendMessage(61, killer); // GameWonPacket
 }
 
 void GameEngineOutboundInterface::UnJoinLeader_Net(uint32_t id, bool flag)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(62)); // UnJoinLeaderPacket
-    packet.Fill(id, flag);
-    Send(packet);
+    SendMessage(62, id, flag); // UnJoinLeaderPacket
 }
 
 void GameEngineOutboundInterface::QuestCommandMove(const std::string& tag, uint32_t character, uint32_t target, WorldVec3 position, bool allowInterruptions)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(63)); // QuestCommandMovePacket
-    packet.Fill(tag, character, target, position, allowInterruptions);
-    Send(packet);
+    SendMessage(63, tag, character, target, position, allowInterruptions); // QuestCommandMovePacket
 }
 
 void GameEngineOutboundInterface::QuestCommandWalk(uint32_t character, uint32_t target, WorldVec3 position, bool allowInterruptions)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(64)); // QuestCommandWalkPacket
-    packet.Fill(character, target, position, allowInterruptions);
-    Send(packet);
+    SendMessage(64, character, target, position, allowInterruptions); // QuestCommandWalkPacket
 }
 
 void GameEngineOutboundInterface::QuestCommandPlayAnimation(const std::string& tag, uint32_t character, uint32_t animation, bool looping, bool allowInterruptions)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(65)); // QuestCommandPlayAnimationPacket
-    packet.Fill(tag, character, animation, looping, allowInterruptions);
-    Send(packet);
+    SendMessage(65, tag, character, animation, looping, allowInterruptions); // QuestCommandPlayAnimationPacket
 }
 
 void GameEngineOutboundInterface::QuestCommandUseSkill(uint32_t character, std::string& skillName, uint32_t target, uint32_t location, bool allowInterruptions)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(66)); // QuestCommandUseSkillPacket
-    packet.Fill(character, skillName, target, location, allowInterruptions);
-    Send(packet);
+    SendMessage(66, character, skillName, target, location, allowInterruptions); // QuestCommandUseSkillPacket
 }
 
 void GameEngineOutboundInterface::QuestCommandLockFixedItem(uint32_t objectId, bool locked)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(67)); // QuestCommandLockFixedItemPacket
-    packet.Fill(objectId, locked);
-    Send(packet);
+    SendMessage(67, objectId, locked); // QuestCommandLockFixedItemPacket
 }
 
 void GameEngineOutboundInterface::QuestCommandOpenDynGridEntrance(uint32_t objectId, bool open)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(68)); // QuestCommandOpenDynGridEntrancePacket
-    packet.Fill(objectId, open);
-    Send(packet);
+    SendMessage(68, objectId, open); // QuestCommandOpenDynGridEntrancePacket
 }
 
 void GameEngineOutboundInterface::QuestCommandEnableMonsterSkills(uint32_t objectId, bool on)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(69)); // QuestCommandEnableMonsterSkillsPacket
-    packet.Fill(objectId, on);
-    Send(packet);
+    SendMessage(69, objectId, on); // QuestCommandEnableMonsterSkillsPacket
 }
 
 void GameEngineOutboundInterface::MonsterUseController(uint32_t objectId, int32_t controllerType)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(70)); // MonsterUseControllerPacket
-    packet.Fill(objectId, controllerType);
-    Send(packet);
+    SendMessage(70, objectId, controllerType); // MonsterUseControllerPacket
 }
 
 void GameEngineOutboundInterface::SetPetBonus(uint32_t owner, const std::string& record, uint32_t level)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(72)); // SetPetBonusPacket
-    packet.Fill(owner, record, level);
-    Send(packet);
+    SendMessage(72, owner, record, level); // SetPetBonusPacket
 }
 
 void GameEngineOutboundInterface::RemovePetBonus(uint32_t owner, const std::string& record, uint32_t level)
 {
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(73)); // RemovePetBonusPacket
-    packet.Fill(owner, record, level);
-    Send(packet);
+    SendMessage(73, owner, record, level); // RemovePetBonusPacket
 }
 
 } // namespace GAME
