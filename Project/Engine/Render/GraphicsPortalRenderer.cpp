@@ -317,9 +317,8 @@ RenderTexture* GraphicsPortalRenderer::RenderView(const std::vector<Region*>& re
     if (graphics != nullptr && graphics->AreReflectionsEnabled() && graphics->GetPixelShaderVersion() > 3 &&
         sun.GetObjectToWorldCoords().GetRegion() != nullptr)
     {
-        GraphicsReflectionManager reflections;
         const GraphicsReflectionManager::RenderSet set(&viewCamera, region, viewport, &sun, &sky, &ground);
-        graphics->IncrementReflectionCount(reflections.RenderReflections(canvas, set));
+        graphics->IncrementReflectionCount(RenderReflections(set));
     }
 
     renderer.SetSkyAmbientColor(sky);
@@ -376,6 +375,12 @@ RenderTexture* GraphicsPortalRenderer::RenderView(const std::vector<Region*>& re
         renderer.SetClippingPlane(renderer.GetRegionToSceneCoords(clippingPortal->GetRegion()) * plane);
     }
     return DrawView(renderer, blendAmount, texture, renderMask, blended, region->IsUnderground());
+}
+
+int GraphicsPortalRenderer::RenderReflections(const GraphicsReflectionManager::RenderSet& set)
+{
+    GraphicsReflectionManager reflections;
+    return reflections.RenderReflections(canvas, set);
 }
 
 RenderTexture* GraphicsPortalRenderer::DrawView(GraphicsNormalRenderer& renderer, float blendAmount,

@@ -5,6 +5,7 @@
 #include "Engine/Display/Viewport.h"
 #include "Engine/Math/Coords.h"
 #include "Engine/Math/Frustum.h"
+#include "Engine/Render/GraphicsReflectionManager.h"
 #include "Engine/Scene/Camera.h"
 
 namespace GAME {
@@ -90,6 +91,8 @@ protected:
     // The configured renderer of a view draws it.
     virtual RenderTexture* DrawView(GraphicsNormalRenderer& renderer, float blendAmount, RenderTexture* texture,
                                     bool renderMask, bool blended, bool underground);
+    // A view's reflections; the number of merged planes drawn.
+    virtual int RenderReflections(const GraphicsReflectionManager::RenderSet& set);
     // The first open, connected portal of that facing whose fade is above 0
     // or that meets the view; null for none.
     Portal* FindNearPortal(Region* region, const Coords& toStart, const std::vector<Region*>& regions, bool facing,
