@@ -28,8 +28,8 @@ class WorldFrustum;
 // ambience manager's sun and ambient colours, with the graphics engine's
 // options, fog and reflections. Front-facing portals are followed only from
 // a top-level view (one not reached through a portal); back-facing ones
-// skip the region they were reached from, and no view is drawn deeper than
-// kMaxPortalDepth portals, so a ring of regions ends.
+// skip the region they were reached from, and no view is drawn
+// kMaxPortalDepth or more portals deep, so that a ring of regions ends.
 //
 // Lives for one frame; main thread only. Render draws into the canvas's
 // current target and leaves it there.
@@ -79,7 +79,8 @@ public:
 
 protected:
     // A region drawn through toStart (its space into the start region's);
-    // the texture of the view for the portal that led here, updated.
+    // the texture of the view for the portal that led here, updated. Returns
+    // the texture unchanged at kMaxPortalDepth.
     RenderTexture* RenderRegion(Region* region, const Coords& toStart, Region* fromRegion, float blendAmount,
                                 RenderTexture* texture, int depth);
     void RenderPortals(Region* region, const Coords& toStart, const std::vector<Region*>& regions, bool facing,
