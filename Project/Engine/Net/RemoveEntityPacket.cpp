@@ -1,6 +1,5 @@
 #include "Engine/Net/RemoveEntityPacket.h"
 
-#include "Engine/Net/NetIdList.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 
@@ -13,14 +12,14 @@ RemoveEntityPacket::~RemoveEntityPacket() = default;
 unsigned RemoveEntityPacket::PrepareOutBuffer()
 {
     NetPacketOutBuffer out(this);
-    AddIdList(out, entityIds);
+    out.Add(&entityIds);
     return out.Done();
 }
 
 void RemoveEntityPacket::CopyInbound(const unsigned char* data, int length)
 {
     NetPacketInBuffer in(&GetHeader(), data, length);
-    RemoveIdList(in, entityIds);
+    in.Remove(&entityIds);
 }
 
 } // namespace GAME
