@@ -1,5 +1,6 @@
 #include "Engine/Net/ChatPacket.h"
 
+#include "Engine/Net/NetPacketDescriber.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 
@@ -36,6 +37,14 @@ void ChatPacket::CopyInbound(const unsigned char* data, int length)
         kind = 0;
         recipients.clear();
     }
+}
+
+std::string ChatPacket::GetPacketDescription(bool withByteMap)
+{
+    NetPacketDescriber describer(this, withByteMap);
+    describer.Describe("Player Name: ", playerName, 0);
+    describer.Describe("Message: ", message, 0);
+    return describer.GetDescription();
 }
 
 } // namespace GAME

@@ -74,6 +74,11 @@ void NetPacketInBuffer::Remove(float* value)
     *value = reader.ReadFloat();
 }
 
+void NetPacketInBuffer::Remove(in_addr* value)
+{
+    reader.ReadBytes(&value->s_addr, 4);
+}
+
 void NetPacketInBuffer::Remove(bool* value)
 {
     *value = reader.ReadUInt8() != 0;

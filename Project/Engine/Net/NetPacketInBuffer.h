@@ -1,5 +1,7 @@
 #pragma once
 
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ public:
     void Remove(unsigned int* value);
     void Remove(int* value);
     void Remove(float* value);
+    void Remove(in_addr* value);
     // True for any byte but 0.
     void Remove(bool* value);
     void Remove(char* value);

@@ -74,6 +74,11 @@ void NetPacketOutBuffer::Add(const float* value)
     payload->WriteFloat(*value);
 }
 
+void NetPacketOutBuffer::Add(const in_addr* value)
+{
+    payload->WriteBytes(&value->s_addr, 4);
+}
+
 void NetPacketOutBuffer::Add(const bool* value)
 {
     payload->WriteUInt8(*value ? 1 : 0);

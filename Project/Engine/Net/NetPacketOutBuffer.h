@@ -1,5 +1,7 @@
 #pragma once
 
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +38,8 @@ public:
     void Add(const unsigned int* value);
     void Add(const int* value);
     void Add(const float* value);
+    // The address's four bytes as they stand in memory (network order).
+    void Add(const in_addr* value);
     // One byte, 1 or 0.
     void Add(const bool* value);
     // One byte: the character itself, not a text.

@@ -1,5 +1,6 @@
 #include "Engine/Net/RemoveEntityPacket.h"
 
+#include "Engine/Net/NetPacketDescriber.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 
@@ -20,6 +21,15 @@ void RemoveEntityPacket::CopyInbound(const unsigned char* data, int length)
 {
     NetPacketInBuffer in(&GetHeader(), data, length);
     in.Remove(&entityIds);
+}
+
+std::string RemoveEntityPacket::GetPacketDescription(bool withByteMap)
+{
+    NetPacketDescriber describer(this, withByteMap);
+    describer.Heading("Entity IDs: ", 0);
+    for (uint32_t id : entityIds)
+        describer.Describe("ID: ", id, 0);
+    return describer.GetDescription();
 }
 
 } // namespace GAME
