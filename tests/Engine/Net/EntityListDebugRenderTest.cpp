@@ -103,10 +103,10 @@ TEST_F(EntityListDebugRenderTest, ServerDrawsEachHostsViewAndItsSpawnedEntitiesI
     // Two frustums (the view and its widened form) per host besides the boxes.
     EXPECT_EQ(drawer->GetQueuedCount(), 4u + 2u * 2u);
 
-    // Not a server: nothing is drawn.
+    // Not the server any more: the same list draws nothing.
     drawer->ClearQueue();
     engine->SetAsNetworkClient();
-    engine->GetNetworkEntityList()->DebugRender();
+    list->DebugRender();
     EXPECT_EQ(drawer->GetQueuedCount(), 0u);
 }
 
