@@ -117,6 +117,7 @@ public:
     const GraphicsTexture* GetLoadedTexture() const { return texture; }
     GraphicsShader2* GetLoadedShader() const { return shader; }
     bool GetOrientVertically() const { return orientVertically; }
+    const RenderVertexDeclaration* GetVertexDeclaration() const { return vertexDeclaration; }
 
     int GetNumRenderPasses(const Name& style, RenderGenerationId generation) const override;
     ABBox GetRenderPassBoundingBox() const override;
