@@ -107,6 +107,8 @@ protected:
         EXPECT_NE(entity, nullptr);
         entity->Load(file);
         entity->AddToWorld(WorldCoords(region, Coords::FromOrigin(Vec3())), false);
+        // Placing it updated it once; only a drawn emitter simulates again.
+        Draw();
         return entity;
     }
 
@@ -154,6 +156,8 @@ TEST_F(DemoParticlesTest, AdditiveParticlesBrightenWhatLiesBehindAndAddUp)
                                     WriteEffectFile({Still(0.25f, perTenth)}));
         Step(*entity, 100);
         ASSERT_NE(entity->GetEffect(), nullptr);
+        ASSERT_EQ(entity->GetRegion(), region);
+        ASSERT_EQ(entity->GetEffect()->GetNumEmitters(), 1);
         ASSERT_EQ(entity->GetEffect()->GetNumParticles(), static_cast<int>(perTenth));
         ASSERT_NO_FATAL_FAILURE(Draw());
         centres.push_back(Centre().red);
