@@ -89,10 +89,10 @@ struct Scene
         data.GetCurve(EmitterData::kSpeedCurve)->SetFirstLastY(2.0f, 2.0f);
         data.GetCurve(EmitterData::kSpreadCurve)->SetFirstLastY(90.0f, 90.0f);
         emitter = std::make_unique<Emitter>(&data);
+        shader = emitter->GetShader2(0, Name());
         for (int i = 0; i < 20 && emitter->GetNumParticles() < kParticles; ++i)
             Frame();
         emitter->StopEmitting();
-        shader = emitter->GetShader2(0, Name());
     }
 
     ~Scene()
