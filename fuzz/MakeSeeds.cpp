@@ -51,6 +51,7 @@
 #include "Writers/DdsWriter.h"
 #include "Writers/FntWriter.h"
 #include "Writers/GridFileWriter.h"
+#include "Writers/EffectFileWriter.h"
 #include "Writers/TexWriter.h"
 #include "Support/PathMeshGenerator.h"
 #include "Writers/ImpassableWriter.h"
@@ -1048,6 +1049,26 @@ void TerrainFiles()
     Seed("PlanarGraphFuzz", "square-diagonals", square);
 }
 
+// Particle effect files in both block forms, and ones cut or lying.
+void EffectFiles()
+{
+    EffectEmitter current = DefaultEffectEmitter("sparks");
+    current.curves[5].points.insert(current.curves[5].points.begin() + 1, {2.0f, 0.4f});
+    EffectEmitter old = DefaultEffectEmitter("old");
+    old.blendDestination = 8;
+    Seed("EffectFileFuzz", "two-emitters", WriteEffectFile({current, old}, 101, {false, true}));
+    EffectEmitter wide = DefaultEffectEmitter("wide");
+    wide.booleans.assign(14, 1);
+    wide.curves.push_back(FlatEffectCurve(1.0f, 2.0f));
+    Seed("EffectFileFuzz", "extra-values", WriteEffectFile({wide}));
+    EffectEmitter lying = DefaultEffectEmitter("lying");
+    lying.statedChunkLength = 64;
+    Repro("EffectFileFuzz", "short-chunk", WriteEffectFile({current, lying, current}));
+    Bytes cut = WriteEffectFile({current});
+    cut.resize(cut.size() - 3);
+    Repro("EffectFileFuzz", "cut-curve", cut);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1090,5 +1111,6 @@ int main(int argc, char** argv)
     EnginePackets();
     CharacterFiles();
     TerrainFiles();
+    EffectFiles();
     return 0;
 }
