@@ -10,6 +10,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Render/Billboard.h"
+#include "Engine/Display/DirtyRect.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainRT.h"
 #include "Engine/Terrain/Water.h"
@@ -256,7 +257,9 @@ TEST_F(LevelFileTest, SaveLoadRoundTripKeepsEverything)
 {
     Level source(region);
     source.NewTerrain(5, 9);
-    source.GetEditableTerrain()->SetHeight(2, 3, 7.5f);
+    source.GetEditableTerrain()->SetBaseHeight(2, 3, 7.5f);
+    source.GetEditableTerrain()->AddDirtyRect(DirtyRect(2, 3, 1, 1));
+    source.GetEditableTerrain()->ProcessDirtyRects();
     source.NewWater();
     source.GetSectorLayers().PrimeForEdit(0, UniqueId(5, 6, 7, 8));
     source.GetSectorLayers().Edit(1, 2, true);
