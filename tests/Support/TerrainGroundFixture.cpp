@@ -1,5 +1,7 @@
 #include "Support/TerrainGroundFixture.h"
 
+#include <limits>
+
 #include "Engine/Framework/Options.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Support/NullDevice.h"
@@ -63,6 +65,20 @@ void TerrainGroundFixture::SetLowQuality(bool low)
 {
     engine->GetOptions()->SetQuality(Options::detailLevel, low ? Options::QualityLow : Options::QualityHigh);
     engine->GetGraphicsEngine()->UpdateFromOptions();
+}
+
+ContourTile::ContourTile(std::vector<std::vector<PlanarGraphVertex>> contours_) : contours(std::move(contours_))
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    Vec3 low(inf, inf, inf), high(-inf, -inf, -inf);
+    for (const std::vector<PlanarGraphVertex>& contour : contours)
+        for (const PlanarGraphVertex& p : contour)
+        {
+            low = Min(low, Vec3(p.position.x, p.height - 1.0f, p.position.y));
+            high = Max(high, Vec3(p.position.x, p.height + 1.0f, p.position.y));
+        }
+    if (low.x <= high.x)
+        box = ABBox((low + high) * 0.5f, (high - low) * 0.5f);
 }
 
 std::vector<PlanarGraphVertex> ContourTile::Square(float x0, float z0, float x1, float z1, float height)

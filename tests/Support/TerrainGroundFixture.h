@@ -39,7 +39,8 @@ protected:
 class ContourTile : public TerrainTile
 {
 public:
-    explicit ContourTile(std::vector<std::vector<PlanarGraphVertex>> contours) : contours(std::move(contours)) {}
+    // Its box holds the contours (one unit above and below their heights).
+    explicit ContourTile(std::vector<std::vector<PlanarGraphVertex>> contours);
 
     int GetNumContours() const override { return static_cast<int>(contours.size()); }
     void GetContour(std::vector<PlanarGraphVertex>& out, int index) const override

@@ -1094,6 +1094,7 @@ void Terrain::BuildPlugs(const DirtyRectSet& set)
     }
     std::vector<TerrainObject*> objects;
     GetObjectsInDirtySet(objects, set, 0.0f);
+    std::vector<SimplePolygon> openings;
     for (TerrainObject* object : objects)
     {
         if (!IsA(object, TerrainTile::GetStaticClassInfo()) || !static_cast<TerrainTile*>(object)->IsAttached())
@@ -1105,8 +1106,19 @@ void Terrain::BuildPlugs(const DirtyRectSet& set)
             tile->GetContour(contour, c);
             for (std::size_t k = 0; k < contour.size(); ++k)
                 mesh.AddSegment(contour[k], contour[(k + 1) % contour.size()]);
+            if (contour.size() >= 3)
+                openings.push_back(ContourPolygon(contour));
         }
     }
+    // The mesher fills every area the segments enclose, the tiles' own
+    // openings too; plugs only close the ring between the ground and a tile.
+    const auto underTile = [&openings](const TerrainPlug::Triangle& t) {
+        const Vec2 centre = (t[0].position + t[1].position + t[2].position) * (1.0f / 3.0f);
+        for (const SimplePolygon& opening : openings)
+            if (opening.ContainsPoint(centre))
+                return true;
+        return false;
+    };
     for (TerrainObject* object : objects)
         if (IsA(object, TerrainPlug::GetStaticClassInfo()))
             for (const TerrainPlug::Edge& edge : static_cast<const TerrainPlug*>(object)->GetOutline())
@@ -1135,6 +1147,8 @@ void Terrain::BuildPlugs(const DirtyRectSet& set)
             const TerrainPlug::Triangle triangle = {mesh.GetVertex(triangles[t].corners[0]),
                                                     mesh.GetVertex(triangles[t].corners[1]),
                                                     mesh.GetVertex(triangles[t].corners[2])};
+            if (underTile(triangle))
+                continue;
             const int column = TruncInto((triangle[0].position.x - x0) / kPlugBucket, 0, columns - 1);
             const int row = TruncInto((triangle[0].position.y - z0) / kPlugBucket, 0, rows - 1);
             TerrainPlug*& plug = slots[static_cast<std::size_t>(column + row * columns)];
