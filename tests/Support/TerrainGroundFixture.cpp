@@ -5,6 +5,7 @@
 #include "Engine/Framework/Options.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Support/NullDevice.h"
+#include "Support/PrimitiveShader.h"
 #include "Writers/ArzWriter.h"
 #include "Writers/DdsWriter.h"
 
@@ -41,6 +42,9 @@ void TerrainGroundFixture::SetUp()
                                       .Strings("TextureFileName1", {"Terrain/rock.dds"})
                                       .GetBytes());
     folder.WriteFile("data/database.arz", database.Build());
+    // Debug drawings go through the engine's basic and overlay shaders.
+    for (const char* shader : {"Shaders/Basic.ssh", "Shaders/Overlay.ssh"})
+        WriteData(shader, WritePrimitiveShaderFileForEveryGeneration());
     for (const char* texture : {"Terrain/meadow.dds", "Terrain/rock.dds", "Terrain/blade.dds"})
         WriteData(texture, WriteSolidDds(4, 4, 200, 200, 200, 255, false));
     ASSERT_NO_FATAL_FAILURE(Initialize());

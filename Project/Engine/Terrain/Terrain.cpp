@@ -15,6 +15,7 @@
 #include "Engine/Levels/ImpassableData.h"
 #include "Engine/Math/Frustum.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Render/GraphicsPrimitiveDrawer.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Terrain/SimplePolygon.h"
 #include "Engine/Terrain/TerrainBlock.h"
@@ -1418,6 +1419,87 @@ void Terrain::ReloadGenerationDependentData()
     for (TerrainLayer& layer : layers)
         if (layer.type != nullptr)
             layer.type->ReloadBumpmaps();
+}
+
+// --- debug drawings ---
+
+namespace {
+
+// Batches end and reach the device once they hold more than this many vertices.
+constexpr int kDebugBatch = 900;
+
+// Called after each whole line or triangle, so that none is split.
+void EndBatchWhenFull(GraphicsPrimitiveDrawer& drawer, int type, int& given)
+{
+    if (given > kDebugBatch)
+    {
+        drawer.End();
+        drawer.Flush();
+        drawer.Begin(type);
+        given = 0;
+    }
+}
+
+} // namespace
+
+void Terrain::RenderBorder(GraphicsPrimitiveDrawer& drawer)
+{
+    const int nx = static_cast<int>(GetNumXSamples()), nz = static_cast<int>(GetNumYSamples());
+    if (samples.empty())
+        return;
+    const auto at = [this](int x, int z) { return Vec3(static_cast<float>(x), Height(x, z), static_cast<float>(z)); };
+    drawer.SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    drawer.Begin(GraphicsPrimitiveDrawer::PrimitiveLines);
+    int given = 0;
+    const auto line = [&](const Vec3& a, const Vec3& b) {
+        drawer.SetVertex(a);
+        drawer.SetVertex(b);
+        given += 2;
+        EndBatchWhenFull(drawer, GraphicsPrimitiveDrawer::PrimitiveLines, given);
+    };
+    for (int x = 0; x + 1 < nx; ++x)
+    {
+        line(at(x, 0), at(x + 1, 0));
+        line(at(x, nz - 1), at(x + 1, nz - 1));
+    }
+    for (int z = 0; z + 1 < nz; ++z)
+    {
+        line(at(0, z), at(0, z + 1));
+        line(at(nx - 1, z), at(nx - 1, z + 1));
+    }
+    drawer.End();
+    drawer.Flush();
+}
+
+void Terrain::RenderImpassableAreas(GraphicsPrimitiveDrawer& drawer, const Coords& coords) const
+{
+    GraphicsEngine* graphics = Graphics();
+    if (samples.empty() || graphics == nullptr)
+        return;
+    drawer.SetShader(graphics->GetOverlayShader());
+    const auto at = [&](int x, int z) {
+        return coords.TransformPoint(Vec3(static_cast<float>(x), Height(x, z), static_cast<float>(z)));
+    };
+    drawer.Begin(GraphicsPrimitiveDrawer::PrimitiveTriangles);
+    int given = 0;
+    const auto corner = [&](int x, int z) { drawer.SetVertex(at(x, z)); };
+    for (int z = 0; z < static_cast<int>(CellsZ()); ++z)
+        for (int x = 0; x < static_cast<int>(CellsX()); ++x)
+        {
+            if (impassable[CellIndex(static_cast<unsigned>(x), static_cast<unsigned>(z))] == 0)
+                continue;
+            drawer.SetColor((x & 1) == (z & 1) ? Color(1.0f, 0.0f, 0.0f, 0.25f) : Color(0.0f, 0.0f, 0.0f, 0.25f));
+            corner(x, z + 1);
+            corner(x + 1, z + 1);
+            corner(x + 1, z);
+            corner(x, z + 1);
+            corner(x + 1, z);
+            corner(x, z);
+            given += 6;
+            EndBatchWhenFull(drawer, GraphicsPrimitiveDrawer::PrimitiveTriangles, given);
+        }
+    drawer.End();
+    drawer.Flush();
 }
 
 // --- scene and grass ---

@@ -200,6 +200,12 @@ public:
     void PostDeviceReset() override;
     void ReloadGenerationDependentData() override;
 
+    // --- debug drawings ---
+    // The grid's outline at the sample heights, white.
+    void RenderBorder(GraphicsPrimitiveDrawer& drawer);
+    // Impassable cells as translucent red and black triangles, placed by coords.
+    void RenderImpassableAreas(GraphicsPrimitiveDrawer& drawer, const Coords& coords) const;
+
     // --- scene and grass ---
     void AddToScene(GraphicsSceneRenderer& renderer, const Frustum& frustum) override;
     void PreLoad(int value, const Frustum* frustums, unsigned count) override;

@@ -8,6 +8,7 @@
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Render/GraphicsPrimitiveDrawer.h"
 #include "Engine/Render/RenderablePass.h"
 #include "Engine/Scene/GraphicsLight.h"
 #include "Engine/Terrain/TerrainBlock.h"
@@ -285,6 +286,48 @@ TEST_F(TerrainRenderTest, TheRunTimeGroundDrawsThroughTheSameWalksAndSkipsUntype
     EXPECT_EQ(solid[0].triangles, 128);
     EXPECT_EQ(Render(view, 1, "dLightDiffuseStyle").size(), 1u) << "layer 0 has no type";
     EXPECT_EQ(Render(view, 2, "dLightDiffuseStyle").size(), 1u);
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+class TerrainDebugDrawingTest : public TerrainGroundFixture
+{
+};
+
+TEST_F(TerrainDebugDrawingTest, TheBorderAndTheImpassableCellsAreDrawnInBatchesThatKeepShapesWhole)
+{
+    Terrain& ground = New(128);
+    for (int x = 0; x < 3; ++x)
+        ground.SetPassable(x, 7, 2);
+    control->SetRecording(true);
+    const struct
+    {
+        bool border;
+        std::vector<int> primitives;
+    } cases[] = {
+        // 4 x 128 segments: a batch of 451 lines (902 vertices), the rest after.
+        {true, {451, 61}},
+        {false, {6}},
+    };
+    for (const auto& c : cases)
+    {
+        control->ClearCalls();
+        {
+            GraphicsPrimitiveDrawer drawer(*engine->GetGraphicsEngine()->GetCanvas());
+            if (c.border)
+                ground.RenderBorder(drawer);
+            else
+                ground.RenderImpassableAreas(drawer, Coords::Identity());
+        }
+        std::vector<int> primitives;
+        for (const NullDeviceCall& call : control->GetCalls("DrawIndexedPrimitives"))
+            primitives.push_back(static_cast<int>(call.values[3]));
+        EXPECT_EQ(primitives, c.primitives) << c.border;
+    }
 }
 
 } // namespace
