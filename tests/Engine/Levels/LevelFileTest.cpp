@@ -284,6 +284,14 @@ TEST_F(LevelFileTest, SaveLoadRoundTripKeepsEverything)
     EXPECT_FALSE(copy.GetTerrain()->IsEditable()); // saved in the run-time form
     EXPECT_EQ(copy.GetTerrain()->GetNumYSamples(), 9u);
     EXPECT_FLOAT_EQ(copy.GetGroundHeight(2, 3), 7.5f);
+    {
+        // The editable form comes back editable, heights and all.
+        Level editable(region);
+        ASSERT_TRUE(LoadLevel(editable, source.SaveToMemory(false)));
+        ASSERT_NE(editable.GetEditableTerrain(), nullptr);
+        EXPECT_EQ(editable.GetEditableTerrain()->GetBaseHeight(2, 3), 7.5f);
+        EXPECT_FLOAT_EQ(editable.GetGroundHeight(2, 3), 7.5f);
+    }
     EXPECT_NE(copy.GetWater(), nullptr);
     EXPECT_EQ(copy.GetSectorLayers().GetTargetId(0, 1, 2), UniqueId(5, 6, 7, 8));
     EXPECT_EQ(copy.GetSectorLayers().GetWidth(), 4u);
