@@ -47,11 +47,19 @@ bool Outside(const ABBox& box, const Sphere* sphere)
 
 } // namespace
 
-TerrainRenderInterfaceBase::TerrainRenderInterfaceBase(TerrainBase* owner) : terrain(owner)
+TerrainRenderInterfaceBase::TerrainRenderInterfaceBase(TerrainBase* owner) : terrain(owner) {}
+
+void TerrainRenderInterfaceBase::MakeResources()
 {
+    // Made at the first frame update rather than with the terrain: a level
+    // makes its terrain on the level-loading thread, and device objects
+    // belong to the main thread.
+    if (resourcesMade)
+        return;
     GraphicsEngine* graphics = Graphics();
     if (graphics == nullptr)
         return;
+    resourcesMade = true;
     if (RenderDevice* device = graphics->GetRenderDevice())
     {
         const RenderVertexElement elements[4] = {{0, RenderVertexUsagePosition, RenderVertexFloat3},
@@ -81,6 +89,7 @@ TerrainRenderInterfaceBase::~TerrainRenderInterfaceBase()
 void TerrainRenderInterfaceBase::Update(const IntVec3& offset, const Frustum& /*frustum*/,
                                         std::vector<TerrainObject*> objects)
 {
+    MakeResources();
     worldOffset = offset;
     blocks.clear();
     const float inf = std::numeric_limits<float>::infinity();

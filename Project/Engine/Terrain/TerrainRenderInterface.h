@@ -40,7 +40,8 @@ public:
     TerrainRenderInterfaceBase& operator=(const TerrainRenderInterfaceBase&) = delete;
 
     // The region's world offset and the objects seen this frame: the blocks
-    // among them prepare their grass and become the block list.
+    // among them prepare their grass and become the block list. The first
+    // call makes the grass declaration and loads the three shaders.
     void Update(const IntVec3& worldOffset, const Frustum& frustum, std::vector<TerrainObject*> objects);
     GraphicsShader2* GetLayerShader() const { return layerShader; }
     bool LowQuality() const { return lowQuality; }
@@ -94,6 +95,7 @@ protected:
     TerrainBase* terrain;
 
 private:
+    void MakeResources();
     bool BeginGround(const Ground& ground, GraphicsCanvas& canvas, const GraphicsSceneRenderer& renderer,
                      const RenderablePass& pass);
     // Indexes the cells of `list` that pass the test; -1 when the lock failed.
@@ -102,6 +104,7 @@ private:
                    CellTest test) const;
     void DrawCells(RenderDevice* device, RenderDynamicIndexBuffer* indices, int cells) const;
 
+    bool resourcesMade = false;
     bool lowQuality = false;
     IntVec3 worldOffset;
     std::vector<TerrainBlock*> blocks;
