@@ -1036,6 +1036,25 @@ void TerrainFiles()
     holes.plugs = {plug, plug};
     Seed("RunTimeTerrainFuzz", "nine-layers-hole-plugs", TerrainWriter::RunTimeTerrain(holes));
 
+    // The editable form: the first byte picks version 13 (odd) or 12.
+    TerrainWriter::Editable editable;
+    editable.numX = editable.numY = 5;
+    editable.layerTypes = {"records\\terrain\\base.dbr", "", "missing.dbr"};
+    editable.opacities = {std::vector<uint8_t>(16, 40), std::vector<uint8_t>(16, 255)};
+    editable.heights.assign(25, 1.5f);
+    editable.invisible.assign(25, 1);
+    editable.offsets.assign(25, {1.0f, 2.0f, 0.5f});
+    editable.impassable.assign(16, 1);
+    Bytes withFlags = {1};
+    const Bytes body = TerrainWriter::EditableTerrain(editable);
+    withFlags.insert(withFlags.end(), body.begin(), body.end());
+    Seed("EditableTerrainFuzz", "three-layers-v13", withFlags);
+    editable.withImpassable = false;
+    Bytes old = {0};
+    const Bytes oldBody = TerrainWriter::EditableTerrain(editable);
+    old.insert(old.end(), oldBody.begin(), oldBody.end());
+    Seed("EditableTerrainFuzz", "three-layers-v12", old);
+
     // Mode 0: a square of sixteenths with its centre, outlined.
     Bytes square = {0, 5};
     for (const auto& [x, y] : std::vector<std::pair<int16_t, int16_t>>{{0, 0}, {32, 0}, {32, 32}, {0, 32}, {16, 16}})

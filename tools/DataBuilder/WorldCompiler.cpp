@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "DataBuilder/GroundCompiler.h"
 #include "DataBuilder/SourceText.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/World/WorldFile.h"
@@ -22,6 +23,7 @@ struct RegionSource
     int32_t centre[3] = {};
     int32_t half[3] = {};
     std::vector<std::pair<std::string, Vec3>> entities;
+    GroundCompiler ground;
 };
 
 // "KEY X Y Z" at words[at] into three whole numbers.
@@ -71,6 +73,8 @@ std::vector<uint8_t> BuildLevel(const RegionSource& region)
     }
     LevelWriter writer(13);
     writer.Entities(names, entities);
+    if (region.ground.HasTerrain())
+        writer.Ground(2, region.ground.BuildRunTimeTerrain());
     return writer.Build();
 }
 
@@ -105,6 +109,23 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
                 return false;
             }
             regions.back().entities.emplace_back(w[1], point);
+        }
+        else if (GroundCompiler::IsGroundStatement(w[0]))
+        {
+            std::string reason;
+            if (regions.empty() || !regions.back().ground.Add(w, reason))
+            {
+                error = where + (regions.empty() ? w[0] + ": after a region" : reason);
+                return false;
+            }
+            if (w[0] == "terrain")
+            {
+                // The region's box spans its ground in x and z.
+                RegionSource& region = regions.back();
+                const int32_t half = static_cast<int32_t>(region.ground.GetSamples() - 1) / 2;
+                region.centre[0] = region.centre[2] = half;
+                region.half[0] = region.half[2] = half;
+            }
         }
         else if (w[0] == "spawn")
         {

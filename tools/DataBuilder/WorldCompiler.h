@@ -15,6 +15,8 @@ namespace GAME {
 //   entity RECORD X Y Z        an object of the last region, placed upright
 //                              at a region-relative point
 //   spawn REGION X Y Z         a player spawn point in region REGION (from 0)
+//   terrain, hill, dip, layer, paint
+//                              the last region's ground (see GroundCompiler)
 // The map file carries every level at the position its region record names;
 // the same levels are also given as files of their own.
 class WorldCompiler

@@ -119,4 +119,34 @@ TerrainWriter::RunTime TerrainWriter::Heights(uint32_t numX, uint32_t numY, std:
     return t;
 }
 
+std::vector<uint8_t> TerrainWriter::EditableTerrain(const Editable& t)
+{
+    BinaryWriter writer(1024u);
+    writer.WriteUInt32(t.numX);
+    writer.WriteUInt32(t.numY);
+    writer.WriteUInt32(t.declaredLayers.value_or(static_cast<uint32_t>(t.layerTypes.size())));
+    const std::size_t cells = t.numX > 0 && t.numY > 0 ? static_cast<std::size_t>(t.numX - 1) * (t.numY - 1) : 0;
+    for (std::size_t l = 0; l < t.layerTypes.size(); ++l)
+    {
+        writer.WriteString(t.layerTypes[l]);
+        if (l == 0)
+            continue;
+        for (std::size_t c = 0; c < cells; ++c)
+            writer.WriteUInt8(l - 1 < t.opacities.size() && c < t.opacities[l - 1].size() ? t.opacities[l - 1][c] : 0);
+    }
+    const std::size_t samples = static_cast<std::size_t>(t.numX) * t.numY;
+    for (std::size_t i = 0; i < samples; ++i)
+    {
+        writer.WriteFloat(i < t.heights.size() ? t.heights[i] : 0.0f);
+        writer.WriteBool(i < t.invisible.size() && t.invisible[i] != 0);
+    }
+    for (std::size_t i = 0; i < samples; ++i)
+        for (int k = 0; k < 3; ++k)
+            writer.WriteFloat(i < t.offsets.size() ? t.offsets[i][static_cast<std::size_t>(k)] : 0.0f);
+    if (t.withImpassable)
+        for (std::size_t c = 0; c < cells; ++c)
+            writer.WriteBool(c < t.impassable.size() && t.impassable[c] != 0);
+    return writer.GetBytes();
+}
+
 } // namespace GAME

@@ -46,7 +46,27 @@ public:
         std::optional<uint32_t> declaredPlugs;
     };
 
+    // The editable form (the body of a terrain chunk of kind 0).
+    struct Editable
+    {
+        uint32_t numX = 0;
+        uint32_t numY = 0;
+        // Record paths, one a layer ("" for no type).
+        std::vector<std::string> layerTypes;
+        // One byte a cell for every layer but the first; missing ones are 0.
+        std::vector<std::vector<uint8_t>> opacities;
+        // numX * numY each, row by row; missing ones are written as 0.
+        std::vector<float> heights;
+        std::vector<uint8_t> invisible;
+        std::vector<std::array<float, 3>> offsets;
+        // One a cell; written only when `withImpassable` (level version 13 on).
+        std::vector<uint8_t> impassable;
+        bool withImpassable = true;
+        std::optional<uint32_t> declaredLayers;
+    };
+
     static std::vector<uint8_t> RunTimeTerrain(const RunTime& terrain);
+    static std::vector<uint8_t> EditableTerrain(const Editable& terrain);
     // The offsets at which each field of the body ends, in order: cutting the
     // body at any of them (but the last) leaves a damaged body.
     static std::vector<std::size_t> FieldEnds(const RunTime& terrain);

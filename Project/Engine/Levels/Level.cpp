@@ -791,8 +791,9 @@ void Level::NewTerrain(uint32_t numX, uint32_t numY)
         Unload(false);
     const float half = 0.5f * static_cast<float>(std::max(numX, numY));
     MakeSpace(0.5f * static_cast<float>(numX), 0.5f * static_cast<float>(numY), half, half);
+    // The level counts samples, the terrain cells.
     auto ground = std::make_unique<Terrain>(region);
-    if (ground->New(numX, numY))
+    if (numX > 0 && numY > 0 && ground->New(numX - 1, numY - 1))
         terrain = std::move(ground);
     sectorLayers.Initialize(numX > 0 ? numX - 1 : 0, numY > 0 ? numY - 1 : 0);
     loaded = true;

@@ -77,8 +77,15 @@ void TerrainBase::ConstructBlocks()
         space->Insert(blocks[i]);
 }
 
+void TerrainBase::ReleaseBlockGrass()
+{
+    for (std::size_t i = 0; blocks && i < static_cast<std::size_t>(numXBlocks) * numYBlocks; ++i)
+        blocks[i].Unload();
+}
+
 void TerrainBase::DestroyTerrainBlocks()
 {
+    ReleaseBlockGrass();
     for (std::size_t i = 0; blocks && i < static_cast<std::size_t>(numXBlocks) * numYBlocks; ++i)
     {
         if (space)
@@ -91,6 +98,8 @@ void TerrainBase::DestroyTerrainBlocks()
 
 void TerrainBase::Unload()
 {
+    // The blocks give their grass buffers back while the terrain can take them.
+    ReleaseBlockGrass();
     if (space)
     {
         std::vector<TerrainObject*> objects;

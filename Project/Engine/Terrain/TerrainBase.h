@@ -135,6 +135,7 @@ public:
     void InitializeBlocks(bool createMapGeometry);
     void ConstructBlocks();
     void DestroyTerrainBlocks();
+    void ReleaseBlockGrass();
 
     // The samples' X-Z extent with the heights of everything in the space (and
     // always height 0); a vertical centre and half height of 12 without space.

@@ -634,8 +634,10 @@ void NullRenderDevice::DrawIndexedPrimitives(int kind, int startIndex, int verte
     {
         call.vertexStride = boundStride;
         call.vertexBytes = boundVertices->Read(boundVertices->GetLastOffset(), vertexCount * boundStride);
-        call.indices = boundIndices->Read(startIndex, IndicesOf(kind, primitiveCount));
     }
+    // Dynamic indices are kept also over a static vertex buffer (the terrain's ground).
+    if (boundIndices != nullptr)
+        call.indices = boundIndices->Read(startIndex, IndicesOf(kind, primitiveCount));
     Control().RecordCall(std::move(call));
 }
 

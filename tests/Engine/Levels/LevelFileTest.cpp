@@ -10,6 +10,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Render/Billboard.h"
+#include "Engine/Display/DirtyRect.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainRT.h"
 #include "Engine/Terrain/Water.h"
@@ -256,7 +257,9 @@ TEST_F(LevelFileTest, SaveLoadRoundTripKeepsEverything)
 {
     Level source(region);
     source.NewTerrain(5, 9);
-    source.GetEditableTerrain()->SetHeight(2, 3, 7.5f);
+    source.GetEditableTerrain()->SetBaseHeight(2, 3, 7.5f);
+    source.GetEditableTerrain()->AddDirtyRect(DirtyRect(2, 3, 1, 1));
+    source.GetEditableTerrain()->ProcessDirtyRects();
     source.NewWater();
     source.GetSectorLayers().PrimeForEdit(0, UniqueId(5, 6, 7, 8));
     source.GetSectorLayers().Edit(1, 2, true);
@@ -281,6 +284,14 @@ TEST_F(LevelFileTest, SaveLoadRoundTripKeepsEverything)
     EXPECT_FALSE(copy.GetTerrain()->IsEditable()); // saved in the run-time form
     EXPECT_EQ(copy.GetTerrain()->GetNumYSamples(), 9u);
     EXPECT_FLOAT_EQ(copy.GetGroundHeight(2, 3), 7.5f);
+    {
+        // The editable form comes back editable, heights and all.
+        Level editable(region);
+        ASSERT_TRUE(LoadLevel(editable, source.SaveToMemory(false)));
+        ASSERT_NE(editable.GetEditableTerrain(), nullptr);
+        EXPECT_EQ(editable.GetEditableTerrain()->GetBaseHeight(2, 3), 7.5f);
+        EXPECT_FLOAT_EQ(editable.GetGroundHeight(2, 3), 7.5f);
+    }
     EXPECT_NE(copy.GetWater(), nullptr);
     EXPECT_EQ(copy.GetSectorLayers().GetTargetId(0, 1, 2), UniqueId(5, 6, 7, 8));
     EXPECT_EQ(copy.GetSectorLayers().GetWidth(), 4u);

@@ -11,6 +11,7 @@
 #include "Engine/Levels/GridRegion.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/Frustum.h"
+#include "Engine/Display/DirtyRect.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/World/WorldVec3.h"
 #include "LevelsFixture.h"
@@ -374,7 +375,9 @@ TEST_F(LevelTest, GroundBoxHeightAndNearestIntersection)
 
     Level ground(region);
     ground.NewTerrain(9, 9);
-    ground.GetEditableTerrain()->SetHeight(4, 4, 8.0f);
+    ground.GetEditableTerrain()->SetBaseHeight(4, 4, 8.0f);
+    ground.GetEditableTerrain()->AddDirtyRect(DirtyRect(4, 4, 1, 1));
+    ground.GetEditableTerrain()->ProcessDirtyRects();
     const ABBox box = ground.GetBoundingBox();
     EXPECT_EQ(box.centre, Vec3(4, 4, 4));
     EXPECT_EQ(box.halfExtents, Vec3(4, 34, 4));

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "Engine/Display/DirtyRect.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Levels/Level.h"
@@ -107,7 +108,9 @@ TEST_F(SectorLayersRenderTest, CellsAreCheckeredQuadsOverTheGroundAndBordersWher
     layers->Fill();
     layers->PrimeForEdit(kSectorDataFog, pondId);
     layers->Edit(2, 3, true);
-    ground->SetHeight(2, 3, 4.0f); // the pond's first corner
+    ground->SetBaseHeight(2, 3, 4.0f); // the pond's first corner
+    ground->AddDirtyRect(DirtyRect(2, 3, 1, 1));
+    ground->ProcessDirtyRects();
 
     const std::vector<NullDeviceCall> draws = Render();
     // The field's 399 quads (2394 vertices) flushed past 900, then after the

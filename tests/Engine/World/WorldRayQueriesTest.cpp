@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Display/DirtyRect.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/Ray.h"
@@ -178,7 +179,9 @@ TEST_F(WorldRayQueriesTest, TerrainHeightIsTheHighestGroundOfTheRegionsOverThePo
     ASSERT_NE(ground, nullptr);
     for (uint32_t x = 0; x < 17; ++x)
         for (uint32_t z = 0; z < 17; ++z)
-            ground->SetHeight(x, z, 5.0f);
+            ground->SetBaseHeight(x, z, 5.0f);
+    ground->AddDirtyRect(DirtyRect(0, 0, 17, 17));
+    ground->ProcessDirtyRects();
     EXPECT_FLOAT_EQ(15.0f, world.GetHighestTerrainHeight(outside, 8, 8));
     EXPECT_FLOAT_EQ(5.0f, world.GetHighestTerrainHeight(hill, 8, 8)) << "in the hill's own frame";
 

@@ -29,6 +29,7 @@
 #include "Engine/Models/GraphicsMesh.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Terrain/TerrainBase.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -58,7 +59,19 @@ namespace {
 const std::string kDemo = DEMO_DATA_DIR;
 
 const char* const kShaders[] = {"Shaders/Basic.ssh",    "Shaders/Overlay.ssh",        "Shaders/Filter.ssh",
-                                "Shaders/Mesh.ssh",     "Shaders/MeshSeeThrough.ssh", "Shaders/PortalMask.ssh"};
+                                "Shaders/Mesh.ssh",     "Shaders/MeshSeeThrough.ssh", "Shaders/PortalMask.ssh",
+                                "Shaders/Terrain/TerrainStandard.ssh", "Shaders/Terrain/TerrainLowQuality.ssh",
+                                "Shaders/Grass.ssh",    "Shaders/Debug/Impassable.ssh"};
+
+// Every style the ground asks its layer shader for: those its solid pass maps
+// the renderers' styles to, and those its layers are drawn in.
+const std::vector<const char*> kGroundStyles = {
+    "depthStyle", "alphaStyle", "dShadowFilterStyle", "pShadowFilterStyle", "fogStyle", "ambientLightStyle",
+    "dLightDiffuseAmbientStyle", "dLightDiffuseStyle", "pLightDiffuseAmbientStyle", "pLightDiffuseStyle",
+    "pLightSimpleAmbientStyle", "pLightSimpleStyle", "reflectionStyle"};
+const std::vector<const char*> kGroundParameters = {
+    "objectToScreenMatrix", "objectToRegionMatrix", "regionToSceneOffset", "textureOffset", "textureScale",
+    "opacityTexture", "baseTexture", "bumpTexture", "lightColor", "lightDirection"};
 
 // Every style the renderers select of a mesh's shader.
 const std::vector<const char*> kMeshStyles = {
@@ -143,6 +156,8 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/ZIrad/Creatures/PC/FemalePC01.dbr", "Player", false},
         {"Records/Demo/Crate.dbr", "Actor", true},
         {"Records/Demo/Lantern.dbr", "Light", true},
+        {"Records/Demo/Terrain/Earth.dbr", "TerrainType", true},
+        {"Records/Demo/Terrain/Meadow.dbr", "TerrainType", true},
     };
     for (const auto& c : cases)
     {
@@ -207,6 +222,25 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     Level* level = first->GuaranteedGetLevel(false);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->GetEntityCount(), 5) << "a slab, two crates on it, a lantern and its flame";
+    // Each region's box spans its ground; the spawn, the slab and the crates
+    // stand on it, and the meadow is painted over the earth.
+    for (Region* region : {first, second})
+    {
+        const TerrainBase* ground = region->GuaranteedGetLevel(false)->GetTerrain();
+        ASSERT_NE(ground, nullptr) << region->GetName();
+        EXPECT_EQ(ground->GetNumXSamples(), 129u);
+        EXPECT_EQ(ground->GetNumTextureLayers(), 2u);
+        EXPECT_EQ(region->GetBoundingBox().GetMin().x, 0.0f);
+        EXPECT_EQ(region->GetBoundingBox().GetMax().z, 128.0f);
+    }
+    const TerrainBase* ground = level->GetTerrain();
+    for (const Vec3& standing : {at, Vec3(104, 0, 64), Vec3(104, 0, 68), Vec3(102, 0, 61)})
+        EXPECT_FLOAT_EQ(ground->GetHeightInterpolated(standing.x, standing.z), standing.y)
+            << standing.x << ", " << standing.z;
+    EXPECT_GT(ground->GetHeightInterpolated(30, 30), 7.0f) << "the hill";
+    EXPECT_LT(ground->GetHeightInterpolated(40, 96), -2.0f) << "the hollow";
+    EXPECT_EQ(ground->GetLayerOpacity(1, 84, 64), 255) << "meadow";
+    EXPECT_EQ(ground->GetLayerOpacity(1, 104, 64), 0) << "earth under the crates";
     world->Unload();
 
     // The editor's world file names the same regions.
@@ -241,6 +275,9 @@ TEST_F(DemoDataTest, TexturesHoldOneDdsImageEachOfTheirSize)
         {"Meshes/Demo/Slab.tex", 64, true},
         {"System/Textures/InvTransparencyMask.tex", 16, false},
         {"System/Textures/DepthMapLookup.tex", 64, false},
+        {"Terrain/Earth.tex", 64, false},
+        {"Terrain/Meadow.tex", 64, false},
+        {"Terrain/Blade.tex", 32, false},
     };
     for (const auto& c : cases)
     {
@@ -294,6 +331,13 @@ TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
         {"Shaders/Mesh.ssh", kMeshStyles, kMeshParameters, 13},
         {"Shaders/MeshSeeThrough.ssh", kMeshStyles, kMeshParameters, 13},
         {"Shaders/PortalMask.ssh", {"normal", "shadow"}, {"objectToScreenMatrix"}, 2},
+        {"Shaders/Terrain/TerrainStandard.ssh", kGroundStyles, kGroundParameters, 5},
+        {"Shaders/Terrain/TerrainLowQuality.ssh", kGroundStyles, kGroundParameters, 5},
+        {"Shaders/Grass.ssh",
+         {"ambientLightStyle", "dLightDiffuseAmbientStyle", "reflectionStyle", "depthStyle"},
+         {"objectToScreenMatrix", "objectToWorldMatrix", "terrainOffset", "baseTexture", "bladeHeight"},
+         3},
+        {"Shaders/Debug/Impassable.ssh", {"normal"}, {"objectToScreenMatrix"}, 2},
     };
     for (const auto& c : cases)
     {

@@ -303,8 +303,8 @@ TEST_F(DemoLightingTest, ADemoWorldFrameShowsEachVisibleCrateAndAShadowOnTheSlab
     ASSERT_NE(nullptr, demo);
     ASSERT_TRUE(demo->Load("Levels/World/World01.map", false, true));
     Region* first = demo->GetRegion(0);
-    const Vec3 crates[] = {Vec3(40, 0, 4), Vec3(38, 0, -3)};
-    camera.SetCoords(Coords::LookAt(Vec3(46, 9, -9), Vec3(39, 0, 0.5f), Vec3(0, 1, 0)));
+    const Vec3 crates[] = {Vec3(104, 0, 68), Vec3(102, 0, 61)};
+    camera.SetCoords(Coords::LookAt(Vec3(110, 9, 55), Vec3(103, 0, 64.5f), Vec3(0, 1, 0)));
     const WorldFrustum view(first, camera.GetFrustum(viewport));
     for (int frame = 0; frame < 3; ++frame)
     {
@@ -335,6 +335,13 @@ TEST_F(DemoLightingTest, ADemoWorldFrameShowsEachVisibleCrateAndAShadowOnTheSlab
         const Rgb top = At(crateAt + Vec3(0, 1, 0));
         EXPECT_GT(top.red, top.blue + 0.1f) << crateAt.x << "," << crateAt.z;
     }
+    // The ground where nothing stands: the earth, and the meadow painted
+    // over it west of the slab (grass blades stand in it).
+    const Rgb earth = At(Vec3(106, 0, 72));
+    const Rgb meadow = At(Vec3(96, 0, 64));
+    EXPECT_GT(earth.red, earth.green) << "earth";
+    EXPECT_GT(earth.green, earth.blue) << "earth";
+    EXPECT_GT(meadow.green, meadow.red + 0.05f) << "meadow";
     // Where the sun throws the shadow of the middle of the first crate's
     // height onto the slab: darker than open slab beside it.
     const Vec3 away(-toSun.x / toSun.y, 0.0f, -toSun.z / toSun.y);
