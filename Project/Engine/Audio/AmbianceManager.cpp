@@ -69,7 +69,7 @@ AmbianceManager::AmbianceManager()
 {
     TraceEngineCall("AmbianceManager::AmbianceManager");
     defaultCycle.SetDefault();
-    Reset();
+    ResetState();
     isDay = defaultCycle.GetIsDay(hours);
     // Until the first target the lighting is what no sector data gives: the
     // default cycle above ground, a white sky and ground below.
@@ -89,6 +89,11 @@ AmbianceManager::~AmbianceManager()
 void AmbianceManager::Reset()
 {
     TraceEngineCall("AmbianceManager::Reset");
+    ResetState();
+}
+
+void AmbianceManager::ResetState()
+{
     environmentEffects = true;
     targetSet = false;
     inBossMusicZone = false;

@@ -105,6 +105,7 @@ public:
 private:
     friend struct AmbianceManagerTestPeer;
 
+    void ResetState();
     EnvironmentLighting& LightingOf(Environment environment);
     const EnvironmentLighting& LightingOf(Environment environment) const;
     Color Effective(const Color& color, const Color& multiplier) const;

@@ -59,7 +59,6 @@ AmbianceManager* GetAmbiance()
 
 Jukebox::Jukebox()
 {
-    TraceEngineCall("Jukebox::Jukebox");
     ObjectManager* objects = ObjectManager::Get();
     objects->LoadTableFile(kRecordName);
     const LoadTable& table = objects->GetLoadTable(kRecordName);
@@ -73,12 +72,17 @@ Jukebox::Jukebox()
 Jukebox::~Jukebox()
 {
     TraceEngineCall("Jukebox::~Jukebox");
-    Clean();
+    DestroySessions();
 }
 
 void Jukebox::Clean()
 {
     TraceEngineCall("Jukebox::Clean");
+    DestroySessions();
+}
+
+void Jukebox::DestroySessions()
+{
     DestroySession(musicSession, __LINE__);
     DestroySession(storedMusicSession, __LINE__);
     DestroySession(ambientSession, __LINE__);

@@ -104,6 +104,7 @@ private:
     Jukebox();
     ~Jukebox();
 
+    void DestroySessions();
     bool ValidateEventDBR(const char* record) const;
     void ApplyDroneOverride();
     void UpdateEventEnd(int elapsed);
