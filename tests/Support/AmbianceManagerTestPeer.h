@@ -13,6 +13,7 @@ struct AmbianceManagerTestPeer
     {
         manager.LightingOf(environment).nightLightScale = value;
     }
+    static void SetIsDay(AmbianceManager& manager, bool day) { manager.isDay = day; }
     static void SetOutdoorBlend(AmbianceManager& manager, float value)
     {
         manager.outdoorBlend = SmoothedValue(value, value, 0.1f, 0.001f, 0.0f, 1.0f);
