@@ -86,8 +86,7 @@ void AmbientSession::LoadCategory(const LoadTable& table, bool night, const char
 
 void AmbientSession::Load(const LoadTable& table)
 {
-    const bool night = table.GetBool("enableNightSounds", false) && Jukebox::HasInstantiated() &&
-                       !Jukebox::Get()->IsDay();
+    const bool night = table.GetBool("enableNightSounds", false) && !Jukebox::Get()->IsDay();
     loopName = table.GetValue(KeyFor(night, "ambientLoop"), "");
     loopVolume = table.GetFloat(KeyFor(night, "ambientLoopVolume"), 0.0f);
     fadeMultiplier = loopVolume;
