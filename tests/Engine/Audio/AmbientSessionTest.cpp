@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Audio/AmbientSession.h"
+#include "Engine/Graphics/ResourceLoader.h"
 #include "JukeboxFixture.h"
 
 namespace GAME {
@@ -101,8 +102,9 @@ TEST_F(AmbientSessionTest, OneShotsPlayAroundTheListenerAtOneOfFourRates)
     ASSERT_TRUE(Playing(flat->GetCurrentFrequent()));
     EXPECT_EQ(backend->Count("Allocate3DSample"), 0) << "a forced one plays without position";
 
-    records.Record("Records/Ambient/Around.dbr", {Text("Class", "AmbientSession"), Text("frequentSound1", "Sounds/b.wav"),
-                                                  Real("frequentVolume", 0.7f), Int("frequentMinTime", 0)});
+    // Moderate sounds load when they play, so nothing waits on the loader.
+    records.Record("Records/Ambient/Around.dbr", {Text("Class", "AmbientSession"), Text("moderateSound1", "Sounds/b.wav"),
+                                                  Real("moderateVolume", 0.7f)});
     Mount();
     std::set<int> rates;
     for (unsigned seed = 1; seed < 40 && rates.size() < 4; ++seed) {
@@ -115,7 +117,7 @@ TEST_F(AmbientSessionTest, OneShotsPlayAroundTheListenerAtOneOfFourRates)
         ASSERT_EQ(pick, 0);
         SeedRand15(seed);
         Tick(around, 200);
-        const SoundDescriptor& played = around->GetCurrentFrequent();
+        const SoundDescriptor& played = around->GetCurrentModerate();
         ASSERT_TRUE(Playing(played)) << seed;
         const AudioHandle handle = HandleOf(played);
         const std::vector<float> at = backend->Last("Set3DPosition", handle).values;
@@ -131,6 +133,33 @@ TEST_F(AmbientSessionTest, OneShotsPlayAroundTheListenerAtOneOfFourRates)
         ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
     }
     EXPECT_EQ(rates, (std::set<int>{39293, 41630, 44100, 46701}));
+}
+
+TEST_F(AmbientSessionTest, OnlyFrequentSoundsWaitForTheLoaderInsteadOfLoadingWhenTheyPlay)
+{
+    // With the loader stopped, a sound loads only when a play asks for it.
+    engine->GetResourceLoader()->StopThread();
+    const struct
+    {
+        const char* key;
+        bool plays;
+    } cases[] = {{"frequentSound1", false}, {"moderateSound1", true}, {"uniqueSound1", true}};
+    int index = 0;
+    for (const auto& c : cases)
+        records.Record("Records/Ambient/Load" + std::to_string(index++) + ".dbr",
+                       {Text("Class", "AmbientSession"), Text(c.key, "Sounds/a.wav")});
+    Mount();
+    index = 0;
+    for (const auto& c : cases) {
+        AmbientSession* session = Make<AmbientSession>("Records/Ambient/Load" + std::to_string(index++) + ".dbr");
+        ASSERT_NE(session, nullptr);
+        Tick(session, 200);
+        const bool playing = Playing(session->GetCurrentFrequent()) || Playing(session->GetCurrentModerate()) ||
+                             Playing(session->GetCurrentUnique());
+        EXPECT_EQ(playing, c.plays) << c.key;
+        ObjectManager::Get()->DestroyObjectEx(session, "test", __LINE__);
+        ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    }
 }
 
 TEST_F(AmbientSessionTest, ARefusedOneShotIsTriedAgainAtTheNextUpdate)
