@@ -15,6 +15,12 @@ namespace GAME {
 //   entity RECORD X Y Z        an object of the last region, placed upright
 //                              at a region-relative point
 //   spawn REGION X Y Z         a player spawn point in region REGION (from 0)
+//   sector name ID TAG         a sector record (the map's sector data): an
+//   sector ambient ID MUSIC AMBIENT [EVENT]
+//                              area name, or the music playlist, ambient
+//                              playlist and event music records ("-" none)
+//   paint ID                   the sector over the whole last region (its
+//                              level's layer of the sector's kind)
 // The map file carries every level at the position its region record names;
 // the same levels are also given as files of their own.
 class WorldCompiler

@@ -149,8 +149,9 @@ TEST_F(MusicSessionTest, PlayingPartsAreReMixedOnlyWhileTheFadeMultiplierIsNotOn
         const int before = backend->Count("SetStreamVolumeLevels");
         Tick(session, 200);
         EXPECT_EQ(backend->Count("SetStreamVolumeLevels") > before, c.remixed) << c.multiplier;
-        if (c.remixed)
+        if (c.remixed) {
             EXPECT_FLOAT_EQ(OwnVolume(session->GetDrone()), c.multiplier * 0.8f);
+        }
     }
 }
 
