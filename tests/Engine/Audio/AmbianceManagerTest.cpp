@@ -10,6 +10,8 @@
 #include "Engine/World/SectorDataManager.h"
 #include "Engine/World/World.h"
 #include "JukeboxFixture.h"
+#include "Engine/World/Portal.h"
+#include "Support/WorldBuilder.h"
 #include "Support/WorldRegions.h"
 
 namespace GAME {
@@ -409,6 +411,37 @@ TEST_F(AmbianceManagerTest, ShadowsFadeInOverSixMinutesAfterSunsetAndOutBeforeSu
         Frame(0);
         EXPECT_NEAR(Ambiance().GetShadowIntensity(), c.intensity, 1e-3f) << c.hour;
     }
+}
+
+TEST_F(AmbianceManagerTest, APortalInViewLightsTheEnvironmentBeyondItFromItsOtherSide)
+{
+    const ABBox box(Vec3(), Vec3(100, 50, 100));
+    Region* hall = AddLoadedRegion(*world, "hall", IntVec3(20000, 0, 0), box, RegionId(7, 7, 7, 1));
+    Region* crypt = world->GetRegion(world->AddRegion("crypt", IntVec3(30000, 0, 0), box, RegionId(7, 7, 7, 2)));
+    Level* cave = new Level(crypt);
+    cave->NewGrid(kCells, 2, kCells);
+    cave->PostLoad(false);
+    crypt->SetLevel(cave);
+    crypt->SetId(RegionId(7, 7, 7, 2));
+    crypt->SetBoundingBox(box);
+    const DayNightCycleSectorData* torches = ConstantCycle(Rgb(0.9f, 0.5f, 0.1f), Rgb(0, 0, 0), Rgb(0, 0, 0));
+    PaintAll(crypt, kSectorDataDayNightCycle, torches);
+    WorldBuilder(*world).Link(hall, Coords::FromOrigin(Vec3(20, 0, 20)), crypt, Coords::FromOrigin(Vec3(30, 0, 30)));
+
+    // A view of the whole hall, the doorway in it.
+    Frustum view;
+    for (const Vec3& axis : {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)}) {
+        view.AddPlane(Plane(axis, 100.0f));
+        view.AddPlane(Plane(axis * -1.0f, 100.0f));
+    }
+    Ambiance().SetTarget(WorldVec3(hall, Vec3(10, 0, 10)), WorldFrustum(hall, view));
+    Frame(0);
+    ExpectColor(Ambiance().GetLightColor(kBelow), Rgb(0.9f, 0.5f, 0.1f), "the crypt's light, seen through the door");
+    // Without the doorway in view the crypt keeps what it had.
+    Ambiance().SetTarget(WorldVec3(hall, Vec3(10, 0, 10)), WorldFrustum());
+    PaintAll(crypt, kSectorDataDayNightCycle, ConstantCycle(Rgb(0.1f, 0.1f, 0.1f), Rgb(0, 0, 0), Rgb(0, 0, 0)));
+    Frame(0);
+    ExpectColor(Ambiance().GetLightColor(kBelow), Rgb(0.9f, 0.5f, 0.1f), "unchanged");
 }
 
 TEST_F(AmbianceManagerTest, NothingFollowsATargetWhoseLevelIsNotLoaded)
