@@ -95,14 +95,14 @@ TEST_F(AmbientSessionTest, TheLoopCrossFadesIntoAFreshCopyEvery38SecondsOver7)
 
 TEST_F(AmbientSessionTest, OneShotsPlayAroundTheListenerAtOneOfFourRates)
 {
-    AmbientSession* flat = Playlist("Records/Ambient/Flat.dbr", {Text("frequentSound1", "Sounds/a.wav"),
-                                                                 Flag("force2dFrequent1", true), Real("frequentVolume", 0.7f)});
+    // Moderate sounds load when they play, so nothing here waits on the loader.
+    AmbientSession* flat = Playlist("Records/Ambient/Flat.dbr", {Text("moderateSound1", "Sounds/a.wav"),
+                                                                 Flag("force2dModerate1", true), Real("moderateVolume", 0.7f)});
     ASSERT_NE(flat, nullptr);
     Tick(flat, 200);
-    ASSERT_TRUE(Playing(flat->GetCurrentFrequent()));
+    ASSERT_TRUE(Playing(flat->GetCurrentModerate()));
     EXPECT_EQ(backend->Count("Allocate3DSample"), 0) << "a forced one plays without position";
 
-    // Moderate sounds load when they play, so nothing waits on the loader.
     records.Record("Records/Ambient/Around.dbr", {Text("Class", "AmbientSession"), Text("moderateSound1", "Sounds/b.wav"),
                                                   Real("moderateVolume", 0.7f)});
     Mount();
