@@ -191,6 +191,22 @@ TEST_F(JukeboxTest, EndingEventMusicFadesItOverTheGivenTime)
     EXPECT_EQ(Box().GetEventMusic(), nullptr);
 }
 
+TEST_F(JukeboxTest, AFadeOfNoTimeSilencesTheMusicAtOnce)
+{
+    records.Record("Records/Music/Sudden.dbr", {Text("Class", "EventMusicSession"), Text("eventMusicName", "s.mp3"),
+                                                Real("AmbientFadeTime", 0.0f)});
+    Mount();
+    Box().StartMusic();
+    Box().LoadMusicPlaylist("Records/Music/A.dbr");
+    Run(500);
+    MusicSession* music = Box().GetMusicSession();
+    ASSERT_NE(music, nullptr);
+    Box().PlayEventMusic("Records/Music/Sudden.dbr", false);
+    Step(100);
+    EXPECT_EQ(music->GetFadeMultiplier(), 0.0f) << "not the quotient of 0 by 0";
+    EXPECT_TRUE(music->IsPaused());
+}
+
 TEST_F(JukeboxTest, FadeInWithoutAFadeOutDoesNothing)
 {
     Box().StartMusic();
