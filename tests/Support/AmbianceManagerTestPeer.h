@@ -11,9 +11,13 @@ struct AmbianceManagerTestPeer
     static void SetShadowIntensity(AmbianceManager& manager, float value) { manager.shadowIntensity = value; }
     static void SetNightLightScale(AmbianceManager& manager, AmbianceManager::Environment environment, float value)
     {
-        manager.nightLightScales[environment] = value;
+        manager.LightingOf(environment).nightLightScale = value;
     }
-    static void SetOutdoorBlend(AmbianceManager& manager, float value) { manager.outdoorBlend = value; }
+    static void SetIsDay(AmbianceManager& manager, bool day) { manager.isDay = day; }
+    static void SetOutdoorBlend(AmbianceManager& manager, float value)
+    {
+        manager.outdoorBlend = SmoothedValue(value, value, 0.1f, 0.001f, 0.0f, 1.0f);
+    }
 };
 
 } // namespace GAME

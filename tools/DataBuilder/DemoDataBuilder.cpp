@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "DataBuilder/DemoEffects.h"
+#include "DataBuilder/DemoSounds.h"
 #include "DataBuilder/FontCompiler.h"
 #include "DataBuilder/MeshCompiler.h"
 #include "DataBuilder/RecordCompiler.h"
@@ -67,7 +68,8 @@ bool DemoDataBuilder::Build(const std::string& sourceFolder, const std::string& 
             return false;
         }
     return BuildRecords(error) && BuildResources(error) && BuildTextTables(error) && CopySettings(error) &&
-           WriteArchives(error) && WriteRegistry(error);
+           AddDemoSounds(archives[output + "/Audio/Sounds.arc"], error) && WriteArchives(error) &&
+           WriteRegistry(error);
 }
 
 bool DemoDataBuilder::BuildRecords(std::string& error)

@@ -14,7 +14,8 @@ namespace GAME {
 //                                     no other extension, describes a world
 //   Text_XX/*.txt (UTF-8)          -> UTF-16 tables in Text/Text_XX.arc
 //   Settings/*                     -> copied as they are
-// and makes the empty Audio/ and Videos/ folders and the machine settings
+// and the demo sounds in Audio/Sounds.arc (DemoSounds.h), makes the empty
+// Videos/ folder and the machine settings
 // file config/Kestrova/registry.txt whose "Install Location" names the
 // output folder. Generated folders are made afresh; other files of the
 // output folder (logs of a run) are left alone.

@@ -5,7 +5,12 @@
 
 #include "DataBuilder/GroundCompiler.h"
 #include "DataBuilder/SourceText.h"
+#include "Engine/Core/BinaryWriter.h"
+#include "Engine/Levels/Level.h"
+#include "Engine/Levels/SectorLayers.h"
 #include "Engine/Records/DatabaseArchive.h"
+#include "Engine/World/SectorData.h"
+#include "Engine/World/SectorDataManager.h"
 #include "Engine/World/WorldFile.h"
 #include "Writers/LevelWriter.h"
 #include "Writers/MapFileWriter.h"
@@ -24,6 +29,15 @@ struct RegionSource
     int32_t half[3] = {};
     std::vector<std::pair<std::string, Vec3>> entities;
     GroundCompiler ground;
+    // The sectors painted over the whole region: (layer, sector id).
+    std::vector<std::pair<int, UniqueId>> painted;
+};
+
+// A sector record the world source names.
+struct SectorSource
+{
+    int kind = 0;
+    UniqueId id;
 };
 
 // "KEY X Y Z" at words[at] into three whole numbers.
@@ -75,7 +89,56 @@ std::vector<uint8_t> BuildLevel(const RegionSource& region)
     writer.Entities(names, entities);
     if (region.ground.HasTerrain())
         writer.Ground(2, region.ground.BuildRunTimeTerrain());
+    if (!region.painted.empty())
+    {
+        // One cell per world unit of the region's box in x and z.
+        SectorLayers layers;
+        layers.Initialize(static_cast<uint32_t>(region.half[0]) * 2, static_cast<uint32_t>(region.half[2]) * 2);
+        for (const auto& [layer, id] : region.painted)
+        {
+            layers.PrimeForEdit(layer, id);
+            layers.Fill();
+        }
+        BinaryWriter bytes(1024);
+        layers.Save(bytes);
+        writer.Chunk(Level::kChunkSectorLayers, std::vector<uint8_t>(bytes.GetBuffer(), bytes.GetBuffer() + bytes.GetSize()));
+    }
     return writer.Build();
+}
+
+// "sector name ID TAG" or "sector ambient ID MUSIC AMBIENT [EVENT]" ("-" for
+// none): a sector-data record of that kind with an id that stays the same
+// from one build to the next.
+bool AddSector(const std::vector<std::string>& w, SectorDataManager& manager, std::map<std::string, SectorSource>& sectors)
+{
+    if (w.size() < 3 || sectors.count(w[2]) != 0)
+        return false;
+    SectorSource source;
+    source.id = UniqueId(0x53454354u, 0x44454D4Fu, static_cast<uint32_t>(sectors.size() + 1), 0u);
+    auto text = [](const std::string& word) { return word == "-" ? std::string() : word; };
+    if (w[1] == "name" && w.size() == 4)
+    {
+        source.kind = kSectorDataName;
+        auto* data = static_cast<NameSectorData*>(manager.NewSectorData(source.kind));
+        data->tag = w[3];
+        data->SetName(w[2]);
+        data->SetId(source.id);
+    }
+    else if (w[1] == "ambient" && (w.size() == 5 || w.size() == 6))
+    {
+        source.kind = kSectorDataAmbient;
+        auto* data = static_cast<AmbientSectorData*>(manager.NewSectorData(source.kind));
+        for (size_t i = 3; i < w.size(); ++i)
+            data->sounds[i - 3] = text(w[i]);
+        data->SetName(w[2]);
+        data->SetId(source.id);
+    }
+    else
+    {
+        return false;
+    }
+    sectors[w[2]] = source;
+    return true;
 }
 
 } // namespace
@@ -84,6 +147,8 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
 {
     std::vector<RegionSource> regions;
     std::vector<MapFileWriter::Spawn> spawns;
+    SectorDataManager sectorData;
+    std::map<std::string, SectorSource> sectors;
     for (const SourceLine& line : SourceText::SplitLines(text))
     {
         const std::vector<std::string>& w = line.words;
@@ -139,6 +204,24 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
             }
             spawns.push_back(MapFileWriter::Spawn{static_cast<uint32_t>(index), point.x, point.y, point.z});
         }
+        else if (w[0] == "sector")
+        {
+            if (!AddSector(w, sectorData, sectors))
+            {
+                error = where + "sector name ID TAG, or sector ambient ID MUSIC AMBIENT [EVENT], with a new ID";
+                return false;
+            }
+        }
+        else if (w[0] == "fill")
+        {
+            const auto found = w.size() == 2 ? sectors.find(w[1]) : sectors.end();
+            if (regions.empty() || found == sectors.end())
+            {
+                error = where + "fill ID, after a region and the sector";
+                return false;
+            }
+            regions.back().painted.emplace_back(found->second.kind, found->second.id);
+        }
         else
         {
             error = where + "\"" + w[0] + "\" not understood";
@@ -186,6 +269,12 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
     map.Regions(mapRegions);
     if (!spawns.empty())
         map.SpawnPoints(spawns);
+    if (!sectors.empty())
+    {
+        BinaryWriter bytes(1024);
+        sectorData.Save(bytes);
+        map.SectorData(std::vector<uint8_t>(bytes.GetBuffer(), bytes.GetBuffer() + bytes.GetSize()));
+    }
     world.QuestFiles({});
     world.Regions(worldRegions);
     output.map = map.Build();

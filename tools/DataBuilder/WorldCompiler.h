@@ -17,6 +17,12 @@ namespace GAME {
 //   spawn REGION X Y Z         a player spawn point in region REGION (from 0)
 //   terrain, hill, dip, layer, paint
 //                              the last region's ground (see GroundCompiler)
+//   sector name ID TAG         a sector record (the map's sector data): an
+//   sector ambient ID MUSIC AMBIENT [EVENT]
+//                              area name, or the music playlist, ambient
+//                              playlist and event music records ("-" none)
+//   fill ID                    the sector over the whole last region (its
+//                              level's layer of the sector's kind)
 // The map file carries every level at the position its region record names;
 // the same levels are also given as files of their own.
 class WorldCompiler

@@ -42,16 +42,19 @@ Color Rgb(float red, float green, float blue) { return Color(red, green, blue, 1
 
 } // namespace
 
-float WrapValue(float value, float period)
+float WrapValue(float value, float low, float high)
 {
-    if (!std::isfinite(value) || !(period > 0.0f))
-        return 0.0f;
-    // Whole periods at once: a far-off value must not loop for ever.
-    value -= std::floor(value / period) * period;
-    if (value >= period)
-        value -= period;
-    if (value < 0.0f)
-        value = 0.0f;
+    const float range = high - low;
+    if (!std::isfinite(value) || !(range > 0.0f))
+        return low;
+    // Whole ranges at once: a far-off value must not loop for ever.
+    if (value < low)
+        value += range * std::floor((high - value) / range);
+    if (value >= high)
+        value -= range * std::floor((value - low) / range);
+    // Rounding of far-off values may land on an end.
+    if (!(value >= low) || !(value < high))
+        value = low;
     return value;
 }
 
@@ -64,7 +67,7 @@ float DayNightCycle::ClockTextToHours(const char* text)
         return 0.0f;
     if (strcasecmp(suffix, "pm") == 0)
         hours += 12;
-    return WrapValue(static_cast<float>(hours) + static_cast<float>(minutes) * 0.016666668f, kHoursPerDay);
+    return WrapValue(static_cast<float>(hours) + static_cast<float>(minutes) * 0.016666668f, 0.0f, kHoursPerDay);
 }
 
 DayNightCycle::DayNightCycle()
@@ -104,7 +107,7 @@ void DayNightCycle::SetDefault()
 unsigned DayNightCycle::AddLightSetup(float time, const Color& light, const Color& sky, const Color& ground)
 {
     LightSetup setup;
-    setup.time = WrapValue(time, kHoursPerDay);
+    setup.time = WrapValue(time, 0.0f, kHoursPerDay);
     setup.lightColor = light;
     setup.skyColor = sky;
     setup.groundColor = ground;

@@ -11,8 +11,9 @@ namespace GAME {
 class BinaryReader;
 class BinaryWriter;
 
-// Adds or takes away whole periods until value lies in [0, period).
-float WrapValue(float value, float period);
+// Adds or takes away whole ranges (high - low) until value lies in
+// [low, high); a value that is not finite, or an empty range, gives low.
+float WrapValue(float value, float low, float high);
 
 // How the world's light changes over the 24 hours of the game's day: sunrise
 // and sunset, where the sun and moon stand, and timed light setups whose

@@ -405,7 +405,7 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld, const WorldVec3*
     if (ambianceManager != nullptr)
         ambianceManager->Update(elapsed);
     if (!IsGameTimePaused())
-        Jukebox::Get()->Update(elapsed);
+        Jukebox::Get()->Update();
 
     if (world != nullptr)
     {

@@ -44,8 +44,8 @@ struct ViewAmbience
     Vec3 bloom;
 };
 
-// The ambience manager gives the sun and the sky; it keeps no fog or bloom
-// settings yet, so fog stays off and bloom at (0, 0, 0).
+// The sun, the sky, the fog and the bloom the ambience manager blended for
+// the environment.
 ViewAmbience ReadAmbience(AmbianceManager::Environment environment)
 {
     ViewAmbience ambience;
@@ -57,6 +57,11 @@ ViewAmbience ReadAmbience(AmbianceManager::Environment environment)
     ambience.sky = manager->GetSkyAmbientColor(environment);
     ambience.ground = manager->GetGroundAmbientColor(environment);
     ambience.isDay = manager->GetIsDay();
+    ambience.fog = manager->GetIsFogEnabled(environment);
+    ambience.fogColor = manager->GetFogColor(environment);
+    ambience.depthFog = manager->GetDepthFog(environment);
+    ambience.heightFog = manager->GetHeightFog(environment);
+    ambience.bloom = manager->GetBloomParameters(environment);
     return ambience;
 }
 

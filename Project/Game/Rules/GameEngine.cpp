@@ -192,8 +192,11 @@ void GameEngine::Update(int milliseconds)
         WorldFrustum frustum;
         const WorldVec3 position = mainPlayer->GetCoords().GetOrigin();
         GetFrustumForPlayer(frustum, position);
-        if (gEngine != nullptr)
+        if (gEngine != nullptr) {
+            if (AmbianceManager* ambiance = gEngine->GetAmbianceManager())
+                ambiance->SetTarget(position, frustum);
             gEngine->GetGameInfo().SetPlayerLevel(mainPlayer->GetCharLevel());
+        }
     }
     // 9.
     tradeManager->Update();

@@ -88,7 +88,7 @@ void Game::Run()
     }
     while (closingCountdown > 0) {
         UpdateTime();
-        Jukebox::Get()->Update(gEngine->GetUpdateTime());
+        Jukebox::Get()->Update();
         if (SoundManager* sound = GetSoundManager())
             sound->Update(nullptr);
         --closingCountdown;
@@ -102,7 +102,7 @@ void Game::RunPass()
     // 1. A game that was asked to end is torn down outside a device reset.
     if (exitToMenuRequested) {
         UpdateTime();
-        Jukebox::Get()->Update(gEngine->GetUpdateTime());
+        Jukebox::Get()->Update();
         if (SoundManager* sound = GetSoundManager())
             sound->Update(nullptr);
         if (!gEngine->IsInDeviceReset()) {

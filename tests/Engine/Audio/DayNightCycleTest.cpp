@@ -42,13 +42,30 @@ TEST(DayNightCycleClock, ClockTextsBecomeHours)
         EXPECT_NEAR(DayNightCycle::ClockTextToHours(c.text), c.hours, 1e-5f) << c.text;
 }
 
-TEST(DayNightCycleClock, WrapValueKeepsTimesInTheDay)
+TEST(DayNightCycleClock, WrapValueKeepsValuesInTheirRange)
 {
-    EXPECT_FLOAT_EQ(WrapValue(25.0f, 24.0f), 1.0f);
-    EXPECT_FLOAT_EQ(WrapValue(-1.0f, 24.0f), 23.0f);
-    EXPECT_FLOAT_EQ(WrapValue(48.0f, 24.0f), 0.0f);
-    EXPECT_FLOAT_EQ(WrapValue(1e30f, 24.0f) < 24.0f, true);
-    EXPECT_FLOAT_EQ(WrapValue(NAN, 24.0f), 0.0f);
+    struct Case
+    {
+        float value, low, high, expected;
+    };
+    const Case cases[] = {
+        {23.9f + 1.0f, 0.0f, 24.0f, 0.9f}, // an hour past 23:54
+        {25.0f, 0.0f, 24.0f, 1.0f},
+        {-1.0f, 0.0f, 24.0f, 23.0f},       // below low
+        {-24.0f, 0.0f, 24.0f, 0.0f},       // a whole range below lands on low, not high
+        {24.0f, 0.0f, 24.0f, 0.0f},        // at high
+        {48.0f, 0.0f, 24.0f, 0.0f},
+        {5.0f, 10.0f, 20.0f, 15.0f},       // a range that does not start at 0
+        {20.0f, 10.0f, 20.0f, 10.0f},
+        {10.0f, 10.0f, 20.0f, 10.0f},
+        {NAN, 0.0f, 24.0f, 0.0f},
+        {INFINITY, 2.0f, 24.0f, 2.0f},
+        {3.0f, 5.0f, 5.0f, 5.0f},          // an empty range
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(WrapValue(c.value, c.low, c.high), c.expected, 1e-5f) << c.value << " in " << c.low << ".." << c.high;
+    const float far = WrapValue(1e30f, 0.0f, 24.0f);
+    EXPECT_TRUE(far >= 0.0f && far < 24.0f) << far;
 }
 
 TEST(DayNightCycleTime, IsTimeBetweenIsCyclic)

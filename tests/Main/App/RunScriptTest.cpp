@@ -66,7 +66,7 @@ protected:
         variables["XDG_RUNTIME_DIR"] = home.Path("runtime");
         // The program plays its sounds on OpenAL Soft's silent output, never
         // on a sound card.
-        variables["ALSOFT_DRIVERS"] = "null";
+        variables["ALSOFT_DRIVERS"] = soundDrivers;
         variables["BUILD_DIR"] = BUILD_ROOT;
         if (!display.empty())
         {
@@ -124,12 +124,21 @@ protected:
 
     TempFolder home;
     std::string stderrText;
+    // OpenAL Soft's outputs the program may open.
+    std::string soundDrivers = "null";
 };
 
 TEST_F(RunScriptTest, WithoutADisplayItRunsHeadlessAndEndsAfterItsFrames)
 {
     ASSERT_EQ(Run(""), 0) << stderrText;
     EXPECT_NE(stderrText.find("no display, running headless on the Null device"), std::string::npos) << stderrText;
+    ExpectTrackingAndLogs();
+}
+
+TEST_F(RunScriptTest, WithoutASoundDeviceItRunsSilentlyAndEndsAfterItsFrames)
+{
+    soundDrivers = "nosuchdriver";
+    ASSERT_EQ(Run(""), 0) << stderrText;
     ExpectTrackingAndLogs();
 }
 

@@ -150,6 +150,21 @@ TEST(DataBuilderTest, BadSourcesAreRefusedWithTheirFileAndLine)
              return WorldCompiler::Compile("W", "region A offset 0 0 0 centre 0 0 0 half 1 1 1\nspawn 1 0 0 0\n", o, e);
          },
          "W:2"},
+        {"world fill of a sector not given",
+         [](std::string& e) {
+             WorldCompiler::Output o;
+             return WorldCompiler::Compile("W", "region A offset 0 0 0 centre 0 0 0 half 1 1 1\nfill S\n", o, e);
+         },
+         "W:2"},
+        {"world sector named twice",
+         [](std::string& e) {
+             WorldCompiler::Output o;
+             return WorldCompiler::Compile("W", "sector name S tagA\nsector ambient S - - -\n", o, e);
+         },
+         "W:2"},
+        {"world sector of an unknown kind",
+         [](std::string& e) { WorldCompiler::Output o; return WorldCompiler::Compile("W", "sector fog S 1\n", o, e); },
+         "W:1"},
     };
     for (const auto& c : cases)
     {

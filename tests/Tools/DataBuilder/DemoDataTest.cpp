@@ -135,11 +135,9 @@ TEST_F(DemoDataTest, TheRegistryFileNamesTheDataSetAsTheBaseGame)
     std::string installed;
     ASSERT_TRUE(Registry::ReadString(kBaseGameKey, kInstallLocationValue, installed));
     EXPECT_EQ(std::filesystem::canonical(installed), std::filesystem::canonical(kDemo));
-    for (const char* empty : {"Audio", "Videos"})
-    {
-        ASSERT_TRUE(std::filesystem::is_directory(kDemo + "/" + empty)) << empty;
-        EXPECT_TRUE(std::filesystem::is_empty(kDemo + "/" + empty)) << empty;
-    }
+    ASSERT_TRUE(std::filesystem::is_directory(kDemo + "/Videos"));
+    EXPECT_TRUE(std::filesystem::is_empty(kDemo + "/Videos"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(kDemo + "/Audio/Sounds.arc"));
 }
 
 TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)

@@ -1,0 +1,106 @@
+// The demo world sounds, in process, mixed by OpenAL Soft's loopback device:
+// standing in the vale the player hears its drone and its ambient bed, and
+// sees its name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Engine/Audio/AmbianceManager.h"
+#include "Engine/Audio/AmbientSession.h"
+#include "Engine/Audio/AudioBackend.h"
+#include "Engine/Audio/Jukebox.h"
+#include "Engine/Audio/MusicSession.h"
+#include "Engine/Audio/SoundManager.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/EngineServices.h"
+#include "Engine/Platform/OpenALAudioBackend.h"
+#include "Engine/Platform/Registry.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/Items/Player.h"
+#include "ProgramFixture.h"
+#include "Support/RecordingAudioBackend.h"
+
+namespace GAME {
+namespace {
+
+double Rms(const std::vector<int16_t>& samples)
+{
+    double sum = 0.0;
+    for (int16_t sample : samples)
+        sum += static_cast<double>(sample) * sample;
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+class DemoWorldSoundTest : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        Registry::WriteString(kBaseGameKey, kInstallLocationValue, kDemo);
+        std::filesystem::current_path(kDemo);
+        SetAudioBackendFactory([this] {
+            auto loopback = std::make_unique<OpenALAudioBackend>(OpenALAudioBackend::Output::Loopback);
+            device = loopback.get();
+            return loopback;
+        });
+    }
+
+    void TearDown() override
+    {
+        ProgramFixture::TearDown();
+        SetAudioBackendFactory([] { return std::make_unique<RecordingAudioBackend>(); });
+    }
+
+    // A frame of the program after 100 ms of the test's clock.
+    void Pass()
+    {
+        clock.Advance(100);
+        game->RunPass();
+    }
+
+    const std::string kDemo = std::string(BUILD_ROOT) + "/demo";
+    FakeClock clock;
+    OpenALAudioBackend* device = nullptr;
+};
+
+TEST_F(DemoWorldSoundTest, InTheValeTheDroneAndTheAmbientBedPlayAndItsNameShows)
+{
+    StartGame({}, [this](TestGame& program) { program.clock = &clock; });
+    ASSERT_NE(device, nullptr) << "the engine plays on the loopback device";
+    game->RunPass();
+    ASSERT_NE(game->GetPlayer(), nullptr);
+    ASSERT_EQ(game->GetPlayer()->GetRegion(), gEngine->GetWorld()->GetRegion(0));
+
+    // The drone's first gap is at most five seconds.
+    for (int frame = 0; frame < 60; ++frame)
+        Pass();
+    const AmbianceManager* ambiance = gEngine->GetAmbianceManager();
+    EXPECT_TRUE(ambiance->IsTargetSet()) << "the rules give it the player every frame";
+    EXPECT_EQ(ambiance->GetCurrentMusicPlaylist(), "Records/Sounds/Demo/Music.dbr");
+    Jukebox* jukebox = Jukebox::Get();
+    SoundManager* sounds = gEngine->GetSoundManager();
+    MusicSession* music = jukebox->GetMusicSession();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->GetRecordName(), "Records/Sounds/Demo/Music.dbr");
+    EXPECT_TRUE(sounds->IsPlaying(music->GetDrone())) << "the drone plays";
+    AmbientSession* ambience =
+        jukebox->GetAmbientSession() != nullptr ? jukebox->GetAmbientSession() : jukebox->GetIncomingAmbientSession();
+    ASSERT_NE(ambience, nullptr);
+    EXPECT_EQ(ambience->GetRecordName(), "Records/Sounds/Demo/Ambience.dbr");
+    EXPECT_TRUE(sounds->IsPlaying(ambience->GetLoop())) << "the bed plays";
+
+    std::vector<int16_t> mix(44100 / 2 * 2);
+    ASSERT_TRUE(device->RenderLoopback(mix.data(), 44100 / 2));
+    EXPECT_GT(Rms(mix), 100.0) << "the mix is not silent";
+
+    EXPECT_EQ(gEngine->GetCinematicText(), "tagDemoVale");
+    EXPECT_GT(gEngine->GetCinematicTextAlpha(), 0.0f) << "the vale's name shows";
+}
+
+} // namespace
+} // namespace GAME
