@@ -1,5 +1,6 @@
 #include "Game/Characters/CharacterActionBase.h"
 
+#include "Engine/Net/CharacterActionPacket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
@@ -22,7 +23,16 @@ void CharacterActionBase::SetPreMoveData(const WorldVec3& target, unsigned targe
     preMoveSpeed = speed;
 }
 
-void CharacterActionBase::LoadPreMoveData(CharacterActionPacket* /*packet*/) {}
+void CharacterActionBase::LoadPreMoveData(CharacterActionPacket* packet)
+{
+    if (packet == nullptr || !hasPreMoveData)
+        return;
+    packet->hasPreMoveData = true;
+    packet->preMoveTarget = preMoveTarget;
+    packet->preMoveTargetId = preMoveTargetId;
+    packet->preMoveSkillId = preMoveSkillId;
+    packet->preMoveSpeed = preMoveSpeed;
+}
 
 CharacterAction* CharacterActionBase::GetPreAction()
 {

@@ -9,6 +9,7 @@
 #include "Game/Creatures/Npc.h"
 #include "Game/Creatures/StrategicMovementBase.h"
 #include "Game/Items/Item.h"
+#include "Game/Protocol/ActionPackets.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -604,6 +605,179 @@ void EngageNpcAction::Execute()
         return;
     npc->OnPlayerInteract(GetParentId(), firstFlag, secondFlag);
     Finish();
+}
+
+} // namespace GAME
+
+// ---- The packets that carry the actions to the other machines ----
+
+namespace GAME {
+
+namespace {
+
+// The acting character's position when it exists.
+void FillPosition(PositionedActionPacket& packet, const Character* parent)
+{
+    if (parent != nullptr)
+        packet.position = parent->GetCoords().GetOrigin();
+}
+
+template <class Packet>
+Packet* Begin(uint32_t parentId)
+{
+    auto* packet = new Packet();
+    packet->actor = parentId;
+    return packet;
+}
+
+} // namespace
+
+NetPacket* IdleAction::GetNetPacket()
+{
+    auto* packet = Begin<IdleActionPacket>(GetParentId());
+    FillPosition(*packet, GetParent());
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* LongIdleAction::GetNetPacket()
+{
+    auto* packet = Begin<LongIdleActionPacket>(GetParentId());
+    FillPosition(*packet, GetParent());
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* MoveToAction::GetNetPacket()
+{
+    auto* packet = Begin<MoveToPacket>(GetParentId());
+    packet->targetId = targetId;
+    packet->start = start;
+    packet->destination = destination;
+    packet->skillNumber = skillId;
+    packet->speed = speed;
+    packet->animationType = animation;
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* WalkAction::GetNetPacket()
+{
+    auto* packet = Begin<WalkPacket>(GetParentId());
+    packet->targetId = targetId;
+    packet->start = start;
+    packet->destination = destination;
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* PickUpAction::GetNetPacket()
+{
+    auto* packet = Begin<PickUpItemPacket>(GetParentId());
+    packet->itemId = itemId;
+    FillPosition(*packet, GetParent());
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* UseAction::GetNetPacket()
+{
+    auto* packet = Begin<UseItemPacket>(GetParentId());
+    packet->itemId = objectId;
+    FillPosition(*packet, GetParent());
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* AttackAction::GetNetPacket()
+{
+    auto* packet = Begin<AttackPacket>(GetParentId());
+    packet->defenderId = targetId;
+    packet->location = location;
+    packet->skillNumber = skillId;
+    packet->seed = seed;
+    FillPosition(*packet, GetParent());
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* TakeStunAction::GetNetPacket()
+{
+    return Begin<TakeStunPacket>(GetParentId());
+}
+
+NetPacket* TakeSleepAction::GetNetPacket()
+{
+    return Begin<TakeSleepPacket>(GetParentId());
+}
+
+NetPacket* ImmobilizeAction::GetNetPacket()
+{
+    return Begin<ImmobilizePacket>(GetParentId());
+}
+
+NetPacket* TakeTrapAction::GetNetPacket()
+{
+    return Begin<TakeTrapPacket>(GetParentId());
+}
+
+NetPacket* DieAction::GetNetPacket()
+{
+    auto* packet = Begin<DiePacket>(GetParentId());
+    packet->deathHandlerIds = deathHandlerIds;
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* ChatAction::GetNetPacket()
+{
+    auto* packet = Begin<ChatActionPacket>(GetParentId());
+    packet->targetId = partnerId;
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* LookAtAction::GetNetPacket()
+{
+    auto* packet = Begin<LookAtActionPacket>(GetParentId());
+    packet->targetId = targetId;
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* PlayAnimationAction::GetNetPacket()
+{
+    // The selector name stays on this machine.
+    auto* packet = Begin<PlayAnimationActionPacket>(GetParentId());
+    packet->animationType = animation;
+    packet->speedModifier = speed;
+    packet->loop = loop;
+    packet->iteration = repetitions;
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* EngageNpcAction::GetNetPacket()
+{
+    auto* packet = Begin<EngageNpcPacket>(GetParentId());
+    packet->targetId = npcId;
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* SpawnAction::GetNetPacket()
+{
+    auto* packet = Begin<SpawnActionPacket>(GetParentId());
+    LoadPreMoveData(packet);
+    return packet;
+}
+
+NetPacket* RespawnAction::GetNetPacket()
+{
+    auto* packet = Begin<RespawnPacket>(GetParentId());
+    packet->respawnCoords = coords;
+    LoadPreMoveData(packet);
+    return packet;
 }
 
 } // namespace GAME

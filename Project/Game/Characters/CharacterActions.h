@@ -24,6 +24,7 @@ public:
     void Execute() override;
     void AnimationCallback(const Name& event) override;
     std::string ToString() const override { return "IdleAction"; }
+    NetPacket* GetNetPacket() override;
 };
 
 // The idle of a character left alone: a transition, then the long idle with
@@ -38,6 +39,7 @@ public:
     void Execute() override;
     void AnimationCallback(const Name& event) override;
     std::string ToString() const override { return "LongIdleAction"; }
+    NetPacket* GetNetPacket() override;
 
     int GetTransitionTime() const { return transitionTime; }
     int GetPhase() const { return phase; }
@@ -62,6 +64,7 @@ public:
     void Execute() override;
     void Finish() override;
     std::string ToString() const override { return "MoveToAction"; }
+    NetPacket* GetNetPacket() override;
 
     const WorldVec3& GetStart() const { return start; }
     const WorldVec3& GetDestination() const { return destination; }
@@ -85,6 +88,7 @@ public:
     WalkAction(uint32_t parentId, const WorldVec3& start, const WorldVec3& destination, uint32_t targetId);
     void Execute() override;
     std::string ToString() const override { return "WalkAction"; }
+    NetPacket* GetNetPacket() override;
 
     const WorldVec3& GetStart() const { return start; }
     const WorldVec3& GetDestination() const { return destination; }
@@ -103,6 +107,7 @@ public:
     void Execute() override;
     void AnimationCallback(const Name& event) override;
     std::string ToString() const override { return "PickUpAction"; }
+    NetPacket* GetNetPacket() override;
 
     uint32_t GetItemId() const { return itemId; }
 
@@ -116,6 +121,7 @@ public:
     UseAction(uint32_t parentId, uint32_t objectId);
     void Execute() override;
     std::string ToString() const override { return "UseAction"; }
+    NetPacket* GetNetPacket() override;
 
     uint32_t GetObjectIdToUse() const { return objectId; }
 
@@ -135,6 +141,7 @@ public:
     void Finish() override;
     void PendingActionAborted() override;
     std::string ToString() const override { return "AttackAction"; }
+    NetPacket* GetNetPacket() override;
 
     uint32_t GetTargetId() const { return targetId; }
     const WorldVec3& GetLocation() const { return location; }
@@ -158,6 +165,7 @@ public:
     explicit TakeStunAction(uint32_t parentId);
     void Execute() override;
     std::string ToString() const override { return "TakeStunAction"; }
+    NetPacket* GetNetPacket() override;
 };
 
 class TakeSleepAction : public CharacterActionBase
@@ -166,6 +174,7 @@ public:
     explicit TakeSleepAction(uint32_t parentId);
     void Execute() override;
     std::string ToString() const override { return "TakeSleepAction"; }
+    NetPacket* GetNetPacket() override;
 };
 
 class ImmobilizeAction : public CharacterActionBase
@@ -174,6 +183,7 @@ public:
     explicit ImmobilizeAction(uint32_t parentId);
     void Execute() override;
     std::string ToString() const override { return "ImobilizeAction"; }
+    NetPacket* GetNetPacket() override;
 };
 
 // Ends as soon as it has run: a trapped character may act again at once.
@@ -183,6 +193,7 @@ public:
     explicit TakeTrapAction(uint32_t parentId);
     void Execute() override;
     std::string ToString() const override { return "TakeTrapAction"; }
+    NetPacket* GetNetPacket() override;
 };
 
 class DieAction : public CharacterActionBase
@@ -194,6 +205,7 @@ public:
     // Runs the character's death to its end when the handlers have not.
     void Finish() override;
     std::string ToString() const override { return "DieAction"; }
+    NetPacket* GetNetPacket() override;
 
     const std::vector<uint32_t>& GetDeathHandlerIds() const { return deathHandlerIds; }
 
@@ -208,6 +220,7 @@ public:
     void Execute() override;
     void Finish() override;
     std::string ToString() const override { return "ChatAction"; }
+    NetPacket* GetNetPacket() override;
 
     uint32_t GetPartnerId() const { return partnerId; }
 
@@ -224,6 +237,7 @@ public:
     LookAtAction(uint32_t parentId, uint32_t targetId);
     void Execute() override;
     std::string ToString() const override { return "LookAtAction"; }
+    NetPacket* GetNetPacket() override;
 
     uint32_t GetTargetId() const { return targetId; }
 
@@ -241,6 +255,7 @@ public:
                         uint32_t repetitions);
     void Execute() override;
     std::string ToString() const override { return "PlayAnimationAction"; }
+    NetPacket* GetNetPacket() override;
 
     AnimationSet_Type GetAnimation() const { return animation; }
     const Name& GetSelector() const { return selector; }
@@ -263,6 +278,7 @@ public:
     void Execute() override;
     void AnimationCallback(const Name& event) override;
     std::string ToString() const override { return "SpawnAction"; }
+    NetPacket* GetNetPacket() override;
 };
 
 class RespawnAction : public CharacterActionBase
@@ -273,6 +289,7 @@ public:
     void AnimationCallback(const Name& event) override;
     void Finish() override;
     std::string ToString() const override { return "RespawnAction"; }
+    NetPacket* GetNetPacket() override;
 
     const WorldCoords& GetCoords() const { return coords; }
 
@@ -286,6 +303,7 @@ public:
     EngageNpcAction(uint32_t parentId, uint32_t npcId, bool firstFlag, bool secondFlag);
     void Execute() override;
     std::string ToString() const override { return "EngageNpcAction"; }
+    NetPacket* GetNetPacket() override;
 
     uint32_t GetNpcId() const { return npcId; }
 
