@@ -57,6 +57,8 @@ bool GameRecordWriter::Mount()
                 record.Reals(key, *fs);
             else if (const auto* ss = std::get_if<std::vector<std::string>>(&value))
                 record.Strings(key, *ss);
+            else if (const auto* b = std::get_if<bool>(&value))
+                record.Bools(key, {*b ? 1u : 0u});
         }
         writer.AddRecord(NormalForm(path), record);
     }

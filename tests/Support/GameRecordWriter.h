@@ -20,9 +20,9 @@ class DatabaseArchive;
 class GameRecordWriter
 {
 public:
-    // An int, a float, a text, or a list of ints, floats or texts.
+    // An int, a float, a text, or a list of ints, floats or texts; or a flag.
     using Value = std::variant<int32_t, float, std::string, std::vector<int32_t>, std::vector<float>,
-                               std::vector<std::string>>;
+                               std::vector<std::string>, bool>;
     using Field = std::pair<std::string, Value>;
 
     GameRecordWriter();

@@ -420,6 +420,7 @@ public:
     int GetDistressCallTime() const { return distressCallTime; }
     unsigned GetDistressCallsLeft() const { return distressCallsLeft; }
     int GetDistressCallCooldown() const { return distressCallCooldown; }
+    void SetDistressCallCooldown(int ms) { distressCallCooldown = ms; }
     bool GetDistressCallWhenDying() const { return distressCallWhenDying; }
     const std::string& GetDeleteBehavior() const { return deleteBehavior; }
     const std::string& GetDissolveEffect() const { return dissolveEffect; }

@@ -2,6 +2,7 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Control/ControllerBaseCharacter.h"
@@ -37,7 +38,8 @@ bool Play(Character& character, AnimationSet_Type type, bool loop)
 // Turns the character to look at the point, upright.
 void Face(Character& character, const WorldVec3& target)
 {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    Region* region = character.GetRegion();
+    World* world = region != nullptr ? region->GetWorld() : nullptr;
     if (world == nullptr)
         return;
     const WorldCoords coords = character.GetCoords();

@@ -4,6 +4,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
@@ -21,8 +22,11 @@ namespace {
 
 constexpr const char* kSourceFile = "Project/Game/Character";
 
-World* TheWorld()
+// The world of the region, else the engine's.
+World* WorldOf(const Region* region)
 {
+    if (region != nullptr && region->GetWorld() != nullptr)
+        return region->GetWorld();
     return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
 }
 
@@ -234,9 +238,9 @@ void Character::UpdateSelf(int ms)
             } else if (attackTargetPosition.GetRegion() != nullptr) {
                 point = &attackTargetPosition;
             }
-            if (point != nullptr && TheWorld() != nullptr) {
+            if (point != nullptr && WorldOf(GetRegion()) != nullptr) {
                 const WorldVec3 own = GetCoords().GetOrigin();
-                RotateTowards(ms, TheWorld()->GetDirection(own, *point), own);
+                RotateTowards(ms, WorldOf(GetRegion())->GetDirection(own, *point), own);
             }
         } else if (actionState == Character_ActionStateImmobilize) {
             if (currentAnimationSet != nullptr)
@@ -245,9 +249,9 @@ void Character::UpdateSelf(int ms)
             ControllerAI* controller = GetAIController();
             const Entity* target =
                 controller != nullptr ? ObjectManager::Get()->GetObject<Entity>(controller->GetTarget()) : nullptr;
-            if (target != nullptr && TheWorld() != nullptr) {
+            if (target != nullptr && WorldOf(GetRegion()) != nullptr) {
                 const WorldVec3 own = GetCoords().GetOrigin();
-                RotateTowards(ms, TheWorld()->GetDirection(own, target->GetCoords().GetOrigin()), own);
+                RotateTowards(ms, WorldOf(GetRegion())->GetDirection(own, target->GetCoords().GetOrigin()), own);
             }
         }
         combatManager.Update(elapsed, bio);
@@ -349,7 +353,7 @@ void Character::CreateFxPak(const std::string& recordName)
     Entity* effect = ObjectManager::Get()->CreateObjectFromFile<Entity>(recordName);
     if (effect == nullptr)
         return;
-    World* world = TheWorld();
+    World* world = WorldOf(GetRegion());
     if (world == nullptr || GetRegion() == nullptr || !world->AddEntity(effect, GetCoords(), true))
         ObjectManager::Get()->DestroyObjectEx(effect, kSourceFile, __LINE__);
 }
@@ -424,7 +428,7 @@ void Character::TeleportToLocation(const WorldCoords& where)
     WorldVec3 origin = placed.GetOrigin();
     origin.PutOnFloor();
     placed.SetOrigin(origin);
-    if (World* world = TheWorld(); world != nullptr)
+    if (World* world = WorldOf(placed.GetRegion()); world != nullptr && placed.GetRegion() != nullptr)
         world->SetCoords(this, placed);
     pathPosition = placed.GetOrigin();
     movementManager->Reset();
@@ -432,7 +436,7 @@ void Character::TeleportToLocation(const WorldCoords& where)
 
 void Character::DestroyMe()
 {
-    if (World* world = TheWorld(); world != nullptr && IsInWorld())
+    if (World* world = WorldOf(GetRegion()); world != nullptr && IsInWorld())
         world->RemoveEntity(this);
     ObjectManager::Get()->DestroyObjectEx(this, kSourceFile, __LINE__);
 }
@@ -442,7 +446,7 @@ void Character::DestroyMe()
 void Character::SetPathPosition(const WorldVec3& position)
 {
     pathPosition = position;
-    World* world = TheWorld();
+    World* world = WorldOf(position.GetRegion());
     if (world == nullptr || position.GetRegion() == nullptr)
         return;
     WorldCoords placed = GetCoords();
