@@ -112,20 +112,20 @@ Character::~Character()
     fireBuffFxPak.SetParent(0);
     poisonBuffFxPak.SetParent(0);
     DestroyById(controllerId, __LINE__);
-    for (Object*& sound : footSounds)
-        DestroyPak(sound, __LINE__);
-    DestroyPak(loopingRunningSound, __LINE__);
-    DestroyPak(attackSound, __LINE__);
-    DestroyPak(swipeSound, __LINE__);
-    DestroyPak(stunSound, __LINE__);
-    DestroyPak(criticalHitSound, __LINE__);
-    DestroyPak(impactSound, __LINE__);
-    DestroyPak(levelUpSound, __LINE__);
-    DestroyPak(lowHealthSound, __LINE__);
-    DestroyPak(lootSound, __LINE__);
-    DestroyPak(splashSound, __LINE__);
+    for (uint32_t& sound : footSounds)
+        DestroyById(sound, __LINE__);
+    DestroyById(loopingRunningSound, __LINE__);
+    DestroyById(attackSound, __LINE__);
+    DestroyById(swipeSound, __LINE__);
+    DestroyById(stunSound, __LINE__);
+    DestroyById(criticalHitSound, __LINE__);
+    DestroyById(impactSound, __LINE__);
+    DestroyById(levelUpSound, __LINE__);
+    DestroyById(lowHealthSound, __LINE__);
+    DestroyById(lootSound, __LINE__);
+    DestroyById(splashSound, __LINE__);
     for (auto& entry : absEffects)
-        DestroyPak(entry.second.sound, __LINE__);
+        DestroyById(entry.second.sound, __LINE__);
     DestroyById(deathEffectObject, __LINE__);
     DestroyById(spawnEffectId, __LINE__);
     delete movementManager;
@@ -143,6 +143,16 @@ Character::~Character()
         delete handler;
 }
 
+Object* Character::GetCriticalHitSound()
+{
+    return ObjectManager::Get()->GetObject(criticalHitSound);
+}
+
+Object* Character::GetSplashSound() const
+{
+    return splashSound != 0 ? ObjectManager::Get()->GetObject(splashSound) : nullptr;
+}
+
 void Character::DestroyById(uint32_t& id, int line)
 {
     if (id != 0 && ObjectManager::Get() != nullptr)
@@ -151,24 +161,19 @@ void Character::DestroyById(uint32_t& id, int line)
     id = 0;
 }
 
-void Character::DestroyPak(Object*& pak, int line)
-{
-    if (pak != nullptr && ObjectManager::Get() != nullptr)
-        ObjectManager::Get()->DestroyObjectEx(pak, kSourceFile, line);
-    pak = nullptr;
-}
-
 void Character::SetActionHandler(CharacterActionHandler* handler)
 {
     delete actionHandler;
     actionHandler = handler;
 }
 
-void Character::LoadSoundPak(const LoadTable& table, Object*& out, const char* key, const char* defaultValue)
+void Character::LoadSoundPak(const LoadTable& table, uint32_t& out, const char* key, const char* defaultValue)
 {
     const std::string record = table.GetValue(key, defaultValue);
-    if (!record.empty())
-        out = ObjectManager::Get()->CreateObjectFromFile(record);
+    if (record.empty())
+        return;
+    if (Object* pak = ObjectManager::Get()->CreateObjectFromFile(record); pak != nullptr)
+        out = pak->GetObjectId();
 }
 
 void Character::LoadAnimationSound(const LoadTable& table, const char* key, float chance)

@@ -138,7 +138,7 @@ public:
     virtual void SetSpineCurve(float target) { spineCurveTarget = target; }
     virtual void PlayImpactSound() {}
     // The sound pak objects are the sound system's; null for none.
-    virtual Object* GetCriticalHitSound() { return criticalHitSound; }
+    virtual Object* GetCriticalHitSound();
     virtual void PlayLowHealthSoundIfNeeded(float /*life*/) {}
     virtual void ExecuteStun() { SetActionState(Character_ActionStateStun); }
     virtual void ReleaseStun() {}
@@ -284,7 +284,8 @@ public:
     struct AbsEffect
     {
         std::string effect;
-        Object* sound = nullptr;
+        // The sound pak's object id; 0 for none.
+        uint32_t sound = 0;
         bool fired = false;
     };
     const std::map<CombatAttributeType, AbsEffect>& GetAbsEffects() const { return absEffects; }
@@ -393,7 +394,7 @@ public:
     void SetAnimationData(AnimationSet_Type type, bool flag);
     AnimationSet_Type GetCurrentAnimationType() const { return currentAnimationType; }
     int GetLoopingRunningSoundFadeTime() const { return loopingRunningSoundFadeTime; }
-    Object* GetSplashSound() const { return splashSound; }
+    Object* GetSplashSound() const;
     // The damage effects end; counted for whoever watches them.
     void ClearDamageFxs() { ++damageFxClears; }
     int GetDamageFxClearCount() const { return damageFxClears; }
@@ -476,13 +477,14 @@ public:
 
 private:
     ControllerAI* GetAIController() const;
-    void LoadSoundPak(const LoadTable& table, Object*& out, const char* key, const char* defaultValue = "");
+    // The sound paks are held by object id, like every object the object
+    // manager owns: one destroyed elsewhere leaves nothing dangling.
+    void LoadSoundPak(const LoadTable& table, uint32_t& out, const char* key, const char* defaultValue = "");
     void LoadAnimationSound(const LoadTable& table, const char* key, float chance);
     void LoadAnimationSound(const LoadTable& table, const char* key, const char* chanceKey);
     void LoadFxPaks();
     void BuildDeathManager();
     void DestroyById(uint32_t& id, int line);
-    void DestroyPak(Object*& pak, int line);
 
     // 1. Owned components.
     CombatManager combatManager;
@@ -538,18 +540,18 @@ private:
     float lowerHealthDisplayPercentage = 0.0f;
     float angerMultiplier = 1.0f;
     // 18. Sound paks, made from records.
-    std::array<Object*, kNumFootSounds> footSounds{};
-    Object* loopingRunningSound = nullptr;
+    std::array<uint32_t, kNumFootSounds> footSounds{};
+    uint32_t loopingRunningSound = 0;
     int loopingRunningSoundFadeTime = 1000;
-    Object* attackSound = nullptr;
-    Object* swipeSound = nullptr;
-    Object* stunSound = nullptr;
-    Object* criticalHitSound = nullptr;
-    Object* impactSound = nullptr;
-    Object* levelUpSound = nullptr;
-    Object* lowHealthSound = nullptr;
-    Object* lootSound = nullptr;
-    Object* splashSound = nullptr;
+    uint32_t attackSound = 0;
+    uint32_t swipeSound = 0;
+    uint32_t stunSound = 0;
+    uint32_t criticalHitSound = 0;
+    uint32_t impactSound = 0;
+    uint32_t levelUpSound = 0;
+    uint32_t lowHealthSound = 0;
+    uint32_t lootSound = 0;
+    uint32_t splashSound = 0;
     // 19.
     std::string levelUpFx;
     std::string dyingFxPak;
