@@ -9,6 +9,7 @@
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/World/World.h"
+#include "Game/Rules/GameEngine.h"
 #include "Support/FakeClock.h"
 #include "Support/GameRecordWriter.h"
 #include "Support/WorldBuilder.h"
@@ -16,7 +17,6 @@
 namespace GAME {
 
 class Character;
-class GameEngine;
 class Region;
 
 // Records the creature events in the order they are sent: spawn (9), first
