@@ -23,6 +23,7 @@
 #include "Engine/Net/RemoveEntityPacket.h"
 #include "Engine/Net/ServerAnnouncePacket.h"
 #include "Engine/Net/SpawnActorPacket.h"
+#include "Engine/Net/TypedPacket.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Levels/SectorLayers.h"
@@ -41,6 +42,9 @@
 #include "Engine/Triggers/TriggerCondition.h"
 #include "Engine/Triggers/TriggerToken.h"
 #include "Engine/World/SectorDataManager.h"
+#include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/Team.h"
+#include "Game/Protocol/ActionPackets.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/QuestStep.h"
@@ -1088,6 +1092,46 @@ void EffectFiles()
     Repro("EffectFileFuzz", "cut-curve", cut);
 }
 
+// A packet of no type of the game's that carries a team's wire form alone.
+using TeamPacketForSeeds = TypedPacket<200>;
+
+// Received character-action packets, each with its choosing byte (type - 75) in front, and
+// teams in their wire form.
+void ActionPackets()
+{
+    const auto sent = [](NetPacket& packet) {
+        const unsigned size = packet.PrepareOutBuffer();
+        const char* bytes = packet.GetOutBuffer();
+        return Bytes(bytes, bytes + size);
+    };
+    const auto seed = [&](const char* name, CharacterAction* action, bool preMove) {
+        if (preMove)
+            action->SetPreMoveData(WorldVec3(), 9, 3, 1.5f);
+        NetPacket* packet = action->GetNetPacket();
+        Seed("ActionPacketFuzz", name,
+             Prefixed({static_cast<uint8_t>(static_cast<int>(packet->GetPacketType()) - 75)}, sent(*packet)));
+        delete packet;
+        delete action;
+    };
+    seed("idle", new IdleAction(5), true);
+    seed("move", new MoveToAction(5, WorldVec3(), WorldVec3(), 7, 0xffffffffu, 1.0f, AnimationSet_TypeRun), false);
+    seed("attack", new AttackAction(5, 6, WorldVec3(), 2, 999, TargetLeadingData()), true);
+    seed("stun", new TakeStunAction(5), false);
+    seed("die", new DieAction(5, {1u, 2u, 0x30000003u}), false);
+    seed("play", new PlayAnimationAction(5, AnimationSet_TypeFidget, Name::Create("Bow"), 0.5f, true, 2), true);
+    seed("respawn", new RespawnAction(5, WorldCoords()), false);
+
+    for (const Team& team : {Team(3, 8), Team(2, 300), Team()}) {
+        TeamPacketForSeeds packet;
+        NetPacketOutBuffer out(&packet);
+        team.AddToPacket(out);
+        out.Done();
+        const char* bytes = packet.GetOutBuffer();
+        Seed("TeamWireFuzz", "team-" + std::to_string(team.GetTeamMajor()) + "-" + std::to_string(team.GetTeamMinor()),
+             Bytes(bytes, bytes + packet.GetOutBufferSize()));
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1128,6 +1172,7 @@ int main(int argc, char** argv)
     VideoFiles();
     SoundFiles();
     EnginePackets();
+    ActionPackets();
     CharacterFiles();
     TerrainFiles();
     EffectFiles();

@@ -236,6 +236,7 @@ public:
     bool IsQuestRelated() const { return questRelated; }
     void SetQuestRelated(bool value) { questRelated = value; }
     bool CanTriggerBoundingVolumes() const { return canTriggerBoundingVolumes; }
+    void SetCanTriggerBoundingVolumes(bool value) { canTriggerBoundingVolumes = value; }
     bool HasDoneInitialUpdate() const { return !needsInitialUpdate; }
     uint32_t GetLastFrameUpdated() const { return lastFrameUpdated; }
     // Marks the entity and its attachments as inside this frame's preload view.

@@ -1,31 +1,308 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Timer.h"
+#include "Engine/Math/Vec3.h"
 #include "Engine/Models/Actor.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
+#include "Game/Attributes/CharacterBio.h"
+#include "Game/Characters/AnimationSet.h"
+#include "Game/Characters/AnimationSound.h"
+#include "Game/Characters/AuraManager.h"
+#include "Game/Characters/CharFxPak.h"
+#include "Game/Characters/CharacterTypes.h"
+#include "Game/Characters/Team.h"
+#include "Game/Combat/CombatAttributeType.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Creatures/PFxManager.h"
+#include "Game/Creatures/PetPen.h"
+#include "Game/Items/ExperienceLevelControl.h"
+#include "Game/Items/GarmentManager.h"
+#include "Game/Items/Inventory.h"
 #include "Game/Items/PlayStats.h"
+#include "Game/Skills/SkillManager.h"
 
 namespace GAME {
 
-// A living being of the game: the heroes, monsters and NPCs. Holds the state
-// that the program reads and changes (cheats, money, level and points, spawn
-// point, path position, the controlling flag); combat, skills, movement and
-// the controller act on it as their subsystems arrive.
+class CharacterActionHandler;
+class CharacterMovementManager;
+class CharAttributeAccumulator;
+class CombatAttributeAccumulator;
+class ControllerAI;
+class ControllerBaseCharacter;
+class DeathManager;
+class GameTextLine;
+class GraphicsAnim;
+class Item;
+class Monster;
+class MovementGoalManager;
+class Skill;
+class SkillAttributeAccumulator;
+class SlotManager;
+class SpecialCharHandler;
+struct Bonus;
+
+// Game event 9: a creature came into the world.
+constexpr uint32_t kCreatureSpawnEventId = 9;
+struct GameEvent_CreatureSpawn : GameEvent
+{
+    GameEvent_CreatureSpawn() : GameEvent(kCreatureSpawnEventId) {}
+
+    const char* objectName = nullptr;
+    uint32_t objectId = 0;
+    bool isPlayer = false;
+};
+
+// Game event 10: a creature had its first update.
+constexpr uint32_t kCreatureInitialUpdateEventId = 10;
+struct GameEvent_CreatureInitialUpdate : GameEvent
+{
+    GameEvent_CreatureInitialUpdate() : GameEvent(kCreatureInitialUpdateEventId) {}
+
+    std::string objectName;
+    uint32_t objectId = 0;
+};
+
+// A living being of the game: the base of the heroes, monsters, NPCs and
+// pets. It owns its combat, skills, auras, bio, inventory, level, effects and
+// death handling, keeps its life and action states, and is driven by the
+// controller it names by id.
 class Character : public Actor
 {
     GAME_DECLARE_CLASS(Character)
 
 public:
     static constexpr unsigned kMoneyCap = 2000000000;
+    static constexpr const char* kDefaultSplashSound = "records/sounds/soundpak/bodyfalls/FallMdGooPak.dbr";
+    static constexpr int kNumDamageFxPaks = 17;
+    static constexpr int kNumFxPaks = kNumDamageFxPaks + 2;
+    static constexpr int kNumAnimationSets = 8;
+    static constexpr int kNumFootSounds = 7;
 
     Character();
     ~Character() override;
 
+    // ---- Inherited operations ----
+    void Load(const LoadTable& table) override;
+    std::size_t CalculateMemoryUsage() const override;
+    std::size_t CalculateAllocatedMemory() const override;
+    // False at once when the actor's own preload fails.
+    bool PreLoad(int priority, bool force) override;
+    void OnDestroy() override;
+    bool OccludesPathing() const override { return false; }
+    void InitialUpdate() override;
+    bool DeleteOnEnteringUnloadedLevel() const override { return false; }
+    bool ShouldServerSpawn() const override { return true; }
+    void AnimationCallback(int channel, const Name& event) override;
+    bool GetShouldRenderAcrossPortals() const override { return true; }
     bool IsCharacter() const override { return true; }
+    void PreAnimationUpdate(int elapsedMs) override;
+
+    // ---- Added operations, in their fixed order ----
+    virtual void DebugRender() {}
+    virtual bool DoDebugRender() const { return true; }
+    virtual void SetIsControllingCharacter(bool value) { controlling = value; }
+    virtual const GraphicsAnim* LoadAnimation(const std::string& fileName);
+    // Makes the set of the weapon style current, creating it when missing.
+    virtual void SetAnimation(EquipManager_HandState handState);
+    virtual const GraphicsAnim* GetCurrentAnimation() const { return nullptr; }
+    virtual void StopRespawn();
+    virtual void StartRespawn(const WorldCoords& where);
+    // Through the character controller's Teleport when there is one.
+    virtual void TeleportToLocation(const WorldCoords& where);
+    virtual void SetLifeState(Character_LifeState state) { lifeState = state; }
+    virtual Character_LifeState GetLifeState() const { return lifeState; }
+    virtual std::string GetLifeStateAsText() const;
+    // Also clears the current animation data.
+    virtual void SetActionState(Character_ActionState state);
+    virtual Character_ActionState GetActionState() const { return actionState; }
+    // False in observer mode; else alive or unknown.
+    virtual bool IsAlive() const;
+    virtual bool IsHiding() const;
+    virtual bool IsImmobilized() const { return actionState == Character_ActionStateImmobilize; }
+    virtual bool IsOfInterest() const { return ofInterest; }
+    virtual void TouchedByPlayer() { ofInterest = false; }
+    virtual void AllyAttacked(unsigned allyId, unsigned attackerId);
+    // Tells the AI controller when the team changes.
+    virtual void SetTeam(const Team& value);
+    virtual void ImDying();
+    virtual void ImDead();
+    virtual void CreateFxPak(const std::string& recordName);
+    virtual void SetSpineCurve(float target) { spineCurveTarget = target; }
+    virtual void PlayImpactSound() {}
+    // The sound pak objects are the sound system's; null for none.
+    virtual Object* GetCriticalHitSound();
+    virtual void PlayLowHealthSoundIfNeeded(float /*life*/) {}
+    virtual void ExecuteStun() { SetActionState(Character_ActionStateStun); }
+    virtual void ReleaseStun() {}
+    virtual void ExecuteSleep() { SetActionState(Character_ActionStateSleep); }
+    virtual void ReleaseSleep() {}
+    virtual void ExecuteImmobilize() { SetActionState(Character_ActionStateImmobilize); }
+    virtual void ReleaseImmobilize() {}
+    virtual void ExecuteTrap() { SetActionState(Character_ActionStateTrap); }
+    virtual void ReleaseTrap() {}
+    virtual bool CanMoveTo(const WorldVec3& /*point*/, float /*tolerance*/) const { return true; }
+    virtual void WalkTo(const WorldVec3& destination, float blendTime);
+    virtual unsigned GetConvertLevel() const { return levelControl.GetLevel(); }
+    virtual unsigned GetExperienceReward(unsigned /*level*/) { return 0; }
+    virtual void GiveItemToCharacter(Item*) {}
+    virtual void GiveArtifactToCharacter(Item*) {}
+    virtual void GiveRecoveredItemToCharacter(Item*) {}
+    virtual void NotifyControllerItemRemovedFromInventory(unsigned) {}
+    virtual WorldCoords GetChatCoords() { return GetCoords(); }
+    virtual void CreateUISummaryText(GameTextClass, std::vector<GameTextLine>&) const {}
+    virtual void DumpPlayStats() { playStats.Dump(); }
+    virtual Character_Gender GetGender() { return gender; }
+    virtual const std::vector<std::string>& GetRace() const { return race; }
+    virtual void GetRaceText(std::u16string&) const {}
+    virtual void JoinMe(unsigned, int, bool, bool) {}
+    virtual void UnJoinLeader(bool) {}
+    virtual void DispelSkillBuffs() { skillManager.DispelSkillBuffs(); }
+    virtual void DispelSkillDeBuffs() { skillManager.DispelSkillDeBuffs(); }
+    virtual void TakeBonus(const Bonus&, bool, PlayStatsLifeType) {}
+    virtual float GetDefenseAttributeCap() const { return 0.0f; }
+    virtual float CapRunSpeed(float value) const { return value; }
+    virtual float CapSpellCastSpeed(float value) const { return value; }
+    virtual float CapAttackSpeed(float value) const { return value; }
+    virtual float GetSleepAggressionFalloffRate() const { return 0.0f; }
+    virtual void ContributeMiscCharAttributes(CharAttributeAccumulator&) const {}
+    virtual void ContributeMiscSkillAttributes(SkillAttributeAccumulator&) const {}
+    virtual void ContributeMiscDefenseAttributes(CombatAttributeAccumulator&) const {}
+    virtual void ContributeMiscOffensiveDamageAttributes(CombatAttributeAccumulator&) const {}
+    virtual void ContributeMiscOffensiveModifierAttributes(CombatAttributeAccumulator&) const {}
+    virtual void ContributeMiscRetaliationAttributes(CombatAttributeAccumulator&) const {}
+    virtual void ContributeGameBalanceCharAttributes(CharAttributeAccumulator&) const {}
+    virtual void ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator&) const {}
+    virtual void ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator&) const {}
+    virtual void ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator&) const {}
+    virtual void ContributeGameBalanceOffensiveModifierAttributes(CombatAttributeAccumulator&) const {}
+    virtual void ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator&) const {}
+    virtual void AttachItemAction(unsigned, EquipLocations) {}
+    virtual void DetachItemAction(unsigned) {}
+    virtual void CombatExertInfluenceFear(int) {}
+    virtual void CombatExertInfluenceConfusion(int) {}
+    virtual void CombatExertInfluenceTaunt(float) {}
+    virtual void CombatAddCooldownDamage(int) {}
+    virtual void CombatAddLifeLeechDamage(float) {}
+    virtual void PostPetSpawn(unsigned, Monster*) {}
+    // The id of the aura's entity; 0 when the record makes none.
+    virtual unsigned AddAura(const std::string& recordName, bool permanent, int seconds) const;
+    virtual void RemoveAura(const std::string& recordName) { auraManager.RemoveAura(recordName); }
+    virtual void RemoveAura(unsigned id) { auraManager.RemoveAura(id); }
+    virtual unsigned AddParticleEffect(const std::string& effect, const std::string& attachPoint)
+    {
+        return pfxManager.AddParticleEffect(effect, attachPoint);
+    }
+    virtual void StartParticleEffect(unsigned id) { pfxManager.StartParticleEffect(id); }
+    virtual void StopParticleEffect(unsigned id) { pfxManager.StopParticleEffect(id); }
+    virtual void RemoveParticleEffect(unsigned& id) { pfxManager.RemoveParticleEffect(id); }
+    virtual unsigned AddMeshEffect(const std::string& effect) { return pfxManager.AddMeshEffect(effect); }
+    virtual void StartMeshEffect(unsigned id) { pfxManager.StartMeshEffect(id); }
+    virtual void StopMeshEffect(unsigned id) { pfxManager.StopMeshEffect(id); }
+    virtual void RemoveMeshEffect(unsigned& id) { pfxManager.RemoveMeshEffect(id); }
+    virtual void CharacterHasDied() {}
+    // Calls for help, announces the death (event 11), ends plague immunity.
+    virtual void CharacterIsDying();
+    virtual void CharacterStop();
+    virtual bool NearTarget(unsigned targetId, float distance);
+    virtual float GetPathSlowdownLength() const;
+    virtual int GetSize() const { return size; }
+    virtual bool CausesAnger() const { return causesAnger; }
+    virtual void StopDamageEffect(CombatAttributeType) {}
+    virtual void StartDamageEffect(CombatAttributeType) {}
+    virtual void FireAbsEffect(CombatAttributeType) {}
+    virtual void ResetAbsEffects() {}
+    virtual void DisarmAbsEffects() {}
+    virtual bool AllocateAllAnimSets() const { return false; }
+    // Added to the level read from the record.
+    virtual unsigned GetCharLevelGapFixer(unsigned /*difficulty*/) const { return 0; }
+    virtual bool ShouldLoadLoot() const { return false; }
+    virtual void UnderAttack(unsigned attackerId);
+    virtual float GetChanceToHit(Skill*) { return 0.0f; }
+    virtual float CalculateStun(float, float, float, float) { return 0.0f; }
+    virtual void FollowPath(int /*ms*/) {}
+    virtual bool ShouldUseDistressCall() const { return distressCall; }
+    virtual void DoDistressCall(unsigned attackerId);
+
+    // ---- Texts ----
+    static std::string GetLifeStateAsText(Character_LifeState state);
+    static std::string GetActionStateAsText(Character_ActionState state);
+    std::string GetActionStateAsText() const { return GetActionStateAsText(actionState); }
+
+    // ---- Lifecycle ----
+    void SetInitialStateInfo(Character_ActionState state, const WorldVec3& target, unsigned targetId,
+                             unsigned skillId);
+    // Resumes the state set above once; a dead or dying character is only hidden.
+    void RestoreLifeState();
+    // Takes the character out of the world and destroys it.
+    void DestroyMe();
+    void SetSuppressEvents(bool value) { suppressEvents = value; }
+    bool IsMoving() const;
+    // Game milliseconds measured by the last update.
+    int GetFrameElapsed() const { return frameElapsed; }
+
+    // ---- Components ----
+    CombatManager& GetCombatManager() { return combatManager; }
+    SkillManager& GetSkillManager() { return skillManager; }
+    const SkillManager& GetSkillManager() const { return skillManager; }
+    AuraManager& GetAuraManager() { return auraManager; }
+    GarmentManager& GetGarmentManager() { return garmentManager; }
+    Inventory& GetInventory() { return inventory; }
+    CharacterBio& GetCharacterBio() { return bio; }
+    PFxManager& GetPFxManager() { return pfxManager; }
+    PlayStats& GetPlayStats() { return playStats; }
+    const PlayStats& GetPlayStats() const { return playStats; }
+    ExperienceLevelControl& GetLevelControl() { return levelControl; }
+    CharacterActionHandler* GetActionHandler() const { return actionHandler; }
+    // Deletes the handler in place before storing the new one.
+    void SetActionHandler(CharacterActionHandler* handler);
+    CharacterMovementManager* GetMovementManager() const { return movementManager; }
+    SlotManager* GetAttackSlots() const { return attackSlots; }
+    SlotManager* GetDefenseSlots() const { return defenseSlots; }
+    DeathManager* GetDeathManager() const { return deathManager; }
+    AnimationSet* GetAnimationSet() const { return currentAnimationSet; }
+    AnimationSet* GetAnimationSet(EquipManager_HandState handState) const;
+    const AnimationSound& GetAnimationSounds() const { return animationSound; }
+    PetPen& GetPetPen() { return petPen; }
+    PetPen& GetQuestPetPen() { return questPetPen; }
+    const CharFxPak& GetDamageFxPak(int index) const { return damageFxPaks[static_cast<std::size_t>(index)]; }
+    const CharFxPak& GetFireBuffFxPak() const { return fireBuffFxPak; }
+    const CharFxPak& GetPoisonBuffFxPak() const { return poisonBuffFxPak; }
+    CharFxPak* GetBuffFxPak(CharacterBuff buff) const;
+    static CharacterBuff ConvertFxBuffName(const std::string& name);
+    static MovementGoalManager& GetMovementGoalManager();
+    // Every special handler, in order.
+    const std::vector<SpecialCharHandler*>& GetSpecialCharHandlers() const { return specialCharHandlers; }
+    // The absolute-damage effect of a kind: its effect record and sound pak.
+    struct AbsEffect
+    {
+        std::string effect;
+        // The sound pak's object id; 0 for none.
+        uint32_t sound = 0;
+        bool fired = false;
+    };
+    const std::map<CombatAttributeType, AbsEffect>& GetAbsEffects() const { return absEffects; }
+
+    // ---- Controller ----
+    uint32_t GetControllerId() const { return controllerId; }
+    void SetControllerId(uint32_t id) { controllerId = id; }
+    // True when this machine controls the character.
+    bool IsControllingCharacter() const { return controlling; }
+    void ShowAngerLevels(bool show) { showAngerLevels = show; }
+    bool GetShowAngerLevels() const { return showAngerLevels; }
+    bool AreAngerLevelsShown() const { return showAngerLevels; }
+
+    // ---- Team ----
+    // The invisible team while the character is invisible.
+    Team GetTeam() const;
+    const Team& GetOwnTeam() const { return team; }
 
     // ---- Cheats ----
     void SetGod(bool value) { god = value; }
@@ -38,20 +315,24 @@ public:
     bool IsInvisible() const { return invisible; }
     void SetAlwaysWarp(bool value) { alwaysWarp = value; }
     bool AlwaysWarps() const { return alwaysWarp; }
+    void SetObserverMode(bool value) { observerMode = value; }
+    bool GetObserverMode() const { return observerMode; }
+    void SetObserverCheatMode(bool value) { hiddenFromCombat = value; }
+    bool IsHiddenFromCombat() const { return hiddenFromCombat; }
 
     // ---- Level and points ----
-    void AddSkillPoints(unsigned points) { skillPoints += points; }
-    void AddModifierPoints(unsigned points) { modifierPoints += points; }
-    unsigned GetSkillPoints() const { return skillPoints; }
-    unsigned GetModifierPoints() const { return modifierPoints; }
+    void AddSkillPoints(unsigned points) { levelControl.AddSkillPoints(points); }
+    void AddModifierPoints(unsigned points) { levelControl.AddModifierPoints(points); }
+    unsigned GetSkillPoints() const { return levelControl.GetSkillPoints(); }
+    unsigned GetModifierPoints() const { return levelControl.GetModifierPoints(); }
+    unsigned GetExperiencePoints() const { return levelControl.GetExperience(); }
+    void SetExperiencePoints(unsigned points) { levelControl.SetExperience(points); }
+    void IncrementCharLevel() { levelControl.IncrementLevel(); }
+    unsigned GetCharLevel() const { return levelControl.GetLevel(); }
+    void SetCharLevel(unsigned level) { levelControl.SetLevel(level); }
     // The owner of a pet or summoned creature; 0 for none.
     uint32_t GetMasterId() const { return masterId; }
     void SetMasterId(uint32_t id) { masterId = id; }
-    unsigned GetExperiencePoints() const { return experiencePoints; }
-    void SetExperiencePoints(unsigned points) { experiencePoints = points; }
-    void IncrementCharLevel() { ++charLevel; }
-    unsigned GetCharLevel() const { return charLevel; }
-    void SetCharLevel(unsigned level) { charLevel = level; }
 
     // ---- Money ----
     // Adds up to the cap of 2,000,000,000.
@@ -60,72 +341,320 @@ public:
     unsigned SubtractMoney(unsigned amount);
     unsigned GetCurrentMoney() const { return money; }
 
-    // The object id of the character's skill of that record name; 0 while
-    // the character has no such skill.
-    uint32_t FindSkillId(const std::string& skillName) const;
+    // ---- Skills ----
+    void AddSkillId(uint32_t skillId) { skillManager.AddSkillId(skillId); }
+    const std::vector<uint32_t>& GetSkillIds() const { return skillManager.GetSkillIds(); }
+    uint32_t FindSkillId(const std::string& skillName) const { return skillManager.FindSkillId(skillName); }
 
-    // ---- Controller ----
-    uint32_t GetControllerId() const { return controllerId; }
-    void SetControllerId(uint32_t id) { controllerId = id; }
-    // True when this machine controls the character.
-    bool IsControllingCharacter() const { return controlling; }
-    virtual void SetIsControllingCharacter(bool value) { controlling = value; }
-    // The AI's anger display above this character.
-    void ShowAngerLevels(bool show) { angerLevelsShown = show; }
-    bool AreAngerLevelsShown() const { return angerLevelsShown; }
-
-    // ---- Places ----
-    // Moves the character to the coordinates at once.
-    virtual void TeleportToLocation(const WorldCoords& where);
+    // ---- Places and movement ----
     void SetSpawnPoint(const WorldCoords& coords) { spawnPoint = coords; }
     const WorldCoords& GetSpawnPoint() const { return spawnPoint; }
+    // Places the character at the position and makes it the path position.
+    void SetPathPosition(const WorldVec3& position);
+    // Only the path position; the character stays where it is.
+    void SetPathPositionNotCoords(const WorldVec3& position) { pathPosition = position; }
     // The position other machines last reported for the character.
     void UpdatePathPosition(const WorldVec3& position) { pathPosition = position; }
-    void SetPathPosition(const WorldVec3& position) { pathPosition = position; }
     const WorldVec3& GetPathPosition(WorldVec3& out) const
     {
         out = pathPosition;
         return out;
     }
+    const WorldVec3& GetPathPosition() const { return pathPosition; }
     bool IsTeleporting() const { return teleporting; }
     void SetTeleporting(bool value) { teleporting = value; }
+    // Moves towards the point; the action state becomes Move.
+    void MoveTo(const WorldVec3& destination, float blendTime, AnimationSet_Type animation);
+    const WorldVec3& GetMoveDestination() const { return moveDestination; }
+    // The movement rules forbid moving (immobilised or trapped).
+    bool DisallowsMovement() const;
+    void CharacterStopMoving();
+    void SetCurrentAttackTarget(unsigned targetId, const WorldVec3& position, unsigned skillId);
+    unsigned GetAttackTargetId() const { return attackTargetId; }
+    unsigned GetAttackSkillId() const { return attackSkillId; }
+    void RotateTowardsTarget(bool rotate) { rotateTowardsTarget = rotate && !disallowRotation; }
+    bool IsRotatingTowardsTarget() const { return rotateTowardsTarget; }
+    bool ShouldRotateWhenChatting() const { return rotateWhenChatting; }
+    void RotateTowards(int ms, const Vec3& direction, const WorldVec3& position);
 
-    PlayStats& GetPlayStats() { return playStats; }
-    const PlayStats& GetPlayStats() const { return playStats; }
+    // ---- Skills in use ----
+    // False while the character cannot start the skill.
+    bool StartSkill(unsigned skillId, unsigned targetId, const WorldVec3& location, uint16_t seed);
+    // True when the skill's action is done with the event.
+    bool HandleSkillAnimationCallback(const Name& event, unsigned skillId, unsigned targetId,
+                                      const WorldVec3& location);
+    void CancelSkillAction(unsigned /*skillId*/) {}
+    void SkillWarmUp(unsigned /*skillId*/, int phase) { skillWarmUp = phase == 0; }
+
+    // ---- Sounds and animation ----
+    void PlayLoopingRunningSound() { runningSoundPlaying = true; }
+    void StopLoopingRunningSound() { runningSoundPlaying = false; }
+    bool IsLoopingRunningSoundPlaying() const { return runningSoundPlaying; }
+    void PlayStunSound() {}
+    void SetAnimationData(AnimationSet_Type type, bool flag);
+    AnimationSet_Type GetCurrentAnimationType() const { return currentAnimationType; }
+    int GetLoopingRunningSoundFadeTime() const { return loopingRunningSoundFadeTime; }
+    Object* GetSplashSound() const;
+    // The damage effects end; counted for whoever watches them.
+    void ClearDamageFxs() { ++damageFxClears; }
+    int GetDamageFxClearCount() const { return damageFxClears; }
+
+    // ---- Plain members ----
+    bool IgnoreWhenPathing() const { return ignoreWhenPathing || dbIgnoreWhenPathing; }
+    void SetIgnoreWhenPathing(bool value) { ignoreWhenPathing = value; }
+    float GetPathMass() const { return pathMass; }
+    bool IsRotationDisallowed() const { return disallowRotation; }
+    float GetDeathAnimBlendTime() const { return deathAnimBlendTime; }
+    float GetUpperHealthDisplayPercentage() const { return upperHealthDisplayPercentage; }
+    float GetLowerHealthDisplayPercentage() const { return lowerHealthDisplayPercentage; }
+    void SetCausesAnger(bool value) { causesAnger = value; }
+    float GetAngerMultiplier() const { return angerMultiplier; }
+    float GetWeaponScale() const { return weaponScale; }
+    float GetSpineCurveRate() const { return spineCurveRate; }
+    float GetSpineCurveMax() const { return spineCurveMax; }
+    bool GetTweakSpineOnTurn() const { return tweakSpineOnTurn; }
+    CharacterPathGenerationStyle GetPathGenerationStyle() const { return pathGenerationStyle; }
+    float GetMinRotationSpeed() const { return minRotationSpeed; }
+    float GetMaxRotationSpeed() const { return maxRotationSpeed; }
+    bool GetDistressCall() const { return distressCall; }
+    float GetDistressCallRange() const { return distressCallRange; }
+    int GetDistressCallTime() const { return distressCallTime; }
+    unsigned GetDistressCallsLeft() const { return distressCallsLeft; }
+    int GetDistressCallCooldown() const { return distressCallCooldown; }
+    void SetDistressCallCooldown(int ms) { distressCallCooldown = ms; }
+    bool GetDistressCallWhenDying() const { return distressCallWhenDying; }
+    const std::string& GetDeleteBehavior() const { return deleteBehavior; }
+    const std::string& GetDissolveEffect() const { return dissolveEffect; }
+    const std::string& GetDissolveLight() const { return dissolveLight; }
+    float GetDissolveTime() const { return dissolveTime; }
+    const std::string& GetDissolveTexture() const { return dissolveTexture; }
+    int GetDissolveColorRed() const { return dissolveColorRed; }
+    int GetDissolveColorGreen() const { return dissolveColorGreen; }
+    int GetDissolveColorBlue() const { return dissolveColorBlue; }
+    const std::string& GetDeathEffect() const { return deathEffect; }
+    const std::string& GetActorToSpawnOnDeath() const { return actorToSpawnOnDeath; }
+    bool ShouldWaitForCallbackToSpawn() const { return waitForCallbackToSpawn; }
+    const std::string& GetActorToSpawnForMyBones() const { return actorToSpawnForMyBones; }
+    const std::string& GetRagDollBehaviorOverride() const { return overrideRagdollBehavior; }
+    float GetRagDollSpeedOverride() const { return overrideRagdollSpeed; }
+    bool ShouldDoLateCrumple() const { return doLateCrumple; }
+    const std::string& GetPortraitName() const { return portraitName; }
+    const std::string& GetGoldGenerator() const { return goldGenerator; }
+    float GetGoldGeneratorChance() const { return goldGeneratorChance; }
+    const std::string& GetLevelUpFx() const { return levelUpFx; }
+    const std::string& GetDyingFxPak() const { return dyingFxPak; }
+    const std::string& GetSpawnEffect() const { return spawnEffect; }
+    const std::string& GetPrespawnEffect() const { return prespawnEffect; }
+    uint32_t GetSpawnSoundEffect() const { return spawnSoundEffect; }
+    uint32_t GetSpawnEffectId() const { return spawnEffectId; }
+    void DetachSpawnEffect() { spawnEffectId = 0; }
+    const std::vector<std::string>& GetSpecialCharHandlerNames() const { return specialCharHandlerNames; }
+    const std::string& GetFootPrintName() const { return footPrintName; }
+    bool GetForcedUpdates() const { return forcedUpdates; }
+    void SetImmuneToPlagueTime(int ms) { plagueImmunityTime = ms > plagueImmunityTime ? ms : plagueImmunityTime; }
+    bool IsImmuneToPlague() const { return plagueImmunityTime > 0; }
+    void SetQuestPet(bool value) { questPet = value; }
+    bool IsQuestPet() const { return questPet; }
+    void SetBreastSupport(float value) { breastSupport = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+    float GetBreastSupport() const { return breastSupport; }
 
     // Designer ratings; 0 until attributes and combat rate the character.
     float DesignerCalculateOffensiveAbility(float value) const;
     float DesignerCalculateDefensiveAbility(float value) const;
 
-private:
-    bool god = false;
-    bool omnipotent = false;
-    bool invincible = false;
-    bool invisible = false;
-    bool alwaysWarp = false;
-    bool controlling = false;
-    bool angerLevelsShown = false;
-    bool teleporting = false;
-    unsigned skillPoints = 0;
-    unsigned modifierPoints = 0;
-    unsigned charLevel = 1;
-    uint32_t masterId = 0;
-    unsigned experiencePoints = 0;
-    unsigned money = 0;
-    uint32_t controllerId = 0;
-    WorldCoords spawnPoint;
-    WorldVec3 pathPosition;
-    PlayStats playStats;
+protected:
+    void UpdateSelf(int elapsedMs) override;
+    // The unarmed set, then the animation table of the record.
+    void AllocateAnimSets();
+    void LoadAnimations(const LoadTable& table);
+    // 0 small, 1 medium, 2 large: the element of the game engine's per-size effect arrays.
+    int GetEffectIndex() const { return size >= 0 && size <= 2 ? size : 0; }
 
 public:
-    // ---- Skills ----
-    // The objects of the skills the character has learned, by id; the skill
-    // manager fills it as skills arrive. FindSkillId looks among them.
-    void AddSkillId(uint32_t skillId) { skillIds.push_back(skillId); }
-    const std::vector<uint32_t>& GetSkillIds() const { return skillIds; }
+    // The controller of the kind a call needs, looked up by id; null when
+    // missing or of another kind.
+    ControllerBaseCharacter* GetBaseController() const;
 
 private:
-    std::vector<uint32_t> skillIds;
+    ControllerAI* GetAIController() const;
+    // The sound paks are held by object id, like every object the object
+    // manager owns: one destroyed elsewhere leaves nothing dangling.
+    void LoadSoundPak(const LoadTable& table, uint32_t& out, const char* key, const char* defaultValue = "");
+    void LoadAnimationSound(const LoadTable& table, const char* key, float chance);
+    void LoadAnimationSound(const LoadTable& table, const char* key, const char* chanceKey);
+    void LoadFxPaks();
+    void BuildDeathManager();
+    void DestroyById(uint32_t& id, int line);
+
+    // 1. Owned components.
+    CombatManager combatManager;
+    SkillManager skillManager;
+    AuraManager auraManager;
+    GarmentManager garmentManager;
+    Inventory inventory;
+    // 2-3.
+    CharacterMovementManager* movementManager = nullptr;
+    PFxManager pfxManager;
+    WorldCoords spawnPoint;
+    // 4. Pathing and pose.
+    bool ignoreWhenPathing = false;
+    bool dbIgnoreWhenPathing = false;
+    float spineCurve = 0.0f;
+    float spineCurveTarget = 0.0f;
+    float spineCurveRate = 3.14159265f;
+    float spineCurveMax = 40.0f * 3.14159265f / 180.0f;
+    bool tweakSpineOnTurn = false;
+    CharacterPathGenerationStyle pathGenerationStyle = CharacterPathGenerationStyleDefault;
+    // 5-8.
+    CharacterBio bio;
+    uint32_t controllerId = 0;
+    unsigned money = 0;
+    Character_Gender gender = Character_GenderNone;
+    std::vector<std::string> race;
+    ExperienceLevelControl levelControl;
+    PlayStats playStats;
+    Team team;
+    // 9-10. Flags and cheats.
+    bool invisible = false;
+    bool ofInterest = false;
+    bool hasPointOfInterest = false;
+    Vec3 pointOfInterest;
+    float breastSupport = 0.0f;
+    bool invincible = false;
+    bool god = false;
+    bool omnipotent = false;
+    // 11.
+    float weaponScale = 0.0f;
+    GameTimer gameTimer;
+    int frameElapsed = 0;
+    // 14. Pets.
+    PetPen petPen;
+    PetPen questPetPen;
+    bool questPet = false;
+    // 15-17.
+    AnimationSet_Type currentAnimationType = AnimationSet_TypeNone;
+    bool currentAnimationFlag = false;
+    float deathAnimBlendTime = 250.0f;
+    bool causesAnger = true;
+    float upperHealthDisplayPercentage = 100.0f;
+    float lowerHealthDisplayPercentage = 0.0f;
+    float angerMultiplier = 1.0f;
+    // 18. Sound paks, made from records.
+    std::array<uint32_t, kNumFootSounds> footSounds{};
+    uint32_t loopingRunningSound = 0;
+    int loopingRunningSoundFadeTime = 1000;
+    uint32_t attackSound = 0;
+    uint32_t swipeSound = 0;
+    uint32_t stunSound = 0;
+    uint32_t criticalHitSound = 0;
+    uint32_t impactSound = 0;
+    uint32_t levelUpSound = 0;
+    uint32_t lowHealthSound = 0;
+    uint32_t lootSound = 0;
+    uint32_t splashSound = 0;
+    // 19.
+    std::string levelUpFx;
+    std::string dyingFxPak;
+    float impactSoundChance = 0.0f;
+    float lowHealthTriggerLevel = 0.0f;
+    float lowHealthResetLevel = 0.0f;
+    // 21.
+    bool lowHealthSoundPlayed = false;
+    bool teleporting = false;
+    bool suppressEvents = false;
+    // 22. The footprint decal's record; the decal types come with the world effects.
+    std::string footPrintName;
+    // 23-24.
+    Character_LifeState lifeState = Character_LifeStateAlive;
+    Character_ActionState actionState = Character_ActionStateUnknown;
+    bool hiddenFromCombat = false;
+    bool observerMode = false;
+    CharacterActionHandler* actionHandler = nullptr;
+    // 25. State to resume once.
+    Character_ActionState initialActionState = Character_ActionStateUnknown;
+    WorldVec3 initialTarget;
+    unsigned initialTargetId = 0;
+    unsigned initialSkill = 0;
+    // 26. Animation sets by weapon style, made on demand.
+    std::array<AnimationSet*, kNumAnimationSets> animationSets{};
+    AnimationSet* currentAnimationSet = nullptr;
+    AnimationSound animationSound;
+    // 27.
+    std::string prespawnEffect;
+    std::string spawnEffect;
+    uint32_t spawnSoundEffect = 0;
+    uint32_t spawnEffectId = 0;
+    unsigned attackTargetId = 0;
+    WorldVec3 attackTargetPosition;
+    unsigned attackSkillId = 0xffffffffu;
+    // 28. Rotation.
+    bool rotateTowardsTarget = false;
+    bool rotateWhenChatting = true;
+    bool immobilized = false;
+    bool disallowRotation = false;
+    bool controlling = false;
+    bool showAngerLevels = false;
+    bool skillWarmUp = false;
+    // 29-30. Death.
+    DeathManager* deathManager = nullptr;
+    std::string deleteBehavior;
+    std::string dissolveEffect;
+    std::string dissolveLight;
+    float dissolveTime = 0.0f;
+    std::string dissolveTexture;
+    int dissolveColorRed = 0;
+    int dissolveColorGreen = 0;
+    int dissolveColorBlue = 0;
+    std::string deathEffect;
+    uint32_t deathEffectObject = 0;
+    std::string actorToSpawnOnDeath;
+    bool waitForCallbackToSpawn = false;
+    std::string actorToSpawnForMyBones;
+    std::string overrideRagdollBehavior;
+    float overrideRagdollSpeed = 0.0f;
+    // 31-32.
+    SlotManager* attackSlots = nullptr;
+    SlotManager* defenseSlots = nullptr;
+    int size = 0;
+    float pathMass = 1.0f;
+    bool doLateCrumple = false;
+    // 33-36. Effect packs.
+    std::array<CharFxPak, kNumDamageFxPaks> damageFxPaks;
+    std::map<CombatAttributeType, AbsEffect> absEffects;
+    bool absEffectsArmed = false;
+    CharFxPak fireBuffFxPak;
+    CharFxPak poisonBuffFxPak;
+    std::map<CharacterBuff, CharFxPak*> buffFxPaks;
+    // 37-38.
+    std::string portraitName;
+    std::string goldGenerator;
+    float goldGeneratorChance = 0.0f;
+    bool distressCall = true;
+    float distressCallRange = 15.0f;
+    std::string distressCallGroup;
+    int distressCallTime = 5000;
+    unsigned distressCallsLeft = 1;
+    int distressCallCooldown = 0;
+    bool distressCallWhenDying = true;
+    // 39-41.
+    float minRotationSpeed = 9.0f;
+    float maxRotationSpeed = 12.0f;
+    bool alwaysWarp = false;
+    bool forcedUpdates = false;
+    bool registeredForForcedUpdates = false;
+    std::vector<SpecialCharHandler*> specialCharHandlers;
+    std::vector<std::string> specialCharHandlerNames;
+    // 42-43.
+    int plagueImmunityTime = 0;
+    int damageFxClearDelay = 250;
+    int damageFxClearTimer = 0;
+
+    // Kept besides the record's members.
+    WorldVec3 pathPosition;
+    WorldVec3 moveDestination;
+    uint32_t masterId = 0;
+    bool runningSoundPlaying = false;
+    int damageFxClears = 0;
 };
 
 } // namespace GAME

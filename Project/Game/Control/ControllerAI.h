@@ -11,6 +11,9 @@ class ControllerAI : public ControllerCombat
 
 public:
     ControllerAI() = default;
+
+    // The character's team changed.
+    virtual void TeamChanged() {}
 };
 
 } // namespace GAME

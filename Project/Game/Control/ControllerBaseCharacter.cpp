@@ -1,7 +1,158 @@
 #include "Game/Control/ControllerBaseCharacter.h"
 
+#include "Engine/Framework/Engine.h"
+#include "Engine/Net/NetworkShim.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
+#include "Game/Items/Player.h"
+
 namespace GAME {
 
 GAME_REGISTER_CLASS(ControllerBaseCharacter, Controller)
+
+ControllerBaseCharacter::~ControllerBaseCharacter()
+{
+    delete pendingAction;
+    delete queuedAction;
+}
+
+Character* ControllerBaseCharacter::GetCharacter() const
+{
+    return GetParentId() != 0 ? ObjectManager::Get()->GetObject<Character>(GetParentId()) : nullptr;
+}
+
+WorldVec3 ControllerBaseCharacter::GetClosestMovePoint(const WorldVec3& point)
+{
+    return point;
+}
+
+void ControllerBaseCharacter::Update(int ms)
+{
+    if (!initialUpdateDone) {
+        initialUpdateDone = true;
+        InitialUpdate();
+    }
+    CharacterHandlerUpdate(ms);
+}
+
+CharacterActionPermission ControllerBaseCharacter::CheckAction(CharacterActionType type)
+{
+    Character* character = GetCharacter();
+    if (character == nullptr)
+        return CharacterActionPermissionRefuse;
+    CharacterActionHandler* handler = character->GetActionHandler();
+    const CharacterActionType running = handler != nullptr ? handler->GetActionType() : CharacterActionTypeNone;
+    if (DynamicCast<Player>(character) != nullptr) {
+        if (handler == nullptr || !handler->IsActive())
+            return CharacterActionPermissionExecute;
+        if (gGameEngine == nullptr)
+            return CharacterActionPermissionExecute;
+        return gGameEngine->CheckPlayerAction(type, running);
+    }
+    if (type == CharacterActionTypeDie && running == CharacterActionTypeDie)
+        return CharacterActionPermissionRefuse;
+    switch (character->GetLifeState()) {
+    case Character_LifeStateDead:
+        return type == CharacterActionTypeRespawn ? CharacterActionPermissionExecute
+                                                  : CharacterActionPermissionRefuse;
+    case Character_LifeStateDying:
+        return type == CharacterActionTypeDie ? CharacterActionPermissionExecute : CharacterActionPermissionRefuse;
+    default:
+        return CharacterActionPermissionExecute;
+    }
+}
+
+void ControllerBaseCharacter::HandleAction(CharacterAction* action)
+{
+    if (action == nullptr)
+        return;
+    if (gEngine != nullptr && gEngine->IsNetworkEnabled() && action->SupportsNetwork())
+        if (NetworkShim* shim = gEngine->GetNetworkShim(); shim != nullptr)
+            shim->SendCharacterAction(action);
+    LocalHandleAction(action);
+}
+
+void ControllerBaseCharacter::ExecuteWithPreAction(Character& character, CharacterAction* action)
+{
+    CharacterActionHandler* handler = character.GetActionHandler();
+    if (handler == nullptr) {
+        delete action;
+        return;
+    }
+    CharacterAction* preAction = action->GetPreAction();
+    int budget = CharacterActionHandler::kDefaultBudget;
+    if (preAction != nullptr) {
+        delete pendingAction;
+        pendingAction = action;
+        handler->Execute(preAction, budget);
+    } else {
+        handler->Execute(action, budget);
+    }
+}
+
+void ControllerBaseCharacter::LocalHandleAction(CharacterAction* action)
+{
+    if (action == nullptr)
+        return;
+    Character* character = GetCharacter();
+    if (character == nullptr) {
+        if (gEngine != nullptr)
+            gEngine->Log(LogPriorityWarning, "ControllerBaseCharacter: Can't execute action because parent does not exist.");
+        delete action;
+        return;
+    }
+    switch (CheckAction(action->GetType())) {
+    case CharacterActionPermissionExecute:
+        if (pendingAction != nullptr) {
+            pendingAction->PendingActionAborted();
+            delete pendingAction;
+            pendingAction = nullptr;
+        }
+        delete queuedAction;
+        queuedAction = nullptr;
+        ExecuteWithPreAction(*character, action);
+        break;
+    case CharacterActionPermissionQueue:
+        delete queuedAction;
+        queuedAction = action;
+        break;
+    default:
+        delete action;
+        break;
+    }
+}
+
+void ControllerBaseCharacter::CharacterHandlerUpdate(int /*ms*/)
+{
+    Character* character = GetCharacter();
+    if (character == nullptr)
+        return;
+    CharacterActionHandler* handler = character->GetActionHandler();
+    if (handler == nullptr || handler->IsActive())
+        return;
+    int budget = CharacterActionHandler::kDefaultBudget;
+    if (pendingAction != nullptr) {
+        CharacterAction* action = pendingAction;
+        pendingAction = nullptr;
+        handler->Execute(action, budget);
+    } else if (queuedAction != nullptr) {
+        CharacterAction* action = queuedAction;
+        queuedAction = nullptr;
+        ExecuteWithPreAction(*character, action);
+    } else if (idleWhenDone) {
+        handler->Execute(new IdleAction(GetParentId()), budget);
+    }
+}
+
+void ControllerBaseCharacter::RespawnMe()
+{
+    Character* character = GetCharacter();
+    if (character == nullptr)
+        return;
+    character->SetLifeState(Character_LifeStateRespawning);
+    HandleAction(new RespawnAction(GetParentId(), character->GetSpawnPoint()));
+}
 
 } // namespace GAME

@@ -6,9 +6,8 @@
 
 namespace GAME {
 
-// The controller of a character: it turns requests into the character's
-// actions. So far it knows its character and keeps whether that character
-// may equip items whatever their requirements.
+// The controller of a character that moves and carries equipment. It keeps
+// whether its character may equip items whatever their requirements.
 class ControllerCharacter : public ControllerBaseCharacter
 {
     GAME_DECLARE_CLASS(ControllerCharacter)
@@ -17,14 +16,16 @@ public:
     ControllerCharacter() = default;
 
     // The object id of the character it controls; 0 for none.
-    void SetCharacterId(uint32_t id) { characterId = id; }
-    uint32_t GetCharacterId() const { return characterId; }
+    void SetCharacterId(uint32_t id) { AttachParent(id); }
+    uint32_t GetCharacterId() const { return GetParentId(); }
+
+    // Puts the point on the floor and makes it the character's path position.
+    void Teleport(const WorldCoords& where) override;
 
     void SetIgnoreEquipmentRequirements(bool ignore) { ignoreEquipmentRequirements = ignore; }
     bool GetIgnoreEquipmentRequirements() const { return ignoreEquipmentRequirements; }
 
 private:
-    uint32_t characterId = 0;
     bool ignoreEquipmentRequirements = false;
 };
 

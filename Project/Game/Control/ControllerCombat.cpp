@@ -1,7 +1,30 @@
 #include "Game/Control/ControllerCombat.h"
 
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActions.h"
+#include "Game/Creatures/DeathManager.h"
+#include "Game/Creatures/Npc.h"
+
 namespace GAME {
 
 GAME_REGISTER_CLASS(ControllerCombat, ControllerCharacter)
+
+void ControllerCombat::KillMe()
+{
+    Character* character = GetCharacter();
+    if (character == nullptr || !character->IsAlive() || DynamicCast<Npc>(character) != nullptr)
+        return;
+    const uint32_t id = character->GetObjectId();
+    character->SetLifeState(Character_LifeStateDying);
+    BeginDeath();
+    std::vector<uint32_t> ids;
+    if (DeathManager* deaths = character->GetDeathManager(); deaths != nullptr)
+        ids = deaths->AllocateObjectIds();
+    HandleAction(new DieAction(id, ids));
+    GameEvent_CharacterKilled killed;
+    killed.objectId = id;
+    EventManager::Get()->Send(&killed, kCharacterKilledEventId);
+}
 
 } // namespace GAME

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <cstdint>
+
+#include "Engine/Core/EventManager.h"
 #include "Game/Control/ControllerCharacter.h"
 
 namespace GAME {
 
-// The controller of a character that fights. So far it counts the requests
-// to kill its own character; the death itself comes with combat.
+// Game event 12: a character's controller has decided that it dies.
+constexpr uint32_t kCharacterKilledEventId = 12;
+struct GameEvent_CharacterKilled : GameEvent
+{
+    GameEvent_CharacterKilled() : GameEvent(kCharacterKilledEventId) {}
+
+    uint32_t objectId = 0;
+};
+
+// The controller of a character that fights and can be killed.
 class ControllerCombat : public ControllerCharacter
 {
     GAME_DECLARE_CLASS(ControllerCombat)
@@ -13,11 +24,15 @@ class ControllerCombat : public ControllerCharacter
 public:
     ControllerCombat() = default;
 
-    void KillMe() { ++killRequests; }
-    int GetKillRequestCount() const { return killRequests; }
+    // The character dies: dying state, the controller's death, the die action
+    // and event 12. Nothing for a missing, not alive or NPC character.
+    void KillMe();
 
-private:
-    int killRequests = 0;
+    virtual void BeginDeath() {}
+    virtual void CharacterIsDying() {}
+    virtual void CharacterIsDead() {}
+    virtual void UnderAttack(uint32_t /*attackerId*/) {}
+    virtual void AllyAttacked(uint32_t /*allyId*/, uint32_t /*attackerId*/) {}
 };
 
 } // namespace GAME

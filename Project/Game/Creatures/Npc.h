@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "Game/Characters/Character.h"
 
 namespace GAME {
@@ -11,6 +14,16 @@ class Npc : public Character
 
 public:
     Npc() = default;
+
+    // A character engages the NPC: it converses with it.
+    void OnPlayerInteract(uint32_t characterId, bool firstFlag, bool secondFlag);
+    // The conversation with that character has ended.
+    void OnConversationEnd(uint32_t characterId);
+    virtual void Converse(uint32_t characterId);
+    const std::vector<uint32_t>& GetConversationPartners() const { return partners; }
+
+private:
+    std::vector<uint32_t> partners;
 };
 
 } // namespace GAME

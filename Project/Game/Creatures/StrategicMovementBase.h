@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Engine/Terrain/Tile.h"
 
 namespace GAME {
@@ -11,6 +13,13 @@ class StrategicMovementBase : public Tile
 
 public:
     StrategicMovementBase() = default;
+
+    // A character uses the object; what it does comes with the world objects.
+    virtual void RequestToUse(uint32_t characterId) { lastUser = characterId; }
+    uint32_t GetLastUser() const { return lastUser; }
+
+private:
+    uint32_t lastUser = 0;
 };
 
 } // namespace GAME

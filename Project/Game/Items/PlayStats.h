@@ -17,12 +17,20 @@ public:
     // The long report into the log.
     virtual void Dump() { ++dumpCount; }
 
+    // The statistics' own clock, in frame milliseconds.
+    void Update(int milliseconds) { playedMilliseconds += milliseconds > 0 ? milliseconds : 0; }
+    void IncrementDeaths() { ++deaths; }
+    int GetDeaths() const { return deaths; }
+    long long GetPlayedMilliseconds() const { return playedMilliseconds; }
+
     int GetDisplayCount() const { return displayCount; }
     int GetDumpCount() const { return dumpCount; }
 
 private:
     int displayCount = 0;
     int dumpCount = 0;
+    int deaths = 0;
+    long long playedMilliseconds = 0;
 };
 
 } // namespace GAME

@@ -221,7 +221,9 @@ TEST_F(ConsoleHandlerTest, ControllerCommandsGoToThePlayersController)
     Run("game.KillMe");
     Run("game.IgnoreRequirements true");
     Run("character.GrantPlayerToken Found_The_Key");
-    EXPECT_EQ(controller->GetKillRequestCount(), 1);
+    // The player's controller runs the die action.
+    EXPECT_EQ(player->GetLifeState(), Character_LifeStateDying);
+    EXPECT_EQ(player->GetActionState(), Character_ActionStateDying);
     EXPECT_TRUE(controller->GetIgnoreEquipmentRequirements());
     EXPECT_EQ(controller->GetBestowedTokens(), std::vector<std::string>{"Found_The_Key"});
     EXPECT_EQ(player->GetPendingTriggerTokensAsString(), std::vector<std::string>{"Found_The_Key"});
@@ -233,10 +235,11 @@ TEST_F(ConsoleHandlerTest, ControllerCommandsGoToThePlayersController)
     // A controller id that names no player's controller reaches nothing.
     auto* other = Make<ControllerCombat>("ControllerCombat");
     ASSERT_NE(other, nullptr);
+    other->AttachParent(player->GetObjectId());
     player->SetControllerId(other->GetObjectId());
+    player->SetLifeState(Character_LifeStateAlive);
     Run("game.KillMe");
-    EXPECT_EQ(other->GetKillRequestCount(), 0);
-    EXPECT_EQ(controller->GetKillRequestCount(), 1);
+    EXPECT_EQ(player->GetLifeState(), Character_LifeStateAlive);
 }
 
 TEST_F(ConsoleHandlerTest, ASkillNameRaisesThatSkillThroughTheSecondFormOfTheCommand)

@@ -1,0 +1,94 @@
+#include "Game/Creatures/DeathManager.h"
+
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Characters/Character.h"
+
+namespace GAME {
+
+void DeathManager::AddDeathHandler(DeathHandler* handler)
+{
+    if (handler != nullptr)
+        handlers.emplace_back(handler);
+}
+
+std::vector<uint32_t> DeathManager::AllocateObjectIds()
+{
+    std::vector<uint32_t> ids;
+    for (const auto& handler : handlers)
+        if (handler->NeedsObjectId())
+            ids.push_back(ObjectManager::Get()->CreateObjectID());
+    return ids;
+}
+
+void DeathManager::SetObjectIds(const std::vector<uint32_t>& ids)
+{
+    std::size_t next = 0;
+    for (const auto& handler : handlers)
+        if (handler->NeedsObjectId() && next < ids.size())
+            handler->SetObjectId(ids[next++]);
+}
+
+void DeathManager::Execute()
+{
+    running = true;
+    character.ImDying();
+    for (const auto& handler : handlers)
+        handler->Execute();
+}
+
+void DeathManager::Update(int ms)
+{
+    if (!running || postProcessed)
+        return;
+    for (const auto& handler : handlers)
+        handler->Update(ms);
+}
+
+void DeathManager::AnimationCallback(const Name& event)
+{
+    for (const auto& handler : handlers)
+        handler->AnimationCallback(event);
+}
+
+bool DeathManager::IsFinished() const
+{
+    if (!running || postProcessed)
+        return false;
+    for (const auto& handler : handlers)
+        if (!handler->IsFinished())
+            return false;
+    return true;
+}
+
+void DeathManager::PostProcess()
+{
+    character.ImDead();
+    if (!postProcessed)
+        for (const auto& handler : handlers)
+            handler->PostProcess();
+    postProcessed = true;
+}
+
+void DeathManager::Reset()
+{
+    running = false;
+    postProcessed = false;
+    for (const auto& handler : handlers)
+        handler->Reset();
+}
+
+void DeathManager::PreLoad(int priority)
+{
+    for (const auto& handler : handlers)
+        handler->PreLoad(priority);
+}
+
+bool DeathManager::IsOverideAllowed() const
+{
+    for (const auto& handler : handlers)
+        if (!handler->IsOverideAllowed())
+            return false;
+    return true;
+}
+
+} // namespace GAME
