@@ -51,9 +51,10 @@ bool Finite(const Vec3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Queries for surface 0 or for water itself never see water.
 bool SeesNoWater(PhysicsSurface surface)
 {
-    return surface == PhysicsSurface::None || surface == PhysicsSurface::Water;
+    return static_cast<uint32_t>(surface) == 0 || surface == PhysicsSurface::Water;
 }
 
 // After the object of `slot` goes: the count drops by one when it was the last.
@@ -526,7 +527,7 @@ int Water::FindCollisions(const OBBox& box, CollisionContact* contacts, int maxC
     const ABBox bounds = ABBox::FromOBBox(box);
     const Ray up(Vec3(bounds.centre.x, bounds.centre.y - bounds.halfExtents.y, bounds.centre.z), Vec3(0.0f, 1.0f, 0.0f));
     Intersection hit;
-    if (!GetIntersection(up, hit, static_cast<PhysicsSurface>(100)) || !(hit.distance < 2.0f * bounds.halfExtents.y))
+    if (!GetIntersection(up, hit, PhysicsSurface::None) || !(hit.distance < 2.0f * bounds.halfExtents.y))
         return 0;
     CollisionContact& contact = contacts[0];
     contact = CollisionContact();
