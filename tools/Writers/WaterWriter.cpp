@@ -26,9 +26,10 @@ public:
         writer.WriteFloat(value);
         Mark();
     }
-    void String(const std::string& value)
+    void String(const std::string& value, std::optional<uint32_t> declaredLength = std::nullopt)
     {
-        writer.WriteString(value);
+        writer.WriteUInt32(declaredLength.value_or(static_cast<uint32_t>(value.size())));
+        writer.WriteBytes(value.data(), static_cast<uint32_t>(value.size()));
         Mark();
     }
     void Zeros(uint32_t count)
@@ -75,7 +76,7 @@ std::vector<uint8_t> Write(const WaterWriter::Data& data, std::vector<std::size_
         for (float value : {t.minDepthOpacity, t.maxDepthOpacity, t.minDepth, t.maxDepth, t.scrollSpeed, t.smoothness,
                             t.specularity, t.reflectivity, t.direction, t.scaleX, t.scaleZ, t.red, t.green, t.blue})
             out.Float(value);
-        out.String(t.name);
+        out.String(t.name, t.declaredNameLength);
         out.String(t.skyMap);
         out.String(t.noiseTexture);
     }

@@ -36,6 +36,8 @@ public:
         float blue = 1.0f;
         std::string skyMap = "Effects/EnvironmentMaps/SkyBright.tex";
         std::string noiseTexture = "Records/WaterType/NoiseTextures/defaultWaves.dbr";
+        // Written in place of the name's true byte count when set.
+        std::optional<uint32_t> declaredNameLength;
     };
 
     // A control point: position, tangent, normal (X and Z each) and width.

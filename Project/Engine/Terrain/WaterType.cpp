@@ -92,9 +92,11 @@ bool WaterType::Load(BinaryReader& reader)
     waterColor.red = reader.ReadFloat();
     waterColor.green = reader.ReadFloat();
     waterColor.blue = reader.ReadFloat();
-    reader.ReadString(typeName);
-    reader.ReadString(skyMapFilename);
-    reader.ReadString(noiseTextureName);
+    // A name that cannot be read leaves the record cut short: the reader
+    // fails rather than read on from the middle of it.
+    for (std::string* text : {&typeName, &skyMapFilename, &noiseTextureName})
+        if (!reader.ReadString(*text))
+            reader.SetFailed();
     return true;
 }
 

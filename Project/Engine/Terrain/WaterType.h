@@ -45,8 +45,8 @@ public:
     // Every value and both file names back to their defaults; the name stays.
     void SetDefaultValues();
 
-    // Always true: a record cut short leaves the reader failed, which the
-    // caller checks. A string that cannot be read leaves the field as it was.
+    // Always true: a record cut short, or a name longer than the bytes left,
+    // leaves the reader failed, which the caller checks.
     bool Load(BinaryReader& reader);
     void Save(BinaryWriter& writer) const;
 

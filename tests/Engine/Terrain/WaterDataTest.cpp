@@ -146,6 +146,7 @@ TEST_F(WaterDataTest, DamagedDataLoadsNothing)
         {"129 paths", [](W::Data& d) { d.declaredPaths = 129; }},
         {"257 wave sets", [](W::Data& d) { d.declaredWaveSets = 257; }},
         {"more types", [](W::Data& d) { d.declaredTypes = 1000000; }},
+        {"a name past the end", [](W::Data& d) { d.types[2].declaredNameLength = 100000; }},
         {"block count past the end", [](W::Data& d) { d.layers[0].declaredBlocks = 40000000; }},
         {"point count past the end", [](W::Data& d) { d.paths[0].declaredPoints = 0x10000000; }},
         {"wave points past the end", [](W::Data& d) { d.waveSets[0].declaredPoints = 3; }},
