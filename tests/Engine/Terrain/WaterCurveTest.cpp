@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Math/Rand15.h"
+#include "Engine/World/WorldCoords.h"
 #include "Engine/Terrain/WaterPath.h"
 #include "Engine/Terrain/WaterTypeManager.h"
 #include "Engine/Terrain/WaterWaveSet.h"
@@ -278,6 +279,59 @@ TEST_F(WaterCurveTest, SpacingIsKeptBetweenOneAndTenWhenLoaded)
         EXPECT_EQ(surf->GetWaveSet(0)->GetSegment(0)->GetQuadCount(),
                   static_cast<uint32_t>(std::min(100.0f, std::trunc(20.0f / (c.loaded * 0.5f)))));
     }
+}
+
+TEST_F(WaterCurveTest, PickingNamesThePartOfAPointTheRayMeets)
+{
+    WaterPath* path = water->AddWaterPath("River", 1.0f, Along(10, 10, 3, 2));
+    path->AddControlPoint(Along(30, 10, 3, 2));
+    // Looking along +Z from above.
+    const WorldCoords camera(nullptr, Coords(Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3()));
+    struct Case
+    {
+        Vec2 at;
+        WaterCurve::SelectionType selection;
+        unsigned point;
+    };
+    const Case cases[] = {
+        {{30.2f, 10}, WaterCurve::SelectCentre, 1},
+        {{10.7f, 10}, WaterCurve::SelectWidthAcross, 0},   // beside the point, across the view
+        {{10, 10.7f}, WaterCurve::SelectWidthAlong, 0},    // along the view
+        {{13.6f, 10}, WaterCurve::SelectTangentFront, 0},  // past the handle's end
+        {{6.4f, 10}, WaterCurve::SelectTangentBack, 0},
+        {{20, 14}, WaterCurve::SelectNone, 0}, // a miss leaves the current point
+    };
+    for (const Case& c : cases)
+    {
+        WaterCurve::SelectionType selection = WaterCurve::SelectNone;
+        WaterCurve* found = water->SelectCurve(Ray(Vec3(c.at.x, 10, c.at.y), Vec3(0, -1, 0)), selection, camera);
+        EXPECT_EQ(selection, c.selection) << c.at.x << " " << c.at.y;
+        EXPECT_EQ(found, c.selection == WaterCurve::SelectNone ? nullptr : path);
+        EXPECT_EQ(path->GetCurrentPointIndex(), c.point) << c.at.x << " " << c.at.y;
+    }
+}
+
+TEST_F(WaterCurveTest, MirroringMovesThePointsTurnsTheirHandlesAndRebuilds)
+{
+    WaterPath* path = water->AddWaterPath("River", 1.0f, Along(10, 10, 3, 2));
+    ControlPoint bent = Along(30, 14, 3, 2);
+    bent.tangent = Vec2(3, 4);
+    path->AddControlPoint(bent);
+    water->Mirror(Vec3(32, 0, 32), true, false, false);
+    EXPECT_EQ(path->GetControlPoint(0).position, Vec2(54, 10));
+    EXPECT_EQ(path->GetControlPoint(1).tangent, Vec2(-3, 4));
+    EXPECT_NEAR(path->GetControlPoint(1).normal.x, -0.8f, 1e-6f);
+    EXPECT_NEAR(path->GetControlPoint(1).normal.y, -0.6f, 1e-6f);
+    // The segment follows: its box now lies on the mirrored side.
+    EXPECT_NEAR(path->GetSegment(0)->GetBox().centre.x, 64.0f - 20.0f, 1.5f);
+
+    water->Mirror(Vec3(0, 0, 0), false, false, true);
+    EXPECT_EQ(path->GetControlPoint(0).position, Vec2(10, 54));
+    EXPECT_EQ(path->GetControlPoint(1).tangent, Vec2(4, -3));
+
+    path->UpdateHeight(3.0f);
+    EXPECT_EQ(path->GetSurfacePlane().distance, -3.0f);
+    EXPECT_EQ(path->GetSegment(0)->GetBox().centre.y, 3.0f);
 }
 
 } // namespace
