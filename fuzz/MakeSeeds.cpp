@@ -51,6 +51,7 @@
 #include "PropertyState.h"
 #include "Writers/ArcWriter.h"
 #include "Writers/TerrainWriter.h"
+#include "Writers/WaterWriter.h"
 #include "Writers/ArzWriter.h"
 #include "Writers/DdsWriter.h"
 #include "Writers/FntWriter.h"
@@ -1026,6 +1027,31 @@ void CharacterFiles()
          Prefixed({1}, Bytes(tokens.GetFileBuffer(), tokens.GetFileBuffer() + tokens.GetFileLength())));
 }
 
+void WaterFiles()
+{
+    WaterWriter::Data data;
+    WaterWriter::Type pond;
+    pond.name = "Pond";
+    data.types = {pond, pond};
+    WaterWriter::Layer layer;
+    layer.type = "Pond";
+    layer.height = 2.0f;
+    layer.sizeX = layer.sizeZ = 18.0f;
+    layer.blocks = {WaterWriter::FilledBlock(0), WaterWriter::FilledBlock(3, 9)};
+    data.layers = {layer};
+    WaterWriter::Path river;
+    river.type = "Pond";
+    river.height = 1.0f;
+    river.points = {WaterWriter::StraightPoint(0, 9, 3, 2), WaterWriter::StraightPoint(12, 9, 3, 2)};
+    data.paths = {river};
+    WaterWriter::WaveSet surf;
+    surf.points = {WaterWriter::StraightPoint(0, 2, 4, 3), WaterWriter::StraightPoint(16, 2, 4, 3)};
+    data.waveSets = {surf};
+    Seed("WaterDataFuzz", "layer-path-waves", WaterWriter::WaterData(data));
+    data.version = 1;
+    Seed("WaterDataFuzz", "version-one", WaterWriter::WaterData(data));
+}
+
 void TerrainFiles()
 {
     Seed("RunTimeTerrainFuzz", "two-layers-one-plug", LevelWriter::RunTimeTerrain(3, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}));
@@ -1176,5 +1202,6 @@ int main(int argc, char** argv)
     CharacterFiles();
     TerrainFiles();
     EffectFiles();
+    WaterFiles();
     return 0;
 }

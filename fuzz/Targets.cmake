@@ -120,3 +120,8 @@ add_custom_command(OUTPUT ${FUZZ_INPUT_DIR}/seeds.stamp
   DEPENDS MakeSeeds
   COMMENT "Writing fuzz seeds")
 add_custom_target(FuzzSeeds ALL DEPENDS ${FUZZ_INPUT_DIR}/seeds.stamp)
+
+# The water reader loads onto the headless device.
+if(TARGET WaterDataFuzz)
+  add_dependencies(WaterDataFuzz ${FUZZ_NULL_DEVICE})
+endif()

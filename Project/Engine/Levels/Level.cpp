@@ -821,14 +821,18 @@ void Level::NewGrid(int x, int y, int z)
 Water* Level::NewWater()
 {
     water = std::make_unique<Water>(region);
+    auto extent = [](uint32_t samples) { return samples > 0 ? samples - 1 : 0u; };
+    auto span = [](float halfExtent) {
+        const float whole = std::trunc(2.0f * halfExtent);
+        return whole > 0.0f && whole < 4294967040.0f ? static_cast<unsigned>(whole) : 0u;
+    };
     if (terrain)
-        water->Initialize(static_cast<int>(terrain->GetNumXSamples()) - 1,
-                          static_cast<int>(terrain->GetNumYSamples()) - 1, terrain.get(), gridRegion.get());
+        water->Initialize(extent(terrain->GetNumXSamples()), extent(terrain->GetNumYSamples()), terrain.get(),
+                          gridRegion.get());
     else if (gridRegion)
     {
         const ABBox box = gridRegion->GetBoundingBox();
-        water->Initialize(static_cast<int>(std::trunc(2.0f * box.halfExtents.x)),
-                          static_cast<int>(std::trunc(2.0f * box.halfExtents.z)), nullptr, gridRegion.get());
+        water->Initialize(span(box.halfExtents.x), span(box.halfExtents.z), nullptr, gridRegion.get());
     }
     else
         water->Initialize(0, 0, nullptr, nullptr);

@@ -505,6 +505,27 @@ void GlBufferStore::FindMaxIndex(int offset, int count, int indexSize)
     maxIndex = largest;
 }
 
+uint32_t GlBufferStore::GetMaxIndexIn(int firstIndex, int count, int indexSize) const
+{
+    const int64_t begin = static_cast<int64_t>(firstIndex) * indexSize;
+    const int64_t end = begin + static_cast<int64_t>(count) * indexSize;
+    if (firstIndex < 0 || count < 0 || end > static_cast<int64_t>(memory.size()))
+        return maxIndex;
+    uint32_t largest = 0;
+    for (int64_t at = begin; at < end; at += indexSize) {
+        uint32_t value = 0;
+        if (indexSize == 2) {
+            uint16_t small = 0;
+            std::memcpy(&small, memory.data() + at, 2);
+            value = small;
+        } else {
+            std::memcpy(&value, memory.data() + at, 4);
+        }
+        largest = std::max(largest, value);
+    }
+    return largest;
+}
+
 GLuint GlBufferStore::Realize(GLenum target)
 {
     (void)target;

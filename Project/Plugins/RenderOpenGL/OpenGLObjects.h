@@ -178,6 +178,9 @@ public:
     // Index sources: the largest index of what draws read (the whole buffer,
     // or a ring's last lock), so no draw fetches a vertex past its buffer.
     uint32_t GetMaxIndex() const { return maxIndex; }
+    // The largest of the `count` indices a draw reads from that index on: a
+    // draw of a shared strip's first rows needs only the vertices they name.
+    uint32_t GetMaxIndexIn(int firstIndex, int count, int indexSize) const;
 
 protected:
     uint8_t* BeginWrite(int offset, int bytes);

@@ -246,7 +246,7 @@ private:
     void UploadRegisters(const GlProgram& program, bool all);
     bool ApplyVertexInputs();
     // Whether every vertex the bound indices reach lies inside its stream.
-    bool VerticesCover(int baseVertex) const;
+    bool VerticesCover(int baseVertex, uint32_t maxIndex) const;
 
     GlSurface* CurrentColorSurface() const;
     void TargetSize(int& width, int& height) const;

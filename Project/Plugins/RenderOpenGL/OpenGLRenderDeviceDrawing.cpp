@@ -631,11 +631,11 @@ bool OpenGLRenderDevice::BeginDraw(int faces)
     return true;
 }
 
-bool OpenGLRenderDevice::VerticesCover(int baseVertex) const
+bool OpenGLRenderDevice::VerticesCover(int baseVertex, uint32_t maxIndex) const
 {
     if (baseVertex < 0)
         return false;
-    const int64_t last = static_cast<int64_t>(baseVertex) + indexSource->GetMaxIndex();
+    const int64_t last = static_cast<int64_t>(baseVertex) + maxIndex;
     for (const GlVertexDeclaration::Input& input : declaration->GetInputs()) {
         const StreamSource& stream = streams[input.stream];
         if (stream.buffer == nullptr || stream.offset < 0 || stream.stride < 0)
@@ -717,7 +717,8 @@ void OpenGLRenderDevice::DrawIndexedPrimitives(int kind, int startIndex, int ver
         return;
     // Indices beyond the buffer are never read, nor vertices beyond theirs.
     const int indexSize = indexType == GL_UNSIGNED_INT ? 4 : 2;
-    if ((startIndex + count) * indexSize > indexSource->GetBytes() || !VerticesCover(baseVertex))
+    if ((startIndex + count) * indexSize > indexSource->GetBytes() ||
+        !VerticesCover(baseVertex, indexSource->GetMaxIndexIn(startIndex, static_cast<int>(count), indexSize)))
         return;
     const bool isTriangles = kind <= RenderPrimitiveTriangleFan;
     if (!BeginDraw(isTriangles ? primitiveCount : 0))

@@ -6,6 +6,9 @@
 
 #include "Engine/Framework/Options.h"
 #include "Engine/Levels/Level.h"
+#include "Engine/Terrain/Water.h"
+#include "Engine/Terrain/WaterLayer.h"
+#include "Engine/Terrain/WaterTypeManager.h"
 #include "Engine/Physics/PhysicsGrassWind.h"
 #include "Engine/Scene/FogOfWar.h"
 #include "Engine/World/Region.h"
@@ -51,10 +54,6 @@ protected:
     }
 
     static const TerrainBase& Ground(Region* region) { return *region->GetLevelPtr()->GetTerrain(); }
-    static const std::vector<Water::Ripple>& Ripples(Region* region)
-    {
-        return region->GetLevelPtr()->GetWater()->GetRipples();
-    }
     static const std::vector<DecalSet::PlacedDecal>& Decals(Region* region)
     {
         return region->GetLevelPtr()->GetDecalSet().GetPlacedDecals();
@@ -77,25 +76,18 @@ TEST_F(WorldSurfaceEffectsTest, PointDisturbanceReachesTheRegionsItTouchesInThei
     const TerrainBase::GrassDisplacement& grass = Ground(meadow).GetGrassDisplacements()[0];
     EXPECT_EQ(Vec3(grass.x, grass.size, grass.z), Vec3(40, 2, 5));
     EXPECT_EQ(grass.strength, 5.0f);
-    ASSERT_EQ(Ripples(meadow).size(), 1u);
-    EXPECT_EQ(Ripples(meadow)[0].position, Vec3(40, 1, 5));
-    EXPECT_EQ(Ripples(meadow)[0].kind, SplashType(2));
     EXPECT_TRUE(Ground(field).GetGrassDisplacements().empty());
-    EXPECT_TRUE(Ripples(pond).empty());
 
     // On the border both get it, each in its own frame; the size widens the reach.
     world.CreatePointDisturbance(WorldVec3(meadow, Vec3(-16, 0, 0)), 3.0f, 1.0f, SplashTypeNone);
     ASSERT_EQ(Ground(field).GetGrassDisplacements().size(), 1u);
     EXPECT_EQ(Ground(field).GetGrassDisplacements()[0].x, 48.0f);
     EXPECT_EQ(Ground(field).GetGrassDisplacements()[0].z, -32.0f);
-    EXPECT_EQ(Ripples(field).at(0).position, Vec3(48, 0, -32));
     EXPECT_EQ(Ground(meadow).GetGrassDisplacements().size(), 2u);
 
-    // Far away only the pond's water ripples; a position without a region touches nothing.
-    world.CreatePointDisturbance(WorldVec3(pond, Vec3(0, 0, 0)), 1.0f, 1.0f, SplashTypeNone);
+    // A position without a region touches nothing.
     world.CreatePointDisturbance(WorldVec3(), 1000.0f, 1.0f, SplashTypeNone);
-    EXPECT_EQ(Ripples(pond).size(), 1u);
-    EXPECT_EQ(Ripples(meadow).size(), 2u);
+    EXPECT_EQ(Ground(meadow).GetGrassDisplacements().size(), 2u);
 }
 
 TEST_F(WorldSurfaceEffectsTest, LineDisturbanceMakesOnePerWholeUnitStoppingShortOfTheEnd)
@@ -228,6 +220,63 @@ TEST_F(WorldDecalOptionTest, DetailObjectsOffPlacesNone)
     engine->GetOptions()->SetBool(Options::detailObjects, true);
     world.PlaceDecal(at, kFootprint, 0);
     EXPECT_EQ(meadow->GetLevelPtr()->GetDecalSet().GetPlacedDecals().size(), 1u);
+}
+
+// Water needs a device: the same regions' ponds, under an engine.
+class WorldWaterRippleTest : public InitializedEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
+        WaterTypeManager::Get()->CreateWaterType("Pond");
+        for (Region* region : {meadow, field})
+        {
+            region->GetLevelPtr()->NewTerrain(17, 17);
+            Water* water = region->GetLevelPtr()->NewWater();
+            ASSERT_NE(water, nullptr);
+            WaterLayer* layer = water->AddWaterLayer("Pond", 1.0f);
+            ASSERT_NE(layer, nullptr);
+            layer->UpdateArea(Vec3(8, 1, 8), 20.0f, true);
+            ASSERT_GT(layer->GetNumBlocks(), 0u);
+        }
+        World::SetCurrent(&world);
+    }
+
+    void TearDown() override
+    {
+        World::SetCurrent(nullptr);
+        world.Unload();
+        DestroyAllObjects();
+        WaterTypeManager::Destroy();
+        InitializedEngineFixture::TearDown();
+    }
+
+    static const WaterRippleSet& Ripples(Region* region) { return region->GetLevelPtr()->GetWater()->GetRippleSet(); }
+
+    World world;
+    WorldBuilder build{world};
+    Region* meadow = build.Loaded("meadow", IntVec3(0, 0, 0));
+    Region* field = build.Loaded("field", IntVec3(-64, 0, 32));
+};
+
+TEST_F(WorldWaterRippleTest, PointDisturbanceRipplesTheWaterItTouchesInItsFrame)
+{
+    world.CreatePointDisturbance(WorldVec3(meadow, Vec3(5, 1.5f, 5)), 2.0f, 5.0f, SplashTypeNone);
+    ASSERT_EQ(Ripples(meadow).GetActiveCount(), 1);
+    EXPECT_EQ(Ripples(field).GetActiveCount(), 0);
+    const WaterRippleSet::WaterRipple& ripple = Ripples(meadow).GetRipple(0);
+    EXPECT_NEAR(ripple.position.x, 5.0f, 0.2f);
+    EXPECT_FLOAT_EQ(ripple.position.y, 1.01f);
+    EXPECT_NEAR(ripple.position.z, 5.0f, 0.2f);
+    EXPECT_NEAR(ripple.maximumRadius, 8.0f, 0.2f);
+
+    // (-59, 1, 37) in the meadow's frame is (5, 1, 5) in the field's, out of the meadow's reach.
+    world.CreatePointDisturbance(WorldVec3(meadow, Vec3(-59, 1, 37)), 2.0f, 5.0f, SplashTypeNone);
+    ASSERT_EQ(Ripples(field).GetActiveCount(), 1);
+    EXPECT_NEAR(Ripples(field).GetRipple(0).position.x, 5.0f, 0.2f);
+    EXPECT_NEAR(Ripples(field).GetRipple(0).position.z, 5.0f, 0.2f);
+    EXPECT_EQ(Ripples(meadow).GetActiveCount(), 1);
 }
 
 } // namespace
