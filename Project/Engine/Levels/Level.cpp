@@ -1133,7 +1133,7 @@ void Level::Update(const Frustum* frustums, unsigned count, int elapsedMs)
         }
         scratch.clear();
     }
-    decalSet.Update(elapsedMs);
+    decalSet.Update();
     // The path mesh's overlay, every frame while path finding is debugged.
     if (PathFinder::HasInstantiated() && PathFinder::Get()->IsDebuggingEnabled())
         pathMesh.DebugRender();
