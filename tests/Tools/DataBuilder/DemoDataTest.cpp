@@ -58,7 +58,9 @@ namespace {
 const std::string kDemo = DEMO_DATA_DIR;
 
 const char* const kShaders[] = {"Shaders/Basic.ssh",    "Shaders/Overlay.ssh",        "Shaders/Filter.ssh",
-                                "Shaders/Mesh.ssh",     "Shaders/MeshSeeThrough.ssh", "Shaders/PortalMask.ssh"};
+                                "Shaders/Mesh.ssh",     "Shaders/MeshSeeThrough.ssh", "Shaders/PortalMask.ssh",
+                                "Shaders/Effects/TrailAdditive.ssh", "Shaders/Effects/Chaos.ssh",
+                                "Shaders/Effects/DecalCombine.ssh"};
 
 // Every style the renderers select of a mesh's shader.
 const std::vector<const char*> kMeshStyles = {
@@ -143,6 +145,7 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/ZIrad/Creatures/PC/FemalePC01.dbr", "Player", false},
         {"Records/Demo/Crate.dbr", "Actor", true},
         {"Records/Demo/Lantern.dbr", "Light", true},
+        {"Records/Demo/Scorch.dbr", "DecalType", true},
     };
     for (const auto& c : cases)
     {
@@ -241,6 +244,9 @@ TEST_F(DemoDataTest, TexturesHoldOneDdsImageEachOfTheirSize)
         {"Meshes/Demo/Slab.tex", 64, true},
         {"System/Textures/InvTransparencyMask.tex", 16, false},
         {"System/Textures/DepthMapLookup.tex", 64, false},
+        {"System/Textures/White.tex", 4, false},
+        {"System/Textures/MissingRecord.tex", 16, false},
+        {"Effects/Decals/Scorch.tex", 16, false},
     };
     for (const auto& c : cases)
     {
@@ -294,6 +300,9 @@ TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
         {"Shaders/Mesh.ssh", kMeshStyles, kMeshParameters, 13},
         {"Shaders/MeshSeeThrough.ssh", kMeshStyles, kMeshParameters, 13},
         {"Shaders/PortalMask.ssh", {"normal", "shadow"}, {"objectToScreenMatrix"}, 2},
+        {"Shaders/Effects/TrailAdditive.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}, 2},
+        {"Shaders/Effects/Chaos.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}, 2},
+        {"Shaders/Effects/DecalCombine.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}, 2},
     };
     for (const auto& c : cases)
     {
