@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,24 @@ TEST_F(DecalTest, TypesAreSharedByRecordNameIgnoringCaseAndSeparators)
     EXPECT_EQ(Types().LoadDecalType("records/decals/notadecal.dbr"), nullptr);
     EXPECT_EQ(Types().LoadDecalType("records/decals/missing.dbr"), nullptr);
     EXPECT_EQ(Types().GetNumLoaded(), 0);
+}
+
+TEST_F(DecalTest, LoaderThreadsAndTheMainThreadCountTheSameType)
+{
+    const DecalType* type = Type(5);
+    ASSERT_NE(type, nullptr);
+    constexpr int kRounds = 20000;
+    std::thread loader([&] {
+        for (int i = 0; i < kRounds; ++i)
+            Types().UnloadDecalType(Types().LoadDecalType(TypeRecord(5)));
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        ASSERT_TRUE(Types().ReferenceDecalType(type));
+        Types().UnloadDecalType(type);
+    }
+    loader.join();
+    EXPECT_EQ(Types().GetReferenceCount(type), 1) << "no reference lost or gained";
+    EXPECT_EQ(Types().GetNumLoaded(), 1);
 }
 
 TEST_F(DecalTest, SixtyFourTypesAtMost)
