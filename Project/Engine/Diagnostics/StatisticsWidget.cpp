@@ -43,6 +43,15 @@ int StatisticsWidget::GetNumEntries() const
     return static_cast<int>(entries.size());
 }
 
+std::vector<std::string> StatisticsWidget::GetEntryTexts() const
+{
+    CriticalSectionLock guard(lock);
+    std::vector<std::string> texts;
+    for (const Entry& entry : entries)
+        texts.push_back(entry.text);
+    return texts;
+}
+
 void StatisticsWidget::Render(GraphicsCanvas& canvas)
 {
     // Taken out under the lock before drawing, so that a line added while

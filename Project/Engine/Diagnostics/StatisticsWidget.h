@@ -28,6 +28,8 @@ public:
     void Render(GraphicsCanvas& canvas) override;
 
     int GetNumEntries() const;
+    // The texts added since the last drawing, oldest first.
+    std::vector<std::string> GetEntryTexts() const;
     const std::string& GetFontStyle() const { return fontStyle; }
 
 private:

@@ -1194,6 +1194,12 @@ void Level::AddToScene(GraphicsSceneRenderer& renderer, const Frustum& frustum, 
     decalSet.AddToScene(renderer, frustum);
 }
 
+void Level::AddReflectionPlanes(GraphicsReflectionManager& manager, const Frustum& frustum)
+{
+    if (water)
+        water->AddReflectionPlanes(manager, region, frustum);
+}
+
 int Level::FindCollisions(Entity* entity, CollisionContact* contacts, int maximum, const WorldVec3& position,
                           EntityListType type, PhysicsSurface skipped)
 {

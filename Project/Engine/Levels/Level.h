@@ -31,6 +31,7 @@ class Frustum;
 class GraphicsPrimitiveDrawer;
 class GraphicsSceneRenderer;
 class Region;
+class GraphicsReflectionManager;
 class Terrain;
 class WorldFrustum;
 class WorldVec3;
@@ -132,6 +133,9 @@ public:
     void Update(const Frustum* frustums, unsigned count, int elapsedMs);
     void PreLoad(int value, const Frustum* frustums, unsigned count, bool force);
     void AddToScene(GraphicsSceneRenderer& renderer, const Frustum& frustum, const WorldFrustum* worldFrustum);
+    // The reflecting planes of the water in the frustum (this region's
+    // space) go to the manager.
+    void AddReflectionPlanes(GraphicsReflectionManager& manager, const Frustum& frustum);
     // Contacts of an entity's collision proxy with the ground, the water and
     // the other entities of the world in its box (those the two may collide
     // with, each pair tested once); points relative to `position`.

@@ -1,6 +1,6 @@
 #include "Engine/Net/ChatPacket.h"
 
-#include "Engine/Net/NetIdList.h"
+#include "Engine/Net/NetPacketDescriber.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 
@@ -17,7 +17,7 @@ unsigned ChatPacket::PrepareOutBuffer()
     out.Add(message);
     const char kindByte = static_cast<char>(kind);
     out.Add(&kindByte);
-    AddIdList(out, recipients);
+    out.Add(&recipients);
     return out.Done();
 }
 
@@ -30,13 +30,21 @@ void ChatPacket::CopyInbound(const unsigned char* data, int length)
     in.Remove(&kindByte);
     kind = static_cast<uint8_t>(kindByte);
     recipients.clear();
-    RemoveIdList(in, recipients);
+    in.Remove(&recipients);
     if (!in.IsValid()) {
         playerName.clear();
         message.clear();
         kind = 0;
         recipients.clear();
     }
+}
+
+std::string ChatPacket::GetPacketDescription(bool withByteMap)
+{
+    NetPacketDescriber describer(this, withByteMap);
+    describer.Describe("Player Name: ", playerName, 0);
+    describer.Describe("Message: ", message, 0);
+    return describer.GetDescription();
 }
 
 } // namespace GAME

@@ -22,6 +22,8 @@ public:
     // A packet that comes short, or whose recipient count does not fit its bytes, keeps
     // nothing: empty name and text, kind 0, no recipients.
     void CopyInbound(const unsigned char* data, int length) override;
+    // The name and the message; kind and recipients are not shown.
+    std::string GetPacketDescription(bool withByteMap) override;
 
     std::u16string playerName;
     std::u16string message;

@@ -74,6 +74,11 @@ void NetPacketInBuffer::Remove(float* value)
     *value = reader.ReadFloat();
 }
 
+void NetPacketInBuffer::Remove(in_addr* value)
+{
+    reader.ReadBytes(&value->s_addr, 4);
+}
+
 void NetPacketInBuffer::Remove(bool* value)
 {
     *value = reader.ReadUInt8() != 0;
@@ -87,6 +92,30 @@ void NetPacketInBuffer::Remove(char* value)
 void NetPacketInBuffer::Remove(Vec3* value)
 {
     *value = reader.ReadVec3();
+}
+
+void NetPacketInBuffer::Remove16Bit(unsigned int* value)
+{
+    const uint16_t bits = reader.ReadUInt16();
+    *value = bits == 0xFFFF ? 0xFFFFFFFFu : bits;
+}
+
+void NetPacketInBuffer::Remove16Bit(int* value)
+{
+    *value = reader.ReadInt16();
+}
+
+void NetPacketInBuffer::RemoveRaw(std::string& value)
+{
+    value.clear();
+    const uint32_t count = reader.ReadUInt32();
+    if (!reader.CanRead(count))
+    {
+        reader.SetFailed();
+        return;
+    }
+    value.assign(reinterpret_cast<const char*>(reader.GetCurrent()), count);
+    reader.Skip(count);
 }
 
 void NetPacketInBuffer::Remove(std::u16string& value)
@@ -158,6 +187,19 @@ void NetPacketInBuffer::Remove(std::vector<uint8_t>* bytes)
     const uint8_t* start = reader.GetCurrent();
     bytes->insert(bytes->end(), start, start + count);
     reader.Skip(count);
+}
+
+void NetPacketInBuffer::Remove(std::vector<uint32_t>* values)
+{
+    const uint32_t count = reader.ReadUInt32();
+    if (!reader.CanReadElements(count, 4))
+    {
+        reader.SetFailed();
+        return;
+    }
+    values->reserve(values->size() + count);
+    for (uint32_t i = 0; i < count; ++i)
+        values->push_back(reader.ReadUInt32());
 }
 
 void NetPacketInBuffer::Remove(SmartObjectId* reference)

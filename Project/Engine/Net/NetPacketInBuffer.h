@@ -1,5 +1,7 @@
 #pragma once
 
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,10 +36,17 @@ public:
     void Remove(unsigned int* value);
     void Remove(int* value);
     void Remove(float* value);
+    void Remove(in_addr* value);
     // True for any byte but 0.
     void Remove(bool* value);
     void Remove(char* value);
     void Remove(Vec3* value);
+    // Two bytes: 0xFFFF gives 0xFFFFFFFF, anything else is zero-extended.
+    void Remove16Bit(unsigned int* value);
+    // Two bytes, sign-extended.
+    void Remove16Bit(int* value);
+    // Clears the text, then reads a u32 byte count and the bytes.
+    void RemoveRaw(std::string& value);
     // Clears the text, then reads a u32 count of 16-bit units and the units.
     void Remove(std::u16string& value);
     // A string-table index (as AddFileName writes it): the table's text, or an empty text for
@@ -48,8 +57,11 @@ public:
     unsigned Remove(WorldVec3* value);
     // The origin as Remove(WorldVec3*) reads it; the rotation is always assigned.
     void Remove(WorldCoords* value);
-    // Counted bytes, appended to the vector.
+    // Counted bytes, appended to the vector. A count beyond the bytes left appends nothing.
     void Remove(std::vector<uint8_t>* bytes);
+    // Counted 32-bit values, appended to the vector; a count beyond the bytes left appends
+    // nothing and reserves nothing.
+    void Remove(std::vector<uint32_t>* values);
     void Remove(SmartObjectId* reference);
     // Appends one reference made by the list's CreateId per reference read; the list is not
     // cleared first.

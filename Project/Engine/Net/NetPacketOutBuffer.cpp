@@ -74,6 +74,11 @@ void NetPacketOutBuffer::Add(const float* value)
     payload->WriteFloat(*value);
 }
 
+void NetPacketOutBuffer::Add(const in_addr* value)
+{
+    payload->WriteBytes(&value->s_addr, 4);
+}
+
 void NetPacketOutBuffer::Add(const bool* value)
 {
     payload->WriteUInt8(*value ? 1 : 0);
@@ -89,9 +94,32 @@ void NetPacketOutBuffer::Add(const Vec3* value)
     payload->WriteVec3(*value);
 }
 
+void NetPacketOutBuffer::Add16Bit(const unsigned int* value)
+{
+    payload->WriteUInt16(static_cast<uint16_t>(*value));
+}
+
+void NetPacketOutBuffer::Add16Bit(const int* value)
+{
+    payload->WriteInt16(static_cast<int16_t>(*value));
+}
+
 void NetPacketOutBuffer::Add(const std::u16string& value)
 {
     payload->WriteWideString(value);
+}
+
+void NetPacketOutBuffer::AddRaw(const std::string& value)
+{
+    payload->WriteUInt32(static_cast<uint32_t>(value.size()));
+    payload->WriteBytes(value.data(), static_cast<uint32_t>(value.size()));
+}
+
+void NetPacketOutBuffer::Add(const std::string& value)
+{
+    const DatabaseArchive* archive = Singleton<ObjectManager>::Get()->GetHooks().GetDatabaseArchive();
+    const unsigned index = archive != nullptr ? static_cast<unsigned>(archive->GetStringId(value)) : 0xFFFFFFFFu;
+    Add(&index);
 }
 
 uint16_t NetPacketOutBuffer::PositionFlags(const WorldVec3& position, Vec3& regionPosition)
@@ -165,6 +193,13 @@ void NetPacketOutBuffer::Add(const std::vector<uint8_t>* bytes)
 {
     payload->WriteUInt32(static_cast<uint32_t>(bytes->size()));
     payload->WriteBytes(bytes->data(), static_cast<uint32_t>(bytes->size()));
+}
+
+void NetPacketOutBuffer::Add(const std::vector<uint32_t>* values)
+{
+    payload->WriteUInt32(static_cast<uint32_t>(values->size()));
+    for (uint32_t value : *values)
+        payload->WriteUInt32(value);
 }
 
 void NetPacketOutBuffer::Add(const SmartObjectId* reference)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,18 +38,31 @@ public:
     void Add(const unsigned int* value);
     void Add(const int* value);
     void Add(const float* value);
+    // The address's four bytes as they stand in memory (network order).
+    void Add(const in_addr* value);
     // One byte, 1 or 0.
     void Add(const bool* value);
     // One byte: the character itself, not a text.
     void Add(const char* value);
     // Three floats.
     void Add(const Vec3* value);
+    // The low 16 bits (the reader widens 0xFFFF back to 0xFFFFFFFF for unsigned values, and
+    // sign-extends signed ones).
+    void Add16Bit(const unsigned int* value);
+    void Add16Bit(const int* value);
     // A u32 count of 16-bit units, then the units.
     void Add(const std::u16string& value);
+    // A u32 byte count, then the bytes, no terminator.
+    void AddRaw(const std::string& value);
+    // The text's u32 index in the record database's string table, the text taken exactly as
+    // given (case and slashes kept; see AddFileName); 0xFFFFFFFF when the table lacks it.
+    void Add(const std::string& value);
     void Add(const WorldVec3* value);
     void Add(const WorldCoords* value);
     // Counted bytes: a u32 count, then the bytes.
     void Add(const std::vector<uint8_t>* bytes);
+    // Counted 32-bit values: a u32 count, then the values.
+    void Add(const std::vector<uint32_t>* values);
     // An object reference: its id, a spawn byte and, when the reference is marked for
     // replication and its object is an actor, what the receiver needs to create it.
     void Add(const SmartObjectId* reference);
@@ -74,7 +89,7 @@ private:
     std::unique_ptr<BinaryWriter> payload;
 };
 
-// The u32 that AddFileName writes for a name.
+// The u32 that AddFileName writes for a name: the index of its normalised form.
 unsigned StringToNetworkIndex(const std::string& fileName);
 
 } // namespace GAME

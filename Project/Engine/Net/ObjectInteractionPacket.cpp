@@ -16,6 +16,12 @@ void ObjectInteractionPacket::RegisterId(SmartObjectId* reference)
     registeredIds.push_back(reference);
 }
 
+void ObjectInteractionPacket::ResetRegisteredIds()
+{
+    for (SmartObjectId* reference : registeredIds)
+        reference->Reset();
+}
+
 void ObjectInteractionPacket::FinishObjectProcessing()
 {
     for (SmartObjectId* reference : registeredIds)

@@ -31,6 +31,9 @@ public:
 
 protected:
     const std::vector<SmartObjectId*>& GetRegisteredIds() const { return registeredIds; }
+    // For a packet that came short: every reference forgets what it read, so that finishing
+    // the packet creates nothing.
+    void ResetRegisteredIds();
 
 private:
     std::vector<SmartObjectId*> registeredIds;

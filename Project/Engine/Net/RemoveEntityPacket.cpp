@@ -1,6 +1,6 @@
 #include "Engine/Net/RemoveEntityPacket.h"
 
-#include "Engine/Net/NetIdList.h"
+#include "Engine/Net/NetPacketDescriber.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 
@@ -13,14 +13,23 @@ RemoveEntityPacket::~RemoveEntityPacket() = default;
 unsigned RemoveEntityPacket::PrepareOutBuffer()
 {
     NetPacketOutBuffer out(this);
-    AddIdList(out, entityIds);
+    out.Add(&entityIds);
     return out.Done();
 }
 
 void RemoveEntityPacket::CopyInbound(const unsigned char* data, int length)
 {
     NetPacketInBuffer in(&GetHeader(), data, length);
-    RemoveIdList(in, entityIds);
+    in.Remove(&entityIds);
+}
+
+std::string RemoveEntityPacket::GetPacketDescription(bool withByteMap)
+{
+    NetPacketDescriber describer(this, withByteMap);
+    describer.Heading("Entity IDs: ", 0);
+    for (uint32_t id : entityIds)
+        describer.Describe("ID: ", id, 0);
+    return describer.GetDescription();
 }
 
 } // namespace GAME

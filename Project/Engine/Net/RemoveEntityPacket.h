@@ -20,6 +20,7 @@ public:
     // Appends the ids read; a packet that comes short, or whose count does not fit its bytes,
     // adds none.
     void CopyInbound(const unsigned char* data, int length) override;
+    std::string GetPacketDescription(bool withByteMap) override;
 
     std::vector<uint32_t> entityIds;
 };

@@ -36,6 +36,13 @@ void SmartObjectId::DiscardPendingEntity()
     pendingEntity = nullptr;
 }
 
+void SmartObjectId::Reset()
+{
+    DiscardPendingEntity();
+    id = 0;
+    shouldReplicate = false;
+}
+
 void SmartObjectId::Write(NetPacketOutBuffer& buffer) const
 {
     buffer.Add(&id);

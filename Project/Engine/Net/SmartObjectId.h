@@ -49,6 +49,10 @@ public:
     void SetReplicationResult(bool result) { replicationResult = result; }
     bool GetReplicationResult() const { return replicationResult; }
 
+    // Forgets a value read from a packet that came short: id 0, unmarked, and the entity read
+    // but not yet finished deleted.
+    void Reset();
+
     // Completes a received spawn: registers the pending entity under the id, applies its
     // data, places it in the world and records it for its creating host. Refused when an
     // object already holds the id.

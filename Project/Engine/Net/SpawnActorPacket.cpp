@@ -1,12 +1,13 @@
 #include "Engine/Net/SpawnActorPacket.h"
 
 #include "Engine/Core/LogLine.h"
+#include "Engine/Net/NetPacketDescriber.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 
 namespace GAME {
 
-SpawnActorPacket::SpawnActorPacket() : ObjectInteractionPacket(kType), object(this) {}
+SpawnActorPacket::SpawnActorPacket() : ObjectContainerPacket(kType), object(this) {}
 
 SpawnActorPacket::~SpawnActorPacket() = default;
 
@@ -23,11 +24,15 @@ void SpawnActorPacket::CopyInbound(const unsigned char* data, int length)
 {
     NetPacketInBuffer in(&GetHeader(), data, length);
     in.Remove(&object);
+    if (!in.IsValid())
+        ResetRegisteredIds();
 }
 
-bool SpawnActorPacket::CheckObjects(int)
+std::string SpawnActorPacket::GetPacketDescription(bool withByteMap)
 {
-    return true;
+    NetPacketDescriber describer(this, withByteMap);
+    describer.Describe("Actor Object Id: ", object.GetId(), 0);
+    return describer.GetDescription();
 }
 
 } // namespace GAME

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "Engine/Net/ObjectContainerPacket.h"
 #include "Engine/Net/SmartObjectId.h"
-#include "Engine/Net/ObjectInteractionPacket.h"
 
 namespace GAME {
 
 // Asks a host to create an entity: one reference to it, always sent with the data the
 // receiver needs to make it, whether or not the host already has it (a host that has it
 // drops the duplicate when it finishes the packet).
-class SpawnActorPacket : public ObjectInteractionPacket
+class SpawnActorPacket : public ObjectContainerPacket
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(31);
@@ -18,10 +18,10 @@ public:
 
     // Marks the reference for replication and writes it.
     unsigned PrepareOutBuffer() override;
-    // Reads the reference; FinishObjectProcessing creates the entity.
+    // Reads the reference; FinishObjectProcessing creates the entity. A packet that comes
+    // short keeps nothing.
     void CopyInbound(const unsigned char* data, int length) override;
-    // Goes to every host, leaving the reference's mark alone.
-    bool CheckObjects(int host) override;
+    std::string GetPacketDescription(bool withByteMap) override;
 
     // The entity to spawn.
     SmartObjectId& GetObjectReference() { return object; }

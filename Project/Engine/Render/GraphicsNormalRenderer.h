@@ -84,6 +84,20 @@ public:
     // A plane in scene space that clips everything drawn.
     void SetClippingPlane(const Plane& plane);
 
+    bool IsLightingEnabled() const { return lighting; }
+    bool AreShadowPassesEnabled() const { return shadows; }
+    bool IsWireframeEnabled() const { return wireframe; }
+    bool IsFogEnabled() const { return fog; }
+    bool IsTransparencyEnabled() const { return transparency; }
+    bool AreLightsShown() const { return showLights; }
+    const Color& GetSkyAmbientColor() const { return skyAmbientColor; }
+    const Color& GetGroundAmbientColor() const { return groundAmbientColor; }
+    const Color& GetFogColor() const { return fogColor; }
+    float GetShadowSoftness() const { return shadowSoftness; }
+    const Vec3& GetTransparencyTarget() const { return transparencyTarget; }
+    const std::vector<Region*>* GetPortalRegions() const { return portalRegions; }
+    bool HasClippingPlane() const { return hasClippingPlane; }
+    const Plane& GetClippingPlane() const { return clippingPlane; }
     const Vec3& GetDepthFogParams() const { return depthFogParams; }
     const Vec3& GetHeightFogParams() const { return heightFogParams; }
     int GetPointShadowCount() const { return pointShadowCount; }

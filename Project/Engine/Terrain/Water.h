@@ -14,6 +14,7 @@ namespace GAME {
 class BinaryReader;
 class BinaryWriter;
 class Frustum;
+class GraphicsReflectionManager;
 class GraphicsSceneRenderer;
 class GridRegion;
 class Region;
@@ -36,6 +37,8 @@ public:
     void Save(BinaryWriter& /*writer*/) const {}
     void Update(int /*elapsedMs*/) {}
     void AddToScene(GraphicsSceneRenderer& /*renderer*/, const Frustum& /*frustum*/) {}
+    // No layers or paths, so no planes to reflect in.
+    void AddReflectionPlanes(GraphicsReflectionManager& /*manager*/, Region* /*region*/, const Frustum& /*frustum*/) {}
     void PreDeviceReset() {}
     void PostDeviceReset() {}
     void GetIntersection(const Ray& /*ray*/, Intersection& /*hit*/, PhysicsSurface /*skipped*/) const {}

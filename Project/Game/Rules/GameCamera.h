@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Timer.h"
 #include "Engine/World/WorldCamera.h"
+#include "Engine/World/WorldFrustum.h"
 
 namespace GAME {
 
@@ -49,6 +50,10 @@ public:
     int GetShakeTotal() const { return shakeTotal; }
     float GetShakeMagnitude() const { return shakeMagnitude; }
 
+    // The volume between camera and target in which occluders fade; empty
+    // (no region) until the camera computes one.
+    const WorldFrustum& GetTransparencyFrustum() const { return transparencyFrustum; }
+
     // A smooth pseudo-random value in about [0.28, 1] for a time in
     // milliseconds; each call draws a new phase from the shared generator.
     static float ShakeNoise(float time);
@@ -69,6 +74,7 @@ private:
     float shakeMagnitude = 0.0f;
     int shakeRemaining = 0;
     int shakeTotal = 0;
+    WorldFrustum transparencyFrustum;
 };
 
 } // namespace GAME

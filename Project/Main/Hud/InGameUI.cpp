@@ -2,13 +2,11 @@
 
 #include <cmath>
 
-#include "Engine/Audio/AmbianceManager.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Render/DebugRenderManager.h"
-#include "Engine/Render/GraphicsNormalRenderer.h"
-#include "Engine/Scene/GraphicsLight.h"
+#include "Engine/Render/GraphicsPortalRenderer.h"
 #include "Engine/World/Region.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
@@ -59,6 +57,29 @@ void InGameUI::Render(GraphicsCanvas& canvas)
     canvas.Clear(RenderClearColor | RenderClearDepth, 1.0f);
 }
 
+void InGameUI::ClearTransparencyFrustum()
+{
+    transparency.SetTransparencyFrustum(WorldFrustum());
+    ++transparencyClears;
+}
+
+void InGameUI::UpdateTransparency(const GameCamera& camera)
+{
+    const WorldVec3 target = camera.GetTarget();
+    transparency.SetTransparencyFrustum(camera.GetTransparencyFrustum());
+    transparency.SetTargetPosition(target);
+    const Vec3 eye = camera.GetRegionCamera().GetCoords().origin;
+    transparency.SetTransparencyHeight((target.GetRegionPosition() - eye).Length());
+}
+
+void InGameUI::PrepareWorldRenderer(GraphicsPortalRenderer& renderer, const GameCamera& camera,
+                                    const Viewport& viewport)
+{
+    renderer.SetFrustum(camera.GetRegionCamera().GetFrustum(viewport));
+    UpdateTransparency(camera);
+    renderer.SetTransparencyManager(&transparency);
+}
+
 void InGameUI::RenderWorld(GraphicsCanvas& canvas)
 {
     GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
@@ -67,39 +88,25 @@ void InGameUI::RenderWorld(GraphicsCanvas& canvas)
         return;
     const Camera regionCamera = camera->GetRegionCamera();
     const Viewport viewport = GetViewport(canvas);
-    GraphicsNormalRenderer renderer;
-    renderer.SetViewer(region, regionCamera, viewport, regionCamera.GetFrustum(viewport));
-    if (GraphicsEngine* graphics = canvas.GetGraphicsEngine())
-    {
-        renderer.EnableLighting(graphics->IsLightingEnabled());
-        renderer.EnableFog(graphics->GetIsFogEnabled());
-        renderer.EnableTransparency(graphics->IsTransparencyEnabled());
-        renderer.ShowLights(graphics->IsShowLightsEnabled());
-        renderer.EnableBoundingBoxes(graphics->IsShowBoundingBoxesEnabled());
-    }
-    // The sun and the sky of the region's environment.
-    if (const AmbianceManager* ambiance = gEngine != nullptr ? gEngine->GetAmbianceManager() : nullptr)
-    {
-        const AmbianceManager::Environment environment =
-            region->IsUnderground() ? AmbianceManager::Underground : AmbianceManager::AboveGround;
-        const Vec3& toSun = ambiance->GetLightDirection(environment);
-        if (toSun.LengthSquared() > 0.0f)
-        {
-            GraphicsLight sun;
-            sun.SetType(GraphicsLight::Global);
-            sun.SetColor(ambiance->GetLightColor(environment));
-            sun.SetCastsShadows(true);
-            sun.SetShadowIntensity(ambiance->GetShadowIntensity());
-            const Vec3 up = std::fabs(toSun.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
-            sun.SetObjectToWorldCoords(WorldCoords(region, Coords::FromDirection(Vec3(), toSun, up)));
-            renderer.AddLight(sun);
-        }
-        renderer.SetSkyAmbientColor(ambiance->GetSkyAmbientColor(environment));
-        renderer.SetGroundAmbientColor(ambiance->GetGroundAmbientColor(environment));
-    }
-    renderer.BuildScene(false);
-    renderer.Render(canvas, false, false);
+    GraphicsPortalRenderer renderer(canvas, region, regionCamera, viewport, true);
+    PrepareWorldRenderer(renderer, *camera, viewport);
+    renderer.Render();
     DebugRenderManager::Get()->Flush(canvas, region, regionCamera, viewport);
+}
+
+void InGameUI::RenderScreenShot(int width, int height, Image& image)
+{
+    GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    Region* region = camera != nullptr ? camera->GetRegion() : nullptr;
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    GraphicsCanvas* canvas = graphics != nullptr ? graphics->GetCanvas() : nullptr;
+    if (region == nullptr || canvas == nullptr)
+        return;
+    // The picture's own size: the view is made for the image, not the screen.
+    const Viewport viewport(0, 0, width, height);
+    GraphicsPortalRenderer renderer(*canvas, region, camera->GetRegionCamera(), viewport, true);
+    PrepareWorldRenderer(renderer, *camera, viewport);
+    renderer.RenderScreenShot(width, height, image);
 }
 
 } // namespace GAME

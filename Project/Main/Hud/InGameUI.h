@@ -3,18 +3,23 @@
 #include "Engine/Display/DisplayWidget.h"
 #include "Engine/Display/Viewport.h"
 #include "Engine/Math/Color.h"
+#include "Engine/Render/GraphicsTransparencyManager.h"
 #include "Game/Items/PlayerGameInterface.h"
 #include "Main/Hud/PlayerHud.h"
 
 namespace GAME {
 
+class GameCamera;
+class GraphicsPortalRenderer;
+class Image;
 class UICursorSet;
 
 // The root of the in-game interface: it draws the world and holds the
 // player's HUD; the player reaches it as its game interface. It draws the
-// world through one normal renderer of the game camera's region, lit by the
-// ambience manager's sun and sky, then flushes the debug shapes; besides that
-// it keeps the HUD's state and the requests made of it.
+// world through a portal renderer of the game camera's region, fading walls
+// around the camera's target with its transparency manager, then flushes the
+// debug shapes; besides that it keeps the HUD's state and the requests made
+// of it.
 class InGameUI : public DisplayWidget, public PlayerGameInterface
 {
 public:
@@ -37,7 +42,7 @@ public:
     bool IsHudShown() const { return hudShown; }
     // The frustum in which objects between camera and player turn see-through
     // is forgotten until the next frame computes it.
-    void ClearTransparencyFrustum() { ++transparencyClears; }
+    void ClearTransparencyFrustum();
     int GetTransparencyClearCount() const { return transparencyClears; }
     // The fades asked for, the newest last; the drawing comes with the HUD.
     void StartScreenFade(int fadeMilliseconds, int blackoutMilliseconds, const Color& color, bool fadeIn);
@@ -53,11 +58,21 @@ public:
     // The world (nothing while the game camera has no region), then the
     // debug shapes of the frame.
     void Render(GraphicsCanvas& canvas) override;
+    // The world alone, drawn at width x height into the image; the image is
+    // left as it is while the camera has no region or no surface of that
+    // size can be made.
+    void RenderScreenShot(int width, int height, Image& image);
     // The part of the screen the world is drawn in: all of it.
     Viewport GetViewport(const GraphicsCanvas& canvas) const;
+    const GraphicsTransparencyManager& GetTransparencyManager() const { return transparency; }
 
 private:
     void RenderWorld(GraphicsCanvas& canvas);
+    // The camera's fading frustum, its target and the height between them.
+    void UpdateTransparency(const GameCamera& camera);
+    // Gives the renderer the camera's frustum and the updated transparency
+    // manager.
+    void PrepareWorldRenderer(GraphicsPortalRenderer& renderer, const GameCamera& camera, const Viewport& viewport);
 
     UICursorSet* cursorSet;
     PlayerHud playerHud;
@@ -66,6 +81,7 @@ private:
     int transparencyClears = 0;
     int screenFadeCount = 0;
     ScreenFade lastScreenFade;
+    GraphicsTransparencyManager transparency;
 };
 
 } // namespace GAME

@@ -186,6 +186,103 @@ TEST_F(NetPacketBufferTest, ScalarFormsRoundTrip)
     EXPECT_EQ(in.GetRemaining(), 0u);
 }
 
+TEST_F(NetPacketBufferTest, SixteenBitRawIndexAndCountedFormsRoundTrip)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(NetPacketOutBuffer&)> write;
+        std::vector<uint8_t> payload;
+        // Reads the form back; the text it read.
+        std::function<std::string(NetPacketInBuffer&)> read;
+        std::string readBack;
+    };
+    const unsigned boar = static_cast<unsigned>(archive.GetStringId("records\\creatures\\boar.dbr"));
+    const unsigned upper = static_cast<unsigned>(archive.GetStringId("Records/Upper.dbr"));
+    auto le = [](unsigned v) {
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
+    auto readUnsigned16 = [](NetPacketInBuffer& in) {
+        unsigned value = 7;
+        in.Remove16Bit(&value);
+        return std::to_string(value);
+    };
+    auto readSigned16 = [](NetPacketInBuffer& in) {
+        int value = 7;
+        in.Remove16Bit(&value);
+        return std::to_string(value);
+    };
+    auto readIndex = [](NetPacketInBuffer& in) {
+        std::string text = "stale";
+        in.Remove(text);
+        return text;
+    };
+    const Case cases[] = {
+        {"16-bit none", [](NetPacketOutBuffer& out) { const unsigned v = 0xFFFF; out.Add16Bit(&v); }, {0xFF, 0xFF},
+         readUnsigned16, "4294967295"},
+        {"16-bit unsigned", [](NetPacketOutBuffer& out) { const unsigned v = 0x1FFFE; out.Add16Bit(&v); },
+         {0xFE, 0xFF}, readUnsigned16, "65534"},
+        {"16-bit signed", [](NetPacketOutBuffer& out) { const int v = -2; out.Add16Bit(&v); }, {0xFE, 0xFF},
+         readSigned16, "-2"},
+        {"raw text", [](NetPacketOutBuffer& out) { out.AddRaw("ab"); }, {2, 0, 0, 0, 'a', 'b'},
+         [](NetPacketInBuffer& in) {
+             std::string text = "stale";
+             in.RemoveRaw(text);
+             return text;
+         },
+         "ab"},
+        {"empty raw text", [](NetPacketOutBuffer& out) { out.AddRaw(""); }, {0, 0, 0, 0},
+         [](NetPacketInBuffer& in) {
+             std::string text = "stale";
+             in.RemoveRaw(text);
+             return text;
+         },
+         ""},
+        // Unlike a file name, the text is looked up exactly as given.
+        {"index of a text as given", [](NetPacketOutBuffer& out) { out.Add(std::string("Records/Upper.dbr")); },
+         le(upper), readIndex, "Records/Upper.dbr"},
+        {"index of a text in another case", [](NetPacketOutBuffer& out) { out.Add(std::string("Records/Creatures/Boar.dbr")); },
+         le(0xFFFFFFFFu), readIndex, ""},
+        {"index of a text in its table form", [](NetPacketOutBuffer& out) { out.Add(std::string("records\\creatures\\boar.dbr")); },
+         le(boar), readIndex, "records\\creatures\\boar.dbr"},
+        {"counted values",
+         [](NetPacketOutBuffer& out) {
+             const std::vector<uint32_t> values = {1, 0x80000000u};
+             out.Add(&values);
+         },
+         {2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x80},
+         [](NetPacketInBuffer& in) {
+             std::vector<uint32_t> values = {9};
+             in.Remove(&values);
+             std::string text;
+             for (uint32_t v : values)
+                 text += std::to_string(v) + " ";
+             return text;
+         },
+         "9 1 2147483648 "},
+    };
+    EXPECT_EQ(StringToNetworkIndex("Records/Creatures/Boar.dbr"), boar) << "the file-name form normalises";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NetPacketOutBuffer out(&packet);
+        c.write(out);
+        EXPECT_EQ(Payload(out), c.payload);
+        const std::vector<uint8_t> bytes = Finish(out);
+        NetPacketHeader header;
+        NetPacketInBuffer in(&header, bytes.data(), static_cast<int>(bytes.size()));
+        EXPECT_EQ(c.read(in), c.readBack);
+        EXPECT_TRUE(in.IsValid());
+        EXPECT_EQ(in.GetRemaining(), 0u);
+
+        // Cut by one byte, nothing is read.
+        NetPacketHeader cutHeader;
+        NetPacketInBuffer cut(&cutHeader, bytes.data(), static_cast<int>(bytes.size() - 1));
+        c.read(cut);
+        EXPECT_FALSE(cut.IsValid());
+    }
+}
+
 TEST_F(NetPacketBufferTest, ReadsNeverLeaveTheReceivedBytes)
 {
     // A flag byte of 2 reads as true; then nothing is left.

@@ -2,74 +2,240 @@
 
 #include <vector>
 
+#include "Engine/Core/TimeSystem.h"
+#include "Engine/Levels/Level.h"
 #include "Engine/Math/ABBox.h"
+#include "Engine/Net/ClientEntityList.h"
 #include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Net/ServerEntityList.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Entity.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Support/EntityTestPeer.h"
+#include "Support/FakeClock.h"
 
 namespace GAME {
 namespace {
 
-// Three clients (5, 3, 7) of a world with two regions; entities are only
-// compared by address, never used.
 class NetworkEntityListTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        for (int host : {5, 3, 7})
-            list.CreateNewClient(host);
+        ResetTimeSystem();
+        InitializeTimeSystem();
+    }
+    void TearDown() override
+    {
+        ResetTimeSystem();
+        World::SetCurrent(nullptr);
+        Singleton<ObjectManager>::Destroy();
     }
 
-    static Entity* FakeEntity(int& storage) { return reinterpret_cast<Entity*>(&storage); }
+    // Moves the clock on and samples it, as a frame does.
+    void Pass(int milliseconds)
+    {
+        clock.Advance(milliseconds);
+        UpdateTime();
+    }
 
+    FakeClock clock;
     World world;
     Region* first = world.GetRegion(world.AddRegion("a.lvl", IntVec3(), ABBox(), RegionId(1, 0, 0, 0)));
     Region* second = world.GetRegion(world.AddRegion("b.lvl", IntVec3(), ABBox(), RegionId(2, 0, 0, 0)));
-    NetworkEntityList list;
+    Entity a, b, c;
 };
 
-TEST_F(NetworkEntityListTest, ClientViewsAreAppendedInClientOrder)
+TEST_F(NetworkEntityListTest, EntitiesAreListedPerHostAndKeepTheirFirstTime)
 {
-    list.UpdateFrustum(7, WorldFrustum(second, Frustum()));
-    list.UpdateFrustum(5, WorldFrustum(first, Frustum()));
-    // An unknown host gets no entry, and a client without a view adds none.
-    list.UpdateFrustum(9, WorldFrustum(first, Frustum()));
+    NetworkEntityList list;
+    for (int host : {5, 3, 7})
+        list.CreateNewClient(host);
+    list.CreateNewClient(3, WorldFrustum(first, Frustum()));
+    EXPECT_EQ(list.GetClient(3)->frustum.GetRegion(), nullptr) << "a second entry is not made";
+
+    list.AddEntity(3, &a, -1);
+    list.AddEntity(5, &a, 200);
+    list.AddEntity(5, &b, 300);
+    list.AddEntity(5, &a, 900);  // duplicate: keeps 200
+    list.AddEntity(9, &c, 100);  // unknown host: nothing
+    EXPECT_EQ(list.GetClient(5)->entities.at(&a), 200);
     EXPECT_EQ(list.GetClient(9), nullptr);
+    EXPECT_TRUE(list.IsEntityExistOnClient(3, &a));
+    EXPECT_FALSE(list.IsEntityExistOnClient(3, &b));
+    EXPECT_FALSE(list.IsEntityExistOnClient(9, &a));
+    EXPECT_TRUE(list.DoesEntityExistOnAnyClient(&b));
+    EXPECT_FALSE(list.DoesEntityExistOnAnyClient(&c));
 
-    std::vector<WorldFrustum> frustums(1);
-    list.GetClientFrustumList(frustums);
-    ASSERT_EQ(frustums.size(), 3u);
-    EXPECT_EQ(frustums[0].GetRegion(), nullptr);
-    EXPECT_EQ(frustums[1].GetRegion(), first);
-    EXPECT_EQ(frustums[2].GetRegion(), second);
+    list.RemoveTimeout(5, &b);
+    list.RemoveTimeout(5, &c);
+    EXPECT_EQ(list.GetClient(5)->entities.at(&b), -1);
+    EXPECT_EQ(list.GetClient(5)->entities.count(&c), 0u);
 
-    // A later view replaces the client's earlier one.
-    list.UpdateFrustum(5, WorldFrustum(second, Frustum()));
-    frustums.clear();
-    list.GetClientFrustumList(frustums);
-    ASSERT_EQ(frustums.size(), 2u);
-    EXPECT_EQ(frustums[0].GetRegion(), second);
+    list.RemoveEntity(5, &b);
+    list.RemoveEntity(5, &b);
+    list.RemoveEntity(9, &a);
+    EXPECT_FALSE(list.IsEntityExistOnClient(5, &b));
+    list.RemoveEntityFromAllClients(&a);
+    EXPECT_FALSE(list.DoesEntityExistOnAnyClient(&a));
+
+    // The plain list neither spreads entities nor keeps views.
+    list.AddEntityToAllClients(&c);
+    list.HandleCreatedEntity(&c);
+    list.UpdateFrustum(3, WorldFrustum(first, Frustum()));
+    list.ActivateClient(3);
+    std::vector<WorldFrustum> views;
+    list.GetClientFrustumList(views);
+    EXPECT_FALSE(list.DoesEntityExistOnAnyClient(&c));
+    EXPECT_TRUE(views.empty());
+    EXPECT_TRUE(list.IsClientActive(3));
+    EXPECT_FALSE(list.IsClientActive(5));
+    EXPECT_FALSE(list.IsClientActive(9));
+
+    list.RemoveClient(3);
+    EXPECT_EQ(list.GetClient(3), nullptr);
+    list.RemoveAllClients();
+    EXPECT_EQ(list.GetClient(5), nullptr);
 }
 
-TEST_F(NetworkEntityListTest, EntitiesAreFoundAndForgottenOnEveryClient)
+TEST_F(NetworkEntityListTest, EntriesCanBeTakenOutAndPutBack)
 {
-    int a = 0, b = 0, c = 0;
-    list.AddEntity(3, FakeEntity(a), -1);
-    list.AddEntity(5, FakeEntity(a), 200);
-    list.AddEntity(5, FakeEntity(b), -1);
+    NetworkEntityList list;
+    list.CreateNewClient(2);
+    list.CreateNewClient(4);
+    list.AddEntity(2, &a, -1);
+    FrustumEntry* taken = list.StealFrustumEntryOfHost(2);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(list.GetClient(2), nullptr);
+    EXPECT_EQ(list.StealFrustumEntryOfHost(2), nullptr);
+    taken->frustum = WorldFrustum(second, Frustum());
+    list.ReturnFrustumEntry(taken);
+    ASSERT_EQ(list.GetClient(2), taken);
+    EXPECT_EQ(taken->entities.count(&a), 1u);
+}
 
-    EXPECT_TRUE(list.DoesEntityExistOnAnyClient(FakeEntity(a)));
-    EXPECT_TRUE(list.DoesEntityExistOnAnyClient(FakeEntity(b)));
-    EXPECT_FALSE(list.DoesEntityExistOnAnyClient(FakeEntity(c)));
+TEST_F(NetworkEntityListTest, ServerGivesNewEntitiesLongerDuringAJoin)
+{
+    ServerEntityList list;
+    std::vector<Entity> entities(4);
+    list.CreateNewClient(1);  // at 0: the join extension starts
+    Pass(19999);
+    list.Update(0);
+    list.HandleCreatedEntity(&entities[0]);
+    Pass(1);
+    list.Update(0);  // 20 s: the extension ends
+    list.HandleCreatedEntity(&entities[1]);
+    list.CreateNewClient(2);  // a second join restarts it
+    Pass(19999);
+    list.Update(0);
+    list.HandleCreatedEntity(&entities[2]);
+    Pass(1);
+    list.Update(0);
+    list.HandleCreatedEntity(&entities[3]);
 
-    list.RemoveEntityFromAllClients(FakeEntity(a));
-    list.RemoveEntityFromAllClients(FakeEntity(c));
-    EXPECT_FALSE(list.DoesEntityExistOnAnyClient(FakeEntity(a)));
-    EXPECT_TRUE(list.GetClient(3)->entities.empty());
-    ASSERT_EQ(list.GetClient(5)->entities.size(), 1u);
-    EXPECT_EQ(list.GetClient(5)->entities.count(FakeEntity(b)), 1u);
+    const FrustumEntry* one = list.GetClient(1);
+    EXPECT_EQ(one->entities.at(&entities[0]), 15000);
+    EXPECT_EQ(one->entities.at(&entities[1]), 1000);
+    EXPECT_EQ(one->entities.at(&entities[2]), 15000);
+    EXPECT_EQ(one->entities.at(&entities[3]), 1000);
+    const FrustumEntry* two = list.GetClient(2);
+    EXPECT_EQ(two->entities.count(&entities[0]), 0u) << "joined later";
+    EXPECT_EQ(two->entities.at(&entities[2]), 15000);
+}
+
+TEST_F(NetworkEntityListTest, ServerForgetsWhatIsNotAcknowledgedInTime)
+{
+    ServerEntityList list;
+    list.CreateNewClient(1);
+    list.CreateNewClient(2);
+    list.AddEntity(1, &a, 1000);
+    list.AddEntity(1, &b, 1000);
+    list.AddEntity(2, &a, 1500);
+    list.RemoveTimeout(1, &b);
+
+    list.Update(999);
+    EXPECT_TRUE(list.IsEntityExistOnClient(1, &a));
+    list.Update(1);
+    EXPECT_FALSE(list.IsEntityExistOnClient(1, &a)) << "reached 0";
+    EXPECT_TRUE(list.IsEntityExistOnClient(2, &a));
+    EXPECT_EQ(list.GetClient(2)->entities.at(&a), 500);
+    list.Update(100000);
+    EXPECT_FALSE(list.IsEntityExistOnClient(2, &a));
+    EXPECT_TRUE(list.IsEntityExistOnClient(1, &b)) << "acknowledged: never removed";
+}
+
+TEST_F(NetworkEntityListTest, ServerUsesOnlyActiveViewsThatLieInARegion)
+{
+    ServerEntityList list;
+    list.CreateNewClient(4);
+    list.UpdateFrustum(7, WorldFrustum(second, Frustum()));  // unknown: an inactive entry
+    list.UpdateFrustum(4, WorldFrustum(first, Frustum()));
+    ASSERT_NE(list.GetClient(7), nullptr);
+    EXPECT_FALSE(list.IsClientActive(7));
+
+    std::vector<WorldFrustum> views(1);
+    list.GetClientFrustumList(views);
+    EXPECT_EQ(views.size(), 1u) << "nothing active yet; what was there stays";
+
+    list.ActivateClient(7);
+    list.ActivateClient(4);
+    list.CreateNewClient(9);
+    list.ActivateClient(9);  // active, but without a view in a region
+    views.clear();
+    list.GetClientFrustumList(views);
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0].GetRegion(), first);
+    EXPECT_EQ(views[1].GetRegion(), second);
+}
+
+TEST_F(NetworkEntityListTest, ClientFilesEntitiesUnderTheirCreatingHost)
+{
+    World::SetCurrent(&world);
+    Level* level = new Level(first);
+    first->SetLevel(level);
+    Entity created;
+    created.SetObjectId(0x20000005);
+    EntityTestPeer::SetCoords(created, WorldCoords(first, Coords()));
+
+    ClientEntityList list;
+    list.HandleCreatedEntity(&created);
+    const FrustumEntry* two = list.GetClient(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->entities.at(&created), -1);
+    EXPECT_TRUE(level->IsInNetworkList(&created));
+
+    list.RemoveEntity(2, &created);
+    EXPECT_FALSE(level->IsInNetworkList(&created));
+    list.HandleCreatedEntity(&created);
+    list.RemoveEntityFromAllClients(&created);
+    EXPECT_FALSE(level->IsInNetworkList(&created));
+    EXPECT_FALSE(list.DoesEntityExistOnAnyClient(&created));
+    EntityTestPeer::SetCoords(created, WorldCoords());
+}
+
+TEST_F(NetworkEntityListTest, ValidityCountsListedEntitiesPendingDestruction)
+{
+    ObjectManager* manager = Singleton<ObjectManager>::Get();
+    Object* doomed = manager->CreateObjectFromClassName("Entity", 0x10);
+    Object* kept = manager->CreateObjectFromClassName("Entity", 0x11);
+    ASSERT_NE(doomed, nullptr);
+    ASSERT_NE(kept, nullptr);
+    auto* doomedEntity = static_cast<Entity*>(doomed);
+    NetworkEntityList list;
+    list.CreateNewClient(1);
+    list.CreateNewClient(2);
+    list.AddEntity(1, doomedEntity, -1);
+    list.AddEntity(2, doomedEntity, 500);
+    list.AddEntity(2, static_cast<Entity*>(kept), -1);
+    EXPECT_EQ(list.TestListValidity(), 0u);
+    manager->DestroyObjectEx(doomed, __FILE__, __LINE__);
+    EXPECT_EQ(list.TestListValidity(), 2u);
+    list.RemoveEntityFromAllClients(doomedEntity);
+    manager->DestroyPendingObjects(ObjectManager::kNoLimit);
+    manager->DestroyObjectEx(kept, __FILE__, __LINE__);
+    manager->DestroyPendingObjects(ObjectManager::kNoLimit);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/Image.h"
 #include "Engine/Render/DebugRenderManager.h"
 #include "Game/Rules/GameCamera.h"
 #include "Main/Hud/InGameUI.h"
@@ -141,6 +142,24 @@ TEST_F(DemoWorldTest, TheInGameViewDrawsTheWorldThenFlushesTheDebugShapes)
     EXPECT_FALSE(control->GetCalls("DrawIndexedPrimitives").empty()) << "the crates in view are drawn";
     EXPECT_FALSE(control->GetCalls("Clear").empty());
     EXPECT_EQ(0u, DebugRenderManager::Get()->GetQueuedCount()) << "flushed after the world";
+    // The wall fading follows the camera's target, at the eye's distance.
+    const GraphicsTransparencyManager& fading = view->GetTransparencyManager();
+    EXPECT_EQ(fading.GetTargetPosition().GetRegion(), camera->GetTarget().GetRegion());
+    EXPECT_EQ(fading.GetTargetPosition().GetRegionPosition(), camera->GetTarget().GetRegionPosition());
+    const Vec3 eye = camera->GetRegionCamera().GetCoords().origin;
+    EXPECT_FLOAT_EQ(fading.GetTransparencyHeight(), (camera->GetTarget().GetRegionPosition() - eye).Length());
+
+    // A screenshot draws the world into an image of its own size, leaving
+    // the debug shapes for the frame.
+    DebugRenderManager::Get()->RenderBox(region, ABBox(Vec3(40, 1, 0), Vec3(1, 1, 1)), Color(1, 0, 0, 1));
+    control->ClearCalls();
+    Image shot;
+    view->RenderScreenShot(200, 150, shot);
+    EXPECT_EQ(shot.GetWidth(), 200u);
+    EXPECT_EQ(shot.GetHeight(), 150u);
+    EXPECT_FALSE(control->GetCalls("DrawIndexedPrimitives").empty());
+    EXPECT_EQ(1u, DebugRenderManager::Get()->GetQueuedCount());
+    DebugRenderManager::Get()->ClearQueue();
 
     // Without a region the camera sees nothing: nothing is drawn, the queue
     // waits.
