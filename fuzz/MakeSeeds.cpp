@@ -15,17 +15,21 @@
 #include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Records/Serializer.h"
 #include "Engine/Framework/Options.h"
+#include "Engine/Net/CharacterActionPacket.h"
 #include "Engine/Net/ChatPacket.h"
 #include "Engine/Net/LinkPackets.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 #include "Engine/Net/RemoveEntityPacket.h"
+#include "Engine/Net/ServerAnnouncePacket.h"
+#include "Engine/Net/SpawnActorPacket.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Levels/SectorLayers.h"
 #include "Engine/PathFinding/PathMesh.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Engine/World/WorldCoords.h"
 #include "Engine/Records/StringTable.h"
 #include "Engine/Scene/CurveData.h"
 #include "Engine/Models/SceneMeshNode.h"
@@ -47,6 +51,7 @@
 #include "Writers/DdsWriter.h"
 #include "Writers/FntWriter.h"
 #include "Writers/GridFileWriter.h"
+#include "Writers/EffectFileWriter.h"
 #include "Writers/TexWriter.h"
 #include "Support/PathMeshGenerator.h"
 #include "Writers/ImpassableWriter.h"
@@ -876,26 +881,107 @@ void CursorFiles()
     Seed("CursorImageFuzz", "cut-texture", Bytes{'T', 'E', 'X', 1, 0});
 }
 
-// Received session packets: each with a choosing byte in front.
-void SessionPackets()
+// Received engine packets, one of each class, behind the byte that names the link's host.
+void EnginePackets()
 {
     const auto sent = [](NetPacket& packet) {
         const unsigned size = packet.PrepareOutBuffer();
         const char* bytes = packet.GetOutBuffer();
-        return Bytes(bytes, bytes + size);
+        return Prefixed({0}, Bytes(bytes, bytes + size));
     };
+    in_addr address{};
+    address.s_addr = 0x0100007Fu;
+    ClientServerQueryPacket query;
+    query.clientAddress = address;
+    query.timestamp = 1000;
+    Seed("EnginePacketFuzz", "query", sent(query));
+    ServerConnectRequestPacket request;
+    request.clientPort = 49153;
+    request.password = u"pw";
+    request.version = u"1.1";
+    request.keyParams = {1, 2, 3};
+    request.key = {4, 5};
+    request.mapName = u"world";
+    Seed("EnginePacketFuzz", "connect-request", sent(request));
+    ServerConnectAckPacket ack;
+    ack.clientHostId = 2;
+    ack.key = {9, 9};
+    Seed("EnginePacketFuzz", "connect-ack", sent(ack));
+    ServerConnectRejectPacket reject;
+    reject.reason = "full";
+    Seed("EnginePacketFuzz", "connect-reject", sent(reject));
+    ConnectionVerifyPacket verify;
+    verify.clientTag = 7;
+    Seed("EnginePacketFuzz", "verify", sent(verify));
+    ClientReadyPacket ready;
+    Seed("EnginePacketFuzz", "ready", sent(ready));
+    DisconnectClientPacket disconnect;
+    disconnect.reason = "abc";
+    Seed("EnginePacketFuzz", "disconnect-client", sent(disconnect));
+    HeartbeatPacket heartbeat;
+    heartbeat.timestamp = 5;
+    Seed("EnginePacketFuzz", "heartbeat", sent(heartbeat));
+    HeartbeatResponsePacket response;
+    response.remoteTimestamp = 5;
+    response.localTimestamp = 3;
+    Seed("EnginePacketFuzz", "heartbeat-response", sent(response));
+    ClientDisconnectPacket leaving;
+    Seed("EnginePacketFuzz", "client-disconnect", sent(leaving));
+    RemoveClientPacket leave;
+    leave.clientHostId = 4;
+    Seed("EnginePacketFuzz", "remove-client", sent(leave));
+    RequestResendPacket resend;
+    resend.firstSequenceNumber = 10;
+    resend.lastSequenceNumber = 12;
+    Seed("EnginePacketFuzz", "resend", sent(resend));
+    LinkControlAckPacket linkAck;
+    linkAck.ackSequenceNumber = 9;
+    Seed("EnginePacketFuzz", "link-ack", sent(linkAck));
+    LinkMTUTestPacket mtu;
+    mtu.payload = {1, 2, 3, 4};
+    Seed("EnginePacketFuzz", "mtu-test", sent(mtu));
+    FragmentPacket fragment;
+    fragment.fragmentCount = 2;
+    fragment.payload = {7, 7, 7};
+    Seed("EnginePacketFuzz", "fragment", sent(fragment));
     ChatPacket chat;
     chat.playerName = u"Ava";
     chat.message = u"to the gate";
     chat.kind = 3;
     chat.recipients = {1u, 0x20000004u};
-    Seed("SessionPacketFuzz", "chat", Prefixed({0}, sent(chat)));
+    Seed("EnginePacketFuzz", "chat", sent(chat));
     RemoveEntityPacket removal;
     removal.entityIds = {5u, 6u, 0x30000001u};
-    Seed("SessionPacketFuzz", "remove-entities", Prefixed({1}, sent(removal)));
-    RemoveClientPacket leave;
-    leave.clientHostId = 4;
-    Seed("SessionPacketFuzz", "remove-client", Prefixed({2}, sent(leave)));
+    Seed("EnginePacketFuzz", "remove-entities", sent(removal));
+    SpawnActorPacket spawn;
+    spawn.GetObjectReference() = 0x20000005u;
+    Seed("EnginePacketFuzz", "spawn", sent(spawn));
+    // A spawn with replication data for a record that makes no entity.
+    NetPacket spawnWithData(static_cast<PACKET_TYPE>(31));
+    NetPacketOutBuffer out(&spawnWithData);
+    const unsigned id = 0x00000005u;
+    const bool replicate = true;
+    const WorldCoords placement;
+    out.Add(&id);
+    out.Add(&replicate);
+    out.AddFileName("records/plain.dbr");
+    out.Add(&placement);
+    out.Add(&replicate);
+    const Vec3 still;
+    out.Add(&still);
+    out.Done();
+    Seed("EnginePacketFuzz", "spawn-with-data",
+         Prefixed({0}, Bytes(spawnWithData.GetOutBuffer(), spawnWithData.GetOutBuffer() + spawnWithData.GetOutBufferSize())));
+    CharacterActionPacket action;
+    action.hasPreMoveData = true;
+    action.preMoveTargetId = 3;
+    action.preMoveSpeed = 1.5f;
+    Seed("EnginePacketFuzz", "action", sent(action));
+    ServerAnnouncePacket announce;
+    announce.gameInfo.SetLevelName("Act 1");
+    announce.gameInfo.AddPlayer(u"Ava", "tunic", {{"records\\items\\sword.dbr", 2}}, 12, "class", true, 1, "tag");
+    announce.timestamp = 77;
+    Seed("EnginePacketFuzz", "announce", sent(announce));
 }
 
 // A hero's body and its quest-token file (the first byte picks).
@@ -963,6 +1049,26 @@ void TerrainFiles()
     Seed("PlanarGraphFuzz", "square-diagonals", square);
 }
 
+// Particle effect files in both block forms, and ones cut or lying.
+void EffectFiles()
+{
+    EffectEmitter current = DefaultEffectEmitter("sparks");
+    current.curves[5].points.insert(current.curves[5].points.begin() + 1, {2.0f, 0.4f});
+    EffectEmitter old = DefaultEffectEmitter("old");
+    old.blendDestination = 8;
+    Seed("EffectFileFuzz", "two-emitters", WriteEffectFile({current, old}, 101, {false, true}));
+    EffectEmitter wide = DefaultEffectEmitter("wide");
+    wide.booleans.assign(14, 1);
+    wide.curves.push_back(FlatEffectCurve(1.0f, 2.0f));
+    Seed("EffectFileFuzz", "extra-values", WriteEffectFile({wide}));
+    EffectEmitter lying = DefaultEffectEmitter("lying");
+    lying.statedChunkLength = 64;
+    Repro("EffectFileFuzz", "short-chunk", WriteEffectFile({current, lying, current}));
+    Bytes cut = WriteEffectFile({current});
+    cut.resize(cut.size() - 3);
+    Repro("EffectFileFuzz", "cut-curve", cut);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1002,8 +1108,9 @@ int main(int argc, char** argv)
     DataSources();
     VideoFiles();
     SoundFiles();
-    SessionPackets();
+    EnginePackets();
     CharacterFiles();
     TerrainFiles();
+    EffectFiles();
     return 0;
 }

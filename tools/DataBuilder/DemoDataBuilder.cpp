@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "DataBuilder/DemoEffects.h"
 #include "DataBuilder/FontCompiler.h"
 #include "DataBuilder/MeshCompiler.h"
 #include "DataBuilder/RecordCompiler.h"
@@ -115,6 +116,8 @@ bool DemoDataBuilder::BuildResources(std::string& error)
         error = source + "/Resources: " + fsError.message();
         return false;
     }
+    for (auto& effect : DemoEffectFiles())
+        archives[output + "/Resources/Effects.arc"].push_back(std::move(effect));
     return true;
 }
 

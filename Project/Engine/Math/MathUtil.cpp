@@ -1,5 +1,6 @@
 #include "Engine/Math/MathUtil.h"
 
+#include "Engine/Math/Rand15.h"
 #include "Engine/Math/Vec2.h"
 #include "Engine/Math/Vec3.h"
 
@@ -50,6 +51,24 @@ bool IsSphereInCone(const Vec3& apex, const Vec3& axis, float halfAngle, const V
         distanceSquared > radius * radius)
         return false;
     return true;
+}
+
+float RandomRange(float a, float b)
+{
+    const float r = static_cast<float>(Rand15()) / static_cast<float>(kRand15Max);
+    return a + r * (b - a);
+}
+
+Vec3 EvaluateCatmullRom(float t, const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3)
+{
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    auto component = [&](float a, float b, float c, float d) {
+        return 0.5f * (2.0f * b + (c - a) * t + (2.0f * a - 5.0f * b + 4.0f * c - d) * t2 +
+                       (3.0f * b - a - 3.0f * c + d) * t3);
+    };
+    return Vec3(component(p0.x, p1.x, p2.x, p3.x), component(p0.y, p1.y, p2.y, p3.y),
+                component(p0.z, p1.z, p2.z, p3.z));
 }
 
 } // namespace GAME

@@ -41,4 +41,12 @@ Vec2 EvaluateCubicBezier2D(const float* controlPoints, float t);
 bool IsSphereInCone(const Vec3& apex, const Vec3& axis, float halfAngle, const Vec3& centre,
                     float radius);
 
+// a + r × (b - a) with r a draw of the engine's 15-bit generator over 32767:
+// both bounds can occur.
+float RandomRange(float a, float b);
+
+// The point at t of the Catmull-Rom segment from p1 to p2, with p0 and p3 as
+// the neighbours that shape it.
+Vec3 EvaluateCatmullRom(float t, const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3);
+
 } // namespace GAME

@@ -36,7 +36,6 @@ bool ObjectInteractionPacket::CheckObjects(int host)
     ObjectManager* manager = Singleton<ObjectManager>::Get();
     ObjectManagerHooks& hooks = manager->GetHooks();
     NetworkEntityList* list = hooks.GetNetworkEntityList();
-    const FrustumEntry* client = list != nullptr ? list->GetClient(host) : nullptr;
 
     bool anyKnown = false;
     // Entered in the host's list only after the walk: every reference to a new entity in
@@ -50,7 +49,7 @@ bool ObjectInteractionPacket::CheckObjects(int host)
         Entity* entity = object != nullptr ? hooks.AsEntity(object) : nullptr;
         if (entity == nullptr)
             continue;
-        if (client != nullptr && client->entities.count(entity) != 0)
+        if (list != nullptr && list->IsEntityExistOnClient(host, entity))
         {
             reference->MarkForReplication(false);
             anyKnown = true;

@@ -1,6 +1,7 @@
 #include "Engine/Render/EffectResource.h"
 
 #include "Engine/Framework/EngineCallTrace.h"
+#include "Engine/Render/EffectData.h"
 
 namespace GAME {
 
@@ -14,13 +15,38 @@ EffectResource::~EffectResource()
     Destroy();
 }
 
-Resource::InitResult EffectResource::Initialize(const void* /*data*/, int /*size*/)
+Resource::InitResult EffectResource::Initialize(const void* bytes, int size)
 {
+    auto* loaded = new EffectData();
+    loaded->BufferLoad(bytes, size);
+    delete data;
+    data = loaded;
     return InitResultSuccess;
+}
+
+void EffectResource::InitializeDefault()
+{
+    Destroy();
 }
 
 void EffectResource::Destroy()
 {
+    delete data;
+    data = nullptr;
+}
+
+unsigned EffectResource::GetSystemMemoryUsage() const
+{
+    unsigned size = static_cast<unsigned>(GetFileName().size()) + 96;
+    if (data != nullptr)
+        size += 4 + static_cast<unsigned>(data->GetAllocatedSize());
+    return size;
+}
+
+EffectData* EffectResource::GetEffectData() const
+{
+    EnsureAvailable();
+    return GetLoadedState() == LoadStateLoaded ? data : nullptr;
 }
 
 EffectResourceManager::EffectResourceManager(ResourceLoader* loader) : BaseResourceManager(loader)

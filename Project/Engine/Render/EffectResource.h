@@ -7,16 +7,31 @@
 
 namespace GAME {
 
-// The data of one particle-effect file, shared by every effect made from it.
-// Effects are not built yet: a loaded effect resource holds no data.
+class EffectData;
+
+// One particle effect file as a shared resource: its bytes read into an
+// EffectData, which every effect entity of that file plays.
 class EffectResource : public Resource
 {
 public:
     EffectResource(BaseResourceManager* manager, const std::string& fileName);
     ~EffectResource() override;
 
+    // Always ok: a file of the wrong version gives an effect without
+    // emitters.
     InitResult Initialize(const void* data, int size) override;
+    // There is no default effect.
+    void InitializeDefault() override;
     void Destroy() override;
+    unsigned GetSystemMemoryUsage() const override;
+
+    // Loads the resource in the calling thread when needed; null when the
+    // file could not be loaded.
+    EffectData* GetEffectData() const;
+    bool GetIsReadyToUse() const { return GetLoadedState() == LoadStateLoaded; }
+
+private:
+    EffectData* data = nullptr;
 };
 
 // The engine's manager of effect resources: one EffectResource per file name.

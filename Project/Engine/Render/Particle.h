@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Vec3.h"
 
@@ -13,7 +15,9 @@ struct Particle
     float lifetime = 1.0f;
     float age = 0.0f;
     float rotation = 0.0f; // degrees
-    float values[3] = {0.0f, 0.0f, 0.0f}; // the emitters' own per-particle values
+    float size = 0.0f;    // the size curve at the particle's age
+    float stretch = 0.0f; // the stretch curve at the particle's age
+    int32_t frame = 0;    // the texture frame drawn
     Vec3 position;
     Vec3 velocity;
     Color color{0.0f, 0.0f, 0.0f, 0.0f};
@@ -29,5 +33,7 @@ struct Particle
     // half extents the emitter's size curve at the particle's age.
     void DebugRender(const EmitterData& emitter) const;
 };
+
+static_assert(sizeof(Particle) == 64);
 
 } // namespace GAME

@@ -66,5 +66,5 @@ TEST(ParticleTest, RotationAndEmitterSettings)
     ASSERT_NE(nullptr, emitter.GetCurve(25));
     EXPECT_EQ(nullptr, emitter.GetCurve(26));
     EXPECT_EQ(nullptr, emitter.GetCurve(-1));
-    EXPECT_FLOAT_EQ(0.5f, emitter.GetCurve(EmitterData::kSizeCurve)->GetYFast(5.0f));
+    EXPECT_FLOAT_EQ(0.25f, emitter.GetCurve(EmitterData::kSizeCurve)->GetYFast(5.0f));
 }

@@ -209,7 +209,7 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     }
     Level* level = first->GuaranteedGetLevel(false);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->GetEntityCount(), 4) << "a slab, two crates on it and a lantern";
+    EXPECT_EQ(level->GetEntityCount(), 5) << "a slab, two crates on it, a lantern and its flame";
     world->Unload();
 
     // The editor's world file names the same regions.
