@@ -613,6 +613,11 @@ void SoundManager::RemoveMovingObject(const SoundDescriptor& descriptor)
     if (!IsPlaying(descriptor))
         return;
     StopPlaying(descriptor);
+    ForgetMovingObject(descriptor);
+}
+
+void SoundManager::ForgetMovingObject(const SoundDescriptor& descriptor)
+{
     for (auto it = movingSounds.begin(); it != movingSounds.end(); ++it) {
         if (it->descriptor.soundId == descriptor.soundId) {
             movingSounds.erase(it);

@@ -84,6 +84,8 @@ public:
     void UpdateMusicVolumes();
     void RegisterMovingObject(const SoundDescriptor& descriptor, uint32_t objectId);
     void RemoveMovingObject(const SoundDescriptor& descriptor);
+    // Drops the following of a playing sound and lets it play on.
+    void ForgetMovingObject(const SoundDescriptor& descriptor);
 
     // Resources.
     bool Load(const char* fileName, SoundDescriptor& descriptor);

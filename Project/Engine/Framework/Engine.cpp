@@ -37,7 +37,7 @@
 #include "Engine/Net/StubNetworkShim.h"
 #include "Engine/Platform/InputBackend.h"
 #include "Engine/Render/DebugRenderManager.h"
-#include "Engine/Render/DecalTypeManager.h"
+#include "Engine/Render/DecalTypeMgr.h"
 #include "Engine/Render/EffectResource.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Scene/GraphicsNoiseGen.h"
@@ -638,7 +638,7 @@ void Engine::Shutdown()
     ObjectManager* objects = ObjectManager::Get();
     objects->DestroyPendingObjects(ObjectManager::kNoLimit);
     objects->LogLeakedObjects();
-    DecalTypeManager::Destroy();
+    DecalTypeMgr::Destroy();
     objects->SetHooks(nullptr);
     ObjectManager::Destroy();
     objectHooks.reset();

@@ -291,7 +291,7 @@ void Level::ReadEntityList(BinaryReader& reader, uint8_t version, bool restoring
             {
                 billboard->SetObjectName(recordName);
                 billboard->SetTexture(kMissingRecordTexture);
-                billboard->SetOffset(Vec3(0.0f, 1.5f, 0.0f));
+                billboard->SetOffsetFromOrigin(Vec3(0.0f, 1.5f, 0.0f));
                 entity = billboard;
                 placeholder = true;
             }
@@ -1138,7 +1138,7 @@ void Level::Update(const Frustum* frustums, unsigned count, int elapsedMs)
         }
         scratch.clear();
     }
-    decalSet.Update(elapsedMs);
+    decalSet.Update();
     // The path mesh's overlay, every frame while path finding is debugged.
     if (PathFinder::HasInstantiated() && PathFinder::Get()->IsDebuggingEnabled())
         pathMesh.DebugRender();

@@ -36,7 +36,7 @@ void World::PlaceDecal(const WorldCoords& coords, const DecalType* type, unsigne
     if (region == nullptr || DetailObjectsOff() || !region->IsLevelLoaded())
         return;
     if (Level* level = region->GetLevel(false))
-        level->GetDecalSet().PlaceDecal(type, coords.GetRegionCoords(), value);
+        level->GetDecalSet().AddDecal(type, coords.GetRegionCoords(), value);
 }
 
 void World::PlaceDecalOnGround(const WorldCoords& coords, const DecalType* type, unsigned value)

@@ -15,7 +15,7 @@
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Singleton.h"
 #include "Engine/Core/SingletonManager.h"
-#include "Engine/Render/DecalTypeManager.h"
+#include "Engine/Render/DecalTypeMgr.h"
 
 namespace GAME {
 
@@ -23,9 +23,9 @@ namespace GAME {
 // classes PluginCreature (0, under Entity), PluginBoss (1, under
 // PluginCreature) and PluginRecord (2, under Object).
 const RTTI_ClassInfo& GetPluginClassRecord(int which);
-// Also there: DecalTypeManager::Get() as that library sees it; null when no
+// Also there: DecalTypeMgr::Get() as that library sees it; null when no
 // instance exists and `create` is false.
-DecalTypeManager* GetPluginViewOfDecalTypeManager(bool create);
+DecalTypeMgr* GetPluginViewOfDecalTypeMgr(bool create);
 
 namespace {
 
@@ -383,19 +383,19 @@ TEST_F(SingletonTest, RacingFirstCallersShareOneInstance)
 
 TEST(SingletonAcrossLibrariesTest, EveryModuleSeesTheSameInstance)
 {
-    DecalTypeManager::Destroy();
-    EXPECT_EQ(GetPluginViewOfDecalTypeManager(false), nullptr);
+    DecalTypeMgr::Destroy();
+    EXPECT_EQ(GetPluginViewOfDecalTypeMgr(false), nullptr);
 
-    DecalTypeManager* fromPlugin = GetPluginViewOfDecalTypeManager(true);
+    DecalTypeMgr* fromPlugin = GetPluginViewOfDecalTypeMgr(true);
     ASSERT_NE(fromPlugin, nullptr);
-    EXPECT_TRUE(DecalTypeManager::HasInstantiated());
-    EXPECT_EQ(DecalTypeManager::Get(), fromPlugin);
+    EXPECT_TRUE(DecalTypeMgr::HasInstantiated());
+    EXPECT_EQ(DecalTypeMgr::Get(), fromPlugin);
 
-    DecalTypeManager::Destroy();
-    EXPECT_EQ(GetPluginViewOfDecalTypeManager(false), nullptr);
-    DecalTypeManager* again = DecalTypeManager::Get();
-    EXPECT_EQ(GetPluginViewOfDecalTypeManager(false), again);
-    DecalTypeManager::Destroy();
+    DecalTypeMgr::Destroy();
+    EXPECT_EQ(GetPluginViewOfDecalTypeMgr(false), nullptr);
+    DecalTypeMgr* again = DecalTypeMgr::Get();
+    EXPECT_EQ(GetPluginViewOfDecalTypeMgr(false), again);
+    DecalTypeMgr::Destroy();
 }
 
 class RecordingService : public SingletonInterface

@@ -14,7 +14,7 @@
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Graphics/BaseResourceManager.h"
 #include "Engine/Render/DebugRenderManager.h"
-#include "Engine/Render/DecalTypeManager.h"
+#include "Engine/Render/DecalTypeMgr.h"
 #include "Engine/Scene/GraphicsNoiseGen.h"
 #include "Engine/Graphics/ResourceLoader.h"
 #include "Engine/Graphics/StyleManager.h"
@@ -213,7 +213,7 @@ TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
     PathFinder::Get();
     WaterTypeManager::Get();
     GraphicsNoiseGen::Get();
-    DecalTypeManager::Get();
+    DecalTypeMgr::Get();
 
     // What else has been released when a call is made.
     struct State
@@ -261,7 +261,7 @@ TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
         "WaterTypeManager::~WaterTypeManager",
         "GraphicsNoiseGen::~GraphicsNoiseGen",
         "UniqueIdMap::Destroy",
-        "DecalTypeManager::~DecalTypeManager",
+        "DecalTypeMgr::~DecalTypeMgr",
         "EffectResourceManager::~EffectResourceManager",
         "SoundManager::~SoundManager",
         // Its shut-down stops every sound.
@@ -288,7 +288,7 @@ TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
         {"ZoneManager::Destroy", {false, false, false, true, true, true}},
         {"DebugRenderManager::~DebugRenderManager", {false, false, false, false, true, true}},
         // The decal types go before the object manager, the services after it.
-        {"DecalTypeManager::~DecalTypeManager", {false, false, false, false, true, true}},
+        {"DecalTypeMgr::~DecalTypeMgr", {false, false, false, false, true, true}},
         {"EffectResourceManager::~EffectResourceManager", {false, false, false, false, false, true}},
         {"GraphicsEngine::~GraphicsEngine", {false, false, false, false, false, true}},
     };
@@ -310,7 +310,7 @@ TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
     EXPECT_FALSE(PathFinder::HasInstantiated());
     EXPECT_FALSE(WaterTypeManager::HasInstantiated());
     EXPECT_FALSE(GraphicsNoiseGen::HasInstantiated());
-    EXPECT_FALSE(DecalTypeManager::HasInstantiated());
+    EXPECT_FALSE(DecalTypeMgr::HasInstantiated());
     EXPECT_EQ(engine->GetGraphicsEngine(), nullptr);
     EXPECT_EQ(engine->GetNetworkConnectionManager(), nullptr);
     EXPECT_EQ(engine->GetNetworkShim(), nullptr);

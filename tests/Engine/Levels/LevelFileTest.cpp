@@ -160,8 +160,8 @@ TEST_F(LevelFileTest, EditorModePutsAPlaceholderForAMissingRecord)
     {
         auto* placeholder = DynamicCast<Billboard>(entity);
         ASSERT_NE(placeholder, nullptr);
-        EXPECT_EQ(placeholder->GetTexture(), "System/Textures/MissingRecord.tex");
-        EXPECT_EQ(placeholder->GetOffset(), Vec3(0, 1.5f, 0));
+        EXPECT_EQ(placeholder->GetTextureFileName(), "System/Textures/MissingRecord.tex");
+        EXPECT_EQ(placeholder->GetOffsetFromOrigin(), Vec3(0, 1.5f, 0));
     }
     EXPECT_STREQ(all[1]->GetObjectName(), "records/missing.dbr"); // the newest comes first
     level.Unload(false);

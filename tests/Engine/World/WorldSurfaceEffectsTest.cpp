@@ -22,7 +22,7 @@
 namespace GAME {
 namespace {
 
-// A decal type is only ever passed through; any address stands for one.
+// A decal type the manager never loaded; any address stands for one.
 const DecalType* const kFootprint = reinterpret_cast<const DecalType*>(&WorldBuilder::kCube);
 
 // Cubes 100 wide: the meadow at the origin, the field whose origin lies at
@@ -54,10 +54,7 @@ protected:
     }
 
     static const TerrainBase& Ground(Region* region) { return *region->GetLevelPtr()->GetTerrain(); }
-    static const std::vector<DecalSet::PlacedDecal>& Decals(Region* region)
-    {
-        return region->GetLevelPtr()->GetDecalSet().GetPlacedDecals();
-    }
+    static const DecalSet& Decals(Region* region) { return region->GetLevelPtr()->GetDecalSet(); }
 
     World world;
     WorldBuilder build{world};
@@ -159,23 +156,23 @@ TEST_F(WorldSurfaceEffectsTest, DecalsGoToTheLoadedLevelUnderThemAndOnTheGround)
     // Without an engine there are no options: decals are placed.
     const Coords placement = Coords::FromOrigin(Vec3(20, 3, 20));
     world.PlaceDecal(WorldCoords(meadow, placement), kFootprint, 0x30000u);
-    ASSERT_EQ(Decals(meadow).size(), 1u);
-    EXPECT_EQ(Decals(meadow)[0].type, kFootprint);
-    EXPECT_EQ(Decals(meadow)[0].value, 0x30000u);
-    EXPECT_EQ(Decals(meadow)[0].coords.origin, Vec3(20, 3, 20));
+    ASSERT_EQ(Decals(meadow).GetNumDecals(), 1);
+    EXPECT_EQ(Decals(meadow).GetTypeSlot(Decals(meadow).GetDecal(0).typeSlot).type, kFootprint);
+    EXPECT_EQ(Decals(meadow).GetDecal(0).flags, 0x30001u) << "the placement flags above the in-use bit";
+    EXPECT_EQ(Decals(meadow).GetDecal(0).position, Vec3(20, 3, 20));
 
     // No region, a level not loaded: nothing.
     world.PlaceDecal(WorldCoords(), kFootprint, 0);
     world.PlaceDecal(WorldCoords(cellar, placement), kFootprint, 0);
     EXPECT_EQ(cellar->GetLevelPtr(), nullptr);
-    EXPECT_EQ(Decals(meadow).size(), 1u);
+    EXPECT_EQ(Decals(meadow).GetNumDecals(), 1);
 
     // A floor 3 below: the decal lies 0.25 above it.
     ASSERT_NE(build.Block(meadow, Vec3(20, -1, 20), Vec3(5, 1, 5)), nullptr); // top at y = 0
     world.PlaceDecalOnGround(WorldCoords(meadow, placement), kFootprint, 7);
-    ASSERT_EQ(Decals(meadow).size(), 2u);
-    EXPECT_NEAR(Decals(meadow)[1].coords.origin.y, 0.25f, 1e-5f);
-    EXPECT_EQ(Decals(meadow)[1].coords.origin.x, 20.0f);
+    ASSERT_EQ(Decals(meadow).GetNumDecals(), 2);
+    EXPECT_NEAR(Decals(meadow).GetDecal(1).position.y, 0.25f, 1e-5f);
+    EXPECT_EQ(Decals(meadow).GetDecal(1).position.x, 20.0f);
 }
 
 TEST_F(WorldSurfaceEffectsTest, FogClearsOnBothMapsOfEveryRegionNear)
@@ -216,10 +213,10 @@ TEST_F(WorldDecalOptionTest, DetailObjectsOffPlacesNone)
     const WorldCoords at(meadow, Coords::FromOrigin(Vec3(1, 0, 1)));
     engine->GetOptions()->SetBool(Options::detailObjects, false);
     world.PlaceDecal(at, kFootprint, 0);
-    EXPECT_TRUE(meadow->GetLevelPtr()->GetDecalSet().GetPlacedDecals().empty());
+    EXPECT_EQ(meadow->GetLevelPtr()->GetDecalSet().GetNumDecals(), 0);
     engine->GetOptions()->SetBool(Options::detailObjects, true);
     world.PlaceDecal(at, kFootprint, 0);
-    EXPECT_EQ(meadow->GetLevelPtr()->GetDecalSet().GetPlacedDecals().size(), 1u);
+    EXPECT_EQ(meadow->GetLevelPtr()->GetDecalSet().GetNumDecals(), 1);
 }
 
 // Water needs a device: the same regions' ponds, under an engine.

@@ -2,7 +2,7 @@
 // game library hangs its own: the engine must be able to create them by name.
 #include "Engine/World/Entity.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Render/DecalTypeManager.h"
+#include "Engine/Render/DecalTypeMgr.h"
 
 namespace GAME {
 
@@ -49,11 +49,11 @@ const RTTI_ClassInfo& GetPluginClassRecord(int which)
 
 // An engine singleton as this library reaches it: the same instance as the
 // engine's and the program's.
-DecalTypeManager* GetPluginViewOfDecalTypeManager(bool create)
+DecalTypeMgr* GetPluginViewOfDecalTypeMgr(bool create)
 {
-    if (!create && !DecalTypeManager::HasInstantiated())
+    if (!create && !DecalTypeMgr::HasInstantiated())
         return nullptr;
-    return DecalTypeManager::Get();
+    return DecalTypeMgr::Get();
 }
 
 } // namespace GAME

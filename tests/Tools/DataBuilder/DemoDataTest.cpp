@@ -61,7 +61,9 @@ const std::string kDemo = DEMO_DATA_DIR;
 const char* const kShaders[] = {"Shaders/Basic.ssh",    "Shaders/Overlay.ssh",        "Shaders/Filter.ssh",
                                 "Shaders/Mesh.ssh",     "Shaders/MeshSeeThrough.ssh", "Shaders/PortalMask.ssh",
                                 "Shaders/Terrain/TerrainStandard.ssh", "Shaders/Terrain/TerrainLowQuality.ssh",
-                                "Shaders/Grass.ssh",    "Shaders/Debug/Impassable.ssh"};
+                                "Shaders/Grass.ssh",    "Shaders/Debug/Impassable.ssh",
+                                "Shaders/Effects/TrailAdditive.ssh", "Shaders/Effects/Chaos.ssh",
+                                "Shaders/Effects/DecalCombine.ssh"};
 
 // Every style the ground asks its layer shader for: those its solid pass maps
 // the renderers' styles to, and those its layers are drawn in.
@@ -156,6 +158,7 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/Demo/Lantern.dbr", "Light", true},
         {"Records/Demo/Terrain/Earth.dbr", "TerrainType", true},
         {"Records/Demo/Terrain/Meadow.dbr", "TerrainType", true},
+        {"Records/Demo/Scorch.dbr", "DecalType", true},
     };
     for (const auto& c : cases)
     {
@@ -276,6 +279,9 @@ TEST_F(DemoDataTest, TexturesHoldOneDdsImageEachOfTheirSize)
         {"Terrain/Earth.tex", 64, false},
         {"Terrain/Meadow.tex", 64, false},
         {"Terrain/Blade.tex", 32, false},
+        {"System/Textures/White.tex", 4, false},
+        {"System/Textures/MissingRecord.tex", 16, false},
+        {"Effects/Decals/Scorch.tex", 16, false},
     };
     for (const auto& c : cases)
     {
@@ -336,6 +342,9 @@ TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
          {"objectToScreenMatrix", "objectToWorldMatrix", "terrainOffset", "baseTexture", "bladeHeight"},
          3},
         {"Shaders/Debug/Impassable.ssh", {"normal"}, {"objectToScreenMatrix"}, 2},
+        {"Shaders/Effects/TrailAdditive.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}, 2},
+        {"Shaders/Effects/Chaos.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}, 2},
+        {"Shaders/Effects/DecalCombine.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}, 2},
     };
     for (const auto& c : cases)
     {
