@@ -338,7 +338,7 @@ TEST_F(DemoLightingTest, ADemoWorldFrameShowsEachVisibleCrateAndAShadowOnTheSlab
     // The ground where nothing stands: the earth, and the meadow painted
     // over it west of the slab (grass blades stand in it).
     const Rgb earth = At(Vec3(105, 0, 74));
-    const Rgb meadow = At(Vec3(94, 0, 63));
+    const Rgb meadow = At(Vec3(92, 0, 63));
     EXPECT_GT(earth.red, earth.green) << "earth";
     EXPECT_GT(earth.green, earth.blue) << "earth";
     EXPECT_GT(meadow.green, meadow.red + 0.05f) << "meadow";
