@@ -37,20 +37,26 @@ void PutFloat(uint8_t*& at, float value)
 
 } // namespace
 
-DecalSet::DecalSet(Region* region_) : region(region_)
+DecalSet::DecalSet(Region* region_) : region(region_) {}
+
+// The declaration is made by the device that first draws the set: most levels
+// never show a decal, and a level may outlive the device it was made under.
+bool DecalSet::MakeVertexDeclaration(RenderDevice* drawDevice)
 {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    device = graphics != nullptr ? graphics->GetRenderDevice() : nullptr;
-    if (device != nullptr) {
-        const RenderVertexElement elements[] = {
-            {0, RenderVertexUsagePosition, RenderVertexFloat3},
-            {0, RenderVertexUsageTangent, RenderVertexFloat3},
-            {0, RenderVertexUsageBinormal, RenderVertexFloat3},
-            {0, RenderVertexUsageTexCoord0, RenderVertexFloat2},
-            {0, RenderVertexUsageColor, RenderVertexBytes4},
-        };
-        vertexDeclaration = device->CreateVertexDeclaration(elements, 5);
-    }
+    if (vertexDeclaration != nullptr && device == drawDevice)
+        return true;
+    if (vertexDeclaration != nullptr)
+        return false;
+    const RenderVertexElement elements[] = {
+        {0, RenderVertexUsagePosition, RenderVertexFloat3},
+        {0, RenderVertexUsageTangent, RenderVertexFloat3},
+        {0, RenderVertexUsageBinormal, RenderVertexFloat3},
+        {0, RenderVertexUsageTexCoord0, RenderVertexFloat2},
+        {0, RenderVertexUsageColor, RenderVertexBytes4},
+    };
+    device = drawDevice;
+    vertexDeclaration = device->CreateVertexDeclaration(elements, 5);
+    return vertexDeclaration != nullptr;
 }
 
 DecalSet::~DecalSet()
@@ -226,8 +232,8 @@ void DecalSet::RenderPass(const RenderablePass& pass, const Name& /*style*/, Gra
     RenderDynamicVertexBuffer* vertexBuffer = canvas.GetDynamicVertexBuffer();
     RenderDynamicIndexBuffer* indexBuffer = canvas.GetDynamicIndexBuffer();
     RenderDevice* drawDevice = canvas.GetRenderDevice();
-    if (count < 1 || vertexDeclaration == nullptr || vertexBuffer == nullptr || indexBuffer == nullptr ||
-        drawDevice == nullptr)
+    if (count < 1 || vertexBuffer == nullptr || indexBuffer == nullptr || drawDevice == nullptr ||
+        !MakeVertexDeclaration(drawDevice))
         return;
 
     const float hx = type->GetWidth() / 2.0f;

@@ -96,6 +96,8 @@ private:
     int FindTypeSlot(const DecalType* type);
 
     Region* region;
+    bool MakeVertexDeclaration(RenderDevice* drawDevice);
+
     RenderDevice* device = nullptr;
     RenderVertexDeclaration* vertexDeclaration = nullptr;
     int32_t numDecals = 0;

@@ -51,6 +51,12 @@ protected:
     void TearDown() override
     {
         Jukebox::Destroy();
+        // Sessions a test made itself go too, while the sound manager that
+        // unloads their sounds is still there.
+        std::vector<Object*> remaining;
+        ObjectManager::Get()->GetObjectList(remaining);
+        for (Object* object : remaining)
+            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
         ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
         EngineFixture::TearDown();
     }
