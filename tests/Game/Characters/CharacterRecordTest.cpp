@@ -9,6 +9,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/SlotManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Support/EntityTestPeer.h"
 #include "Support/Game/CharacterWorld.h"
 
 namespace GAME {
@@ -203,6 +204,8 @@ TEST_F(CharacterRecordTest, PreLoadStopsWhenTheActorsOwnPreLoadFails)
     ASSERT_TRUE(forced->Actor::PreLoad(0, false));
     EXPECT_FALSE(forced->PreLoad(0, false));
     EXPECT_TRUE(engine.GetForcedUpdateEntities().empty()) << "nothing after the failed actor preload";
+    // Gone before this engine, whose shut-down ends the object manager.
+    DestroyAllObjects();
     gEngine = nullptr;
 }
 
