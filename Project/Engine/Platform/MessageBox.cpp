@@ -85,7 +85,9 @@ std::string MessageBox::WrapText(const std::string& text, size_t width)
         while (i + length < text.size() && IsContinuationByte(text[i + length]))
             ++length;
         const char c = text[i];
-        if (c == '\n') {
+        // A line break of the text, or a space where the line is full, is
+        // the break itself.
+        if (c == '\n' || (c == ' ' && lineChars == width)) {
             out += '\n';
             lineStart = out.size();
             lineChars = 0;
@@ -94,14 +96,6 @@ std::string MessageBox::WrapText(const std::string& text, size_t width)
             continue;
         }
         if (lineChars == width) {
-            if (c == ' ') { // a space at the break is the break
-                out += '\n';
-                lineStart = out.size();
-                lineChars = 0;
-                lastSpace = lastSlash = std::string::npos;
-                i += length;
-                continue;
-            }
             size_t cut = out.size();
             bool dropSpace = false;
             if (lastSpace != std::string::npos) {

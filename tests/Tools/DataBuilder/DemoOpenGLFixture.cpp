@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/Records/ObjectManager.h"
+#include "Support/WorldBuilder.h"
 
 namespace GAME {
 
@@ -24,12 +25,7 @@ void DemoOpenGLFixture::StartOnDemo(const char* title, int width, int height)
 void DemoOpenGLFixture::TearDown()
 {
     if (engine != nullptr) {
-        std::vector<Object*> remaining;
-        ObjectManager::Get()->GetObjectList(remaining);
-        world.Unload();
-        for (Object* object : remaining)
-            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
-        ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+        DestroyEveryObject(&world);
         if (World::GetCurrent() == &world)
             World::SetCurrent(nullptr);
     }
