@@ -299,10 +299,13 @@ void GameEngine::ReadRecord(const LoadTable& table)
     if (!petPak.empty())
         petAttributePak.Load(petPak);
 
-    sackDims[0] = Vec2(static_cast<float>(table.GetInt("UICharWindowInventorySack0DimsX", 0)),
-                       static_cast<float>(table.GetInt("UICharWindowInventorySack0DimsY", 0)));
-    sackDims[1] = Vec2(static_cast<float>(table.GetInt("UICharWindowInventorySack1DimsX", 0)),
-                       static_cast<float>(table.GetInt("UICharWindowInventorySack1DimsY", 0)));
+    // One statement a key: the record is read in the order of its keys.
+    const int sack0Width = table.GetInt("UICharWindowInventorySack0DimsX", 0);
+    const int sack0Height = table.GetInt("UICharWindowInventorySack0DimsY", 0);
+    const int sack1Width = table.GetInt("UICharWindowInventorySack1DimsX", 0);
+    const int sack1Height = table.GetInt("UICharWindowInventorySack1DimsY", 0);
+    sackDims[0] = Vec2(static_cast<float>(sack0Width), static_cast<float>(sack0Height));
+    sackDims[1] = Vec2(static_cast<float>(sack1Width), static_cast<float>(sack1Height));
     if (gEngine != nullptr && gEngine->GetGraphicsEngine() != nullptr && gEngine->GetGraphicsEngine()->IsDownsizing()) {
         for (Vec2& dims : sackDims) {
             Rect adjusted;
