@@ -35,4 +35,16 @@ public:
     }
 };
 
+// Makes a test's own game engine the one the network interfaces apply their
+// calls to, while it lives.
+class ScopedGameEngine
+{
+public:
+    explicit ScopedGameEngine(GameEngine& rules) { gGameEngine = &rules; }
+    ~ScopedGameEngine() { gGameEngine = nullptr; }
+
+    ScopedGameEngine(const ScopedGameEngine&) = delete;
+    ScopedGameEngine& operator=(const ScopedGameEngine&) = delete;
+};
+
 } // namespace GAME
