@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "Game/Protocol/PlayerManagerClient.h"
@@ -7,14 +8,15 @@
 namespace GAME {
 
 class GameEngineNetworkInterface;
+class MarketClient;
 
 // The client services that every role uses: the player list as this machine
-// sees it (the market clients come with the market rules).
+// sees it and the market clients by market id.
 class GameEngineClientServicesModule
 {
 public:
-    GameEngineClientServicesModule() : playerManager(std::make_unique<PlayerManagerClient>()) {}
-    virtual ~GameEngineClientServicesModule() = default;
+    GameEngineClientServicesModule();
+    virtual ~GameEngineClientServicesModule();
 
     GameEngineClientServicesModule(const GameEngineClientServicesModule&) = delete;
     GameEngineClientServicesModule& operator=(const GameEngineClientServicesModule&) = delete;
@@ -27,8 +29,15 @@ public:
     // Every market client, then the player manager.
     void Update(int milliseconds);
 
+    // Nothing when the id already has a client.
+    void CreateMarketClient(uint32_t marketId);
+    void DestroyMarketClient(uint32_t marketId);
+    // Null when the id has no client.
+    MarketClient* FindMarket(uint32_t marketId) const;
+
 private:
     std::unique_ptr<PlayerManagerClient> playerManager;
+    std::map<uint32_t, std::unique_ptr<MarketClient>> markets;
     GameEngineNetworkInterface* const* networkInterface = nullptr;
 };
 

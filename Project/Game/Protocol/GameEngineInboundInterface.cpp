@@ -4,41 +4,103 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/World.h"
+#include <cmath>
+
+#include "Engine/Math/RandomUniform.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/MarketClient.h"
+#include "Game/Items/TradeManager.h"
+#include "Game/Protocol/GameEngineClientServicesModule.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Protocol/PlayerManagerServer.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
-void GameEngineInboundInterface::TradeInitiate(uint32_t /*sender*/, uint32_t /*receiver*/)
+namespace {
+
+// A message of another machine: a bubble among the notifications, or a
+// dialog that waits for no one.
+void ShowRemoteMessage(bool asBubble, const std::u16string& text)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine == nullptr)
+        return;
+    if (asBubble)
+        gGameEngine->AddUINotification(6, text);
+    else
+        gGameEngine->GetDialogManager().AddDialog(0, false, 12, text, true, true);
 }
 
-void GameEngineInboundInterface::TradeCancel(uint32_t /*sender*/, uint32_t /*receiver*/)
+MarketClient* FindMarketClient(uint32_t marketId)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine == nullptr || gGameEngine->GetClientServices() == nullptr)
+        return nullptr;
+    return gGameEngine->GetClientServices()->FindMarket(marketId);
 }
 
-void GameEngineInboundInterface::TradeFinalize(uint32_t /*sender*/, uint32_t /*receiver*/)
+// An item made without an owner lies at the coordinates, turned at random and
+// moved half a unit in a random direction, both drawn from the item's seed
+// so every machine places it alike.
+void DropItem(Item* item, const WorldCoords& coords)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    if (world == nullptr) {
+        ObjectManager::Get()->DestroyObjectEx(item, "Project/Game/GameEngineInboundInterface", __LINE__);
+        return;
+    }
+    ItemReplicaInfo info;
+    item->GetItemReplicaInfo(info);
+    RandomUniform random;
+    random.Seed(info.seed);
+    constexpr float kTwoPi = 6.28318530717958647692f;
+    WorldCoords placed = WorldCoords::RotateAroundPoint(coords, coords.GetOrigin(), Vec3(0.0f, 1.0f, 0.0f),
+                                                        random.FGenerate(0.0f, kTwoPi));
+    const float direction = random.FGenerate(0.0f, kTwoPi);
+    placed.Translate(Vec3(0.5f * std::cos(direction), 0.0f, 0.5f * std::sin(direction)));
+    if (!world->AddEntity(item, placed, false))
+        ObjectManager::Get()->DestroyObjectEx(item, "Project/Game/GameEngineInboundInterface", __LINE__);
 }
 
-void GameEngineInboundInterface::TradeAddItem(uint32_t /*sender*/, uint32_t /*receiver*/, const Vec2& /*position*/, const ItemReplicaInfo& /*item*/)
+} // namespace
+
+void GameEngineInboundInterface::TradeInitiate(uint32_t sender, uint32_t /*receiver*/)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr && gGameEngine->GetTradeManager() != nullptr)
+        gGameEngine->GetTradeManager()->HandleInitiateTradeInbound(sender);
 }
 
-void GameEngineInboundInterface::TradeRemoveItem(uint32_t /*sender*/, uint32_t /*receiver*/, uint32_t /*itemId*/)
+void GameEngineInboundInterface::TradeCancel(uint32_t sender, uint32_t /*receiver*/)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr && gGameEngine->GetTradeManager() != nullptr)
+        gGameEngine->GetTradeManager()->HandleCancelTradeInbound(sender);
 }
 
-void GameEngineInboundInterface::TradeSetGoldAmount(uint32_t /*sender*/, uint32_t /*receiver*/, uint32_t /*amount*/)
+void GameEngineInboundInterface::TradeFinalize(uint32_t sender, uint32_t /*receiver*/)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr && gGameEngine->GetTradeManager() != nullptr)
+        gGameEngine->GetTradeManager()->HandleFinalizeTradeInbound(sender);
+}
+
+void GameEngineInboundInterface::TradeAddItem(uint32_t sender, uint32_t /*receiver*/, const Vec2& position, const ItemReplicaInfo& item)
+{
+    if (gGameEngine != nullptr && gGameEngine->GetTradeManager() != nullptr)
+        gGameEngine->GetTradeManager()->HandleAddItemInbound(sender, position, item);
+}
+
+void GameEngineInboundInterface::TradeRemoveItem(uint32_t sender, uint32_t /*receiver*/, uint32_t itemId)
+{
+    if (gGameEngine != nullptr && gGameEngine->GetTradeManager() != nullptr)
+        gGameEngine->GetTradeManager()->HandleRemoveItemInbound(sender, itemId);
+}
+
+void GameEngineInboundInterface::TradeSetGoldAmount(uint32_t sender, uint32_t /*receiver*/, uint32_t amount)
+{
+    if (gGameEngine != nullptr && gGameEngine->GetTradeManager() != nullptr)
+        gGameEngine->GetTradeManager()->HandleSetGoldAmountInbound(sender, amount);
 }
 
 void GameEngineInboundInterface::GiveGoldToPlayer(uint32_t playerId, int32_t amount)
@@ -52,9 +114,26 @@ void GameEngineInboundInterface::GiveGoldToPlayer(uint32_t playerId, int32_t amo
         character->SubtractMoney(static_cast<unsigned>(-static_cast<int64_t>(amount)));
 }
 
-void GameEngineInboundInterface::CreateItem(uint32_t /*characterId*/, const WorldCoords& /*coords*/, const ItemReplicaInfo& /*item*/, std::u16string* /*name*/)
+void GameEngineInboundInterface::CreateItem(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item, std::u16string* name)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    Item* made = Item::CreateItem(item);
+    if (made == nullptr)
+        return;
+    // An item's display name comes with the item texts; the caller's name stays as it was.
+    (void)name;
+    if (characterId != 0) {
+        Character* character = ObjectManager::Get()->GetObject<Character>(characterId);
+        if (character == nullptr) {
+            if (gEngine != nullptr)
+                gEngine->Log(LogPriorityWarning, "GameEngine: Unable to resolve character (%d) to give item (%d)",
+                             static_cast<int>(characterId), static_cast<int>(made->GetObjectId()));
+            ObjectManager::Get()->DestroyObjectEx(made, "Project/Game/GameEngineInboundInterface", __LINE__);
+            return;
+        }
+        character->GiveItemToCharacter(made);
+        return;
+    }
+    DropItem(made, coords);
 }
 
 void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const std::string& record, uint32_t objectId)
@@ -68,24 +147,28 @@ void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const s
         ObjectManager::Get()->DestroyObjectEx(entity, "Project/Game/GameEngineInboundInterface", __LINE__);
 }
 
-void GameEngineInboundInterface::CreateFixedItemTeleport(const WorldCoords& /*coords*/, uint32_t /*owner*/, uint32_t /*objectId*/, const std::string& /*sectorTag*/, uint32_t /*recipient*/)
+void GameEngineInboundInterface::CreateFixedItemTeleport(const WorldCoords& coords, uint32_t owner, uint32_t objectId, const std::string& sectorTag, uint32_t /*recipient*/)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr)
+        gGameEngine->CreateFixedItemTeleportNetHook(coords, owner, objectId, sectorTag);
 }
 
-void GameEngineInboundInterface::CreateGravestone(const WorldCoords& /*coords*/, uint32_t /*owner*/, uint32_t /*objectId*/)
+void GameEngineInboundInterface::CreateGravestone(const WorldCoords& coords, uint32_t owner, uint32_t objectId)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr)
+        gGameEngine->CreateGravestoneNetHook(coords, owner, objectId);
 }
 
-void GameEngineInboundInterface::DestroyGravestone(uint32_t /*objectId*/)
+void GameEngineInboundInterface::DestroyGravestone(uint32_t objectId)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr)
+        gGameEngine->RemoveGravestone(objectId);
 }
 
-void GameEngineInboundInterface::DestroyFixedItemTeleport(uint32_t /*objectId*/)
+void GameEngineInboundInterface::DestroyFixedItemTeleport(uint32_t objectId)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr)
+        gGameEngine->DestroyFixedItemTeleportNetHook(objectId);
 }
 
 void GameEngineInboundInterface::StoC_AllPlayersHeartbeat(const std::vector<PlayerNetHeartbeatInfo>& beats)
@@ -112,9 +195,10 @@ void GameEngineInboundInterface::CtoS_AddNewPlayer(const PlayerNetBasicInfo& pla
         gGameEngine->GetPlayerManagerServer()->HandleNewPlayer(player);
 }
 
-void GameEngineInboundInterface::HandleBonusToClient(const Bonus& /*bonus*/, const uint32_t& /*recipient*/)
+void GameEngineInboundInterface::HandleBonusToClient(const Bonus& bonus, const uint32_t& /*recipient*/)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr && gGameEngine->GetPlayerManagerClient() != nullptr)
+        gGameEngine->GetPlayerManagerClient()->HandleBonus(bonus);
 }
 
 void GameEngineInboundInterface::HandleBonusToServer(const Bonus& bonus, const WorldVec3& position, const uint32_t& killer)
@@ -128,9 +212,12 @@ void GameEngineInboundInterface::HandleExperienceNotification(uint32_t /*player*
     // Applied by the rules that receive it, which have not come yet.
 }
 
-void GameEngineInboundInterface::HandleQuestMessagePacket(uint32_t /*sender*/, bool /*conditionSet*/, const std::vector<uint32_t>& /*data*/, uint32_t /*receiver*/)
+void GameEngineInboundInterface::HandleQuestMessagePacket(uint32_t /*sender*/, bool conditionSet, const std::vector<uint32_t>& data, uint32_t /*receiver*/)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (conditionSet)
+        QuestRepository::Get()->RecvConditionSet(data);
+    else
+        QuestRepository::Get()->RecvNetMsg(data);
 }
 
 void GameEngineInboundInterface::AddPlayerToParty(uint32_t player, int32_t party)
@@ -139,9 +226,10 @@ void GameEngineInboundInterface::AddPlayerToParty(uint32_t player, int32_t party
         gGameEngine->GetPlayerManagerServer()->AddPlayerToParty(player, party);
 }
 
-void GameEngineInboundInterface::InvitePlayerToParty(uint32_t /*player*/, int32_t /*party*/)
+void GameEngineInboundInterface::InvitePlayerToParty(uint32_t player, int32_t party)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr && gGameEngine->GetPartyManager() != nullptr)
+        gGameEngine->GetPartyManager()->HandlePartyInvite(player, party);
 }
 
 void GameEngineInboundInterface::GameBalanceUpdate(int32_t level)
@@ -150,59 +238,72 @@ void GameEngineInboundInterface::GameBalanceUpdate(int32_t level)
         gGameEngine->SetGameBalanceLevel(level);
 }
 
-void GameEngineInboundInterface::S2C_MarketUpdate(uint32_t /*marketId*/, const std::string& /*marketName*/, uint32_t /*level*/, uint32_t /*seed*/, const std::vector<uint32_t>& /*soldItemIndexes*/)
+void GameEngineInboundInterface::S2C_MarketUpdate(uint32_t marketId, const std::string& marketName, uint32_t level, uint32_t seed, const std::vector<uint32_t>& soldItemIndexes)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (MarketClient* market = FindMarketClient(marketId))
+        market->HandleMarketUpdate(marketName, level, seed, soldItemIndexes);
 }
 
-void GameEngineInboundInterface::S2C_MarketPurchaseConfirmation(uint32_t /*marketId*/, uint32_t /*itemIndex*/, uint32_t /*buyer*/)
+void GameEngineInboundInterface::S2C_MarketPurchaseConfirmation(uint32_t marketId, uint32_t itemIndex, uint32_t buyer)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (MarketClient* market = FindMarketClient(marketId))
+        market->HandlePurchaseConfirmation(itemIndex, buyer);
 }
 
-void GameEngineInboundInterface::S2C_MarketPurchaseDenied(uint32_t /*marketId*/, uint32_t /*itemIndex*/, uint32_t /*buyer*/, MarketItemStatus /*status*/)
+void GameEngineInboundInterface::S2C_MarketPurchaseDenied(uint32_t marketId, uint32_t itemIndex, uint32_t buyer, MarketItemStatus status)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (MarketClient* market = FindMarketClient(marketId))
+        market->HandlePurchaseDenied(itemIndex, buyer, status);
 }
 
-void GameEngineInboundInterface::S2C_MarketItemStatusUpdate(uint32_t /*marketId*/, uint32_t /*itemIndex*/, MarketItemStatus /*status*/)
+void GameEngineInboundInterface::S2C_MarketItemStatusUpdate(uint32_t marketId, uint32_t itemIndex, MarketItemStatus status)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (MarketClient* market = FindMarketClient(marketId))
+        market->HandleItemStatusUpdate(itemIndex, status);
 }
 
 void GameEngineInboundInterface::C2S_MarketPurchaseRequest(uint32_t /*marketId*/, uint32_t /*level*/, uint32_t /*seed*/, uint32_t /*itemIndex*/, uint32_t /*buyer*/)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    // Decided by the server's market of that id, which comes with the market rules.
 }
 
 void GameEngineInboundInterface::C2S_MarketSellBack(uint32_t /*marketId*/, uint32_t /*level*/, uint32_t /*seed*/, uint32_t /*itemIndex*/, uint32_t /*player*/)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    // Decided by the server's market of that id, which comes with the market rules.
 }
 
 void GameEngineInboundInterface::C2S_MarketUpdateRequest(uint32_t /*marketId*/)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    // Decided by the server's market of that id, which comes with the market rules.
 }
 
-void GameEngineInboundInterface::MarketCreateItem(uint32_t /*characterId*/, const ItemReplicaInfo& /*item*/)
+void GameEngineInboundInterface::MarketCreateItem(uint32_t characterId, const ItemReplicaInfo& item)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    CreateItem(characterId, WorldCoords(), item, nullptr);
 }
 
-void GameEngineInboundInterface::DisplayMessageRemote(uint32_t /*recipient*/, uint32_t /*subject*/, bool /*asBubble*/, const std::string& /*tag*/)
+void GameEngineInboundInterface::DisplayMessageRemote(uint32_t /*recipient*/, uint32_t subject, bool asBubble, const std::string& tag)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    LocalizationManager* localization = LocalizationManager::Instance();
+    const char16_t* text = nullptr;
+    if (subject != 0) {
+        const std::u16string name = gGameEngine != nullptr ? gGameEngine->GetPlayerName(subject) : std::u16string();
+        text = localization->Localize(tag.c_str(), name);
+    } else {
+        text = localization->Localize("SimpleStringFormat", tag);
+    }
+    ShowRemoteMessage(asBubble, text != nullptr ? std::u16string(text) : std::u16string());
 }
 
-void GameEngineInboundInterface::DisplayWMessageRemote(uint32_t /*recipient*/, bool /*asBubble*/, const std::u16string& /*text*/)
+void GameEngineInboundInterface::DisplayWMessageRemote(uint32_t /*recipient*/, bool asBubble, const std::u16string& text)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    ShowRemoteMessage(asBubble, text);
 }
 
-void GameEngineInboundInterface::HandleChatMessage(const std::u16string& /*sender*/, const std::u16string& /*text*/, uint8_t /*channel*/, std::vector<uint32_t> /*recipients*/)
+void GameEngineInboundInterface::HandleChatMessage(const std::u16string& sender, const std::u16string& text, uint8_t channel, std::vector<uint32_t> /*recipients*/)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr)
+        gGameEngine->AddChatMessage(sender, text, channel);
 }
 
 void GameEngineInboundInterface::GameWonMsg(uint32_t killer)
@@ -257,14 +358,16 @@ void GameEngineInboundInterface::MonsterUseController(uint32_t /*objectId*/, int
     // Applied by the rules that receive it, which have not come yet.
 }
 
-void GameEngineInboundInterface::SetPetBonus(uint32_t /*owner*/, const std::string& /*record*/, uint32_t /*level*/)
+void GameEngineInboundInterface::SetPetBonus(uint32_t owner, const std::string& record, uint32_t level)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr)
+        gGameEngine->SetPetBonus(owner, record, level);
 }
 
-void GameEngineInboundInterface::RemovePetBonus(uint32_t /*owner*/, const std::string& /*record*/, uint32_t /*level*/)
+void GameEngineInboundInterface::RemovePetBonus(uint32_t owner, const std::string& record, uint32_t level)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr)
+        gGameEngine->RemovePetBonus(owner, record, level);
 }
 
 } // namespace GAME

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace GAME {
@@ -24,6 +25,8 @@ public:
 
     virtual PlayerManagerServer* GetPlayerManagerServer() const { return nullptr; }
     virtual void Update(int /*milliseconds*/) {}
+    // Refreshes the market of that id, every market for 0.
+    virtual void ForceMarketRefresh(uint32_t /*marketId*/) {}
 
 protected:
     GameEngineNetworkInterface* GetNetworkInterface() const

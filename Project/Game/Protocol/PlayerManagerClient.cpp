@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "Engine/Framework/Engine.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Attributes/Bonus.h"
+#include "Game/Characters/Character.h"
 
 namespace GAME {
 
@@ -144,6 +147,20 @@ uint32_t PlayerManagerClient::GetPlayerIdFromHostId(int host) const
         if (HostOf(id) == host)
             return id;
     return 0;
+}
+
+void PlayerManagerClient::HandleBonus(const Bonus& bonus)
+{
+    if (bonus.sourceId == mainPlayer)
+        return;
+    if (Character* target = ObjectManager::Get()->GetObject<Character>(bonus.targetId))
+        target->TakeBonus(bonus, false, static_cast<PlayStatsLifeType>(0));
+}
+
+void PlayerManagerClient::BanPlayer(const std::u16string& name)
+{
+    CriticalSectionLock guard(lock);
+    bannedPlayers.push_back(name);
 }
 
 } // namespace GAME

@@ -9,6 +9,8 @@
 
 namespace GAME {
 
+struct Bonus;
+
 // Every machine's view of the players in the game: their ids, in list order, and a cached
 // record per player that the server refreshes. Runs on the main thread; the lock guards the
 // lists against readers elsewhere.
@@ -46,6 +48,12 @@ public:
     void Update(int /*milliseconds*/) {}
     // Empties both lists and forgets the local player.
     void Clear();
+    // A creature's bonus reached this machine: its target character takes it,
+    // unless the main player gave it.
+    void HandleBonus(const Bonus& bonus);
+    // Keeps the name of a banned player; the controllers refuse it.
+    void BanPlayer(const std::u16string& name);
+    const std::vector<std::u16string>& GetBannedPlayers() const { return bannedPlayers; }
 
     const std::vector<uint32_t>& GetAllPlayersInGame() const { return playerIds; }
     const std::vector<PlayerNetBasicInfo>& GetPlayerInfoCache() const { return cache; }
@@ -57,6 +65,7 @@ private:
     uint32_t mainPlayer = 0;
     std::vector<uint32_t> playerIds;
     std::vector<PlayerNetBasicInfo> cache;
+    std::vector<std::u16string> bannedPlayers;
     mutable CriticalSection lock;
 };
 

@@ -289,6 +289,17 @@ void QuestRepository::Update(int /*milliseconds*/)
     CriticalSectionLock guard(lock);
 }
 
+void QuestRepository::RecvConditionSet(const std::vector<uint32_t>& /*data*/)
+{
+    // The quests' conditions come with the quest definitions.
+    TraceEngineCall("QuestRepository::RecvConditionSet");
+}
+
+void QuestRepository::RecvNetMsg(const std::vector<uint32_t>& /*data*/)
+{
+    TraceEngineCall("QuestRepository::RecvNetMsg");
+}
+
 void QuestRepository::FireTriggers()
 {
     TraceEngineCall("QuestRepository::FireTriggers");

@@ -84,6 +84,9 @@ public:
     void FireTriggers();
     void SimulateRewards();
     void FindZombieAnimationCompleteConditions();
+    // Another machine's quest message: a condition that was met, or any other.
+    void RecvConditionSet(const std::vector<uint32_t>& data);
+    void RecvNetMsg(const std::vector<uint32_t>& data);
 
     void EnableDebugging(bool enable) { debugging = enable; }
     bool IsDebuggingEnabled() const { return debugging; }

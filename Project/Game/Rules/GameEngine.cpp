@@ -13,6 +13,7 @@
 #include "Engine/Levels/InstanceGroupManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
@@ -87,6 +88,8 @@ void GameEngine::CreatureDeathHandler::HandleEvent(const GameEvent* event)
 GameEngine::GameEngine() : camera(std::make_unique<GameCamera>())
 {
     randomGen.Seed(static_cast<uint32_t>(std::time(nullptr)));
+    ResetTutorialState();
+    tutorialResetCount = 0;
     LoadFromDatabase(recordPath);
     overlayColor = Color(1.0f, 1.0f, 1.0f, 0.0f);
 
@@ -132,7 +135,7 @@ GameEngine::~GameEngine()
             *sound = 0;
         }
     }
-    queuedPetBonuses.clear();
+    RemoveAllPetBonuses();
 }
 
 // ---- Life ----
@@ -174,16 +177,16 @@ void GameEngine::Update(int milliseconds)
     ++updateCount;
     // 1.
     Player* mainPlayer = GetMainPlayer();
-    // 2. The tutorial's timers and pages come with the interface services.
-    TraceEngineCall("GameEngine::UpdateTutorial");
+    // 2.
+    UpdateTutorial(milliseconds, mainPlayer);
     // 3.
     partyManager->Update();
-    // 4. The portal the player agreed to replace.
-    TraceEngineCall("GameEngine::UpdatePortalConfirmation");
-    // 5. The music's tracked player and boss come with the music director.
-    TraceEngineCall("GameEngine::UpdateMusic");
-    // 6. The ban the player confirmed.
-    TraceEngineCall("GameEngine::UpdateBanConfirmation");
+    // 4.
+    UpdatePortalConfirmation();
+    // 5.
+    UpdateMusic();
+    // 6.
+    UpdateBanConfirmation();
     // 7.
     ActivityManager::Get().Update(milliseconds);
     // 8.
@@ -207,8 +210,8 @@ void GameEngine::Update(int milliseconds)
         currentServerServices->Update(milliseconds);
     if (currentClientServices != nullptr)
         currentClientServices->Update(milliseconds);
-    // 12. The debug frustums come with the target queries.
-    TraceEngineCall("GameEngine::UpdateDebugVolumes");
+    // 12.
+    UpdateDebugVolumes(milliseconds);
     // 13.
     skillManagerLite.Update(milliseconds);
 }
@@ -270,8 +273,7 @@ void GameEngine::ReadRecord(const LoadTable& table)
     deathPenaltyMin = table.GetInt("deathPenaltyMin", 0);
     deathPenaltyMax = table.GetInt("deathPenaltyMax", 0);
 
-    // The item classification and monster colour tables come with the rule tables.
-    itemForearmAnimationName = table.GetValue("itemForearmAnimationName", "");
+    ReadRuleTables(table);
 
     // An absent default keeps the camera's own: at distance 0 the view has no
     // direction and projects nothing.
@@ -297,10 +299,13 @@ void GameEngine::ReadRecord(const LoadTable& table)
     if (!petPak.empty())
         petAttributePak.Load(petPak);
 
-    sackDims[0] = Vec2(static_cast<float>(table.GetInt("UICharWindowInventorySack0DimsX", 0)),
-                       static_cast<float>(table.GetInt("UICharWindowInventorySack0DimsY", 0)));
-    sackDims[1] = Vec2(static_cast<float>(table.GetInt("UICharWindowInventorySack1DimsX", 0)),
-                       static_cast<float>(table.GetInt("UICharWindowInventorySack1DimsY", 0)));
+    // One statement a key: the record is read in the order of its keys.
+    const int sack0Width = table.GetInt("UICharWindowInventorySack0DimsX", 0);
+    const int sack0Height = table.GetInt("UICharWindowInventorySack0DimsY", 0);
+    const int sack1Width = table.GetInt("UICharWindowInventorySack1DimsX", 0);
+    const int sack1Height = table.GetInt("UICharWindowInventorySack1DimsY", 0);
+    sackDims[0] = Vec2(static_cast<float>(sack0Width), static_cast<float>(sack0Height));
+    sackDims[1] = Vec2(static_cast<float>(sack1Width), static_cast<float>(sack1Height));
     if (gEngine != nullptr && gEngine->GetGraphicsEngine() != nullptr && gEngine->GetGraphicsEngine()->IsDownsizing()) {
         for (Vec2& dims : sackDims) {
             Rect adjusted;
@@ -310,7 +315,154 @@ void GameEngine::ReadRecord(const LoadTable& table)
     }
 
     table.GetArrayInt("skillMasteryTierLevel", skillMasteryTierLevels);
-    // The text style table and the loot weight modifiers come with their own rules.
+    ReadTextStyles(table);
+    ReadLootWeights(table);
+}
+
+namespace {
+
+// A colour text of the record as the interface's text renderer takes it.
+std::u16string ReadColor(const LoadTable& table, const char* key)
+{
+    char16_t buffer[512];
+    LocalizationManager::Instance()->ToWChar(table.GetValue(key, ""), buffer, 512);
+    return buffer;
+}
+
+} // namespace
+
+void GameEngine::ReadRuleTables(const LoadTable& table)
+{
+    struct ItemRow
+    {
+        ItemClassification classification;
+        const char* colorKey;
+        const char* sparkleKey;
+        GameTextClass textClass;
+    };
+    static constexpr ItemRow kItemRows[] = {
+        {ItemClassificationMagical, "magicalItemColor", "magicalItemSparkle", GameTextClassItemNameMagical},
+        {ItemClassificationRare, "rareItemColor", "rareItemSparkle", GameTextClassItemNameRare},
+        {ItemClassificationEpic, "epicItemColor", "epicItemSparkle", GameTextClassItemNameEpic},
+        {ItemClassificationLegendary, "legendaryItemColor", "legendaryItemSparkle", GameTextClassItemNameLegendary},
+        {ItemClassificationBroken, "brokenItemColor", "brokenItemSparkle", GameTextClassItemNameBroken},
+        {ItemClassificationPotion, "potionItemColor", "potionItemSparkle", GameTextClassItemNamePotion},
+        {ItemClassificationRelic, "relicItemColor", "relicItemSparkle", GameTextClassItemNameRelic},
+        {ItemClassificationQuest, "questItemColor", "questItemSparkle", GameTextClassItemNameQuest},
+        {ItemClassificationArtifactFormula, "artifactFormulaColor", "artifactFormulaSparkle",
+         GameTextClassItemNameArtifactFormula},
+        {ItemClassificationArtifact, "artifactColor", "artifactSparkle", GameTextClassItemNameArtifact},
+        {ItemClassificationScroll, "scrollColor", "scrollSparkle", GameTextClassItemNameScroll},
+    };
+    itemClassifications.clear();
+    for (const ItemRow& row : kItemRows) {
+        ItemClassificationInfo info;
+        info.color = ReadColor(table, row.colorKey);
+        info.sparkle = table.GetValue(row.sparkleKey, "");
+        info.textClass = row.textClass;
+        itemClassifications[row.classification] = std::move(info);
+    }
+
+    itemForearmAnimationName = table.GetValue("itemForearmAnimationName", "");
+
+    static constexpr std::pair<MonsterClassification, const char*> kMonsterColors[] = {
+        {MonsterClassificationCommon, "commonMonsterColor"}, {MonsterClassificationChampion, "championMonsterColor"},
+        {MonsterClassificationHero, "heroMonsterColor"},     {MonsterClassificationBoss, "bossMonsterColor"},
+        {MonsterClassificationQuest, "questMonsterColor"},
+    };
+    monsterColors.clear();
+    for (const auto& [classification, key] : kMonsterColors)
+        monsterColors[classification] = ReadColor(table, key);
+}
+
+void GameEngine::ReadTextStyles(const LoadTable& table)
+{
+    for (int index = 0; index < kNumGameTextClasses; ++index) {
+        const auto textClass = static_cast<GameTextClass>(index);
+        const std::string name = GetGameTextClassName(textClass);
+        GameTextStyle style;
+        style.styleName = table.GetValue(name, "");
+        style.indent = table.GetInt(name + "Indent", 0);
+        // A class already present keeps its first entry.
+        textStyles.emplace(textClass, std::move(style));
+    }
+}
+
+void GameEngine::ReadLootWeights(const LoadTable& table)
+{
+    auto read = [&table](const std::string& suffix) {
+        // Whole weights: the record's reals are cut toward zero.
+        auto weight = [&](const char* prefix) {
+            return static_cast<int>(table.GetFloat(std::string(prefix) + suffix, 0.0f));
+        };
+        RandomizerWeightModifiers weights;
+        weights.noPrefixNoSuffix = weight("noPrefixNoSuffixModifier");
+        weights.bothPrefixSuffix = weight("bothPrefixSuffixModifier");
+        weights.prefixOnly = weight("prefixOnlyModifier");
+        weights.suffixOnly = weight("suffixOnlyModifier");
+        weights.brokenOnly = weight("brokenOnlyModifier");
+        return weights;
+    };
+    monsterLootWeights[MonsterClassificationCommon] = read("Common");
+    monsterLootWeights[MonsterClassificationChampion] = read("Champion");
+    monsterLootWeights[MonsterClassificationHero] = read("Hero");
+    monsterLootWeights[MonsterClassificationBoss] = read("Boss");
+    // Quest monsters have no keys of their own: they drop as bosses do.
+    monsterLootWeights[MonsterClassificationQuest] = monsterLootWeights[MonsterClassificationBoss];
+    chestLootWeights[ChestClassificationCommon] = read("CommonChest");
+    chestLootWeights[ChestClassificationChampion] = read("ChampionChest");
+    chestLootWeights[ChestClassificationHero] = read("HeroChest");
+}
+
+std::u16string GameEngine::GetItemColorText(ItemClassification classification) const
+{
+    auto found = itemClassifications.find(classification);
+    return found != itemClassifications.end() ? found->second.color : std::u16string();
+}
+
+std::string GameEngine::GetItemSparkleName(ItemClassification classification) const
+{
+    auto found = itemClassifications.find(classification);
+    return found != itemClassifications.end() ? found->second.sparkle : std::string();
+}
+
+GameTextClass GameEngine::GetItemTextClass(ItemClassification classification) const
+{
+    auto found = itemClassifications.find(classification);
+    return found != itemClassifications.end() ? found->second.textClass : GameTextClassItemNameCommon;
+}
+
+std::u16string GameEngine::GetMonsterColorText(MonsterClassification classification) const
+{
+    auto found = monsterColors.find(classification);
+    return found != monsterColors.end() ? found->second : std::u16string();
+}
+
+void GameEngine::GetMonsterLootWeightModifiers(MonsterClassification classification,
+                                               RandomizerWeightModifiers& out) const
+{
+    auto found = monsterLootWeights.find(classification);
+    if (found != monsterLootWeights.end())
+        out = found->second;
+}
+
+void GameEngine::GetChestLootWeightModifiers(ChestClassification classification, RandomizerWeightModifiers& out) const
+{
+    auto found = chestLootWeights.find(classification);
+    if (found != chestLootWeights.end())
+        out = found->second;
+}
+
+std::string GameEngine::GetGameTextStyleName(GameTextClass textClass) const
+{
+    auto found = textStyles.find(textClass);
+    return found != textStyles.end() ? found->second.styleName : std::string();
+}
+
+float GameEngine::GetGameTextStyleIndent(GameTextClass textClass) const
+{
+    auto found = textStyles.find(textClass);
+    return found != textStyles.end() ? static_cast<float>(found->second.indent) : 0.0f;
 }
 
 const SkillProfile* GameEngine::LoadSkillResource(const Name& name, const LoadTable& table)
@@ -378,6 +530,7 @@ void GameEngine::UnloadWorld()
     // The ids of a past world never collect what they were owed.
     damageRegistry.clear();
     experienceLosses.clear();
+    RemoveAllPetBonuses();
     engineEnabled = false;
 }
 
@@ -416,10 +569,13 @@ void GameEngine::ExitPlayingMode()
         server->Clear();
     if (PlayerManagerClient* client = GetPlayerManagerClient())
         client->Clear();
+    ClearPetList();
     if (gEngine != nullptr && gEngine->GetAmbianceManager() != nullptr)
         gEngine->GetAmbianceManager()->Reset();
+    heroBossProxies.clear();
+    teleports.clear();
     ActivityManager::Get().Clear();
-    queuedPetBonuses.clear();
+    RemoveAllPetBonuses();
     for (uint32_t* sound : {&marketPurchaseSound, &marketSaleSound}) {
         if (*sound != 0) {
             if (Object* object = ObjectManager::Get()->GetObject<Object>(*sound))
@@ -436,14 +592,6 @@ bool GameEngine::IsGameWaiting() const
 {
     const Player* mainPlayer = GetMainPlayer();
     return gameLoading || mainPlayer == nullptr || mainPlayer->IsTeleporting();
-}
-
-void GameEngine::QueuePetBonus(uint32_t owner, const std::string& record, uint32_t level)
-{
-    if (engineEnabled && currentInterface != nullptr)
-        currentInterface->SetPetBonus(owner, record, level);
-    else
-        queuedPetBonuses.push_back({owner, record, level});
 }
 
 void GameEngine::CreateEntity(const WorldCoords& coords, const std::string& record)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <bitset>
+#include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,10 +14,12 @@
 #include "Engine/Core/RandomUniformLocked.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Math/Color.h"
+#include "Engine/Math/Frustum.h"
 #include "Engine/Math/Vec2.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Attributes/Bonus.h"
+#include "Game/Creatures/PetBonus.h"
 #include "Game/Items/InventorySack.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
@@ -23,6 +28,7 @@
 #include "Game/Rules/DialogManager.h"
 #include "Game/Rules/GameDifficulty.h"
 #include "Game/Rules/GameEvents.h"
+#include "Game/Rules/GameRuleTables.h"
 #include "Game/Skills/SkillManagerLite.h"
 #include "Game/Skills/SkillProfile.h"
 
@@ -35,13 +41,16 @@ class GameEngineOutboundInterface;
 class GameEngineServerServicesModule;
 class GameEngineServerServicesModuleBase;
 class GameUIInterface;
+class Entity;
 class ItemSet;
 class Jukebox;
 class LoadTable;
 class NetPacket;
 class PartyManager;
+class PetBonus;
 class Player;
 class PlayerManagerServer;
+class Region;
 class TeamManager;
 class TradeManager;
 class WorldFrustum;
@@ -109,6 +118,19 @@ public:
     const std::string& GetItemForearmAnimationName() const { return itemForearmAnimationName; }
     SkillManagerLite* GetDefaultSkillManager() { return &skillManagerLite; }
     const std::vector<int>& GetSkillMasteryTierLevels() const { return skillMasteryTierLevels; }
+
+    // The record's tables of item and monster classifications, text styles
+    // and loot weights. A classification without an entry has no colour, no
+    // sparkle and the common name's text class; the weight getters then
+    // leave their argument as it was.
+    std::u16string GetItemColorText(ItemClassification classification) const;
+    std::string GetItemSparkleName(ItemClassification classification) const;
+    GameTextClass GetItemTextClass(ItemClassification classification) const;
+    std::u16string GetMonsterColorText(MonsterClassification classification) const;
+    void GetMonsterLootWeightModifiers(MonsterClassification classification, RandomizerWeightModifiers& out) const;
+    void GetChestLootWeightModifiers(ChestClassification classification, RandomizerWeightModifiers& out) const;
+    std::string GetGameTextStyleName(GameTextClass textClass) const;
+    float GetGameTextStyleIndent(GameTextClass textClass) const;
 
     // Skill profiles by record name, kept until Shutdown; the null profile
     // stands for a name never loaded. Loading may run on the resource loader.
@@ -213,9 +235,109 @@ public:
     bool GetShowDynamicObstacles() const { return showDynamicObstacles; }
     void SetShowDynamicObstacles(bool show) { showDynamicObstacles = show; }
 
-    // Pet bonuses wait here until the engine is enabled.
-    void QueuePetBonus(uint32_t owner, const std::string& record, uint32_t level);
+    // ---- Pet bonuses, local pets and hero proxies ----
+
+    // Sent to every machine once the engine is enabled; until then kept in
+    // order (uninstalling then drops the first equal one).
+    void InstallPetBonus(uint32_t owner, const std::string& record, uint32_t level);
+    void UninstallPetBonus(uint32_t owner, const std::string& record, uint32_t level);
     size_t GetNumQueuedPetBonuses() const { return queuedPetBonuses.size(); }
+    // Applied on every machine: the bonus is made from its record and listed.
+    void SetPetBonus(uint32_t owner, const std::string& record, uint32_t level);
+    // The first entry equal in all three (the record by exact name) goes.
+    void RemovePetBonus(uint32_t owner, const std::string& record, uint32_t level);
+    // Every entry of the players of that network host (the top 4 bits of
+    // the owner's id).
+    void PurgePetBonus(int hostId);
+    // Every entry, and the queued ones.
+    void RemoveAllPetBonuses();
+    struct GameEnginePetBonusStruct
+    {
+        uint32_t owner = 0;
+        std::string record;
+        uint32_t level = 0;
+        std::unique_ptr<PetBonus> bonus;
+    };
+    const std::list<GameEnginePetBonusStruct>& GetPetBonusList() const { return petBonuses; }
+
+    void RegisterLocalPet(uint32_t id);
+    void UnregisterLocalPet(uint32_t id);
+    bool IsLocalPet(uint32_t id) const;
+    const std::vector<uint32_t>& GetLocalPetList() const { return localPets; }
+    void ClearPetList() { localPets.clear(); }
+
+    // The hero and boss proxies in play, by exact name.
+    void RegisterProxyHeroBoss(const std::string& name) { heroBossProxies.insert(name); }
+    void UnregisterProxyHeroBoss(const std::string& name) { heroBossProxies.erase(name); }
+    bool IsProxyHeroBossInGame(const std::string& name) const { return heroBossProxies.count(name) != 0; }
+
+    // ---- Portals and gravestones ----
+
+    struct TeleportInfo
+    {
+        uint32_t objectId = 0;
+        uint32_t owner = 0;
+        WorldCoords coords;
+        std::string sectorTag;
+    };
+    struct GraveInfo
+    {
+        uint32_t objectId = 0;
+        uint32_t owner = 0;
+        WorldCoords coords;
+    };
+    static constexpr const char* kPortalRecord = "Records/Item/Teleporters/ArtifactShrine.dbr";
+    static constexpr const char* kGravestoneRecord = "Records/ZIrad/Item/Gravestones/GravestoneGreece.dbr";
+    // On every machine: one portal and one gravestone per player; the object
+    // is placed only by the authority and only in a loaded level.
+    void CreateFixedItemTeleportNetHook(const WorldCoords& coords, uint32_t owner, uint32_t objectId,
+                                        const std::string& sectorTag);
+    // Every entry whose object id or owner is the id.
+    void DestroyFixedItemTeleportNetHook(uint32_t id);
+    const std::vector<TeleportInfo>& GetTeleportInfoList() const { return teleports; }
+    void CreateGravestoneNetHook(const WorldCoords& coords, uint32_t owner, uint32_t objectId);
+    void RemoveGravestone(uint32_t objectId);
+    // 0 when there is no such gravestone.
+    uint32_t GetGraveOwner(uint32_t objectId) const;
+    bool ValidateGravestone(uint32_t objectId) const { return GetGraveOwner(objectId) != 0; }
+    // While the player is asked whether to replace the portal.
+    bool IsWaitingOnTeleportConfirm() const { return waitingOnTeleportConfirm; }
+    void StopWaitingOnTeleportConfirm() { waitingOnTeleportConfirm = false; }
+
+    // ---- Chat, bans and debug volumes ----
+
+    struct ChatMessage
+    {
+        std::u16string sender;
+        std::u16string text;
+        uint8_t channel = 0;
+    };
+    void AddChatMessage(const std::u16string& sender, const std::u16string& text, uint8_t channel);
+    // Hands every waiting message to out and forgets them.
+    void RemovePendingMessages(std::vector<ChatMessage>& out);
+    // Asking queues a yes/no question and bans on yes (Update); not asking
+    // tells every other player and bans the player by name.
+    void BanPlayer(uint32_t player, bool ask);
+    uint32_t GetPendingBan() const { return pendingBan; }
+    // The frustum queries leave their frustums drawn for a while.
+    void SetShowDebugVolumes(bool show) { showDebugVolumes = show; }
+    bool GetShowDebugVolumes() const { return showDebugVolumes; }
+    struct DebugFrustum
+    {
+        Frustum frustum;
+        Region* region = nullptr;
+        Color color;
+        int milliseconds = 0;
+    };
+    const std::list<DebugFrustum>& GetDebugFrustums() const { return debugFrustums; }
+
+    // ---- Markets ----
+
+    // The market clients live in the client services; the refresh is the
+    // server's (every market for id 0).
+    void CreateMarketClient(uint32_t marketId);
+    void DestroyMarketClient(uint32_t marketId);
+    void ForceMarketRefresh(uint32_t marketId);
 
     // Requests that the rules carry out once their activities and messages
     // exist; until then they are kept, in order, for whoever looks.
@@ -268,8 +390,32 @@ public:
     void SetGameDifficulty(GameDifficulty difficulty);
     // "Normal", "Epic", "Legendary"; "Invalid" for any other value.
     static const char* GetGameDifficultyAsString(GameDifficulty difficulty);
+    // What the tutorial watches; the player, inventory and item code write it.
+    struct TutorialCounters
+    {
+        int regularSkillPoints = 0;
+        int masteryPoints = 0;
+        bool potionPickedUp = false;
+        bool potionUsed = false;
+        bool scrollUsed = false;
+        int inventoryTimer = 0;
+        int itemsPickedUp = 0;
+        int unspentAttributePointsTimer = 0;
+        bool hotSlotsCustomized = false;
+        int hotSlotTimer = 0;
+        int deaths = 0;
+        int unspentSkillPointsTimer = 0;
+    };
+    TutorialCounters& GetTutorialCounters() { return tutorialCounters; }
+    static constexpr unsigned kNumTutorialPages = 41;
+    // Nothing for a page beyond the last or one already unlocked; with notify
+    // game event 54 tells the interface.
+    void UnlockTutorialPage(unsigned page, bool notify);
+    bool IsTutorialPageUnlocked(unsigned page) const { return page < kNumTutorialPages && tutorialPages.test(page); }
+    // The pages in the order they were unlocked.
+    const std::vector<int>& GetTutorialUnlockList() const { return tutorialUnlockList; }
     // A new hero starts the tutorial from its first page.
-    void ResetTutorialState() { ++tutorialResetCount; }
+    void ResetTutorialState();
     int GetTutorialResetCount() const { return tutorialResetCount; }
     // Asks the program's interface for a backup of the game; false without
     // an interface or when the backup failed.
@@ -401,6 +547,8 @@ public:
     void AddUINotification(int kind, const std::u16string& text) { uiNotifications.push_back({kind, text}); }
 
 private:
+    friend class GameEngineTestPeer;
+
     class CreatureDeathHandler : public EventHandlerInterface
     {
     public:
@@ -426,12 +574,23 @@ private:
 
     void LoadFromDatabase(const std::string& recordPath);
     void ReadRecord(const LoadTable& table);
+    void ReadRuleTables(const LoadTable& table);
+    void ReadTextStyles(const LoadTable& table);
+    void ReadLootWeights(const LoadTable& table);
+    void UpdateTutorial(int milliseconds, const Player* mainPlayer);
+    void UpdatePortalConfirmation();
+    void UpdateMusic();
+    void UpdateBanConfirmation();
+    void UpdateDebugVolumes(int milliseconds);
+    // Places a portal or gravestone object on the authority when its level is loaded.
+    Entity* PlaceNetObject(const char* record, const WorldCoords& coords, uint32_t objectId);
     void InitializeActionMatrix();
     void Send(NetPacket& packet, bool toServer);
 
     // 1. Item seed bounds.
     int seedMinimum = 1;
     int seedMaximum = 0x7fff;
+    TutorialCounters tutorialCounters;
     int tutorialResetCount = 0;
     // 3. Play state.
     bool engineEnabled = false;
@@ -490,11 +649,14 @@ private:
     std::map<uint32_t, std::vector<DamageLine>> damageRegistry;
     std::string itemForearmAnimationName;
     std::map<std::string, std::unique_ptr<ItemSet>> itemSets;
+    std::map<ItemClassification, ItemClassificationInfo> itemClassifications;
     // 21-22.
     AttributePak monsterAttributePak;
     AttributePak playerAttributePak;
     AttributePak petAttributePak;
     Vec2 sackDims[2];
+    // 23.
+    std::map<MonsterClassification, std::u16string> monsterColors;
     // 24.
     CreatureDeathHandler creatureDeathHandler;
     // 25. Network roles.
@@ -509,8 +671,26 @@ private:
     // 26.
     mutable CriticalSection skillResourceLock;
     CriticalSection proxyPoolLock;
+    // 28.
+    std::vector<uint32_t> localPets;
     // 29.
     CharacterActionPermission actionMatrix[kNumCharacterActionTypes][kNumCharacterActionTypes];
+    // 30.
+    std::map<GameTextClass, GameTextStyle> textStyles;
+    // 31.
+    uint32_t pendingBan = 0;
+    WorldCoords pendingPortalCoords;
+    uint32_t pendingPortalOwner = 0;
+    uint32_t pendingPortalObjectId = 0;
+    std::string pendingPortalSectorTag;
+    bool waitingOnTeleportConfirm = false;
+    // 32.
+    std::vector<ChatMessage> pendingChatMessages;
+    std::map<MonsterClassification, RandomizerWeightModifiers> monsterLootWeights;
+    std::map<ChestClassification, RandomizerWeightModifiers> chestLootWeights;
+    // 33.
+    std::vector<int> tutorialUnlockList;
+    std::bitset<kNumTutorialPages> tutorialPages;
     // 34.
     bool renderingEnabled = true;
     bool renderingForced = false;
@@ -534,12 +714,21 @@ private:
     float redemptionMultiplier = 0.5f;
     // 39.
     std::string caravanDriverTag;
+    std::list<GameEnginePetBonusStruct> petBonuses;
     std::vector<QueuedPetBonus> queuedPetBonuses;
     // 40.
     SkillManagerLite skillManagerLite;
     // 41.
     bool statisticOverride = false;
     PlayerInfo statisticPlayerInfo;
+
+    // 43.
+    bool showDebugVolumes = false;
+    std::list<DebugFrustum> debugFrustums;
+    // Portals, gravestones and hero proxies in play.
+    std::vector<TeleportInfo> teleports;
+    std::vector<GraveInfo> gravestones;
+    std::set<std::string> heroBossProxies;
 
     // Without an engine the difficulty is kept here.
     GameDifficulty fallbackDifficulty = GameDifficultyNormal;

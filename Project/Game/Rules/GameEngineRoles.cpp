@@ -3,6 +3,7 @@
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/GameEngineInboundInterface.h"
 #include "Game/Protocol/GameEngineOutboundInterface.h"
@@ -121,12 +122,13 @@ void GameEngine::RemovePlayerFromGame(int host)
         server->RemovePlayerFromGame(host);
     if (PlayerManagerClient* client = GetPlayerManagerClient())
         client->RemovePlayerFromGame(host);
-    // The pet bonuses of that host's players come with the pet rules.
+    PurgePetBonus(host);
 }
 
-void GameEngine::UnJoinLeader(uint32_t /*id*/, bool /*flag*/)
+void GameEngine::UnJoinLeader(uint32_t id, bool flag)
 {
-    // A character's leader comes with the creature rules.
+    if (Character* character = ObjectManager::Get()->GetObject<Character>(id))
+        character->UnJoinLeader(flag);
 }
 
 // ---- Forwarders ----
@@ -138,10 +140,15 @@ void GameEngine::CreateItem(const WorldCoords& coords, ItemReplicaInfo& item)
         currentInterface->CreateItem(0, coords, item, nullptr);
 }
 
-void GameEngine::CreateItemCopy(const WorldCoords& /*coords*/, uint32_t /*itemId*/)
+void GameEngine::CreateItemCopy(const WorldCoords& coords, uint32_t itemId)
 {
-    // An item's replica description comes with the item rules; until then
-    // there is no item to copy.
+    const Item* item = ObjectManager::Get()->GetObject<Item>(itemId);
+    if (item == nullptr || currentInterface == nullptr)
+        return;
+    ItemReplicaInfo copy;
+    item->GetItemReplicaInfo(copy);
+    copy.objectId = 0;
+    currentInterface->CreateItem(0, coords, copy, nullptr);
 }
 
 void GameEngine::CreateGravestone(const WorldCoords& coords, uint32_t owner, uint32_t objectId)

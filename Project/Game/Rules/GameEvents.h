@@ -27,6 +27,15 @@ struct GameEvent_CreatureDeath : GameEvent
     uint32_t attackerId = 0;
 };
 
+// Game event 54: a tutorial page was unlocked.
+constexpr uint32_t kTutorialPageUnlockedEventId = 54;
+struct GameEvent_TutorialPageUnlocked : GameEvent
+{
+    GameEvent_TutorialPageUnlocked() : GameEvent(kTutorialPageUnlockedEventId) {}
+
+    unsigned page = 0;
+};
+
 // Game event 55: the game balance level changed.
 constexpr uint32_t kGameBalanceEventId = 55;
 struct GameEvent_GameBalance : GameEvent

@@ -20,6 +20,8 @@ public:
     void DestroyResources();
     // A player is always in a party with himself.
     bool AreInPartyTogether(uint32_t first, uint32_t second) const;
+    // An invitation to the party reached this machine.
+    void HandlePartyInvite(uint32_t player, int32_t party);
 };
 
 } // namespace GAME

@@ -261,8 +261,8 @@ TEST(GameEngineObjectTest, PlayStateCalls)
     }
 
     // Pet bonuses wait for the engine to be enabled.
-    rules.QueuePetBonus(5, "records/pets/bonus.dbr", 2);
-    rules.QueuePetBonus(6, "records/pets/bonus.dbr", 3);
+    rules.InstallPetBonus(5, "records/pets/bonus.dbr", 2);
+    rules.InstallPetBonus(6, "records/pets/bonus.dbr", 3);
     EXPECT_EQ(rules.GetNumQueuedPetBonuses(), 2u);
     {
         TraceScope trace;
@@ -271,7 +271,7 @@ TEST(GameEngineObjectTest, PlayStateCalls)
     }
     EXPECT_TRUE(rules.IsGameEngineEnabled());
     EXPECT_EQ(rules.GetNumQueuedPetBonuses(), 0u);
-    rules.QueuePetBonus(7, "records/pets/bonus.dbr", 1);
+    rules.InstallPetBonus(7, "records/pets/bonus.dbr", 1);
     EXPECT_EQ(rules.GetNumQueuedPetBonuses(), 0u) << "an enabled engine sends at once";
 
     PlayerNetBasicInfo info;

@@ -9,6 +9,7 @@
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Protocol/PlayerManagerServer.h"
@@ -134,6 +135,24 @@ TEST_F(GameEngineRolesTest, ServerCallsLeaveAsPacketsAndAloneNothingIsSent)
     EXPECT_EQ(item.objectId, 0u) << "a created item gets a new id";
     EXPECT_EQ(TakeTypes(), (std::vector<int>{61, 49, 50, 47, 48, 136, 129, 130, 26, 27, 18, 62, 63, 64, 65, 66, 67,
                                              68, 69, 70, 17, 32}));
+}
+
+TEST_F(GameEngineRolesTest, AnItemIsCopiedFromItsOwnReplicaUnderANewId)
+{
+    BeServer();
+    rules->CreateItemCopy(WorldCoords(), 12345);
+    EXPECT_TRUE(TakeTypes().empty()) << "no such item";
+
+    auto* item = static_cast<Item*>(ObjectManager::Get()->CreateObjectFromClassName("Item"));
+    ASSERT_NE(item, nullptr);
+    ItemReplicaInfo info;
+    info.seed = 4321;
+    item->SetItemReplicaInfo(info);
+    rules->CreateItemCopy(WorldCoords(), item->GetObjectId());
+    EXPECT_EQ(TakeTypes(), std::vector<int>{32});
+    ItemReplicaInfo kept;
+    item->GetItemReplicaInfo(kept);
+    EXPECT_EQ(kept.objectId, item->GetObjectId()) << "the original keeps its id";
 }
 
 TEST_F(GameEngineRolesTest, TheOutboundInterfaceSendsEachCallAsItsPacket)

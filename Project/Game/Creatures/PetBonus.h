@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Game/Attributes/AttributePak.h"
+
+namespace GAME {
+
+// What a player's pets give their owner's characters: attributes from one
+// record, for the pet types it names. Owned by whoever made it.
+class PetBonus
+{
+public:
+    PetBonus() = default;
+    virtual ~PetBonus() = default;
+
+    PetBonus(const PetBonus&) = delete;
+    PetBonus& operator=(const PetBonus&) = delete;
+
+    // Reads the record through the object manager; a missing record leaves
+    // an empty bonus.
+    void Load(const std::string& record);
+    void PostLoad() {}
+
+    const std::string& GetRecordName() const { return recordName; }
+    const AttributePak& GetAttributePak() const { return attributePak; }
+    const std::vector<std::string>& GetPetTypeNames() const { return petTypeNames; }
+    float GetMarketAdjustmentPercent() const { return marketAdjustmentPercent; }
+    int GetPetBonusCost() const { return petBonusCost; }
+    // True when either list is empty or they share a name.
+    bool AppliesToPetTypes(const std::vector<std::string>& petTypes) const;
+
+private:
+    std::string recordName;
+    AttributePak attributePak;
+    std::vector<std::string> petTypeNames;
+    float marketAdjustmentPercent = 0.0f;
+    int petBonusCost = 0;
+};
+
+} // namespace GAME

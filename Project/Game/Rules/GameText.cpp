@@ -1,0 +1,76 @@
+#include "Game/Rules/GameText.h"
+
+namespace GAME {
+
+namespace {
+
+constexpr const char* kGameTextClassNames[kNumGameTextClasses] = {
+    "Default",
+    "ItemBanner",
+    "ItemNameCommon",
+    "ItemNameMagical",
+    "ItemNameRare",
+    "ItemNameEpic",
+    "ItemNameLegendary",
+    "ItemNameBroken",
+    "ItemNamePotion",
+    "ItemNameRelic",
+    "ItemNameQuest",
+    "ItemNameArtifactFormula",
+    "ItemNameArtifact",
+    "ItemNameScroll",
+    "ItemDescription",
+    "ItemBaseStats",
+    "ItemBonuses",
+    "ItemRequirements",
+    "ItemSetName",
+    "ItemSetDescription",
+    "ItemSetComponentNotAvailable",
+    "ItemSetComponentAvailable",
+    "ItemSetBonuses",
+    "ItemRelicName",
+    "ItemRelicNumber",
+    "ItemRelicDescription",
+    "ItemRelicBonus",
+    "ItemRelicCompleteTitle",
+    "ItemDirections",
+    "ItemSkillHeading",
+    "ItemSkillName",
+    "SkillName",
+    "SkillDescription",
+    "SkillLevelTitles",
+    "SkillStatsCurrent",
+    "SkillStatsNext",
+    "SkillRequirements",
+    "SkillRequirementsNotMet",
+    "PetSkillNameCurrent",
+    "PetSkillNameNext",
+    "PetSkillStatsCurrent",
+    "PetSkillStatsNext",
+    "ArtifactFormulaTitle",
+    "ArtifactFormulaDescription",
+    "ArtifactFormulaReagents",
+    "ArtifactFormulaReagentAvailable",
+    "ArtifactFormulaReagentNotAvailable",
+    "ArtifactFormulaCostAvailable",
+    "ArtifactFormulaCostNotAvailable",
+    "ArtifactTitle",
+    "ArtifactDescription",
+    "ArtifactClass",
+    "ArtifactBonusTitle",
+    "ArtifactBonus",
+    "PetBonusTitle",
+    "PetBonus",
+    "PetBonusNextTitle",
+    "PetBonusNext",
+};
+
+} // namespace
+
+const char* GetGameTextClassName(GameTextClass textClass)
+{
+    const int index = static_cast<int>(textClass);
+    return index >= 0 && index < kNumGameTextClasses ? kGameTextClassNames[index] : nullptr;
+}
+
+} // namespace GAME

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+namespace GAME {
+
+// What kind of line of a tooltip or other game text a line is; the game
+// engine record gives each kind a font style and an indent.
+enum GameTextClass : int32_t
+{
+    GameTextClassDefault = 0,
+    GameTextClassItemBanner,
+    GameTextClassItemNameCommon,
+    GameTextClassItemNameMagical,
+    GameTextClassItemNameRare,
+    GameTextClassItemNameEpic,
+    GameTextClassItemNameLegendary,
+    GameTextClassItemNameBroken,
+    GameTextClassItemNamePotion,
+    GameTextClassItemNameRelic,
+    GameTextClassItemNameQuest,
+    GameTextClassItemNameArtifactFormula,
+    GameTextClassItemNameArtifact,
+    GameTextClassItemNameScroll,
+    GameTextClassItemDescription,
+    GameTextClassItemBaseStats,
+    GameTextClassItemBonuses,
+    GameTextClassItemRequirements,
+    GameTextClassItemSetName,
+    GameTextClassItemSetDescription,
+    GameTextClassItemSetComponentNotAvailable,
+    GameTextClassItemSetComponentAvailable,
+    GameTextClassItemSetBonuses,
+    GameTextClassItemRelicName,
+    GameTextClassItemRelicNumber,
+    GameTextClassItemRelicDescription,
+    GameTextClassItemRelicBonus,
+    GameTextClassItemRelicCompleteTitle,
+    GameTextClassItemDirections,
+    GameTextClassItemSkillHeading,
+    GameTextClassItemSkillName,
+    GameTextClassSkillName,
+    GameTextClassSkillDescription,
+    GameTextClassSkillLevelTitles,
+    GameTextClassSkillStatsCurrent,
+    GameTextClassSkillStatsNext,
+    GameTextClassSkillRequirements,
+    GameTextClassSkillRequirementsNotMet,
+    GameTextClassPetSkillNameCurrent,
+    GameTextClassPetSkillNameNext,
+    GameTextClassPetSkillStatsCurrent,
+    GameTextClassPetSkillStatsNext,
+    GameTextClassArtifactFormulaTitle,
+    GameTextClassArtifactFormulaDescription,
+    GameTextClassArtifactFormulaReagents,
+    GameTextClassArtifactFormulaReagentAvailable,
+    GameTextClassArtifactFormulaReagentNotAvailable,
+    GameTextClassArtifactFormulaCostAvailable,
+    GameTextClassArtifactFormulaCostNotAvailable,
+    GameTextClassArtifactTitle,
+    GameTextClassArtifactDescription,
+    GameTextClassArtifactClass,
+    GameTextClassArtifactBonusTitle,
+    GameTextClassArtifactBonus,
+    GameTextClassPetBonusTitle,
+    GameTextClassPetBonus,
+    GameTextClassPetBonusNextTitle,
+    GameTextClassPetBonusNext,
+};
+
+constexpr int kNumGameTextClasses = 58;
+
+// The class's name as the game engine record keys its style ("ItemNameRare");
+// its indent is under the same name followed by "Indent". Null outside 0 to 57.
+const char* GetGameTextClassName(GameTextClass textClass);
+
+} // namespace GAME
