@@ -9,6 +9,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Attributes/AttributeMath.h"
 #include "Game/Attributes/Bonus.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
@@ -27,7 +28,7 @@ constexpr CharAttributeType kSavedTypes[] = {CharAttributeType_Strength, CharAtt
 
 uint32_t Truncated(float value)
 {
-    return value > 0.0f ? static_cast<uint32_t>(value) : 0u;
+    return TruncateToUnsigned(value);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Attributes/AttributeMath.h"
 #include "Game/Attributes/Character/CharAttributeType.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/DurationDamageManager.h"
@@ -90,7 +91,7 @@ void CombatAttributeAbsDamage_PercentLife::Execute(Character& defender)
 void CombatAttributeAbsDamage_Disruption::Execute(Character& defender)
 {
     if (damage > 0.0f)
-        defender.CombatAddCooldownDamage(static_cast<int>(damage * 1000.0f));
+        defender.CombatAddCooldownDamage(TruncateToInt(damage * 1000.0f));
 }
 
 void CombatAttributeAbsDamage_LifeLeech::Execute(Character& defender)
@@ -167,7 +168,7 @@ void CombatAttributeInfluenceDamage_Convert::Execute(Character& defender)
     if (converter == nullptr)
         return;
     if (converter->GetConvertLevel() + 5 >= defender.GetConvertLevel())
-        defender.JoinMe(converterId, static_cast<int>(damage * 1000.0f), true, false);
+        defender.JoinMe(converterId, TruncateToInt(damage * 1000.0f), true, false);
 }
 
 // ---- Damage over time ----

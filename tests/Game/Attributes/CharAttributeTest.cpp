@@ -1,3 +1,4 @@
+#include <cmath>
 #include <set>
 #include <string>
 #include <tuple>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Math/RandomUniform.h"
+#include "Game/Attributes/AttributeMath.h"
 #include "Game/Attributes/Character/CharAttributeAccumulator.h"
 #include "Game/Attributes/Character/CharAttributeStore.h"
 #include "Support/Game/AttributeRecords.h"
@@ -27,6 +29,25 @@ std::vector<std::string> KeysOf(const CharAttributeStore& store)
     for (const auto& attribute : store.GetAttributes())
         keys.push_back(attribute->GetRecordKey());
     return keys;
+}
+
+TEST(AttributeMathTest, TruncationHoldsValuesOutsideTheRange)
+{
+    const std::tuple<float, int, uint32_t> cases[] = {
+        {2.7f, 2, 2u},
+        {-2.7f, -2, 0u},
+        {3e9f, 2147483647, 3000000000u},
+        {-3e9f, -2147483647 - 1, 0u},
+        {1e30f, 2147483647, 4294967295u},
+        {std::nanf(""), 0, 0u},
+    };
+    for (const auto& [value, asInt, asUnsigned] : cases)
+    {
+        EXPECT_EQ(TruncateToInt(value), asInt) << value;
+        EXPECT_EQ(TruncateToUnsigned(value), asUnsigned) << value;
+    }
+    // A record's absurd value scales without overflow.
+    EXPECT_FLOAT_EQ(CharAttribute::Scale(1e30f, 50), 1e30f);
 }
 
 TEST(CharAttributeAccumulatorTest, ModifiersScaleAndNeverCrossZero)

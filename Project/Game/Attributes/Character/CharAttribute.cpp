@@ -6,6 +6,7 @@
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Attributes/AttributeMath.h"
 #include "Game/Attributes/Character/CharAttributeAccumulator.h"
 
 namespace GAME {
@@ -16,7 +17,7 @@ float CharAttribute::Jitter(float value, float percent, RandomUniform& generator
 {
     if (value == 0.0f)
         return 0.0f;
-    int spread = static_cast<int>(value * percent * 0.01f);
+    int spread = TruncateToInt(value * percent * 0.01f);
     if (spread == 0)
         spread = 1;
     const float jittered = value + static_cast<float>(generator.IGenerate(-spread, spread));
@@ -25,7 +26,7 @@ float CharAttribute::Jitter(float value, float percent, RandomUniform& generator
 
 float CharAttribute::Scale(float value, float percent)
 {
-    return value + static_cast<float>(static_cast<int>(value * percent * 0.01f));
+    return value + static_cast<float>(TruncateToInt(value * percent * 0.01f));
 }
 
 float CharAttribute::GetValue(unsigned index) const

@@ -5,6 +5,7 @@
 
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/LoadTable.h"
+#include "Game/Attributes/AttributeMath.h"
 #include "Game/Attributes/Damage/DamageAttributeStore.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/CombatAttributeDamage.h"
@@ -46,7 +47,7 @@ float DamageAttribute::Jitter(float value, float percent, RandomUniform& random)
 {
     if (value == 0.0f)
         return value;
-    int spread = static_cast<int>(value * (percent * 0.01f));
+    int spread = TruncateToInt(value * (percent * 0.01f));
     if (spread == 0)
         spread = 1;
     const float jittered = value + static_cast<float>(random.IGenerate(-spread, spread));
@@ -55,7 +56,7 @@ float DamageAttribute::Jitter(float value, float percent, RandomUniform& random)
 
 float DamageAttribute::Scale(float value, float percent)
 {
-    return value + static_cast<float>(static_cast<int>(value * percent * 0.01f));
+    return value + static_cast<float>(TruncateToInt(value * percent * 0.01f));
 }
 
 float DamageAttribute::JitterPercent(float percent, RandomUniform* random)
@@ -403,7 +404,7 @@ bool DamageAttribute_Physical::LoadFromTable(DamageAttributeStore& store, const 
     table.GetArrayReal(keys->value[2], pierceRatios);
     values.clear();
     for (const auto& pair : LoadPairs(table, keys->value[0], keys->value[1]))
-        values.emplace_back(pair.first, static_cast<uint32_t>(pair.second));
+        values.emplace_back(pair.first, TruncateToUnsigned(pair.second));
     if (values.empty())
         return false;
     Register(store, table);
@@ -445,7 +446,7 @@ void DamageAttribute_Physical::AddJitter(float percent, RandomUniform* random)
     {
         pair.first = Jitter(pair.first, p, *random);
         const float range = Jitter(static_cast<float>(pair.second), p, *random);
-        pair.second = range > 0.0f ? static_cast<uint32_t>(range) : 0u;
+        pair.second = TruncateToUnsigned(range);
     }
     for (float& ratio : pierceRatios)
         ratio = Jitter(ratio, p, *random);

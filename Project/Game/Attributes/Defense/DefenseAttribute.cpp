@@ -6,6 +6,7 @@
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Attributes/AttributeMath.h"
 #include "Game/Attributes/Defense/DefenseAttributeStore.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/CombatAttributeDefense.h"
@@ -36,7 +37,7 @@ float DefenseAttribute::Jitter(float value, float percent, RandomUniform& random
     if (value == 0.0f)
         return value;
     // The float product in this order: 20 % of 100 spreads by 19.
-    int spread = static_cast<int>(percent * 0.01f * value);
+    int spread = TruncateToInt(percent * 0.01f * value);
     if (spread == 0)
         spread = 1;
     const float jittered = value + static_cast<float>(random.IGenerate(-spread, spread));
@@ -45,7 +46,7 @@ float DefenseAttribute::Jitter(float value, float percent, RandomUniform& random
 
 float DefenseAttribute::Scale(float value, float percent)
 {
-    return value + static_cast<float>(static_cast<int>(percent * 0.01f * value));
+    return value + static_cast<float>(TruncateToInt(percent * 0.01f * value));
 }
 
 bool DefenseAttribute::LoadFromTable(DefenseAttributeStore& /*store*/, const LoadTable& table, bool /*required*/)
