@@ -42,6 +42,8 @@
 #include "Engine/Triggers/TriggerCondition.h"
 #include "Engine/Triggers/TriggerToken.h"
 #include "Engine/World/SectorDataManager.h"
+#include "Engine/Text/TextParser.h"
+#include "Game/Attributes/CharacterBio.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Team.h"
 #include "Game/Protocol/ActionPackets.h"
@@ -1158,6 +1160,26 @@ void ActionPackets()
     }
 }
 
+void BioStates()
+{
+    const std::string text = "characterStrength,10,\ncharacterLife,100,\ncharacterMana,40,\n";
+    LoadTable table;
+    BasicTextParser<char> parser(text.c_str(), static_cast<unsigned>(text.size()));
+    table.Deserialize(parser);
+    CharacterBio bio;
+    bio.Load(table);
+    bio.IncrementBaseAttribute(CharAttributeType_Dexterity, 7);
+    IOStreamWrite stream(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    bio.StreamProperties(stream);
+    Seed("BioStateFuzz", "properties", Prefixed({0}, Bytes(stream.GetFileBuffer(), stream.GetFileBuffer() + stream.GetFileLength())));
+    CharacterBioReplicaInfo info;
+    bio.GetCurrentBioStats(info);
+    info.tainted = true;
+    BinaryWriter writer(64u);
+    info.Write(writer);
+    Seed("BioStateFuzz", "replica", Prefixed({1}, writer.GetBytes()));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1203,5 +1225,6 @@ int main(int argc, char** argv)
     TerrainFiles();
     EffectFiles();
     WaterFiles();
+    BioStates();
     return 0;
 }

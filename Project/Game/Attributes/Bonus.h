@@ -12,6 +12,12 @@ struct Bonus
     uint32_t targetId = 0;
     uint32_t experience = 0;
     uint32_t money = 0;
+    // What a character's bio takes: "bonusLifePoints", "bonusLifePercent",
+    // "bonusManaPoints", "bonusManaPercent".
+    float lifePoints = 0.0f;
+    float lifePercent = 0.0f;
+    float manaPoints = 0.0f;
+    float manaPercent = 0.0f;
 };
 
 } // namespace GAME

@@ -499,6 +499,22 @@ float Character::GetPathSlowdownLength() const
     return gGameEngine != nullptr ? gGameEngine->GetPathSlowdownLength() : 0.0f;
 }
 
+void Character::SubtractLife(float amount, const PlayStatsDamageType& type, bool force)
+{
+    if (!force && (invincible || god))
+        return;
+    bio.SubtractLife(amount);
+    playStats.TallyDamageReceived(amount, type);
+}
+
+bool Character::ApplyDamage(float amount, const PlayStatsDamageType& type, CombatAttributeType /*damageType*/)
+{
+    if (amount <= 0.0f)
+        return true;
+    SubtractLife(amount, type, false);
+    return true;
+}
+
 float Character::DesignerCalculateOffensiveAbility(float /*value*/) const
 {
     return 0.0f;

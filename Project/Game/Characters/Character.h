@@ -35,6 +35,7 @@ class CharacterActionHandler;
 class CharacterMovementManager;
 class CharAttributeAccumulator;
 class CombatAttributeAccumulator;
+class DurationDamageManager;
 class ControllerAI;
 class ControllerBaseCharacter;
 class DeathManager;
@@ -461,6 +462,41 @@ public:
     // Designer ratings; 0 until attributes and combat rate the character.
     float DesignerCalculateOffensiveAbility(float value) const;
     float DesignerCalculateDefensiveAbility(float value) const;
+
+    // ---- Attributes and combat ----
+    const CharacterBio& GetCharacterBio() const { return bio; }
+    float GetCurrentLife() const { return bio.GetCurrentLife(); }
+    float GetCurrentMana() const { return bio.GetCurrentMana(); }
+    DurationDamageManager& GetDurationDamageManager() { return combatManager.GetDurationDamageManager(); }
+    // The attributes of the attached items and of the skills; items and
+    // skills contribute nothing yet.
+    void GetEquipCharAttributes(CharAttributeAccumulator&) const {}
+    void GetSkillCharAttributes(CharAttributeAccumulator&) const {}
+    float DesignerCalculatePhysicalDamage(float value) const
+    {
+        return combatManager.DesignerCalculatePhysicalDamage(value);
+    }
+    float DesignerCalculatePierceDamage(float value) const { return combatManager.DesignerCalculatePierceDamage(value); }
+    float DesignerCalculateElementalDamage(float value) const
+    {
+        return combatManager.DesignerCalculateElementalDamage(value);
+    }
+    float DesignerCalculateElementalDurationDamage(float value) const
+    {
+        return combatManager.DesignerCalculateElementalDurationDamage(value);
+    }
+    float DesignerCalculatePhysicalDamageDefense(float physical, float protection, float absorption, float bonus) const
+    {
+        return combatManager.DesignerCalculatePhysicalDamageDefense(physical, protection, absorption, bonus);
+    }
+    float DesignerCalculateShieldBlockDamageReduction(float damage, float shieldDefense, float shieldAbsorption) const
+    {
+        return combatManager.DesignerCalculateShieldBlockDamageReduction(damage, shieldDefense, shieldAbsorption);
+    }
+    // Unless forced, nothing while the character is invincible or a god.
+    void SubtractLife(float amount, const PlayStatsDamageType& type, bool force);
+    // The only way combat removes life; 0 or less does nothing.
+    virtual bool ApplyDamage(float amount, const PlayStatsDamageType& type, CombatAttributeType damageType);
 
 protected:
     void UpdateSelf(int elapsedMs) override;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Game/Characters/CharacterTypes.h"
+#include "Game/Combat/DurationDamageManager.h"
 
 namespace GAME {
 
@@ -43,6 +44,24 @@ public:
     uint32_t GetAttackerId() const { return attackerId; }
     void SetAttackerId(uint32_t id) { attackerId = id; }
 
+    DurationDamageManager& GetDurationDamageManager() { return durationDamage; }
+
+    // The designer formulas; without them each answers its input.
+    float DesignerCalculatePhysicalDamage(float value) const { return value; }
+    float DesignerCalculatePierceDamage(float value) const { return value; }
+    float DesignerCalculateElementalDamage(float value) const { return value; }
+    float DesignerCalculateElementalDurationDamage(float value) const { return value; }
+    float DesignerCalculatePhysicalDamageDefense(float physical, float /*protection*/, float /*absorption*/,
+                                                 float /*bonus*/) const
+    {
+        return physical;
+    }
+    float DesignerCalculateShieldBlockDamageReduction(float damage, float /*shieldDefense*/,
+                                                      float /*shieldAbsorption*/) const
+    {
+        return damage;
+    }
+
     std::size_t CalculateAllocatedMemory() const { return record.capacity(); }
 
 private:
@@ -50,6 +69,7 @@ private:
     std::string record;
     EquipManager_HandState handState = EquipManager_HandStateUnarmed;
     uint32_t attackerId = 0;
+    DurationDamageManager durationDamage;
 };
 
 } // namespace GAME

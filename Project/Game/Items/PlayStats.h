@@ -1,6 +1,20 @@
 #pragma once
 
+#include <cstdint>
+
+#include "Game/Combat/CombatAttributeType.h"
+
 namespace GAME {
+
+enum PlayStatsLifeType : int32_t;
+
+// A tally's kind (1 ordinary combat damage, 2 retaliation, 3 reflection,
+// 4 racial bonus damage) and damage type.
+struct PlayStatsDamageType
+{
+    int32_t kind = 1;
+    CombatAttributeType type = CombatAttributeType_Unknown;
+};
 
 // What a character has done in play. Every character holds one; the
 // counters, the score and the two text reports come with the play
@@ -23,6 +37,11 @@ public:
     int GetDeaths() const { return deaths; }
     long long GetPlayedMilliseconds() const { return playedMilliseconds; }
 
+    void GainLife(float amount, PlayStatsLifeType /*type*/) { lifeGained += amount; }
+    void TallyDamageReceived(float amount, const PlayStatsDamageType& /*type*/) { damageReceived += amount; }
+    float GetLifeGained() const { return lifeGained; }
+    float GetDamageReceived() const { return damageReceived; }
+
     int GetDisplayCount() const { return displayCount; }
     int GetDumpCount() const { return dumpCount; }
 
@@ -31,6 +50,8 @@ private:
     int dumpCount = 0;
     int deaths = 0;
     long long playedMilliseconds = 0;
+    float lifeGained = 0.0f;
+    float damageReceived = 0.0f;
 };
 
 } // namespace GAME

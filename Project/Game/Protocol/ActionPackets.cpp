@@ -13,19 +13,6 @@ namespace GAME {
 
 namespace {
 
-void AddByte(NetPacketOutBuffer& buffer, int32_t value)
-{
-    const char byte = static_cast<char>(value & 0xff);
-    buffer.Add(&byte);
-}
-
-int32_t RemoveByte(NetPacketInBuffer& buffer)
-{
-    char byte = 0;
-    buffer.Remove(&byte);
-    return static_cast<unsigned char>(byte);
-}
-
 bool InRegion(const WorldVec3& position)
 {
     return position.GetRegion() != nullptr;
@@ -38,6 +25,115 @@ bool CharacterExists(uint32_t id)
 
 } // namespace
 
+// Walks a packet's values once, in wire order: written to an out buffer,
+// read from an in buffer, or described (a value without a label travels but
+// is not described).
+class ActionPacketFields
+{
+public:
+    explicit ActionPacketFields(NetPacketOutBuffer& buffer) : out(&buffer) {}
+    explicit ActionPacketFields(NetPacketInBuffer& buffer) : in(&buffer) {}
+    explicit ActionPacketFields(NetPacketDescriber& describer) : describer(&describer) {}
+
+    template <class T>
+    void Value(const char* label, T& value)
+    {
+        if (out != nullptr)
+            out->Add(&value);
+        else if (in != nullptr)
+            in->Remove(&value);
+        else if (label != nullptr)
+            describer->Describe(label, value, 0);
+    }
+
+    // 16 bits on the wire; 0xFFFF reads back as all bits set.
+    void Short(const char* label, uint32_t& value)
+    {
+        unsigned int wide = value;
+        if (out != nullptr)
+            out->Add16Bit(&wide);
+        else if (in != nullptr)
+        {
+            in->Remove16Bit(&wide);
+            value = wide;
+        }
+        else
+            describer->Describe(label, value, 0);
+    }
+
+    void Short(const char* label, uint16_t& value)
+    {
+        uint32_t wide = value;
+        Short(label, wide);
+        value = static_cast<uint16_t>(wide);
+    }
+
+    // One byte on the wire, read back unsigned.
+    void Byte(const char* label, int32_t& value)
+    {
+        if (out != nullptr)
+        {
+            const char byte = static_cast<char>(value & 0xff);
+            out->Add(&byte);
+        }
+        else if (in != nullptr)
+        {
+            char byte = 0;
+            in->Remove(&byte);
+            value = static_cast<unsigned char>(byte);
+        }
+        else
+            describer->Describe(label, static_cast<int>(value), 0);
+    }
+
+    // A name travels as its digest words and is not described.
+    void Digest(Name& name)
+    {
+        if (out != nullptr)
+        {
+            const uint32_t* digest = name.GetDigest();
+            for (int i = 0; i < Name::kWordCount; ++i)
+            {
+                const unsigned int word = digest[i];
+                out->Add(&word);
+            }
+        }
+        else if (in != nullptr)
+        {
+            uint32_t digest[Name::kWordCount] = {};
+            for (uint32_t& word : digest)
+            {
+                unsigned int value = 0;
+                in->Remove(&value);
+                word = value;
+            }
+            name.SetDigest(digest);
+        }
+    }
+
+    // A list of ids; one that arrives cut adds nothing.
+    void Ids(const char* label, std::vector<uint32_t>& ids)
+    {
+        if (out != nullptr)
+            out->Add(&ids);
+        else if (in != nullptr)
+        {
+            std::vector<uint32_t> read;
+            in->Remove(&read);
+            if (in->IsValid())
+                ids.insert(ids.end(), read.begin(), read.end());
+        }
+        else
+            for (uint32_t id : ids)
+                describer->Describe(label, id, 0);
+    }
+
+private:
+    NetPacketOutBuffer* out = nullptr;
+    NetPacketInBuffer* in = nullptr;
+    NetPacketDescriber* describer = nullptr;
+};
+
 // ---- The shared part ----
 
 GameCharacterActionPacket::GameCharacterActionPacket(PACKET_TYPE type, const char* actorLabel)
@@ -49,13 +145,15 @@ GameCharacterActionPacket::GameCharacterActionPacket(PACKET_TYPE type, const cha
 void GameCharacterActionPacket::Serialize(NetPacketOutBuffer& buffer)
 {
     buffer.Add(&actor);
-    SerializeFields(buffer);
+    ActionPacketFields fields(buffer);
+    Fields(fields);
 }
 
 void GameCharacterActionPacket::Deserialize(NetPacketInBuffer& buffer)
 {
     buffer.Remove(&actor);
-    DeserializeFields(buffer);
+    ActionPacketFields fields(buffer);
+    Fields(fields);
     complete = buffer.IsValid();
 }
 
@@ -63,7 +161,8 @@ std::string GameCharacterActionPacket::GetPacketDescription(bool withByteMap)
 {
     NetPacketDescriber describer(this, withByteMap);
     describer.Describe(actorLabel, actor, 0);
-    DescribeFields(describer);
+    ActionPacketFields fields(describer);
+    Fields(fields);
     return describer.GetDescription();
 }
 
@@ -75,33 +174,18 @@ CharacterAction* GameCharacterActionPacket::RebuildAction() const
     return action;
 }
 
-void TargetActionPacket::SerializeFields(NetPacketOutBuffer& buffer)
+void TargetActionPacket::Fields(ActionPacketFields& fields)
 {
-    buffer.Add(&targetId);
-}
-
-void TargetActionPacket::DeserializeFields(NetPacketInBuffer& buffer)
-{
-    buffer.Remove(&targetId);
-}
-
-void TargetActionPacket::DescribeFields(NetPacketDescriber& describer)
-{
-    describer.Describe("Target ID: ", targetId, 0);
+    fields.Value("Target ID: ", targetId);
 }
 
 // ---- 75, 76: idles ----
 
 IdleActionPacket::IdleActionPacket() : PositionedActionPacket(kType, "Entity ID: ") {}
 
-void IdleActionPacket::SerializeFields(NetPacketOutBuffer& buffer)
+void IdleActionPacket::Fields(ActionPacketFields& fields)
 {
-    buffer.Add(&position);
-}
-
-void IdleActionPacket::DeserializeFields(NetPacketInBuffer& buffer)
-{
-    buffer.Remove(&position);
+    fields.Value(nullptr, position);
 }
 
 CharacterAction* IdleActionPacket::BuildAction() const
@@ -111,14 +195,9 @@ CharacterAction* IdleActionPacket::BuildAction() const
 
 LongIdleActionPacket::LongIdleActionPacket() : PositionedActionPacket(kType, "Entity ID: ") {}
 
-void LongIdleActionPacket::SerializeFields(NetPacketOutBuffer& buffer)
+void LongIdleActionPacket::Fields(ActionPacketFields& fields)
 {
-    buffer.Add(&position);
-}
-
-void LongIdleActionPacket::DeserializeFields(NetPacketInBuffer& buffer)
-{
-    buffer.Remove(&position);
+    fields.Value(nullptr, position);
 }
 
 CharacterAction* LongIdleActionPacket::BuildAction() const
@@ -130,34 +209,14 @@ CharacterAction* LongIdleActionPacket::BuildAction() const
 
 MoveToPacket::MoveToPacket() : GameCharacterActionPacket(kType, "Entity ID: ") {}
 
-void MoveToPacket::SerializeFields(NetPacketOutBuffer& buffer)
+void MoveToPacket::Fields(ActionPacketFields& fields)
 {
-    buffer.Add(&targetId);
-    buffer.Add(&start);
-    buffer.Add(&destination);
-    buffer.Add16Bit(&skillNumber);
-    buffer.Add(&speed);
-    AddByte(buffer, animationType);
-}
-
-void MoveToPacket::DeserializeFields(NetPacketInBuffer& buffer)
-{
-    buffer.Remove(&targetId);
-    buffer.Remove(&start);
-    buffer.Remove(&destination);
-    buffer.Remove16Bit(&skillNumber);
-    buffer.Remove(&speed);
-    animationType = RemoveByte(buffer);
-}
-
-void MoveToPacket::DescribeFields(NetPacketDescriber& describer)
-{
-    describer.Describe("Target ID: ", targetId, 0);
-    describer.Describe("Start Location: ", start, 0);
-    describer.Describe("World Location: ", destination, 0);
-    describer.Describe("Skill Number: ", skillNumber, 0);
-    describer.Describe("Speed: ", speed, 0);
-    describer.Describe("Anim Type: ", static_cast<int>(animationType), 0);
+    fields.Value("Target ID: ", targetId);
+    fields.Value("Start Location: ", start);
+    fields.Value("World Location: ", destination);
+    fields.Short("Skill Number: ", skillNumber);
+    fields.Value("Speed: ", speed);
+    fields.Byte("Anim Type: ", animationType);
 }
 
 CharacterAction* MoveToPacket::BuildAction() const
@@ -170,25 +229,11 @@ CharacterAction* MoveToPacket::BuildAction() const
 
 WalkPacket::WalkPacket() : GameCharacterActionPacket(kType, "Entity ID: ") {}
 
-void WalkPacket::SerializeFields(NetPacketOutBuffer& buffer)
+void WalkPacket::Fields(ActionPacketFields& fields)
 {
-    buffer.Add(&targetId);
-    buffer.Add(&start);
-    buffer.Add(&destination);
-}
-
-void WalkPacket::DeserializeFields(NetPacketInBuffer& buffer)
-{
-    buffer.Remove(&targetId);
-    buffer.Remove(&start);
-    buffer.Remove(&destination);
-}
-
-void WalkPacket::DescribeFields(NetPacketDescriber& describer)
-{
-    describer.Describe("Target ID: ", targetId, 0);
-    describer.Describe("Start Location: ", start, 0);
-    describer.Describe("World Location: ", destination, 0);
+    fields.Value("Target ID: ", targetId);
+    fields.Value("Start Location: ", start);
+    fields.Value("World Location: ", destination);
 }
 
 CharacterAction* WalkPacket::BuildAction() const
@@ -202,21 +247,10 @@ CharacterAction* WalkPacket::BuildAction() const
 
 PickUpItemPacket::PickUpItemPacket() : PositionedActionPacket(kType, "Entity ID: ") {}
 
-void PickUpItemPacket::SerializeFields(NetPacketOutBuffer& buffer)
+void PickUpItemPacket::Fields(ActionPacketFields& fields)
 {
-    buffer.Add(&itemId);
-    buffer.Add(&position);
-}
-
-void PickUpItemPacket::DeserializeFields(NetPacketInBuffer& buffer)
-{
-    buffer.Remove(&itemId);
-    buffer.Remove(&position);
-}
-
-void PickUpItemPacket::DescribeFields(NetPacketDescriber& describer)
-{
-    describer.Describe("Item ID: ", itemId, 0);
+    fields.Value("Item ID: ", itemId);
+    fields.Value(nullptr, position);
 }
 
 CharacterAction* PickUpItemPacket::BuildAction() const
@@ -228,21 +262,10 @@ CharacterAction* PickUpItemPacket::BuildAction() const
 
 UseItemPacket::UseItemPacket() : PositionedActionPacket(kType, "Entity ID: ") {}
 
-void UseItemPacket::SerializeFields(NetPacketOutBuffer& buffer)
+void UseItemPacket::Fields(ActionPacketFields& fields)
 {
-    buffer.Add(&itemId);
-    buffer.Add(&position);
-}
-
-void UseItemPacket::DeserializeFields(NetPacketInBuffer& buffer)
-{
-    buffer.Remove(&itemId);
-    buffer.Remove(&position);
-}
-
-void UseItemPacket::DescribeFields(NetPacketDescriber& describer)
-{
-    describer.Describe("Item ID: ", itemId, 0);
+    fields.Value("Item ID: ", itemId);
+    fields.Value(nullptr, position);
 }
 
 CharacterAction* UseItemPacket::BuildAction() const
@@ -256,33 +279,13 @@ CharacterAction* UseItemPacket::BuildAction() const
 
 AttackPacket::AttackPacket() : PositionedActionPacket(kType, "Attacker ID: ") {}
 
-void AttackPacket::SerializeFields(NetPacketOutBuffer& buffer)
+void AttackPacket::Fields(ActionPacketFields& fields)
 {
-    buffer.Add(&defenderId);
-    buffer.Add(&location);
-    buffer.Add16Bit(&skillNumber);
-    const unsigned int wideSeed = seed;
-    buffer.Add16Bit(&wideSeed);
-    buffer.Add(&position);
-}
-
-void AttackPacket::DeserializeFields(NetPacketInBuffer& buffer)
-{
-    buffer.Remove(&defenderId);
-    buffer.Remove(&location);
-    buffer.Remove16Bit(&skillNumber);
-    unsigned int wideSeed = 0;
-    buffer.Remove16Bit(&wideSeed);
-    seed = static_cast<uint16_t>(wideSeed);
-    buffer.Remove(&position);
-}
-
-void AttackPacket::DescribeFields(NetPacketDescriber& describer)
-{
-    describer.Describe("Defender ID: ", defenderId, 0);
-    describer.Describe("Location: ", location, 0);
-    describer.Describe("Skill Number: ", skillNumber, 0);
-    describer.Describe("Seed: ", static_cast<unsigned>(seed), 0);
+    fields.Value("Defender ID: ", defenderId);
+    fields.Value("Location: ", location);
+    fields.Short("Skill Number: ", skillNumber);
+    fields.Short("Seed: ", seed);
+    fields.Value(nullptr, position);
 }
 
 CharacterAction* AttackPacket::BuildAction() const
@@ -324,23 +327,9 @@ CharacterAction* TakeTrapPacket::BuildAction() const
 
 DiePacket::DiePacket() : GameCharacterActionPacket(kType, "Entity ID: ") {}
 
-void DiePacket::SerializeFields(NetPacketOutBuffer& buffer)
+void DiePacket::Fields(ActionPacketFields& fields)
 {
-    buffer.Add(&deathHandlerIds);
-}
-
-void DiePacket::DeserializeFields(NetPacketInBuffer& buffer)
-{
-    std::vector<uint32_t> read;
-    buffer.Remove(&read);
-    if (buffer.IsValid())
-        deathHandlerIds.insert(deathHandlerIds.end(), read.begin(), read.end());
-}
-
-void DiePacket::DescribeFields(NetPacketDescriber& describer)
-{
-    for (uint32_t id : deathHandlerIds)
-        describer.Describe("Death Handler Id: ", id, 0);
+    fields.Ids("Death Handler Id: ", deathHandlerIds);
 }
 
 CharacterAction* DiePacket::BuildAction() const
@@ -361,40 +350,13 @@ LookAtActionPacket::LookAtActionPacket() : TargetActionPacket(kType, "Entity ID:
 
 PlayAnimationActionPacket::PlayAnimationActionPacket() : GameCharacterActionPacket(kType, "Entity ID: ") {}
 
-void PlayAnimationActionPacket::SerializeFields(NetPacketOutBuffer& buffer)
+void PlayAnimationActionPacket::Fields(ActionPacketFields& fields)
 {
-    buffer.Add(&animationType);
-    const uint32_t* digest = animationName.GetDigest();
-    for (int i = 0; i < Name::kWordCount; ++i) {
-        const unsigned int word = digest[i];
-        buffer.Add(&word);
-    }
-    buffer.Add(&speedModifier);
-    buffer.Add(&loop);
-    buffer.Add(&iteration);
-}
-
-void PlayAnimationActionPacket::DeserializeFields(NetPacketInBuffer& buffer)
-{
-    buffer.Remove(&animationType);
-    uint32_t digest[Name::kWordCount] = {};
-    for (uint32_t& word : digest) {
-        unsigned int value = 0;
-        buffer.Remove(&value);
-        word = value;
-    }
-    animationName.SetDigest(digest);
-    buffer.Remove(&speedModifier);
-    buffer.Remove(&loop);
-    buffer.Remove(&iteration);
-}
-
-void PlayAnimationActionPacket::DescribeFields(NetPacketDescriber& describer)
-{
-    describer.Describe("Animation Type: ", static_cast<int>(animationType), 0);
-    describer.Describe("Speed Modifier: ", speedModifier, 0);
-    describer.Describe("Loop: ", loop, 0);
-    describer.Describe("Iteration: ", iteration, 0);
+    fields.Value("Animation Type: ", animationType);
+    fields.Digest(animationName);
+    fields.Value("Speed Modifier: ", speedModifier);
+    fields.Value("Loop: ", loop);
+    fields.Value("Iteration: ", iteration);
 }
 
 CharacterAction* PlayAnimationActionPacket::BuildAction() const
@@ -421,19 +383,9 @@ CharacterAction* SpawnActionPacket::BuildAction() const
 
 RespawnPacket::RespawnPacket() : GameCharacterActionPacket(kType, "Entity ID: ") {}
 
-void RespawnPacket::SerializeFields(NetPacketOutBuffer& buffer)
+void RespawnPacket::Fields(ActionPacketFields& fields)
 {
-    buffer.Add(&respawnCoords);
-}
-
-void RespawnPacket::DeserializeFields(NetPacketInBuffer& buffer)
-{
-    buffer.Remove(&respawnCoords);
-}
-
-void RespawnPacket::DescribeFields(NetPacketDescriber& describer)
-{
-    describer.Describe("RespawnCoords: ", respawnCoords, 0);
+    fields.Value("RespawnCoords: ", respawnCoords);
 }
 
 CharacterAction* RespawnPacket::BuildAction() const

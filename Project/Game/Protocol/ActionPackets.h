@@ -12,6 +12,7 @@
 
 namespace GAME {
 
+class ActionPacketFields;
 class CharacterAction;
 class NetPacketDescriber;
 
@@ -39,9 +40,9 @@ protected:
 
     void Serialize(NetPacketOutBuffer& buffer) final;
     void Deserialize(NetPacketInBuffer& buffer) final;
-    virtual void SerializeFields(NetPacketOutBuffer& /*buffer*/) {}
-    virtual void DeserializeFields(NetPacketInBuffer& /*buffer*/) {}
-    virtual void DescribeFields(NetPacketDescriber& /*describer*/) {}
+    // The packet's own values in wire order: one list serves writing,
+    // reading and describing them.
+    virtual void Fields(ActionPacketFields& /*fields*/) {}
     virtual CharacterAction* BuildAction() const = 0;
 
 private:
@@ -67,8 +68,7 @@ public:
     IdleActionPacket();
 
 protected:
-    void SerializeFields(NetPacketOutBuffer& buffer) override;
-    void DeserializeFields(NetPacketInBuffer& buffer) override;
+    void Fields(ActionPacketFields& fields) override;
     CharacterAction* BuildAction() const override;
 };
 
@@ -79,8 +79,7 @@ public:
     LongIdleActionPacket();
 
 protected:
-    void SerializeFields(NetPacketOutBuffer& buffer) override;
-    void DeserializeFields(NetPacketInBuffer& buffer) override;
+    void Fields(ActionPacketFields& fields) override;
     CharacterAction* BuildAction() const override;
 };
 
@@ -100,9 +99,7 @@ public:
     int32_t animationType = 0;
 
 protected:
-    void SerializeFields(NetPacketOutBuffer& buffer) override;
-    void DeserializeFields(NetPacketInBuffer& buffer) override;
-    void DescribeFields(NetPacketDescriber& describer) override;
+    void Fields(ActionPacketFields& fields) override;
     CharacterAction* BuildAction() const override;
 };
 
@@ -117,9 +114,7 @@ public:
     WorldVec3 destination;
 
 protected:
-    void SerializeFields(NetPacketOutBuffer& buffer) override;
-    void DeserializeFields(NetPacketInBuffer& buffer) override;
-    void DescribeFields(NetPacketDescriber& describer) override;
+    void Fields(ActionPacketFields& fields) override;
     CharacterAction* BuildAction() const override;
 };
 
@@ -132,9 +127,7 @@ public:
     uint32_t itemId = 0;
 
 protected:
-    void SerializeFields(NetPacketOutBuffer& buffer) override;
-    void DeserializeFields(NetPacketInBuffer& buffer) override;
-    void DescribeFields(NetPacketDescriber& describer) override;
+    void Fields(ActionPacketFields& fields) override;
     CharacterAction* BuildAction() const override;
 };
 
@@ -147,9 +140,7 @@ public:
     uint32_t itemId = 0;
 
 protected:
-    void SerializeFields(NetPacketOutBuffer& buffer) override;
-    void DeserializeFields(NetPacketInBuffer& buffer) override;
-    void DescribeFields(NetPacketDescriber& describer) override;
+    void Fields(ActionPacketFields& fields) override;
     CharacterAction* BuildAction() const override;
 };
 
@@ -165,9 +156,7 @@ public:
     uint16_t seed = 0;
 
 protected:
-    void SerializeFields(NetPacketOutBuffer& buffer) override;
-    void DeserializeFields(NetPacketInBuffer& buffer) override;
-    void DescribeFields(NetPacketDescriber& describer) override;
+    void Fields(ActionPacketFields& fields) override;
     CharacterAction* BuildAction() const override;
 };
 
@@ -221,9 +210,7 @@ public:
     std::vector<uint32_t> deathHandlerIds;
 
 protected:
-    void SerializeFields(NetPacketOutBuffer& buffer) override;
-    void DeserializeFields(NetPacketInBuffer& buffer) override;
-    void DescribeFields(NetPacketDescriber& describer) override;
+    void Fields(ActionPacketFields& fields) override;
     CharacterAction* BuildAction() const override;
 };
 
@@ -235,9 +222,7 @@ public:
 
 protected:
     using GameCharacterActionPacket::GameCharacterActionPacket;
-    void SerializeFields(NetPacketOutBuffer& buffer) override;
-    void DeserializeFields(NetPacketInBuffer& buffer) override;
-    void DescribeFields(NetPacketDescriber& describer) override;
+    void Fields(ActionPacketFields& fields) override;
 };
 
 class ChatActionPacket : public TargetActionPacket
@@ -275,9 +260,7 @@ public:
     uint32_t iteration = 0;
 
 protected:
-    void SerializeFields(NetPacketOutBuffer& buffer) override;
-    void DeserializeFields(NetPacketInBuffer& buffer) override;
-    void DescribeFields(NetPacketDescriber& describer) override;
+    void Fields(ActionPacketFields& fields) override;
     CharacterAction* BuildAction() const override;
 };
 
@@ -310,9 +293,7 @@ public:
     WorldCoords respawnCoords;
 
 protected:
-    void SerializeFields(NetPacketOutBuffer& buffer) override;
-    void DeserializeFields(NetPacketInBuffer& buffer) override;
-    void DescribeFields(NetPacketDescriber& describer) override;
+    void Fields(ActionPacketFields& fields) override;
     CharacterAction* BuildAction() const override;
 };
 

@@ -1,0 +1,408 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Game/Combat/CombatAttributeType.h"
+
+namespace GAME {
+
+class CombatAttribute;
+class CombatAttributeAccumulator;
+class DamageAttributeStore;
+class LoadTable;
+class RandomUniform;
+
+// The price figures of damage attributes; filled with their texts.
+struct CostInfo_DamageAttributes
+{
+};
+
+// The record keys of one damage attribute. The value keys depend on the
+// kind: minimum and maximum (then duration minimum and maximum, or the mana
+// burn's damage ratio), or the modifier (then the duration modifier).
+struct DamageAttributeKeys
+{
+    const char* chance;
+    const char* xorKey;
+    const char* global;
+    const char* display;
+    const char* value[4];
+};
+
+using DamageAttributeLines = std::vector<std::u16string>;
+
+// One offensive property of an item, affix or skill record: values per level
+// that become combat packets of an attack. A successful load hands the
+// attribute to its store, into the always-on list or a group.
+class DamageAttribute
+{
+public:
+    DamageAttribute() = default;
+    virtual ~DamageAttribute() = default;
+    DamageAttribute(const DamageAttribute&) = default;
+    DamageAttribute& operator=(const DamageAttribute&) = default;
+
+    // Also the attribute's weight in its store's exclusive choice.
+    virtual float GetChance(unsigned level) const { return AtLevel(chances, level); }
+    virtual bool LoadFromTable(DamageAttributeStore& store, const LoadTable& table) = 0;
+    virtual CombatAttributeType GetType() const = 0;
+    // Damage lines come with the attribute texts; none are written yet.
+    virtual void CreateText(DamageAttributeLines&, DamageAttributeLines&, DamageAttributeLines&, unsigned) const {}
+    virtual void CreateNextText(DamageAttributeLines&, DamageAttributeLines&, DamageAttributeLines&, unsigned,
+                                unsigned) const
+    {
+    }
+    // force: a group member whose group already won its roll.
+    virtual void AddDamageToAccumulator(CombatAttributeAccumulator&, unsigned, RandomUniform&, bool) const {}
+    virtual void AddModifierToAccumulator(CombatAttributeAccumulator&, unsigned, RandomUniform&, bool) const {}
+    virtual void ScaleAttribute(float percent) = 0;
+    virtual void AddJitter(float percent, RandomUniform* random) = 0;
+    virtual void GetCostInfo(CostInfo_DamageAttributes&) const {}
+    virtual const char* GetLoadChanceTag() const = 0;
+    virtual const char* GetLoadXorTag() const = 0;
+    virtual const char* GetLoadGlobalTag() const = 0;
+    virtual const char* GetDisplayTag() const = 0;
+
+    void SetHideChanceIndentLine(bool value) { hideChanceIndentLine = value; }
+    bool GetHideChanceIndentLine() const { return hideChanceIndentLine; }
+
+    // Level n reads element n - 1, the last element serving higher levels;
+    // level 0 and an empty list read 0.
+    template <class T>
+    static T AtLevel(const std::vector<T>& list, unsigned level)
+    {
+        if (level == 0 || list.empty())
+            return T{};
+        return list[level - 1 < list.size() ? level - 1 : list.size() - 1];
+    }
+    // Pairs (minimum, range) from a minimum and a maximum list: a shorter
+    // maximum list repeats its last element, an empty one stands in with the
+    // first minimum; a list of one 0 counts as absent.
+    static std::vector<std::pair<float, float>> LoadPairs(const LoadTable& table, const char* minKey,
+                                                          const char* maxKey);
+    static void LoadList(const LoadTable& table, const char* key, std::vector<float>& out);
+
+    // Whole units only, never below a magnitude of 1.
+    static float Jitter(float value, float percent, RandomUniform& random);
+    static float Scale(float value, float percent);
+
+protected:
+    void LoadChance(const LoadTable& table);
+    // Into the always-on list or the group the record's flags name.
+    void Register(DamageAttributeStore& store, const LoadTable& table);
+    // The percent a jitter acts with; 0 when nothing is to be jittered.
+    static float JitterPercent(float percent, RandomUniform* random);
+    // False when the chance fails; the multiplier the chance leaves.
+    static bool Roll(CombatAttributeAccumulator& accumulator, float chance, bool force, float& multiplier);
+
+    std::vector<float> chances;
+    bool hideChanceIndentLine = false;
+};
+
+// A member of the families below: its type and record keys.
+class DamageAttributeKeyed : public DamageAttribute
+{
+public:
+    DamageAttributeKeyed(CombatAttributeType type, const DamageAttributeKeys& keys) : type(type), keys(&keys) {}
+    CombatAttributeType GetType() const override { return type; }
+    const char* GetLoadChanceTag() const override { return keys->chance; }
+    const char* GetLoadXorTag() const override { return keys->xorKey; }
+    const char* GetLoadGlobalTag() const override { return keys->global; }
+    const char* GetDisplayTag() const override { return keys->display; }
+
+protected:
+    CombatAttributeType type;
+    const DamageAttributeKeys* keys;
+};
+
+// ---- Instant amounts ----
+
+class DamageAttributeAbs : public DamageAttributeKeyed
+{
+public:
+    DamageAttributeAbs(CombatAttributeType type, const DamageAttributeKeys& keys) : DamageAttributeKeyed(type, keys) {}
+    bool LoadFromTable(DamageAttributeStore& store, const LoadTable& table) override;
+    void AddDamageToAccumulator(CombatAttributeAccumulator& accumulator, unsigned level, RandomUniform& random,
+                                bool force) const override;
+    void ScaleAttribute(float percent) override;
+    void AddJitter(float percent, RandomUniform* random) override;
+    virtual const char* GetLoadValueMinTag() const { return keys->value[0]; }
+    virtual const char* GetLoadValueMaxTag() const { return keys->value[1]; }
+    virtual float GetValueMin(unsigned level) const { return AtLevel(values, level).first; }
+    virtual float GetValueMax(unsigned level) const;
+
+    const std::vector<std::pair<float, float>>& GetValues() const { return values; }
+    const char* GetSingleFormatTag() const { return singleFormatTag; }
+    const char* GetRangeFormatTag() const { return rangeFormatTag; }
+
+protected:
+    // The packet of one rolled value.
+    virtual void AddPacket(CombatAttributeAccumulator& accumulator, float value, unsigned level) const;
+
+    std::vector<std::pair<float, float>> values;
+    const char* singleFormatTag = "DamageSingleFormat";
+    const char* rangeFormatTag = "DamageRangeFormat";
+};
+
+// Base damage is never jittered.
+class DamageAttributeAbsBase : public DamageAttributeAbs
+{
+public:
+    using DamageAttributeAbs::DamageAttributeAbs;
+    void AddJitter(float, RandomUniform*) override {}
+};
+
+class DamageAttributeAbsBaseElemental : public DamageAttributeAbsBase
+{
+public:
+    using DamageAttributeAbsBase::DamageAttributeAbsBase;
+
+protected:
+    void AddPacket(CombatAttributeAccumulator& accumulator, float value, unsigned level) const override;
+};
+
+class DamageAttributeAbsBonus : public DamageAttributeAbs
+{
+public:
+    using DamageAttributeAbs::DamageAttributeAbs;
+};
+
+class DamageAttributeAbsBonusElemental : public DamageAttributeAbsBonus
+{
+public:
+    using DamageAttributeAbsBonus::DamageAttributeAbsBonus;
+
+protected:
+    void AddPacket(CombatAttributeAccumulator& accumulator, float value, unsigned level) const override;
+};
+
+class DamageAttributeInfluence : public DamageAttributeAbsBonus
+{
+public:
+    DamageAttributeInfluence(CombatAttributeType type, const DamageAttributeKeys& keys)
+        : DamageAttributeAbsBonus(type, keys)
+    {
+        singleFormatTag = "DamageInfluenceSingleFormat";
+        rangeFormatTag = "DamageInfluenceRangeFormat";
+    }
+};
+
+class DamageAttributeInfluenceHidden : public DamageAttributeInfluence
+{
+public:
+    using DamageAttributeInfluence::DamageAttributeInfluence;
+};
+
+class DamageAttributeReflex : public DamageAttributeAbsBonus
+{
+public:
+    DamageAttributeReflex(CombatAttributeType type, const DamageAttributeKeys& keys)
+        : DamageAttributeAbsBonus(type, keys)
+    {
+        singleFormatTag = "DamageReflexSingleFormat";
+        rangeFormatTag = "DamageReflexRangeFormat";
+    }
+
+protected:
+    void AddPacket(CombatAttributeAccumulator& accumulator, float value, unsigned level) const override;
+};
+
+// ---- Percent modifiers ----
+
+class DamageAttributeAbsMod : public DamageAttributeKeyed
+{
+public:
+    using DamageAttributeKeyed::DamageAttributeKeyed;
+    bool LoadFromTable(DamageAttributeStore& store, const LoadTable& table) override;
+    void AddModifierToAccumulator(CombatAttributeAccumulator& accumulator, unsigned level, RandomUniform& random,
+                                  bool force) const override;
+    void ScaleAttribute(float percent) override;
+    void AddJitter(float percent, RandomUniform* random) override;
+    virtual const char* GetLoadModifierTag() const { return keys->value[0]; }
+    virtual float GetModifierValue(unsigned level) const { return AtLevel(modifiers, level); }
+
+    const std::vector<float>& GetModifiers() const { return modifiers; }
+
+protected:
+    virtual void AddPackets(CombatAttributeAccumulator& accumulator, float modifier) const;
+
+    std::vector<float> modifiers;
+};
+
+class DamageAttributeAbsModBase : public DamageAttributeAbsMod
+{
+public:
+    using DamageAttributeAbsMod::DamageAttributeAbsMod;
+};
+
+class DamageAttributeAbsModBonus : public DamageAttributeAbsMod
+{
+public:
+    using DamageAttributeAbsMod::DamageAttributeAbsMod;
+};
+
+// ---- Amounts over time ----
+
+class DamageAttributeDur : public DamageAttributeKeyed
+{
+public:
+    using DamageAttributeKeyed::DamageAttributeKeyed;
+    bool LoadFromTable(DamageAttributeStore& store, const LoadTable& table) override;
+    void AddDamageToAccumulator(CombatAttributeAccumulator& accumulator, unsigned level, RandomUniform& random,
+                                bool force) const override;
+    void ScaleAttribute(float percent) override;
+    // Durations are not jittered.
+    void AddJitter(float percent, RandomUniform* random) override;
+    virtual const char* GetLoadValueMinTag() const { return keys->value[0]; }
+    virtual const char* GetLoadValueMaxTag() const { return keys->value[1]; }
+    virtual const char* GetLoadDurationMinTag() const { return keys->value[2]; }
+    virtual const char* GetLoadDurationMaxTag() const { return keys->value[3]; }
+    virtual float GetValueMin(unsigned level) const { return AtLevel(values, level).first; }
+    virtual float GetValueMax(unsigned level) const;
+    virtual float GetDurationMin(unsigned level) const { return AtLevel(durations, level).first; }
+    virtual float GetDurationMax(unsigned level) const;
+
+    const std::vector<std::pair<float, float>>& GetValues() const { return values; }
+    const std::vector<std::pair<float, float>>& GetDurations() const { return durations; }
+
+protected:
+    virtual void AddPacket(CombatAttributeAccumulator& accumulator, float value, float duration) const;
+
+    std::vector<std::pair<float, float>> values;
+    std::vector<std::pair<float, float>> durations;
+};
+
+class DamageAttributeDurBase : public DamageAttributeDur
+{
+public:
+    using DamageAttributeDur::DamageAttributeDur;
+};
+
+class DamageAttributeDurBaseElemental : public DamageAttributeDurBase
+{
+public:
+    using DamageAttributeDurBase::DamageAttributeDurBase;
+
+protected:
+    void AddPacket(CombatAttributeAccumulator& accumulator, float value, float duration) const override;
+};
+
+class DamageAttributeDurBonus : public DamageAttributeDur
+{
+public:
+    using DamageAttributeDur::DamageAttributeDur;
+};
+
+class DamageAttributeDurBonusElemental : public DamageAttributeDurBonus
+{
+public:
+    using DamageAttributeDurBonus::DamageAttributeDurBonus;
+
+protected:
+    void AddPacket(CombatAttributeAccumulator& accumulator, float value, float duration) const override;
+};
+
+class DamageAttributeDurFixed : public DamageAttributeDur
+{
+public:
+    using DamageAttributeDur::DamageAttributeDur;
+
+protected:
+    void AddPacket(CombatAttributeAccumulator& accumulator, float value, float duration) const override;
+};
+
+// ---- Modifiers of damage over time and its duration ----
+
+class DamageAttributeDurMod : public DamageAttributeKeyed
+{
+public:
+    using DamageAttributeKeyed::DamageAttributeKeyed;
+    bool LoadFromTable(DamageAttributeStore& store, const LoadTable& table) override;
+    // The duration modifier is not weighed by the chance.
+    void AddModifierToAccumulator(CombatAttributeAccumulator& accumulator, unsigned level, RandomUniform& random,
+                                  bool force) const override;
+    void ScaleAttribute(float percent) override;
+    void AddJitter(float percent, RandomUniform* random) override;
+    virtual const char* GetLoadModifierTag() const { return keys->value[0]; }
+    virtual const char* GetLoadDurationModifierTag() const { return keys->value[1]; }
+    virtual float GetModifierValue(unsigned level) const { return AtLevel(modifiers, level); }
+    virtual float GetDurationModifierValue(unsigned level) const { return AtLevel(durationModifiers, level); }
+
+    const std::vector<float>& GetModifiers() const { return modifiers; }
+    const std::vector<float>& GetDurationModifiers() const { return durationModifiers; }
+
+protected:
+    std::vector<float> modifiers;
+    std::vector<float> durationModifiers;
+};
+
+class DamageAttributeDurModBase : public DamageAttributeDurMod
+{
+public:
+    using DamageAttributeDurMod::DamageAttributeDurMod;
+};
+
+class DamageAttributeDurModBonus : public DamageAttributeDurMod
+{
+public:
+    using DamageAttributeDurMod::DamageAttributeDurMod;
+};
+
+// ---- Physical damage ----
+
+// A physical range with a pierce share, per level; the range is whole.
+class DamageAttribute_Physical : public DamageAttributeKeyed
+{
+public:
+    DamageAttribute_Physical();
+    bool LoadFromTable(DamageAttributeStore& store, const LoadTable& table) override;
+    void AddDamageToAccumulator(CombatAttributeAccumulator& accumulator, unsigned level, RandomUniform& random,
+                                bool force) const override;
+    void ScaleAttribute(float percent) override;
+    void AddJitter(float percent, RandomUniform* random) override;
+    virtual float GetValueMin(unsigned level) const { return AtLevel(values, level).first; }
+    virtual float GetValueMax(unsigned level) const;
+    virtual float GetPierceRatio(unsigned level) const { return AtLevel(pierceRatios, level); }
+
+    const std::vector<std::pair<float, uint32_t>>& GetValues() const { return values; }
+
+private:
+    std::vector<std::pair<float, uint32_t>> values;
+    std::vector<float> pierceRatios;
+};
+
+// A weapon's own damage: always on, no chance, never jittered; present even
+// when the record names none.
+class DamageAttribute_BasePhysical : public DamageAttribute
+{
+public:
+    static DamageAttribute_BasePhysical* Create_BasePhysical(DamageAttributeStore& store, const LoadTable& table);
+
+    float GetChance(unsigned) const override { return 0.0f; }
+    bool LoadFromTable(DamageAttributeStore& store, const LoadTable& table) override;
+    CombatAttributeType GetType() const override { return CombatAttributeType_Unknown; }
+    void AddDamageToAccumulator(CombatAttributeAccumulator& accumulator, unsigned level, RandomUniform& random,
+                                bool force) const override;
+    void ScaleAttribute(float percent) override;
+    void AddJitter(float, RandomUniform*) override {}
+    const char* GetLoadChanceTag() const override { return "Not Used"; }
+    const char* GetLoadXorTag() const override { return "Not Used"; }
+    const char* GetLoadGlobalTag() const override { return "Not Used"; }
+    const char* GetDisplayTag() const override { return "Not Used"; }
+
+    float GetValueMin() const { return valueMin; }
+    float GetValueRange() const { return valueRange; }
+    float GetPierceRatio() const { return pierceRatio; }
+
+private:
+    float valueMin = 0.0f;
+    float valueRange = 0.0f;
+    float pierceRatio = 0.0f;
+};
+
+} // namespace GAME
+
+#include "Game/Attributes/Damage/DamageAttributes.h"

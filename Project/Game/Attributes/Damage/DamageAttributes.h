@@ -1,0 +1,137 @@
+#pragma once
+
+// The 80 damage attributes: each answers its type and record keys; its kind
+// does the rest. Included at the end of DamageAttribute.h.
+
+#include "Game/Attributes/Damage/DamageAttribute.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Combat/CombatAttributeDamage.h"
+
+namespace GAME {
+
+// A kind whose rolled value becomes a packet of another class.
+template <class Kind, class Packet>
+class DamageAttributePacketOf : public Kind
+{
+public:
+    using Kind::Kind;
+
+protected:
+    void AddPacket(CombatAttributeAccumulator& accumulator, float value, unsigned /*level*/) const override
+    {
+        accumulator.AddDamage(new Packet(this->GetType(), value));
+    }
+};
+
+using DamageAttributeBonusPhysicalKind = DamageAttributePacketOf<DamageAttributeAbsBonus, CombatAttributeDamage_BonusPhysical>;
+using DamageAttributeLifeLeechKind = DamageAttributePacketOf<DamageAttributeAbsBonus, CombatAttributeAbsDamage_LifeLeech>;
+using DamageAttributePercentLifeKind = DamageAttributePacketOf<DamageAttributeAbsBonus, CombatAttributeAbsDamage_PercentLife>;
+using DamageAttributeDisruptionKind = DamageAttributePacketOf<DamageAttributeInfluence, CombatAttributeAbsDamage_Disruption>;
+using DamageAttributeTauntKind = DamageAttributePacketOf<DamageAttributeInfluenceHidden, CombatAttributeInfluenceDamage_Taunt>;
+using DamageAttributeConvertKind = DamageAttributePacketOf<DamageAttributeInfluence, CombatAttributeInfluenceDamage_Convert>;
+using DamageAttributeFearKind = DamageAttributePacketOf<DamageAttributeInfluence, CombatAttributeInfluenceDamage_Fear>;
+using DamageAttributeConfusionKind = DamageAttributePacketOf<DamageAttributeInfluence, CombatAttributeInfluenceDamage_Confusion>;
+
+// One third of the value each to cold, fire and lightning.
+class DamageAttributeElementalKind : public DamageAttributeAbsBonus
+{
+public:
+    using DamageAttributeAbsBonus::DamageAttributeAbsBonus;
+
+protected:
+    void AddPacket(CombatAttributeAccumulator& accumulator, float value, unsigned level) const override;
+};
+
+// Burns mana with a ratio of it dealt as damage.
+class DamageAttributeManaBurnKind : public DamageAttributeAbsBonus
+{
+public:
+    using DamageAttributeAbsBonus::DamageAttributeAbsBonus;
+    bool LoadFromTable(DamageAttributeStore& store, const LoadTable& table) override;
+    virtual float GetDamageRatio(unsigned level) const { return AtLevel(damageRatios, level); }
+    virtual const char* GetLoadDamageRatioTag() const { return keys->value[2]; }
+
+protected:
+    void AddPacket(CombatAttributeAccumulator& accumulator, float value, unsigned level) const override;
+
+private:
+    std::vector<float> damageRatios;
+};
+
+// One slow for attack, spell cast and run speed at once.
+class DamageAttributeTotalSpeedKind : public DamageAttributeDurFixed
+{
+public:
+    using DamageAttributeDurFixed::DamageAttributeDurFixed;
+
+protected:
+    void AddPacket(CombatAttributeAccumulator& accumulator, float value, float duration) const override;
+};
+
+// The whole modifier to cold, fire and lightning.
+class DamageAttributeElementalModKind : public DamageAttributeAbsModBase
+{
+public:
+    using DamageAttributeAbsModBase::DamageAttributeAbsModBase;
+
+protected:
+    void AddPackets(CombatAttributeAccumulator& accumulator, float modifier) const override;
+};
+
+// The modifier to every instant and every over-time damage type.
+class DamageAttributeTotalDamageModKind : public DamageAttributeAbsModBase
+{
+public:
+    using DamageAttributeAbsModBase::DamageAttributeAbsModBase;
+
+protected:
+    void AddPackets(CombatAttributeAccumulator& accumulator, float modifier) const override;
+};
+
+// The key patterns: chance, XOR, global, display, then the value keys.
+#define GAME_DAMAGE_ABS_KEYS(X, Display)                                                                       \
+    "offensive" X "Chance", "offensive" X "XOR", "offensive" X "Global", Display,                           \
+    {                                                                                                          \
+        "offensive" X "Min", "offensive" X "Max", nullptr, nullptr                                            \
+    }
+#define GAME_DAMAGE_BASE_KEYS(X, Display)                                                                      \
+    "offensiveBase" X "Chance", "offensiveBase" X "XOR", "offensiveBase" X "Global", Display,               \
+    {                                                                                                          \
+        "offensiveBase" X "Min", "offensiveBase" X "Max", nullptr, nullptr                                    \
+    }
+#define GAME_DAMAGE_MOD_KEYS(X, Display)                                                                       \
+    "offensive" X "ModifierChance", "offensive" X "XOR", "offensive" X "Global", Display,                   \
+    {                                                                                                          \
+        "offensive" X "Modifier", nullptr, nullptr, nullptr                                                    \
+    }
+#define GAME_DAMAGE_DUR_KEYS(Stem, X, Display)                                                                 \
+    Stem X "Chance", Stem X "XOR", Stem X "Global", Display,                                                  \
+    {                                                                                                          \
+        Stem X "Min", Stem X "Max", Stem X "DurationMin", Stem X "DurationMax"                               \
+    }
+#define GAME_DAMAGE_DURMOD_KEYS(X, Display)                                                                    \
+    "offensiveSlow" X "ModifierChance", "offensiveSlow" X "XOR", "offensiveSlow" X "Global", Display,       \
+    {                                                                                                          \
+        "offensiveSlow" X "Modifier", "offensiveSlow" X "DurationModifier", nullptr, nullptr                  \
+    }
+
+#define GAME_DAMAGE_ATTRIBUTE(Class, Kind, Type, ...)                                                          \
+    class Class : public Kind                                                                                 \
+    {                                                                                                         \
+    public:                                                                                                   \
+        Class() : Kind(CombatAttributeType_##Type, kKeys) {}                                                \
+                                                                                                              \
+    private:                                                                                                  \
+        static constexpr DamageAttributeKeys kKeys{__VA_ARGS__};                                              \
+    };
+
+#include "Game/Attributes/Damage/DamageAttributeTable.h"
+
+#undef GAME_DAMAGE_ATTRIBUTE
+#undef GAME_DAMAGE_ABS_KEYS
+#undef GAME_DAMAGE_BASE_KEYS
+#undef GAME_DAMAGE_MOD_KEYS
+#undef GAME_DAMAGE_DUR_KEYS
+#undef GAME_DAMAGE_DURMOD_KEYS
+
+} // namespace GAME

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cmath>
+
+#include "Game/Combat/CombatAttributeType.h"
+
+namespace GAME {
+
+class Character;
+
+// One piece of damage, damage modifier, defense or defense modifier taking
+// part in one attack. The attribute families create them for the attack;
+// the defense packets then act on the damage packets, and the damage packets
+// finally act on the defender. Percentages are hundreds (25 means 25 %).
+class CombatAttribute
+{
+public:
+    explicit CombatAttribute(CombatAttributeType type) : type(type) {}
+    virtual ~CombatAttribute() = default;
+
+    virtual CombatAttribute* Clone() const = 0;
+    virtual CombatAttributeType GetType() const { return type; }
+    // Folds the owner's bonuses into the value (the attacker's for damage,
+    // the defender's for defense).
+    virtual void Process(const Character& /*owner*/, float /*percent*/, float /*offensiveReduction*/,
+                         float /*reductionPercent*/, float /*reductionAbsolute*/)
+    {
+    }
+    // Only the base physical damage answers a critical modifier.
+    virtual float ProcessBluntDamageModifier(float /*modifier*/) { return 0.0f; }
+    virtual void Execute(Character& /*defender*/) {}
+    // A modifier or defense acting on a damage or defense packet.
+    virtual void Execute(CombatAttribute* /*target*/, CombatAttributeRegion /*region*/) {}
+    virtual void GetTotalDamage(float& /*absolute*/, float& /*overTime*/) const {}
+    virtual void GetTotalDefense(float& /*absolute*/, float& /*overTime*/) const {}
+    virtual void ModifyAbsoluteDamage(CombatAttributeType, float) {}
+    virtual void ModifyDurationDamage(CombatAttributeType, float, float) {}
+    virtual void ModifyAbsoluteDefense(CombatAttributeType, float) {}
+    virtual void ModifyDurationDefense(CombatAttributeType, float) {}
+    virtual void ReduceAbsoluteDamage(CombatAttributeType, float) {}
+    virtual void DamageReductionByShield(const Character& /*defender*/, float /*shieldDefense*/,
+                                         float /*shieldAbsorption*/)
+    {
+    }
+    virtual void ReduceDurationDamage(CombatAttributeType, float) {}
+    virtual void ScaleDamage(float /*percent*/) {}
+    // Set on packets that are never reflected back to an attacker.
+    virtual bool GetFilterForReflectDamage() const { return reflectFilter; }
+    virtual float GetDefense() const { return 0.0f; }
+    // True when the offered defense was folded into this one.
+    virtual bool MergeDefense(const CombatAttribute& /*other*/) { return false; }
+
+    // v moved by m percent of its size: a negative value moves toward 0, never flips.
+    static float ApplyModifier(float value, float modifier) { return value + std::fabs(value) * modifier * 0.01f; }
+    // p percent of v.
+    static float ScaleBy(float value, float percent) { return percent * 0.01f * value; }
+    // v less p percent of its size and an absolute amount.
+    static float Reduce(float value, float percent, float absolute)
+    {
+        return value - (std::fabs(value) * percent * 0.01f + absolute);
+    }
+
+protected:
+    CombatAttribute(const CombatAttribute&) = default;
+    CombatAttribute& operator=(const CombatAttribute&) = default;
+
+    CombatAttributeType type;
+    bool reflectFilter = false;
+};
+
+} // namespace GAME

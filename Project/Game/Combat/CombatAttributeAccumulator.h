@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Engine/Math/RandomUniform.h"
+#include "Game/Combat/CombatAttributeType.h"
+
+namespace GAME {
+
+class Character;
+class CombatAttribute;
+
+// The packets of one attack: damage, damage modifiers, defenses and defense
+// modifiers, each list owning its packets, with the attack's own generator.
+class CombatAttributeAccumulator
+{
+public:
+    CombatAttributeAccumulator() = default;
+    virtual ~CombatAttributeAccumulator();
+
+    // Copies clone every packet.
+    CombatAttributeAccumulator(const CombatAttributeAccumulator& other);
+    // Replaces this accumulator's packets by clones of the other's (never
+    // appending to its own lists), then restarts the generator from the
+    // other's seed.
+    CombatAttributeAccumulator& operator=(const CombatAttributeAccumulator& other);
+
+    virtual RandomUniform& GetRandomGen() { return randomGen; }
+    // True when the chance (percent) succeeds; chance 0 succeeds without a draw.
+    virtual bool EvaluateChance(float chance);
+    // What a value rolled with the chance is worth: 1 in an attack.
+    virtual float GetChanceMultiplier(float /*chance*/) { return 1.0f; }
+
+    void SetSeed(uint32_t value);
+    uint32_t GetSeed() const { return seed; }
+    void SetRegion(CombatAttributeRegion value) { region = value; }
+    CombatAttributeRegion GetRegion() const { return region; }
+
+    // Ownership passes; null is ignored.
+    void AddDamage(CombatAttribute* packet);
+    void AddDamageModifier(CombatAttribute* packet);
+    void AddDefenseModifier(CombatAttribute* packet);
+    // A defense that an earlier one merges is deleted; otherwise appended.
+    void AddDefense(CombatAttribute* packet);
+
+    // Looks at the damage only.
+    bool IsEmpty() const { return damage.empty(); }
+
+    void ProcessDamage(const Character& owner, float percent, float offensiveReduction, float reductionPercent,
+                       float reductionAbsolute);
+    void ProcessDefense(const Character& owner, float percent, float defensiveReduction, float reductionPercent,
+                        float reductionAbsolute);
+    // Every defense acts on every damage packet, then the defenses go.
+    void ExecuteDefense();
+    void ExecuteDamage(Character& defender);
+    float ProcessBluntDamageModifier(float modifier);
+    void ReduceDamage(float percent);
+    void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption);
+    void ScaleDamage(float percent);
+    // Drops every packet that must not be reflected.
+    void FilterReflectDamage();
+
+    // Adds to both sums; the caller zeroes them.
+    void GetTotalDamage(float& absolute, float& overTime) const;
+    void GetTotalDamageType(float& absolute, float& overTime, CombatAttributeType type) const;
+    float GetTotalDefenseType(CombatAttributeType type) const;
+    float GetTotalDefenseModifierType(CombatAttributeType type) const;
+
+    void ClearDamage();
+    void ClearDamageModifiers();
+    void ClearDefense();
+    void ClearDefenseModifiers();
+    void Clear();
+
+    const std::vector<CombatAttribute*>& GetDamage() const { return damage; }
+    const std::vector<CombatAttribute*>& GetDamageModifiers() const { return damageModifiers; }
+    const std::vector<CombatAttribute*>& GetDefense() const { return defense; }
+    const std::vector<CombatAttribute*>& GetDefenseModifiers() const { return defenseModifiers; }
+
+private:
+    std::vector<CombatAttribute*> damage;
+    std::vector<CombatAttribute*> damageModifiers;
+    std::vector<CombatAttribute*> defense;
+    std::vector<CombatAttribute*> defenseModifiers;
+    RandomUniform randomGen;
+    uint32_t seed = 0;
+    CombatAttributeRegion region = FullyProtected;
+};
+
+// A generator that answers the midpoint of every range.
+class MidpointRandom : public RandomUniform
+{
+public:
+    int IGenerate(int low, int high) override { return (low + high) / 2; }
+    float FGenerate(float low, float high) override { return (low + high) * 0.5f; }
+};
+
+// Runs the same packets for the numbers the interface shows: no chance is
+// drawn, ranges give their midpoints and a chance weighs its value.
+class CombatDisplayAccumulator : public CombatAttributeAccumulator
+{
+public:
+    RandomUniform& GetRandomGen() override { return midpoint; }
+    bool EvaluateChance(float) override { return true; }
+    float GetChanceMultiplier(float chance) override;
+
+private:
+    MidpointRandom midpoint;
+};
+
+} // namespace GAME
