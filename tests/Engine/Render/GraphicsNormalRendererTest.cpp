@@ -11,6 +11,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Scene/Light.h"
 #include "RenderSceneFixture.h"
+#include "Support/PrimitiveShader.h"
 #include "Writers/DdsWriter.h"
 
 namespace GAME {
@@ -519,6 +520,78 @@ TEST_F(GraphicsNormalRendererTest, ShadowCasterBoxesReachTheSphereSurface)
     const ABBox outside = GraphicsNormalRenderer::GetShadowCasterBox(box, Sphere(Vec3(), 0.5f));
     EXPECT_EQ(box.GetMin(), outside.GetMin());
     EXPECT_EQ(box.GetMax(), outside.GetMax());
+}
+
+class LightMarkerTest : public GraphicsNormalRendererTest
+{
+protected:
+    void BeforeInitialize() override { WriteData("Shaders/Basic.ssh", WritePrimitiveShaderFileForEveryGeneration()); }
+};
+
+// Shown lights with a radius get their axis sphere and axis lines and a
+// wire octahedron of size 0.5 in white, then the solid one in the light's
+// colour at half alpha; a light without a radius gets none.
+TEST_F(LightMarkerTest, ShownLightsAreMarkedByTheirSphereAndASmallSolid)
+{
+    const Vec3 centre(1, 2, 3);
+    const float radius = 2.0f;
+    for (bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "shown" : "not shown");
+        auto renderer = MakeRenderer();
+        renderer->AddLight(Point(centre, radius, Color(1.0f, 0.5f, 0.25f, 1.0f), false));
+        GraphicsLight sun = Directional(Color(1, 1, 1, 1), false);
+        sun.SetRadius(0.0f);
+        renderer->AddLight(sun);
+        renderer->ShowLights(shown);
+        control->ClearCalls();
+        renderer->Render(Canvas(), false, false);
+        std::vector<DrawnVertex> lines;
+        std::vector<DrawnVertex> solid;
+        for (const NullDeviceCall& draw : control->GetCalls("DrawIndexedPrimitives"))
+            for (const DrawnVertex& vertex : VerticesOf(draw))
+            {
+                if (draw.values[0] == RenderPrimitiveLineList)
+                    lines.push_back(vertex);
+                else if (draw.values[0] == RenderPrimitiveTriangleList && (vertex.position - centre).Length() < 0.51f)
+                    solid.push_back(vertex);
+            }
+        if (!shown)
+        {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_TRUE(solid.empty());
+            continue;
+        }
+        // Three circles of 31 segments, three axis lines, 12 edges.
+        ASSERT_EQ(lines.size(), 3u * 31 * 2 + 3 * 2 + 12 * 2);
+        int onSphere = 0;
+        for (const DrawnVertex& vertex : lines)
+        {
+            const float distance = (vertex.position - centre).Length();
+            EXPECT_LE(distance, radius + 1e-3f);
+            onSphere += std::fabs(distance - radius) < 1e-3f;
+            EXPECT_EQ(vertex.red + vertex.green + vertex.blue + vertex.alpha, 4 * 255) << "white";
+        }
+        EXPECT_EQ(onSphere, 3 * 31 * 2 + 3 * 2);
+        auto has = [&lines](const Vec3& point) {
+            for (const DrawnVertex& vertex : lines)
+                if ((vertex.position - point).Length() < 1e-4f)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(has(centre + Vec3(0, radius, 0)));
+        EXPECT_TRUE(has(centre - Vec3(radius, 0, 0)));
+        EXPECT_TRUE(has(centre + Vec3(0, 0, -0.5f))) << "the octahedron's corner";
+        // Eight faces in the light's colour at half alpha.
+        ASSERT_EQ(solid.size(), 24u);
+        for (const DrawnVertex& vertex : solid)
+        {
+            EXPECT_NEAR((vertex.position - centre).Length(), 0.5f, 1e-4f);
+            EXPECT_EQ(vertex.red, 255);
+            EXPECT_NEAR(vertex.green, 127, 1);
+            EXPECT_NEAR(vertex.alpha, 127, 1);
+        }
+    }
 }
 
 } // namespace
