@@ -434,6 +434,53 @@ TEST_F(GraphicsNormalRendererTest, ShadowMapsGoToTheFirstDirectionalAndEightPoin
     EXPECT_EQ(8, renderer->GetPointShadowCount());
 }
 
+// With shadow debugging the frame ends in 256 x 256 thumbnails at y = 64:
+// the directional map, then point maps 0 and 4 once that many were used.
+TEST_F(GraphicsNormalRendererTest, ShadowDebuggingShowsTheMapsUsedAsThumbnails)
+{
+    const std::pair<int, int> sizes = graphics->GetShadowMapSizes();
+    struct Case
+    {
+        bool debugging;
+        int pointCasters;
+        std::vector<std::pair<double, double>> thumbnails; // x, texture width
+    };
+    const Case cases[] = {
+        {false, 5, {}},
+        {true, 0, {{10, sizes.first}}},
+        {true, 1, {{10, sizes.first}, {276, sizes.second}}},
+        {true, 4, {{10, sizes.first}, {276, sizes.second}}},
+        {true, 5, {{10, sizes.first}, {276, sizes.second}, {542, sizes.second / 2}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "debugging " << c.debugging << ", " << c.pointCasters << " point casters");
+        graphics->SetShadowDebugging(c.debugging);
+        auto renderer = MakeRenderer();
+        RecordingRenderable& crate = Make("crate", Vec3(0, 0, 5), {0});
+        crate.castsShadows = true;
+        renderer->AddRenderable(&crate, region);
+        renderer->AddLight(Directional(Color(1, 1, 1, 1), true));
+        for (int i = 0; i < c.pointCasters; ++i)
+            renderer->AddLight(Point(Vec3(0, 0, -19.5f), 30.0f, Color(1, 1, 1, 1), true));
+        control->ClearCalls();
+        renderer->Render(Canvas(), false, false);
+        // Each square with the width of the texture bound to stage 0 for it.
+        std::vector<std::pair<double, double>> thumbnails;
+        double boundWidth = -1;
+        for (const NullDeviceCall& call : control->GetCalls())
+        {
+            if (call.name == "SetTexture" && call.values[0] == 0)
+                boundWidth = call.values[1];
+            else if (call.name == "DrawTexturedRect" && call.values[1] == 64 && call.values[2] == 256 &&
+                     call.values[3] == 256)
+                thumbnails.emplace_back(call.values[0], boundWidth);
+        }
+        EXPECT_EQ(thumbnails, c.thumbnails);
+    }
+    graphics->SetShadowDebugging(false);
+}
+
 TEST_F(GraphicsNormalRendererTest, ShadowsOffOrALightThatCastsNoneSampleTheWhiteSurface)
 {
     auto renderer = MakeRenderer();
