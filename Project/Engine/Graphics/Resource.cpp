@@ -60,9 +60,13 @@ bool Resource::GetIsLoaded(bool wait) const
 
 void Resource::MarkAsUsed() const
 {
+    // Used many times a frame: the frame stamps (each store a full barrier)
+    // are written only when they change.
     const unsigned frame = GetResourceFrameCount();
-    lastFrameUsed = frame;
-    lastTouchedFrame = frame;
+    if (lastFrameUsed.load(std::memory_order_relaxed) != frame)
+        lastFrameUsed = frame;
+    if (lastTouchedFrame.load(std::memory_order_relaxed) != frame)
+        lastTouchedFrame = frame;
     accessCounter = BaseResourceManager::IncrementAccessCounter();
 }
 

@@ -36,6 +36,9 @@ int WrapFrame(double value, int count)
 {
     if (count <= 0 || !std::isfinite(value))
         return 0;
+    // Most frames already lie in range: no division.
+    if (value >= 0.0 && value < count)
+        return static_cast<int>(value);
     const int64_t whole = static_cast<int64_t>(std::clamp(value, -1e15, 1e15));
     return static_cast<int>(((whole % count) + count) % count);
 }

@@ -604,7 +604,7 @@ void GraphicsNormalRenderer::DrawLightMarkers(GraphicsCanvas& canvas, const std:
 {
     GraphicsPrimitiveDrawer drawer(canvas);
     drawer.SetCamera(GetViewerRegion(), GetCamera(), GetViewport());
-    constexpr int kSegments = 32;
+    constexpr unsigned kSegments = 32;
     for (const LightRecord& record : records)
     {
         if (record.light == nullptr || !(record.light->GetRadius() > 0.0f))
@@ -614,40 +614,13 @@ void GraphicsNormalRenderer::DrawLightMarkers(GraphicsCanvas& canvas, const std:
                            ? record.sphere.centre
                            : GetRegionToSceneCoords(record.light->GetObjectToWorldCoords().GetRegion())
                                  .TransformPoint(record.light->GetObjectToWorldCoords().GetRegionCoords().origin);
-        const Vec3 tetra[4] = {c + Vec3(0, kMarkerSize, 0), c + Vec3(kMarkerSize, -kMarkerSize, kMarkerSize),
-                               c + Vec3(-kMarkerSize, -kMarkerSize, kMarkerSize), c + Vec3(0, -kMarkerSize, -kMarkerSize)};
         drawer.SetColor(Color(1, 1, 1, 1));
-        drawer.Begin(GraphicsPrimitiveDrawer::PrimitiveLines);
-        const Vec3 axes[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            const Vec3& a = axes[(axis + 1) % 3];
-            const Vec3& b = axes[(axis + 2) % 3];
-            for (int s = 0; s < kSegments; ++s)
-            {
-                const float t0 = 6.2831853f * static_cast<float>(s) / kSegments;
-                const float t1 = 6.2831853f * static_cast<float>(s + 1) / kSegments;
-                drawer.SetVertex(c + (a * std::cos(t0) + b * std::sin(t0)) * radius);
-                drawer.SetVertex(c + (a * std::cos(t1) + b * std::sin(t1)) * radius);
-            }
-            drawer.SetVertex(c - axes[axis] * radius);
-            drawer.SetVertex(c + axes[axis] * radius);
-        }
-        for (int i = 0; i < 4; ++i)
-            for (int j = i + 1; j < 4; ++j)
-            {
-                drawer.SetVertex(tetra[i]);
-                drawer.SetVertex(tetra[j]);
-            }
-        drawer.End();
+        DrawAxisSphere(drawer, c, radius, kSegments);
+        DrawAxisLines(drawer, c, radius);
+        DrawWireTetrahedron(drawer, c, kMarkerSize);
         const Color& color = record.light->GetColor();
         drawer.SetColor(Color(color.red, color.green, color.blue, 0.5f));
-        drawer.Begin(GraphicsPrimitiveDrawer::PrimitiveTriangles);
-        const int faces[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 3, 2}};
-        for (const auto& face : faces)
-            for (int corner : face)
-                drawer.SetVertex(tetra[corner]);
-        drawer.End();
+        DrawSolidTetrahedron(drawer, c, kMarkerSize);
     }
 }
 

@@ -1,7 +1,11 @@
 // 64 looping 3-D sounds moved every frame: through the sound manager
 // (UpdatePosition and Update) against the same moves made with OpenAL calls,
-// each followed by one frame of mixing on a loopback device.
+// each followed by one frame of mixing on a loopback device. Argument 0 times
+// the wall clock; argument 1 only the calling thread's processor time (the
+// loopback mixes on it), which a shared, busy machine does not disturb.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cmath>
 #include <memory>
@@ -28,6 +32,13 @@ using namespace GAME;
 
 constexpr int kSounds = 64;
 constexpr int kFrameSamples = 735; // one 60 Hz frame at 44100 Hz
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
 
 Vec3 PositionOf(int sound, int frame)
 {
@@ -67,13 +78,17 @@ void MovedSounds_Ours(benchmark::State& state)
         }
         std::vector<int16_t> mix(kFrameSamples * 2);
         int frame = 0;
+        const bool processorTime = state.range(0) != 0;
         for (auto _ : state) {
+            const double start = ThreadSeconds();
             ++frame;
             for (int i = 0; i < kSounds; ++i)
                 manager.UpdatePosition(sounds[i], WorldVec3(&region, PositionOf(i, frame)));
             manager.Update(nullptr);
             device->RenderLoopback(mix.data(), kFrameSamples);
             benchmark::DoNotOptimize(mix.data());
+            if (processorTime)
+                state.SetIterationTime(ThreadSeconds() - start);
         }
     }
     state.SetItemsProcessed(state.iterations() * kSounds);
@@ -110,7 +125,9 @@ void MovedSounds_Baseline(benchmark::State& state)
     }
     std::vector<int16_t> mix(kFrameSamples * 2);
     int frame = 0;
+    const bool processorTime = state.range(0) != 0;
     for (auto _ : state) {
+        const double start = ThreadSeconds();
         ++frame;
         for (int i = 0; i < kSounds; ++i) {
             const Vec3 at = PositionOf(i, frame);
@@ -118,6 +135,8 @@ void MovedSounds_Baseline(benchmark::State& state)
         }
         alcRenderSamplesSOFT(device, mix.data(), kFrameSamples);
         benchmark::DoNotOptimize(mix.data());
+        if (processorTime)
+            state.SetIterationTime(ThreadSeconds() - start);
     }
     alDeleteSources(kSounds, sources);
     alDeleteBuffers(1, &buffer);
@@ -129,5 +148,7 @@ void MovedSounds_Baseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(MovedSounds_Ours)->Name("MovedSounds/Ours");
-BENCHMARK(MovedSounds_Baseline)->Name("MovedSounds/Baseline");
+BENCHMARK(MovedSounds_Ours)->Name("MovedSounds/Ours")->Arg(0);
+BENCHMARK(MovedSounds_Baseline)->Name("MovedSounds/Baseline")->Arg(0);
+BENCHMARK(MovedSounds_Ours)->Name("MovedSounds/Ours")->Arg(1)->UseManualTime();
+BENCHMARK(MovedSounds_Baseline)->Name("MovedSounds/Baseline")->Arg(1)->UseManualTime();

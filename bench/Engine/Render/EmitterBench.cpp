@@ -2,8 +2,12 @@
 // update (curves read at each particle's age, integration, frames) and its
 // render pass (vertices and indices written into the canvas's dynamic
 // buffers), against a plain loop doing the same curve reads, integration and
-// vertex and index writes over an array.
+// vertex and index writes over an array. Argument 0 times the wall clock,
+// argument 1 only the calling thread's processor time (everything here runs
+// on it), which a shared, busy machine does not disturb.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cstring>
 #include <filesystem>
@@ -37,6 +41,13 @@ using namespace GAME;
 
 constexpr int kParticles = 10000;
 constexpr int kStepMs = 16;
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
 
 void Write(const TempFolder& folder, const std::string& name, const std::vector<uint8_t>& bytes)
 {
@@ -143,8 +154,14 @@ void EmitterFrame_Ours(benchmark::State& state)
         state.SkipWithError("the headless device or the particles are missing");
         return;
     }
+    const bool processorTime = state.range(0) != 0;
     for (auto _ : state)
+    {
+        const double start = ThreadSeconds();
         scene.Frame();
+        if (processorTime)
+            state.SetIterationTime(ThreadSeconds() - start);
+    }
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 
@@ -165,8 +182,10 @@ void EmitterFrame_Baseline(benchmark::State& state)
     std::vector<uint8_t> vertices(static_cast<std::size_t>(kParticles) * 4 * Emitter::kVertexBytes);
     std::vector<uint32_t> indices(static_cast<std::size_t>(kParticles) * 6);
     const float step = kStepMs * 0.001f;
+    const bool processorTime = state.range(0) != 0;
     for (auto _ : state)
     {
+        const double start = ThreadSeconds();
         for (Plain& p : particles)
         {
             p.age += step;
@@ -199,11 +218,15 @@ void EmitterFrame_Baseline(benchmark::State& state)
         }
         benchmark::DoNotOptimize(vertices.data());
         benchmark::DoNotOptimize(indices.data());
+        if (processorTime)
+            state.SetIterationTime(ThreadSeconds() - start);
     }
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 
 } // namespace
 
-BENCHMARK(EmitterFrame_Ours)->Name("EmitterFrame/Ours");
-BENCHMARK(EmitterFrame_Baseline)->Name("EmitterFrame/Baseline");
+BENCHMARK(EmitterFrame_Ours)->Name("EmitterFrame/Ours")->Arg(0);
+BENCHMARK(EmitterFrame_Baseline)->Name("EmitterFrame/Baseline")->Arg(0);
+BENCHMARK(EmitterFrame_Ours)->Name("EmitterFrame/Ours")->Arg(1)->UseManualTime();
+BENCHMARK(EmitterFrame_Baseline)->Name("EmitterFrame/Baseline")->Arg(1)->UseManualTime();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Audio/SoundResource.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Support/EntityTestPeer.h"
 #include "SoundFixture.h"
 
 namespace GAME {
@@ -452,6 +454,47 @@ TEST_F(SoundManagerTest, MovingSoundsAreDroppedOnceTheirSoundOrObjectIsGone)
     EXPECT_EQ(manager->GetNumMovingSounds(), 0u);
     Frame(16);
     EXPECT_FALSE(manager->IsPlaying(playing));
+}
+
+TEST_F(SoundManagerTest, AMovingSoundFollowsItsLiveEntityAndPlaysOnWhereItWasWhenTheEntityGoes)
+{
+    Start();
+    auto east = MakeSoundRegion(IntVec3(25, 0, 0), "east");
+    Entity* entity = DynamicCast<Entity>(ObjectManager::Get()->CreateObjectFromClassName("Entity"));
+    ASSERT_NE(entity, nullptr);
+    EntityTestPeer::SetCoords(*entity, WorldCoords(region.get(), Coords::FromOrigin(Vec3(2, 0, 0))));
+    SoundDescriptor sound = Loaded();
+    sound.loop = sound.infiniteLoop = true;
+    sound.position = WorldVec3(region.get(), Vec3(1, 0, 0));
+    ASSERT_TRUE(manager->Play3D(sound, true));
+    manager->RegisterMovingObject(sound, entity->GetObjectId());
+
+    struct Case
+    {
+        Region* region;
+        Vec3 at;
+        std::vector<float> heard; // x negated, relative to the listener's region
+    };
+    const Case cases[] = {
+        {region.get(), Vec3(2, 0, 0), {-2, 0, 0}},
+        {region.get(), Vec3(5, 1, -3), {-5, 1, -3}},
+        {east.get(), Vec3(1, 2, 3), {-26, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        EntityTestPeer::SetCoords(*entity, WorldCoords(c.region, Coords::FromOrigin(c.at)));
+        Frame(16);
+        EXPECT_EQ(backend->Last("Set3DPosition", HandleOf(sound)).values, c.heard);
+        EXPECT_EQ(manager->GetNumMovingSounds(), 1u);
+    }
+
+    ObjectManager::Get()->DestroyObjectEx(entity, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    const int moves = backend->Count("Set3DPosition");
+    Frame(16);
+    EXPECT_EQ(manager->GetNumMovingSounds(), 0u);
+    EXPECT_TRUE(manager->IsPlaying(sound)) << "the sound is not stopped with its entity";
+    EXPECT_EQ(backend->Count("Set3DPosition"), moves);
+    EXPECT_EQ(backend->Last("Set3DPosition", HandleOf(sound)).values, (std::vector<float>{-26, 2, 3}));
 }
 
 TEST_F(SoundManagerTest, FileTypesAreTheBackendsToTell)

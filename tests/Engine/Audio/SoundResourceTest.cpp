@@ -129,6 +129,43 @@ TEST(SoundResourceTest, NullBytesFailAndImagesThatDoNotFitTheirBytesKeepNoData)
     EXPECT_EQ(mpeg.GetSoundImage(false), nullptr);
 }
 
+// A long file decodes to at most 10 minutes of 44100 Hz stereo.
+TEST(SoundResourceTest, DecodedImagesStopAtTenMinutesOfStereo)
+{
+    constexpr uint32_t kRate = 44100;
+    constexpr uint32_t kTenMinutes = 600 * kRate;
+    const Bytes second = WriteMp3(std::vector<int16_t>(static_cast<size_t>(kRate) * 2, 0), 2, kRate);
+    Bytes longMp3;
+    for (int i = 0; i < 640; ++i)
+        longMp3.insert(longMp3.end(), second.begin(), second.end());
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        uint16_t channels;
+        uint32_t frames;
+    };
+    const Case cases[] = {
+        {"IMA ADPCM stereo, 10 minutes and 2 seconds",
+         WriteWav(std::vector<int16_t>(static_cast<size_t>(kTenMinutes + 2 * kRate) * 2, 0), 2, kRate,
+                  WavEncoding::ImaAdpcm),
+         2, kTenMinutes},
+        {"MPEG stereo, about 10 minutes and 40 seconds", longMp3, 2, kTenMinutes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        SoundResource resource(nullptr, "long.wav");
+        EXPECT_EQ(resource.Initialize(c.bytes.data(), static_cast<int>(c.bytes.size())), Resource::InitResultSuccess);
+        ASSERT_NE(resource.GetSoundImage(false), nullptr);
+        const SoundImageInfo info = ImageOf(resource);
+        EXPECT_EQ(info.channels, c.channels);
+        EXPECT_EQ(info.sampleRate, kRate);
+        EXPECT_EQ(info.frameCount, c.frames);
+        EXPECT_EQ(resource.GetDataSize(), c.bytes.size());
+    }
+}
+
 TEST(MpegLengthTest, FrameHeadersGiveTheLengthInPiecesOrWhole)
 {
     struct Case

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Audio/AmbianceManager.h"
 #include "Engine/Math/MathUtil.h"
 #include "Engine/Render/EmitterLight.h"
 #include "ParticleFixture.h"
+#include "Support/AmbianceManagerTestPeer.h"
 
 namespace GAME {
 namespace {
@@ -418,6 +420,47 @@ TEST_F(EmitterTest, TheLightFadesInOverTwoSecondsAndJoinsTheScene)
     scene.SetFlags(RenderFlagEffects);
     emitter.AddToScene(scene, nullptr);
     EXPECT_TRUE(scene.GetLights().empty());
+}
+
+// A night light is scaled by the ambience manager's night-light scale above
+// ground; other lights keep their intensity whatever the hour.
+TEST_F(EmitterTest, NightLightsFollowTheAmbienceManagersScale)
+{
+    AmbianceManager* ambiance = engine->GetAmbianceManager();
+    ASSERT_NE(ambiance, nullptr);
+    EmitterData data;
+    data.SetBoolean(EmitterData::kLight, true);
+    for (int curve = EmitterData::kLightRedCurve; curve < EmitterData::kLightRedCurve + 3; ++curve)
+        Flat(data, curve, 1.0f);
+    Flat(data, EmitterData::kLightRadiusCurve, 4.0f);
+    struct Case
+    {
+        bool nightLight;
+        float aboveGround;
+        float underground;
+        float green;
+    };
+    const Case cases[] = {
+        {true, 0.25f, 1.0f, 0.125f},
+        {true, 0.1f, 1.0f, 0.05f},
+        {true, 1.0f, 0.0f, 0.5f},
+        {false, 0.25f, 0.25f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "night light " << c.nightLight << ", scale " << c.aboveGround);
+        data.SetBoolean(EmitterData::kNightLight, c.nightLight);
+        AmbianceManagerTestPeer::SetNightLightScale(*ambiance, AmbianceManager::AboveGround, c.aboveGround);
+        AmbianceManagerTestPeer::SetNightLightScale(*ambiance, AmbianceManager::Underground, c.underground);
+        Emitter emitter(&data);
+        for (int i = 0; i < 25; ++i)
+            Frame(emitter, data, 100);
+        emitter.SetLightMultiplier(0.5f);
+        TestSceneRenderer scene;
+        scene.SetFlags(RenderFlagEffects);
+        emitter.AddToScene(scene, nullptr);
+        ASSERT_EQ(scene.GetLights().size(), 1u);
+        EXPECT_NEAR(scene.GetLights()[0].GetColor().green, c.green, 1e-4f);
+    }
 }
 
 } // namespace

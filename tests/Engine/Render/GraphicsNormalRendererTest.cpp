@@ -11,6 +11,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Scene/Light.h"
 #include "RenderSceneFixture.h"
+#include "Support/PrimitiveShader.h"
 #include "Writers/DdsWriter.h"
 
 namespace GAME {
@@ -433,6 +434,53 @@ TEST_F(GraphicsNormalRendererTest, ShadowMapsGoToTheFirstDirectionalAndEightPoin
     EXPECT_EQ(8, renderer->GetPointShadowCount());
 }
 
+// With shadow debugging the frame ends in 256 x 256 thumbnails at y = 64:
+// the directional map, then point maps 0 and 4 once that many were used.
+TEST_F(GraphicsNormalRendererTest, ShadowDebuggingShowsTheMapsUsedAsThumbnails)
+{
+    const std::pair<int, int> sizes = graphics->GetShadowMapSizes();
+    struct Case
+    {
+        bool debugging;
+        int pointCasters;
+        std::vector<std::pair<double, double>> thumbnails; // x, texture width
+    };
+    const Case cases[] = {
+        {false, 5, {}},
+        {true, 0, {{10, sizes.first}}},
+        {true, 1, {{10, sizes.first}, {276, sizes.second}}},
+        {true, 4, {{10, sizes.first}, {276, sizes.second}}},
+        {true, 5, {{10, sizes.first}, {276, sizes.second}, {542, sizes.second / 2}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "debugging " << c.debugging << ", " << c.pointCasters << " point casters");
+        graphics->SetShadowDebugging(c.debugging);
+        auto renderer = MakeRenderer();
+        RecordingRenderable& crate = Make("crate", Vec3(0, 0, 5), {0});
+        crate.castsShadows = true;
+        renderer->AddRenderable(&crate, region);
+        renderer->AddLight(Directional(Color(1, 1, 1, 1), true));
+        for (int i = 0; i < c.pointCasters; ++i)
+            renderer->AddLight(Point(Vec3(0, 0, -19.5f), 30.0f, Color(1, 1, 1, 1), true));
+        control->ClearCalls();
+        renderer->Render(Canvas(), false, false);
+        // Each square with the width of the texture bound to stage 0 for it.
+        std::vector<std::pair<double, double>> thumbnails;
+        double boundWidth = -1;
+        for (const NullDeviceCall& call : control->GetCalls())
+        {
+            if (call.name == "SetTexture" && call.values[0] == 0)
+                boundWidth = call.values[1];
+            else if (call.name == "DrawTexturedRect" && call.values[1] == 64 && call.values[2] == 256 &&
+                     call.values[3] == 256)
+                thumbnails.emplace_back(call.values[0], boundWidth);
+        }
+        EXPECT_EQ(thumbnails, c.thumbnails);
+    }
+    graphics->SetShadowDebugging(false);
+}
+
 TEST_F(GraphicsNormalRendererTest, ShadowsOffOrALightThatCastsNoneSampleTheWhiteSurface)
 {
     auto renderer = MakeRenderer();
@@ -519,6 +567,78 @@ TEST_F(GraphicsNormalRendererTest, ShadowCasterBoxesReachTheSphereSurface)
     const ABBox outside = GraphicsNormalRenderer::GetShadowCasterBox(box, Sphere(Vec3(), 0.5f));
     EXPECT_EQ(box.GetMin(), outside.GetMin());
     EXPECT_EQ(box.GetMax(), outside.GetMax());
+}
+
+class LightMarkerTest : public GraphicsNormalRendererTest
+{
+protected:
+    void BeforeInitialize() override { WriteData("Shaders/Basic.ssh", WritePrimitiveShaderFileForEveryGeneration()); }
+};
+
+// Shown lights with a radius get their axis sphere and axis lines and a
+// wire octahedron of size 0.5 in white, then the solid one in the light's
+// colour at half alpha; a light without a radius gets none.
+TEST_F(LightMarkerTest, ShownLightsAreMarkedByTheirSphereAndASmallSolid)
+{
+    const Vec3 centre(1, 2, 3);
+    const float radius = 2.0f;
+    for (bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "shown" : "not shown");
+        auto renderer = MakeRenderer();
+        renderer->AddLight(Point(centre, radius, Color(1.0f, 0.5f, 0.25f, 1.0f), false));
+        GraphicsLight sun = Directional(Color(1, 1, 1, 1), false);
+        sun.SetRadius(0.0f);
+        renderer->AddLight(sun);
+        renderer->ShowLights(shown);
+        control->ClearCalls();
+        renderer->Render(Canvas(), false, false);
+        std::vector<DrawnVertex> lines;
+        std::vector<DrawnVertex> solid;
+        for (const NullDeviceCall& draw : control->GetCalls("DrawIndexedPrimitives"))
+            for (const DrawnVertex& vertex : VerticesOf(draw))
+            {
+                if (draw.values[0] == RenderPrimitiveLineList)
+                    lines.push_back(vertex);
+                else if (draw.values[0] == RenderPrimitiveTriangleList && (vertex.position - centre).Length() < 0.51f)
+                    solid.push_back(vertex);
+            }
+        if (!shown)
+        {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_TRUE(solid.empty());
+            continue;
+        }
+        // Three circles of 31 segments, three axis lines, 12 edges.
+        ASSERT_EQ(lines.size(), 3u * 31 * 2 + 3 * 2 + 12 * 2);
+        int onSphere = 0;
+        for (const DrawnVertex& vertex : lines)
+        {
+            const float distance = (vertex.position - centre).Length();
+            EXPECT_LE(distance, radius + 1e-3f);
+            onSphere += std::fabs(distance - radius) < 1e-3f;
+            EXPECT_EQ(vertex.red + vertex.green + vertex.blue + vertex.alpha, 4 * 255) << "white";
+        }
+        EXPECT_EQ(onSphere, 3 * 31 * 2 + 3 * 2);
+        auto has = [&lines](const Vec3& point) {
+            for (const DrawnVertex& vertex : lines)
+                if ((vertex.position - point).Length() < 1e-4f)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(has(centre + Vec3(0, radius, 0)));
+        EXPECT_TRUE(has(centre - Vec3(radius, 0, 0)));
+        EXPECT_TRUE(has(centre + Vec3(0, 0, -0.5f))) << "the octahedron's corner";
+        // Eight faces in the light's colour at half alpha.
+        ASSERT_EQ(solid.size(), 24u);
+        for (const DrawnVertex& vertex : solid)
+        {
+            EXPECT_NEAR((vertex.position - centre).Length(), 0.5f, 1e-4f);
+            EXPECT_EQ(vertex.red, 255);
+            EXPECT_NEAR(vertex.green, 127, 1);
+            EXPECT_NEAR(vertex.alpha, 127, 1);
+        }
+    }
 }
 
 } // namespace

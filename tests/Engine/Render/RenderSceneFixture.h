@@ -31,7 +31,9 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
+        BeforeInitialize();
+        ASSERT_NO_FATAL_FAILURE(Initialize());
         graphics = engine->GetGraphicsEngine();
         control = GetNullDevice();
         WriteData("Shaders/Scene.ssh", WriteSceneShaderFile(graphics->GetGenerationName()));
@@ -47,6 +49,9 @@ protected:
         graphics->UnloadShader2(shader);
         InitializedEngineFixture::TearDown();
     }
+
+    // Data files the engine must find as it starts (its basic shader).
+    virtual void BeforeInitialize() {}
 
     GraphicsCanvas& Canvas() { return *graphics->GetCanvas(); }
 
