@@ -2,16 +2,17 @@
 
 #include <memory>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
-}
+#include "Engine/Platform/FfmpegLibrary.h"
 
 namespace GAME {
 
 namespace {
+
+// Only called once FfmpegLibrary::Get() has answered.
+const FfmpegLibrary& Ff()
+{
+    return *FfmpegLibrary::Get();
+}
 
 constexpr int kSampleRate = 8000;
 
@@ -28,30 +29,30 @@ struct Output
 
     ~Output()
     {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+        Ff().av_packet_free(&packet);
+        Ff().av_frame_free(&frame);
+        Ff().avcodec_free_context(&video);
+        Ff().avcodec_free_context(&audio);
         if (format != nullptr && opened)
-            avio_closep(&format->pb);
-        avformat_free_context(format);
+            Ff().avio_closep(&format->pb);
+        Ff().avformat_free_context(format);
     }
 
     // Sends the frame (null flushes) and writes what comes out.
     bool Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* input)
     {
-        if (avcodec_send_frame(codec, input) < 0)
+        if (Ff().avcodec_send_frame(codec, input) < 0)
             return false;
         for (;;)
         {
-            const int result = avcodec_receive_packet(codec, packet);
+            const int result = Ff().avcodec_receive_packet(codec, packet);
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
                 return true;
             if (result < 0)
                 return false;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            Ff().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0)
+            if (Ff().av_interleaved_write_frame(format, packet) < 0)
                 return false;
         }
     }
@@ -59,11 +60,11 @@ struct Output
 
 AVCodecContext* OpenEncoder(AVCodecID id, Output& output, AVStream*& stream)
 {
-    const AVCodec* codec = avcodec_find_encoder(id);
+    const AVCodec* codec = Ff().avcodec_find_encoder(id);
     if (codec == nullptr)
         return nullptr;
-    stream = avformat_new_stream(output.format, nullptr);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    stream = Ff().avformat_new_stream(output.format, nullptr);
+    AVCodecContext* context = Ff().avcodec_alloc_context3(codec);
     return stream != nullptr ? context : nullptr;
 }
 
@@ -72,9 +73,11 @@ AVCodecContext* OpenEncoder(AVCodecID id, Output& output, AVStream*& stream)
 bool WriteSolidColorVideo(const std::string& path, int width, int height, int framesPerSecond,
                           const std::vector<std::array<uint8_t, 3>>& colors, bool withSound)
 {
-    av_log_set_level(AV_LOG_QUIET);
+    if (FfmpegLibrary::Get() == nullptr)
+        return false;
+    Ff().av_log_set_level(AV_LOG_QUIET);
     Output output;
-    if (avformat_alloc_output_context2(&output.format, nullptr, "nut", path.c_str()) < 0)
+    if (Ff().avformat_alloc_output_context2(&output.format, nullptr, "nut", path.c_str()) < 0)
         return false;
 
     output.video = OpenEncoder(AV_CODEC_ID_RAWVIDEO, output, output.videoStream);
@@ -87,8 +90,8 @@ bool WriteSolidColorVideo(const std::string& path, int width, int height, int fr
     output.video->framerate = AVRational{framesPerSecond, 1};
     output.videoStream->time_base = output.video->time_base;
     output.videoStream->avg_frame_rate = output.video->framerate;
-    if (avcodec_open2(output.video, output.video->codec, nullptr) < 0 ||
-        avcodec_parameters_from_context(output.videoStream->codecpar, output.video) < 0)
+    if (Ff().avcodec_open2(output.video, output.video->codec, nullptr) < 0 ||
+        Ff().avcodec_parameters_from_context(output.videoStream->codecpar, output.video) < 0)
         return false;
 
     if (withSound)
@@ -98,21 +101,21 @@ bool WriteSolidColorVideo(const std::string& path, int width, int height, int fr
             return false;
         output.audio->sample_fmt = AV_SAMPLE_FMT_S16;
         output.audio->sample_rate = kSampleRate;
-        av_channel_layout_default(&output.audio->ch_layout, 1);
+        Ff().av_channel_layout_default(&output.audio->ch_layout, 1);
         output.audio->time_base = AVRational{1, kSampleRate};
         output.audioStream->time_base = output.audio->time_base;
-        if (avcodec_open2(output.audio, output.audio->codec, nullptr) < 0 ||
-            avcodec_parameters_from_context(output.audioStream->codecpar, output.audio) < 0)
+        if (Ff().avcodec_open2(output.audio, output.audio->codec, nullptr) < 0 ||
+            Ff().avcodec_parameters_from_context(output.audioStream->codecpar, output.audio) < 0)
             return false;
     }
 
-    if (avio_open(&output.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+    if (Ff().avio_open(&output.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
         return false;
     output.opened = true;
-    if (avformat_write_header(output.format, nullptr) < 0)
+    if (Ff().avformat_write_header(output.format, nullptr) < 0)
         return false;
-    output.frame = av_frame_alloc();
-    output.packet = av_packet_alloc();
+    output.frame = Ff().av_frame_alloc();
+    output.packet = Ff().av_packet_alloc();
     if (output.frame == nullptr || output.packet == nullptr)
         return false;
 
@@ -120,11 +123,11 @@ bool WriteSolidColorVideo(const std::string& path, int width, int height, int fr
     for (size_t index = 0; index < colors.size(); ++index)
     {
         AVFrame* frame = output.frame;
-        av_frame_unref(frame);
+        Ff().av_frame_unref(frame);
         frame->format = AV_PIX_FMT_RGB24;
         frame->width = width;
         frame->height = height;
-        if (av_frame_get_buffer(frame, 0) < 0)
+        if (Ff().av_frame_get_buffer(frame, 0) < 0)
             return false;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -136,12 +139,12 @@ bool WriteSolidColorVideo(const std::string& path, int width, int height, int fr
 
         if (output.audio != nullptr)
         {
-            av_frame_unref(frame);
+            Ff().av_frame_unref(frame);
             frame->format = AV_SAMPLE_FMT_S16;
             frame->sample_rate = kSampleRate;
             frame->nb_samples = samplesPerFrame;
-            av_channel_layout_default(&frame->ch_layout, 1);
-            if (av_frame_get_buffer(frame, 0) < 0)
+            Ff().av_channel_layout_default(&frame->ch_layout, 1);
+            if (Ff().av_frame_get_buffer(frame, 0) < 0)
                 return false;
             std::fill_n(frame->data[0], samplesPerFrame * 2, uint8_t{0});
             frame->pts = static_cast<int64_t>(index) * samplesPerFrame;
@@ -153,7 +156,7 @@ bool WriteSolidColorVideo(const std::string& path, int width, int height, int fr
         return false;
     if (output.audio != nullptr && !output.Encode(output.audio, output.audioStream, nullptr))
         return false;
-    return av_write_trailer(output.format) >= 0;
+    return Ff().av_write_trailer(output.format) >= 0;
 }
 
 } // namespace GAME

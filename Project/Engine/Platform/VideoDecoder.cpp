@@ -1,12 +1,6 @@
 #include "Engine/Platform/VideoDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
+#include "Engine/Platform/FfmpegLibrary.h"
 
 #include "Engine/Core/TimeSystem.h"
 
@@ -14,25 +8,31 @@ namespace GAME {
 
 namespace {
 
+// Only called once FfmpegLibrary::Get() has answered.
+const FfmpegLibrary& Ff()
+{
+    return *FfmpegLibrary::Get();
+}
+
 constexpr double kDefaultFramesPerSecond = 30.0;
 constexpr double kMinFramesPerSecond = 1.0;
 constexpr double kMaxFramesPerSecond = 240.0;
 
 struct FormatCloser
 {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const { Ff().avformat_close_input(&context); }
 };
 struct CodecCloser
 {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { Ff().avcodec_free_context(&context); }
 };
 struct FrameFreer
 {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { Ff().av_frame_free(&frame); }
 };
 struct PacketFreer
 {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { Ff().av_packet_free(&packet); }
 };
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
@@ -42,25 +42,25 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 FormatPtr OpenFormat(const char* path)
 {
     AVFormatContext* context = nullptr;
-    if (avformat_open_input(&context, path, nullptr, nullptr) < 0)
+    if (Ff().avformat_open_input(&context, path, nullptr, nullptr) < 0)
         return nullptr;
     FormatPtr format(context);
-    if (avformat_find_stream_info(context, nullptr) < 0)
+    if (Ff().avformat_find_stream_info(context, nullptr) < 0)
         return nullptr;
     return format;
 }
 
 CodecPtr OpenDecoder(const AVStream* stream)
 {
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec* codec = Ff().avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr)
         return nullptr;
-    CodecPtr context(avcodec_alloc_context3(codec));
-    if (context == nullptr || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
+    CodecPtr context(Ff().avcodec_alloc_context3(codec));
+    if (context == nullptr || Ff().avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
         return nullptr;
     // One thread: decoding stays on the calling thread.
     context->thread_count = 1;
-    if (avcodec_open2(context.get(), codec, nullptr) < 0)
+    if (Ff().avcodec_open2(context.get(), codec, nullptr) < 0)
         return nullptr;
     return context;
 }
@@ -84,15 +84,15 @@ double FramesPerSecond(const AVStream* stream)
 int CountVideoPackets(const char* path, int videoIndex)
 {
     FormatPtr format = OpenFormat(path);
-    PacketPtr packet(av_packet_alloc());
+    PacketPtr packet(Ff().av_packet_alloc());
     if (format == nullptr || packet == nullptr)
         return 0;
     int count = 0;
-    while (count <= VideoDecoder::kMaxFrames && av_read_frame(format.get(), packet.get()) >= 0)
+    while (count <= VideoDecoder::kMaxFrames && Ff().av_read_frame(format.get(), packet.get()) >= 0)
     {
         if (packet->stream_index == videoIndex)
             ++count;
-        av_packet_unref(packet.get());
+        Ff().av_packet_unref(packet.get());
     }
     return count;
 }
@@ -106,46 +106,46 @@ struct VideoDecoder::Streams
     CodecPtr audio;
     int videoIndex = -1;
     int audioIndex = -1;
-    FramePtr picture{av_frame_alloc()};
-    FramePtr sound{av_frame_alloc()};
-    PacketPtr packet{av_packet_alloc()};
+    FramePtr picture{Ff().av_frame_alloc()};
+    FramePtr sound{Ff().av_frame_alloc()};
+    PacketPtr packet{Ff().av_packet_alloc()};
     SwsContext* scaler = nullptr;
     bool endOfFile = false;
 
-    ~Streams() { sws_freeContext(scaler); }
+    ~Streams() { Ff().sws_freeContext(scaler); }
 
     // Hands the sound packet to its decoder and drops what comes out.
     void DropSound(const AVPacket* soundPacket)
     {
-        if (audio == nullptr || avcodec_send_packet(audio.get(), soundPacket) < 0)
+        if (audio == nullptr || Ff().avcodec_send_packet(audio.get(), soundPacket) < 0)
             return;
-        while (avcodec_receive_frame(audio.get(), sound.get()) >= 0)
-            av_frame_unref(sound.get());
+        while (Ff().avcodec_receive_frame(audio.get(), sound.get()) >= 0)
+            Ff().av_frame_unref(sound.get());
     }
 
     bool DecodePicture()
     {
         for (;;)
         {
-            const int received = avcodec_receive_frame(video.get(), picture.get());
+            const int received = Ff().avcodec_receive_frame(video.get(), picture.get());
             if (received >= 0)
                 return true;
             if (received != AVERROR(EAGAIN))
                 return false;
             if (endOfFile)
                 return false;
-            if (av_read_frame(format.get(), packet.get()) < 0)
+            if (Ff().av_read_frame(format.get(), packet.get()) < 0)
             {
                 // Flush what the decoder still holds.
                 endOfFile = true;
-                if (avcodec_send_packet(video.get(), nullptr) < 0)
+                if (Ff().avcodec_send_packet(video.get(), nullptr) < 0)
                     return false;
                 continue;
             }
             if (packet->stream_index == videoIndex)
             {
-                const int sent = avcodec_send_packet(video.get(), packet.get());
-                av_packet_unref(packet.get());
+                const int sent = Ff().avcodec_send_packet(video.get(), packet.get());
+                Ff().av_packet_unref(packet.get());
                 if (sent < 0 && sent != AVERROR(EAGAIN))
                     return false;
             }
@@ -153,7 +153,7 @@ struct VideoDecoder::Streams
             {
                 if (packet->stream_index == audioIndex)
                     DropSound(packet.get());
-                av_packet_unref(packet.get());
+                Ff().av_packet_unref(packet.get());
             }
         }
     }
@@ -165,10 +165,10 @@ VideoDecoder::~VideoDecoder() = default;
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const char* path)
 {
-    if (path == nullptr || path[0] == '\0')
+    if (path == nullptr || path[0] == '\0' || FfmpegLibrary::Get() == nullptr)
         return nullptr;
     // The engine's own logs write nothing; neither do the libraries'.
-    av_log_set_level(AV_LOG_QUIET);
+    Ff().av_log_set_level(AV_LOG_QUIET);
 
     auto streams = std::make_unique<Streams>();
     if (streams->picture == nullptr || streams->sound == nullptr || streams->packet == nullptr)
@@ -177,7 +177,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const char* path)
     if (streams->format == nullptr)
         return nullptr;
     AVFormatContext* format = streams->format.get();
-    streams->videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    streams->videoIndex = Ff().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (streams->videoIndex < 0)
         return nullptr;
     const AVStream* videoStream = format->streams[streams->videoIndex];
@@ -188,7 +188,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const char* path)
     streams->video = OpenDecoder(videoStream);
     if (streams->video == nullptr)
         return nullptr;
-    streams->audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    streams->audioIndex = Ff().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (streams->audioIndex >= 0)
         streams->audio = OpenDecoder(format->streams[streams->audioIndex]);
 
@@ -238,14 +238,14 @@ bool VideoDecoder::CopyToBuffer(void* destination, int pitch, int width, int hei
     if (!havePicture || destination == nullptr || width <= 0 || height <= 0 || pitch < width * 4 ||
         picture->width <= 0 || picture->height <= 0 || picture->format < 0)
         return false;
-    streams->scaler = sws_getCachedContext(streams->scaler, picture->width, picture->height,
+    streams->scaler = Ff().sws_getCachedContext(streams->scaler, picture->width, picture->height,
                                            static_cast<AVPixelFormat>(picture->format), width, height,
                                            AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (streams->scaler == nullptr)
         return false;
     uint8_t* planes[4] = {static_cast<uint8_t*>(destination), nullptr, nullptr, nullptr};
     const int strides[4] = {pitch, 0, 0, 0};
-    return sws_scale(streams->scaler, picture->data, picture->linesize, 0, picture->height, planes, strides) ==
+    return Ff().sws_scale(streams->scaler, picture->data, picture->linesize, 0, picture->height, planes, strides) ==
            height;
 }
 
