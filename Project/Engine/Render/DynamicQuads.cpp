@@ -32,6 +32,12 @@ void VertexStream::ColorBytes(const Color& color)
     *at++ = ColorChannelByte(color.alpha);
 }
 
+void VertexStream::Word(uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        *at++ = static_cast<uint8_t>(value >> shift);
+}
+
 uint8_t ColorChannelByte(float value)
 {
     const float scaled = value * 255.0f;

@@ -25,6 +25,8 @@ public:
     void Point(const Vec3& value);
     // The device's 4-byte colour: blue, green, red, alpha.
     void ColorBytes(const Color& color);
+    // A colour already packed as 0xAARRGGBB.
+    void Word(uint32_t value);
 
 private:
     uint8_t* at;
