@@ -73,6 +73,8 @@ protected:
         add("records\\carried.dbr", "TrailEffect", ArzRecord(writer).Ints("Alpha256", {255}).Bools("DragUVs", {0}));
         add("records\\once.dbr", "TrailEffect", ArzRecord(writer).Ints("Alpha256", {255}).Bools("TextureRepeat", {0}));
         add("records\\sword.dbr", "WeaponTrail", ArzRecord(writer));
+        add("records\\glaring.dbr", "TrailEffect",
+            ArzRecord(writer).Ints("Red256", {400}).Ints("Green256", {-20}).Ints("Blue256", {255}).Ints("Alpha256", {300}));
         ASSERT_NO_FATAL_FAILURE(UseRecords(writer));
     }
 
@@ -330,6 +332,19 @@ TEST_F(TrailEffectTest, TheRibbonIsDrawnFromTheHeadBackAsQuadsOfVertexPairs)
     EXPECT_EQ(TrailVertexAt(vertices, 6).alpha, 0xEE) << "nothing past the points";
     EXPECT_EQ(trail->GetRenderPassSortOrder(0, Name(), RenderGenerationUnknown), 1050);
     EXPECT_EQ(trail->GetNumRenderPasses(Name::Create("anything"), RenderGenerationUnknown), 1);
+
+    // Colours beyond the byte's range are held to it, not wrapped.
+    TrailEffect* glaring = Place("records/glaring.dbr");
+    ASSERT_NE(glaring, nullptr);
+    glaring->Start();
+    Sample(*glaring, Vec3(1, 1, 0));
+    Sample(*glaring, Vec3(1.0625f, 1, 0));
+    ASSERT_NO_FATAL_FAILURE(Draw(*glaring));
+    const TrailVertex held = TrailVertexAt(vertices, 0);
+    EXPECT_EQ(held.red, 255);
+    EXPECT_EQ(held.green, 0);
+    EXPECT_EQ(held.blue, 255);
+    EXPECT_EQ(held.alpha, 255);
 
     // With a single sample there is no ribbon.
     TrailEffect* lone = Place("records/bright.dbr");
