@@ -27,7 +27,7 @@ void OpenGLEngineFixture::TearDown()
     window.Destroy();
 }
 
-bool OpenGLEngineFixture::StartOpenGL()
+bool OpenGLEngineFixture::StartOpenGL(const std::vector<DataSource>& moreSources)
 {
     Options* options = engine->GetOptions();
     options->SetInt2(Options::resolution, Options::Int2{windowWidth, windowHeight});
@@ -35,6 +35,9 @@ bool OpenGLEngineFixture::StartOpenGL()
     options->SetBool(Options::skipCompatibilityChecks, true);
     if (!fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false))
         return false;
+    for (const DataSource& source : moreSources)
+        if (!fileSystem.AddSource(FileSystem::PartitionBase, source.path, nullptr, false, source.archives, false))
+            return false;
     GraphicsEngineSettings settings;
     settings.deviceName = "OpenGL";
     settings.width = windowWidth;

@@ -21,8 +21,14 @@ protected:
     void TearDown() override;
 
     // Brings the engine up windowed at the window's size on "OpenGL"; true
-    // when the device has that size.
-    bool StartOpenGL();
+    // when the device has that size. The data folder comes first, then the
+    // folders given, each of them a plain folder or a folder of archives.
+    struct DataSource
+    {
+        std::string path;
+        bool archives = false;
+    };
+    bool StartOpenGL(const std::vector<DataSource>& moreSources = {});
 
     // Writes `bytes` to "data/<path>", making its folders.
     void WriteData(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -81,15 +81,21 @@ WorldBuilder::Pair WorldBuilder::Link(Region* a, const Coords& aPlacement, Regio
     return pair;
 }
 
-void TearDownTestWorld(World& world, PhysicsEngine& physics, World* engineWorld)
+void DestroyEveryObject(World* world)
 {
-    physics.RemoveAllEntities();
     std::vector<Object*> remaining;
     ObjectManager::Get()->GetObjectList(remaining);
-    world.Unload();
+    if (world != nullptr)
+        world->Unload();
     for (Object* object : remaining)
         ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
     ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+}
+
+void TearDownTestWorld(World& world, PhysicsEngine& physics, World* engineWorld)
+{
+    physics.RemoveAllEntities();
+    DestroyEveryObject(&world);
     World::SetCurrent(engineWorld);
 }
 

@@ -64,6 +64,10 @@ private:
     World& world;
 };
 
+// Destroys every object the manager holds, pending ones included; the world
+// given, if any, unloads first, while its entities still exist.
+void DestroyEveryObject(World* world = nullptr);
+
 // Ends a test's own world: every body leaves the physics, the world unloads,
 // the objects left are destroyed, and `engineWorld` is current again.
 void TearDownTestWorld(World& world, PhysicsEngine& physics, World* engineWorld);

@@ -25,6 +25,16 @@ public:
 
     // Whether Show would open a window now.
     static bool CanShowWindow();
+
+    // An unattended run (one told to stop after so many frames) has nobody to
+    // press OK: its boxes go to stderr only, so the run still ends.
+    static void SetUnattended(bool unattended);
+    static bool IsUnattended();
+
+    // The box's text broken into lines of at most `width` characters (UTF-8
+    // sequences kept whole): the box does not wrap, and a long path would run
+    // off the screen. Breaks at spaces, else after a '/', else anywhere.
+    static std::string WrapText(const std::string& text, size_t width);
 };
 
 } // namespace GAME

@@ -404,8 +404,10 @@ void Game::ParseCommandLine(int argc, char** argv)
                 char* end = nullptr;
                 errno = 0;
                 const long value = std::strtol(text.c_str(), &end, 10);
-                if (!text.empty() && end != nullptr && *end == '\0' && errno == 0 && value >= 1 && value <= INT32_MAX)
+                if (!text.empty() && end != nullptr && *end == '\0' && errno == 0 && value >= 1 && value <= INT32_MAX) {
                     passLimit = static_cast<int>(value);
+                    MessageBox::SetUnattended(true);
+                }
             }
         }
     }

@@ -20,6 +20,7 @@
 #include "Support/RecordingAudioBackend.h"
 #include "Writers/SoundSignals.h"
 #include "Writers/WavWriter.h"
+#include "Support/WorldBuilder.h"
 
 namespace GAME {
 
@@ -53,11 +54,7 @@ protected:
         Jukebox::Destroy();
         // Sessions a test made itself go too, while the sound manager that
         // unloads their sounds is still there.
-        std::vector<Object*> remaining;
-        ObjectManager::Get()->GetObjectList(remaining);
-        for (Object* object : remaining)
-            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
-        ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+        DestroyEveryObject();
         EngineFixture::TearDown();
     }
 

@@ -209,6 +209,29 @@ TEST_F(UserFoldersTest, UserFoldersFollowTheEnvironment)
     }
 }
 
+TEST(MessageBoxTest, TextIsWrappedForTheBox)
+{
+    struct Case
+    {
+        const char* text;
+        size_t width;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"short", 10, "short"},
+        {"one two three four", 9, "one two\nthree\nfour"},
+        {"exactly10c rest", 10, "exactly10c\nrest"},
+        {"a /long/path/to/a/file.map here", 12, "a\n/long/path/\nto/a/\nfile.map\nhere"},
+        {"abcdefghijklmnop", 5, "abcde\nfghij\nklmno\np"},
+        {"keep\nlines", 40, "keep\nlines"},
+        // Multi-byte characters count once and are never split.
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9\n\xc3\xa9\xc3\xa9"},
+        {"", 5, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageBox::WrapText(c.text, c.width), c.wrapped) << c.text;
+}
+
 TEST(MessageBoxTest, HeadlessBoxOnlyWritesToStderr)
 {
     ScopedEnvironment headless("SDL_VIDEODRIVER", "dummy");

@@ -142,12 +142,7 @@ protected:
 
     void TearDown() override
     {
-        std::vector<Object*> remaining;
-        ObjectManager::Get()->GetObjectList(remaining);
-        world.Unload();
-        for (Object* object : remaining)
-            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
-        ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+        DestroyEveryObject(&world);
         ResetTimeSystem();
         RenderSceneFixture::TearDown();
     }

@@ -11,6 +11,7 @@
 #include "Engine/Render/GraphicsReflectionPlane.h"
 #include "RenderSceneFixture.h"
 #include "Support/SceneBlock.h"
+#include "Support/WorldBuilder.h"
 
 namespace GAME {
 namespace {
@@ -27,12 +28,7 @@ protected:
 
     void TearDown() override
     {
-        std::vector<Object*> remaining;
-        ObjectManager::Get()->GetObjectList(remaining);
-        world.Unload();
-        for (Object* object : remaining)
-            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
-        ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+        DestroyEveryObject(&world);
         RenderSceneFixture::TearDown();
     }
 

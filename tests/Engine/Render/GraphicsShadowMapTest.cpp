@@ -12,6 +12,7 @@
 #include "RenderSceneFixture.h"
 #include "Support/EntityTestPeer.h"
 #include "Writers/DdsWriter.h"
+#include "Support/WorldBuilder.h"
 
 namespace GAME {
 namespace {
@@ -21,11 +22,7 @@ class GraphicsShadowMapTest : public RenderSceneFixture
 protected:
     void TearDown() override
     {
-        std::vector<Object*> remaining;
-        ObjectManager::Get()->GetObjectList(remaining);
-        for (Object* object : remaining)
-            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
-        ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+        DestroyEveryObject();
         RenderSceneFixture::TearDown();
     }
 

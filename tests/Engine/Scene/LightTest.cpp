@@ -28,6 +28,7 @@
 #include "Support/EntityTestPeer.h"
 #include "Support/FakeClock.h"
 #include "Support/WorldRegions.h"
+#include "Support/WorldBuilder.h"
 
 namespace GAME {
 namespace {
@@ -52,11 +53,7 @@ protected:
 
     void TearDown() override
     {
-        std::vector<Object*> remaining;
-        ObjectManager::Get()->GetObjectList(remaining);
-        for (Object* object : remaining)
-            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
-        ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+        DestroyEveryObject();
         EditorFilter::Destroy();
         InitializedEngineFixture::TearDown();
     }

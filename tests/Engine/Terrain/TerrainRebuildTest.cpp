@@ -184,7 +184,10 @@ TEST_F(TerrainRebuildTest, PlugsCloseTheGroundAroundATileWithoutGapOrOverlap)
             int hits = 0;
             Intersection ground_hit;
             int cx = 0, cz = 0;
-            ground.GetIntersection(down, 0, 0, 31, 31, ground_hit, cx, cz);
+            // A ray straight down can only meet the cells around its own.
+            const int nearX = static_cast<int>(x), nearZ = static_cast<int>(z);
+            ground.GetIntersection(down, std::max(nearX - 1, 0), std::max(nearZ - 1, 0), std::min(nearX + 1, 31),
+                                   std::min(nearZ + 1, 31), ground_hit, cx, cz);
             hits += ground_hit.distance < kNoHitDistance ? 1 : 0;
             for (const TerrainPlug* plug : plugs)
             {

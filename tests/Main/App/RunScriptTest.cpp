@@ -67,7 +67,7 @@ protected:
         // The program plays its sounds on OpenAL Soft's silent output, never
         // on a sound card.
         variables["ALSOFT_DRIVERS"] = soundDrivers;
-        variables["BUILD_DIR"] = BUILD_ROOT;
+        variables["BUILD_DIR"] = buildDir;
         if (!display.empty())
         {
             variables["DISPLAY"] = display;
@@ -126,6 +126,8 @@ protected:
     std::string stderrText;
     // OpenAL Soft's outputs the program may open.
     std::string soundDrivers = "null";
+    // Where scripts/run finds "bin/Main" and the data set "demo".
+    std::string buildDir = BUILD_ROOT;
 };
 
 TEST_F(RunScriptTest, WithoutADisplayItRunsHeadlessAndEndsAfterItsFrames)
@@ -180,6 +182,35 @@ TEST_F(RunScriptTest, WithADisplayItRunsInAWindowOnOpenGL)
     EXPECT_GT(distinctColours, 4) << "more than the clear colour";
     EXPECT_EQ(stderrText.find("headless"), std::string::npos) << stderrText;
     ExpectTrackingAndLogs();
+}
+
+// With nothing to play, a run in a window says so and ends with a failure:
+// it is told to stop after its frames, so nobody is there to close a box.
+TEST_F(RunScriptTest, WithADisplayAndDamagedLevelsItSaysSoAndEndsWithAFailure)
+{
+    namespace fs = std::filesystem;
+    const fs::path build = home.Path("build");
+    fs::create_directories(build);
+    fs::create_directory_symlink(fs::path(BUILD_ROOT) / "bin", build / "bin");
+    fs::copy(fs::path(BUILD_ROOT) / "demo", build / "demo", fs::copy_options::recursive);
+    // The data set's machine settings name the copy as the installation.
+    const fs::path registry = build / "demo" / "config" / "Kestrova" / "registry.txt";
+    std::string settings = ReadText(registry);
+    const std::string original = fs::path(BUILD_ROOT / fs::path("demo")).string();
+    const size_t at = settings.find(original);
+    ASSERT_NE(at, std::string::npos) << settings;
+    settings.replace(at, original.size(), (build / "demo").string());
+    std::ofstream(registry, std::ios::binary | std::ios::trunc) << settings;
+    const fs::path levels = build / "demo" / "Resources" / "Levels.arc";
+    fs::resize_file(levels, fs::file_size(levels) / 2);
+    buildDir = build.string();
+
+    XvfbDisplay display;
+    if (!display.Start())
+        GTEST_SKIP() << "no X display: " << display.GetFailure();
+    EXPECT_EQ(Run(display.GetDisplayName()), 1) << stderrText;
+    EXPECT_NE(stderrText.find("is missing from the installation's levels or damaged"), std::string::npos)
+        << stderrText;
 }
 
 } // namespace

@@ -25,14 +25,13 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/World.h"
-#include "Support/EngineFixture.h"
+#include "DemoOpenGLFixture.h"
 #include "Support/WorldRegions.h"
 #include "Support/XvfbDisplay.h"
 
 namespace GAME {
 namespace {
 
-const std::string kDemo = DEMO_DATA_DIR;
 constexpr int kSize = 128;
 
 struct Rgb
@@ -41,26 +40,12 @@ struct Rgb
     float Sum() const { return red + green + blue; }
 };
 
-class DemoLightingTest : public EngineFixture
+class DemoLightingTest : public DemoOpenGLFixture
 {
 protected:
     void SetUp() override
     {
-        GAME_REQUIRE_X_DISPLAY();
-        ASSERT_TRUE(std::filesystem::is_directory(kDemo)) << kDemo << " is built by the target demo-data";
-        ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
-        std::filesystem::copy_file(kDemo + "/config/Kestrova/registry.txt", folder.Path("registry.txt"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, kDemo + "/Database", nullptr, false, false, false));
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, kDemo + "/Resources", nullptr, false, true, false));
-        ASSERT_TRUE(window.Create("Demo lighting", 0, 0, kSize, kSize, WindowFrameBorderless, nullptr));
-        GraphicsEngineSettings settings;
-        settings.deviceName = "OpenGL";
-        settings.width = kSize;
-        settings.height = kSize;
-        settings.forceWindowed = true;
-        ASSERT_TRUE(engine->Initialize(window.GetHandle(), settings, false, false, &fileSystem, "install"));
-        graphics = engine->GetGraphicsEngine();
+        ASSERT_NO_FATAL_FAILURE(StartOnDemo("Demo lighting", kSize, kSize));
         engine->GetOptions()->SetBool(Options::shadows, true);
         ASSERT_TRUE(graphics->AreShadowsEnabled());
         region = AddLoadedRegion(world, "levels/lit.lvl", IntVec3(), ABBox(Vec3(), Vec3(64, 32, 64)));
@@ -69,21 +54,6 @@ protected:
         crate = Place("Records/Demo/Crate.dbr", Vec3(0, 0, 0));
         ASSERT_TRUE(slab != nullptr && crate != nullptr);
         camera.SetCoords(Coords::LookAt(Vec3(-3, 5, -7), Vec3(0, 0.3f, 0), Vec3(0, 1, 0)));
-        viewport = Viewport(0, 0, kSize, kSize);
-    }
-
-    void TearDown() override
-    {
-        if (engine != nullptr)
-        {
-            std::vector<Object*> remaining;
-            ObjectManager::Get()->GetObjectList(remaining);
-            for (Object* object : remaining)
-                ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
-            ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
-            EngineFixture::TearDown();
-        }
-        window.Destroy();
     }
 
     Actor* Place(const char* record, const Vec3& at)
@@ -165,14 +135,9 @@ protected:
         return sum;
     }
 
-    SdlWindow window;
-    GraphicsEngine* graphics = nullptr;
-    World world;
     Region* region = nullptr;
     Actor* slab = nullptr;
     Actor* crate = nullptr;
-    Camera camera;
-    Viewport viewport;
     std::vector<Pixel> pixels;
 };
 

@@ -21,7 +21,7 @@
 #include "Engine/Render/GraphicsNormalRenderer.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
-#include "Support/EngineFixture.h"
+#include "DemoOpenGLFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/WorldRegions.h"
 #include "Support/XvfbDisplay.h"
@@ -32,36 +32,18 @@
 namespace GAME {
 namespace {
 
-const std::string kDemo = DEMO_DATA_DIR;
 constexpr int kSize = 64;
 
-class DemoParticlesTest : public EngineFixture
+class DemoParticlesTest : public DemoOpenGLFixture
 {
 protected:
     void SetUp() override
     {
-        GAME_REQUIRE_X_DISPLAY();
-        ASSERT_TRUE(std::filesystem::is_directory(kDemo)) << kDemo << " is built by the target demo-data";
-        ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
-        std::filesystem::copy_file(kDemo + "/config/Kestrova/registry.txt", folder.Path("registry.txt"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::create_directories(folder.Path("data"));
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, kDemo + "/Database", nullptr, false, false, false));
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, kDemo + "/Resources", nullptr, false, true, false));
-        ASSERT_TRUE(window.Create("Demo particles", 0, 0, kSize, kSize, WindowFrameBorderless, nullptr));
-        GraphicsEngineSettings settings;
-        settings.deviceName = "OpenGL";
-        settings.width = kSize;
-        settings.height = kSize;
-        settings.forceWindowed = true;
-        ASSERT_TRUE(engine->Initialize(window.GetHandle(), settings, false, false, &fileSystem, "install"));
-        graphics = engine->GetGraphicsEngine();
+        ASSERT_NO_FATAL_FAILURE(StartOnDemo("Demo particles", kSize, kSize));
         region = AddLoadedRegion(world, "levels/fx.lvl", IntVec3(), ABBox(Vec3(), Vec3(64, 32, 64)));
         ASSERT_NE(region, nullptr);
         World::SetCurrent(&world);
         camera.SetCoords(Coords::LookAt(Vec3(0, 0, -5), Vec3(0, 0, 0), Vec3(0, 1, 0)));
-        viewport = Viewport(0, 0, kSize, kSize);
         clock = std::make_unique<FakeClock>();
         ResetTimeSystem();
         InitializeTimeSystem();
@@ -71,18 +53,8 @@ protected:
 
     void TearDown() override
     {
-        if (engine != nullptr)
-        {
-            std::vector<Object*> remaining;
-            ObjectManager::Get()->GetObjectList(remaining);
-            for (Object* object : remaining)
-                ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
-            ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
-            World::SetCurrent(nullptr);
-            clock.reset();
-            EngineFixture::TearDown();
-        }
-        window.Destroy();
+        DemoOpenGLFixture::TearDown();
+        clock.reset();
     }
 
     // An effect of one still emitter at the centre whose particles are white
@@ -137,12 +109,7 @@ protected:
     const Pixel& Centre() const { return pixels[static_cast<std::size_t>(kSize / 2 * kSize + kSize / 2)]; }
     const Pixel& Corner() const { return pixels[0]; }
 
-    SdlWindow window;
-    GraphicsEngine* graphics = nullptr;
-    World world;
     Region* region = nullptr;
-    Camera camera;
-    Viewport viewport;
     std::unique_ptr<FakeClock> clock;
     std::vector<Pixel> pixels;
 };

@@ -26,7 +26,7 @@
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
-#include "Support/EngineFixture.h"
+#include "DemoOpenGLFixture.h"
 #include "Support/WorldBuilder.h"
 #include "Support/WorldRegions.h"
 #include "Support/XvfbDisplay.h"
@@ -34,49 +34,18 @@
 namespace GAME {
 namespace {
 
-const std::string kDemo = DEMO_DATA_DIR;
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kReflectionSize = GraphicsReflectionManager::kSurfaceSize;
 
-class DemoPortalViewTest : public EngineFixture
+class DemoPortalViewTest : public DemoOpenGLFixture
 {
 protected:
     void SetUp() override
     {
-        GAME_REQUIRE_X_DISPLAY();
-        ASSERT_TRUE(std::filesystem::is_directory(kDemo)) << kDemo << " is built by the target demo-data";
-        ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
-        std::filesystem::copy_file(kDemo + "/config/Kestrova/registry.txt", folder.Path("registry.txt"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, kDemo + "/Database", nullptr, false, false, false));
-        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, kDemo + "/Resources", nullptr, false, true, false));
-        ASSERT_TRUE(window.Create("Demo portals", 0, 0, kWidth, kHeight, WindowFrameBorderless, nullptr));
-        GraphicsEngineSettings settings;
-        settings.deviceName = "OpenGL";
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.forceWindowed = true;
-        ASSERT_TRUE(engine->Initialize(window.GetHandle(), settings, false, false, &fileSystem, "install"));
-        graphics = engine->GetGraphicsEngine();
+        ASSERT_NO_FATAL_FAILURE(StartOnDemo("Demo portals", kWidth, kHeight));
         home = AddLoadedRegion(world, "levels/home.lvl", IntVec3(), ABBox(Vec3(), Vec3(50, 50, 50)));
         ASSERT_NE(nullptr, home);
-        viewport = Viewport(0, 0, kWidth, kHeight);
-    }
-
-    void TearDown() override
-    {
-        if (engine != nullptr)
-        {
-            std::vector<Object*> remaining;
-            ObjectManager::Get()->GetObjectList(remaining);
-            world.Unload();
-            for (Object* object : remaining)
-                ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
-            ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
-            EngineFixture::TearDown();
-        }
-        window.Destroy();
     }
 
     Actor* Place(Region* region, const Vec3& at)
@@ -147,12 +116,7 @@ protected:
             picture.rgba.insert(picture.rgba.end(), {p.red, p.green, p.blue, 255});
     }
 
-    SdlWindow window;
-    GraphicsEngine* graphics = nullptr;
-    World world;
     Region* home = nullptr;
-    Camera camera;
-    Viewport viewport;
 };
 
 TEST_F(DemoPortalViewTest, ACrateAboveAReflectingPlaneAppearsMirroredInItsSurface)
