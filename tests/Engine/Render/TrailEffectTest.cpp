@@ -73,6 +73,7 @@ protected:
         add("records\\carried.dbr", "TrailEffect", ArzRecord(writer).Ints("Alpha256", {255}).Bools("DragUVs", {0}));
         add("records\\once.dbr", "TrailEffect", ArzRecord(writer).Ints("Alpha256", {255}).Bools("TextureRepeat", {0}));
         add("records\\sword.dbr", "WeaponTrail", ArzRecord(writer));
+        add("records\\instant.dbr", "TrailEffect", ArzRecord(writer).Ints("Alpha256", {255}).Ints("MSFadeTime", {0}));
         add("records\\glaring.dbr", "TrailEffect",
             ArzRecord(writer).Ints("Red256", {400}).Ints("Green256", {-20}).Ints("Blue256", {255}).Ints("Alpha256", {300}));
         ASSERT_NO_FATAL_FAILURE(UseRecords(writer));
@@ -159,6 +160,17 @@ TEST_F(TrailEffectTest, SamplesShrinkAndFadeWithTheFrameTime)
             EXPECT_NEAR(sample.alpha, expected[i].alpha, 1e-5f) << i;
         }
     }
+    // A fade time of 0 fades at once, and a frame of 0 ms fades nothing.
+    TrailEffect* instant = Place("records/instant.dbr");
+    ASSERT_NE(instant, nullptr);
+    instant->Start();
+    Sample(*instant, Vec3(1, 1, 0));
+    ASSERT_EQ(instant->GetSamples().size(), 1u);
+    EXPECT_EQ(instant->GetSamples()[0].alpha, 1.0f);
+    Sample(*instant, Vec3(2, 1, 0), 10);
+    ASSERT_FALSE(instant->GetSamples().empty());
+    EXPECT_EQ(instant->GetSamples().back().alpha, 0.0f);
+
     // Stopped, it records clear samples; once all have faded the spent ones
     // go, all but the last.
     trail->Stop();
