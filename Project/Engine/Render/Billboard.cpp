@@ -14,6 +14,7 @@
 #include "Engine/Math/Mat4.h"
 #include "Engine/Math/Ray.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Render/DynamicQuads.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Render/RenderablePass.h"
 
@@ -26,12 +27,6 @@ namespace {
 GraphicsEngine* Graphics()
 {
     return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-}
-
-void PutFloat(uint8_t*& at, float value)
-{
-    std::memcpy(at, &value, 4);
-    at += 4;
 }
 
 } // namespace
@@ -196,28 +191,19 @@ void Billboard::RenderPass(const RenderablePass& /*pass*/, const Name& /*style*/
         std::memcpy(indices, quad, sizeof(quad));
         indexBuffer->Unlock();
     }
-    if (auto* at = static_cast<uint8_t*>(vertexBuffer->Lock(4 * kVertexBytes))) {
+    if (void* vertices = vertexBuffer->Lock(4 * kVertexBytes)) {
+        VertexStream out(vertices);
         const Vec3 position = GetCoords().GetRegionCoords().origin + offset;
         const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
         for (const auto& corner : corners) {
-            PutFloat(at, position.x);
-            PutFloat(at, position.y);
-            PutFloat(at, position.z);
-            PutFloat(at, corner[0]);
-            PutFloat(at, corner[1]);
-            for (float value : {0.0f, 1.0f, 0.0f, 0.0f})
-                PutFloat(at, value);
-            for (float value : {0.0f, width, 0.0f, 0.0f})
-                PutFloat(at, value);
-            for (int i = 0; i < 4; ++i)
-                *at++ = 0xFF;
+            out.Point(position);
+            out.Floats({corner[0], corner[1], 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, width, 0.0f, 0.0f});
+            out.Word(0xFFFFFFFFu);
         }
         vertexBuffer->Unlock();
     }
 
-    vertexBuffer->Bind(0, kVertexBytes);
-    indexBuffer->Bind();
-    device->SetVertexDeclaration(vertexDeclaration);
+    BindDynamicBuffers(*device, *vertexBuffer, *indexBuffer, kVertexBytes, vertexDeclaration);
     static const Name kObjectToScreen = Name::Create("objectToScreenMatrix");
     static const Name kInvObjectToWorld = Name::Create("invObjectToWorldMatrix");
     static const Name kOrientVertically = Name::Create("orientVertically");

@@ -1,7 +1,6 @@
 #include "Engine/Render/DecalSet.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/Options.h"
@@ -14,28 +13,11 @@
 #include "Engine/Math/Mat4.h"
 #include "Engine/Render/DecalType.h"
 #include "Engine/Render/DecalTypeMgr.h"
+#include "Engine/Render/DynamicQuads.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Render/RenderablePass.h"
 
 namespace GAME {
-
-namespace {
-
-void PutVec3(uint8_t*& at, const Vec3& value)
-{
-    std::memcpy(at, &value.x, 4);
-    std::memcpy(at + 4, &value.y, 4);
-    std::memcpy(at + 8, &value.z, 4);
-    at += 12;
-}
-
-void PutFloat(uint8_t*& at, float value)
-{
-    std::memcpy(at, &value, 4);
-    at += 4;
-}
-
-} // namespace
 
 DecalSet::DecalSet(Region* region_) : region(region_) {}
 
@@ -238,9 +220,10 @@ void DecalSet::RenderPass(const RenderablePass& pass, const Name& /*style*/, Gra
 
     const float hx = type->GetWidth() / 2.0f;
     const float hz = type->GetHeight() / 2.0f;
-    auto* at = static_cast<uint8_t*>(vertexBuffer->Lock(4 * kVertexBytes * count));
-    if (at == nullptr)
+    void* vertices = vertexBuffer->Lock(4 * kVertexBytes * count);
+    if (vertices == nullptr)
         return;
+    VertexStream out(vertices);
     for (int k = 0; k < count; ++k) {
         const Decal& decal = *drawList[static_cast<std::size_t>(slot.first + k)];
         const float u0 = (decal.flags & kStartAtMiddle) != 0 ? 0.5f : 0.0f;
@@ -259,13 +242,11 @@ void DecalSet::RenderPass(const RenderablePass& pass, const Name& /*style*/, Gra
             {decal.position - x + z, u0, 1.0f},
         };
         for (const auto& corner : corners) {
-            PutVec3(at, corner.position);
-            PutVec3(at, decal.xAxis);
-            PutVec3(at, decal.zAxis);
-            PutFloat(at, corner.u);
-            PutFloat(at, corner.v);
-            std::memcpy(at, &decal.color, 4);
-            at += 4;
+            out.Point(corner.position);
+            out.Point(decal.xAxis);
+            out.Point(decal.zAxis);
+            out.Floats({corner.u, corner.v});
+            out.Word(decal.color);
         }
     }
     vertexBuffer->Unlock();
@@ -273,18 +254,13 @@ void DecalSet::RenderPass(const RenderablePass& pass, const Name& /*style*/, Gra
     uint32_t* indices = indexBuffer->Lock(6 * count);
     if (indices == nullptr)
         return;
-    for (int k = 0; k < count; ++k) {
-        const uint32_t base = static_cast<uint32_t>(4 * k);
-        const uint32_t quad[6] = {base + 2, base + 1, base, base, base + 3, base + 2};
-        std::memcpy(indices + 6 * k, quad, sizeof(quad));
-    }
+    for (int k = 0; k < count; ++k)
+        WriteCornerQuad(indices + 6 * k, static_cast<uint32_t>(4 * k));
     indexBuffer->Unlock();
 
-    vertexBuffer->Bind(0, kVertexBytes);
-    indexBuffer->Bind();
+    BindDynamicBuffers(*drawDevice, *vertexBuffer, *indexBuffer, kVertexBytes, vertexDeclaration);
     GraphicsShader2* shader = type->GetShader();
     shader->Begin();
-    drawDevice->SetVertexDeclaration(vertexDeclaration);
     static const Name kObjectToWorld = Name::Create("objectToWorldMatrix");
     static const Name kObjectToScreen = Name::Create("objectToScreenMatrix");
     static const Name kBaseTexture = Name::Create("baseTexture");

@@ -39,6 +39,7 @@ public:
     // itself once its effect is complete.
     void AddToWorld(const WorldCoords& coords, bool selfRemove);
     void SetSelfRemove(bool value) { selfRemove = value; }
+    bool GetSelfRemove() const { return selfRemove; }
     // Marks an effect spawned onto a parent: it is detached and destroyed
     // once its effect is complete.
     void MakeSelfDeletingChild() { selfDeletingChild = true; }

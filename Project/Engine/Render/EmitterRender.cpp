@@ -2,7 +2,6 @@
 // shader, and the particle-system editor's guide lines.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Engine/Audio/AmbianceManager.h"
 #include "Engine/Core/LogLine.h"
@@ -19,6 +18,7 @@
 #include "Engine/Math/Mat4.h"
 #include "Engine/Math/Sphere.h"
 #include "Engine/Render/DebugRenderManager.h"
+#include "Engine/Render/DynamicQuads.h"
 #include "Engine/Render/EffectEntity.h"
 #include "Engine/Render/Emitter.h"
 #include "Engine/Render/EmitterData.h"
@@ -210,7 +210,7 @@ void Emitter::RenderPass(const RenderablePass& pass, const Name& /*style*/, Grap
     if (vertices == nullptr)
         return;
     const int groupCount = static_cast<int>(faceGroups.size());
-    uint8_t* at = vertices;
+    VertexStream out(vertices);
     for (int i = 0; i < particleCount; ++i)
     {
         const Particle& particle = particles[static_cast<std::size_t>(i)];
@@ -232,14 +232,9 @@ void Emitter::RenderPass(const RenderablePass& pass, const Name& /*style*/, Grap
         static const float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (const auto& corner : kCorners)
         {
-            // One whole vertex copied at once: piecemeal stores of its
-            // floats cost twice the particle's update.
-            const float vertex[kVertexBytes / 4] = {
-                particle.position.x, particle.position.y, particle.position.z, corner[0], corner[1],
-                axis.x, axis.y, axis.z, particle.stretch, angle, particle.size, speed, 0.0f,
-                color.red, color.green, color.blue, color.alpha};
-            std::memcpy(at, vertex, sizeof vertex);
-            at += sizeof vertex;
+            out.Floats({particle.position.x, particle.position.y, particle.position.z, corner[0], corner[1],
+                        axis.x, axis.y, axis.z, particle.stretch, angle, particle.size, speed, 0.0f,
+                        color.red, color.green, color.blue, color.alpha});
         }
     }
     vertexBuffer->Unlock();
@@ -256,18 +251,14 @@ void Emitter::RenderPass(const RenderablePass& pass, const Name& /*style*/, Grap
     for (const FaceGroup& group : faceGroups)
         for (int j = 0; j < group.count; ++j)
         {
-            const uint32_t v = group.firstVertices[static_cast<std::size_t>(j)];
-            const uint32_t quad[6] = {v + 2, v + 1, v, v, v + 3, v + 2};
-            std::memcpy(indices + written, quad, sizeof quad);
+            WriteCornerQuad(indices + written, group.firstVertices[static_cast<std::size_t>(j)]);
             written += 6;
         }
     indexBuffer->Unlock();
     if (written != particleCount * 6)
         return;
 
-    vertexBuffer->Bind(0, kVertexBytes);
-    indexBuffer->Bind();
-    device->SetVertexDeclaration(vertexDeclaration);
+    BindDynamicBuffers(*device, *vertexBuffer, *indexBuffer, kVertexBytes, vertexDeclaration);
     static const Name kObjectToScreen = Name::Create("objectToScreenMatrix");
     static const Name kBaseTexture = Name::Create("baseTexture");
     static const Name kOrientVertically = Name::Create("orientVertically");

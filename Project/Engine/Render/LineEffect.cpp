@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "Engine/Core/LogLine.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Render/DynamicQuads.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Render/RenderablePass.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -38,22 +38,6 @@ int WindowEnd(int count, float percent)
         return 0;
     return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
                                        static_cast<double>(std::numeric_limits<int>::max())));
-}
-
-// A colour channel scaled into a byte, truncated; out-of-range values (and
-// NaN) are held to 0 … 255 first.
-uint32_t ChannelByte(float value)
-{
-    const float scaled = value * 255.0f;
-    if (!(scaled > 0.0f))
-        return 0;
-    return scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
-}
-
-void PutFloat(uint8_t*& at, float value)
-{
-    std::memcpy(at, &value, 4);
-    at += 4;
 }
 
 } // namespace
@@ -250,7 +234,7 @@ bool LineEffect::RenderLine(int index, const Vec3& start, const Vec3& end, const
     float length = 0.0f;
     int written = 0;
     int windowPoints = 0;
-    uint8_t* at = vertices;
+    VertexStream out(vertices);
     for (int i = 0; i < top; ++i)
     {
         if (i + 1 < n)
@@ -293,20 +277,14 @@ bool LineEffect::RenderLine(int index, const Vec3& start, const Vec3& end, const
             continue;
 
         const float v = length / textureLength;
-        const uint32_t argb = ChannelByte(e * fade * color.alpha) << 24 | ChannelByte(e * fade * color.red) << 16 |
-                              ChannelByte(e * fade * color.green) << 8 | ChannelByte(e * fade * color.blue);
+        const float shade = e * fade;
+        const Color tint(shade * color.red, shade * color.green, shade * color.blue, shade * color.alpha);
         const Vec3 point = start + line[static_cast<std::size_t>(i)];
         for (int edge = 0; edge < 2; ++edge)
         {
-            const Vec3 position = edge == 0 ? point - side : point + side;
-            PutFloat(at, position.x);
-            PutFloat(at, position.y);
-            PutFloat(at, position.z);
-            PutFloat(at, static_cast<float>(edge));
-            PutFloat(at, v);
-            // Little-endian 0xAARRGGBB: blue, green, red, alpha.
-            for (int shift = 0; shift < 32; shift += 8)
-                *at++ = static_cast<uint8_t>(argb >> shift);
+            out.Point(edge == 0 ? point - side : point + side);
+            out.Floats({static_cast<float>(edge), v});
+            out.ColorBytes(tint);
         }
         written += 2;
     }
@@ -321,16 +299,10 @@ bool LineEffect::RenderLine(int index, const Vec3& start, const Vec3& end, const
     if (indices == nullptr)
         return false;
     for (int j = 0; j < quads && 5 + 6 * j < kMaxIndices; ++j)
-    {
-        const uint32_t c = static_cast<uint32_t>(2 + 2 * j);
-        const uint32_t quad[6] = {c, c + 1, c - 1, c - 2, c, c - 1};
-        std::memcpy(indices + 6 * j, quad, sizeof(quad));
-    }
+        WriteRibbonQuad(indices + 6 * j, static_cast<uint32_t>(j + 1));
     indexBuffer->Unlock();
 
-    vertexBuffer->Bind(0, kVertexBytes);
-    indexBuffer->Bind();
-    device->SetVertexDeclaration(vertexDeclaration);
+    BindDynamicBuffers(*device, *vertexBuffer, *indexBuffer, kVertexBytes, vertexDeclaration);
     shader->Begin();
     static const Name kObjectToScreen = Name::Create("objectToScreenMatrix");
     static const Name kBaseTexture = Name::Create("baseTexture");

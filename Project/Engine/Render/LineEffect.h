@@ -87,6 +87,18 @@ public:
     // ones lie across the line's overall direction as the camera sees it.
     void SetCameraAligned(bool value) { cameraAligned = value; }
 
+    const WorldVec3& GetStartPosition() const { return startPosition; }
+    const WorldVec3& GetEndPosition() const { return endPosition; }
+    const Vec3& GetBoundsMin() const { return boundsMin; }
+    const Vec3& GetBoundsMax() const { return boundsMax; }
+    float GetWidth() const { return width; }
+    const Color& GetColor() const { return color; }
+    float GetTextureLength() const { return textureLength; }
+    float GetTopPercent() const { return topPercent; }
+    float GetBottomPercent() const { return bottomPercent; }
+    int GetFadeCount() const { return fadeCount; }
+    bool IsCameraAligned() const { return cameraAligned; }
+
 protected:
     void UpdateSelf(int elapsedMs) override;
 

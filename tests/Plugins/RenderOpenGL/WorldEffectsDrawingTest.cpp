@@ -1,4 +1,4 @@
-// Placed decals and a billboard drawn on the OpenGL device through the
+// Placed decals, a billboard and a trail drawn on the OpenGL device through the
 // canvas's dynamic buffers; the pixels are read back.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "Engine/Render/DecalSet.h"
 #include "Engine/Render/DecalType.h"
 #include "Engine/Render/RenderablePass.h"
+#include "Engine/Render/TrailEffect.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Support/EntityTestPeer.h"
@@ -139,6 +140,14 @@ protected:
                                                   .Strings("textureFileName", {"Textures/Green.tex"})
                                                   .Strings("shaderFileName", {"Shaders/Facing.ssh"})
                                                   .Reals("size.x", {0.5f}));
+        writer.AddRecord("records\\trail.dbr", ArzRecord(writer)
+                                                   .Strings("Class", {"TrailEffect"})
+                                                   .Strings("Texture", {"Textures/Green.tex"})
+                                                   .Strings("Shader", {"Shaders/Decal.ssh"})
+                                                   .Ints("Red256", {255})
+                                                   .Ints("Green256", {255})
+                                                   .Ints("Blue256", {255})
+                                                   .Ints("Alpha256", {255}));
         records = writer.Build();
         ASSERT_TRUE(archive.Load(records.data(), static_cast<uint32_t>(records.size()), false));
         ObjectManager::Get()->GetTableDepot().SetDatabaseArchive(&archive);
@@ -259,6 +268,35 @@ TEST_F(WorldEffectsDrawingTest, ABillboardFacesTheViewFromEitherSide)
             }
         EXPECT_EQ(covered, kSize * kSize / 16) << "a quarter of the screen's width each way";
     }
+}
+
+TEST_F(WorldEffectsDrawingTest, ATrailRibbonCoversTheBandItsAnchorsSweep)
+{
+    auto* trail = ObjectManager::Get()->CreateObjectFromFile<TrailEffect>("records/trail.dbr");
+    ASSERT_NE(trail, nullptr);
+    ASSERT_TRUE(world.AddEntity(trail, WorldCoords(region, Coords::FromOrigin(Vec3(5, 5, 5))), true));
+    trail->Start();
+    // Anchors swept from left to right across the middle half of the screen,
+    // one above the other.
+    for (int i = 0; i <= 4; ++i) {
+        const float x = -0.5f + 0.25f * static_cast<float>(i);
+        trail->SetAnchorPoints(WorldVec3(region, Vec3(x, 0.5f, 0.5f)), WorldVec3(region, Vec3(x, -0.5f, 0.5f)));
+        trail->Update(0);
+    }
+    ASSERT_EQ(trail->GetSamples().size(), 5u);
+    TestSceneRenderer renderer;
+    renderer.SetWorldToScreenMatrix(Mat4(Coords()));
+    const std::vector<Pixel> pixels = Draw(*trail, renderer);
+    int covered = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Pixel& p = pixels[static_cast<size_t>(y * kSize + x)];
+            const bool inside = x >= kSize / 4 && x < kSize * 3 / 4 && y >= kSize / 4 && y < kSize * 3 / 4;
+            covered += inside ? 1 : 0;
+            EXPECT_TRUE(inside ? Near(p, 0, 255, 0) : Near(p, 128, 128, 128))
+                << x << "," << y << ": " << int(p.red) << " " << int(p.green) << " " << int(p.blue);
+        }
+    EXPECT_EQ(covered, kSize * kSize / 4);
 }
 
 } // namespace
