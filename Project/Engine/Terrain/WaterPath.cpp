@@ -286,9 +286,11 @@ void WaterPath::UpdateHeight(float newHeight)
 {
     if (newHeight == height)
         return;
-    surfacePlane.distance = -newHeight;
+    reflectionPlane.SetPlane(Plane(Vec3(0.0f, 1.0f, 0.0f), -newHeight));
     height = newHeight;
-    surfaceBounds.centre.y = newHeight;
+    ABBox bounds = reflectionPlane.GetBounds();
+    bounds.centre.y = newHeight;
+    reflectionPlane.SetBounds(bounds);
     Update();
 }
 
@@ -395,7 +397,7 @@ void WaterPath::CalcSurfaceVelocity(unsigned segment, float t, Vec3& velocity) c
 
 void WaterPath::UpdateReflectionPlane()
 {
-    surfacePlane = Plane(Vec3(0.0f, 1.0f, 0.0f), -height);
+    reflectionPlane.SetPlane(Plane(Vec3(0.0f, 1.0f, 0.0f), -height));
     if (segments.empty() || segments[0] == nullptr)
         return;
     ABBox bounds = segments[0]->GetBox();
@@ -403,7 +405,7 @@ void WaterPath::UpdateReflectionPlane()
         if (segments[i] != nullptr)
             bounds.Merge(segments[i]->GetBox());
     bounds.centre.y = height;
-    surfaceBounds = bounds;
+    reflectionPlane.SetBounds(bounds);
 }
 
 } // namespace GAME

@@ -128,8 +128,8 @@ TEST_F(WaterCurveTest, AddingAPointTakesTheEndFadeOffThePreviousSegment)
     EXPECT_TRUE(water->GetIntersection(Ray(Vec3(15, 5, 31), Vec3(0, -1, 0)), hit, PhysicsSurface::None));
     EXPECT_FLOAT_EQ(hit.distance, 4.0f);
     // The surface plane covers both segments at the path's height.
-    EXPECT_EQ(path->GetSurfaceBounds().centre.y, 1.0f);
-    EXPECT_NEAR(path->GetSurfaceBounds().centre.x, 11.0f, 1e-4f);
+    EXPECT_EQ(path->GetReflectionPlane().GetBounds().centre.y, 1.0f);
+    EXPECT_NEAR(path->GetReflectionPlane().GetBounds().centre.x, 11.0f, 1e-4f);
 
     path->RemoveEndControlPoint();
     EXPECT_EQ(path->GetNumSegments(), 1u);
@@ -330,7 +330,7 @@ TEST_F(WaterCurveTest, MirroringMovesThePointsTurnsTheirHandlesAndRebuilds)
     EXPECT_EQ(path->GetControlPoint(1).tangent, Vec2(4, -3));
 
     path->UpdateHeight(3.0f);
-    EXPECT_EQ(path->GetSurfacePlane().distance, -3.0f);
+    EXPECT_EQ(path->GetReflectionPlane().GetPlane().distance, -3.0f);
     EXPECT_EQ(path->GetSegment(0)->GetBox().centre.y, 3.0f);
 }
 
