@@ -38,6 +38,9 @@ std::vector<uint8_t> WaterShaderFile(const std::string& generation)
         SshStyle style;
         style.name = name;
         style.sortOrder = order++;
+        // The reflect styles sample the reflection (parameter 8) at stage 0.
+        if (std::string(name).find("Reflect") != std::string::npos)
+            style.states = {{0, 0, 0, 8}};
         styles.push_back(style);
     }
     SshWriter writer;

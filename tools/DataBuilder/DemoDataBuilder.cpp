@@ -5,6 +5,7 @@
 
 #include "DataBuilder/DemoEffects.h"
 #include "DataBuilder/DemoSounds.h"
+#include "DataBuilder/DemoWater.h"
 #include "DataBuilder/FontCompiler.h"
 #include "DataBuilder/MeshCompiler.h"
 #include "DataBuilder/RecordCompiler.h"
@@ -119,6 +120,8 @@ bool DemoDataBuilder::BuildResources(std::string& error)
         return false;
     }
     for (auto& effect : DemoEffectFiles())
+        archives[output + "/Resources/Effects.arc"].push_back(std::move(effect));
+    for (auto& effect : DemoWaterEffectFiles())
         archives[output + "/Resources/Effects.arc"].push_back(std::move(effect));
     return true;
 }

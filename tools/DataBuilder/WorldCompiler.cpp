@@ -1,10 +1,12 @@
 #include "DataBuilder/WorldCompiler.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
 #include "DataBuilder/GroundCompiler.h"
 #include "DataBuilder/SourceText.h"
+#include "DataBuilder/WaterCompiler.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Levels/SectorLayers.h"
@@ -29,6 +31,7 @@ struct RegionSource
     int32_t half[3] = {};
     std::vector<std::pair<std::string, Vec3>> entities;
     GroundCompiler ground;
+    WaterCompiler water;
     // The sectors painted over the whole region: (layer, sector id).
     std::vector<std::pair<int, UniqueId>> painted;
 };
@@ -89,6 +92,9 @@ std::vector<uint8_t> BuildLevel(const RegionSource& region)
     writer.Entities(names, entities);
     if (region.ground.HasTerrain())
         writer.Ground(2, region.ground.BuildRunTimeTerrain());
+    // After the ground: the level sizes its water from it.
+    if (region.water.HasWater())
+        writer.Chunk(Level::kChunkWater, region.water.Build());
     if (!region.painted.empty())
     {
         // One cell per world unit of the region's box in x and z.
@@ -149,6 +155,9 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
     std::vector<MapFileWriter::Spawn> spawns;
     SectorDataManager sectorData;
     std::map<std::string, SectorSource> sectors;
+    // The region later statements add to: the last one made, or the one
+    // "within" names.
+    std::size_t current = 0;
     for (const SourceLine& line : SourceText::SplitLines(text))
     {
         const std::vector<std::string>& w = line.words;
@@ -164,6 +173,27 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
             }
             region.name = w[1];
             regions.push_back(region);
+            current = regions.size() - 1;
+        }
+        else if (w[0] == "within")
+        {
+            const auto found = std::find_if(regions.begin(), regions.end(),
+                                            [&w](const RegionSource& r) { return w.size() == 2 && r.name == w[1]; });
+            if (found == regions.end())
+            {
+                error = where + "within NAME, of a region given before";
+                return false;
+            }
+            current = static_cast<std::size_t>(found - regions.begin());
+        }
+        else if (WaterCompiler::IsWaterStatement(w[0]))
+        {
+            std::string reason;
+            if (regions.empty() || !regions[current].water.Add(w, regions[current].ground, reason))
+            {
+                error = where + (regions.empty() ? w[0] + ": after a region" : reason);
+                return false;
+            }
         }
         else if (w[0] == "entity")
         {
@@ -173,12 +203,12 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
                 error = where + "entity RECORD X Y Z, after a region";
                 return false;
             }
-            regions.back().entities.emplace_back(w[1], point);
+            regions[current].entities.emplace_back(w[1], point);
         }
         else if (GroundCompiler::IsGroundStatement(w[0]))
         {
             std::string reason;
-            if (regions.empty() || !regions.back().ground.Add(w, reason))
+            if (regions.empty() || !regions[current].ground.Add(w, reason))
             {
                 error = where + (regions.empty() ? w[0] + ": after a region" : reason);
                 return false;
@@ -186,7 +216,7 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
             if (w[0] == "terrain")
             {
                 // The region's box spans its ground in x and z.
-                RegionSource& region = regions.back();
+                RegionSource& region = regions[current];
                 const int32_t half = static_cast<int32_t>(region.ground.GetSamples() - 1) / 2;
                 region.centre[0] = region.centre[2] = half;
                 region.half[0] = region.half[2] = half;
@@ -220,7 +250,7 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
                 error = where + "fill ID, after a region and the sector";
                 return false;
             }
-            regions.back().painted.emplace_back(found->second.kind, found->second.id);
+            regions[current].painted.emplace_back(found->second.kind, found->second.id);
         }
         else
         {

@@ -23,6 +23,11 @@ namespace GAME {
 //                              playlist and event music records ("-" none)
 //   fill ID                    the sector over the whole last region (its
 //                              level's layer of the sector's kind)
+//   watertype, waterlayer, pool, waterpath, waves, point
+//                              the last region's water (see WaterCompiler)
+//   within NAME                the statements after it add to that region,
+//                              given before, until the next region
+// "The last region" is the one made last, or the one "within" names.
 // The map file carries every level at the position its region record names;
 // the same levels are also given as files of their own.
 class WorldCompiler

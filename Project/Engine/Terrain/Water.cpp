@@ -16,6 +16,8 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Render/EffectEntity.h"
+#include "Engine/Render/GraphicsReflectionManager.h"
+#include "Engine/Render/GraphicsReflectionPlane.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Terrain/WaterLayer.h"
 #include "Engine/Terrain/WaterPath.h"
@@ -629,6 +631,39 @@ void Water::GetReflectionElements(std::vector<WaterElement*>& out, const Frustum
 {
     if (space != nullptr && frustum.GetNumPlanes() > 0)
         space->GetInFrustum(out, frustum, false, true);
+}
+
+void Water::AddReflectionPlanes(GraphicsReflectionManager& manager, Region* planeRegion, const Frustum& frustum)
+{
+    // Room for the scratch list beyond what a view usually holds.
+    constexpr size_t kReserved = 200;
+    for (uint32_t i = 0; i < numLayers; ++i)
+        if (layers[i] != nullptr)
+            layers[i]->ResetReflectionSurface();
+    for (uint32_t i = 0; i < numPaths; ++i)
+        if (paths[i] != nullptr)
+            paths[i]->ResetReflectionSurface();
+    reflectionElements.clear();
+    if (frustum.GetNumPlanes() > 0)
+    {
+        reflectionElements.reserve(reflectionElements.size() + kReserved);
+        GetReflectionElements(reflectionElements, frustum);
+    }
+    std::vector<const GraphicsReflectionPlane*> handed;
+    for (WaterElement* element : reflectionElements)
+    {
+        GraphicsReflectionPlane* plane = element->GetReflectionPlane();
+        if (plane == nullptr)
+            continue;
+        if (std::find(handed.begin(), handed.end(), plane) == handed.end())
+        {
+            plane->SetRegion(planeRegion);
+            manager.AddReflectionPlane(*plane);
+            handed.push_back(plane);
+        }
+        manager.UpdatePlaneElementBounds(plane, element->GetBox());
+    }
+    reflectionElements.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -97,8 +97,10 @@ public:
     void GetBlocksInFrustum(std::vector<WaterElement*>& out, const Frustum* frustums, unsigned count) const;
     // The elements of a view for the reflection renderer, each once.
     void GetReflectionElements(std::vector<WaterElement*>& out, const Frustum& frustum) const;
-    // Water hands the reflection renderer no planes yet, so nothing of it is mirrored.
-    void AddReflectionPlanes(GraphicsReflectionManager& /*manager*/, Region* /*region*/, const Frustum& /*frustum*/) {}
+    // Hands the manager the plane of every layer and path with an element in
+    // the view, once each, with the bounds of those elements; the planes are
+    // placed in `region`. Wave sets have no plane.
+    void AddReflectionPlanes(GraphicsReflectionManager& manager, Region* region, const Frustum& frustum);
 
     // Editing.
     WaterLayer* AddWaterLayer(const char* type, float height);

@@ -21,6 +21,11 @@ constexpr float kClosestProbe = 0.025f;
 // cos 45°: a pick beside a point's centre is across the view or along it.
 constexpr float kAcrossView = 0.70710677f;
 constexpr int kLineList = 1;
+// Where the centre curve's direction is taken for the edges' inner points.
+constexpr float kNearFrom = 0.33333334f;
+constexpr float kNearTo = 0.43333334f;
+constexpr float kFarFrom = 0.6666667f;
+constexpr float kFarTo = 0.76666665f;
 
 Vec2 UnitPerpendicular(const Vec2& tangent)
 {
@@ -70,6 +75,25 @@ Vec2 WaterBezier::At(float t) const
     const float p[8] = {points[0].x, points[0].y, points[1].x, points[1].y,
                         points[2].x, points[2].y, points[3].x, points[3].y};
     return EvaluateCubicBezier2D(p, t);
+}
+
+WaterRibbon::WaterRibbon(const ControlPoint& a, const ControlPoint& b) : centre(a, b)
+{
+    // A curve that does not move there gives no direction: the inner
+    // points then stay on the centre curve.
+    const auto normalBetween = [this](float from, float to) {
+        const Vec2 along = centre.At(to) - centre.At(from);
+        const Vec2 across(-along.y, along.x);
+        return across.LengthSquared() > 0.0f ? across.Unit() : across;
+    };
+    const Vec2 nearNormal = normalBetween(kNearFrom, kNearTo);
+    const Vec2 farNormal = normalBetween(kFarFrom, kFarTo);
+    const Vec2 out[4] = {a.normal * a.width, nearNormal * a.width, farNormal * b.width, b.normal * b.width};
+    for (int i = 0; i < 4; ++i)
+    {
+        left.points[i] = centre.points[i] + out[i];
+        right.points[i] = centre.points[i] - out[i];
+    }
 }
 
 float BezierSegmentLength(const ControlPoint& a, const ControlPoint& b, uint32_t samples)

@@ -42,6 +42,19 @@ struct WaterBezier
     Vec2 At(float t) const;
 };
 
+// The band a segment covers: its centre curve and the two edge curves, whose
+// control points lie the widths out from the centre's, at the ends along the
+// points' normals and between them along the centre curve's normals near a
+// third and two thirds of the way. Left is on the normals' side.
+struct WaterRibbon
+{
+    WaterBezier centre;
+    WaterBezier left;
+    WaterBezier right;
+
+    WaterRibbon(const ControlPoint& a, const ControlPoint& b);
+};
+
 // Sum of the chords between samples + 1 points at t = 0, 1/samples, ...
 float BezierSegmentLength(const ControlPoint& a, const ControlPoint& b, uint32_t samples);
 // The parameter of the curve point nearest `point`, to 0.05, by bisection.

@@ -6,8 +6,10 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Graphics/RenderDeviceObjects.h"
 #include "Engine/Levels/GridRegion.h"
 #include "Engine/Terrain/TerrainBase.h"
+#include "Engine/Terrain/WaterObject.h"
 
 namespace GAME {
 
@@ -95,9 +97,16 @@ void WaterElement::DestroyVertexBuffer()
     vertexBuffer = nullptr;
 }
 
+GraphicsReflectionPlane* WaterElement::GetReflectionPlane() const
+{
+    return owner != nullptr ? &owner->GetReflectionPlane() : nullptr;
+}
+
 const RenderTexture* WaterElement::GetReflectionTexture() const
 {
-    return nullptr;
+    const GraphicsReflectionPlane* plane = GetReflectionPlane();
+    const RenderSurface* surface = plane != nullptr ? plane->GetReflectionSurface() : nullptr;
+    return surface != nullptr ? surface->GetTexture() : nullptr;
 }
 
 } // namespace GAME

@@ -10,6 +10,7 @@
 
 namespace GAME {
 
+class GraphicsReflectionPlane;
 class GridRegion;
 class RenderDevice;
 class RenderTexture;
@@ -72,8 +73,11 @@ public:
     virtual const Name& GetStyleName() const = 0;
     virtual const Name& GetReflectStyleName() const = 0;
 
-    // The texture of the owner's reflection; null while reflections are not
-    // rendered for water.
+    // The reflection plane of the owning layer or path; null for wave
+    // segments.
+    GraphicsReflectionPlane* GetReflectionPlane() const;
+    // The texture of the reflection drawn for that plane in this view; null
+    // without a plane or before a reflection was drawn.
     const RenderTexture* GetReflectionTexture() const;
 
     ElementType GetElementType() const { return elementType; }

@@ -316,9 +316,9 @@ void WaterLayer::UpdateReflectionPlane()
                 minZ = std::min(minZ, static_cast<float>(r) * blockSize);
                 maxZ = std::max(maxZ, static_cast<float>(r + 1) * blockSize);
             }
-    surfaceBounds = ABBox(Vec3(0.5f * (minX + maxX), height, 0.5f * (minZ + maxZ)),
-                          Vec3(0.5f * (maxX - minX), 0.0f, 0.5f * (maxZ - minZ)));
-    surfacePlane = Plane(Vec3(0.0f, 1.0f, 0.0f), -height);
+    reflectionPlane.SetBounds(ABBox(Vec3(0.5f * (minX + maxX), height, 0.5f * (minZ + maxZ)),
+                                    Vec3(0.5f * (maxX - minX), 0.0f, 0.5f * (maxZ - minZ))));
+    reflectionPlane.SetPlane(Plane(Vec3(0.0f, 1.0f, 0.0f), -height));
 }
 
 // ---------------------------------------------------------------------------------------------

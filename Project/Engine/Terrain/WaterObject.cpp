@@ -16,8 +16,7 @@ WaterObject::WaterObject(const WaterObject& other)
       space(other.space),
       device(other.device),
       water(other.water),
-      surfacePlane(other.surfacePlane),
-      surfaceBounds(other.surfaceBounds)
+      reflectionPlane(other.reflectionPlane)
 {
     if (other.waterType != nullptr)
         waterType = WaterTypeManager::Get()->GetWaterType(other.waterType->TypeName());

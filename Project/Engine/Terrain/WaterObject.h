@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "Engine/Math/ABBox.h"
-#include "Engine/Math/Plane.h"
+#include "Engine/Render/GraphicsReflectionPlane.h"
 #include "Engine/Terrain/WaterElement.h"
 
 namespace GAME {
@@ -18,9 +17,10 @@ class WaterType;
 // What a water holds in its slot lists: layers, paths and wave sets. Each is
 // addressed by its slot index and keeps its drawable elements in the water's
 // element space. Layers and paths carry one counted reference to a water type
-// and lie in a horizontal surface plane (normal (0, 1, 0), distance -height)
-// with bounds around their elements; the plane is what the reflection
-// renderer will mirror the world in.
+// and lie in a horizontal reflection plane (normal (0, 1, 0), distance
+// -height) with bounds around their elements, which the reflection manager
+// mirrors the world in; the surface it draws into is sampled when the
+// elements are drawn.
 class WaterObject
 {
 public:
@@ -39,8 +39,8 @@ public:
     virtual void MirrorXZ() = 0;
 
     void UpdateWaterType();
-    // Forgets the reflection rendered for the last frame.
-    void ResetReflectionSurface() {}
+    // Forgets the reflection drawn for the last view.
+    void ResetReflectionSurface() { reflectionPlane.SetReflectionSurface(nullptr); }
     // Null without a type.
     const char* GetWaterTypeName() const;
     WaterType* GetWaterType() const { return waterType; }
@@ -48,8 +48,8 @@ public:
     Water* GetWater() const { return water; }
     Region* GetRegion() const;
 
-    const Plane& GetSurfacePlane() const { return surfacePlane; }
-    const ABBox& GetSurfaceBounds() const { return surfaceBounds; }
+    GraphicsReflectionPlane& GetReflectionPlane() { return reflectionPlane; }
+    const GraphicsReflectionPlane& GetReflectionPlane() const { return reflectionPlane; }
 
 protected:
     // Releases the type held and takes the named one (null when unknown).
@@ -61,8 +61,7 @@ protected:
     RenderDevice* device;
     Water* water;
     WaterType* waterType = nullptr;
-    Plane surfacePlane{Vec3(0.0f, 1.0f, 0.0f), 0.0f};
-    ABBox surfaceBounds;
+    GraphicsReflectionPlane reflectionPlane;
 };
 
 } // namespace GAME

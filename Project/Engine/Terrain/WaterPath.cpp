@@ -19,20 +19,10 @@ namespace GAME {
 
 namespace {
 
-// The centre curve's direction near a third and two thirds of the way.
-constexpr float kNearFrom = 0.33333334f;
-constexpr float kNearTo = 0.43333334f;
-constexpr float kFarFrom = 0.6666667f;
-constexpr float kFarTo = 0.76666665f;
 constexpr float kAcrossStep = 0.11111111f;
 constexpr float kVelocityProbe = 0.05f;
 constexpr float kVelocityEnd = 0.95f;
 constexpr int kLineList = 1;
-
-Vec2 Perpendicular(const Vec2& v)
-{
-    return Vec2(-v.y, v.x);
-}
 
 // Rows of a segment of that length: one per two units, at least one (a
 // shorter segment still draws), at most the index buffer's 64.
@@ -75,18 +65,9 @@ void WaterSegment::CreateGeometry(const ControlPoint& a, const ControlPoint& b, 
     }
     const Vec2 scale = waterType != nullptr ? waterType->TextureScale() : Vec2(1.0f, 1.0f);
 
-    const WaterBezier centre(a, b);
-    const Vec2 nearNormal = Perpendicular(centre.At(kNearTo) - centre.At(kNearFrom)).Unit();
-    const Vec2 farNormal = Perpendicular(centre.At(kFarTo) - centre.At(kFarFrom)).Unit();
-    WaterBezier left, right;
-    left.points[0] = centre.points[0] + a.normal * a.width;
-    left.points[1] = centre.points[1] + nearNormal * a.width;
-    left.points[2] = centre.points[2] + farNormal * b.width;
-    left.points[3] = centre.points[3] + b.normal * b.width;
-    right.points[0] = centre.points[0] - a.normal * a.width;
-    right.points[1] = centre.points[1] - nearNormal * a.width;
-    right.points[2] = centre.points[2] - farNormal * b.width;
-    right.points[3] = centre.points[3] - b.normal * b.width;
+    const WaterRibbon ribbon(a, b);
+    const WaterBezier& left = ribbon.left;
+    const WaterBezier& right = ribbon.right;
 
     Vec2 low = a.position, high = a.position;
     const float repeats = std::max(1.0f, std::trunc(length / scale.x));
@@ -305,9 +286,11 @@ void WaterPath::UpdateHeight(float newHeight)
 {
     if (newHeight == height)
         return;
-    surfacePlane.distance = -newHeight;
+    reflectionPlane.SetPlane(Plane(Vec3(0.0f, 1.0f, 0.0f), -newHeight));
     height = newHeight;
-    surfaceBounds.centre.y = newHeight;
+    ABBox bounds = reflectionPlane.GetBounds();
+    bounds.centre.y = newHeight;
+    reflectionPlane.SetBounds(bounds);
     Update();
 }
 
@@ -414,7 +397,7 @@ void WaterPath::CalcSurfaceVelocity(unsigned segment, float t, Vec3& velocity) c
 
 void WaterPath::UpdateReflectionPlane()
 {
-    surfacePlane = Plane(Vec3(0.0f, 1.0f, 0.0f), -height);
+    reflectionPlane.SetPlane(Plane(Vec3(0.0f, 1.0f, 0.0f), -height));
     if (segments.empty() || segments[0] == nullptr)
         return;
     ABBox bounds = segments[0]->GetBox();
@@ -422,7 +405,7 @@ void WaterPath::UpdateReflectionPlane()
         if (segments[i] != nullptr)
             bounds.Merge(segments[i]->GetBox());
     bounds.centre.y = height;
-    surfaceBounds = bounds;
+    reflectionPlane.SetBounds(bounds);
 }
 
 } // namespace GAME

@@ -14,10 +14,6 @@ namespace GAME {
 
 namespace {
 
-constexpr float kNearFrom = 0.33333334f;
-constexpr float kNearTo = 0.43333334f;
-constexpr float kFarFrom = 0.6666667f;
-constexpr float kFarTo = 0.76666665f;
 constexpr uint32_t kLengthSamples = 20;
 constexpr float kSurfaceLift = 0.1f;
 constexpr float kShoreLengthRange = 0.39999998f;
@@ -27,17 +23,6 @@ constexpr uint32_t kTransparentWhite = 0x00FFFFFFu;
 float Random01()
 {
     return static_cast<float>(Rand15()) / static_cast<float>(kRand15Max);
-}
-
-Vec2 Perpendicular(const Vec2& v)
-{
-    return Vec2(-v.y, v.x);
-}
-
-// Unit length, or the vector as it is when it has none.
-Vec2 UnitOrZero(const Vec2& v)
-{
-    return v.LengthSquared() > 0.0f ? v.Unit() : v;
 }
 
 uint32_t Alpha(float opacity)
@@ -97,8 +82,7 @@ WaterWaveSegment::WaterWaveSegment(const WaveParams* params, RenderDevice* devic
 
 Vec2 WaterWaveSegment::CurveAt(float t) const
 {
-    const float p[8] = {curve[0].x, curve[0].y, curve[1].x, curve[1].y, curve[2].x, curve[2].y, curve[3].x, curve[3].y};
-    return EvaluateCubicBezier2D(p, t);
+    return curve.At(t);
 }
 
 void WaterWaveSegment::CreateGeometry(const ControlPoint& a, const ControlPoint& b, float height)
@@ -138,19 +122,13 @@ void WaterWaveSegment::CreateGeometry(const ControlPoint& a, const ControlPoint&
         initialised = true;
     }
 
-    curve[0] = a.position;
-    curve[1] = a.position + a.tangent;
-    curve[2] = b.position - b.tangent;
-    curve[3] = b.position;
-    const Vec2 nearNormal = UnitOrZero(Perpendicular(CurveAt(kNearTo) - CurveAt(kNearFrom)));
-    const Vec2 farNormal = UnitOrZero(Perpendicular(CurveAt(kFarTo) - CurveAt(kFarFrom)));
-    edge[0] = curve[0] + a.normal * widthA;
-    edge[1] = curve[1] + nearNormal * widthA;
-    edge[2] = curve[2] + farNormal * widthB;
-    edge[3] = curve[3] + b.normal * widthB;
-    Vec2 low = curve[0], high = curve[0];
+    // The shore side is the left edge of the band.
+    const WaterRibbon ribbon(a, b);
+    curve = ribbon.centre;
+    const WaterBezier& edge = ribbon.left;
+    Vec2 low = curve.points[0], high = curve.points[0];
     for (int i = 0; i < 4; ++i)
-        for (const Vec2& p : {curve[i], edge[i]})
+        for (const Vec2& p : {curve.points[i], edge.points[i]})
         {
             low = Vec2(std::min(low.x, p.x), std::min(low.y, p.y));
             high = Vec2(std::max(high.x, p.x), std::max(high.y, p.y));

@@ -88,8 +88,7 @@ private:
     float shoreStart[2] = {};
     float shoreLength[2] = {};
     float shorePhase[2] = {};
-    Vec2 curve[4];
-    Vec2 edge[4];
+    WaterBezier curve;
     float quadPhases[kMaxQuads] = {};
 };
 

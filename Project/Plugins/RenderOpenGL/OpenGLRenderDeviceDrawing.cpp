@@ -147,6 +147,11 @@ void OpenGLRenderDevice::ClearClippingPlane(int index)
     if (index < 0 || index >= kRenderClippingPlaneCount)
         return;
     clipPlaneMask &= ~(1u << index);
+    // Switched off, the plane also becomes one every visible point lies in
+    // front of (distance w): programs keep the distances they were given,
+    // and the frame drawn after a reflection was seen still cut by the
+    // reflection's plane without this.
+    clipPlanes[index] = Plane(Vec3(0.0f, 0.0f, 0.0f), 1.0f);
     clipPlanesDirty = true;
 }
 

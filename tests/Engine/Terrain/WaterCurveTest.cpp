@@ -1,6 +1,7 @@
 // Rivers and surf along Bézier segments: containment, rows and fades,
 // wave quads and shore waves.
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,7 +12,10 @@
 #include "Engine/Terrain/WaterPath.h"
 #include "Engine/Terrain/WaterTypeManager.h"
 #include "Engine/Terrain/WaterWaveSet.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Render/GraphicsPrimitiveDrawer.h"
 #include "Support/NullDevice.h"
+#include "Support/PrimitiveShader.h"
 #include "Support/WaterFixture.h"
 
 namespace GAME {
@@ -128,8 +132,8 @@ TEST_F(WaterCurveTest, AddingAPointTakesTheEndFadeOffThePreviousSegment)
     EXPECT_TRUE(water->GetIntersection(Ray(Vec3(15, 5, 31), Vec3(0, -1, 0)), hit, PhysicsSurface::None));
     EXPECT_FLOAT_EQ(hit.distance, 4.0f);
     // The surface plane covers both segments at the path's height.
-    EXPECT_EQ(path->GetSurfaceBounds().centre.y, 1.0f);
-    EXPECT_NEAR(path->GetSurfaceBounds().centre.x, 11.0f, 1e-4f);
+    EXPECT_EQ(path->GetReflectionPlane().GetBounds().centre.y, 1.0f);
+    EXPECT_NEAR(path->GetReflectionPlane().GetBounds().centre.x, 11.0f, 1e-4f);
 
     path->RemoveEndControlPoint();
     EXPECT_EQ(path->GetNumSegments(), 1u);
@@ -311,6 +315,76 @@ TEST_F(WaterCurveTest, PickingNamesThePartOfAPointTheRayMeets)
     }
 }
 
+TEST_F(WaterCurveTest, EditorDrawingOutlinesTheSegmentsHandlesAndSelectionPoints)
+{
+    WriteData("Shaders/Editing.ssh", WritePrimitiveShaderFileForEveryGeneration());
+    GraphicsShader2* shader = engine->GetGraphicsEngine()->LoadShader2("Shaders/Editing.ssh");
+    ASSERT_NE(shader, nullptr);
+    NullDeviceControl* control = GetNullDevice();
+    control->SetRecording(true);
+    const Vec3 offset(100, 0, 200);
+    // The vertices drawn, in order.
+    const auto drawn = [&](const std::function<void(GraphicsPrimitiveDrawer&)>& draw) {
+        control->ClearCalls();
+        {
+            GraphicsPrimitiveDrawer drawer(*engine->GetGraphicsEngine()->GetCanvas());
+            drawer.SetShader(shader);
+            draw(drawer);
+        }
+        std::vector<DrawnVertex> vertices;
+        for (const NullDeviceCall& call : control->GetCalls("DrawIndexedPrimitives"))
+            for (const DrawnVertex& vertex : VerticesOf(call))
+                vertices.push_back(vertex);
+        return vertices;
+    };
+    // Per segment: its ends and the curve points between them at k / n,
+    // an even count of them; per point its handle and a circle of 16 lines
+    // beyond each end, in blue.
+    struct Case
+    {
+        float length;
+        uint32_t rows;
+        size_t segmentVertices;
+    };
+    const Case cases[] = {{20, 10, 10}, {18, 9, 10}, {14, 7, 8}, {4, 2, 2}, {2.5f, 1, 2}};
+    for (const Case& c : cases)
+    {
+        WaterPath* path = water->AddWaterPath("River", 1.0f, Along(10, 10, c.length / 3, 2));
+        path->AddControlPoint(Along(10 + c.length, 10, c.length / 3, 2));
+        ASSERT_EQ(path->GetSegment(0)->GetRows(), c.rows) << c.length;
+        const std::vector<DrawnVertex> lines = drawn([&](GraphicsPrimitiveDrawer& d) { path->DrawEditing(d, offset); });
+        ASSERT_EQ(lines.size(), c.segmentVertices + 2 * (2 + 2 * 16 * 2)) << c.length;
+        EXPECT_EQ(lines.front().position, Vec3(110, 1, 210)) << c.length;
+        EXPECT_EQ(lines[c.segmentVertices - 1].position, Vec3(110 + c.length, 1, 210)) << c.length;
+        EXPECT_NEAR(lines.front().alpha, 229, 1) << "white, 0.9 opaque";
+        EXPECT_EQ(lines[c.segmentVertices].blue, 255) << "the handles in blue";
+        EXPECT_EQ(lines[c.segmentVertices].red, 0);
+        // The first handle, from its end to its start through the point.
+        EXPECT_EQ(lines[c.segmentVertices].position, Vec3(110 + c.length / 3, 1, 210)) << c.length;
+        EXPECT_EQ(lines[c.segmentVertices + 1].position, Vec3(110 - c.length / 3, 1, 210)) << c.length;
+        water->RemoveWaterCurve(path);
+    }
+
+    // Around each point two circles of 20 lines (radius 0.5 and 1) and a
+    // cross of two unit lines.
+    WaterPath* path = water->AddWaterPath("River", 1.0f, Along(10, 10, 3, 2));
+    path->AddControlPoint(Along(30, 10, 3, 2));
+    const std::vector<DrawnVertex> points =
+        drawn([&](GraphicsPrimitiveDrawer& d) { water->DrawCurveSelectionPoints(d, offset, WaterCurve::CurvePath); });
+    ASSERT_EQ(points.size(), 2u * 2 * (20 + 20 + 2));
+    EXPECT_NEAR((points[0].position - Vec3(110, 1, 210)).Length(), 0.5f, 1e-4f);
+    EXPECT_NEAR((points[40].position - Vec3(110, 1, 210)).Length(), 1.0f, 1e-4f);
+    EXPECT_EQ(points[80].position, Vec3(109.5f, 1, 210));
+    EXPECT_EQ(points[81].position, Vec3(110.5f, 1, 210));
+    EXPECT_EQ(points[84].position, Vec3(130, 1, 210) + Vec3(0.5f, 0, 0));
+    EXPECT_TRUE(drawn([&](GraphicsPrimitiveDrawer& d) {
+                    water->DrawCurveSelectionPoints(d, offset, WaterCurve::CurveWaveSet);
+                }).empty())
+        << "no wave set";
+    control->SetRecording(false);
+    engine->GetGraphicsEngine()->UnloadShader2(shader);
+}
+
 TEST_F(WaterCurveTest, MirroringMovesThePointsTurnsTheirHandlesAndRebuilds)
 {
     WaterPath* path = water->AddWaterPath("River", 1.0f, Along(10, 10, 3, 2));
@@ -330,7 +404,7 @@ TEST_F(WaterCurveTest, MirroringMovesThePointsTurnsTheirHandlesAndRebuilds)
     EXPECT_EQ(path->GetControlPoint(1).tangent, Vec2(4, -3));
 
     path->UpdateHeight(3.0f);
-    EXPECT_EQ(path->GetSurfacePlane().distance, -3.0f);
+    EXPECT_EQ(path->GetReflectionPlane().GetPlane().distance, -3.0f);
     EXPECT_EQ(path->GetSegment(0)->GetBox().centre.y, 3.0f);
 }
 

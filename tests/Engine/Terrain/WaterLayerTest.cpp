@@ -63,8 +63,8 @@ TEST_F(WaterLayerTest, TheBrushWetsOnlyWhereGroundLiesUnderTheSurfaceAndDriesWha
     EXPECT_EQ(vertices[0].color, 0xFF000200u);  // 2 deep over the dip
     EXPECT_EQ(vertices[99].color, 0xFF000000u); // over the bank
     // The surface plane spans the whole cells of the blocks present.
-    EXPECT_EQ(layer->GetSurfaceBounds().centre, Vec3(4.5f, 2.0f, 4.5f));
-    EXPECT_EQ(layer->GetSurfacePlane().distance, -2.0f);
+    EXPECT_EQ(layer->GetReflectionPlane().GetBounds().centre, Vec3(4.5f, 2.0f, 4.5f));
+    EXPECT_EQ(layer->GetReflectionPlane().GetPlane().distance, -2.0f);
 
     // A dry brush over part of it keeps the block; over all of it, removes it.
     layer->UpdateArea(Vec3(0, 0, 0), 3.0f, false);

@@ -165,6 +165,38 @@ TEST(DataBuilderTest, BadSourcesAreRefusedWithTheirFileAndLine)
         {"world sector of an unknown kind",
          [](std::string& e) { WorldCompiler::Output o; return WorldCompiler::Compile("W", "sector fog S 1\n", o, e); },
          "W:1"},
+        {"world water layer of a type not given",
+         [](std::string& e) {
+             WorldCompiler::Output o;
+             return WorldCompiler::Compile("W", "region A offset 0 0 0 centre 0 0 0 half 1 1 1\nterrain 17 0\n"
+                                                "waterlayer Lake 1\n", o, e);
+         },
+         "W:3"},
+        {"world water type field unknown",
+         [](std::string& e) {
+             WorldCompiler::Output o;
+             return WorldCompiler::Compile("W", "region A offset 0 0 0 centre 0 0 0 half 1 1 1\n"
+                                                "watertype Lake Colour 1 1 1\n", o, e);
+         },
+         "W:2"},
+        {"world pool before a water layer",
+         [](std::string& e) {
+             WorldCompiler::Output o;
+             return WorldCompiler::Compile("W", "region A offset 0 0 0 centre 0 0 0 half 1 1 1\npool 1 1 1\n", o, e);
+         },
+         "W:2"},
+        {"world control point before a path or waves",
+         [](std::string& e) {
+             WorldCompiler::Output o;
+             return WorldCompiler::Compile("W", "region A offset 0 0 0 centre 0 0 0 half 1 1 1\npoint 0 0 1 0 1\n", o, e);
+         },
+         "W:2"},
+        {"world within a region not given",
+         [](std::string& e) {
+             WorldCompiler::Output o;
+             return WorldCompiler::Compile("W", "region A offset 0 0 0 centre 0 0 0 half 1 1 1\nwithin B\n", o, e);
+         },
+         "W:2"},
     };
     for (const auto& c : cases)
     {

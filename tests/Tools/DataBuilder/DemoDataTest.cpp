@@ -159,6 +159,9 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/Demo/Terrain/Earth.dbr", "TerrainType", true},
         {"Records/Demo/Terrain/Meadow.dbr", "TerrainType", true},
         {"Records/Demo/Scorch.dbr", "DecalType", true},
+        {"Records/WaterType/WaterInteraction.dbr", "WaterInteraction", false},
+        {"Records/WaterType/NoiseTextures/defaultWaves.dbr", "NoiseTexture", true},
+        {"Records/Demo/Splash.dbr", "EffectEntity", true},
     };
     for (const auto& c : cases)
     {
@@ -222,7 +225,7 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     }
     Level* level = first->GuaranteedGetLevel(false);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->GetEntityCount(), 5) << "a slab, two crates on it, a lantern and its flame";
+    EXPECT_EQ(level->GetEntityCount(), 6) << "a slab, two crates on it, a lantern and its flame, a crate by the pond";
     // Each region's box spans its ground; the spawn, the slab and the crates
     // stand on it, and the meadow is painted over the earth.
     for (Region* region : {first, second})
@@ -345,6 +348,12 @@ TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
         {"Shaders/Effects/TrailAdditive.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}, 2},
         {"Shaders/Effects/Chaos.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}, 2},
         {"Shaders/Effects/DecalCombine.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}, 2},
+        {"Shaders/Water/WaterBasic.ssh",
+         {"waterBlockStyle", "waterBlockReflectStyle", "waterPathStyle", "waterPathReflectStyle"},
+         {"objectToScreenMatrix", "waterColor", "depthParams", "surfaceParams", "reflectTexture", "skyTexture"},
+         3},
+        {"Shaders/Water/WaterWaves.ssh", {"blendStyle", "bumpStyle"}, {"objectToScreenMatrix", "baseTexture"}, 2},
+        {"Shaders/Water/WaterRipple.ssh", {"emissiveStyle"}, {"objectToScreenMatrix"}, 2},
     };
     for (const auto& c : cases)
     {
