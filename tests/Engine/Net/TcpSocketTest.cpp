@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "Engine/Core/Thread.h"
 #include "Support/LoopbackListener.h"
+#include "Support/WaitUntil.h"
 #include "Engine/Net/TcpSocket.h"
 
 namespace GAME {
@@ -118,6 +120,42 @@ TEST(TcpSocketTest, SendFailsOnceThePeerHasGoneAndDoesNotRaiseASignal)
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(socket.IsConnected());
     EXPECT_EQ(socket.Send(block.data(), 1, 0, false), -1);
+}
+
+bool ReceiveThreadListed()
+{
+    for (const auto& [id, name] : GetNamedThreads())
+        if (name == "Receive Thread")
+            return true;
+    return false;
+}
+
+// The thread blocks in a receive the peer never answers, or has ended because the peer closed:
+// either way disconnecting ends and joins it.
+TEST(TcpSocketTest, TheReceiveThreadRunsWhileConnectedAndIsJoinedOnDisconnect)
+{
+    for (bool peerCloses : {false, true})
+    {
+        SCOPED_TRACE(peerCloses ? "peer closed" : "peer silent");
+        LoopbackListener listener;
+        auto socket = std::make_unique<TcpSocket>();
+        ASSERT_TRUE(socket->Connect("127.0.0.1", listener.GetPort()));
+        ASSERT_TRUE(listener.Accept());
+        EXPECT_TRUE(socket->HasReceiveThread());
+        EXPECT_TRUE(WaitUntil(ReceiveThreadListed));
+        if (peerCloses)
+        {
+            listener.CloseAccepted();
+            EXPECT_TRUE(WaitUntil([] { return !ReceiveThreadListed(); }));
+        }
+        socket->Disconnect();
+        EXPECT_FALSE(socket->HasReceiveThread());
+        EXPECT_FALSE(ReceiveThreadListed());
+        EXPECT_FALSE(socket->IsConnected());
+        socket.reset();
+        if (!peerCloses)
+            EXPECT_TRUE(listener.PeerClosed());
+    }
 }
 
 } // namespace
