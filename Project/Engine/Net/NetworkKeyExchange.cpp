@@ -79,16 +79,24 @@ Bn ToNumber(const std::vector<unsigned char>& magnitude)
     return Bn(BN_bin2bn(magnitude.data(), static_cast<int>(magnitude.size()), nullptr));
 }
 
-// g = 2 and p a safe prime of exactly kBits bits.
+// g = 2 and p a safe prime of exactly kBits bits. A server checks the same group for every
+// attempt of a client, so the last prime found safe on this thread is remembered.
 bool IsAcceptedGroup(const BIGNUM* p, const BIGNUM* g)
 {
     if (p == nullptr || g == nullptr || !BN_is_word(g, 2) || BN_num_bits(p) != NetworkKeyExchange::kBits)
         return false;
+    thread_local std::vector<unsigned char> lastSafePrime;
+    const std::vector<unsigned char> magnitude = ToMagnitude(p);
+    if (magnitude == lastSafePrime)
+        return true;
     std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> context(BN_CTX_new(), BN_CTX_free);
     Bn q(BN_dup(p));
     if (context == nullptr || q == nullptr || !BN_rshift1(q.get(), q.get()))
         return false;
-    return BN_check_prime(p, context.get(), nullptr) == 1 && BN_check_prime(q.get(), context.get(), nullptr) == 1;
+    if (BN_check_prime(p, context.get(), nullptr) != 1 || BN_check_prime(q.get(), context.get(), nullptr) != 1)
+        return false;
+    lastSafePrime = magnitude;
+    return true;
 }
 
 // 2 <= value <= p - 2.
@@ -141,13 +149,13 @@ NetworkKeyExchange::NetworkKeyExchange(int bits)
 {
     if (bits != kBits)
         return;
-    // A generated group is checked like a received one; one that fails is made again.
+    // "DH" generates safe-prime groups by default. A generated group is checked like a
+    // received one; one that fails is made again.
     for (int attempt = 0; attempt < 8 && keyPair == nullptr; ++attempt)
     {
         Ctx context(EVP_PKEY_CTX_new_from_name(nullptr, "DH", nullptr));
         EVP_PKEY* parameters = nullptr;
         if (context == nullptr || EVP_PKEY_paramgen_init(context.get()) <= 0 ||
-            EVP_PKEY_CTX_set_dh_paramgen_type(context.get(), DH_PARAMGEN_TYPE_GENERATOR) <= 0 ||
             EVP_PKEY_CTX_set_dh_paramgen_prime_len(context.get(), bits) <= 0 ||
             EVP_PKEY_CTX_set_dh_paramgen_generator(context.get(), 2) <= 0 ||
             EVP_PKEY_paramgen(context.get(), &parameters) <= 0)
