@@ -234,7 +234,9 @@ TEST_F(NetworkConnectionTest, AGapThatStaysOpenIsAskedForAgainAfterItsTimeout)
         const auto requests = Requests(Decode(TakeCaptured(fromB)));
         ASSERT_EQ(requests.size(), step.requests) << "at " << GetMachineTime();
         if (!requests.empty())
+        {
             EXPECT_EQ(requests[0], (std::pair<uint32_t, uint32_t>{1, 3}));
+        }
     }
 }
 
