@@ -9,6 +9,7 @@
 
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Framework/Options.h"
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/FragmentSet.h"
 #include "Engine/Net/LinkPackets.h"
@@ -22,15 +23,9 @@ namespace {
 constexpr unsigned kMaxSessionKeyBytes = 16;
 constexpr unsigned kMaxPacketSize = 0xFFFF;
 
-std::string& SharedKeyText()
-{
-    static std::string text = NetworkConnection::kDefaultSharedKeyText;
-    return text;
-}
-
 std::vector<unsigned char> FirstKey()
 {
-    const std::string& text = SharedKeyText();
+    const std::string text = NetworkConnection::GetSharedKeyText();
     std::vector<unsigned char> digest(EVP_MAX_MD_SIZE);
     unsigned length = 0;
     if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_md5(), nullptr) != 1)
@@ -93,14 +88,12 @@ NetworkConnection::~NetworkConnection()
     socket->Disconnect();
 }
 
-void NetworkConnection::SetSharedKeyText(const std::string& text)
+std::string NetworkConnection::GetSharedKeyText()
 {
-    SharedKeyText() = text;
-}
-
-const std::string& NetworkConnection::GetSharedKeyText()
-{
-    return SharedKeyText();
+    if (gEngine == nullptr)
+        return Options::kDefaultNetworkKey;
+    Options* options = gEngine->GetOptions();
+    return options != nullptr ? options->GetString(Options::networkKey) : Options::kDefaultNetworkKey;
 }
 
 bool NetworkConnection::Bind(int newPort, unsigned long address)

@@ -66,8 +66,6 @@ public:
     static constexpr size_t kMaxFragmentSets = 64;
     static constexpr int kFragmentSetLifetime = 30000;
     static constexpr size_t kMaxTransmitWindowBytes = 16u * 1024u * 1024u;
-    // The text whose MD5 digest is every link's first key, unless the settings name another.
-    static constexpr const char* kDefaultSharedKeyText = "KvNetLink1";
 
     NetworkConnection();
     // Around an existing (bound) socket handle; `address` is its local address.
@@ -108,9 +106,9 @@ public:
     void SignPacket(unsigned char* bytes, unsigned size, unsigned offset, unsigned length) const;
     // Zeroes the code's bytes and checks them against every key, newest first.
     bool AuthenticatePacket(unsigned char* bytes, unsigned size, unsigned offset, unsigned length) const;
-    // The first key of new links is the MD5 of this 10-character text; both ends must agree.
-    static void SetSharedKeyText(const std::string& text);
-    static const std::string& GetSharedKeyText();
+    // The first key of a new link is the MD5 digest of this text: the engine's option
+    // networkKey, or its default without an engine. Both ends must agree.
+    static std::string GetSharedKeyText();
 
     // The fragment step of receiving: a non-fragment is returned as it is; a fragment is kept
     // (null), and the one that completes its set gives the rebuilt packet (or null).

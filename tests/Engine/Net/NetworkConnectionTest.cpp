@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/TimeSystem.h"
+#include "Engine/Framework/Options.h"
 #include "Engine/Net/LinkPackets.h"
 #include "Engine/Net/NetworkConnection.h"
 #include "Engine/Net/UdpSocket.h"
+#include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/LinkTestPackets.h"
 #include "Support/LossyDatagramFilter.h"
@@ -535,19 +537,43 @@ TEST_F(NetworkConnectionTest, KeysSwitchFromTheSharedKeyToTheExchangedOne)
     EXPECT_EQ(b->GetLastInOrderSequenceNumber(), 2u);
 }
 
-TEST_F(NetworkConnectionTest, LinksWithDifferentSharedKeySettingsRefuseEachOther)
+// The first key comes from the engine's settings: hosts set up alike accept each other, hosts
+// set up differently refuse each other.
+class NetworkKeySettingTest : public EngineFixture
 {
-    NetworkConnection::SetSharedKeyText("OtherText1");
-    auto other = MakeLink();
-    NetworkConnection::SetSharedKeyText(NetworkConnection::kDefaultSharedKeyText);
-    other->Connect(htonl(INADDR_LOOPBACK), htons(static_cast<uint16_t>(b->GetPort())));
-    EXPECT_NE(other->GetSessionKeys(), b->GetSessionKeys());
-    NumberedTestPacket packet;
-    other->SendPacket(packet);
-    other->GetSocket().FlushSendQueue();
-    WaitAndUpdate(*b);
-    EXPECT_TRUE(Take(*b).empty());
-    EXPECT_EQ(b->GetLastInOrderSequenceNumber(), 0u);
+};
+
+TEST_F(NetworkKeySettingTest, LinksWithDifferentKeySettingsRefuseEachOther)
+{
+    LinkTestPacketCreator creator;
+    auto makeLink = [&creator] {
+        auto link = std::make_unique<NetworkConnection>();
+        link->SetPacketCreator(&creator);
+        link->Bind(0, htonl(INADDR_LOOPBACK));
+        return link;
+    };
+    EXPECT_EQ(engine->GetOptions()->GetString(Options::networkKey), Options::kDefaultNetworkKey);
+    auto receiver = makeLink();
+    auto alike = makeLink();
+    engine->GetOptions()->SetString(Options::networkKey, "OtherText1");
+    auto other = makeLink();
+    EXPECT_EQ(alike->GetSessionKeys(), receiver->GetSessionKeys());
+    EXPECT_NE(other->GetSessionKeys(), receiver->GetSessionKeys());
+
+    for (auto* sender : {other.get(), alike.get()})
+    {
+        sender->Connect(htonl(INADDR_LOOPBACK), htons(static_cast<uint16_t>(receiver->GetPort())));
+        NumberedTestPacket packet;
+        sender->SendPacket(packet);
+        sender->GetSocket().FlushSendQueue();
+        pollfd entry{receiver->GetSocket().SafeGetSocketHandle(), POLLIN, 0};
+        poll(&entry, 1, 2000);
+        receiver->Update();
+    }
+    EXPECT_EQ(receiver->GetLastInOrderSequenceNumber(), 1u);
+    std::unique_ptr<NetPacket> delivered(receiver->GetPacket());
+    EXPECT_NE(delivered, nullptr);
+    EXPECT_EQ(receiver->GetPacket(), nullptr);
 }
 
 // --- fragments --------------------------------------------------------------------------------
