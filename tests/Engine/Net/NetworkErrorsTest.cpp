@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/NetworkErrors.h"
 
 namespace GAME {
@@ -71,6 +73,24 @@ TEST(NetworkErrorsTest, PlatformErrorsMapToSocketCodes)
     } resolverCases[] = {{0, 0}, {EAI_AGAIN, 11002}, {EAI_NONAME, 11001}, {EAI_FAIL, 11003}};
     for (const auto& entry : resolverCases)
         EXPECT_EQ(SocketErrorFromResolver(entry.resolverError), entry.code) << entry.resolverError;
+}
+
+TEST(NetworkErrorsTest, OnlyPassingConditionsLeaveALinkStanding)
+{
+    const struct
+    {
+        std::vector<int> errors;
+        bool fatal;
+    } cases[] = {
+        {{}, false},
+        {{10035, 11002}, false},
+        {{10035, 10036, 10037, 10047, 10055, 11002}, false},
+        {{10035, 10054}, true},
+        {{10061}, true},
+        {{0}, true},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(ConnectionManager::IsSocketErrorFatal(entry.errors), entry.fatal) << entry.errors.size();
 }
 
 } // namespace
