@@ -23,10 +23,7 @@ constexpr unsigned kMaxInterfaces = 20;
 
 } // namespace
 
-Socket::Socket() : workBuffer(std::make_unique<char[]>(SEND_QUEUE_SIZE))
-{
-    sendQueueLimit = GetConfiguredMTU();
-}
+Socket::Socket() : workBuffer(std::make_unique<char[]>(SEND_QUEUE_SIZE)) {}
 
 Socket::~Socket()
 {

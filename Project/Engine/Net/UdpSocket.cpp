@@ -12,13 +12,17 @@
 
 namespace GAME {
 
+// Only the datagram sockets read the option: the remote log's stream socket may be made before
+// the engine has its settings paths, and reading the options caches them.
 UdpSocket::UdpSocket() : datagram(std::make_unique<char[]>(SEND_QUEUE_SIZE))
 {
+    SetSendQueueLimit(GetConfiguredMTU());
     CreateSocket();
 }
 
 UdpSocket::UdpSocket(int handle) : datagram(std::make_unique<char[]>(SEND_QUEUE_SIZE))
 {
+    SetSendQueueLimit(GetConfiguredMTU());
     int domain = 0;
     int type = 0;
     int protocol = 0;
