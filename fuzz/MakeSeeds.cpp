@@ -1,6 +1,9 @@
 // Writes the seed inputs of every fuzz target, and the reproducers of faults
 // once found, with the engine's and the tests' own writers:
 //   MakeSeeds <folder>  ->  <folder>/seeds/<Target>/..., <folder>/repro/<Target>/...
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include "Engine/Net/LinkPackets.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Net/NetworkKeyExchange.h"
 #include "Engine/Net/RemoveEntityPacket.h"
 #include "Engine/Net/ServerAnnouncePacket.h"
 #include "Engine/Net/SpawnActorPacket.h"
@@ -1180,6 +1184,67 @@ void BioStates()
     Seed("BioStateFuzz", "replica", Prefixed({1}, writer.GetBytes()));
 }
 
+// Datagrams, fragments and key-exchange blobs of the transport.
+void TransportSeeds()
+{
+    const auto bytesOf = [](NetPacket& packet) {
+        const unsigned size = packet.PrepareOutBuffer();
+        return Bytes(packet.GetOutBuffer(), packet.GetOutBuffer() + size);
+    };
+    HeartbeatPacket heartbeat;
+    heartbeat.timestamp = 5000;
+    RequestResendPacket request;
+    request.firstSequenceNumber = 2;
+    request.lastSequenceNumber = 6;
+    Bytes pair = bytesOf(heartbeat);
+    const Bytes second = bytesOf(request);
+    pair.insert(pair.end(), second.begin(), second.end());
+    uLongf length = compressBound(pair.size());
+    Bytes compressed(length);
+    compress2(compressed.data(), &length, pair.data(), pair.size(), Z_DEFAULT_COMPRESSION);
+    compressed.resize(length);
+    Seed("DatagramFuzz", "two-packets", Prefixed({0}, compressed));
+    Bytes trailing = pair;
+    trailing.insert(trailing.end(), 10, 0x55);
+    Seed("DatagramFuzz", "inflated-with-trailing-bytes", Prefixed({1}, trailing));
+
+    // A 250-byte packet in fragments of 100 data bytes (the smallest packet size), each behind
+    // its length, with the middle one twice.
+    LinkMTUTestPacket large;
+    large.GetHeader().sequenceNumber = 1;
+    large.payload.assign(250 - 20, 0x42);
+    const Bytes whole = bytesOf(large);
+    Bytes fragments = {0};
+    for (int index : {0, 1, 1, 2})
+    {
+        FragmentPacket fragment;
+        fragment.GetHeader().sequenceNumber = 1;
+        fragment.fragmentCount = 3;
+        fragment.fragmentNumber = static_cast<uint32_t>(index);
+        const size_t offset = static_cast<size_t>(index) * 100;
+        fragment.payload.assign(whole.begin() + static_cast<long>(offset),
+                                whole.begin() + static_cast<long>(std::min(offset + 100, whole.size())));
+        const Bytes bytes = bytesOf(fragment);
+        fragments.push_back(static_cast<uint8_t>(bytes.size()));
+        fragments.push_back(static_cast<uint8_t>(bytes.size() >> 8));
+        fragments.insert(fragments.end(), bytes.begin(), bytes.end());
+    }
+    Seed("FragmentFuzz", "three-fragments", fragments);
+
+    const unsigned char prime[64] = {
+        0xB3, 0x0C, 0x9E, 0x9C, 0x37, 0x24, 0xF6, 0x91, 0xBD, 0xA1, 0xCC, 0x12, 0x0F, 0x37, 0xEA, 0xDF,
+        0x7F, 0xB3, 0x56, 0x96, 0xCC, 0x42, 0x2B, 0x61, 0xEC, 0x15, 0x51, 0xE3, 0x3E, 0xC6, 0x83, 0xF8,
+        0x25, 0xB4, 0x7E, 0xC1, 0x39, 0x76, 0x9B, 0x9F, 0x4A, 0x0D, 0xFA, 0x5B, 0x32, 0xC8, 0xDC, 0x4B,
+        0x87, 0xF8, 0x90, 0x59, 0x00, 0x89, 0x90, 0x45, 0x22, 0x16, 0xFB, 0x44, 0xB4, 0x6D, 0x1F, 0xB7};
+    Bytes group = {1, 0, 0, 0, 2, 64, 0, 0, 0};
+    group.insert(group.end(), prime, prime + 64);
+    Seed("KeyBlobFuzz", "group", Prefixed({1}, group));
+    NetworkKeyExchange exchange(group.data(), group.size());
+    std::vector<unsigned char> publicKey;
+    exchange.GetPublicKey(publicKey);
+    Seed("KeyBlobFuzz", "public-key", Prefixed({0}, Bytes(publicKey.begin(), publicKey.end())));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1226,5 +1291,6 @@ int main(int argc, char** argv)
     EffectFiles();
     WaterFiles();
     BioStates();
+    TransportSeeds();
     return 0;
 }

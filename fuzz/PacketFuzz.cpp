@@ -1,54 +1,19 @@
 // Packet buffers and object references: the first bytes choose a sequence of
 // reads, the rest is a received packet (header and payload). Reads never
 // leave the packet; once a read fails, the buffer stays invalid.
-#include "Engine/Records/ObjectManager.h"
-#include "Engine/Net/SmartObjectId.h"
 #include "Engine/Math/Vec3.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Records/DatabaseArchive.h"
-#include "Engine/World/World.h"
+#include "Engine/Net/SmartObjectId.h"
 #include "Engine/World/WorldCoords.h"
 #include "FuzzSupport.h"
-#include "Writers/ArzWriter.h"
+#include "PacketFuzzSupport.h"
 
 using namespace GAME;
 
-namespace {
-
-class DatabaseHooks : public ObjectManagerHooks
-{
-public:
-    DatabaseArchive* GetDatabaseArchive() override { return &archive; }
-    DatabaseArchive archive;
-};
-
-void SetUpOnce()
-{
-    static bool done = [] {
-        static World world;
-        for (int i = 0; i < 4; ++i)
-            world.AddRegion("region" + std::to_string(i), IntVec3(i * 1000, 0, 0),
-                            ABBox(Vec3(), Vec3(500.0f, 500.0f, 500.0f)), RegionId());
-        World::SetCurrent(&world);
-        static DatabaseHooks hooks;
-        ArzWriter writer;
-        writer.AddRecord("records\\plain.dbr", ArzRecord(writer).Strings("Class", {"Object"}));
-        writer.AddRecord("records\\unknown.dbr", ArzRecord(writer).Strings("Class", {"NoSuchClass"}));
-        const std::vector<uint8_t> bytes = writer.Build();
-        if (!hooks.archive.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false))
-            std::abort();
-        Singleton<ObjectManager>::Get()->SetHooks(&hooks);
-        return true;
-    }();
-    (void)done;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SetUpOnce();
+    Fuzz::SetUpPacketWorld();
     Fuzz::Input input(data, size);
     const size_t opCount = input.Byte() % 24;
     std::vector<uint8_t> ops;

@@ -15,6 +15,7 @@ namespace {
 const Options::KeyEntry kKeys[Options::NumKeys] = {
     {"networkSpeed", Options::networkSpeed, Options::KindQuality, Options::GroupGame},
     {"networkMTU", Options::networkMTU, Options::KindInt, Options::GroupGame},
+    {"networkKey", Options::networkKey, Options::KindString, Options::GroupGame},
     {"displayDamage", Options::displayDamage, Options::KindBool, Options::GroupGame},
     {"quickBuy", Options::quickBuy, Options::KindBool, Options::GroupGame},
     {"itemComparison", Options::itemComparison, Options::KindBool, Options::GroupGame},
@@ -117,6 +118,7 @@ Options::Options()
             value = QualityMedium;
     }
     current.ints[networkMTU] = 1400.0f;
+    current.strings[networkKey] = defaults.strings[networkKey] = kDefaultNetworkKey;
     defaults.ints[networkMTU] = 1.0f;
     current.bools.reset(rockOn);
     current.bools.reset(skipCompatibilityChecks);

@@ -82,6 +82,9 @@ public:
     {
         language,
         datapath,
+        // The text whose digest is the first key of every network link; hosts that play
+        // together must agree on it.
+        networkKey,
         NumStrings
     };
 
@@ -135,7 +138,7 @@ public:
         GroupName group;
     };
 
-    static constexpr int NumKeys = 41;
+    static constexpr int NumKeys = 42;
 
     // The graphics engine's choice of graphics settings for the installed device. Options do not
     // know the graphics engine; the engine object installs this while it has one and removes it
@@ -169,6 +172,7 @@ public:
     // default device (kDefaultDeviceName, also read from the files'
     // "Direct3D", and written as kDefaultDeviceName).
     static constexpr const char* kDefaultDeviceName = "OpenGL";
+    static constexpr const char* kDefaultNetworkKey = "KvNetLink1";
     const std::string& GetDeviceName() const { return deviceName; }
     void SetDeviceName(const std::string& name);
 

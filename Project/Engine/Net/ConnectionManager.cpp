@@ -83,4 +83,12 @@ bool ConnectionManager::DeliverReceived(const uint8_t* bytes, uint32_t size, int
     return true;
 }
 
+bool ConnectionManager::IsSocketErrorFatal(const std::vector<int>& errors)
+{
+    for (int code : errors)
+        if (code != 10035 && code != 10036 && code != 10037 && code != 10047 && code != 10055 && code != 11002)
+            return true;
+    return false;
+}
+
 } // namespace GAME

@@ -54,6 +54,11 @@ public:
     // hosts in the host table.
     int GetOfflineHostID() const { return hostCount + 1; }
 
+    // Whether a link's queued socket errors end it: false for none, true as soon as one is not
+    // a passing condition (would block, in progress, already, no address family, no buffers,
+    // try again).
+    static bool IsSocketErrorFatal(const std::vector<int>& errors);
+
     void SetNetworkLogging(bool enable) { networkLogging = enable; }
     bool GetNetworkLogging() const { return networkLogging; }
     void SetNetworkStatisticsGathering(bool enable) { statisticsGathering = enable; }

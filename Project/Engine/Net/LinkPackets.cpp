@@ -9,544 +9,347 @@ namespace GAME {
 
 namespace {
 
-// Each byte of a counted array on a line of its own, under a heading.
-void DescribeBytes(NetPacketDescriber& describer, const char* heading, const std::vector<uint8_t>& bytes,
-                   bool indexed, const char* label)
+class FieldWriter final : public LinkFieldVisitor
 {
-    describer.Heading(heading, 0);
-    for (size_t i = 0; i < bytes.size(); ++i)
+public:
+    explicit FieldWriter(NetPacketOutBuffer& out) : out(out) {}
+    void Field(const char*, uint32_t& value) override { out.Add(&value); }
+    void Field(const char*, int32_t& value) override { out.Add(&value); }
+    void Field(const char*, bool& value) override { out.Add(&value); }
+    void Field(const char*, in_addr& value) override { out.Add(&value); }
+    void Field(const char*, std::u16string& value) override { out.Add(value); }
+    void Raw(const char*, std::string& value) override { out.AddRaw(value); }
+    void Bytes(const char*, std::vector<uint8_t>& value, LinkBytesStyle) override { out.Add(&value); }
+
+private:
+    NetPacketOutBuffer& out;
+};
+
+class FieldReader final : public LinkFieldVisitor
+{
+public:
+    explicit FieldReader(NetPacketInBuffer& in) : in(in) {}
+    void Field(const char*, uint32_t& value) override { in.Remove(&value); }
+    void Field(const char*, int32_t& value) override { in.Remove(&value); }
+    void Field(const char*, bool& value) override { in.Remove(&value); }
+    void Field(const char*, in_addr& value) override { in.Remove(&value); }
+    void Field(const char*, std::u16string& value) override { in.Remove(value); }
+    void Raw(const char*, std::string& value) override { in.RemoveRaw(value); }
+    void Bytes(const char*, std::vector<uint8_t>& value, LinkBytesStyle) override
     {
-        if (indexed)
-            describer.Describe("    k[" + IntToString(static_cast<int>(i)) + "]: ", static_cast<int>(bytes[i]), 0);
-        else
-            describer.Describe(label, static_cast<char>(bytes[i]), 0);
+        // Counted bytes are appended: a packet read twice starts its bytes afresh.
+        value.clear();
+        in.Remove(&value);
     }
-}
+
+private:
+    NetPacketInBuffer& in;
+};
+
+// Gives every field the value of a new packet.
+class FieldResetter final : public LinkFieldVisitor
+{
+public:
+    void Field(const char*, uint32_t& value) override { value = 0; }
+    void Field(const char*, int32_t& value) override { value = 0; }
+    void Field(const char*, bool& value) override { value = false; }
+    void Field(const char*, in_addr& value) override { value = in_addr{}; }
+    void Field(const char*, std::u16string& value) override { value.clear(); }
+    void Raw(const char*, std::string& value) override { value.clear(); }
+    void Bytes(const char*, std::vector<uint8_t>& value, LinkBytesStyle) override { value.clear(); }
+};
+
+class FieldDescriber final : public LinkFieldVisitor
+{
+public:
+    explicit FieldDescriber(NetPacketDescriber& describer) : describer(describer) {}
+    void Field(const char* label, uint32_t& value) override { describer.Describe(label, value, 0); }
+    void Field(const char* label, int32_t& value) override { describer.Describe(label, value, 0); }
+    void Field(const char* label, bool& value) override { describer.Describe(label, value, 0); }
+    void Field(const char* label, in_addr& value) override { describer.Describe(label, value, 0); }
+    void Field(const char* label, std::u16string& value) override { describer.Describe(label, value, 0); }
+    void Raw(const char* label, std::string& value) override { describer.Describe(label, value, 0); }
+    void Bytes(const char* label, std::vector<uint8_t>& value, LinkBytesStyle style) override
+    {
+        describer.Heading(label, 0);
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            switch (style)
+            {
+            case LinkBytesStyle::Indexed:
+                describer.Describe("    k[" + IntToString(static_cast<int>(i)) + "]: ", static_cast<int>(value[i]), 0);
+                break;
+            case LinkBytesStyle::Params:
+                describer.Describe("    Param: ", static_cast<int>(value[i]), 0);
+                break;
+            case LinkBytesStyle::Characters:
+                describer.Describe(": ", static_cast<char>(value[i]), 0);
+                break;
+            }
+        }
+    }
+
+private:
+    NetPacketDescriber& describer;
+};
+
+// Describes only the named fields, so that a class can put its own lines between them.
+class SelectedFieldDescriber final : public LinkFieldVisitor
+{
+public:
+    SelectedFieldDescriber(NetPacketDescriber& describer, std::initializer_list<const void*> fields)
+        : all(describer), fields(fields)
+    {
+    }
+    void Field(const char* label, uint32_t& value) override { Pass(&value, [&] { all.Field(label, value); }); }
+    void Field(const char* label, int32_t& value) override { Pass(&value, [&] { all.Field(label, value); }); }
+    void Field(const char* label, bool& value) override { Pass(&value, [&] { all.Field(label, value); }); }
+    void Field(const char* label, in_addr& value) override { Pass(&value, [&] { all.Field(label, value); }); }
+    void Field(const char* label, std::u16string& value) override { Pass(&value, [&] { all.Field(label, value); }); }
+    void Raw(const char* label, std::string& value) override { Pass(&value, [&] { all.Raw(label, value); }); }
+    void Bytes(const char* label, std::vector<uint8_t>& value, LinkBytesStyle style) override
+    {
+        Pass(&value, [&] { all.Bytes(label, value, style); });
+    }
+
+private:
+    template <class Describe>
+    void Pass(const void* field, Describe describe)
+    {
+        for (const void* wanted : fields)
+            if (wanted == field)
+                describe();
+    }
+
+    FieldDescriber all;
+    std::initializer_list<const void*> fields;
+};
 
 } // namespace
 
-// --- 0 ---------------------------------------------------------------------------------------
-
-ClientServerQueryPacket::ClientServerQueryPacket() : NetPacket(kType)
+LinkPacket::LinkPacket(PACKET_TYPE type, bool outOfBand) : NetPacket(type)
 {
     SetPacketClass(PACKET_CLASS_CONTROL);
+    GetHeader().outOfBand = outOfBand;
 }
 
-unsigned ClientServerQueryPacket::PrepareOutBuffer()
+void LinkPacket::VisitFields(LinkFieldVisitor&) {}
+
+unsigned LinkPacket::PrepareOutBuffer()
 {
     NetPacketOutBuffer out(this);
-    out.Add(&clientAddress);
-    out.Add(&timestamp);
-    out.Add(&pvp);
+    FieldWriter writer(out);
+    VisitFields(writer);
     return out.Done();
 }
 
-void ClientServerQueryPacket::CopyInbound(const unsigned char* data, int length)
+void LinkPacket::CopyInbound(const unsigned char* data, int length)
 {
     NetPacketInBuffer in(&GetHeader(), data, length);
-    in.Remove(&clientAddress);
-    in.Remove(&timestamp);
-    in.Remove(&pvp);
+    FieldReader reader(in);
+    VisitFields(reader);
     if (!in.IsValid())
     {
-        clientAddress = in_addr{};
-        timestamp = 0;
-        pvp = false;
+        FieldResetter resetter;
+        VisitFields(resetter);
     }
 }
 
-std::string ClientServerQueryPacket::GetPacketDescription(bool withByteMap)
+void LinkPacket::DescribeFields(NetPacketDescriber& describer)
+{
+    FieldDescriber visitor(describer);
+    VisitFields(visitor);
+}
+
+std::string LinkPacket::GetPacketDescription(bool withByteMap)
 {
     NetPacketDescriber describer(this, withByteMap);
-    describer.Describe("Client IP Address: ", clientAddress, 0);
-    describer.Describe("Timestamp: ", timestamp, 0);
-    describer.Describe("Pvp: ", pvp, 0);
+    DescribeFields(describer);
     return describer.GetDescription();
+}
+
+// --- 0 ---------------------------------------------------------------------------------------
+
+ClientServerQueryPacket::ClientServerQueryPacket() : LinkPacket(kType) {}
+
+void ClientServerQueryPacket::VisitFields(LinkFieldVisitor& visitor)
+{
+    visitor.Field("Client IP Address: ", clientAddress);
+    visitor.Field("Timestamp: ", timestamp);
+    visitor.Field("Pvp: ", pvp);
 }
 
 // --- 2 ---------------------------------------------------------------------------------------
 
-ServerConnectRequestPacket::ServerConnectRequestPacket() : NetPacket(kType)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-}
+ServerConnectRequestPacket::ServerConnectRequestPacket() : LinkPacket(kType) {}
 
-unsigned ServerConnectRequestPacket::PrepareOutBuffer()
+void ServerConnectRequestPacket::VisitFields(LinkFieldVisitor& visitor)
 {
-    NetPacketOutBuffer out(this);
-    out.Add(&clientPort);
-    out.Add(&clientControlPort);
-    out.Add(&clientAddress);
-    out.Add(&clientTag);
-    out.Add(&addressResolverType);
-    out.Add(password);
-    out.Add(version);
-    out.Add(&databaseChecksum);
-    out.Add(&keyParams);
-    out.Add(&key);
-    out.Add(modName);
-    out.Add(mapName);
-    out.Add(&mapChecksum);
-    out.Add(&playerLevel);
-    return out.Done();
-}
-
-void ServerConnectRequestPacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-    keyParams.clear();
-    key.clear();
-    in.Remove(&clientPort);
-    in.Remove(&clientControlPort);
-    in.Remove(&clientAddress);
-    in.Remove(&clientTag);
-    in.Remove(&addressResolverType);
-    in.Remove(password);
-    in.Remove(version);
-    in.Remove(&databaseChecksum);
-    in.Remove(&keyParams);
-    in.Remove(&key);
-    in.Remove(modName);
-    in.Remove(mapName);
-    in.Remove(&mapChecksum);
-    in.Remove(&playerLevel);
-    if (!in.IsValid())
-    {
-        clientPort = clientControlPort = databaseChecksum = mapChecksum = 0;
-        clientAddress = in_addr{};
-        clientTag = addressResolverType = playerLevel = 0;
-        password.clear();
-        version.clear();
-        keyParams.clear();
-        key.clear();
-        modName.clear();
-        mapName.clear();
-    }
+    visitor.Field("Client Port: ", clientPort);
+    visitor.Field("Client Control Port: ", clientControlPort);
+    visitor.Field("Client IP Address: ", clientAddress);
+    visitor.Field("Client Tag: ", clientTag);
+    visitor.Field("Address Resolver Type: ", addressResolverType);
+    visitor.Field("Password: ", password);
+    visitor.Field("Version: ", version);
+    visitor.Field("Database Checksum: ", databaseChecksum);
+    visitor.Bytes("Key Params:", keyParams, LinkBytesStyle::Params);
+    visitor.Bytes("Key:", key, LinkBytesStyle::Indexed);
+    visitor.Field("Mod Name: ", modName);
+    visitor.Field("Map Name: ", mapName);
+    visitor.Field("Map Checksum: ", mapChecksum);
+    visitor.Field("Player Level: ", playerLevel);
 }
 
 std::string ServerConnectRequestPacket::GetPacketDescription(bool withByteMap)
 {
     NetPacketDescriber describer(this, withByteMap);
-    describer.Describe("Client Port: ", clientPort, 0);
-    describer.Describe("Client Control Port: ", clientControlPort, 0);
-    describer.Describe("Client IP Address: ", clientAddress, 0);
-    describer.Describe("Client Tag: ", clientTag, 0);
-    describer.Describe("Address Resolver Type: ", addressResolverType, 0);
+    {
+        SelectedFieldDescriber first(describer, {&clientPort, &clientControlPort, &clientAddress, &clientTag,
+                                                 &addressResolverType});
+        VisitFields(first);
+    }
     // A debug description may end up in a log: the password never shows, only whether there
     // is one (it still counts its bytes, so that the byte map keeps its shape).
     describer.InsertDescription("Password: ", password.empty() ? "" : "(hidden)",
                                 2 * static_cast<int>(password.size()) + 4, 0);
-    describer.Describe("Version: ", version, 0);
-    describer.Describe("Database Checksum: ", databaseChecksum, 0);
-    describer.Describe("Map Checksum: ", mapChecksum, 0);
-    describer.Heading("Key Params:", 0);
-    for (uint8_t byte : keyParams)
-        describer.Describe("    Param: ", static_cast<int>(byte), 0);
-    DescribeBytes(describer, "Key:", key, true, nullptr);
-    describer.Describe("Mod Name: ", modName, 0);
-    describer.Describe("Map Name: ", mapName, 0);
-    describer.Describe("Player Level: ", playerLevel, 0);
+    {
+        SelectedFieldDescriber checks(describer, {&version, &databaseChecksum, &mapChecksum});
+        VisitFields(checks);
+    }
+    SelectedFieldDescriber rest(describer, {&keyParams, &key, &modName, &mapName, &playerLevel});
+    VisitFields(rest);
     return describer.GetDescription();
 }
 
 // --- 3 ---------------------------------------------------------------------------------------
 
-ServerConnectAckPacket::ServerConnectAckPacket() : NetPacket(kType)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-}
+ServerConnectAckPacket::ServerConnectAckPacket() : LinkPacket(kType) {}
 
-unsigned ServerConnectAckPacket::PrepareOutBuffer()
+void ServerConnectAckPacket::VisitFields(LinkFieldVisitor& visitor)
 {
-    NetPacketOutBuffer out(this);
-    out.Add(&clientHostId);
-    out.Add(&serverPort);
-    out.Add(&serverAddress);
-    out.Add(&clientTag);
-    out.Add(&key);
-    return out.Done();
-}
-
-void ServerConnectAckPacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-    key.clear();
-    in.Remove(&clientHostId);
-    in.Remove(&serverPort);
-    in.Remove(&serverAddress);
-    in.Remove(&clientTag);
-    in.Remove(&key);
-    if (!in.IsValid())
-    {
-        clientHostId = serverPort = 0;
-        serverAddress = in_addr{};
-        clientTag = 0;
-        key.clear();
-    }
-}
-
-std::string ServerConnectAckPacket::GetPacketDescription(bool withByteMap)
-{
-    NetPacketDescriber describer(this, withByteMap);
-    describer.Describe("Client HostID: ", clientHostId, 0);
-    describer.Describe("Server Port: ", serverPort, 0);
-    describer.Describe("Server IP Address: ", serverAddress, 0);
-    describer.Describe("Client Tag: ", clientTag, 0);
-    DescribeBytes(describer, "Key:", key, true, nullptr);
-    return describer.GetDescription();
+    visitor.Field("Client HostID: ", clientHostId);
+    visitor.Field("Server Port: ", serverPort);
+    visitor.Field("Server IP Address: ", serverAddress);
+    visitor.Field("Client Tag: ", clientTag);
+    visitor.Bytes("Key:", key, LinkBytesStyle::Indexed);
 }
 
 // --- 4 ---------------------------------------------------------------------------------------
 
-ServerConnectRejectPacket::ServerConnectRejectPacket() : NetPacket(kType)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-}
+ServerConnectRejectPacket::ServerConnectRejectPacket() : LinkPacket(kType) {}
 
-unsigned ServerConnectRejectPacket::PrepareOutBuffer()
+void ServerConnectRejectPacket::VisitFields(LinkFieldVisitor& visitor)
 {
-    NetPacketOutBuffer out(this);
-    out.Add(&clientTag);
-    out.AddRaw(reason);
-    return out.Done();
-}
-
-void ServerConnectRejectPacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-    in.Remove(&clientTag);
-    in.RemoveRaw(reason);
-    if (!in.IsValid())
-    {
-        clientTag = 0;
-        reason.clear();
-    }
-}
-
-std::string ServerConnectRejectPacket::GetPacketDescription(bool withByteMap)
-{
-    NetPacketDescriber describer(this, withByteMap);
-    describer.Describe("Client Tag: ", clientTag, 0);
-    describer.Describe("Reason for connect rejection: ", reason, 0);
-    return describer.GetDescription();
+    visitor.Field("Client Tag: ", clientTag);
+    visitor.Raw("Reason for connect rejection: ", reason);
 }
 
 // --- 5 ---------------------------------------------------------------------------------------
 
-ConnectionVerifyPacket::ConnectionVerifyPacket() : NetPacket(kType)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-}
+ConnectionVerifyPacket::ConnectionVerifyPacket() : LinkPacket(kType) {}
 
-unsigned ConnectionVerifyPacket::PrepareOutBuffer()
+void ConnectionVerifyPacket::VisitFields(LinkFieldVisitor& visitor)
 {
-    NetPacketOutBuffer out(this);
-    out.Add(&clientTag);
-    out.Add(&clientAddress);
-    return out.Done();
-}
-
-void ConnectionVerifyPacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-    in.Remove(&clientTag);
-    in.Remove(&clientAddress);
-    if (!in.IsValid())
-    {
-        clientTag = 0;
-        clientAddress = in_addr{};
-    }
-}
-
-std::string ConnectionVerifyPacket::GetPacketDescription(bool withByteMap)
-{
-    NetPacketDescriber describer(this, withByteMap);
-    describer.Describe("Client Tag: ", clientTag, 0);
-    describer.Describe("Client IP Address: ", clientAddress, 0);
-    return describer.GetDescription();
+    visitor.Field("Client Tag: ", clientTag);
+    visitor.Field("Client IP Address: ", clientAddress);
 }
 
 // --- 6 and 10 --------------------------------------------------------------------------------
 
-EmptyLinkPacket::EmptyLinkPacket(PACKET_TYPE type) : NetPacket(type)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-}
+ClientReadyPacket::ClientReadyPacket() : LinkPacket(kType) {}
 
-unsigned EmptyLinkPacket::PrepareOutBuffer()
-{
-    NetPacketOutBuffer out(this);
-    return out.Done();
-}
-
-void EmptyLinkPacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-}
-
-std::string EmptyLinkPacket::GetPacketDescription(bool withByteMap)
-{
-    return NetPacketDescriber(this, withByteMap).GetDescription();
-}
-
-ClientReadyPacket::ClientReadyPacket() : EmptyLinkPacket(kType) {}
-
-ClientDisconnectPacket::ClientDisconnectPacket() : EmptyLinkPacket(kType) {}
+ClientDisconnectPacket::ClientDisconnectPacket() : LinkPacket(kType) {}
 
 // --- 7 ---------------------------------------------------------------------------------------
 
-DisconnectClientPacket::DisconnectClientPacket() : NetPacket(kType)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-}
+DisconnectClientPacket::DisconnectClientPacket() : LinkPacket(kType) {}
 
-unsigned DisconnectClientPacket::PrepareOutBuffer()
+void DisconnectClientPacket::VisitFields(LinkFieldVisitor& visitor)
 {
-    NetPacketOutBuffer out(this);
-    out.AddRaw(reason);
-    return out.Done();
-}
-
-void DisconnectClientPacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-    in.RemoveRaw(reason);
-    if (!in.IsValid())
-        reason.clear();
-}
-
-std::string DisconnectClientPacket::GetPacketDescription(bool withByteMap)
-{
-    NetPacketDescriber describer(this, withByteMap);
-    describer.Describe("Disconnect Reason: ", reason, 0);
-    return describer.GetDescription();
+    visitor.Raw("Disconnect Reason: ", reason);
 }
 
 // --- 8 ---------------------------------------------------------------------------------------
 
-HeartbeatPacket::HeartbeatPacket() : NetPacket(kType)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-}
+HeartbeatPacket::HeartbeatPacket() : LinkPacket(kType) {}
 
-unsigned HeartbeatPacket::PrepareOutBuffer()
+void HeartbeatPacket::VisitFields(LinkFieldVisitor& visitor)
 {
-    NetPacketOutBuffer out(this);
-    out.Add(&timestamp);
-    return out.Done();
-}
-
-void HeartbeatPacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-    in.Remove(&timestamp);
-    if (!in.IsValid())
-        timestamp = 0;
-}
-
-std::string HeartbeatPacket::GetPacketDescription(bool withByteMap)
-{
-    NetPacketDescriber describer(this, withByteMap);
-    describer.Describe("TimeStamp: ", timestamp, 0);
-    return describer.GetDescription();
+    visitor.Field("TimeStamp: ", timestamp);
 }
 
 // --- 9 ---------------------------------------------------------------------------------------
 
-HeartbeatResponsePacket::HeartbeatResponsePacket() : NetPacket(kType)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-}
+HeartbeatResponsePacket::HeartbeatResponsePacket() : LinkPacket(kType) {}
 
-unsigned HeartbeatResponsePacket::PrepareOutBuffer()
+void HeartbeatResponsePacket::VisitFields(LinkFieldVisitor& visitor)
 {
-    NetPacketOutBuffer out(this);
-    out.Add(&remoteTimestamp);
-    out.Add(&localTimestamp);
-    out.Add(&ackSequenceNumber);
-    return out.Done();
-}
-
-void HeartbeatResponsePacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-    in.Remove(&remoteTimestamp);
-    in.Remove(&localTimestamp);
-    in.Remove(&ackSequenceNumber);
-    if (!in.IsValid())
-        remoteTimestamp = localTimestamp = ackSequenceNumber = 0;
+    visitor.Field("Remote Timestamp: ", remoteTimestamp);
+    visitor.Field("Local Timestamp: ", localTimestamp);
+    visitor.Field("Ack Sequence Number: ", ackSequenceNumber);
 }
 
 std::string HeartbeatResponsePacket::GetPacketDescription(bool withByteMap)
 {
     NetPacketDescriber describer(this, withByteMap);
-    describer.Describe("Remote Timestamp: ", remoteTimestamp, 0);
-    describer.Describe("Local Timestamp: ", localTimestamp, 0);
+    {
+        SelectedFieldDescriber times(describer, {&remoteTimestamp, &localTimestamp});
+        VisitFields(times);
+    }
     describer.InsertDescription("Ping (calculated, not part of packet): ",
                                 IntToString(static_cast<int>(localTimestamp - remoteTimestamp)), 0, 0);
-    describer.Describe("Ack Sequence Number: ", ackSequenceNumber, 0);
+    SelectedFieldDescriber ack(describer, {&ackSequenceNumber});
+    VisitFields(ack);
     return describer.GetDescription();
 }
 
 // --- 11 --------------------------------------------------------------------------------------
 
-RemoveClientPacket::RemoveClientPacket() : NetPacket(kType)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-}
+RemoveClientPacket::RemoveClientPacket() : LinkPacket(kType) {}
 
-unsigned RemoveClientPacket::PrepareOutBuffer()
+void RemoveClientPacket::VisitFields(LinkFieldVisitor& visitor)
 {
-    NetPacketOutBuffer out(this);
-    out.Add(&clientHostId);
-    return out.Done();
-}
-
-void RemoveClientPacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-    in.Remove(&clientHostId);
-    if (!in.IsValid())
-        clientHostId = 0;
-}
-
-std::string RemoveClientPacket::GetPacketDescription(bool withByteMap)
-{
-    NetPacketDescriber describer(this, withByteMap);
-    describer.Describe("Client HostID: ", clientHostId, 0);
-    return describer.GetDescription();
+    visitor.Field("Client HostID: ", clientHostId);
 }
 
 // --- 12 --------------------------------------------------------------------------------------
 
-RequestResendPacket::RequestResendPacket() : NetPacket(kType)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-    GetHeader().outOfBand = true;
-}
+RequestResendPacket::RequestResendPacket() : LinkPacket(kType, true) {}
 
-unsigned RequestResendPacket::PrepareOutBuffer()
+void RequestResendPacket::VisitFields(LinkFieldVisitor& visitor)
 {
-    NetPacketOutBuffer out(this);
-    out.Add(&firstSequenceNumber);
-    out.Add(&lastSequenceNumber);
-    return out.Done();
-}
-
-void RequestResendPacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-    in.Remove(&firstSequenceNumber);
-    in.Remove(&lastSequenceNumber);
-    if (!in.IsValid())
-        firstSequenceNumber = lastSequenceNumber = 0;
-}
-
-std::string RequestResendPacket::GetPacketDescription(bool withByteMap)
-{
-    NetPacketDescriber describer(this, withByteMap);
-    describer.Describe("First Sequence Number Requested: ", firstSequenceNumber, 0);
-    describer.Describe("Last Sequence Number Requested: ", lastSequenceNumber, 0);
-    return describer.GetDescription();
+    visitor.Field("First Sequence Number Requested: ", firstSequenceNumber);
+    visitor.Field("Last Sequence Number Requested: ", lastSequenceNumber);
 }
 
 // --- 13 --------------------------------------------------------------------------------------
 
-LinkControlAckPacket::LinkControlAckPacket() : NetPacket(kType)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-    GetHeader().outOfBand = true;
-}
+LinkControlAckPacket::LinkControlAckPacket() : LinkPacket(kType, true) {}
 
-unsigned LinkControlAckPacket::PrepareOutBuffer()
+void LinkControlAckPacket::VisitFields(LinkFieldVisitor& visitor)
 {
-    NetPacketOutBuffer out(this);
-    out.Add(&ackSequenceNumber);
-    return out.Done();
-}
-
-void LinkControlAckPacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-    in.Remove(&ackSequenceNumber);
-    if (!in.IsValid())
-        ackSequenceNumber = 0;
-}
-
-std::string LinkControlAckPacket::GetPacketDescription(bool withByteMap)
-{
-    NetPacketDescriber describer(this, withByteMap);
-    describer.Describe("Ack Sequence Number: ", ackSequenceNumber, 0);
-    return describer.GetDescription();
+    visitor.Field("Ack Sequence Number: ", ackSequenceNumber);
 }
 
 // --- 14 --------------------------------------------------------------------------------------
 
-LinkMTUTestPacket::LinkMTUTestPacket() : NetPacket(kType)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-}
+LinkMTUTestPacket::LinkMTUTestPacket() : LinkPacket(kType) {}
 
-unsigned LinkMTUTestPacket::PrepareOutBuffer()
+void LinkMTUTestPacket::VisitFields(LinkFieldVisitor& visitor)
 {
-    NetPacketOutBuffer out(this);
-    out.Add(&payload);
-    return out.Done();
-}
-
-void LinkMTUTestPacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-    payload.clear();
-    in.Remove(&payload);
-    if (!in.IsValid())
-        payload.clear();
-}
-
-std::string LinkMTUTestPacket::GetPacketDescription(bool withByteMap)
-{
-    NetPacketDescriber describer(this, withByteMap);
-    DescribeBytes(describer, "Payload: ", payload, false, ": ");
-    return describer.GetDescription();
+    visitor.Bytes("Payload: ", payload, LinkBytesStyle::Characters);
 }
 
 // --- 15 --------------------------------------------------------------------------------------
 
-FragmentPacket::FragmentPacket() : NetPacket(kType)
-{
-    SetPacketClass(PACKET_CLASS_CONTROL);
-}
+FragmentPacket::FragmentPacket() : LinkPacket(kType) {}
 
-unsigned FragmentPacket::PrepareOutBuffer()
+void FragmentPacket::VisitFields(LinkFieldVisitor& visitor)
 {
-    NetPacketOutBuffer out(this);
-    out.Add(&fragmentCount);
-    out.Add(&fragmentNumber);
-    out.Add(&payload);
-    return out.Done();
-}
-
-void FragmentPacket::CopyInbound(const unsigned char* data, int length)
-{
-    NetPacketInBuffer in(&GetHeader(), data, length);
-    payload.clear();
-    in.Remove(&fragmentCount);
-    in.Remove(&fragmentNumber);
-    in.Remove(&payload);
-    if (!in.IsValid())
-    {
-        fragmentCount = fragmentNumber = 0;
-        payload.clear();
-    }
-}
-
-std::string FragmentPacket::GetPacketDescription(bool withByteMap)
-{
-    NetPacketDescriber describer(this, withByteMap);
-    describer.Describe("Fragment Count: ", fragmentCount, 0);
-    describer.Describe("Fragment Number: ", fragmentNumber, 0);
-    DescribeBytes(describer, "Payload: ", payload, false, ": ");
-    return describer.GetDescription();
+    visitor.Field("Fragment Count: ", fragmentCount);
+    visitor.Field("Fragment Number: ", fragmentNumber);
+    visitor.Bytes("Payload: ", payload, LinkBytesStyle::Characters);
 }
 
 } // namespace GAME

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Engine/Net/PacketType.h"
 
@@ -93,6 +94,11 @@ public:
     // Replaces the out buffer by `size` new bytes (zeroed) and returns them.
     char* CreateOutBuffer(unsigned size);
 
+    // The bytes a received packet was read from, kept for checking its authentication code.
+    void SetReceiveBuffer(const uint8_t* bytes, unsigned size) { receiveBuffer.assign(bytes, bytes + size); }
+    uint8_t* GetReceiveBuffer() { return receiveBuffer.empty() ? nullptr : receiveBuffer.data(); }
+    unsigned GetReceiveBufferSize() const { return static_cast<unsigned>(receiveBuffer.size()); }
+
 protected:
     void SetPacketClass(PACKET_CLASS newClass) { packetClass = newClass; }
 
@@ -100,6 +106,7 @@ private:
     NetPacketHeader header;
     std::unique_ptr<char[]> outBuffer;
     unsigned outBufferSize = 0;
+    std::vector<uint8_t> receiveBuffer;
     PACKET_CLASS packetClass = PACKET_CLASS_DATA;
 };
 

@@ -1,123 +1,327 @@
 #include "Engine/Net/Socket.h"
 
-#include <fcntl.h>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netdb.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
+#include <zlib.h>
 
-#include <cerrno>
-#include <string>
+#include <chrono>
+#include <cstring>
+
+#include "Engine/Core/Thread.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/Options.h"
+#include "Engine/Net/NetworkErrors.h"
 
 namespace GAME {
 
 namespace {
 
-bool SetBlocking(int descriptor, bool blocking)
-{
-    const int flags = fcntl(descriptor, F_GETFL, 0);
-    if (flags < 0)
-        return false;
-    const int wanted = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
-    return fcntl(descriptor, F_SETFL, wanted) == 0;
-}
-
-// Waits for a non-blocking connect to finish; true when it succeeded.
-bool FinishConnect(int descriptor)
-{
-    pollfd entry{descriptor, POLLOUT, 0};
-    int ready = 0;
-    do
-        ready = poll(&entry, 1, Socket::kTimeoutMilliseconds);
-    while (ready < 0 && errno == EINTR);
-    if (ready <= 0)
-        return false;
-    int error = 0;
-    socklen_t length = sizeof(error);
-    return getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
-}
+constexpr unsigned kMaxInterfaces = 20;
 
 } // namespace
 
+Socket::Socket() : workBuffer(std::make_unique<char[]>(SEND_QUEUE_SIZE)) {}
+
 Socket::~Socket()
 {
-    Close();
+    // Subclasses disconnect in their own destructors; a thread still known here is joined
+    // before its socket's memory goes.
+    HandleReceiveThreadTermination();
+    CloseHandle();
+    bound = false;
 }
 
-void Socket::Close()
+unsigned Socket::ClampMTU(long value)
 {
-    if (descriptor >= 0)
-        close(descriptor);
-    descriptor = -1;
+    if (value < 128)
+        return 128;
+    if (value > 65535)
+        return 65535;
+    return static_cast<unsigned>(value);
 }
 
-int Socket::ConnectAddress(const void* address, unsigned addressLength, int family) const
+unsigned Socket::GetConfiguredMTU()
 {
-    const int candidate = socket(family, GetSocketType() | SOCK_CLOEXEC, 0);
-    if (candidate < 0)
-        return -1;
-
-    bool connected = false;
-    if (SetBlocking(candidate, false))
-    {
-        const int result = connect(candidate, static_cast<const sockaddr*>(address), addressLength);
-        if (result == 0)
-            connected = true;
-        else if (errno == EINPROGRESS)
-            connected = FinishConnect(candidate);
-    }
-    if (connected && SetBlocking(candidate, true))
-    {
-        timeval timeout{kTimeoutMilliseconds / 1000, (kTimeoutMilliseconds % 1000) * 1000};
-        setsockopt(candidate, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-        return candidate;
-    }
-    close(candidate);
-    return -1;
+    if (gEngine == nullptr)
+        return 1400;
+    Options* options = gEngine->GetOptions();
+    return options != nullptr ? ClampMTU(options->GetInt(Options::networkMTU)) : 1400;
 }
 
-bool Socket::Connect(const char* host, int port)
+void Socket::SetSendQueueLimit(unsigned limit)
 {
-    Close();
-    if (host == nullptr || host[0] == '\0' || port < 1 || port > 65535)
+    sendQueueLimit = ClampMTU(limit);
+}
+
+void Socket::Update() {}
+
+bool Socket::Bind(int port, unsigned long address)
+{
+    if (SafeGetSocketHandle() == kInvalidHandle)
+        CreateSocket();
+    const int current = SafeGetSocketHandle();
+    if (current == kInvalidHandle)
         return false;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = static_cast<in_addr_t>(address);
+    local.sin_port = htons(static_cast<uint16_t>(port));
+    if (port < 0 || port > 65535 || bind(current, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0)
+        return false;
+    bound = true;
+    return true;
+}
 
+int Socket::Listen()
+{
+    return 0;
+}
+
+bool Socket::Accept(Socket*)
+{
+    return false;
+}
+
+bool Socket::Connect(const char*, int)
+{
+    return false;
+}
+
+void Socket::Disconnect()
+{
+    bound = false;
+}
+
+int Socket::Send(const char*, int, int, bool)
+{
+    return 0;
+}
+
+int Socket::Receive(char*, int, int)
+{
+    return 0;
+}
+
+void Socket::FlushSendQueue() {}
+
+void Socket::ReceiveThread() {}
+
+NetPacket* Socket::GetPacket()
+{
+    return threaded ? GetPacketThreaded() : GetPacketNonThreaded();
+}
+
+int Socket::InternalSend(const char*, int, int)
+{
+    return 0;
+}
+
+NetPacket* Socket::GetPacketThreaded()
+{
+    return nullptr;
+}
+
+NetPacket* Socket::GetPacketNonThreaded()
+{
+    return nullptr;
+}
+
+const char* Socket::Compress(const char* data, unsigned long& length)
+{
+    uLongf out = SEND_QUEUE_SIZE;
+    if (data == nullptr ||
+        compress2(reinterpret_cast<Bytef*>(workBuffer.get()), &out, reinterpret_cast<const Bytef*>(data), length,
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        return nullptr;
+    length = out;
+    return workBuffer.get();
+}
+
+const char* Socket::Decompress(const char* data, unsigned long& length)
+{
+    uLongf out = SEND_QUEUE_SIZE;
+    if (data == nullptr ||
+        uncompress(reinterpret_cast<Bytef*>(workBuffer.get()), &out, reinterpret_cast<const Bytef*>(data), length) !=
+            Z_OK)
+        return nullptr;
+    length = out;
+    return workBuffer.get();
+}
+
+bool Socket::BuildAddress(sockaddr_in& address, const char* host, int port)
+{
+    std::memset(&address, 0, sizeof(address));
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (host == nullptr)
+        return false;
+    if (inet_pton(AF_INET, host, &address.sin_addr) == 1)
+        return true;
     addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = GetSocketType();
-    addrinfo* addresses = nullptr;
-    if (getaddrinfo(host, std::to_string(port).c_str(), &hints, &addresses) != 0)
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr)
         return false;
-
-    for (const addrinfo* address = addresses; address != nullptr && descriptor < 0; address = address->ai_next)
-        descriptor = ConnectAddress(address->ai_addr, address->ai_addrlen, address->ai_family);
-    freeaddrinfo(addresses);
-    return descriptor >= 0;
+    address.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    freeaddrinfo(found);
+    return true;
 }
 
-int Socket::Send(const char* data, int size, int flags, bool allowPartial)
+void Socket::SetRemoteAddress(const sockaddr_in& address)
 {
-    if (descriptor < 0 || size < 0 || (data == nullptr && size > 0))
-        return -1;
+    // Bytes queued for one host must not leave for another.
+    const bool changed = remoteAddress.sin_addr.s_addr != address.sin_addr.s_addr ||
+                         remoteAddress.sin_port != address.sin_port;
+    if (changed && sendQueueLength != 0)
+        FlushSendQueue();
+    remoteAddress = address;
+}
 
-    int sent = 0;
-    while (sent < size)
+bool Socket::SafeGetTerminateThread()
+{
+    std::lock_guard<std::mutex> lock(terminateLock);
+    return terminateThread;
+}
+
+void Socket::SafeSetTerminateThread(bool value)
+{
+    std::lock_guard<std::mutex> lock(terminateLock);
+    terminateThread = value;
+}
+
+bool Socket::SafeGetShutdownFlag()
+{
+    std::lock_guard<std::mutex> lock(shutdownLock);
+    return shutdownFlag;
+}
+
+void Socket::SafeSetShutdownFlag(bool value)
+{
+    std::lock_guard<std::mutex> lock(shutdownLock);
+    shutdownFlag = value;
+}
+
+int Socket::SafeGetSocketHandle()
+{
+    std::lock_guard<std::mutex> lock(handleLock);
+    return handle;
+}
+
+void Socket::SafeSetSocketHandle(int newHandle)
+{
+    std::lock_guard<std::mutex> lock(handleLock);
+    handle = newHandle;
+}
+
+void Socket::CloseHandle()
+{
+    std::lock_guard<std::mutex> lock(handleLock);
+    if (handle != kInvalidHandle)
+        close(handle);
+    handle = kInvalidHandle;
+}
+
+void Socket::LogError(int code)
+{
     {
-        const ssize_t result = send(descriptor, data + sent, static_cast<size_t>(size - sent), flags | MSG_NOSIGNAL);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0)
-        {
-            // A timed-out or broken stream has lost its place: nothing later may follow it.
-            Close();
-            return -1;
-        }
-        sent += static_cast<int>(result);
-        if (allowPartial)
-            break;
+        std::lock_guard<std::mutex> lock(errorLock);
+        errors.push_back(code);
     }
-    return sent;
+    ++errorCount;
+}
+
+void Socket::GetErrors(std::vector<int>& out)
+{
+    std::lock_guard<std::mutex> lock(errorLock);
+    out = errors;
+}
+
+void Socket::ClearErrors()
+{
+    std::lock_guard<std::mutex> lock(errorLock);
+    errors.clear();
+    errorCount = 0;
+}
+
+bool Socket::StartReceiveThread()
+{
+    if (receiveThread.joinable())
+        return false;
+    SafeSetTerminateThread(false);
+    {
+        std::lock_guard<std::mutex> lock(threadEndLock);
+        threadDone = false;
+    }
+    receiveThread = std::thread([this] { RunReceiveThread(); });
+    return true;
+}
+
+void Socket::RunReceiveThread()
+{
+    SetThreadName("Receive Thread");
+    ReceiveThread();
+    std::lock_guard<std::mutex> lock(threadEndLock);
+    threadDone = true;
+    threadEnded.notify_all();
+}
+
+void Socket::HandleReceiveThreadTermination()
+{
+    if (!receiveThread.joinable())
+        return;
+    {
+        std::unique_lock<std::mutex> lock(threadEndLock);
+        threadEnded.wait_for(lock, std::chrono::milliseconds(kThreadWaitMilliseconds), [this] { return threadDone; });
+    }
+    // The owner shut the handle down both ways before this wait, so a blocked receive has
+    // returned: the thread ends promptly and is joined, never left running on a freed socket.
+    receiveThread.join();
+}
+
+bool Socket::GetInterfaceList(std::vector<InterfaceInfo>& out)
+{
+    out.clear();
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return false;
+    for (const ifaddrs* entry = list; entry != nullptr && out.size() < kMaxInterfaces; entry = entry->ifa_next)
+    {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        char address[INET_ADDRSTRLEN] = {};
+        char netmask[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, address, sizeof(address));
+        if (entry->ifa_netmask != nullptr)
+            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr, netmask,
+                      sizeof(netmask));
+        out.push_back({address, netmask});
+    }
+    freeifaddrs(list);
+    return true;
+}
+
+void Socket::DumpInterfaceInfo(const std::string& prefix)
+{
+    std::vector<InterfaceInfo> interfaces;
+    if (gEngine == nullptr)
+        return;
+    if (!GetInterfaceList(interfaces))
+    {
+        gEngine->Log(LogPriority(1), "%sWSAIoctl returned error: %s", prefix.c_str(),
+                     FormatNetworkErrorMessage(LastSocketError()).c_str());
+        return;
+    }
+    gEngine->Log(LogPriority(0), "%sWSAIoctl returned %d bytes.", prefix.c_str(),
+                 static_cast<int>(interfaces.size() * 76));
+    for (const InterfaceInfo& entry : interfaces)
+    {
+        gEngine->Log(LogPriority(0), "%sInterface:", prefix.c_str());
+        gEngine->Log(LogPriority(0), "%s    Address: %s", prefix.c_str(), entry.address.c_str());
+        gEngine->Log(LogPriority(0), "%s    Netmask: %s", prefix.c_str(), entry.netmask.c_str());
+    }
 }
 
 } // namespace GAME

@@ -178,6 +178,7 @@ TEST_F(OptionsTest, SaveWritesEveryKeyInFileOrder)
     const std::string expected =
         "networkSpeed              = high\n"
         "networkMTU                = 576\n"
+        "networkKey                = \"KvNetLink1\"\n"
         "displayDamage             = true\n"
         "quickBuy                  = false\n"
         "itemComparison            = true\n"
@@ -422,6 +423,7 @@ struct KeyCase
 const KeyCase kKeyCases[] = {
     {"networkSpeed", Options::KindQuality, Options::networkSpeed, Options::GroupGame},
     {"networkMTU", Options::KindInt, Options::networkMTU, Options::GroupGame},
+    {"networkKey", Options::KindString, Options::networkKey, Options::GroupGame},
     {"displayDamage", Options::KindBool, Options::displayDamage, Options::GroupGame},
     {"quickBuy", Options::KindBool, Options::quickBuy, Options::GroupGame},
     {"itemComparison", Options::KindBool, Options::itemComparison, Options::GroupGame},
@@ -598,10 +600,10 @@ TEST_F(OptionsTest, NamesOutsideTheirEnumerationAreIgnored)
     Options options;
     options.SetFloat(static_cast<Options::FloatName>(Options::NumFloats), 9.0f);
     options.SetBool(static_cast<Options::BoolName>(-1), false);
-    options.SetString(static_cast<Options::StringName>(2), "x");
+    options.SetString(static_cast<Options::StringName>(Options::NumStrings), "x");
     EXPECT_EQ(options.GetFloat(static_cast<Options::FloatName>(Options::NumFloats)), 0.0f);
     EXPECT_FALSE(options.GetBool(static_cast<Options::BoolName>(Options::NumBools)));
-    EXPECT_EQ(options.GetString(static_cast<Options::StringName>(2)), "");
+    EXPECT_EQ(options.GetString(static_cast<Options::StringName>(Options::NumStrings)), "");
     EXPECT_EQ(options.GetInt(static_cast<Options::IntName>(1)), 0);
     EXPECT_EQ(options.GetFloat(Options::gamma), 0.5f);
     EXPECT_TRUE(options.GetBool(Options::quickBuy));

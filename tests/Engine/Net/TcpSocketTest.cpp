@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "Engine/Core/Thread.h"
 #include "Support/LoopbackListener.h"
+#include "Support/WaitUntil.h"
 #include "Engine/Net/TcpSocket.h"
 
 namespace GAME {
@@ -41,9 +43,13 @@ TEST(TcpSocketTest, ConnectsByNameOrAddressAndSendsEveryByte)
             payload[i] = static_cast<char>(i * 7 + i / 251);
         std::string received;
         std::thread reader([&] { received = listener.Receive(payload.size()); });
-        const int sent = socket.Send(payload.data(), static_cast<int>(payload.size()), 0, false);
+        // One send takes at most SEND_QUEUE_SIZE bytes; each block goes whole.
+        int sent = 0;
+        for (size_t offset = 0; offset < payload.size(); offset += Socket::SEND_QUEUE_SIZE)
+            sent += socket.Send(payload.data() + offset, static_cast<int>(Socket::SEND_QUEUE_SIZE), 0, false);
         reader.join();
         EXPECT_EQ(sent, static_cast<int>(payload.size()));
+        EXPECT_EQ(socket.Send(payload.data(), static_cast<int>(Socket::SEND_QUEUE_SIZE) + 1, 0, false), 0);
         EXPECT_TRUE(received == payload);
     }
 }
@@ -73,7 +79,7 @@ TEST(TcpSocketTest, ConnectFailsWithoutLeavingAConnection)
         TcpSocket socket;
         EXPECT_FALSE(socket.Connect(entry.host, entry.port));
         EXPECT_FALSE(socket.IsConnected());
-        EXPECT_EQ(socket.Send("x", 1), -1);
+        EXPECT_EQ(socket.Send("x", 1, 0, false), -1);
     }
 }
 
@@ -88,7 +94,7 @@ TEST(TcpSocketTest, DestroyingOrReconnectingClosesTheConnection)
         ASSERT_TRUE(socket.Connect("127.0.0.1", second.GetPort()));
         EXPECT_TRUE(first.PeerClosed());
         ASSERT_TRUE(second.Accept());
-        EXPECT_EQ(socket.Send("ab", 2), 2);
+        EXPECT_EQ(socket.Send("ab", 2, 0, false), 2);
         EXPECT_EQ(second.Receive(2), "ab");
     }
     EXPECT_TRUE(second.PeerClosed());
@@ -107,13 +113,49 @@ TEST(TcpSocketTest, SendFailsOnceThePeerHasGoneAndDoesNotRaiseASignal)
     int result = 0;
     for (int attempt = 0; attempt < 200 && result >= 0; ++attempt)
     {
-        result = socket.Send(block.data(), static_cast<int>(block.size()));
+        result = socket.Send(block.data(), static_cast<int>(block.size()), 0, false);
         if (result >= 0)
             usleep(1000);
     }
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(socket.IsConnected());
-    EXPECT_EQ(socket.Send(block.data(), 1), -1);
+    EXPECT_EQ(socket.Send(block.data(), 1, 0, false), -1);
+}
+
+bool ReceiveThreadListed()
+{
+    for (const auto& [id, name] : GetNamedThreads())
+        if (name == "Receive Thread")
+            return true;
+    return false;
+}
+
+// The thread blocks in a receive the peer never answers, or has ended because the peer closed:
+// either way disconnecting ends and joins it.
+TEST(TcpSocketTest, TheReceiveThreadRunsWhileConnectedAndIsJoinedOnDisconnect)
+{
+    for (bool peerCloses : {false, true})
+    {
+        SCOPED_TRACE(peerCloses ? "peer closed" : "peer silent");
+        LoopbackListener listener;
+        auto socket = std::make_unique<TcpSocket>();
+        ASSERT_TRUE(socket->Connect("127.0.0.1", listener.GetPort()));
+        ASSERT_TRUE(listener.Accept());
+        EXPECT_TRUE(socket->HasReceiveThread());
+        EXPECT_TRUE(WaitUntil(ReceiveThreadListed));
+        if (peerCloses)
+        {
+            listener.CloseAccepted();
+            EXPECT_TRUE(WaitUntil([] { return !ReceiveThreadListed(); }));
+        }
+        socket->Disconnect();
+        EXPECT_FALSE(socket->HasReceiveThread());
+        EXPECT_FALSE(ReceiveThreadListed());
+        EXPECT_FALSE(socket->IsConnected());
+        socket.reset();
+        if (!peerCloses)
+            EXPECT_TRUE(listener.PeerClosed());
+    }
 }
 
 } // namespace

@@ -1,0 +1,312 @@
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Net/UdpSocket.h"
+#include "Support/LinkTestPackets.h"
+#include "Support/LossyDatagramFilter.h"
+
+namespace GAME {
+namespace {
+
+std::vector<char> PacketBytes(uint32_t number, size_t payloadSize)
+{
+    NumberedTestPacket packet;
+    packet.number = number;
+    packet.payload.assign(payloadSize, static_cast<uint8_t>(number));
+    const unsigned size = packet.PrepareOutBuffer();
+    return std::vector<char>(packet.GetOutBuffer(), packet.GetOutBuffer() + size);
+}
+
+std::vector<char> Deflate(const std::vector<char>& bytes)
+{
+    uLongf length = compressBound(bytes.size());
+    std::vector<char> out(length);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+              bytes.size(), Z_DEFAULT_COMPRESSION);
+    out.resize(length);
+    return out;
+}
+
+std::vector<char> Inflate(const std::vector<char>& bytes)
+{
+    std::vector<char> out(1 << 17);
+    uLongf length = out.size();
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+                   bytes.size()) != Z_OK)
+        return {};
+    out.resize(length);
+    return out;
+}
+
+sockaddr_in Loopback(int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    return address;
+}
+
+// The numbers of every packet the socket hands out now.
+std::vector<uint32_t> Drain(UdpSocket& socket)
+{
+    std::vector<uint32_t> numbers;
+    while (NetPacket* packet = socket.GetPacket())
+    {
+        std::unique_ptr<NetPacket> owned(packet);
+        numbers.push_back(static_cast<NumberedTestPacket*>(packet)->number);
+    }
+    return numbers;
+}
+
+bool WaitReadable(UdpSocket& socket)
+{
+    pollfd entry{socket.SafeGetSocketHandle(), POLLIN, 0};
+    return poll(&entry, 1, 2000) == 1;
+}
+
+class UdpSocketTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        socket.SetPacketCreator(&creator);
+        socket.SetDatagramFilter(&capture);
+        socket.SetRemoteAddress(Loopback(9));
+    }
+
+    LinkTestPacketCreator creator;
+    CapturingDatagramFilter capture;
+    UdpSocket socket;
+};
+
+TEST_F(UdpSocketTest, QueuedSendsLeaveTogetherUpToTheLimit)
+{
+    ASSERT_EQ(socket.GetSendQueueLimit(), 1400u);
+    const std::vector<char> packet = PacketBytes(1, 600 - 24);
+    ASSERT_EQ(packet.size(), 600u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(socket.Send(packet.data(), 600, 0, true), 600);
+    ASSERT_EQ(capture.captured.size(), 1u);
+    EXPECT_EQ(Inflate(capture.captured[0].bytes).size(), 1200u);
+    socket.Update();
+    ASSERT_EQ(capture.captured.size(), 2u);
+    EXPECT_EQ(Inflate(capture.captured[1].bytes).size(), 600u);
+    socket.Update();
+    EXPECT_EQ(capture.captured.size(), 2u);
+    EXPECT_EQ(socket.GetBytesSentUncompressed(), 1800u);
+}
+
+TEST_F(UdpSocketTest, OversizedSendsWaitAloneOrAreRefused)
+{
+    const std::vector<char> small = PacketBytes(1, 100);
+    const std::vector<char> large(2000, 'L');
+    socket.Send(small.data(), static_cast<int>(small.size()), 0, true);
+    EXPECT_EQ(socket.Send(large.data(), 2000, 0, true), 2000);
+    ASSERT_EQ(capture.captured.size(), 1u);
+    EXPECT_EQ(Inflate(capture.captured[0].bytes), small);
+    EXPECT_EQ(socket.GetSendQueueLength(), 2000u);
+
+    const std::vector<char> tooMany(65537, 'x');
+    EXPECT_EQ(socket.Send(tooMany.data(), 65537, 0, false), 0);
+    EXPECT_EQ(capture.captured.size(), 1u);
+    // Queued, it first sends what waits, then finds no room.
+    EXPECT_EQ(socket.Send(tooMany.data(), 65537, 0, true), 0);
+    ASSERT_EQ(capture.captured.size(), 2u);
+    EXPECT_EQ(Inflate(capture.captured[1].bytes), large);
+    EXPECT_EQ(socket.GetSendQueueLength(), 0u);
+
+    // Random bytes do not shrink: the compressed form does not fit the work buffer.
+    std::vector<char> noise(65536);
+    std::mt19937 random(7);
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    EXPECT_EQ(socket.Send(noise.data(), 65536, 0, false), 0);
+    EXPECT_EQ(capture.captured.size(), 2u);
+}
+
+TEST_F(UdpSocketTest, ChangingTheRemoteAddressSendsWhatWasQueuedForTheOldOne)
+{
+    const std::vector<char> first = PacketBytes(1, 10);
+    const std::vector<char> second = PacketBytes(2, 10);
+    socket.SetRemoteAddress(Loopback(5001));
+    socket.Send(first.data(), static_cast<int>(first.size()), 0, true);
+    socket.SetRemoteAddress(Loopback(5001));
+    EXPECT_TRUE(capture.captured.empty());
+    socket.SetRemoteAddress(Loopback(5002));
+    socket.Send(second.data(), static_cast<int>(second.size()), 0, true);
+    socket.Update();
+    ASSERT_EQ(capture.captured.size(), 2u);
+    EXPECT_EQ(ntohs(capture.captured[0].to.sin_port), 5001);
+    EXPECT_EQ(Inflate(capture.captured[0].bytes), first);
+    EXPECT_EQ(ntohs(capture.captured[1].to.sin_port), 5002);
+    EXPECT_EQ(Inflate(capture.captured[1].bytes), second);
+}
+
+TEST_F(UdpSocketTest, ADatagramIsSplitIntoItsPackets)
+{
+    auto join = [](std::initializer_list<std::vector<char>> parts) {
+        std::vector<char> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    std::vector<char> unknown = PacketBytes(3, 4);
+    unknown[2] = 99;
+    std::vector<char> shortHeader = PacketBytes(4, 4);
+    shortHeader[0] = 8;
+    shortHeader[1] = 0;
+    std::vector<char> emptyHeader = PacketBytes(5, 4);
+    emptyHeader[0] = emptyHeader[1] = 0;
+    std::vector<char> tooLong = PacketBytes(6, 4);
+    tooLong[0] = static_cast<char>(0xFF);
+
+    const struct
+    {
+        const char* name;
+        std::vector<char> datagram;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {"two packets", join({PacketBytes(1, 20), PacketBytes(2, 30)}), {1, 2}},
+        {"ten trailing bytes", join({PacketBytes(1, 20), PacketBytes(2, 0), std::vector<char>(10, 'x')}), {1, 2}},
+        {"unknown type", join({PacketBytes(1, 20), unknown, PacketBytes(2, 5)}), {1}},
+        {"size below the header", join({PacketBytes(1, 20), shortHeader, PacketBytes(2, 5)}), {1}},
+        {"size zero", join({emptyHeader, PacketBytes(2, 5)}), {}},
+        {"size past the end", join({PacketBytes(1, 2), tooLong}), {1}},
+    };
+    sockaddr_in source = Loopback(4242);
+    socket.SetSenderHostID(3);
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        const std::vector<char> wire = Deflate(entry.datagram);
+        socket.AcceptDatagram(wire.data(), static_cast<int>(wire.size()), source);
+        std::vector<uint32_t> numbers;
+        while (NetPacket* packet = socket.GetPacket())
+        {
+            std::unique_ptr<NetPacket> owned(packet);
+            numbers.push_back(static_cast<NumberedTestPacket*>(packet)->number);
+            EXPECT_EQ(packet->GetSenderHostID(), 3);
+            EXPECT_EQ(packet->GetHeader().sourcePort, 4242);
+            EXPECT_EQ(packet->GetReceiveBufferSize(), packet->GetHeader().size);
+        }
+        EXPECT_EQ(numbers, entry.expected);
+    }
+}
+
+TEST_F(UdpSocketTest, DatagramsThatDoNotInflateOrInflateTooFarAreDropped)
+{
+    const std::vector<char> garbage(100, 'g');
+    socket.AcceptDatagram(garbage.data(), static_cast<int>(garbage.size()), Loopback(1));
+    EXPECT_EQ(socket.GetPacket(), nullptr);
+
+    std::vector<char> huge;
+    for (int i = 0; i < 70; ++i)
+    {
+        const std::vector<char> packet = PacketBytes(static_cast<uint32_t>(i), 1000 - 24);
+        huge.insert(huge.end(), packet.begin(), packet.end());
+    }
+    const std::vector<char> wire = Deflate(huge);
+    socket.AcceptDatagram(wire.data(), static_cast<int>(wire.size()), Loopback(1));
+    EXPECT_EQ(socket.GetPacket(), nullptr);
+    EXPECT_EQ(socket.GetBytesRecvUncompressed(), 0u);
+}
+
+TEST(UdpSocketLoopbackTest, PacketsOfOneDatagramComeOutOneACallFromTheirSource)
+{
+    LinkTestPacketCreator creator;
+    UdpSocket sender;
+    UdpSocket receiver;
+    receiver.SetPacketCreator(&creator);
+    ASSERT_TRUE(sender.Bind(0, htonl(INADDR_LOOPBACK)));
+    ASSERT_TRUE(receiver.Bind(0, htonl(INADDR_LOOPBACK)));
+    EXPECT_GE(receiver.GetReceiveBufferSize(), UdpSocket::kBufferBytes);
+    EXPECT_GE(receiver.GetSendBufferSize(), UdpSocket::kBufferBytes);
+
+    EXPECT_EQ(receiver.GetPacket(), nullptr);
+    sender.SetRemoteAddress(Loopback(receiver.GetLocalPort()));
+    for (uint32_t number : {7u, 8u})
+    {
+        const std::vector<char> bytes = PacketBytes(number, 50);
+        sender.Send(bytes.data(), static_cast<int>(bytes.size()), 0, true);
+    }
+    sender.Update();
+    ASSERT_TRUE(WaitReadable(receiver));
+    NetPacket* first = receiver.GetPacket();
+    ASSERT_NE(first, nullptr);
+    std::unique_ptr<NetPacket> owned(first);
+    EXPECT_EQ(static_cast<NumberedTestPacket*>(first)->number, 7u);
+    EXPECT_EQ(first->GetHeader().sourcePort, sender.GetLocalPort());
+    EXPECT_EQ(first->GetHeader().sourceAddress.s_addr, htonl(INADDR_LOOPBACK));
+    EXPECT_EQ(Drain(receiver), std::vector<uint32_t>{8});
+    EXPECT_EQ(receiver.GetPacket(), nullptr);
+    EXPECT_EQ(receiver.GetBytesRecvUncompressed(), 2 * 74u);
+    EXPECT_EQ(receiver.GetBytesRecvCompressed(), sender.GetBytesSentCompressed());
+    EXPECT_EQ(receiver.GetErrorCount(), 0);
+}
+
+TEST(UdpSocketLoopbackTest, BindingAUsedPortFailsAndLeavesTheSocketUnbound)
+{
+    UdpSocket first;
+    ASSERT_TRUE(first.Bind(0, htonl(INADDR_LOOPBACK)));
+    UdpSocket second;
+    EXPECT_FALSE(second.Bind(first.GetLocalPort(), htonl(INADDR_LOOPBACK)));
+    EXPECT_FALSE(second.IsBound());
+    EXPECT_FALSE(second.Bind(70000, 0));
+}
+
+TEST(UdpSocketLoopbackTest, AdoptsOnlyAnIPv4DatagramHandle)
+{
+    const int stream = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_GE(stream, 0);
+    {
+        UdpSocket adopted(stream);
+        EXPECT_EQ(adopted.SafeGetSocketHandle(), Socket::kInvalidHandle);
+        EXPECT_FALSE(adopted.IsBound());
+    }
+    close(stream);
+    {
+        UdpSocket invalid(-1);
+        EXPECT_EQ(invalid.SafeGetSocketHandle(), Socket::kInvalidHandle);
+    }
+    const int datagram = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    UdpSocket adopted(datagram);
+    EXPECT_EQ(adopted.SafeGetSocketHandle(), datagram);
+    EXPECT_TRUE(adopted.IsBound());
+}
+
+TEST(UdpSocketLoopbackTest, BuildsAddressesFromDottedTextOrNames)
+{
+    sockaddr_in address{};
+    ASSERT_TRUE(Socket::BuildAddress(address, "10.1.2.3", 80));
+    EXPECT_EQ(address.sin_addr.s_addr, inet_addr("10.1.2.3"));
+    EXPECT_EQ(ntohs(address.sin_port), 80);
+    ASSERT_TRUE(Socket::BuildAddress(address, "localhost", 81));
+    EXPECT_EQ(address.sin_addr.s_addr & 0xFF, 127u);
+    EXPECT_FALSE(Socket::BuildAddress(address, "no-such-host.invalid", 80));
+    EXPECT_FALSE(Socket::BuildAddress(address, nullptr, 80));
+}
+
+TEST(UdpSocketLoopbackTest, ListsTheMachinesInterfaces)
+{
+    std::vector<Socket::InterfaceInfo> interfaces;
+    ASSERT_TRUE(Socket::GetInterfaceList(interfaces));
+    EXPECT_LE(interfaces.size(), 20u);
+    bool loopback = false;
+    for (const auto& entry : interfaces)
+        loopback = loopback || entry.address == "127.0.0.1";
+    EXPECT_TRUE(loopback);
+}
+
+} // namespace
+} // namespace GAME

@@ -1,0 +1,41 @@
+#include "Support/LinkTestPackets.h"
+
+#include "Engine/Net/LinkPackets.h"
+#include "Engine/Net/NetPacketInBuffer.h"
+#include "Engine/Net/NetPacketOutBuffer.h"
+
+namespace GAME {
+
+NumberedTestPacket::NumberedTestPacket() : NetPacket(kType) {}
+
+unsigned NumberedTestPacket::PrepareOutBuffer()
+{
+    NetPacketOutBuffer out(this);
+    out.Add(&number);
+    out.Add(&payload);
+    return out.Done();
+}
+
+void NumberedTestPacket::CopyInbound(const unsigned char* data, int length)
+{
+    NetPacketInBuffer in(&GetHeader(), data, length);
+    payload.clear();
+    in.Remove(&number);
+    in.Remove(&payload);
+}
+
+NetPacket* LinkTestPacketCreator::Create(PACKET_TYPE type)
+{
+    switch (static_cast<int>(type))
+    {
+    case 8: return new HeartbeatPacket;
+    case 9: return new HeartbeatResponsePacket;
+    case 12: return new RequestResendPacket;
+    case 13: return new LinkControlAckPacket;
+    case 15: return new FragmentPacket;
+    case 40: return new NumberedTestPacket;
+    default: return nullptr;
+    }
+}
+
+} // namespace GAME
