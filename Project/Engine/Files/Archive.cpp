@@ -1139,60 +1139,85 @@ bool Archive::WriteTables()
     const uint64_t tableOffset = DataEnd();
     if (tableOffset > kMaxOffset)
         return false;
-    BinaryWriter tables(4096);
-    std::vector<uint32_t> firstBlocks(entries.size());
-    std::vector<uint32_t> nameOffsets(entries.size());
-    uint32_t blockCount = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        firstBlocks[i] = blockCount;
-        for (const BlockEntry& block : GetFileBlocks(static_cast<int>(i))) {
-            tables.WriteUInt32(block.offset);
-            tables.WriteUInt32(block.compressedSize);
-            tables.WriteUInt32(block.realSize);
-        }
-        blockCount += entries[i].GetBlockCount();
+    uint64_t tablesSize = static_cast<uint64_t>(entries.size()) * kRecordSize;
+    uint64_t blockCount = 0;
+    uint64_t nameAreaSize = 0;
+    for (const FileEntry& entry : entries) {
+        blockCount += entry.GetBlockCount();
+        if (entry.GetNameLength() > 0)
+            nameAreaSize += entry.GetNameLength() + 1;
     }
-    uint32_t nameAreaSize = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        nameOffsets[i] = nameAreaSize;
+    tablesSize += blockCount * kBlockEntrySize + nameAreaSize;
+    if (tableOffset + tablesSize > kMaxOffset)
+        return false;
+
+    // The tables go out through one small buffer, a piece at a time: a
+    // buffer of the whole tables (megabytes for a large archive) would be
+    // fresh memory, paid for page by page, on every close.
+    constexpr uint32_t kPieceSize = 64 * 1024;
+    std::unique_ptr<BinaryWriter> piece = std::make_unique<BinaryWriter>(kPieceSize + 1024);
+    uint64_t written = tableOffset;
+    bool ok = true;
+    const auto flush = [&](bool whole) {
+        if (!ok || (!whole && piece->GetSize() < kPieceSize))
+            return;
+        ok = piece->IsValid() && WriteAt(piece->GetBuffer(), piece->GetSize(), written);
+        written += piece->GetSize();
+        if (!whole)
+            piece = std::make_unique<BinaryWriter>(kPieceSize + 1024);
+    };
+    for (size_t i = 0; i < entries.size() && ok; ++i) {
+        for (const BlockEntry& block : GetFileBlocks(static_cast<int>(i))) {
+            piece->WriteUInt32(block.offset);
+            piece->WriteUInt32(block.compressedSize);
+            piece->WriteUInt32(block.realSize);
+        }
+        flush(false);
+    }
+    for (size_t i = 0; i < entries.size() && ok; ++i) {
         const std::string_view name = GetFileName(static_cast<int>(i));
         if (name.empty())
             continue;
-        tables.WriteBytes(name.data(), static_cast<uint32_t>(name.size()));
-        tables.WriteUInt8(0);
-        nameAreaSize += static_cast<uint32_t>(name.size()) + 1;
+        piece->WriteBytes(name.data(), static_cast<uint32_t>(name.size()));
+        piece->WriteUInt8(0);
+        flush(false);
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
+    // A record's first block and name offset count what went before it.
+    uint32_t firstBlock = 0;
+    uint32_t nameOffset = 0;
+    for (size_t i = 0; i < entries.size() && ok; ++i) {
         const FileEntry& entry = entries[i];
-        tables.WriteUInt32(entry.flags);
-        tables.WriteUInt32(entry.offset);
-        tables.WriteUInt32(entry.storedSize);
-        tables.WriteUInt32(entry.realSize);
-        tables.WriteUInt32(entry.checksum);
-        tables.WriteUInt32(entry.timeLow);
-        tables.WriteUInt32(entry.timeHigh);
-        tables.WriteUInt32(entry.GetBlockCount());
-        tables.WriteUInt32(firstBlocks[i]);
-        tables.WriteUInt32(entry.GetNameLength());
-        tables.WriteUInt32(nameOffsets[i]);
+        piece->WriteUInt32(entry.flags);
+        piece->WriteUInt32(entry.offset);
+        piece->WriteUInt32(entry.storedSize);
+        piece->WriteUInt32(entry.realSize);
+        piece->WriteUInt32(entry.checksum);
+        piece->WriteUInt32(entry.timeLow);
+        piece->WriteUInt32(entry.timeHigh);
+        piece->WriteUInt32(entry.GetBlockCount());
+        piece->WriteUInt32(firstBlock);
+        piece->WriteUInt32(entry.GetNameLength());
+        piece->WriteUInt32(nameOffset);
+        firstBlock += entry.GetBlockCount();
+        if (entry.GetNameLength() > 0)
+            nameOffset += entry.GetNameLength() + 1;
+        flush(false);
     }
+    flush(true);
+    if (!ok || written != tableOffset + tablesSize)
+        return false;
 
     BinaryWriter header(kHeaderSize);
     header.WriteBytes("ARC", 4);
     header.WriteUInt32(kVersion);
     header.WriteUInt32(static_cast<uint32_t>(entries.size()));
-    header.WriteUInt32(blockCount);
-    header.WriteUInt32(blockCount * kBlockEntrySize);
-    header.WriteUInt32(nameAreaSize);
+    header.WriteUInt32(static_cast<uint32_t>(blockCount));
+    header.WriteUInt32(static_cast<uint32_t>(blockCount * kBlockEntrySize));
+    header.WriteUInt32(static_cast<uint32_t>(nameAreaSize));
     header.WriteUInt32(static_cast<uint32_t>(tableOffset));
     const std::vector<unsigned char> padding(kHeaderSize - header.GetSize(), 0);
     header.WriteBytes(padding.data(), static_cast<uint32_t>(padding.size()));
-
-    if (!tables.IsValid() || !header.IsValid()
-        || tableOffset + tables.GetSize() > kMaxOffset)
-        return false;
-    return WriteAt(tables.GetBuffer(), tables.GetSize(), tableOffset)
-           && ::ftruncate(handle, static_cast<off_t>(tableOffset + tables.GetSize())) == 0
+    return header.IsValid() && ::ftruncate(handle, static_cast<off_t>(written)) == 0
            && WriteAt(header.GetBuffer(), header.GetSize(), 0);
 }
 
