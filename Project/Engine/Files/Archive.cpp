@@ -474,7 +474,9 @@ void Archive::Release()
     freeList.clear();
     buckets.clear();
     chainsInIndexOrder = false;
-    writerNames.clear();
+    writerSlots.clear();
+    writerSlots.shrink_to_fit();
+    writerCount = 0;
     generation = NextGeneration();
 }
 
@@ -570,41 +572,106 @@ int Archive::FindNormalized(std::string_view normalized) const
     return -1;
 }
 
+namespace {
+
+uint64_t WriterHash(std::string_view name)
+{
+    return std::hash<std::string_view>()(name);
+}
+
+uint64_t WriterSlot(uint64_t hash, int index)
+{
+    return (hash & 0xffffffff00000000ull) | (static_cast<uint64_t>(index) + 1);
+}
+
+// A slot's place comes from the hash word it keeps, so a table that grows
+// places its names again without reading them.
+size_t SlotHome(uint64_t slotOrHash, size_t mask)
+{
+    return static_cast<size_t>(slotOrHash >> 32) & mask;
+}
+
+int SlotIndex(uint64_t slot)
+{
+    return static_cast<int>(slot & 0xffffffffu) - 1;
+}
+
+} // namespace
+
 bool Archive::HasName(std::string_view normalized) const
 {
     if (mode != FileMode::ReadWrite)
         return FindNormalized(normalized) >= 0;
-    const auto [first, last] = writerNames.equal_range(std::hash<std::string_view>()(normalized));
-    for (auto it = first; it != last; ++it) {
-        if (GetFileName(it->second) == normalized)
+    if (writerSlots.empty())
+        return false;
+    const uint64_t hash = WriterHash(normalized);
+    const size_t mask = writerSlots.size() - 1;
+    for (size_t at = SlotHome(hash, mask); writerSlots[at] != 0; at = (at + 1) & mask) {
+        const uint64_t slot = writerSlots[at];
+        if ((slot ^ hash) >> 32 == 0 && GetFileName(SlotIndex(slot)) == normalized)
             return true;
     }
     return false;
 }
 
+void Archive::PlaceName(uint64_t slot)
+{
+    const size_t mask = writerSlots.size() - 1;
+    size_t at = SlotHome(slot, mask);
+    while (writerSlots[at] != 0)
+        at = (at + 1) & mask;
+    writerSlots[at] = slot;
+}
+
 void Archive::IndexName(int index)
 {
-    if (mode == FileMode::ReadWrite)
-        writerNames.emplace(std::hash<std::string_view>()(GetFileName(index)), index);
+    if (mode != FileMode::ReadWrite)
+        return;
+    // At most half full; the table doubles and every name is placed again.
+    if ((writerCount + 1) * 2 > writerSlots.size()) {
+        std::vector<uint64_t> old(std::max<size_t>(64, writerSlots.size() * 2), 0);
+        old.swap(writerSlots);
+        for (uint64_t slot : old) {
+            if (slot != 0)
+                PlaceName(slot);
+        }
+    }
+    PlaceName(WriterSlot(WriterHash(GetFileName(index)), index));
+    ++writerCount;
 }
 
 void Archive::UnindexName(int index)
 {
-    const auto [first, last] = writerNames.equal_range(std::hash<std::string_view>()(GetFileName(index)));
-    for (auto it = first; it != last; ++it) {
-        if (it->second == index) {
-            writerNames.erase(it);
-            return;
+    if (writerSlots.empty())
+        return;
+    const size_t mask = writerSlots.size() - 1;
+    size_t at = SlotHome(WriterHash(GetFileName(index)), mask);
+    while (writerSlots[at] != 0 && SlotIndex(writerSlots[at]) != index)
+        at = (at + 1) & mask;
+    if (writerSlots[at] == 0)
+        return;
+    writerSlots[at] = 0;
+    --writerCount;
+    // The names after it in its run move back into the gap where their own
+    // place allows, so no look-up stops short at it.
+    for (size_t next = (at + 1) & mask; writerSlots[next] != 0; next = (next + 1) & mask) {
+        const size_t home = SlotHome(writerSlots[next], mask);
+        // Whether home lies cyclically in (at, next]: then the name stays.
+        const bool stays = at <= next ? (at < home && home <= next) : (at < home || home <= next);
+        if (!stays) {
+            writerSlots[at] = writerSlots[next];
+            writerSlots[next] = 0;
+            at = next;
         }
     }
 }
 
 void Archive::BuildNameIndex()
 {
-    writerNames.clear();
+    writerSlots.clear();
+    writerCount = 0;
     if (mode != FileMode::ReadWrite)
         return;
-    writerNames.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].IsInUse())
             IndexName(static_cast<int>(i));
