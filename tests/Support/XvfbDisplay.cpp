@@ -1,15 +1,20 @@
 #include "Support/XvfbDisplay.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <xcb/xcb.h>
 
 namespace GAME {
 
@@ -33,6 +38,71 @@ std::string FindProgram(const char* name)
         start = end + 1;
     }
     return std::string();
+}
+
+// Seconds a shared server waits, without a client, before it ends: long
+// enough to outlast the gaps between one test process and the next.
+constexpr int kSharedIdleSeconds = 20;
+
+[[noreturn]] void ExecServer(const std::string& program, const std::vector<const char*>& arguments)
+{
+    const int devNull = open("/dev/null", O_RDWR);
+    if (devNull >= 0) {
+        dup2(devNull, STDIN_FILENO);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+    }
+    execv(program.c_str(), const_cast<char* const*>(arguments.data()));
+    _exit(127);
+}
+
+// The server writes its display number and a newline once it accepts
+// clients; end of file means it gave up.
+bool ReadDisplayNumber(int fd, std::string& number)
+{
+    bool complete = false;
+    while (!complete) {
+        pollfd waitFor{fd, POLLIN, 0};
+        const int ready = poll(&waitFor, 1, kStartTimeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char c = 0;
+        const ssize_t got = read(fd, &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        if (c == '\n')
+            complete = !number.empty();
+        else if (c >= '0' && c <= '9')
+            number += c;
+        else
+            break;
+    }
+    return complete;
+}
+
+// When the process started (clock ticks after boot), 0 when there is no
+// such process: with the process id it names one process for good.
+uint64_t ProcessStartTime(pid_t pid)
+{
+    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[1024];
+    const ssize_t got = read(fd, text, sizeof(text) - 1);
+    close(fd);
+    if (got <= 0)
+        return 0;
+    text[got] = '\0';
+    // The name in parentheses may hold spaces; the start time is the 20th
+    // field after it.
+    const char* at = std::strrchr(text, ')');
+    for (int field = 0; at != nullptr && field < 20; ++field)
+        at = std::strchr(at + 1, ' ');
+    return at != nullptr ? std::strtoull(at + 1, nullptr, 10) : 0;
 }
 
 } // namespace
@@ -62,7 +132,46 @@ bool XvfbDisplay::Start()
         displayName = existing;
     else if (!StartServer())
         return false;
+    UseDisplay();
+    return true;
+}
 
+bool XvfbDisplay::StartShared()
+{
+    if (running)
+        return true;
+    const char* existing = std::getenv("DISPLAY");
+    if (existing != nullptr && existing[0] != '\0')
+        return Start();
+    failure.clear();
+    // The note lies beside the program, so each build's test program has a
+    // server of its own.
+    char program[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
+    if (length <= 0)
+        return Start();
+    const std::string recordPath = std::string(program, static_cast<size_t>(length)) + ".xvfb";
+    const int record = open(recordPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (record < 0)
+        return Start();
+    // One process at a time looks at the note and starts the server.
+    while (flock(record, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    std::string noted;
+    char buffer[128];
+    ssize_t got = 0;
+    while ((got = pread(record, buffer, sizeof(buffer), static_cast<off_t>(noted.size()))) > 0 && noted.size() < 1024)
+        noted.append(buffer, static_cast<size_t>(got));
+    const bool ready = JoinSharedServer(noted) || StartSharedServer(record);
+    close(record);
+    if (!ready)
+        return false;
+    UseDisplay();
+    return true;
+}
+
+void XvfbDisplay::UseDisplay()
+{
     SetVariable("DISPLAY", displayName.c_str());
     SetVariable("SDL_VIDEODRIVER", "x11");
     SetVariable("LIBGL_ALWAYS_SOFTWARE", "1");
@@ -70,7 +179,6 @@ bool XvfbDisplay::Start()
     // depend on thread timing and the thread sanitizer sees no helper threads.
     SetVariable("LP_NUM_THREADS", "0");
     running = true;
-    return true;
 }
 
 bool XvfbDisplay::StartServer()
@@ -87,6 +195,13 @@ bool XvfbDisplay::StartServer()
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const std::string fdText = std::to_string(fds[1]);
+    std::vector<const char*> arguments = {program.c_str(), "-displayfd", fdText.c_str(), "-screen", "0",
+                                          "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+    if (!frameBufferFolder.empty()) {
+        arguments.push_back("-fbdir");
+        arguments.push_back(frameBufferFolder.c_str());
+    }
+    arguments.push_back(nullptr);
 
     const pid_t pid = fork();
     if (pid < 0) {
@@ -98,49 +213,13 @@ bool XvfbDisplay::StartServer()
     if (pid == 0) {
         // The server must not outlive a test program that crashes.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int devNull = open("/dev/null", O_RDWR);
-        if (devNull >= 0) {
-            dup2(devNull, STDIN_FILENO);
-            dup2(devNull, STDOUT_FILENO);
-            dup2(devNull, STDERR_FILENO);
-        }
-        std::vector<const char*> arguments = {program.c_str(), "-displayfd", fdText.c_str(), "-screen", "0",
-                                              "1280x1024x24", "-nolisten", "tcp", "-noreset"};
-        if (!frameBufferFolder.empty()) {
-            arguments.push_back("-fbdir");
-            arguments.push_back(frameBufferFolder.c_str());
-        }
-        arguments.push_back(nullptr);
-        execv(program.c_str(), const_cast<char* const*>(arguments.data()));
-        _exit(127);
+        ExecServer(program, arguments);
     }
     close(fds[1]);
     serverPid = pid;
 
-    // The server writes its display number and a newline once it accepts
-    // clients; end of file means it gave up.
     std::string number;
-    bool complete = false;
-    while (!complete) {
-        pollfd waitFor{fds[0], POLLIN, 0};
-        const int ready = poll(&waitFor, 1, kStartTimeoutMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break;
-        char c = 0;
-        const ssize_t got = read(fds[0], &c, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        if (c == '\n')
-            complete = !number.empty();
-        else if (c >= '0' && c <= '9')
-            number += c;
-        else
-            break;
-    }
+    const bool complete = ReadDisplayNumber(fds[0], number);
     close(fds[0]);
     if (!complete) {
         failure = "Xvfb did not start";
@@ -148,6 +227,111 @@ bool XvfbDisplay::StartServer()
         return false;
     }
     displayName = ":" + number;
+    return true;
+}
+
+bool XvfbDisplay::StartSharedServer(int record)
+{
+    const std::string program = FindProgram("Xvfb");
+    if (program.empty()) {
+        failure = "Xvfb is not installed";
+        return false;
+    }
+    int numberPipe[2];
+    int pidPipe[2];
+    if (pipe(numberPipe) != 0) {
+        failure = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    if (pipe2(pidPipe, O_CLOEXEC) != 0) {
+        failure = std::string("pipe: ") + std::strerror(errno);
+        close(numberPipe[0]);
+        close(numberPipe[1]);
+        return false;
+    }
+    fcntl(numberPipe[0], F_SETFD, FD_CLOEXEC);
+    const std::string fdText = std::to_string(numberPipe[1]);
+    const std::string idleText = std::to_string(kSharedIdleSeconds);
+    // Without -noreset the server resets when its last client goes, and
+    // -terminate turns that reset, after the idle time, into its end.
+    std::vector<const char*> arguments = {program.c_str(), "-displayfd", fdText.c_str(), "-screen", "0",
+                                          "1280x1024x24", "-nolisten", "tcp", "-terminate", idleText.c_str(),
+                                          nullptr};
+
+    // Started from a child that leaves at once, in a session of its own: the
+    // server is no part of this process's tree, which a test runner stops
+    // whole when a test runs out of time, while other processes use it.
+    const pid_t child = fork();
+    if (child < 0) {
+        failure = std::string("fork: ") + std::strerror(errno);
+        for (int fd : {numberPipe[0], numberPipe[1], pidPipe[0], pidPipe[1]})
+            close(fd);
+        return false;
+    }
+    if (child == 0) {
+        setsid();
+        const pid_t server = fork();
+        if (server == 0)
+            ExecServer(program, arguments);
+        if (server > 0)
+            (void)!write(pidPipe[1], &server, sizeof(server));
+        _exit(server > 0 ? 0 : 1);
+    }
+    close(numberPipe[1]);
+    close(pidPipe[1]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_t server = -1;
+    if (read(pidPipe[0], &server, sizeof(server)) != static_cast<ssize_t>(sizeof(server)))
+        server = -1;
+    close(pidPipe[0]);
+
+    std::string number;
+    const bool complete = server > 0 && ReadDisplayNumber(numberPipe[0], number);
+    close(numberPipe[0]);
+    const uint64_t started = server > 0 ? ProcessStartTime(server) : 0;
+    if (!complete || started == 0 || !Hold(":" + number)) {
+        if (server > 0)
+            kill(server, SIGTERM);
+        failure = "Xvfb did not start";
+        return false;
+    }
+    displayName = ":" + number;
+    const std::string note = number + " " + std::to_string(server) + " " + std::to_string(started) + "\n";
+    // A note that cannot be written only costs the next process a server of
+    // its own.
+    if (ftruncate(record, 0) == 0)
+        (void)!pwrite(record, note.data(), note.size(), 0);
+    return true;
+}
+
+bool XvfbDisplay::JoinSharedServer(const std::string& noted)
+{
+    unsigned long number = 0;
+    long pid = 0;
+    unsigned long long started = 0;
+    if (std::sscanf(noted.c_str(), "%lu %ld %llu", &number, &pid, &started) != 3 || pid <= 0)
+        return false;
+    // The display number may have gone to another server since: the noted
+    // process must be the one that was started.
+    if (ProcessStartTime(static_cast<pid_t>(pid)) != started)
+        return false;
+    if (!Hold(":" + std::to_string(number)))
+        return false;
+    displayName = ":" + std::to_string(number);
+    return true;
+}
+
+bool XvfbDisplay::Hold(const std::string& name)
+{
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(name.c_str(), &screen);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    holding = connection;
     return true;
 }
 
@@ -161,6 +345,11 @@ void XvfbDisplay::Stop()
     }
     saved.clear();
     running = false;
+    // A shared server goes by itself once no process holds it.
+    if (holding != nullptr) {
+        xcb_disconnect(holding);
+        holding = nullptr;
+    }
     if (serverPid > 0) {
         kill(serverPid, SIGTERM);
         int status = 0;
@@ -182,7 +371,7 @@ XvfbDisplay& SharedDisplay()
 
 void XvfbEnvironment::SetUp()
 {
-    SharedDisplay().Start();
+    SharedDisplay().StartShared();
 }
 
 void XvfbEnvironment::TearDown()

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+struct xcb_connection_t;
+
 namespace GAME {
 
 // An X display for the programs that draw through OpenGL. Without a DISPLAY
@@ -29,6 +31,13 @@ public:
     void SetFrameBufferFolder(const std::string& folder) { frameBufferFolder = folder; }
     // False, with the reason in GetFailure, when no X server could be had.
     bool Start();
+    // As Start, but the server is the one every process of this test program
+    // shares: the first to come starts it, the others join it, and it ends
+    // by itself once no process has used it for a while. Test runners start
+    // a process per test, and each would otherwise wait for a server of its
+    // own. Without a place to note the server beside the program, the
+    // server is this process's own, as with Start.
+    bool StartShared();
     void Stop();
 
     bool IsRunning() const { return running; }
@@ -38,6 +47,15 @@ public:
 
 private:
     bool StartServer();
+    // Starts a server outside this process's tree that ends once it has had
+    // no client for a while; notes its display and process in `record`.
+    bool StartSharedServer(int record);
+    // Joins the noted server when it is still the one that was noted.
+    bool JoinSharedServer(const std::string& noted);
+    // Opens the connection that keeps a shared server up while this process
+    // runs; false when the display takes no client.
+    bool Hold(const std::string& name);
+    void UseDisplay();
     void SetVariable(const char* name, const char* value);
 
     struct SavedVariable
@@ -48,7 +66,8 @@ private:
 
     bool running = false;
     std::string frameBufferFolder;
-    pid_t serverPid = -1;
+    pid_t serverPid = -1; // a server of this process's own
+    xcb_connection_t* holding = nullptr;
     std::string displayName;
     std::string failure;
     std::vector<SavedVariable> saved;

@@ -474,7 +474,9 @@ void Archive::Release()
     freeList.clear();
     buckets.clear();
     chainsInIndexOrder = false;
-    writerNames.clear();
+    writerSlots.clear();
+    writerSlots.shrink_to_fit();
+    writerCount = 0;
     generation = NextGeneration();
 }
 
@@ -570,41 +572,106 @@ int Archive::FindNormalized(std::string_view normalized) const
     return -1;
 }
 
+namespace {
+
+uint64_t WriterHash(std::string_view name)
+{
+    return std::hash<std::string_view>()(name);
+}
+
+uint64_t WriterSlot(uint64_t hash, int index)
+{
+    return (hash & 0xffffffff00000000ull) | (static_cast<uint64_t>(index) + 1);
+}
+
+// A slot's place comes from the hash word it keeps, so a table that grows
+// places its names again without reading them.
+size_t SlotHome(uint64_t slotOrHash, size_t mask)
+{
+    return static_cast<size_t>(slotOrHash >> 32) & mask;
+}
+
+int SlotIndex(uint64_t slot)
+{
+    return static_cast<int>(slot & 0xffffffffu) - 1;
+}
+
+} // namespace
+
 bool Archive::HasName(std::string_view normalized) const
 {
     if (mode != FileMode::ReadWrite)
         return FindNormalized(normalized) >= 0;
-    const auto [first, last] = writerNames.equal_range(std::hash<std::string_view>()(normalized));
-    for (auto it = first; it != last; ++it) {
-        if (GetFileName(it->second) == normalized)
+    if (writerSlots.empty())
+        return false;
+    const uint64_t hash = WriterHash(normalized);
+    const size_t mask = writerSlots.size() - 1;
+    for (size_t at = SlotHome(hash, mask); writerSlots[at] != 0; at = (at + 1) & mask) {
+        const uint64_t slot = writerSlots[at];
+        if ((slot ^ hash) >> 32 == 0 && GetFileName(SlotIndex(slot)) == normalized)
             return true;
     }
     return false;
 }
 
+void Archive::PlaceName(uint64_t slot)
+{
+    const size_t mask = writerSlots.size() - 1;
+    size_t at = SlotHome(slot, mask);
+    while (writerSlots[at] != 0)
+        at = (at + 1) & mask;
+    writerSlots[at] = slot;
+}
+
 void Archive::IndexName(int index)
 {
-    if (mode == FileMode::ReadWrite)
-        writerNames.emplace(std::hash<std::string_view>()(GetFileName(index)), index);
+    if (mode != FileMode::ReadWrite)
+        return;
+    // At most half full; the table doubles and every name is placed again.
+    if ((writerCount + 1) * 2 > writerSlots.size()) {
+        std::vector<uint64_t> old(std::max<size_t>(64, writerSlots.size() * 2), 0);
+        old.swap(writerSlots);
+        for (uint64_t slot : old) {
+            if (slot != 0)
+                PlaceName(slot);
+        }
+    }
+    PlaceName(WriterSlot(WriterHash(GetFileName(index)), index));
+    ++writerCount;
 }
 
 void Archive::UnindexName(int index)
 {
-    const auto [first, last] = writerNames.equal_range(std::hash<std::string_view>()(GetFileName(index)));
-    for (auto it = first; it != last; ++it) {
-        if (it->second == index) {
-            writerNames.erase(it);
-            return;
+    if (writerSlots.empty())
+        return;
+    const size_t mask = writerSlots.size() - 1;
+    size_t at = SlotHome(WriterHash(GetFileName(index)), mask);
+    while (writerSlots[at] != 0 && SlotIndex(writerSlots[at]) != index)
+        at = (at + 1) & mask;
+    if (writerSlots[at] == 0)
+        return;
+    writerSlots[at] = 0;
+    --writerCount;
+    // The names after it in its run move back into the gap where their own
+    // place allows, so no look-up stops short at it.
+    for (size_t next = (at + 1) & mask; writerSlots[next] != 0; next = (next + 1) & mask) {
+        const size_t home = SlotHome(writerSlots[next], mask);
+        // Whether home lies cyclically in (at, next]: then the name stays.
+        const bool stays = at <= next ? (at < home && home <= next) : (at < home || home <= next);
+        if (!stays) {
+            writerSlots[at] = writerSlots[next];
+            writerSlots[next] = 0;
+            at = next;
         }
     }
 }
 
 void Archive::BuildNameIndex()
 {
-    writerNames.clear();
+    writerSlots.clear();
+    writerCount = 0;
     if (mode != FileMode::ReadWrite)
         return;
-    writerNames.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].IsInUse())
             IndexName(static_cast<int>(i));
@@ -1139,60 +1206,85 @@ bool Archive::WriteTables()
     const uint64_t tableOffset = DataEnd();
     if (tableOffset > kMaxOffset)
         return false;
-    BinaryWriter tables(4096);
-    std::vector<uint32_t> firstBlocks(entries.size());
-    std::vector<uint32_t> nameOffsets(entries.size());
-    uint32_t blockCount = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        firstBlocks[i] = blockCount;
-        for (const BlockEntry& block : GetFileBlocks(static_cast<int>(i))) {
-            tables.WriteUInt32(block.offset);
-            tables.WriteUInt32(block.compressedSize);
-            tables.WriteUInt32(block.realSize);
-        }
-        blockCount += entries[i].GetBlockCount();
+    uint64_t tablesSize = static_cast<uint64_t>(entries.size()) * kRecordSize;
+    uint64_t blockCount = 0;
+    uint64_t nameAreaSize = 0;
+    for (const FileEntry& entry : entries) {
+        blockCount += entry.GetBlockCount();
+        if (entry.GetNameLength() > 0)
+            nameAreaSize += entry.GetNameLength() + 1;
     }
-    uint32_t nameAreaSize = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        nameOffsets[i] = nameAreaSize;
+    tablesSize += blockCount * kBlockEntrySize + nameAreaSize;
+    if (tableOffset + tablesSize > kMaxOffset)
+        return false;
+
+    // The tables go out through one small buffer, a piece at a time: a
+    // buffer of the whole tables (megabytes for a large archive) would be
+    // fresh memory, paid for page by page, on every close.
+    constexpr uint32_t kPieceSize = 64 * 1024;
+    std::unique_ptr<BinaryWriter> piece = std::make_unique<BinaryWriter>(kPieceSize + 1024);
+    uint64_t written = tableOffset;
+    bool ok = true;
+    const auto flush = [&](bool whole) {
+        if (!ok || (!whole && piece->GetSize() < kPieceSize))
+            return;
+        ok = piece->IsValid() && WriteAt(piece->GetBuffer(), piece->GetSize(), written);
+        written += piece->GetSize();
+        if (!whole)
+            piece = std::make_unique<BinaryWriter>(kPieceSize + 1024);
+    };
+    for (size_t i = 0; i < entries.size() && ok; ++i) {
+        for (const BlockEntry& block : GetFileBlocks(static_cast<int>(i))) {
+            piece->WriteUInt32(block.offset);
+            piece->WriteUInt32(block.compressedSize);
+            piece->WriteUInt32(block.realSize);
+        }
+        flush(false);
+    }
+    for (size_t i = 0; i < entries.size() && ok; ++i) {
         const std::string_view name = GetFileName(static_cast<int>(i));
         if (name.empty())
             continue;
-        tables.WriteBytes(name.data(), static_cast<uint32_t>(name.size()));
-        tables.WriteUInt8(0);
-        nameAreaSize += static_cast<uint32_t>(name.size()) + 1;
+        piece->WriteBytes(name.data(), static_cast<uint32_t>(name.size()));
+        piece->WriteUInt8(0);
+        flush(false);
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
+    // A record's first block and name offset count what went before it.
+    uint32_t firstBlock = 0;
+    uint32_t nameOffset = 0;
+    for (size_t i = 0; i < entries.size() && ok; ++i) {
         const FileEntry& entry = entries[i];
-        tables.WriteUInt32(entry.flags);
-        tables.WriteUInt32(entry.offset);
-        tables.WriteUInt32(entry.storedSize);
-        tables.WriteUInt32(entry.realSize);
-        tables.WriteUInt32(entry.checksum);
-        tables.WriteUInt32(entry.timeLow);
-        tables.WriteUInt32(entry.timeHigh);
-        tables.WriteUInt32(entry.GetBlockCount());
-        tables.WriteUInt32(firstBlocks[i]);
-        tables.WriteUInt32(entry.GetNameLength());
-        tables.WriteUInt32(nameOffsets[i]);
+        piece->WriteUInt32(entry.flags);
+        piece->WriteUInt32(entry.offset);
+        piece->WriteUInt32(entry.storedSize);
+        piece->WriteUInt32(entry.realSize);
+        piece->WriteUInt32(entry.checksum);
+        piece->WriteUInt32(entry.timeLow);
+        piece->WriteUInt32(entry.timeHigh);
+        piece->WriteUInt32(entry.GetBlockCount());
+        piece->WriteUInt32(firstBlock);
+        piece->WriteUInt32(entry.GetNameLength());
+        piece->WriteUInt32(nameOffset);
+        firstBlock += entry.GetBlockCount();
+        if (entry.GetNameLength() > 0)
+            nameOffset += entry.GetNameLength() + 1;
+        flush(false);
     }
+    flush(true);
+    if (!ok || written != tableOffset + tablesSize)
+        return false;
 
     BinaryWriter header(kHeaderSize);
     header.WriteBytes("ARC", 4);
     header.WriteUInt32(kVersion);
     header.WriteUInt32(static_cast<uint32_t>(entries.size()));
-    header.WriteUInt32(blockCount);
-    header.WriteUInt32(blockCount * kBlockEntrySize);
-    header.WriteUInt32(nameAreaSize);
+    header.WriteUInt32(static_cast<uint32_t>(blockCount));
+    header.WriteUInt32(static_cast<uint32_t>(blockCount * kBlockEntrySize));
+    header.WriteUInt32(static_cast<uint32_t>(nameAreaSize));
     header.WriteUInt32(static_cast<uint32_t>(tableOffset));
     const std::vector<unsigned char> padding(kHeaderSize - header.GetSize(), 0);
     header.WriteBytes(padding.data(), static_cast<uint32_t>(padding.size()));
-
-    if (!tables.IsValid() || !header.IsValid()
-        || tableOffset + tables.GetSize() > kMaxOffset)
-        return false;
-    return WriteAt(tables.GetBuffer(), tables.GetSize(), tableOffset)
-           && ::ftruncate(handle, static_cast<off_t>(tableOffset + tables.GetSize())) == 0
+    return header.IsValid() && ::ftruncate(handle, static_cast<off_t>(written)) == 0
            && WriteAt(header.GetBuffer(), header.GetSize(), 0);
 }
 

@@ -5,7 +5,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Engine/Core/CriticalSection.h"
@@ -218,6 +217,7 @@ private:
     // only in the characters it skips into one chain).
     bool HasName(std::string_view normalized) const;
     void IndexName(int index);
+    void PlaceName(uint64_t slot);
     void UnindexName(int index);
     void BuildNameIndex();
     uint64_t DataEnd() const;
@@ -268,8 +268,12 @@ private:
     // as BuildBuckets leaves them; a rebuild to the same bucket count would
     // then change nothing.
     bool chainsInIndexOrder = false;
-    // Mode 2: the records in use by a general-purpose hash of their names.
-    std::unordered_multimap<size_t, int> writerNames;
+    // Mode 2: the records in use by a general-purpose hash of their names,
+    // open-addressed with linear probing: a slot holds the hash's high word
+    // and the record index + 1 (0 for an empty slot), so a look-up touches
+    // one place in one flat array and an addition allocates nothing.
+    std::vector<uint64_t> writerSlots;
+    size_t writerCount = 0;
     // Changed whenever records change, so block buffers drop stale blocks;
     // unique across archives, so a buffer never mistakes one for another.
     uint64_t generation = 0;

@@ -620,7 +620,32 @@ void Mesh::BuildPaths(ShapePreprocess& data)
                 !data.obstacles.SegmentBlocked(first.x, first.y, second.x, second.y))
                 data.transitions[f] |= static_cast<uint8_t>(PairBit(i, j));
         }
+    BuildSearchFaces(data);
     data.pathReady = true;
+}
+
+void Mesh::BuildSearchFaces(ShapePreprocess& data) const
+{
+    const int32_t faceCount = GetNumberOfFaces();
+    data.searchFaces.assign(static_cast<size_t>(faceCount), SearchFace{});
+    for (int32_t f = 0; f < faceCount; ++f)
+    {
+        SearchFace& search = data.searchFaces[f];
+        search.transitions = data.transitions[f];
+        for (int k = 0; k < 3; ++k)
+        {
+            const Crossing& crossing = data.crossings[static_cast<size_t>(f) * 3 + k];
+            const int32_t other = ground.faces[f].connection[k];
+            search.x[k] = crossing.x;
+            search.y[k] = crossing.y;
+            if (other < 0 || !crossing.open)
+                continue;
+            search.next[k] = other;
+            for (int j = 0; j < 3; ++j)
+                if (ground.faces[other].connection[j] == f)
+                    search.back[k] = static_cast<uint8_t>(j);
+        }
+    }
 }
 
 void Mesh::GenerateCollisionPreprocessFor(iShape* shape)
@@ -685,6 +710,7 @@ bool Mesh::LoadPathfindPreprocessFor(iShape* shape, const char* data, uint32_t s
     }
     target.crossings = std::move(loaded.crossings);
     target.transitions = std::move(loaded.transitions);
+    BuildSearchFaces(target);
     target.pathReady = true;
     return true;
 }

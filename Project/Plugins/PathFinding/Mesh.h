@@ -48,6 +48,18 @@ struct Crossing
     uint8_t open = 0;
 };
 
+// What one step of the faces' search reads of a face, in one place: per
+// edge, the face across it (-1 when the shape cannot cross there), that
+// face's edge back and the crossing point; the face's transition bits.
+struct SearchFace
+{
+    int32_t next[3] = {-1, -1, -1};
+    int32_t x[3] = {0, 0, 0};
+    int32_t y[3] = {0, 0, 0};
+    uint8_t back[3] = {0, 0, 0};
+    uint8_t transitions = 0;
+};
+
 // Everything worked out for one shape.
 struct ShapePreprocess
 {
@@ -59,6 +71,8 @@ struct ShapePreprocess
     // Per face, bit (a + b - 1) when a path may cross between edges a and b:
     // bit 0 edges 0-1, bit 1 edges 0-2, bit 2 edges 1-2.
     std::vector<uint8_t> transitions;
+    // Made from the crossings and transitions whenever they change.
+    std::vector<SearchFace> searchFaces;
 };
 
 // What obstructs one query: the shape's fixed obstacles and the grown agents of a context.
@@ -147,6 +161,7 @@ private:
     ShapePreprocess& PathFor(const Shape& shape);
     void BuildCollision(ShapePreprocess& data);
     void BuildPaths(ShapePreprocess& data);
+    void BuildSearchFaces(ShapePreprocess& data) const;
     void ForgetPreprocess() { preprocess.clear(); }
     bool SegmentFree(const Blockers& blockers, const Point& a, const Point& b) const
     {
@@ -187,13 +202,15 @@ private:
     std::unordered_set<Path*> paths;
 
     // Search state by face, valid where the stamp is the current search's.
+    // A face is reached at the crossing of its entry edge (the start's face
+    // at the start), so the point itself is not kept.
     struct SearchNode
     {
         float cost;
         int32_t parent;
-        int32_t x, y;
-        int8_t parentEdge;
         uint32_t stamp;
+        int8_t parentEdge; // the parent's edge crossed
+        int8_t entryEdge;  // the same edge seen from this face; -1 for the start's face
         bool closed;
     };
     std::vector<SearchNode> nodes;

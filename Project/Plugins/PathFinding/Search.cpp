@@ -59,7 +59,7 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
     aborted = false;
     const int32_t faceCount = GetNumberOfFaces();
     if (nodes.size() != static_cast<size_t>(faceCount))
-        nodes.assign(faceCount, SearchNode{0, -1, 0, 0, -1, 0, false});
+        nodes.assign(faceCount, SearchNode{0, -1, 0, -1, -1, false});
     if (++searchStamp == 0)
     {
         for (SearchNode& node : nodes)
@@ -73,7 +73,7 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
 
     std::vector<HeapItem> heap;
     heap.reserve(256);
-    nodes[from.cell] = SearchNode{0, -1, from.x, from.y, -1, searchStamp, false};
+    nodes[from.cell] = SearchNode{0, -1, searchStamp, -1, -1, false};
     heap.push_back({estimate(from.x, from.y), from.cell});
     float goalCost = std::numeric_limits<float>::infinity();
     int32_t goalParent = -1;
@@ -96,13 +96,18 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
             return false;
         }
         const int32_t face = item.face;
-        if (face == to.cell && node.cost + Distance(node.x, node.y, goalX, goalY) < goalCost)
+        const SearchFace& here = data.searchFaces[face];
+        // The edge of this face we came in by, and where.
+        const int entryEdge = node.entryEdge;
+        const int32_t nodeX = entryEdge < 0 ? from.x : here.x[entryEdge];
+        const int32_t nodeY = entryEdge < 0 ? from.y : here.y[entryEdge];
+        if (face == to.cell && node.cost + Distance(nodeX, nodeY, goalX, goalY) < goalCost)
         {
             // Straight on to the goal, or round what stands in the goal's face.
             std::vector<PathEnginePosition> way;
-            if (Detour(blockers, {node.x, node.y, face}, to, kDetourDepth, way))
+            if (Detour(blockers, {nodeX, nodeY, face}, to, kDetourDepth, way))
             {
-                const float cost = node.cost + static_cast<float>(WayLength(node.x, node.y, way));
+                const float cost = node.cost + static_cast<float>(WayLength(nodeX, nodeY, way));
                 if (cost < goalCost)
                 {
                     goalCost = cost;
@@ -113,29 +118,23 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                 }
             }
         }
-        // The edge of this face we came in by.
-        int entryEdge = -1;
-        if (node.parent >= 0)
-            for (int k = 0; k < 3; ++k)
-                if (ground.faces[face].connection[k] == node.parent)
-                    entryEdge = k;
         for (int k = 0; k < 3; ++k)
         {
-            const int32_t next = ground.faces[face].connection[k];
+            const int32_t next = here.next[k];
             if (next < 0 || k == entryEdge)
                 continue;
-            const Crossing& crossing = data.crossings[face * 3 + k];
-            if (!crossing.open)
+            if (entryEdge >= 0 && !(here.transitions & (1 << (entryEdge + k - 1))))
                 continue;
             SearchNode& target = nodes[next];
             if (target.stamp == searchStamp && target.closed)
                 continue;
-            float cost = node.cost + static_cast<float>(Distance(node.x, node.y, crossing.x, crossing.y));
+            float cost = node.cost + static_cast<float>(Distance(nodeX, nodeY, here.x[k], here.y[k]));
             if (target.stamp == searchStamp && cost >= target.cost)
                 continue;
             if (entryEdge < 0)
             {
                 // Out of the start's face straight, or round what stands in it.
+                const Crossing& crossing = data.crossings[face * 3 + k];
                 std::vector<PathEnginePosition> way;
                 if (!Detour(blockers, from, {crossing.x, crossing.y, crossing.cell}, kDetourDepth, way))
                     continue;
@@ -144,15 +143,11 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                     continue;
                 corridor.startWays[k] = std::move(way);
             }
-            else
-            {
-                if (!(data.transitions[face] & (1 << (entryEdge + k - 1))))
-                    continue;
-                if (moving && blockers.moving.SegmentBlocked(node.x, node.y, crossing.x, crossing.y))
-                    continue;
-            }
-            target = SearchNode{cost, face, crossing.x, crossing.y, static_cast<int8_t>(k), searchStamp, false};
-            heap.push_back({cost + estimate(crossing.x, crossing.y), next});
+            else if (moving && blockers.moving.SegmentBlocked(nodeX, nodeY, here.x[k], here.y[k]))
+                continue;
+            target = SearchNode{cost, face, searchStamp, static_cast<int8_t>(k), static_cast<int8_t>(here.back[k]),
+                                false};
+            heap.push_back({cost + estimate(here.x[k], here.y[k]), next});
             std::push_heap(heap.begin(), heap.end());
         }
     }

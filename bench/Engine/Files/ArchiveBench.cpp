@@ -403,5 +403,8 @@ BENCHMARK(ArchiveOpen_Ours)->Name("ArchiveOpen/Ours")->Arg(1000)->Arg(10000)->Ar
 BENCHMARK(ArchiveOpen_Baseline)->Name("ArchiveOpen/Baseline")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArchiveOpenCold_Ours)->Name("ArchiveOpenCold/Ours")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArchiveOpenCold_Baseline)->Name("ArchiveOpenCold/Baseline")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ArchiveAddGrowth_Ours)->Name("ArchiveAddGrowth/Ours")->Arg(1250)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ArchiveAddGrowth_Baseline)->Name("ArchiveAddGrowth/Baseline")->Arg(1250)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Long enough for several iterations of the largest size: a single one pays
+// for the process's first use of that much memory, which the smaller side
+// has long since paid.
+BENCHMARK(ArchiveAddGrowth_Ours)->Name("ArchiveAddGrowth/Ours")->Arg(1250)->Arg(5000)->Arg(20000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArchiveAddGrowth_Baseline)->Name("ArchiveAddGrowth/Baseline")->Arg(1250)->Arg(5000)->Arg(20000)->MinTime(2.0)->Unit(benchmark::kMillisecond);

@@ -426,6 +426,42 @@ TEST_F(ArchiveTest, BucketsGrowWithTheRecordVector)
     EXPECT_EQ(reader.FindFile("file200"), 200);
 }
 
+TEST_F(ArchiveTest, AWriterKnowsWhichNamesAreTakenAfterRemovals)
+{
+    // Enough names that the writer's name index grows several times and
+    // names share runs of it; removals must leave every other name found.
+    constexpr int kCount = 3000;
+    const std::string path = Path("taken.arc");
+    const unsigned char byte = 7;
+    auto name = [](int i) { return "records/item" + std::to_string(i) + ".dbr"; };
+    auto isRemoved = [](int i) { return i % 3 == 1 || i % 7 == 0; };
+    Archive archive;
+    ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::ReadWrite));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(archive.AddFileFromMemory(name(i).c_str(), &byte, 1, 0), i);
+    for (int i = 0; i < kCount; ++i) {
+        if (isRemoved(i)) {
+            ASSERT_TRUE(archive.RemoveFile(i));
+        }
+    }
+    for (int i = 0; i < kCount; ++i) {
+        if (!isRemoved(i)) {
+            EXPECT_EQ(archive.AddFileFromMemory(("RECORDS\\Item" + std::to_string(i) + ".DBR").c_str(), &byte, 1, 0), -1)
+                << "a second " << name(i);
+        }
+    }
+    ASSERT_TRUE(archive.Close());
+
+    // Opened again for writing, the removed names are free to take once each.
+    ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::ReadWrite));
+    for (int i = 0; i < kCount; ++i) {
+        const bool added = archive.AddFileFromMemory(name(i).c_str(), &byte, 1, 0) >= 0;
+        EXPECT_EQ(added, isRemoved(i)) << name(i);
+    }
+    for (int i = 0; i < kCount; ++i)
+        EXPECT_GE(archive.FindFile(name(i).c_str()), 0) << name(i);
+}
+
 TEST_F(ArchiveTest, CompactPacksTheRecordsAndTheFileShrinks)
 {
     std::vector<Sample> samples = StandardSamples();
