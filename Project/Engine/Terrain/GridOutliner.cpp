@@ -265,8 +265,10 @@ void GridOutliner::MakeTriangles(const uint8_t* newCells, int newWidth, int newH
         const Vec2& p = points[static_cast<std::size_t>(index)];
         return PlanarGraphVertex(Vec2(p.x + 0.5f, p.y + 0.5f), kUnknownHeight, Vec3());
     };
+    const auto pointCount = static_cast<int32_t>(points.size());
     for (const Segment& segment : segments)
-        mesher.AddSegment(corner(segment.first), corner(segment.second));
+        if (segment.first >= 0 && segment.second >= 0 && segment.first < pointCount && segment.second < pointCount)
+            mesher.AddSegment(corner(segment.first), corner(segment.second));
     for (const std::vector<PlanarGraphVertex>& outline : extraOutlines)
     {
         const std::size_t n = outline.size();
