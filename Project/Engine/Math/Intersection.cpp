@@ -132,6 +132,26 @@ bool SegmentsIntersect2D(const Vec2& a0, const Vec2& a1, const Vec2& b0, const V
     return s >= 0.0f && s <= 1.0f && t >= 0.0f && t <= 1.0f;
 }
 
+float PointToSegmentDistance(const Vec2& a, const Vec2& b, const Vec2& p, float& t)
+{
+    const Vec2 d = b - a;
+    const float lengthSquared = d.Dot(d);
+    if (lengthSquared == 0.0f) {
+        t = 0.0f;
+        return (p - a).Length();
+    }
+    t = d.Dot(p - a) / lengthSquared;
+    if (t < 0.0f) {
+        t = 0.0f;
+        return (p - a).Length();
+    }
+    if (t > 1.0f) {
+        t = 1.0f;
+        return (p - b).Length();
+    }
+    return (p - (a + d * t)).Length();
+}
+
 bool IntersectCircles2D(const Vec2& c0, float r0, const Vec2& c1, float r1, Vec2& first, Vec2& second)
 {
     const Vec2 between = c1 - c0;

@@ -48,6 +48,11 @@ LineRelation2D IntersectLines2D(const Vec2& p0, const Vec2& d0, const Vec2& p1, 
 bool SegmentsIntersect2D(const Vec2& a0, const Vec2& a1, const Vec2& b0, const Vec2& b1);
 bool SegmentsIntersect2D(const Vec2& a0, const Vec2& a1, const Vec2& b0, const Vec2& b1, float& s, float& t);
 
+// The distance from p to the segment a-b; t receives the parameter of the
+// nearest point, clamped to [0, 1]. A segment whose ends coincide is that
+// point (t = 0).
+float PointToSegmentDistance(const Vec2& a, const Vec2& b, const Vec2& p, float& t);
+
 // The two points where circles (c0, r0) and (c1, r1) meet, `first` on the left of
 // the line from c0 to c1. False, leaving the outputs alone, when the circles do
 // not meet or share their centre.

@@ -20,6 +20,21 @@ struct PlanarGraphVertex
     }
 };
 
+// Orders whole vertex records: (x, y, height) lexicographically, then the
+// normal, so ordered containers keep vertices that differ in any field apart.
+struct PlanarGraphVertexLess
+{
+    bool operator()(const PlanarGraphVertex& a, const PlanarGraphVertex& b) const
+    {
+        const Vec3 first(a.position.x, a.position.y, a.height), second(b.position.x, b.position.y, b.height);
+        if (Vec3::LessXYZ(first, second))
+            return true;
+        if (Vec3::LessXYZ(second, first))
+            return false;
+        return Vec3::LessXYZ(a.normal, b.normal);
+    }
+};
+
 // Three indices into a mesher's point list, counter-clockwise with x to the
 // right and y up.
 struct IndexTriangle

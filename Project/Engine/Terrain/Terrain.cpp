@@ -1324,34 +1324,12 @@ void Terrain::CreateMapGeometry()
     UpdateVertexBuffer(all);
     if (grassIndexBuffer == nullptr)
         grassIndexBuffer = device->CreateIndexBuffer(static_cast<int>(kGrassIndices), 2);
-    if (grassIndexBuffer != nullptr)
-        if (uint16_t* indices = grassIndexBuffer->Lock())
-        {
-            for (uint32_t b = 0; b < kGrassIndices / 6; ++b)
-            {
-                const auto base = static_cast<uint16_t>(4 * b);
-                const uint16_t six[6] = {base, static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2),
-                                         static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1), base};
-                std::memcpy(indices + 6 * b, six, sizeof(six));
-            }
-            grassIndexBuffer->Unlock();
-        }
+    TerrainCells::FillGrassIndices(grassIndexBuffer, kGrassIndices / 6);
 }
 
 void Terrain::DestroyMapGeometry()
 {
-    if (RenderDevice* device = Device())
-    {
-        if (groundVertexBuffer != nullptr)
-            device->DestroyVertexBuffer(groundVertexBuffer);
-        if (groundVertexDeclaration != nullptr)
-            device->DestroyVertexDeclaration(groundVertexDeclaration);
-        if (grassIndexBuffer != nullptr)
-            device->DestroyIndexBuffer(grassIndexBuffer);
-    }
-    groundVertexBuffer = nullptr;
-    groundVertexDeclaration = nullptr;
-    grassIndexBuffer = nullptr;
+    TerrainCells::DestroyMapBuffers(Device(), groundVertexBuffer, groundVertexDeclaration, grassIndexBuffer);
     DestroyGrassPool();
 }
 

@@ -9,12 +9,26 @@
 
 namespace GAME {
 
+class RenderDevice;
+class RenderIndexBuffer;
+class RenderVertexBuffer;
+class RenderVertexDeclaration;
+
 // The ground triangles of grid cells, shared by both terrain kinds. Cell (x, z)
 // has T1 = ((x, z), (x, z + 1), (x + 1, z + 1)) and T2 = ((x + 1, z + 1),
 // (x + 1, z), (x, z)), corners at sample heights. `Grid` answers
 // Height(int x, int z) and IsInvisible(int x, int z); the cell range is
 // already clamped into the grid.
 namespace TerrainCells {
+
+// Device buffers both terrain kinds share the shape of.
+// Writes the grass index pattern, one quad of two triangles (0, 3, 2, 2, 1, 0)
+// per blade, four vertices apart; nothing for a null buffer or a failed lock.
+void FillGrassIndices(RenderIndexBuffer* buffer, uint32_t blades);
+// Destroys the ground's vertex buffer and declaration and the grass index
+// buffer on the device (when there is one); all three end null.
+void DestroyMapBuffers(RenderDevice* device, RenderVertexBuffer*& vertices, RenderVertexDeclaration*& declaration,
+                       RenderIndexBuffer*& grassIndices);
 
 // A grid side of 2^n + 1 samples.
 inline bool IsPowerOfTwoOrZero(uint32_t value)

@@ -555,34 +555,12 @@ void TerrainRT::CreateMapGeometry()
     else
         LogLine(1, "Couldn't lock terrain vertex buffer");
     grassIndexBuffer = device->CreateIndexBuffer(static_cast<int>(kGrassIndices), 2);
-    if (grassIndexBuffer != nullptr)
-        if (uint16_t* indices = grassIndexBuffer->Lock())
-        {
-            for (uint32_t b = 0; b < kGrassBlades; ++b)
-            {
-                const auto base = static_cast<uint16_t>(4 * b);
-                const uint16_t six[6] = {base, static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2),
-                                         static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1), base};
-                std::memcpy(indices + 6 * b, six, sizeof(six));
-            }
-            grassIndexBuffer->Unlock();
-        }
+    TerrainCells::FillGrassIndices(grassIndexBuffer, kGrassBlades);
 }
 
 void TerrainRT::DestroyMapGeometry()
 {
-    if (RenderDevice* device = Device())
-    {
-        if (vertexBuffer != nullptr)
-            device->DestroyVertexBuffer(vertexBuffer);
-        if (vertexDeclaration != nullptr)
-            device->DestroyVertexDeclaration(vertexDeclaration);
-        if (grassIndexBuffer != nullptr)
-            device->DestroyIndexBuffer(grassIndexBuffer);
-    }
-    vertexBuffer = nullptr;
-    vertexDeclaration = nullptr;
-    grassIndexBuffer = nullptr;
+    TerrainCells::DestroyMapBuffers(Device(), vertexBuffer, vertexDeclaration, grassIndexBuffer);
     DestroyGrassPool();
 }
 

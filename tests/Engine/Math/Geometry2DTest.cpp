@@ -44,6 +44,21 @@ TEST(Lines2DTest, SegmentsCrossOnlyInsideBothAndNeverAtSharedEnds)
     EXPECT_EQ(0.25f, t);
 }
 
+TEST(Lines2DTest, PointToSegmentDistanceClampsToTheNearestEnd)
+{
+    const struct { Vec2 a, b, p; float distance, t; const char* name; } cases[] = {
+        {{0, 0}, {1, 0}, {2, 1}, 1.4142135f, 1.0f, "beyond the far end"},
+        {{0, 0}, {1, 0}, {0.5f, 2}, 2.0f, 0.5f, "above the middle"},
+        {{0, 0}, {1, 0}, {-3, 4}, 5.0f, 0.0f, "before the start"},
+        {{4, 4}, {4, 4}, {7, 8}, 5.0f, 0.0f, "ends that coincide are one point"},
+    };
+    for (const auto& c : cases) {
+        float t = -9.0f;
+        EXPECT_FLOAT_EQ(c.distance, PointToSegmentDistance(c.a, c.b, c.p, t)) << c.name;
+        EXPECT_FLOAT_EQ(c.t, t) << c.name;
+    }
+}
+
 TEST(Circles2DTest, CrossingPointsStartOnTheLeft)
 {
     Vec2 first, second;

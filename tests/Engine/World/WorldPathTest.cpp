@@ -152,9 +152,13 @@ TEST_F(WorldPathTest, ABuildGathersGridFacesAndBlockingBoxesAndUnloadsWhatItLoad
     const auto from = [&](int32_t index) {
         return std::count_if(faces.begin(), faces.end(), [&](const PathFace& f) { return f.regionIndex == index; });
     };
-    EXPECT_EQ(from(0), 2) << "the slab's floor";
+    EXPECT_EQ(from(0), 4) << "the slab's floor and the yard's ground";
+    EXPECT_EQ(std::count_if(faces.begin(), faces.end(),
+                            [](const PathFace& f) { return f.regionIndex == 0 && !f.onGeometry; }),
+              2)
+        << "the yard's ground, one square of two triangles";
     EXPECT_EQ(from(1), 2) << "the crypt's floor piece";
-    EXPECT_EQ(faces.size(), 4u) << "nothing from the far region";
+    EXPECT_EQ(faces.size(), 6u) << "nothing from the far region";
     ASSERT_EQ(level->GetBlockingBoxes().size(), 1u) << "the pillar, not the crate";
     EXPECT_EQ(level->GetBlockingBoxes()[0].halfExtents, pillar->half);
 
