@@ -122,7 +122,8 @@ private:
     }
 
     FieldDescriber all;
-    std::initializer_list<const void*> fields;
+    // A copy: the list's own array lives only as long as the constructor call.
+    std::vector<const void*> fields;
 };
 
 } // namespace
