@@ -2,6 +2,9 @@
 
 #include "Engine/Core/BinaryWriter.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace GAME {
 
 namespace {
@@ -29,9 +32,18 @@ void WritePlug(BinaryWriter& writer, const TerrainWriter::Plug& plug, std::vecto
     }
 }
 
+// The writer grows by a few bytes at a time, so large grids get their room at
+// the start: otherwise each write past the end copies the whole buffer.
+uint32_t Room(std::size_t bytes)
+{
+    return static_cast<uint32_t>(std::min<std::size_t>(bytes + 1024u, UINT32_MAX));
+}
+
 std::vector<uint8_t> Write(const TerrainWriter::RunTime& t, std::vector<std::size_t>* ends)
 {
-    BinaryWriter writer(1024u);
+    const std::size_t samples = static_cast<std::size_t>(t.numX) * t.numY;
+    BinaryWriter writer(Room(32 + samples * (4 + TerrainWriter::BytesPerSample(
+                                                     static_cast<uint32_t>(t.layerTypes.size())))));
     const auto mark = [&] {
         if (ends != nullptr)
             ends->push_back(writer.GetBytes().size());
@@ -48,7 +60,6 @@ std::vector<uint8_t> Write(const TerrainWriter::RunTime& t, std::vector<std::siz
     for (int i = 0; i < 4; ++i)
         writer.WriteUInt32(0);
     mark();
-    const std::size_t samples = static_cast<std::size_t>(t.numX) * t.numY;
     for (std::size_t i = 0; i < samples; ++i)
         writer.WriteFloat(i < t.heights.size() ? t.heights[i] : 0.0f);
     mark();
@@ -121,11 +132,15 @@ TerrainWriter::RunTime TerrainWriter::Heights(uint32_t numX, uint32_t numY, std:
 
 std::vector<uint8_t> TerrainWriter::EditableTerrain(const Editable& t)
 {
-    BinaryWriter writer(1024u);
+    const std::size_t cells = t.numX > 0 && t.numY > 0 ? static_cast<std::size_t>(t.numX - 1) * (t.numY - 1) : 0;
+    const std::size_t samples = static_cast<std::size_t>(t.numX) * t.numY;
+    std::size_t bytes = 12 + samples * 20 + cells * 4;
+    for (const std::string& type : t.layerTypes)
+        bytes += 4 + type.size() + cells;
+    BinaryWriter writer(Room(bytes));
     writer.WriteUInt32(t.numX);
     writer.WriteUInt32(t.numY);
     writer.WriteUInt32(t.declaredLayers.value_or(static_cast<uint32_t>(t.layerTypes.size())));
-    const std::size_t cells = t.numX > 0 && t.numY > 0 ? static_cast<std::size_t>(t.numX - 1) * (t.numY - 1) : 0;
     for (std::size_t l = 0; l < t.layerTypes.size(); ++l)
     {
         writer.WriteString(t.layerTypes[l]);
@@ -134,7 +149,6 @@ std::vector<uint8_t> TerrainWriter::EditableTerrain(const Editable& t)
         for (std::size_t c = 0; c < cells; ++c)
             writer.WriteUInt8(l - 1 < t.opacities.size() && c < t.opacities[l - 1].size() ? t.opacities[l - 1][c] : 0);
     }
-    const std::size_t samples = static_cast<std::size_t>(t.numX) * t.numY;
     for (std::size_t i = 0; i < samples; ++i)
     {
         writer.WriteFloat(i < t.heights.size() ? t.heights[i] : 0.0f);

@@ -28,7 +28,9 @@ uint32_t WordAt(const std::vector<uint8_t>& bytes, std::size_t at)
 
 std::vector<uint8_t> Saved(const Terrain& terrain, bool runTime = false)
 {
-    BinaryWriter writer(1024u);
+    // Room for the largest ground here: the writer grows a few bytes at a
+    // time, and each growth copies the whole buffer.
+    BinaryWriter writer(4u << 20);
     if (runTime)
         terrain.SaveRunTimeFormat(writer);
     else
