@@ -34,11 +34,6 @@ namespace {
 
 constexpr int kSize = 128;
 
-struct Rgb
-{
-    float red = 0, green = 0, blue = 0;
-    float Sum() const { return red + green + blue; }
-};
 
 class DemoLightingTest : public DemoOpenGLFixture
 {
@@ -108,32 +103,7 @@ protected:
     }
 
     // The mean colour (0 to 1) of the 3 x 3 pixels where a scene point lands.
-    Rgb At(const Vec3& point) const
-    {
-        const Vec2 p = camera.Project(point, viewport);
-        Rgb sum;
-        int count = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-            {
-                const int x = static_cast<int>(p.x) + dx;
-                const int y = static_cast<int>(p.y) + dy;
-                if (x < 0 || y < 0 || x >= kSize || y >= kSize)
-                    continue;
-                const Pixel& px = pixels[static_cast<size_t>(y) * kSize + x];
-                sum.red += px.red / 255.0f;
-                sum.green += px.green / 255.0f;
-                sum.blue += px.blue / 255.0f;
-                ++count;
-            }
-        if (count > 0)
-        {
-            sum.red /= static_cast<float>(count);
-            sum.green /= static_cast<float>(count);
-            sum.blue /= static_cast<float>(count);
-        }
-        return sum;
-    }
+    Rgb At(const Vec3& point) const { return MeanColourAt(camera, viewport, pixels, kSize, kSize, point); }
 
     Region* region = nullptr;
     Actor* slab = nullptr;

@@ -28,6 +28,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Support/EngineFixture.h"
+#include "DemoOpenGLFixture.h"
 #include "Support/XvfbDisplay.h"
 
 namespace GAME {
@@ -41,10 +42,6 @@ constexpr float kSurface = -0.25f;
 const Vec3 kCrate(54, 0, 92);
 const Color kAmbient(0.4f, 0.4f, 0.4f, 1.0f);
 
-struct Rgb
-{
-    float red = 0, green = 0, blue = 0;
-};
 
 class DemoWaterTest : public EngineFixture
 {
@@ -152,32 +149,7 @@ protected:
     }
 
     // The mean colour (0 to 1) of the 3 x 3 pixels where a scene point lands.
-    Rgb At(const Vec3& point) const
-    {
-        const Vec2 p = camera.Project(point, viewport);
-        Rgb sum;
-        int count = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-            {
-                const int x = static_cast<int>(p.x) + dx;
-                const int y = static_cast<int>(p.y) + dy;
-                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
-                    continue;
-                const Pixel& px = pixels[static_cast<size_t>(y) * kWidth + x];
-                sum.red += px.red / 255.0f;
-                sum.green += px.green / 255.0f;
-                sum.blue += px.blue / 255.0f;
-                ++count;
-            }
-        if (count > 0)
-        {
-            sum.red /= static_cast<float>(count);
-            sum.green /= static_cast<float>(count);
-            sum.blue /= static_cast<float>(count);
-        }
-        return sum;
-    }
+    Rgb At(const Vec3& point) const { return MeanColourAt(camera, viewport, pixels, kWidth, kHeight, point); }
 
     // Where the camera sees a point's mirror image on the surface.
     Vec3 MirroredOnSurface(const Vec3& point) const
