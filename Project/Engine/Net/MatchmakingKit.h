@@ -40,14 +40,14 @@ enum MatchmakingAvailability : int
 };
 
 // Why the server-list callback is called.
-enum ServerListReason : int
+enum class ServerListReason : int
 {
-    ServerListServerAdded = 0,
-    ServerListServerUpdated = 1,
-    ServerListServerUpdateFailed = 2,
-    ServerListServerDeleted = 3,
-    ServerListUpdateComplete = 4,
-    ServerListQueryError = 5,
+    ServerAdded = 0,
+    ServerUpdated = 1,
+    ServerUpdateFailed = 2,
+    ServerDeleted = 3,
+    UpdateComplete = 4,
+    QueryError = 5,
 };
 
 // One game of the internet server list. The kit owns it (it lives until the
