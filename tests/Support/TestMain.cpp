@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Audio/AudioBackend.h"
+#include "Support/LoopbackOnlyNetwork.h"
 #include "Support/RecordingAudioBackend.h"
 
 int main(int argc, char** argv)
@@ -15,5 +16,7 @@ int main(int argc, char** argv)
     // the loopback devices: they are not needed, and their threads are not
     // ours to check.
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // No datagram leaves this machine: a test that sends anywhere but 127.0.0.1 fails.
+    GAME::InstallLoopbackOnlyNetwork();
     return RUN_ALL_TESTS();
 }

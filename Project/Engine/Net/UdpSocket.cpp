@@ -12,6 +12,12 @@
 
 namespace GAME {
 
+namespace {
+
+UdpSocket::DestinationCheck gDestinationCheck = nullptr;
+
+} // namespace
+
 // Only the datagram sockets read the option: the remote log's stream socket may be made before
 // the engine has its settings paths, and reading the options caches them.
 UdpSocket::UdpSocket() : datagram(std::make_unique<char[]>(SEND_QUEUE_SIZE))
@@ -139,8 +145,15 @@ int UdpSocket::InternalSend(const char* data, int length, int)
     return result;
 }
 
+void UdpSocket::SetDestinationCheck(DestinationCheck check)
+{
+    gDestinationCheck = check;
+}
+
 int UdpSocket::SendDatagram(const char* data, int length, const sockaddr_in& to)
 {
+    if (gDestinationCheck != nullptr && !gDestinationCheck(to))
+        return -1;
     const ssize_t result = sendto(SafeGetSocketHandle(), data, static_cast<size_t>(length), MSG_NOSIGNAL,
                                   reinterpret_cast<const sockaddr*>(&to), sizeof(to));
     if (result < 0)

@@ -55,6 +55,11 @@ public:
     void SetSenderHostID(int hostId) { senderHostId = hostId; }
     int GetSenderHostID() const { return senderHostId; }
     void SetDatagramFilter(DatagramFilter* filter) { datagramFilter = filter; }
+    // A check of every datagram's destination, for the whole process: a refused datagram is
+    // not sent and the send fails. The program installs none; the test programs allow the
+    // loopback address alone, so that no test reaches another machine.
+    using DestinationCheck = bool (*)(const sockaddr_in& to);
+    static void SetDestinationCheck(DestinationCheck check);
 
     // The buffer sizes read back after configuring (Linux reports twice what was asked).
     int GetSendBufferSize() const { return sendBufferSize; }
