@@ -1,7 +1,9 @@
 #include "Engine/Net/ClientConnectionManager.h"
 
 #include "Engine/Framework/EngineCallTrace.h"
+#include "Engine/Net/ClientAddressResolver.h"
 #include "Engine/Net/NetPacket.h"
+#include "Engine/Net/NetworkFailureEvent.h"
 
 namespace GAME {
 
@@ -43,6 +45,22 @@ bool ClientConnectionManager::SendPacket(NetPacket& packet)
         packet.SetHostID(GetLocalHostID());
     QueuePacket(packet);
     return true;
+}
+
+void ClientConnectionManager::ConnectionAttemptAborted(const std::string& reason)
+{
+    SendNetworkFailure(reason, true, "");
+}
+
+NetworkAddressResolver* ClientConnectionManager::CreateAddressResolver(ADDRESS_RESOLVER_TYPE type)
+{
+    switch (type)
+    {
+    case ADDRESS_RESOLVER_LAN: return new LANClientAddressResolver(this);
+    case ADDRESS_RESOLVER_PUBLIC: return new PublicClientAddressResolver(this);
+    case ADDRESS_RESOLVER_INTERNET: return new InternetClientAddressResolver(this);
+    }
+    return nullptr;
 }
 
 } // namespace GAME

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Engine/Net/ConnectionManager.h"
 
 namespace GAME {
@@ -18,6 +20,14 @@ public:
     bool SendPacketToServer(NetPacket& packet) override;
     // A client's packets all go to its server. True.
     bool SendPacket(NetPacket& packet) override;
+
+    // The handshake ended without a connection (rejected, or no answer): the program learns
+    // why (game event 56, aborted).
+    virtual void ConnectionAttemptAborted(const std::string& reason);
+
+protected:
+    // The joining side's handshake of the type.
+    NetworkAddressResolver* CreateAddressResolver(ADDRESS_RESOLVER_TYPE type) override;
 };
 
 } // namespace GAME

@@ -2,6 +2,8 @@
 
 #include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Net/NetPacket.h"
+#include "Engine/Net/NetworkConnection.h"
+#include "Engine/Net/ServerAddressResolver.h"
 #include "Engine/Net/NetworkEntityList.h"
 
 namespace GAME {
@@ -52,6 +54,31 @@ bool ServerConnectionManager::SendPacketToHost(NetPacket& packet, int hostId)
     packet.SetHostID(0);
     QueuePacket(packet, hostId);
     return true;
+}
+
+int ServerConnectionManager::CreateNewConnection(NetworkConnection* connection, in_addr address, int port, int tag)
+{
+    if (connection == nullptr || BindConnection(connection) == -1)
+        return -1;
+    connection->Connect(address.s_addr, htons(static_cast<uint16_t>(port)));
+    connection->SetNetworkLogging(GetNetworkLogging());
+    connection->SetStatisticsGathering(GetNetworkStatisticsGathering());
+    const int hostId = GetHostTable().Add(connection, true, true, tag);
+    if (hostId == -1)
+        return -1;
+    GetHostTable().FindLive(hostId)->linkState = HOST_LINK_CONTROL;
+    return hostId;
+}
+
+NetworkAddressResolver* ServerConnectionManager::CreateAddressResolver(ADDRESS_RESOLVER_TYPE type)
+{
+    switch (type)
+    {
+    case ADDRESS_RESOLVER_LAN: return new LANServerAddressResolver(this);
+    case ADDRESS_RESOLVER_PUBLIC: return new PublicServerAddressResolver(this);
+    case ADDRESS_RESOLVER_INTERNET: return new InternetServerAddressResolver(this);
+    }
+    return nullptr;
 }
 
 } // namespace GAME
