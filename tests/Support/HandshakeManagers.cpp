@@ -85,21 +85,30 @@ void HandshakeServer::Pump()
         HandleResolverPacket(packet.get());
     }
     UpdateAddressResolvers();
+    // By id: handling a packet may add or remove hosts.
+    std::vector<int> hosts;
     for (const auto& entry : GetHostTable().GetEntries())
+        hosts.push_back(entry->hostId);
+    for (int id : hosts)
     {
-        if (entry->removed || entry->connection == nullptr)
+        HostTableEntry* entry = GetHostTable().FindLive(id);
+        if (entry == nullptr || entry->connection == nullptr)
             continue;
         entry->connection->Update();
-        while (NetPacket* read = entry->connection->GetPacket())
+        NetworkConnection* link = entry->connection;
+        while (NetPacket* read = link->GetPacket())
         {
             std::unique_ptr<NetPacket> packet(read);
-            if (!IsReceiveOk(entry->hostId, packet->GetPacketClass()))
+            if (!IsReceiveOk(id, packet->GetPacketClass()))
                 continue;
-            received.emplace_back(entry->hostId, packet->GetPacketType());
+            received.emplace_back(id, packet->GetPacketType());
             HandleRequest(*packet);
             HandleResolverPacket(packet.get());
+            if (GetHostTable().FindLive(id) == nullptr)
+                break;
         }
-        entry->connection->GetSocket().FlushSendQueue();
+        if (HostTableEntry* still = GetHostTable().FindLive(id))
+            still->connection->GetSocket().FlushSendQueue();
     }
     GetHostTable().PurgeRemoved();
 }

@@ -516,30 +516,57 @@ void ConnectionManager::AddAddressResolver(std::unique_ptr<NetworkAddressResolve
 
 void ConnectionManager::UpdateAddressResolvers()
 {
-    for (auto it = resolvers.begin(); it != resolvers.end();)
+    // The handshakes run from a list of their own: one that ends an attempt may make the role
+    // discard every handshake (ClearAddressResolvers), which then takes effect after the loop.
+    std::list<std::unique_ptr<NetworkAddressResolver>> running;
+    running.swap(resolvers);
+    resolversRunning = true;
+    resolversCleared = false;
+    for (auto it = running.begin(); it != running.end() && !resolversCleared;)
     {
         (*it)->Update();
-        if ((*it)->IsDone())
+        if (!resolversCleared && (*it)->IsDone())
         {
             (*it)->Cleanup();
-            it = resolvers.erase(it);
+            it = running.erase(it);
         }
         else
             ++it;
     }
+    FinishRunningResolvers(running);
 }
 
 void ConnectionManager::HandleResolverPacket(NetPacket* packet)
 {
     if (packet == nullptr)
         return;
-    for (const auto& resolver : resolvers)
+    std::list<std::unique_ptr<NetworkAddressResolver>> running;
+    running.swap(resolvers);
+    resolversRunning = true;
+    resolversCleared = false;
+    for (const auto& resolver : running)
+    {
         resolver->HandlePacket(packet);
+        if (resolversCleared)
+            break;
+    }
+    FinishRunningResolvers(running);
+}
+
+void ConnectionManager::FinishRunningResolvers(std::list<std::unique_ptr<NetworkAddressResolver>>& running)
+{
+    resolversRunning = false;
+    // Handshakes made meanwhile come after the ones that ran.
+    if (!resolversCleared)
+        resolvers.splice(resolvers.begin(), running);
+    resolversCleared = false;
 }
 
 void ConnectionManager::ClearAddressResolvers()
 {
     resolvers.clear();
+    if (resolversRunning)
+        resolversCleared = true;
 }
 
 void ConnectionManager::QueuePacket(NetPacket& packet, int destination)

@@ -194,6 +194,7 @@ protected:
     void UpdateAddressResolvers();
     // Gives the packet to every handshake in progress.
     void HandleResolverPacket(NetPacket* packet);
+    // Discards every handshake; safe from inside a handshake's own update or handling.
     void ClearAddressResolvers();
 
     // Serializes the packet now (it may change or go after the call) and queues its bytes
@@ -213,8 +214,13 @@ protected:
 private:
     // The availability check's answer, once it has one.
     void PollAvailability();
+    // Puts the handshakes that ran back in front of any made meanwhile, unless they were
+    // discarded meanwhile.
+    void FinishRunningResolvers(std::list<std::unique_ptr<NetworkAddressResolver>>& running);
 
     std::list<std::unique_ptr<NetworkAddressResolver>> resolvers;
+    bool resolversRunning = false;
+    bool resolversCleared = false;
     bool initialized = false;
     bool internetStarted = false;
     bool availabilityCheckPending = false;

@@ -53,7 +53,11 @@ public:
         return false;
     }
 
+    using ConnectionManager::AddAddressResolver;
     using ConnectionManager::BindConnection;
+    using ConnectionManager::ClearAddressResolvers;
+    using ConnectionManager::HandleResolverPacket;
+    using ConnectionManager::UpdateAddressResolvers;
     using ConnectionManager::SetEntityList;
     using ConnectionManager::SubtractPacketCounts;
     using ConnectionManager::UpdateFrameStats;
@@ -362,6 +366,45 @@ TEST(ConnectionManagerTest, TheControlSocketListensIsRecreatedAfterFatalErrorsAn
     EXPECT_FALSE(manager.IsLANInitialized());
     EXPECT_FALSE(manager.IsLANRequested());
     EXPECT_EQ(manager.GetControlSocket().SafeGetSocketHandle(), Socket::kInvalidHandle);
+}
+
+// A handshake that ends the attempt makes its role discard every handshake, itself included.
+class DiscardingResolver : public NetworkAddressResolver
+{
+public:
+    DiscardingResolver(BaseManager* owner, int& calls) : NetworkAddressResolver(owner), owner(owner), calls(calls) {}
+    void Update() override
+    {
+        ++calls;
+        owner->ClearAddressResolvers();
+    }
+    void HandlePacket(NetPacket*) override
+    {
+        ++calls;
+        owner->ClearAddressResolvers();
+    }
+
+private:
+    BaseManager* owner;
+    int& calls;
+};
+
+TEST(ConnectionManagerTest, AHandshakeMayDiscardEveryHandshakeWhileItRuns)
+{
+    BaseManager manager;
+    int calls = 0;
+    for (int i = 0; i < 2; ++i)
+        manager.AddAddressResolver(std::make_unique<DiscardingResolver>(&manager, calls));
+    manager.UpdateAddressResolvers();
+    EXPECT_EQ(calls, 1) << "the second was discarded before its turn";
+    EXPECT_TRUE(manager.GetAddressResolvers().empty());
+
+    for (int i = 0; i < 2; ++i)
+        manager.AddAddressResolver(std::make_unique<DiscardingResolver>(&manager, calls));
+    ClientReadyPacket packet;
+    manager.HandleResolverPacket(&packet);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(manager.GetAddressResolvers().empty());
 }
 
 TEST(ConnectionManagerTest, LocalNetworkServiceStartsOnlyOnceTheNetworkIsEnabled)

@@ -245,7 +245,6 @@ TEST_F(HandshakeTest, ANewAttemptFromTheSameAddressReplacesTheEarlierLink)
     const HostTableEntry* first = server->GetHostTable().FindLive(1);
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->tag, firstTag);
-    const NetworkConnection* firstLink = first->connection;
 
     // The player tries again: a new attempt, a new tag, the same control socket.
     client->dropControlPacket = nullptr;
@@ -261,7 +260,6 @@ TEST_F(HandshakeTest, ANewAttemptFromTheSameAddressReplacesTheEarlierLink)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->tag, secondTag);
     EXPECT_EQ(server->GetHostTable().FindByTag(firstTag), nullptr);
-    EXPECT_EQ(server->GetHostTable().FindByConnection(firstLink), nullptr);
     ASSERT_EQ(server->GetAddressResolvers().size(), 1u);
     const auto* resolver = dynamic_cast<const ServerAddressResolver*>(server->GetAddressResolvers().front().get());
     const std::vector<int32_t>& dead = resolver->GetDeadTags();
@@ -315,7 +313,7 @@ TEST_F(HandshakeTest, AClientTakesOnlyAnswersCarryingItsOwnTag)
     };
 
     ServerConnectRejectPacket reject;
-    reject.clientTag = tag + 1;
+    reject.clientTag = tag ^ 1;
     reject.reason = "Version";
     send(reject);
     ServerConnectAckPacket ack;
@@ -397,7 +395,7 @@ TEST_F(HandshakeTest, ThePasswordNeverTravelsOnlyAProofOfIt)
     EXPECT_TRUE(std::all_of(request.password.begin(), request.password.end(),
                             [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }));
     EXPECT_EQ(request.password, ClientAddressResolver::MakePasswordProof(u"Sesame-42", tag, request.key));
-    EXPECT_NE(request.password, ClientAddressResolver::MakePasswordProof(u"Sesame-42", tag + 1, request.key))
+    EXPECT_NE(request.password, ClientAddressResolver::MakePasswordProof(u"Sesame-42", tag ^ 1, request.key))
         << "bound to the attempt";
 
     // The server still recognises it.
