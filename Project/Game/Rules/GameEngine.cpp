@@ -18,6 +18,7 @@
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Characters/ActivityManager.h"
+#include "Game/Characters/Character.h"
 #include "Game/Creatures/Decoration.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Creatures/Npc.h"
@@ -107,6 +108,8 @@ GameEngine::GameEngine() : camera(std::make_unique<GameCamera>())
     SetAsNetworkStub();
     creatureDeathHandler.owner = this;
     InitializeActionMatrix();
+    InitializeMonsterRaceMap();
+    FillClassArray();
 }
 
 GameEngine::~GameEngine()
@@ -586,6 +589,9 @@ void GameEngine::ExitPlayingMode()
     partyManager->DestroyResources();
     tradeManager->DestroyResources();
     camera->ResetToDefaults(true);
+    // A question left unanswered, or an answer nobody took, belongs to the game
+    // that ended.
+    dialogManager.Clear();
 }
 
 bool GameEngine::IsGameWaiting() const
@@ -641,10 +647,69 @@ bool GameEngine::BackupGame()
     return userInterface != nullptr && userInterface->BackupGame();
 }
 
-void GameEngine::AutoSave()
+bool GameEngine::AutoSave()
 {
-    if (userInterface != nullptr && autoSave)
-        userInterface->SaveGame();
+    return autoSave ? SaveGame() : true;
+}
+
+bool GameEngine::AutoSaveQuest(bool immediately)
+{
+    return autoSave ? SaveQuest(immediately) : true;
+}
+
+bool GameEngine::SaveGame()
+{
+    return userInterface != nullptr && userInterface->SaveGame();
+}
+
+bool GameEngine::SaveGame(GameDifficulty difficulty)
+{
+    return userInterface != nullptr && userInterface->SaveGame(difficulty);
+}
+
+bool GameEngine::SaveQuest(bool immediately)
+{
+    return userInterface != nullptr && userInterface->SaveQuest(immediately);
+}
+
+bool GameEngine::DisplaySkillReallocationWindow(uint32_t npcId)
+{
+    return userInterface != nullptr && userInterface->DisplaySkillReallocationWindow(npcId);
+}
+
+bool GameEngine::DisplayEnchanterWindow(uint32_t npcId)
+{
+    return userInterface != nullptr && userInterface->DisplayEnchanterWindow(npcId);
+}
+
+bool GameEngine::DisplayCaravanWindow(uint32_t caravan)
+{
+    caravanId = caravan;
+    return userInterface != nullptr && userInterface->DisplayCaravanWindow();
+}
+
+bool GameEngine::GiveArtifactToEnchanterWindow(uint32_t itemId)
+{
+    return userInterface != nullptr && userInterface->GiveArtifactToEnchanterWindow(itemId);
+}
+
+bool GameEngine::GiveRecoveredItemToEnchanterWindow(uint32_t itemId)
+{
+    return userInterface != nullptr && userInterface->GiveRecoveredItemToEnchanterWindow(itemId);
+}
+
+void GameEngine::HandleInboundInspectHelper(const InspectHelperPacket* packet)
+{
+    if (userInterface != nullptr)
+        userInterface->HandleInboundInspectHelper(packet);
+}
+
+void GameEngine::InspectPlayer(uint32_t characterId)
+{
+    if (userInterface == nullptr)
+        return;
+    if (Character* character = ObjectManager::Get()->GetObject<Character>(characterId))
+        userInterface->InspectPlayer(character);
 }
 
 void GameEngine::InitializeAssertHandler(AssertHandler handler, bool first, bool second)
