@@ -509,12 +509,17 @@ void GameEngine::SetRenderingEnabled(bool enabled, bool force)
 
 void GameEngine::GetFrustumForPlayer(WorldFrustum& frustum, const WorldVec3& position)
 {
-    Viewport viewport(0, 0, 1024, 768);
-    if (gEngine != nullptr && gEngine->GetGraphicsEngine() != nullptr)
-        viewport = Viewport(0, 0, gEngine->GetGraphicsEngine()->GetWidth(), gEngine->GetGraphicsEngine()->GetHeight());
-    camera->SetTarget(position);
-    camera->Update();
-    frustum = camera->GetFrustum(viewport);
+    // A camera of its own at the record's defaults: what a player standing
+    // there sees, whatever the main camera's zoom or target.
+    GameCamera view;
+    view.SetCameraDistanceDefault(camera->GetCameraDistanceDefault());
+    view.SetCameraPitchDefault(camera->GetCameraPitchDefault());
+    view.SetMovementExtents(camera->GetDistanceMin(), camera->GetDistanceMax(), camera->GetPitchMin(),
+                            camera->GetPitchMax());
+    view.ResetToDefaults(true);
+    view.SetTarget(position);
+    view.Update();
+    frustum = view.GetFrustum(Viewport(0, 0, 1024, 768));
 }
 
 void GameEngine::SetCameraFOV(float degrees)

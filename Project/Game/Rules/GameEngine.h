@@ -227,8 +227,8 @@ public:
     void SetRenderingEnabled(bool enabled, bool force);
     void ForceRenderingEnabled(bool force) { renderingForced = force; }
 
-    // The camera's view when aimed at the position, over the graphics
-    // engine's whole screen; no region when the position has none.
+    // The view of a camera at the record's defaults aimed at the position,
+    // over a 1024 x 768 screen; no region when the position has none.
     void GetFrustumForPlayer(WorldFrustum& frustum, const WorldVec3& position);
     // Converted to radians for the camera.
     void SetCameraFOV(float degrees);
