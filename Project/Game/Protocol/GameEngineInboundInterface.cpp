@@ -282,9 +282,15 @@ bool GameEngineInboundInterface::ReceiveInvitePlayerToParty(int senderHost, uint
     const uint32_t inviter = static_cast<uint32_t>(party);
     if (senderHost < 0 || invitee == 0 || inviter == 0 || HostOfPlayer(inviter) != senderHost)
         return false;
-    relayedInvitations.push_back({invitee, inviter});
+    NoteInvitation(invitee, inviter);
     InvitePlayerToParty(invitee, party);
     return true;
+}
+
+void GameEngineInboundInterface::NoteInvitation(uint32_t invitee, uint32_t inviter)
+{
+    if (invitee != 0 && inviter != 0)
+        relayedInvitations.push_back({invitee, inviter});
 }
 
 void GameEngineInboundInterface::InvitePlayerToParty(uint32_t player, int32_t party)

@@ -67,6 +67,9 @@ public:
     // an invitation only from the inviter's own host. False when refused.
     bool ReceiveAddPlayerToParty(int senderHost, uint32_t player, int32_t party);
     bool ReceiveInvitePlayerToParty(int senderHost, uint32_t invitee, int32_t party);
+    // An invitation this machine's own player sent: its acceptance is let in
+    // like that of a relayed one.
+    void NoteInvitation(uint32_t invitee, uint32_t inviter);
 
 private:
     struct RelayedInvitation

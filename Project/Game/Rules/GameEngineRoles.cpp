@@ -196,6 +196,8 @@ void GameEngine::InvitePlayerToParty(uint32_t player, int32_t party)
         DisplayMessageRemote(mainPlayer, player, true, "tagInviteSend");
     else
         partyManager->MessagePlayerInvited(static_cast<uint32_t>(party), player);
+    // Hosting, the answer comes back to this machine's checks.
+    inboundInterface->NoteInvitation(player, static_cast<uint32_t>(party));
     if (currentInterface != nullptr)
         currentInterface->InvitePlayerToParty(player, party);
 }

@@ -77,20 +77,21 @@ constexpr int kNumGameTextClasses = 58;
 // its indent is under the same name followed by "Indent". Null outside 0 to 57.
 const char* GetGameTextClassName(GameTextClass textClass);
 
-// One line of a tooltip as the rules build it: what kind of line it is, its
-// text and a flag the interface reads (the line may be wrapped).
+// One line of a tooltip or other game text, with the class that styles it
+// and a flag the interface reads.
 class GameTextLine
 {
 public:
-    GameTextLine() = default;
-    GameTextLine(GameTextClass lineClass, const std::u16string& lineText, bool lineFlag)
-        : textClass(lineClass), text(lineText), flag(lineFlag)
+    GameTextLine(GameTextClass textClass, const std::u16string& text, bool flag)
+        : textClass(textClass), text(text), flag(flag)
     {
     }
 
-    GameTextClass textClass = GameTextClassDefault;
+    GameTextClass textClass;
     std::u16string text;
-    bool flag = false;
+    bool flag;
+
+    bool operator==(const GameTextLine&) const = default;
 };
 
 // A line as the interface draws it: its font style by name and its measure.

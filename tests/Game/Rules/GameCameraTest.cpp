@@ -10,7 +10,10 @@
 #include "Engine/Framework/Options.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/RegionId.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Items/Player.h"
 #include "Game/Rules/GameCamera.h"
+#include "Support/EntityTestPeer.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/ScriptedInput.h"
@@ -335,11 +338,25 @@ TEST_F(GameCameraZoomTest, TheTransparencyVolumeEndsInFrontOfThePlayer)
     // Between eye and target: in up to three units before the (lowered) target.
     const Vec3 eye = camera->GetRegionCamera().GetCoords().origin;
     const Vec3 toEye = (eye - target).Unit();
-    const Frustum& frustum = volume.GetRegionFrustum();
+    const Frustum frustum = volume.GetRegionFrustum();
     EXPECT_TRUE(frustum.ContainsPoint(target + toEye * (0.5f * camera->GetCameraDistance())));
     EXPECT_FALSE(frustum.ContainsPoint(target)) << "the player himself never fades";
     EXPECT_FALSE(frustum.ContainsPoint(target + toEye * 2.0f));
     EXPECT_FALSE(frustum.ContainsPoint(eye - toEye * 5.0f * camera->GetCameraDistance()));
+
+    // Following a player, only what stands above his head (lowered target + 3) fades.
+    auto* player = static_cast<Player*>(ObjectManager::Get()->CreateObjectFromClassName("Player"));
+    ASSERT_NE(player, nullptr);
+    camera->SetPlayer(player);
+    camera->UpdateTransparencyFrustum(Viewport(0, 0, 1024, 768));
+    EXPECT_EQ(camera->GetTransparencyHeight(), 12.0f);
+    const Frustum& withPlayer = camera->GetTransparencyFrustum().GetRegionFrustum();
+    ASSERT_EQ(withPlayer.GetNumPlanes(), frustum.GetNumPlanes() + 1);
+    const Plane& head = withPlayer.GetPlane(withPlayer.GetNumPlanes() - 1);
+    EXPECT_EQ(head.normal, Vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(head.distance, -12.0f);
+    camera->SetPlayer(nullptr);
+    DestroyAllObjects();
 }
 
 // Lattice rows are z from 0, columns x from 0, on floor 0; a grid of 4 x 4

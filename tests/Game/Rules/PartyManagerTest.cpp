@@ -351,6 +351,14 @@ TEST_F(PartyManagerTest, ReceivedPartyChangesAreAppliedOnlyForAHostWithTheRight)
     EXPECT_TRUE(parties->AreInPartyTogether(kCy, kDee));
     EXPECT_FALSE(inbound->ReceiveAddPlayerToParty(4, kCy, 0)) << "the invitation is used up";
     EXPECT_EQ(parties->GetParty(kCy), static_cast<int>(kCy));
+
+    // The hosting player's own invitation is answered the same way.
+    const uint32_t me = MakeMainPlayer(0, {{kBo, 0}});
+    EXPECT_FALSE(inbound->ReceiveAddPlayerToParty(2, me, static_cast<int32_t>(me)));
+    rules->InvitePlayerToParty(kBo, static_cast<int32_t>(me));
+    EXPECT_TRUE(inbound->ReceiveAddPlayerToParty(2, kBo, static_cast<int32_t>(me)));
+    EXPECT_TRUE(inbound->ReceiveAddPlayerToParty(2, me, static_cast<int32_t>(me)));
+    EXPECT_TRUE(parties->AreInPartyTogether(me, kBo));
 }
 
 } // namespace
