@@ -68,6 +68,19 @@ FontStyle* StyleManager::GetStyle(const std::string& record)
     return LoadStyleLocked(record);
 }
 
+FontStyle* StyleManager::FindStyle(const std::string& record)
+{
+    CriticalSectionLock guard(lock);
+    auto found = styles.find(record);
+    if (found != styles.end())
+        return found->second.get();
+    // A missing record reads as an empty table: a record with no fields is no style.
+    const LoadTable* table = record.empty() ? nullptr : ObjectManager::Get()->LoadTableFile(record);
+    if (table == nullptr || table->GetFields().empty())
+        return nullptr;
+    return LoadStyleLocked(record);
+}
+
 void StyleManager::LoadStyle(const std::string& record)
 {
     CriticalSectionLock guard(lock);

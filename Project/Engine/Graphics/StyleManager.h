@@ -43,6 +43,9 @@ public:
 
     // Never null: the same style for the same record name every time.
     FontStyle* GetStyle(const std::string& record);
+    // The style of an existing record (loaded on first use) or one already
+    // held; null when there is no such record (or it holds no field).
+    FontStyle* FindStyle(const std::string& record);
     // Computes the record's style again; a style of that name already handed
     // out is refreshed in place, so pointers to it stay valid.
     void LoadStyle(const std::string& record);

@@ -1,22 +1,17 @@
 #pragma once
 
-#include <string>
+#include "Game/Attributes/AttributePak.h"
 
 namespace GAME {
 
-// A set of items and its set bonuses, loaded from its record name; the item
-// rules fill it.
-class ItemSet
+// A set of items: its bonus attributes are the pak's values per level, the
+// level being the number of the set's members a character wears. Loaded once
+// from its record name by the game engine; the item rules add its members and
+// texts.
+class ItemSet : public AttributePak
 {
 public:
     ItemSet() = default;
-    virtual ~ItemSet() = default;
-
-    void Load(const std::string& record) { recordName = record; }
-    const std::string& GetRecordName() const { return recordName; }
-
-private:
-    std::string recordName;
 };
 
 } // namespace GAME

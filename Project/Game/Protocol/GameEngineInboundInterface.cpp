@@ -1,5 +1,7 @@
 #include "Game/Protocol/GameEngineInboundInterface.h"
 
+#include <algorithm>
+
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Entity.h"
@@ -222,8 +224,73 @@ void GameEngineInboundInterface::HandleQuestMessagePacket(uint32_t /*sender*/, b
 
 void GameEngineInboundInterface::AddPlayerToParty(uint32_t player, int32_t party)
 {
-    if (gGameEngine != nullptr && gGameEngine->GetPlayerManagerServer() != nullptr)
-        gGameEngine->GetPlayerManagerServer()->AddPlayerToParty(player, party);
+    if (gGameEngine == nullptr)
+        return;
+    PartyManager* parties = gGameEngine->GetPartyManager();
+    PlayerManagerClient* client = gGameEngine->GetPlayerManagerClient();
+    // Read before the change: a leader of its own party who moves elsewhere
+    // leaves its party to the others.
+    const bool mainLeaderLeaves = client != nullptr && parties != nullptr && player != 0
+                                  && player == client->GetMainPlayer() && parties->IsPartyLeader(player)
+                                  && party != static_cast<int32_t>(player);
+    if (client != nullptr)
+        client->AddPlayerToParty(player, party);
+    if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer())
+        server->AddPlayerToParty(player, party);
+    if (mainLeaderLeaves)
+        parties->ReassignRemainingParty();
+}
+
+namespace {
+
+// The host a player's object id carries in its top four bits.
+int HostOfPlayer(uint32_t id)
+{
+    return static_cast<int>(id >> 28);
+}
+
+} // namespace
+
+bool GameEngineInboundInterface::ReceiveAddPlayerToParty(int senderHost, uint32_t player, int32_t party)
+{
+    if (gGameEngine == nullptr || senderHost < 0 || player == 0)
+        return false;
+    const PartyManager* parties = gGameEngine->GetPartyManager();
+    const int current = parties != nullptr ? parties->GetParty(player) : 0;
+    bool allowed = HostOfPlayer(player) == senderHost
+                   || (current != 0 && HostOfPlayer(static_cast<uint32_t>(current)) == senderHost);
+    if (!allowed && party == static_cast<int32_t>(player)) {
+        // The invitee's machine makes the inviter the leader of the new party.
+        auto accepted = std::find_if(relayedInvitations.begin(), relayedInvitations.end(),
+                                     [&](const RelayedInvitation& invitation) {
+                                         return invitation.inviter == player
+                                                && HostOfPlayer(invitation.invitee) == senderHost;
+                                     });
+        if (accepted != relayedInvitations.end()) {
+            relayedInvitations.erase(accepted);
+            allowed = true;
+        }
+    }
+    if (!allowed)
+        return false;
+    AddPlayerToParty(player, party);
+    return true;
+}
+
+bool GameEngineInboundInterface::ReceiveInvitePlayerToParty(int senderHost, uint32_t invitee, int32_t party)
+{
+    const uint32_t inviter = static_cast<uint32_t>(party);
+    if (senderHost < 0 || invitee == 0 || inviter == 0 || HostOfPlayer(inviter) != senderHost)
+        return false;
+    NoteInvitation(invitee, inviter);
+    InvitePlayerToParty(invitee, party);
+    return true;
+}
+
+void GameEngineInboundInterface::NoteInvitation(uint32_t invitee, uint32_t inviter)
+{
+    if (invitee != 0 && inviter != 0)
+        relayedInvitations.push_back({invitee, inviter});
 }
 
 void GameEngineInboundInterface::InvitePlayerToParty(uint32_t player, int32_t party)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Game/Protocol/GameEngineNetworkInterface.h"
 
 namespace GAME {
@@ -57,6 +59,25 @@ public:
     void MonsterUseController(uint32_t objectId, int32_t controllerType) override;
     void SetPetBonus(uint32_t owner, const std::string& record, uint32_t level) override;
     void RemovePetBonus(uint32_t owner, const std::string& record, uint32_t level) override;
+
+    // A party change or invitation received over the link to senderHost (the
+    // link decides who sent it, never the packet). A change is applied only
+    // for a player that host owns, a player whose party that host's player
+    // leads, or the inviter of an invitation that host's player received;
+    // an invitation only from the inviter's own host. False when refused.
+    bool ReceiveAddPlayerToParty(int senderHost, uint32_t player, int32_t party);
+    bool ReceiveInvitePlayerToParty(int senderHost, uint32_t invitee, int32_t party);
+    // An invitation this machine's own player sent: its acceptance is let in
+    // like that of a relayed one.
+    void NoteInvitation(uint32_t invitee, uint32_t inviter);
+
+private:
+    struct RelayedInvitation
+    {
+        uint32_t invitee;
+        uint32_t inviter;
+    };
+    std::vector<RelayedInvitation> relayedInvitations;
 };
 
 } // namespace GAME

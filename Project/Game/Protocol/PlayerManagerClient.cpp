@@ -78,6 +78,14 @@ void PlayerManagerClient::RemovePlayerFromGame(int host)
     std::erase_if(cache, [host](const PlayerNetBasicInfo& info) { return HostOf(info.heartbeat.playerId) == host; });
 }
 
+void PlayerManagerClient::AddPlayerToParty(uint32_t playerId, int32_t party)
+{
+    CriticalSectionLock guard(lock);
+    for (PlayerNetBasicInfo& info : cache)
+        if (info.heartbeat.playerId == playerId)
+            info.heartbeat.partyId = party;
+}
+
 void PlayerManagerClient::Clear()
 {
     CriticalSectionLock guard(lock);

@@ -44,6 +44,8 @@ public:
     // The mean level of the cached players in that player's party (the
     // player alone when partyless); 0 when the player is not cached.
     unsigned GetAveragePartyLevel(uint32_t playerId) const;
+    // The cached player's party id (0 for none); nothing for a player not cached.
+    void AddPlayerToParty(uint32_t playerId, int32_t party);
     // Per frame; the cache is refreshed by the server's messages.
     void Update(int /*milliseconds*/) {}
     // Empties both lists and forgets the local player.

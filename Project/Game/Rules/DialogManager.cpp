@@ -51,4 +51,10 @@ DialogManager::YesNoResponse DialogManager::GetResponseFor(InterestedParty party
     return YesNoResponse();
 }
 
+void DialogManager::Clear()
+{
+    dialogs.clear();
+    responses.clear();
+}
+
 } // namespace GAME

@@ -55,6 +55,9 @@ public:
     // Removes and returns the oldest response for the party; party 0 and
     // answer false when there is none.
     YesNoResponse GetResponseFor(InterestedParty party);
+    // Forgets every dialog and response: answers of a finished game must not
+    // reach the next one.
+    void Clear();
 
 private:
     std::vector<Dialog> dialogs;

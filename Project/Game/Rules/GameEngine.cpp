@@ -18,6 +18,7 @@
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Characters/ActivityManager.h"
+#include "Game/Characters/Character.h"
 #include "Game/Creatures/Decoration.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Creatures/Npc.h"
@@ -107,6 +108,8 @@ GameEngine::GameEngine() : camera(std::make_unique<GameCamera>())
     SetAsNetworkStub();
     creatureDeathHandler.owner = this;
     InitializeActionMatrix();
+    InitializeMonsterRaceMap();
+    FillClassArray();
 }
 
 GameEngine::~GameEngine()
@@ -506,12 +509,17 @@ void GameEngine::SetRenderingEnabled(bool enabled, bool force)
 
 void GameEngine::GetFrustumForPlayer(WorldFrustum& frustum, const WorldVec3& position)
 {
-    Viewport viewport(0, 0, 1024, 768);
-    if (gEngine != nullptr && gEngine->GetGraphicsEngine() != nullptr)
-        viewport = Viewport(0, 0, gEngine->GetGraphicsEngine()->GetWidth(), gEngine->GetGraphicsEngine()->GetHeight());
-    camera->SetTarget(position);
-    camera->Update();
-    frustum = camera->GetFrustum(viewport);
+    // A camera of its own at the record's defaults: what a player standing
+    // there sees, whatever the main camera's zoom or target.
+    GameCamera view;
+    view.SetCameraDistanceDefault(camera->GetCameraDistanceDefault());
+    view.SetCameraPitchDefault(camera->GetCameraPitchDefault());
+    view.SetMovementExtents(camera->GetDistanceMin(), camera->GetDistanceMax(), camera->GetPitchMin(),
+                            camera->GetPitchMax());
+    view.ResetToDefaults(true);
+    view.SetTarget(position);
+    view.Update();
+    frustum = view.GetFrustum(Viewport(0, 0, 1024, 768));
 }
 
 void GameEngine::SetCameraFOV(float degrees)
@@ -586,6 +594,9 @@ void GameEngine::ExitPlayingMode()
     partyManager->DestroyResources();
     tradeManager->DestroyResources();
     camera->ResetToDefaults(true);
+    // A question left unanswered, or an answer nobody took, belongs to the game
+    // that ended.
+    dialogManager.Clear();
 }
 
 bool GameEngine::IsGameWaiting() const
@@ -641,10 +652,69 @@ bool GameEngine::BackupGame()
     return userInterface != nullptr && userInterface->BackupGame();
 }
 
-void GameEngine::AutoSave()
+bool GameEngine::AutoSave()
 {
-    if (userInterface != nullptr && autoSave)
-        userInterface->SaveGame();
+    return autoSave ? SaveGame() : true;
+}
+
+bool GameEngine::AutoSaveQuest(bool immediately)
+{
+    return autoSave ? SaveQuest(immediately) : true;
+}
+
+bool GameEngine::SaveGame()
+{
+    return userInterface != nullptr && userInterface->SaveGame();
+}
+
+bool GameEngine::SaveGame(GameDifficulty difficulty)
+{
+    return userInterface != nullptr && userInterface->SaveGame(difficulty);
+}
+
+bool GameEngine::SaveQuest(bool immediately)
+{
+    return userInterface != nullptr && userInterface->SaveQuest(immediately);
+}
+
+bool GameEngine::DisplaySkillReallocationWindow(uint32_t npcId)
+{
+    return userInterface != nullptr && userInterface->DisplaySkillReallocationWindow(npcId);
+}
+
+bool GameEngine::DisplayEnchanterWindow(uint32_t npcId)
+{
+    return userInterface != nullptr && userInterface->DisplayEnchanterWindow(npcId);
+}
+
+bool GameEngine::DisplayCaravanWindow(uint32_t caravan)
+{
+    caravanId = caravan;
+    return userInterface != nullptr && userInterface->DisplayCaravanWindow();
+}
+
+bool GameEngine::GiveArtifactToEnchanterWindow(uint32_t itemId)
+{
+    return userInterface != nullptr && userInterface->GiveArtifactToEnchanterWindow(itemId);
+}
+
+bool GameEngine::GiveRecoveredItemToEnchanterWindow(uint32_t itemId)
+{
+    return userInterface != nullptr && userInterface->GiveRecoveredItemToEnchanterWindow(itemId);
+}
+
+void GameEngine::HandleInboundInspectHelper(const InspectHelperPacket* packet)
+{
+    if (userInterface != nullptr)
+        userInterface->HandleInboundInspectHelper(packet);
+}
+
+void GameEngine::InspectPlayer(uint32_t characterId)
+{
+    if (userInterface == nullptr)
+        return;
+    if (Character* character = ObjectManager::Get()->GetObject<Character>(characterId))
+        userInterface->InspectPlayer(character);
 }
 
 void GameEngine::InitializeAssertHandler(AssertHandler handler, bool first, bool second)

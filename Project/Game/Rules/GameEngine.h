@@ -41,6 +41,7 @@ class GameEngineOutboundInterface;
 class GameEngineServerServicesModule;
 class GameEngineServerServicesModuleBase;
 class GameUIInterface;
+class InspectHelperPacket;
 class Entity;
 class ItemSet;
 class Jukebox;
@@ -132,6 +133,27 @@ public:
     std::string GetGameTextStyleName(GameTextClass textClass) const;
     float GetGameTextStyleIndent(GameTextClass textClass) const;
 
+    // Names of the record are compared exactly; a name without a row is
+    // Common (0), Scroll included.
+    static ItemClassification ResolveItemClassificationEnum(const std::string& name);
+    static MonsterClassification ResolveMonsterClassificationEnum(const std::string& name);
+    static ChestClassification ResolveChestClassificationEnum(const std::string& name);
+    // The text tags of a monster race, by exact race name; "noTagUnknownRace"
+    // for a race not in the table.
+    std::string GetMonsterRaceTagSingular(const std::string& race) const;
+    std::string GetMonsterRaceTagPlural(const std::string& race) const;
+    // The class tag of two masteries (0 to 8, either order) or of one alone;
+    // empty outside the table.
+    const std::string& GetClassTag(unsigned first, unsigned second) const;
+    const std::string& GetClassTag(unsigned mastery) const { return GetClassTag(mastery, mastery); }
+    // The tier a number of mastery points reaches: 0 for no points or no
+    // tiers, the last tier beyond the list.
+    unsigned GetSkillMasteryLevel(unsigned points) const;
+    // Each set is loaded once and kept as long as the engine.
+    void LoadItemSet(const std::string& record);
+    // Null when not loaded.
+    const ItemSet* GetItemSet(const std::string& record) const;
+
     // Skill profiles by record name, kept until Shutdown; the null profile
     // stands for a name never loaded. Loading may run on the resource loader.
     const SkillProfile* LoadSkillResource(const Name& name, const LoadTable& table);
@@ -205,8 +227,8 @@ public:
     void SetRenderingEnabled(bool enabled, bool force);
     void ForceRenderingEnabled(bool force) { renderingForced = force; }
 
-    // The camera's view when aimed at the position, over the graphics
-    // engine's whole screen; no region when the position has none.
+    // The view of a camera at the record's defaults aimed at the position,
+    // over a 1024 x 768 screen; no region when the position has none.
     void GetFrustumForPlayer(WorldFrustum& frustum, const WorldVec3& position);
     // Converted to radians for the camera.
     void SetCameraFOV(float degrees);
@@ -420,9 +442,26 @@ public:
     // Asks the program's interface for a backup of the game; false without
     // an interface or when the backup failed.
     bool BackupGame();
-    // Asks the program's interface to save; nothing without one or while
-    // auto-save is off.
-    void AutoSave();
+    // Asks the program's interface to save: false without one; true at once
+    // while auto-save is off.
+    bool AutoSave();
+    bool AutoSaveQuest(bool immediately);
+
+    // The requests the rules hand to the program's interface (GetUI); each
+    // answers false, or does nothing, while none is installed.
+    bool SaveGame();
+    bool SaveGame(GameDifficulty difficulty);
+    bool SaveQuest(bool immediately);
+    bool DisplaySkillReallocationWindow(uint32_t npcId);
+    bool DisplayEnchanterWindow(uint32_t npcId);
+    // The caravan is remembered for its goodbye even when the window stays shut.
+    bool DisplayCaravanWindow(uint32_t caravanId);
+    uint32_t GetCaravanId() const { return caravanId; }
+    bool GiveArtifactToEnchanterWindow(uint32_t itemId);
+    bool GiveRecoveredItemToEnchanterWindow(uint32_t itemId);
+    void HandleInboundInspectHelper(const InspectHelperPacket* packet);
+    // Nothing when the id names no character.
+    void InspectPlayer(uint32_t characterId);
 
     // Where the library reports its failed assertions; kept for the
     // program's assertion support, like the engine's. The two switches are
@@ -464,6 +503,7 @@ public:
     void DestroyFixedItemTeleport(uint32_t objectId);
     void HandleBonusToServerOutbound(const Bonus& bonus, const WorldVec3& position, uint32_t killer);
     void AddPlayerToParty(uint32_t player, int32_t party);
+    // Tells the inviting side first: the main player alone, or its party.
     void InvitePlayerToParty(uint32_t player, int32_t party);
     void DisplayMessageRemote(uint32_t recipient, uint32_t subject, bool asBubble, const std::string& tag);
     void DisplayWMessageRemote(uint32_t recipient, bool asBubble, const std::u16string& text);
@@ -585,6 +625,9 @@ private:
     // Places a portal or gravestone object on the authority when its level is loaded.
     Entity* PlaceNetObject(const char* record, const WorldCoords& coords, uint32_t objectId);
     void InitializeActionMatrix();
+    void InitializeMonsterRaceMap();
+    void FillClassArray();
+    void SetClassEntry(unsigned first, unsigned second, const char* tag);
     void Send(NetPacket& packet, bool toServer);
 
     // 1. Item seed bounds.
@@ -657,6 +700,10 @@ private:
     Vec2 sackDims[2];
     // 23.
     std::map<MonsterClassification, std::u16string> monsterColors;
+    // Race name -> (singular tag, plural tag).
+    std::map<std::string, std::pair<std::string, std::string>> monsterRaces;
+    static constexpr unsigned kNumMasteries = 9;
+    std::string classTags[kNumMasteries][kNumMasteries];
     // 24.
     CreatureDeathHandler creatureDeathHandler;
     // 25. Network roles.
@@ -714,6 +761,7 @@ private:
     float redemptionMultiplier = 0.5f;
     // 39.
     std::string caravanDriverTag;
+    uint32_t caravanId = 0;
     std::list<GameEnginePetBonusStruct> petBonuses;
     std::vector<QueuedPetBonus> queuedPetBonuses;
     // 40.

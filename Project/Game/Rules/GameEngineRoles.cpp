@@ -11,6 +11,7 @@
 #include "Game/Protocol/GameMessagePacket.h"
 #include "Game/Protocol/PlayerManagerServer.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PartyManager.h"
 
 namespace GAME {
 
@@ -190,6 +191,13 @@ void GameEngine::AddPlayerToParty(uint32_t player, int32_t party)
 
 void GameEngine::InvitePlayerToParty(uint32_t player, int32_t party)
 {
+    const uint32_t mainPlayer = GetPlayerId();
+    if (partyManager->GetNumInPlayersParty(mainPlayer) == 1)
+        DisplayMessageRemote(mainPlayer, player, true, "tagInviteSend");
+    else
+        partyManager->MessagePlayerInvited(static_cast<uint32_t>(party), player);
+    // Hosting, the answer comes back to this machine's checks.
+    inboundInterface->NoteInvitation(player, static_cast<uint32_t>(party));
     if (currentInterface != nullptr)
         currentInterface->InvitePlayerToParty(player, party);
 }

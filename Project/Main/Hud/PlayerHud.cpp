@@ -1,8 +1,16 @@
 #include "Main/Hud/PlayerHud.h"
 
+#include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 
 namespace GAME {
+
+bool PlayerHud::DisplaySkillReallocationWindow(uint32_t /*npcId*/)
+{
+    if (gGameEngine != nullptr)
+        gGameEngine->GetDialogManager().AddDialog(0, false, 13, std::string("tagReclaimNoPoints"), false, 0u, false);
+    return false;
+}
 
 bool PlayerHud::SaveGame(GameDifficulty difficulty)
 {
@@ -30,10 +38,10 @@ void PlayerHud::GameWon()
         gGame->RestoreStartSpawnPoint();
 }
 
-void PlayerHud::PlayVideo(const std::string& fileName)
+void PlayerHud::PlayVideo(const std::string& fileName, bool skippable)
 {
     if (gGame != nullptr)
-        gGame->QueueVideo(fileName, false);
+        gGame->QueueVideo(fileName, skippable);
 }
 
 void PlayerHud::ShowPicture(const std::string& textureName, int milliseconds)

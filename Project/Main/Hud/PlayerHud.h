@@ -6,22 +6,44 @@ namespace GAME {
 
 // The player's heads-up display: the rules' requests to the interface end
 // here and go on to the application object. So far it has no windows of its
-// own; it keeps whether its exit and options windows are up and whether it
-// paused the game.
+// own: the window requests are refused and the conversation, skill and text
+// requests are ignored. It keeps whether its exit and options windows are up
+// and whether it paused the game.
 class PlayerHud : public GameUIInterface
 {
 public:
     PlayerHud() = default;
 
+    void ShowActiveSkill(uint32_t /*skillId*/) override {}
+    void HideActiveSkill(uint32_t /*skillId*/) override {}
+    void OpenNpcDialog(uint32_t /*npcId*/, uint32_t /*playerId*/, NpcDialogPak* /*pak*/) override {}
+    void ShowStoryDialog(Dialog* /*dialog*/) override {}
+    void CloseNpcDialog(NpcDialogPak* /*pak*/) override {}
+    bool IsNpcDialogShowing() override { return false; }
+    bool IsNpcDialogFor(NpcDialogPak* /*pak*/) override { return false; }
+    void DetachNpcDialog() override {}
+    void RequestNpcDialogClose() override {}
+    // No mastery can be reallocated yet: the player is told so and the window stays shut.
+    bool DisplaySkillReallocationWindow(uint32_t npcId) override;
+    bool DisplayEnchanterWindow(uint32_t /*npcId*/) override { return false; }
+    bool DisplayCaravanWindow() override { return false; }
+    bool GiveArtifactToEnchanterWindow(uint32_t /*itemId*/) override { return false; }
+    bool GiveRecoveredItemToEnchanterWindow(uint32_t /*itemId*/) override { return false; }
+    void HandleInboundInspectHelper(const InspectHelperPacket* /*packet*/) override {}
+    void InspectPlayer(Character* /*player*/) override {}
+    void ShowDebugText(const std::u16string& /*text*/, const Color& /*color*/, const Vec2& /*position*/) override {}
+    // Queued on the application object.
+    void PlayVideo(const std::string& fileName, bool skippable) override;
+    void ShowPicture(const std::string& textureName, int milliseconds) override;
     // Each ends in the application object; false without one.
     bool SaveGame(GameDifficulty difficulty) override;
     bool SaveGame() override;
     bool SaveQuest(bool immediately) override;
     bool BackupGame() override;
+    void LevelCompleted() override {}
+    void GoToPlayMenu() override {}
     void GameWon() override;
-    // Queued on the application object, not skippable by the player.
-    void PlayVideo(const std::string& fileName) override;
-    void ShowPicture(const std::string& textureName, int milliseconds) override;
+    void HandleInputHook(int /*code*/, DisplayWidget* /*widget*/) override {}
 
     bool IsExitWindowShown() const { return exitWindowShown; }
     void SetExitWindowShown(bool shown) { exitWindowShown = shown; }

@@ -5,6 +5,7 @@
 
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Items/Player.h"
+#include "Support/Game/RecordingGameUI.h"
 #include "Support/EntityTestPeer.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
@@ -14,37 +15,18 @@ namespace GAME {
 
 namespace {
 
-class RecordingUI : public GameUIInterface
-{
-public:
-    bool SaveGame(GameDifficulty) override { return false; }
-    bool SaveGame() override { return false; }
-    bool SaveQuest(bool) override { return false; }
-    bool BackupGame() override
-    {
-        calls.push_back("backup");
-        return backupResult;
-    }
-    void GameWon() override {}
-    void PlayVideo(const std::string&) override {}
-    void ShowPicture(const std::string&, int) override {}
-
-    std::vector<std::string> calls;
-    bool backupResult = true;
-};
-
 } // namespace
 
 TEST(GameEnginePlayerTest, BackupGoesToTheInterfaceWhenThereIsOne)
 {
     GameEngine rules;
     EXPECT_FALSE(rules.BackupGame());
-    RecordingUI ui;
+    RecordingGameUI ui;
     rules.SetUI(&ui);
     EXPECT_TRUE(rules.BackupGame());
-    ui.backupResult = false;
+    ui.result = false;
     EXPECT_FALSE(rules.BackupGame());
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"backup", "backup"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"BackupGame", "BackupGame"}));
 }
 
 TEST(GameEnginePlayerTest, DifficultyNamesAreTheSaveFolderNames)

@@ -133,8 +133,9 @@ TEST_F(GameEngineRolesTest, ServerCallsLeaveAsPacketsAndAloneNothingIsSent)
     item.objectId = 99;
     rules->CreateItem(WorldCoords(), item);
     EXPECT_EQ(item.objectId, 0u) << "a created item gets a new id";
-    EXPECT_EQ(TakeTypes(), (std::vector<int>{61, 49, 50, 47, 48, 136, 129, 130, 26, 27, 18, 62, 63, 64, 65, 66, 67,
-                                             68, 69, 70, 17, 32}));
+    // An invitation first tells the inviter (26), then goes out (130).
+    EXPECT_EQ(TakeTypes(), (std::vector<int>{61, 49, 50, 47, 48, 136, 129, 26, 130, 26, 27, 18, 62, 63, 64, 65, 66,
+                                             67, 68, 69, 70, 17, 32}));
 }
 
 TEST_F(GameEngineRolesTest, AnItemIsCopiedFromItsOwnReplicaUnderANewId)

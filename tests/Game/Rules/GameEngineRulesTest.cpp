@@ -13,33 +13,12 @@
 #include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameUIInterface.h"
+#include "Support/Game/RecordingGameUI.h"
 #include "Support/EntityTestPeer.h"
 #include "Support/GameRecordWriter.h"
 
 namespace GAME {
 namespace {
-
-class RecordingUI : public GameUIInterface
-{
-public:
-    bool SaveGame(GameDifficulty difficulty) override
-    {
-        calls.push_back("save " + std::to_string(static_cast<int>(difficulty)));
-        return true;
-    }
-    bool SaveGame() override
-    {
-        calls.push_back("autosave");
-        return true;
-    }
-    bool SaveQuest(bool) override { return true; }
-    bool BackupGame() override { return true; }
-    void GameWon() override { calls.push_back("won"); }
-    void PlayVideo(const std::string&) override {}
-    void ShowPicture(const std::string&, int) override {}
-
-    std::vector<std::string> calls;
-};
 
 std::vector<std::string>* gTrace = nullptr;
 
@@ -255,7 +234,7 @@ TEST_F(GameEngineRulesTest, ACreatureDeathHandsOverItsBonusAndTheLastBossWinsThe
 {
     Make({});
     gGameEngine = rules.get();
-    RecordingUI ui;
+    RecordingGameUI ui;
     rules->SetUI(&ui);
     auto* player = Make<Player>("Player");
     auto* monster = Make<Monster>("Monster");
@@ -280,7 +259,7 @@ TEST_F(GameEngineRulesTest, ACreatureDeathHandsOverItsBonusAndTheLastBossWinsThe
     // Any mix of case, either separator.
     death.recordName = "Records/Creatures/Hades/HadesForm3.dbr";
     EventManager::Get()->Send(&death, kCreatureDeathEventId);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"won", "autosave", "save 1"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"GameWon", "SaveGame", "SaveGame 1"}));
 
     // A client leaves creature deaths to the server.
     ui.calls.clear();
@@ -303,16 +282,16 @@ TEST_F(GameEngineRulesTest, WinningUnlocksTheNextDifficultyOnce)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {GameDifficultyNormal, GameDifficultyNormal, GameDifficultyEpic, true, {"won", "autosave", "save 1"}},
-        {GameDifficultyEpic, GameDifficultyEpic, GameDifficultyLegendary, true, {"won", "autosave", "save 2"}},
+        {GameDifficultyNormal, GameDifficultyNormal, GameDifficultyEpic, true, {"GameWon", "SaveGame", "SaveGame 1"}},
+        {GameDifficultyEpic, GameDifficultyEpic, GameDifficultyLegendary, true, {"GameWon", "SaveGame", "SaveGame 2"}},
         {GameDifficultyLegendary, GameDifficultyLegendary, GameDifficultyLegendary, false,
-         {"won", "autosave", "save 2"}},
+         {"GameWon", "SaveGame", "SaveGame 2"}},
         // Epic already completed: winning Normal changes nothing after the auto-save.
-        {GameDifficultyNormal, GameDifficultyEpic, GameDifficultyEpic, false, {"won", "autosave"}},
+        {GameDifficultyNormal, GameDifficultyEpic, GameDifficultyEpic, false, {"GameWon", "SaveGame"}},
     };
     for (const Case& test : cases) {
         Make({});
-        RecordingUI ui;
+        RecordingGameUI ui;
         rules->SetUI(&ui);
         auto* player = Make<Player>("Player");
         ASSERT_NE(player, nullptr);

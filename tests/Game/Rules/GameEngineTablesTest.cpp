@@ -1,10 +1,15 @@
 #include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Engine/Core/Name.h"
 #include "Engine/Records/LoadTable.h"
+#include "Game/Items/ItemSet.h"
 #include "Game/Rules/GameEngine.h"
 #include "Support/Game/GameEngineTestPeer.h"
 #include "Support/GameRecordWriter.h"
@@ -161,6 +166,132 @@ TEST(GameEngineTablesTest, ClassificationStyleAndLootTablesComeFromTheRecord)
     RandomizerWeightModifiers untouched{1, 2, 3, 4, 5};
     rules.GetChestLootWeightModifiers(static_cast<ChestClassification>(3), untouched);
     EXPECT_EQ(untouched, (RandomizerWeightModifiers{1, 2, 3, 4, 5}));
+}
+
+TEST(GameEngineTablesTest, ClassificationNamesResolveOnlyWhenExact)
+{
+    struct ItemCase
+    {
+        const char* name;
+        ItemClassification expected;
+    };
+    const ItemCase items[] = {
+        {"Magical", ItemClassificationMagical}, {"magical", ItemClassificationCommon},
+        {"Quest", ItemClassificationQuest},     {"ArtifactFormula", ItemClassificationArtifactFormula},
+        {"Artifact", ItemClassificationArtifact}, {"Relic", ItemClassificationRelic},
+        {"Potion", ItemClassificationPotion},   {"Scroll", ItemClassificationCommon},
+        {"Rare ", ItemClassificationCommon},    {"", ItemClassificationCommon},
+    };
+    for (const ItemCase& c : items)
+        EXPECT_EQ(GameEngine::ResolveItemClassificationEnum(c.name), c.expected) << '"' << c.name << '"';
+
+    EXPECT_EQ(GameEngine::ResolveMonsterClassificationEnum("Boss"), MonsterClassificationBoss);
+    EXPECT_EQ(GameEngine::ResolveMonsterClassificationEnum("Quest"), MonsterClassificationQuest);
+    EXPECT_EQ(GameEngine::ResolveMonsterClassificationEnum("boss"), MonsterClassificationCommon);
+    EXPECT_EQ(GameEngine::ResolveChestClassificationEnum("Hero"), ChestClassificationHero);
+    EXPECT_EQ(GameEngine::ResolveChestClassificationEnum("Boss"), ChestClassificationCommon);
+}
+
+TEST(GameEngineTablesTest, RaceTagsAreFoundByTheExactRaceName)
+{
+    GameEngine rules;
+    struct Case
+    {
+        const char* race;
+        const char* singular;
+        const char* plural;
+    };
+    const Case cases[] = {
+        {"Plant", "tagRace01", "tagRace01P"},       {"Beast", "tagRace03", "tagRace03P"},
+        {"Beastman", "tagRace04", "tagRace04P"},    {"Device", "tagRace12", "tagRace12P"},
+        {"Olympian", "xtagRace01", "xtagRace01P"},  {"undead", "noTagUnknownRace", "noTagUnknownRace"},
+        {"Undead ", "noTagUnknownRace", "noTagUnknownRace"}, {"", "noTagUnknownRace", "noTagUnknownRace"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rules.GetMonsterRaceTagSingular(c.race), c.singular) << c.race;
+        EXPECT_EQ(rules.GetMonsterRaceTagPlural(c.race), c.plural) << c.race;
+    }
+}
+
+TEST(GameEngineTablesTest, ClassTagsNameEveryPairOfMasteriesOnceWhateverTheOrder)
+{
+    GameEngine rules;
+    std::set<std::string> distinct;
+    for (unsigned i = 0; i < 9; ++i)
+        for (unsigned j = 0; j < 9; ++j) {
+            EXPECT_FALSE(rules.GetClassTag(i, j).empty()) << i << ", " << j;
+            EXPECT_EQ(rules.GetClassTag(i, j), rules.GetClassTag(j, i)) << i << ", " << j;
+            distinct.insert(rules.GetClassTag(i, j));
+        }
+    EXPECT_EQ(distinct.size(), 45u) << "one tag per unordered pair";
+
+    EXPECT_EQ(rules.GetClassTag(7, 0), "tagCClass09");
+    EXPECT_EQ(rules.GetClassTag(0, 7), "tagCClass09");
+    EXPECT_EQ(rules.GetClassTag(5, 3), "tagCClass25");
+    EXPECT_EQ(rules.GetClassTag(8, 1), "xtagCharacterClass08");
+    EXPECT_EQ(rules.GetClassTag(1), "tagCClass02");
+    EXPECT_EQ(rules.GetClassTag(8), "xtagCharacterClass01");
+    EXPECT_TRUE(rules.GetClassTag(9, 0).empty()) << "outside the table";
+}
+
+TEST(GameEngineTablesTest, MasteryPointsReachTheirTierAndStayAtTheLast)
+{
+    GameRecordWriter records;
+    records.Record(GameEngine::kRecordPath, {{"skillMasteryTierLevel", std::vector<int32_t>{1, 4, 8, 12, 16}}});
+    ASSERT_TRUE(records.Mount());
+    GameEngine rules;
+    const std::pair<unsigned, unsigned> cases[] = {{0, 0}, {1, 1}, {2, 4}, {5, 16}, {6, 16}, {100, 16}};
+    for (const auto& [points, tier] : cases)
+        EXPECT_EQ(rules.GetSkillMasteryLevel(points), tier) << points << " points";
+
+    GameEngine noTiers;
+    GameEngineTestPeer::ReadRecord(noTiers, LoadTable());
+    EXPECT_EQ(noTiers.GetSkillMasteryLevel(7), 0u);
+}
+
+TEST(GameEngineTablesTest, ItemSetsAreLoadedOnceAndFoundByName)
+{
+    GameEngine rules;
+    const std::string record = "Records/Item/Sets/BronzeSet.dbr";
+    EXPECT_EQ(rules.GetItemSet(record), nullptr);
+    rules.LoadItemSet(record);
+    const ItemSet* set = rules.GetItemSet(record);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetRecordName(), record);
+    rules.LoadItemSet(record);
+    EXPECT_EQ(rules.GetItemSet(record), set) << "kept, not loaded again";
+    EXPECT_EQ(rules.GetItemSet("records/item/sets/bronzeset.dbr"), nullptr) << "names compare exactly";
+}
+
+// The resource loader thread fills the skill profiles while the main thread
+// reads them: every read sees either the null profile or a whole one.
+TEST(GameEngineTablesTest, SkillProfilesLoadOnOneThreadWhileAnotherReads)
+{
+    GameEngine rules;
+    constexpr int kProfiles = 300;
+    std::vector<Name> names;
+    for (int i = 0; i < kProfiles; ++i)
+        names.push_back(Name::Create(("Records/Skills/Skill" + std::to_string(i) + ".dbr").c_str()));
+    const LoadTable table;
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (const Name& name : names)
+            rules.LoadSkillResource(name, table);
+        done = true;
+    });
+    bool allWhole = true;
+    while (!done)
+        for (const Name& name : names) {
+            const SkillProfile* profile = rules.GetSkillResource(name);
+            allWhole = allWhole && (profile == rules.GetNullSkillResource() || profile->IsLoaded());
+        }
+    loader.join();
+    EXPECT_TRUE(allWhole) << "a profile is stored only once it is loaded";
+    for (const Name& name : names) {
+        const SkillProfile* profile = rules.GetSkillResource(name);
+        ASSERT_NE(profile, rules.GetNullSkillResource());
+        EXPECT_EQ(rules.LoadSkillResource(name, table), profile);
+    }
 }
 
 } // namespace GAME

@@ -50,12 +50,24 @@ TEST(GameEngineTest, PlayersFrustumIsTheCameraAimedAtThePosition)
     WorldFrustum frustum;
     rules.GetFrustumForPlayer(frustum, WorldVec3(&region, Vec3(10, 0, 20)));
     EXPECT_EQ(frustum.GetRegion(), &region);
-    EXPECT_EQ(rules.GetCamera()->GetTarget().GetRegion(), &region);
+    EXPECT_EQ(rules.GetCamera()->GetTarget().GetRegion(), nullptr) << "the main camera stays where it was";
     // The position lies in view; a point far behind the camera does not.
     EXPECT_TRUE(frustum.GetRegionFrustum().ContainsPoint(Vec3(10, 0, 20)));
-    const Vec3 eye = rules.GetCamera()->GetRegionCamera().GetCoords().origin;
-    const Vec3 behind = eye + (eye - Vec3(10, 0, 20)) * 2.0f;
+    const Vec3 behind = Vec3(10, 0, 20) + rules.GetCamera()->GetOffsetFromTarget() * 3.0f;
     EXPECT_FALSE(frustum.GetRegionFrustum().ContainsPoint(behind));
+
+    // Whatever the main camera's zoom, the same view.
+    rules.GetCamera()->SetCameraDistance(300.0f);
+    rules.GetCamera()->SetCameraPitch(0.2f);
+    rules.GetCamera()->Zoom(-10.0f);
+    WorldFrustum again;
+    rules.GetFrustumForPlayer(again, WorldVec3(&region, Vec3(10, 0, 20)));
+    ASSERT_EQ(again.GetRegionFrustum().GetNumPlanes(), frustum.GetRegionFrustum().GetNumPlanes());
+    for (unsigned i = 0; i < frustum.GetRegionFrustum().GetNumPlanes(); ++i) {
+        EXPECT_EQ(again.GetRegionFrustum().GetPlane(i).normal, frustum.GetRegionFrustum().GetPlane(i).normal) << i;
+        EXPECT_EQ(again.GetRegionFrustum().GetPlane(i).distance, frustum.GetRegionFrustum().GetPlane(i).distance)
+            << i;
+    }
 
     // A position outside any region gives an empty view.
     WorldFrustum none;

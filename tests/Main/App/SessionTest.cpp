@@ -261,7 +261,7 @@ TEST_F(SessionTest, TheInterfacesRequestsEndInTheApplication)
     GameUIInterface* ui = gGameEngine->GetUI();
     ui->ShowPicture("UI/Won.tex", 5000);
     EXPECT_NE(game->GetSplash(), nullptr);
-    ui->PlayVideo("KVOutro.bik");
+    ui->PlayVideo("KVOutro.bik", false);
     ASSERT_FALSE(video->opened.empty());
     EXPECT_EQ(video->opened.back().fileName, "KVOutro.bik");
     EXPECT_FALSE(video->opened.back().skippable);

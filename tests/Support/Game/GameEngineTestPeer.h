@@ -15,6 +15,12 @@ class GameEngineTestPeer
 public:
     static void ReadRecord(GameEngine& rules, const LoadTable& table) { rules.ReadRecord(table); }
 
+    // The interface the rules send their changes through, in place of the role's.
+    static void SetNetworkInterface(GameEngine& rules, GameEngineNetworkInterface* networkInterface)
+    {
+        rules.currentInterface = networkInterface;
+    }
+
     static void WaitForPortalAnswer(GameEngine& rules, const WorldCoords& coords, uint32_t owner, uint32_t objectId,
                                     const std::string& sectorTag)
     {
