@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace GAME {
 
@@ -18,6 +19,9 @@ struct Bonus
     float lifePercent = 0.0f;
     float manaPoints = 0.0f;
     float manaPercent = 0.0f;
+    int32_t skillPoints = 0;
+    int32_t attributePoints = 0;
+    std::string effectName;
 };
 
 } // namespace GAME

@@ -17,6 +17,7 @@
 #include "Game/Characters/AnimationSound.h"
 #include "Game/Characters/AuraManager.h"
 #include "Game/Characters/CharFxPak.h"
+#include "Game/Characters/CharacterRagDoll.h"
 #include "Game/Characters/CharacterTypes.h"
 #include "Game/Characters/Team.h"
 #include "Game/Combat/CombatAttributeType.h"
@@ -35,6 +36,8 @@ class CharacterActionHandler;
 class CharacterMovementManager;
 class CharAttributeAccumulator;
 class CombatAttributeAccumulator;
+class CombatFilter;
+class ParametersCombat;
 class DurationDamageManager;
 class ControllerAI;
 class ControllerBaseCharacter;
@@ -141,14 +144,15 @@ public:
     // The sound pak objects are the sound system's; null for none.
     virtual Object* GetCriticalHitSound();
     virtual void PlayLowHealthSoundIfNeeded(float /*life*/) {}
-    virtual void ExecuteStun() { SetActionState(Character_ActionStateStun); }
-    virtual void ReleaseStun() {}
-    virtual void ExecuteSleep() { SetActionState(Character_ActionStateSleep); }
-    virtual void ReleaseSleep() {}
-    virtual void ExecuteImmobilize() { SetActionState(Character_ActionStateImmobilize); }
-    virtual void ReleaseImmobilize() {}
-    virtual void ExecuteTrap() { SetActionState(Character_ActionStateTrap); }
-    virtual void ReleaseTrap() {}
+    virtual void ExecuteStun();
+    virtual void ReleaseStun();
+    virtual void ExecuteSleep();
+    virtual void ReleaseSleep();
+    virtual void ExecuteImmobilize();
+    virtual void ReleaseImmobilize();
+    virtual void ExecuteTrap();
+    // The action state stays trap until the next action changes it.
+    virtual void ReleaseTrap();
     virtual bool CanMoveTo(const WorldVec3& /*point*/, float /*tolerance*/) const { return true; }
     virtual void WalkTo(const WorldVec3& destination, float blendTime);
     virtual unsigned GetConvertLevel() const { return levelControl.GetLevel(); }
@@ -167,7 +171,7 @@ public:
     virtual void UnJoinLeader(bool) {}
     virtual void DispelSkillBuffs() { skillManager.DispelSkillBuffs(); }
     virtual void DispelSkillDeBuffs() { skillManager.DispelSkillDeBuffs(); }
-    virtual void TakeBonus(const Bonus&, bool, PlayStatsLifeType) {}
+    virtual void TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType lifeType);
     virtual float GetDefenseAttributeCap() const { return 0.0f; }
     virtual float CapRunSpeed(float value) const { return value; }
     virtual float CapSpellCastSpeed(float value) const { return value; }
@@ -187,11 +191,11 @@ public:
     virtual void ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator&) const {}
     virtual void AttachItemAction(unsigned, EquipLocations) {}
     virtual void DetachItemAction(unsigned) {}
-    virtual void CombatExertInfluenceFear(int) {}
+    virtual void CombatExertInfluenceFear(int durationMs);
     virtual void CombatExertInfluenceConfusion(int) {}
-    virtual void CombatExertInfluenceTaunt(float) {}
+    virtual void CombatExertInfluenceTaunt(float value);
     virtual void CombatAddCooldownDamage(int) {}
-    virtual void CombatAddLifeLeechDamage(float) {}
+    virtual void CombatAddLifeLeechDamage(float percent) { combatManager.ApplyLifeLeech(percent); }
     virtual void PostPetSpawn(unsigned, Monster*) {}
     // The id of the aura's entity; 0 when the record makes none.
     virtual unsigned AddAura(const std::string& recordName, bool permanent, int seconds) const;
@@ -485,18 +489,65 @@ public:
     {
         return combatManager.DesignerCalculateElementalDurationDamage(value);
     }
-    float DesignerCalculatePhysicalDamageDefense(float physical, float protection, float absorption, float bonus) const
-    {
-        return combatManager.DesignerCalculatePhysicalDamageDefense(physical, protection, absorption, bonus);
-    }
-    float DesignerCalculateShieldBlockDamageReduction(float damage, float shieldDefense, float shieldAbsorption) const
-    {
-        return combatManager.DesignerCalculateShieldBlockDamageReduction(damage, shieldDefense, shieldAbsorption);
-    }
+    // Both tally what they took off.
+    float DesignerCalculatePhysicalDamageDefense(float physical, float protection, float absorption, float bonus) const;
+    float DesignerCalculateShieldBlockDamageReduction(float damage, float shieldDefense, float shieldAbsorption) const;
     // Unless forced, nothing while the character is invincible or a god.
     void SubtractLife(float amount, const PlayStatsDamageType& type, bool force);
-    // The only way combat removes life; 0 or less does nothing.
+    // Through the combat manager: the only way combat removes life.
     virtual bool ApplyDamage(float amount, const PlayStatsDamageType& type, CombatAttributeType damageType);
+
+    // ---- Combat and effect operations ----
+    // The single door of an attack: false when the character is not in the
+    // world, else the combat manager's answer.
+    bool TakeAttack(ParametersCombat& parameters);
+    // The target's TakeAttack.
+    bool AttackTarget(Character& target, ParametersCombat& parameters, bool notify, unsigned skillId);
+    float GetTotalCharAttribute(CharAttributeType type) const { return bio.GetAttribute(type); }
+    float GetLifeLimit() const { return bio.GetLifeLimit(); }
+    // Unless omnipotent.
+    void SubtractMana(float amount);
+    void AddLifeSlow(float amount, PlayStatsLifeType type);
+    void AddManaSlow(float amount) { bio.AddManaSlow(amount); }
+    void ForceSpeedUpdate();
+    void AddCombatFilter(CombatFilter* filter) { combatManager.AddCombatFilter(filter); }
+    void RemoveCombatFilter(CombatFilter* filter) { combatManager.RemoveCombatFilter(filter); }
+    bool IsUnderAttack() const { return combatManager.GetCombatState() != 0; }
+    bool IsPoisoned() const { return combatManager.IsPoisoned(); }
+    uint32_t GetAttackerId() const { return combatManager.GetAttackerId(); }
+    uint32_t GetLastAttackTime() const { return combatManager.GetLastAttackTime(); }
+    float GetCombatRegionChance(CombatAttributeRegion region) const { return combatManager.GetRegionChance(region); }
+    float GetOffensiveReduction() const { return combatManager.ContributeOffensiveReduction(); }
+    float GetTotalDamageReductionPercent() const { return combatManager.ContributeTotalDamageReductionPercent(); }
+    float GetTotalDamageReductionAbsolute() const { return combatManager.ContributeTotalDamageReductionAbsolute(); }
+    float GetFumbleDamage() const { return combatManager.ContributeFumbleDamage(); }
+    float GetProjectileFumbleDamage() const { return combatManager.ContributeProjectileFumbleDamage(); }
+    bool IsWieldingDualWeapons() const { return combatManager.GetHandState() == 2; }
+    bool IsUnarmed() const { return combatManager.GetHandState() == 0; }
+    // The items' defenses, the skills', the bio's, then the contributions.
+    void GetAllDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
+    void GetEquipRetaliationAttributes(CombatAttributeAccumulator&) const {}
+    // The ragdoll effect of the last hit.
+    // Ignored unless forced once life is gone.
+    void SetRagdollData(const CharacterRagDoll::EffectData& data, bool force);
+    const CharacterRagDoll::EffectData& GetRagdollData() const { return ragdollData; }
+    void BeginStun();
+    void EndStun();
+    void BeginSleep();
+    void EndSleep();
+    void BeginTrap();
+    void EndTrap();
+    void BeginImmobilize();
+    void EndImmobilize();
+    void BeginPetrify() { BeginImmobilize(); }
+    void EndPetrify() { EndImmobilize(); }
+    // Also enables the icy handler, made on the first freeze.
+    void BeginFreeze();
+    void EndFreeze();
+    void StartInvoluntaryEffect(CombatAttributeType type);
+    void StopInvoluntaryEffect(CombatAttributeType type);
+    SpecialCharHandler* GetFreezeHandler() const { return freezeHandler; }
+    bool IsMarkedImmobilized() const { return immobilized; }
 
 protected:
     void UpdateSelf(int elapsedMs) override;
@@ -691,6 +742,10 @@ private:
     uint32_t masterId = 0;
     bool runningSoundPlaying = false;
     int damageFxClears = 0;
+
+    // Combat and effect operations.
+    SpecialCharHandler* freezeHandler = nullptr;
+    CharacterRagDoll::EffectData ragdollData;
 };
 
 } // namespace GAME

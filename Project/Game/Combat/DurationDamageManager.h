@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "Game/Combat/CombatAttributeType.h"
 
 namespace GAME {
+
+class Character;
+class CombatManager;
 
 // What attacks leave behind on a character for some time: damage over time
 // and timed fixed values. So far it keeps the additions in the order they
@@ -31,6 +35,16 @@ public:
         additions.push_back({type, value, seconds, true});
     }
     const std::vector<Addition>& GetAdditions() const { return additions; }
+
+    void AssignParents(Character*, CombatManager*) {}
+    void SetAttacker(unsigned) {}
+    void BeginNewAttack(int) {}
+    void EndAttack() {}
+    void Update(int) {}
+    void ImDead() {}
+    float GetFixedDamage(CombatAttributeType) const { return 0.0f; }
+    bool IsPoisoned() const { return false; }
+    std::size_t CalculateAllocatedMemory() const { return 0; }
 
 private:
     std::vector<Addition> additions;

@@ -42,6 +42,18 @@ public:
     float GetLifeGained() const { return lifeGained; }
     float GetDamageReceived() const { return damageReceived; }
 
+    // Interim counters until the statistics land.
+    void ReceiveHit() { ++hitsReceived; }
+    void IMissed() { ++misses; }
+    void IWasMissed() { ++missedBy; }
+    void InflictCriticalHit() { ++criticalsInflicted; }
+    void ReceiveCriticalHit() { ++criticalsReceived; }
+    void UseMana(float amount) { manaUsed += amount; }
+    void TallyDamageInflicted(float amount, const PlayStatsDamageType&) { damageInflicted += amount; }
+    void TallyDamageReduction(float amount, int) { damageReduced += amount; }
+    int hitsReceived = 0, misses = 0, missedBy = 0, criticalsInflicted = 0, criticalsReceived = 0;
+    float manaUsed = 0, damageInflicted = 0, damageReduced = 0;
+
     int GetDisplayCount() const { return displayCount; }
     int GetDumpCount() const { return dumpCount; }
 
