@@ -135,10 +135,10 @@ void Character::TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType lifeT
 {
     bio.BioIsTainted();
     bio.TakeBonus(bonus, slow);
-    if (bonus.experience > 0)
-        levelControl.SetExperience(levelControl.GetExperience() + bonus.experience);
-    if (bonus.money > 0)
-        AddMoney(bonus.money);
+    if (bonus.experiencePoints > 0)
+        levelControl.SetExperience(levelControl.GetExperience() + static_cast<unsigned>(bonus.experiencePoints));
+    if (bonus.goldPoints > 0)
+        AddMoney(static_cast<unsigned>(bonus.goldPoints));
     if (bonus.attributePoints > 0)
         levelControl.AddModifierPoints(static_cast<unsigned>(bonus.attributePoints));
     if (bonus.skillPoints > 0) {

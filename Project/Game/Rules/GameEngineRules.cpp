@@ -124,8 +124,8 @@ void GameEngine::PlayerExperienceRedemption(uint32_t player, bool send)
     if (amount == 0)
         return;
     Bonus bonus;
-    bonus.experience = amount;
-    bonus.targetId = player;
+    bonus.experiencePoints = static_cast<int32_t>(amount);
+    bonus.recipient = player;
     if (player == GetPlayerId()) {
         const char16_t* text = LocalizationManager::Instance()->Localize("xtagGrave03", static_cast<int>(amount));
         AddUINotification(6, text != nullptr ? std::u16string(text) : std::u16string());
@@ -213,7 +213,7 @@ void GameEngine::OnCreatureDeath(const GameEvent_CreatureDeath& event)
         return;
     if (const Character* dead = ObjectManager::Get()->GetObject<Character>(event.objectId)) {
         Bonus bonus;
-        bonus.sourceId = event.objectId;
+        bonus.source = event.objectId;
         HandleBonusToServerInbound(bonus, dead->GetCoords().GetOrigin(), GetMasterAttacker(event.attackerId));
     }
     RemoveDamageEntry(event.objectId);

@@ -73,4 +73,11 @@ const char* GetGameTextClassName(GameTextClass textClass)
     return index >= 0 && index < kNumGameTextClasses ? kGameTextClassNames[index] : nullptr;
 }
 
+void AppendGameTextLines(const std::vector<std::u16string>& texts, GameTextClass textClass,
+                         std::vector<GameTextLine>& lines)
+{
+    for (const std::u16string& text : texts)
+        lines.emplace_back(textClass, text, false);
+}
+
 } // namespace GAME

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace GAME {
 
@@ -73,5 +75,26 @@ constexpr int kNumGameTextClasses = 58;
 // The class's name as the game engine record keys its style ("ItemNameRare");
 // its indent is under the same name followed by "Indent". Null outside 0 to 57.
 const char* GetGameTextClassName(GameTextClass textClass);
+
+// One line of a tooltip or other game text, with the class that styles it
+// and a flag the interface reads.
+class GameTextLine
+{
+public:
+    GameTextLine(GameTextClass textClass, const std::u16string& text, bool flag)
+        : textClass(textClass), text(text), flag(flag)
+    {
+    }
+
+    GameTextClass textClass;
+    std::u16string text;
+    bool flag;
+
+    bool operator==(const GameTextLine&) const = default;
+};
+
+// Each text as one line of the class (flag off), appended in order.
+void AppendGameTextLines(const std::vector<std::u16string>& texts, GameTextClass textClass,
+                         std::vector<GameTextLine>& lines);
 
 } // namespace GAME
