@@ -481,9 +481,3 @@ std::size_t CombatManager::CalculateAllocatedMemory() const
 
 } // namespace GAME
 
-// PENDING: the hit resolution lands with the equipment seams.
-namespace GAME {
-bool CombatManager::TakeAttack(ParametersCombat&, SkillManager&, CharacterBio&) { return false; }
-void CombatManager::Retaliation(ParametersCombat&, SkillManager&) {}
-void CombatManager::ReflectCombatDamage(ParametersCombat&, unsigned) {}
-}

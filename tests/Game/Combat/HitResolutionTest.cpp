@@ -1,0 +1,240 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Core/TimeSystem.h"
+#include "Engine/Math/RandomUniform.h"
+#include "Game/Combat/CombatAttributeDamage.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Combat/ParametersCombat.h"
+#include "Support/Game/CharacterWorld.h"
+#include "Support/Game/CombatCharacter.h"
+
+namespace GAME {
+namespace {
+
+using Field = GameRecordWriter::Field;
+
+// What one attack brings: its style, packets and numbers.
+struct Attack
+{
+    ParametersCombatStyle style = ParametersCombatStyle_Direct;
+    float physical = 0;      // base physical, pierce ratio below
+    float pierceRatio = 0;
+    float fire = 0;
+    float stunSeconds = 0;
+    float lifeLeech = 0;     // percent
+    float offensiveAbility = 0;
+    float fumbleChance = 0;
+    float manaCost = 0;
+    uint32_t resolutionSeed = 1234;
+};
+
+// Two characters from records: an attacker and a defender who share the
+// combat record, whose to-hit value is the attacker's offensive ability. Any
+// to-hit up to threshold 1 (150) is an ordinary hit worth 1, any above it an
+// uber hit worth modifier 1, which is 2; from 99 on nothing misses.
+class HitResolutionTest : public CharacterWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterWorldTest::SetUp();
+        // Life and mana given slowly can fill the whole limit.
+        records.Record("Records/Game/HealthManaRegen.dbr",
+                       {{"healthOverStorageLimit", 1.0f}, {"manaOverStorageLimit", 1.0f}});
+        records.Record("Records/Test/Combat.dbr",
+                       {{"combatRegionTorsoChance", 100},
+                        {"probabilityToHitEquation", std::string("offensiveAbilityDV*1")},
+                        {"normalPTHEquation", std::string("(probabilityToHitDV*0)+1")},
+                        {"pthThreshold1", 150.0f},
+                        {"pthDamageModifier1", 2.0f},
+                        {"pthThreshold2", 1000.0f},
+                        {"pthThreshold3", 1000.0f},
+                        {"pthThreshold4", 1000.0f},
+                        {"pthThreshold5", 1000.0f},
+                        {"pthThreshold6", 1000.0f}});
+    }
+
+    // The fields given go to the character's attribute pak (its buffs).
+    CombatCharacter* Place(const std::string& name, std::vector<Field> fields)
+    {
+        const std::string path = "Records/Test/" + name + ".dbr";
+        const std::string pak = "Records/Test/" + name + "Pak.dbr";
+        records.Record(pak, fields);
+        fields = {{"attributePakRecord", pak}};
+        fields.insert(fields.begin(), {{"Class", CombatCharacter::RecordClass()},
+                                       {"characterLife", 1000.0f},
+                                       {"characterMana", 100.0f},
+                                       {"combatManagerRecord", std::string("Records/Test/Combat.dbr")}});
+        records.Record(path, fields);
+        auto* character = static_cast<CombatCharacter*>(PlaceCharacter(path, Vec3(static_cast<float>(next++), 0, 1)));
+        if (character != nullptr)
+            character->GetCharacterBio().Update(*character, 0);
+        return character;
+    }
+
+    // The attack as the attacker's skill would hand it over.
+    bool Hit(CombatCharacter& attacker, CombatCharacter& defender, const Attack& a)
+    {
+        RandomUniform draws;
+        draws.Seed(99);
+        ParametersCombat params(draws);
+        params.randoms.SetValue(2, a.resolutionSeed);
+        params.style = a.style;
+        params.attackerId = attacker.GetObjectId();
+        CombatAttributeAccumulator& acc = params.accumulator;
+        if (a.physical > 0)
+            acc.AddDamage(new CombatAttributeDamage_BasePhysical(CombatAttributeType_Physical, a.physical,
+                                                                 a.pierceRatio, false));
+        if (a.fire > 0)
+            acc.AddDamage(new CombatAttributeAbsDamage(CombatAttributeType_Fire, a.fire));
+        if (a.stunSeconds > 0)
+            acc.AddDamage(new CombatAttributeReflexDamage(CombatAttributeType_Stun, a.stunSeconds));
+        if (a.lifeLeech > 0)
+            acc.AddDamage(new CombatAttributeAbsDamage_LifeLeech(CombatAttributeType_LifeLeach, a.lifeLeech));
+        acc.ProcessDamage(attacker, 0, 0, 0, 0);
+        params.offensiveAbility = a.offensiveAbility;
+        params.fumbleChance = a.fumbleChance;
+        params.manaCost = a.manaCost;
+        return attacker.AttackTarget(defender, params, false, 0);
+    }
+
+    int next = 1;
+};
+
+TEST_F(HitResolutionTest, ScenariosSettleLifeManaAndStatistics)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<Field> defender;
+        std::vector<Field> attacker;
+        Attack attack;
+        bool landed;
+        float defenderLife, attackerLife, defenderManaPotential;
+        int attackerMisses, defenderMissed;
+    };
+    const Row rows[] = {
+        {"a to-hit of 0 misses",
+         {}, {}, {ParametersCombatStyle_Probability, 100}, false, 1000, 1000, 0, 1, 1},
+        {"dodge and fumble together miss once",
+         {{"characterDodgePercent", 100.0f}}, {},
+         {ParametersCombatStyle_Probability, 100, 0, 0, 0, 0, 200, 100}, false, 1000, 1000, 0, 1, 1},
+        {"a critical doubles physical and pierce, not fire",
+         {}, {}, {ParametersCombatStyle_Probability, 100, 30, 50, 0, 0, 200}, true, 750, 1000, 0, 0, 0},
+        {"an ordinary hit keeps the damage",
+         {}, {}, {ParametersCombatStyle_Probability, 100, 30, 50, 0, 0, 100}, true, 850, 1000, 0, 0, 0},
+        {"half the fire comes back before the attacker's resistance",
+         {{"defensiveReflect", 50.0f}}, {{"defensiveFire", 20.0f}},
+         {ParametersCombatStyle_Direct, 0, 0, 100, 3}, true, 900, 960, 0, 0, 0},
+        {"a retaliation never reflects",
+         {{"defensiveReflect", 50.0f}}, {}, {ParametersCombatStyle_Retaliation, 0, 0, 100}, true, 900, 1000, 0, 0, 0},
+        {"a miss still strikes back and gives energy",
+         {{"characterEnergyAbsorptionPercent", 50.0f}, {"retaliationFireMin", 30.0f}}, {},
+         {ParametersCombatStyle_Probability, 100, 0, 0, 0, 0, 0, 0, 40}, false, 1000, 970, 20, 1, 1},
+        {"a retaliation attack never strikes back",
+         {{"retaliationFireMin", 30.0f}}, {}, {ParametersCombatStyle_Retaliation, 0, 0, 10}, true, 990, 1000, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CombatCharacter* defender = Place(std::string("Defender") + std::to_string(next), row.defender);
+        CombatCharacter* attacker = Place(std::string("Attacker") + std::to_string(next), row.attacker);
+        ASSERT_TRUE(defender && attacker);
+        defender->GetCharacterBio().AddManaFast(-100);
+        EXPECT_EQ(Hit(*attacker, *defender, row.attack), row.landed);
+        EXPECT_FLOAT_EQ(defender->GetCurrentLife(), row.defenderLife);
+        EXPECT_FLOAT_EQ(attacker->GetCurrentLife(), row.attackerLife);
+        EXPECT_FLOAT_EQ(defender->GetCharacterBio().GetManaPotential(), row.defenderManaPotential);
+        EXPECT_EQ(attacker->GetPlayStats().misses, row.attackerMisses);
+        EXPECT_EQ(defender->GetPlayStats().missedBy, row.defenderMissed);
+        EXPECT_EQ(defender->GetPlayStats().hitsReceived, 1);
+        EXPECT_EQ(defender->GetCombatManager().GetCombatState(), 1);
+        EXPECT_EQ(defender->GetCombatManager().GetAttackerId(), attacker->GetObjectId());
+    }
+}
+
+TEST_F(HitResolutionTest, LifeLeechReturnsAShareOfTheLifeLost)
+{
+    CombatCharacter* defender = Place("Defender", {});
+    CombatCharacter* attacker = Place("Attacker", {});
+    ASSERT_TRUE(defender && attacker);
+    attacker->GetCharacterBio().SubtractLife(100);
+    Attack attack{ParametersCombatStyle_Direct, 0, 0, 200};
+    attack.lifeLeech = 10;
+    EXPECT_TRUE(Hit(*attacker, *defender, attack));
+    EXPECT_FLOAT_EQ(defender->GetCurrentLife(), 800);
+    // 10 % of the 200 lost, as a bonus of life.
+    EXPECT_FLOAT_EQ(attacker->GetCharacterBio().GetLifePotential(), 920);
+
+    // Nothing lost, nothing returned.
+    CombatCharacter* god = Place("God", {});
+    ASSERT_NE(god, nullptr);
+    god->SetGod(true);
+    EXPECT_TRUE(Hit(*attacker, *god, attack));
+    EXPECT_FLOAT_EQ(attacker->GetCharacterBio().GetLifePotential(), 920);
+}
+
+TEST_F(HitResolutionTest, ADeadDefenderOnlyNotesTheTime)
+{
+    CombatCharacter* defender = Place("Defender", {});
+    CombatCharacter* attacker = Place("Attacker", {});
+    ASSERT_TRUE(defender && attacker);
+    defender->SetLifeState(Character_LifeStateDead);
+    EXPECT_FALSE(Hit(*attacker, *defender, {ParametersCombatStyle_Direct, 0, 0, 100}));
+    const CombatManager& manager = defender->GetCombatManager();
+    EXPECT_EQ(manager.GetLastAttackTime(), static_cast<uint32_t>(GetGameTime()));
+    EXPECT_EQ(manager.GetCombatState(), 0);
+    EXPECT_EQ(manager.GetAttackerId(), 0u);
+    EXPECT_FLOAT_EQ(defender->GetCurrentLife(), 1000);
+    EXPECT_EQ(defender->GetPlayStats().missedBy, 0);
+}
+
+TEST_F(HitResolutionTest, TheSameRandomsReplayTheSameResult)
+{
+    // A dodge of 50 %, a fumble of 30 % and a to-hit of 50: every roll counts.
+    std::vector<float> lives;
+    for (uint32_t seed : {7u, 7u, 8u, 8u, 31u, 31u}) {
+        CombatCharacter* defender = Place("Defender" + std::to_string(next), {{"characterDodgePercent", 50.0f}});
+        CombatCharacter* attacker = Place("Attacker" + std::to_string(next), {});
+        ASSERT_TRUE(defender && attacker);
+        Attack attack{ParametersCombatStyle_Probability, 100, 20, 10, 0, 0, 50, 30};
+        attack.resolutionSeed = seed;
+        Hit(*attacker, *defender, attack);
+        lives.push_back(defender->GetCurrentLife());
+    }
+    for (std::size_t i = 0; i < lives.size(); i += 2)
+        EXPECT_FLOAT_EQ(lives[i], lives[i + 1]) << i;
+}
+
+TEST_F(HitResolutionTest, CombatStateLastsEightSecondsOfGameTime)
+{
+    CombatCharacter* defender = Place("Defender", {});
+    CombatCharacter* attacker = Place("Attacker", {});
+    ASSERT_TRUE(defender && attacker);
+    Hit(*attacker, *defender, {ParametersCombatStyle_Direct, 0, 0, 1});
+    CombatManager& manager = defender->GetCombatManager();
+    EXPECT_TRUE(defender->IsUnderAttack());
+    manager.Update(7999, defender->GetCharacterBio());
+    EXPECT_TRUE(defender->IsUnderAttack());
+    manager.Update(1, defender->GetCharacterBio());
+    EXPECT_FALSE(defender->IsUnderAttack());
+}
+
+TEST_F(HitResolutionTest, AnAttackOutsideTheWorldChangesNothing)
+{
+    records.Record("Records/Test/Outsider.dbr", {{"Class", CombatCharacter::RecordClass()}, {"characterLife", 10.0f}});
+    auto* outsider = static_cast<CombatCharacter*>(MakeCharacter("Records/Test/Outsider.dbr"));
+    CombatCharacter* attacker = Place("Attacker", {});
+    ASSERT_TRUE(outsider && attacker);
+    outsider->GetCharacterBio().Update(*outsider, 0);
+    EXPECT_FALSE(Hit(*attacker, *outsider, {ParametersCombatStyle_Direct, 0, 0, 5}));
+    EXPECT_EQ(outsider->GetPlayStats().hitsReceived, 0);
+    EXPECT_FLOAT_EQ(outsider->GetCurrentLife(), 10);
+    EXPECT_EQ(outsider->GetCombatManager().GetLastAttackTime(), 0u);
+}
+
+} // namespace
+} // namespace GAME
