@@ -515,6 +515,12 @@ bool Character::ApplyDamage(float amount, const PlayStatsDamageType& type, Comba
     return true;
 }
 
+void Character::StartInvoluntaryEffect(CombatAttributeType /*type*/) {}
+
+void Character::StopInvoluntaryEffect(CombatAttributeType /*type*/) {}
+
+void Character::ForceSpeedUpdate() {}
+
 float Character::DesignerCalculateOffensiveAbility(float /*value*/) const
 {
     return 0.0f;

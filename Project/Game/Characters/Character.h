@@ -497,6 +497,12 @@ public:
     void SubtractLife(float amount, const PlayStatsDamageType& type, bool force);
     // The only way combat removes life; 0 or less does nothing.
     virtual bool ApplyDamage(float amount, const PlayStatsDamageType& type, CombatAttributeType damageType);
+    // What damage over time asks of its character: the involuntary states
+    // start and stop, speeds are recomputed. Least forms; the controller
+    // reactions come with the character's combat operations.
+    void StartInvoluntaryEffect(CombatAttributeType type);
+    void StopInvoluntaryEffect(CombatAttributeType type);
+    void ForceSpeedUpdate();
 
 protected:
     void UpdateSelf(int elapsedMs) override;

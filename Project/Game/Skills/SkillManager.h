@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME {
@@ -37,12 +38,17 @@ public:
     // 0 while the character has no such skill.
     uint32_t FindSkillId(const std::string& skillName) const;
 
+    // True once after a speed-relevant change of the skills (reading clears
+    // it); no skill makes one yet.
+    bool IsSpeedUpdateNeeded() { return std::exchange(speedUpdateNeeded, false); }
+
     std::size_t CalculateAllocatedMemory() const { return skillIds.capacity() * sizeof(uint32_t); }
 
 private:
     CombatManager* combat = nullptr;
     Character* owner = nullptr;
     std::vector<uint32_t> skillIds;
+    bool speedUpdateNeeded = false;
 };
 
 } // namespace GAME
