@@ -38,6 +38,7 @@ class CharAttributeAccumulator;
 class CombatAttributeAccumulator;
 class CombatFilter;
 class ParametersCombat;
+struct RacialBonus_Defense;
 class DurationDamageManager;
 class ControllerAI;
 class ControllerBaseCharacter;
@@ -189,8 +190,11 @@ public:
     virtual void ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator&) const {}
     virtual void ContributeGameBalanceOffensiveModifierAttributes(CombatAttributeAccumulator&) const {}
     virtual void ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator&) const {}
-    virtual void AttachItemAction(unsigned, EquipLocations) {}
-    virtual void DetachItemAction(unsigned) {}
+    virtual void AttachItemAction(unsigned itemId, EquipLocations location)
+    {
+        combatManager.AttachItemAction(itemId, location);
+    }
+    virtual void DetachItemAction(unsigned itemId) { combatManager.DetachItemAction(itemId); }
     virtual void CombatExertInfluenceFear(int durationMs);
     virtual void CombatExertInfluenceConfusion(int) {}
     virtual void CombatExertInfluenceTaunt(float value);
@@ -526,7 +530,11 @@ public:
     bool IsUnarmed() const { return combatManager.GetHandState() == 0; }
     // The items' defenses, the skills', the bio's, then the contributions.
     void GetAllDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
+    // Items carry no attributes of their own yet.
     void GetEquipRetaliationAttributes(CombatAttributeAccumulator&) const {}
+    // What the character's items and skills resist of the attacker's races;
+    // neither holds racial bonuses yet.
+    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense* out) const;
     // The ragdoll effect of the last hit.
     // Ignored unless forced once life is gone.
     void SetRagdollData(const CharacterRagDoll::EffectData& data, bool force);

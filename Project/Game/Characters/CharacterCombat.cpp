@@ -93,7 +93,7 @@ float Character::DesignerCalculatePhysicalDamageDefense(float physical, float pr
 {
     const float result = combatManager.DesignerCalculatePhysicalDamageDefense(physical, protection, absorption, bonus);
     // The statistics are bookkeeping beside the calculation.
-    const_cast<PlayStats&>(playStats).TallyDamageReduction(physical - result, 0);
+    const_cast<PlayStats&>(playStats).TallyDamageReduction(physical - result, static_cast<PlayStatsDamageReductionType>(0));
     return result;
 }
 
@@ -102,7 +102,7 @@ float Character::DesignerCalculateShieldBlockDamageReduction(float damage, float
 {
     const float result = combatManager.DesignerCalculateShieldBlockDamageReduction(damage, shieldDefense,
                                                                                    shieldAbsorption);
-    const_cast<PlayStats&>(playStats).TallyDamageReduction(damage - result, 5);
+    const_cast<PlayStats&>(playStats).TallyDamageReduction(damage - result, static_cast<PlayStatsDamageReductionType>(5));
     return result;
 }
 
@@ -111,6 +111,11 @@ void Character::GetAllDefenseAttributes(CombatAttributeAccumulator& accumulator)
     bio.GetDefenseAttributes(accumulator);
     ContributeMiscDefenseAttributes(accumulator);
     ContributeGameBalanceDefenseAttributes(accumulator);
+}
+
+void Character::ContributeRacialBonusDefense(const std::vector<std::string>& /*races*/,
+                                             RacialBonus_Defense* /*out*/) const
+{
 }
 
 void Character::SetRagdollData(const CharacterRagDoll::EffectData& data, bool force)

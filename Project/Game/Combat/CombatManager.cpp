@@ -114,19 +114,21 @@ void CombatManager::AssignParent(Character* character)
 {
     parent = character;
     durationDamage.AssignParents(character, this);
+    equip.AttachParent(character);
 }
 
 void CombatManager::Load(const LoadTable& table)
 {
+    equip.Load(table);
     handHitDamageMin = table.GetFloat("handHitDamageMin", 0.0f);
     handHitDamageMax = table.GetFloat("handHitDamageMax", 0.0f);
     footHitDamageMin = table.GetFloat("footHitDamageMin", 0.0f);
     footHitDamageMax = table.GetFloat("footHitDamageMax", 0.0f);
 }
 
-bool CombatManager::PreLoad(int /*priority*/, bool /*force*/)
+bool CombatManager::PreLoad(int priority, bool force)
 {
-    return true;
+    return equip.PreLoad(priority, force);
 }
 
 void CombatManager::ClearFormulas()
@@ -475,7 +477,7 @@ float CombatManager::DesignerCalculatePhysicalDamageDefense(float damage, float 
 
 std::size_t CombatManager::CalculateAllocatedMemory() const
 {
-    return durationDamage.CalculateAllocatedMemory() + record.capacity() +
+    return durationDamage.CalculateAllocatedMemory() + equip.CalculateAllocatedMemory() + record.capacity() +
            regions.capacity() * sizeof(regions[0]) + filters.capacity() * sizeof(CombatFilter*);
 }
 

@@ -11,6 +11,7 @@
 #include "Game/Characters/CharacterTypes.h"
 #include "Game/Combat/CombatAttributeType.h"
 #include "Game/Combat/DurationDamageManager.h"
+#include "Game/Items/EquipManager.h"
 #include "Game/Items/PlayStats.h"
 #include "Game/Rules/DesignerEquation.h"
 
@@ -83,8 +84,16 @@ public:
     void ImDying();
     void ImDead() {}
 
-    EquipManager_HandState GetHandState() const { return handState; }
-    void SetHandState(EquipManager_HandState state) { handState = state; }
+    // ---- Equipment ----
+    EquipManager& GetEquipManager() { return equip; }
+    const EquipManager& GetEquipManager() const { return equip; }
+    const std::vector<EquipManagerContainer>& GetAttachedItems() const { return equip.GetAttachedItems(); }
+    void AttachItemAction(unsigned itemId, EquipLocations location) { equip.AttachItemAction(itemId, location); }
+    void DetachItemAction(unsigned itemId) { equip.DetachItemAction(itemId); }
+    EquipManager_HandState GetHandState() const { return equip.GetHandState(); }
+    unsigned GetRightHandWeapon() const { return equip.GetRightHandWeapon(); }
+    unsigned GetLeftHandWeapon() const { return equip.GetLeftHandWeapon(); }
+    unsigned GetEquipmentArmorId() const { return equip.GetBodyArmor(); }
     // The object id of the character that hit last; 0 for none.
     uint32_t GetAttackerId() const { return attackerId; }
     void SetAttacker(uint32_t id) { attackerId = id; }
@@ -225,7 +234,7 @@ private:
     Character* parent = nullptr;
     std::string record;
     DurationDamageManager durationDamage;
-    EquipManager_HandState handState = EquipManager_HandStateUnarmed;
+    EquipManager equip;
     float handHitDamageMin = 0.0f;
     float handHitDamageMax = 0.0f;
     float footHitDamageMin = 0.0f;

@@ -15,10 +15,13 @@
 #include "Game/Attributes/Bonus.h"
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Attributes/Character/CharAttributeType.h"
+#include "Game/Attributes/RacialBonus.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatFilter.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Combat/ParametersCombat.h"
+#include "Game/Items/Armor.h"
+#include "Game/Items/WeaponArmor.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
@@ -91,8 +94,11 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     attackerId = params.attackerId;
 
     Character* attacker = FindCharacter(params.attackerId);
-    racialDefensePercent = 0.0f;
-    racialDefenseAbsolute = 0.0f; // PENDING racial
+    RacialBonus_Defense racial;
+    if (attacker != nullptr)
+        defender.ContributeRacialBonusDefense(attacker->GetRace(), &racial);
+    racialDefensePercent = racial.percent;
+    racialDefenseAbsolute = racial.absolute;
 
     float pth = 0.0f;
     float modifier = 1.0f;
@@ -153,7 +159,27 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
                                    Fixed(CombatAttributeType_TotalResistanceReductionPercent),
                                    Fixed(CombatAttributeType_TotalResistanceReductionAbsolute));
 
-        // PENDING shield
+        if (shieldRecoveryRemaining <= 0 &&
+            (params.style == ParametersCombatStyle_Probability || params.style == ParametersCombatStyle_Projectile)) {
+            const auto* shield = ObjectManager::Get()->GetObject<WeaponArmor_Shield>(equip.GetLeftHandShield());
+            if (shield != nullptr) {
+                const float blockChance = shield->GetShieldBlockChance();
+                const float blockModifier = accumulator.GetTotalDefenseType(CombatAttributeType_BlockModifier);
+                const bool blocked =
+                    params.style == ParametersCombatStyle_Probability
+                        ? DesignerCalculateMeleeBlockChance(blockChance, blockModifier, pth, resolution)
+                        : DesignerCalculateProjectileBlockChance(blockChance, blockModifier, pth, resolution);
+                if (blocked) {
+                    accumulator.DamageReductionByShield(defender, shield->GetShieldDefense(),
+                                                        shield->GetShieldAbsorption());
+                    shield->PlayBlockSound(defender.GetCoords().GetOrigin());
+                    const float recovery = static_cast<float>(shield->GetShieldRecoveryTime());
+                    const float reduction =
+                        defender.GetTotalCharAttribute(CharAttributeType_DefensiveBlockRecoveryReduction);
+                    shieldRecoveryRemaining = static_cast<int>(recovery - recovery * reduction * 0.01f);
+                }
+            }
+        }
         if (racialDefensePercent > 0.0f)
             accumulator.ReduceDamage(racialDefensePercent);
         accumulator.ExecuteDefense();
@@ -192,7 +218,8 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
 
         if (params.style == ParametersCombatStyle_Probability) {
             defender.PlayImpactSound();
-            // PENDING armour
+            if (const auto* armor = ObjectManager::Get()->GetObject<Armor>(equip.GetBodyArmor()))
+                armor->PlayImpactSound(defender.GetCoords().GetOrigin());
         }
 
         if (modifier > 1.0f) {
@@ -216,7 +243,7 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
         if (params.style == ParametersCombatStyle_Probability)
             Retaliation(params, skills);
         defender.UnderAttack(params.attackerId);
-        (void)skills; // PENDING skills.UnderAttack(params);
+        skills.UnderAttack(params);
         if (reflectPercent > 0.0f) {
             reflection.accumulator.FilterReflectDamage();
             reflection.accumulator.ScaleDamage(reflectPercent);
@@ -253,7 +280,7 @@ void CombatManager::Retaliation(ParametersCombat& incoming, SkillManager& skills
     defender.GetEquipRetaliationAttributes(accumulator);
     defender.ContributeMiscRetaliationAttributes(accumulator);
     defender.ContributeGameBalanceRetaliationAttributes(accumulator);
-    (void)skills; // PENDING skills.GetRetaliationAttributes(accumulator);
+    skills.GetRetaliationAttributes(accumulator);
     accumulator.ProcessDamage(defender, 0.0f, 0.0f, 0.0f, 0.0f);
     if (accumulator.IsEmpty())
         return;

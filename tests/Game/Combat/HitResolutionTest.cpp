@@ -6,6 +6,7 @@
 
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Math/RandomUniform.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Game/Combat/CombatAttributeDamage.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Combat/ParametersCombat.h"
@@ -49,6 +50,9 @@ protected:
                        {{"combatRegionTorsoChance", 100},
                         {"probabilityToHitEquation", std::string("offensiveAbilityDV*1")},
                         {"normalPTHEquation", std::string("(probabilityToHitDV*0)+1")},
+                        {"meleeBlockEquation", std::string("blockChanceDV+blockChanceModifierDV")},
+                        {"shieldDamageReductionEquationDGB", std::string("damageDV-shieldDefenseDV")},
+                        {"shieldDamageReductionEquationDLEB", std::string("damageDV*0")},
                         {"pthThreshold1", 150.0f},
                         {"pthDamageModifier1", 2.0f},
                         {"pthThreshold2", 1000.0f},
@@ -148,12 +152,41 @@ TEST_F(HitResolutionTest, ScenariosSettleLifeManaAndStatistics)
         EXPECT_FLOAT_EQ(defender->GetCurrentLife(), row.defenderLife);
         EXPECT_FLOAT_EQ(attacker->GetCurrentLife(), row.attackerLife);
         EXPECT_FLOAT_EQ(defender->GetCharacterBio().GetManaPotential(), row.defenderManaPotential);
-        EXPECT_EQ(attacker->GetPlayStats().misses, row.attackerMisses);
-        EXPECT_EQ(defender->GetPlayStats().missedBy, row.defenderMissed);
-        EXPECT_EQ(defender->GetPlayStats().hitsReceived, 1);
+        EXPECT_EQ(attacker->GetPlayStats().GetMisses(), row.attackerMisses);
+        EXPECT_EQ(defender->GetPlayStats().GetMissedBy(), row.defenderMissed);
+        EXPECT_EQ(defender->GetPlayStats().GetHitsReceived(), 1);
         EXPECT_EQ(defender->GetCombatManager().GetCombatState(), 1);
         EXPECT_EQ(defender->GetCombatManager().GetAttackerId(), attacker->GetObjectId());
     }
+}
+
+TEST_F(HitResolutionTest, AShieldBlocksAgainOnlyOnceItHasRecovered)
+{
+    records.Record("Records/Test/Shield.dbr", {{"Class", std::string("WeaponArmor_Shield")},
+                                              {"defensiveBlockChance", 100.0f},
+                                              {"defensiveBlock", 40.0f},
+                                              {"blockRecoveryTime", 1.0f}});
+    CombatCharacter* defender = Place("Defender", {{"characterDefensiveBlockRecoveryReduction", 25.0f}});
+    CombatCharacter* attacker = Place("Attacker", {});
+    ASSERT_TRUE(defender && attacker);
+    Object* shield = ObjectManager::Get()->CreateObjectFromFile("Records/Test/Shield.dbr");
+    ASSERT_NE(shield, nullptr);
+    defender->AttachItemAction(shield->GetObjectId(), EquipLocations_LeftHand);
+    CombatManager& manager = defender->GetCombatManager();
+
+    // Fire 100 against a shield defense of 40: 60 when blocked.
+    const Attack swing{ParametersCombatStyle_Probability, 0, 0, 100, 0, 0, 100};
+    const std::pair<int, float> steps[] = {{0, 940}, {0, 840}, {749, 740}, {1, 680}};
+    for (const auto& [wait, life] : steps) {
+        manager.Update(wait, defender->GetCharacterBio());
+        EXPECT_TRUE(Hit(*attacker, *defender, swing));
+        EXPECT_FLOAT_EQ(defender->GetCurrentLife(), life) << wait;
+    }
+    EXPECT_EQ(manager.GetShieldRecoveryRemaining(), 750);
+    // A direct attack is never blocked.
+    manager.Update(750, defender->GetCharacterBio());
+    EXPECT_TRUE(Hit(*attacker, *defender, {ParametersCombatStyle_Direct, 0, 0, 100}));
+    EXPECT_FLOAT_EQ(defender->GetCurrentLife(), 580);
 }
 
 TEST_F(HitResolutionTest, LifeLeechReturnsAShareOfTheLifeLost)
@@ -189,7 +222,7 @@ TEST_F(HitResolutionTest, ADeadDefenderOnlyNotesTheTime)
     EXPECT_EQ(manager.GetCombatState(), 0);
     EXPECT_EQ(manager.GetAttackerId(), 0u);
     EXPECT_FLOAT_EQ(defender->GetCurrentLife(), 1000);
-    EXPECT_EQ(defender->GetPlayStats().missedBy, 0);
+    EXPECT_EQ(defender->GetPlayStats().GetMissedBy(), 0);
 }
 
 TEST_F(HitResolutionTest, TheSameRandomsReplayTheSameResult)
@@ -231,7 +264,7 @@ TEST_F(HitResolutionTest, AnAttackOutsideTheWorldChangesNothing)
     ASSERT_TRUE(outsider && attacker);
     outsider->GetCharacterBio().Update(*outsider, 0);
     EXPECT_FALSE(Hit(*attacker, *outsider, {ParametersCombatStyle_Direct, 0, 0, 5}));
-    EXPECT_EQ(outsider->GetPlayStats().hitsReceived, 0);
+    EXPECT_EQ(outsider->GetPlayStats().GetHitsReceived(), 0);
     EXPECT_FLOAT_EQ(outsider->GetCurrentLife(), 10);
     EXPECT_EQ(outsider->GetCombatManager().GetLastAttackTime(), 0u);
 }
