@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Core/EventManager.h"
 #include "Engine/Core/TimeSystem.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/Options.h"
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Combat/CombatAttributeDamage.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Combat/ParametersCombat.h"
+#include "Game/Items/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEvents.h"
+#include "Support/EntityTestPeer.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/CombatCharacter.h"
 
@@ -65,23 +72,28 @@ protected:
     // The fields given go to the character's attribute pak (its buffs).
     CombatCharacter* Place(const std::string& name, std::vector<Field> fields)
     {
+        return static_cast<CombatCharacter*>(PlaceOf(CombatCharacter::RecordClass(), name, std::move(fields)));
+    }
+
+    Character* PlaceOf(const std::string& className, const std::string& name, std::vector<Field> fields)
+    {
         const std::string path = "Records/Test/" + name + ".dbr";
         const std::string pak = "Records/Test/" + name + "Pak.dbr";
         records.Record(pak, fields);
         fields = {{"attributePakRecord", pak}};
-        fields.insert(fields.begin(), {{"Class", CombatCharacter::RecordClass()},
+        fields.insert(fields.begin(), {{"Class", className},
                                        {"characterLife", 1000.0f},
                                        {"characterMana", 100.0f},
                                        {"combatManagerRecord", std::string("Records/Test/Combat.dbr")}});
         records.Record(path, fields);
-        auto* character = static_cast<CombatCharacter*>(PlaceCharacter(path, Vec3(static_cast<float>(next++), 0, 1)));
+        Character* character = PlaceCharacter(path, Vec3(static_cast<float>(next++), 0, 1));
         if (character != nullptr)
             character->GetCharacterBio().Update(*character, 0);
         return character;
     }
 
     // The attack as the attacker's skill would hand it over.
-    bool Hit(CombatCharacter& attacker, CombatCharacter& defender, const Attack& a)
+    bool Hit(Character& attacker, Character& defender, const Attack& a)
     {
         RandomUniform draws;
         draws.Seed(99);
@@ -187,6 +199,65 @@ TEST_F(HitResolutionTest, AShieldBlocksAgainOnlyOnceItHasRecovered)
     manager.Update(750, defender->GetCharacterBio());
     EXPECT_TRUE(Hit(*attacker, *defender, {ParametersCombatStyle_Direct, 0, 0, 100}));
     EXPECT_FLOAT_EQ(defender->GetCurrentLife(), 580);
+}
+
+// Notes the floating texts.
+class FloatingTextLog : public EventHandlerInterface
+{
+public:
+    FloatingTextLog() { EventManager::Get()->Register(kFloatingTextEventId, this); }
+    ~FloatingTextLog() override { EventManager::Get()->UnRegister(kFloatingTextEventId, this); }
+    void HandleEvent(const GameEvent* event) override
+    {
+        const auto* text = static_cast<const GameEvent_FloatingText*>(event);
+        texts.push_back({text->objectId, text->textStyle});
+    }
+    const char* GetHandlerTypeName() const override { return "FloatingTextLog"; }
+    std::vector<std::pair<uint32_t, std::string>> texts;
+};
+
+TEST_F(HitResolutionTest, CriticalTextsShowOnlyWhereTheMainPlayerFights)
+{
+    records.Record("Records/ZIrad/Game/GameEngine.dbr", {{"CriticalHitOnPlayerStyle", std::string("Styles/OnPlayer")},
+                                                          {"CriticalHitOnMonsterStyle", std::string("Styles/OnMonster")}});
+    Character* hero = PlaceOf("Player", "Hero", {});
+    CombatCharacter* wolf = Place("Wolf", {});
+    CombatCharacter* bear = Place("Bear", {});
+    ASSERT_TRUE(hero && wolf && bear);
+    Engine engine;
+    gEngine = &engine;
+    GameEngine& game = MakeGameEngine();
+    game.SetPlayer(static_cast<Player*>(hero));
+    FloatingTextLog log;
+
+    const Attack critical{ParametersCombatStyle_Probability, 10, 0, 0, 0, 0, 200};
+    const Attack fireOnly{ParametersCombatStyle_Probability, 0, 0, 10, 0, 0, 200};
+    struct Case
+    {
+        const char* name;
+        bool display;
+        Character* attacker;
+        Character* defender;
+        Attack attack;
+        std::vector<std::pair<uint32_t, std::string>> texts;
+    };
+    const Case cases[] = {
+        {"the player is hit", true, wolf, hero, critical, {{hero->GetObjectId(), "Styles/OnPlayer"}}},
+        {"the player hits", true, hero, wolf, critical, {{wolf->GetObjectId(), "Styles/OnMonster"}}},
+        {"the player looks on", true, bear, wolf, critical, {}},
+        {"damage display off", false, wolf, hero, critical, {}},
+        {"no physical damage", true, wolf, hero, fireOnly, {}},
+    };
+    for (const Case& c : cases) {
+        engine.GetOptions()->SetBool(Options::displayDamage, c.display);
+        log.texts.clear();
+        EXPECT_TRUE(Hit(*c.attacker, *c.defender, c.attack)) << c.name;
+        EXPECT_EQ(log.texts, c.texts) << c.name;
+    }
+    EXPECT_EQ(hero->GetPlayStats().GetCriticalHitsInflicted(), 1);
+    EXPECT_EQ(wolf->GetPlayStats().GetCriticalHitsReceived(), 1);
+    DestroyAllObjects();
+    gEngine = nullptr;
 }
 
 TEST_F(HitResolutionTest, LifeLeechReturnsAShareOfTheLifeLost)
