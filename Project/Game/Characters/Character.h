@@ -178,12 +178,13 @@ public:
     virtual float CapSpellCastSpeed(float value) const { return value; }
     virtual float CapAttackSpeed(float value) const { return value; }
     virtual float GetSleepAggressionFalloffRate() const { return 0.0f; }
-    virtual void ContributeMiscCharAttributes(CharAttributeAccumulator&) const {}
-    virtual void ContributeMiscSkillAttributes(SkillAttributeAccumulator&) const {}
-    virtual void ContributeMiscDefenseAttributes(CombatAttributeAccumulator&) const {}
-    virtual void ContributeMiscOffensiveDamageAttributes(CombatAttributeAccumulator&) const {}
-    virtual void ContributeMiscOffensiveModifierAttributes(CombatAttributeAccumulator&) const {}
-    virtual void ContributeMiscRetaliationAttributes(CombatAttributeAccumulator&) const {}
+    // The bonuses of the item sets worn, by the number of each set's items.
+    virtual void ContributeMiscCharAttributes(CharAttributeAccumulator& accumulator) const;
+    virtual void ContributeMiscSkillAttributes(SkillAttributeAccumulator& accumulator) const;
+    virtual void ContributeMiscDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
+    virtual void ContributeMiscOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const;
+    virtual void ContributeMiscOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const;
+    virtual void ContributeMiscRetaliationAttributes(CombatAttributeAccumulator& accumulator) const;
     virtual void ContributeGameBalanceCharAttributes(CharAttributeAccumulator&) const {}
     virtual void ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator&) const {}
     virtual void ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator&) const {}
@@ -555,6 +556,10 @@ public:
     void StartInvoluntaryEffect(CombatAttributeType type);
     void StopInvoluntaryEffect(CombatAttributeType type);
     SpecialCharHandler* GetFreezeHandler() const { return freezeHandler; }
+    // The worn members of each item set, by normalised item record name.
+    void AddItemToSet(const std::string& setRecord, const std::string& itemRecord);
+    void RemoveItemFromSet(const std::string& setRecord, const std::string& itemRecord);
+    const std::map<std::string, std::vector<std::string>>& GetItemSets() const { return itemSets; }
     bool IsMarkedImmobilized() const { return immobilized; }
 
 protected:
@@ -753,6 +758,7 @@ private:
 
     // Combat and effect operations.
     SpecialCharHandler* freezeHandler = nullptr;
+    std::map<std::string, std::vector<std::string>> itemSets;
     CharacterRagDoll::EffectData ragdollData;
 };
 

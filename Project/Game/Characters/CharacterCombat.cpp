@@ -2,6 +2,7 @@
 // involuntary states and the controller's influences. The character resolves
 // nothing itself; it forwards to its combat manager, bio, controller and
 // statistics in a fixed order.
+#include <algorithm>
 #include <string>
 
 #include "Engine/Core/EventManager.h"
@@ -14,8 +15,10 @@
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/ParametersCombat.h"
 #include "Game/Control/ControllerCombat.h"
+#include "Game/Items/ItemSet.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
+#include "Game/Rules/GameStrings.h"
 
 namespace GAME {
 
@@ -155,6 +158,73 @@ void Character::TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType lifeT
     if (!bonus.effectName.empty())
         pfxManager.OneShotParticleEffect(bonus.effectName, "");
     playStats.GainLife(bio.GetBonusLifeAmount(bonus), lifeType);
+}
+
+// ---- Item sets ----
+
+void Character::AddItemToSet(const std::string& setRecord, const std::string& itemRecord)
+{
+    itemSets[setRecord].push_back(GetNormalizedPath(itemRecord));
+}
+
+void Character::RemoveItemFromSet(const std::string& setRecord, const std::string& itemRecord)
+{
+    const auto found = itemSets.find(setRecord);
+    if (found == itemSets.end())
+        return;
+    std::vector<std::string>& items = found->second;
+    const auto item = std::find(items.begin(), items.end(), GetNormalizedPath(itemRecord));
+    if (item != items.end())
+        items.erase(item);
+}
+
+namespace {
+
+// Each worn set's collector with the number of its items worn.
+template <class Accumulator>
+void CollectItemSets(const std::map<std::string, std::vector<std::string>>& sets, Accumulator& accumulator,
+                     void (ItemSet::*collect)(Accumulator&, unsigned) const)
+{
+    if (gGameEngine == nullptr)
+        return;
+    for (const auto& [record, items] : sets) {
+        if (items.empty())
+            continue;
+        if (const ItemSet* set = gGameEngine->GetItemSet(record))
+            (set->*collect)(accumulator, static_cast<unsigned>(items.size()));
+    }
+}
+
+} // namespace
+
+void Character::ContributeMiscCharAttributes(CharAttributeAccumulator& accumulator) const
+{
+    CollectItemSets(itemSets, accumulator, &ItemSet::GetCharAttributes);
+}
+
+void Character::ContributeMiscSkillAttributes(SkillAttributeAccumulator& accumulator) const
+{
+    CollectItemSets(itemSets, accumulator, &ItemSet::GetSkillAttributes);
+}
+
+void Character::ContributeMiscDefenseAttributes(CombatAttributeAccumulator& accumulator) const
+{
+    CollectItemSets(itemSets, accumulator, &ItemSet::GetDefenseAttributes);
+}
+
+void Character::ContributeMiscOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const
+{
+    CollectItemSets(itemSets, accumulator, &ItemSet::GetOffensiveDamageAttributes);
+}
+
+void Character::ContributeMiscOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const
+{
+    CollectItemSets(itemSets, accumulator, &ItemSet::GetOffensiveModifierAttributes);
+}
+
+void Character::ContributeMiscRetaliationAttributes(CombatAttributeAccumulator& accumulator) const
+{
+    CollectItemSets(itemSets, accumulator, &ItemSet::GetRetaliationAttributes);
 }
 
 // ---- Involuntary states ----

@@ -518,6 +518,9 @@ public:
     // The damage registry: on the authority only, players never registered,
     // pets booked to their master.
     void RegisterDamage(uint32_t victim, uint32_t attacker, float damage);
+    // Item sets by record name: loaded once, null until then.
+    void LoadItemSet(const std::string& record);
+    const ItemSet* GetItemSet(const std::string& record) const;
     void RemoveDamageEntry(uint32_t victim);
     float GetTotalDamageDone(uint32_t victim) const;
     float GetDamageByAttacker(uint32_t attacker, uint32_t victim) const;

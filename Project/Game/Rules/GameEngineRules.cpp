@@ -9,6 +9,8 @@
 #include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Protocol/PlayerManagerServer.h"
 #include "Game/Rules/GameEngine.h"
+
+#include "Game/Items/ItemSet.h"
 #include "Game/Rules/GameStrings.h"
 #include "Game/Rules/GameUIInterface.h"
 #include "Game/Rules/PartyManager.h"
@@ -199,6 +201,21 @@ uint32_t GameEngine::GetMasterAttacker(uint32_t id) const
     if (character != nullptr && character->GetMasterId() != 0)
         return character->GetMasterId();
     return id;
+}
+
+void GameEngine::LoadItemSet(const std::string& record)
+{
+    if (itemSets.count(record) != 0)
+        return;
+    auto set = std::make_unique<ItemSet>();
+    set->Load(record);
+    itemSets.emplace(record, std::move(set));
+}
+
+const ItemSet* GameEngine::GetItemSet(const std::string& record) const
+{
+    const auto found = itemSets.find(record);
+    return found != itemSets.end() ? found->second.get() : nullptr;
 }
 
 void GameEngine::HandleBonusToServerInbound(const Bonus& bonus, const WorldVec3& position, uint32_t killer)

@@ -14,6 +14,8 @@
 #include "Game/Combat/CombatAttributeDamage.h"
 #include "Game/Combat/ParametersCombat.h"
 #include "Game/Control/ControllerCombat.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Support/Game/CharacterWorld.h"
 
@@ -210,6 +212,33 @@ TEST_F(CharacterCombatTest, ABonusWithSkillPointsAnnouncesThem)
     wolf->TakeBonus(points, false, static_cast<PlayStatsLifeType>(0));
     EXPECT_EQ(wolf->GetSkillPoints(), before + 3);
     EXPECT_EQ(log.ids, std::vector<uint32_t>{wolf->GetObjectId()});
+}
+
+TEST_F(CharacterCombatTest, WornSetItemsPickTheSetBonusByTheirNumber)
+{
+    records.Record("Records/Sets/Wolfskin.dbr", {{"defensiveFire", std::vector<float>{10, 25}}});
+    Character* wolf = Spawn();
+    ASSERT_NE(wolf, nullptr);
+    GameEngine& game = MakeGameEngine();
+    game.LoadItemSet("Records/Sets/Wolfskin.dbr");
+    const auto fire = [wolf] {
+        CombatAttributeAccumulator accumulator;
+        wolf->ContributeMiscDefenseAttributes(accumulator);
+        return accumulator.GetTotalDefenseType(CombatAttributeType_Fire);
+    };
+    const std::pair<const char*, float> steps[] = {{"add Records/Items/Cap.dbr", 10}, {"add Records/Items/Coat.dbr", 25},
+                                                   {"remove records\\items\\cap.dbr", 10},
+                                                   {"remove Records/Items/Coat.dbr", 0}};
+    for (const auto& [step, expected] : steps) {
+        const std::string text = step;
+        const std::string item = text.substr(text.find(' ') + 1);
+        if (text.rfind("add", 0) == 0)
+            wolf->AddItemToSet("Records/Sets/Wolfskin.dbr", item);
+        else
+            wolf->RemoveItemFromSet("Records/Sets/Wolfskin.dbr", item);
+        EXPECT_FLOAT_EQ(fire(), expected) << step;
+    }
+    EXPECT_TRUE(wolf->GetItemSets().at("Records/Sets/Wolfskin.dbr").empty());
 }
 
 TEST_F(CharacterCombatTest, RepeatedBitesKillByTheRules)

@@ -29,18 +29,21 @@ void CombatCharacter::Load(const LoadTable& table)
 
 void CombatCharacter::ContributeMiscDefenseAttributes(CombatAttributeAccumulator& accumulator) const
 {
+    Character::ContributeMiscDefenseAttributes(accumulator);
     if (pak != nullptr)
         pak->GetDefenseAttributes(accumulator, 1);
 }
 
 void CombatCharacter::ContributeMiscRetaliationAttributes(CombatAttributeAccumulator& accumulator) const
 {
+    Character::ContributeMiscRetaliationAttributes(accumulator);
     if (pak != nullptr)
         pak->GetRetaliationAttributes(accumulator, 1);
 }
 
 void CombatCharacter::ContributeMiscCharAttributes(CharAttributeAccumulator& accumulator) const
 {
+    Character::ContributeMiscCharAttributes(accumulator);
     if (pak != nullptr)
         pak->GetCharAttributes(accumulator, 1);
     for (const Contribution& c : contributions)
