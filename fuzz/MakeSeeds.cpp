@@ -50,6 +50,7 @@
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Team.h"
+#include "Game/Combat/DurationDamageManager.h"
 #include "Game/Protocol/ActionPackets.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
@@ -1221,6 +1222,19 @@ void BioStates()
     Seed("BioStateFuzz", "replica", Prefixed({1}, writer.GetBytes()));
 }
 
+// Damage-over-time replicas as a character's replication data carries them.
+void DamageReplicas()
+{
+    BinaryWriter durations(128u);
+    WriteDamageReplica(durations, {CombatAttributeType_Fire, 7, {{5, 3}, {8, 1}}});
+    WriteDamageReplica(durations, {CombatAttributeType_Poison, 9, {{2, 20}}});
+    Seed("DamageReplicaFuzz", "durations", Prefixed({0}, durations.GetBytes()));
+    BinaryWriter fixed(64u);
+    WriteFixedDamageReplica(fixed, {CombatAttributeType_RunSpeed, {{30, 10}}});
+    WriteFixedDamageReplica(fixed, {CombatAttributeType_Stun, {{1, 600}}});
+    Seed("DamageReplicaFuzz", "fixed", Prefixed({1}, fixed.GetBytes()));
+}
+
 // Datagrams, fragments and key-exchange blobs of the transport.
 void TransportSeeds()
 {
@@ -1330,5 +1344,6 @@ int main(int argc, char** argv)
     WaterFiles();
     BioStates();
     TransportSeeds();
+    DamageReplicas();
     return 0;
 }

@@ -22,6 +22,7 @@ enum AnimationSet_Type : int32_t
     AnimationSet_TypeRun = 5,
     AnimationSet_TypeWalk = 6,
     AnimationSet_TypePickup = 7,
+    AnimationSet_TypeStun = 10,
     AnimationSet_TypeRespawn = 19,
     AnimationSet_TypeFlee = 36,
 };

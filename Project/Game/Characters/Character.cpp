@@ -499,30 +499,14 @@ float Character::GetPathSlowdownLength() const
     return gGameEngine != nullptr ? gGameEngine->GetPathSlowdownLength() : 0.0f;
 }
 
-void Character::SubtractLife(float amount, const PlayStatsDamageType& type, bool force)
+float Character::DesignerCalculateOffensiveAbility(float value) const
 {
-    if (!force && (invincible || god))
-        return;
-    bio.SubtractLife(amount);
-    playStats.TallyDamageReceived(amount, type);
+    return combatManager.DesignerCalculateOffensiveAbility(value);
 }
 
-bool Character::ApplyDamage(float amount, const PlayStatsDamageType& type, CombatAttributeType /*damageType*/)
+float Character::DesignerCalculateDefensiveAbility(float value) const
 {
-    if (amount <= 0.0f)
-        return true;
-    SubtractLife(amount, type, false);
-    return true;
-}
-
-float Character::DesignerCalculateOffensiveAbility(float /*value*/) const
-{
-    return 0.0f;
-}
-
-float Character::DesignerCalculateDefensiveAbility(float /*value*/) const
-{
-    return 0.0f;
+    return combatManager.DesignerCalculateDefensiveAbility(value);
 }
 
 } // namespace GAME

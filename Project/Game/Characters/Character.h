@@ -17,6 +17,7 @@
 #include "Game/Characters/AnimationSound.h"
 #include "Game/Characters/AuraManager.h"
 #include "Game/Characters/CharFxPak.h"
+#include "Game/Characters/CharacterRagDoll.h"
 #include "Game/Characters/CharacterTypes.h"
 #include "Game/Characters/Team.h"
 #include "Game/Combat/CombatAttributeType.h"
@@ -35,6 +36,9 @@ class CharacterActionHandler;
 class CharacterMovementManager;
 class CharAttributeAccumulator;
 class CombatAttributeAccumulator;
+class CombatFilter;
+class ParametersCombat;
+struct RacialBonus_Defense;
 class DurationDamageManager;
 class ControllerAI;
 class ControllerBaseCharacter;
@@ -141,14 +145,15 @@ public:
     // The sound pak objects are the sound system's; null for none.
     virtual Object* GetCriticalHitSound();
     virtual void PlayLowHealthSoundIfNeeded(float /*life*/) {}
-    virtual void ExecuteStun() { SetActionState(Character_ActionStateStun); }
-    virtual void ReleaseStun() {}
-    virtual void ExecuteSleep() { SetActionState(Character_ActionStateSleep); }
-    virtual void ReleaseSleep() {}
-    virtual void ExecuteImmobilize() { SetActionState(Character_ActionStateImmobilize); }
-    virtual void ReleaseImmobilize() {}
-    virtual void ExecuteTrap() { SetActionState(Character_ActionStateTrap); }
-    virtual void ReleaseTrap() {}
+    virtual void ExecuteStun();
+    virtual void ReleaseStun();
+    virtual void ExecuteSleep();
+    virtual void ReleaseSleep();
+    virtual void ExecuteImmobilize();
+    virtual void ReleaseImmobilize();
+    virtual void ExecuteTrap();
+    // The action state stays trap until the next action changes it.
+    virtual void ReleaseTrap();
     virtual bool CanMoveTo(const WorldVec3& /*point*/, float /*tolerance*/) const { return true; }
     virtual void WalkTo(const WorldVec3& destination, float blendTime);
     virtual unsigned GetConvertLevel() const { return levelControl.GetLevel(); }
@@ -167,31 +172,35 @@ public:
     virtual void UnJoinLeader(bool) {}
     virtual void DispelSkillBuffs() { skillManager.DispelSkillBuffs(); }
     virtual void DispelSkillDeBuffs() { skillManager.DispelSkillDeBuffs(); }
-    virtual void TakeBonus(const Bonus&, bool, PlayStatsLifeType) {}
+    virtual void TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType lifeType);
     virtual float GetDefenseAttributeCap() const { return 0.0f; }
     virtual float CapRunSpeed(float value) const { return value; }
     virtual float CapSpellCastSpeed(float value) const { return value; }
     virtual float CapAttackSpeed(float value) const { return value; }
     virtual float GetSleepAggressionFalloffRate() const { return 0.0f; }
-    virtual void ContributeMiscCharAttributes(CharAttributeAccumulator&) const {}
-    virtual void ContributeMiscSkillAttributes(SkillAttributeAccumulator&) const {}
-    virtual void ContributeMiscDefenseAttributes(CombatAttributeAccumulator&) const {}
-    virtual void ContributeMiscOffensiveDamageAttributes(CombatAttributeAccumulator&) const {}
-    virtual void ContributeMiscOffensiveModifierAttributes(CombatAttributeAccumulator&) const {}
-    virtual void ContributeMiscRetaliationAttributes(CombatAttributeAccumulator&) const {}
+    // The bonuses of the item sets worn, by the number of each set's items.
+    virtual void ContributeMiscCharAttributes(CharAttributeAccumulator& accumulator) const;
+    virtual void ContributeMiscSkillAttributes(SkillAttributeAccumulator& accumulator) const;
+    virtual void ContributeMiscDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
+    virtual void ContributeMiscOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const;
+    virtual void ContributeMiscOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const;
+    virtual void ContributeMiscRetaliationAttributes(CombatAttributeAccumulator& accumulator) const;
     virtual void ContributeGameBalanceCharAttributes(CharAttributeAccumulator&) const {}
     virtual void ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator&) const {}
     virtual void ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator&) const {}
     virtual void ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator&) const {}
     virtual void ContributeGameBalanceOffensiveModifierAttributes(CombatAttributeAccumulator&) const {}
     virtual void ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator&) const {}
-    virtual void AttachItemAction(unsigned, EquipLocations) {}
-    virtual void DetachItemAction(unsigned) {}
-    virtual void CombatExertInfluenceFear(int) {}
+    virtual void AttachItemAction(unsigned itemId, EquipLocations location)
+    {
+        combatManager.AttachItemAction(itemId, location);
+    }
+    virtual void DetachItemAction(unsigned itemId) { combatManager.DetachItemAction(itemId); }
+    virtual void CombatExertInfluenceFear(int durationMs);
     virtual void CombatExertInfluenceConfusion(int) {}
-    virtual void CombatExertInfluenceTaunt(float) {}
+    virtual void CombatExertInfluenceTaunt(float value);
     virtual void CombatAddCooldownDamage(int) {}
-    virtual void CombatAddLifeLeechDamage(float) {}
+    virtual void CombatAddLifeLeechDamage(float percent) { combatManager.ApplyLifeLeech(percent); }
     virtual void PostPetSpawn(unsigned, Monster*) {}
     // The id of the aura's entity; 0 when the record makes none.
     virtual unsigned AddAura(const std::string& recordName, bool permanent, int seconds) const;
@@ -485,18 +494,73 @@ public:
     {
         return combatManager.DesignerCalculateElementalDurationDamage(value);
     }
-    float DesignerCalculatePhysicalDamageDefense(float physical, float protection, float absorption, float bonus) const
-    {
-        return combatManager.DesignerCalculatePhysicalDamageDefense(physical, protection, absorption, bonus);
-    }
-    float DesignerCalculateShieldBlockDamageReduction(float damage, float shieldDefense, float shieldAbsorption) const
-    {
-        return combatManager.DesignerCalculateShieldBlockDamageReduction(damage, shieldDefense, shieldAbsorption);
-    }
+    // Both tally what they took off.
+    float DesignerCalculatePhysicalDamageDefense(float physical, float protection, float absorption, float bonus) const;
+    float DesignerCalculateShieldBlockDamageReduction(float damage, float shieldDefense, float shieldAbsorption) const;
     // Unless forced, nothing while the character is invincible or a god.
     void SubtractLife(float amount, const PlayStatsDamageType& type, bool force);
-    // The only way combat removes life; 0 or less does nothing.
+    // Through the combat manager: the only way combat removes life.
     virtual bool ApplyDamage(float amount, const PlayStatsDamageType& type, CombatAttributeType damageType);
+
+    // ---- Combat and effect operations ----
+    // The single door of an attack: false when the character is not in the
+    // world, else the combat manager's answer.
+    bool TakeAttack(ParametersCombat& parameters);
+    // The target's TakeAttack.
+    bool AttackTarget(Character& target, ParametersCombat& parameters, bool notify, unsigned skillId);
+    float GetTotalCharAttribute(CharAttributeType type) const { return bio.GetAttribute(type); }
+    float GetLifeLimit() const { return bio.GetLifeLimit(); }
+    // Unless omnipotent.
+    void SubtractMana(float amount);
+    void AddLifeSlow(float amount, PlayStatsLifeType type);
+    void AddManaSlow(float amount) { bio.AddManaSlow(amount); }
+    void ForceSpeedUpdate();
+    void AddCombatFilter(CombatFilter* filter) { combatManager.AddCombatFilter(filter); }
+    void RemoveCombatFilter(CombatFilter* filter) { combatManager.RemoveCombatFilter(filter); }
+    bool IsUnderAttack() const { return combatManager.GetCombatState() != 0; }
+    bool IsPoisoned() const { return combatManager.IsPoisoned(); }
+    uint32_t GetAttackerId() const { return combatManager.GetAttackerId(); }
+    uint32_t GetLastAttackTime() const { return combatManager.GetLastAttackTime(); }
+    float GetCombatRegionChance(CombatAttributeRegion region) const { return combatManager.GetRegionChance(region); }
+    float GetOffensiveReduction() const { return combatManager.ContributeOffensiveReduction(); }
+    float GetTotalDamageReductionPercent() const { return combatManager.ContributeTotalDamageReductionPercent(); }
+    float GetTotalDamageReductionAbsolute() const { return combatManager.ContributeTotalDamageReductionAbsolute(); }
+    float GetFumbleDamage() const { return combatManager.ContributeFumbleDamage(); }
+    float GetProjectileFumbleDamage() const { return combatManager.ContributeProjectileFumbleDamage(); }
+    bool IsWieldingDualWeapons() const { return combatManager.GetHandState() == 2; }
+    bool IsUnarmed() const { return combatManager.GetHandState() == 0; }
+    // The items' defenses, the skills', the bio's, then the contributions.
+    void GetAllDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
+    // Items carry no attributes of their own yet.
+    void GetEquipRetaliationAttributes(CombatAttributeAccumulator&) const {}
+    // What the character's items and skills resist of the attacker's races;
+    // neither holds racial bonuses yet.
+    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense* out) const;
+    // The ragdoll effect of the last hit.
+    // Ignored unless forced once life is gone.
+    void SetRagdollData(const CharacterRagDoll::EffectData& data, bool force);
+    const CharacterRagDoll::EffectData& GetRagdollData() const { return ragdollData; }
+    void BeginStun();
+    void EndStun();
+    void BeginSleep();
+    void EndSleep();
+    void BeginTrap();
+    void EndTrap();
+    void BeginImmobilize();
+    void EndImmobilize();
+    void BeginPetrify() { BeginImmobilize(); }
+    void EndPetrify() { EndImmobilize(); }
+    // Also enables the icy handler, made on the first freeze.
+    void BeginFreeze();
+    void EndFreeze();
+    void StartInvoluntaryEffect(CombatAttributeType type);
+    void StopInvoluntaryEffect(CombatAttributeType type);
+    SpecialCharHandler* GetFreezeHandler() const { return freezeHandler; }
+    // The worn members of each item set, by normalised item record name.
+    void AddItemToSet(const std::string& setRecord, const std::string& itemRecord);
+    void RemoveItemFromSet(const std::string& setRecord, const std::string& itemRecord);
+    const std::map<std::string, std::vector<std::string>>& GetItemSets() const { return itemSets; }
+    bool IsMarkedImmobilized() const { return immobilized; }
 
 protected:
     void UpdateSelf(int elapsedMs) override;
@@ -691,6 +755,11 @@ private:
     uint32_t masterId = 0;
     bool runningSoundPlaying = false;
     int damageFxClears = 0;
+
+    // Combat and effect operations.
+    SpecialCharHandler* freezeHandler = nullptr;
+    std::map<std::string, std::vector<std::string>> itemSets;
+    CharacterRagDoll::EffectData ragdollData;
 };
 
 } // namespace GAME

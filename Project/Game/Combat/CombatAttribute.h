@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "Game/Combat/CombatAttributeType.h"
@@ -59,6 +60,13 @@ public:
     {
         return value - (std::fabs(value) * percent * 0.01f + absolute);
     }
+    // A defense of p percent against v when it matches; either way v ends at 0 or above.
+    static float ResistedBy(float value, bool matches, float percent)
+    {
+        if (matches)
+            value = (1.0f - percent * 0.01f) * value;
+        return std::max(value, 0.0f);
+    }
 
 protected:
     CombatAttribute(const CombatAttribute&) = default;
@@ -66,6 +74,26 @@ protected:
 
     CombatAttributeType type;
     bool reflectFilter = false;
+};
+
+// A modifier packet: hands its percent to the packets it acts on through one
+// of their Modify operations (Derived names the concrete class for Clone).
+template <class Derived, void (CombatAttribute::*Modify)(CombatAttributeType, float)>
+class CombatAttributePercentMod : public CombatAttribute
+{
+public:
+    CombatAttributePercentMod(CombatAttributeType type, float percent) : CombatAttribute(type), percent(percent) {}
+    CombatAttribute* Clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
+    void Execute(CombatAttribute* target, CombatAttributeRegion /*region*/) override
+    {
+        if (target != nullptr)
+            (target->*Modify)(type, percent);
+    }
+    using CombatAttribute::Execute;
+    float GetPercent() const { return percent; }
+
+protected:
+    float percent;
 };
 
 } // namespace GAME

@@ -38,32 +38,22 @@ void CombatAttributeAbsDamage::Process(const Character& owner, float percent, fl
     modifier = 0.0f;
 }
 
-void CombatAttributeAbsDamage::ReduceAbsoluteDamage(CombatAttributeType t, float x)
-{
-    if (t == type)
-        damage = (1.0f - x * 0.01f) * damage;
-    damage = std::max(damage, 0.0f);
-}
+// ---- CombatAttributeInstantDamage ----
 
-void CombatAttributeAbsDamage::DamageReductionByShield(const Character& defender, float shieldDefense,
-                                                       float shieldAbsorption)
+void CombatAttributeInstantDamage::DamageReductionByShield(const Character& defender, float shieldDefense,
+                                                           float shieldAbsorption)
 {
     damage = std::max(defender.DesignerCalculateShieldBlockDamageReduction(damage, shieldDefense, shieldAbsorption),
                       0.0f);
 }
 
-void CombatAttributeAbsDamage::ScaleDamage(float percent)
+void CombatAttributeInstantDamage::ScaleDamage(float percent)
 {
     if (percent > 0.0f)
         damage = ScaleBy(damage, percent);
 }
 
-void CombatAttributeAbsDamage::GetTotalDamage(float& absolute, float& /*overTime*/) const
-{
-    absolute += damage;
-}
-
-void CombatAttributeAbsDamage::Execute(Character& defender)
+void CombatAttributeInstantDamage::Execute(Character& defender)
 {
     defender.ApplyDamage(damage, CombatDamage(type), type);
 }
@@ -77,9 +67,7 @@ float CombatAttributeAbsDamageElemental::AfterPercent(const Character& owner, fl
 
 void CombatAttributeAbsDamage_PercentLife::ReduceAbsoluteDamage(CombatAttributeType t, float x)
 {
-    if (t == type || t == CombatAttributeType_Life)
-        damage = (1.0f - x * 0.01f) * damage;
-    damage = std::max(damage, 0.0f);
+    damage = ResistedBy(damage, t == type || t == CombatAttributeType_Life, x);
 }
 
 void CombatAttributeAbsDamage_PercentLife::Execute(Character& defender)
@@ -108,12 +96,8 @@ void CombatAttributeAbsDamage_ManaBurn::ModifyAbsoluteDamage(CombatAttributeType
 
 void CombatAttributeAbsDamage_ManaBurn::ReduceAbsoluteDamage(CombatAttributeType t, float x)
 {
-    if (t == type || t == CombatAttributeType_ManaLeach)
-        damage = (1.0f - x * 0.01f) * damage;
-    if (t == CombatAttributeType_ManaBurnRatio)
-        ratio = (1.0f - x * 0.01f) * ratio;
-    damage = std::max(damage, 0.0f);
-    ratio = std::max(ratio, 0.0f);
+    damage = ResistedBy(damage, t == type || t == CombatAttributeType_ManaLeach, x);
+    ratio = ResistedBy(ratio, t == CombatAttributeType_ManaBurnRatio, x);
 }
 
 void CombatAttributeAbsDamage_ManaBurn::Execute(Character& defender)
@@ -196,9 +180,7 @@ void CombatAttributeDurDamage::Process(const Character& owner, float percent, fl
 
 void CombatAttributeDurDamage::ReduceAbsoluteDamage(CombatAttributeType t, float x)
 {
-    if (t == type)
-        damagePerSecond = (1.0f - x * 0.01f) * damagePerSecond;
-    damagePerSecond = std::max(damagePerSecond, 0.0f);
+    damagePerSecond = ResistedBy(damagePerSecond, t == type, x);
 }
 
 void CombatAttributeDurDamage::ReduceDurationDamage(CombatAttributeType t, float x)
@@ -288,7 +270,7 @@ float CombatAttributeDamage_BasePhysical::ProcessBluntDamageModifier(float modif
 
 void CombatAttributeDamage_BasePhysical::ReduceAbsoluteDamage(CombatAttributeType t, float x)
 {
-    const auto reduce = [x](float& v) { v = std::max((1.0f - x * 0.01f) * v, 0.0f); };
+    const auto reduce = [x](float& v) { v = ResistedBy(v, true, x); };
     switch (t)
     {
     case CombatAttributeType_Physical:
@@ -345,43 +327,7 @@ void CombatAttributeDamage_BasePhysical::Execute(Character& defender)
         defender.ApplyDamage(pierce, CombatDamage(CombatAttributeType_Pierce), CombatAttributeType_Pierce);
 }
 
-void CombatAttributeDamage_BonusPhysical::ReduceAbsoluteDamage(CombatAttributeType t, float x)
-{
-    if (t == type)
-        damage = (1.0f - x * 0.01f) * damage;
-    damage = std::max(damage, 0.0f);
-}
-
-void CombatAttributeDamage_BonusPhysical::DamageReductionByShield(const Character& defender, float shieldDefense,
-                                                                  float shieldAbsorption)
-{
-    damage = std::max(defender.DesignerCalculateShieldBlockDamageReduction(damage, shieldDefense, shieldAbsorption),
-                      0.0f);
-}
-
-void CombatAttributeDamage_BonusPhysical::ScaleDamage(float percent)
-{
-    if (percent > 0.0f)
-        damage = ScaleBy(damage, percent);
-}
-
-void CombatAttributeDamage_BonusPhysical::GetTotalDamage(float& absolute, float& /*overTime*/) const
-{
-    absolute += damage;
-}
-
-void CombatAttributeDamage_BonusPhysical::Execute(Character& defender)
-{
-    defender.ApplyDamage(damage, CombatDamage(type), type);
-}
-
 // ---- Damage modifiers ----
-
-void CombatAttributeAbsDamageMod::Execute(CombatAttribute* target, CombatAttributeRegion /*region*/)
-{
-    if (target != nullptr)
-        target->ModifyAbsoluteDamage(type, percent);
-}
 
 void CombatAttributeDurDamageMod::Execute(CombatAttribute* target, CombatAttributeRegion /*region*/)
 {

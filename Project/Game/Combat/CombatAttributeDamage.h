@@ -6,32 +6,44 @@
 
 namespace GAME {
 
-// Instant damage of one type.
-class CombatAttributeAbsDamage : public CombatAttribute
+// Instant damage held as one amount: what the instant packets do alike once
+// the attacker's side has processed them.
+class CombatAttributeInstantDamage : public CombatAttribute
 {
 public:
-    CombatAttributeAbsDamage(CombatAttributeType type, float damage) : CombatAttribute(type), damage(damage) {}
+    CombatAttributeInstantDamage(CombatAttributeType type, float damage) : CombatAttribute(type), damage(damage) {}
+
+    void ReduceAbsoluteDamage(CombatAttributeType t, float x) override { damage = ResistedBy(damage, t == type, x); }
+    void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
+    void ScaleDamage(float percent) override;
+    void GetTotalDamage(float& absolute, float& /*overTime*/) const override { absolute += damage; }
+    void Execute(Character& defender) override;
+    using CombatAttribute::Execute;
+
+    float GetDamage() const { return damage; }
+
+protected:
+    float damage;
+};
+
+// Instant damage of one type.
+class CombatAttributeAbsDamage : public CombatAttributeInstantDamage
+{
+public:
+    using CombatAttributeInstantDamage::CombatAttributeInstantDamage;
 
     CombatAttribute* Clone() const override { return new CombatAttributeAbsDamage(*this); }
     void ModifyAbsoluteDamage(CombatAttributeType t, float x) override;
     // The offensive reduction is not used by instant damage.
     void Process(const Character& owner, float percent, float offensiveReduction, float reductionPercent,
                  float reductionAbsolute) override;
-    void ReduceAbsoluteDamage(CombatAttributeType t, float x) override;
-    void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
-    void ScaleDamage(float percent) override;
-    void GetTotalDamage(float& absolute, float& overTime) const override;
-    void Execute(Character& defender) override;
-    using CombatAttribute::Execute;
 
-    float GetDamage() const { return damage; }
     float GetModifier() const { return modifier; }
 
 protected:
     // The owner's formula between the percent scaling and the reductions.
     virtual float AfterPercent(const Character& /*owner*/, float value) const { return value; }
 
-    float damage;
     float modifier = 0.0f;
 };
 
@@ -269,39 +281,19 @@ private:
 };
 
 // Physical damage that the attacker's side neither scales nor reduces.
-class CombatAttributeDamage_BonusPhysical : public CombatAttribute
+class CombatAttributeDamage_BonusPhysical : public CombatAttributeInstantDamage
 {
 public:
-    CombatAttributeDamage_BonusPhysical(CombatAttributeType type, float damage) : CombatAttribute(type), damage(damage)
-    {
-    }
+    using CombatAttributeInstantDamage::CombatAttributeInstantDamage;
     CombatAttribute* Clone() const override { return new CombatAttributeDamage_BonusPhysical(*this); }
-    void ReduceAbsoluteDamage(CombatAttributeType t, float x) override;
-    void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
-    void ScaleDamage(float percent) override;
-    void GetTotalDamage(float& absolute, float& overTime) const override;
-    void Execute(Character& defender) override;
-    using CombatAttribute::Execute;
-
-    float GetDamage() const { return damage; }
-
-private:
-    float damage;
 };
 
 // A percent modifier of the instant damage of its type.
-class CombatAttributeAbsDamageMod : public CombatAttribute
+class CombatAttributeAbsDamageMod
+    : public CombatAttributePercentMod<CombatAttributeAbsDamageMod, &CombatAttribute::ModifyAbsoluteDamage>
 {
 public:
-    CombatAttributeAbsDamageMod(CombatAttributeType type, float percent) : CombatAttribute(type), percent(percent) {}
-    CombatAttribute* Clone() const override { return new CombatAttributeAbsDamageMod(*this); }
-    void Execute(CombatAttribute* target, CombatAttributeRegion region) override;
-    using CombatAttribute::Execute;
-
-    float GetPercent() const { return percent; }
-
-private:
-    float percent;
+    using CombatAttributePercentMod::CombatAttributePercentMod;
 };
 
 // A percent modifier of the damage over time of its type and of its duration.

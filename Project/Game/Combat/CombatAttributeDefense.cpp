@@ -7,38 +7,37 @@
 
 namespace GAME {
 
-namespace {
+// ---- CombatAttributeDefenseValue ----
 
-bool SameKindAndType(const CombatAttribute& a, const CombatAttribute& b)
+void CombatAttributeDefenseValue::ApplyModifierAndPercent(float percent)
 {
-    return typeid(a) == typeid(b) && a.GetType() == b.GetType();
+    value = ApplyModifier(value, modifier);
+    modifier = 0.0f;
+    if (percent > 0.0f)
+        value = ScaleBy(value, percent);
 }
 
-} // namespace
-
-// ---- CombatAttributeAbsDefense ----
-
-void CombatAttributeAbsDefense::ModifyAbsoluteDefense(CombatAttributeType t, float x)
+bool CombatAttributeDefenseValue::MergeSameKind(const CombatAttribute& other)
 {
-    if (t == type)
-        modifier += x;
+    if (typeid(*this) != typeid(other) || other.GetType() != type)
+        return false;
+    value += other.GetDefense();
+    return true;
 }
 
-float CombatAttributeAbsDefense::Capped(const Character& owner, float value)
+float CombatAttributeDefenseValue::Capped(const Character& owner, float value)
 {
     const float cap = owner.GetDefenseAttributeCap();
     return cap > 0.0f ? std::min(value, cap) : value;
 }
 
+// ---- CombatAttributeAbsDefense ----
+
 void CombatAttributeAbsDefense::Process(const Character& owner, float percent, float /*defensiveReduction*/,
                                         float reductionPercent, float reductionAbsolute)
 {
-    value = ApplyModifier(value, modifier);
-    if (percent > 0.0f)
-        value = ScaleBy(value, percent);
-    value = Reduce(value, reductionPercent, reductionAbsolute);
-    modifier = 0.0f;
-    value = Capped(owner, value);
+    ApplyModifierAndPercent(percent);
+    value = Capped(owner, Reduce(value, reductionPercent, reductionAbsolute));
 }
 
 void CombatAttributeAbsDefense::Execute(CombatAttribute* target, CombatAttributeRegion /*region*/)
@@ -52,43 +51,20 @@ void CombatAttributeAbsDefense::GetTotalDefense(float& absolute, float& /*overTi
     absolute += value;
 }
 
-bool CombatAttributeAbsDefense::MergeDefense(const CombatAttribute& other)
-{
-    if (!SameKindAndType(*this, other))
-        return false;
-    value += other.GetDefense();
-    return true;
-}
-
 void CombatAttributeAbsDefenseRestricted::Process(const Character& owner, float percent, float /*defensiveReduction*/,
                                                   float /*reductionPercent*/, float /*reductionAbsolute*/)
 {
-    value = ApplyModifier(value, modifier);
-    if (percent > 0.0f)
-        value = ScaleBy(value, percent);
-    modifier = 0.0f;
+    ApplyModifierAndPercent(percent);
     value = Capped(owner, value);
 }
 
 // ---- CombatAttributeDurDefense ----
 
-void CombatAttributeDurDefense::ModifyDurationDefense(CombatAttributeType t, float x)
-{
-    if (t == type)
-        modifier += x;
-}
-
 void CombatAttributeDurDefense::Process(const Character& owner, float percent, float /*defensiveReduction*/,
                                         float /*reductionPercent*/, float /*reductionAbsolute*/)
 {
-    value = ApplyModifier(value, modifier);
-    if (percent > 0.0f)
-        value = ScaleBy(value, percent);
-    value = std::max(value, 0.0f);
-    modifier = 0.0f;
-    const float cap = owner.GetDefenseAttributeCap();
-    if (cap > 0.0f)
-        value = std::min(value, cap);
+    ApplyModifierAndPercent(percent);
+    value = Capped(owner, std::max(value, 0.0f));
 }
 
 void CombatAttributeDurDefense::Execute(CombatAttribute* target, CombatAttributeRegion /*region*/)
@@ -102,52 +78,18 @@ void CombatAttributeDurDefense::GetTotalDefense(float& /*absolute*/, float& over
     overTime += value;
 }
 
-bool CombatAttributeDurDefense::MergeDefense(const CombatAttribute& other)
-{
-    if (!SameKindAndType(*this, other))
-        return false;
-    value += other.GetDefense();
-    return true;
-}
-
-// ---- Misc and modifiers ----
-
-void CombatAttributeDefenseMisc::ModifyAbsoluteDefense(CombatAttributeType t, float x)
-{
-    if (t == type)
-        modifier += x;
-}
+// ---- Misc ----
 
 void CombatAttributeDefenseMisc::Process(const Character& /*owner*/, float percent, float /*defensiveReduction*/,
                                          float reductionPercent, float reductionAbsolute)
 {
-    value = ApplyModifier(value, modifier);
-    if (percent > 0.0f)
-        value = ScaleBy(value, percent);
+    ApplyModifierAndPercent(percent);
     value = Reduce(value, reductionPercent, reductionAbsolute);
-    modifier = 0.0f;
 }
 
 void CombatAttributeDefenseMisc::GetTotalDefense(float& absolute, float& /*overTime*/) const
 {
     absolute += value;
-}
-
-void CombatAttributeAbsDefenseMod::Execute(CombatAttribute* target, CombatAttributeRegion /*region*/)
-{
-    if (target != nullptr)
-        target->ModifyAbsoluteDefense(type, percent);
-}
-
-void CombatAttributeAbsDefenseMod::GetTotalDefense(float& absolute, float& /*overTime*/) const
-{
-    absolute += percent;
-}
-
-void CombatAttributeDurDefenseMod::Execute(CombatAttribute* target, CombatAttributeRegion /*region*/)
-{
-    if (target != nullptr)
-        target->ModifyDurationDefense(type, percent);
 }
 
 // ---- Armour ----

@@ -4,29 +4,45 @@
 
 namespace GAME {
 
-// A resistance: reduces the instant damage of its type by a percent.
-class CombatAttributeAbsDefense : public CombatAttribute
+// A defense held as one value, with the modifiers that its modifier packets
+// bring before the owner's bonuses fold in.
+class CombatAttributeDefenseValue : public CombatAttribute
 {
 public:
-    CombatAttributeAbsDefense(CombatAttributeType type, float value) : CombatAttribute(type), value(value) {}
+    CombatAttributeDefenseValue(CombatAttributeType type, float value) : CombatAttribute(type), value(value) {}
+    float GetDefense() const override { return value; }
+
+protected:
+    void AddModifier(CombatAttributeType t, float x)
+    {
+        if (t == type)
+            modifier += x;
+    }
+    // Applies and spends the modifier, then the owner's percent (when above 0).
+    void ApplyModifierAndPercent(float percent);
+    // Only a defense of the same kind and type merges: a duration reduction
+    // folded into a resistance would act as a resistance.
+    bool MergeSameKind(const CombatAttribute& other);
+    static float Capped(const Character& owner, float value);
+
+    float value;
+    float modifier = 0.0f;
+};
+
+// A resistance: reduces the instant damage of its type by a percent.
+class CombatAttributeAbsDefense : public CombatAttributeDefenseValue
+{
+public:
+    using CombatAttributeDefenseValue::CombatAttributeDefenseValue;
     CombatAttribute* Clone() const override { return new CombatAttributeAbsDefense(*this); }
-    void ModifyAbsoluteDefense(CombatAttributeType t, float x) override;
+    void ModifyAbsoluteDefense(CombatAttributeType t, float x) override { AddModifier(t, x); }
     // The reductions may take the value below 0; the owner's cap still holds.
     void Process(const Character& owner, float percent, float defensiveReduction, float reductionPercent,
                  float reductionAbsolute) override;
     void Execute(CombatAttribute* target, CombatAttributeRegion region) override;
     using CombatAttribute::Execute;
     void GetTotalDefense(float& absolute, float& overTime) const override;
-    float GetDefense() const override { return value; }
-    // Only a defense of the same kind and type merges: a duration reduction
-    // folded into a resistance would act as a resistance.
-    bool MergeDefense(const CombatAttribute& other) override;
-
-protected:
-    static float Capped(const Character& owner, float value);
-
-    float value;
-    float modifier = 0.0f;
+    bool MergeDefense(const CombatAttribute& other) override { return MergeSameKind(other); }
 };
 
 // A defense against effects: the attacker's reductions do not lower it.
@@ -40,67 +56,46 @@ public:
 };
 
 // Shortens the damage over time of its type by a percent.
-class CombatAttributeDurDefense : public CombatAttribute
+class CombatAttributeDurDefense : public CombatAttributeDefenseValue
 {
 public:
-    CombatAttributeDurDefense(CombatAttributeType type, float value) : CombatAttribute(type), value(value) {}
+    using CombatAttributeDefenseValue::CombatAttributeDefenseValue;
     CombatAttribute* Clone() const override { return new CombatAttributeDurDefense(*this); }
-    void ModifyDurationDefense(CombatAttributeType t, float x) override;
+    void ModifyDurationDefense(CombatAttributeType t, float x) override { AddModifier(t, x); }
     void Process(const Character& owner, float percent, float defensiveReduction, float reductionPercent,
                  float reductionAbsolute) override;
     void Execute(CombatAttribute* target, CombatAttributeRegion region) override;
     using CombatAttribute::Execute;
     void GetTotalDefense(float& absolute, float& overTime) const override;
-    float GetDefense() const override { return value; }
-    bool MergeDefense(const CombatAttribute& other) override;
-
-private:
-    float value;
-    float modifier = 0.0f;
+    bool MergeDefense(const CombatAttribute& other) override { return MergeSameKind(other); }
 };
 
 // Block modifier and reflect: they act only through the defender's totals.
-class CombatAttributeDefenseMisc : public CombatAttribute
+class CombatAttributeDefenseMisc : public CombatAttributeDefenseValue
 {
 public:
-    CombatAttributeDefenseMisc(CombatAttributeType type, float value) : CombatAttribute(type), value(value) {}
+    using CombatAttributeDefenseValue::CombatAttributeDefenseValue;
     CombatAttribute* Clone() const override { return new CombatAttributeDefenseMisc(*this); }
-    void ModifyAbsoluteDefense(CombatAttributeType t, float x) override;
+    void ModifyAbsoluteDefense(CombatAttributeType t, float x) override { AddModifier(t, x); }
     void Process(const Character& owner, float percent, float defensiveReduction, float reductionPercent,
                  float reductionAbsolute) override;
     void GetTotalDefense(float& absolute, float& overTime) const override;
     float GetValue() const { return value; }
-
-private:
-    float value;
-    float modifier = 0.0f;
 };
 
-class CombatAttributeAbsDefenseMod : public CombatAttribute
+class CombatAttributeAbsDefenseMod
+    : public CombatAttributePercentMod<CombatAttributeAbsDefenseMod, &CombatAttribute::ModifyAbsoluteDefense>
 {
 public:
-    CombatAttributeAbsDefenseMod(CombatAttributeType type, float percent) : CombatAttribute(type), percent(percent) {}
-    CombatAttribute* Clone() const override { return new CombatAttributeAbsDefenseMod(*this); }
-    void Execute(CombatAttribute* target, CombatAttributeRegion region) override;
-    using CombatAttribute::Execute;
-    void GetTotalDefense(float& absolute, float& overTime) const override;
-    float GetPercent() const { return percent; }
-
-private:
-    float percent;
+    using CombatAttributePercentMod::CombatAttributePercentMod;
+    void GetTotalDefense(float& absolute, float& /*overTime*/) const override { absolute += percent; }
 };
 
-class CombatAttributeDurDefenseMod : public CombatAttribute
+class CombatAttributeDurDefenseMod
+    : public CombatAttributePercentMod<CombatAttributeDurDefenseMod, &CombatAttribute::ModifyDurationDefense>
 {
 public:
-    CombatAttributeDurDefenseMod(CombatAttributeType type, float percent) : CombatAttribute(type), percent(percent) {}
-    CombatAttribute* Clone() const override { return new CombatAttributeDurDefenseMod(*this); }
-    void Execute(CombatAttribute* target, CombatAttributeRegion region) override;
-    using CombatAttribute::Execute;
-    float GetPercent() const { return percent; }
-
-private:
-    float percent;
+    using CombatAttributePercentMod::CombatAttributePercentMod;
 };
 
 // Armour: protection of one body region (0 for all) with the share of it

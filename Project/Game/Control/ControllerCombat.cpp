@@ -10,6 +10,18 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(ControllerCombat, ControllerCharacter)
 
+void ControllerCombat::Update(int ms)
+{
+    ControllerCharacter::Update(ms);
+    Character* character = GetCharacter();
+    if (character == nullptr || !character->IsAlive() || character->IsInvincible())
+        return;
+    const float life = character->GetCurrentLife();
+    character->PlayLowHealthSoundIfNeeded(life);
+    if (life <= 0.0f)
+        KillMe();
+}
+
 void ControllerCombat::KillMe()
 {
     Character* character = GetCharacter();

@@ -33,6 +33,22 @@ public:
     virtual void CharacterIsDead() {}
     virtual void UnderAttack(uint32_t /*attackerId*/) {}
     virtual void AllyAttacked(uint32_t /*allyId*/, uint32_t /*attackerId*/) {}
+
+    // Then kills a living, vulnerable character once its life is gone.
+    void Update(int ms) override;
+    // What the character's involuntary states and influences tell the
+    // controller; the AI states answer them.
+    virtual void StunMe(float /*seconds*/) {}
+    virtual void ScareMe(uint32_t /*attackerId*/, float /*durationMs*/) {}
+    virtual void TauntMe(float /*value*/, uint32_t /*attackerId*/) {}
+    virtual void BeginStun() {}
+    virtual void EndStun() {}
+    virtual void BeginSleep() {}
+    virtual void EndSleep() {}
+    virtual void BeginImmobilize() {}
+    virtual void EndImmobilize() {}
+    virtual void BeginTrap() {}
+    virtual void EndTrap() {}
 };
 
 } // namespace GAME

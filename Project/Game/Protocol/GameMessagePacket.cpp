@@ -88,10 +88,10 @@ void GameMessagePacket::Append(const ItemReplicaInfo& item)
 
 void GameMessagePacket::Append(const Bonus& bonus)
 {
-    Append(bonus.sourceId);
-    Append(bonus.targetId);
-    Append(bonus.experience);
-    Append(bonus.money);
+    Append(bonus.source);
+    Append(bonus.recipient);
+    Append(bonus.experiencePoints);
+    Append(bonus.goldPoints);
 }
 
 void GameMessagePacket::Append(const PlayerNetHeartbeatInfo& beat)

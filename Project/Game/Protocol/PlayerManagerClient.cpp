@@ -159,9 +159,9 @@ uint32_t PlayerManagerClient::GetPlayerIdFromHostId(int host) const
 
 void PlayerManagerClient::HandleBonus(const Bonus& bonus)
 {
-    if (bonus.sourceId == mainPlayer)
+    if (bonus.source == mainPlayer)
         return;
-    if (Character* target = ObjectManager::Get()->GetObject<Character>(bonus.targetId))
+    if (Character* target = ObjectManager::Get()->GetObject<Character>(bonus.recipient))
         target->TakeBonus(bonus, false, static_cast<PlayStatsLifeType>(0));
 }
 

@@ -9,6 +9,8 @@
 #include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Protocol/PlayerManagerServer.h"
 #include "Game/Rules/GameEngine.h"
+
+#include "Game/Items/ItemSet.h"
 #include "Game/Rules/GameStrings.h"
 #include "Game/Rules/GameUIInterface.h"
 #include "Game/Rules/PartyManager.h"
@@ -124,8 +126,8 @@ void GameEngine::PlayerExperienceRedemption(uint32_t player, bool send)
     if (amount == 0)
         return;
     Bonus bonus;
-    bonus.experience = amount;
-    bonus.targetId = player;
+    bonus.experiencePoints = static_cast<int32_t>(amount);
+    bonus.recipient = player;
     if (player == GetPlayerId()) {
         const char16_t* text = LocalizationManager::Instance()->Localize("xtagGrave03", static_cast<int>(amount));
         AddUINotification(6, text != nullptr ? std::u16string(text) : std::u16string());
@@ -213,7 +215,7 @@ void GameEngine::OnCreatureDeath(const GameEvent_CreatureDeath& event)
         return;
     if (const Character* dead = ObjectManager::Get()->GetObject<Character>(event.objectId)) {
         Bonus bonus;
-        bonus.sourceId = event.objectId;
+        bonus.source = event.objectId;
         HandleBonusToServerInbound(bonus, dead->GetCoords().GetOrigin(), GetMasterAttacker(event.attackerId));
     }
     RemoveDamageEntry(event.objectId);

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Math/Color.h"
+#include "Engine/World/WorldVec3.h"
 
 namespace GAME {
 
@@ -25,6 +26,28 @@ struct GameEvent_CreatureDeath : GameEvent
     std::string recordName;
     uint32_t objectId = 0;
     uint32_t attackerId = 0;
+};
+
+// Game event 26: a text floats over an object in the world.
+constexpr uint32_t kFloatingTextEventId = 26;
+struct GameEvent_FloatingText : GameEvent
+{
+    GameEvent_FloatingText() : GameEvent(kFloatingTextEventId) {}
+
+    uint32_t objectId = 0;
+    WorldVec3 position;
+    // The text style's record.
+    std::string textStyle;
+    std::u16string text;
+};
+
+// Game event 50: a character's unspent skill points changed.
+constexpr uint32_t kSkillPointsChangedEventId = 50;
+struct GameEvent_SkillPointsChanged : GameEvent
+{
+    GameEvent_SkillPointsChanged() : GameEvent(kSkillPointsChangedEventId) {}
+
+    uint32_t objectId = 0;
 };
 
 // Game event 54: a tutorial page was unlocked.

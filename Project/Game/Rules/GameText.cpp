@@ -97,4 +97,11 @@ void GameTextLineToString(const std::vector<GameTextLine>& lines, std::list<Game
     }
 }
 
+void AppendGameTextLines(const std::vector<std::u16string>& texts, GameTextClass textClass,
+                         std::vector<GameTextLine>& lines)
+{
+    for (const std::u16string& text : texts)
+        lines.emplace_back(textClass, text, false);
+}
+
 } // namespace GAME

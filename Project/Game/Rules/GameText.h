@@ -118,4 +118,8 @@ public:
 // engine's record gives the line's class; out keeps what it held.
 void GameTextLineToString(const std::vector<GameTextLine>& lines, std::list<GameTextString>& out);
 
+// Each text as one line of the class (flag off), appended in order.
+void AppendGameTextLines(const std::vector<std::u16string>& texts, GameTextClass textClass,
+                         std::vector<GameTextLine>& lines);
+
 } // namespace GAME

@@ -3,13 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME {
 
 class Character;
+class CombatAttributeAccumulator;
 class CombatManager;
 class LoadTable;
+class ParametersCombat;
 
 // The skills one character has. So far it keeps the objects of the skills the
 // character has learned, by id; learning, use and buffs come with the skills.
@@ -37,12 +40,23 @@ public:
     // 0 while the character has no such skill.
     uint32_t FindSkillId(const std::string& skillName) const;
 
+    // The skills' on-hit activations when the character is struck; the
+    // retaliation packets of its skills. The character has no skills with
+    // either yet.
+    void UnderAttack(const ParametersCombat& /*parameters*/) {}
+    void GetRetaliationAttributes(CombatAttributeAccumulator& /*accumulator*/) const {}
+
+    // True once after a speed-relevant change of the skills (reading clears
+    // it); no skill makes one yet.
+    bool IsSpeedUpdateNeeded() { return std::exchange(speedUpdateNeeded, false); }
+
     std::size_t CalculateAllocatedMemory() const { return skillIds.capacity() * sizeof(uint32_t); }
 
 private:
     CombatManager* combat = nullptr;
     Character* owner = nullptr;
     std::vector<uint32_t> skillIds;
+    bool speedUpdateNeeded = false;
 };
 
 } // namespace GAME

@@ -102,7 +102,8 @@ protected:
     void SetUp() override
     {
         CharacterWorldTest::SetUp();
-        records.Record("Records/Creatures/Wolf.dbr", {{"Class", std::string("Character")}});
+        // Living creatures: the combat controller kills a character without life.
+        records.Record("Records/Creatures/Wolf.dbr", {{"Class", std::string("Character")}, {"characterLife", 50.0f}});
         records.Record("Records/Creatures/Hermit.dbr", {{"Class", std::string("Npc")}});
     }
 

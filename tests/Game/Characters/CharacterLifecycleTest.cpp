@@ -28,7 +28,8 @@ protected:
     {
         CharacterWorldTest::SetUp();
         records.Record("Records/Effects/Glow.dbr", {Text("Class", "Entity")});
-        records.Record("Records/Creatures/Wolf.dbr", {Text("Class", "Character")});
+        // Living creatures: the combat controller kills a character without life.
+        records.Record("Records/Creatures/Wolf.dbr", {Text("Class", "Character"), {"characterLife", 50.0f}});
     }
 
     // A character in the world with a combat controller, after its first frame.

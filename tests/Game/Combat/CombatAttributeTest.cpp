@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -314,14 +315,23 @@ TEST_F(CombatAttributeTest, PacketsActOnTheDefender)
     EXPECT_EQ(fighter->cooldownDamage, std::vector<int>{1500});
     EXPECT_EQ(fighter->lifeLeech, std::vector<float>{20});
     EXPECT_EQ(fighter->taunts, std::vector<float>{4});
-    // Fear under a second does nothing.
-    const std::vector<DurationDamageManager::Addition> additions = {
-        {CombatAttributeType_Stun, 1, 2, true},
-        {CombatAttributeType_Confusion, 1, 3, true},
-        {CombatAttributeType_Poison, 5, 6, false},
-        {CombatAttributeType_RunSpeed, 30, 2, true},
+    // Fear under a second does nothing; the rest waits in slots for the end of the attack.
+    DurationDamageManager& overTimeDamage = fighter->GetDurationDamageManager();
+    overTimeDamage.EndAttack();
+    std::vector<std::tuple<CombatAttributeType, float, int>> fixed;
+    for (const FixedDamageEntry& entry : overTimeDamage.GetFixedEntries())
+        fixed.emplace_back(entry.GetType(), overTimeDamage.GetFixedDamage(entry.GetType()), entry.GetDuration());
+    const std::vector<std::tuple<CombatAttributeType, float, int>> expectedFixed = {
+        {CombatAttributeType_Stun, 1, 2000},
+        {CombatAttributeType_Confusion, 1, 3000},
+        {CombatAttributeType_RunSpeed, 30, 2000},
     };
-    EXPECT_EQ(fighter->GetDurationDamageManager().GetAdditions(), additions);
+    EXPECT_EQ(fixed, expectedFixed);
+    ASSERT_EQ(overTimeDamage.GetDurationEntries().size(), 1u);
+    const DurationDamageEntry& poison = overTimeDamage.GetDurationEntries()[0];
+    EXPECT_EQ(poison.GetType(), CombatAttributeType_Poison);
+    EXPECT_EQ(poison.GetDuration(), 6000);
+    EXPECT_FLOAT_EQ(poison.GetActive().front(), 0.5f);
 }
 
 TEST_F(CombatAttributeTest, ManaBurnAndItsRatioDefense)

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "Game/Attributes/Character/CharAttributeAccumulator.h"
+#include "Game/Attributes/AttributePak.h"
 #include "Game/Characters/Character.h"
 
 namespace GAME {
@@ -38,7 +41,17 @@ public:
     bool ApplyDamage(float amount, const PlayStatsDamageType& type, CombatAttributeType damageType) override;
     float GetDefenseAttributeCap() const override { return defenseCap; }
     void CombatAddCooldownDamage(int ms) override { cooldownDamage.push_back(ms); }
-    void CombatAddLifeLeechDamage(float percent) override { lifeLeech.push_back(percent); }
+    void CombatAddLifeLeechDamage(float percent) override
+    {
+        lifeLeech.push_back(percent);
+        Character::CombatAddLifeLeechDamage(percent);
+    }
+    // Also reads the attribute pak its record names ("attributePakRecord"),
+    // whose character, defense and retaliation attributes it contributes as
+    // a buff would.
+    void Load(const LoadTable& table) override;
+    void ContributeMiscDefenseAttributes(CombatAttributeAccumulator& accumulator) const override;
+    void ContributeMiscRetaliationAttributes(CombatAttributeAccumulator& accumulator) const override;
     void CombatExertInfluenceTaunt(float value) override { taunts.push_back(value); }
     void JoinMe(unsigned leader, int ms, bool, bool) override { joins.push_back({leader, ms}); }
     unsigned GetConvertLevel() const override { return convertLevel; }
@@ -52,6 +65,7 @@ public:
     };
     std::vector<Contribution> contributions;
 
+    std::unique_ptr<AttributePak> pak;
     float defenseCap = 0.0f;
     unsigned convertLevel = 1;
     std::vector<Damage> damage;

@@ -7,6 +7,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/AttributeMath.h"
+#include "Game/Attributes/AttributeValues.h"
 #include "Game/Attributes/Character/CharAttributeAccumulator.h"
 
 namespace GAME {
@@ -15,13 +16,7 @@ namespace GAME {
 
 float CharAttribute::Jitter(float value, float percent, RandomUniform& generator)
 {
-    if (value == 0.0f)
-        return 0.0f;
-    int spread = TruncateToInt(value * percent * 0.01f);
-    if (spread == 0)
-        spread = 1;
-    const float jittered = value + static_cast<float>(generator.IGenerate(-spread, spread));
-    return std::fabs(jittered) < 1.0f ? value : jittered;
+    return JitterByStep(value, value * percent * 0.01f, generator);
 }
 
 float CharAttribute::Scale(float value, float percent)
@@ -46,9 +41,7 @@ bool CharAttribute::IsNotEmpty() const
 
 void CharAttribute::LoadBaseTable(const LoadTable& table)
 {
-    table.GetArrayReal(recordKey, baseValues);
-    if (baseValues.size() == 1 && baseValues[0] == 0.0f)
-        baseValues.clear();
+    LoadAttributeList(table, recordKey, baseValues);
 }
 
 void CharAttribute::LoadPrefixTable(const LoadTable& table, RandomUniform* generator)

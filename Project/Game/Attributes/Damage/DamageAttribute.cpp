@@ -6,6 +6,7 @@
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Attributes/AttributeMath.h"
+#include "Game/Attributes/AttributeValues.h"
 #include "Game/Attributes/Damage/DamageAttributeStore.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/CombatAttributeDamage.h"
@@ -14,23 +15,13 @@ namespace GAME {
 
 // ---- DamageAttribute ----
 
-void DamageAttribute::LoadList(const LoadTable& table, const char* key, std::vector<float>& out)
-{
-    out.clear();
-    if (key == nullptr)
-        return;
-    table.GetArrayReal(key, out);
-    if (out.size() == 1 && out[0] == 0.0f)
-        out.clear();
-}
-
 std::vector<std::pair<float, float>> DamageAttribute::LoadPairs(const LoadTable& table, const char* minKey,
                                                                 const char* maxKey)
 {
     std::vector<float> minima;
     std::vector<float> maxima;
-    LoadList(table, minKey, minima);
-    LoadList(table, maxKey, maxima);
+    LoadAttributeList(table, minKey, minima);
+    LoadAttributeList(table, maxKey, maxima);
     std::vector<std::pair<float, float>> pairs;
     pairs.reserve(minima.size());
     float maximum = minima.empty() ? 0.0f : minima[0];
@@ -45,13 +36,7 @@ std::vector<std::pair<float, float>> DamageAttribute::LoadPairs(const LoadTable&
 
 float DamageAttribute::Jitter(float value, float percent, RandomUniform& random)
 {
-    if (value == 0.0f)
-        return value;
-    int spread = TruncateToInt(value * (percent * 0.01f));
-    if (spread == 0)
-        spread = 1;
-    const float jittered = value + static_cast<float>(random.IGenerate(-spread, spread));
-    return std::fabs(jittered) < 1.0f ? value : jittered;
+    return JitterByStep(value, value * (percent * 0.01f), random);
 }
 
 float DamageAttribute::Scale(float value, float percent)
@@ -59,11 +44,41 @@ float DamageAttribute::Scale(float value, float percent)
     return value + static_cast<float>(TruncateToInt(value * percent * 0.01f));
 }
 
-float DamageAttribute::JitterPercent(float percent, RandomUniform* random)
+void DamageAttribute::JitterPairs(std::vector<std::pair<float, float>>& pairs, float percent, RandomUniform* random)
 {
-    if (percent <= 0.0f || random == nullptr)
-        return 0.0f;
-    return std::clamp(percent, 0.0f, 50.0f);
+    const float p = JitterPercentInForce(percent, random);
+    if (p <= 0.0f)
+        return;
+    for (auto& pair : pairs)
+    {
+        pair.first = Jitter(pair.first, p, *random);
+        pair.second = Jitter(pair.second, p, *random);
+    }
+}
+
+void DamageAttribute::ScaleMinima(std::vector<std::pair<float, float>>& pairs, float percent)
+{
+    if (percent == 0.0f)
+        return;
+    for (auto& pair : pairs)
+        pair.first = Scale(pair.first, percent);
+}
+
+void DamageAttribute::JitterList(std::vector<float>& list, float percent, RandomUniform* random)
+{
+    const float p = JitterPercentInForce(percent, random);
+    if (p <= 0.0f)
+        return;
+    for (float& value : list)
+        value = Jitter(value, p, *random);
+}
+
+void DamageAttribute::ScaleList(std::vector<float>& list, float percent)
+{
+    if (percent == 0.0f)
+        return;
+    for (float& value : list)
+        value = Scale(value, percent);
 }
 
 void DamageAttribute::LoadChance(const LoadTable& table)
@@ -83,14 +98,6 @@ void DamageAttribute::Register(DamageAttributeStore& store, const LoadTable& tab
         store.AddGlobalAndAttribute(this);
 }
 
-bool DamageAttribute::Roll(CombatAttributeAccumulator& accumulator, float chance, bool force, float& multiplier)
-{
-    if (!force && !accumulator.EvaluateChance(chance))
-        return false;
-    multiplier = accumulator.GetChanceMultiplier(chance);
-    return true;
-}
-
 // ---- Instant amounts ----
 
 bool DamageAttributeAbs::LoadFromTable(DamageAttributeStore& store, const LoadTable& table)
@@ -103,18 +110,12 @@ bool DamageAttributeAbs::LoadFromTable(DamageAttributeStore& store, const LoadTa
     return true;
 }
 
-float DamageAttributeAbs::GetValueMax(unsigned level) const
-{
-    const auto pair = AtLevel(values, level);
-    return pair.first + pair.second;
-}
-
 void DamageAttributeAbs::AddDamageToAccumulator(CombatAttributeAccumulator& accumulator, unsigned level,
                                                 RandomUniform& random, bool force) const
 {
     const float chance = GetChance(level);
     float multiplier = 1.0f;
-    if (!Roll(accumulator, chance, force, multiplier))
+    if (!RollAttributeChance(accumulator, chance, force, multiplier))
         return;
     const float value = random.FGenerate(GetValueMin(level), GetValueMax(level));
     AddPacket(accumulator, value * multiplier, level);
@@ -127,22 +128,12 @@ void DamageAttributeAbs::AddPacket(CombatAttributeAccumulator& accumulator, floa
 
 void DamageAttributeAbs::ScaleAttribute(float percent)
 {
-    if (percent == 0.0f)
-        return;
-    for (auto& pair : values)
-        pair.first = Scale(pair.first, percent);
+    ScaleMinima(values, percent);
 }
 
 void DamageAttributeAbs::AddJitter(float percent, RandomUniform* random)
 {
-    const float p = JitterPercent(percent, random);
-    if (p <= 0.0f)
-        return;
-    for (auto& pair : values)
-    {
-        pair.first = Jitter(pair.first, p, *random);
-        pair.second = Jitter(pair.second, p, *random);
-    }
+    JitterPairs(values, percent, random);
 }
 
 void DamageAttributeAbsBaseElemental::AddPacket(CombatAttributeAccumulator& accumulator, float value,
@@ -187,7 +178,7 @@ void DamageAttributeManaBurnKind::AddPacket(CombatAttributeAccumulator& accumula
 bool DamageAttributeAbsMod::LoadFromTable(DamageAttributeStore& store, const LoadTable& table)
 {
     LoadChance(table);
-    LoadList(table, GetLoadModifierTag(), modifiers);
+    LoadAttributeList(table, GetLoadModifierTag(), modifiers);
     if (modifiers.empty())
         return false;
     Register(store, table);
@@ -198,7 +189,7 @@ void DamageAttributeAbsMod::AddModifierToAccumulator(CombatAttributeAccumulator&
                                                      RandomUniform& /*random*/, bool force) const
 {
     float multiplier = 1.0f;
-    if (!Roll(accumulator, GetChance(level), force, multiplier))
+    if (!RollAttributeChance(accumulator, GetChance(level), force, multiplier))
         return;
     AddPackets(accumulator, GetModifierValue(level) * multiplier);
 }
@@ -210,19 +201,12 @@ void DamageAttributeAbsMod::AddPackets(CombatAttributeAccumulator& accumulator, 
 
 void DamageAttributeAbsMod::ScaleAttribute(float percent)
 {
-    if (percent == 0.0f)
-        return;
-    for (float& value : modifiers)
-        value = Scale(value, percent);
+    ScaleList(modifiers, percent);
 }
 
 void DamageAttributeAbsMod::AddJitter(float percent, RandomUniform* random)
 {
-    const float p = JitterPercent(percent, random);
-    if (p <= 0.0f)
-        return;
-    for (float& value : modifiers)
-        value = Jitter(value, p, *random);
+    JitterList(modifiers, percent, random);
 }
 
 void DamageAttributeElementalModKind::AddPackets(CombatAttributeAccumulator& accumulator, float modifier) const
@@ -262,24 +246,12 @@ bool DamageAttributeDur::LoadFromTable(DamageAttributeStore& store, const LoadTa
     return true;
 }
 
-float DamageAttributeDur::GetValueMax(unsigned level) const
-{
-    const auto pair = AtLevel(values, level);
-    return pair.first + pair.second;
-}
-
-float DamageAttributeDur::GetDurationMax(unsigned level) const
-{
-    const auto pair = AtLevel(durations, level);
-    return pair.first + pair.second;
-}
-
 void DamageAttributeDur::AddDamageToAccumulator(CombatAttributeAccumulator& accumulator, unsigned level,
                                                 RandomUniform& random, bool force) const
 {
     const float chance = GetChance(level);
     float multiplier = 1.0f;
-    if (!Roll(accumulator, chance, force, multiplier))
+    if (!RollAttributeChance(accumulator, chance, force, multiplier))
         return;
     const float value = random.FGenerate(GetValueMin(level), GetValueMax(level));
     const float duration = random.FGenerate(GetDurationMin(level), GetDurationMax(level));
@@ -293,22 +265,12 @@ void DamageAttributeDur::AddPacket(CombatAttributeAccumulator& accumulator, floa
 
 void DamageAttributeDur::ScaleAttribute(float percent)
 {
-    if (percent == 0.0f)
-        return;
-    for (auto& pair : values)
-        pair.first = Scale(pair.first, percent);
+    ScaleMinima(values, percent);
 }
 
 void DamageAttributeDur::AddJitter(float percent, RandomUniform* random)
 {
-    const float p = JitterPercent(percent, random);
-    if (p <= 0.0f)
-        return;
-    for (auto& pair : values)
-    {
-        pair.first = Jitter(pair.first, p, *random);
-        pair.second = Jitter(pair.second, p, *random);
-    }
+    JitterPairs(values, percent, random);
 }
 
 void DamageAttributeDurBaseElemental::AddPacket(CombatAttributeAccumulator& accumulator, float value,
@@ -341,8 +303,8 @@ void DamageAttributeTotalSpeedKind::AddPacket(CombatAttributeAccumulator& accumu
 bool DamageAttributeDurMod::LoadFromTable(DamageAttributeStore& store, const LoadTable& table)
 {
     LoadChance(table);
-    LoadList(table, GetLoadModifierTag(), modifiers);
-    LoadList(table, GetLoadDurationModifierTag(), durationModifiers);
+    LoadAttributeList(table, GetLoadModifierTag(), modifiers);
+    LoadAttributeList(table, GetLoadDurationModifierTag(), durationModifiers);
     if (modifiers.empty() && durationModifiers.empty())
         return false;
     Register(store, table);
@@ -353,7 +315,7 @@ void DamageAttributeDurMod::AddModifierToAccumulator(CombatAttributeAccumulator&
                                                      RandomUniform& /*random*/, bool force) const
 {
     float multiplier = 1.0f;
-    if (!Roll(accumulator, GetChance(level), force, multiplier))
+    if (!RollAttributeChance(accumulator, GetChance(level), force, multiplier))
         return;
     accumulator.AddDamageModifier(new CombatAttributeDurDamageMod(GetType(), GetModifierValue(level) * multiplier,
                                                                   GetDurationModifierValue(level)));
@@ -361,23 +323,15 @@ void DamageAttributeDurMod::AddModifierToAccumulator(CombatAttributeAccumulator&
 
 void DamageAttributeDurMod::ScaleAttribute(float percent)
 {
-    if (percent == 0.0f)
-        return;
-    for (float& value : modifiers)
-        value = Scale(value, percent);
-    for (float& value : durationModifiers)
-        value = Scale(value, percent);
+    ScaleList(modifiers, percent);
+    ScaleList(durationModifiers, percent);
 }
 
+// Every modifier is drawn before any duration modifier.
 void DamageAttributeDurMod::AddJitter(float percent, RandomUniform* random)
 {
-    const float p = JitterPercent(percent, random);
-    if (p <= 0.0f)
-        return;
-    for (float& value : modifiers)
-        value = Jitter(value, p, *random);
-    for (float& value : durationModifiers)
-        value = Jitter(value, p, *random);
+    JitterList(modifiers, percent, random);
+    JitterList(durationModifiers, percent, random);
 }
 
 // ---- Physical ----
@@ -411,18 +365,12 @@ bool DamageAttribute_Physical::LoadFromTable(DamageAttributeStore& store, const 
     return true;
 }
 
-float DamageAttribute_Physical::GetValueMax(unsigned level) const
-{
-    const auto pair = AtLevel(values, level);
-    return pair.first + static_cast<float>(pair.second);
-}
-
 void DamageAttribute_Physical::AddDamageToAccumulator(CombatAttributeAccumulator& accumulator, unsigned level,
                                                       RandomUniform& random, bool force) const
 {
     const float chance = GetChance(level);
     float multiplier = 1.0f;
-    if (!Roll(accumulator, chance, force, multiplier))
+    if (!RollAttributeChance(accumulator, chance, force, multiplier))
         return;
     const float value = random.FGenerate(GetValueMin(level), GetValueMax(level));
     accumulator.AddDamage(new CombatAttributeDamage_BasePhysical(CombatAttributeType_Physical, value * multiplier,
@@ -439,7 +387,7 @@ void DamageAttribute_Physical::ScaleAttribute(float percent)
 
 void DamageAttribute_Physical::AddJitter(float percent, RandomUniform* random)
 {
-    const float p = JitterPercent(percent, random);
+    const float p = JitterPercentInForce(percent, random);
     if (p <= 0.0f)
         return;
     for (auto& pair : values)

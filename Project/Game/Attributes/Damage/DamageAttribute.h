@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Attributes/AttributeValues.h"
 #include "Game/Combat/CombatAttributeType.h"
 
 namespace GAME {
@@ -69,21 +70,11 @@ public:
     void SetHideChanceIndentLine(bool value) { hideChanceIndentLine = value; }
     bool GetHideChanceIndentLine() const { return hideChanceIndentLine; }
 
-    // Level n reads element n - 1, the last element serving higher levels;
-    // level 0 and an empty list read 0.
-    template <class T>
-    static T AtLevel(const std::vector<T>& list, unsigned level)
-    {
-        if (level == 0 || list.empty())
-            return T{};
-        return list[level - 1 < list.size() ? level - 1 : list.size() - 1];
-    }
     // Pairs (minimum, range) from a minimum and a maximum list: a shorter
     // maximum list repeats its last element, an empty one stands in with the
     // first minimum; a list of one 0 counts as absent.
     static std::vector<std::pair<float, float>> LoadPairs(const LoadTable& table, const char* minKey,
                                                           const char* maxKey);
-    static void LoadList(const LoadTable& table, const char* key, std::vector<float>& out);
 
     // Whole units only, never below a magnitude of 1.
     static float Jitter(float value, float percent, RandomUniform& random);
@@ -93,10 +84,17 @@ protected:
     void LoadChance(const LoadTable& table);
     // Into the always-on list or the group the record's flags name.
     void Register(DamageAttributeStore& store, const LoadTable& table);
-    // The percent a jitter acts with; 0 when nothing is to be jittered.
-    static float JitterPercent(float percent, RandomUniform* random);
-    // False when the chance fails; the multiplier the chance leaves.
-    static bool Roll(CombatAttributeAccumulator& accumulator, float chance, bool force, float& multiplier);
+    // Jitters both ends of each (minimum, range) pair.
+    static void JitterPairs(std::vector<std::pair<float, float>>& pairs, float percent, RandomUniform* random);
+    static void ScaleMinima(std::vector<std::pair<float, float>>& pairs, float percent);
+    static void JitterList(std::vector<float>& list, float percent, RandomUniform* random);
+    static void ScaleList(std::vector<float>& list, float percent);
+    // The upper end of a (minimum, range) pair.
+    template <class Range>
+    static float PairMax(const std::pair<float, Range>& pair)
+    {
+        return pair.first + static_cast<float>(pair.second);
+    }
 
     std::vector<float> chances;
     bool hideChanceIndentLine = false;
@@ -132,7 +130,7 @@ public:
     virtual const char* GetLoadValueMinTag() const { return keys->value[0]; }
     virtual const char* GetLoadValueMaxTag() const { return keys->value[1]; }
     virtual float GetValueMin(unsigned level) const { return AtLevel(values, level).first; }
-    virtual float GetValueMax(unsigned level) const;
+    virtual float GetValueMax(unsigned level) const { return PairMax(AtLevel(values, level)); }
 
     const std::vector<std::pair<float, float>>& GetValues() const { return values; }
     const char* GetSingleFormatTag() const { return singleFormatTag; }
@@ -261,9 +259,9 @@ public:
     virtual const char* GetLoadDurationMinTag() const { return keys->value[2]; }
     virtual const char* GetLoadDurationMaxTag() const { return keys->value[3]; }
     virtual float GetValueMin(unsigned level) const { return AtLevel(values, level).first; }
-    virtual float GetValueMax(unsigned level) const;
+    virtual float GetValueMax(unsigned level) const { return PairMax(AtLevel(values, level)); }
     virtual float GetDurationMin(unsigned level) const { return AtLevel(durations, level).first; }
-    virtual float GetDurationMax(unsigned level) const;
+    virtual float GetDurationMax(unsigned level) const { return PairMax(AtLevel(durations, level)); }
 
     const std::vector<std::pair<float, float>>& GetValues() const { return values; }
     const std::vector<std::pair<float, float>>& GetDurations() const { return durations; }
@@ -364,7 +362,7 @@ public:
     void ScaleAttribute(float percent) override;
     void AddJitter(float percent, RandomUniform* random) override;
     virtual float GetValueMin(unsigned level) const { return AtLevel(values, level).first; }
-    virtual float GetValueMax(unsigned level) const;
+    virtual float GetValueMax(unsigned level) const { return PairMax(AtLevel(values, level)); }
     virtual float GetPierceRatio(unsigned level) const { return AtLevel(pierceRatios, level); }
 
     const std::vector<std::pair<float, uint32_t>>& GetValues() const { return values; }

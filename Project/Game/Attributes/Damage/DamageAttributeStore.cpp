@@ -48,17 +48,23 @@ void DamageAttributeStore::GetCostInfo(CostInfo_DamageAttributes& info) const
 
 void DamageAttributeStore::SetGlobalChance(const LoadTable& table, const LoadTable* prefix, const LoadTable* suffix)
 {
+    LoadGlobalChance("offensiveGlobalChance", table, prefix, suffix);
+}
+
+void DamageAttributeStore::LoadGlobalChance(const char* key, const LoadTable& table, const LoadTable* prefix,
+                                            const LoadTable* suffix)
+{
     if (globalChances.empty())
-        table.GetArrayReal("offensiveGlobalChance", globalChances);
+        table.GetArrayReal(key, globalChances);
     if (prefix != nullptr)
-        prefixGlobalChance = prefix->GetFloat("offensiveGlobalChance", 0.0f);
+        prefixGlobalChance = prefix->GetFloat(key, 0.0f);
     if (suffix != nullptr)
-        suffixGlobalChance = suffix->GetFloat("offensiveGlobalChance", 0.0f);
+        suffixGlobalChance = suffix->GetFloat(key, 0.0f);
 }
 
 float DamageAttributeStore::GetGlobalChance(unsigned level) const
 {
-    float chance = DamageAttribute::AtLevel(globalChances, level);
+    float chance = AtLevel(globalChances, level);
     if (level == 1)
     {
         if (prefixGlobalChance > 0.0f)
@@ -160,25 +166,6 @@ void DamageAttributeStore::CreateNextText(DamageAttributeLines& list1, DamageAtt
               true);
     GroupText(xorAttributes, "GlobalPercentChanceOfOneTag", "GlobalChanceOfOneTag", chance, list2, level, nextLevel,
               true);
-}
-
-template <class T>
-void DamageAttributeStore::LoadAttribute(const LoadTable& table, const LoadTable* prefix, const LoadTable* suffix,
-                                         float jitterPercent)
-{
-    // A loaded attribute already belongs to the store.
-    auto load = [this](const LoadTable& record, float jitter) {
-        auto* attribute = new T();
-        if (attribute->LoadFromTable(*this, record))
-            attribute->AddJitter(jitter, randomGen);
-        else
-            delete attribute;
-    };
-    load(table, jitterPercent);
-    if (prefix != nullptr)
-        load(*prefix, prefix->GetFloat("lootRandomizerJitter", 0.0f));
-    if (suffix != nullptr)
-        load(*suffix, suffix->GetFloat("lootRandomizerJitter", 0.0f));
 }
 
 void DamageAttributeStore_Equipment::Load(const LoadTable& table, const LoadTable* prefix, const LoadTable* suffix,

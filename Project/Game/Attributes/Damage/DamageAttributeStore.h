@@ -48,9 +48,18 @@ public:
 
 protected:
     void SetGlobalChance(const LoadTable& table, const LoadTable* prefix, const LoadTable* suffix);
+    // The record's list only while the store has none; an affix's chance
+    // whenever the affix is given.
+    void LoadGlobalChance(const char* key, const LoadTable& table, const LoadTable* prefix, const LoadTable* suffix);
     // One attribute of the class from the record and one from each affix.
     template <class T>
     void LoadAttribute(const LoadTable& table, const LoadTable* prefix, const LoadTable* suffix, float jitterPercent);
+    // The classes in order, each as LoadAttribute.
+    template <class... T>
+    void LoadAttributes(const LoadTable& table, const LoadTable* prefix, const LoadTable* suffix, float jitterPercent)
+    {
+        (LoadAttribute<T>(table, prefix, suffix, jitterPercent), ...);
+    }
 
 private:
     // Calls add for every attribute that applies in one attack.
@@ -68,6 +77,20 @@ private:
     float prefixGlobalChance = 0.0f;
     float suffixGlobalChance = 0.0f;
 };
+
+template <class T>
+void DamageAttributeStore::LoadAttribute(const LoadTable& table, const LoadTable* prefix, const LoadTable* suffix,
+                                         float jitterPercent)
+{
+    // A loaded attribute already belongs to the store.
+    LoadWithAffixes(table, prefix, suffix, jitterPercent, [this](const LoadTable& record, float jitter) {
+        auto* attribute = new T();
+        if (attribute->LoadFromTable(*this, record))
+            attribute->AddJitter(jitter, randomGen);
+        else
+            delete attribute;
+    });
+}
 
 class DamageAttributeStore_Equipment : public DamageAttributeStore
 {

@@ -88,50 +88,9 @@ protected:
     void AddPackets(CombatAttributeAccumulator& accumulator, float modifier) const override;
 };
 
-// The key patterns: chance, XOR, global, display, then the value keys.
-#define GAME_DAMAGE_ABS_KEYS(X, Display)                                                                       \
-    "offensive" X "Chance", "offensive" X "XOR", "offensive" X "Global", Display,                           \
-    {                                                                                                          \
-        "offensive" X "Min", "offensive" X "Max", nullptr, nullptr                                            \
-    }
-#define GAME_DAMAGE_BASE_KEYS(X, Display)                                                                      \
-    "offensiveBase" X "Chance", "offensiveBase" X "XOR", "offensiveBase" X "Global", Display,               \
-    {                                                                                                          \
-        "offensiveBase" X "Min", "offensiveBase" X "Max", nullptr, nullptr                                    \
-    }
-#define GAME_DAMAGE_MOD_KEYS(X, Display)                                                                       \
-    "offensive" X "ModifierChance", "offensive" X "XOR", "offensive" X "Global", Display,                   \
-    {                                                                                                          \
-        "offensive" X "Modifier", nullptr, nullptr, nullptr                                                    \
-    }
-#define GAME_DAMAGE_DUR_KEYS(Stem, X, Display)                                                                 \
-    Stem X "Chance", Stem X "XOR", Stem X "Global", Display,                                                  \
-    {                                                                                                          \
-        Stem X "Min", Stem X "Max", Stem X "DurationMin", Stem X "DurationMax"                               \
-    }
-#define GAME_DAMAGE_DURMOD_KEYS(X, Display)                                                                    \
-    "offensiveSlow" X "ModifierChance", "offensiveSlow" X "XOR", "offensiveSlow" X "Global", Display,       \
-    {                                                                                                          \
-        "offensiveSlow" X "Modifier", "offensiveSlow" X "DurationModifier", nullptr, nullptr                  \
-    }
-
-#define GAME_DAMAGE_ATTRIBUTE(Class, Kind, Type, ...)                                                          \
-    class Class : public Kind                                                                                 \
-    {                                                                                                         \
-    public:                                                                                                   \
-        Class() : Kind(CombatAttributeType_##Type, kKeys) {}                                                \
-                                                                                                              \
-    private:                                                                                                  \
-        static constexpr DamageAttributeKeys kKeys{__VA_ARGS__};                                              \
-    };
+#include "Game/Attributes/Damage/DamageAttributeKeys.h"
 
 #include "Game/Attributes/Damage/DamageAttributeTable.h"
 
-#undef GAME_DAMAGE_ATTRIBUTE
-#undef GAME_DAMAGE_ABS_KEYS
-#undef GAME_DAMAGE_BASE_KEYS
-#undef GAME_DAMAGE_MOD_KEYS
-#undef GAME_DAMAGE_DUR_KEYS
-#undef GAME_DAMAGE_DURMOD_KEYS
 
 } // namespace GAME

@@ -25,23 +25,10 @@ std::u16string Localized(const char* tag, float value)
 
 // ---- DefenseAttribute ----
 
-float DefenseAttribute::AtLevel(const std::vector<float>& list, unsigned level)
-{
-    if (level == 0 || list.empty())
-        return 0.0f;
-    return list[std::min<std::size_t>(level - 1, list.size() - 1)];
-}
-
 float DefenseAttribute::Jitter(float value, float percent, RandomUniform& random)
 {
-    if (value == 0.0f)
-        return value;
     // The float product in this order: 20 % of 100 spreads by 19.
-    int spread = TruncateToInt(percent * 0.01f * value);
-    if (spread == 0)
-        spread = 1;
-    const float jittered = value + static_cast<float>(random.IGenerate(-spread, spread));
-    return std::fabs(jittered) < 1.0f ? value : jittered;
+    return JitterByStep(value, percent * 0.01f * value, random);
 }
 
 float DefenseAttribute::Scale(float value, float percent)
@@ -61,9 +48,7 @@ bool DefenseAttribute::LoadFromTable(DefenseAttributeStore& /*store*/, const Loa
 bool DefenseAttribute_Typical::LoadFromTable(DefenseAttributeStore& store, const LoadTable& table, bool required)
 {
     DefenseAttribute::LoadFromTable(store, table, required);
-    table.GetArrayReal(loadValueTag, values);
-    if (values.size() == 1 && values[0] == 0.0f)
-        values.clear();
+    LoadAttributeList(table, loadValueTag, values);
     if (values.empty())
     {
         if (!required)
@@ -108,9 +93,9 @@ void DefenseAttribute_Typical::ScaleAttribute(float percent)
 
 void DefenseAttribute_Typical::AddJitter(float percent, RandomUniform* random)
 {
-    if (percent <= 0.0f || random == nullptr)
+    const float clamped = JitterPercentInForce(percent, random);
+    if (clamped <= 0.0f)
         return;
-    const float clamped = std::clamp(percent, 0.0f, 50.0f);
     for (float& value : values)
         value = Jitter(value, clamped, *random);
 }
@@ -118,10 +103,10 @@ void DefenseAttribute_Typical::AddJitter(float percent, RandomUniform* random)
 bool DefenseAttribute_Typical::Roll(CombatAttributeAccumulator& accumulator, unsigned level, bool force,
                                     float& value) const
 {
-    const float chance = GetChance(level);
-    if (!force && !accumulator.EvaluateChance(chance))
+    float multiplier = 1.0f;
+    if (!RollAttributeChance(accumulator, GetChance(level), force, multiplier))
         return false;
-    value = GetValue(level) * accumulator.GetChanceMultiplier(chance);
+    value = GetValue(level) * multiplier;
     return true;
 }
 
@@ -290,9 +275,9 @@ void DefenseAttribute_BaseProtectionAbsorption::ScaleAttribute(float percent)
 
 void DefenseAttribute_BaseProtectionAbsorption::AddJitter(float percent, RandomUniform* random)
 {
-    if (percent <= 0.0f || random == nullptr)
+    const float clamped = JitterPercentInForce(percent, random);
+    if (clamped <= 0.0f)
         return;
-    const float clamped = std::clamp(percent, 0.0f, 50.0f);
     if (prefixProtection > 0.0f)
         prefixProtection = Jitter(prefixProtection, clamped, *random);
     if (suffixProtection > 0.0f)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Attributes/AttributeValues.h"
 #include "Game/Combat/CombatAttributeType.h"
 
 namespace GAME {
@@ -47,8 +48,6 @@ public:
 
     CombatAttributeType GetType() const { return type; }
     const char* GetLoadChanceTag() const { return loadChanceTag; }
-    // Level 0 and an empty list give 0; the last entry serves higher levels.
-    static float AtLevel(const std::vector<float>& list, unsigned level);
     float GetChanceAt(unsigned level) const { return GetChance(level); }
 
     // Whole units only, never below a magnitude of 1.

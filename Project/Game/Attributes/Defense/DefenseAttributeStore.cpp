@@ -48,18 +48,13 @@ void DefenseAttributeStore::Create(const LoadTable& table, const LoadTable* pref
                                    float jitterPercent, bool required)
 {
     // A loaded attribute already belongs to the store.
-    auto load = [this, required](const LoadTable& record, float jitter) {
+    LoadWithAffixes(table, prefix, suffix, jitterPercent, [this, required](const LoadTable& record, float jitter) {
         auto* attribute = new T();
         if (attribute->LoadFromTable(*this, record, required))
             attribute->AddJitter(jitter, randomGen);
         else
             delete attribute;
-    };
-    load(table, jitterPercent);
-    if (prefix != nullptr)
-        load(*prefix, prefix->GetFloat("lootRandomizerJitter", 0.0f));
-    if (suffix != nullptr)
-        load(*suffix, suffix->GetFloat("lootRandomizerJitter", 0.0f));
+    });
 }
 
 void DefenseAttributeStore_Equipment::Load(const LoadTable& table, const LoadTable* prefix, const LoadTable* suffix,

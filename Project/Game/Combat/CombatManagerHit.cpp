@@ -1,0 +1,319 @@
+// The resolution of one attack against the combat manager's character, with
+// the strike-back and the reflection that nest inside it.
+#include <string>
+#include <vector>
+
+#include "Engine/Audio/SoundPak.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/TimeSystem.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/Options.h"
+#include "Engine/Math/RandomUniform.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Attributes/Bonus.h"
+#include "Game/Attributes/CharacterBio.h"
+#include "Game/Attributes/Character/CharAttributeType.h"
+#include "Game/Attributes/RacialBonus.h"
+#include "Game/Characters/Character.h"
+#include "Game/Combat/CombatFilter.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Combat/ParametersCombat.h"
+#include "Game/Items/Armor.h"
+#include "Game/Items/WeaponArmor.h"
+#include "Game/Items/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEvents.h"
+#include "Game/Skills/SkillManager.h"
+
+namespace GAME {
+
+namespace {
+
+Character* FindCharacter(uint32_t id)
+{
+    ObjectManager* objects = ObjectManager::Get();
+    return id != 0 && objects != nullptr ? objects->GetObject<Character>(id) : nullptr;
+}
+
+bool DisplayDamage()
+{
+    const Options* options = gEngine != nullptr ? gEngine->GetOptions() : nullptr;
+    return options != nullptr && options->GetBool(Options::displayDamage);
+}
+
+// The critical-hit text over the defender when the main player is involved.
+void ShowCriticalText(const Character& defender, const Character* attacker, float physical, float modifier)
+{
+    if (gGameEngine == nullptr || !DisplayDamage())
+        return;
+    const Player* mainPlayer = gGameEngine->GetMainPlayer();
+    const char* styleKey = nullptr;
+    if (mainPlayer != nullptr && static_cast<const Character*>(mainPlayer) == &defender)
+        styleKey = "CriticalHitOnPlayerStyle";
+    else if (mainPlayer != nullptr && attacker != nullptr && static_cast<const Character*>(mainPlayer) == attacker)
+        styleKey = "CriticalHitOnMonsterStyle";
+    if (styleKey == nullptr)
+        return;
+    GameEvent_FloatingText text;
+    text.objectId = defender.GetObjectId();
+    text.position = defender.GetCoords().GetOrigin();
+    text.textStyle = gGameEngine->GetDatabase().GetValue(styleKey, "");
+    if (LocalizationManager* localization = LocalizationManager::Instance())
+        if (const char16_t* formatted = localization->Localize("CriticalHitFormat", physical, modifier))
+            text.text = formatted;
+    EventManager::Get()->Send(&text, kFloatingTextEventId);
+}
+
+} // namespace
+
+bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, CharacterBio& /*bio*/)
+{
+    lastAttackTime = static_cast<uint32_t>(GetGameTime());
+    if (parent == nullptr || !parent->IsAlive())
+        return false;
+    Character& defender = *parent;
+
+    defender.ResetAbsEffects();
+    const float lifeBefore = defender.GetCurrentLife();
+    lifeLeechPercent = 0.0f;
+    RandomUniform resolution;
+    resolution.Seed(params.randoms.GetValue(2));
+    // The damage exactly as the attacker processed it: before any defense
+    // and before the critical multiplier.
+    ParametersCombat reflection(params);
+
+    CombatAttributeAccumulator& accumulator = params.accumulator;
+    const CombatAttributeRegion region = PickRegion(accumulator.GetRandomGen());
+    accumulator.SetRegion(region);
+    combatState = 1;
+    combatTimeRemaining = combatTimeout;
+    durationDamage.SetAttacker(params.attackerId);
+    durationDamage.BeginNewAttack(params.style);
+    attackerId = params.attackerId;
+
+    Character* attacker = FindCharacter(params.attackerId);
+    RacialBonus_Defense racial;
+    if (attacker != nullptr)
+        defender.ContributeRacialBonusDefense(attacker->GetRace(), &racial);
+    racialDefensePercent = racial.percent;
+    racialDefenseAbsolute = racial.absolute;
+
+    float pth = 0.0f;
+    float modifier = 1.0f;
+    switch (params.style) {
+    case ParametersCombatStyle_Probability: {
+        const bool dodged = CanIDodgeAttack(resolution);
+        if (dodged)
+            modifier = 0.0f;
+        bool fumbled = false;
+        if (params.fumbleChance > 0.0f) {
+            // Drawn after a dodge too, so the draws stay in step.
+            const float roll = resolution.FGenerate(0.0f, 100.0f);
+            if (roll < params.fumbleChance) {
+                modifier = 0.0f;
+                fumbled = true;
+            }
+        }
+        if (!dodged && !fumbled) {
+            const float defensiveAbility = DesignerCalculateDefensiveAbility(0.0f);
+            pth = DesignerCalculateProbabilityToHit(params.offensiveAbility, defensiveAbility);
+            const float r = resolution.FGenerate(0.0f, 1.0f);
+            modifier = CalculateDamageModifier(pth, r);
+        }
+        break;
+    }
+    case ParametersCombatStyle_Projectile:
+        if (CanIDeflectProjectile(resolution))
+            modifier = 0.0f;
+        break;
+    default:
+        break;
+    }
+
+    bool invulnerable = false;
+    if (modifier > 0.0f) {
+        static const std::vector<std::string> kNoRaces;
+        const std::vector<std::string>& races = attacker != nullptr ? attacker->GetRace() : kNoRaces;
+        for (const CombatFilter* filter : filters)
+            if (filter->ProvidesInvulnerability(races)) {
+                invulnerable = true;
+                break;
+            }
+    }
+
+    defender.GetAllDefenseAttributes(accumulator);
+    const float reflectPercent = accumulator.GetTotalDefenseType(CombatAttributeType_Reflect);
+
+    bool result = false;
+    if (invulnerable) {
+        // The skill's shield takes the whole attack.
+    } else if (modifier == 0.0f) {
+        if (attacker != nullptr)
+            attacker->GetPlayStats().IMissed();
+        defender.GetPlayStats().IWasMissed();
+    } else {
+        const float physicalTotal = accumulator.ProcessBluntDamageModifier(modifier);
+        accumulator.ProcessDefense(defender, 0.0f, Fixed(CombatAttributeType_DefensiveReduction),
+                                   Fixed(CombatAttributeType_TotalResistanceReductionPercent),
+                                   Fixed(CombatAttributeType_TotalResistanceReductionAbsolute));
+
+        if (shieldRecoveryRemaining <= 0 &&
+            (params.style == ParametersCombatStyle_Probability || params.style == ParametersCombatStyle_Projectile)) {
+            const auto* shield = ObjectManager::Get()->GetObject<WeaponArmor_Shield>(equip.GetLeftHandShield());
+            if (shield != nullptr) {
+                const float blockChance = shield->GetShieldBlockChance();
+                const float blockModifier = accumulator.GetTotalDefenseType(CombatAttributeType_BlockModifier);
+                const bool blocked =
+                    params.style == ParametersCombatStyle_Probability
+                        ? DesignerCalculateMeleeBlockChance(blockChance, blockModifier, pth, resolution)
+                        : DesignerCalculateProjectileBlockChance(blockChance, blockModifier, pth, resolution);
+                if (blocked) {
+                    accumulator.DamageReductionByShield(defender, shield->GetShieldDefense(),
+                                                        shield->GetShieldAbsorption());
+                    shield->PlayBlockSound(defender.GetCoords().GetOrigin());
+                    const float recovery = static_cast<float>(shield->GetShieldRecoveryTime());
+                    const float reduction =
+                        defender.GetTotalCharAttribute(CharAttributeType_DefensiveBlockRecoveryReduction);
+                    shieldRecoveryRemaining = static_cast<int>(recovery - recovery * reduction * 0.01f);
+                }
+            }
+        }
+        if (racialDefensePercent > 0.0f)
+            accumulator.ReduceDamage(racialDefensePercent);
+        accumulator.ExecuteDefense();
+
+        float absolute = 0.0f;
+        float overTime = 0.0f;
+        accumulator.GetTotalDamage(absolute, overTime);
+        // A character without a life limit takes no strength from a hit.
+        const float lifeLimit = defender.GetLifeLimit();
+        params.ragdollData.force = lifeLimit > 0.0f ? absolute * 3.0f / lifeLimit : 0.0f;
+        defender.SetRagdollData(params.ragdollData, false);
+
+        accumulator.ExecuteDamage(defender);
+        ApplyDamage(params.racialBonusDamage, PlayStatsDamageType{4, CombatAttributeType_Unknown},
+                    CombatAttributeType_Unknown);
+
+        if (Player* player = DynamicCast<Player>(attacker)) {
+            PlayStats& stats = player->GetPlayStats();
+            for (int type = 0; type < kCombatAttributeTypeCount; ++type) {
+                float a = 0.0f;
+                float d = 0.0f;
+                accumulator.GetTotalDamageType(a, d, static_cast<CombatAttributeType>(type));
+                if (a != 0.0f)
+                    stats.TallyDamageInflicted(a, PlayStatsDamageType{1, static_cast<CombatAttributeType>(type)});
+                if (d != 0.0f)
+                    stats.TallyDamageInflicted(d, PlayStatsDamageType{1, static_cast<CombatAttributeType>(type)});
+            }
+            if (params.racialBonusDamage != 0.0f)
+                stats.TallyDamageInflicted(params.racialBonusDamage,
+                                           PlayStatsDamageType{4, CombatAttributeType_Unknown});
+            if (modifier > 1.0f) {
+                stats.InflictCriticalHit();
+                defender.GetPlayStats().ReceiveCriticalHit();
+            }
+        }
+
+        if (params.style == ParametersCombatStyle_Probability) {
+            defender.PlayImpactSound();
+            if (const auto* armor = ObjectManager::Get()->GetObject<Armor>(equip.GetBodyArmor()))
+                armor->PlayImpactSound(defender.GetCoords().GetOrigin());
+        }
+
+        if (modifier > 1.0f) {
+            if (auto* sound = DynamicCast<SoundPak>(defender.GetCriticalHitSound()))
+                sound->Play3D(defender.GetCoords().GetOrigin(), false, true);
+            if (physicalTotal > 0.0f)
+                ShowCriticalText(defender, attacker, physicalTotal, modifier);
+        }
+        accumulator.Clear();
+        result = true;
+    }
+
+    const float energyAbsorption = defender.GetTotalCharAttribute(CharAttributeType_EnergyAbsorptionPercent);
+    if (energyAbsorption > 0.0f) {
+        const float mana = energyAbsorption * 0.01f * params.manaCost;
+        if (mana > 0.0f)
+            defender.AddManaSlow(mana);
+    }
+
+    if (params.style != ParametersCombatStyle_Retaliation) {
+        if (params.style == ParametersCombatStyle_Probability)
+            Retaliation(params, skills);
+        defender.UnderAttack(params.attackerId);
+        skills.UnderAttack(params);
+        if (reflectPercent > 0.0f) {
+            reflection.accumulator.FilterReflectDamage();
+            reflection.accumulator.ScaleDamage(reflectPercent);
+            ReflectCombatDamage(reflection, params.attackerId);
+        }
+    }
+
+    // The attacker may be gone after the strike-back.
+    attacker = FindCharacter(params.attackerId);
+    if (lifeLeechPercent > 0.0f && attacker != nullptr) {
+        const float lost = lifeBefore - defender.GetCurrentLife();
+        if (lost > 0.0f) {
+            const float amount = lifeLeechPercent * 0.01f * lost;
+            if (amount > 0.0f) {
+                Bonus bonus;
+                bonus.lifePoints = amount;
+                attacker->TakeBonus(bonus, false, static_cast<PlayStatsLifeType>(0));
+            }
+        }
+    }
+
+    durationDamage.EndAttack();
+    defender.DisarmAbsEffects();
+    return result;
+}
+
+void CombatManager::Retaliation(ParametersCombat& incoming, SkillManager& skills)
+{
+    Character& defender = *parent;
+    RandomUniform generator;
+    generator.Seed(incoming.randoms.GetValue(3));
+    ParametersCombat strike(generator);
+    CombatAttributeAccumulator& accumulator = strike.accumulator;
+    defender.GetEquipRetaliationAttributes(accumulator);
+    defender.ContributeMiscRetaliationAttributes(accumulator);
+    defender.ContributeGameBalanceRetaliationAttributes(accumulator);
+    skills.GetRetaliationAttributes(accumulator);
+    accumulator.ProcessDamage(defender, 0.0f, 0.0f, 0.0f, 0.0f);
+    if (accumulator.IsEmpty())
+        return;
+    strike.style = ParametersCombatStyle_Retaliation;
+    strike.attackerId = defender.GetObjectId();
+    strike.offensiveAbility = DesignerCalculateOffensiveAbility(0.0f);
+    Character* target = FindCharacter(incoming.attackerId);
+    if (target == nullptr)
+        return;
+    float absolute = 0.0f;
+    float overTime = 0.0f;
+    accumulator.GetTotalDamage(absolute, overTime);
+    defender.AttackTarget(*target, strike, false, 0);
+    if (Player* player = DynamicCast<Player>(&defender))
+        player->GetPlayStats().TallyDamageInflicted(absolute, PlayStatsDamageType{2, CombatAttributeType_Unknown});
+}
+
+void CombatManager::ReflectCombatDamage(ParametersCombat& reflected, unsigned reflectedAttackerId)
+{
+    Character& defender = *parent;
+    if (reflected.accumulator.IsEmpty())
+        return;
+    reflected.style = ParametersCombatStyle_Retaliation;
+    reflected.attackerId = defender.GetObjectId();
+    Character* target = FindCharacter(reflectedAttackerId);
+    if (target == nullptr)
+        return;
+    float absolute = 0.0f;
+    float overTime = 0.0f;
+    reflected.accumulator.GetTotalDamage(absolute, overTime);
+    defender.AttackTarget(*target, reflected, false, 0);
+    if (Player* player = DynamicCast<Player>(&defender))
+        player->GetPlayStats().TallyDamageInflicted(absolute, PlayStatsDamageType{3, CombatAttributeType_Unknown});
+}
+
+} // namespace GAME

@@ -1,0 +1,159 @@
+#include "Game/Items/EquipManager.h"
+
+#include <algorithm>
+
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Characters/Character.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/Weapon.h"
+#include "Game/Items/WeaponArmor.h"
+
+namespace GAME {
+
+namespace {
+
+template <class T>
+T* Find(unsigned id)
+{
+    ObjectManager* objects = ObjectManager::Get();
+    return id != 0 && objects != nullptr ? objects->GetObject<T>(id) : nullptr;
+}
+
+bool IsOneOf(int type, std::initializer_list<int> types)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+} // namespace
+
+int EquipManager::WeaponTypeOf(unsigned itemId)
+{
+    const Weapon* weapon = Find<Weapon>(itemId);
+    return weapon != nullptr ? weapon->GetWeaponType() : Weapon_TypeNone;
+}
+
+void EquipManager::AttachItemAction(unsigned itemId, EquipLocations location)
+{
+    if (parent == nullptr || Find<Item>(itemId) == nullptr || HasItem(itemId))
+        return;
+    EquipManagerContainer container;
+    container.itemId = itemId;
+    container.location = location;
+    const int type = WeaponTypeOf(itemId);
+    container.canUseRightHand =
+        IsOneOf(type, {Weapon_TypeAxe, Weapon_TypeSword, Weapon_TypeMace, Weapon_TypeRangedOneHand});
+    container.preload = IsOneOf(type, {Weapon_TypeBow, Weapon_TypeStaff});
+    attached.push_back(container);
+    if (location == EquipLocations_RightHand || location == EquipLocations_LeftHand)
+        ForceRightHandAsNeeded();
+    parent->SetAnimation(GetHandState());
+}
+
+void EquipManager::DetachItemAction(unsigned itemId)
+{
+    if (parent == nullptr || Find<Item>(itemId) == nullptr)
+        return;
+    const auto it = std::find_if(attached.begin(), attached.end(),
+                                 [itemId](const EquipManagerContainer& c) { return c.itemId == itemId; });
+    if (it != attached.end())
+        attached.erase(it);
+    ForceRightHandAsNeeded();
+    parent->SetAnimation(GetHandState());
+}
+
+void EquipManager::ForceRightHandAsNeeded()
+{
+    const bool rightHandTaken = FirstAt(EquipLocations_RightHand) != nullptr;
+    for (EquipManagerContainer& c : attached)
+    {
+        if (c.location != EquipLocations_LeftHand)
+            continue;
+        if (rightHandTaken)
+            c.inRightHand = false;
+        else if (c.canUseRightHand)
+            c.inRightHand = true;
+        return;
+    }
+}
+
+const EquipManagerContainer* EquipManager::FirstAt(EquipLocations location) const
+{
+    for (const EquipManagerContainer& c : attached)
+        if (c.location == location)
+            return &c;
+    return nullptr;
+}
+
+void EquipManager::GetAllAttachedItems(std::vector<unsigned>& ids) const
+{
+    for (const EquipManagerContainer& c : attached)
+        ids.push_back(c.itemId);
+}
+
+void EquipManager::GetAllNonWeapons(std::vector<unsigned>& ids) const
+{
+    for (const EquipManagerContainer& c : attached)
+        if (Find<Weapon>(c.itemId) == nullptr)
+            ids.push_back(c.itemId);
+}
+
+bool EquipManager::HasItem(unsigned itemId) const
+{
+    return std::any_of(attached.begin(), attached.end(),
+                       [itemId](const EquipManagerContainer& c) { return c.itemId == itemId; });
+}
+
+unsigned EquipManager::GetItemId(EquipLocations location) const
+{
+    const EquipManagerContainer* c = FirstAt(location);
+    return c != nullptr ? c->itemId : 0;
+}
+
+unsigned EquipManager::GetRightHandWeapon() const
+{
+    const EquipManagerContainer* c = FirstAt(EquipLocations_RightHand);
+    if (c == nullptr)
+    {
+        c = FirstAt(EquipLocations_LeftHand);
+        if (c != nullptr && !c->inRightHand)
+            c = nullptr;
+    }
+    return c != nullptr && Find<Weapon>(c->itemId) != nullptr ? c->itemId : 0;
+}
+
+unsigned EquipManager::GetLeftHandWeapon() const
+{
+    const EquipManagerContainer* c = FirstAt(EquipLocations_LeftHand);
+    return c != nullptr && !c->inRightHand && Find<Weapon>(c->itemId) != nullptr ? c->itemId : 0;
+}
+
+unsigned EquipManager::GetLeftHandShield() const
+{
+    const unsigned id = GetLeftHandWeapon();
+    return Find<WeaponArmor_Shield>(id) != nullptr ? id : 0;
+}
+
+EquipManager_HandState EquipManager::GetHandState() const
+{
+    const int left = WeaponTypeOf(GetLeftHandWeapon());
+    const int right = WeaponTypeOf(GetRightHandWeapon());
+    if (IsOneOf(left, {Weapon_TypeAxe, Weapon_TypeSword, Weapon_TypeMace}))
+        return EquipManager_HandStateDualWield;
+    if (left == Weapon_TypeBow)
+        return EquipManager_HandStateBow;
+    if (left == Weapon_TypeStaff)
+        return EquipManager_HandStateStaff;
+    if (left == Weapon_TypeRangedOneHand)
+        return EquipManager_HandStateDualRanged;
+    if (right == Weapon_TypeStaff)
+        return EquipManager_HandStateStaff;
+    if (IsOneOf(right, {Weapon_TypeAxe, Weapon_TypeSword, Weapon_TypeMace, Weapon_TypeMagical}))
+        return EquipManager_HandStateSingleHanded;
+    if (right == Weapon_TypeSpear)
+        return EquipManager_HandStateSpear;
+    if (right == Weapon_TypeRangedOneHand)
+        return EquipManager_HandStateRangedOneHand;
+    return EquipManager_HandStateUnarmed;
+}
+
+} // namespace GAME

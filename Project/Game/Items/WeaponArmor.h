@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Engine/World/WorldVec3.h"
+#include "Game/Items/ItemSoundPak.h"
+#include "Game/Items/Weapon.h"
+
+namespace GAME {
+
+// A weapon worn as armour in the off hand.
+class WeaponArmor : public Weapon
+{
+    GAME_DECLARE_CLASS(WeaponArmor)
+
+public:
+    WeaponArmor() = default;
+};
+
+// A shield: its block values come from its record ("defensiveBlockChance",
+// "defensiveBlock", "blockAbsorption", "blockRecoveryTime" in seconds) with
+// the block sound ("blockSound").
+class WeaponArmor_Shield : public WeaponArmor
+{
+    GAME_DECLARE_CLASS(WeaponArmor_Shield)
+
+public:
+    WeaponArmor_Shield() = default;
+
+    void Load(const LoadTable& table) override;
+    Weapon_Type GetWeaponType() const override { return Weapon_TypeShield; }
+
+    float GetShieldBlockChance() const { return blockChance; }
+    float GetShieldDefense() const { return blockDefense; }
+    float GetShieldAbsorption() const { return blockAbsorption; }
+    // Milliseconds, truncated toward zero.
+    int GetShieldRecoveryTime() const;
+    void PlayBlockSound(const WorldVec3& position) const { blockSound.Play3D(position); }
+
+private:
+    float blockChance = 0.0f;
+    float blockDefense = 0.0f;
+    float blockAbsorption = 0.0f;
+    float blockRecoveryTime = 0.0f;
+    ItemSoundPak blockSound;
+};
+
+} // namespace GAME
