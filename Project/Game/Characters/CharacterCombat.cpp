@@ -183,7 +183,7 @@ namespace {
 // Each worn set's collector with the number of its items worn.
 template <class Accumulator>
 void CollectItemSets(const std::map<std::string, std::vector<std::string>>& sets, Accumulator& accumulator,
-                     void (ItemSet::*collect)(Accumulator&, unsigned) const)
+                     void (AttributePak::*collect)(Accumulator&, unsigned) const)
 {
     if (gGameEngine == nullptr)
         return;
