@@ -646,6 +646,50 @@ void Mesh::BuildSearchFaces(ShapePreprocess& data) const
                     search.back[k] = static_cast<uint8_t>(j);
         }
     }
+    // Pairs: faces whose longest open edges are one and the same.
+    auto edgeLength = [&](int32_t f, int k) {
+        const Vertex& a = ground.vertices[ground.faces[f].vertex[k]];
+        const Vertex& b = ground.vertices[ground.faces[f].vertex[(k + 1) % 3]];
+        return std::hypot(double(b.x - a.x), double(b.y - a.y));
+    };
+    auto longestOpen = [&](int32_t f) {
+        int best = -1;
+        for (int k = 0; k < 3; ++k)
+            if (data.searchFaces[f].next[k] >= 0 && (best < 0 || edgeLength(f, k) > edgeLength(f, best)))
+                best = k;
+        return best;
+    };
+    for (int32_t f = 0; f < faceCount; ++f)
+    {
+        SearchFace& search = data.searchFaces[f];
+        const int k = longestOpen(f);
+        if (search.partner >= 0 || k < 0)
+            continue;
+        const int32_t other = search.next[k];
+        SearchFace& across = data.searchFaces[other];
+        if (across.partner >= 0 || longestOpen(other) != search.back[k])
+            continue;
+        const Crossing& crossing = data.crossings[static_cast<size_t>(f) * 3 + k];
+        const Vertex& a = ground.vertices[ground.faces[f].vertex[k]];
+        const Vertex& b = ground.vertices[ground.faces[f].vertex[(k + 1) % 3]];
+        int32_t gateX[2], gateY[2];
+        for (int end = 0; end < 2; ++end)
+        {
+            const double t = end == 0 ? crossing.t0 : crossing.t1;
+            gateX[end] = static_cast<int32_t>(std::llround(a.x + (b.x - a.x) * t));
+            gateY[end] = static_cast<int32_t>(std::llround(a.y + (b.y - a.y) * t));
+        }
+        search.partner = other;
+        search.partnerEdge = static_cast<int8_t>(k);
+        across.partner = f;
+        across.partnerEdge = static_cast<int8_t>(search.back[k]);
+        for (SearchFace* side : {&search, &across})
+            for (int end = 0; end < 2; ++end)
+            {
+                side->gateX[end] = gateX[end];
+                side->gateY[end] = gateY[end];
+            }
+    }
 }
 
 void Mesh::GenerateCollisionPreprocessFor(iShape* shape)
