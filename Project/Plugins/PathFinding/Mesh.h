@@ -50,22 +50,28 @@ struct Crossing
 
 // What one step of the faces' search reads of a face, in one cache line: per
 // edge, the face across it (-1 when the shape cannot cross there), that
-// face's edge back and the crossing point; the face's transition bits; and
-// the face it is paired with. Two faces that share an edge the shape can
-// cross (the longest such edge of each) are searched as one node, so a mesh
-// of quads cut into triangles is searched quad by quad; gate is the free
-// stretch of that shared edge, ends included.
+// face's search node and edge back, and the crossing point; the face's
+// transition bits; and the face it is paired with. Two faces that share an
+// edge the shape can cross (the longest such edge of each) are searched as
+// one node, so a mesh of quads cut into triangles is searched quad by quad.
 struct alignas(64) SearchFace
 {
     int32_t next[3] = {-1, -1, -1};
+    int32_t nextNode[3] = {-1, -1, -1};
     int32_t x[3] = {0, 0, 0};
     int32_t y[3] = {0, 0, 0};
     int32_t partner = -1;
-    int32_t gateX[2] = {0, 0};
-    int32_t gateY[2] = {0, 0};
+    // The free stretch of the edge shared with the partner: its two ends less
+    // that edge's crossing point (usable only where they fit).
+    int16_t gate[4] = {0, 0, 0, 0};
     uint8_t back[3] = {0, 0, 0};
-    uint8_t transitions = 0;
-    int8_t partnerEdge = -1; // the edge shared with the partner
+    // Bits 0-2 the transitions; bit 3 set when the gate is usable; bits 4-5
+    // the edge shared with the partner, plus one (0 for none).
+    uint8_t bits = 0;
+
+    uint8_t Transitions() const { return bits & 7; }
+    bool GateUsable() const { return (bits & 8) != 0; }
+    int PartnerEdge() const { return (bits >> 4) - 1; }
 };
 
 // Everything worked out for one shape.
@@ -81,6 +87,8 @@ struct ShapePreprocess
     std::vector<uint8_t> transitions;
     // Made from the crossings and transitions whenever they change.
     std::vector<SearchFace> searchFaces;
+    std::vector<int32_t> searchNodeOf; // per face, its search node
+    int32_t searchNodeCount = 0;
 };
 
 // What obstructs one query: the shape's fixed obstacles and the grown agents of a context.
@@ -210,7 +218,7 @@ private:
     std::unordered_set<Context*> contexts;
     std::unordered_set<Path*> paths;
 
-    // Search state by node (a face, or the lower face of a pair), valid where
+    // Search state by node (a face or a pair of faces), valid where
     // the stamp is the current search's. A node is reached at the crossing of
     // its entry face's entry edge (the start's face at the start), so the
     // point itself is not kept.
@@ -228,7 +236,7 @@ private:
     struct HeapItem
     {
         float key;
-        int32_t face; // a node, or the face count for the goal
+        int32_t node; // or the node count for the goal
         bool operator<(const HeapItem& other) const { return key > other.key; }
     };
     // Kept between searches, so a query allocates no heap of its own.

@@ -39,9 +39,10 @@ double WayLength(double x, double y, const std::vector<PathEnginePosition>& way)
 }
 
 // Whether the segment p -> q meets the pair's shared free stretch, ends included.
-bool CrossesGate(double px, double py, double qx, double qy, const SearchFace& face)
+bool CrossesGate(double px, double py, double qx, double qy, const SearchFace& face, int shared)
 {
-    const double ax = face.gateX[0], ay = face.gateY[0], bx = face.gateX[1], by = face.gateY[1];
+    const double cx = face.x[shared], cy = face.y[shared];
+    const double ax = cx + face.gate[0], ay = cy + face.gate[1], bx = cx + face.gate[2], by = cy + face.gate[3];
     const double p = Side(ax, ay, bx, by, px, py), q = Side(ax, ay, bx, by, qx, qy);
     const double a = Side(px, py, qx, qy, ax, ay), b = Side(px, py, qx, qy, bx, by);
     return ((p <= 0 && q >= 0) || (p >= 0 && q <= 0)) && ((a <= 0 && b >= 0) || (a >= 0 && b <= 0));
@@ -59,9 +60,9 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                        const PathEnginePosition& to, iQueryCallback* callback, Corridor& corridor, bool& aborted)
 {
     aborted = false;
-    const int32_t faceCount = GetNumberOfFaces();
-    if (nodes.size() != static_cast<size_t>(faceCount))
-        nodes.assign(faceCount, SearchNode{0, -1, -1, 0, -1, -1, false});
+    const int32_t nodeCount = data.searchNodeCount;
+    if (nodes.size() != static_cast<size_t>(nodeCount))
+        nodes.assign(nodeCount, SearchNode{0, -1, -1, 0, -1, -1, false});
     if (++searchStamp == 0)
     {
         for (SearchNode& node : nodes)
@@ -73,11 +74,7 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
     const int32_t frequency = callback ? std::max(1, callback->Frequency()) : 0;
     const double goalX = to.x, goalY = to.y;
     auto estimate = [&](double x, double y) { return static_cast<float>(Distance(x, y, goalX, goalY)); };
-    // A pair of faces is one node, kept at its lower face.
-    auto nodeOf = [&](int32_t face) {
-        const int32_t partner = faces[face].partner;
-        return partner >= 0 && partner < face ? partner : face;
-    };
+    auto nodeOf = [&](int32_t face) { return data.searchNodeOf[face]; };
     auto legFree = [&](double ax, double ay, double bx, double by) {
         return !moving || !blockers.moving.SegmentBlocked(ax, ay, bx, by);
     };
@@ -110,9 +107,9 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
         std::pop_heap(heap.begin(), heap.end());
         const HeapItem item = heap.back();
         heap.pop_back();
-        if (item.face == faceCount)
+        if (item.node == nodeCount)
             break; // the goal itself: nothing left can beat it
-        SearchNode& node = nodes[item.face];
+        SearchNode& node = nodes[item.node];
         if (node.closed)
             continue;
         node.closed = true;
@@ -131,8 +128,10 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
         const int32_t nodeY = entryEdge < 0 ? from.y : here.y[entryEdge];
         // On into the partner over the shared edge, when the way is open:
         // the cost to its crossing.
-        const int shared = here.partnerEdge;
-        bool intoPartner = shared >= 0 && (entryEdge < 0 || (here.transitions & (1 << (entryEdge + shared - 1))));
+        const int shared = here.PartnerEdge();
+        if (shared >= 0)
+            __builtin_prefetch(&faces[here.partner]);
+        bool intoPartner = shared >= 0 && (entryEdge < 0 || (here.Transitions() & (1 << (entryEdge + shared - 1))));
         const int32_t sharedX = shared >= 0 ? here.x[shared] : 0, sharedY = shared >= 0 ? here.y[shared] : 0;
         double sharedCost = 0;
         if (intoPartner)
@@ -167,7 +166,7 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                         goalCost = cost;
                         goalFace = to.cell;
                         corridor.goalWay = std::move(way);
-                        heap.push_back({cost, faceCount});
+                        heap.push_back({cost, nodeCount});
                         std::push_heap(heap.begin(), heap.end());
                     }
                 }
@@ -183,12 +182,12 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
             for (int k = 0; k < 3; ++k)
             {
                 const int32_t next = at.next[k];
-                if (next < 0 || k == in || k == at.partnerEdge)
+                if (next < 0 || k == in || k == at.PartnerEdge())
                     continue;
-                if (in >= 0 && !(at.transitions & (1 << (in + k - 1))))
+                if (in >= 0 && !(at.Transitions() & (1 << (in + k - 1))))
                     continue;
-                const int32_t nextNode = nodeOf(next);
-                if (nextNode == item.face)
+                const int32_t nextNode = at.nextNode[k];
+                if (nextNode == item.node)
                     continue;
                 SearchNode& target = nodes[nextNode];
                 if (target.stamp == searchStamp && target.closed)
@@ -209,7 +208,7 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                 {
                     // Straight across the pair where that line passes the shared
                     // edge's free stretch; through its crossing otherwise.
-                    direct = entryEdge >= 0 && CrossesGate(nodeX, nodeY, x, y, here);
+                    direct = entryEdge >= 0 && here.GateUsable() && CrossesGate(nodeX, nodeY, x, y, here, shared);
                     cost = nodeCost + static_cast<float>(direct ? Distance(nodeX, nodeY, x, y)
                                                                 : sharedCost + Distance(sharedX, sharedY, x, y));
                 }
@@ -222,6 +221,8 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                                     static_cast<int8_t>(at.back[k]), false};
                 heap.push_back({cost + estimate(x, y), nextNode});
                 std::push_heap(heap.begin(), heap.end());
+                // Its face is read when it is expanded, often soon after.
+                __builtin_prefetch(&faces[next]);
             }
         }
     }
@@ -239,7 +240,7 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
         {
             corridor.faces.push_back(face);
             corridor.exits.push_back(exit);
-            exit = faces[node.entryFace].partnerEdge;
+            exit = static_cast<int8_t>(faces[node.entryFace].PartnerEdge());
             face = node.entryFace;
         }
         corridor.faces.push_back(face);
