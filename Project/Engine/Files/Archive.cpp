@@ -477,6 +477,10 @@ void Archive::Release()
     writerSlots.clear();
     writerSlots.shrink_to_fit();
     writerCount = 0;
+    pending.clear();
+    pending.shrink_to_fit();
+    pendingOffset = 0;
+    writeFailed = false;
     generation = NextGeneration();
 }
 
@@ -614,6 +618,12 @@ bool Archive::HasName(std::string_view normalized) const
     return false;
 }
 
+void Archive::PrefetchName(std::string_view normalized) const
+{
+    if (mode == FileMode::ReadWrite && !writerSlots.empty())
+        __builtin_prefetch(&writerSlots[SlotHome(WriterHash(normalized), writerSlots.size() - 1)]);
+}
+
 void Archive::PlaceName(uint64_t slot)
 {
     const size_t mask = writerSlots.size() - 1;
@@ -629,7 +639,7 @@ void Archive::IndexName(int index)
         return;
     // At most half full; the table doubles and every name is placed again.
     if ((writerCount + 1) * 2 > writerSlots.size()) {
-        std::vector<uint64_t> old(std::max<size_t>(64, writerSlots.size() * 2), 0);
+        decltype(writerSlots) old(std::max<size_t>(64, writerSlots.size() * 2), 0);
         old.swap(writerSlots);
         for (uint64_t slot : old) {
             if (slot != 0)
@@ -711,16 +721,57 @@ unsigned Archive::FindMatchingFilesEnd(std::vector<int>& indices, const std::str
 
 bool Archive::ReadAt(unsigned char* buffer, uint32_t length, uint64_t offset) const
 {
-    return TransferFully(length, [&](size_t done) {
-        return ::pread(handle, buffer + done, length - done, static_cast<off_t>(offset + done));
-    });
+    const auto readDisk = [&](uint64_t from, uint64_t to) {
+        const size_t count = static_cast<size_t>(to - from);
+        unsigned char* out = buffer + (from - offset);
+        return TransferFully(count, [&](size_t done) {
+            return ::pread(handle, out + done, count - done, static_cast<off_t>(from + done));
+        });
+    };
+    const uint64_t end = offset + length;
+    const uint64_t pendingEnd = pendingOffset + pending.size();
+    if (pending.empty() || end <= pendingOffset || offset >= pendingEnd)
+        return readDisk(offset, end);
+    // Bytes still waiting to be written come from memory.
+    const uint64_t from = std::max(offset, pendingOffset);
+    const uint64_t to = std::min(end, pendingEnd);
+    std::memcpy(buffer + (from - offset), pending.data() + (from - pendingOffset), static_cast<size_t>(to - from));
+    return (offset == from || readDisk(offset, from)) && (to == end || readDisk(to, end));
 }
 
-bool Archive::WriteAt(const unsigned char* buffer, size_t length, uint64_t offset) const
+bool Archive::WriteAt(const unsigned char* buffer, size_t length, uint64_t offset)
 {
-    return TransferFully(length, [&](size_t done) {
+    if (writeFailed)
+        return false;
+    const bool follows = pending.empty() || offset == pendingOffset + pending.size();
+    if (length <= kSmallWriteSize && follows) {
+        if (pending.size() + length > kPendingSize && !FlushPending())
+            return false;
+        if (pending.empty()) {
+            pending.reserve(kPendingSize);
+            pendingOffset = offset;
+        }
+        pending.insert(pending.end(), buffer, buffer + length);
+        return true;
+    }
+    if (!FlushPending())
+        return false;
+    writeFailed = !TransferFully(length, [&](size_t done) {
         return ::pwrite(handle, buffer + done, length - done, static_cast<off_t>(offset + done));
     });
+    return !writeFailed;
+}
+
+bool Archive::FlushPending()
+{
+    if (pending.empty() || writeFailed)
+        return !writeFailed;
+    const size_t length = pending.size();
+    writeFailed = !TransferFully(length, [&](size_t done) {
+        return ::pwrite(handle, pending.data() + done, length - done, static_cast<off_t>(pendingOffset + done));
+    });
+    pending.clear();
+    return !writeFailed;
 }
 
 bool Archive::IsDamaged(int index) const
@@ -1005,11 +1056,16 @@ int Archive::AddFileFromMemory(const char* name, const unsigned char* data, unsi
     if (mode != FileMode::ReadWrite || name == nullptr || (data == nullptr && length > 0))
         return -1;
     const std::string normalized = NormalizeName(name);
-    if (normalized.empty() || HasName(normalized))
+    if (normalized.empty())
         return -1;
+    // The name's place in the writer's index comes from memory while the
+    // checksum is worked out.
+    PrefetchName(normalized);
     FileEntry entry;
     entry.realSize = length;
     entry.checksum = Adler32(1, data, length);
+    if (HasName(normalized))
+        return -1;
 
     std::vector<unsigned char> packed;
     std::vector<BlockEntry> blocks;
@@ -1122,10 +1178,10 @@ bool Archive::Compact()
     if (mode != FileMode::ReadWrite)
         return false;
     generation = NextGeneration();
-    std::vector<FileEntry> kept;
+    decltype(entries) kept;
     kept.reserve(entries.size());
-    std::vector<char> keptNames;
-    std::vector<BlockEntry> keptBlocks;
+    decltype(nameTable) keptNames;
+    decltype(blockTable) keptBlocks;
     std::vector<unsigned char> copy;
     uint64_t running = kHeaderSize;
     bool complete = true;
@@ -1284,8 +1340,8 @@ bool Archive::WriteTables()
     header.WriteUInt32(static_cast<uint32_t>(tableOffset));
     const std::vector<unsigned char> padding(kHeaderSize - header.GetSize(), 0);
     header.WriteBytes(padding.data(), static_cast<uint32_t>(padding.size()));
-    return header.IsValid() && ::ftruncate(handle, static_cast<off_t>(written)) == 0
-           && WriteAt(header.GetBuffer(), header.GetSize(), 0);
+    return header.IsValid() && FlushPending() && ::ftruncate(handle, static_cast<off_t>(written)) == 0
+           && WriteAt(header.GetBuffer(), header.GetSize(), 0) && FlushPending();
 }
 
 void Archive::CalcStats(Stats& stats) const

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Core/CriticalSection.h"
+#include "Engine/Core/LargeBlockAllocator.h"
 
 namespace GAME {
 
@@ -216,6 +217,7 @@ private:
     // the bucket chains look like (the format's hash puts names that differ
     // only in the characters it skips into one chain).
     bool HasName(std::string_view normalized) const;
+    void PrefetchName(std::string_view normalized) const;
     void IndexName(int index);
     void PlaceName(uint64_t slot);
     void UnindexName(int index);
@@ -235,8 +237,15 @@ private:
     bool ExpandBlock(int index, const BlockEntry& block, unsigned char* out, uint32_t& check) const;
     bool IsDamaged(int index) const;
     void MarkDamaged(int index) const;
+    // Reads see the bytes still waiting to be written.
     bool ReadAt(unsigned char* buffer, uint32_t length, uint64_t offset) const;
-    bool WriteAt(const unsigned char* buffer, size_t length, uint64_t offset) const;
+    // Small writes that follow one another are gathered in memory and go to
+    // the file together, so adding many small files costs one system write
+    // per 256 KiB rather than one per file; any other write, and Close,
+    // writes them first. Once a write to the file has failed, every later
+    // write fails too (and so does Close).
+    bool WriteAt(const unsigned char* buffer, size_t length, uint64_t offset);
+    bool FlushPending();
 
     struct FileIdentity
     {
@@ -253,13 +262,16 @@ private:
     int handle = -1;
     FileMode mode = FileMode::None;
     std::string path;
-    std::vector<FileEntry> entries;
+    // The tables grow with the archive, up to megabytes: see LargeBlockAllocator.
+    template <typename T>
+    using Table = std::vector<T, LargeBlockAllocator<T>>;
+    Table<FileEntry> entries;
     // The names and block entries of the records, one after another; records
     // refer to them by offset. Additions append; Compact packs them again.
-    std::vector<char> nameTable;
-    std::vector<BlockEntry> blockTable;
+    Table<char> nameTable;
+    Table<BlockEntry> blockTable;
     // One verdict per record, read and set by concurrent readers.
-    mutable std::vector<uint8_t> verdicts;
+    mutable Table<uint8_t> verdicts;
     size_t recordCapacity = 0; // grows by 256 records, rebuilding the buckets
     std::vector<int> freeList;
     uint32_t blockSize = kBlockSize;
@@ -272,8 +284,14 @@ private:
     // open-addressed with linear probing: a slot holds the hash's high word
     // and the record index + 1 (0 for an empty slot), so a look-up touches
     // one place in one flat array and an addition allocates nothing.
-    std::vector<uint64_t> writerSlots;
+    Table<uint64_t> writerSlots;
     size_t writerCount = 0;
+    // Mode 2: bytes written but not yet in the file, from pendingOffset on.
+    static constexpr size_t kSmallWriteSize = 64 * 1024;
+    static constexpr size_t kPendingSize = 256 * 1024;
+    std::vector<unsigned char> pending;
+    uint64_t pendingOffset = 0;
+    bool writeFailed = false;
     // Changed whenever records change, so block buffers drop stale blocks;
     // unique across archives, so a buffer never mistakes one for another.
     uint64_t generation = 0;

@@ -39,7 +39,7 @@ bool Moved(const Vec3& a, const Vec3& b)
 
 } // namespace
 
-Decal::Decal()
+Decal::Decal() : OnePassRenderable(kSortOrder)
 {
     GraphicsEngine* graphics = Graphics();
     RenderDevice* device = graphics != nullptr ? graphics->GetRenderDevice() : nullptr;
@@ -158,45 +158,9 @@ void Decal::LogInfo() const
     LogLine(0, "   TextureFile: %s", textureFileName.c_str());
 }
 
-int Decal::GetNumRenderPasses(const Name& /*style*/, RenderGenerationId /*generation*/) const
-{
-    return 1;
-}
-
 ABBox Decal::GetRenderPassBoundingBox() const
 {
     return GetRegionBoundingBox(false);
-}
-
-int Decal::GetRenderPassSortOrder(int /*pass*/, const Name& /*style*/, RenderGenerationId /*generation*/) const
-{
-    return kSortOrder;
-}
-
-GraphicsShader2* Decal::GetShader2(int /*pass*/, const Name& /*style*/) const
-{
-    return shader;
-}
-
-Name Decal::GetShaderStyle(int /*pass*/, const Name& style, RenderGenerationId /*generation*/,
-                           const GraphicsLight* /*light*/) const
-{
-    return style;
-}
-
-const GraphicsTexture* Decal::GetTexture(int /*pass*/, const Name& /*style*/) const
-{
-    return texture;
-}
-
-float Decal::GetOpacity(int /*pass*/, const Name& /*style*/) const
-{
-    return 1.0f;
-}
-
-bool Decal::GetCastsShadows() const
-{
-    return false;
 }
 
 void Decal::RenderPass(const RenderablePass& /*pass*/, const Name& /*style*/, GraphicsCanvas& canvas,

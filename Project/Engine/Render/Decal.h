@@ -5,7 +5,7 @@
 
 #include "Engine/Math/Vec2.h"
 #include "Engine/Math/Vec3.h"
-#include "Engine/Render/GraphicsRenderable.h"
+#include "Engine/Render/OnePassRenderable.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/WorldCoords.h"
 
@@ -30,7 +30,7 @@ struct DecalFace
 // between two times and then leaves the world. It keeps no geometry of its
 // own (the placed decals that are drawn belong to the level's decal set), so
 // it draws nothing; the editor can pick it.
-class Decal : public Entity, public GraphicsRenderable
+class Decal : public Entity, public OnePassRenderable
 {
     GAME_DECLARE_CLASS(Decal)
 
@@ -70,15 +70,7 @@ public:
     void MapFace(DecalFace& /*face*/) {}
 
     // Renderable: one pass over the faces.
-    int GetNumRenderPasses(const Name& style, RenderGenerationId generation) const override;
     ABBox GetRenderPassBoundingBox() const override;
-    int GetRenderPassSortOrder(int pass, const Name& style, RenderGenerationId generation) const override;
-    GraphicsShader2* GetShader2(int pass, const Name& style) const override;
-    Name GetShaderStyle(int pass, const Name& style, RenderGenerationId generation,
-                        const GraphicsLight* light) const override;
-    const GraphicsTexture* GetTexture(int pass, const Name& style) const override;
-    float GetOpacity(int pass, const Name& style) const override;
-    bool GetCastsShadows() const override;
     void RenderPass(const RenderablePass& pass, const Name& style, GraphicsCanvas& canvas,
                     const GraphicsSceneRenderer& renderer) override;
 
@@ -98,8 +90,6 @@ private:
     int age = 0;
     std::vector<DecalFace> faces;
     RenderVertexDeclaration* vertexDeclaration = nullptr;
-    GraphicsShader2* shader = nullptr;
-    const GraphicsTexture* texture = nullptr;
 };
 
 } // namespace GAME

@@ -43,7 +43,8 @@ int WindowEnd(int count, float percent)
 } // namespace
 
 LineEffect::LineEffect()
-    : boundsMin(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+    : OnePassRenderable(kSortOrder),
+      boundsMin(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                 std::numeric_limits<float>::infinity()),
       boundsMax(-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                 -std::numeric_limits<float>::infinity())
@@ -147,45 +148,9 @@ void LineEffect::LogInfo() const
     Entity::LogInfo();
 }
 
-int LineEffect::GetNumRenderPasses(const Name& /*style*/, RenderGenerationId /*generation*/) const
-{
-    return 1;
-}
-
 ABBox LineEffect::GetRenderPassBoundingBox() const
 {
     return GetRegionBoundingBox(false);
-}
-
-int LineEffect::GetRenderPassSortOrder(int /*pass*/, const Name& /*style*/, RenderGenerationId /*generation*/) const
-{
-    return kSortOrder;
-}
-
-GraphicsShader2* LineEffect::GetShader2(int /*pass*/, const Name& /*style*/) const
-{
-    return shader;
-}
-
-Name LineEffect::GetShaderStyle(int /*pass*/, const Name& style, RenderGenerationId /*generation*/,
-                                const GraphicsLight* /*light*/) const
-{
-    return style;
-}
-
-const GraphicsTexture* LineEffect::GetTexture(int /*pass*/, const Name& /*style*/) const
-{
-    return texture;
-}
-
-float LineEffect::GetOpacity(int /*pass*/, const Name& /*style*/) const
-{
-    return 1.0f;
-}
-
-bool LineEffect::GetCastsShadows() const
-{
-    return false;
 }
 
 void LineEffect::RenderPass(const RenderablePass& pass, const Name& /*style*/, GraphicsCanvas& canvas,

@@ -6,7 +6,7 @@
 
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Vec3.h"
-#include "Engine/Render/GraphicsRenderable.h"
+#include "Engine/Render/OnePassRenderable.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/WorldVec3.h"
 
@@ -21,7 +21,7 @@ class RenderVertexDeclaration;
 // start position), the two ends and the look each frame; this class draws the
 // visible window along each line, fades both ends of that window, and can stop
 // its clock once the window has reached the line's end.
-class LineEffect : public Entity, public GraphicsRenderable
+class LineEffect : public Entity, public OnePassRenderable
 {
     GAME_DECLARE_CLASS(LineEffect)
 
@@ -49,15 +49,7 @@ public:
     virtual float GetFadeMultiplier(int line) const;
 
     // Renderable: one pass, drawn after the opaque scene.
-    int GetNumRenderPasses(const Name& style, RenderGenerationId generation) const override;
     ABBox GetRenderPassBoundingBox() const override;
-    int GetRenderPassSortOrder(int pass, const Name& style, RenderGenerationId generation) const override;
-    GraphicsShader2* GetShader2(int pass, const Name& style) const override;
-    Name GetShaderStyle(int pass, const Name& style, RenderGenerationId generation,
-                        const GraphicsLight* light) const override;
-    const GraphicsTexture* GetTexture(int pass, const Name& style) const override;
-    float GetOpacity(int pass, const Name& style) const override;
-    bool GetCastsShadows() const override;
     void RenderPass(const RenderablePass& pass, const Name& style, GraphicsCanvas& canvas,
                     const GraphicsSceneRenderer& renderer) override;
 
@@ -120,14 +112,12 @@ private:
     float width = 1.0f;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     int32_t elapsedMs = 0;
-    const GraphicsTexture* texture = nullptr;
     float textureLength = 5.0f;
     float fadeMultiplier = 1.0f;
     float topPercent = 0.0f;
     float bottomPercent = 0.0f;
     int32_t fadeCount = 1;
     RenderVertexDeclaration* vertexDeclaration = nullptr;
-    GraphicsShader2* shader = nullptr;
 };
 
 } // namespace GAME

@@ -47,7 +47,7 @@ float Mix(float from, float to, float t)
 
 } // namespace
 
-TrailEffect::TrailEffect() = default;
+TrailEffect::TrailEffect() : OnePassRenderable(kSortOrder) {}
 
 TrailEffect::~TrailEffect()
 {
@@ -300,45 +300,9 @@ void TrailEffect::FillPoints()
     }
 }
 
-int TrailEffect::GetNumRenderPasses(const Name& /*style*/, RenderGenerationId /*generation*/) const
-{
-    return 1;
-}
-
 ABBox TrailEffect::GetRenderPassBoundingBox() const
 {
     return GetRegionBoundingBox(false);
-}
-
-int TrailEffect::GetRenderPassSortOrder(int /*pass*/, const Name& /*style*/, RenderGenerationId /*generation*/) const
-{
-    return kSortOrder;
-}
-
-GraphicsShader2* TrailEffect::GetShader2(int /*pass*/, const Name& /*style*/) const
-{
-    return shader;
-}
-
-Name TrailEffect::GetShaderStyle(int /*pass*/, const Name& style, RenderGenerationId /*generation*/,
-                                 const GraphicsLight* /*light*/) const
-{
-    return style;
-}
-
-const GraphicsTexture* TrailEffect::GetTexture(int /*pass*/, const Name& /*style*/) const
-{
-    return texture;
-}
-
-float TrailEffect::GetOpacity(int /*pass*/, const Name& /*style*/) const
-{
-    return 1.0f;
-}
-
-bool TrailEffect::GetCastsShadows() const
-{
-    return false;
 }
 
 void TrailEffect::RenderPass(const RenderablePass& pass, const Name& /*style*/, GraphicsCanvas& canvas,

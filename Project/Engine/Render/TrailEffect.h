@@ -7,7 +7,7 @@
 #include "Engine/Math/ABBox.h"
 #include "Engine/Math/Coords.h"
 #include "Engine/Math/Vec3.h"
-#include "Engine/Render/GraphicsRenderable.h"
+#include "Engine/Render/OnePassRenderable.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/WorldVec3.h"
 
@@ -35,7 +35,7 @@ struct TrailEffectPoint
 // the ribbon through the samples is smoothed with Catmull-Rom curves and drawn
 // as one strip of quads. Samples stay in the frame of one region and move with
 // the entity into the next, so a crossing leaves the ribbon where it was.
-class TrailEffect : public Entity, public GraphicsRenderable
+class TrailEffect : public Entity, public OnePassRenderable
 {
     GAME_DECLARE_CLASS(TrailEffect)
 
@@ -95,15 +95,7 @@ public:
     const std::string& GetShaderName() const { return shaderName; }
 
     // Renderable: one pass for every style.
-    int GetNumRenderPasses(const Name& style, RenderGenerationId generation) const override;
     ABBox GetRenderPassBoundingBox() const override;
-    int GetRenderPassSortOrder(int pass, const Name& style, RenderGenerationId generation) const override;
-    GraphicsShader2* GetShader2(int pass, const Name& style) const override;
-    Name GetShaderStyle(int pass, const Name& style, RenderGenerationId generation,
-                        const GraphicsLight* light) const override;
-    const GraphicsTexture* GetTexture(int pass, const Name& style) const override;
-    float GetOpacity(int pass, const Name& style) const override;
-    bool GetCastsShadows() const override;
     void RenderPass(const RenderablePass& pass, const Name& style, GraphicsCanvas& canvas,
                     const GraphicsSceneRenderer& renderer) override;
 
@@ -137,8 +129,6 @@ private:
     Vec3 anchor1;
     Vec3 anchor2{0.0f, 0.0f, -1.0f};
     RenderVertexDeclaration* vertexDeclaration = nullptr;
-    GraphicsShader2* shader = nullptr;
-    const GraphicsTexture* texture = nullptr;
     bool textureRepeat = true;
     bool dragTexture = true;
     bool liberated = false;

@@ -631,7 +631,7 @@ void Mesh::BuildSearchFaces(ShapePreprocess& data) const
     for (int32_t f = 0; f < faceCount; ++f)
     {
         SearchFace& search = data.searchFaces[f];
-        search.transitions = data.transitions[f];
+        search.bits = data.transitions[f] & 7;
         for (int k = 0; k < 3; ++k)
         {
             const Crossing& crossing = data.crossings[static_cast<size_t>(f) * 3 + k];
@@ -646,6 +646,68 @@ void Mesh::BuildSearchFaces(ShapePreprocess& data) const
                     search.back[k] = static_cast<uint8_t>(j);
         }
     }
+    // Pairs: faces whose longest open edges are one and the same.
+    auto edgeLength = [&](int32_t f, int k) {
+        const Vertex& a = ground.vertices[ground.faces[f].vertex[k]];
+        const Vertex& b = ground.vertices[ground.faces[f].vertex[(k + 1) % 3]];
+        return std::hypot(double(b.x - a.x), double(b.y - a.y));
+    };
+    auto longestOpen = [&](int32_t f) {
+        int best = -1;
+        for (int k = 0; k < 3; ++k)
+            if (data.searchFaces[f].next[k] >= 0 && (best < 0 || edgeLength(f, k) > edgeLength(f, best)))
+                best = k;
+        return best;
+    };
+    for (int32_t f = 0; f < faceCount; ++f)
+    {
+        SearchFace& search = data.searchFaces[f];
+        const int k = longestOpen(f);
+        if (search.partner >= 0 || k < 0)
+            continue;
+        const int32_t other = search.next[k];
+        SearchFace& across = data.searchFaces[other];
+        if (across.partner >= 0 || longestOpen(other) != search.back[k])
+            continue;
+        const Crossing& crossing = data.crossings[static_cast<size_t>(f) * 3 + k];
+        const Vertex& a = ground.vertices[ground.faces[f].vertex[k]];
+        const Vertex& b = ground.vertices[ground.faces[f].vertex[(k + 1) % 3]];
+        int16_t gate[4];
+        bool fits = true;
+        for (int end = 0; end < 2; ++end)
+        {
+            const double t = end == 0 ? crossing.t0 : crossing.t1;
+            const int64_t dx = std::llround(a.x + (b.x - a.x) * t) - crossing.x;
+            const int64_t dy = std::llround(a.y + (b.y - a.y) * t) - crossing.y;
+            fits = fits && std::abs(dx) <= std::numeric_limits<int16_t>::max() &&
+                   std::abs(dy) <= std::numeric_limits<int16_t>::max();
+            gate[end * 2] = static_cast<int16_t>(fits ? dx : 0);
+            gate[end * 2 + 1] = static_cast<int16_t>(fits ? dy : 0);
+        }
+        search.partner = other;
+        across.partner = f;
+        search.bits |= static_cast<uint8_t>((k + 1) << 4);
+        across.bits |= static_cast<uint8_t>((search.back[k] + 1) << 4);
+        for (SearchFace* side : {&search, &across})
+        {
+            std::copy(std::begin(gate), std::end(gate), side->gate);
+            if (fits)
+                side->bits |= 8;
+        }
+    }
+    // Nodes numbered densely: a face alone, or a pair at its lower face.
+    data.searchNodeOf.assign(static_cast<size_t>(faceCount), -1);
+    int32_t nodeCount = 0;
+    for (int32_t f = 0; f < faceCount; ++f)
+    {
+        const int32_t partner = data.searchFaces[f].partner;
+        data.searchNodeOf[f] = partner >= 0 && partner < f ? data.searchNodeOf[partner] : nodeCount++;
+    }
+    data.searchNodeCount = nodeCount;
+    for (SearchFace& search : data.searchFaces)
+        for (int k = 0; k < 3; ++k)
+            if (search.next[k] >= 0)
+                search.nextNode[k] = data.searchNodeOf[search.next[k]];
 }
 
 void Mesh::GenerateCollisionPreprocessFor(iShape* shape)

@@ -48,16 +48,30 @@ struct Crossing
     uint8_t open = 0;
 };
 
-// What one step of the faces' search reads of a face, in one place: per
+// What one step of the faces' search reads of a face, in one cache line: per
 // edge, the face across it (-1 when the shape cannot cross there), that
-// face's edge back and the crossing point; the face's transition bits.
-struct SearchFace
+// face's search node and edge back, and the crossing point; the face's
+// transition bits; and the face it is paired with. Two faces that share an
+// edge the shape can cross (the longest such edge of each) are searched as
+// one node, so a mesh of quads cut into triangles is searched quad by quad.
+struct alignas(64) SearchFace
 {
     int32_t next[3] = {-1, -1, -1};
+    int32_t nextNode[3] = {-1, -1, -1};
     int32_t x[3] = {0, 0, 0};
     int32_t y[3] = {0, 0, 0};
+    int32_t partner = -1;
+    // The free stretch of the edge shared with the partner: its two ends less
+    // that edge's crossing point (usable only where they fit).
+    int16_t gate[4] = {0, 0, 0, 0};
     uint8_t back[3] = {0, 0, 0};
-    uint8_t transitions = 0;
+    // Bits 0-2 the transitions; bit 3 set when the gate is usable; bits 4-5
+    // the edge shared with the partner, plus one (0 for none).
+    uint8_t bits = 0;
+
+    uint8_t Transitions() const { return bits & 7; }
+    bool GateUsable() const { return (bits & 8) != 0; }
+    int PartnerEdge() const { return (bits >> 4) - 1; }
 };
 
 // Everything worked out for one shape.
@@ -73,6 +87,8 @@ struct ShapePreprocess
     std::vector<uint8_t> transitions;
     // Made from the crossings and transitions whenever they change.
     std::vector<SearchFace> searchFaces;
+    std::vector<int32_t> searchNodeOf; // per face, its search node
+    int32_t searchNodeCount = 0;
 };
 
 // What obstructs one query: the shape's fixed obstacles and the grown agents of a context.
@@ -178,6 +194,7 @@ private:
     struct Corridor
     {
         std::vector<int32_t> faces;
+        std::vector<int8_t> exits; // the edge of faces[i] crossed into faces[i + 1]
         std::vector<PathEnginePosition> startWays[3];
         std::vector<PathEnginePosition> goalWay;
     };
@@ -201,19 +218,29 @@ private:
     std::unordered_set<Context*> contexts;
     std::unordered_set<Path*> paths;
 
-    // Search state by face, valid where the stamp is the current search's.
-    // A face is reached at the crossing of its entry edge (the start's face
-    // at the start), so the point itself is not kept.
+    // Search state by node (a face or a pair of faces), valid where
+    // the stamp is the current search's. A node is reached at the crossing of
+    // its entry face's entry edge (the start's face at the start), so the
+    // point itself is not kept.
     struct SearchNode
     {
         float cost;
-        int32_t parent;
+        int32_t parent;    // the face left to reach this node; -1 for the start
+        int32_t entryFace; // the face of the node reached first
         uint32_t stamp;
         int8_t parentEdge; // the parent's edge crossed
-        int8_t entryEdge;  // the same edge seen from this face; -1 for the start's face
+        int8_t entryEdge;  // the same edge seen from the entry face; -1 for the start's face
         bool closed;
     };
     std::vector<SearchNode> nodes;
+    struct HeapItem
+    {
+        float key;
+        int32_t node; // or the node count for the goal
+        bool operator<(const HeapItem& other) const { return key > other.key; }
+    };
+    // Kept between searches, so a query allocates no heap of its own.
+    std::vector<HeapItem> searchHeap;
     uint32_t searchStamp = 0;
 };
 

@@ -11,13 +11,6 @@ namespace GAME::PathModule {
 
 namespace {
 
-struct HeapItem
-{
-    float key;
-    int32_t face;
-    bool operator<(const HeapItem& other) const { return key > other.key; }
-};
-
 // Obstacles met one inside the other, at most, while going round one leg.
 constexpr int kDetourDepth = 4;
 
@@ -45,6 +38,16 @@ double WayLength(double x, double y, const std::vector<PathEnginePosition>& way)
     return length;
 }
 
+// Whether the segment p -> q meets the pair's shared free stretch, ends included.
+bool CrossesGate(double px, double py, double qx, double qy, const SearchFace& face, int shared)
+{
+    const double cx = face.x[shared], cy = face.y[shared];
+    const double ax = cx + face.gate[0], ay = cy + face.gate[1], bx = cx + face.gate[2], by = cy + face.gate[3];
+    const double p = Side(ax, ay, bx, by, px, py), q = Side(ax, ay, bx, by, qx, qy);
+    const double a = Side(px, py, qx, qy, ax, ay), b = Side(px, py, qx, qy, bx, by);
+    return ((p <= 0 && q >= 0) || (p >= 0 && q <= 0)) && ((a <= 0 && b >= 0) || (a >= 0 && b <= 0));
+}
+
 struct Gate
 {
     double leftX, leftY, rightX, rightY;
@@ -57,35 +60,56 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                        const PathEnginePosition& to, iQueryCallback* callback, Corridor& corridor, bool& aborted)
 {
     aborted = false;
-    const int32_t faceCount = GetNumberOfFaces();
-    if (nodes.size() != static_cast<size_t>(faceCount))
-        nodes.assign(faceCount, SearchNode{0, -1, 0, -1, -1, false});
+    const int32_t nodeCount = data.searchNodeCount;
+    if (nodes.size() != static_cast<size_t>(nodeCount))
+        nodes.assign(nodeCount, SearchNode{0, -1, -1, 0, -1, -1, false});
     if (++searchStamp == 0)
     {
         for (SearchNode& node : nodes)
             node.stamp = 0;
         searchStamp = 1;
     }
+    const std::vector<SearchFace>& faces = data.searchFaces;
     const bool moving = blockers.moving.Count() != 0;
     const int32_t frequency = callback ? std::max(1, callback->Frequency()) : 0;
     const double goalX = to.x, goalY = to.y;
     auto estimate = [&](double x, double y) { return static_cast<float>(Distance(x, y, goalX, goalY)); };
+    auto nodeOf = [&](int32_t face) { return data.searchNodeOf[face]; };
+    auto legFree = [&](double ax, double ay, double bx, double by) {
+        return !moving || !blockers.moving.SegmentBlocked(ax, ay, bx, by);
+    };
+    // The ways out of the start's face, worked out once each when first asked for.
+    bool startWayTried[3] = {false, false, false};
+    bool startWayFound[3] = {false, false, false};
+    auto startWay = [&](int k) -> const std::vector<PathEnginePosition>* {
+        if (!startWayTried[k])
+        {
+            startWayTried[k] = true;
+            const Crossing& crossing = data.crossings[static_cast<size_t>(from.cell) * 3 + k];
+            corridor.startWays[k].clear();
+            // Out of the start's face straight, or round what stands in it.
+            startWayFound[k] =
+                Detour(blockers, from, {crossing.x, crossing.y, crossing.cell}, kDetourDepth, corridor.startWays[k]);
+        }
+        return startWayFound[k] ? &corridor.startWays[k] : nullptr;
+    };
 
-    std::vector<HeapItem> heap;
-    heap.reserve(256);
-    nodes[from.cell] = SearchNode{0, -1, searchStamp, -1, -1, false};
-    heap.push_back({estimate(from.x, from.y), from.cell});
+    std::vector<HeapItem>& heap = searchHeap;
+    heap.clear();
+    const int32_t startNode = nodeOf(from.cell);
+    nodes[startNode] = SearchNode{0, -1, from.cell, searchStamp, -1, -1, false};
+    heap.push_back({estimate(from.x, from.y), startNode});
     float goalCost = std::numeric_limits<float>::infinity();
-    int32_t goalParent = -1;
+    int32_t goalFace = -1;
     int64_t expansions = 0;
     while (!heap.empty())
     {
         std::pop_heap(heap.begin(), heap.end());
         const HeapItem item = heap.back();
         heap.pop_back();
-        if (item.face == faceCount)
+        if (item.node == nodeCount)
             break; // the goal itself: nothing left can beat it
-        SearchNode& node = nodes[item.face];
+        SearchNode& node = nodes[item.node];
         if (node.closed)
             continue;
         node.closed = true;
@@ -95,68 +119,137 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
             aborted = true;
             return false;
         }
-        const int32_t face = item.face;
-        const SearchFace& here = data.searchFaces[face];
-        // The edge of this face we came in by, and where.
+        const float nodeCost = node.cost;
+        const int32_t entry = node.entryFace;
         const int entryEdge = node.entryEdge;
+        const SearchFace& here = faces[entry];
+        // The edge of the entry face we came in by, and where.
         const int32_t nodeX = entryEdge < 0 ? from.x : here.x[entryEdge];
         const int32_t nodeY = entryEdge < 0 ? from.y : here.y[entryEdge];
-        if (face == to.cell && node.cost + Distance(nodeX, nodeY, goalX, goalY) < goalCost)
+        // On into the partner over the shared edge, when the way is open:
+        // the cost to its crossing.
+        const int shared = here.PartnerEdge();
+        if (shared >= 0)
+            __builtin_prefetch(&faces[here.partner]);
+        bool intoPartner = shared >= 0 && (entryEdge < 0 || (here.Transitions() & (1 << (entryEdge + shared - 1))));
+        const int32_t sharedX = shared >= 0 ? here.x[shared] : 0, sharedY = shared >= 0 ? here.y[shared] : 0;
+        double sharedCost = 0;
+        if (intoPartner)
         {
-            // Straight on to the goal, or round what stands in the goal's face.
-            std::vector<PathEnginePosition> way;
-            if (Detour(blockers, {nodeX, nodeY, face}, to, kDetourDepth, way))
+            if (entryEdge < 0)
             {
-                const float cost = node.cost + static_cast<float>(WayLength(nodeX, nodeY, way));
-                if (cost < goalCost)
+                const std::vector<PathEnginePosition>* way = startWay(shared);
+                intoPartner = way != nullptr;
+                if (way)
+                    sharedCost = WayLength(from.x, from.y, *way);
+            }
+            else
+            {
+                intoPartner = legFree(nodeX, nodeY, sharedX, sharedY);
+                sharedCost = Distance(nodeX, nodeY, sharedX, sharedY);
+            }
+        }
+        // The goal, straight on or round what stands in its face.
+        const bool goalHere = entry == to.cell;
+        if ((goalHere || (intoPartner && here.partner == to.cell)))
+        {
+            const int32_t wayX = goalHere ? nodeX : sharedX, wayY = goalHere ? nodeY : sharedY;
+            const double before = nodeCost + (goalHere ? 0 : sharedCost);
+            if (before + Distance(wayX, wayY, goalX, goalY) < goalCost)
+            {
+                std::vector<PathEnginePosition> way;
+                if (Detour(blockers, {wayX, wayY, to.cell}, to, kDetourDepth, way))
                 {
-                    goalCost = cost;
-                    goalParent = face;
-                    corridor.goalWay = std::move(way);
-                    heap.push_back({cost, faceCount});
-                    std::push_heap(heap.begin(), heap.end());
+                    const float cost = static_cast<float>(before + WayLength(wayX, wayY, way));
+                    if (cost < goalCost)
+                    {
+                        goalCost = cost;
+                        goalFace = to.cell;
+                        corridor.goalWay = std::move(way);
+                        heap.push_back({cost, nodeCount});
+                        std::push_heap(heap.begin(), heap.end());
+                    }
                 }
             }
         }
-        for (int k = 0; k < 3; ++k)
+        for (int side = 0; side < 2; ++side)
         {
-            const int32_t next = here.next[k];
-            if (next < 0 || k == entryEdge)
-                continue;
-            if (entryEdge >= 0 && !(here.transitions & (1 << (entryEdge + k - 1))))
-                continue;
-            SearchNode& target = nodes[next];
-            if (target.stamp == searchStamp && target.closed)
-                continue;
-            float cost = node.cost + static_cast<float>(Distance(nodeX, nodeY, here.x[k], here.y[k]));
-            if (target.stamp == searchStamp && cost >= target.cost)
-                continue;
-            if (entryEdge < 0)
+            if (side == 1 && !intoPartner)
+                break;
+            const int32_t face = side == 0 ? entry : here.partner;
+            const SearchFace& at = side == 0 ? here : faces[face];
+            const int in = side == 0 ? entryEdge : here.back[shared];
+            for (int k = 0; k < 3; ++k)
             {
-                // Out of the start's face straight, or round what stands in it.
-                const Crossing& crossing = data.crossings[face * 3 + k];
-                std::vector<PathEnginePosition> way;
-                if (!Detour(blockers, from, {crossing.x, crossing.y, crossing.cell}, kDetourDepth, way))
+                const int32_t next = at.next[k];
+                if (next < 0 || k == in || k == at.PartnerEdge())
                     continue;
-                cost = static_cast<float>(WayLength(from.x, from.y, way));
+                if (in >= 0 && !(at.Transitions() & (1 << (in + k - 1))))
+                    continue;
+                const int32_t nextNode = at.nextNode[k];
+                if (nextNode == item.node)
+                    continue;
+                SearchNode& target = nodes[nextNode];
+                if (target.stamp == searchStamp && target.closed)
+                    continue;
+                const int32_t x = at.x[k], y = at.y[k];
+                float cost;
+                bool direct = false;
+                if (side == 0 && entryEdge < 0)
+                {
+                    const std::vector<PathEnginePosition>* way = startWay(k);
+                    if (!way)
+                        continue;
+                    cost = static_cast<float>(WayLength(from.x, from.y, *way));
+                }
+                else if (side == 0)
+                    cost = nodeCost + static_cast<float>(Distance(nodeX, nodeY, x, y));
+                else
+                {
+                    // Straight across the pair where that line passes the shared
+                    // edge's free stretch; through its crossing otherwise.
+                    direct = entryEdge >= 0 && here.GateUsable() && CrossesGate(nodeX, nodeY, x, y, here, shared);
+                    cost = nodeCost + static_cast<float>(direct ? Distance(nodeX, nodeY, x, y)
+                                                                : sharedCost + Distance(sharedX, sharedY, x, y));
+                }
                 if (target.stamp == searchStamp && cost >= target.cost)
                     continue;
-                corridor.startWays[k] = std::move(way);
+                if (side == 0 ? entryEdge >= 0 && !legFree(nodeX, nodeY, x, y)
+                              : !(direct ? legFree(nodeX, nodeY, x, y) : legFree(sharedX, sharedY, x, y)))
+                    continue;
+                target = SearchNode{cost, face, next, searchStamp, static_cast<int8_t>(k),
+                                    static_cast<int8_t>(at.back[k]), false};
+                heap.push_back({cost + estimate(x, y), nextNode});
+                std::push_heap(heap.begin(), heap.end());
+                // Its face is read when it is expanded, often soon after.
+                __builtin_prefetch(&faces[next]);
             }
-            else if (moving && blockers.moving.SegmentBlocked(nodeX, nodeY, here.x[k], here.y[k]))
-                continue;
-            target = SearchNode{cost, face, searchStamp, static_cast<int8_t>(k), static_cast<int8_t>(here.back[k]),
-                                false};
-            heap.push_back({cost + estimate(here.x[k], here.y[k]), next});
-            std::push_heap(heap.begin(), heap.end());
         }
     }
-    if (goalParent < 0)
+    if (goalFace < 0)
         return false;
+    // Back from the goal's face; a node entered by one face of its pair and
+    // left by the other holds both.
     corridor.faces.clear();
-    for (int32_t face = goalParent; face >= 0; face = nodes[face].parent)
+    corridor.exits.clear();
+    int8_t exit = -1;
+    for (int32_t face = goalFace; face >= 0;)
+    {
+        const SearchNode& node = nodes[nodeOf(face)];
+        if (face != node.entryFace)
+        {
+            corridor.faces.push_back(face);
+            corridor.exits.push_back(exit);
+            exit = static_cast<int8_t>(faces[node.entryFace].PartnerEdge());
+            face = node.entryFace;
+        }
         corridor.faces.push_back(face);
+        corridor.exits.push_back(exit);
+        exit = node.parentEdge;
+        face = node.parent;
+    }
     std::reverse(corridor.faces.begin(), corridor.faces.end());
+    std::reverse(corridor.exits.begin(), corridor.exits.end());
     return true;
 }
 
@@ -292,7 +385,7 @@ iPath* Mesh::FindShortestPath(iShape* shape, iCollisionContext* context, const P
         for (size_t i = 1; i < corridor.size(); ++i)
         {
             const int32_t face = corridor[i - 1];
-            const int k = nodes[corridor[i]].parentEdge;
+            const int k = found.exits[i - 1];
             const Crossing& crossing = data.crossings[face * 3 + k];
             const Vertex& a = ground.vertices[ground.faces[face].vertex[k]];
             const Vertex& b = ground.vertices[ground.faces[face].vertex[(k + 1) % 3]];

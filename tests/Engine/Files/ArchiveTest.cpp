@@ -1,10 +1,12 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -1021,6 +1023,66 @@ TEST_F(ArchiveTest, AddsFilesFromDiskWithTheirNameAndTime)
     EXPECT_EQ(ReadWhole(archive, packed), data);
     EXPECT_FALSE(archive.GetFileEntry(stored).IsCompressed());
     EXPECT_EQ(ReadWhole(archive, stored), data);
+}
+
+// Many small files are gathered before they reach the disk: they read back
+// while the archive is still open, also after a large file that goes
+// straight to the disk, and from the file once it is closed.
+TEST_F(ArchiveTest, ManySmallAdditionsReadBackBeforeAndAfterClosing)
+{
+    std::vector<Sample> samples;
+    for (int i = 0; i < 5000; ++i) {
+        const size_t size = i == 2500 ? 200000 : 300 + i % 7;
+        samples.push_back({"small/" + std::to_string(i) + ".dat", MakeData(size, static_cast<uint32_t>(i)),
+                           i % 1000 == 999 ? 6 : 0});
+    }
+    const std::string path = Path("small.arc");
+    Archive archive;
+    ASSERT_TRUE(archive.Open(path.c_str(), Archive::FileMode::ReadWrite));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const Sample& sample = samples[i];
+        ASSERT_EQ(archive.AddFileFromMemory(sample.name.c_str(), sample.data.data(),
+                                            static_cast<unsigned>(sample.data.size()), sample.level),
+                  static_cast<int>(i));
+    }
+    for (size_t i = 0; i < samples.size(); i += 7)
+        ASSERT_EQ(ReadWhole(archive, static_cast<int>(i)), samples[i].data) << i;
+    ASSERT_EQ(ReadWhole(archive, 2500), samples[2500].data);
+    ASSERT_EQ(ReadWhole(archive, 4999), samples[4999].data);
+    ASSERT_TRUE(archive.Close());
+
+    Archive reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), Archive::FileMode::Read));
+    ASSERT_EQ(reader.GetNumFiles(), samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_EQ(ReadWhole(reader, static_cast<int>(i)), samples[i].data) << i;
+}
+
+// A file-size limit makes the system refuse the gathered bytes: the failure
+// is not lost, closing reports it.
+TEST_F(ArchiveTest, AWriteTheSystemRefusesFailsTheClose)
+{
+    struct rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = before;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    const std::string path = Path("limited.arc");
+    const Bytes data = MakeData(300, 1);
+    Archive archive;
+    bool opened = archive.Open(path.c_str(), Archive::FileMode::ReadWrite);
+    int added = 0;
+    for (int i = 0; opened && i < 1000; ++i)
+        added += archive.AddFileFromMemory(("f" + std::to_string(i)).c_str(), data.data(), 300, 0) >= 0;
+    const bool closed = archive.Close();
+
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(opened);
+    EXPECT_GT(added, 0);
+    EXPECT_FALSE(closed);
 }
 
 TEST(ArchiveFileTimeTest, ConvertsBetweenUnixAndFileTimes)

@@ -288,5 +288,50 @@ TEST_F(PathModuleTest, PathsGoRoundAgentsWithinLargeFaces)
     }
 }
 
+struct HoleCase
+{
+    const char* what;
+    int columns, rows;
+    std::vector<std::array<int, 2>> holes; // cells that are not floor
+    std::array<int32_t, 4> ends;          // start x, y, goal x, y
+    double shortest;                        // round the holes' corners
+};
+
+// A point-sized agent on a grid of square cells takes the shortest way round
+// the holes, hugging their corners, however the search groups the cells' faces.
+TEST_F(PathModuleTest, PointAgentTakesTheShortestWayRoundHoles)
+{
+    const double side = std::hypot(150.0, 50.0);
+    const HoleCase cases[] = {
+        {"one hole in a row", 5, 3, {{2, 1}}, {50, 150, 450, 150}, 2 * side + 100},
+        {"an L-shaped detour", 3, 3, {{1, 1}, {2, 1}}, {250, 50, 250, 250}, 2 * side + 100},
+        {"the short side of a wall", 5, 4, {{2, 1}, {2, 2}}, {50, 150, 450, 150}, 2 * side + 100},
+        {"round the near end of a wall", 5, 4, {{1, 1}, {2, 1}, {3, 1}}, {150, 50, 150, 250},
+         std::hypot(50.0, 50.0) * 2 + 100},
+    };
+    const int32_t point[8] = {-1, 1, 1, 1, 1, -1, -1, -1};
+    iShape* agent = engine->NewShape(4, point);
+    ASSERT_NE(agent, nullptr);
+    for (const HoleCase& c : cases)
+    {
+        CellPlan plan;
+        plan.columnWidths.assign(c.columns, 100);
+        plan.rowHeights.assign(c.rows, 100);
+        plan.floor.assign(static_cast<size_t>(c.columns * c.rows), 1);
+        for (const auto& hole : c.holes)
+            plan.floor[hole[1] * c.columns + hole[0]] = 0;
+        iMesh* mesh = Load(plan);
+        ASSERT_NE(mesh, nullptr) << c.what;
+        iPath* path = mesh->FindShortestPath(agent, nullptr, At(mesh, c.ends[0], c.ends[1]),
+                                             At(mesh, c.ends[2], c.ends[3]), nullptr);
+        ASSERT_NE(path, nullptr) << c.what;
+        // Grown corners and their margins add a few units.
+        EXPECT_NEAR(path->GetLength(), c.shortest, 8.0) << c.what;
+        EXPECT_EQ(path->Position(path->Size() - 1).x, c.ends[2]) << c.what;
+        path->Destroy();
+        mesh->Destroy();
+    }
+}
+
 } // namespace
 } // namespace GAME

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+
+namespace GAME {
+
+// Blocks of 2 MiB and more come aligned to 2 MiB and marked for the system's
+// huge pages where it has them: a table of megabytes that is filled once then
+// costs a handful of page faults instead of one every 4 KiB, which on some
+// machines costs more than filling the table. Smaller blocks are plain heap
+// blocks. Like the standard allocator, it fails as operator new does.
+void* AllocateLargeBlock(std::size_t bytes);
+void FreeLargeBlock(void* block, std::size_t bytes);
+
+template <typename T>
+struct LargeBlockAllocator
+{
+    using value_type = T;
+
+    LargeBlockAllocator() = default;
+    template <typename U>
+    LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t count) { return static_cast<T*>(AllocateLargeBlock(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { FreeLargeBlock(block, count * sizeof(T)); }
+
+    template <typename U>
+    bool operator==(const LargeBlockAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+} // namespace GAME
