@@ -39,6 +39,7 @@ class DurationDamageManager;
 class ControllerAI;
 class ControllerBaseCharacter;
 class DeathManager;
+class DecalType;
 class GameTextLine;
 class GraphicsAnim;
 class Item;
@@ -105,15 +106,17 @@ public:
     bool GetShouldRenderAcrossPortals() const override { return true; }
     bool IsCharacter() const override { return true; }
     void PreAnimationUpdate(int elapsedMs) override;
+    void TweakPose() override;
 
     // ---- Added operations, in their fixed order ----
     virtual void DebugRender() {}
     virtual bool DoDebugRender() const { return true; }
     virtual void SetIsControllingCharacter(bool value) { controlling = value; }
     virtual const GraphicsAnim* LoadAnimation(const std::string& fileName);
-    // Makes the set of the weapon style current, creating it when missing.
+    // Makes the set of the hand state current when it exists; the old one is
+    // cancelled. Hand states outside 0 to 7 select the unarmed set.
     virtual void SetAnimation(EquipManager_HandState handState);
-    virtual const GraphicsAnim* GetCurrentAnimation() const { return nullptr; }
+    virtual const GraphicsAnim* GetCurrentAnimation() const;
     virtual void StopRespawn();
     virtual void StartRespawn(const WorldCoords& where);
     // Through the character controller's Teleport when there is one.
@@ -136,7 +139,8 @@ public:
     virtual void ImDying();
     virtual void ImDead();
     virtual void CreateFxPak(const std::string& recordName);
-    virtual void SetSpineCurve(float target) { spineCurveTarget = target; }
+    // The target bend, clamped to plus or minus the maximum.
+    virtual void SetSpineCurve(float angle);
     virtual void PlayImpactSound() {}
     // The sound pak objects are the sound system's; null for none.
     virtual Object* GetCriticalHitSound();
@@ -400,6 +404,23 @@ public:
     void ClearDamageFxs() { ++damageFxClears; }
     int GetDamageFxClearCount() const { return damageFxClears; }
 
+    // ---- Animation sets and pose ----
+    bool CanPlayAnimation(AnimationSet_Type type) const;
+    bool CanWalk() const;
+    // The bone of the foot dropped to the floor and raised by 0.05.
+    WorldCoords GetFootCoords(bool left) const;
+    // Moves the spine bend towards its target at its rate.
+    void Update_TweakPose(int ms);
+    void TweakPose_Head() {}
+    void TweakPose_Spine() {}
+    float GetSpineCurve() const { return spineCurve; }
+    float GetSpineCurveTarget() const { return spineCurveTarget; }
+    // The weapon-style sets: every one when AllocateAllAnimSets says so, else
+    // the set of the current hand state.
+    void AllocateAnimSets();
+    // The sets from the record's animation table, else from the record itself.
+    void LoadAnimations();
+
     // ---- Plain members ----
     bool IgnoreWhenPathing() const { return ignoreWhenPathing || dbIgnoreWhenPathing; }
     void SetIgnoreWhenPathing(bool value) { ignoreWhenPathing = value; }
@@ -500,9 +521,7 @@ public:
 
 protected:
     void UpdateSelf(int elapsedMs) override;
-    // The unarmed set, then the animation table of the record.
-    void AllocateAnimSets();
-    void LoadAnimations(const LoadTable& table);
+    void TweakPose_Breasts();
     // 0 small, 1 medium, 2 large: the element of the game engine's per-size effect arrays.
     int GetEffectIndex() const { return size >= 0 && size <= 2 ? size : 0; }
 
@@ -519,6 +538,8 @@ private:
     void LoadAnimationSound(const LoadTable& table, const char* key, float chance);
     void LoadAnimationSound(const LoadTable& table, const char* key, const char* chanceKey);
     void LoadFxPaks();
+    // Sound and footprint of one step on the surface below.
+    void Footstep(bool left);
     void BuildDeathManager();
     void DestroyById(uint32_t& id, int line);
 
@@ -600,6 +621,7 @@ private:
     bool suppressEvents = false;
     // 22. The footprint decal's record; the decal types come with the world effects.
     std::string footPrintName;
+    const DecalType* footPrint = nullptr;
     // 23-24.
     Character_LifeState lifeState = Character_LifeStateAlive;
     Character_ActionState actionState = Character_ActionStateUnknown;
@@ -611,7 +633,8 @@ private:
     WorldVec3 initialTarget;
     unsigned initialTargetId = 0;
     unsigned initialSkill = 0;
-    // 26. Animation sets by weapon style, made on demand.
+    // 26. Animation sets in style order: unarmed, single-handed, dual-wield,
+    // spear, bow, staff, dual ranged, ranged one hand.
     std::array<AnimationSet*, kNumAnimationSets> animationSets{};
     AnimationSet* currentAnimationSet = nullptr;
     AnimationSound animationSound;
