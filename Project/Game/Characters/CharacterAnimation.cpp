@@ -159,7 +159,8 @@ void Character::Footstep(bool left)
     WorldVec3 start = GetCoords().GetOrigin();
     start.TranslateInRegion(Vec3(0.0f, height, 0.0f));
     WorldIntersection hit;
-    world->GetIntersection(WorldRay(start, Vec3(0.0f, -1.0f, 0.0f)), hit, PhysicsSurface::None, false);
+    // The character's own body is no floor.
+    world->GetIntersection(WorldRay(start, Vec3(0.0f, -1.0f, 0.0f)), hit, PhysicsSurface::None, false, this);
     if (!hit.IsHit() || hit.distance >= height + 0.25f)
         return;
     const int surface = static_cast<int>(hit.surface);
