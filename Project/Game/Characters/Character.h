@@ -157,9 +157,10 @@ public:
     virtual void WalkTo(const WorldVec3& destination, float blendTime);
     virtual unsigned GetConvertLevel() const { return levelControl.GetLevel(); }
     virtual unsigned GetExperienceReward(unsigned /*level*/) { return 0; }
-    virtual void GiveItemToCharacter(Item*) {}
-    virtual void GiveArtifactToCharacter(Item*) {}
-    virtual void GiveRecoveredItemToCharacter(Item*) {}
+    // Into the inventory; where it goes in it comes with the items.
+    virtual void GiveItemToCharacter(Item* item);
+    virtual void GiveArtifactToCharacter(Item* item) { GiveItemToCharacter(item); }
+    virtual void GiveRecoveredItemToCharacter(Item* item) { GiveItemToCharacter(item); }
     virtual void NotifyControllerItemRemovedFromInventory(unsigned) {}
     virtual WorldCoords GetChatCoords() { return GetCoords(); }
     virtual void CreateUISummaryText(GameTextClass, std::vector<GameTextLine>&) const {}
@@ -420,6 +421,48 @@ public:
     void AllocateAnimSets();
     // The sets from the record's animation table, else from the record itself.
     void LoadAnimations();
+
+    // ---- What configuration commands change ----
+    // Items: the id must be carried or attached where a command says so.
+    void UseInventoryItem(unsigned itemId, bool consume);
+    void UseRelic(unsigned relicId, unsigned targetItemId);
+    void TakeItemFromCharacter(unsigned itemId);
+    bool HasItem(unsigned itemId) const { return inventory.IsItemInInventory(itemId); }
+    bool HasItem(const std::string& record) const { return inventory.IsItemInInventory(record); }
+    // Base attributes, by the level record's increments or the amount.
+    void IncrementBaseStrength();
+    void DecrementBaseStrength();
+    void IncrementBaseDexterity();
+    void DecrementBaseDexterity();
+    void IncrementBaseIntelligence();
+    void DecrementBaseIntelligence();
+    void IncrementBaseLife();
+    void IncrementBaseLife(int amount);
+    void DecrementBaseLife();
+    void IncrementBaseMana();
+    void IncrementBaseMana(int amount);
+    void DecrementBaseMana();
+    // Skills by reference number, forwarded to the skill manager.
+    void CreateProjectile(unsigned reference, unsigned weaponId, const WorldCoords& origin, unsigned targetId,
+                          const WorldVec3& point, unsigned projectileId, unsigned seed, int hitIteration);
+    void SkillSpawnObject(unsigned reference, const WorldCoords& origin, unsigned targetId,
+                          const std::vector<WorldCoords>& places, const std::vector<unsigned>& spawnIds, unsigned value);
+    void SkillStateUpdateCommand(unsigned reference, const SkillState& state);
+    void SkillActiveStateUpdateCommand(unsigned reference, const SkillActiveState& state);
+    void SkillTargetResult(unsigned reference, const std::vector<unsigned>& targets, const WorldCoords& origin,
+                           unsigned seed, unsigned weaponId, bool useWeapon, int hitIteration);
+    void CreateRemoveSkillBuff(unsigned skillId, const std::string& record, unsigned level, const std::string& record2,
+                               unsigned level2, const std::string& record3, unsigned level3, int timeToLive,
+                               unsigned casterId);
+    void ActivateSkill(unsigned reference, const Name& callback, unsigned targetId, const WorldVec3& point);
+    // The sounds that play on every machine, by their index in this list.
+    void AddNetSound(uint32_t soundPakId) { netSounds.push_back(soundPakId); }
+    void OnPlayNetSound(unsigned index);
+    // A master's orders, passed to the AI controller.
+    void RequestAttack(unsigned requesterId, unsigned targetId);
+    void RequestMove(unsigned requesterId, const WorldVec3& point);
+    void SendQuestMoveCompletedEvent(const std::string& tag) const;
+    void SendQuestAnimationCompletedEvent(const std::string& tag) const;
 
     // ---- Plain members ----
     bool IgnoreWhenPathing() const { return ignoreWhenPathing || dbIgnoreWhenPathing; }
@@ -714,6 +757,7 @@ private:
     uint32_t masterId = 0;
     bool runningSoundPlaying = false;
     int damageFxClears = 0;
+    std::vector<uint32_t> netSounds;
 };
 
 } // namespace GAME
