@@ -52,6 +52,8 @@
 #include "Game/Characters/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Protocol/ActionPackets.h"
+#include "Game/Characters/CharConfigCommand.h"
+#include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/QuestStep.h"
@@ -1296,6 +1298,33 @@ void TransportSeeds()
     Seed("KeyBlobFuzz", "public-key", Prefixed({0}, Bytes(publicKey.begin(), publicKey.end())));
 }
 
+// Received configuration-command packets, each with its choosing byte in front (type - 94,
+// or type - 137 + 30), made by the commands themselves.
+void ConfigCmdPackets()
+{
+    const auto seed = [](const char* name, ActorConfigCommand* command) {
+        NetPacket* packet = command->GetNetPacket();
+        const int type = static_cast<int>(packet->GetPacketType());
+        const unsigned size = packet->PrepareOutBuffer();
+        const char* bytes = packet->GetOutBuffer();
+        Seed("ConfigCmdPacketFuzz", name,
+             Prefixed({static_cast<uint8_t>(type < 137 ? type - 94 : type - 137 + 30)}, Bytes(bytes, bytes + size)));
+        delete packet;
+        delete command;
+    };
+    seed("attach", new AttachItemConfigCmd(5, 6, static_cast<EquipLocations>(2)));
+    seed("targets", new SkillTargetResultConfigCmd(5, 3, {6u, 7u, 8u}, WorldCoords(), 9, 10, true, -2));
+    seed("target", new SkillTargetResultConfigCmd(5, 3, {6u}, WorldCoords(), 9, 0, false, 0));
+    seed("spawn", new SpawnObjectConfigCmd(5, 2, WorldCoords(), 6, {WorldCoords(), WorldCoords()}, {7u, 8u}, 4));
+    seed("buff", new CreateRemoveSkillBuffConfigCmd(5, 1, "a", 2, "b", 3, "", 0, 10, 6));
+    seed("life", new IncrementBaseLifeConfigCmd(5, 25));
+    seed("state", new SkillActiveStateUpdateConfigCmd(5, 1, SkillActiveState{2, true, false}));
+    seed("artifact", new CreateArtifactConfigCmd(5, CreateArtifactConfigInfo{}));
+    seed("skill", new ActivateSkillConfigCmd(5, 2, 6, WorldVec3(), "Fire"));
+    seed("quest", new QuestAnimationCompletedConfigCmd("done", 5));
+    seed("team", new SetTeamConfigCmd(5, Team(1, 2)));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1338,6 +1367,7 @@ int main(int argc, char** argv)
     EnginePackets();
     Handshakes();
     ActionPackets();
+    ConfigCmdPackets();
     CharacterFiles();
     TerrainFiles();
     EffectFiles();

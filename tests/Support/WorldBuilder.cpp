@@ -24,8 +24,10 @@ void WorldBlock::UpdateBoundingBox()
 void WorldBlock::GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurface /*skipped*/) const
 {
     hit.distance = GetRegionBoundingBox(false).GetIntersection(ray);
-    if (hit.IsHit())
+    if (hit.IsHit()) {
         hit.point = ray.GetPoint(hit.distance);
+        hit.surface = surface;
+    }
 }
 
 bool WorldBlock::GetCollisionProxy(OBBox& box) const

@@ -32,6 +32,8 @@ public:
     Vec3 half{1.0f, 1.0f, 1.0f};
     // False: refuses to collide with any entity.
     bool collides = true;
+    // What a ray that hits it reports.
+    PhysicsSurface surface = PhysicsSurface::None;
 };
 
 // Builds a small world in memory: regions offset from each other (with or

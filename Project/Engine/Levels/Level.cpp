@@ -915,7 +915,8 @@ float Level::GetGroundHeight(float x, float z) const
     return 0.0f;
 }
 
-void Level::GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurface skipped, bool groundOnly) const
+void Level::GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurface skipped, bool groundOnly,
+                            const Entity* ignored) const
 {
     auto keepNearer = [&](const Intersection& candidate) {
         if (candidate.distance < hit.distance)
@@ -935,6 +936,8 @@ void Level::GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurface sk
             ray,
             [&](Entity& entity, const Ray& r) {
                 Intersection own;
+                if (&entity == ignored)
+                    return own.distance;
                 entity.GetIntersection(r, own, skipped);
                 if (own.distance < best.distance)
                     best = own;

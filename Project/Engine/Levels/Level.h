@@ -114,7 +114,9 @@ public:
 
     ABBox GetBoundingBox() const;
     float GetGroundHeight(float x, float z) const;
-    void GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurface skipped, bool groundOnly) const;
+    // `ignored` (when given) is passed over, as a body looking below itself needs.
+    void GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurface skipped, bool groundOnly,
+                         const Entity* ignored = nullptr) const;
 
     // Queries (region-relative).
     void GetEntities(std::vector<Entity*>& out, EntityListType type) const;

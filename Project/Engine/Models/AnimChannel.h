@@ -67,6 +67,8 @@ public:
     const AnimState& GetCurrentState() const { return current; }
     const AnimState& GetPreviousState() const { return previous; }
     std::size_t GetNumPending() const { return pending.size(); }
+    // The blend time the playing animation started with.
+    int GetBlendDuration() const { return blendDurationMs; }
 
 private:
     // False when a callback stopped the animation (the step then ends).

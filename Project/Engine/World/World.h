@@ -248,7 +248,9 @@ public:
 
     // The nearest surface hit; a hit in the region behind the first portal on
     // the ray wins outright.
-    void GetIntersection(const WorldRay& ray, WorldIntersection& out, PhysicsSurface skipped, bool groundOnly) const;
+    // `ignored` (when given) is passed over.
+    void GetIntersection(const WorldRay& ray, WorldIntersection& out, PhysicsSurface skipped, bool groundOnly,
+                         const Entity* ignored = nullptr) const;
     // The entity of the first loaded region (list order) that reports one.
     Entity* PickEntity(const WorldRay& ray) const;
     Entity* PickEntity(const WorldRay& ray, const FilterFunction& filter) const;

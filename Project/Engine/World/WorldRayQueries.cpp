@@ -61,7 +61,7 @@ void World::GetIntersectionThroughPortals(Region* region, const Ray& ray, WorldI
 }
 
 void World::GetIntersection(const WorldRay& ray, WorldIntersection& out, PhysicsSurface skipped,
-                            bool groundOnly) const
+                            bool groundOnly, const Entity* ignored) const
 {
     out.distance = kInfinity;
     if (Region* region = ray.GetRegion()) {
@@ -77,7 +77,7 @@ void World::GetIntersection(const WorldRay& ray, WorldIntersection& out, Physics
         if (level == nullptr)
             continue;
         Intersection hit;
-        level->GetIntersection(local, hit, skipped, groundOnly);
+        level->GetIntersection(local, hit, skipped, groundOnly, ignored);
         if (hit.distance < out.distance) {
             out.distance = hit.distance;
             out.point = WorldVec3(region, hit.point);

@@ -3,6 +3,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Render/DecalTypeMgr.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterMovementManager.h"
 #include "Game/Characters/SlotManager.h"
@@ -132,6 +133,9 @@ Character::~Character()
     delete attackSlots;
     delete defenseSlots;
     delete deathManager;
+    if (footPrint != nullptr && Singleton<DecalTypeMgr>::HasInstantiated())
+        DecalTypeMgr::Get()->UnloadDecalType(footPrint);
+    footPrint = nullptr;
     for (AnimationSet*& set : animationSets) {
         delete set;
         set = nullptr;
@@ -215,7 +219,7 @@ void Character::Load(const LoadTable& table)
     // Loot equips the weapons first, so that the animation sets follow them;
     // the loot itself comes with the items.
     AllocateAnimSets();
-    LoadAnimations(table);
+    LoadAnimations();
 
     for (int i = 0; i < kNumFootSounds; ++i)
         LoadSoundPak(table, footSounds[static_cast<std::size_t>(i)], kFootSoundKeys[i]);
@@ -316,6 +320,8 @@ void Character::Load(const LoadTable& table)
     maxRotationSpeed = table.GetFloat("maxRotationSpeed", 12.0f);
     invincible = table.GetBool("invincible", false);
     footPrintName = table.GetValue("footPrint", "");
+    if (footPrint == nullptr && !footPrintName.empty())
+        footPrint = DecalTypeMgr::Get()->LoadDecalType(footPrintName);
     SetCanTriggerBoundingVolumes(table.GetBool("triggerBoundingVolumes", false));
 }
 
@@ -345,44 +351,6 @@ void Character::LoadFxPaks()
         pak->SetParent(GetObjectId());
         pak->InitializeFxPak();
     }
-}
-
-void Character::AllocateAnimSets()
-{
-    if (animationSets[EquipManager_HandStateUnarmed] == nullptr)
-        animationSets[EquipManager_HandStateUnarmed] = new AnimationSet();
-    if (currentAnimationSet == nullptr)
-        currentAnimationSet = animationSets[EquipManager_HandStateUnarmed];
-}
-
-void Character::LoadAnimations(const LoadTable& table)
-{
-    // The animation table ("charAnimationTableName") comes with the animation sets.
-    forcedUpdates = table.GetBool("forcedUpdates", false);
-}
-
-AnimationSet* Character::GetAnimationSet(EquipManager_HandState handState) const
-{
-    const int index = static_cast<int>(handState);
-    if (index < 0 || index >= kNumAnimationSets)
-        return nullptr;
-    return animationSets[static_cast<std::size_t>(index)];
-}
-
-void Character::SetAnimation(EquipManager_HandState handState)
-{
-    const int index = static_cast<int>(handState);
-    if (index < 0 || index >= kNumAnimationSets)
-        return;
-    AnimationSet*& set = animationSets[static_cast<std::size_t>(index)];
-    if (set == nullptr)
-        set = new AnimationSet();
-    currentAnimationSet = set;
-}
-
-const GraphicsAnim* Character::LoadAnimation(const std::string& fileName)
-{
-    return LoadTable::LoadAnimationFromFile(fileName.c_str());
 }
 
 bool Character::PreLoad(int priority, bool force)

@@ -43,6 +43,7 @@ class DurationDamageManager;
 class ControllerAI;
 class ControllerBaseCharacter;
 class DeathManager;
+class DecalType;
 class GameTextLine;
 class GraphicsAnim;
 class Item;
@@ -109,15 +110,17 @@ public:
     bool GetShouldRenderAcrossPortals() const override { return true; }
     bool IsCharacter() const override { return true; }
     void PreAnimationUpdate(int elapsedMs) override;
+    void TweakPose() override;
 
     // ---- Added operations, in their fixed order ----
     virtual void DebugRender() {}
     virtual bool DoDebugRender() const { return true; }
     virtual void SetIsControllingCharacter(bool value) { controlling = value; }
     virtual const GraphicsAnim* LoadAnimation(const std::string& fileName);
-    // Makes the set of the weapon style current, creating it when missing.
+    // Makes the set of the hand state current when it exists; the old one is
+    // cancelled. Hand states outside 0 to 7 select the unarmed set.
     virtual void SetAnimation(EquipManager_HandState handState);
-    virtual const GraphicsAnim* GetCurrentAnimation() const { return nullptr; }
+    virtual const GraphicsAnim* GetCurrentAnimation() const;
     virtual void StopRespawn();
     virtual void StartRespawn(const WorldCoords& where);
     // Through the character controller's Teleport when there is one.
@@ -140,7 +143,8 @@ public:
     virtual void ImDying();
     virtual void ImDead();
     virtual void CreateFxPak(const std::string& recordName);
-    virtual void SetSpineCurve(float target) { spineCurveTarget = target; }
+    // The target bend, clamped to plus or minus the maximum.
+    virtual void SetSpineCurve(float angle);
     virtual void PlayImpactSound() {}
     // The sound pak objects are the sound system's; null for none.
     virtual Object* GetCriticalHitSound();
@@ -158,9 +162,10 @@ public:
     virtual void WalkTo(const WorldVec3& destination, float blendTime);
     virtual unsigned GetConvertLevel() const { return levelControl.GetLevel(); }
     virtual unsigned GetExperienceReward(unsigned /*level*/) { return 0; }
-    virtual void GiveItemToCharacter(Item*) {}
-    virtual void GiveArtifactToCharacter(Item*) {}
-    virtual void GiveRecoveredItemToCharacter(Item*) {}
+    // Into the inventory; where it goes in it comes with the items.
+    virtual void GiveItemToCharacter(Item* item);
+    virtual void GiveArtifactToCharacter(Item* item) { GiveItemToCharacter(item); }
+    virtual void GiveRecoveredItemToCharacter(Item* item) { GiveItemToCharacter(item); }
     virtual void NotifyControllerItemRemovedFromInventory(unsigned) {}
     virtual WorldCoords GetChatCoords() { return GetCoords(); }
     virtual void CreateUISummaryText(GameTextClass, std::vector<GameTextLine>&) const {}
@@ -409,6 +414,65 @@ public:
     void ClearDamageFxs() { ++damageFxClears; }
     int GetDamageFxClearCount() const { return damageFxClears; }
 
+    // ---- Animation sets and pose ----
+    bool CanPlayAnimation(AnimationSet_Type type) const;
+    bool CanWalk() const;
+    // The bone of the foot dropped to the floor and raised by 0.05.
+    WorldCoords GetFootCoords(bool left) const;
+    // Moves the spine bend towards its target at its rate.
+    void Update_TweakPose(int ms);
+    void TweakPose_Head() {}
+    void TweakPose_Spine() {}
+    float GetSpineCurve() const { return spineCurve; }
+    float GetSpineCurveTarget() const { return spineCurveTarget; }
+    // The weapon-style sets: every one when AllocateAllAnimSets says so, else
+    // the set of the current hand state.
+    void AllocateAnimSets();
+    // The sets from the record's animation table, else from the record itself.
+    void LoadAnimations();
+
+    // ---- What configuration commands change ----
+    // Items: the id must be carried or attached where a command says so.
+    void UseInventoryItem(unsigned itemId, bool consume);
+    void UseRelic(unsigned relicId, unsigned targetItemId);
+    void TakeItemFromCharacter(unsigned itemId);
+    bool HasItem(unsigned itemId) const { return inventory.IsItemInInventory(itemId); }
+    bool HasItem(const std::string& record) const { return inventory.IsItemInInventory(record); }
+    // Base attributes, by the level record's increments or the amount.
+    void IncrementBaseStrength();
+    void DecrementBaseStrength();
+    void IncrementBaseDexterity();
+    void DecrementBaseDexterity();
+    void IncrementBaseIntelligence();
+    void DecrementBaseIntelligence();
+    void IncrementBaseLife();
+    void IncrementBaseLife(int amount);
+    void DecrementBaseLife();
+    void IncrementBaseMana();
+    void IncrementBaseMana(int amount);
+    void DecrementBaseMana();
+    // Skills by reference number, forwarded to the skill manager.
+    void CreateProjectile(unsigned reference, unsigned weaponId, const WorldCoords& origin, unsigned targetId,
+                          const WorldVec3& point, unsigned projectileId, unsigned seed, int hitIteration);
+    void SkillSpawnObject(unsigned reference, const WorldCoords& origin, unsigned targetId,
+                          const std::vector<WorldCoords>& places, const std::vector<unsigned>& spawnIds, unsigned value);
+    void SkillStateUpdateCommand(unsigned reference, const SkillState& state);
+    void SkillActiveStateUpdateCommand(unsigned reference, const SkillActiveState& state);
+    void SkillTargetResult(unsigned reference, const std::vector<unsigned>& targets, const WorldCoords& origin,
+                           unsigned seed, unsigned weaponId, bool useWeapon, int hitIteration);
+    void CreateRemoveSkillBuff(unsigned skillId, const std::string& record, unsigned level, const std::string& record2,
+                               unsigned level2, const std::string& record3, unsigned level3, int timeToLive,
+                               unsigned casterId);
+    void ActivateSkill(unsigned reference, const Name& callback, unsigned targetId, const WorldVec3& point);
+    // The sounds that play on every machine, by their index in this list.
+    void AddNetSound(uint32_t soundPakId) { netSounds.push_back(soundPakId); }
+    void OnPlayNetSound(unsigned index);
+    // A master's orders, passed to the AI controller.
+    void RequestAttack(unsigned requesterId, unsigned targetId);
+    void RequestMove(unsigned requesterId, const WorldVec3& point);
+    void SendQuestMoveCompletedEvent(const std::string& tag) const;
+    void SendQuestAnimationCompletedEvent(const std::string& tag) const;
+
     // ---- Plain members ----
     bool IgnoreWhenPathing() const { return ignoreWhenPathing || dbIgnoreWhenPathing; }
     void SetIgnoreWhenPathing(bool value) { ignoreWhenPathing = value; }
@@ -564,9 +628,7 @@ public:
 
 protected:
     void UpdateSelf(int elapsedMs) override;
-    // The unarmed set, then the animation table of the record.
-    void AllocateAnimSets();
-    void LoadAnimations(const LoadTable& table);
+    void TweakPose_Breasts();
     // 0 small, 1 medium, 2 large: the element of the game engine's per-size effect arrays.
     int GetEffectIndex() const { return size >= 0 && size <= 2 ? size : 0; }
 
@@ -583,6 +645,8 @@ private:
     void LoadAnimationSound(const LoadTable& table, const char* key, float chance);
     void LoadAnimationSound(const LoadTable& table, const char* key, const char* chanceKey);
     void LoadFxPaks();
+    // Sound and footprint of one step on the surface below.
+    void Footstep(bool left);
     void BuildDeathManager();
     void DestroyById(uint32_t& id, int line);
 
@@ -664,6 +728,7 @@ private:
     bool suppressEvents = false;
     // 22. The footprint decal's record; the decal types come with the world effects.
     std::string footPrintName;
+    const DecalType* footPrint = nullptr;
     // 23-24.
     Character_LifeState lifeState = Character_LifeStateAlive;
     Character_ActionState actionState = Character_ActionStateUnknown;
@@ -675,7 +740,8 @@ private:
     WorldVec3 initialTarget;
     unsigned initialTargetId = 0;
     unsigned initialSkill = 0;
-    // 26. Animation sets by weapon style, made on demand.
+    // 26. Animation sets in style order: unarmed, single-handed, dual-wield,
+    // spear, bow, staff, dual ranged, ranged one hand.
     std::array<AnimationSet*, kNumAnimationSets> animationSets{};
     AnimationSet* currentAnimationSet = nullptr;
     AnimationSound animationSound;
@@ -760,6 +826,7 @@ private:
     SpecialCharHandler* freezeHandler = nullptr;
     std::map<std::string, std::vector<std::string>> itemSets;
     CharacterRagDoll::EffectData ragdollData;
+    std::vector<uint32_t> netSounds;
 };
 
 } // namespace GAME

@@ -254,6 +254,8 @@ void Character::UpdateSelf(int ms)
                 RotateTowards(ms, WorldOf(GetRegion())->GetDirection(own, target->GetCoords().GetOrigin()), own);
             }
         }
+        if (lifeState == Character_LifeStateAlive)
+            Update_TweakPose(ms);
         combatManager.Update(elapsed, bio);
         auraManager.Update(*this, elapsed);
         if (lifeState == Character_LifeStateAlive)
@@ -295,15 +297,6 @@ void Character::PreAnimationUpdate(int /*ms*/)
     skillManager.Update(elapsed);
     if (controller != nullptr)
         controller->Update(elapsed);
-}
-
-void Character::AnimationCallback(int channel, const Name& event)
-{
-    Actor::AnimationCallback(channel, event);
-    if (event == Name::Create("StopRotation"))
-        rotateTowardsTarget = false;
-    if (actionHandler != nullptr)
-        actionHandler->AnimationCallback(event);
 }
 
 // ---- Dying ----

@@ -15,6 +15,13 @@ public:
 
     void AddPet(uint32_t petId, uint32_t skillId) { pets.push_back({petId, skillId}); }
     int GetNumPets() const { return static_cast<int>(pets.size()); }
+    bool HasPet(uint32_t petId) const
+    {
+        for (const Pet& pet : pets)
+            if (pet.id == petId)
+                return true;
+        return false;
+    }
     // Drops the pets that exist and are no longer alive.
     void Update();
     void ReleaseAllPets() { pets.clear(); }

@@ -2,12 +2,22 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 
 namespace GAME {
 
 void ExperienceLevelControl::Load(const LoadTable& table)
 {
+    const std::string levelRecord = table.GetValue("levelFileName", "");
+    if (!levelRecord.empty())
+        if (const LoadTable* levels = ObjectManager::Get()->LoadTableFile(levelRecord); levels != nullptr) {
+            strengthIncrement = levels->GetInt("strengthIncrement", 0);
+            dexterityIncrement = levels->GetInt("dexterityIncrement", 0);
+            intelligenceIncrement = levels->GetInt("intelligenceIncrement", 0);
+            lifeIncrement = levels->GetInt("lifeIncrement", 0);
+            manaIncrement = levels->GetInt("manaIncrement", 0);
+        }
     const unsigned difficulty = gEngine != nullptr ? gEngine->GetGameInfo().GetDifficulty() : 0;
     const int base = table.GetArrayInt("charLevel", difficulty, 1);
     const unsigned fixer = owner != nullptr ? owner->GetCharLevelGapFixer(difficulty) : 0;

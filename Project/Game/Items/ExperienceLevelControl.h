@@ -29,6 +29,13 @@ public:
     unsigned GetSkillPoints() const { return skillPoints; }
     void AddSkillPoints(unsigned points) { skillPoints += points; }
 
+    // What one spent point adds, from the level record ("levelFileName").
+    int GetStrengthIncrement() const { return strengthIncrement; }
+    int GetDexterityIncrement() const { return dexterityIncrement; }
+    int GetIntelligenceIncrement() const { return intelligenceIncrement; }
+    int GetLifeIncrement() const { return lifeIncrement; }
+    int GetManaIncrement() const { return manaIncrement; }
+
     std::size_t CalculateAllocatedMemory() const { return 0; }
 
 private:
@@ -37,6 +44,11 @@ private:
     unsigned experience = 0;
     unsigned modifierPoints = 0;
     unsigned skillPoints = 0;
+    int strengthIncrement = 0;
+    int dexterityIncrement = 0;
+    int intelligenceIncrement = 0;
+    int lifeIncrement = 0;
+    int manaIncrement = 0;
 };
 
 } // namespace GAME

@@ -14,6 +14,9 @@ public:
     Item() = default;
     ~Item() override = default;
 
+    // The actor's record, then the price and the pick-up rule.
+    void Load(const LoadTable& table) override;
+
     // The item the info describes, made from its base record under its object
     // id (a new id when 0), or null when the record is not an item's. The
     // object manager owns it: destroy it with DestroyObjectEx.
@@ -25,6 +28,11 @@ public:
     virtual void InitializeItem() { initialized = true; }
     bool IsInitialized() const { return initialized; }
 
+    // Its price; the buying and selling rules come with the items.
+    virtual unsigned GetItemCost(bool /*selling*/) const { return cost; }
+    // True when it may not be picked up while the owner has one of its record.
+    bool CannotPickUpMultiple() const { return cannotPickUpMultiple; }
+
     // Whether the item may still be picked up.
     bool IsPickupOk() const { return pickupOk; }
     void SetPickupOk(bool value) { pickupOk = value; }
@@ -33,6 +41,8 @@ private:
     ItemReplicaInfo replicaInfo;
     bool initialized = false;
     bool pickupOk = true;
+    unsigned cost = 0;
+    bool cannotPickUpMultiple = false;
 };
 
 } // namespace GAME

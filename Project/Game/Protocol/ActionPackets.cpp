@@ -1,5 +1,7 @@
 #include "Game/Protocol/ActionPackets.h"
 
+#include "Game/Protocol/ActionPacketFields.h"
+
 #include <new>
 
 #include "Engine/Net/NetPacketDescriber.h"
@@ -24,115 +26,6 @@ bool CharacterExists(uint32_t id)
 }
 
 } // namespace
-
-// Walks a packet's values once, in wire order: written to an out buffer,
-// read from an in buffer, or described (a value without a label travels but
-// is not described).
-class ActionPacketFields
-{
-public:
-    explicit ActionPacketFields(NetPacketOutBuffer& buffer) : out(&buffer) {}
-    explicit ActionPacketFields(NetPacketInBuffer& buffer) : in(&buffer) {}
-    explicit ActionPacketFields(NetPacketDescriber& describer) : describer(&describer) {}
-
-    template <class T>
-    void Value(const char* label, T& value)
-    {
-        if (out != nullptr)
-            out->Add(&value);
-        else if (in != nullptr)
-            in->Remove(&value);
-        else if (label != nullptr)
-            describer->Describe(label, value, 0);
-    }
-
-    // 16 bits on the wire; 0xFFFF reads back as all bits set.
-    void Short(const char* label, uint32_t& value)
-    {
-        unsigned int wide = value;
-        if (out != nullptr)
-            out->Add16Bit(&wide);
-        else if (in != nullptr)
-        {
-            in->Remove16Bit(&wide);
-            value = wide;
-        }
-        else
-            describer->Describe(label, value, 0);
-    }
-
-    void Short(const char* label, uint16_t& value)
-    {
-        uint32_t wide = value;
-        Short(label, wide);
-        value = static_cast<uint16_t>(wide);
-    }
-
-    // One byte on the wire, read back unsigned.
-    void Byte(const char* label, int32_t& value)
-    {
-        if (out != nullptr)
-        {
-            const char byte = static_cast<char>(value & 0xff);
-            out->Add(&byte);
-        }
-        else if (in != nullptr)
-        {
-            char byte = 0;
-            in->Remove(&byte);
-            value = static_cast<unsigned char>(byte);
-        }
-        else
-            describer->Describe(label, static_cast<int>(value), 0);
-    }
-
-    // A name travels as its digest words and is not described.
-    void Digest(Name& name)
-    {
-        if (out != nullptr)
-        {
-            const uint32_t* digest = name.GetDigest();
-            for (int i = 0; i < Name::kWordCount; ++i)
-            {
-                const unsigned int word = digest[i];
-                out->Add(&word);
-            }
-        }
-        else if (in != nullptr)
-        {
-            uint32_t digest[Name::kWordCount] = {};
-            for (uint32_t& word : digest)
-            {
-                unsigned int value = 0;
-                in->Remove(&value);
-                word = value;
-            }
-            name.SetDigest(digest);
-        }
-    }
-
-    // A list of ids; one that arrives cut adds nothing.
-    void Ids(const char* label, std::vector<uint32_t>& ids)
-    {
-        if (out != nullptr)
-            out->Add(&ids);
-        else if (in != nullptr)
-        {
-            std::vector<uint32_t> read;
-            in->Remove(&read);
-            if (in->IsValid())
-                ids.insert(ids.end(), read.begin(), read.end());
-        }
-        else
-            for (uint32_t id : ids)
-                describer->Describe(label, id, 0);
-    }
-
-private:
-    NetPacketOutBuffer* out = nullptr;
-    NetPacketInBuffer* in = nullptr;
-    NetPacketDescriber* describer = nullptr;
-};
 
 // ---- The shared part ----
 

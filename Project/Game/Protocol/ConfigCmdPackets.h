@@ -1,56 +1,472 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Net/ObjectInteractionPacket.h"
+#include "Engine/Net/SmartObjectId.h"
 #include "Engine/Net/TypedPacket.h"
+#include "Engine/World/WorldCoords.h"
+#include "Engine/World/WorldVec3.h"
+#include "Game/Characters/Team.h"
+#include "Game/Items/ItemReplicaInfo.h"
+#include "Game/Skills/SkillState.h"
 
 namespace GAME {
 
-// Configuration commands: changes to a character's equipment, attributes, skills and states.
-// Each type is a class of its own; its contents come with the rules that send it.
-using AttachItemConfigCmdPacket = TypedPacket<94>;
-using DetachItemConfigCmdPacket = TypedPacket<95>;
-using ReleasePetConfigCmdPacket = TypedPacket<96>;
-using UseItemConfigCmdPacket = TypedPacket<97>;
-using UseRelicConfigCmdPacket = TypedPacket<98>;
-using PickupItemConfigCmdPacket = TypedPacket<99>;
-using CreateRemoveSkillBuffConfigCmdPacket = TypedPacket<100>;
-using SkillTargetResultConfigCmdPacket = TypedPacket<101>;
-using IncBaseStrengthConfigCmdPacket = TypedPacket<102>;
-using DecBaseStrengthConfigCmdPacket = TypedPacket<103>;
-using IncBaseDexterityConfigCmdPacket = TypedPacket<104>;
-using DecBaseDexterityConfigCmdPacket = TypedPacket<105>;
-using IncBaseIntelligenceConfigCmdPacket = TypedPacket<106>;
-using DecBaseIntelligenceConfigCmdPacket = TypedPacket<107>;
-using IncBaseLifeConfigCmdPacket = TypedPacket<108>;
-using DecBaseLifeConfigCmdPacket = TypedPacket<109>;
-using IncBaseManaConfigCmdPacket = TypedPacket<110>;
-using DecBaseManaConfigCmdPacket = TypedPacket<111>;
-using ReleaseTrapConfigCmdPacket = TypedPacket<112>;
-using ReleaseStunConfigCmdPacket = TypedPacket<113>;
-using ReleaseSleepConfigCmdPacket = TypedPacket<114>;
-using ReleaseImmobilizeConfigCmdPacket = TypedPacket<115>;
-using CreateProjectileConfigCmdPacket = TypedPacket<116>;
-using SpawnObjectConfigCmdPacket = TypedPacket<117>;
-using SkillStateUpdateConfigCmdPacket = TypedPacket<118>;
-using SkillActiveStateUpdateConfigCmdPacket = TypedPacket<119>;
-using RemoveInventoryItemConfigCmdPacket = TypedPacket<120>;
-using AddInventoryItemConfigCmdPacket = TypedPacket<121>;
-using CreateArtifactConfigCmdPacket = TypedPacket<122>;
-using EnchanterRecoveryConfigCmdPacket = TypedPacket<123>;
+class ActionPacketFields;
+class ActorConfigCommand;
+
+// An item a received command acts on, and how it must stand before the
+// command may run: carried by the parent, or lying in the world unheld.
+struct ConfigCmdItemClaim
+{
+    uint32_t itemId = 0;
+    bool inWorld = false;
+};
+
+// The packets of configuration commands: the parent (the character the
+// command is for), then the command's values. A received packet rebuilds its
+// command for the receiving machine.
+class ConfigCmdPacket : public ObjectInteractionPacket
+{
+public:
+    SmartObjectId parent{this};
+
+    unsigned PrepareOutBuffer() override;
+    // A packet that comes short keeps nothing and rebuilds no command.
+    void CopyInbound(const unsigned char* data, int length) override;
+    std::string GetPacketDescription(bool withByteMap) override;
+
+    bool IsComplete() const { return complete; }
+    // A new command with the packet's values, owned by the caller; null when
+    // the packet makes none here.
+    virtual ActorConfigCommand* BuildCommand() const = 0;
+    virtual void GetItemClaims(std::vector<ConfigCmdItemClaim>& /*claims*/) const {}
+
+protected:
+    explicit ConfigCmdPacket(PACKET_TYPE type, const char* parentLabel = "Parent ID: ");
+
+    // Every value in wire order, the parent first unless a class says otherwise.
+    virtual void AllFields(ActionPacketFields& fields);
+    // The values after the parent.
+    virtual void Fields(ActionPacketFields& /*fields*/) {}
+
+    const char* parentLabel;
+
+private:
+    bool complete = false;
+};
+
+// The packets that carry one item the parent must hold.
+class HeldItemConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    uint32_t itemId = 0;
+    void GetItemClaims(std::vector<ConfigCmdItemClaim>& claims) const override { claims.push_back({itemId, false}); }
+
+protected:
+    using ConfigCmdPacket::ConfigCmdPacket;
+};
+
+class AttachItemConfigCmdPacket : public HeldItemConfigCmdPacket
+{
+public:
+    AttachItemConfigCmdPacket();
+    int32_t equipLocation = 0;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class DetachItemConfigCmdPacket : public HeldItemConfigCmdPacket
+{
+public:
+    DetachItemConfigCmdPacket();
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class ReleasePetConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    ReleasePetConfigCmdPacket();
+    uint32_t petId = 0;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class UseItemConfigCmdPacket : public HeldItemConfigCmdPacket
+{
+public:
+    UseItemConfigCmdPacket();
+    bool destroy = false;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class UseRelicConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    UseRelicConfigCmdPacket();
+    uint32_t relicId = 0;
+    uint32_t itemId = 0;
+    ActorConfigCommand* BuildCommand() const override;
+    void GetItemClaims(std::vector<ConfigCmdItemClaim>& claims) const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class PickupItemConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    PickupItemConfigCmdPacket();
+    SmartObjectId item{this};
+    ActorConfigCommand* BuildCommand() const override;
+    void GetItemClaims(std::vector<ConfigCmdItemClaim>& claims) const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class CreateRemoveSkillBuffConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    CreateRemoveSkillBuffConfigCmdPacket();
+    uint32_t skillId = 0;
+    uint32_t level = 0;
+    uint32_t modifierLevel1 = 0;
+    uint32_t modifierLevel2 = 0;
+    std::string skillName;
+    std::string modifierName1;
+    std::string modifierName2;
+    int32_t timeToLive = 0;
+    uint32_t casterId = 0;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+// A flag byte says which of the optional values follow.
+class SkillTargetResultConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    SkillTargetResultConfigCmdPacket();
+    uint32_t skillNumber = 0;
+    uint16_t seed = 0;
+    uint32_t weaponId = 0;
+    bool useWeapon = false;
+    WorldCoords origin;
+    // Travels as one signed byte.
+    int32_t hitIteration = 0;
+    SmartObjectIdListNullable targets{this};
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void AllFields(ActionPacketFields& fields) override;
+};
+
+// The packets that carry the parent alone.
+template <int Type>
+class ParentOnlyConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(Type);
+    ParentOnlyConfigCmdPacket() : ConfigCmdPacket(kType) {}
+    ActorConfigCommand* BuildCommand() const override;
+};
+
+using IncBaseStrengthConfigCmdPacket = ParentOnlyConfigCmdPacket<102>;
+using DecBaseStrengthConfigCmdPacket = ParentOnlyConfigCmdPacket<103>;
+using IncBaseDexterityConfigCmdPacket = ParentOnlyConfigCmdPacket<104>;
+using DecBaseDexterityConfigCmdPacket = ParentOnlyConfigCmdPacket<105>;
+using IncBaseIntelligenceConfigCmdPacket = ParentOnlyConfigCmdPacket<106>;
+using DecBaseIntelligenceConfigCmdPacket = ParentOnlyConfigCmdPacket<107>;
+using DecBaseLifeConfigCmdPacket = ParentOnlyConfigCmdPacket<109>;
+using DecBaseManaConfigCmdPacket = ParentOnlyConfigCmdPacket<111>;
+using ReleaseTrapConfigCmdPacket = ParentOnlyConfigCmdPacket<112>;
+using ReleaseStunConfigCmdPacket = ParentOnlyConfigCmdPacket<113>;
+using ReleaseSleepConfigCmdPacket = ParentOnlyConfigCmdPacket<114>;
+using ReleaseImmobilizeConfigCmdPacket = ParentOnlyConfigCmdPacket<115>;
+using DisableRirodaSkillEffectsConfigCmdPacket = ParentOnlyConfigCmdPacket<145>;
+
+// Life (108) and mana (110): the amount, 0 for the level record's increment.
+template <int Type>
+class IncBaseAmountConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(Type);
+    IncBaseAmountConfigCmdPacket() : ConfigCmdPacket(kType) {}
+    int32_t amount = 0;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+using IncBaseLifeConfigCmdPacket = IncBaseAmountConfigCmdPacket<108>;
+using IncBaseManaConfigCmdPacket = IncBaseAmountConfigCmdPacket<110>;
+
+class CreateProjectileConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    CreateProjectileConfigCmdPacket();
+    uint32_t skillNumber = 0;
+    uint32_t projectileId = 0;
+    uint32_t weaponId = 0;
+    WorldCoords origin;
+    SmartObjectIdNullable target{this};
+    WorldVec3 point;
+    uint16_t seed = 0;
+    int32_t hitIteration = 0;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class SpawnObjectConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    SpawnObjectConfigCmdPacket();
+    uint32_t skillNumber = 0;
+    WorldCoords origin;
+    uint32_t targetId = 0;
+    std::vector<WorldCoords> spawnCoords;
+    std::vector<uint32_t> spawnIds;
+    uint16_t seed = 0;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class SkillStateUpdateConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    SkillStateUpdateConfigCmdPacket();
+    uint32_t skillNumber = 0;
+    SkillState state;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class SkillActiveStateUpdateConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    SkillActiveStateUpdateConfigCmdPacket();
+    uint32_t skillNumber = 0;
+    SkillActiveState state;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class RemoveInventoryItemConfigCmdPacket : public HeldItemConfigCmdPacket
+{
+public:
+    RemoveInventoryItemConfigCmdPacket();
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+// The item travels whole, so that a receiver without it makes it.
+class AddInventoryItemConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    AddInventoryItemConfigCmdPacket();
+    ItemReplicaInfo item;
+    // Uses the receiver's item of that id, else makes one; null without an item.
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class CreateArtifactConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    CreateArtifactConfigCmdPacket();
+    uint32_t artifactId = 0;
+    std::string artifactName;
+    std::string bonusName;
+    uint16_t seed = 0;
+    uint32_t formulaId = 0;
+    uint32_t reagentIds[3] = {0, 0, 0};
+    uint32_t cost = 0;
+    ActorConfigCommand* BuildCommand() const override;
+    void GetItemClaims(std::vector<ConfigCmdItemClaim>& claims) const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class EnchanterRecoveryConfigCmdPacket : public HeldItemConfigCmdPacket
+{
+public:
+    EnchanterRecoveryConfigCmdPacket();
+    uint32_t recoveredId = 0;
+    // Travels as a u32; any value but 0 is true.
+    uint32_t recoverRelic = 0;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+// Fixed items and strategic movement: their commands come with the creatures.
 using FixedItemStateChangeConfigCmdPacket = TypedPacket<124>;
 using FixedItemTargetConfigCmdPacket = TypedPacket<125>;
 using FixedItemSkillTargetConfigCmdPacket = TypedPacket<126>;
 using StrategicMovementTargetConfigCmdPacket = TypedPacket<127>;
-using PlaySoundConfigCmdPacket = TypedPacket<137>;
-using RequestAllyAttackConfigCmdPacket = TypedPacket<138>;
-using RequestAllyMoveConfigCmdPacket = TypedPacket<139>;
-using ShowCharacterConfigCmdPacket = TypedPacket<140>;
-using StartStopDamageEffectConfigCmdPacket = TypedPacket<141>;
-using ActivateSkillConfigCmdPacket = TypedPacket<142>;
-using QuestMoveCompletedConfigCmdPacket = TypedPacket<143>;
-using QuestAnimationCompletedConfigCmdPacket = TypedPacket<144>;
-using DisableRirodaSkillEffectsConfigCmdPacket = TypedPacket<145>;
-using SetCausesAngerConfigCmdPacket = TypedPacket<146>;
-using SetInvincibleConfigCmdPacket = TypedPacket<147>;
-using SetTeamConfigCmdPacket = TypedPacket<148>;
+
+class PlaySoundConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    PlaySoundConfigCmdPacket();
+    uint32_t soundIndex = 0;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class RequestAllyAttackConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    RequestAllyAttackConfigCmdPacket();
+    SmartObjectId requester{this};
+    uint32_t targetId = 0;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class RequestAllyMoveConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    RequestAllyMoveConfigCmdPacket();
+    SmartObjectId requester{this};
+    WorldVec3 point;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class ShowCharacterConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    ShowCharacterConfigCmdPacket();
+    bool visible = false;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class StartStopDamageEffectConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    StartStopDamageEffectConfigCmdPacket();
+    bool start = false;
+    int32_t effectType = 0;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class ActivateSkillConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    ActivateSkillConfigCmdPacket();
+    uint32_t skillIndex = 0;
+    SmartObjectId target{this};
+    WorldVec3 point;
+    std::string callbackPoint;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class QuestMoveCompletedConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    QuestMoveCompletedConfigCmdPacket();
+    std::string tag;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+// The tag comes before the parent in this one class.
+class QuestAnimationCompletedConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    QuestAnimationCompletedConfigCmdPacket();
+    std::string tag;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void AllFields(ActionPacketFields& fields) override;
+};
+
+class SetCausesAngerConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    SetCausesAngerConfigCmdPacket();
+    bool causesAnger = false;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+class SetInvincibleConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    SetInvincibleConfigCmdPacket();
+    bool invincible = false;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+// The team travels as its 12 bytes in memory: major, minor, the initialised
+// flag and three zero bytes.
+class SetTeamConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    SetTeamConfigCmdPacket();
+    Team team;
+    ActorConfigCommand* BuildCommand() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+// A new, empty packet of a configuration-command type this family carries
+// (94 to 123, 137 to 148); null for any other type.
+ConfigCmdPacket* CreateConfigCmdPacket(PACKET_TYPE type);
 
 } // namespace GAME

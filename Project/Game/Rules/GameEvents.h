@@ -50,6 +50,26 @@ struct GameEvent_SkillPointsChanged : GameEvent
     uint32_t objectId = 0;
 };
 
+// Game event 45: a quest move ended: the quest's tag and the mover's record.
+constexpr uint32_t kMoveCompletedEventId = 45;
+struct GameEvent_MoveCompleted : GameEvent
+{
+    GameEvent_MoveCompleted() : GameEvent(kMoveCompletedEventId) {}
+
+    std::string tag;
+    std::string objectName;
+};
+
+// Game event 46: a quest animation ended.
+constexpr uint32_t kAnimationCompletedEventId = 46;
+struct GameEvent_AnimationCompleted : GameEvent
+{
+    GameEvent_AnimationCompleted() : GameEvent(kAnimationCompletedEventId) {}
+
+    std::string tag;
+    std::string objectName;
+};
+
 // Game event 54: a tutorial page was unlocked.
 constexpr uint32_t kTutorialPageUnlockedEventId = 54;
 struct GameEvent_TutorialPageUnlocked : GameEvent

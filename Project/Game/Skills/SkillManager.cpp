@@ -39,3 +39,55 @@ uint32_t SkillManager::FindSkillId(const std::string& skillName) const
 }
 
 } // namespace GAME
+
+namespace GAME {
+
+void SkillManager::CreateProjectile(uint32_t reference, uint32_t weaponId, const WorldCoords& origin, uint32_t targetId,
+                                    const WorldVec3& point, uint32_t projectileId, uint32_t seed, int hitIteration)
+{
+    received.push_back({"CreateProjectile", reference, {weaponId, targetId, projectileId}, {origin}, point, {},
+                        {seed, hitIteration}, Name()});
+}
+
+void SkillManager::SkillSpawnObject(uint32_t reference, const WorldCoords& origin, uint32_t targetId,
+                                    const std::vector<WorldCoords>& places, const std::vector<uint32_t>& spawnIds,
+                                    uint32_t value)
+{
+    ReceivedCommand command{"SkillSpawnObject", reference, spawnIds, places, WorldVec3(), {}, {targetId, value}, Name()};
+    command.places.insert(command.places.begin(), origin);
+    received.push_back(command);
+}
+
+void SkillManager::SkillStateUpdateCommand(uint32_t reference, const SkillState& state)
+{
+    received.push_back({"SkillStateUpdateCommand", reference, {}, {}, WorldVec3(), {}, {state.level, state.enabled}, Name()});
+}
+
+void SkillManager::SkillActiveStateUpdateCommand(uint32_t reference, const SkillActiveState& state)
+{
+    received.push_back({"SkillActiveStateUpdateCommand", reference, {}, {}, WorldVec3(), {},
+                        {state.subLevel, state.active, state.transition}, Name()});
+}
+
+void SkillManager::SkillTargetResult(uint32_t reference, const std::vector<uint32_t>& targets,
+                                     const WorldCoords& origin, uint32_t seed, uint32_t weaponId, bool useWeapon,
+                                     int hitIteration)
+{
+    received.push_back({"SkillTargetResult", reference, targets, {origin}, WorldVec3(), {},
+                        {seed, weaponId, useWeapon, hitIteration}, Name()});
+}
+
+void SkillManager::CreateRemoveSkillBuff(uint32_t skillId, const std::string& record, uint32_t level,
+                                         const std::string& record2, uint32_t level2, const std::string& record3,
+                                         uint32_t level3, int timeToLive, uint32_t casterId)
+{
+    received.push_back({"CreateRemoveSkillBuff", skillId, {casterId}, {}, WorldVec3(), {record, record2, record3},
+                        {level, level2, level3, timeToLive}, Name()});
+}
+
+void SkillManager::ActivateSkill(uint32_t reference, const Name& callback, uint32_t targetId, const WorldVec3& point)
+{
+    received.push_back({"ActivateSkill", reference, {targetId}, {}, point, {}, {}, callback});
+}
+
+} // namespace GAME

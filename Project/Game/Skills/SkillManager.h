@@ -6,6 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Core/Name.h"
+#include "Engine/World/WorldCoords.h"
+#include "Engine/World/WorldVec3.h"
+#include "Game/Skills/SkillState.h"
+
 namespace GAME {
 
 class Character;
@@ -50,6 +55,35 @@ public:
     // it); no skill makes one yet.
     bool IsSpeedUpdateNeeded() { return std::exchange(speedUpdateNeeded, false); }
 
+    // ---- Replicated skill commands ----
+    // The skills that run them come with the skills; until then each call is
+    // kept, in order, with the values it carried.
+    struct ReceivedCommand
+    {
+        std::string operation;
+        uint32_t reference = 0;
+        std::vector<uint32_t> ids;
+        std::vector<WorldCoords> places;
+        WorldVec3 point;
+        std::vector<std::string> names;
+        std::vector<int64_t> values;
+        Name name;
+    };
+    void CreateProjectile(uint32_t reference, uint32_t weaponId, const WorldCoords& origin, uint32_t targetId,
+                          const WorldVec3& point, uint32_t projectileId, uint32_t seed, int hitIteration);
+    void SkillSpawnObject(uint32_t reference, const WorldCoords& origin, uint32_t targetId,
+                          const std::vector<WorldCoords>& places, const std::vector<uint32_t>& spawnIds,
+                          uint32_t value);
+    void SkillStateUpdateCommand(uint32_t reference, const SkillState& state);
+    void SkillActiveStateUpdateCommand(uint32_t reference, const SkillActiveState& state);
+    void SkillTargetResult(uint32_t reference, const std::vector<uint32_t>& targets, const WorldCoords& origin,
+                           uint32_t seed, uint32_t weaponId, bool useWeapon, int hitIteration);
+    void CreateRemoveSkillBuff(uint32_t skillId, const std::string& record, uint32_t level,
+                               const std::string& record2, uint32_t level2, const std::string& record3,
+                               uint32_t level3, int timeToLive, uint32_t casterId);
+    void ActivateSkill(uint32_t reference, const Name& callback, uint32_t targetId, const WorldVec3& point);
+    const std::vector<ReceivedCommand>& GetReceivedCommands() const { return received; }
+
     std::size_t CalculateAllocatedMemory() const { return skillIds.capacity() * sizeof(uint32_t); }
 
 private:
@@ -57,6 +91,8 @@ private:
     Character* owner = nullptr;
     std::vector<uint32_t> skillIds;
     bool speedUpdateNeeded = false;
+
+    std::vector<ReceivedCommand> received;
 };
 
 } // namespace GAME

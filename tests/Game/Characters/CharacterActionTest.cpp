@@ -14,6 +14,7 @@
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Support/EntityTestPeer.h"
+#include "Support/Game/AnimationEngine.h"
 #include "Support/Game/CharacterWorld.h"
 
 namespace GAME {
@@ -101,6 +102,8 @@ class CharacterActionTest : public CharacterWorldTest
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(animations.Start());
+        animations.WriteAnimation("anim.anm");
         CharacterWorldTest::SetUp();
         // Living creatures: the combat controller kills a character without life.
         records.Record("Records/Creatures/Wolf.dbr", {{"Class", std::string("Character")}, {"characterLife", 50.0f}});
@@ -113,9 +116,17 @@ protected:
         if (character != nullptr && withAnimations)
             for (AnimationSet_Type type : {AnimationSet_TypeAttackIdle, AnimationSet_TypePickup,
                                            AnimationSet_TypeLongIdle, AnimationSet_TypeRespawn})
-                character->GetAnimationSet()->AddAnimation(type, "anim");
+                character->GetAnimationSet()->AddAnimation(type, "anim.anm", 1.0f, 100.0f, "");
         return character;
     }
+
+    void TearDown() override
+    {
+        CharacterWorldTest::TearDown();
+        World::SetCurrent(nullptr);
+    }
+
+    AnimationEngine animations;
 
     void Run(Character& character, CharacterAction* action)
     {

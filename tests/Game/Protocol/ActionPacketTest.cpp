@@ -18,6 +18,7 @@
 #include "Game/Items/Player.h"
 #include "Game/Protocol/ActionPackets.h"
 #include "Support/EngineFixture.h"
+#include "Writers/AnmWriter.h"
 #include "Support/EntityTestPeer.h"
 #include "Support/Game/ActionPacketDoubles.h"
 #include "Support/WorldBuilder.h"
@@ -45,6 +46,9 @@ protected:
         region = build.Loaded("here", IntVec3(0, 0, 0));
         engine->SetNetPacketCreator(&creator);
         engine->SetNetworkController(&controller);
+        AnmFile idle;
+        idle.tracks.push_back(AnmTrack{"root", std::vector<AnmKey>(10)});
+        WriteData("idle.anm", WriteAnm(idle));
     }
     void TearDown() override
     {
@@ -64,7 +68,8 @@ protected:
         auto* character = DynamicCast<Character>(ObjectManager::Get()->CreateObjectFromClassName(className, id));
         if (character == nullptr || !world.AddEntity(character, WorldCoords(region, Coords::FromOrigin(position)), true))
             return nullptr;
-        character->GetAnimationSet()->AddAnimation(AnimationSet_TypeAttackIdle, "idle");
+        character->AllocateAnimSets();
+        character->GetAnimationSet()->AddAnimation(AnimationSet_TypeAttackIdle, "idle.anm", 1.0f, 100.0f, "");
         if (controlled) {
             auto* controller =
                 DynamicCast<ControllerCombat>(ObjectManager::Get()->CreateObjectFromClassName("ControllerCombat"));

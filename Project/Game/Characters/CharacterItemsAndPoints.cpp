@@ -1,0 +1,214 @@
+#include "Game/Characters/Character.h"
+
+#include "Engine/Audio/SoundPak.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Control/ControllerAI.h"
+#include "Game/Items/ItemRelic.h"
+#include "Game/Items/OneShot.h"
+#include "Game/Items/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEvents.h"
+
+namespace GAME {
+
+namespace {
+
+constexpr const char* kSourceFile = "Project/Game/Character";
+
+} // namespace
+
+// ---- Items ----
+
+void Character::UseInventoryItem(unsigned itemId, bool consume)
+{
+    OneShot* item = ObjectManager::Get()->GetObject<OneShot>(itemId);
+    if (item == nullptr)
+        return;
+    item->Use(this);
+    if (consume) {
+        inventory.RemoveItemFromInventory(itemId);
+        ObjectManager::Get()->DestroyObjectEx(item, kSourceFile, __LINE__);
+    }
+}
+
+void Character::UseRelic(unsigned relicId, unsigned targetItemId)
+{
+    ItemRelic* relic = ObjectManager::Get()->GetObject<ItemRelic>(relicId);
+    Item* target = ObjectManager::Get()->GetObject<Item>(targetItemId);
+    if (relic == nullptr || target == nullptr)
+        return;
+    const bool byPlayer = gGameEngine != nullptr && gGameEngine->GetPlayerId() == GetObjectId();
+    relic->UseRelicOn(target, byPlayer);
+    if (relic->GetRelicLevel() == 0) {
+        TakeItemFromCharacter(relicId);
+        ObjectManager::Get()->DestroyObjectEx(relic, kSourceFile, __LINE__);
+    }
+}
+
+void Character::GiveItemToCharacter(Item* item)
+{
+    if (item != nullptr)
+        inventory.AddItemToInventory(item->GetObjectId(), true);
+}
+
+void Character::TakeItemFromCharacter(unsigned itemId)
+{
+    DetachItemAction(itemId);
+    inventory.RemoveItemFromInventory(itemId);
+    NotifyControllerItemRemovedFromInventory(itemId);
+}
+
+// ---- Base attributes ----
+
+void Character::IncrementBaseStrength()
+{
+    bio.IncrementBaseAttribute(CharAttributeType_Strength, static_cast<float>(levelControl.GetStrengthIncrement()));
+}
+
+void Character::DecrementBaseStrength()
+{
+    bio.IncrementBaseAttribute(CharAttributeType_Strength, -static_cast<float>(levelControl.GetStrengthIncrement()));
+}
+
+void Character::IncrementBaseDexterity()
+{
+    bio.IncrementBaseAttribute(CharAttributeType_Dexterity, static_cast<float>(levelControl.GetDexterityIncrement()));
+}
+
+void Character::DecrementBaseDexterity()
+{
+    bio.IncrementBaseAttribute(CharAttributeType_Dexterity,
+                               -static_cast<float>(levelControl.GetDexterityIncrement()));
+}
+
+void Character::IncrementBaseIntelligence()
+{
+    bio.IncrementBaseAttribute(CharAttributeType_Intelligence,
+                               static_cast<float>(levelControl.GetIntelligenceIncrement()));
+}
+
+void Character::DecrementBaseIntelligence()
+{
+    bio.IncrementBaseAttribute(CharAttributeType_Intelligence,
+                               -static_cast<float>(levelControl.GetIntelligenceIncrement()));
+}
+
+void Character::IncrementBaseLife()
+{
+    bio.IncrementBaseAttribute(CharAttributeType_Life, static_cast<float>(levelControl.GetLifeIncrement()));
+}
+
+void Character::IncrementBaseLife(int amount)
+{
+    bio.IncrementBaseAttribute(CharAttributeType_Life, static_cast<float>(amount));
+}
+
+void Character::DecrementBaseLife()
+{
+    bio.IncrementBaseAttribute(CharAttributeType_Life, -static_cast<float>(levelControl.GetLifeIncrement()));
+}
+
+void Character::IncrementBaseMana()
+{
+    bio.IncrementBaseAttribute(CharAttributeType_Mana, static_cast<float>(levelControl.GetManaIncrement()));
+}
+
+void Character::IncrementBaseMana(int amount)
+{
+    bio.IncrementBaseAttribute(CharAttributeType_Mana, static_cast<float>(amount));
+}
+
+void Character::DecrementBaseMana()
+{
+    bio.IncrementBaseAttribute(CharAttributeType_Mana, -static_cast<float>(levelControl.GetManaIncrement()));
+}
+
+// ---- Skills ----
+
+void Character::CreateProjectile(unsigned reference, unsigned weaponId, const WorldCoords& origin, unsigned targetId,
+                                 const WorldVec3& point, unsigned projectileId, unsigned seed, int hitIteration)
+{
+    skillManager.CreateProjectile(reference, weaponId, origin, targetId, point, projectileId, seed, hitIteration);
+}
+
+void Character::SkillSpawnObject(unsigned reference, const WorldCoords& origin, unsigned targetId,
+                                 const std::vector<WorldCoords>& places, const std::vector<unsigned>& spawnIds,
+                                 unsigned value)
+{
+    skillManager.SkillSpawnObject(reference, origin, targetId, places, spawnIds, value);
+}
+
+void Character::SkillStateUpdateCommand(unsigned reference, const SkillState& state)
+{
+    skillManager.SkillStateUpdateCommand(reference, state);
+}
+
+void Character::SkillActiveStateUpdateCommand(unsigned reference, const SkillActiveState& state)
+{
+    skillManager.SkillActiveStateUpdateCommand(reference, state);
+}
+
+void Character::SkillTargetResult(unsigned reference, const std::vector<unsigned>& targets, const WorldCoords& origin,
+                                  unsigned seed, unsigned weaponId, bool useWeapon, int hitIteration)
+{
+    skillManager.SkillTargetResult(reference, targets, origin, seed, weaponId, useWeapon, hitIteration);
+}
+
+void Character::CreateRemoveSkillBuff(unsigned skillId, const std::string& record, unsigned level,
+                                      const std::string& record2, unsigned level2, const std::string& record3,
+                                      unsigned level3, int timeToLive, unsigned casterId)
+{
+    bio.BioIsTainted();
+    skillManager.CreateRemoveSkillBuff(skillId, record, level, record2, level2, record3, level3, timeToLive,
+                                       casterId);
+}
+
+void Character::ActivateSkill(unsigned reference, const Name& callback, unsigned targetId, const WorldVec3& point)
+{
+    skillManager.ActivateSkill(reference, callback, targetId, point);
+}
+
+// ---- Sounds, orders and quest events ----
+
+void Character::OnPlayNetSound(unsigned index)
+{
+    if (index >= netSounds.size()) {
+        if (gEngine != nullptr)
+            gEngine->Log(LogPriorityError, "%s received config cmd to play an invalid Net Sound.", GetObjectName());
+        return;
+    }
+    if (SoundPak* pak = ObjectManager::Get()->GetObject<SoundPak>(netSounds[index]); pak != nullptr)
+        pak->Play3D(GetCoords().GetOrigin(), false, true);
+}
+
+void Character::RequestAttack(unsigned requesterId, unsigned targetId)
+{
+    if (ControllerAI* controller = GetAIController(); controller != nullptr)
+        controller->RequestAttack(requesterId, targetId);
+}
+
+void Character::RequestMove(unsigned requesterId, const WorldVec3& point)
+{
+    if (ControllerAI* controller = GetAIController(); controller != nullptr)
+        controller->RequestMove(requesterId, point);
+}
+
+void Character::SendQuestMoveCompletedEvent(const std::string& tag) const
+{
+    GameEvent_MoveCompleted event;
+    event.tag = tag;
+    event.objectName = GetObjectName();
+    EventManager::Get()->Send(&event, kMoveCompletedEventId);
+}
+
+void Character::SendQuestAnimationCompletedEvent(const std::string& tag) const
+{
+    GameEvent_AnimationCompleted event;
+    event.tag = tag;
+    event.objectName = GetObjectName();
+    EventManager::Get()->Send(&event, kAnimationCompletedEventId);
+}
+
+} // namespace GAME

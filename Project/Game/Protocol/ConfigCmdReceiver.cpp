@@ -1,0 +1,100 @@
+#include "Game/Protocol/ConfigCmdReceiver.h"
+
+#include <memory>
+#include <vector>
+
+#include "Engine/Framework/Engine.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/World/ActorConfigCommand.h"
+#include "Game/Characters/Character.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/Player.h"
+#include "Game/Protocol/ConfigCmdPackets.h"
+
+namespace GAME {
+
+namespace {
+
+// The host a player's object id carries in its top four bits.
+int HostOf(uint32_t objectId)
+{
+    return static_cast<int>(objectId >> 28);
+}
+
+bool IsPlayerOfHost(uint32_t id, int host)
+{
+    return id != 0 && HostOf(id) == host && ObjectManager::Get()->GetObject<Player>(id) != nullptr;
+}
+
+bool SenderControls(const Character& parent, int senderHost)
+{
+    if (gEngine == nullptr)
+        return false;
+    if (gEngine->IsNetworkServer()) {
+        if (senderHost < 0)
+            return false;
+        if (DynamicCast<Player>(&parent) != nullptr)
+            return HostOf(parent.GetObjectId()) == senderHost;
+        return IsPlayerOfHost(parent.GetMasterId(), senderHost);
+    }
+    if (gEngine->IsNetworkClient())
+        return senderHost == 0;
+    return false;
+}
+
+// Whether every item the command names stands as it must.
+bool ClaimsHold(const ConfigCmdPacket& packet, Character& parent)
+{
+    std::vector<ConfigCmdItemClaim> claims;
+    packet.GetItemClaims(claims);
+    for (const ConfigCmdItemClaim& claim : claims) {
+        if (claim.inWorld) {
+            const Item* item = ObjectManager::Get()->GetObject<Item>(claim.itemId);
+            if (item == nullptr || !item->IsInWorld() || parent.HasItem(claim.itemId))
+                return false;
+        } else if (!parent.HasItem(claim.itemId)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ShouldRelayConfigCommand(ReceivedCommandResult result)
+{
+    return result == ReceivedCommandResult::Applied || result == ReceivedCommandResult::NoParent;
+}
+
+ReceivedCommandResult ApplyReceivedConfigCommand(ConfigCmdPacket& packet)
+{
+    if (!packet.IsComplete())
+        return ReceivedCommandResult::Filtered;
+    Character* parent = ObjectManager::Get()->GetObject<Character>(packet.parent.GetId());
+    if (parent == nullptr)
+        return ReceivedCommandResult::NoParent;
+    if (!SenderControls(*parent, packet.GetSenderHostID()) || !ClaimsHold(packet, *parent))
+        return ReceivedCommandResult::Refused;
+    if (const auto* release = dynamic_cast<const ReleasePetConfigCmdPacket*>(&packet);
+        release != nullptr && !parent->GetPetPen().HasPet(release->petId))
+        return ReceivedCommandResult::Refused;
+
+    Item* pickedUp = nullptr;
+    if (const auto* pickup = dynamic_cast<const PickupItemConfigCmdPacket*>(&packet); pickup != nullptr) {
+        pickedUp = ObjectManager::Get()->GetObject<Item>(pickup->item.GetId());
+        // The server lets the first picker have it.
+        if (gEngine != nullptr && gEngine->IsNetworkServer() && !pickedUp->IsPickupOk())
+            return ReceivedCommandResult::Refused;
+    }
+    std::unique_ptr<ActorConfigCommand> command(packet.BuildCommand());
+    if (command == nullptr)
+        return ReceivedCommandResult::Filtered;
+    if (pickedUp != nullptr && gEngine != nullptr && gEngine->IsNetworkServer())
+        pickedUp->SetPickupOk(false);
+    if (gEngine != nullptr && gEngine->IsNetworkClient())
+        parent->Activate(true);
+    parent->LocalEnqueue(command.release());
+    return ReceivedCommandResult::Applied;
+}
+
+} // namespace GAME

@@ -1,0 +1,33 @@
+#pragma once
+
+namespace GAME {
+
+class ConfigCmdPacket;
+
+// What became of a received configuration command.
+enum class ReceivedCommandResult
+{
+    // Rebuilt and executed on the parent.
+    Applied,
+    // Cut short, or no command could be rebuilt from it.
+    Filtered,
+    // No parent here: nothing ran (a server still relays it).
+    NoParent,
+    // The sender may not change that character, or an item it names is not
+    // the parent's (or, for a pick-up, not free in the world).
+    Refused,
+};
+
+// Applies a received configuration-command packet on this machine. The link
+// the packet came over decides who sent it (never its header): a server takes
+// a command only from the host that controls the parent (a player whose id
+// carries that host, or a pet or ally whose master does), a client only from
+// the server. Items the command names must be the parent's, a picked-up item
+// must lie free in the world (and a server lets only the first picker have
+// it), a released pet must be in the parent's pet pen.
+ReceivedCommandResult ApplyReceivedConfigCommand(ConfigCmdPacket& packet);
+
+// Whether a server passes the packet on to its clients after that result.
+bool ShouldRelayConfigCommand(ReceivedCommandResult result);
+
+} // namespace GAME

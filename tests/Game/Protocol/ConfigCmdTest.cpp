@@ -1,0 +1,505 @@
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Math/Coords.h"
+#include "Engine/Math/IntVec3.h"
+#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/CharConfigCommand.h"
+#include "Game/Characters/Character.h"
+#include "Game/Control/ControllerAI.h"
+#include "Game/Creatures/Riroda.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/Player.h"
+#include "Game/Protocol/ConfigCmdPackets.h"
+#include "Game/Rules/GameEngine.h"
+#include "Support/EngineFixture.h"
+#include "Support/EntityTestPeer.h"
+#include "Support/Game/ActionPacketDoubles.h"
+#include "Support/Game/ConfigCmdDoubles.h"
+#include "Support/GameRecordWriter.h"
+#include "Support/WorldBuilder.h"
+
+namespace GAME {
+namespace {
+
+std::vector<uint8_t> BytesOf(NetPacket& packet)
+{
+    packet.PrepareOutBuffer();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
+    return std::vector<uint8_t>(bytes, bytes + packet.GetOutBufferSize());
+}
+
+std::vector<uint8_t> PacketBytesOf(ActorConfigCommand& command)
+{
+    std::unique_ptr<NetPacket> packet(command.GetNetPacket());
+    return packet != nullptr ? BytesOf(*packet) : std::vector<uint8_t>();
+}
+
+constexpr uint32_t kHero = 0x10000005u;
+constexpr uint32_t kPet = 0x00000906u;
+constexpr uint32_t kStray = 0x00000907u;
+
+// An engine in a network role over records of our own, a world of our own as
+// the current one, and characters and items in it.
+class ConfigCmdTest : public InitializedEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
+        records.Record("Records/Levels/Hero.dbr", {{"lifeIncrement", 7}, {"manaIncrement", 3},
+                                                   {"strengthIncrement", 2}});
+        records.Record("Records/Creatures/Hero.dbr",
+                       {{"Class", std::string("Player")}, {"levelFileName", std::string("Records/Levels/Hero.dbr")}});
+        records.Record("Records/Creatures/Wolf.dbr", {{"Class", std::string("Monster")}});
+        records.Record("Records/Creatures/Riroda.dbr", {{"Class", std::string("Riroda")}});
+        records.Record("Records/Items/Sword.dbr", {{"Class", std::string("Item")}, {"itemCost", 301}});
+        records.Record("Records/Items/Ring.dbr", {{"Class", std::string("Item")}, {"cannotPickUpMultiple", true}});
+        records.Record("Records/Items/Artifact.dbr", {{"Class", std::string("Item")}});
+        records.Record("Records/ZIrad/Game/GameEngine.dbr", {{"enchanterRecoveryFactor", 0.5f}});
+        ASSERT_TRUE(records.Mount());
+        previousWorld = World::GetCurrent();
+        World::SetCurrent(&world);
+        region = build.Loaded("here", IntVec3(0, 0, 0));
+        engine->SetNetPacketCreator(&creator);
+        engine->SetNetworkController(&controller);
+    }
+    void TearDown() override
+    {
+        engine->SetAsNetworkStub();
+        engine->SetNetworkController(nullptr);
+        engine->SetNetPacketCreator(nullptr);
+        world.Unload();
+        DestroyAllObjects();
+        World::SetCurrent(previousWorld);
+    }
+
+    Character* Make(const std::string& record, uint32_t id, const Vec3& position)
+    {
+        auto* character = ObjectManager::Get()->CreateObjectFromFile<Character>(record, id);
+        if (character == nullptr ||
+            !world.AddEntity(character, WorldCoords(region, Coords::FromOrigin(position)), true))
+            return nullptr;
+        return character;
+    }
+    Item* MakeItem(const std::string& record, Character* holder, const Vec3& position = Vec3(9, 0, 9))
+    {
+        ItemReplicaInfo info;
+        info.baseName = record;
+        Item* item = Item::CreateItem(info);
+        if (item == nullptr)
+            return nullptr;
+        if (holder != nullptr)
+            holder->GiveItemToCharacter(item);
+        else
+            world.AddEntity(item, WorldCoords(region, Coords::FromOrigin(position)), true);
+        return item;
+    }
+    // Sends the command's packet as though it came over the link of that host.
+    void Deliver(ActorConfigCommand* command, int senderHost)
+    {
+        std::unique_ptr<ActorConfigCommand> owned(command);
+        const std::vector<uint8_t> bytes = PacketBytesOf(*command);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_TRUE(ConnectionManagerTestPeer::Deliver(*engine->GetNetworkConnectionManager(), bytes.data(),
+                                                       static_cast<uint32_t>(bytes.size()), senderHost));
+    }
+    float BaseOf(Character& character, CharAttributeType type)
+    {
+        return character.GetCharacterBio().GetStore().GetBaseValue(type);
+    }
+
+    GameRecordWriter records;
+    World* previousWorld = nullptr;
+    World world;
+    WorldBuilder build{world};
+    Region* region = nullptr;
+    ConfigCmdPacketCreator creator;
+    ConfigCmdReplayController controller;
+};
+
+TEST_F(ConfigCmdTest, EveryCommandTravelsWholeAndRunsOnceWhereItIsApplied)
+{
+    engine->SetAsNetworkServer();
+    Character* hero = Make("Records/Creatures/Hero.dbr", kHero, Vec3(1, 0, 1));
+    ASSERT_NE(hero, nullptr);
+    Item* sword = MakeItem("Records/Items/Sword.dbr", hero);
+    Item* ring = MakeItem("Records/Items/Ring.dbr", hero);
+    Item* loose = MakeItem("Records/Items/Sword.dbr", nullptr);
+    ASSERT_TRUE(sword && ring && loose);
+    const uint32_t id = hero->GetObjectId();
+    const uint32_t s = sword->GetObjectId();
+    const WorldCoords here(region, Coords::FromOrigin(Vec3(3, 0, 4)));
+    const WorldVec3 point(region, Vec3(5, 0, 6));
+    CreateArtifactConfigInfo forge;
+    forge.artifactId = 0;
+    // Record names travel as indices of the engine's string table, which
+    // these records are not in: they would read back empty.
+    forge.artifactName = "";
+    forge.bonusName = "";
+    forge.seed = 77;
+    forge.formulaId = s;
+    forge.reagentIds[0] = s;
+    forge.reagentIds[1] = s;
+    forge.reagentIds[2] = ring->GetObjectId();
+    forge.cost = 9;
+
+    std::vector<ActorConfigCommand*> commands = {
+        new UseItemConfigCmd(id, s, false),
+        new UseRelicConfigCmd(id, ring->GetObjectId(), s),
+        new AttachItemConfigCmd(id, s, static_cast<EquipLocations>(3)),
+        new DetachItemConfigCmd(id, s),
+        new SkillTargetResultConfigCmd(id, 4, {}, here, 11, s, true, -1),
+        new SkillTargetResultConfigCmd(id, 4, {id}, here, 11, 0, false, 0),
+        new SkillTargetResultConfigCmd(id, 4, {id, s}, here, 0xffff, 0, false, 127),
+        new IncrementBaseStrengthConfigCmd(id),
+        new DecrementBaseStrengthConfigCmd(id),
+        new IncrementBaseDexterityConfigCmd(id),
+        new DecrementBaseDexterityConfigCmd(id),
+        new IncrementBaseIntelligenceConfigCmd(id),
+        new DecrementBaseIntelligenceConfigCmd(id),
+        new IncrementBaseLifeConfigCmd(id, 25),
+        new DecrementBaseLifeConfigCmd(id),
+        new IncrementBaseManaConfigCmd(id),
+        new DecrementBaseManaConfigCmd(id),
+        new ReleaseTrapConfigCmd(id),
+        new ReleaseStunConfigCmd(id),
+        new ReleaseSleepConfigCmd(id),
+        new ReleaseImmobilizeConfigCmd(id),
+        new CreateProjectileConfigCmd(id, 3, s, here, 0, point, 0x20000001u, 12, 2),
+        new SpawnObjectConfigCmd(id, 5, here, id, {here, here}, {0x21u, 0x22u}, 13),
+        new SkillStateUpdateConfigCmd(id, 6, SkillState{4, true}),
+        new SkillActiveStateUpdateConfigCmd(id, 7, SkillActiveState{2, false, true}),
+        new CreateArtifactConfigCmd(id, forge),
+        new EnchanterRecoveryConfigCmd(id, s, 0x30000001u, true),
+        new CreateRemoveSkillBuffConfigCmd(id, 8, "", 2, "", 1, "", 0, -4, 0x41u),
+        new CharPickUpConfigCmd(id, loose->GetObjectId()),
+        new PlaySoundConfigCmd(id, 0),
+        new RequestAllyAttackConfigCmd(id, id, 0x42u),
+        new RequestAllyMoveConfigCmd(id, id, point),
+        new ShowCharacterConfigCmd(id, true),
+        new StartStopDamageEffectConfigCmd(id, true, static_cast<CombatAttributeType>(9)),
+        new ActivateSkillConfigCmd(id, 9, id, point, "Release"),
+        new QuestMoveCompletedConfigCmd("walked", id),
+        new QuestAnimationCompletedConfigCmd("bowed", id),
+        new DisableRirodaSkillEffectsConfigCmd(id),
+        new SetCausesAngerConfigCmd(id, false),
+        new SetInvincibleConfigCmd(id, true),
+        new SetTeamConfigCmd(id, Team(2, 3)),
+        new RemoveInventoryItemConfigCmd(id, s),
+        new ReleasePetConfigCmd(id, kPet),
+    };
+    int applied = 0;
+    for (ActorConfigCommand* command : commands) {
+        std::unique_ptr<ActorConfigCommand> owned(command);
+        SCOPED_TRACE(typeid(*command).name());
+        EXPECT_TRUE(command->SupportsNetwork());
+        std::unique_ptr<NetPacket> sent(command->GetNetPacket());
+        ASSERT_NE(sent, nullptr);
+        const std::vector<uint8_t> bytes = BytesOf(*sent);
+        std::unique_ptr<ConfigCmdPacket> received(CreateConfigCmdPacket(sent->GetPacketType()));
+        ASSERT_NE(received, nullptr);
+        received->CopyInbound(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_TRUE(received->IsComplete());
+        EXPECT_EQ(received->GetPacketDescription(false), sent->GetPacketDescription(false));
+        std::unique_ptr<ActorConfigCommand> rebuilt(received->BuildCommand());
+        ASSERT_NE(rebuilt, nullptr);
+        EXPECT_EQ(typeid(*rebuilt), typeid(*command));
+        EXPECT_EQ(rebuilt->GetParentId(), id);
+        EXPECT_EQ(PacketBytesOf(*rebuilt), bytes) << "every value survives packet and command";
+
+        // A packet cut anywhere applies nothing.
+        for (std::size_t size = 16; size < bytes.size(); ++size) {
+            std::unique_ptr<ConfigCmdPacket> cut(CreateConfigCmdPacket(sent->GetPacketType()));
+            cut->CopyInbound(bytes.data(), static_cast<int>(size));
+            ASSERT_FALSE(cut->IsComplete()) << size;
+        }
+        if (dynamic_cast<ReleasePetConfigCmd*>(command) == nullptr && dynamic_cast<CreateArtifactConfigCmd*>(command) == nullptr &&
+            dynamic_cast<UseRelicConfigCmd*>(command) == nullptr && dynamic_cast<RemoveInventoryItemConfigCmd*>(command) == nullptr)
+            ++applied;
+    }
+
+    // The item's record name is the one value of an added item that needs the string table.
+    {
+        AddInventoryItemConfigCmd add(id, s);
+        std::unique_ptr<NetPacket> sent(add.GetNetPacket());
+        const std::vector<uint8_t> bytes = BytesOf(*sent);
+        std::unique_ptr<ConfigCmdPacket> received(CreateConfigCmdPacket(sent->GetPacketType()));
+        received->CopyInbound(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_TRUE(received->IsComplete());
+        std::unique_ptr<ActorConfigCommand> rebuilt(received->BuildCommand());
+        ASSERT_NE(dynamic_cast<AddInventoryItemConfigCmd*>(rebuilt.get()), nullptr);
+        EXPECT_EQ(static_cast<AddInventoryItemConfigCmd*>(rebuilt.get())->itemId, s) << "the item held is used";
+    }
+
+    // Applied from the hero's own link, the skill calls arrive once each.
+    for (ActorConfigCommand* command :
+         std::vector<ActorConfigCommand*>{new CreateProjectileConfigCmd(id, 3, s, here, 0, point, 1, 12, 2),
+                                          new SkillStateUpdateConfigCmd(id, 6, SkillState{4, true}),
+                                          new ActivateSkillConfigCmd(id, 9, id, point, "Release")})
+        Deliver(command, 1);
+    EXPECT_EQ(controller.results, std::vector<ReceivedCommandResult>(3, ReceivedCommandResult::Applied));
+    const auto& calls = hero->GetSkillManager().GetReceivedCommands();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].operation, "CreateProjectile");
+    EXPECT_EQ(calls[1].values, (std::vector<int64_t>{4, 1}));
+    EXPECT_EQ(calls[2].name, Name::Create("Release"));
+    (void)applied;
+}
+
+TEST_F(ConfigCmdTest, ValuesThatPinTheWireAndTheCalls)
+{
+    Character* hero = Make("Records/Creatures/Hero.dbr", kHero, Vec3(1, 0, 1));
+    ASSERT_NE(hero, nullptr);
+    const uint32_t id = hero->GetObjectId();
+
+    // 12 bytes of team after the parent, 8 of skill state after the skill number.
+    ReleaseTrapConfigCmd bare(id);
+    const std::size_t parentOnly = PacketBytesOf(bare).size();
+    SetTeamConfigCmd team(id, Team(1, 2));
+    EXPECT_EQ(PacketBytesOf(team).size(), parentOnly + 12);
+    const std::vector<uint8_t> teamBytes = PacketBytesOf(team);
+    EXPECT_EQ(std::vector<uint8_t>(teamBytes.end() - 12, teamBytes.end()),
+              (std::vector<uint8_t>{1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0}));
+    SkillStateUpdateConfigCmd state(id, 1, SkillState{3, true});
+    EXPECT_EQ(PacketBytesOf(state).size(), parentOnly + 2 + 8);
+    SkillActiveStateUpdateConfigCmd active(id, 1, SkillActiveState{3, true, true});
+    EXPECT_EQ(PacketBytesOf(active).size(), parentOnly + 2 + 8);
+
+    // Life: 0 or no amount takes the level record's increment (7).
+    const struct
+    {
+        IncrementBaseLifeConfigCmd* command;
+        float added;
+    } lives[] = {{new IncrementBaseLifeConfigCmd(id), 7.0f},
+                 {new IncrementBaseLifeConfigCmd(id, 0), 7.0f},
+                 {new IncrementBaseLifeConfigCmd(id, 25), 25.0f}};
+    for (const auto& c : lives) {
+        const float before = BaseOf(*hero, CharAttributeType_Life);
+        hero->Enqueue(c.command);
+        EXPECT_FLOAT_EQ(BaseOf(*hero, CharAttributeType_Life) - before, c.added);
+    }
+    hero->Enqueue(new IncrementBaseStrengthConfigCmd(id));
+    hero->Enqueue(new IncrementBaseStrengthConfigCmd(id));
+    hero->Enqueue(new DecrementBaseStrengthConfigCmd(id));
+    EXPECT_FLOAT_EQ(BaseOf(*hero, CharAttributeType_Strength), 2.0f);
+
+    // The quest pair: the tag first, and the tag before the parent on the wire for animations only.
+    QuestMoveCompletedConfigCmd move("tag", id);
+    QuestAnimationCompletedConfigCmd animation("tag", id);
+    const std::vector<uint8_t> moveBytes = PacketBytesOf(move);
+    const std::vector<uint8_t> animationBytes = PacketBytesOf(animation);
+    ASSERT_EQ(moveBytes.size(), animationBytes.size());
+    EXPECT_EQ(animationBytes[16], 3) << "the tag's length opens the body";
+    EXPECT_NE(moveBytes[16], 3);
+}
+
+TEST_F(ConfigCmdTest, EnqueueRunsAtOnceAloneAndOnlySendsInANetworkedGame)
+{
+    Character* hero = Make("Records/Creatures/Hero.dbr", kHero, Vec3(1, 0, 1));
+    ASSERT_NE(hero, nullptr);
+    hero->Enqueue(new SetInvincibleConfigCmd(hero->GetObjectId(), true));
+    EXPECT_TRUE(hero->IsInvincible());
+
+    engine->SetAsNetworkServer();
+    ASSERT_TRUE(engine->IsNetworkEnabled());
+    ConnectionManager& manager = *engine->GetNetworkConnectionManager();
+    const std::size_t before = manager.GetOutgoingPackets().size();
+    hero->Enqueue(new SetInvincibleConfigCmd(hero->GetObjectId(), false));
+    EXPECT_TRUE(hero->IsInvincible()) << "runs where its packet is applied";
+    EXPECT_EQ(manager.GetOutgoingPackets().size(), before + 1);
+
+    // A command whose parent is gone runs nothing and is still destroyed.
+    engine->SetAsNetworkStub();
+    hero->Enqueue(new SetTeamConfigCmd(0x0fffffffu, Team(1, 1)));
+    EXPECT_EQ(hero->GetOwnTeam(), Team());
+}
+
+TEST_F(ConfigCmdTest, PickingUpMovesTheItemOnlyToAPlayerThatMayHaveIt)
+{
+    Character* hero = Make("Records/Creatures/Hero.dbr", kHero, Vec3(1, 0, 1));
+    Character* wolf = Make("Records/Creatures/Wolf.dbr", kPet, Vec3(2, 0, 1));
+    ASSERT_TRUE(hero && wolf);
+    MakeItem("Records/Items/Ring.dbr", hero);
+    MakeItem("Records/Items/Sword.dbr", hero);
+    const struct
+    {
+        Character* who;
+        const char* record;
+        bool taken;
+    } cases[] = {
+        {wolf, "Records/Items/Sword.dbr", false},
+        {hero, "Records/Items/Ring.dbr", false}, // one already, and rings are one a player
+        {hero, "Records/Items/Sword.dbr", true},
+    };
+    for (const auto& c : cases) {
+        Item* item = MakeItem(c.record, nullptr);
+        ASSERT_NE(item, nullptr);
+        item->SetPickupOk(false);
+        c.who->Enqueue(new CharPickUpConfigCmd(c.who->GetObjectId(), item->GetObjectId()));
+        EXPECT_EQ(item->IsInWorld(), !c.taken) << c.record;
+        EXPECT_EQ(c.who->HasItem(item->GetObjectId()), c.taken) << c.record;
+        EXPECT_TRUE(item->IsPickupOk()) << "released for the next picker: " << c.record;
+    }
+}
+
+TEST_F(ConfigCmdTest, ForgingAndRecoveryChargeOnlyWhatTheyCanFinish)
+{
+    Character* hero = Make("Records/Creatures/Hero.dbr", kHero, Vec3(1, 0, 1));
+    ASSERT_NE(hero, nullptr);
+    GameEngine rules;
+    gGameEngine = &rules;
+    const uint32_t id = hero->GetObjectId();
+    auto forge = [&](const char* artifact, unsigned cost) {
+        std::vector<uint32_t> parts;
+        for (int i = 0; i < 4; ++i)
+            parts.push_back(MakeItem("Records/Items/Sword.dbr", hero)->GetObjectId());
+        CreateArtifactConfigInfo info;
+        info.artifactName = artifact;
+        info.formulaId = parts[0];
+        for (int i = 0; i < 3; ++i)
+            info.reagentIds[i] = parts[static_cast<std::size_t>(i) + 1];
+        info.cost = cost;
+        hero->Enqueue(new CreateArtifactConfigCmd(id, info));
+        return parts;
+    };
+    hero->AddMoney(100);
+    const struct
+    {
+        const char* artifact;
+        unsigned cost;
+        bool made;
+    } cases[] = {
+        {"Records/Items/Missing.dbr", 10, false}, // the artifact cannot be made
+        {"Records/Items/Artifact.dbr", 101, false}, // too dear
+        {"Records/Items/Artifact.dbr", 60, true},
+    };
+    for (const auto& c : cases) {
+        const std::size_t carried = hero->GetInventory().GetInventoryItems().size();
+        const unsigned money = hero->GetCurrentMoney();
+        const std::vector<uint32_t> parts = forge(c.artifact, c.cost);
+        for (uint32_t part : parts)
+            EXPECT_EQ(hero->HasItem(part), !c.made) << c.artifact << " " << c.cost;
+        EXPECT_EQ(hero->GetCurrentMoney(), c.made ? money - c.cost : money);
+        EXPECT_EQ(hero->HasItem(std::string("Records/Items/Artifact.dbr")), c.made);
+        EXPECT_EQ(hero->GetInventory().GetInventoryItems().size(), carried + (c.made ? 1u : 4u));
+    }
+
+    // Recovery: the fee is half the item's 301, truncated; a purse short of it recovers nothing.
+    const struct
+    {
+        unsigned money;
+        bool recovered;
+    } purses[] = {{149, false}, {200, true}};
+    for (const auto& c : purses) {
+        hero->SubtractMoney(hero->GetCurrentMoney());
+        hero->AddMoney(c.money);
+        Item* sword = MakeItem("Records/Items/Sword.dbr", hero);
+        ItemReplicaInfo info;
+        sword->GetItemReplicaInfo(info);
+        info.relicName = "Records/Items/Ring.dbr";
+        sword->SetItemReplicaInfo(info);
+        const uint32_t swordId = sword->GetObjectId();
+        hero->Enqueue(new EnchanterRecoveryConfigCmd(id, swordId, 0x30000010u + c.money, false));
+        EXPECT_EQ(hero->HasItem(swordId), !c.recovered) << c.money;
+        EXPECT_EQ(hero->GetCurrentMoney(), c.recovered ? c.money - 150 : c.money);
+        Item* split = ObjectManager::Get()->GetObject<Item>(0x30000010u + c.money);
+        ASSERT_EQ(split != nullptr, c.recovered);
+        if (split != nullptr) {
+            EXPECT_TRUE(hero->HasItem(split->GetObjectId()));
+            split->GetItemReplicaInfo(info);
+            EXPECT_EQ(info.relicName, "") << "the item loses its relic";
+        }
+    }
+    gGameEngine = nullptr;
+}
+
+TEST_F(ConfigCmdTest, AServerTakesACommandOnlyFromTheHostThatControlsItsParentAndForItsOwnItems)
+{
+    engine->SetAsNetworkServer();
+    Character* hero = Make("Records/Creatures/Hero.dbr", kHero, Vec3(1, 0, 1));
+    Character* pet = Make("Records/Creatures/Wolf.dbr", kPet, Vec3(2, 0, 1));
+    Character* stray = Make("Records/Creatures/Wolf.dbr", kStray, Vec3(3, 0, 1));
+    ASSERT_TRUE(hero && pet && stray);
+    pet->SetMasterId(hero->GetObjectId());
+    const struct
+    {
+        Character* who;
+        int link;
+        ReceivedCommandResult result;
+    } cases[] = {
+        {hero, 1, ReceivedCommandResult::Applied},  {hero, 2, ReceivedCommandResult::Refused},
+        {hero, 0, ReceivedCommandResult::Refused},  {pet, 1, ReceivedCommandResult::Applied},
+        {pet, 2, ReceivedCommandResult::Refused},   {stray, 1, ReceivedCommandResult::Refused},
+        {stray, 0, ReceivedCommandResult::Refused},
+    };
+    for (const auto& c : cases) {
+        c.who->SetInvincible(false);
+        controller.results.clear();
+        Deliver(new SetInvincibleConfigCmd(c.who->GetObjectId(), true), c.link);
+        ASSERT_EQ(controller.results.size(), 1u);
+        EXPECT_EQ(controller.results[0], c.result) << c.who->GetObjectId() << " over link " << c.link;
+        EXPECT_EQ(c.who->IsInvincible(), c.result == ReceivedCommandResult::Applied);
+    }
+
+    const uint32_t id = hero->GetObjectId();
+    Item* own = MakeItem("Records/Items/Sword.dbr", hero);
+    Item* theirs = MakeItem("Records/Items/Sword.dbr", stray);
+    Item* loose = MakeItem("Records/Items/Sword.dbr", nullptr);
+    ASSERT_TRUE(own && theirs && loose);
+    controller.results.clear();
+    Deliver(new RemoveInventoryItemConfigCmd(id, theirs->GetObjectId()), 1);
+    Deliver(new EnchanterRecoveryConfigCmd(id, theirs->GetObjectId(), 0x30000001u, true), 1);
+    Deliver(new CharPickUpConfigCmd(id, theirs->GetObjectId()), 1);
+    Deliver(new ReleasePetConfigCmd(id, kStray), 1);
+    Deliver(new CharPickUpConfigCmd(id, loose->GetObjectId()), 1);
+    Deliver(new CharPickUpConfigCmd(id, loose->GetObjectId()), 1); // the second picker finds it gone
+    Deliver(new RemoveInventoryItemConfigCmd(id, own->GetObjectId()), 1);
+    EXPECT_EQ(controller.results,
+              (std::vector<ReceivedCommandResult>{
+                  ReceivedCommandResult::Refused, ReceivedCommandResult::Refused, ReceivedCommandResult::Refused,
+                  ReceivedCommandResult::Refused, ReceivedCommandResult::Applied, ReceivedCommandResult::Refused,
+                  ReceivedCommandResult::Applied}));
+    EXPECT_TRUE(stray->HasItem(theirs->GetObjectId()));
+    EXPECT_TRUE(stray->IsAlive());
+    EXPECT_TRUE(hero->HasItem(loose->GetObjectId()));
+    EXPECT_FALSE(hero->HasItem(own->GetObjectId()));
+
+    // A packet cut short applies nothing; one for no parent runs nothing.
+    controller.results.clear();
+    hero->SetInvincible(true);
+    SetInvincibleConfigCmd whole(id, false);
+    std::vector<uint8_t> bytes = PacketBytesOf(whole);
+    bytes.pop_back();
+    ASSERT_TRUE(ConnectionManagerTestPeer::Deliver(*engine->GetNetworkConnectionManager(), bytes.data(),
+                                                   static_cast<uint32_t>(bytes.size()), 1));
+    Deliver(new SetInvincibleConfigCmd(0x1000000fu, false), 1);
+    EXPECT_EQ(controller.results,
+              (std::vector<ReceivedCommandResult>{ReceivedCommandResult::Filtered, ReceivedCommandResult::NoParent}));
+    EXPECT_TRUE(hero->IsInvincible());
+}
+
+TEST_F(ConfigCmdTest, AClientTakesCommandsOnlyFromTheServer)
+{
+    engine->SetAsNetworkClient();
+    Character* riroda = Make("Records/Creatures/Riroda.dbr", kStray, Vec3(1, 0, 1));
+    ASSERT_NE(riroda, nullptr);
+    Deliver(new DisableRirodaSkillEffectsConfigCmd(kStray), 3);
+    EXPECT_TRUE(static_cast<Riroda*>(riroda)->IsSkillEffectOn(0));
+    Deliver(new DisableRirodaSkillEffectsConfigCmd(kStray), 0);
+    EXPECT_EQ(controller.results,
+              (std::vector<ReceivedCommandResult>{ReceivedCommandResult::Refused, ReceivedCommandResult::Applied}));
+    for (int i = 0; i < Riroda::kNumSkillEffects; ++i)
+        EXPECT_FALSE(static_cast<Riroda*>(riroda)->IsSkillEffectOn(i));
+    EXPECT_TRUE(riroda->IsActivated());
+}
+
+} // namespace
+} // namespace GAME

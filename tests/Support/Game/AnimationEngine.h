@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "Engine/Files/FileSystem.h"
+#include "Support/TempFolder.h"
+
+namespace GAME {
+
+class Engine;
+
+// A headless engine (the Null device) over a data folder of its own,
+// published as gEngine, so that the graphics engine loads the animation
+// files a test writes. For fixtures that have no engine otherwise.
+class AnimationEngine
+{
+public:
+    AnimationEngine();
+    ~AnimationEngine();
+
+    AnimationEngine(const AnimationEngine&) = delete;
+    AnimationEngine& operator=(const AnimationEngine&) = delete;
+
+    // False when the engine did not come up.
+    bool Start();
+    // An animation file of `frames` frames at 30 per second, one root bone.
+    void WriteAnimation(const std::string& name, int frames = 10);
+
+    Engine* Get() const { return engine; }
+
+private:
+    TempFolder folder;
+    FileSystem fileSystem;
+    Engine* engine = nullptr;
+};
+
+} // namespace GAME

@@ -1,0 +1,18 @@
+#include "Support/Game/RecordingSoundPak.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(RecordingSoundPak, SoundPak)
+
+void RecordingSoundPak::Play3D(const WorldVec3& /*where*/, bool /*loop*/, bool /*ensureLoaded*/)
+{
+    Played().push_back(GetObjectName());
+}
+
+std::vector<std::string>& RecordingSoundPak::Played()
+{
+    static std::vector<std::string> played;
+    return played;
+}
+
+} // namespace GAME
