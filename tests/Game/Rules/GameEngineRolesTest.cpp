@@ -57,6 +57,8 @@ protected:
     {
         RecordingConnectionManager* connection = RecordingConnectionManager::Active(*engine);
         std::vector<Sent> sent;
+        if (connection == nullptr)
+            return sent; // the offline role sends nothing
         const auto& packets = connection->GetOutgoingPackets();
         const auto& destinations = connection->GetOutgoingDestinations();
         for (size_t i = 0; i < packets.size(); ++i) {
