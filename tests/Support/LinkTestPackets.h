@@ -22,8 +22,8 @@ public:
     std::vector<uint8_t> payload;
 };
 
-// Makes the engine's link packets (heartbeats, resend requests, acknowledgements, fragments)
-// and NumberedTestPacket; null for any other type.
+// Makes the engine's link packets (connect handshake, ready, disconnects, heartbeats, resend
+// requests, acknowledgements, fragments) and NumberedTestPacket; null for any other type.
 class LinkTestPacketCreator : public NetworkPacketCreatorBase
 {
 public:

@@ -16,6 +16,10 @@ const Options::KeyEntry kKeys[Options::NumKeys] = {
     {"networkSpeed", Options::networkSpeed, Options::KindQuality, Options::GroupGame},
     {"networkMTU", Options::networkMTU, Options::KindInt, Options::GroupGame},
     {"networkKey", Options::networkKey, Options::KindString, Options::GroupGame},
+    {"networkListeningPort", Options::networkListeningPort, Options::KindInt, Options::GroupGame},
+    {"networkFirstLinkPort", Options::networkFirstLinkPort, Options::KindInt, Options::GroupGame},
+    {"networkLocalAddress", Options::networkLocalAddress, Options::KindString, Options::GroupGame},
+    {"networkQueryAddress", Options::networkQueryAddress, Options::KindString, Options::GroupGame},
     {"displayDamage", Options::displayDamage, Options::KindBool, Options::GroupGame},
     {"quickBuy", Options::quickBuy, Options::KindBool, Options::GroupGame},
     {"itemComparison", Options::itemComparison, Options::KindBool, Options::GroupGame},
@@ -120,6 +124,9 @@ Options::Options()
     current.ints[networkMTU] = 1400.0f;
     current.strings[networkKey] = defaults.strings[networkKey] = kDefaultNetworkKey;
     defaults.ints[networkMTU] = 1.0f;
+    current.ints[networkListeningPort] = defaults.ints[networkListeningPort] = kDefaultListeningPort;
+    current.ints[networkFirstLinkPort] = defaults.ints[networkFirstLinkPort] = kDefaultFirstLinkPort;
+    current.strings[networkQueryAddress] = defaults.strings[networkQueryAddress] = kDefaultQueryAddress;
     current.bools.reset(rockOn);
     current.bools.reset(skipCompatibilityChecks);
     current.bools.reset(importedCharacters);

@@ -31,6 +31,9 @@ public:
     enum IntName : int
     {
         networkMTU,
+        // The port of every role's control socket, and the first port its links bind.
+        networkListeningPort,
+        networkFirstLinkPort,
         NumInts
     };
 
@@ -85,6 +88,11 @@ public:
         // The text whose digest is the first key of every network link; hosts that play
         // together must agree on it.
         networkKey,
+        // This machine's address as the network roles announce it (dotted); empty for the
+        // first address of the host name.
+        networkLocalAddress,
+        // Where a search for servers on the local network is sent (dotted).
+        networkQueryAddress,
         NumStrings
     };
 
@@ -138,7 +146,7 @@ public:
         GroupName group;
     };
 
-    static constexpr int NumKeys = 42;
+    static constexpr int NumKeys = 46;
 
     // The graphics engine's choice of graphics settings for the installed device. Options do not
     // know the graphics engine; the engine object installs this while it has one and removes it
@@ -173,6 +181,9 @@ public:
     // "Direct3D", and written as kDefaultDeviceName).
     static constexpr const char* kDefaultDeviceName = "OpenGL";
     static constexpr const char* kDefaultNetworkKey = "KvNetLink1";
+    static constexpr int kDefaultListeningPort = 42801;
+    static constexpr int kDefaultFirstLinkPort = 49152;
+    static constexpr const char* kDefaultQueryAddress = "255.255.255.255";
     const std::string& GetDeviceName() const { return deviceName; }
     void SetDeviceName(const std::string& name);
 

@@ -6,8 +6,10 @@
 
 namespace GAME {
 
-ServerConnectionManager::ServerConnectionManager() : entityList(std::make_unique<NetworkEntityList>())
+ServerConnectionManager::ServerConnectionManager()
 {
+    // The record of which entities each client has.
+    SetEntityList(new NetworkEntityList);
     TraceEngineCall("ServerConnectionManager::ServerConnectionManager");
 }
 
@@ -26,11 +28,6 @@ bool ServerConnectionManager::Shutdown()
 {
     TraceEngineCall("ServerConnectionManager::Shutdown");
     return ConnectionManager::Shutdown();
-}
-
-NetworkEntityList* ServerConnectionManager::GetNetworkEntityList()
-{
-    return entityList.get();
 }
 
 bool ServerConnectionManager::SendPacketToServer(NetPacket& packet)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "Engine/Net/ConnectionManager.h"
 
 namespace GAME {
@@ -21,11 +19,6 @@ public:
     // To every client, from host 0; queued while no transport exists. True.
     bool SendPacket(NetPacket& packet) override;
     bool SendPacketToHost(NetPacket& packet, int hostId) override;
-    // The record of which entities each client has.
-    NetworkEntityList* GetNetworkEntityList() override;
-
-private:
-    std::unique_ptr<NetworkEntityList> entityList;
 };
 
 } // namespace GAME

@@ -1,15 +1,16 @@
 #include "Engine/Net/StubConnectionManager.h"
 
-#include <algorithm>
-
 #include "Engine/Framework/EngineCallTrace.h"
-#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/NetworkEntityList.h"
 
 namespace GAME {
 
 StubConnectionManager::StubConnectionManager()
 {
     TraceEngineCall("StubConnectionManager::StubConnectionManager");
+    // A plain list: its replication does nothing.
+    SetEntityList(new NetworkEntityList);
+    GlobalEnableNetwork();
 }
 
 StubConnectionManager::~StubConnectionManager()
@@ -23,20 +24,37 @@ void StubConnectionManager::Update(int milliseconds)
     ConnectionManager::Update(milliseconds);
 }
 
+void StubConnectionManager::HandlePacket(NetPacket* /*packet*/) {}
+
+bool StubConnectionManager::Initialize()
+{
+    return true;
+}
+
 bool StubConnectionManager::Shutdown()
 {
     TraceEngineCall("StubConnectionManager::Shutdown");
-    return ConnectionManager::Shutdown();
+    return true;
 }
 
-bool StubConnectionManager::SendPacketToServer(NetPacket& packet)
+bool StubConnectionManager::SendPacketToHost(NetPacket& /*packet*/, int /*hostId*/)
 {
-    const unsigned prepared = packet.PrepareOutBuffer();
-    const unsigned size = std::min(prepared, packet.GetOutBufferSize());
-    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
-    if (bytes == nullptr || size == 0)
-        return false;
-    return DeliverReceived(bytes, size, kLoopbackHostId);
+    return false;
+}
+
+bool StubConnectionManager::SendPacket(NetPacket& /*packet*/)
+{
+    return false;
+}
+
+bool StubConnectionManager::SendPacketToServer(NetPacket& /*packet*/)
+{
+    return false;
+}
+
+bool StubConnectionManager::SendPacketToGroup(NetPacket& /*packet*/, const std::vector<unsigned>& /*objectIds*/)
+{
+    return false;
 }
 
 } // namespace GAME

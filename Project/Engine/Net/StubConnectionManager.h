@@ -4,24 +4,28 @@
 
 namespace GAME {
 
-// The offline role of single-player play: nothing goes over a network; the
-// game's messages are applied locally, and a packet sent to the server is
-// looped back to this machine, which is its own server.
+// The role while the machine plays no network game: after start-up, in single-player play and
+// in the front end. It never initialises, sends nothing and receives nothing (single-player
+// play applies the game's messages locally), but it runs the base frame update, through which
+// the front end checks the matchmaking service. The network counts as globally enabled from
+// the start, so a later internet or LAN request takes effect at the next update.
 class StubConnectionManager : public ConnectionManager
 {
 public:
-    // The host that packets looped back come from: the local server.
-    static constexpr int kLoopbackHostId = 0;
-
     StubConnectionManager();
     ~StubConnectionManager() override;
 
     void Update(int milliseconds) override;
+    void HandlePacket(NetPacket* packet) override;
+    // Nothing: the stub binds no control socket and has no server link.
+    bool Initialize() override;
+    // Nothing; true.
     bool Shutdown() override;
-    // Delivers the packet's bytes at once as received from host 0 (see
-    // DeliverReceived); the caller keeps the packet. False when nothing took
-    // it.
+    // Every send answers false and sends nothing, control packets included.
+    bool SendPacketToHost(NetPacket& packet, int hostId) override;
+    bool SendPacket(NetPacket& packet) override;
     bool SendPacketToServer(NetPacket& packet) override;
+    bool SendPacketToGroup(NetPacket& packet, const std::vector<unsigned>& objectIds) override;
 };
 
 } // namespace GAME

@@ -118,7 +118,7 @@ TEST_F(EngineTest, InitializeCreatesTheServicesInOrder)
     EXPECT_FALSE(engine->IsNetworkClient());
     EXPECT_FALSE(engine->IsNetworkServer());
     EXPECT_NE(engine->GetNetworkShim(), nullptr);
-    EXPECT_EQ(engine->GetNetworkEntityList(), nullptr);
+    EXPECT_NE(engine->GetNetworkEntityList(), nullptr) << "single play keeps a plain list";
     ASSERT_NE(engine->GetWorld(), nullptr);
     EXPECT_EQ(World::GetCurrent(), engine->GetWorld());
     EXPECT_FALSE(IsGameTimePaused());
@@ -166,6 +166,7 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
         "AmbianceManager::Update",
         "Jukebox::Update",
         "World::PostLoadPass",
+        "NetworkEntityList::GetClientFrustumList",
         "World::Update",
         "World::UpdateRegionUsage",
         "StubConnectionManager::Update",
@@ -361,10 +362,13 @@ TEST_F(EngineTest, WorldUpdatesFollowTheView)
     };
     const Case cases[] = {
         {"view in a region", &inRegion, true, false,
-         {"World::PostLoadPass", "PhysicsEngine::Update", "World::Update", "World::UpdateRegionUsage"}},
-        {"no view", nullptr, true, false, {"World::PostLoadPass", "World::Update", "World::UpdateRegionUsage"}},
+         {"World::PostLoadPass", "PhysicsEngine::Update", "NetworkEntityList::GetClientFrustumList", "World::Update",
+          "World::UpdateRegionUsage"}},
+        {"no view", nullptr, true, false,
+         {"World::PostLoadPass", "NetworkEntityList::GetClientFrustumList", "World::Update",
+          "World::UpdateRegionUsage"}},
         {"idle streams nothing", &inRegion, true, true,
-         {"World::PostLoadPass", "PhysicsEngine::Update", "World::Update"}},
+         {"World::PostLoadPass", "PhysicsEngine::Update", "NetworkEntityList::GetClientFrustumList", "World::Update"}},
         {"world update off", &inRegion, false, false, {"World::PostLoadPass"}},
         {"view without region", &noRegion, true, false, {"World::PostLoadPass"}},
     };
@@ -420,11 +424,11 @@ TEST_F(EngineTest, ServerFrameAddsClientViewsAndDrawsReplicationWhenAsked)
     const WorldFrustum view(world->GetRegion(0), Frustum());
     engine->NetworkFrustumStats(true);
 
-    // Offline there is no replication list to ask or to draw.
+    // Offline the plain list is asked and drawn too: it has no clients.
     RecordingCalls calls;
     engine->Update(&view, true);
-    EXPECT_EQ(calls.Count("NetworkEntityList::GetClientFrustumList"), 0);
-    EXPECT_EQ(calls.Count("NetworkEntityList::DebugRender"), 0);
+    EXPECT_EQ(calls.Count("NetworkEntityList::GetClientFrustumList"), 1);
+    EXPECT_EQ(calls.Count("NetworkEntityList::DebugRender"), 1);
 
     engine->SetAsNetworkServer();
     engine->GetNetworkEntityList()->CreateNewClient(3);
@@ -851,8 +855,8 @@ TEST_F(EngineTest, NetworkRolesAndObjectIdHosts)
     EXPECT_TRUE(engine->IsNetworkServer());
     EXPECT_TRUE(engine->IsNetworkEnabled());
     EXPECT_NE(engine->GetNetworkEntityList(), nullptr);
-    // No game yet: the offline host id, one more than the hosts known.
-    EXPECT_EQ(hooks.GetObjectIdHost(), 1);
+    // No game yet: the offline host id, one more than the live-host limit.
+    EXPECT_EQ(hooks.GetObjectIdHost(), 7);
 
     engine->SetAsNetworkClient();
     EXPECT_TRUE(engine->IsNetworkClient());

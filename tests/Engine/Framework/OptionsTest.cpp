@@ -179,6 +179,10 @@ TEST_F(OptionsTest, SaveWritesEveryKeyInFileOrder)
         "networkSpeed              = high\n"
         "networkMTU                = 576\n"
         "networkKey                = \"KvNetLink1\"\n"
+        "networkListeningPort      = 42801\n"
+        "networkFirstLinkPort      = 49152\n"
+        "networkLocalAddress       = \"\"\n"
+        "networkQueryAddress       = \"255.255.255.255\"\n"
         "displayDamage             = true\n"
         "quickBuy                  = false\n"
         "itemComparison            = true\n"
@@ -424,6 +428,10 @@ const KeyCase kKeyCases[] = {
     {"networkSpeed", Options::KindQuality, Options::networkSpeed, Options::GroupGame},
     {"networkMTU", Options::KindInt, Options::networkMTU, Options::GroupGame},
     {"networkKey", Options::KindString, Options::networkKey, Options::GroupGame},
+    {"networkListeningPort", Options::KindInt, Options::networkListeningPort, Options::GroupGame},
+    {"networkFirstLinkPort", Options::KindInt, Options::networkFirstLinkPort, Options::GroupGame},
+    {"networkLocalAddress", Options::KindString, Options::networkLocalAddress, Options::GroupGame},
+    {"networkQueryAddress", Options::KindString, Options::networkQueryAddress, Options::GroupGame},
     {"displayDamage", Options::KindBool, Options::displayDamage, Options::GroupGame},
     {"quickBuy", Options::KindBool, Options::quickBuy, Options::GroupGame},
     {"itemComparison", Options::KindBool, Options::itemComparison, Options::GroupGame},
@@ -604,7 +612,7 @@ TEST_F(OptionsTest, NamesOutsideTheirEnumerationAreIgnored)
     EXPECT_EQ(options.GetFloat(static_cast<Options::FloatName>(Options::NumFloats)), 0.0f);
     EXPECT_FALSE(options.GetBool(static_cast<Options::BoolName>(Options::NumBools)));
     EXPECT_EQ(options.GetString(static_cast<Options::StringName>(Options::NumStrings)), "");
-    EXPECT_EQ(options.GetInt(static_cast<Options::IntName>(1)), 0);
+    EXPECT_EQ(options.GetInt(static_cast<Options::IntName>(Options::NumInts)), 0);
     EXPECT_EQ(options.GetFloat(Options::gamma), 0.5f);
     EXPECT_TRUE(options.GetBool(Options::quickBuy));
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Engine/Net/ConnectionManager.h"
+#include "Support/ConnectionManagerTestPeer.h"
 #include "Engine/Net/NetworkPacketCreatorBase.h"
 #include "Game/Protocol/CharacterActionReceiver.h"
 #include "Support/TestNetworkController.h"
@@ -26,16 +26,6 @@ public:
     void ProcessPacket(NetPacket* packet) override;
 
     std::vector<ReceivedActionResult> results;
-};
-
-// Hands received bytes to a connection manager as though they came over the
-// link of `senderHost`, the way the transports do.
-struct ConnectionManagerTestPeer : ConnectionManager
-{
-    static bool Deliver(ConnectionManager& manager, const uint8_t* bytes, uint32_t size, int senderHost)
-    {
-        return (manager.*&ConnectionManagerTestPeer::DeliverReceived)(bytes, size, senderHost);
-    }
 };
 
 } // namespace GAME
