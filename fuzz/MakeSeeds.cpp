@@ -892,6 +892,43 @@ void CursorFiles()
     Seed("CursorImageFuzz", "cut-texture", Bytes{'T', 'E', 'X', 1, 0});
 }
 
+// Handshakes: a side and path byte, then packets behind their type, link and length bytes.
+void Handshakes()
+{
+    const auto framed = [](uint8_t type, NetPacket& packet) {
+        const unsigned size = packet.PrepareOutBuffer();
+        const char* bytes = packet.GetOutBuffer();
+        Bytes out = {type, 2, static_cast<uint8_t>(size & 0xFF), static_cast<uint8_t>(size >> 8)};
+        out.insert(out.end(), bytes, bytes + size);
+        return out;
+    };
+    ServerConnectRequestPacket request;
+    request.clientPort = 49153;
+    request.clientTag = 0x2a;
+    request.addressResolverType = 2;
+    request.version = u"1.1";
+    request.keyParams = {1, 0, 0, 0, 2};
+    request.key = {4, 5};
+    request.playerLevel = 10;
+    ServerConnectAckPacket ack;
+    ack.clientHostId = 2;
+    ack.clientTag = 0x2a;
+    ack.key = {9, 9};
+    ServerConnectRejectPacket reject;
+    reject.clientTag = 0x2a;
+    reject.reason = "Password";
+    ConnectionVerifyPacket verify;
+    verify.clientTag = 0x2a;
+    for (uint8_t choice = 0; choice < 6; ++choice)
+    {
+        const std::string name = std::string(choice % 2 != 0 ? "server" : "client") + "-" + std::to_string(choice / 2);
+        Bytes seed = {choice};
+        for (const Bytes& packet : {framed(2, request), framed(0x83, ack), framed(5, verify), framed(0x84, reject)})
+            seed.insert(seed.end(), packet.begin(), packet.end());
+        Seed("HandshakeFuzz", name, seed);
+    }
+}
+
 // Received engine packets, one of each class, behind the byte that names the link's host.
 void EnginePackets()
 {
@@ -1285,6 +1322,7 @@ int main(int argc, char** argv)
     VideoFiles();
     SoundFiles();
     EnginePackets();
+    Handshakes();
     ActionPackets();
     CharacterFiles();
     TerrainFiles();

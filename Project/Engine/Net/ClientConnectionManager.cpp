@@ -10,6 +10,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Framework/Options.h"
+#include "Engine/Net/ClientAddressResolver.h"
 #include "Engine/Net/ClientEntityList.h"
 #include "Engine/Net/ConnectTag.h"
 #include "Engine/Net/DisconnectEvent.h"
@@ -176,6 +177,17 @@ void ClientConnectionManager::DiscardPendingResolver()
     if (pendingResolver->IsStarted())
         pendingResolver->Cleanup();
     pendingResolver.reset();
+}
+
+NetworkAddressResolver* ClientConnectionManager::CreateAddressResolver(ADDRESS_RESOLVER_TYPE type)
+{
+    switch (type)
+    {
+    case ADDRESS_RESOLVER_LAN: return new LANClientAddressResolver(this);
+    case ADDRESS_RESOLVER_PUBLIC: return new PublicClientAddressResolver(this);
+    case ADDRESS_RESOLVER_INTERNET: return new InternetClientAddressResolver(this);
+    }
+    return nullptr;
 }
 
 bool ClientConnectionManager::ConnectToLANServer(in_addr address, unsigned short port, ADDRESS_RESOLVER_TYPE type)

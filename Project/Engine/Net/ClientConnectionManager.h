@@ -66,6 +66,8 @@ public:
 
 protected:
     bool StartInternet() override;
+    // The joining side's handshake of the type.
+    NetworkAddressResolver* CreateAddressResolver(ADDRESS_RESOLVER_TYPE type) override;
     // Also lets the control socket send the LAN query as a broadcast.
     void InitializeControlSocket() override;
 

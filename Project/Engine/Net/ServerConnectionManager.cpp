@@ -17,6 +17,7 @@
 #include "Engine/Net/NetworkConnection.h"
 #include "Engine/Net/NetworkControllerBase.h"
 #include "Engine/Net/NetworkFailureEvent.h"
+#include "Engine/Net/ServerAddressResolver.h"
 #include "Engine/Net/ServerAnnouncePacket.h"
 #include "Engine/Net/ServerEntityList.h"
 
@@ -153,6 +154,17 @@ bool ServerConnectionManager::ConnectToInternetHost(int socketHandle, const sock
     }
     connection.release();
     return true;
+}
+
+NetworkAddressResolver* ServerConnectionManager::CreateAddressResolver(ADDRESS_RESOLVER_TYPE type)
+{
+    switch (type)
+    {
+    case ADDRESS_RESOLVER_LAN: return new LANServerAddressResolver(this);
+    case ADDRESS_RESOLVER_PUBLIC: return new PublicServerAddressResolver(this);
+    case ADDRESS_RESOLVER_INTERNET: return new InternetServerAddressResolver(this);
+    }
+    return nullptr;
 }
 
 void ServerConnectionManager::HandleConnectRequest(NetPacket* packet)

@@ -62,6 +62,10 @@ public:
     int CreateNewConnection(NetworkConnection* connection, in_addr remote, int remotePort, in_addr local,
                             int localPort, int tag);
 
+protected:
+    // The hosting side's handshake of the type.
+    NetworkAddressResolver* CreateAddressResolver(ADDRESS_RESOLVER_TYPE type) override;
+
 private:
     void HandleControlSocketPacket(NetPacket* packet);
     // A connect request from the control socket or a link: a new handshake
