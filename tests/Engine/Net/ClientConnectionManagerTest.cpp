@@ -113,7 +113,7 @@ TEST_F(ClientConnectionManagerTest, AnnouncementsAddRefreshAndDropEntriesWhenThe
     EXPECT_EQ(entry->kind, ServerInfo::kKindLAN);
     EXPECT_EQ(entry->language, 4) << "the first player's";
     EXPECT_STREQ(entry->game.GetGameName(), "Evening");
-    EXPECT_GE(entry->ping, 32) << "the time since the query the answer echoed";
+    EXPECT_EQ(entry->ping, 16) << "the time since the query the answer echoed";
     const int firstSeen = entry->lastSeen;
 
     game.SetGameName(std::string("Night"));

@@ -43,6 +43,13 @@ struct Peer
         return link->Connect(htonl(INADDR_LOOPBACK), htons(static_cast<uint16_t>(entry->connection->GetPort())));
     }
 
+    // Sends at once (the link's own frame would send what it queued).
+    void Send(NetPacket& packet)
+    {
+        link->SendPacket(packet);
+        link->GetSocket().FlushSendQueue();
+    }
+
     // The types of every packet that reached this end so far.
     std::vector<int> Received()
     {
@@ -141,7 +148,7 @@ TEST_F(ServerConnectionManagerTest, AHostInTheControlStatePassesOnlyControlPacke
     EXPECT_EQ(server->GetHostTable().GetLinkState(1), HOST_LINK_CONTROL);
 
     NumberedTestPacket data;
-    first.link->SendPacket(data);
+    first.Send(data);
     // The first host claims in its header to be the second.
     ClientReadyPacket ready;
     ready.SetHostID(2);
@@ -149,12 +156,12 @@ TEST_F(ServerConnectionManagerTest, AHostInTheControlStatePassesOnlyControlPacke
     Frame();
     EXPECT_FALSE(Saw(NumberedTestPacket::kType, 1)) << "data from a host in its handshake vanishes";
 
-    first.link->SendPacket(ready);
+    first.Send(ready);
     ASSERT_TRUE(FramesUntil([&] { return server->GetHostTable().GetLinkState(1) == HOST_LINK_ENABLED; }, 5));
     EXPECT_EQ(server->GetHostTable().GetLinkState(2), HOST_LINK_CONTROL) << "the header's claim is not believed";
     EXPECT_TRUE(Saw(ClientReadyPacket::kType, 1));
 
-    first.link->SendPacket(data);
+    first.Send(data);
     EXPECT_TRUE(FramesUntil([&] { return Saw(NumberedTestPacket::kType, 1); }, 5));
 }
 
@@ -166,7 +173,7 @@ TEST_F(ServerConnectionManagerTest, AClientsDisconnectRemovesTheHostItsLinkBelon
     ASSERT_TRUE(second.Join(*server, 22));
     ClientDisconnectPacket goodbye;
     goodbye.SetHostID(2);
-    first.link->SendPacket(goodbye);
+    first.Send(goodbye);
     ASSERT_TRUE(FramesUntil([&] { return server->GetHostTable().FindLive(1) == nullptr; }, 5));
     EXPECT_NE(server->GetHostTable().FindLive(2), nullptr);
     EXPECT_EQ(controller.removedHosts, std::vector<int>{1});
@@ -226,7 +233,7 @@ TEST_F(ServerConnectionManagerTest, ASilentHostIsDroppedAfterItsLossWindowUnless
         ASSERT_TRUE(ready.Join(*server, 11));
         ASSERT_TRUE(joining.Join(*server, 22));
         ClientReadyPacket readyPacket;
-        ready.link->SendPacket(readyPacket);
+        ready.Send(readyPacket);
         ASSERT_TRUE(FramesUntil([&] { return server->GetHostTable().GetLinkState(1) == HOST_LINK_ENABLED; }, 5));
 
         // Neither peer answers a heartbeat from now on; one every 5 s.
