@@ -2,9 +2,11 @@
 
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Options.h"
+#include "Engine/Net/ClientAddressResolver.h"
 #include "Engine/Net/DisconnectEvent.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetworkFailureEvent.h"
+#include "Support/FixedKeyGroup.h"
 #include "Support/LoopbackPorts.h"
 
 namespace GAME {
@@ -40,6 +42,9 @@ void SessionEvents::HandleEvent(const GameEvent* event)
 void SessionFixture::SetUp()
 {
     InitializedEngineFixture::SetUp();
+    ResetTimeSystem();
+    InitializeTimeSystem();
+    ClientAddressResolver::SetKeyExchangeFactory(&MakeFixedGroupKeyExchange);
     serverPort = FindFreeUdpPort();
     clientPort = FindFreeUdpPort();
     Options* options = engine->GetOptions();
@@ -66,6 +71,8 @@ void SessionFixture::TearDown()
         engine->SetNetworkController(nullptr);
         engine->SetNetPacketCreator(nullptr);
     }
+    ClientAddressResolver::SetKeyExchangeFactory(nullptr);
+    ResetTimeSystem();
     InitializedEngineFixture::TearDown();
 }
 

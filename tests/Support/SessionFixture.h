@@ -47,7 +47,7 @@ public:
 };
 
 // An engine on a fake clock whose hosting and joining managers stand side by
-// side on 127.0.0.1: the server listens on one free port (also the option
+// side on 127.0.0.1, their handshakes on the tests' fixed key group: the server listens on one free port (also the option
 // the LAN query goes to), the client on another, and the LAN query is sent
 // to 127.0.0.1. The managers are the engine's own (made after the options
 // are set), so the engine's current role can be either.

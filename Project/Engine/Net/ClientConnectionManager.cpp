@@ -201,6 +201,9 @@ bool ClientConnectionManager::ConnectToLANServer(in_addr address, unsigned short
     if (GetServerConnection() == nullptr || GetServerConnection()->IsBound())
         ResetServerConnection();
     NetworkConnection* link = GetServerConnection();
+    // Everything this link reads comes from the server, host 0.
+    if (link != nullptr)
+        link->SetHostID(0);
     if (link == nullptr || BindConnection(link) == -1)
     {
         NetLog(1, "ConnectToLANServer: local bind of server connection failed.");
@@ -275,6 +278,7 @@ bool ClientConnectionManager::ConnectToInternetHost(int socketHandle, const sock
         DisconnectFromServer();
     auto link = std::make_unique<NetworkConnection>(socketHandle, GetLocalIP().s_addr);
     link->Connect(remote->sin_addr.s_addr, remote->sin_port);
+    link->SetHostID(0);
     SetServerConnection(std::move(link));
     NetLog(0, "Creating connection to remote address %s:%d", Dotted(remote->sin_addr).c_str(),
            static_cast<int>(ntohs(remote->sin_port)));
