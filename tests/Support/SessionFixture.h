@@ -9,6 +9,7 @@
 #include "Engine/Net/ServerConnectionManager.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
+#include "Support/ScriptedMatchmakingKit.h"
 #include "Support/SessionTestPackets.h"
 #include "Support/TestNetworkController.h"
 
@@ -73,6 +74,8 @@ protected:
     }
 
     FakeClock clock;
+    // The current kit while the test runs (the managers' internet parts end in TearDown).
+    ScriptedMatchmakingKit kit;
     SessionPacketCreator creator;
     PacketNotingController controller;
     SessionEvents events;

@@ -301,8 +301,13 @@ bool ClientConnectionManager::DisconnectFromServer()
     {
         ClientDisconnectPacket goodbye;
         SendPacket(goodbye);
-        if (GetServerConnection() != nullptr)
-            GetServerConnection()->Disconnect();
+        if (NetworkConnection* link = GetServerConnection())
+        {
+            // The goodbye leaves before the socket closes, or the server would
+            // only learn of it when the link falls silent.
+            link->GetSocket().FlushSendQueue();
+            link->Disconnect();
+        }
         if (NetworkEntityList* list = GetNetworkEntityList())
             list->RemoveAllClients();
         SetConnectedToServer(false);

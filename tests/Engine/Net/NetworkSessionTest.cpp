@@ -41,15 +41,23 @@ protected:
         return false;
     }
 
-    // Joins over the LAN path; true once the client holds its host id.
+    // The handshake is over on both ends: the client holds its host id and the
+    // server's link for it has moved to the client's link.
+    bool Joined()
+    {
+        const HostTableEntry* host = server->GetHostTable().FindLive(client->GetLocalHostID());
+        return client->IsConnectedToServer() && client->GetPendingResolver() == nullptr && host != nullptr &&
+               ntohs(host->connection->GetRemoteAddress()->sin_port) == client->GetServerConnection()->GetPort();
+    }
+
+    // Joins over the LAN path.
     bool Join()
     {
         in_addr address{};
         address.s_addr = htonl(INADDR_LOOPBACK);
         if (!client->ConnectToLANServer(address, static_cast<unsigned short>(serverPort), ADDRESS_RESOLVER_LAN))
             return false;
-        return FramesUntil([&] { return client->IsConnectedToServer() && client->GetPendingResolver() == nullptr; },
-                           100, 100);
+        return FramesUntil([&] { return Joined(); }, 100, 100);
     }
 };
 
@@ -63,8 +71,7 @@ TEST_F(NetworkSessionTest, AClientFindsJoinsPlaysAndLeavesAServerOnTheLan)
 
     ASSERT_TRUE(client->ConnectToLANServer(found.address, found.port, ADDRESS_RESOLVER_LAN));
     EXPECT_TRUE(client->GetServerBrowser().GetServerList().empty()) << "the list is cleared when joining";
-    ASSERT_TRUE(FramesUntil([&] { return client->IsConnectedToServer() && client->GetPendingResolver() == nullptr; },
-                            100, 100));
+    ASSERT_TRUE(FramesUntil([&] { return Joined(); }, 100, 100));
     EXPECT_EQ(client->GetLocalHostID(), 1);
     ASSERT_NE(server->GetHostTable().FindLive(1), nullptr);
     EXPECT_EQ(server->GetHostTable().GetLinkState(1), HOST_LINK_CONTROL);
@@ -131,7 +138,6 @@ TEST_F(NetworkSessionTest, ABannedClientIsToldWhyAndALostServerIsNoticed)
 // socket already aimed at the other, and the handshake runs over the link.
 TEST_F(NetworkSessionTest, AClientJoinsOverTheSocketsANatNegotiationHandsIn)
 {
-    ScriptedMatchmakingKit kit;
     kit.availabilityAnswer = MatchmakingAvailable;
     StartBoth();
     client->InitializeForInternet();
@@ -177,7 +183,6 @@ TEST_F(NetworkSessionTest, AClientJoinsOverTheSocketsANatNegotiationHandsIn)
 
 TEST_F(NetworkSessionTest, AFailedNegotiationTellsTheJoiningPlayer)
 {
-    ScriptedMatchmakingKit kit;
     kit.availabilityAnswer = MatchmakingAvailable;
     ASSERT_TRUE(client->Initialize());
     client->InitializeForInternet();
