@@ -88,7 +88,6 @@ ClientConnectionManager::~ClientConnectionManager()
 
 bool ClientConnectionManager::Initialize()
 {
-    TraceEngineCall("ClientConnectionManager::Initialize");
     ConnectionManager::Initialize();
     NetLog(0, "Initializing Client on Host %s (%s)\n", FindLocalHostName().c_str(), GetLocalIPString().c_str());
     serverBrowser.InitializeLANBrowser();
@@ -192,7 +191,6 @@ NetworkAddressResolver* ClientConnectionManager::CreateAddressResolver(ADDRESS_R
 
 bool ClientConnectionManager::ConnectToLANServer(in_addr address, unsigned short port, ADDRESS_RESOLVER_TYPE type)
 {
-    TraceEngineCall("ClientConnectionManager::ConnectToLANServer");
     if (IsConnectedToServer())
         DisconnectFromServer();
     DiscardPendingResolver();
@@ -296,7 +294,6 @@ bool ClientConnectionManager::ConnectToInternetHost(const char* /*address*/, uns
 
 bool ClientConnectionManager::DisconnectFromServer()
 {
-    TraceEngineCall("ClientConnectionManager::DisconnectFromServer");
     if (IsConnectedToServer())
     {
         ClientDisconnectPacket goodbye;

@@ -47,7 +47,6 @@ ServerConnectionManager::~ServerConnectionManager()
 
 bool ServerConnectionManager::Initialize()
 {
-    TraceEngineCall("ServerConnectionManager::Initialize");
     ConnectionManager::Initialize();
     SetLocalHostID(0);
     NetLog(0, "Initializing Server on Host %s (%s)\n", FindLocalHostName().c_str(), GetLocalIPString().c_str());
