@@ -730,6 +730,20 @@ NetworkEntityList* Engine::GetNetworkEntityList() const
     return activeConnectionManager != nullptr ? activeConnectionManager->GetNetworkEntityList() : nullptr;
 }
 
+void Engine::ReplaceConnectionManagers(ConnectionManager* client, ConnectionManager* server)
+{
+    auto replace = [this](ConnectionManager*& slot, ConnectionManager* replacement) {
+        if (replacement == nullptr || replacement == slot)
+            return;
+        if (activeConnectionManager == slot)
+            activeConnectionManager = replacement;
+        delete slot;
+        slot = replacement;
+    };
+    replace(clientConnectionManager, client);
+    replace(serverConnectionManager, server);
+}
+
 void Engine::ShutdownNetwork()
 {
     if (clientConnectionManager != nullptr)

@@ -219,6 +219,10 @@ public:
     // Shuts the client, server and stub managers down, then the stub role is
     // active and networking off.
     void ShutdownNetwork();
+    // Puts other joining and hosting managers in the place of the engine's own
+    // (tests that watch what a role sends without a network); the engine owns
+    // them and deletes the ones they replace. A null keeps that role's manager.
+    void ReplaceConnectionManagers(ConnectionManager* client, ConnectionManager* server);
     void SetNetworkController(NetworkControllerBase* controller) { networkController = controller; }
     NetworkControllerBase* GetNetworkController() const { return networkController; }
     void SetNetPacketCreator(NetworkPacketCreatorBase* creator) { packetCreator = creator; }

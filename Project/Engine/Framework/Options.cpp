@@ -20,6 +20,7 @@ const Options::KeyEntry kKeys[Options::NumKeys] = {
     {"networkFirstLinkPort", Options::networkFirstLinkPort, Options::KindInt, Options::GroupGame},
     {"networkLocalAddress", Options::networkLocalAddress, Options::KindString, Options::GroupGame},
     {"networkQueryAddress", Options::networkQueryAddress, Options::KindString, Options::GroupGame},
+    {"networkMatchmakingKey", Options::networkMatchmakingKey, Options::KindString, Options::GroupGame},
     {"displayDamage", Options::displayDamage, Options::KindBool, Options::GroupGame},
     {"quickBuy", Options::quickBuy, Options::KindBool, Options::GroupGame},
     {"itemComparison", Options::itemComparison, Options::KindBool, Options::GroupGame},
@@ -127,6 +128,7 @@ Options::Options()
     current.ints[networkListeningPort] = defaults.ints[networkListeningPort] = kDefaultListeningPort;
     current.ints[networkFirstLinkPort] = defaults.ints[networkFirstLinkPort] = kDefaultFirstLinkPort;
     current.strings[networkQueryAddress] = defaults.strings[networkQueryAddress] = kDefaultQueryAddress;
+    current.strings[networkMatchmakingKey] = defaults.strings[networkMatchmakingKey] = kDefaultMatchmakingKey;
     current.bools.reset(rockOn);
     current.bools.reset(skipCompatibilityChecks);
     current.bools.reset(importedCharacters);

@@ -93,6 +93,8 @@ public:
         networkLocalAddress,
         // Where a search for servers on the local network is sent (dotted).
         networkQueryAddress,
+        // The key the matchmaking service knows this game by (six characters).
+        networkMatchmakingKey,
         NumStrings
     };
 
@@ -146,7 +148,7 @@ public:
         GroupName group;
     };
 
-    static constexpr int NumKeys = 46;
+    static constexpr int NumKeys = 47;
 
     // The graphics engine's choice of graphics settings for the installed device. Options do not
     // know the graphics engine; the engine object installs this while it has one and removes it
@@ -184,6 +186,7 @@ public:
     static constexpr int kDefaultListeningPort = 42801;
     static constexpr int kDefaultFirstLinkPort = 49152;
     static constexpr const char* kDefaultQueryAddress = "255.255.255.255";
+    static constexpr const char* kDefaultMatchmakingKey = "Kv5rQw";
     const std::string& GetDeviceName() const { return deviceName; }
     void SetDeviceName(const std::string& name);
 

@@ -110,10 +110,6 @@ void ConnectionManager::Update(int elapsedMilliseconds)
         controlSocket.ClearErrors();
         InitializeControlSocket();
     }
-
-    // The roles without links drop what they queued, so that the queue never outgrows a frame.
-    outgoing.clear();
-    outgoingDestinations.clear();
 }
 
 void ConnectionManager::HandlePacket(NetPacket* /*packet*/) {}
@@ -139,8 +135,6 @@ bool ConnectionManager::Shutdown()
         ShutdownInternet();
         ShutdownLAN();
     }
-    outgoing.clear();
-    outgoingDestinations.clear();
     return true;
 }
 
@@ -466,6 +460,19 @@ void ConnectionManager::ResetServerConnection()
     serverConnection = std::make_unique<NetworkConnection>();
 }
 
+void ConnectionManager::SetServerConnection(std::unique_ptr<NetworkConnection> connection)
+{
+    serverConnection = std::move(connection);
+}
+
+std::u16string ConnectionManager::GetMatchmakingSecretKey()
+{
+    std::string key = Options::kDefaultMatchmakingKey;
+    if (gEngine != nullptr && gEngine->GetOptions() != nullptr)
+        key = gEngine->GetOptions()->GetString(Options::networkMatchmakingKey);
+    return std::u16string(key.begin(), key.end());
+}
+
 void ConnectionManager::UpdateFrameStats(bool allHosts)
 {
     NetworkFrameStats fresh;
@@ -567,15 +574,6 @@ void ConnectionManager::ClearAddressResolvers()
     resolvers.clear();
     if (resolversRunning)
         resolversCleared = true;
-}
-
-void ConnectionManager::QueuePacket(NetPacket& packet, int destination)
-{
-    outgoingDestinations.push_back(destination);
-    packet.PrepareOutBuffer();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
-    const unsigned size = packet.GetOutBufferSize();
-    outgoing.emplace_back(bytes, bytes + (bytes != nullptr ? size : 0u));
 }
 
 bool ConnectionManager::DeliverReceived(const uint8_t* bytes, uint32_t size, int senderHost)

@@ -164,12 +164,6 @@ public:
     bool SendControlPacket(const sockaddr_in& to, NetPacket& packet);
     const std::list<std::unique_ptr<NetworkAddressResolver>>& GetAddressResolvers() const { return resolvers; }
 
-    // The serialized packets (header and payload) the roles without links yet sent since the
-    // last frame, and where each goes: a host id, or kEveryHost for the server or all hosts.
-    static constexpr int kEveryHost = -1;
-    const std::vector<std::vector<uint8_t>>& GetOutgoingPackets() const { return outgoing; }
-    const std::vector<int>& GetOutgoingDestinations() const { return outgoingDestinations; }
-
 protected:
     ConnectionManager();
 
@@ -180,6 +174,12 @@ protected:
     int BindConnection(NetworkConnection* connection);
     // A new unbound server link in place of the old one.
     void ResetServerConnection();
+    // This link in place of the server link (one over a socket a NAT negotiation made).
+    void SetServerConnection(std::unique_ptr<NetworkConnection> connection);
+    // A role whose internet start failed asks no more until InitializeForInternet runs again.
+    void SetServiceAvailable(bool available) { serviceAvailable = available; }
+    // The key the matchmaking service knows this game by: the option networkMatchmakingKey.
+    static std::u16string GetMatchmakingSecretKey();
     // The frame record becomes the difference between fresh totals and the previous ones.
     // With allHosts every host's link but host 0's (the server's own loopback) counts, else
     // the server link alone.
@@ -196,10 +196,6 @@ protected:
     void HandleResolverPacket(NetPacket* packet);
     // Discards every handshake; safe from inside a handshake's own update or handling.
     void ClearAddressResolvers();
-
-    // Serializes the packet now (it may change or go after the call) and queues its bytes
-    // for the frame's send step; for the roles that have no links yet.
-    void QueuePacket(NetPacket& packet, int destination = kEveryHost);
 
     // Hands received bytes to the program: the engine's packet factory makes a packet of its
     // type, which learns the host of the link the bytes came over (`senderHost`; what decides
@@ -245,8 +241,6 @@ private:
     std::unique_ptr<NetworkEntityList> entityList;
     NetworkFrameStats frameStats;
     NetworkFrameStats totalStats;
-    std::vector<std::vector<uint8_t>> outgoing;
-    std::vector<int> outgoingDestinations;
 };
 
 } // namespace GAME

@@ -183,6 +183,7 @@ TEST_F(OptionsTest, SaveWritesEveryKeyInFileOrder)
         "networkFirstLinkPort      = 49152\n"
         "networkLocalAddress       = \"\"\n"
         "networkQueryAddress       = \"255.255.255.255\"\n"
+        "networkMatchmakingKey     = \"Kv5rQw\"\n"
         "displayDamage             = true\n"
         "quickBuy                  = false\n"
         "itemComparison            = true\n"
@@ -432,6 +433,7 @@ const KeyCase kKeyCases[] = {
     {"networkFirstLinkPort", Options::KindInt, Options::networkFirstLinkPort, Options::GroupGame},
     {"networkLocalAddress", Options::KindString, Options::networkLocalAddress, Options::GroupGame},
     {"networkQueryAddress", Options::KindString, Options::networkQueryAddress, Options::GroupGame},
+    {"networkMatchmakingKey", Options::KindString, Options::networkMatchmakingKey, Options::GroupGame},
     {"displayDamage", Options::KindBool, Options::displayDamage, Options::GroupGame},
     {"quickBuy", Options::KindBool, Options::quickBuy, Options::GroupGame},
     {"itemComparison", Options::KindBool, Options::itemComparison, Options::GroupGame},

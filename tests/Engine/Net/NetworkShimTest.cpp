@@ -15,6 +15,7 @@
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Support/EngineFixture.h"
+#include "Support/RecordingConnectionManager.h"
 #include "Support/RecordedCommand.h"
 
 namespace GAME {
@@ -77,10 +78,16 @@ enum class Role
 };
 
 // An initialised engine, so that each role's shim sends through that role's
-// connection manager as in a game.
+// connection manager as in a game (recording ones, in place of the network).
 class NetworkShimTest : public InitializedEngineFixture
 {
 protected:
+    void SetUp() override
+    {
+        InitializedEngineFixture::SetUp();
+        RecordingConnectionManager::Install(*engine);
+    }
+
     void Become(Role role)
     {
         switch (role)
@@ -92,7 +99,7 @@ protected:
     }
 
     NetworkShim& Shim() { return *engine->GetNetworkShim(); }
-    const std::vector<std::vector<uint8_t>>& Sent() { return engine->GetNetworkConnectionManager()->GetOutgoingPackets(); }
+    const std::vector<std::vector<uint8_t>>& Sent() { return RecordingConnectionManager::SentBy(*engine); }
 };
 
 TEST_F(NetworkShimTest, EachRoleSendsCountsAndDeletesAsItShould)

@@ -9,6 +9,7 @@
 #include "Engine/Models/Actor.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Support/EngineFixture.h"
+#include "Support/RecordingConnectionManager.h"
 #include "Support/RecordedCommand.h"
 
 namespace GAME {
@@ -43,8 +44,17 @@ TEST(ActionBaseTest, OfflineEnqueueExecutesAndDeletesEveryCommand)
     EXPECT_EQ(record.packetsMade, 0);
 }
 
-// An initialised engine whose network role each case chooses.
-using ActorEnqueueTest = InitializedEngineFixture;
+// An initialised engine whose network role each case chooses; its joining and
+// hosting managers record what they send.
+class ActorEnqueueTest : public InitializedEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        InitializedEngineFixture::SetUp();
+        RecordingConnectionManager::Install(*engine);
+    }
+};
 
 TEST_F(ActorEnqueueTest, NetworkedGameSendsCommandsThatTravelAndRunsTheRest)
 {
@@ -82,7 +92,7 @@ TEST_F(ActorEnqueueTest, NetworkedGameSendsCommandsThatTravelAndRunsTheRest)
         EXPECT_EQ(record.executed, c.executed);
         EXPECT_EQ(record.commandsDeleted, 1);
         EXPECT_EQ(record.packetsDeleted, record.packetsMade);
-        const auto& sent = engine->GetNetworkConnectionManager()->GetOutgoingPackets();
+        const auto& sent = RecordingConnectionManager::SentBy(*engine);
         EXPECT_EQ(sent.size(), c.sent);
         engine->GetNetworkConnectionManager()->Update(0);
     }

@@ -16,6 +16,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
+#include "Support/RecordingConnectionManager.h"
 
 namespace GAME {
 namespace {
@@ -29,13 +30,14 @@ struct Sent
 
 } // namespace
 
-// The engine's connection managers queue what each role sends; the tests read the queue.
+// Recording connection managers stand in the engine's place and keep what each role sends.
 class GameEngineRolesTest : public InitializedEngineFixture
 {
 protected:
     void SetUp() override
     {
         InitializedEngineFixture::SetUp();
+        RecordingConnectionManager::Install(*engine);
         rules = std::make_unique<GameEngine>();
     }
     void TearDown() override
@@ -53,8 +55,10 @@ protected:
 
     std::vector<Sent> TakeSent()
     {
-        ConnectionManager* connection = engine->GetNetworkConnectionManager();
+        RecordingConnectionManager* connection = RecordingConnectionManager::Active(*engine);
         std::vector<Sent> sent;
+        if (connection == nullptr)
+            return sent; // the offline role sends nothing
         const auto& packets = connection->GetOutgoingPackets();
         const auto& destinations = connection->GetOutgoingDestinations();
         for (size_t i = 0; i < packets.size(); ++i) {

@@ -19,6 +19,7 @@
 #include "Main/App/NetworkControllerServer.h"
 #include "Main/App/NetworkControllerStub.h"
 #include "Support/EngineFixture.h"
+#include "Support/RecordingConnectionManager.h"
 #include "Support/WorldRegions.h"
 
 namespace GAME {
@@ -45,6 +46,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
+        RecordingConnectionManager::Install(*engine);
         engine->SetAsNetworkServer();
         region = AddLoadedRegion(*engine->GetWorld(), "test.lvl", IntVec3(), ABBox(Vec3(), Vec3(50, 50, 50)));
         list = engine->GetNetworkEntityList();
@@ -130,10 +132,10 @@ TEST_F(NetworkControllerTest, TheSinglePlayerControllerIsInert)
 
     EXPECT_FALSE(Destroyed(ownedByHost));
     EXPECT_NE(list->GetClient(3), nullptr);
-    EXPECT_TRUE(engine->GetNetworkConnectionManager()->GetOutgoingPackets().empty());
+    EXPECT_TRUE(RecordingConnectionManager::SentBy(*engine).empty());
     EXPECT_FALSE(stub.IsJoinComplete());
     stub.SendClientReady();
-    EXPECT_TRUE(engine->GetNetworkConnectionManager()->GetOutgoingPackets().empty());
+    EXPECT_TRUE(RecordingConnectionManager::SentBy(*engine).empty());
     EXPECT_EQ(stub.GetFrustumUpdateCount(), 0u);
 
     // Until the networked roles are built, client and server answer as the base.
@@ -147,7 +149,7 @@ TEST_F(NetworkControllerTest, TheSinglePlayerControllerIsInert)
 TEST_F(NetworkControllerTest, ChatIsCutAndSentWithThePlayersName)
 {
     engine->SetAsNetworkClient();
-    ConnectionManager* connection = engine->GetNetworkConnectionManager();
+    RecordingConnectionManager* connection = RecordingConnectionManager::Active(*engine);
     NetworkControllerClient client;
     client.SendChat(u"nobody plays");
     EXPECT_TRUE(connection->GetOutgoingPackets().empty()) << "no session player, no chat";
