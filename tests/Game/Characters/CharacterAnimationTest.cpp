@@ -20,6 +20,7 @@
 #include "Support/Game/AnimationEngine.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/RecordingSoundPak.h"
+#include "Support/Game/TypedWeapon.h"
 
 namespace GAME {
 namespace {
@@ -148,6 +149,25 @@ TEST_F(CharacterAnimationTest, TheFirstIdleWeighsAHundredAndSpecialsStopAtTheSty
     EXPECT_TRUE(sets[3]->PlayAnimation(actor, AnimationSet_TypeSpecial, Name::Create("Slam"), 1.0f, false, 0));
 }
 
+TEST_F(CharacterAnimationTest, AStunWhileStunnedPlaysNothing)
+{
+    records.Record("Records/Creatures/Stunned.dbr", {{"Class", std::string("Character")},
+                                                     {"unarmedStunAnim", std::string("a.anm")},
+                                                     {"unarmedLongIdleAnim", std::string("b.anm")}});
+    Character* wolf = MakeCharacter("Records/Creatures/Stunned.dbr");
+    ASSERT_NE(wolf, nullptr);
+    AnimationSet* animations = wolf->GetAnimationSet();
+    ASSERT_NE(animations, nullptr);
+
+    wolf->ExecuteStun();
+    EXPECT_EQ(animations->GetCurrentType(), AnimationSet_TypeStun);
+    // The idle played between stays: the second stun plays nothing.
+    ASSERT_TRUE(animations->PlayAnimation(*wolf, AnimationSet_TypeLongIdle, Name(), 1.0f, false, 0));
+    wolf->ExecuteStun();
+    EXPECT_EQ(animations->GetCurrentType(), AnimationSet_TypeLongIdle);
+    EXPECT_EQ(wolf->GetActionState(), Character_ActionStateStun);
+}
+
 TEST_F(CharacterAnimationTest, ACharacterLoadsFromItsTableOrElseFromItsOwnRecord)
 {
     records.Record("Records/Anims/Walker.dbr", {{"unarmedWalkAnim", std::string("a.anm")}});
@@ -178,6 +198,7 @@ TEST_F(CharacterAnimationTest, TheHandStateChoosesAnExistingSetAndCancelsTheOldO
 {
     records.Record("Records/Creatures/Archer.dbr",
                    {{"Class", std::string("Character")}, {"unarmedRunAnim", std::string("a.anm")}});
+    records.Record("Records/Items/Bow.dbr", {{"Class", TypedWeapon::RecordClass()}, {"testWeaponType", 6}});
     Character* archer = MakeCharacter("Records/Creatures/Archer.dbr");
     ASSERT_NE(archer, nullptr);
     AnimationSet* unarmed = archer->GetAnimationSet();
@@ -190,7 +211,10 @@ TEST_F(CharacterAnimationTest, TheHandStateChoosesAnExistingSetAndCancelsTheOldO
     EXPECT_EQ(archer->GetAnimationSet(), unarmed) << "no bow set yet";
     EXPECT_EQ(unarmed->GetCurrentType(), AnimationSet_TypeRun);
 
-    archer->GetCombatManager().SetHandState(EquipManager_HandStateBow);
+    Object* bowItem = ObjectManager::Get()->CreateObjectFromFile("Records/Items/Bow.dbr");
+    ASSERT_NE(bowItem, nullptr);
+    archer->GetCombatManager().GetEquipManager().AttachItemAction(bowItem->GetObjectId(), EquipLocations_LeftHand);
+    EXPECT_EQ(archer->GetCombatManager().GetHandState(), EquipManager_HandStateBow);
     archer->AllocateAnimSets();
     AnimationSet* bow = archer->GetAnimationSet(EquipManager_HandStateBow);
     ASSERT_NE(bow, nullptr);

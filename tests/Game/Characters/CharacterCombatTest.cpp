@@ -148,12 +148,8 @@ TEST_F(CharacterCombatTest, InvoluntaryStatesReachTheControllerAndTheActionState
     Character* wolf = Spawn();
     ASSERT_NE(wolf, nullptr);
     NotingController& controller = ControllerOf(*wolf);
-    wolf->GetAnimationSet()->AddAnimation(AnimationSet_TypeStun, "Stun.anm");
-    const int played = wolf->GetAnimationSet()->GetPlayCount();
-
     wolf->ExecuteStun();
     wolf->ExecuteStun();
-    EXPECT_EQ(wolf->GetAnimationSet()->GetPlayCount(), played + 1);
     EXPECT_EQ(wolf->GetActionState(), Character_ActionStateStun);
     wolf->ReleaseSleep();
     EXPECT_EQ(wolf->GetActionState(), Character_ActionStateStun) << "only a sleep releases a sleep";
