@@ -19,6 +19,7 @@ set(UNITY_ALONE_SOURCES
   Project/Engine/Render/Decal.cpp
   Project/Engine/Render/GraphicsNormalRendererLights.cpp
   Project/Engine/Render/GraphicsReflectionManager.cpp
+  Project/Engine/Render/GraphicsShadowMapRenderer.cpp
   Project/Engine/Render/TrailEffect.cpp
   Project/Engine/Scene/FogOfWar.cpp
   Project/Engine/Scene/NoiseTexture.cpp
@@ -32,7 +33,7 @@ set(UNITY_ALONE_SOURCES
   Project/Game/Characters/CharacterLifecycle.cpp
   Project/Main/Widgets/MenuRichText.cpp
   Project/Plugins/PathFinding/Preprocess.cpp
-  tests/Engine/Audio/SoundManagerTest.cpp
+  tests/Engine/Audio/LoopbackMixTest.cpp
   tests/Engine/Files/FileSystemTest.cpp
   tests/Engine/Files/PropertyStreamTest.cpp
   tests/Engine/Graphics/GraphicsFontTest.cpp
@@ -40,6 +41,7 @@ set(UNITY_ALONE_SOURCES
   tests/Engine/Math/CoordsTest.cpp
   tests/Engine/Math/FrustumTest.cpp
   tests/Engine/Math/MathTest.cpp
+  tests/Engine/Math/RayTest.cpp
   tests/Engine/Models/GraphicsMeshInstanceTest.cpp
   tests/Engine/Models/GraphicsMeshTest.cpp
   tests/Engine/Models/SkeletalPoseTest.cpp
@@ -49,8 +51,11 @@ set(UNITY_ALONE_SOURCES
   tests/Engine/Records/RecordsOfClassTest.cpp
   tests/Engine/Records/SerializerTest.cpp
   tests/Engine/Terrain/WaterReflectionTest.cpp
+  tests/Engine/Terrain/WaterRenderTest.cpp
   tests/Engine/World/RegionTest.cpp
+  tests/Engine/World/WorldIntegrationTest.cpp
   tests/Engine/World/WorldVec3Test.cpp
+  tests/Engine/World/WorldVolumeTest.cpp
   tests/Game/Characters/CharacterRecordTest.cpp
   tests/Plugins/RenderOpenGL/GraphicsFontDrawTest.cpp
   tests/Plugins/RenderOpenGL/OpenGLCanvasTest.cpp
@@ -58,6 +63,7 @@ set(UNITY_ALONE_SOURCES
   tests/Plugins/RenderOpenGL/OpenGLRenderDeviceTest.cpp
   tests/Plugins/RenderOpenGL/OpenGLTargetViewportTest.cpp
   tests/Plugins/RenderOpenGL/PrimitiveDrawerDrawingTest.cpp
+  tests/Plugins/RenderOpenGL/ShaderFileDrawingTest.cpp
   tests/Plugins/RenderOpenGL/WaterDrawingTest.cpp
   tests/Plugins/RenderOpenGL/WorldEffectsDrawingTest.cpp
   tests/Tools/DataBuilder/DemoParticlesTest.cpp
