@@ -68,6 +68,7 @@ set(UNITY_ALONE_SOURCES
   tests/Plugins/RenderOpenGL/WorldEffectsDrawingTest.cpp
   tests/Tools/DataBuilder/DemoParticlesTest.cpp
   tests/Tools/DataBuilder/DemoWaterTest.cpp
+  tests/Tools/DataBuilder/TerrainOnOpenGLTest.cpp
   tools/Writers/EffectFileWriter.cpp
   tools/Writers/GridFileWriter.cpp
   tools/Writers/TexWriter.cpp
