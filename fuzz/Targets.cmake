@@ -15,7 +15,7 @@
 #   FUZZ_GAME           the game library, or empty to compile the few game
 #                       sources the targets read through
 #   FUZZ_FRAME          the program's frame library, or empty likewise
-#   FUZZ_DRIVER         the driver's source, or empty for libFuzzer's own main
+#   FUZZ_DRIVER         the driver's source or objects, or empty for libFuzzer's own main
 #   FUZZ_OUTPUT_DIR     where the programs go (beside the engine and the modules)
 #   FUZZ_INPUT_DIR      where MakeSeeds writes seeds/<Target> and repro/<Target>
 # and gets FUZZ_TARGETS, the list of programs.

@@ -257,7 +257,9 @@ TEST_F(SerializerTest, VariablesTheEncodingCannotNameAreLeftOut)
     Serializer many;
     for (size_t i = 0; i < values.size(); ++i)
         many.Register("v" + std::to_string(i), values[i]);
-    BinaryWriter writer(16u);
+    // Room for all of it at the start: grown a write at a time, the buffer is
+    // copied thousands of times.
+    BinaryWriter writer(Serializer::kFastTerminator * 6u + 16u);
     EXPECT_FALSE(many.Serialize(*record, &writer, true));
     EXPECT_EQ(writer.GetSize(), Serializer::kFastTerminator * 6u + 2u);
 

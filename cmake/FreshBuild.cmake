@@ -1,0 +1,82 @@
+# Included at the end of the top-level list when FRESH_BUILD is on.
+#
+# Sources compiled alone, outside the unity batches: each defines a file-local
+# helper (in an anonymous namespace) of the same name as one in another source
+# of its batch, or, as the window layer with X11's macros, spoils the sources
+# after it.
+set(UNITY_ALONE_SOURCES
+  Project/Engine/Diagnostics/ProfilerWidget.cpp
+  Project/Engine/Levels/GridSystem.cpp
+  Project/Engine/Math/Mat4.cpp
+  Project/Engine/Models/GraphicsMesh.cpp
+  Project/Engine/Models/GraphicsMeshInstance.cpp
+  Project/Engine/Models/ScenePhysicsNode.cpp
+  Project/Engine/Models/SkeletalPose.cpp
+  Project/Engine/Net/NetworkShim.cpp
+  Project/Engine/Physics/PhysicsRagDoll.cpp
+  Project/Engine/Physics/PhysicsRigidBody.cpp
+  Project/Engine/Platform/SdlWindow.cpp
+  Project/Engine/Render/Decal.cpp
+  Project/Engine/Render/GraphicsNormalRendererLights.cpp
+  Project/Engine/Render/GraphicsReflectionManager.cpp
+  Project/Engine/Render/GraphicsShadowMapRenderer.cpp
+  Project/Engine/Render/TrailEffect.cpp
+  Project/Engine/Scene/FogOfWar.cpp
+  Project/Engine/Scene/NoiseTexture.cpp
+  Project/Engine/Terrain/Terrain.cpp
+  Project/Engine/Terrain/TerrainBlock.cpp
+  Project/Engine/Terrain/TerrainRT.cpp
+  Project/Engine/Terrain/TerrainType.cpp
+  Project/Engine/Terrain/WaterPath.cpp
+  Project/Engine/Terrain/WaterRippleSet.cpp
+  Project/Engine/Terrain/WaterType.cpp
+  Project/Game/Characters/CharacterLifecycle.cpp
+  Project/Main/Widgets/MenuRichText.cpp
+  Project/Plugins/PathFinding/Preprocess.cpp
+  tests/Engine/Audio/LoopbackMixTest.cpp
+  tests/Engine/Files/FileSystemTest.cpp
+  tests/Engine/Files/PropertyStreamTest.cpp
+  tests/Engine/Graphics/GraphicsFontTest.cpp
+  tests/Engine/Levels/LevelTest.cpp
+  tests/Engine/Math/CoordsTest.cpp
+  tests/Engine/Math/FrustumTest.cpp
+  tests/Engine/Math/MathTest.cpp
+  tests/Engine/Math/RayTest.cpp
+  tests/Engine/Models/GraphicsMeshInstanceTest.cpp
+  tests/Engine/Models/GraphicsMeshTest.cpp
+  tests/Engine/Models/SkeletalPoseTest.cpp
+  tests/Engine/Net/EnginePacketTest.cpp
+  tests/Engine/Net/NetPacketBufferTest.cpp
+  tests/Engine/Physics/RigidBodyTest.cpp
+  tests/Engine/Records/RecordsOfClassTest.cpp
+  tests/Engine/Records/SerializerTest.cpp
+  tests/Engine/Terrain/WaterReflectionTest.cpp
+  tests/Engine/Terrain/WaterRenderTest.cpp
+  tests/Engine/World/RegionTest.cpp
+  tests/Engine/World/WorldIntegrationTest.cpp
+  tests/Engine/World/WorldVec3Test.cpp
+  tests/Engine/World/WorldVolumeTest.cpp
+  tests/Game/Characters/CharacterRecordTest.cpp
+  tests/Plugins/RenderOpenGL/GraphicsFontDrawTest.cpp
+  tests/Plugins/RenderOpenGL/OpenGLCanvasTest.cpp
+  tests/Plugins/RenderOpenGL/OpenGLPicturesTest.cpp
+  tests/Plugins/RenderOpenGL/OpenGLRenderDeviceTest.cpp
+  tests/Plugins/RenderOpenGL/OpenGLTargetViewportTest.cpp
+  tests/Plugins/RenderOpenGL/PrimitiveDrawerDrawingTest.cpp
+  tests/Plugins/RenderOpenGL/ShaderFileDrawingTest.cpp
+  tests/Plugins/RenderOpenGL/WaterDrawingTest.cpp
+  tests/Plugins/RenderOpenGL/WorldEffectsDrawingTest.cpp
+  tests/Tools/DataBuilder/DemoParticlesTest.cpp
+  tests/Tools/DataBuilder/DemoWaterTest.cpp
+  tests/Tools/DataBuilder/TerrainOnOpenGLTest.cpp
+  tools/Writers/EffectFileWriter.cpp
+  tools/Writers/GridFileWriter.cpp
+  tools/Writers/TexWriter.cpp
+)
+list(TRANSFORM UNITY_ALONE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
+# Source properties belong to the folder whose list made the target.
+set(UNITY_TARGET_FOLDERS Project/Engine Project/Game Project/Main Project/Plugins Project/Plugins/PathFinding
+    Project/Plugins/RenderOpenGL tools/Writers tools/DataBuilder tests)
+list(TRANSFORM UNITY_TARGET_FOLDERS PREPEND ${PROJECT_SOURCE_DIR}/)
+set_source_files_properties(${UNITY_ALONE_SOURCES} DIRECTORY ${UNITY_TARGET_FOLDERS}
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
