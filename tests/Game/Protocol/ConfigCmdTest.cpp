@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/RecordingConnectionManager.h"
+
 #include "Engine/Math/Coords.h"
 #include "Engine/Math/IntVec3.h"
 #include "Engine/Net/ConnectionManager.h"
@@ -308,13 +310,13 @@ TEST_F(ConfigCmdTest, EnqueueRunsAtOnceAloneAndOnlySendsInANetworkedGame)
     hero->Enqueue(new SetInvincibleConfigCmd(hero->GetObjectId(), true));
     EXPECT_TRUE(hero->IsInvincible());
 
+    RecordingConnectionManager::Install(*engine);
     engine->SetAsNetworkServer();
     ASSERT_TRUE(engine->IsNetworkEnabled());
-    ConnectionManager& manager = *engine->GetNetworkConnectionManager();
-    const std::size_t before = manager.GetOutgoingPackets().size();
+    const std::size_t before = RecordingConnectionManager::SentBy(*engine).size();
     hero->Enqueue(new SetInvincibleConfigCmd(hero->GetObjectId(), false));
     EXPECT_TRUE(hero->IsInvincible()) << "runs where its packet is applied";
-    EXPECT_EQ(manager.GetOutgoingPackets().size(), before + 1);
+    EXPECT_EQ(RecordingConnectionManager::SentBy(*engine).size(), before + 1);
 
     // A command whose parent is gone runs nothing and is still destroyed.
     engine->SetAsNetworkStub();
