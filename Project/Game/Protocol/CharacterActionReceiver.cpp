@@ -8,40 +8,9 @@
 #include "Game/Control/ControllerBaseCharacter.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/ActionPackets.h"
+#include "Game/Protocol/SenderControl.h"
 
 namespace GAME {
-
-namespace {
-
-// The host a player's object id carries in its top four bits.
-int HostOf(uint32_t objectId)
-{
-    return static_cast<int>(objectId >> 28);
-}
-
-bool IsPlayerOfHost(uint32_t id, int host)
-{
-    return id != 0 && HostOf(id) == host && ObjectManager::Get()->GetObject<Player>(id) != nullptr;
-}
-
-// Whether the host at the other end of the link may drive the character.
-bool SenderMayDrive(const Character& character, int senderHost)
-{
-    if (gEngine == nullptr)
-        return false;
-    if (gEngine->IsNetworkServer()) {
-        if (senderHost < 0)
-            return false;
-        if (DynamicCast<Player>(&character) != nullptr)
-            return HostOf(character.GetObjectId()) == senderHost;
-        return IsPlayerOfHost(character.GetMasterId(), senderHost);
-    }
-    if (gEngine->IsNetworkClient())
-        return senderHost == 0;
-    return false;
-}
-
-} // namespace
 
 ReceivedActionResult ApplyReceivedCharacterAction(const GameCharacterActionPacket& packet)
 {
@@ -61,7 +30,7 @@ ReceivedActionResult ApplyReceivedCharacterAction(const GameCharacterActionPacke
     }
     if (character->IsControllingCharacter())
         return ReceivedActionResult::ControlledHere;
-    if (!SenderMayDrive(*character, packet.GetSenderHostID()))
+    if (!SenderControlsCharacter(*character, packet.GetSenderHostID()))
         return ReceivedActionResult::Refused;
     character->Activate(true);
     if (ControllerBaseCharacter* controller = character->GetBaseController(); controller != nullptr) {

@@ -10,37 +10,11 @@
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/ConfigCmdPackets.h"
+#include "Game/Protocol/SenderControl.h"
 
 namespace GAME {
 
 namespace {
-
-// The host a player's object id carries in its top four bits.
-int HostOf(uint32_t objectId)
-{
-    return static_cast<int>(objectId >> 28);
-}
-
-bool IsPlayerOfHost(uint32_t id, int host)
-{
-    return id != 0 && HostOf(id) == host && ObjectManager::Get()->GetObject<Player>(id) != nullptr;
-}
-
-bool SenderControls(const Character& parent, int senderHost)
-{
-    if (gEngine == nullptr)
-        return false;
-    if (gEngine->IsNetworkServer()) {
-        if (senderHost < 0)
-            return false;
-        if (DynamicCast<Player>(&parent) != nullptr)
-            return HostOf(parent.GetObjectId()) == senderHost;
-        return IsPlayerOfHost(parent.GetMasterId(), senderHost);
-    }
-    if (gEngine->IsNetworkClient())
-        return senderHost == 0;
-    return false;
-}
 
 // Whether every item the command names stands as it must.
 bool ClaimsHold(const ConfigCmdPacket& packet, Character& parent)
@@ -73,7 +47,7 @@ ReceivedCommandResult ApplyReceivedConfigCommand(ConfigCmdPacket& packet)
     Character* parent = ObjectManager::Get()->GetObject<Character>(packet.parent.GetId());
     if (parent == nullptr)
         return ReceivedCommandResult::NoParent;
-    if (!SenderControls(*parent, packet.GetSenderHostID()) || !ClaimsHold(packet, *parent))
+    if (!SenderControlsCharacter(*parent, packet.GetSenderHostID()) || !ClaimsHold(packet, *parent))
         return ReceivedCommandResult::Refused;
     if (const auto* release = dynamic_cast<const ReleasePetConfigCmdPacket*>(&packet);
         release != nullptr && !parent->GetPetPen().HasPet(release->petId))

@@ -1,0 +1,43 @@
+#include "Game/Protocol/SenderControl.h"
+
+#include <cstdint>
+
+#include "Engine/Framework/Engine.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Characters/Character.h"
+#include "Game/Items/Player.h"
+
+namespace GAME {
+
+namespace {
+
+// The host a player's object id carries in its top four bits.
+int HostOf(uint32_t objectId)
+{
+    return static_cast<int>(objectId >> 28);
+}
+
+bool IsPlayerOfHost(uint32_t id, int host)
+{
+    return id != 0 && HostOf(id) == host && ObjectManager::Get()->GetObject<Player>(id) != nullptr;
+}
+
+} // namespace
+
+bool SenderControlsCharacter(const Character& character, int senderHost)
+{
+    if (gEngine == nullptr)
+        return false;
+    if (gEngine->IsNetworkServer()) {
+        if (senderHost < 0)
+            return false;
+        if (DynamicCast<Player>(&character) != nullptr)
+            return HostOf(character.GetObjectId()) == senderHost;
+        return IsPlayerOfHost(character.GetMasterId(), senderHost);
+    }
+    if (gEngine->IsNetworkClient())
+        return senderHost == 0;
+    return false;
+}
+
+} // namespace GAME
