@@ -5,6 +5,11 @@
 # of its batch, or, as the window layer with X11's macros, spoils the sources
 # after it.
 set(UNITY_ALONE_SOURCES
+  tests/Game/Protocol/ConfigCmdTest.cpp
+  tests/Game/Attributes/DamageAttributeTest.cpp
+  Project/Game/Characters/Character.cpp
+  Project/Engine/Terrain/Water.cpp
+  Project/Engine/Render/LineEffect.cpp
   Project/Engine/Diagnostics/ProfilerWidget.cpp
   Project/Engine/Levels/GridSystem.cpp
   Project/Engine/Math/Mat4.cpp

@@ -24,6 +24,7 @@
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Protocol/SessionPackets.h"
 #include "Game/Rules/DesignerEquation.h"
 #include "Game/Rules/DialogManager.h"
 #include "Game/Rules/GameDifficulty.h"
@@ -41,7 +42,6 @@ class GameEngineOutboundInterface;
 class GameEngineServerServicesModule;
 class GameEngineServerServicesModuleBase;
 class GameUIInterface;
-class InspectHelperPacket;
 class Entity;
 class ItemSet;
 class Jukebox;
