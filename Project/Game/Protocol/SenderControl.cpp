@@ -12,14 +12,14 @@ namespace GAME {
 namespace {
 
 // The host a player's object id carries in its top four bits.
-int HostOf(uint32_t objectId)
+int IdHost(uint32_t objectId)
 {
     return static_cast<int>(objectId >> 28);
 }
 
-bool IsPlayerOfHost(uint32_t id, int host)
+bool IsPlayerIdOfHost(uint32_t id, int host)
 {
-    return id != 0 && HostOf(id) == host && ObjectManager::Get()->GetObject<Player>(id) != nullptr;
+    return id != 0 && IdHost(id) == host && ObjectManager::Get()->GetObject<Player>(id) != nullptr;
 }
 
 } // namespace
@@ -32,8 +32,8 @@ bool SenderControlsCharacter(const Character& character, int senderHost)
         if (senderHost < 0)
             return false;
         if (DynamicCast<Player>(&character) != nullptr)
-            return HostOf(character.GetObjectId()) == senderHost;
-        return IsPlayerOfHost(character.GetMasterId(), senderHost);
+            return IdHost(character.GetObjectId()) == senderHost;
+        return IsPlayerIdOfHost(character.GetMasterId(), senderHost);
     }
     if (gEngine->IsNetworkClient())
         return senderHost == 0;
