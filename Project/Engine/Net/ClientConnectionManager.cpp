@@ -82,6 +82,9 @@ ClientConnectionManager::~ClientConnectionManager()
 {
     TraceEngineCall("ClientConnectionManager::~ClientConnectionManager");
     DiscardPendingResolver();
+    // No fresh link for a manager that is going: the options it would read
+    // may already be gone.
+    destroying = true;
     DisconnectFromServer();
     serverBrowser.ClearServerList();
 }
@@ -309,7 +312,8 @@ bool ClientConnectionManager::DisconnectFromServer()
             list->RemoveAllClients();
         SetConnectedToServer(false);
     }
-    ResetServerConnection();
+    if (!destroying)
+        ResetServerConnection();
     return true;
 }
 

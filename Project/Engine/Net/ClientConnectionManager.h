@@ -72,6 +72,7 @@ protected:
     void InitializeControlSocket() override;
 
 private:
+    bool destroying = false;
     void HandleControlSocketPacket(NetPacket* packet);
     void DiscardPendingResolver();
 
