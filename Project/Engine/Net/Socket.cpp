@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -95,9 +96,23 @@ void Socket::Disconnect()
     bound = false;
 }
 
-int Socket::Send(const char*, int, int, bool)
+int Socket::Send(const char* data, int length, int flags, bool queued)
 {
-    return 0;
+    if (data == nullptr || length < 0)
+        return 0;
+    if (!queued || (flags & MSG_OOB) != 0)
+    {
+        if (length > static_cast<int>(SEND_QUEUE_SIZE))
+            return 0;
+        return InternalSend(data, length, flags);
+    }
+    if (sendQueueLength + length > sendQueueLimit)
+        FlushSendQueue();
+    if (sendQueueLength + length > SEND_QUEUE_SIZE)
+        return 0;
+    std::copy(data, data + length, sendQueue + sendQueueLength);
+    sendQueueLength += length;
+    return length;
 }
 
 int Socket::Receive(char*, int, int)

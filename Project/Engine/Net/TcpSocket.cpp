@@ -126,25 +126,6 @@ void TcpSocket::Disconnect()
     CloseHandle();
 }
 
-int TcpSocket::Send(const char* data, int length, int flags, bool queued)
-{
-    if (data == nullptr || length < 0)
-        return 0;
-    if (!queued || (flags & MSG_OOB) != 0)
-    {
-        if (length > static_cast<int>(SEND_QUEUE_SIZE))
-            return 0;
-        return InternalSend(data, length, flags);
-    }
-    if (sendQueueLength + length > sendQueueLimit)
-        FlushSendQueue();
-    if (sendQueueLength + length > SEND_QUEUE_SIZE)
-        return 0;
-    std::copy(data, data + length, sendQueue + sendQueueLength);
-    sendQueueLength += length;
-    return length;
-}
-
 int TcpSocket::Receive(char* buffer, int size, int flags)
 {
     if (buffer == nullptr || size <= 0)

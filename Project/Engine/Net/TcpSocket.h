@@ -29,7 +29,6 @@ public:
     void Disconnect() override;
     // Direct sends keep going until every byte has gone; a broken or timed-out stream is
     // closed and the result is -1 (SOCKET_ERROR).
-    int Send(const char* data, int length, int flags, bool queued) override;
     int Receive(char* buffer, int size, int flags) override;
     void FlushSendQueue() override;
     void ReceiveThread() override;

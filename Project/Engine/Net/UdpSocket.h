@@ -40,7 +40,6 @@ public:
     void Update() override;
     bool Accept(Socket* client) override;
     void Disconnect() override;
-    int Send(const char* data, int length, int flags, bool queued) override;
     void FlushSendQueue() override;
 
     // Handles one received datagram as it came off the wire: inflates it and queues the packets
