@@ -281,6 +281,17 @@ TEST_F(HitResolutionTest, LifeLeechReturnsAShareOfTheLifeLost)
     EXPECT_FLOAT_EQ(attacker->GetCharacterBio().GetLifePotential(), 920);
 }
 
+TEST_F(HitResolutionTest, AHitPushesTheRagdollByItsShareOfTheLifeLimit)
+{
+    CombatCharacter* defender = Place("Defender", {});
+    CombatCharacter* attacker = Place("Attacker", {});
+    ASSERT_TRUE(defender && attacker);
+    EXPECT_TRUE(Hit(*attacker, *defender, {ParametersCombatStyle_Direct, 0, 0, 200}));
+    EXPECT_FLOAT_EQ(defender->GetCurrentLife(), 800);
+    // Three times the damage over the life limit of 1000.
+    EXPECT_FLOAT_EQ(defender->GetRagdollData().force, 0.6f);
+}
+
 TEST_F(HitResolutionTest, ADeadDefenderOnlyNotesTheTime)
 {
     CombatCharacter* defender = Place("Defender", {});
