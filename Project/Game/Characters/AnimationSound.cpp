@@ -15,9 +15,12 @@ AnimationSound::~AnimationSound()
     // paks with it.
     if (Singleton<ObjectManager>::HasInstantiated())
         for (auto& [event, sound] : sounds)
-            ObjectManager::Get()->DestroyObjectEx(sound.first, __FILE__, __LINE__);
+            if (SoundPak* pak = Pak(sound.first))
+                ObjectManager::Get()->DestroyObjectEx(pak, __FILE__, __LINE__);
     sounds.clear();
 }
+
+SoundPak* AnimationSound::Pak(uint32_t id) const { return ObjectManager::Get()->GetObject<SoundPak>(id); }
 
 void AnimationSound::AddSound(const Name& event, const char* soundPakRecord, float chance)
 {
@@ -32,7 +35,7 @@ void AnimationSound::AddSound(const Name& event, const char* soundPakRecord, flo
             ObjectManager::Get()->DestroyObjectEx(made, __FILE__, __LINE__);
         return;
     }
-    sounds.emplace(event, std::make_pair(pak, chance));
+    sounds.emplace(event, std::make_pair(pak->GetObjectId(), chance));
 }
 
 bool AnimationSound::PlaySound(Entity* entity, const Name& event, const WorldCoords* where)
@@ -43,7 +46,9 @@ bool AnimationSound::PlaySound(Entity* entity, const Name& event, const WorldCoo
     const float roll = 0.1f + static_cast<float>(Rand15()) / static_cast<float>(kRand15Max) * 99.9f;
     if (roll > found->second.second)
         return false;
-    SoundPak* pak = found->second.first;
+    SoundPak* pak = Pak(found->second.first);
+    if (pak == nullptr)
+        return false;
     if (where != nullptr)
         pak->Play3D(where->GetOrigin(), false, true);
     else if (entity != nullptr)
@@ -54,22 +59,26 @@ bool AnimationSound::PlaySound(Entity* entity, const Name& event, const WorldCoo
 void AnimationSound::PreLoad() const
 {
     for (const auto& [event, sound] : sounds)
-        sound.first->PreLoad(ResourcePriority::Normal);
+        if (const SoundPak* pak = Pak(sound.first))
+            pak->PreLoad(ResourcePriority::Normal);
 }
 
 std::size_t AnimationSound::CalculateAllocatedMemory() const
 {
     // A map node holds the key, the value and the tree's links.
-    std::size_t total = sounds.size() * (sizeof(std::pair<const Name, std::pair<SoundPak*, float>>) + 4 * sizeof(void*));
+    std::size_t total = sounds.size() * (sizeof(std::pair<const Name, std::pair<uint32_t, float>>) + 4 * sizeof(void*));
     for (const auto& [event, sound] : sounds)
-        total += sound.first->CalculateMemoryUsage();
+        if (const SoundPak* pak = Pak(sound.first))
+            total += pak->CalculateMemoryUsage();
     return total;
 }
 
 std::pair<SoundPak*, float> AnimationSound::GetSound(const Name& event) const
 {
     const auto found = sounds.find(event);
-    return found == sounds.end() ? std::make_pair(static_cast<SoundPak*>(nullptr), 0.0f) : found->second;
+    if (found == sounds.end())
+        return {nullptr, 0.0f};
+    return {Pak(found->second.first), found->second.second};
 }
 
 } // namespace GAME

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -38,7 +39,11 @@ public:
     std::pair<SoundPak*, float> GetSound(const Name& event) const;
 
 private:
-    std::map<Name, std::pair<SoundPak*, float>> sounds;
+    SoundPak* Pak(uint32_t id) const;
+
+    // The paks are held by object id: when the whole object manager is torn
+    // down the paks may go before their table.
+    std::map<Name, std::pair<uint32_t, float>> sounds;
 };
 
 } // namespace GAME
