@@ -1,6 +1,5 @@
 #include "Game/Characters/BoundingVolumeBox.h"
 
-#include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/World/World.h"
 
@@ -25,7 +24,7 @@ void BoundingVolumeBox::Load(const LoadTable& table)
 
 void BoundingVolumeBox::FindEntitiesInVolume(std::vector<Entity*>& entities)
 {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = World::GetCurrent(); // the engine's own
     if (world != nullptr)
         world->GetEntitiesInBox(entities, GetRegionBoundingBox(false), GetRegion(), true, true,
                                 EntityListInitialized);

@@ -1,6 +1,5 @@
 #include "Game/Characters/BoundingVolumeSphere.h"
 
-#include "Engine/Framework/Engine.h"
 #include "Engine/Math/Sphere.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/World/World.h"
@@ -33,7 +32,7 @@ void BoundingVolumeSphere::UpdateBoundingBox()
 void BoundingVolumeSphere::FindEntitiesInVolume(std::vector<Entity*>& entities)
 {
     // A point touches every box around it; a volume without size holds nothing.
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    World* world = World::GetCurrent(); // the engine's own
     if (world != nullptr && sphereRadius > 0.0f)
         world->GetEntitiesInSphere(entities, GetRegion(), Sphere(GetCoords().GetRegionCoords().origin, sphereRadius),
                                    true, EntityListInitialized);
