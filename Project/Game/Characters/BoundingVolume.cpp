@@ -18,7 +18,7 @@ GAME_REGISTER_CLASS(BoundingVolume, Actor)
 
 namespace {
 
-bool InEditor()
+bool VolumeInEditor()
 {
     return gEngine != nullptr && gEngine->IsEditorMode();
 }
@@ -41,7 +41,7 @@ void SendVolumeCrossing(const BoundingVolume& volume, uint32_t entityId)
     EventManager::Get()->Send(&event, event.eventId);
 }
 
-std::vector<uint32_t> SortedIds(const std::vector<Entity*>& entities, bool triggeringOnly)
+std::vector<uint32_t> SortedVolumeIds(const std::vector<Entity*>& entities, bool triggeringOnly)
 {
     std::vector<uint32_t> ids;
     ids.reserve(entities.size());
@@ -56,7 +56,7 @@ std::vector<uint32_t> SortedIds(const std::vector<Entity*>& entities, bool trigg
 
 BoundingVolume::~BoundingVolume()
 {
-    if (InEditor())
+    if (VolumeInEditor())
         EditorFilter::Get()->RemoveFilterObject(GetObjectId());
     SendVolumeLifeEvent<GameEvent_GenericEntityDestroy>(*this);
 }
@@ -69,7 +69,7 @@ void BoundingVolume::SendSpawnEvent()
 void BoundingVolume::InitialUpdate()
 {
     Actor::InitialUpdate();
-    if (InEditor())
+    if (VolumeInEditor())
     {
         SetVisibility(true);
         EditorFilter::Get()->AddFilterObject(GetObjectId(), 1);
@@ -83,7 +83,7 @@ void BoundingVolume::InitialUpdate()
     // trigger or not; the first update lets the others go.
     std::vector<Entity*> found;
     FindEntitiesInVolume(found);
-    inside = SortedIds(found, false);
+    inside = SortedVolumeIds(found, false);
     SendVolumeLifeEvent<GameEvent_GenericEntityInitialUpdate>(*this);
 }
 
@@ -92,7 +92,7 @@ void BoundingVolume::UpdateSelf(int elapsedMs)
     Actor::UpdateSelf(elapsedMs);
     std::vector<Entity*> entities;
     FindEntitiesInVolume(entities);
-    const std::vector<uint32_t> found = SortedIds(entities, true);
+    const std::vector<uint32_t> found = SortedVolumeIds(entities, true);
     std::sort(inside.begin(), inside.end());
     // A sorted merge: only in found entered, only inside left.
     const std::vector<uint32_t> before = inside;
@@ -152,7 +152,7 @@ bool BoundingVolume::IsInWorld() const
 void BoundingVolume::GetIntersection(const Ray& ray, Intersection& intersection, PhysicsSurface surface) const
 {
     intersection.distance = kNoHitDistance;
-    if (surface == PhysicsSurface(0) || !InEditor())
+    if (surface == PhysicsSurface(0) || !VolumeInEditor())
         return;
     const Sphere sphere(GetCoords().GetRegionCoords().origin, GetRadius());
     const float distance = sphere.GetIntersection(ray);

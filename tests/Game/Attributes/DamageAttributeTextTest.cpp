@@ -45,26 +45,26 @@ protected:
 
 using Lines = std::vector<std::u16string>;
 
-struct Texts
+struct ListTexts
 {
     Lines list1, list2, list3;
 };
 
-Texts TextOf(const DamageAttributeStore& store, unsigned level)
+ListTexts TextOf(const DamageAttributeStore& store, unsigned level)
 {
-    Texts out;
+    ListTexts out;
     store.CreateText(out.list1, out.list2, out.list3, level);
     return out;
 }
 
-Texts NextTextOf(const DamageAttributeStore& store, unsigned level, unsigned nextLevel)
+ListTexts NextTextOf(const DamageAttributeStore& store, unsigned level, unsigned nextLevel)
 {
-    Texts out;
+    ListTexts out;
     store.CreateNextText(out.list1, out.list2, out.list3, level, nextLevel);
     return out;
 }
 
-std::string Narrow(const Lines& lines)
+std::string JoinedLines(const Lines& lines)
 {
     std::string out;
     for (const std::u16string& line : lines)
@@ -111,10 +111,10 @@ TEST_F(DamageTextTest, EachKindWritesItsPiecesToItsList)
         SCOPED_TRACE(c.name);
         DamageAttributeStore_Skill store;
         store.Load(*MakeRecordText(c.record));
-        const Texts texts = TextOf(store, 1);
-        EXPECT_EQ(Narrow(texts.list1), "");
-        EXPECT_EQ(Narrow(texts.list2), c.list2);
-        EXPECT_EQ(Narrow(texts.list3), c.list3);
+        const ListTexts lines = TextOf(store, 1);
+        EXPECT_EQ(JoinedLines(lines.list1), "");
+        EXPECT_EQ(JoinedLines(lines.list2), c.list2);
+        EXPECT_EQ(JoinedLines(lines.list3), c.list3);
     }
 }
 
@@ -124,12 +124,12 @@ TEST_F(DamageTextTest, WeaponBaseDamageGoesFirstWithoutChance)
     weapon.Load(*MakeRecordText("offensivePhysicalMin,8,\noffensivePhysicalMax,12,\noffensivePierceRatioMin,30,\n"
                                 "offensiveBaseFireMin,3,\noffensiveBaseFireChance,40,\n"),
                 nullptr, nullptr, false);
-    const Texts texts = TextOf(weapon, 1);
-    EXPECT_EQ(Narrow(texts.list1), "DamageRangeFormat(8.0,12.0)DamageBasePhysical|DamageBasePierceRatio(30.0)|"
+    const ListTexts lines = TextOf(weapon, 1);
+    EXPECT_EQ(JoinedLines(lines.list1), "DamageRangeFormat(8.0,12.0)DamageBasePhysical|DamageBasePierceRatio(30.0)|"
                                    "ChanceOfTag(40.0)DamageSingleFormat(3.0)tagDamageBaseFire|");
-    EXPECT_TRUE(texts.list2.empty() && texts.list3.empty());
+    EXPECT_TRUE(lines.list2.empty() && lines.list3.empty());
     // The weapon's own damage has no next level.
-    EXPECT_EQ(Narrow(NextTextOf(weapon, 1, 2).list1), "");
+    EXPECT_EQ(JoinedLines(NextTextOf(weapon, 1, 2).list1), "");
 }
 
 TEST_F(DamageTextTest, NextLevelShowsOnlyWhatChanges)
@@ -159,9 +159,9 @@ TEST_F(DamageTextTest, NextLevelShowsOnlyWhatChanges)
         SCOPED_TRACE(c.name);
         DamageAttributeStore_Skill store;
         store.Load(*MakeRecordText(c.record));
-        const Texts texts = NextTextOf(store, 1, 2);
-        EXPECT_EQ(Narrow(texts.list1), "");
-        EXPECT_EQ(Narrow(texts.list2) + Narrow(texts.list3), c.lines);
+        const ListTexts lines = NextTextOf(store, 1, 2);
+        EXPECT_EQ(JoinedLines(lines.list1), "");
+        EXPECT_EQ(JoinedLines(lines.list2) + JoinedLines(lines.list3), c.lines);
     }
 }
 
@@ -170,14 +170,14 @@ TEST_F(DamageTextTest, GroupedLinesFollowTheirHeaderIndented)
     DamageAttributeStore_Skill store;
     store.Load(*MakeRecordText("offensiveGlobalChance,50,\noffensiveFireMin,10,\noffensiveFireChance,30,\n"
                                "offensiveFireGlobal,1,\noffensiveColdModifier,5,\n"));
-    const Texts texts = TextOf(store, 1);
-    EXPECT_EQ(Narrow(texts.list2),
+    const ListTexts lines = TextOf(store, 1);
+    EXPECT_EQ(JoinedLines(lines.list2),
               "DamageModifierCold(5.0)|GlobalPercentChanceOfAllTag(50.0)|tagIndentDamageSingleFormat(10.0)DamageFire|");
-    EXPECT_TRUE(texts.list3.empty());
+    EXPECT_TRUE(lines.list3.empty());
     // The flag is only set around the store's own call.
-    Texts alone;
+    ListTexts alone;
     store.GetAndAttributes()[0]->CreateText(alone.list1, alone.list2, alone.list3, 1);
-    EXPECT_EQ(Narrow(alone.list3), "ChanceOfTag(30.0)DamageSingleFormat(10.0)DamageFire|");
+    EXPECT_EQ(JoinedLines(alone.list3), "ChanceOfTag(30.0)DamageSingleFormat(10.0)DamageFire|");
 }
 
 TEST(DamageCostTest, FiguresOfLevelOneWeighedByChance)

@@ -87,7 +87,7 @@ private:
     std::vector<Entry> entries;
 };
 
-using Entries = std::vector<VolumeEventLog::Entry>;
+using VolumeEntries = std::vector<VolumeEventLog::Entry>;
 
 class BoundingVolumeTest : public ::testing::Test
 {
@@ -172,8 +172,12 @@ TEST_F(BoundingVolumeTest, KindsAndSizesComeFromTheirRecords)
     EXPECT_EQ(box->GetCurrentScale(), Vec3(8, 2, 2));
     EXPECT_EQ(sphere->GetRegionBoundingBox(false).halfExtents, Vec3(5, 5, 5));
     EXPECT_FALSE(sphere->CanCollide(box));
+    // Collisions see the region box, turned as the volume.
+    const OBBox collision = box->GetCollisionBox(0);
+    EXPECT_EQ(collision.halfExtents, Vec3(4, 1, 1));
+    EXPECT_EQ(collision.placement.origin, Vec3(0, 0, 0));
     // Each announced its load with its record name and id.
-    EXPECT_EQ(log.Take(kGenericEntitySpawnEventId), (Entries{{kGenericEntitySpawnEventId, sphere->GetObjectId(), sphere->GetObjectName()},
+    EXPECT_EQ(log.Take(kGenericEntitySpawnEventId), (VolumeEntries{{kGenericEntitySpawnEventId, sphere->GetObjectId(), sphere->GetObjectName()},
                                    {kGenericEntitySpawnEventId, box->GetObjectId(), box->GetObjectName()}}));
 
     BoundingVolumeSphere unloaded;
@@ -192,7 +196,7 @@ TEST_F(BoundingVolumeTest, CrossingsOfEntitiesThatMayTrigger)
     // leaves at once (the volume itself among them).
     BoundingVolume* volume = Volume("Records/Test/Sphere.dbr");
     ASSERT_NE(volume, nullptr);
-    EXPECT_EQ(log.Take(), (Entries{{kGenericEntitySpawnEventId, volume->GetObjectId(), volume->GetObjectName()},
+    EXPECT_EQ(log.Take(), (VolumeEntries{{kGenericEntitySpawnEventId, volume->GetObjectId(), volume->GetObjectName()},
                                    {kGenericEntityInitialUpdateEventId, volume->GetObjectId(), volume->GetObjectName()},
                                    Exit(*volume, *ghost), Exit(*volume, *volume)}));
     EXPECT_EQ(volume->GetEntitiesInVolume(), std::vector<uint32_t>{resident->GetObjectId()});
@@ -201,7 +205,7 @@ TEST_F(BoundingVolumeTest, CrossingsOfEntitiesThatMayTrigger)
     {
         const char* name;
         std::vector<std::pair<Entity*, Vec3>> moves; // before the update
-        Entries events;
+        VolumeEntries events;
         std::vector<Entity*> inside;
     };
     const Step steps[] = {
@@ -248,7 +252,7 @@ TEST_F(BoundingVolumeTest, ShapesDecideWhatIsInside)
     Move(*alongZ, Vec3(0, 0, 0.5f));
     box->Update(33);
     point->Update(33);
-    EXPECT_EQ(log.Take(), Entries{Enter(*box, *alongZ)});
+    EXPECT_EQ(log.Take(), VolumeEntries{Enter(*box, *alongZ)});
 }
 
 TEST_F(BoundingVolumeTest, RandomPointsComeFromTheSharedGeneratorWithinTheActorRadius)
@@ -311,11 +315,11 @@ TEST_F(BoundingVolumeTest, ShownAndPickedOnlyInTheEditor)
     }
 
     // Going, each says so.
-    const Entries destroyed{{kGenericEntityDestroyEventId, hidden->GetObjectId(), hidden->GetObjectName()},
+    const VolumeEntries destroyed{{kGenericEntityDestroyEventId, hidden->GetObjectId(), hidden->GetObjectName()},
                             {kGenericEntityDestroyEventId, volume->GetObjectId(), volume->GetObjectName()}};
     log.Take();
     DestroyEveryObject(&world);
-    Entries logged = log.Take(kGenericEntityDestroyEventId);
+    VolumeEntries logged = log.Take(kGenericEntityDestroyEventId);
     std::sort(logged.begin(), logged.end(),
               [](const auto& a, const auto& b) { return a.objectId < b.objectId; });
     EXPECT_EQ(logged, destroyed);
