@@ -4,13 +4,17 @@
 
 namespace GAME {
 
-// A box-shaped bounding volume.
+// A box-shaped bounding volume: a unit cube scaled by the record's sizes.
 class BoundingVolumeBox : public BoundingVolume
 {
     GAME_DECLARE_CLASS(BoundingVolumeBox)
 
 public:
-    BoundingVolumeBox() = default;
+    BoundingVolumeBox();
+
+    void Load(const LoadTable& table) override;
+    // The world's initialised entities within the volume's region box.
+    void FindEntitiesInVolume(std::vector<Entity*>& entities) override;
 };
 
 } // namespace GAME

@@ -38,6 +38,7 @@ class CharAttributeAccumulator;
 class CombatAttributeAccumulator;
 class CombatFilter;
 class ParametersCombat;
+struct RacialBonus_Damage;
 struct RacialBonus_Defense;
 class DurationDamageManager;
 class ControllerAI;
@@ -597,9 +598,13 @@ public:
     void GetAllDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
     // Items carry no attributes of their own yet.
     void GetEquipRetaliationAttributes(CombatAttributeAccumulator&) const {}
-    // What the character's items and skills resist of the attacker's races;
-    // neither holds racial bonuses yet.
+    // What the character's items and skills resist of the attacker's races:
+    // every attached item, then the skills.
     void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense* out) const;
+    // What they add against the target's races: the attached items other
+    // than weapons, the skills, then the weapon of that id.
+    void ContributeRacialBonusDamage(const std::vector<std::string>& races, unsigned weaponId,
+                                     RacialBonus_Damage* out) const;
     // The ragdoll effect of the last hit.
     // Ignored unless forced once life is gone.
     void SetRagdollData(const CharacterRagDoll::EffectData& data, bool force);

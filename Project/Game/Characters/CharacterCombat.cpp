@@ -15,7 +15,10 @@
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/ParametersCombat.h"
 #include "Game/Control/ControllerCombat.h"
+#include "Game/Attributes/RacialBonus.h"
+#include "Game/Items/ItemEquipment.h"
 #include "Game/Items/ItemSet.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameStrings.h"
@@ -116,9 +119,33 @@ void Character::GetAllDefenseAttributes(CombatAttributeAccumulator& accumulator)
     ContributeGameBalanceDefenseAttributes(accumulator);
 }
 
-void Character::ContributeRacialBonusDefense(const std::vector<std::string>& /*races*/,
-                                             RacialBonus_Defense* /*out*/) const
+void Character::ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense* out) const
 {
+    if (out == nullptr)
+        return;
+    ObjectManager* objects = ObjectManager::Get();
+    std::vector<unsigned> items;
+    combatManager.GetEquipManager().GetAllAttachedItems(items);
+    for (const unsigned id : items)
+        if (const auto* item = objects != nullptr ? objects->GetObject<ItemEquipment>(id) : nullptr)
+            item->ContributeRacialBonusDefense(races, *out);
+    skillManager.ContributeRacialBonusDefense(races, *out);
+}
+
+void Character::ContributeRacialBonusDamage(const std::vector<std::string>& races, unsigned weaponId,
+                                            RacialBonus_Damage* out) const
+{
+    if (out == nullptr)
+        return;
+    ObjectManager* objects = ObjectManager::Get();
+    std::vector<unsigned> items;
+    combatManager.GetEquipManager().GetAllNonWeapons(items);
+    for (const unsigned id : items)
+        if (const auto* item = objects != nullptr ? objects->GetObject<ItemEquipment>(id) : nullptr)
+            item->ContributeRacialBonusDamage(races, *out);
+    skillManager.ContributeRacialBonusDamage(races, *out);
+    if (const auto* weapon = weaponId != 0 && objects != nullptr ? objects->GetObject<Weapon>(weaponId) : nullptr)
+        weapon->ContributeRacialBonusDamage(races, *out);
 }
 
 void Character::SetRagdollData(const CharacterRagDoll::EffectData& data, bool force)

@@ -16,6 +16,50 @@ struct GameEvent_PreRun : GameEvent
     GameEvent_PreRun() : GameEvent(kPreRunEventId) {}
 };
 
+// Game events 1 to 3: an entity that announces its life was loaded, had its
+// first update, or is going; its record name and object id.
+constexpr uint32_t kGenericEntitySpawnEventId = 1;
+constexpr uint32_t kGenericEntityInitialUpdateEventId = 2;
+constexpr uint32_t kGenericEntityDestroyEventId = 3;
+struct GameEvent_GenericEntity : GameEvent
+{
+    explicit GameEvent_GenericEntity(uint32_t id) : GameEvent(id) {}
+
+    std::string objectName;
+    uint32_t objectId = 0;
+};
+struct GameEvent_GenericEntitySpawn : GameEvent_GenericEntity
+{
+    GameEvent_GenericEntitySpawn() : GameEvent_GenericEntity(kGenericEntitySpawnEventId) {}
+};
+struct GameEvent_GenericEntityInitialUpdate : GameEvent_GenericEntity
+{
+    GameEvent_GenericEntityInitialUpdate() : GameEvent_GenericEntity(kGenericEntityInitialUpdateEventId) {}
+};
+struct GameEvent_GenericEntityDestroy : GameEvent_GenericEntity
+{
+    GameEvent_GenericEntityDestroy() : GameEvent_GenericEntity(kGenericEntityDestroyEventId) {}
+};
+
+// Game events 36 and 37: an entity entered or left a bounding volume.
+constexpr uint32_t kEnterBoundingVolumeEventId = 36;
+constexpr uint32_t kExitBoundingVolumeEventId = 37;
+struct GameEvent_BoundingVolume : GameEvent
+{
+    explicit GameEvent_BoundingVolume(uint32_t id) : GameEvent(id) {}
+
+    uint32_t volumeId = 0;
+    uint32_t entityId = 0;
+};
+struct GameEvent_EnterBoundingVolume : GameEvent_BoundingVolume
+{
+    GameEvent_EnterBoundingVolume() : GameEvent_BoundingVolume(kEnterBoundingVolumeEventId) {}
+};
+struct GameEvent_ExitBoundingVolume : GameEvent_BoundingVolume
+{
+    GameEvent_ExitBoundingVolume() : GameEvent_BoundingVolume(kExitBoundingVolumeEventId) {}
+};
+
 // Game event 11: a creature died: its record name, its object id and the
 // killer's object id.
 constexpr uint32_t kCreatureDeathEventId = 11;

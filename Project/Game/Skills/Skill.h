@@ -4,8 +4,10 @@
 
 namespace GAME {
 
+class SkillProfile;
+
 // A skill a character has learned. So far it keeps the points allocated to
-// it.
+// it and the profile of its record.
 class Skill : public Object
 {
     GAME_DECLARE_CLASS(Skill)
@@ -13,11 +15,19 @@ class Skill : public Object
 public:
     Skill() = default;
 
+    // Takes the game engine's profile of the record, loading it the first time.
+    void Load(const LoadTable& table) override;
+
     void IncrementSkillLevel(int count) { skillLevel += count; }
     int GetSkillLevel() const { return skillLevel; }
+    // 0 while no point is spent; level augments come with the skills.
+    unsigned GetCurrentLevel() const { return skillLevel > 0 ? static_cast<unsigned>(skillLevel) : 0u; }
+    // Null until loaded from a record.
+    const SkillProfile* GetSkillProfile() const { return profile; }
 
 private:
     int skillLevel = 0;
+    const SkillProfile* profile = nullptr;
 };
 
 } // namespace GAME

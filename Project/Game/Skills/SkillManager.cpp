@@ -2,6 +2,8 @@
 
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillProfile.h"
 
 namespace GAME {
 
@@ -19,6 +21,26 @@ bool SkillManager::PreLoad(int /*priority*/, bool /*force*/)
 }
 
 void SkillManager::Update(int /*elapsedMs*/) {}
+
+void SkillManager::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out) const
+{
+    ObjectManager* objects = ObjectManager::Get();
+    for (const uint32_t id : skillIds) {
+        const Skill* skill = objects != nullptr ? objects->GetObject<Skill>(id) : nullptr;
+        if (skill != nullptr && skill->GetCurrentLevel() > 0 && skill->GetSkillProfile() != nullptr)
+            skill->GetSkillProfile()->GetRacialBonusDamage(races, out, skill->GetCurrentLevel());
+    }
+}
+
+void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out) const
+{
+    ObjectManager* objects = ObjectManager::Get();
+    for (const uint32_t id : skillIds) {
+        const Skill* skill = objects != nullptr ? objects->GetObject<Skill>(id) : nullptr;
+        if (skill != nullptr && skill->GetCurrentLevel() > 0 && skill->GetSkillProfile() != nullptr)
+            skill->GetSkillProfile()->GetRacialBonusDefense(races, out, skill->GetCurrentLevel());
+    }
+}
 
 uint32_t SkillManager::FindSkillId(const std::string& skillName) const
 {

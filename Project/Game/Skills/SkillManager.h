@@ -18,6 +18,8 @@ class CombatAttributeAccumulator;
 class CombatManager;
 class LoadTable;
 class ParametersCombat;
+struct RacialBonus_Damage;
+struct RacialBonus_Defense;
 
 // The skills one character has. So far it keeps the objects of the skills the
 // character has learned, by id; learning, use and buffs come with the skills.
@@ -50,6 +52,10 @@ public:
     // either yet.
     void UnderAttack(const ParametersCombat& /*parameters*/) {}
     void GetRetaliationAttributes(CombatAttributeAccumulator& /*accumulator*/) const {}
+    // The racial bonuses of the skills with a current level, at that level,
+    // that match the races.
+    void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out) const;
+    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out) const;
 
     // True once after a speed-relevant change of the skills (reading clears
     // it); no skill makes one yet.

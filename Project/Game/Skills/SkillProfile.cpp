@@ -2,8 +2,9 @@
 
 namespace GAME {
 
-void SkillProfile::LoadProfile(const LoadTable& /*table*/)
+void SkillProfile::LoadProfile(const LoadTable& table)
 {
+    racialBonus.LoadFromTable(table);
     loaded = true;
 }
 

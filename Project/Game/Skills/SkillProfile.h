@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "Game/Attributes/RacialBonus.h"
+
 namespace GAME {
 
 class LoadTable;
@@ -19,8 +24,19 @@ public:
     virtual void LoadProfile(const LoadTable& table);
     bool IsLoaded() const { return loaded; }
 
+    const RacialBonus& GetRacialBonus() const { return racialBonus; }
+    void GetRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out, unsigned level) const
+    {
+        racialBonus.AddDamage(races, out, level);
+    }
+    void GetRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out, unsigned level) const
+    {
+        racialBonus.AddDefense(races, out, level);
+    }
+
 private:
     bool loaded = false;
+    RacialBonus racialBonus;
 };
 
 } // namespace GAME

@@ -16,9 +16,18 @@ class DamageAttributeStore;
 class LoadTable;
 class RandomUniform;
 
-// The price figures of damage attributes; filled with their texts.
+// The summary figures item prices are computed from; the caller zeroes them
+// before collecting. The first word belongs to the item cost code.
 struct CostInfo_DamageAttributes
 {
+    uint32_t reserved = 0;
+    float avgBase = 0.0f;
+    float avgPierceRatio = 0.0f;
+    float avgBonus = 0.0f;
+    float avgOverTime = 0.0f;
+    float mod = 0.0f;
+    float modDur = 0.0f;
+    int32_t count = 0;
 };
 
 // The record keys of one damage attribute. The value keys depend on the
@@ -50,17 +59,19 @@ public:
     virtual float GetChance(unsigned level) const { return AtLevel(chances, level); }
     virtual bool LoadFromTable(DamageAttributeStore& store, const LoadTable& table) = 0;
     virtual CombatAttributeType GetType() const = 0;
-    // Damage lines come with the attribute texts; none are written yet.
-    virtual void CreateText(DamageAttributeLines&, DamageAttributeLines&, DamageAttributeLines&, unsigned) const {}
-    virtual void CreateNextText(DamageAttributeLines&, DamageAttributeLines&, DamageAttributeLines&, unsigned,
-                                unsigned) const
-    {
-    }
+    // The attribute's tooltip line for the level, appended to its kind's
+    // list when it has one.
+    virtual void CreateText(DamageAttributeLines& list1, DamageAttributeLines& list2, DamageAttributeLines& list3,
+                            unsigned level) const;
+    // The line for the next level, only when something it shows changes.
+    virtual void CreateNextText(DamageAttributeLines& list1, DamageAttributeLines& list2, DamageAttributeLines& list3,
+                                unsigned level, unsigned nextLevel) const;
     // force: a group member whose group already won its roll.
     virtual void AddDamageToAccumulator(CombatAttributeAccumulator&, unsigned, RandomUniform&, bool) const {}
     virtual void AddModifierToAccumulator(CombatAttributeAccumulator&, unsigned, RandomUniform&, bool) const {}
     virtual void ScaleAttribute(float percent) = 0;
     virtual void AddJitter(float percent, RandomUniform* random) = 0;
+    // Adds the level-1 figures.
     virtual void GetCostInfo(CostInfo_DamageAttributes&) const {}
     virtual const char* GetLoadChanceTag() const = 0;
     virtual const char* GetLoadXorTag() const = 0;
@@ -81,6 +92,23 @@ public:
     static float Scale(float value, float percent);
 
 protected:
+    // Append the pieces of one line.
+    virtual void GetText(std::u16string& /*text*/, unsigned /*level*/) const {}
+    virtual void GetNextText(std::u16string& /*text*/, unsigned /*level*/, unsigned /*nextLevel*/) const {}
+    // Which of the three lists the kind writes to (1 to 3), 0 for none.
+    virtual int GetTextList() const { return 0; }
+    static DamageAttributeLines* PickList(int list, DamageAttributeLines& list1, DamageAttributeLines& list2,
+                                          DamageAttributeLines& list3);
+    // The indent of a grouped line, else the chance when it is not certain.
+    void AppendPrefix(std::u16string& text, float chance) const;
+    // The range of two amounts, or the single amount when they are equal.
+    static void AppendAmount(std::u16string& text, const char* singleTag, const char* rangeTag, float min, float max);
+    static void AppendTag(std::u16string& text, const char* tag);
+    // Cost figures: the mean of a pair, halved only when both ends count,
+    // and a figure weighed by a chance that is set.
+    static float CostAverage(float min, float max);
+    static float CostWeighted(float value, float chance);
+
     void LoadChance(const LoadTable& table);
     // Into the always-on list or the group the record's flags name.
     void Register(DamageAttributeStore& store, const LoadTable& table);
@@ -135,8 +163,14 @@ public:
     const std::vector<std::pair<float, float>>& GetValues() const { return values; }
     const char* GetSingleFormatTag() const { return singleFormatTag; }
     const char* GetRangeFormatTag() const { return rangeFormatTag; }
+    void GetCostInfo(CostInfo_DamageAttributes& info) const override;
 
 protected:
+    void GetText(std::u16string& text, unsigned level) const override;
+    void GetNextText(std::u16string& text, unsigned level, unsigned nextLevel) const override;
+    int GetTextList() const override { return 3; }
+    void AppendLine(std::u16string& text, float chance, float min, float max) const;
+
     // The packet of one rolled value.
     virtual void AddPacket(CombatAttributeAccumulator& accumulator, float value, unsigned level) const;
 
@@ -151,6 +185,10 @@ class DamageAttributeAbsBase : public DamageAttributeAbs
 public:
     using DamageAttributeAbs::DamageAttributeAbs;
     void AddJitter(float, RandomUniform*) override {}
+    void GetCostInfo(CostInfo_DamageAttributes& info) const override;
+
+protected:
+    int GetTextList() const override { return 1; }
 };
 
 class DamageAttributeAbsBaseElemental : public DamageAttributeAbsBase
@@ -188,10 +226,14 @@ public:
     }
 };
 
+// Never shown in a tooltip.
 class DamageAttributeInfluenceHidden : public DamageAttributeInfluence
 {
 public:
     using DamageAttributeInfluence::DamageAttributeInfluence;
+
+protected:
+    int GetTextList() const override { return 0; }
 };
 
 class DamageAttributeReflex : public DamageAttributeAbsBonus
@@ -223,9 +265,13 @@ public:
     virtual float GetModifierValue(unsigned level) const { return AtLevel(modifiers, level); }
 
     const std::vector<float>& GetModifiers() const { return modifiers; }
+    void GetCostInfo(CostInfo_DamageAttributes& info) const override;
 
 protected:
     virtual void AddPackets(CombatAttributeAccumulator& accumulator, float modifier) const;
+    void GetText(std::u16string& text, unsigned level) const override;
+    void GetNextText(std::u16string& text, unsigned level, unsigned nextLevel) const override;
+    int GetTextList() const override { return 2; }
 
     std::vector<float> modifiers;
 };
@@ -265,9 +311,16 @@ public:
 
     const std::vector<std::pair<float, float>>& GetValues() const { return values; }
     const std::vector<std::pair<float, float>>& GetDurations() const { return durations; }
+    void GetCostInfo(CostInfo_DamageAttributes& info) const override;
 
 protected:
     virtual void AddPacket(CombatAttributeAccumulator& accumulator, float value, float duration) const;
+    void GetText(std::u16string& text, unsigned level) const override;
+    void GetNextText(std::u16string& text, unsigned level, unsigned nextLevel) const override;
+    int GetTextList() const override { return 2; }
+    // The amounts, the display tag and the time of one line.
+    virtual void AppendLine(std::u16string& text, float chance, float valueMin, float valueMax, float durationMin,
+                            float durationMax) const;
 
     std::vector<std::pair<float, float>> values;
     std::vector<std::pair<float, float>> durations;
@@ -292,6 +345,9 @@ class DamageAttributeDurBonus : public DamageAttributeDur
 {
 public:
     using DamageAttributeDur::DamageAttributeDur;
+
+protected:
+    int GetTextList() const override { return 3; }
 };
 
 class DamageAttributeDurBonusElemental : public DamageAttributeDurBonus
@@ -303,6 +359,7 @@ protected:
     void AddPacket(CombatAttributeAccumulator& accumulator, float value, float duration) const override;
 };
 
+// A fixed effect for a time: its amount is not multiplied by the duration.
 class DamageAttributeDurFixed : public DamageAttributeDur
 {
 public:
@@ -310,6 +367,9 @@ public:
 
 protected:
     void AddPacket(CombatAttributeAccumulator& accumulator, float value, float duration) const override;
+    int GetTextList() const override { return 3; }
+    void AppendLine(std::u16string& text, float chance, float valueMin, float valueMax, float durationMin,
+                    float durationMax) const override;
 };
 
 // ---- Modifiers of damage over time and its duration ----
@@ -331,8 +391,14 @@ public:
 
     const std::vector<float>& GetModifiers() const { return modifiers; }
     const std::vector<float>& GetDurationModifiers() const { return durationModifiers; }
+    void GetCostInfo(CostInfo_DamageAttributes& info) const override;
 
 protected:
+    void GetText(std::u16string& text, unsigned level) const override;
+    void GetNextText(std::u16string& text, unsigned level, unsigned nextLevel) const override;
+    int GetTextList() const override { return 2; }
+    void AppendLine(std::u16string& text, float chance, float modifier, float durationModifier) const;
+
     std::vector<float> modifiers;
     std::vector<float> durationModifiers;
 };
@@ -347,6 +413,9 @@ class DamageAttributeDurModBonus : public DamageAttributeDurMod
 {
 public:
     using DamageAttributeDurMod::DamageAttributeDurMod;
+
+protected:
+    int GetTextList() const override { return 3; }
 };
 
 // ---- Physical damage ----
@@ -364,10 +433,18 @@ public:
     virtual float GetValueMin(unsigned level) const { return AtLevel(values, level).first; }
     virtual float GetValueMax(unsigned level) const { return PairMax(AtLevel(values, level)); }
     virtual float GetPierceRatio(unsigned level) const { return AtLevel(pierceRatios, level); }
+    // Up to two lines in list 2: the range, then the pierce ratio.
+    void CreateText(DamageAttributeLines& list1, DamageAttributeLines& list2, DamageAttributeLines& list3,
+                    unsigned level) const override;
+    void CreateNextText(DamageAttributeLines& list1, DamageAttributeLines& list2, DamageAttributeLines& list3,
+                        unsigned level, unsigned nextLevel) const override;
+    void GetCostInfo(CostInfo_DamageAttributes& info) const override;
 
     const std::vector<std::pair<float, uint32_t>>& GetValues() const { return values; }
 
 private:
+    std::u16string Line(float chance, float min, float max) const;
+
     std::vector<std::pair<float, uint32_t>> values;
     std::vector<float> pierceRatios;
 };
@@ -390,6 +467,15 @@ public:
     const char* GetLoadXorTag() const override { return "Not Used"; }
     const char* GetLoadGlobalTag() const override { return "Not Used"; }
     const char* GetDisplayTag() const override { return "Not Used"; }
+
+    // Up to two lines in list 1, without a chance; nothing for a next level.
+    void CreateText(DamageAttributeLines& list1, DamageAttributeLines& list2, DamageAttributeLines& list3,
+                    unsigned level) const override;
+    void CreateNextText(DamageAttributeLines&, DamageAttributeLines&, DamageAttributeLines&, unsigned,
+                        unsigned) const override
+    {
+    }
+    void GetCostInfo(CostInfo_DamageAttributes& info) const override;
 
     float GetValueMin() const { return valueMin; }
     float GetValueRange() const { return valueRange; }

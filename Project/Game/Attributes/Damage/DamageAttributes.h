@@ -53,6 +53,9 @@ public:
 
 protected:
     void AddPacket(CombatAttributeAccumulator& accumulator, float value, unsigned level) const override;
+    // The ratio follows the amounts, even when there are none.
+    void GetText(std::u16string& text, unsigned level) const override;
+    void GetNextText(std::u16string& text, unsigned level, unsigned nextLevel) const override;
 
 private:
     std::vector<float> damageRatios;
