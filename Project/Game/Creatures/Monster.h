@@ -11,6 +11,10 @@ class Monster : public Character
 
 public:
     Monster() = default;
+
+    // Only the authority rolls loot, and never for a monster that comes back
+    // from its level's saved state.
+    bool ShouldLoadLoot() const override;
 };
 
 } // namespace GAME

@@ -1,7 +1,10 @@
 #include "Game/Skills/SkillManager.h"
 
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
 
 namespace GAME {
 
@@ -11,7 +14,11 @@ void SkillManager::Initialize(CombatManager* combatManager, Character* character
     owner = character;
 }
 
-void SkillManager::Load(const LoadTable& /*table*/) {}
+void SkillManager::Load(const LoadTable& table)
+{
+    masteryIncrementLevels.clear();
+    table.GetArrayInt("masteryIncrementLevel", masteryIncrementLevels);
+}
 
 bool SkillManager::PreLoad(int /*priority*/, bool /*force*/)
 {
@@ -19,6 +26,39 @@ bool SkillManager::PreLoad(int /*priority*/, bool /*force*/)
 }
 
 void SkillManager::Update(int /*elapsedMs*/) {}
+
+uint32_t SkillManager::GetSkillReferenceNumber(uint32_t skillId) const
+{
+    for (std::size_t i = 0; i < skillIds.size(); ++i)
+        if (skillIds[i] == skillId)
+            return static_cast<uint32_t>(i);
+    return 0xffffffffu;
+}
+
+uint32_t SkillManager::GetSkillIdFromReference(uint32_t reference) const
+{
+    return reference < skillIds.size() ? skillIds[reference] : 0;
+}
+
+void SkillManager::IncrementSkill(uint32_t skillId, uint32_t amount)
+{
+    if (skillId == 0 || GetSkillReferenceNumber(skillId) == 0xffffffffu)
+        return;
+    if (Skill* skill = ObjectManager::Get()->GetObject<Skill>(skillId); skill != nullptr)
+        skill->IncrementSkillLevel(static_cast<int>(amount));
+}
+
+void SkillManager::UpdateMasteriesAllowed(uint32_t level)
+{
+    if (masteriesAllowed >= masteryIncrementLevels.size())
+        return;
+    const int next = masteryIncrementLevels[masteriesAllowed];
+    if (next == 0 || static_cast<uint32_t>(next) > level)
+        return;
+    ++masteriesAllowed;
+    if (gGameEngine != nullptr)
+        gGameEngine->AutoSave();
+}
 
 uint32_t SkillManager::FindSkillId(const std::string& skillName) const
 {

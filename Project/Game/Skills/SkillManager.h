@@ -55,6 +55,26 @@ public:
     // it); no skill makes one yet.
     bool IsSpeedUpdateNeeded() { return std::exchange(speedUpdateNeeded, false); }
 
+    // ---- Skills by reference number ----
+    // A skill's reference number is its index in the skill list.
+    uint32_t GetSkillReferenceNumber(uint32_t skillId) const;
+    // 0 for a reference out of range.
+    uint32_t GetSkillIdFromReference(uint32_t reference) const;
+    // Raises the skill of that id by the amount; nothing for an id it lacks.
+    void IncrementSkill(uint32_t skillId, uint32_t amount);
+    // Ends the skill's action; skills keep no action state yet.
+    void CancelSkillAction(uint32_t /*reference*/) {}
+    // With end set the warm-up ends (false); otherwise whether one began,
+    // which no skill does before the skills' warm-ups exist.
+    bool SkillWarmUp(uint32_t /*reference*/, uint32_t /*end*/) { return false; }
+    // One more mastery when the next "masteryIncrementLevel" entry is reached.
+    void UpdateMasteriesAllowed(uint32_t level);
+    uint32_t GetSkillMasteriesAllowed() const { return masteriesAllowed; }
+    // The active skills' ids, appended; every learned skill counts as active.
+    void GetActiveSkillList(std::vector<uint32_t>& ids) const { ids.insert(ids.end(), skillIds.begin(), skillIds.end()); }
+    // The skills of the active buffs; none before the buffs exist.
+    const std::vector<uint32_t>& GetUITempSkillList() const { return tempSkillIds; }
+
     // ---- Replicated skill commands ----
     // The skills that run them come with the skills; until then each call is
     // kept, in order, with the values it carried.
@@ -90,6 +110,9 @@ private:
     CombatManager* combat = nullptr;
     Character* owner = nullptr;
     std::vector<uint32_t> skillIds;
+    std::vector<uint32_t> tempSkillIds;
+    std::vector<int> masteryIncrementLevels;
+    uint32_t masteriesAllowed = 0;
     bool speedUpdateNeeded = false;
 
     std::vector<ReceivedCommand> received;
