@@ -676,6 +676,38 @@ public:
         skillManager.IncrementSkill(FindSkillId(skill), amount);
     }
     void DeleteProjectile(unsigned) {}
+    unsigned GetSkillMasteriesAllowed() const { return skillManager.GetSkillMasteriesAllowed(); }
+    void DebugIncrementMasteriesAllowed() { skillManager.DebugIncrementMasteriesAllowed(); }
+    void SetSkillLevelAugment(const std::string& skill, unsigned amount)
+    {
+        skillManager.SetSkillLevelAugment(skill, amount);
+    }
+    void RemoveSkillLevelAugment(const std::string& skill, unsigned amount)
+    {
+        skillManager.RemoveSkillLevelAugment(skill, amount);
+    }
+    void SetMasteryLevelAugment(const std::string& mastery, unsigned amount)
+    {
+        skillManager.SetMasteryAugment(mastery, amount);
+    }
+    void RemoveMasteryLevelAugment(const std::string& mastery, unsigned amount)
+    {
+        skillManager.RemoveMasteryAugment(mastery, amount);
+    }
+    void SetAllSkillLevelAugment(unsigned amount, const std::string& source)
+    {
+        skillManager.SetAllSkillAugment(amount, source);
+    }
+    void RemoveAllSkillLevelAugment(unsigned amount, const std::string& source)
+    {
+        skillManager.RemoveAllSkillAugment(amount, source);
+    }
+    unsigned FindItemSkillId(const std::string& skill) const { return skillManager.FindItemSkillId(skill.c_str()); }
+    const std::vector<uint32_t>& GetUISkillList() const { return skillManager.GetUISkillList(); }
+    const std::vector<uint32_t>& GetUITempSkillList() const { return skillManager.GetUITempSkillList(); }
+    // The record names of the active and temporary skills that show on this
+    // character as an icon or as a tracked temporary skill.
+    void GetActiveStatusSkills(std::vector<std::string>& names) const;
 
     // ---- Items, equipment, loot and money ----
     // The loot a character is born with: the roll's seed and level, and the

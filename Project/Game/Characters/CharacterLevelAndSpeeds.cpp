@@ -9,6 +9,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
+#include "Game/Skills/Skill.h"
 
 namespace GAME {
 
@@ -142,6 +143,35 @@ void Character::SkillWarmUp(unsigned reference, unsigned end)
     } else if (end == 0 && started) {
         skillWarmUp = true;
         ForceSpeedUpdate();
+    }
+}
+
+// ---- Skills ----
+
+bool Character::StartSkill(unsigned skillId, unsigned targetId, const WorldVec3& location, uint16_t seed)
+{
+    bio.BioIsTainted();
+    return skillManager.StartSkill(skillId, targetId, location, seed);
+}
+
+bool Character::HandleSkillAnimationCallback(const Name& event, unsigned skillId, unsigned targetId,
+                                             const WorldVec3& location)
+{
+    return skillManager.HandleSkillAnimationCallback(event, skillId, targetId, location);
+}
+
+void Character::GetActiveStatusSkills(std::vector<std::string>& names) const
+{
+    std::vector<uint32_t> ids;
+    skillManager.GetActiveSkillList(ids);
+    const std::vector<uint32_t>& temporary = skillManager.GetUITempSkillList();
+    ids.insert(ids.end(), temporary.begin(), temporary.end());
+    for (uint32_t id : ids) {
+        const Skill* skill = ObjectManager::Get()->GetObject<Skill>(id);
+        if (skill == nullptr)
+            continue;
+        if (skill->HasIconDisplay(GetObjectId()) || skill->IsTempTrackable(GetObjectId()))
+            names.push_back(skill->GetObjectName());
     }
 }
 

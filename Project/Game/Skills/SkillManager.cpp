@@ -60,6 +60,65 @@ void SkillManager::UpdateMasteriesAllowed(uint32_t level)
         gGameEngine->AutoSave();
 }
 
+namespace {
+
+std::string AugmentKey(const std::string& record)
+{
+    std::string key = record;
+    FileSystem::ConvertFileName(key);
+    return key;
+}
+
+// A removal takes off at most what was given.
+void Lower(uint32_t& value, uint32_t amount)
+{
+    value = amount >= value ? 0 : value - amount;
+}
+
+} // namespace
+
+void SkillManager::SetSkillLevelAugment(const std::string& skill, uint32_t amount)
+{
+    skillAugments[AugmentKey(skill)] += amount;
+}
+
+void SkillManager::RemoveSkillLevelAugment(const std::string& skill, uint32_t amount)
+{
+    Lower(skillAugments[AugmentKey(skill)], amount);
+}
+
+void SkillManager::SetMasteryAugment(const std::string& mastery, uint32_t amount)
+{
+    masteryAugments[AugmentKey(mastery)] += amount;
+}
+
+void SkillManager::RemoveMasteryAugment(const std::string& mastery, uint32_t amount)
+{
+    Lower(masteryAugments[AugmentKey(mastery)], amount);
+}
+
+void SkillManager::SetAllSkillAugment(uint32_t amount, const std::string& /*source*/)
+{
+    allSkillAugment += amount;
+}
+
+void SkillManager::RemoveAllSkillAugment(uint32_t amount, const std::string& /*source*/)
+{
+    Lower(allSkillAugment, amount);
+}
+
+uint32_t SkillManager::GetSkillLevelAugment(const std::string& skill) const
+{
+    const auto found = skillAugments.find(AugmentKey(skill));
+    return found != skillAugments.end() ? found->second : 0;
+}
+
+uint32_t SkillManager::GetMasteryAugment(const std::string& mastery) const
+{
+    const auto found = masteryAugments.find(AugmentKey(mastery));
+    return found != masteryAugments.end() ? found->second : 0;
+}
+
 uint32_t SkillManager::FindSkillId(const std::string& skillName) const
 {
     std::string wanted = skillName;

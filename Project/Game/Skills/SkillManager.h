@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,34 @@ public:
     // The skills of the active buffs; none before the buffs exist.
     const std::vector<uint32_t>& GetUITempSkillList() const { return tempSkillIds; }
 
+    // Skills run no actions yet: nothing starts and no event ends one.
+    bool StartSkill(uint32_t /*reference*/, uint32_t /*targetId*/, const WorldVec3& /*location*/, uint32_t /*seed*/)
+    {
+        return false;
+    }
+    bool HandleSkillAnimationCallback(const Name& /*event*/, uint32_t /*reference*/, uint32_t /*targetId*/,
+                                      const WorldVec3& /*location*/) const
+    {
+        return false;
+    }
+    void DebugIncrementMasteriesAllowed() { ++masteriesAllowed; }
+    const std::vector<uint32_t>& GetUISkillList() const { return skillIds; }
+    // Items grant no skills yet.
+    uint32_t FindItemSkillId(const char* /*recordName*/) const { return 0; }
+
+    // ---- Level bonuses ----
+    // Summed per skill or mastery record (any case, either separator).
+    void SetSkillLevelAugment(const std::string& skill, uint32_t amount);
+    void RemoveSkillLevelAugment(const std::string& skill, uint32_t amount);
+    void SetMasteryAugment(const std::string& mastery, uint32_t amount);
+    void RemoveMasteryAugment(const std::string& mastery, uint32_t amount);
+    // Every skill's bonus; the text names where it comes from.
+    void SetAllSkillAugment(uint32_t amount, const std::string& source);
+    void RemoveAllSkillAugment(uint32_t amount, const std::string& source);
+    uint32_t GetSkillLevelAugment(const std::string& skill) const;
+    uint32_t GetMasteryAugment(const std::string& mastery) const;
+    uint32_t GetAllSkillAugment() const { return allSkillAugment; }
+
     // ---- Replicated skill commands ----
     // The skills that run them come with the skills; until then each call is
     // kept, in order, with the values it carried.
@@ -112,6 +141,9 @@ private:
     std::vector<uint32_t> skillIds;
     std::vector<uint32_t> tempSkillIds;
     std::vector<int> masteryIncrementLevels;
+    std::map<std::string, uint32_t> skillAugments;
+    std::map<std::string, uint32_t> masteryAugments;
+    uint32_t allSkillAugment = 0;
     uint32_t masteriesAllowed = 0;
     bool speedUpdateNeeded = false;
 

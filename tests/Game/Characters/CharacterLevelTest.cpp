@@ -6,7 +6,10 @@
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
 #include "Game/Characters/Character.h"
+#include "Game/Rules/GameStrings.h"
+#include "Game/Skills/Skill.h"
 #include "Game/Rules/GameEvents.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/CombatCharacter.h"
@@ -250,6 +253,85 @@ TEST_F(CharacterLevelTest, AbsoluteRunSpeedCapsNeedBothBounds)
     ASSERT_NE(hero, nullptr);
     EXPECT_FLOAT_EQ(hero->CapAbsoluteRunSpeed(20), 20);
     EXPECT_FLOAT_EQ(hero->CapAbsoluteRunSpeed(300), 300);
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+
+// A skill whose record says how it shows on its character.
+class StatusSkill : public Skill
+{
+    GAME_DECLARE_CLASS(StatusSkill)
+
+public:
+    void Load(const LoadTable& table) override
+    {
+        Skill::Load(table);
+        icon = table.GetBool("testIcon", false);
+        temporary = table.GetBool("testTemporary", false);
+    }
+    bool IsTrackable(uint32_t) const override { return icon; }
+    bool IsTempTrackable(uint32_t) const override { return temporary; }
+
+private:
+    bool icon = false;
+    bool temporary = false;
+};
+
+GAME_REGISTER_CLASS(StatusSkill, Skill)
+
+namespace {
+
+TEST_F(CharacterLevelTest, SkillOperationsReachTheSkillManager)
+{
+    records.Record("Records/Skills/Shown.dbr", {{"Class", std::string("StatusSkill")}, {"testIcon", true}});
+    records.Record("Records/Skills/Tracked.dbr", {{"Class", std::string("StatusSkill")}, {"testTemporary", true}});
+    records.Record("Records/Skills/Hidden.dbr", {{"Class", std::string("StatusSkill")}});
+    records.Record("Records/Test/Master.dbr", {{"Class", CombatCharacter::RecordClass()},
+                                              {"levelFileName", std::string("Records/Test/Levels.dbr")},
+                                              {"masteryIncrementLevel", std::vector<int32_t>{2, 4}}});
+    Mount();
+    auto* hero = DynamicCast<CombatCharacter>(MakeCharacter("Records/Test/Master.dbr"));
+    ASSERT_NE(hero, nullptr);
+    std::vector<uint32_t> ids;
+    for (const char* record : {"Records/Skills/Hidden.dbr", "Records/Skills/Shown.dbr", "Records/Skills/Tracked.dbr"}) {
+        Object* skill = ObjectManager::Get()->CreateObjectFromFile(record);
+        ASSERT_NE(skill, nullptr);
+        ids.push_back(skill->GetObjectId());
+        hero->AddSkillId(ids.back());
+    }
+    EXPECT_EQ(hero->GetSkillId(1), ids[1]);
+    EXPECT_EQ(hero->GetSkillId(3), 0u);
+    EXPECT_EQ(hero->GetSkillReferenceNumber(ids[2]), 2u);
+    EXPECT_EQ(hero->GetSkillReferenceNumber(12345), 0xffffffffu);
+
+    hero->AddToSkillLevel("records\\skills\\SHOWN.dbr", 3);
+    EXPECT_EQ(ObjectManager::Get()->GetObject<Skill>(ids[1])->GetSkillLevel(), 3);
+
+    std::vector<std::string> names{"kept"};
+    hero->GetActiveStatusSkills(names);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_TRUE(IsSamePath(names[1], "Records/Skills/Shown.dbr"));
+    EXPECT_TRUE(IsSamePath(names[2], "Records/Skills/Tracked.dbr"));
+
+    hero->SetSkillLevelAugment("Records/Skills/Shown.dbr", 2);
+    hero->SetSkillLevelAugment("records\\skills\\shown.DBR", 1);
+    hero->RemoveSkillLevelAugment("Records/Skills/Shown.dbr", 5);
+    EXPECT_EQ(hero->GetSkillManager().GetSkillLevelAugment("Records/Skills/Shown.dbr"), 0u);
+    hero->SetMasteryLevelAugment("Records/Skills/Hidden.dbr", 2);
+    EXPECT_EQ(hero->GetSkillManager().GetMasteryAugment("RECORDS/SKILLS/HIDDEN.DBR"), 2u);
+    hero->SetAllSkillLevelAugment(4, "ring");
+    hero->RemoveAllSkillLevelAugment(1, "ring");
+    EXPECT_EQ(hero->GetSkillManager().GetAllSkillAugment(), 3u);
+
+    // Masteries open at the levels the record lists, one per level up.
+    EXPECT_EQ(hero->GetSkillMasteriesAllowed(), 0u);
+    hero->ReceiveExperience(150, true);
+    EXPECT_EQ(hero->GetSkillMasteriesAllowed(), 1u);
+    hero->ReceiveExperience(50, true);
+    EXPECT_EQ(hero->GetSkillMasteriesAllowed(), 1u) << "level 3 is not yet 4";
 }
 
 } // namespace
