@@ -148,18 +148,6 @@ void Character::SkillWarmUp(unsigned reference, unsigned end)
 
 // ---- Skills ----
 
-bool Character::StartSkill(unsigned skillId, unsigned targetId, const WorldVec3& location, uint16_t seed)
-{
-    bio.BioIsTainted();
-    return skillManager.StartSkill(skillId, targetId, location, seed);
-}
-
-bool Character::HandleSkillAnimationCallback(const Name& event, unsigned skillId, unsigned targetId,
-                                             const WorldVec3& location)
-{
-    return skillManager.HandleSkillAnimationCallback(event, skillId, targetId, location);
-}
-
 void Character::GetActiveStatusSkills(std::vector<std::string>& names) const
 {
     std::vector<uint32_t> ids;

@@ -494,5 +494,17 @@ void Character::SetCurrentAttackTarget(unsigned targetId, const WorldVec3& posit
 
 void Character::RotateTowards(int /*ms*/, const Vec3& /*direction*/, const WorldVec3& /*position*/) {}
 
+bool Character::StartSkill(unsigned /*skillId*/, unsigned /*targetId*/, const WorldVec3& /*location*/,
+                           uint16_t /*seed*/)
+{
+    // Skills start through the skill manager, which does not run skills yet.
+    return false;
+}
+
+bool Character::HandleSkillAnimationCallback(const Name& /*event*/, unsigned /*skillId*/, unsigned /*targetId*/,
+                                             const WorldVec3& /*location*/)
+{
+    return false;
+}
 
 } // namespace GAME

@@ -1,12 +1,10 @@
 #include "Game/Creatures/FixedItem.h"
 
-#include "Engine/World/WorldCoords.h"
-
 namespace GAME {
 
 GAME_REGISTER_CLASS(FixedItem, Actor)
 
-WorldVec3 FixedItem::GetMoveToPoint(uint32_t /*characterId*/) const
+WorldVec3 FixedItem::GetMoveToPoint(uint32_t /*characterId*/)
 {
     return GetCoords().GetOrigin();
 }

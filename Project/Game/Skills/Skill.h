@@ -15,15 +15,15 @@ class Skill : public Object
 public:
     Skill() = default;
 
-    void IncrementSkillLevel(int count) { skillLevel += count; }
-    int GetSkillLevel() const { return skillLevel; }
-
     // The status queries the character's status list asks, in this order:
     // shown as an icon for the character, else tracked as a temporary skill.
     // The skill kinds answer for themselves.
     virtual bool HasIconDisplay(uint32_t characterId) const { return IsTrackable(characterId); }
     virtual bool IsTrackable(uint32_t /*characterId*/) const { return false; }
     virtual bool IsTempTrackable(uint32_t /*characterId*/) const { return false; }
+
+    void IncrementSkillLevel(int count) { skillLevel += count; }
+    int GetSkillLevel() const { return skillLevel; }
 
 private:
     int skillLevel = 0;
