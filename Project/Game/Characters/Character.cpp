@@ -216,10 +216,15 @@ void Character::Load(const LoadTable& table)
 
     gender = GenderFromProfile(table.GetValue("characterGenderProfile", ""));
 
-    // Loot equips the weapons first, so that the animation sets follow them;
-    // the loot itself comes with the items.
-    AllocateAnimSets();
-    LoadAnimations();
+    // Loot equips the weapons first, so that the animation sets follow them.
+    if (ShouldLoadLoot() && gGameEngine != nullptr) {
+        PlayerInfo players;
+        gGameEngine->GetPlayerInfo(players);
+        LoadLootFromSeed(gGameEngine->GetRandomSeed(), static_cast<uint16_t>(players.averagePlayerLevel));
+    } else {
+        AllocateAnimSets();
+        LoadAnimations();
+    }
 
     for (int i = 0; i < kNumFootSounds; ++i)
         LoadSoundPak(table, footSounds[static_cast<std::size_t>(i)], kFootSoundKeys[i]);

@@ -27,6 +27,8 @@
 #include "Game/Items/ExperienceLevelControl.h"
 #include "Game/Items/GarmentManager.h"
 #include "Game/Items/Inventory.h"
+#include "Game/Items/InventoryReplica.h"
+#include "Game/Items/LootLoader.h"
 #include "Game/Items/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
 
@@ -48,6 +50,7 @@ class DecalType;
 class GameTextLine;
 class GraphicsAnim;
 class Item;
+class RandomUniform;
 class Monster;
 class MovementGoalManager;
 class Skill;
@@ -197,11 +200,10 @@ public:
     virtual void ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator&) const {}
     virtual void ContributeGameBalanceOffensiveModifierAttributes(CombatAttributeAccumulator&) const {}
     virtual void ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator&) const {}
-    virtual void AttachItemAction(unsigned itemId, EquipLocations location)
-    {
-        combatManager.AttachItemAction(itemId, location);
-    }
-    virtual void DetachItemAction(unsigned itemId) { combatManager.DetachItemAction(itemId); }
+    // Stop an attacking character and mark the equipment changed.
+    virtual void AttachItemAction(unsigned itemId, EquipLocations location);
+    // Nothing for an item the character does not wear.
+    virtual void DetachItemAction(unsigned itemId);
     virtual void CombatExertInfluenceFear(int durationMs);
     virtual void CombatExertInfluenceConfusion(int) {}
     virtual void CombatExertInfluenceTaunt(float value);
@@ -343,7 +345,6 @@ public:
     unsigned GetModifierPoints() const { return levelControl.GetModifierPoints(); }
     unsigned GetExperiencePoints() const { return levelControl.GetExperience(); }
     void SetExperiencePoints(unsigned points) { levelControl.SetExperience(points); }
-    void IncrementCharLevel() { levelControl.IncrementLevel(); }
     unsigned GetCharLevel() const { return levelControl.GetLevel(); }
     void SetCharLevel(unsigned level) { levelControl.SetLevel(level); }
     // The owner of a pet or summoned creature; 0 for none.
@@ -399,8 +400,6 @@ public:
     // True when the skill's action is done with the event.
     bool HandleSkillAnimationCallback(const Name& event, unsigned skillId, unsigned targetId,
                                       const WorldVec3& location);
-    void CancelSkillAction(unsigned /*skillId*/) {}
-    void SkillWarmUp(unsigned /*skillId*/, int phase) { skillWarmUp = phase == 0; }
 
     // ---- Sounds and animation ----
     void PlayLoopingRunningSound() { runningSoundPlaying = true; }
@@ -437,8 +436,6 @@ public:
     void UseInventoryItem(unsigned itemId, bool consume);
     void UseRelic(unsigned relicId, unsigned targetItemId);
     void TakeItemFromCharacter(unsigned itemId);
-    bool HasItem(unsigned itemId) const { return inventory.IsItemInInventory(itemId); }
-    bool HasItem(const std::string& record) const { return inventory.IsItemInInventory(record); }
     // Base attributes, by the level record's increments or the amount.
     void IncrementBaseStrength();
     void DecrementBaseStrength();
@@ -630,6 +627,129 @@ public:
     void RemoveItemFromSet(const std::string& setRecord, const std::string& itemRecord);
     const std::map<std::string, std::vector<std::string>>& GetItemSets() const { return itemSets; }
     bool IsMarkedImmobilized() const { return immobilized; }
+
+    // ---- Level, points, speeds and skills ----
+    unsigned GetNextLevelExperience() const { return levelControl.GetNextLevelExperience(); }
+    unsigned GetLastLevelExperience() const { return levelControl.GetLastLevelExperience(); }
+    bool IsMaxLevel() const { return levelControl.GetLevel() >= levelControl.GetMaxLevel(); }
+    // With the IncreasedExperience bonus; a silent level-up plays nothing.
+    // Nothing at all for no experience.
+    void ReceiveExperience(unsigned amount, bool silent);
+    // Silently exactly up to the next level; one level by itself for a
+    // character without a level formula.
+    void IncrementCharLevel();
+    // The unspent points never wrap.
+    void IncModifierPoints();
+    void DecModifierPoints();
+    void SubtractSkillPoint();
+    void AddToModifierPoints(int delta) { levelControl.AddToModifierPoints(delta); }
+    void AddToSkillPoints(int delta) { levelControl.AddToSkillPoints(delta); }
+    float GetTotalCharModifier(CharAttributeType type) const { return bio.GetModifier(type); }
+    void IncrementBaseAttribute(CharAttributeType type, float delta) { bio.IncrementBaseAttribute(type, delta); }
+    float GetPotentialLife() const { return bio.GetLifePotential(); }
+    float GetPotentialMana() const { return bio.GetManaPotential(); }
+    float GetReserveMana() const { return bio.GetManaReserve(); }
+    float GetManaLimit() const { return bio.GetManaLimit(); }
+    // Any life left shows as at least 1.
+    unsigned GetCurrentLifeInt() const;
+    void SetCurrentMana(float value) { bio.AddManaFast(value - bio.GetCurrentMana()); }
+    float GetLifeRegenValue(float regen, float modifier, float seconds)
+    {
+        return bio.GetLifeRegenValue(regen, modifier, seconds);
+    }
+    float GetManaRegenValue(float regen, float modifier, float seconds)
+    {
+        return bio.GetManaRegenValue(regen, modifier, seconds);
+    }
+    void ReloadCharacterBio() { bio.ReloadValues(); }
+    // While a skill warms up the absolute caps hold instead of CapRunSpeed.
+    float GetRunSpeed();
+    // Half the base attack speed counts while wielding two weapons.
+    float GetAttackSpeed();
+    float GetSpellCastSpeed() const;
+    // The game engine record's caps of the difficulty, as percentages of the
+    // base run speed; none when either is 0.
+    float CapAbsoluteRunSpeed(float value) const;
+    // end 0 starts a warm-up when the skill has one, anything else ends it.
+    void SkillWarmUp(unsigned reference, unsigned end);
+    bool IsSkillWarmingUp() const { return skillWarmUp; }
+    void CancelSkillAction(unsigned reference) { skillManager.CancelSkillAction(reference); }
+    unsigned GetSkillId(unsigned reference) const { return skillManager.GetSkillIdFromReference(reference); }
+    unsigned GetSkillReferenceNumber(unsigned skillId) const { return skillManager.GetSkillReferenceNumber(skillId); }
+    void AddToSkillLevel(const std::string& skill, unsigned amount)
+    {
+        skillManager.IncrementSkill(FindSkillId(skill), amount);
+    }
+    void DeleteProjectile(unsigned) {}
+    unsigned GetSkillMasteriesAllowed() const { return skillManager.GetSkillMasteriesAllowed(); }
+    void DebugIncrementMasteriesAllowed() { skillManager.DebugIncrementMasteriesAllowed(); }
+    void SetSkillLevelAugment(const std::string& skill, unsigned amount)
+    {
+        skillManager.SetSkillLevelAugment(skill, amount);
+    }
+    void RemoveSkillLevelAugment(const std::string& skill, unsigned amount)
+    {
+        skillManager.RemoveSkillLevelAugment(skill, amount);
+    }
+    void SetMasteryLevelAugment(const std::string& mastery, unsigned amount)
+    {
+        skillManager.SetMasteryAugment(mastery, amount);
+    }
+    void RemoveMasteryLevelAugment(const std::string& mastery, unsigned amount)
+    {
+        skillManager.RemoveMasteryAugment(mastery, amount);
+    }
+    void SetAllSkillLevelAugment(unsigned amount, const std::string& source)
+    {
+        skillManager.SetAllSkillAugment(amount, source);
+    }
+    void RemoveAllSkillLevelAugment(unsigned amount, const std::string& source)
+    {
+        skillManager.RemoveAllSkillAugment(amount, source);
+    }
+    unsigned FindItemSkillId(const std::string& skill) const { return skillManager.FindItemSkillId(skill.c_str()); }
+    const std::vector<uint32_t>& GetUISkillList() const { return skillManager.GetUISkillList(); }
+    const std::vector<uint32_t>& GetUITempSkillList() const { return skillManager.GetUITempSkillList(); }
+    // The record names of the active and temporary skills that show on this
+    // character as an icon or as a tracked temporary skill.
+    void GetActiveStatusSkills(std::vector<std::string>& names) const;
+
+    // ---- Items, equipment, loot and money ----
+    // The loot a character is born with: the roll's seed and level, and the
+    // object ids its items get, fixed before the roll so that every machine
+    // gives them the same ids. Slots: head, neck, right hand, left hand,
+    // torso, lower body, forearm, finger 1, finger 2.
+    struct LootStruct
+    {
+        uint16_t seed = 0;
+        uint16_t level = 0;
+        std::array<uint32_t, 9> objectIds{};
+    };
+    void AttachItem(Item* item, EquipLocations location);
+    // Reading clears it.
+    bool GetChangeOfEquipmentNotification();
+    // Every worn, then every carried item of the record.
+    void TakeItemFromCharacter(const std::string& itemRecord);
+    // Carried or worn.
+    bool HasItem(unsigned itemId) const;
+    bool HasItem(const std::string& record) const;
+    const std::vector<uint32_t>& GetInventoryItems() const { return inventory.GetInventoryItems(); }
+    const std::vector<EquipManagerContainer>& GetAttachedItems() const
+    {
+        return combatManager.GetEquipManager().GetAttachedItems();
+    }
+    // The carried items (location none), then the worn ones.
+    void GetInventoryReplica(std::vector<InventoryReplica>& out) const;
+    void SetInventoryReplica(const std::vector<InventoryReplica>& entries);
+    int GetNumberOfItemsInSet(const std::string& setRecord) const;
+    std::vector<std::string> GetItemsInSet(const std::string& setRecord) const;
+    void LoadLootFromSeed(uint16_t seed, uint16_t level);
+    void LoadLootFromStruct(const LootStruct& loot);
+    const LootStruct& GetLootStruct() const { return lootDescription; }
+    // Null when the chance misses or the tables give nothing; the item takes
+    // the object id given.
+    Item* CreateItemFromLootTable(const LoadTable& table, const char* chanceKey, LootLoader::Location location,
+                                  unsigned& objectId, RandomUniform& random);
 
 protected:
     void UpdateSelf(int elapsedMs) override;
@@ -832,6 +952,13 @@ private:
     std::map<std::string, std::vector<std::string>> itemSets;
     CharacterRagDoll::EffectData ragdollData;
     std::vector<uint32_t> netSounds;
+
+    // Items, loot and level.
+    void LoadLoot();
+    bool changeOfEquipment = false;
+    bool noBrokenItems = false;
+    RandomizerWeightModifiers lootWeightModifiers;
+    LootStruct lootDescription;
 };
 
 } // namespace GAME

@@ -159,11 +159,6 @@ void Character::SetRagdollData(const CharacterRagDoll::EffectData& data, bool fo
                                                                     : CharacterRagDoll::Random;
 }
 
-void Character::ForceSpeedUpdate()
-{
-    bio.Update(*this, 0);
-}
-
 // ---- Bonuses ----
 
 void Character::TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType lifeType)

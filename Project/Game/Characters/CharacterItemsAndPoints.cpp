@@ -1,5 +1,7 @@
 #include "Game/Characters/Character.h"
 
+#include <utility>
+
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Framework/Engine.h"
@@ -10,6 +12,7 @@
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
+#include "Game/Rules/GameStrings.h"
 
 namespace GAME {
 
@@ -27,6 +30,7 @@ void Character::UseInventoryItem(unsigned itemId, bool consume)
     if (item == nullptr)
         return;
     item->Use(this);
+    playStats.IncrementPotion(item);
     if (consume) {
         inventory.RemoveItemFromInventory(itemId);
         ObjectManager::Get()->DestroyObjectEx(item, kSourceFile, __LINE__);
@@ -58,6 +62,118 @@ void Character::TakeItemFromCharacter(unsigned itemId)
     DetachItemAction(itemId);
     inventory.RemoveItemFromInventory(itemId);
     NotifyControllerItemRemovedFromInventory(itemId);
+}
+
+void Character::TakeItemFromCharacter(const std::string& itemRecord)
+{
+    ObjectManager* objects = ObjectManager::Get();
+    const auto matches = [&](unsigned id) {
+        const Object* item = objects->GetObject(id);
+        return item != nullptr && IsSamePath(item->GetObjectName(), itemRecord);
+    };
+    std::vector<unsigned> taken;
+    for (const EquipManagerContainer& worn : GetAttachedItems())
+        if (matches(worn.itemId))
+            taken.push_back(worn.itemId);
+    for (unsigned id : taken)
+        TakeItemFromCharacter(id);
+    taken.clear();
+    for (unsigned id : inventory.GetInventoryItems())
+        if (matches(id))
+            taken.push_back(id);
+    for (unsigned id : taken)
+        TakeItemFromCharacter(id);
+}
+
+void Character::AttachItemAction(unsigned itemId, EquipLocations location)
+{
+    inventory.RemoveItemFromInventory(itemId);
+    combatManager.AttachItemAction(itemId, location);
+    if (IsAlive() && actionState == Character_ActionStateAttack)
+        CharacterStop();
+    changeOfEquipment = true;
+}
+
+void Character::DetachItemAction(unsigned itemId)
+{
+    if (!combatManager.GetEquipManager().HasItem(itemId))
+        return;
+    combatManager.DetachItemAction(itemId);
+    inventory.AddItemToInventory(itemId, true);
+    if (IsAlive() && actionState == Character_ActionStateAttack)
+        CharacterStop();
+    changeOfEquipment = true;
+}
+
+void Character::AttachItem(Item* item, EquipLocations location)
+{
+    if (item != nullptr)
+        AttachItemAction(item->GetObjectId(), location);
+}
+
+bool Character::GetChangeOfEquipmentNotification()
+{
+    return std::exchange(changeOfEquipment, false);
+}
+
+bool Character::HasItem(unsigned itemId) const
+{
+    return inventory.IsItemInInventory(itemId) || combatManager.GetEquipManager().HasItem(itemId);
+}
+
+bool Character::HasItem(const std::string& record) const
+{
+    if (inventory.IsItemInInventory(record))
+        return true;
+    ObjectManager* objects = ObjectManager::Get();
+    for (const EquipManagerContainer& worn : GetAttachedItems())
+        if (const Object* item = objects->GetObject(worn.itemId); item != nullptr && IsSamePath(item->GetObjectName(), record))
+            return true;
+    return false;
+}
+
+void Character::GetInventoryReplica(std::vector<InventoryReplica>& out) const
+{
+    ObjectManager* objects = ObjectManager::Get();
+    const auto add = [&](unsigned id, EquipLocations location) {
+        const Item* item = objects->GetObject<Item>(id);
+        if (item == nullptr)
+            return;
+        InventoryReplica entry;
+        item->GetItemReplicaInfo(entry.info);
+        entry.location = location;
+        out.push_back(entry);
+    };
+    for (unsigned id : inventory.GetInventoryItems())
+        add(id, EquipLocations_None);
+    for (const EquipManagerContainer& worn : GetAttachedItems())
+        add(worn.itemId, worn.location);
+}
+
+void Character::SetInventoryReplica(const std::vector<InventoryReplica>& entries)
+{
+    for (const InventoryReplica& entry : entries) {
+        Item* item = Item::CreateItem(entry.info);
+        if (item == nullptr)
+            continue;
+        inventory.AddItemToInventory(item->GetObjectId(), true);
+        if (entry.location != EquipLocations_None)
+            AttachItemAction(item->GetObjectId(), entry.location);
+    }
+}
+
+// ---- Item sets ----
+
+int Character::GetNumberOfItemsInSet(const std::string& setRecord) const
+{
+    const auto found = itemSets.find(setRecord);
+    return found != itemSets.end() ? static_cast<int>(found->second.size()) : 0;
+}
+
+std::vector<std::string> Character::GetItemsInSet(const std::string& setRecord) const
+{
+    const auto found = itemSets.find(setRecord);
+    return found != itemSets.end() ? found->second : std::vector<std::string>();
 }
 
 // ---- Base attributes ----

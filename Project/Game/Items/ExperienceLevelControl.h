@@ -1,44 +1,76 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+
+#include "Game/Rules/DesignerEquation.h"
 
 namespace GAME {
 
 class Character;
 class LoadTable;
 
-// A character's level, experience and unspent points.
-class ExperienceLevelControl
+// A character's level, experience and unspent points, with the thresholds,
+// per-level points, increments and maximum level of its level record.
+class ExperienceLevelControl : public EquationInterface<float>
 {
 public:
     ExperienceLevelControl() = default;
-    virtual ~ExperienceLevelControl() = default;
+    ~ExperienceLevelControl() override = default;
+    ExperienceLevelControl(const ExperienceLevelControl&) = delete;
+    ExperienceLevelControl& operator=(const ExperienceLevelControl&) = delete;
 
     void SetOwner(Character* character) { owner = character; }
-    // The level of the game difficulty's element of "charLevel" (1 when
-    // absent) plus the character's gap fixer, then the points.
+    // The level record named by "levelFileName", then the level of the game
+    // difficulty's element of "charLevel" (1 when absent) plus the
+    // character's gap fixer, then the experience and points.
     void Load(const LoadTable& table);
+
+    // "playerLevel": the level the thresholds are asked for.
+    bool GetDesignerVariable(const char* name, float& value) override;
 
     unsigned GetLevel() const { return level; }
     void SetLevel(unsigned value) { level = value; }
+    // One level up without experience, for characters without a level formula.
     void IncrementLevel() { ++level; }
     unsigned GetExperience() const { return experience; }
     void SetExperience(unsigned value) { experience = value; }
-    unsigned GetModifierPoints() const { return modifierPoints; }
-    void AddModifierPoints(unsigned points) { modifierPoints += points; }
-    unsigned GetSkillPoints() const { return skillPoints; }
-    void AddSkillPoints(unsigned points) { skillPoints += points; }
+    // Adds the experience and raises the level as often as the thresholds
+    // allow; true when a level was gained. Without a level formula no level
+    // is ever gained.
+    bool ReceiveExperience(unsigned amount);
+    // The experience the next level needs (the formula at the smaller of
+    // level and maximum level, rounded); 0 without a formula.
+    unsigned GetNextLevelExperience() const;
+    // The experience at which the current level began; 0 at level 1.
+    unsigned GetLastLevelExperience() const;
+    bool HasLevelEquation() const { return equation != nullptr; }
+    unsigned GetMaxLevel() const { return maxLevel; }
 
-    // What one spent point adds, from the level record ("levelFileName").
+    unsigned GetModifierPoints() const { return modifierPoints; }
+    unsigned GetSkillPoints() const { return skillPoints; }
+    // Both stop at the unsigned maximum rather than wrap.
+    void AddModifierPoints(unsigned points);
+    void AddSkillPoints(unsigned points);
+    // Signed changes; the result stays between 0 and the unsigned maximum.
+    void AddToModifierPoints(int delta);
+    void AddToSkillPoints(int delta);
+
+    // What one spent point adds, from the level record.
     int GetStrengthIncrement() const { return strengthIncrement; }
     int GetDexterityIncrement() const { return dexterityIncrement; }
     int GetIntelligenceIncrement() const { return intelligenceIncrement; }
     int GetLifeIncrement() const { return lifeIncrement; }
     int GetManaIncrement() const { return manaIncrement; }
+    // The points each level up grants.
+    int GetModifierPointsPerLevel() const { return modifierPointsPerLevel; }
+    int GetSkillPointsPerLevel() const { return skillPointsPerLevel; }
 
     std::size_t CalculateAllocatedMemory() const { return 0; }
 
 private:
+    unsigned Threshold(unsigned atLevel) const;
+
     Character* owner = nullptr;
     unsigned level = 1;
     unsigned experience = 0;
@@ -49,6 +81,13 @@ private:
     int intelligenceIncrement = 0;
     int lifeIncrement = 0;
     int manaIncrement = 0;
+    int modifierPointsPerLevel = 0;
+    int skillPointsPerLevel = 0;
+    int initialSkillPoints = 0;
+    unsigned maxLevel = 0;
+    std::unique_ptr<DesignerEquation_Algebra> equation;
+    // The level the formula is evaluated at; the formula asks for it by name.
+    mutable float equationLevel = 0.0f;
 };
 
 } // namespace GAME

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Engine/Core/Object.h"
+#include "Game/Rules/GameRuleTables.h"
 
 namespace GAME {
 
@@ -20,6 +21,9 @@ public:
 
     // The level range the table rolls for.
     virtual void SetLevel(unsigned /*parentLevel*/, unsigned /*averagePlayerLevel*/) {}
+    // The weights of the affix outcomes and whether broken items are left out.
+    virtual void SetRandomizerWeightModifiers(const RandomizerWeightModifiers& /*modifiers*/) {}
+    virtual void SetNoBrokenItems() {}
     // Rolls one item: its base, prefix and suffix records. An empty base
     // means nothing was rolled.
     virtual void OverrideTest(std::string& /*item*/, std::string& /*prefix*/, std::string& /*suffix*/,

@@ -85,6 +85,15 @@ struct GameEvent_FloatingText : GameEvent
     std::u16string text;
 };
 
+// Game event 49: a character reached a new level.
+constexpr uint32_t kLevelReachedEventId = 49;
+struct GameEvent_LevelReached : GameEvent
+{
+    GameEvent_LevelReached() : GameEvent(kLevelReachedEventId) {}
+
+    uint32_t objectId = 0;
+};
+
 // Game event 50: a character's unspent skill points changed.
 constexpr uint32_t kSkillPointsChangedEventId = 50;
 struct GameEvent_SkillPointsChanged : GameEvent

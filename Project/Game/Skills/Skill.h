@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Engine/Core/Object.h"
 
 namespace GAME {
@@ -17,6 +19,13 @@ public:
 
     // Takes the game engine's profile of the record, loading it the first time.
     void Load(const LoadTable& table) override;
+
+    // The status queries the character's status list asks, in this order:
+    // shown as an icon for the character, else tracked as a temporary skill.
+    // The skill kinds answer for themselves.
+    virtual bool HasIconDisplay(uint32_t characterId) const { return IsTrackable(characterId); }
+    virtual bool IsTrackable(uint32_t /*characterId*/) const { return false; }
+    virtual bool IsTempTrackable(uint32_t /*characterId*/) const { return false; }
 
     void IncrementSkillLevel(int count) { skillLevel += count; }
     int GetSkillLevel() const { return skillLevel; }

@@ -1,7 +1,9 @@
 #include "Game/Skills/SkillManager.h"
 
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillProfile.h"
 
@@ -13,7 +15,11 @@ void SkillManager::Initialize(CombatManager* combatManager, Character* character
     owner = character;
 }
 
-void SkillManager::Load(const LoadTable& /*table*/) {}
+void SkillManager::Load(const LoadTable& table)
+{
+    masteryIncrementLevels.clear();
+    table.GetArrayInt("masteryIncrementLevel", masteryIncrementLevels);
+}
 
 bool SkillManager::PreLoad(int /*priority*/, bool /*force*/)
 {
@@ -40,6 +46,98 @@ void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>& 
         if (skill != nullptr && skill->GetCurrentLevel() > 0 && skill->GetSkillProfile() != nullptr)
             skill->GetSkillProfile()->GetRacialBonusDefense(races, out, skill->GetCurrentLevel());
     }
+}
+
+uint32_t SkillManager::GetSkillReferenceNumber(uint32_t skillId) const
+{
+    for (std::size_t i = 0; i < skillIds.size(); ++i)
+        if (skillIds[i] == skillId)
+            return static_cast<uint32_t>(i);
+    return 0xffffffffu;
+}
+
+uint32_t SkillManager::GetSkillIdFromReference(uint32_t reference) const
+{
+    return reference < skillIds.size() ? skillIds[reference] : 0;
+}
+
+void SkillManager::IncrementSkill(uint32_t skillId, uint32_t amount)
+{
+    if (skillId == 0 || GetSkillReferenceNumber(skillId) == 0xffffffffu)
+        return;
+    if (Skill* skill = ObjectManager::Get()->GetObject<Skill>(skillId); skill != nullptr)
+        skill->IncrementSkillLevel(static_cast<int>(amount));
+}
+
+void SkillManager::UpdateMasteriesAllowed(uint32_t level)
+{
+    if (masteriesAllowed >= masteryIncrementLevels.size())
+        return;
+    const int next = masteryIncrementLevels[masteriesAllowed];
+    if (next == 0 || static_cast<uint32_t>(next) > level)
+        return;
+    ++masteriesAllowed;
+    if (gGameEngine != nullptr)
+        gGameEngine->AutoSave();
+}
+
+namespace {
+
+std::string AugmentKey(const std::string& record)
+{
+    std::string key = record;
+    FileSystem::ConvertFileName(key);
+    return key;
+}
+
+// A removal takes off at most what was given.
+void Lower(uint32_t& value, uint32_t amount)
+{
+    value = amount >= value ? 0 : value - amount;
+}
+
+} // namespace
+
+void SkillManager::SetSkillLevelAugment(const std::string& skill, uint32_t amount)
+{
+    skillAugments[AugmentKey(skill)] += amount;
+}
+
+void SkillManager::RemoveSkillLevelAugment(const std::string& skill, uint32_t amount)
+{
+    Lower(skillAugments[AugmentKey(skill)], amount);
+}
+
+void SkillManager::SetMasteryAugment(const std::string& mastery, uint32_t amount)
+{
+    masteryAugments[AugmentKey(mastery)] += amount;
+}
+
+void SkillManager::RemoveMasteryAugment(const std::string& mastery, uint32_t amount)
+{
+    Lower(masteryAugments[AugmentKey(mastery)], amount);
+}
+
+void SkillManager::SetAllSkillAugment(uint32_t amount, const std::string& /*source*/)
+{
+    allSkillAugment += amount;
+}
+
+void SkillManager::RemoveAllSkillAugment(uint32_t amount, const std::string& /*source*/)
+{
+    Lower(allSkillAugment, amount);
+}
+
+uint32_t SkillManager::GetSkillLevelAugment(const std::string& skill) const
+{
+    const auto found = skillAugments.find(AugmentKey(skill));
+    return found != skillAugments.end() ? found->second : 0;
+}
+
+uint32_t SkillManager::GetMasteryAugment(const std::string& mastery) const
+{
+    const auto found = masteryAugments.find(AugmentKey(mastery));
+    return found != masteryAugments.end() ? found->second : 0;
 }
 
 uint32_t SkillManager::FindSkillId(const std::string& skillName) const

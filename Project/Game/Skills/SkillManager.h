@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,54 @@ public:
     // it); no skill makes one yet.
     bool IsSpeedUpdateNeeded() { return std::exchange(speedUpdateNeeded, false); }
 
+    // ---- Skills by reference number ----
+    // A skill's reference number is its index in the skill list.
+    uint32_t GetSkillReferenceNumber(uint32_t skillId) const;
+    // 0 for a reference out of range.
+    uint32_t GetSkillIdFromReference(uint32_t reference) const;
+    // Raises the skill of that id by the amount; nothing for an id it lacks.
+    void IncrementSkill(uint32_t skillId, uint32_t amount);
+    // Ends the skill's action; skills keep no action state yet.
+    void CancelSkillAction(uint32_t /*reference*/) {}
+    // With end set the warm-up ends (false); otherwise whether one began,
+    // which no skill does before the skills' warm-ups exist.
+    bool SkillWarmUp(uint32_t /*reference*/, uint32_t /*end*/) { return false; }
+    // One more mastery when the next "masteryIncrementLevel" entry is reached.
+    void UpdateMasteriesAllowed(uint32_t level);
+    uint32_t GetSkillMasteriesAllowed() const { return masteriesAllowed; }
+    // The active skills' ids, appended; every learned skill counts as active.
+    void GetActiveSkillList(std::vector<uint32_t>& ids) const { ids.insert(ids.end(), skillIds.begin(), skillIds.end()); }
+    // The skills of the active buffs; none before the buffs exist.
+    const std::vector<uint32_t>& GetUITempSkillList() const { return tempSkillIds; }
+
+    // Skills run no actions yet: nothing starts and no event ends one.
+    bool StartSkill(uint32_t /*reference*/, uint32_t /*targetId*/, const WorldVec3& /*location*/, uint32_t /*seed*/)
+    {
+        return false;
+    }
+    bool HandleSkillAnimationCallback(const Name& /*event*/, uint32_t /*reference*/, uint32_t /*targetId*/,
+                                      const WorldVec3& /*location*/) const
+    {
+        return false;
+    }
+    void DebugIncrementMasteriesAllowed() { ++masteriesAllowed; }
+    const std::vector<uint32_t>& GetUISkillList() const { return skillIds; }
+    // Items grant no skills yet.
+    uint32_t FindItemSkillId(const char* /*recordName*/) const { return 0; }
+
+    // ---- Level bonuses ----
+    // Summed per skill or mastery record (any case, either separator).
+    void SetSkillLevelAugment(const std::string& skill, uint32_t amount);
+    void RemoveSkillLevelAugment(const std::string& skill, uint32_t amount);
+    void SetMasteryAugment(const std::string& mastery, uint32_t amount);
+    void RemoveMasteryAugment(const std::string& mastery, uint32_t amount);
+    // Every skill's bonus; the text names where it comes from.
+    void SetAllSkillAugment(uint32_t amount, const std::string& source);
+    void RemoveAllSkillAugment(uint32_t amount, const std::string& source);
+    uint32_t GetSkillLevelAugment(const std::string& skill) const;
+    uint32_t GetMasteryAugment(const std::string& mastery) const;
+    uint32_t GetAllSkillAugment() const { return allSkillAugment; }
+
     // ---- Replicated skill commands ----
     // The skills that run them come with the skills; until then each call is
     // kept, in order, with the values it carried.
@@ -96,6 +145,12 @@ private:
     CombatManager* combat = nullptr;
     Character* owner = nullptr;
     std::vector<uint32_t> skillIds;
+    std::vector<uint32_t> tempSkillIds;
+    std::vector<int> masteryIncrementLevels;
+    std::map<std::string, uint32_t> skillAugments;
+    std::map<std::string, uint32_t> masteryAugments;
+    uint32_t allSkillAugment = 0;
+    uint32_t masteriesAllowed = 0;
     bool speedUpdateNeeded = false;
 
     std::vector<ReceivedCommand> received;

@@ -20,6 +20,8 @@ TEST(CharacterTest, MoneyStaysBetweenNoneAndTheCap)
         {true, 1, 2000000000},  // the cap holds
         {true, 0xffffffffu, 2000000000},
         {false, 2000000000, 0},
+        {true, 1999999998, 1999999998},
+        {true, 5, 2000000000},  // two below: exactly the cap
     };
     Character character;
     for (const Step& step : steps) {
