@@ -32,6 +32,10 @@ public:
     std::u16string GetPlayerStringValue(int player, const std::string& key,
                                         const std::u16string& fallback) const override;
     int GetPlayerIntValue(int player, const std::string& key, int fallback) const override;
+    std::vector<std::pair<std::string, std::u16string>> GetReportedKeys() const override
+    {
+        return {keys.begin(), keys.end()};
+    }
 
     // Addresses in network order, as the kit answers them.
     void SetPublicAddress(const char* dotted, uint16_t queryPort = 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME {
@@ -80,6 +81,8 @@ public:
     virtual std::u16string GetPlayerStringValue(int player, const std::string& key,
                                                 const std::u16string& fallback) const = 0;
     virtual int GetPlayerIntValue(int player, const std::string& key, int fallback) const = 0;
+    // Every key the server reported with its value, for the log.
+    virtual std::vector<std::pair<std::string, std::u16string>> GetReportedKeys() const = 0;
 
 protected:
     SBServer() = default;
