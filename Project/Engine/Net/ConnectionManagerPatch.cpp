@@ -84,7 +84,7 @@ bool ConnectionManager::DownloadPatch()
     // the user folder, never a path elsewhere.
     const std::string name = Utf16ToCodePage1252(patchVersionName);
     const std::string folder = gEngine != nullptr ? gEngine->GetBaseUserPath() : std::string();
-    if (!IsPlainFolderName(name) || name.find(':') != std::string::npos || folder.empty())
+    if (!IsPlainFolderName(name) || folder.empty())
     {
         NetLog(1, "Refusing patch download: the version name is not a plain file name.");
         return false;

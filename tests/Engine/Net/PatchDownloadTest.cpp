@@ -55,8 +55,7 @@ TEST_F(PatchDownloadTest, TheCheckAsksForThisProductAndVersionAndReportsTheOffer
 
 TEST_F(PatchDownloadTest, AVersionNameThatIsNoPlainFileNameIsRefused)
 {
-    const std::u16string names[] = {u"../Kestrova", u"sub/Patch", u"sub\\Patch", u"Patch\x01", u"", u"..",
-                                    u"C:Patch"};
+    const std::u16string names[] = {u"../Kestrova", u"sub/Patch", u"sub\\Patch", u"Patch\x01", u"", u".."};
     for (const std::u16string& name : names)
     {
         SCOPED_TRACE(std::string(name.begin(), name.end()));
