@@ -213,4 +213,45 @@ void ScriptedMatchmakingKit::QueueNegotiationResult(int cookie, int result, int 
     completions.push_back({cookie, result, socket, remote});
 }
 
+int ScriptedMatchmakingKit::InitializeQueryReporting(const QueryReportingSettings& settings)
+{
+    ++queryReportingInitCount;
+    queryReporting = settings;
+    return queryReportingResult;
+}
+
+int ScriptedMatchmakingKit::CheckForPatch(int productId, const std::u16string& version, int distributionId,
+                                          PatchCallback callback, bool blocking, void* userData)
+{
+    patchChecks.push_back({productId, version, distributionId, blocking});
+    if (patchCheckResult != 0 && callback != nullptr)
+        callback(patchOffer.available, patchOffer.mandatory, patchOffer.versionName, patchOffer.fileId, patchOffer.url,
+                 userData);
+    return patchCheckResult;
+}
+
+int ScriptedMatchmakingKit::HttpStreamUrl(const std::u16string& url, HttpProgressCallback progress,
+                                          HttpCompletedCallback completed, void* userData)
+{
+    streamedUrls.push_back(url);
+    if (streamResult < 0)
+        return streamResult;
+    httpProgress = progress;
+    httpCompleted = completed;
+    httpUserData = userData;
+    return nextRequestId++;
+}
+
+void ScriptedMatchmakingKit::Progress(int request, int state, const std::string& bytes, int64_t received,
+                                      int64_t total)
+{
+    if (httpProgress != nullptr)
+        httpProgress(request, state, bytes.data(), static_cast<int64_t>(bytes.size()), received, total, httpUserData);
+}
+
+bool ScriptedMatchmakingKit::Complete(int request, int result)
+{
+    return httpCompleted != nullptr && httpCompleted(request, result, httpUserData);
+}
+
 } // namespace GAME

@@ -32,6 +32,10 @@ public:
     std::u16string GetPlayerStringValue(int player, const std::string& key,
                                         const std::u16string& fallback) const override;
     int GetPlayerIntValue(int player, const std::string& key, int fallback) const override;
+    std::vector<std::pair<std::string, std::u16string>> GetReportedKeys() const override
+    {
+        return {keys.begin(), keys.end()};
+    }
 
     // Addresses in network order, as the kit answers them.
     void SetPublicAddress(const char* dotted, uint16_t queryPort = 0);
@@ -136,6 +140,33 @@ public:
     void NegotiationThink() override;
     void FreeNegotiationList() override;
 
+    // Hosting: records the settings and answers queryReportingResult.
+    int InitializeQueryReporting(const QueryReportingSettings& settings) override;
+    void RegisterHostNatNegotiateCallback(HostNatNegotiateCallback callback) override { hostNatCallback = callback; }
+    void RegisterPublicAddressCallback(PublicAddressCallback callback) override { publicAddressCallback = callback; }
+    void QueryReportingThink() override { ++queryReportingThinkCount; }
+    void QueryReportingStateChanged() override { ++stateChangedCount; }
+    void ShutdownQueryReporting() override { ++queryReportingShutdownCount; }
+    void RegisterKey(int keyId, const std::u16string& name) override { registeredKeys[keyId] = name; }
+
+    // Answers patchCheckResult; when it is not 0 (and patchCallbackRuns) calls
+    // the callback with the scripted offer first.
+    int CheckForPatch(int productId, const std::u16string& version, int distributionId, PatchCallback callback,
+                      bool blocking, void* userData) override;
+
+    void HttpStartup() override { ++httpStartups; }
+    void HttpCleanup() override { --httpStartups; }
+    // Records the request; answers nextRequestId (then counts it up) or
+    // streamResult when that is negative.
+    int HttpStreamUrl(const std::u16string& url, HttpProgressCallback progress, HttpCompletedCallback completed,
+                      void* userData) override;
+    void HttpThink() override { ++httpThinkCount; }
+    void HttpCancelRequest(int request) override { cancelledRequests.push_back(request); }
+
+    // Callbacks the kit would make from its steps, as the last request asked.
+    void Progress(int request, int state, const std::string& bytes, int64_t received, int64_t total);
+    bool Complete(int request, int result);
+
     // The next NegotiationThink completes the negotiation of that cookie with
     // this result, socket and peer address.
     void QueueNegotiationResult(int cookie, int result, int socket, const sockaddr_in& remote);
@@ -157,8 +188,47 @@ public:
     int negotiationThinkCount = 0;
     int negotiationFreeCount = 0;
 
+    int queryReportingResult = 0;
+    QueryReportingSettings queryReporting;
+    int queryReportingInitCount = 0;
+    HostNatNegotiateCallback hostNatCallback = nullptr;
+    PublicAddressCallback publicAddressCallback = nullptr;
+    int queryReportingThinkCount = 0;
+    int stateChangedCount = 0;
+    int queryReportingShutdownCount = 0;
+    std::map<int, std::u16string> registeredKeys;
+
+    struct PatchOffer
+    {
+        bool available = false;
+        bool mandatory = false;
+        std::u16string versionName;
+        int fileId = 0;
+        std::u16string url;
+    };
+    struct PatchCheck
+    {
+        int productId = 0;
+        std::u16string version;
+        int distributionId = 0;
+        bool blocking = false;
+    };
+    int patchCheckResult = 1;
+    PatchOffer patchOffer;
+    std::vector<PatchCheck> patchChecks;
+
+    int httpStartups = 0;
+    int httpThinkCount = 0;
+    int streamResult = 0;
+    int nextRequestId = 1;
+    std::vector<std::u16string> streamedUrls;
+    std::vector<int> cancelledRequests;
+
 private:
     friend class ScriptedServerBrowser;
+    HttpProgressCallback httpProgress = nullptr;
+    HttpCompletedCallback httpCompleted = nullptr;
+    void* httpUserData = nullptr;
     struct Completion
     {
         int cookie = 0;

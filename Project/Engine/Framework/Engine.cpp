@@ -30,7 +30,7 @@
 #include "Engine/Net/ClientConnectionManager.h"
 #include "Engine/Net/ClientNetworkShim.h"
 #include "Engine/Net/NetworkEntityList.h"
-#include "Engine/Net/NetworkStatisticsDisplay.h"
+#include "Engine/Net/NetworkStatsDisplay.h"
 #include "Engine/Net/ServerConnectionManager.h"
 #include "Engine/Net/ServerNetworkShim.h"
 #include "Engine/Net/StubConnectionManager.h"
@@ -216,8 +216,8 @@ bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSett
     display.AddWidget(profilerDisplay);
     statisticsDisplay = new StatisticsWidget(utilityFontStyleName);
     display.AddWidget(statisticsDisplay);
-    networkStatisticsDisplay = new NetworkStatisticsDisplay();
-    display.AddWidget(networkStatisticsDisplay);
+    networkStatsDisplay = new NetworkStatsDisplay(utilityFontStyleName);
+    display.AddWidget(networkStatsDisplay);
 
     // The three network roles; offline play to begin with.
     clientConnectionManager = new ClientConnectionManager();
@@ -381,8 +381,8 @@ void Engine::Update(const WorldFrustum* view, bool updateWorld, const WorldVec3*
     UpdateTime();
     if (profilerDisplay != nullptr)
         profilerDisplay->Capture();
-    if (networkStatisticsDisplay != nullptr)
-        networkStatisticsDisplay->Sample();
+    if (networkStatsDisplay != nullptr)
+        networkStatsDisplay->Sample();
     frameCount.fetch_add(1, std::memory_order_relaxed);
     if (threadMonitorShown)
     {
@@ -598,9 +598,9 @@ void Engine::Shutdown()
     if (statisticsDisplay != nullptr)
         display.RemoveWidget(statisticsDisplay);
     DeleteAndClear(statisticsDisplay);
-    if (networkStatisticsDisplay != nullptr)
-        display.RemoveWidget(networkStatisticsDisplay);
-    DeleteAndClear(networkStatisticsDisplay);
+    if (networkStatsDisplay != nullptr)
+        display.RemoveWidget(networkStatsDisplay);
+    DeleteAndClear(networkStatsDisplay);
     // Its thread reads objects and resources: it ends before they go.
     if (systemInspector != nullptr)
         systemInspector->Shutdown();
@@ -684,10 +684,9 @@ void Engine::ShowRenderDebugger(bool show)
 
 void Engine::ShowNetworkDisplay(bool show)
 {
-    if (networkStatisticsDisplay != nullptr)
+    if (networkStatsDisplay != nullptr)
     {
-        networkStatisticsDisplay->Show(show);
-        networkStatisticsDisplay->SetSampling(show);
+        networkStatsDisplay->Enable(show);
     }
 }
 

@@ -44,7 +44,7 @@ class GraphicsEngine;
 class InputBackend;
 class InputDevice;
 class MapChunkCallback;
-class NetworkStatisticsDisplay;
+class NetworkStatsDisplay;
 class NetworkControllerBase;
 class NetworkEntityList;
 class NetworkPacketCreatorBase;
@@ -444,7 +444,7 @@ private:
     Options* options = nullptr;
     Display display;
     RenderDebugger* renderDebugger = nullptr;
-    NetworkStatisticsDisplay* networkStatisticsDisplay = nullptr;
+    NetworkStatsDisplay* networkStatsDisplay = nullptr;
     GameInfo gameInfo;
     // Read by the resource loader's thread when it stamps a loaded resource.
     std::atomic<unsigned> frameCount{0};

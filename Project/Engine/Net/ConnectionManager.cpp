@@ -20,6 +20,7 @@
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/Net/NetworkErrors.h"
 #include "Engine/Net/NetworkFailureEvent.h"
+#include "Engine/Net/QueryReportingCallbacks.h"
 
 namespace GAME {
 
@@ -69,6 +70,10 @@ ConnectionManager::ConnectionManager()
                                                                : std::string();
     if (configured.empty() || inet_pton(AF_INET, configured.c_str(), &localAddress) != 1)
         localAddress = FindLocalIP(FindLocalHostName());
+    // The matchmaking service learns the report keys and keeps its HTTP client
+    // ready while any manager lives.
+    RegisterReportKeys(MatchmakingKit::Current());
+    MatchmakingKit::Current().HttpStartup();
 }
 
 ConnectionManager::~ConnectionManager()
@@ -76,6 +81,8 @@ ConnectionManager::~ConnectionManager()
     if (initialized)
         controlSocket.Disconnect();
     resolvers.clear();
+    ClosePatchFile();
+    MatchmakingKit::Current().HttpCleanup();
 }
 
 void ConnectionManager::Update(int elapsedMilliseconds)
@@ -97,6 +104,7 @@ void ConnectionManager::Update(int elapsedMilliseconds)
 
     if (internetStarted)
         MatchmakingKit::Current().NegotiationThink();
+    MatchmakingKit::Current().HttpThink();
 
     if (NetworkEntityList* list = GetNetworkEntityList())
         list->Update(elapsedMilliseconds);

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <list>
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ public:
     static constexpr int kBindPassGap = 100;
     // The game's name at the matchmaking service.
     static constexpr const char16_t* kMatchmakingGameName = u"rurov1";
+    // What the matchmaking service's patch check knows this product by.
+    static constexpr int kPatchProductId = 10863;
+    static constexpr int kPatchDistributionId = 1264;
 
     // The virtual operations keep the order in which the roles extend them.
     virtual ~ConnectionManager();
@@ -151,6 +155,27 @@ public:
     // try again).
     static bool IsSocketErrorFatal(const std::vector<int>& errors);
 
+    // ---- Patch check and download through the matchmaking service ----
+    // Asks the service for a newer version (blocking); false, with `available`
+    // false, when no check could be made.
+    bool CheckForPatch(bool* available);
+    // The check's answer, from the kit's patch callback.
+    void UpdatePatchStatus(bool available, const char16_t* versionName, const char16_t* url);
+    // Starts downloading the offered patch into the user folder. False without
+    // an offer, for a version name that is not a plain file name, when the
+    // file cannot be made or the download is refused.
+    bool DownloadPatch();
+    void CancelPatchDownload();
+    // The kit's download steps: bytes of `request`, and its end.
+    void UpdatePatchDownloadStatus(int request, int64_t received, int64_t total, const char* buffer, int64_t length);
+    void CompletePatchDownload(int request, int result);
+    unsigned GetDownloadFileSize() const { return downloadFileSize; }
+    unsigned GetDownloadBytesReceived() const { return downloadBytesReceived; }
+    bool IsDownloadComplete() const { return downloadComplete; }
+    bool IsDownloadSuccessful() const { return downloadSuccessful; }
+    // The file of the latest download; empty before the first.
+    const std::string& GetPatchFilePath() const { return patchFilePath; }
+
     const NetworkFrameStats& GetNetworkFrameStats() const { return frameStats; }
     const NetworkFrameStats& GetNetworkTotalFrameStats() const { return totalStats; }
 
@@ -241,6 +266,21 @@ private:
     std::unique_ptr<NetworkEntityList> entityList;
     NetworkFrameStats frameStats;
     NetworkFrameStats totalStats;
+
+    // Patch state.
+    void ClosePatchFile();
+    void FailPatchDownload();
+    bool patchChecked = false;
+    bool patchAvailable = false;
+    std::u16string patchUrl;
+    std::u16string patchVersionName;
+    int patchRequest = -1;
+    unsigned downloadFileSize = 0;
+    unsigned downloadBytesReceived = 0;
+    bool downloadComplete = false;
+    bool downloadSuccessful = false;
+    std::FILE* patchFile = nullptr;
+    std::string patchFilePath;
 };
 
 } // namespace GAME

@@ -5,17 +5,20 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME {
 
 // The matchmaking service's client kit, as the connection managers and the
 // server browser call it: the service's availability check, the internet
-// server browser with its server records, and NAT negotiation. The process
+// server browser with its server records, NAT negotiation, hosting (query and
+// reporting), the patch check and the HTTP download of a patch. The process
 // has one current kit (Current); the program's default is
 // UnavailableMatchmakingKit, and tests install a scripted one. Every call
 // runs on the main thread; callbacks arrive only from inside the kit's own
-// steps (a browser's Think, NegotiationThink, AuxUpdateServer).
+// steps (a browser's Think, NegotiationThink, AuxUpdateServer,
+// QueryReportingThink, HttpThink) and from the blocking patch check.
 
 // What a server-browser request answers; 0 is success.
 enum SBError : int
@@ -78,6 +81,8 @@ public:
     virtual std::u16string GetPlayerStringValue(int player, const std::string& key,
                                                 const std::u16string& fallback) const = 0;
     virtual int GetPlayerIntValue(int player, const std::string& key, int fallback) const = 0;
+    // Every key the server reported with its value, for the log.
+    virtual std::vector<std::pair<std::string, std::u16string>> GetReportedKeys() const = 0;
 
 protected:
     SBServer() = default;
@@ -143,6 +148,63 @@ struct ServerBrowserSettings
 using NatProgressCallback = void (*)(int state, void* userData);
 using NatCompletedCallback = void (*)(int result, int socket, const sockaddr_in* remote, void* userData);
 
+// Hosting: what the kit asks of the hosting program. The kit's key kinds
+// (server, player, team).
+enum class ReportKeyKind : int
+{
+    Server = 0,
+    Player = 1,
+    Team = 2,
+};
+
+// A key's value is added to `output` as 8-bit text (integers in decimal).
+using ServerKeyCallback = void (*)(int keyId, std::string& output, void* userData);
+using PlayerKeyCallback = void (*)(int keyId, int index, std::string& output, void* userData);
+using TeamKeyCallback = void (*)(int keyId, int index, std::string& output, void* userData);
+// The keys of one kind the host reports, in the order they are listed.
+using KeyListCallback = void (*)(ReportKeyKind kind, std::vector<int>& keys, void* userData);
+// How many players (or teams) there are.
+using CountCallback = int (*)(ReportKeyKind kind, void* userData);
+// The master server refused something.
+using AddErrorCallback = void (*)(int error, const char* message, void* userData);
+// A client asked, through the master server, to negotiate with this host.
+using HostNatNegotiateCallback = void (*)(int cookie, void* userData);
+// The public address the master server saw (network order).
+using PublicAddressCallback = void (*)(uint32_t address, uint16_t port, void* userData);
+
+struct QueryReportingSettings
+{
+    // Empty: any local address.
+    std::string localAddress;
+    int basePort = 0;
+    std::u16string gameName;
+    std::u16string secretKey;
+    bool isPublic = true;
+    bool natNegotiate = true;
+    ServerKeyCallback serverKey = nullptr;
+    PlayerKeyCallback playerKey = nullptr;
+    TeamKeyCallback teamKey = nullptr;
+    KeyListCallback keyList = nullptr;
+    CountCallback count = nullptr;
+    AddErrorCallback addError = nullptr;
+    void* userData = nullptr;
+};
+
+// The patch check's answer: whether a newer version exists and must be
+// taken, its version name and where to download it.
+using PatchCallback = void (*)(bool available, bool mandatory, const std::u16string& versionName, int fileId,
+                               const std::u16string& downloadUrl, void* userData);
+
+// HTTP request states; only the receiving-file state carries file bytes.
+constexpr int kHttpReceivingFile = 10;
+// HTTP results; 0 is success.
+constexpr int kHttpSuccess = 0;
+// Each piece of a streamed download: the buffer holds `length` new bytes.
+using HttpProgressCallback = void (*)(int request, int state, const char* buffer, int64_t length, int64_t received,
+                                      int64_t total, void* userData);
+// The request ended with this result. Answers true when the kit may free its buffer.
+using HttpCompletedCallback = bool (*)(int request, int result, void* userData);
+
 class MatchmakingKit
 {
 public:
@@ -170,6 +232,35 @@ public:
     virtual void NegotiationThink() = 0;
     // Ends every pending negotiation without callbacks.
     virtual void FreeNegotiationList() = 0;
+
+    // Hosting. Initialise answers 0 on success, an error code otherwise; the
+    // key callbacks arrive from QueryReportingThink.
+    virtual int InitializeQueryReporting(const QueryReportingSettings& settings) = 0;
+    virtual void RegisterHostNatNegotiateCallback(HostNatNegotiateCallback callback) = 0;
+    virtual void RegisterPublicAddressCallback(PublicAddressCallback callback) = 0;
+    virtual void QueryReportingThink() = 0;
+    // The listing should be refreshed (the kit limits the rate itself).
+    virtual void QueryReportingStateChanged() = 0;
+    // The game leaves the listing.
+    virtual void ShutdownQueryReporting() = 0;
+    // The key is reported under that name.
+    virtual void RegisterKey(int keyId, const std::u16string& name) = 0;
+
+    // 0 when the check was not made (the service is not known available);
+    // otherwise the callback has run before it returns (when blocking).
+    virtual int CheckForPatch(int productId, const std::u16string& version, int distributionId,
+                              PatchCallback callback, bool blocking, void* userData) = 0;
+
+    // HTTP: start up and clean up are counted; the client stays ready while
+    // any start up is not cleaned up.
+    virtual void HttpStartup() = 0;
+    virtual void HttpCleanup() = 0;
+    // A request id, negative on failure. The callbacks arrive from HttpThink.
+    virtual int HttpStreamUrl(const std::u16string& url, HttpProgressCallback progress,
+                              HttpCompletedCallback completed, void* userData) = 0;
+    virtual void HttpThink() = 0;
+    // The request ends without a completed callback.
+    virtual void HttpCancelRequest(int request) = 0;
 
 protected:
     MatchmakingKit() = default;

@@ -41,6 +41,24 @@ void Log(int priority, const char* format, Args... args)
 #pragma GCC diagnostic pop
 }
 
+std::string DottedAddress(uint32_t address)
+{
+    in_addr value{};
+    value.s_addr = address;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &value, text, sizeof(text));
+    return text;
+}
+
+// What a listed server reported, one log line a key.
+void LogServerKeys(const char* heading, const SBServer& server)
+{
+    const std::string address = DottedAddress(server.GetPublicAddress());
+    Log(0, heading, address.c_str());
+    for (const auto& [key, value] : server.GetReportedKeys())
+        Log(0, "GameSpy Key: %s, value %s", key.c_str(), Utf16ToCodePage1252(value).c_str());
+}
+
 } // namespace
 
 const std::vector<uint8_t> NetworkServerBrowser::kListKeys = {4, 1, 5, 8, 10, 50, 6, 19, 51, 52, 53, 62, 58};
@@ -268,10 +286,13 @@ void NetworkServerBrowser::InternetServerListCallback(MatchmakingServerBrowser* 
         FillInternetEntry(*entry, *server);
         if (self->AddServer(entry.get()))
             entry.release();
+        LogServerKeys("Server Browser: server %s added, with the following keys:", *server);
         return;
     }
     case ServerListReason::ServerUpdated:
     {
+        if (server != nullptr)
+            Log(0, "Server %s updated.", DottedAddress(server->GetPublicAddress()).c_str());
         if (server == nullptr || !networkClient)
             return;
         ServerInfo* entry = self->GetServer(server);
@@ -281,6 +302,7 @@ void NetworkServerBrowser::InternetServerListCallback(MatchmakingServerBrowser* 
             return;
         }
         FillInternetEntry(*entry, *server);
+        LogServerKeys("Server Browser: server %s updated, with the following keys:", *server);
         return;
     }
     case ServerListReason::UpdateComplete:
@@ -289,6 +311,7 @@ void NetworkServerBrowser::InternetServerListCallback(MatchmakingServerBrowser* 
             self->ScrubServerList();
             self->ServerListUpdateComplete();
         }
+        Log(0, "Server Browser: Server List update complete");
         return;
     case ServerListReason::QueryError:
         Log(1, "GameSpy server list update error");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Engine/Core/TimeSystem.h"
 #include "Engine/World/ActorConfigCommand.h"
 #include "Engine/World/CharacterAction.h"
 #include "Engine/Framework/Engine.h"
@@ -59,6 +60,9 @@ void NetworkShim::LogCharacterPacket(unsigned objectId, PACKET_TYPE type, const 
     // The name is looked up again each time: the object may have gone since.
     stats.parentName = ParentName(objectId);
     stats.typeText = typeText;
+    const unsigned long now = static_cast<unsigned long>(static_cast<uint32_t>(GetMachineTime()));
+    for (NetworkRateCounter& counter : stats.rates)
+        counter.ProcessPacket(now);
     ++stats.total;
 }
 
@@ -69,19 +73,28 @@ bool NetworkShim::DumpPacketStatsToFile(const char* path)
     FILE* file = std::fopen(path, "w");
     if (file == nullptr)
         return false;
+    std::string linkStats;
+    if (ConnectionManager* manager = gEngine != nullptr ? gEngine->GetNetworkConnectionManager() : nullptr)
+        manager->DumpStatsToString(linkStats);
+    if (!linkStats.empty())
+    {
+        std::fputs("Link Stats:\n", file);
+        std::fputs(linkStats.c_str(), file);
+    }
     std::fputs("Verbose Packet Data\n", file);
     std::fputs("Object Id,Parent Name,Packet Type,", file);
     for (int depth : kRateDepths)
         std::fprintf(file, "Max Pkt Rate (avg over %d pkts),", depth);
     std::fputs("Total\n", file);
-    // No rate counters are kept yet: the rate columns stay empty.
     for (const auto& [objectId, types] : packetStats)
     {
         for (const auto& entry : types)
         {
             const PacketStats& stats = entry.second;
-            std::fprintf(file, "%u,%s,%s,,,,,%u\n", objectId, stats.parentName.c_str(), stats.typeText.c_str(),
-                         static_cast<unsigned>(stats.total));
+            std::fprintf(file, "%u,%s,%s,", objectId, stats.parentName.c_str(), stats.typeText.c_str());
+            for (const NetworkRateCounter& counter : stats.rates)
+                std::fprintf(file, "%lu,", counter.GetRate());
+            std::fprintf(file, "%u\n", static_cast<unsigned>(stats.total));
         }
     }
     return std::fclose(file) == 0;

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "Engine/Net/NetworkLinkStats.h"
 #include "Engine/Net/PacketType.h"
 
 namespace GAME {
@@ -33,8 +34,9 @@ public:
     // Per-packet-type statistics on or off.
     void SetNetworkStats(bool enable) { networkStats = enable; }
     bool GetNetworkStats() const { return networkStats; }
-    // Writes the packets counted so far, per object and packet type, as
-    // comma-separated lines; false when the file cannot be written.
+    // Writes the current connection manager's link statistics, then the
+    // packets counted so far, per object and packet type, with their peak
+    // rates, as comma-separated lines; false when the file cannot be written.
     virtual bool DumpPacketStatsToFile(const char* path);
 
 protected:
@@ -48,6 +50,9 @@ private:
     {
         std::string parentName;
         std::string typeText;
+        // The peak rates over bursts of 5, 10, 50 and 100 packets.
+        NetworkRateCounter rates[4] = {NetworkRateCounter(5), NetworkRateCounter(10), NetworkRateCounter(50),
+                                       NetworkRateCounter(100)};
         uint32_t total = 0;
     };
 

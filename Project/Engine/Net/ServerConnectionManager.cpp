@@ -17,6 +17,8 @@
 #include "Engine/Net/NetworkConnection.h"
 #include "Engine/Net/NetworkControllerBase.h"
 #include "Engine/Net/NetworkFailureEvent.h"
+#include "Engine/Net/QueryReportingCallbacks.h"
+#include "Engine/Net/MatchmakingKit.h"
 #include "Engine/Net/ServerAddressResolver.h"
 #include "Engine/Net/ServerAnnouncePacket.h"
 #include "Engine/Net/ServerEntityList.h"
@@ -115,6 +117,8 @@ int ServerConnectionManager::CreateNewConnection(NetworkConnection* connection, 
     if (hostId == -1)
         return -1;
     GetHostTable().FindLive(hostId)->linkState = HOST_LINK_CONTROL;
+    if (IsTableFull())
+        UpdateGameSpyState();
     return hostId;
 }
 
@@ -340,6 +344,8 @@ void ServerConnectionManager::Update(int elapsedMilliseconds)
 {
     TraceEngineCall("ServerConnectionManager::Update");
     ConnectionManager::Update(elapsedMilliseconds);
+    if (IsInternetInitialized())
+        MatchmakingKit::Current().QueryReportingThink();
     while (NetPacket* raw = GetControlSocket().GetPacket())
     {
         std::unique_ptr<NetPacket> packet(raw);
@@ -472,6 +478,58 @@ void ServerConnectionManager::DumpStatsToString(std::string& out)
     for (const auto& entry : GetHostTable().GetEntries())
         if (entry->connection != nullptr)
             entry->connection->DumpStatsToString(HostTitle(entry->hostId), out, true);
+}
+
+// ---- Hosting on the matchmaking service ----
+
+bool ServerConnectionManager::IsTableFull() const
+{
+    return GetHostTable().GetLiveCount() >= GetHostTable().GetMaxHosts();
+}
+
+void ServerConnectionManager::UpdateGameSpyState()
+{
+    if (IsInternetInitialized())
+        MatchmakingKit::Current().QueryReportingStateChanged();
+}
+
+void ServerConnectionManager::DisconnectHost(int hostId, const char* reason)
+{
+    const bool wasFull = IsTableFull();
+    ConnectionManager::DisconnectHost(hostId, reason);
+    if (wasFull)
+        UpdateGameSpyState();
+}
+
+bool ServerConnectionManager::StartInternet()
+{
+    QueryReportingSettings settings;
+    settings.basePort = GetListeningPort() + 1;
+    settings.gameName = kMatchmakingGameName;
+    settings.secretKey = GetMatchmakingSecretKey();
+    settings.isPublic = true;
+    settings.natNegotiate = true;
+    SetReportCallbacks(settings);
+    MatchmakingKit& kit = MatchmakingKit::Current();
+    const int error = kit.InitializeQueryReporting(settings);
+    if (error != 0)
+    {
+        NetLog(1, "GameSpy server intialization failed with error (%d)", error);
+        ConnectionManager::ShutdownInternet();
+        SendNetworkFailure("InternetUnknownError", false, "Play");
+        return false;
+    }
+    NetLog(0, "GameSpy server initialized.");
+    kit.RegisterHostNatNegotiateCallback(&HostNatNegotiate);
+    kit.RegisterPublicAddressCallback(&ReportPublicAddress);
+    return ConnectionManager::StartInternet();
+}
+
+void ServerConnectionManager::ShutdownInternet()
+{
+    if (IsInternetInitialized())
+        MatchmakingKit::Current().ShutdownQueryReporting();
+    ConnectionManager::ShutdownInternet();
 }
 
 } // namespace GAME

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/NetworkQueue.h"
 
 namespace GAME {
 
@@ -62,9 +63,23 @@ public:
     int CreateNewConnection(NetworkConnection* connection, in_addr remote, int remotePort, in_addr local,
                             int localPort, int tag);
 
+    // ---- Hosting on the matchmaking service ----
+    // Also reports to the service when the table stops being full.
+    void DisconnectHost(int hostId, const char* reason) override;
+    // Leaves the service's listing, then the base steps.
+    void ShutdownInternet() override;
+    // The receive queue of the hosting side; idle (no socket is given one).
+    NetworkQueue& GetReceiveQueue() { return receiveQueue; }
+
 protected:
     // The hosting side's handshake of the type.
     NetworkAddressResolver* CreateAddressResolver(ADDRESS_RESOLVER_TYPE type) override;
+    // Starts reporting the game to the service: base port the listening port
+    // plus one, public, with NAT negotiation. A refusal tells the program
+    // (game event 56, "InternetUnknownError", action "Play").
+    bool StartInternet() override;
+    // Asks the service to refresh the listing, while hosting there.
+    void UpdateGameSpyState();
 
 private:
     void HandleControlSocketPacket(NetPacket* packet);
@@ -74,6 +89,10 @@ private:
     void ReceiveFromHosts();
     void DropLostHosts();
     bool IsEntryPresent(const HostTableEntry* entry) const;
+    bool IsTableFull() const;
+
+    static constexpr unsigned kReceiveQueueCapacity = 1000;
+    NetworkQueue receiveQueue{kReceiveQueueCapacity};
 };
 
 } // namespace GAME

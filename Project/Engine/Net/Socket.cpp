@@ -24,7 +24,27 @@ constexpr unsigned kMaxInterfaces = 20;
 
 } // namespace
 
-Socket::Socket() : workBuffer(std::make_unique<char[]>(SEND_QUEUE_SIZE)) {}
+// Both streams are made on first use; a stream that failed is made afresh.
+struct SocketZlibStreams
+{
+    z_stream deflater{};
+    bool deflaterReady = false;
+    z_stream inflater{};
+    bool inflaterReady = false;
+
+    ~SocketZlibStreams()
+    {
+        if (deflaterReady)
+            deflateEnd(&deflater);
+        if (inflaterReady)
+            inflateEnd(&inflater);
+    }
+};
+
+Socket::Socket()
+    : workBuffer(std::make_unique<char[]>(SEND_QUEUE_SIZE)), zlibStreams(std::make_unique<SocketZlibStreams>())
+{
+}
 
 Socket::~Socket()
 {
@@ -146,23 +166,48 @@ NetPacket* Socket::GetPacketNonThreaded()
 
 const char* Socket::Compress(const char* data, unsigned long& length)
 {
-    uLongf out = SEND_QUEUE_SIZE;
-    if (data == nullptr ||
-        compress2(reinterpret_cast<Bytef*>(workBuffer.get()), &out, reinterpret_cast<const Bytef*>(data), length,
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+    // The same bytes compress2 makes at the default level, from a stream
+    // that is reset rather than made for every datagram.
+    SocketZlibStreams& streams = *zlibStreams;
+    if (data == nullptr || length > SEND_QUEUE_SIZE)
         return nullptr;
-    length = out;
+    if (streams.deflaterReady)
+        deflateReset(&streams.deflater);
+    else if (deflateInit(&streams.deflater, Z_DEFAULT_COMPRESSION) == Z_OK)
+        streams.deflaterReady = true;
+    else
+        return nullptr;
+    z_stream& stream = streams.deflater;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream.avail_in = static_cast<uInt>(length);
+    stream.next_out = reinterpret_cast<Bytef*>(workBuffer.get());
+    stream.avail_out = SEND_QUEUE_SIZE;
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        return nullptr;
+    length = stream.total_out;
     return workBuffer.get();
 }
 
 const char* Socket::Decompress(const char* data, unsigned long& length)
 {
-    uLongf out = SEND_QUEUE_SIZE;
-    if (data == nullptr ||
-        uncompress(reinterpret_cast<Bytef*>(workBuffer.get()), &out, reinterpret_cast<const Bytef*>(data), length) !=
-            Z_OK)
+    SocketZlibStreams& streams = *zlibStreams;
+    if (data == nullptr || length > 0xFFFFFFFFul)
         return nullptr;
-    length = out;
+    if (streams.inflaterReady)
+        inflateReset(&streams.inflater);
+    else if (inflateInit(&streams.inflater) == Z_OK)
+        streams.inflaterReady = true;
+    else
+        return nullptr;
+    z_stream& stream = streams.inflater;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream.avail_in = static_cast<uInt>(length);
+    stream.next_out = reinterpret_cast<Bytef*>(workBuffer.get());
+    stream.avail_out = SEND_QUEUE_SIZE;
+    // Whole streams only: a datagram that ends early or does not fit is refused.
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END)
+        return nullptr;
+    length = stream.total_out;
     return workBuffer.get();
 }
 

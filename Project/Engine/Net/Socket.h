@@ -13,6 +13,8 @@
 
 namespace GAME {
 
+struct SocketZlibStreams;
+
 class NetPacket;
 
 // One POSIX socket handle for the engine: the base of the polled datagram socket that carries
@@ -138,6 +140,9 @@ private:
     bool shutdownFlag = false;
     int handle = kInvalidHandle;
     std::unique_ptr<char[]> workBuffer;
+    // The compressor and decompressor, made once and reset for each datagram:
+    // making them afresh costs far more than a game datagram's own work.
+    std::unique_ptr<SocketZlibStreams> zlibStreams;
     std::atomic<int> errorCount{0};
     std::vector<int> errors;
 

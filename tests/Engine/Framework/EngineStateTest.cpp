@@ -166,7 +166,7 @@ TEST_F(EngineTest, FrameStepsFallBetweenTheServices)
     const Step steps[] = {
         // Time moves first; the samples come before the frame count and the
         // frame timer move.
-        {"NetworkStatisticsDisplay::Sample", {25, 0, 2, 25, 1, false}},
+        {"NetworkStatsDisplay::Sample", {25, 0, 2, 25, 1, false}},
         // Twenty deletions, then the resource upkeep.
         {"GraphicsEngine::UnloadUnreferencedResources", {25, 25, 3, 5, 1, false}},
         // Forced updates between the world and the network.
@@ -242,7 +242,7 @@ TEST_F(EngineTest, ShutdownReleasesInOrderAndOnlyOnce)
         "Jukebox::Clean",
         "AmbianceManager::Reset",
         "RenderDebugger::~RenderDebugger",
-        "NetworkStatisticsDisplay::~NetworkStatisticsDisplay",
+        "NetworkStatsDisplay::~NetworkStatsDisplay",
         "ClientConnectionManager::Shutdown",
         "ServerConnectionManager::Shutdown",
         "StubConnectionManager::Shutdown",

@@ -25,7 +25,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/NetworkEntityList.h"
-#include "Engine/Net/NetworkStatisticsDisplay.h"
+#include "Engine/Net/NetworkStatsDisplay.h"
 #include "Engine/Scene/RenderDebugger.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Render/DebugRenderManager.h"
@@ -100,7 +100,7 @@ TEST_F(EngineTest, InitializeCreatesTheServicesInOrder)
         "AmbianceManager::AmbianceManager",
         "SoundManager::Initialize",
         "RenderDebugger::RenderDebugger",
-        "NetworkStatisticsDisplay::NetworkStatisticsDisplay",
+        "NetworkStatsDisplay::NetworkStatsDisplay",
         "ClientConnectionManager::ClientConnectionManager",
         "ServerConnectionManager::ServerConnectionManager",
         "StubConnectionManager::StubConnectionManager",
@@ -134,7 +134,7 @@ TEST_F(EngineTest, InitializeCreatesTheServicesInOrder)
     EXPECT_NE(dynamic_cast<const RenderDebugger*>(engine->GetDisplay().GetWidget(0)), nullptr);
     EXPECT_NE(dynamic_cast<const ProfilerWidget*>(engine->GetDisplay().GetWidget(1)), nullptr);
     EXPECT_NE(dynamic_cast<const StatisticsWidget*>(engine->GetDisplay().GetWidget(2)), nullptr);
-    EXPECT_NE(dynamic_cast<const NetworkStatisticsDisplay*>(engine->GetDisplay().GetWidget(3)), nullptr);
+    EXPECT_NE(dynamic_cast<const NetworkStatsDisplay*>(engine->GetDisplay().GetWidget(3)), nullptr);
 }
 
 TEST_F(EngineTest, EditorModeHasNoInputDevice)
@@ -148,7 +148,7 @@ TEST_F(EngineTest, EditorModeHasNoInputDevice)
     RecordingCalls calls;
     Frame();
     EXPECT_EQ(calls.Count("RenderDebugger::Render"), 0);
-    EXPECT_EQ(calls.Count("NetworkStatisticsDisplay::Render"), 1);
+    EXPECT_EQ(calls.Count("NetworkStatsDisplay::Render"), 1);
 }
 
 TEST_F(EngineTest, FrameRunsTheServicesInOrder)
@@ -158,7 +158,7 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
 
     // Every update runs these; the frames differ in what follows them.
     const std::vector<std::string> update = {
-        "NetworkStatisticsDisplay::Sample",
+        "NetworkStatsDisplay::Sample",
         "GraphicsEngine::UnloadUnreferencedResources",
         "EffectResourceManager::UnloadUnreferencedResources",
         "SoundManager::UnloadUnreferencedResources",
@@ -179,7 +179,7 @@ TEST_F(EngineTest, FrameRunsTheServicesInOrder)
 
     Frame();
     EXPECT_EQ(calls.GetCalls(),
-              followedBy({"GraphicsEngine::Update", "GraphicsCanvas::BeginFrame", "NetworkStatisticsDisplay::Render",
+              followedBy({"GraphicsEngine::Update", "GraphicsCanvas::BeginFrame", "NetworkStatsDisplay::Render",
                           "RenderDebugger::Render", "GraphicsCanvas::EndFrame", "GraphicsEngine::PresentSurface"}));
     EXPECT_EQ(engine->GetFrameCount(), 1u);
 
@@ -282,7 +282,7 @@ TEST_F(EngineTest, ProgramWidgetsUpdateInOrderAndDrawBeneathTheOverlays)
         "GraphicsCanvas::BeginFrame",
         "Second::Render",
         "First::Render",
-        "NetworkStatisticsDisplay::Render",
+        "NetworkStatsDisplay::Render",
         "RenderDebugger::Render",
         "GraphicsCanvas::EndFrame",
     };
@@ -316,10 +316,10 @@ TEST_F(EngineTest, NetworkDisplaySamplesOnlyWhileShown)
     engine->Update(nullptr, true);
     engine->ShowNetworkDisplay(false);
     engine->Update(nullptr, true);
-    const auto* overlay = dynamic_cast<const NetworkStatisticsDisplay*>(engine->GetDisplay().GetWidget(3));
+    const auto* overlay = dynamic_cast<const NetworkStatsDisplay*>(engine->GetDisplay().GetWidget(3));
     ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay->GetSampleCount(), 2u);
-    EXPECT_FALSE(overlay->IsShown());
+    EXPECT_EQ(overlay->GetWriteIndex(), 2);
+    EXPECT_EQ(overlay->GetMode(), 0);
 }
 
 TEST_F(EngineTest, MusicWaitsWhileGameTimeIsPaused)

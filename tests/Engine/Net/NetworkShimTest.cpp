@@ -204,9 +204,9 @@ TEST_F(NetworkShimTest, StatisticsCountPacketsPerObjectAndTypeWhileOn)
         "Verbose Packet Data\n"
         "Object Id,Parent Name,Packet Type,Max Pkt Rate (avg over 5 pkts),Max Pkt Rate (avg over 10 pkts),"
         "Max Pkt Rate (avg over 50 pkts),Max Pkt Rate (avg over 100 pkts),Total\n" +
-        std::to_string(heroId) + ",records/hero.dbr,DiePacket,,,,,2\n" + std::to_string(heroId) +
-        ",records/hero.dbr,AttachItemConfigCmdPacket,,,,,1\n" + std::to_string(goneId) +
-        ",Unable to get object name,AttachItemConfigCmdPacket,,,,,1\n";
+        std::to_string(heroId) + ",records/hero.dbr,DiePacket,0,0,0,0,2\n" + std::to_string(heroId) +
+        ",records/hero.dbr,AttachItemConfigCmdPacket,0,0,0,0,1\n" + std::to_string(goneId) +
+        ",Unable to get object name,AttachItemConfigCmdPacket,0,0,0,0,1\n";
     EXPECT_EQ(folder.ReadText("stats.csv"), expected);
 
     EXPECT_FALSE(Shim().DumpPacketStatsToFile(folder.Path("missing/stats.csv").c_str()));
