@@ -5,7 +5,6 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/ABBox.h"
-#include "Engine/Models/GraphicsMesh.h"
 #include "Engine/Models/GraphicsMeshInstance.h"
 #include "Engine/PathFinding/Path.h"
 #include "Engine/Records/ObjectManager.h"
@@ -104,13 +103,9 @@ bool Character::CanCollide(const Entity* other) const
 
 Sphere Character::GetRegionBoundingSphere() const
 {
-    const GraphicsMeshInstance& instance = *GetMeshInstance();
-    const ABBox& box = instance.GetObjectSpaceBoundingBox();
-    // A mesh not loaded yet has only a stand-in box, far too big for an
-    // obstacle: the size class stands in for it.
-    const bool loaded = instance.GetMesh() != nullptr &&
-                        instance.GetMesh()->GetLoadedState() == Resource::LoadStateLoaded;
-    const float radius = loaded && box.halfExtents.y > 0.0f ? box.halfExtents.y : GetExtents();
+    const ABBox& box = GetMeshInstance()->GetObjectSpaceBoundingBox();
+    // A flat box would make an obstacle of no size: the size class stands in.
+    const float radius = box.halfExtents.y > 0.0f ? box.halfExtents.y : GetExtents();
     return Sphere(GetCoords().GetOrigin().GetRegionPosition() + GetCenterOfMass(), radius);
 }
 

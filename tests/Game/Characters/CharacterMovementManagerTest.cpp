@@ -12,6 +12,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterMovementManager.h"
+#include "Game/Creatures/Monster.h"
 #include "Support/Game/GameEngineTestPeer.h"
 #include "Support/Game/MovementWorld.h"
 
@@ -220,6 +221,26 @@ TEST_F(CharacterMovementManagerTest, ACharacterInTheWayIsWalkedRoundUnlessTheDet
         blocker->DestroyMe();
         characters.clear();
     }
+}
+
+TEST_F(CharacterMovementManagerTest, OwnFollowersAreNotWalkedRound)
+{
+    // Two lanes through gaps in a wall, each with a gap beside it to go
+    // round by, and a goblin standing in each lane's gap; one follows its wolf.
+    ClearFloor();
+    BuildFloor([](int x, int z) { return z == 10 && x != 4 && x != 6 && x != 14 && x != 16; });
+    Character* leader = Spawn(kWolf, Vec3(6.5f, 0, 4));
+    auto* follower = DynamicCast<Monster>(Spawn(kGoblin, Vec3(6.5f, 0, 10.5f), 0.0f));
+    Character* other = Spawn(kWolf, Vec3(14.5f, 0, 4));
+    auto* stranger = DynamicCast<Monster>(Spawn(kGoblin, Vec3(14.5f, 0, 10.5f), 0.0f));
+    ASSERT_TRUE(leader && follower && other && stranger);
+    follower->SetLeader(leader->GetObjectId());
+    EXPECT_EQ(stranger->GetLeader(), 0u);
+    leader->MoveTo(At(6.5f, 17), 1.0f, AnimationSet_TypeRun);
+    other->MoveTo(At(14.5f, 17), 1.0f, AnimationSet_TypeRun);
+    Frame(1);
+    EXPECT_EQ(leader->GetMovementManager()->GetLocalPath(), nullptr);
+    EXPECT_NE(other->GetMovementManager()->GetLocalPath(), nullptr);
 }
 
 TEST_F(CharacterMovementManagerTest, OnlyCharactersRenderedLatelyStepAside)

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Math/Coords.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterMovementManager.h"
 #include "Game/Characters/SlotManager.h"
+#include "Game/Creatures/FixedItem.h"
+#include "Game/Creatures/Monster.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Skill.h"
@@ -194,6 +197,41 @@ TEST_F(CharacterMovementTest, MonstersTakeAttackSlotsThatPlayersNeverTake)
     EXPECT_NEAR((hero->GetMoveToPoint(target->GetObjectId(), 0, WorldVec3()) - At(9, 10)).Length(), 0.0f, 0.05f);
     EXPECT_NEAR((hero->GetMoveToPoint(987654, 0, At(6, 14)) - At(6, 14)).Length(), 0.0f, 0.02f);
     EXPECT_EQ(hero->GetMoveToPoint(hero->GetObjectId(), melee, At(6, 14)), hero->GetPathPosition());
+
+    // Things fixed in the world answer for themselves.
+    auto* chest = DynamicCast<FixedItem>(ObjectManager::Get()->CreateObjectFromClassName("FixedItem"));
+    ASSERT_NE(chest, nullptr);
+    ASSERT_TRUE(world.AddEntity(chest, WorldCoords(region, Coords::FromOrigin(Vec3(3, 0, 15))), true));
+    EXPECT_EQ(hero->GetMoveToPoint(chest->GetObjectId(), melee, WorldVec3()), At(3, 15));
+}
+
+TEST_F(CharacterMovementTest, ARunAtATargetFollowsItWhenItMovesFarEnough)
+{
+    Character* wolf = Spawn(kWolf, Vec3(4, 0, 10), 1.0f);
+    Character* bear = Spawn(kBear, Vec3(15, 0, 10), 0.0f);
+    ASSERT_TRUE(wolf && bear);
+    wolf->SetTeam(TeamManager::DefaultMonsterTeam());
+    bear->SetTeam(TeamManager::DefaultPlayerTeam());
+    wolf->SetCurrentAttackTarget(bear->GetObjectId(), At(15, 10), 0);
+    wolf->MoveTo(At(13.5f, 10), 1.0f, AnimationSet_TypeRun);
+    ASSERT_TRUE(wolf->IsMoving());
+
+    // Within 5 % of the way left: the path is kept.
+    bear->SetPathPosition(At(15, 10.3f));
+    Frame(1);
+    EXPECT_EQ(wolf->GetPathTarget(), At(13.5f, 10));
+
+    // Farther: a new path to 1.5 (both extents) short of the bear.
+    bear->SetPathPosition(At(15, 14));
+    Frame(1);
+    ASSERT_TRUE(wolf->IsMoving());
+    EXPECT_NEAR((wolf->GetPathTarget() - At(15, 14)).Length(), 1.5f, 0.05f);
+
+    // A target gone from the world leaves the run alone.
+    world.RemoveEntity(bear);
+    const WorldVec3 target = wolf->GetPathTarget();
+    Frame(1);
+    EXPECT_EQ(wolf->GetPathTarget(), target);
 }
 
 TEST_F(CharacterMovementTest, NearnessAndTargetDistanceNeedTheirObjects)

@@ -29,13 +29,18 @@ void MovementWorldTest::SetUp()
     finder = PathFinder::Get();
     ASSERT_NE(finder->GetPathEngine(), nullptr);
     mesh = &region->GetLevelPtr()->GetPathMesh();
-    records.Record(kWolf, {{"Class", std::string("Character")}, {"characterLife", 50.0f}});
+    // No meshes: the stand-in boxes give the bodies their sizes, whether the
+    // missing mesh has been looked for yet or not.
+    records.Record(kWolf, {{"Class", std::string("Character")}, {"characterLife", 50.0f},
+                           {"unloadedBoundingBoxExtents", 0.5f}});
     records.Record(kBear, {{"Class", std::string("Character")}, {"characterLife", 50.0f},
-                           {"pathingSize", std::string("Medium")}});
+                           {"pathingSize", std::string("Medium")}, {"unloadedBoundingBoxExtents", 1.0f}});
     records.Record(kOgre, {{"Class", std::string("Character")}, {"characterLife", 50.0f},
-                           {"pathingSize", std::string("Large")}});
-    records.Record(kGoblin, {{"Class", std::string("Monster")}, {"characterLife", 50.0f}});
-    records.Record(kHero, {{"Class", std::string("Player")}, {"characterLife", 50.0f}});
+                           {"pathingSize", std::string("Large")}, {"unloadedBoundingBoxExtents", 1.75f}});
+    records.Record(kGoblin, {{"Class", std::string("Monster")}, {"characterLife", 50.0f},
+                             {"unloadedBoundingBoxExtents", 0.5f}});
+    records.Record(kHero, {{"Class", std::string("Player")}, {"characterLife", 50.0f},
+                           {"unloadedBoundingBoxExtents", 0.5f}});
 }
 
 void MovementWorldTest::TearDown()
