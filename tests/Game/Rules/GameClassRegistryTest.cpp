@@ -169,7 +169,7 @@ const RegisteredClass kGameClasses[] = {
         {"OrmenosDropZone", "Actor", false},
         {"RirodaChains", "Actor", false},
         {"Decoration", "Actor", true},
-        {"FixedItem", "Actor", false},
+        {"FixedItem", "Actor", true},
         {"GMIActor_Icy", "Actor", false},
         {"HallOfFameCamera", "Actor", false},
         {"HallOfFameStand", "Actor", false},
