@@ -126,6 +126,7 @@ public:
     void SetTransparency(float value);
     float GetTransparency() const { return transparency; }
     float GetRadius() const { return radius; }
+    void SetRadius(float value) { radius = value; }
     float GetHeight() const { return height; }
     const std::string& GetDescriptionTag() const { return descriptionTag; }
     bool IsDescriptionVisible() const { return descriptionVisible; }

@@ -585,10 +585,16 @@ WorldVec3 PathFinder::GetFurthestPoint(int shape, const WorldVec3& from, const W
 
 bool PathFinder::TestPointCollide(const WorldVec3& position)
 {
+    if (position.GetRegion() == nullptr)
+        return true;
     CriticalSectionLock lock(core->lock);
     std::vector<PathMesh*> found;
     core->MeshesHolding(position, found);
-    return found.empty();
+    // Held means near a mesh; free space must lie under the point itself.
+    for (PathMesh* mesh : found)
+        if (mesh->PositionNear(mesh->ToMesh(position), 0.01f, 2.0f).IsValid())
+            return false;
+    return true;
 }
 
 bool PathFinder::FillPointSet(const WorldVec3& centre, const std::vector<float>& distances,

@@ -49,7 +49,8 @@ public:
                    float sectionLength, float turnRatio1, float turnRatio2, float goalSearchRange, unsigned maxChecks);
     // No region when no point is found.
     WorldVec3 GetFurthestPoint(int shape, const WorldVec3& from, const WorldVec3& to);
-    // True when no path mesh holds the point.
+    // True when no path mesh has floor right under the point (within 2 units
+    // up or down).
     bool TestPointCollide(const WorldVec3& position);
     // Free points around the centre, one per distance, each kept clear by a
     // square of half width max(distance, 0.5) until the fill data is cleared.

@@ -92,9 +92,9 @@ Character::Character()
     pfxManager.AttachActor(this);
     skillManager.Initialize(&combatManager, this);
     levelControl.SetOwner(this);
-    movementManager = new CharacterMovementManager(*this);
-    attackSlots = new SlotManager(*this);
-    defenseSlots = new SlotManager(*this);
+    movementManager = new CharacterMovementManager(this);
+    attackSlots = new SlotManager(this);
+    defenseSlots = new SlotManager(this);
     SetActionHandler(new CharacterActionHandler());
     buffFxPaks[CharacterBuffFire] = &fireBuffFxPak;
     buffFxPaks[CharacterBuffPoison] = &poisonBuffFxPak;
@@ -413,7 +413,8 @@ std::size_t Character::CalculateAllocatedMemory() const
     for (const AnimationSet* set : animationSets)
         if (set != nullptr)
             bytes += sizeof(AnimationSet) + set->CalculateAllocatedMemory();
-    bytes += 2 * sizeof(SlotManager) + sizeof(CharacterMovementManager);
+    bytes += 2 * sizeof(SlotManager) + sizeof(CharacterMovementManager) + movementManager->CalculateAllocatedMemory() +
+             attackSlots->CalculateAllocatedMemory() + defenseSlots->CalculateAllocatedMemory();
     for (const CharFxPak& pak : damageFxPaks)
         bytes += pak.CalculateAllocatedMemory();
     bytes += fireBuffFxPak.CalculateAllocatedMemory() + poisonBuffFxPak.CalculateAllocatedMemory();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Core/Timer.h"
+#include "Engine/Math/Sphere.h"
 #include "Engine/Math/Vec3.h"
 #include "Engine/Models/Actor.h"
 #include "Engine/World/WorldCoords.h"
@@ -56,6 +57,9 @@ class MovementGoalManager;
 class Skill;
 class SkillAttributeAccumulator;
 class SlotManager;
+struct ABBox;
+class Path;
+struct PathGenerationParams;
 class SpecialCharHandler;
 struct Bonus;
 
@@ -106,7 +110,12 @@ public:
     // False at once when the actor's own preload fails.
     bool PreLoad(int priority, bool force) override;
     void OnDestroy() override;
-    bool OccludesPathing() const override { return false; }
+    // Alive and not invisible.
+    bool OccludesPathing() const override;
+    // Not with items, characters or sound objects.
+    bool CanCollide(const Entity* other) const override;
+    // By size class: 0.5, 1.0, 1.75.
+    float GetExtents() const override;
     void InitialUpdate() override;
     bool DeleteOnEnteringUnloadedLevel() const override { return false; }
     bool ShouldServerSpawn() const override { return true; }
@@ -117,7 +126,8 @@ public:
     void TweakPose() override;
 
     // ---- Added operations, in their fixed order ----
-    virtual void DebugRender() {}
+    // The movement's debug drawing while the character-data log is on.
+    virtual void DebugRender();
     virtual bool DoDebugRender() const { return true; }
     virtual void SetIsControllingCharacter(bool value) { controlling = value; }
     virtual const GraphicsAnim* LoadAnimation(const std::string& fileName);
@@ -162,7 +172,8 @@ public:
     virtual void ExecuteTrap();
     // The action state stays trap until the next action changes it.
     virtual void ReleaseTrap();
-    virtual bool CanMoveTo(const WorldVec3& /*point*/, float /*tolerance*/) const { return true; }
+    // A path from the path position that ends within the tolerance.
+    virtual bool CanMoveTo(const WorldVec3& point, float tolerance) const;
     virtual void WalkTo(const WorldVec3& destination, float blendTime);
     virtual unsigned GetConvertLevel() const { return levelControl.GetLevel(); }
     virtual unsigned GetExperienceReward(unsigned /*level*/) { return 0; }
@@ -171,7 +182,8 @@ public:
     virtual void GiveArtifactToCharacter(Item* item) { GiveItemToCharacter(item); }
     virtual void GiveRecoveredItemToCharacter(Item* item) { GiveItemToCharacter(item); }
     virtual void NotifyControllerItemRemovedFromInventory(unsigned) {}
-    virtual WorldCoords GetChatCoords() { return GetCoords(); }
+    // Above the head, where speech text is shown.
+    virtual WorldCoords GetChatCoords();
     virtual void CreateUISummaryText(GameTextClass, std::vector<GameTextLine>&) const {}
     virtual void DumpPlayStats() { playStats.Dump(); }
     virtual Character_Gender GetGender() { return gender; }
@@ -245,7 +257,7 @@ public:
     virtual void UnderAttack(unsigned attackerId);
     virtual float GetChanceToHit(Skill*) { return 0.0f; }
     virtual float CalculateStun(float, float, float, float) { return 0.0f; }
-    virtual void FollowPath(int /*ms*/) {}
+    virtual void FollowPath(int ms);
     virtual bool ShouldUseDistressCall() const { return distressCall; }
     virtual void DoDistressCall(unsigned attackerId);
 
@@ -363,37 +375,75 @@ public:
     const std::vector<uint32_t>& GetSkillIds() const { return skillManager.GetSkillIds(); }
     uint32_t FindSkillId(const std::string& skillName) const { return skillManager.FindSkillId(skillName); }
 
-    // ---- Places and movement ----
+    // ---- Places, movement, rotation and targeting ----
     void SetSpawnPoint(const WorldCoords& coords) { spawnPoint = coords; }
     const WorldCoords& GetSpawnPoint() const { return spawnPoint; }
+    bool IsTeleporting() const { return teleporting; }
+    void SetTeleporting(bool value) { teleporting = value; }
+    // A run along a new path; nothing when already there.
+    void MoveTo(const WorldVec3& destination, float speed, AnimationSet_Type animation);
+    bool AlreadyThere(const WorldVec3& point) const;
+    WorldVec3 GetFurthestMoveToPoint(const WorldVec3& point);
+    WorldVec3 GetPointAwayFromGoal(const WorldVec3& goal, float distance) const;
+    // The movement manager's; the position is taken from the coordinates when it has none.
+    const WorldVec3& GetPathPosition() const;
+    const WorldVec3& GetPathPosition(WorldVec3& out) const
+    {
+        out = GetPathPosition();
+        return out;
+    }
+    // Empty unless moving (action state Move).
+    WorldVec3 GetPathTarget() const;
+    Path* GetPath() const;
+    Path* GetCachedPath() const;
     // Places the character at the position and makes it the path position.
     void SetPathPosition(const WorldVec3& position);
     // Only the path position; the character stays where it is.
-    void SetPathPositionNotCoords(const WorldVec3& position) { pathPosition = position; }
+    void SetPathPositionNotCoords(const WorldVec3& position);
     // The position other machines last reported for the character.
-    void UpdatePathPosition(const WorldVec3& position) { pathPosition = position; }
-    const WorldVec3& GetPathPosition(WorldVec3& out) const
-    {
-        out = pathPosition;
-        return out;
-    }
-    const WorldVec3& GetPathPosition() const { return pathPosition; }
-    bool IsTeleporting() const { return teleporting; }
-    void SetTeleporting(bool value) { teleporting = value; }
-    // Moves towards the point; the action state becomes Move.
-    void MoveTo(const WorldVec3& destination, float blendTime, AnimationSet_Type animation);
-    const WorldVec3& GetMoveDestination() const { return moveDestination; }
+    void UpdatePathPosition(const WorldVec3& position);
+    void ResetMovementManager();
+    float GetSpeed() const;
     // The movement rules forbid moving (immobilised or trapped).
-    bool DisallowsMovement() const;
+    bool DisallowsMovement() const { return immobilized; }
     void CharacterStopMoving();
-    void SetCurrentAttackTarget(unsigned targetId, const WorldVec3& position, unsigned skillId);
-    unsigned GetAttackTargetId() const { return attackTargetId; }
-    unsigned GetAttackSkillId() const { return attackSkillId; }
+    // Re-paths towards the attack target.
+    void UpdatePath();
+    // Places the character at the position, turned towards the direction at
+    // a speed that grows with the angle still to turn.
+    void RotateTowards(int ms, const Vec3& direction, const WorldVec3& position);
     void RotateTowardsTarget(bool rotate) { rotateTowardsTarget = rotate && !disallowRotation; }
     bool IsRotatingTowardsTarget() const { return rotateTowardsTarget; }
     bool ShouldRotateWhenChatting() const { return rotateWhenChatting; }
-    void RotateTowards(int ms, const Vec3& direction, const WorldVec3& position);
-
+    void SetDisallowRotation(bool value) { disallowRotation = value; }
+    // The skill is kept by id, as the actions hand it.
+    void SetCurrentAttackTarget(unsigned targetId, const WorldVec3& position, unsigned skillId);
+    // targetId 0 (the rest untouched) while the target is gone or out of the world.
+    void GetCurrentAttackTarget(unsigned& targetId, WorldVec3& position, unsigned& skillId) const;
+    unsigned GetAttackTargetId() const { return attackTargetId; }
+    unsigned GetAttackSkillId() const { return attackSkillId; }
+    // Where to stand to act on the target; an empty position when nowhere.
+    WorldVec3 GetMoveToPoint(unsigned targetId, unsigned skillId, const WorldVec3& fallback) const;
+    // The skill's range and both extents; 0 without attacker or skill.
+    static float GetTargetDistance(unsigned attackerId, unsigned targetId, unsigned skillId);
+    void RequestAttackSlot(WorldVec3& out, unsigned attackerId, unsigned skillId);
+    void RequestDefenseSlot(WorldVec3& out, unsigned requesterId, bool skipReachTest);
+    void ReleaseAttackSlot(unsigned id);
+    void ReleaseDefenseSlot(unsigned id);
+    // Another took over a slot this character held; its controller is told.
+    void LostSlot();
+    void SetExtentsLarge();
+    void SetExtentsSmall();
+    // Doubled while standing.
+    float GetPathMass() const;
+    void SetPathMass(float mass) { pathMass = mass; }
+    void GetPathGenerationParams(PathGenerationParams& params) const;
+    // Around the centre of mass, the mesh's vertical half-extent as radius.
+    Sphere GetRegionBoundingSphere() const;
+    // Where a conversation partner may stand: 0.9 right, then 0.9 left.
+    void GetConversationPartnerLocation(std::vector<WorldVec3>& points);
+    // Living characters in the box other than players and this one.
+    void GetLivingCharacters(std::vector<Entity*>& out, const ABBox& box);
     // ---- Skills in use ----
     // False while the character cannot start the skill.
     bool StartSkill(unsigned skillId, unsigned targetId, const WorldVec3& location, uint16_t seed);
@@ -474,7 +524,6 @@ public:
     // ---- Plain members ----
     bool IgnoreWhenPathing() const { return ignoreWhenPathing || dbIgnoreWhenPathing; }
     void SetIgnoreWhenPathing(bool value) { ignoreWhenPathing = value; }
-    float GetPathMass() const { return pathMass; }
     bool IsRotationDisallowed() const { return disallowRotation; }
     float GetDeathAnimBlendTime() const { return deathAnimBlendTime; }
     float GetUpperHealthDisplayPercentage() const { return upperHealthDisplayPercentage; }
@@ -941,8 +990,6 @@ private:
     int damageFxClearTimer = 0;
 
     // Kept besides the record's members.
-    WorldVec3 pathPosition;
-    WorldVec3 moveDestination;
     uint32_t masterId = 0;
     bool runningSoundPlaying = false;
     int damageFxClears = 0;

@@ -154,9 +154,10 @@ void Character::SetRagdollData(const CharacterRagDoll::EffectData& data, bool fo
         return;
     ragdollData = data;
     if (!overrideRagdollBehavior.empty())
-        ragdollData.effect = overrideRagdollBehavior == "Crumple"   ? CharacterRagDoll::Crumple
-                             : overrideRagdollBehavior == "TakeHit" ? CharacterRagDoll::TakeHit
-                                                                    : CharacterRagDoll::Random;
+        ragdollData.effect = CharacterRagDoll::GetEffectEnum(overrideRagdollBehavior);
+    // The record's speed stands for the hit's strength, which sets how fast the body flies.
+    if (overrideRagdollSpeed != 0.0f)
+        ragdollData.force = overrideRagdollSpeed;
 }
 
 // ---- Bonuses ----

@@ -423,7 +423,6 @@ void Character::TeleportToLocation(const WorldCoords& where)
     placed.SetOrigin(origin);
     if (World* world = WorldOf(placed.GetRegion()); world != nullptr && placed.GetRegion() != nullptr)
         world->SetCoords(this, placed);
-    pathPosition = placed.GetOrigin();
     movementManager->Reset();
 }
 
@@ -433,66 +432,6 @@ void Character::DestroyMe()
         world->RemoveEntity(this);
     ObjectManager::Get()->DestroyObjectEx(this, kSourceFile, __LINE__);
 }
-
-// ---- Movement ----
-
-void Character::SetPathPosition(const WorldVec3& position)
-{
-    pathPosition = position;
-    World* world = WorldOf(position.GetRegion());
-    if (world == nullptr || position.GetRegion() == nullptr)
-        return;
-    WorldCoords placed = GetCoords();
-    placed.SetOrigin(position);
-    world->SetCoords(this, placed);
-}
-
-void Character::MoveTo(const WorldVec3& destination, float /*blendTime*/, AnimationSet_Type animation)
-{
-    moveDestination = destination;
-    SetActionState(Character_ActionStateMove);
-    SetAnimationData(animation, true);
-}
-
-void Character::WalkTo(const WorldVec3& destination, float /*blendTime*/)
-{
-    moveDestination = destination;
-    SetActionState(Character_ActionStateWalk);
-}
-
-bool Character::DisallowsMovement() const
-{
-    return actionState == Character_ActionStateImmobilize || actionState == Character_ActionStateTrap;
-}
-
-void Character::CharacterStopMoving()
-{
-    if (IsMoving() && actionHandler != nullptr)
-        actionHandler->Stop();
-}
-
-void Character::CharacterStop()
-{
-    if (actionHandler != nullptr)
-        actionHandler->Stop();
-}
-
-bool Character::NearTarget(unsigned targetId, float distance)
-{
-    const Entity* target = ObjectManager::Get()->GetObject<Entity>(targetId);
-    if (target == nullptr)
-        return false;
-    return (target->GetCoords().GetOrigin() - GetCoords().GetOrigin()).Length() <= distance;
-}
-
-void Character::SetCurrentAttackTarget(unsigned targetId, const WorldVec3& position, unsigned skillId)
-{
-    attackTargetId = targetId;
-    attackTargetPosition = position;
-    attackSkillId = skillId;
-}
-
-void Character::RotateTowards(int /*ms*/, const Vec3& /*direction*/, const WorldVec3& /*position*/) {}
 
 bool Character::StartSkill(unsigned /*skillId*/, unsigned /*targetId*/, const WorldVec3& /*location*/,
                            uint16_t /*seed*/)

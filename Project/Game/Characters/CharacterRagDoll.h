@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "Engine/Math/Vec3.h"
 
 namespace GAME {
@@ -25,6 +28,16 @@ public:
         float force = 1.0f;
         float amplification = 1.0f;
     };
+
+    // "Crumple" and "TakeHit" exactly; anything else falls apart at random.
+    static Effect GetEffectEnum(const std::string& name)
+    {
+        if (name == "Crumple")
+            return Crumple;
+        if (name == "TakeHit")
+            return TakeHit;
+        return Random;
+    }
 };
 
 } // namespace GAME

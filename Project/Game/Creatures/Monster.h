@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Game/Characters/Character.h"
 
 namespace GAME {
@@ -16,6 +18,14 @@ public:
 
 public:
     Monster() = default;
+
+    // ---- Leader ----
+    // The object id of the monster it follows; 0 for none.
+    uint32_t GetLeader() const { return leaderId; }
+    void SetLeader(uint32_t id) { leaderId = id; }
+
+private:
+    uint32_t leaderId = 0;
 };
 
 } // namespace GAME

@@ -4,4 +4,9 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(StrategicMovementBase, Tile)
 
+WorldVec3 StrategicMovementBase::GetMoveToPoint(uint32_t /*characterId*/)
+{
+    return GetCoords().GetOrigin();
+}
+
 } // namespace GAME

@@ -17,6 +17,9 @@ public:
     // A character uses the object; what it does comes with the world objects.
     virtual void RequestToUse(uint32_t characterId) { lastUser = characterId; }
     uint32_t GetLastUser() const { return lastUser; }
+    // Where the character stands to use it: the object's own place until the
+    // kinds choose better.
+    virtual WorldVec3 GetMoveToPoint(uint32_t characterId);
 
 private:
     uint32_t lastUser = 0;

@@ -14,4 +14,24 @@ void Skill::Load(const LoadTable& table)
         profile = gGameEngine->LoadSkillResource(Name::Create(GetObjectName()), table);
 }
 
+float Skill::GetRange() const
+{
+    // Without the rules there are no ranges to read.
+    if (gGameEngine == nullptr)
+        return 1.0f;
+    switch (GetRangeProfile()) {
+    case Skill_RangeProfileMelee:
+        return gGameEngine->GetMeleeRange();
+    case Skill_RangeProfileShort:
+        return gGameEngine->GetShortRange();
+    case Skill_RangeProfileModerate:
+        return gGameEngine->GetModerateRange();
+    case Skill_RangeProfileLong:
+        return gGameEngine->GetLongRange();
+    case Skill_RangeProfileMaximum:
+        return gGameEngine->GetMaximumRange();
+    }
+    return 1.0f;
+}
+
 } // namespace GAME

@@ -8,6 +8,16 @@ namespace GAME {
 
 class SkillProfile;
 
+// How far a skill reaches: melee, short, moderate, long, maximum.
+enum Skill_RangeProfile : int32_t
+{
+    Skill_RangeProfileMelee = 0,
+    Skill_RangeProfileShort = 1,
+    Skill_RangeProfileModerate = 2,
+    Skill_RangeProfileLong = 3,
+    Skill_RangeProfileMaximum = 4,
+};
+
 // A skill a character has learned. So far it keeps the points allocated to
 // it and the profile of its record.
 class Skill : public Object
@@ -34,9 +44,18 @@ public:
     // Null until loaded from a record.
     const SkillProfile* GetSkillProfile() const { return profile; }
 
+    // Melee unless the skill's kind says otherwise.
+    virtual Skill_RangeProfile GetRangeProfile() const { return rangeProfile; }
+    void SetRangeProfile(Skill_RangeProfile value) { rangeProfile = value; }
+    // The game engine's range of the profile; 1 for any other.
+    float GetRange() const;
+    // Melee skills close in on a place beside the target.
+    bool NeedsAttackSlot() const { return GetRangeProfile() == Skill_RangeProfileMelee; }
+
 private:
     int skillLevel = 0;
     const SkillProfile* profile = nullptr;
+    Skill_RangeProfile rangeProfile = Skill_RangeProfileMelee;
 };
 
 } // namespace GAME

@@ -136,6 +136,10 @@ TEST_F(PathFinderTest, OpenFloorGivesAStraightPathThatFollowsToTheGoal)
 TEST_F(PathFinderTest, WalledFloorGivesAMeshPathRoundTheWall)
 {
     Build(WalledFloor());
+    // Inside the wall, half a unit from floor on either side: blocked.
+    EXPECT_TRUE(finder->TestPointCollide(At(10.5f, 10)));
+    EXPECT_FALSE(finder->TestPointCollide(At(9.9f, 10)));
+    EXPECT_FALSE(finder->TestPointCollide(At(10.5f, 1))) << "the gap";
     const WorldVec3 from = At(5, 15), to = At(15, 15);
     std::unique_ptr<Path> path(Find(from, to));
     ASSERT_NE(path, nullptr);

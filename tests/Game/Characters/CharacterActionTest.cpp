@@ -16,6 +16,7 @@
 #include "Support/EntityTestPeer.h"
 #include "Support/Game/AnimationEngine.h"
 #include "Support/Game/CharacterWorld.h"
+#include "Support/Game/MovementWorld.h"
 
 namespace GAME {
 namespace {
@@ -105,6 +106,9 @@ protected:
         ASSERT_TRUE(animations.Start());
         animations.WriteAnimation("anim.anm");
         CharacterWorldTest::SetUp();
+        // Moves need ground to find their paths on.
+        PathFinder::Destroy();
+        ASSERT_TRUE(LayOpenPathFloor(*region));
         // Living creatures: the combat controller kills a character without life.
         records.Record("Records/Creatures/Wolf.dbr", {{"Class", std::string("Character")}, {"characterLife", 50.0f}});
         records.Record("Records/Creatures/Hermit.dbr", {{"Class", std::string("Npc")}});
@@ -115,7 +119,8 @@ protected:
         Character* character = PlaceCharacter("Records/Creatures/Wolf.dbr", position);
         if (character != nullptr && withAnimations)
             for (AnimationSet_Type type : {AnimationSet_TypeAttackIdle, AnimationSet_TypePickup,
-                                           AnimationSet_TypeLongIdle, AnimationSet_TypeRespawn})
+                                           AnimationSet_TypeLongIdle, AnimationSet_TypeRespawn,
+                                           AnimationSet_TypeRun, AnimationSet_TypeWalk})
                 character->GetAnimationSet()->AddAnimation(type, "anim.anm", 1.0f, 100.0f, "");
         return character;
     }
@@ -123,6 +128,7 @@ protected:
     void TearDown() override
     {
         CharacterWorldTest::TearDown();
+        PathFinder::Destroy();
         World::SetCurrent(nullptr);
     }
 

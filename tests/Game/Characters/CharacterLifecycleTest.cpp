@@ -263,13 +263,13 @@ TEST_F(CharacterLifecycleTest, ATeleportGoesThroughTheControllerWhenThereIsOne)
     const WorldCoords target(region, Coords::FromOrigin(Vec3(30, 0, 30)));
     alone->TeleportToLocation(target);
     EXPECT_EQ(alone->GetCoords().GetOrigin().GetRegionPosition(), Vec3(30, 0, 30)) << "placed by the world";
-    EXPECT_EQ(alone->GetMovementManager()->GetResetCount(), 1);
+    EXPECT_EQ(alone->GetPathPosition().GetRegionPosition(), Vec3(30, 0, 30)) << "the movement starts over there";
 
-    // The controller's teleport sets the path position (which places the
-    // character) and leaves the movement alone.
+    // The controller's teleport sets the path position, which places the
+    // character.
     driven->TeleportToLocation(target);
     EXPECT_EQ(driven->GetPathPosition().GetRegionPosition(), Vec3(30, 0, 30));
-    EXPECT_EQ(driven->GetMovementManager()->GetResetCount(), 0);
+    EXPECT_EQ(driven->GetCoords().GetOrigin().GetRegionPosition(), Vec3(30, 0, 30));
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TEST_F(CharacterRecordTest, AnEmptyRecordLoadsEveryDefault)
     EXPECT_TRUE(plain->GetDistressCallWhenDying());
     EXPECT_FLOAT_EQ(plain->GetMinRotationSpeed(), 9.0f);
     EXPECT_FLOAT_EQ(plain->GetMaxRotationSpeed(), 12.0f);
-    EXPECT_FLOAT_EQ(plain->GetPathMass(), 1.0f);
+    EXPECT_FLOAT_EQ(plain->GetPathMass(), 2.0f) << "1, doubled while standing";
     EXPECT_FLOAT_EQ(plain->GetUpperHealthDisplayPercentage(), 100.0f);
     EXPECT_TRUE(plain->CausesAnger());
     EXPECT_EQ(plain->GetAttackSlots()->GetNumSlots(), 4);

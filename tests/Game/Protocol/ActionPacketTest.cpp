@@ -241,7 +241,7 @@ TEST_F(ActionPacketTest, TheServerReplaysAnActionOnlyFromTheHostThatOwnsTheChara
             2);
     EXPECT_EQ(controller.results.back(), ReceivedActionResult::Refused);
     EXPECT_EQ(hero->GetCoords().GetOrigin().GetRegionPosition(), before);
-    EXPECT_EQ(hero->GetPathPosition().GetRegion(), nullptr);
+    EXPECT_EQ(hero->GetPathPosition().GetRegionPosition(), before) << "its path starts where it stands";
 }
 
 TEST_F(ActionPacketTest, AClientTakesActionsOnlyFromTheServer)
@@ -282,7 +282,8 @@ TEST_F(ActionPacketTest, ActionsForOurOwnOrUnknownOrUncontrolledCharactersAreNot
               (std::vector<ReceivedActionResult>{ReceivedActionResult::ControlledHere, ReceivedActionResult::NoCharacter,
                                                  ReceivedActionResult::PathPositionOnly, ReceivedActionResult::Filtered}));
     EXPECT_EQ(mine->GetActionHandler()->GetActionType(), CharacterActionTypeNone);
-    EXPECT_EQ(body->GetPathPosition(), At(Vec3(8, 0, 8))) << "the carried position only";
+    // The carried position only corrects a moving character; this one stands.
+    EXPECT_EQ(body->GetPathPosition(), At(Vec3(2, 0, 2)));
     EXPECT_EQ(body->GetCoords().GetOrigin(), At(Vec3(2, 0, 2)));
     EXPECT_EQ(body->GetActionHandler()->GetActionType(), CharacterActionTypeNone);
 }

@@ -430,9 +430,10 @@ TEST_F(ActionPacketDispatchTest, AClientReplaysActionsOnlyOnCharactersItDoesNotC
         pathPositions.push_back(body->GetPathPosition());
     }
     EXPECT_EQ(mine->GetActionHandler()->GetActionType(), CharacterActionTypeNone) << "its own action is not run again";
-    EXPECT_EQ(pathPositions[1], WorldVec3()) << "a stun carries no position";
+    EXPECT_EQ(pathPositions[1], At(Vec3(2, 0, 2))) << "a stun carries no position: where it stands";
     EXPECT_EQ(body->GetActionHandler()->GetActionType(), CharacterActionTypeNone);
-    EXPECT_EQ(pathPositions[2], At(Vec3(8, 0, 8))) << "the idle's carried position only";
+    // The idle's carried position only corrects a moving character; this one stands.
+    EXPECT_EQ(pathPositions[2], At(Vec3(2, 0, 2)));
     EXPECT_EQ(body->GetCoords().GetOrigin(), At(Vec3(2, 0, 2)));
     EXPECT_EQ(wolf->GetActionHandler()->GetActionType(), CharacterActionTypeLookAt) << "88 is replayed like the rest";
     EXPECT_TRUE(wolf->IsActivated());
