@@ -130,14 +130,6 @@ void Character::AllyAttacked(unsigned allyId, unsigned attackerId)
         controller->AllyAttacked(allyId, attackerId);
 }
 
-void Character::UnderAttack(unsigned attackerId)
-{
-    if (auto* controller = ObjectManager::Get()->GetObject<ControllerCombat>(controllerId); controller != nullptr)
-        controller->UnderAttack(attackerId);
-}
-
-void Character::DoDistressCall(unsigned /*attackerId*/) {}
-
 Team Character::GetTeam() const
 {
     return invisible ? TeamManager::InvisibleTeam() : team;

@@ -11,6 +11,8 @@ namespace GAME {
 
 class Character;
 class Name;
+struct CollisionData;
+struct ProjectileInfo;
 class WorldCoords;
 class WorldVec3;
 
@@ -42,6 +44,7 @@ public:
     virtual void LostSlot() {}
     virtual void TriggerFired() {}
     virtual void ProjectileNotification(uint32_t /*projectileId*/) {}
+    virtual void ProjectileCollisionCallback(const ProjectileInfo& /*info*/, const CollisionData& /*data*/) {}
     virtual WorldVec3 GetClosestMovePoint(const WorldVec3& point);
     // The frame's game milliseconds: the first call runs InitialUpdate.
     virtual void Update(int ms);
