@@ -338,8 +338,11 @@ void Character::CreateFxPak(const std::string& recordName)
     Entity* effect = ObjectManager::Get()->CreateObjectFromFile<Entity>(recordName);
     if (effect == nullptr)
         return;
+    // Upright wherever the character faces.
+    WorldCoords at = GetCoords();
+    at.ClearRotation();
     World* world = WorldOf(GetRegion());
-    if (world == nullptr || GetRegion() == nullptr || !world->AddEntity(effect, GetCoords(), true))
+    if (world == nullptr || GetRegion() == nullptr || !world->AddEntity(effect, at, true))
         ObjectManager::Get()->DestroyObjectEx(effect, kSourceFile, __LINE__);
 }
 
