@@ -278,11 +278,13 @@ void Character::PreAnimationUpdate(int /*ms*/)
     const int elapsed = frameElapsed;
     ControllerBaseCharacter* controller = GetBaseController();
     if (lifeState == Character_LifeStateDead) {
-        if (controller == nullptr || !controller->NeedsDeathUpdate())
+        // Only a combat controller looks after the dead.
+        auto* combat = DynamicCast<ControllerCombat>(controller);
+        if (combat == nullptr || !combat->NeedsDeathUpdate())
             return;
         bio.Update(*this, elapsed);
         skillManager.Update(elapsed);
-        controller->DeathUpdate(elapsed);
+        combat->DeathUpdate(elapsed);
         return;
     }
     bio.Update(*this, elapsed);

@@ -49,9 +49,6 @@ public:
     // The frame's game milliseconds: the first call runs InitialUpdate.
     virtual void Update(int ms);
     virtual void InitialUpdate() { idleWhenDone = true; }
-    // Whether a dead character still runs the controller (DeathUpdate).
-    virtual bool NeedsDeathUpdate() const { return false; }
-    virtual void DeathUpdate(int /*ms*/) {}
 
     // 0 runs now, 1 queues, 2 refuses.
     virtual CharacterActionPermission CheckAction(CharacterActionType type);

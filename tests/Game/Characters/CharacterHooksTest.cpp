@@ -152,6 +152,32 @@ TEST_F(CharacterHooksTest, EachHookReachesOnlyAControllerOfItsKind)
     }
 }
 
+TEST_F(CharacterHooksTest, TheFrameRunsTheControllerAndOnlyACombatOneLooksAfterTheDead)
+{
+    Character* wolf = Place("Records/Creatures/Wolf.dbr", Vec3(1, 0, 1), kMonsters);
+    Character* based = Place("Records/Creatures/Wolf.dbr", Vec3(4, 0, 1), kMonsters);
+    ASSERT_TRUE(wolf && based);
+    RecordingControllerBase* base = RecordingControllerBase::AttachTo(*based);
+    auto* ai = ObjectManager::Get()->GetObject<RecordingControllerAI>(wolf->GetControllerId());
+    Frame(40);
+    ai->calls.clear();
+    base->calls.clear();
+    Frame(40);
+    EXPECT_EQ(ai->calls, std::vector<std::string>{"Update(40)"});
+    EXPECT_EQ(base->calls, std::vector<std::string>{"Update(40)"});
+
+    for (Character* who : {wolf, based})
+        who->SetLifeState(Character_LifeStateDead);
+    ai->calls.clear();
+    base->calls.clear();
+    Frame(40);
+    EXPECT_TRUE(ai->calls.empty()) << "no death update asked for";
+    ai->needsDeathUpdate = true;
+    Frame(40);
+    EXPECT_EQ(ai->calls, std::vector<std::string>{"DeathUpdate(40)"});
+    EXPECT_TRUE(base->calls.empty());
+}
+
 TEST_F(CharacterHooksTest, QuestOrdersKeepTheirFlagAndNameSkillsById)
 {
     Character* wolf = Place("Records/Creatures/Wolf.dbr", Vec3(1, 0, 1), kMonsters);

@@ -22,8 +22,6 @@ public:
 
     void HandleEvent(const Name& event) override;
     void Update(int ms) override { calls.push_back("Update(" + std::to_string(ms) + ")"); }
-    bool NeedsDeathUpdate() const override { return needsDeathUpdate; }
-    void DeathUpdate(int ms) override { calls.push_back("DeathUpdate(" + std::to_string(ms) + ")"); }
     void LowHealth() override { calls.push_back("LowHealth()"); }
     void EndOfPathReached() override { calls.push_back("EndOfPathReached()"); }
     void LostSlot() override { calls.push_back("LostSlot()"); }
@@ -33,7 +31,6 @@ public:
     }
     void ProjectileCollisionCallback(const ProjectileInfo& info, const CollisionData& data) override;
 
-    bool needsDeathUpdate = false;
     std::vector<std::string> calls;
 };
 
