@@ -152,7 +152,7 @@ public:
     // Plays the impact sound when a draw of 0 to 100 falls below its chance.
     virtual void PlayImpactSound();
     // The sound pak objects are the sound system's; null for none.
-    virtual Object* GetCriticalHitSound();
+    virtual SoundPak* GetCriticalHitSound();
     // Plays the low-health sound once as life falls to the trigger level, and
     // re-arms it once life is back at the reset level.
     virtual void PlayLowHealthSoundIfNeeded(float life);
