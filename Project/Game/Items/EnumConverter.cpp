@@ -5,14 +5,32 @@ namespace GAME {
 namespace {
 
 constexpr const char* kClassNames[] = {"Warrior", "Archer", "Sorceress"};
+constexpr const char* kNone = "None";
 
 } // namespace
 
 const char* EnumConverter::GetEnumAsString(PlayerCharacterClassType type)
 {
     if (type < PlayerCharacterClassWarrior || type > PlayerCharacterClassSorceress)
-        return "";
+        return kNone;
     return kClassNames[type];
+}
+
+const char* EnumConverter::GetEnumAsString(ActorMountType type)
+{
+    return type == ActorMountTypeCentaur ? "Centaur" : kNone;
+}
+
+const char* EnumConverter::GetEnumAsString(CharacterPathGenerationStyle style)
+{
+    switch (style) {
+    case CharacterPathGenerationStyleDefault:
+        return "Default";
+    case CharacterPathGenerationStyleSheep:
+        return "Sheep";
+    default:
+        return kNone;
+    }
 }
 
 template <>

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Game/Characters/CharacterTypes.h"
+
 namespace GAME {
 
 // The classes a hero can be; saves keep them as text.
@@ -24,8 +26,12 @@ enum ActorMountType : int
 class EnumConverter
 {
 public:
-    // "Warrior", "Archer", "Sorceress"; "" for any other value.
+    // "Warrior", "Archer", "Sorceress"; "None" for any other value.
     static const char* GetEnumAsString(PlayerCharacterClassType type);
+    // "Centaur"; "None" for any other value.
+    static const char* GetEnumAsString(ActorMountType type);
+    // "Default", "Sheep"; "None" for any other value.
+    static const char* GetEnumAsString(CharacterPathGenerationStyle style);
 
     // Exact, case-sensitive comparison; an unknown text gives the type's
     // invalid value.

@@ -101,8 +101,23 @@ TEST(PlayerClassTest, ClassTextsBothWays)
             EXPECT_STREQ(EnumConverter::GetEnumAsString(c.type), c.text);
         }
     }
-    EXPECT_STREQ(EnumConverter::GetEnumAsString(PlayerCharacterClassInvalid), "");
-    EXPECT_STREQ(EnumConverter::GetEnumAsString(static_cast<PlayerCharacterClassType>(7)), "");
+    EXPECT_STREQ(EnumConverter::GetEnumAsString(PlayerCharacterClassInvalid), "None");
+    EXPECT_STREQ(EnumConverter::GetEnumAsString(static_cast<PlayerCharacterClassType>(7)), "None");
+}
+
+TEST(PlayerClassTest, MountsAndPathStylesHaveTheirTextsAndNoneOtherwise)
+{
+    const struct
+    {
+        int value;
+        const char* mount;
+        const char* style;
+    } rows[] = {{0, "Centaur", "Default"}, {1, "None", "Sheep"}, {2, "None", "None"}, {-1, "None", "None"}, {9, "None", "None"}};
+    for (const auto& row : rows) {
+        EXPECT_STREQ(EnumConverter::GetEnumAsString(static_cast<ActorMountType>(row.value)), row.mount) << row.value;
+        EXPECT_STREQ(EnumConverter::GetEnumAsString(static_cast<CharacterPathGenerationStyle>(row.value)), row.style)
+                << row.value;
+    }
 }
 
 TEST(PlayerStateTest, GreatestDifficultyCompletedReadsNoneAsNormal)
