@@ -13,6 +13,10 @@ struct AmbianceManagerTestPeer
     {
         manager.LightingOf(environment).nightLightScale = value;
     }
+    static void SetSkyColor(AmbianceManager& manager, AmbianceManager::Environment environment, const Color& color)
+    {
+        manager.LightingOf(environment).skyColor = color;
+    }
     static void SetIsDay(AmbianceManager& manager, bool day) { manager.isDay = day; }
     static void SetOutdoorBlend(AmbianceManager& manager, float value)
     {

@@ -1,5 +1,6 @@
 #include "Game/Characters/Character.h"
 
+#include "Engine/Audio/SoundPak.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
@@ -147,9 +148,9 @@ Character::~Character()
         delete handler;
 }
 
-Object* Character::GetCriticalHitSound()
+SoundPak* Character::GetCriticalHitSound()
 {
-    return ObjectManager::Get()->GetObject(criticalHitSound);
+    return criticalHitSound != 0 ? ObjectManager::Get()->GetObject<SoundPak>(criticalHitSound) : nullptr;
 }
 
 Object* Character::GetSplashSound() const

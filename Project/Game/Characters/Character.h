@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Timer.h"
 #include "Engine/Math/Sphere.h"
+#include "Engine/Math/PhysicsSurface.h"
 #include "Engine/Math/Vec3.h"
 #include "Engine/Models/Actor.h"
 #include "Engine/World/WorldCoords.h"
@@ -53,6 +54,9 @@ class GraphicsAnim;
 class Item;
 class RandomUniform;
 class Monster;
+struct CollisionData;
+struct ProjectileInfo;
+class SoundPak;
 class MovementGoalManager;
 class Skill;
 class SkillAttributeAccumulator;
@@ -159,10 +163,13 @@ public:
     virtual void CreateFxPak(const std::string& recordName);
     // The target bend, clamped to plus or minus the maximum.
     virtual void SetSpineCurve(float angle);
-    virtual void PlayImpactSound() {}
+    // Plays the impact sound when a draw of 0 to 100 falls below its chance.
+    virtual void PlayImpactSound();
     // The sound pak objects are the sound system's; null for none.
-    virtual Object* GetCriticalHitSound();
-    virtual void PlayLowHealthSoundIfNeeded(float /*life*/) {}
+    virtual SoundPak* GetCriticalHitSound();
+    // Plays the low-health sound once as life falls to the trigger level, and
+    // re-arms it once life is back at the reset level.
+    virtual void PlayLowHealthSoundIfNeeded(float life);
     virtual void ExecuteStun();
     virtual void ReleaseStun();
     virtual void ExecuteSleep();
@@ -245,11 +252,14 @@ public:
     virtual float GetPathSlowdownLength() const;
     virtual int GetSize() const { return size; }
     virtual bool CausesAnger() const { return causesAnger; }
-    virtual void StopDamageEffect(CombatAttributeType) {}
-    virtual void StartDamageEffect(CombatAttributeType) {}
-    virtual void FireAbsEffect(CombatAttributeType) {}
-    virtual void ResetAbsEffects() {}
-    virtual void DisarmAbsEffects() {}
+    // The damage pack of the type; types without one are ignored.
+    virtual void StopDamageEffect(CombatAttributeType type);
+    virtual void StartDamageEffect(CombatAttributeType type);
+    // The absolute-damage effect of the type, at most once between a reset
+    // and a disarm, never outside them.
+    virtual void FireAbsEffect(CombatAttributeType type);
+    virtual void ResetAbsEffects();
+    virtual void DisarmAbsEffects();
     virtual bool AllocateAllAnimSets() const { return false; }
     // Added to the level read from the record.
     virtual unsigned GetCharLevelGapFixer(unsigned /*difficulty*/) const { return 0; }
@@ -258,7 +268,9 @@ public:
     virtual float GetChanceToHit(Skill*) { return 0.0f; }
     virtual float CalculateStun(float, float, float, float) { return 0.0f; }
     virtual void FollowPath(int ms);
-    virtual bool ShouldUseDistressCall() const { return distressCall; }
+    // Calls allowed, calls left and the cooldown run out.
+    virtual bool ShouldUseDistressCall() const;
+    // Tells the friends within the call's range in the same region.
     virtual void DoDistressCall(unsigned attackerId);
 
     // ---- Texts ----
@@ -452,16 +464,18 @@ public:
                                       const WorldVec3& location);
 
     // ---- Sounds and animation ----
-    void PlayLoopingRunningSound() { runningSoundPlaying = true; }
-    void StopLoopingRunningSound() { runningSoundPlaying = false; }
+    // The running sound follows the character while it plays.
+    void PlayLoopingRunningSound();
+    void StopLoopingRunningSound();
     bool IsLoopingRunningSoundPlaying() const { return runningSoundPlaying; }
-    void PlayStunSound() {}
+    void PlayStunSound();
     void SetAnimationData(AnimationSet_Type type, bool flag);
     AnimationSet_Type GetCurrentAnimationType() const { return currentAnimationType; }
     int GetLoopingRunningSoundFadeTime() const { return loopingRunningSoundFadeTime; }
     Object* GetSplashSound() const;
-    // The damage effects end; counted for whoever watches them.
-    void ClearDamageFxs() { ++damageFxClears; }
+    // Every damage pack off and the icy handler disabled; counted for
+    // whoever watches them.
+    void ClearDamageFxs();
     int GetDamageFxClearCount() const { return damageFxClears; }
 
     // ---- Animation sets and pose ----
@@ -512,14 +526,60 @@ public:
                                unsigned level2, const std::string& record3, unsigned level3, int timeToLive,
                                unsigned casterId);
     void ActivateSkill(unsigned reference, const Name& callback, unsigned targetId, const WorldVec3& point);
-    // The sounds that play on every machine, by their index in this list.
-    void AddNetSound(uint32_t soundPakId) { netSounds.push_back(soundPakId); }
+    // Plays the registered sound at that index.
     void OnPlayNetSound(unsigned index);
     // A master's orders, passed to the AI controller.
     void RequestAttack(unsigned requesterId, unsigned targetId);
     void RequestMove(unsigned requesterId, const WorldVec3& point);
     void SendQuestMoveCompletedEvent(const std::string& tag) const;
     void SendQuestAnimationCompletedEvent(const std::string& tag) const;
+
+    // ---- Controller hooks, distress calls, sounds and effects ----
+    // Each hands the call to the controller when it is of the kind the call
+    // needs, and does nothing otherwise.
+    void LostSlot();
+    void ProjectileNotification(unsigned projectileId);
+    void ProjectileCollisionCallback(const ProjectileInfo& info, const CollisionData& data);
+    void AllowDualWieldWeapons(bool allow);
+    void GoIdle();
+    void QuestCommandMove(const std::string& tag, unsigned targetId, const WorldVec3& point, bool allowInterruptions);
+    // Only for a character that can walk.
+    void QuestCommandWalk(unsigned targetId, const WorldVec3& point, bool allowInterruptions);
+    void QuestCommandPlayAnimation(const std::string& tag, AnimationSet_Type type, bool looping,
+                                   bool allowInterruptions);
+    // The skill goes to the controller by id.
+    void QuestCommandUseSkill(const std::string& skill, unsigned targetId, unsigned value, bool allowInterruptions);
+    void QuestCommandOrient(unsigned targetId, const WorldVec3& point, bool allowInterruptions);
+    const std::string& GetDistressCallGroup() const { return distressCallGroup; }
+    void SetPointOfInterest(const Vec3& point);
+    void ClearPointOfInterest() { hasPointOfInterest = false; }
+    void SetCharacterBuffFx(CharacterBuff buff, bool on);
+    void StopCharacterBuffFx(CharacterBuff buff);
+    void OneShotParticleEffect(const std::string& effect, const std::string& attachPoint);
+    // The spawn effect entity at the character and its sound.
+    void StartSpawnEffect();
+    virtual void StartPrespawnEffect(unsigned, const WorldCoords&) {}
+    std::string GetPrespawnEffectName() const { return "prespawnEffect"; }
+    // Every attached effect entity stops emitting.
+    void StopAttachedEffects();
+    // How much a dark underground region brightens the character: 0 above ground.
+    float GetAmbientHighlight() const;
+    void PlayAttackSound();
+    void PlayArmSwipeSound();
+    void PlayLootSound();
+    // Water splashes (only with a splash sound and a mesh); any other surface
+    // plays the "bodyFallSound" entry.
+    void PlayBodyFallSound(PhysicsSurface surface);
+    void PlayDeathSound();
+    void PlayAnimationSound(Actor& actor, const Name& event);
+    SoundPak* GetSwipeSound() const;
+    SoundPak* GetAttackSound() const;
+    // A sound that plays on every machine, by its place in the list.
+    void RegisterNetSound(SoundPak* pak);
+    // Enqueues the command that plays it everywhere; a sound never
+    // registered plays nothing.
+    void PlayNetSound(SoundPak* pak);
+    void CollisionCallback(const CollisionData& data) override;
 
     // ---- Plain members ----
     bool IgnoreWhenPathing() const { return ignoreWhenPathing || dbIgnoreWhenPathing; }
@@ -529,6 +589,8 @@ public:
     float GetUpperHealthDisplayPercentage() const { return upperHealthDisplayPercentage; }
     float GetLowerHealthDisplayPercentage() const { return lowerHealthDisplayPercentage; }
     void SetCausesAnger(bool value) { causesAnger = value; }
+    bool HasPointOfInterest() const { return hasPointOfInterest; }
+    const Vec3& GetPointOfInterest() const { return pointOfInterest; }
     float GetAngerMultiplier() const { return angerMultiplier; }
     float GetWeaponScale() const { return weaponScale; }
     float GetSpineCurveRate() const { return spineCurveRate; }

@@ -130,14 +130,6 @@ void Character::AllyAttacked(unsigned allyId, unsigned attackerId)
         controller->AllyAttacked(allyId, attackerId);
 }
 
-void Character::UnderAttack(unsigned attackerId)
-{
-    if (auto* controller = ObjectManager::Get()->GetObject<ControllerCombat>(controllerId); controller != nullptr)
-        controller->UnderAttack(attackerId);
-}
-
-void Character::DoDistressCall(unsigned /*attackerId*/) {}
-
 Team Character::GetTeam() const
 {
     return invisible ? TeamManager::InvisibleTeam() : team;
@@ -286,11 +278,13 @@ void Character::PreAnimationUpdate(int /*ms*/)
     const int elapsed = frameElapsed;
     ControllerBaseCharacter* controller = GetBaseController();
     if (lifeState == Character_LifeStateDead) {
-        if (controller == nullptr || !controller->NeedsDeathUpdate())
+        // Only a combat controller looks after the dead.
+        auto* combat = DynamicCast<ControllerCombat>(controller);
+        if (combat == nullptr || !combat->NeedsDeathUpdate())
             return;
         bio.Update(*this, elapsed);
         skillManager.Update(elapsed);
-        controller->DeathUpdate(elapsed);
+        combat->DeathUpdate(elapsed);
         return;
     }
     bio.Update(*this, elapsed);
@@ -346,8 +340,11 @@ void Character::CreateFxPak(const std::string& recordName)
     Entity* effect = ObjectManager::Get()->CreateObjectFromFile<Entity>(recordName);
     if (effect == nullptr)
         return;
+    // Upright wherever the character faces.
+    WorldCoords at = GetCoords();
+    at.ClearRotation();
     World* world = WorldOf(GetRegion());
-    if (world == nullptr || GetRegion() == nullptr || !world->AddEntity(effect, GetCoords(), true))
+    if (world == nullptr || GetRegion() == nullptr || !world->AddEntity(effect, at, true))
         ObjectManager::Get()->DestroyObjectEx(effect, kSourceFile, __LINE__);
 }
 

@@ -223,7 +223,7 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
         }
 
         if (modifier > 1.0f) {
-            if (auto* sound = DynamicCast<SoundPak>(defender.GetCriticalHitSound()))
+            if (SoundPak* sound = defender.GetCriticalHitSound())
                 sound->Play3D(defender.GetCoords().GetOrigin(), false, true);
             if (physicalTotal > 0.0f)
                 ShowCriticalText(defender, attacker, physicalTotal, modifier);

@@ -11,6 +11,8 @@ namespace GAME {
 
 class Character;
 class Name;
+struct CollisionData;
+struct ProjectileInfo;
 class WorldCoords;
 class WorldVec3;
 
@@ -42,13 +44,11 @@ public:
     virtual void LostSlot() {}
     virtual void TriggerFired() {}
     virtual void ProjectileNotification(uint32_t /*projectileId*/) {}
+    virtual void ProjectileCollisionCallback(const ProjectileInfo& /*info*/, const CollisionData& /*data*/) {}
     virtual WorldVec3 GetClosestMovePoint(const WorldVec3& point);
     // The frame's game milliseconds: the first call runs InitialUpdate.
     virtual void Update(int ms);
     virtual void InitialUpdate() { idleWhenDone = true; }
-    // Whether a dead character still runs the controller (DeathUpdate).
-    virtual bool NeedsDeathUpdate() const { return false; }
-    virtual void DeathUpdate(int /*ms*/) {}
 
     // 0 runs now, 1 queues, 2 refuses.
     virtual CharacterActionPermission CheckAction(CharacterActionType type);

@@ -22,11 +22,17 @@ public:
     // Puts the point on the floor and makes it the character's path position.
     void Teleport(const WorldCoords& where) override;
 
+    // Whether the character may wield a weapon in each hand; the equipment
+    // control that applies it comes with the items.
+    virtual void AllowDualWieldWeapons(bool allow) { allowDualWeapons = allow; }
+    bool GetAllowDualWieldWeapons() const { return allowDualWeapons; }
+
     void SetIgnoreEquipmentRequirements(bool ignore) { ignoreEquipmentRequirements = ignore; }
     bool GetIgnoreEquipmentRequirements() const { return ignoreEquipmentRequirements; }
 
 private:
     bool ignoreEquipmentRequirements = false;
+    bool allowDualWeapons = false;
 };
 
 } // namespace GAME

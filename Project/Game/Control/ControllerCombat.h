@@ -29,6 +29,9 @@ public:
     void KillMe();
 
     virtual void BeginDeath() {}
+    // Whether a dead character still runs the controller (DeathUpdate).
+    virtual bool NeedsDeathUpdate() const { return false; }
+    virtual void DeathUpdate(int /*ms*/) {}
     virtual void CharacterIsDying() {}
     virtual void CharacterIsDead() {}
     virtual void UnderAttack(uint32_t /*attackerId*/) {}

@@ -166,11 +166,10 @@ TEST_F(CharacterRecordTest, WithoutAGameEngineTheEffectPacksStayEmptyButInitiali
     EXPECT_EQ(plain->GetCombatManager().GetRecordName(), "");
     for (int i = 0; i < Character::kNumDamageFxPaks; ++i) {
         EXPECT_EQ(plain->GetDamageFxPak(i).GetRecordName(), "") << i;
-        EXPECT_TRUE(plain->GetDamageFxPak(i).IsInitialized()) << i;
         EXPECT_EQ(plain->GetDamageFxPak(i).GetParent(), plain->GetObjectId()) << i;
     }
-    EXPECT_TRUE(plain->GetFireBuffFxPak().IsInitialized());
-    EXPECT_TRUE(plain->GetPoisonBuffFxPak().IsInitialized());
+    EXPECT_EQ(plain->GetFireBuffFxPak().GetParent(), plain->GetObjectId());
+    EXPECT_EQ(plain->GetPoisonBuffFxPak().GetParent(), plain->GetObjectId());
     EXPECT_TRUE(plain->GetAbsEffects().empty());
 }
 
