@@ -154,8 +154,6 @@ public:
 
 protected:
     void UpdateSelf(int elapsedMs) override;
-    // For kinds whose size is not the record's.
-    void SetRadius(float value) { radius = value; }
 
 private:
     // The parent entity when it is an actor.

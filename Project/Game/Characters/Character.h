@@ -442,8 +442,6 @@ public:
     void RequestDefenseSlot(WorldVec3& out, unsigned requesterId, bool skipReachTest);
     void ReleaseAttackSlot(unsigned id);
     void ReleaseDefenseSlot(unsigned id);
-    // Another took over a slot this character held; its controller is told.
-    void LostSlot();
     void SetExtentsLarge();
     void SetExtentsSmall();
     // Doubled while standing.

@@ -256,7 +256,8 @@ void Character::PlayLoopingRunningSound()
     SoundPak* sound = SoundById(loopingRunningSound);
     if (sound == nullptr || sound->IsPlaying())
         return;
-    sound->Play3D(pathPosition.GetRegion() != nullptr ? pathPosition : GetCoords().GetOrigin(), true, true);
+    const WorldVec3& path = GetPathPosition();
+    sound->Play3D(path.GetRegion() != nullptr ? path : GetCoords().GetOrigin(), true, true);
     sound->Track(GetObjectId());
 }
 

@@ -125,8 +125,9 @@ void Character::DoDistressCall(unsigned attackerId)
     if (!IsInWorld() || world == nullptr || region == nullptr)
         return;
     std::vector<Entity*> found;
-    const Vec3 centre = pathPosition.GetRegion() == region ? pathPosition.GetRegionPosition()
-                                                           : GetCoords().GetOrigin().GetRegionPosition();
+    const WorldVec3& path = GetPathPosition();
+    const Vec3 centre = path.GetRegion() == region ? path.GetRegionPosition()
+                                                   : GetCoords().GetOrigin().GetRegionPosition();
     world->GetEntitiesInSphere(found, region, Sphere(centre, distressCallRange), false, EntityListAll);
     const Team own = GetTeam();
     // Ids first: a friend's controller may change the world while it is told.

@@ -480,10 +480,4 @@ void Character::ReleaseDefenseSlot(unsigned id)
     defenseSlots->ReleaseSlot(id);
 }
 
-void Character::LostSlot()
-{
-    if (ControllerBaseCharacter* controller = GetBaseController(); controller != nullptr)
-        controller->LostSlot();
-}
-
 } // namespace GAME
