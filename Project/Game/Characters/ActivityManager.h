@@ -43,7 +43,8 @@ public:
     GameActivity* GetActivity(uint32_t id) const;
 
     unsigned GetNumActivities() const { return static_cast<unsigned>(activities.size()); }
-    unsigned GetNumPendingActivities() const { return static_cast<unsigned>(pending.size()); }
+    // Installed since the last Update, in order.
+    const std::vector<GameActivity*>& GetPendingActivities() const { return pending; }
     uint32_t GetLastId() const { return lastId; }
 
 private:

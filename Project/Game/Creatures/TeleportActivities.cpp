@@ -25,8 +25,9 @@ void TeleportActivityBase::Start(int x, int y, int z, uint32_t player)
 {
     started = true;
     playerId = player;
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-    Region* region = world != nullptr ? world->GetRegionContainingPoint(IntVec3(x, y, z)) : nullptr;
+    target = IntVec3(x, y, z);
+    World* world = gEngine != nullptr && gEngine->GetWorld() != nullptr ? gEngine->GetWorld() : World::GetCurrent();
+    Region* region = world != nullptr ? world->GetRegionContainingPoint(target) : nullptr;
     if (region == nullptr || gGameEngine == nullptr)
         return;
     const IntVec3& offset = region->GetOffsetFromWorld();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Engine/Math/IntVec3.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/GameActivity.h"
 
@@ -26,6 +27,8 @@ public:
     void Render(GraphicsCanvas& /*canvas*/) override {}
     bool IsFinished() const override { return finished; }
 
+    // The point asked for, in whole world units.
+    const IntVec3& GetTarget() const { return target; }
     const WorldCoords& GetDestination() const { return destination; }
     const NetworkRegionLoaderBase* GetLoader() const { return loader; }
 
@@ -40,6 +43,7 @@ protected:
 private:
     void Finish();
 
+    IntVec3 target;
     WorldCoords destination;
     uint32_t playerId = 0;
     NetworkRegionLoaderBase* loader = nullptr;
