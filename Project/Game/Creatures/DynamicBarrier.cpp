@@ -2,6 +2,6 @@
 
 namespace GAME {
 
-GAME_REGISTER_CLASS(DynamicBarrier, Actor)
+GAME_REGISTER_CLASS(DynamicBarrier, Character)
 
 } // namespace GAME

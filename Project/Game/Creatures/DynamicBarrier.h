@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Engine/Models/Actor.h"
+#include "Game/Characters/Character.h"
 
 namespace GAME {
 
-// A barrier that opens and closes during play; friendly effects never pick it as a target.
-class DynamicBarrier : public Actor
+// A breakable barrier: a character of its own team that friendly effects never pick.
+class DynamicBarrier : public Character
 {
     GAME_DECLARE_CLASS(DynamicBarrier)
 

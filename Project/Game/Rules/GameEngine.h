@@ -60,7 +60,7 @@ class CharAttributeAccumulator;
 class SkillAttributeAccumulator;
 class CombatAttributeAccumulator;
 class Character;
-class WorldRay;
+struct WorldRay;
 class Player;
 class PlayerManagerServer;
 class Region;
