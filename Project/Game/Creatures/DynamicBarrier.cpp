@@ -2,6 +2,6 @@
 
 namespace GAME {
 
-GAME_REGISTER_CLASS(DynamicBarrier, Character)
+GAME_REGISTER_CLASS(DynamicBarrier, AmbientCharacter)
 
 } // namespace GAME

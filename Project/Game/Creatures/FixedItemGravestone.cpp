@@ -2,6 +2,6 @@
 
 namespace GAME {
 
-GAME_REGISTER_CLASS(FixedItemGravestone, Actor)
+GAME_REGISTER_CLASS(FixedItemGravestone, FixedItem)
 
 } // namespace GAME

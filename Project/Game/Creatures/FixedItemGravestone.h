@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "Engine/Models/Actor.h"
+#include "Game/Creatures/FixedItem.h"
 
 namespace GAME {
 
 // The gravestone a dead player leaves; it knows whose it is.
-class FixedItemGravestone : public Actor
+class FixedItemGravestone : public FixedItem
 {
     GAME_DECLARE_CLASS(FixedItemGravestone)
 

@@ -2,6 +2,6 @@
 
 namespace GAME {
 
-GAME_REGISTER_CLASS(FixedItemTeleport, Actor)
+GAME_REGISTER_CLASS(FixedItemTeleport, FixedItem)
 
 } // namespace GAME

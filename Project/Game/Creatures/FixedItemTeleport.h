@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Engine/Models/Actor.h"
+#include "Game/Creatures/FixedItem.h"
 
 namespace GAME {
 
 // A player's portal placed in the world; the world-object rules fill it.
-class FixedItemTeleport : public Actor
+class FixedItemTeleport : public FixedItem
 {
     GAME_DECLARE_CLASS(FixedItemTeleport)
 
