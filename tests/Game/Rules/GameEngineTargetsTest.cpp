@@ -13,11 +13,13 @@
 #include "Engine/Math/Coords.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Game/Attributes/Character/CharAttributeAccumulator.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/Proxy.h"
 #include "Game/Rules/GameEngine.h"
 #include "Support/EntityTestPeer.h"
 #include "Support/Game/CharacterWorld.h"
+#include "Support/GameRecordWriter.h"
 
 namespace GAME {
 
@@ -220,6 +222,36 @@ TEST_F(GameEngineProxyTest, TheFirstAskSelectsOneUniqueProxyOfItsGroupForGood)
     EXPECT_EQ(pool, 3u);
     rules.ClearProxyInfo();
     EXPECT_FALSE(rules.GetUnifiedProxyPoolName("packs", pool));
+}
+
+} // namespace GAME
+
+namespace GAME {
+
+TEST(GameEnginePetBonusTest, OnlyTheOwnersBonusesForItsPetTypesContributeAtTheirLevel)
+{
+    GameRecordWriter records;
+    records.Record("records/pets/wolfbonus.dbr", {{"Class", std::string("PetBonus")},
+                                                  {"characterStrength", std::vector<float>{4.0f, 7.0f}},
+                                                  {"petTypeNames", std::vector<std::string>{"Wolf"}}});
+    records.Record("records/pets/anybonus.dbr",
+                   {{"Class", std::string("PetBonus")}, {"characterStrength", std::vector<float>{100.0f}}});
+    ASSERT_TRUE(records.Mount());
+    GameEngine rules;
+    rules.SetPetBonus(1, "records/pets/wolfbonus.dbr", 2);
+    rules.SetPetBonus(2, "records/pets/anybonus.dbr", 1);
+    struct Case
+    {
+        uint32_t owner;
+        std::vector<std::string> petTypes;
+        float strength;
+    };
+    const Case cases[] = {{1, {"Wolf"}, 7.0f}, {1, {"Boar"}, 0.0f}, {1, {}, 7.0f}, {2, {"Boar"}, 100.0f}, {3, {}, 0.0f}};
+    for (const Case& test : cases) {
+        CharAttributeAccumulator accumulator;
+        rules.ContributePetBonusCharAttributes(test.owner, test.petTypes, accumulator);
+        EXPECT_FLOAT_EQ(accumulator.GetValue(CharAttributeType_Strength), test.strength) << test.owner;
+    }
 }
 
 } // namespace GAME
