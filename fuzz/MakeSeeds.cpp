@@ -54,6 +54,8 @@
 #include "Game/Protocol/ActionPackets.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Protocol/ConfigCmdPackets.h"
+#include "Game/Protocol/PetBonusPackets.h"
+#include "Game/Protocol/TravelPackets.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/QuestStep.h"
@@ -1325,6 +1327,39 @@ void ConfigCmdPackets()
     seed("team", new SetTeamConfigCmd(5, Team(1, 2)));
 }
 
+// Received portal, gravestone, teleport, loader-state, respawn and pet bonus packets, each
+// with its choosing byte in front (0 to 8 in type order), written by the packets themselves.
+void TravelPackets()
+{
+    const auto seed = [](const char* name, uint8_t choice, FieldsPacket& packet) {
+        const unsigned size = packet.PrepareOutBuffer();
+        const char* bytes = packet.GetOutBuffer();
+        Seed("TravelPacketFuzz", name, Prefixed({choice}, Bytes(bytes, bytes + size)));
+    };
+    CreateItemTeleportPacket portal;
+    portal.owner = 0x10000005;
+    portal.objectId = 9;
+    portal.sectorTag = "tagVale";
+    seed("portal", 0, portal);
+    StartTeleportPacket teleport;
+    teleport.player = 0x10000005;
+    teleport.x = 210.0f;
+    teleport.z = -7.0f;
+    seed("teleport", 4, teleport);
+    NRLoaderStatePacket state;
+    state.player = 0x10000005;
+    state.state = 2;
+    seed("loader-state", 5, state);
+    StartServerRespawnPacket respawn;
+    respawn.player = 0x10000005;
+    seed("respawn", 6, respawn);
+    SetPetBonusPacket bonus;
+    bonus.owner = 0x10000005;
+    bonus.record = "records/pets/wolfbonus.dbr";
+    bonus.level = 3;
+    seed("pet-bonus", 7, bonus);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1375,5 +1410,6 @@ int main(int argc, char** argv)
     BioStates();
     TransportSeeds();
     DamageReplicas();
+    TravelPackets();
     return 0;
 }

@@ -9,7 +9,16 @@ namespace GAME {
 
 namespace {
 ActivityManager* instance = nullptr;
+
+// Detaches the list first: an activity's destructor may look at the manager.
+void DeleteAll(std::vector<GameActivity*>& list)
+{
+    std::vector<GameActivity*> owned;
+    owned.swap(list);
+    for (GameActivity* activity : owned)
+        delete activity;
 }
+} // namespace
 
 ActivityManager& ActivityManager::Get()
 {
@@ -26,37 +35,61 @@ void ActivityManager::Destroy()
 
 ActivityManager::~ActivityManager()
 {
-    // Detach first: an activity's destructor may look at the manager.
-    std::vector<GameActivity*> owned;
-    owned.swap(activities);
-    for (GameActivity* activity : owned)
-        delete activity;
+    Clear();
 }
 
-bool ActivityManager::InstallActivity(GameActivity* activity)
+bool ActivityManager::Holds(const GameActivity* activity) const
 {
-    if (activity == nullptr || std::find(activities.begin(), activities.end(), activity) != activities.end())
+    return std::find(activities.begin(), activities.end(), activity) != activities.end()
+           || std::find(pending.begin(), pending.end(), activity) != pending.end();
+}
+
+bool ActivityManager::TakeId(GameActivity* activity)
+{
+    if (activity == nullptr)
         return false;
-    activities.push_back(activity);
-    return true;
+    activity->id = ++lastId;
+    return !Holds(activity);
+}
+
+void ActivityManager::InstallActivity(GameActivity* activity)
+{
+    if (TakeId(activity))
+        pending.push_back(activity);
+}
+
+void ActivityManager::FastInstallActivity(GameActivity* activity)
+{
+    if (TakeId(activity))
+        activities.push_back(activity);
 }
 
 void ActivityManager::Clear()
 {
-    std::vector<GameActivity*> installed;
-    installed.swap(activities);
-    for (GameActivity* activity : installed)
-        delete activity;
+    DeleteAll(activities);
+    DeleteAll(pending);
+}
+
+GameActivity* ActivityManager::GetActivity(uint32_t id) const
+{
+    if (id == 0)
+        return nullptr;
+    for (GameActivity* activity : activities)
+        if (activity->GetId() == id)
+            return activity;
+    return nullptr;
 }
 
 void ActivityManager::Update(int milliseconds)
 {
     TraceEngineCall("ActivityManager::Update");
-    // By index: an activity may install another while it updates.
-    for (size_t i = 0; i < activities.size(); ++i)
-        activities[i]->Update(milliseconds);
+    activities.insert(activities.end(), pending.begin(), pending.end());
+    pending.clear();
+    // By index: an activity may install another (into the pending list), and
+    // one that finishes goes before the next one runs.
     for (size_t i = 0; i < activities.size();) {
         GameActivity* activity = activities[i];
+        activity->Update(milliseconds);
         if (activity->IsFinished()) {
             activities.erase(activities.begin() + static_cast<std::ptrdiff_t>(i));
             delete activity;
@@ -66,10 +99,10 @@ void ActivityManager::Update(int milliseconds)
     }
 }
 
-void ActivityManager::Render(GraphicsCanvas& canvas)
+void ActivityManager::Render(GraphicsCanvas& canvas) const
 {
-    for (size_t i = 0; i < activities.size(); ++i)
-        activities[i]->Render(canvas);
+    for (GameActivity* activity : activities)
+        activity->Render(canvas);
 }
 
 } // namespace GAME

@@ -19,6 +19,12 @@ void PetBonus::Load(const std::string& record)
     petBonusCost = table->GetInt("petBonusCost", 0);
 }
 
+bool PetBonus::IsPetBonusRecord(const std::string& record)
+{
+    const LoadTable* table = record.empty() ? nullptr : ObjectManager::Get()->LoadTableFile(record);
+    return table != nullptr && std::string(table->GetValue("Class", "")) == kRecordClass;
+}
+
 bool PetBonus::AppliesToPetTypes(const std::vector<std::string>& petTypes) const
 {
     if (petTypes.empty() || petTypeNames.empty())

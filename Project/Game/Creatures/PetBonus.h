@@ -12,6 +12,9 @@ namespace GAME {
 class PetBonus
 {
 public:
+    // The class a pet bonus record names.
+    static constexpr const char* kRecordClass = "PetBonus";
+
     PetBonus() = default;
     virtual ~PetBonus() = default;
 
@@ -22,6 +25,8 @@ public:
     // an empty bonus.
     void Load(const std::string& record);
     void PostLoad() {}
+    // The record exists and is a pet bonus's.
+    static bool IsPetBonusRecord(const std::string& record);
 
     const std::string& GetRecordName() const { return recordName; }
     const AttributePak& GetAttributePak() const { return attributePak; }

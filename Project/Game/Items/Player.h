@@ -59,6 +59,8 @@ public:
     // Where the player comes back after death: its spawn point until
     // discovered respawn points move it.
     WorldCoords GetClosestRespawnPoint() const { return GetSpawnPoint(); }
+    // Where a portal the player opens stands: for now the player's own place.
+    WorldCoords GetNearSpawnCoords() const { return GetCoords(); }
 
     // ---- Appearance ----
     // Chooses the texture of that index among the record's textures.

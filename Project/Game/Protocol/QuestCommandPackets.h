@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/Net/TypedPacket.h"
+#include "Game/Protocol/PetBonusPackets.h"
 
 namespace GAME {
 
@@ -17,7 +18,5 @@ using QuestCommandOpenDynGridEntrancePacket = TypedPacket<68>;
 using QuestCommandEnableMonsterSkillsPacket = TypedPacket<69>;
 using MonsterUseControllerPacket = TypedPacket<70>;
 using GameBalanceUpdatePacket = TypedPacket<71>;
-using SetPetBonusPacket = TypedPacket<72>;
-using RemovePetBonusPacket = TypedPacket<73>;
 
 } // namespace GAME

@@ -12,6 +12,7 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/RandomUniformLocked.h"
+#include "Engine/Core/UniqueId.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Frustum.h"
@@ -19,6 +20,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Attributes/Bonus.h"
+#include "Game/Characters/Team.h"
 #include "Game/Creatures/PetBonus.h"
 #include "Game/Items/InventorySack.h"
 #include "Game/Items/ItemReplicaInfo.h"
@@ -35,6 +37,8 @@
 
 namespace GAME {
 
+enum NRLoaderState : int;
+enum ZonePage : int;
 class GameCamera;
 class GameEngineInboundInterface;
 class GameEngineNetworkInterface;
@@ -47,8 +51,16 @@ class ItemSet;
 class Jukebox;
 class LoadTable;
 class NetPacket;
+class NetworkRegionLoaderBase;
 class PartyManager;
 class PetBonus;
+class Proxy;
+class InstanceGroup;
+class CharAttributeAccumulator;
+class SkillAttributeAccumulator;
+class CombatAttributeAccumulator;
+class Character;
+struct WorldRay;
 class Player;
 class PlayerManagerServer;
 class Region;
@@ -293,6 +305,64 @@ public:
     void UnregisterProxyHeroBoss(const std::string& name) { heroBossProxies.erase(name); }
     bool IsProxyHeroBossInGame(const std::string& name) const { return heroBossProxies.count(name) != 0; }
 
+    // ---- Pet bonus contributions, proxy selection and target queries ----
+
+    // Each entry of the owner whose bonus applies to the pet types adds its
+    // attributes of the kind at the entry's level.
+    void ContributePetBonusCharAttributes(uint32_t owner, const std::vector<std::string>& petTypes,
+                                          CharAttributeAccumulator& accumulator) const;
+    void ContributePetBonusSkillAttributes(uint32_t owner, const std::vector<std::string>& petTypes,
+                                           SkillAttributeAccumulator& accumulator) const;
+    void ContributePetBonusOffensiveDamageAttributes(uint32_t owner, const std::vector<std::string>& petTypes,
+                                                     CombatAttributeAccumulator& accumulator) const;
+    void ContributePetBonusOffensiveModifierAttributes(uint32_t owner, const std::vector<std::string>& petTypes,
+                                                       CombatAttributeAccumulator& accumulator) const;
+    void ContributePetBonusRetaliationAttributes(uint32_t owner, const std::vector<std::string>& petTypes,
+                                                 CombatAttributeAccumulator& accumulator) const;
+    void ContributePetBonusDefenseAttributes(uint32_t owner, const std::vector<std::string>& petTypes,
+                                             CombatAttributeAccumulator& accumulator) const;
+    void DumpPetBonuses() const;
+
+    enum ProxyType : int
+    {
+        ProxyTypeNone = 0,
+        ProxyTypeUnified = 1,
+        ProxyTypeUnique = 2,
+    };
+    ProxyType GetProxyType(Proxy* proxy) const;
+    // By the name of the first instance group holding the proxy; false (or
+    // nothing) when it is in none or that name is empty.
+    bool GetUnifiedProxyPool(Proxy* proxy, unsigned& pool);
+    void SetUnifiedProxyPool(Proxy* proxy, unsigned pool);
+    bool GetUnifiedProxyPoolName(const std::string& group, unsigned& pool);
+    void SetUnifiedProxyPoolName(const std::string& group, unsigned pool);
+    // The first call for a group selects one of its proxies.
+    bool IsUniqueProxySelected(Proxy* proxy);
+    // A cleared id, selecting nothing, for an empty group.
+    UniqueId LoadAndSelectOneProxy(InstanceGroup* group);
+    void ClearProxyInfo();
+    void DumpGroupProxyData() const;
+
+    // The target queries append object ids to out and never clear it.
+    void FilterInvalidTargets(Team team, const std::vector<Entity*>& in, std::vector<uint32_t>& out, uint32_t excludeId,
+                              bool friends, bool includeHidden) const;
+    void GetTargetsInRadius(Team team, const WorldVec3& center, float radius, std::vector<uint32_t>& out,
+                            uint32_t excludeId, bool friends, bool includeHidden) const;
+    void GetTargetsInRadius(const Character& character, const WorldVec3& center, float radius,
+                            std::vector<uint32_t>& out, uint32_t excludeId, bool friends, bool includeHidden) const;
+    // Friends first, then foes.
+    void GetAllTargetsInRadius(Team team, const WorldVec3& center, float radius, std::vector<uint32_t>& out,
+                               uint32_t excludeId, bool includeHidden) const;
+    void GetTargetsAlongRay(Team team, const WorldRay& ray, float length, std::vector<uint32_t>& out,
+                            uint32_t excludeId, bool friends, bool includeHidden) const;
+    void GetTargetsInCone(Team team, const WorldVec3& apex, const Vec3& direction, float angleDegrees, float length,
+                          std::vector<uint32_t>& out, uint32_t excludeId, bool friends, bool includeHidden) const;
+    // Left drawn for a while when debug volumes are shown.
+    void GetTargetsInFrustum(Team team, const WorldFrustum& frustum, std::vector<uint32_t>& out, uint32_t excludeId,
+                             bool friends, bool includeHidden);
+    // A random one of the candidates not excluded; 0 when none is left.
+    uint32_t PickObject(const std::vector<uint32_t>& candidates, const std::vector<uint32_t>& excluded);
+
     // ---- Portals and gravestones ----
 
     struct TeleportInfo
@@ -310,21 +380,78 @@ public:
     };
     static constexpr const char* kPortalRecord = "Records/Item/Teleporters/ArtifactShrine.dbr";
     static constexpr const char* kGravestoneRecord = "Records/ZIrad/Item/Gravestones/GravestoneGreece.dbr";
+    // ---- Portals, gravestones, respawn, teleports and region loaders ----
+
+    // The main player asks for a portal: at once when it has none, else
+    // after a yes to "tagPortalDialog" (Update). Nothing while a request
+    // waits or without a main player.
+    void CreateFixedItemTeleport();
     // On every machine: one portal and one gravestone per player; the object
     // is placed only by the authority and only in a loaded level.
     void CreateFixedItemTeleportNetHook(const WorldCoords& coords, uint32_t owner, uint32_t objectId,
                                         const std::string& sectorTag);
     // Every entry whose object id or owner is the id.
     void DestroyFixedItemTeleportNetHook(uint32_t id);
+    void RemovePortalsFor(uint32_t owner);
     const std::vector<TeleportInfo>& GetTeleportInfoList() const { return teleports; }
+    // Null when absent.
+    const TeleportInfo* GetTeleportInfo(uint32_t objectId) const;
+    bool ValidateArtifactPortal(uint32_t objectId) const { return GetTeleportInfo(objectId) != nullptr; }
+    bool HasFixedItemTeleport(uint32_t owner) const;
+    bool MainPlayerHasPersonalTeleport() const { return HasFixedItemTeleport(GetPlayerId()); }
+    // The act of the main player's first portal that lies in a region; 0 when none.
+    ZonePage GetMainPlayersPersonalPortalZone() const;
+    // Tells a joining player which portals exist.
+    void SendFixedItemTeleports(uint32_t recipient);
+    // The main player's gravestone replaces its old one on every machine.
+    void CreateGravestone();
     void CreateGravestoneNetHook(const WorldCoords& coords, uint32_t owner, uint32_t objectId);
     void RemoveGravestone(uint32_t objectId);
+    void RemoveGravestoneFor(uint32_t owner);
+    const std::vector<GraveInfo>& GetGravestoneList() const { return gravestones; }
     // 0 when there is no such gravestone.
     uint32_t GetGraveOwner(uint32_t objectId) const;
     bool ValidateGravestone(uint32_t objectId) const { return GetGraveOwner(objectId) != 0; }
+    // Null when the main player has none.
+    const GraveInfo* GetMainPlayersGraveData() const;
+    void SendFixedItemGravestones();
     // While the player is asked whether to replace the portal.
     bool IsWaitingOnTeleportConfirm() const { return waitingOnTeleportConfirm; }
     void StopWaitingOnTeleportConfirm() { waitingOnTeleportConfirm = false; }
+
+    // The id of the respawn activity installed for the main player (running
+    // at once); 0 when none could be made.
+    uint32_t StartRespawnForLocalPlayer(const WorldVec3& target);
+    // On the server: the respawn activity of a remote player.
+    void CtoS_StartServerRespawnInbound(uint32_t player, const WorldVec3& target);
+    // The teleport activity of the player's kind (main or other, authority or
+    // client), started with the target in whole world units.
+    void InstallTeleportActivity(uint32_t player, int x, int y, int z);
+    void InitiatePlayerTeleport(int x, int y, int z) { InstallTeleportActivity(GetPlayerId(), x, y, z); }
+    void StoC_StartTeleportInbound(uint32_t player, int x, int y, int z) { InstallTeleportActivity(player, x, y, z); }
+    void CtoS_StartTeleportInbound(uint32_t player, int x, int y, int z) { InstallTeleportActivity(player, x, y, z); }
+    // A debugging aid: the main player goes to the entity.
+    void TryJump(int entityId);
+    bool IsDeathLoaderActive(uint32_t activityId) const;
+
+    // The loaders are owned by their callers; each is listed under its
+    // player from its Initialize until it is deleted.
+    NetworkRegionLoaderBase* CreateNetworkLoader(uint32_t player, const WorldVec3& target);
+    NetworkRegionLoaderBase* CreateNetworkLoaderInbound(uint32_t player, const WorldVec3& target);
+    // Null is ignored.
+    void DestroyNetworkLoader(NetworkRegionLoaderBase* loader);
+    void CreateNetworkLoaderOutbound(uint32_t /*player*/, const WorldVec3& /*target*/) {}
+    void DestroyNetworkLoaderInbound(NetworkRegionLoaderBase* /*loader*/) {}
+    void DestroyNetworkLoaderOutbound(NetworkRegionLoaderBase* /*loader*/) {}
+    void RegisterNRLoader(uint32_t player, NetworkRegionLoaderBase* loader);
+    // Every entry of the loader.
+    void UnregisterNRLoader(NetworkRegionLoaderBase* loader);
+    // The loader of the first entry of the player; null when none.
+    NetworkRegionLoaderBase* FindNRLoader(uint32_t player) const;
+    size_t GetNumNRLoaderEntries() const { return networkLoaders.size(); }
+    // The other machine's state reaches the player's loader, when there is one.
+    void CtoS_HandleNRLoaderStateChangeInbound(uint32_t player, NRLoaderState state);
+    void StoC_HandleNRLoaderStateChangeInbound(uint32_t player, NRLoaderState state);
 
     // ---- Chat, bans and debug volumes ----
 
@@ -363,17 +490,11 @@ public:
 
     // Requests that the rules carry out once their activities and messages
     // exist; until then they are kept, in order, for whoever looks.
-    struct TeleportRequest
-    {
-        int x, y, z;
-    };
     struct EntityRequest
     {
         WorldCoords coords;
         std::string record;
     };
-    void InitiatePlayerTeleport(int x, int y, int z) { teleportRequests.push_back({x, y, z}); }
-    const std::vector<TeleportRequest>& GetTeleportRequests() const { return teleportRequests; }
     // Nothing for an empty record name.
     void CreateEntity(const WorldCoords& coords, const std::string& record);
     const std::vector<EntityRequest>& GetEntityRequests() const { return entityRequests; }
@@ -776,6 +897,15 @@ private:
     // Portals, gravestones and hero proxies in play.
     std::vector<TeleportInfo> teleports;
     std::vector<GraveInfo> gravestones;
+    struct NRLoaderEntry
+    {
+        NetworkRegionLoaderBase* loader;
+        uint32_t player;
+    };
+    std::vector<NRLoaderEntry> networkLoaders;
+    // Instance group name -> selected proxy; group name -> unified pool.
+    std::map<std::string, UniqueId> selectedProxies;
+    std::map<std::string, unsigned> unifiedProxyPools;
     std::set<std::string> heroBossProxies;
 
     // Without an engine the difficulty is kept here.
@@ -785,7 +915,6 @@ private:
     int superPreRunCount = 0;
     int exitPlayingModeCount = 0;
     bool showDynamicObstacles = false;
-    std::vector<TeleportRequest> teleportRequests;
     std::vector<EntityRequest> entityRequests;
     std::vector<ItemRequest> itemRequests;
 };

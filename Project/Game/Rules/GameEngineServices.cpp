@@ -261,65 +261,6 @@ bool GameEngine::IsLocalPet(uint32_t id) const
     return std::find(localPets.begin(), localPets.end(), id) != localPets.end();
 }
 
-// ---- Portals and gravestones ----
-
-Entity* GameEngine::PlaceNetObject(const char* record, const WorldCoords& coords, uint32_t objectId)
-{
-    if (!IsServerOrSingle() || gEngine == nullptr || gEngine->GetWorld() == nullptr)
-        return nullptr;
-    Region* region = coords.GetRegion();
-    if (region == nullptr || !region->IsLevelLoaded())
-        return nullptr;
-    Entity* entity = ObjectManager::Get()->CreateObjectFromFile<Entity>(record, objectId, true);
-    if (entity == nullptr)
-        return nullptr;
-    if (!gEngine->GetWorld()->AddEntity(entity, coords, false)) {
-        ObjectManager::Get()->DestroyObjectEx(entity, "Project/Game/GameEngine", __LINE__);
-        return nullptr;
-    }
-    return entity;
-}
-
-void GameEngine::CreateFixedItemTeleportNetHook(const WorldCoords& coords, uint32_t owner, uint32_t objectId,
-                                                const std::string& sectorTag)
-{
-    auto sameId = [objectId](const TeleportInfo& info) { return info.objectId == objectId; };
-    if (std::any_of(teleports.begin(), teleports.end(), sameId))
-        return;
-    std::erase_if(teleports, [owner](const TeleportInfo& info) { return info.owner == owner; });
-    teleports.push_back({objectId, owner, coords, sectorTag});
-    PlaceNetObject(kPortalRecord, coords, objectId);
-}
-
-void GameEngine::DestroyFixedItemTeleportNetHook(uint32_t id)
-{
-    std::erase_if(teleports, [id](const TeleportInfo& info) { return info.objectId == id || info.owner == id; });
-}
-
-void GameEngine::CreateGravestoneNetHook(const WorldCoords& coords, uint32_t owner, uint32_t objectId)
-{
-    auto sameId = [objectId](const GraveInfo& info) { return info.objectId == objectId; };
-    if (std::any_of(gravestones.begin(), gravestones.end(), sameId))
-        return;
-    std::erase_if(gravestones, [owner](const GraveInfo& info) { return info.owner == owner; });
-    gravestones.push_back({objectId, owner, coords});
-    // The gravestone learns its owner once the fixed items exist.
-    PlaceNetObject(kGravestoneRecord, coords, objectId);
-}
-
-void GameEngine::RemoveGravestone(uint32_t objectId)
-{
-    std::erase_if(gravestones, [objectId](const GraveInfo& info) { return info.objectId == objectId; });
-}
-
-uint32_t GameEngine::GetGraveOwner(uint32_t objectId) const
-{
-    for (const GraveInfo& info : gravestones)
-        if (info.objectId == objectId)
-            return info.owner;
-    return 0;
-}
-
 // ---- Markets ----
 
 void GameEngine::CreateMarketClient(uint32_t marketId)

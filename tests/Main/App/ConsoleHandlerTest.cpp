@@ -9,6 +9,8 @@
 
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Characters/ActivityManager.h"
+#include "Game/Creatures/TeleportActivities.h"
 #include "Engine/Math/Rand15.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
@@ -129,15 +131,21 @@ TEST_F(ConsoleHandlerTest, TheHudIsShownOrHiddenOnlyInGame)
 TEST_F(ConsoleHandlerTest, TeleportTakesThreeWholeNumbers)
 {
     StartGame();
+    const auto& pending = ActivityManager::Get().GetPendingActivities();
+    const size_t before = pending.size();
     Run("game.Teleport 1 2");
-    EXPECT_TRUE(gGameEngine->GetTeleportRequests().empty());
+    EXPECT_EQ(pending.size(), before);
     EXPECT_EQ(Output(), std::vector<std::string>{"^rError: Incorrect arguments to command 'game.Teleport'"});
     Run("game.Teleport 1 2 north");
     Run("game.teleport -5 7 300");
-    const auto& requests = gGameEngine->GetTeleportRequests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(std::vector<int>({requests[0].x, requests[0].y, requests[0].z}), std::vector<int>({1, 2, 0}));
-    EXPECT_EQ(std::vector<int>({requests[1].x, requests[1].y, requests[1].z}), std::vector<int>({-5, 7, 300}));
+    ASSERT_EQ(pending.size(), before + 2);
+    std::vector<IntVec3> targets;
+    for (size_t i = before; i < pending.size(); ++i) {
+        const auto* teleport = dynamic_cast<const TeleportActivityBase*>(pending[i]);
+        ASSERT_NE(teleport, nullptr);
+        targets.push_back(teleport->GetTarget());
+    }
+    EXPECT_EQ(targets, (std::vector<IntVec3>{IntVec3(1, 2, 0), IntVec3(-5, 7, 300)}));
 }
 
 TEST_F(ConsoleHandlerTest, SpeedScalesGameTime)

@@ -94,21 +94,24 @@ protected:
 
 TEST_F(DeviceResetTest, OutsidePlayNothingIsInstalled)
 {
+    const auto Installed = [] {
+        return ActivityManager::Get().GetNumActivities() + ActivityManager::Get().GetPendingActivities().size();
+    };
     // In the menus: no player.
     game->PostDeviceReset();
-    EXPECT_EQ(ActivityManager::Get().GetNumActivities(), 0u);
+    EXPECT_EQ(Installed(), 0u);
     EXPECT_EQ(game->GetRegionLoadingActivity(), nullptr);
 
     // A player whose game is still loading.
     ASSERT_NO_FATAL_FAILURE(EnterPlay());
     gGameEngine->SetGameLoading(true);
     game->PostDeviceReset();
-    EXPECT_EQ(ActivityManager::Get().GetNumActivities(), 0u);
+    EXPECT_EQ(Installed(), 0u);
     EXPECT_TRUE(gGameEngine->IsRenderingEnabled());
 
     gGameEngine->SetGameLoading(false);
     game->PostDeviceReset();
-    EXPECT_EQ(ActivityManager::Get().GetNumActivities(), 1u);
+    EXPECT_EQ(Installed(), 1u) << "running from the next frame";
     EXPECT_NE(game->GetRegionLoadingActivity(), nullptr);
 }
 

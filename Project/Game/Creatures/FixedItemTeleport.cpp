@@ -1,0 +1,7 @@
+#include "Game/Creatures/FixedItemTeleport.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(FixedItemTeleport, FixedItem)
+
+} // namespace GAME

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace GAME {
+
+class NetPacket;
+
+// Applies the portal, gravestone, teleport, region-loader, respawn and pet
+// bonus messages that arrive over a link. Who sent a message is the link's
+// host (the packet's sender host), never an id inside the packet: the server
+// acts only for the players of the sending host and touches only their
+// portals, gravestones and pet bonuses; a client takes them from the server
+// alone.
+class TravelPacketReceiver
+{
+public:
+    // False when the packet is none of these, came short, or its sender may
+    // not ask for it; nothing is applied then.
+    static bool Receive(NetPacket& packet);
+};
+
+} // namespace GAME

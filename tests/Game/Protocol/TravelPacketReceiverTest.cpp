@@ -1,0 +1,282 @@
+// Portal, gravestone, teleport, loader-state, respawn and pet bonus messages
+// as they arrive: the layout the rules send, and who may ask for what.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Net/NetPacket.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Characters/ActivityManager.h"
+#include "Game/Protocol/NetworkRegionLoaderBase.h"
+#include "Game/Protocol/PetBonusPackets.h"
+#include "Game/Protocol/TravelPacketReceiver.h"
+#include "Game/Protocol/TravelPackets.h"
+#include "Game/Rules/GameEngine.h"
+#include "Support/EngineFixture.h"
+#include "Support/EntityTestPeer.h"
+#include "Support/GameRecordWriter.h"
+#include "Support/RecordingConnectionManager.h"
+
+namespace GAME {
+namespace {
+
+// Players of network hosts 1 and 2 (the top four bits of their ids).
+constexpr uint32_t kHost1Player = 0x10000005;
+constexpr uint32_t kHost2Player = 0x20000007;
+constexpr const char* kBonusRecord = "records/pets/wolfbonus.dbr";
+constexpr const char* kOtherRecord = "records/items/sword.dbr";
+
+// A loader that only keeps what it was told.
+class StillLoader : public NetworkRegionLoaderBase
+{
+public:
+    void Update(int /*milliseconds*/) override {}
+};
+
+} // namespace
+
+class TravelPacketReceiverTest : public InitializedEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        InitializedEngineFixture::SetUp();
+        RecordingConnectionManager::Install(*engine);
+        records.Record(kBonusRecord, {{"Class", std::string("PetBonus")}, {"petBonusCost", 3}});
+        records.Record(kOtherRecord, {{"Class", std::string("WeaponMelee")}});
+        ASSERT_TRUE(records.Mount());
+        rules = std::make_unique<GameEngine>();
+        gGameEngine = rules.get();
+    }
+    void TearDown() override
+    {
+        ActivityManager::Destroy();
+        gGameEngine = nullptr;
+        rules.reset();
+        DestroyAllObjects();
+        InitializedEngineFixture::TearDown();
+    }
+
+    void BeServer()
+    {
+        engine->SetAsNetworkServer();
+        rules->SetAsNetworkServer();
+    }
+    void BeClient()
+    {
+        engine->SetAsNetworkClient();
+        rules->SetAsNetworkClient();
+    }
+
+    // The packet as it leaves, read back as it arrives over the host's link.
+    template <class Packet>
+    bool Deliver(Packet& sent, int host, int cut = 0)
+    {
+        const unsigned size = sent.PrepareOutBuffer();
+        Packet received;
+        received.CopyInbound(reinterpret_cast<const unsigned char*>(sent.GetOutBuffer()),
+                             static_cast<int>(size) - cut);
+        received.SetSenderHostID(host);
+        return TravelPacketReceiver::Receive(received);
+    }
+
+    // The bytes the rules sent last, read as a Packet.
+    template <class Packet>
+    std::unique_ptr<Packet> LastSent()
+    {
+        RecordingConnectionManager* connection = RecordingConnectionManager::Active(*engine);
+        if (connection == nullptr || connection->GetOutgoingPackets().empty())
+            return nullptr;
+        const std::vector<uint8_t> bytes = connection->GetOutgoingPackets().back();
+        connection->Update(0);
+        auto packet = std::make_unique<Packet>();
+        packet->CopyInbound(bytes.data(), static_cast<int>(bytes.size()));
+        return packet;
+    }
+
+    size_t Pending() const { return ActivityManager::Get().GetPendingActivities().size(); }
+
+    GameRecordWriter records;
+    std::unique_ptr<GameEngine> rules;
+};
+
+TEST_F(TravelPacketReceiverTest, ThePacketsReadWhatTheRulesSend)
+{
+    BeServer();
+    rules->CreateFixedItemTeleport(WorldCoords(), kHost1Player, 77, "tagVale", 0);
+    auto portal = LastSent<CreateItemTeleportPacket>();
+    ASSERT_NE(portal, nullptr);
+    EXPECT_TRUE(portal->IsComplete());
+    EXPECT_EQ(portal->owner, kHost1Player);
+    EXPECT_EQ(portal->objectId, 77u);
+    EXPECT_EQ(portal->sectorTag, "tagVale");
+
+    rules->StoC_StartTeleportOutbound(kHost1Player, -12, 3, 400);
+    auto teleport = LastSent<StartTeleportPacket>();
+    ASSERT_NE(teleport, nullptr);
+    EXPECT_EQ(std::vector<float>({teleport->x, teleport->y, teleport->z}), std::vector<float>({-12.0f, 3.0f, 400.0f}));
+    rules->StoC_HandleNRLoaderStateChangeOutbound(kHost1Player, NRLoaderStateLoading);
+    auto state = LastSent<NRLoaderStatePacket>();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->player, kHost1Player);
+    EXPECT_EQ(state->state, 1);
+
+    rules->EnableGameEngine();
+    rules->InstallPetBonus(kHost2Player, kBonusRecord, 4);
+    auto bonus = LastSent<SetPetBonusPacket>();
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(bonus->owner, kHost2Player);
+    EXPECT_EQ(bonus->record, kBonusRecord);
+    EXPECT_EQ(bonus->level, 4u);
+}
+
+TEST_F(TravelPacketReceiverTest, TheServerActsOnlyForThePlayersOfTheSendingHost)
+{
+    BeServer();
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> deliver;
+        bool accepted;
+    };
+    StartTeleportPacket teleport;
+    teleport.x = 210.0f;
+    StartServerRespawnPacket respawn;
+    CreateItemTeleportPacket portal;
+    portal.objectId = 900;
+    CreateGravestonePacket grave;
+    grave.objectId = 901;
+    const Case cases[] = {
+        {"own teleport", [&] { teleport.player = kHost1Player; return Deliver(teleport, 1); }, true},
+        {"another host's teleport", [&] { teleport.player = kHost2Player; return Deliver(teleport, 1); }, false},
+        {"teleport over no link", [&] { teleport.player = kHost1Player; return Deliver(teleport, -1); }, false},
+        {"cut teleport", [&] { teleport.player = kHost1Player; return Deliver(teleport, 1, 2); }, false},
+        {"own respawn", [&] { respawn.player = kHost1Player; return Deliver(respawn, 1); }, true},
+        {"another host's respawn", [&] { respawn.player = kHost2Player; return Deliver(respawn, 1); }, false},
+        {"another host's portal", [&] { portal.owner = kHost2Player; return Deliver(portal, 1); }, false},
+        {"own portal", [&] { portal.owner = kHost1Player; return Deliver(portal, 1); }, true},
+        {"another host's gravestone", [&] { grave.owner = kHost2Player; return Deliver(grave, 1); }, false},
+        {"own gravestone", [&] { grave.owner = kHost1Player; return Deliver(grave, 1); }, true},
+    };
+    size_t activities = 0;
+    for (const Case& test : cases) {
+        EXPECT_EQ(test.deliver(), test.accepted) << test.what;
+        if (std::string(test.what).find("teleport") != std::string::npos
+            || std::string(test.what).find("respawn") != std::string::npos)
+            activities += test.accepted ? 1 : 0;
+        EXPECT_EQ(Pending(), activities) << test.what;
+    }
+    ASSERT_EQ(rules->GetTeleportInfoList().size(), 1u);
+    EXPECT_EQ(rules->GetTeleportInfoList()[0].owner, kHost1Player);
+    EXPECT_EQ(rules->GetGraveOwner(901), kHost1Player);
+}
+
+TEST_F(TravelPacketReceiverTest, RemovalsFromAClientTouchOnlyThatHostsEntries)
+{
+    BeServer();
+    rules->CreateFixedItemTeleportNetHook(WorldCoords(), kHost1Player, 100, "a");
+    rules->CreateFixedItemTeleportNetHook(WorldCoords(), kHost2Player, 200, "b");
+    rules->CreateGravestoneNetHook(WorldCoords(), kHost2Player, 300);
+
+    DestroyItemTeleportPacket byOther;
+    byOther.id = kHost2Player;
+    EXPECT_FALSE(Deliver(byOther, 1)) << "host 1 names host 2's player";
+    byOther.id = 200;
+    EXPECT_FALSE(Deliver(byOther, 1)) << "host 1 names host 2's portal";
+    DestroyGravestonePacket grave;
+    grave.objectId = 300;
+    EXPECT_FALSE(Deliver(grave, 1));
+    EXPECT_EQ(rules->GetTeleportInfoList().size(), 2u);
+    EXPECT_TRUE(rules->ValidateGravestone(300));
+
+    DestroyItemTeleportPacket own;
+    own.id = kHost1Player;
+    EXPECT_TRUE(Deliver(own, 1));
+    ASSERT_EQ(rules->GetTeleportInfoList().size(), 1u);
+    EXPECT_EQ(rules->GetTeleportInfoList()[0].owner, kHost2Player);
+    EXPECT_TRUE(Deliver(grave, 2));
+    EXPECT_FALSE(rules->ValidateGravestone(300));
+}
+
+TEST_F(TravelPacketReceiverTest, LoaderStatesReachOnlyTheSendersOwnLoader)
+{
+    BeServer();
+    StillLoader loader;
+    loader.Initialize(WorldVec3(), kHost2Player);
+    NRLoaderStatePacket state;
+    state.player = kHost2Player;
+    state.state = NRLoaderStateDone;
+    EXPECT_FALSE(Deliver(state, 1));
+    EXPECT_EQ(loader.GetReportedState(), NRLoaderStateIdle);
+    state.state = 7;
+    EXPECT_FALSE(Deliver(state, 2)) << "no such state";
+    state.state = NRLoaderStateLoading;
+    EXPECT_TRUE(Deliver(state, 2));
+    EXPECT_EQ(loader.GetReportedState(), NRLoaderStateLoading);
+    state.player = kHost1Player;
+    EXPECT_TRUE(Deliver(state, 1)) << "a player without a loader: nothing happens";
+}
+
+TEST_F(TravelPacketReceiverTest, APeersPetBonusNeedsAPetBonusRecordAndItsOwnPlayer)
+{
+    BeServer();
+    SetPetBonusPacket bonus;
+    bonus.level = 2;
+    struct Case
+    {
+        const char* what;
+        uint32_t owner;
+        const char* record;
+        int host;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"another host's owner", kHost2Player, kBonusRecord, 1, false},
+        {"not a pet bonus record", kHost1Player, kOtherRecord, 1, false},
+        {"no such record", kHost1Player, "records/pets/missing.dbr", 1, false},
+        {"no record", kHost1Player, "", 1, false},
+        {"its own bonus", kHost1Player, kBonusRecord, 1, true},
+    };
+    for (const Case& test : cases) {
+        bonus.owner = test.owner;
+        bonus.record = test.record;
+        EXPECT_EQ(Deliver(bonus, test.host), test.accepted) << test.what;
+    }
+    ASSERT_EQ(rules->GetPetBonusList().size(), 1u);
+    EXPECT_EQ(rules->GetPetBonusList().front().owner, kHost1Player);
+    EXPECT_EQ(rules->GetPetBonusList().front().bonus->GetPetBonusCost(), 3);
+
+    RemovePetBonusPacket removal;
+    removal.owner = kHost1Player;
+    removal.record = kBonusRecord;
+    removal.level = 2;
+    EXPECT_FALSE(Deliver(removal, 2));
+    EXPECT_EQ(rules->GetPetBonusList().size(), 1u);
+    EXPECT_TRUE(Deliver(removal, 1));
+    EXPECT_TRUE(rules->GetPetBonusList().empty());
+}
+
+TEST_F(TravelPacketReceiverTest, AClientTakesThemFromTheServerAlone)
+{
+    StartTeleportPacket teleport;
+    teleport.player = kHost2Player;
+    EXPECT_FALSE(Deliver(teleport, 0)) << "a single player receives nothing";
+    BeClient();
+    EXPECT_FALSE(Deliver(teleport, 2));
+    EXPECT_TRUE(Deliver(teleport, 0));
+    EXPECT_EQ(Pending(), 1u);
+    StartServerRespawnPacket respawn;
+    respawn.player = kHost2Player;
+    EXPECT_FALSE(Deliver(respawn, 0)) << "the server's request, never a client's";
+    SetPetBonusPacket bonus;
+    bonus.owner = kHost2Player;
+    bonus.record = kBonusRecord;
+    EXPECT_TRUE(Deliver(bonus, 0)) << "the server passes on every player's bonus";
+    EXPECT_EQ(rules->GetPetBonusList().size(), 1u);
+}
+
+} // namespace GAME
