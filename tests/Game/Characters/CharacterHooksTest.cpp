@@ -93,6 +93,8 @@ TEST_F(CharacterHooksTest, EachHookReachesOnlyAControllerOfItsKind)
         std::string expected;
         // Reached through a plain ControllerBaseCharacter too.
         bool baseKind;
+        // What a plain ControllerBaseCharacter hears otherwise.
+        std::vector<std::string> baseHears = {};
     };
     const std::vector<Row> rows = {
         {"AnimationCallback", [](Character& c) { c.AnimationCallback(0, Name::Create("hit")); },
@@ -111,7 +113,7 @@ TEST_F(CharacterHooksTest, EachHookReachesOnlyAControllerOfItsKind)
          },
          "ProjectileCollisionCallback(41,5)", true},
         {"TeleportToLocation", [&](Character& c) { c.TeleportToLocation(WorldCoords(region, Coords::FromOrigin(Vec3(4, 0, 6)))); },
-         "Teleport(4,0,6)", false},
+         "Teleport(4,0,6)", false, {"EndOfPathReached()"}},  // a teleport stops any move first
         {"AllowDualWieldWeapons", [](Character& c) { c.AllowDualWieldWeapons(true); }, "AllowDualWieldWeapons(true)",
          false},
         {"ImDying", [](Character& c) { c.ImDying(); }, "CharacterIsDying()", false},
@@ -141,7 +143,7 @@ TEST_F(CharacterHooksTest, EachHookReachesOnlyAControllerOfItsKind)
         ASSERT_TRUE(world.AddEntity(based, WorldCoords(region, Coords::FromOrigin(Vec3(20, 0, 20))), true));
         RecordingControllerBase* base = RecordingControllerBase::AttachTo(*based);
         row.call(*based);
-        EXPECT_EQ(base->calls, row.baseKind ? std::vector<std::string>{row.expected} : std::vector<std::string>{})
+        EXPECT_EQ(base->calls, row.baseKind ? std::vector<std::string>{row.expected} : row.baseHears)
             << row.hook;
 
         Character* alone = MakeCharacter("Records/Creatures/Wolf.dbr");
