@@ -17,12 +17,10 @@ namespace GAME {
 
 namespace {
 
-constexpr const char* kSourceFile = "Project/Game/CharConfigCommand";
-
 void DestroyItem(uint32_t id)
 {
     if (Object* item = ObjectManager::Get()->GetObject(id); item != nullptr)
-        ObjectManager::Get()->DestroyObjectEx(item, kSourceFile, __LINE__);
+        ObjectManager::Get()->DestroyObjectEx(item, __FILE__, __LINE__);
 }
 
 // The packet of that type with the command's parent.
@@ -201,7 +199,7 @@ void CreateArtifactConfigCmd::Execute()
     if (artifact == nullptr)
         return;
     if (info.cost > character->GetCurrentMoney()) {
-        ObjectManager::Get()->DestroyObjectEx(artifact, kSourceFile, __LINE__);
+        ObjectManager::Get()->DestroyObjectEx(artifact, __FILE__, __LINE__);
         return;
     }
     for (uint32_t id : {info.formulaId, info.reagentIds[0], info.reagentIds[1], info.reagentIds[2]}) {
@@ -261,7 +259,7 @@ void EnchanterRecoveryConfigCmd::Execute()
     if (recovered == nullptr)
         return;
     character->TakeItemFromCharacter(itemId);
-    ObjectManager::Get()->DestroyObjectEx(item, kSourceFile, __LINE__);
+    ObjectManager::Get()->DestroyObjectEx(item, __FILE__, __LINE__);
     character->SubtractMoney(fee);
     character->GiveRecoveredItemToCharacter(recovered);
 }

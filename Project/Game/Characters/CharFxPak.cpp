@@ -10,8 +10,6 @@ namespace GAME {
 
 namespace {
 
-constexpr const char* kSourceFile = "Project/Game/CharFxPak";
-
 uint32_t CreateSound(const LoadTable& table, const char* key)
 {
     SoundPak* pak = table.CreateObjectFromProperty<SoundPak>(key);
@@ -27,7 +25,7 @@ CharFxPak::~CharFxPak()
         return;
     for (uint32_t id : {startSound, stopSound, activeSound})
         if (Object* sound = id != 0 ? objects->GetObject(id) : nullptr; sound != nullptr)
-            objects->DestroyObjectEx(sound, kSourceFile, __LINE__);
+            objects->DestroyObjectEx(sound, __FILE__, __LINE__);
 }
 
 Character* CharFxPak::Parent() const

@@ -29,8 +29,6 @@ EnumConverter::GetStringAsEnum<CharacterPathGenerationStyle>(const std::string& 
 
 namespace {
 
-constexpr const char* kSourceFile = "Project/Game/Character";
-
 Character_Gender GenderFromProfile(const std::string& profile)
 {
     static const struct
@@ -162,7 +160,7 @@ void Character::DestroyById(uint32_t& id, int line)
 {
     if (id != 0 && ObjectManager::Get() != nullptr)
         if (Object* object = ObjectManager::Get()->GetObject(id); object != nullptr)
-            ObjectManager::Get()->DestroyObjectEx(object, kSourceFile, line);
+            ObjectManager::Get()->DestroyObjectEx(object, __FILE__, line);
     id = 0;
 }
 

@@ -17,6 +17,7 @@
 #include "Game/Characters/CharAnimationTable.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Control/ControllerBaseCharacter.h"
+#include "Game/Characters/RegionWorld.h"
 
 namespace GAME {
 
@@ -29,13 +30,6 @@ int SetIndexOf(EquipManager_HandState handState)
 {
     const int state = static_cast<int>(handState);
     return state >= 0 && state < Character::kNumAnimationSets ? kSetOfHandState[state] : -1;
-}
-
-World* WorldOf(const Region* region)
-{
-    if (region != nullptr && region->GetWorld() != nullptr)
-        return region->GetWorld();
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
 }
 
 // The surfaces that keep a footprint.

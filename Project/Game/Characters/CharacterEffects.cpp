@@ -14,19 +14,11 @@
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Characters/SpecialCharHandler.h"
 #include "Game/Control/ControllerBaseCharacter.h"
+#include "Game/Characters/RegionWorld.h"
 
 namespace GAME {
 
 namespace {
-
-constexpr const char* kSourceFile = "Project/Game/Character";
-
-World* WorldOf(const Region* region)
-{
-    if (region != nullptr && region->GetWorld() != nullptr)
-        return region->GetWorld();
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-}
 
 SoundPak* SoundById(uint32_t id)
 {
@@ -122,7 +114,7 @@ void Character::FireAbsEffect(CombatAttributeType type)
             effect->StartEmitting();
             World* world = WorldOf(at.GetRegion());
             if (world == nullptr || at.GetRegion() == nullptr || !world->AddEntity(effect, at, true))
-                ObjectManager::Get()->DestroyObjectEx(effect, kSourceFile, __LINE__);
+                ObjectManager::Get()->DestroyObjectEx(effect, __FILE__, __LINE__);
         }
     }
     if (SoundPak* sound = SoundById(entry.sound); sound != nullptr)
@@ -156,7 +148,7 @@ void Character::StartSpawnEffect()
             if (world != nullptr && GetRegion() != nullptr && world->AddEntity(effect, GetCoords(), true))
                 spawnEffectId = effect->GetObjectId();
             else
-                ObjectManager::Get()->DestroyObjectEx(effect, kSourceFile, __LINE__);
+                ObjectManager::Get()->DestroyObjectEx(effect, __FILE__, __LINE__);
         }
     }
     if (SoundPak* sound = SoundById(spawnSoundEffect); sound != nullptr)

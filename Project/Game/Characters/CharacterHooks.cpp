@@ -6,17 +6,11 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Control/ControllerAI.h"
+#include "Game/Characters/RegionWorld.h"
 
 namespace GAME {
 
 namespace {
-
-World* WorldOf(const Region* region)
-{
-    if (region != nullptr && region->GetWorld() != nullptr)
-        return region->GetWorld();
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-}
 
 template <class Kind>
 Kind* ControllerAs(uint32_t controllerId)

@@ -16,12 +16,6 @@
 
 namespace GAME {
 
-namespace {
-
-constexpr const char* kSourceFile = "Project/Game/Character";
-
-} // namespace
-
 // ---- Items ----
 
 void Character::UseInventoryItem(unsigned itemId, bool consume)
@@ -33,7 +27,7 @@ void Character::UseInventoryItem(unsigned itemId, bool consume)
     playStats.IncrementPotion(item);
     if (consume) {
         inventory.RemoveItemFromInventory(itemId);
-        ObjectManager::Get()->DestroyObjectEx(item, kSourceFile, __LINE__);
+        ObjectManager::Get()->DestroyObjectEx(item, __FILE__, __LINE__);
     }
 }
 
@@ -47,7 +41,7 @@ void Character::UseRelic(unsigned relicId, unsigned targetItemId)
     relic->UseRelicOn(target, byPlayer);
     if (relic->GetRelicLevel() == 0) {
         TakeItemFromCharacter(relicId);
-        ObjectManager::Get()->DestroyObjectEx(relic, kSourceFile, __LINE__);
+        ObjectManager::Get()->DestroyObjectEx(relic, __FILE__, __LINE__);
     }
 }
 

@@ -15,20 +15,11 @@
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/TeamManager.h"
+#include "Game/Characters/RegionWorld.h"
 
 namespace GAME {
 
 namespace {
-
-constexpr const char* kSourceFile = "Project/Game/Character";
-
-// The world of the region, else the engine's.
-World* WorldOf(const Region* region)
-{
-    if (region != nullptr && region->GetWorld() != nullptr)
-        return region->GetWorld();
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-}
 
 void RemoveFromPhysics(Entity& entity)
 {
@@ -345,7 +336,7 @@ void Character::CreateFxPak(const std::string& recordName)
     at.ClearRotation();
     World* world = WorldOf(GetRegion());
     if (world == nullptr || GetRegion() == nullptr || !world->AddEntity(effect, at, true))
-        ObjectManager::Get()->DestroyObjectEx(effect, kSourceFile, __LINE__);
+        ObjectManager::Get()->DestroyObjectEx(effect, __FILE__, __LINE__);
 }
 
 // ---- Coming back ----
@@ -427,7 +418,7 @@ void Character::DestroyMe()
 {
     if (World* world = WorldOf(GetRegion()); world != nullptr && IsInWorld())
         world->RemoveEntity(this);
-    ObjectManager::Get()->DestroyObjectEx(this, kSourceFile, __LINE__);
+    ObjectManager::Get()->DestroyObjectEx(this, __FILE__, __LINE__);
 }
 
 bool Character::StartSkill(unsigned /*skillId*/, unsigned /*targetId*/, const WorldVec3& /*location*/,

@@ -21,17 +21,11 @@
 #include "Game/Items/Player.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Skill.h"
+#include "Game/Characters/RegionWorld.h"
 
 namespace GAME {
 
 namespace {
-
-World* WorldOf(const Region* region)
-{
-    if (region != nullptr && region->GetWorld() != nullptr)
-        return region->GetWorld();
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-}
 
 // A character's path position, any other entity's place.
 WorldVec3 PathPositionOf(const Entity& entity)

@@ -21,17 +21,11 @@
 #include "Game/Control/ControllerBaseCharacter.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Items/Player.h"
+#include "Game/Characters/RegionWorld.h"
 
 namespace GAME {
 
 namespace {
-
-World* WorldOf(const Region* region)
-{
-    if (region != nullptr && region->GetWorld() != nullptr)
-        return region->GetWorld();
-    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-}
 
 float DistanceSquared(const WorldVec3& a, const WorldVec3& b)
 {

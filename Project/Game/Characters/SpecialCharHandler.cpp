@@ -21,6 +21,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/RegionWorld.h"
 #include "Game/Creatures/DeathHandler.h"
 #include "Game/Creatures/DeathManager.h"
 #include "Game/Creatures/GMIActor.h"
@@ -33,12 +34,6 @@ namespace GAME {
 namespace {
 
 bool EditorMode() { return gEngine != nullptr && gEngine->IsEditorMode(); }
-
-World* WorldOf(const Entity& entity)
-{
-    Region* region = entity.GetRegion();
-    return region != nullptr ? region->GetWorld() : nullptr;
-}
 
 uint32_t MakeSoundPak(const LoadTable& table, const char* key)
 {
@@ -119,7 +114,7 @@ void SpecialCharHandler_FadeAwayFromPlayer::Disable()
 
 float SpecialCharHandler_FadeAwayFromPlayer::GetDistanceToClosestPlayer() const
 {
-    World* world = owner != nullptr ? WorldOf(*owner) : nullptr;
+    World* world = owner != nullptr ? WorldOf(owner->GetRegion()) : nullptr;
     if (world == nullptr)
         return farDistance;
     const WorldCoords here = owner->GetCoords();
