@@ -43,4 +43,10 @@ private:
     bool mounted = false;
 };
 
+// A text field of a record.
+inline GameRecordWriter::Field Text(const char* key, const char* value)
+{
+    return {key, std::string(value)};
+}
+
 } // namespace GAME

@@ -27,11 +27,6 @@ namespace GAME {
 
 namespace {
 
-float DistanceSquared(const WorldVec3& a, const WorldVec3& b)
-{
-    return (a - b).LengthSquared();
-}
-
 // Where a chaser at `from` moving at `speed` meets a target at `position`
 // moving with `velocity`; false when it never does.
 bool CalculateInterceptPoint(const WorldVec3& position, const Vec3& velocity, const WorldVec3& from, float speed,

@@ -8,6 +8,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/PathFinder.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/RegionWorld.h"
 
 namespace GAME {
 
@@ -19,11 +20,6 @@ constexpr float kTwoPi = 6.2831855f;
 Character* CharacterOf(unsigned id)
 {
     return id != 0 ? ObjectManager::Get()->GetObject<Character>(id) : nullptr;
-}
-
-float DistanceSquared(const WorldVec3& a, const WorldVec3& b)
-{
-    return (a - b).LengthSquared();
 }
 
 } // namespace

@@ -760,6 +760,8 @@ private:
     bool engineEnabled = false;
     bool autoSave = true;
     // 4-6.
+    // The party whose yes or no answers the question about replacing a portal.
+    static constexpr DialogManager::InterestedParty kPortalReplacementParty = 5;
     DialogManager dialogManager;
     std::vector<UINotification> uiNotifications;
     std::unique_ptr<PartyManager> partyManager;

@@ -21,8 +21,6 @@
 namespace GAME {
 
 namespace {
-// The interested party of the portal replacement question.
-constexpr DialogManager::InterestedParty kPortalReplacementParty = 5;
 } // namespace
 
 // ---- Portals ----

@@ -24,8 +24,6 @@ namespace {
 
 // Interested parties of the dialogs the engine waits on.
 constexpr DialogManager::InterestedParty kBanConfirmationParty = 4;
-constexpr DialogManager::InterestedParty kPortalReplacementParty = 5;
-
 constexpr int kHotSlotHintMilliseconds = 300000;
 constexpr int kUnspentPointsHintMilliseconds = 600000;
 constexpr int kInventoryHintMilliseconds = 600000;

@@ -11,7 +11,7 @@
 namespace GAME {
 namespace {
 
-std::vector<unsigned char> Bytes(std::initializer_list<int> values)
+std::vector<unsigned char> QueueBytes(std::initializer_list<int> values)
 {
     std::vector<unsigned char> bytes;
     for (int value : values)
@@ -23,7 +23,7 @@ TEST(NetworkQueueTest, FillingTheRingBringsTheWritePositionBackToTheStart)
 {
     NetworkQueue queue(10);
     EXPECT_EQ(queue.GetSpaceFree(), 10);
-    const auto ten = Bytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const auto ten = QueueBytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     ASSERT_TRUE(queue.Insert(ten.data(), 10));
     EXPECT_EQ(queue.GetDataSize(), 10);
     EXPECT_EQ(queue.GetSpaceFree(), 0);
@@ -35,12 +35,12 @@ TEST(NetworkQueueTest, AnInsertionAcrossTheEndWrapsAndComesBackInOrder)
 {
     NetworkQueue queue(10);
     std::vector<unsigned char> out(10);
-    const auto seven = Bytes({1, 2, 3, 4, 5, 6, 7});
+    const auto seven = QueueBytes({1, 2, 3, 4, 5, 6, 7});
     ASSERT_TRUE(queue.Insert(seven.data(), 7));
     ASSERT_TRUE(queue.Remove(out.data(), 7));
     EXPECT_EQ(std::vector<unsigned char>(out.begin(), out.begin() + 7), seven);
 
-    const auto six = Bytes({10, 11, 12, 13, 14, 15});
+    const auto six = QueueBytes({10, 11, 12, 13, 14, 15});
     ASSERT_TRUE(queue.Insert(six.data(), 6));
     // Three at the end of the buffer, three at its start.
     EXPECT_EQ(queue.GetWriteOffset(), 3u);
@@ -61,7 +61,7 @@ TEST(NetworkQueueTest, AnInsertionAcrossTheEndWrapsAndComesBackInOrder)
 TEST(NetworkQueueTest, LengthsItCannotServeAreRefusedAndChangeNothing)
 {
     NetworkQueue queue(10);
-    const auto three = Bytes({7, 8, 9});
+    const auto three = QueueBytes({7, 8, 9});
     ASSERT_TRUE(queue.Insert(three.data(), 3));
     std::vector<unsigned char> big(16, 0xAA);
     struct Case

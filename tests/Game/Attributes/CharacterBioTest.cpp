@@ -10,16 +10,12 @@
 #include "Game/Attributes/Bonus.h"
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Support/GameRecordWriter.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/CombatCharacter.h"
 
 namespace GAME {
 namespace {
-
-GameRecordWriter::Field Text(const char* key, const char* value)
-{
-    return {key, std::string(value)};
-}
 
 // A character of life 100 and mana 50 whose regeneration is its attribute
 // per second; mana costs drain in 2 s, slow pools feed in 1 s and hold half

@@ -7,6 +7,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/Character.h"
+#include "Support/GameRecordWriter.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/RecordingSoundPak.h"
 
@@ -14,11 +15,6 @@ namespace GAME {
 namespace {
 
 using Names = std::vector<std::string>;
-
-GameRecordWriter::Field Text(const char* key, const char* value)
-{
-    return {key, std::string(value)};
-}
 
 class CharFxPakTest : public CharacterWorldTest
 {

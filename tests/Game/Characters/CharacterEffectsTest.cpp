@@ -10,6 +10,7 @@
 #include "Engine/World/Region.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeType.h"
+#include "Support/GameRecordWriter.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/RecordingControllers.h"
 #include "Support/Game/RecordingSoundPak.h"
@@ -18,11 +19,6 @@ namespace GAME {
 namespace {
 
 using Names = std::vector<std::string>;
-
-GameRecordWriter::Field Text(const char* key, const char* value)
-{
-    return {key, std::string(value)};
-}
 
 // The damage packs' keys and the type that switches each on.
 const struct

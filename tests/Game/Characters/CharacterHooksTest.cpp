@@ -12,16 +12,12 @@
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Skills/ProjectileInfo.h"
+#include "Support/GameRecordWriter.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/RecordingControllers.h"
 
 namespace GAME {
 namespace {
-
-GameRecordWriter::Field Text(const char* key, const char* value)
-{
-    return {key, std::string(value)};
-}
 
 const Team kMonsters(3, 0);
 const Team kHeroes(2, 0);

@@ -11,15 +11,11 @@
 #include "Game/Characters/CharacterMovementManager.h"
 #include "Game/Control/ControllerCombat.h"
 #include "Game/Creatures/DeathManager.h"
+#include "Support/GameRecordWriter.h"
 #include "Support/Game/CharacterWorld.h"
 
 namespace GAME {
 namespace {
-
-GameRecordWriter::Field Text(const char* key, const char* value)
-{
-    return {key, std::string(value)};
-}
 
 class CharacterLifecycleTest : public CharacterWorldTest
 {

@@ -10,17 +10,13 @@
 #include "Game/Characters/SlotManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Support/EntityTestPeer.h"
+#include "Support/GameRecordWriter.h"
 #include "Support/Game/CharacterWorld.h"
 
 namespace GAME {
 namespace {
 
 using Fields = std::vector<GameRecordWriter::Field>;
-
-GameRecordWriter::Field Text(const char* key, const char* value)
-{
-    return {key, std::string(value)};
-}
 
 GameRecordWriter::Field Int(const char* key, int32_t value)
 {

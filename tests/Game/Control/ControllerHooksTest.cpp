@@ -8,16 +8,12 @@
 #include "Game/Characters/Character.h"
 #include "Game/Control/ControllerAI.h"
 #include "Game/Items/PlayStats.h"
+#include "Support/GameRecordWriter.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/RecordingSoundPak.h"
 
 namespace GAME {
 namespace {
-
-GameRecordWriter::Field Text(const char* key, const char* value)
-{
-    return {key, std::string(value)};
-}
 
 TEST(ControllerAIQuestOrdersTest, TheLastOrderDecidesWhetherItMayBeInterrupted)
 {
