@@ -215,7 +215,7 @@ TEST_F(SpecialCharHandlerTest, TheOwnersTintFollowsTheNearestPlayer)
     ExpectColor(ghost->GetTintColor(), kFade, "disabled twice");
 }
 
-TEST_F(SpecialCharHandlerTest, AFrozenLivingCharacterThawsAndADeadOneShatters)
+TEST_F(SpecialCharHandlerTest, TheIcyRecordsDefaultsAndNoThawWithoutIce)
 {
     Character* ghost = PlaceCharacter("Records/Creatures/Ghost.dbr", Vec3(0, 0, 0));
     ASSERT_NE(ghost, nullptr);
