@@ -17,32 +17,13 @@
 #include "Support/FakeClock.h"
 #include "Support/NullCanvas.h"
 #include "Support/NullGraphics.h"
+#include "Support/HeldKeys.h"
 
 namespace GAME {
 namespace {
 
 const char* const kStyle = "Records/UI/FontStyles/NetTest.dbr";
 constexpr int kLineHeight = 10;
-
-// A keyboard whose held keys the test sets.
-class HeldKeys : public InputDevice
-{
-public:
-    std::set<uint32_t> down;
-
-    bool Initialize(void*, unsigned, unsigned) override { return true; }
-    void Update() override {}
-    bool IsKeyDown(uint32_t key) const override { return down.count(key) != 0; }
-    int GetNumButtonEvents() const override { return 0; }
-    ButtonEvent GetButtonEvent(int) const override { return ButtonEvent(); }
-    int GetNumMouseEvents() const override { return 0; }
-    MouseEvent GetMouseEvent(int) const override { return MouseEvent(); }
-    bool GetKeyName(uint32_t, std::u16string&) const override { return false; }
-    void SetSystemKeyHandling(bool) override {}
-    void SetMouseScale(float, float) override {}
-    void Activate() override {}
-    void Deactivate() override {}
-};
 
 InputDevice::ButtonEvent KeyDown(uint32_t key)
 {
