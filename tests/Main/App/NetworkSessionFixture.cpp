@@ -23,6 +23,7 @@ void NetworkSessionFixture::SetUp()
     ArzWriter writer;
     writer.AddRecord(kItemRecord, ArzRecord(writer).Strings("Class", {"Item"}));
     writer.AddRecord(kMonsterRecord, ArzRecord(writer).Strings("Class", {"Monster"}));
+    writer.AddRecord(kHeroRecord, ArzRecord(writer).Strings("Class", {"Player"}));
     writer.AddRecord(kPlainRecord, ArzRecord(writer).Strings("Class", {"Object"}));
     writer.AddRecord(kBonusRecord, ArzRecord(writer).Ints("petBonusLevel", {1}));
     WriteData("database.arz", writer.Build());
@@ -116,7 +117,7 @@ std::vector<std::string> NetworkSessionFixture::TakeCalls()
 
 Player* NetworkSessionFixture::MakePlayer(uint32_t id, const Vec3& position)
 {
-    auto* player = DynamicCast<Player>(ObjectManager::Get()->CreateObjectFromClassName("Player", id));
+    auto* player = ObjectManager::Get()->CreateObjectFromFile<Player>(kHeroRecord, id);
     if (player == nullptr || !engine->GetWorld()->AddEntity(player, WorldCoords(region, Coords::FromOrigin(position)), true))
         return nullptr;
     player->SetPathPosition(WorldVec3(region, position));

@@ -29,8 +29,8 @@ constexpr uint32_t HostId(uint32_t host, uint32_t serial)
     return host << 28 | serial;
 }
 
-// An engine over a record database of our own (an item, a monster, a plain record, a pet
-// bonus), with one loaded region, recording connection managers, the program's packet
+// An engine over a record database of our own (an item, a monster, a hero, a plain record,
+// a pet bonus), with one loaded region, recording connection managers, the program's packet
 // factory, the game rules with a recording inbound interface and interface, and game time on
 // a clock the test drives. Packets reach the controller as received bytes over the link of a
 // given host.
@@ -41,6 +41,7 @@ protected:
     static constexpr const char* kMonsterRecord = "records\\creatures\\wolf.dbr";
     static constexpr const char* kPlainRecord = "records\\misc\\note.dbr";
     static constexpr const char* kBonusRecord = "records\\skills\\petbonus.dbr";
+    static constexpr const char* kHeroRecord = "records\\creatures\\hero.dbr";
 
     void SetUp() override;
     void TearDown() override;
