@@ -241,6 +241,11 @@ CharacterAction* ChatActionPacket::BuildAction() const
 
 LookAtActionPacket::LookAtActionPacket() : TargetActionPacket(kType, "Entity ID: ") {}
 
+CharacterAction* LookAtActionPacket::BuildAction() const
+{
+    return new LookAtAction(actor.GetId(), targetId);
+}
+
 PlayAnimationActionPacket::PlayAnimationActionPacket() : GameCharacterActionPacket(kType, "Entity ID: ") {}
 
 void PlayAnimationActionPacket::Fields(ActionPacketFields& fields)

@@ -235,7 +235,8 @@ protected:
     CharacterAction* BuildAction() const override;
 };
 
-// Sent, but no machine replays a look-at: it rebuilds nothing.
+// Replayed like every other action, so that each machine turns the
+// character to the same target.
 class LookAtActionPacket : public TargetActionPacket
 {
 public:
@@ -243,7 +244,7 @@ public:
     LookAtActionPacket();
 
 protected:
-    CharacterAction* BuildAction() const override { return nullptr; }
+    CharacterAction* BuildAction() const override;
 };
 
 class PlayAnimationActionPacket : public GameCharacterActionPacket

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Items/Item.h"
@@ -382,11 +383,20 @@ void AddInventoryItemConfigCmdPacket::Fields(ActionPacketFields& fields)
 
 ActorConfigCommand* AddInventoryItemConfigCmdPacket::BuildCommand() const
 {
+    // An id that names something other than an item is never taken over.
+    if (item.objectId != 0 && ObjectManager::Get()->GetObject(item.objectId) != nullptr &&
+        ObjectManager::Get()->GetObject<Item>(item.objectId) == nullptr)
+        return nullptr;
     const Item* existing = ObjectManager::Get()->GetObject<Item>(item.objectId);
     uint32_t id = existing != nullptr ? existing->GetObjectId() : 0;
-    if (existing == nullptr && item.objectId != 0)
+    if (existing == nullptr && item.objectId != 0) {
+        if (gEngine != nullptr)
+            gEngine->Log(LogPriorityInfo, "^bAddInventory::Item did not exist, creating one");
         if (const Item* made = Item::CreateItem(item); made != nullptr)
             id = made->GetObjectId();
+    } else if (gEngine != nullptr) {
+        gEngine->Log(LogPriorityInfo, "^bAddInventory::Item existed, using it");
+    }
     if (id == 0)
         return nullptr;
     return new AddInventoryItemConfigCmd(parent.GetId(), id);

@@ -152,10 +152,6 @@ TEST_F(ActionPacketTest, EveryActionTravelsAndComesBackTheSame)
         EXPECT_EQ(received->hasPreMoveData, preMove);
 
         std::unique_ptr<CharacterAction> rebuilt(received->RebuildAction());
-        if (dynamic_cast<LookAtAction*>(sentAction) != nullptr) {
-            EXPECT_EQ(rebuilt, nullptr) << "no machine replays a look-at";
-            continue;
-        }
         ASSERT_NE(rebuilt, nullptr);
         EXPECT_EQ(rebuilt->ToString(), sentAction->ToString());
         EXPECT_EQ(rebuilt->GetParentId(), id);
@@ -177,16 +173,18 @@ TEST_F(ActionPacketTest, EveryActionTravelsAndComesBackTheSame)
             EXPECT_EQ(attack->GetTargetId(), 48u);
             EXPECT_EQ(attack->GetSkillId(), 12u);
         }
-        if (auto* die = dynamic_cast<DieAction*>(rebuilt.get()))
+        if (auto* die = dynamic_cast<DieAction*>(rebuilt.get())) {
             EXPECT_EQ(die->GetDeathHandlerIds(), static_cast<DieAction*>(sentAction)->GetDeathHandlerIds());
+        }
         if (auto* play = dynamic_cast<PlayAnimationAction*>(rebuilt.get())) {
             EXPECT_EQ(play->GetAnimation(), AnimationSet_TypeFidget);
             EXPECT_EQ(play->GetSpeed(), 0.75f);
             EXPECT_TRUE(play->GetLoop());
             EXPECT_EQ(play->GetRepetitions(), 3u);
         }
-        if (auto* respawn = dynamic_cast<RespawnAction*>(rebuilt.get()))
+        if (auto* respawn = dynamic_cast<RespawnAction*>(rebuilt.get())) {
             EXPECT_EQ(respawn->GetCoords().GetOrigin(), At(Vec3(6, 0, 6)));
+        }
 
         // A packet cut anywhere is incomplete and rebuilds nothing that applies.
         for (std::size_t cut = NetPacketHeader::Size(); cut < bytes.size(); ++cut) {
