@@ -2,17 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <map>
+#include <utility>
+
+#include "Engine/Core/Name.h"
 
 namespace GAME {
 
 class Entity;
-class Name;
+class SoundPak;
 class WorldCoords;
 
 // The sounds a character plays on animation events, by event name, each with
-// a chance in percent.
+// a chance in percent. The table owns its sound paks.
 class AnimationSound
 {
 public:
@@ -22,28 +24,26 @@ public:
     AnimationSound(const AnimationSound&) = delete;
     AnimationSound& operator=(const AnimationSound&) = delete;
 
-    // An empty record or a chance of 0 or less adds nothing.
-    void AddSound(const std::string& eventName, const std::string& record, float chance);
+    // Makes the record's sound pak now; an empty record, a chance of 0 or
+    // less, or a record that is no sound pak adds nothing. An event keeps its
+    // first sound.
+    virtual void AddSound(const Name& event, const char* soundPakRecord, float chance);
     // False when the event has no sound or its roll (0.1 to 100) is above the
     // chance; else plays the sound at `where`, or at the entity, and is true.
-    bool PlaySound(Entity* entity, const Name& event, const WorldCoords* where);
+    virtual bool PlaySound(Entity* entity, const Name& event, const WorldCoords* where);
+    void PreLoad() const;
+    std::size_t CalculateAllocatedMemory() const;
+
     int GetNumSounds() const { return static_cast<int>(sounds.size()); }
-    void PreLoad() {}
-
-    struct Entry
-    {
-        std::string eventName;
-        std::string record;
-        float chance;
-        // The sound pak made from the record at the first play; 0 before.
-        uint32_t pak = 0;
-    };
-    const std::vector<Entry>& GetSounds() const { return sounds; }
-
-    std::size_t CalculateAllocatedMemory() const { return sounds.capacity() * sizeof(Entry); }
+    // The event's pak and chance; a null pak when the event has none.
+    std::pair<SoundPak*, float> GetSound(const Name& event) const;
 
 private:
-    std::vector<Entry> sounds;
+    SoundPak* Pak(uint32_t id) const;
+
+    // The paks are held by object id: when the whole object manager is torn
+    // down the paks may go before their table.
+    std::map<Name, std::pair<uint32_t, float>> sounds;
 };
 
 } // namespace GAME

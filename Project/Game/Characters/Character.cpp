@@ -182,12 +182,12 @@ void Character::LoadSoundPak(const LoadTable& table, uint32_t& out, const char* 
 
 void Character::LoadAnimationSound(const LoadTable& table, const char* key, float chance)
 {
-    animationSound.AddSound(key, table.GetValue(key, ""), chance);
+    animationSound.AddSound(Name::Create(key), table.GetValue(key, ""), chance);
 }
 
 void Character::LoadAnimationSound(const LoadTable& table, const char* key, const char* chanceKey)
 {
-    animationSound.AddSound(key, table.GetValue(key, ""), table.GetFloat(chanceKey, 0.0f));
+    animationSound.AddSound(Name::Create(key), table.GetValue(key, ""), table.GetFloat(chanceKey, 0.0f));
 }
 
 void Character::Load(const LoadTable& table)

@@ -349,7 +349,7 @@ void Character::BeginFreeze()
                                        ? gGameEngine->GetDatabase().GetValue("freezeDamageHandler",
                                                                               kDefaultFreezeHandler)
                                        : kDefaultFreezeHandler;
-        freezeHandler = record.empty() ? nullptr : SpecialCharHandler::CreateHandler(*this, record);
+        freezeHandler = record.empty() ? nullptr : SpecialCharHandler::CreateHandler(this, record);
         if (freezeHandler != nullptr)
             specialCharHandlers.push_back(freezeHandler);
     }

@@ -186,7 +186,7 @@ void Character::InitialUpdate()
     for (const std::string& name : specialCharHandlerNames) {
         if (name.empty())
             continue;
-        if (SpecialCharHandler* handler = SpecialCharHandler::CreateHandler(*this, name); handler != nullptr) {
+        if (SpecialCharHandler* handler = SpecialCharHandler::CreateHandler(this, name); handler != nullptr) {
             handler->Enable();
             specialCharHandlers.push_back(handler);
         }

@@ -5,6 +5,8 @@
 
 namespace GAME {
 
+class GMIEffect;
+
 // The base of every item: an actor made from its replica info.
 class Item : public Actor
 {
@@ -37,7 +39,13 @@ public:
     bool IsPickupOk() const { return pickupOk; }
     void SetPickupOk(bool value) { pickupOk = value; }
 
+    // The mesh-instance effect put on the item from outside (ice on a frozen
+    // owner's weapon); the mesh instance owns it. Null clears it.
+    void SetGMIEffect(GMIEffect* effect) { gmiEffect = effect; }
+    GMIEffect* GetGMIEffect() const { return gmiEffect; }
+
 private:
+    GMIEffect* gmiEffect = nullptr;
     ItemReplicaInfo replicaInfo;
     bool initialized = false;
     bool pickupOk = true;

@@ -177,21 +177,26 @@ TEST_F(CharacterRecordTest, WithoutAGameEngineTheEffectPacksStayEmptyButInitiali
 TEST_F(CharacterRecordTest, TheSplashSoundHasADefaultRecordAndSoundsNeedTheirChance)
 {
     records.Record(Character::kDefaultSplashSound, {Text("Class", "Object")});
-    records.Record("Records/Sounds/Other.dbr", {Text("Class", "Object")});
+    records.Record("Records/Sounds/Other.dbr", {Text("Class", "RecordingSoundPak")});
+    records.Record("Records/Sounds/NotASound.dbr", {Text("Class", "Object")});
     Character* plain = Load({});
     Character* custom = Load({Text("splashSound", "Records/Sounds/Other.dbr"),
                               Text("voxSound", "Records/Sounds/Other.dbr"),           // no chance: not added
                               Text("genericSound2", "Records/Sounds/Other.dbr"), {"genericSound2Chance", 30.0f},
-                              Text("deathSound1", "Records/Sounds/Other.dbr")});     // chance 100 by itself
+                              Text("deathSound1", "Records/Sounds/Other.dbr"),       // chance 100 by itself
+                              Text("deathSound2", "Records/Sounds/NotASound.dbr")}); // not a sound pak
     ASSERT_TRUE(plain && custom);
     ASSERT_NE(plain->GetSplashSound(), nullptr);
     ASSERT_NE(custom->GetSplashSound(), nullptr);
     EXPECT_NE(plain->GetSplashSound(), custom->GetSplashSound());
     EXPECT_EQ(plain->GetAnimationSounds().GetNumSounds(), 0);
-    ASSERT_EQ(custom->GetAnimationSounds().GetNumSounds(), 2);
-    EXPECT_EQ(custom->GetAnimationSounds().GetSounds()[0].eventName, "genericSound2");
-    EXPECT_FLOAT_EQ(custom->GetAnimationSounds().GetSounds()[0].chance, 30.0f);
-    EXPECT_EQ(custom->GetAnimationSounds().GetSounds()[1].eventName, "deathSound1");
+    const AnimationSound& sounds = custom->GetAnimationSounds();
+    ASSERT_EQ(sounds.GetNumSounds(), 2);
+    EXPECT_NE(sounds.GetSound(Name::Create("genericSound2")).first, nullptr);
+    EXPECT_FLOAT_EQ(sounds.GetSound(Name::Create("genericSound2")).second, 30.0f);
+    EXPECT_FLOAT_EQ(sounds.GetSound(Name::Create("deathSound1")).second, 100.0f);
+    EXPECT_EQ(sounds.GetSound(Name::Create("voxSound")).first, nullptr);
+    EXPECT_EQ(sounds.GetSound(Name::Create("deathSound2")).first, nullptr);
 }
 
 TEST_F(CharacterRecordTest, PreLoadStopsWhenTheActorsOwnPreLoadFails)

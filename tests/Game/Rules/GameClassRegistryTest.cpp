@@ -170,7 +170,7 @@ const RegisteredClass kGameClasses[] = {
         {"RirodaChains", "Actor", false},
         {"Decoration", "Actor", true},
         {"FixedItem", "Actor", false},
-        {"GMIActor_Icy", "Actor", false},
+        {"GMIActor_Icy", "Actor", true},
         {"HallOfFameCamera", "Actor", false},
         {"HallOfFameStand", "Actor", false},
         {"Item", "Actor", true},

@@ -51,4 +51,9 @@ void AnimationEngine::WriteAnimation(const std::string& name, int frames)
     folder.WriteFile("data/" + name, WriteAnm(file));
 }
 
+void AnimationEngine::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    folder.WriteFile("data/" + name, bytes);
+}
+
 } // namespace GAME

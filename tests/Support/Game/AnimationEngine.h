@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Engine/Files/FileSystem.h"
 #include "Support/TempFolder.h"
@@ -25,6 +27,8 @@ public:
     bool Start();
     // An animation file of `frames` frames at 30 per second, one root bone.
     void WriteAnimation(const std::string& name, int frames = 10);
+    // Any file below the data folder.
+    void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
 
     Engine* Get() const { return engine; }
 

@@ -17,6 +17,8 @@ public:
     void Play3D(const WorldVec3& where, bool loop, bool ensureLoaded) override;
 
     static std::vector<std::string>& Played();
+    // Where each of those plays was, in the same order.
+    static std::vector<WorldVec3>& Places();
 };
 
 } // namespace GAME
