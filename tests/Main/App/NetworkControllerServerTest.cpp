@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -121,8 +122,11 @@ TEST_F(NetworkControllerServerTest, AJoinCompletesOncePerFrameAfterItsRegionsLoa
     Forget();
 
     // Each frame: at most one join completes, and only one whose client was already active.
+    // The regions count as loaded once the resource loader's thread has passed the loader's
+    // marker, so the frames go on until it has (yielding to that thread between them).
     Sends completions;
-    for (int frame = 0; frame < 100 && completions.size() < 2; ++frame) {
+    for (int frame = 0; frame < 200000 && completions.size() < 2; ++frame) {
+        std::this_thread::yield();
         const bool threeWasActive = list->IsClientActive(3);
         const bool fourWasActive = list->IsClientActive(4);
         server.Update();
