@@ -54,8 +54,11 @@
 #include "Game/Protocol/ActionPackets.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Protocol/ConfigCmdPackets.h"
-#include "Game/Protocol/PetBonusPackets.h"
-#include "Game/Protocol/TravelPackets.h"
+#include "Game/Protocol/MarketPackets.h"
+#include "Game/Protocol/PartyPackets.h"
+#include "Game/Protocol/QuestCommandPackets.h"
+#include "Game/Protocol/SessionPackets.h"
+#include "Game/Protocol/TradePackets.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/QuestStep.h"
@@ -1327,37 +1330,95 @@ void ConfigCmdPackets()
     seed("team", new SetTeamConfigCmd(5, Team(1, 2)));
 }
 
-// Received portal, gravestone, teleport, loader-state, respawn and pet bonus packets, each
-// with its choosing byte in front (0 to 8 in type order), written by the packets themselves.
-void TravelPackets()
+// Received game message packets, each with its choosing byte (its place in GamePacketFuzz's
+// list of types) in front, made by the classes themselves.
+void GamePackets()
 {
-    const auto seed = [](const char* name, uint8_t choice, FieldsPacket& packet) {
+    // The regions of the target's world, so that positions name a region there.
+    World world;
+    for (int i = 0; i < 4; ++i)
+        world.AddRegion("region" + std::to_string(i), IntVec3(i * 1000, 0, 0),
+                        ABBox(Vec3(), Vec3(500.0f, 500.0f, 500.0f)), RegionId());
+    World* const previous = World::GetCurrent();
+    World::SetCurrent(&world);
+    const std::vector<int> types = {17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 32, 33, 34, 35, 36, 37, 38, 39, 40,
+                                    41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60,
+                                    61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 128, 129, 130, 134, 135, 136};
+    const auto seed = [&](const char* name, NetPacket& packet) {
+        const int type = static_cast<int>(packet.GetPacketType());
+        const auto place = std::find(types.begin(), types.end(), type) - types.begin();
         const unsigned size = packet.PrepareOutBuffer();
         const char* bytes = packet.GetOutBuffer();
-        Seed("TravelPacketFuzz", name, Prefixed({choice}, Bytes(bytes, bytes + size)));
+        Seed("GamePacketFuzz", name, Prefixed({static_cast<uint8_t>(place)}, Bytes(bytes, bytes + size)));
     };
-    CreateItemTeleportPacket portal;
-    portal.owner = 0x10000005;
-    portal.objectId = 9;
-    portal.sectorTag = "tagVale";
-    seed("portal", 0, portal);
-    StartTeleportPacket teleport;
-    teleport.player = 0x10000005;
-    teleport.x = 210.0f;
-    teleport.z = -7.0f;
-    seed("teleport", 4, teleport);
-    NRLoaderStatePacket state;
-    state.player = 0x10000005;
-    state.state = 2;
-    seed("loader-state", 5, state);
-    StartServerRespawnPacket respawn;
-    respawn.player = 0x10000005;
-    seed("respawn", 6, respawn);
-    SetPetBonusPacket bonus;
-    bonus.owner = 0x10000005;
-    bonus.record = "records/pets/wolfbonus.dbr";
-    bonus.level = 3;
-    seed("pet-bonus", 7, bonus);
+    for (int type : types) {
+        std::unique_ptr<NetPacket> empty(CreateGameMessagePacket(static_cast<PACKET_TYPE>(type)));
+        seed(("empty-" + std::to_string(type)).c_str(), *empty);
+    }
+    const WorldVec3 point(World::GetCurrent()->GetRegion(1), Vec3(3.5f, 1.0f, -2.0f));
+    PlayerNetHeartbeatInfo beat;
+    beat.playerId = 0x10000001u;
+    beat.level = 12;
+    beat.classTag = "tagCClass07";
+    beat.position = point;
+    beat.statusSkills = {"records\\plain.dbr"};
+    AllPlayersHeartbeatPacket beats;
+    beats.heartbeats = {beat, beat};
+    beats.heartbeats[1].level = 300;
+    beats.heartbeats[1].classTag = "tagWizard";
+    seed("heartbeats", beats);
+    PlayerNetBasicInfo player;
+    player.heartbeat = beat;
+    player.name = u"Ulla";
+    player.attachedItems = {GameInfoAttachedInventoryItem("records\\items\\sword.dbr", 3)};
+    AllPlayersBasicInfoPacket players;
+    players.players = {player};
+    seed("players", players);
+    SinglePlayerBasicInfoPacket single;
+    single.player = player;
+    seed("player", single);
+    SinglePlayerHeartbeatPacket oneBeat;
+    oneBeat.heartbeat = beat;
+    seed("heartbeat", oneBeat);
+    WorldInitPacket init;
+    init.timeOfDay = 8.0f;
+    init.petBonuses = {{"records\\plain.dbr", 2, 0x10000001u}};
+    seed("world-init", init);
+    PlayerPositionUpdatePacket positions;
+    positions.playerIds = {1, 2, 3};
+    positions.positions = {point, point};
+    seed("positions", positions);
+    InspectHelperPacket inspect;
+    inspect.greatestMonsterName = u"Wolf";
+    inspect.items[InspectHelperPacket::Head].objectId = 5;
+    inspect.items[InspectHelperPacket::Head].baseName = "records\\items\\sword.dbr";
+    inspect.items[InspectHelperPacket::Head].seed = 0xFFFF;
+    seed("inspect", inspect);
+    CreateItemPacket item;
+    item.coords = WorldCoords(point.GetRegion(), Coords::FromOrigin(point.GetRegionPosition()));
+    item.item.baseName = "records\\items\\sword.dbr";
+    seed("create-item", item);
+    TradeAddItemPacket trade;
+    trade.item = item.item;
+    trade.item.var1 = 4;
+    seed("trade-item", trade);
+    MarketS2CUpdatePacket market;
+    market.soldItemIndexes = {1, 2};
+    seed("market", market);
+    QuestCommandMovePacket move;
+    move.idTag = "walk";
+    move.targetPosition = point;
+    seed("quest-move", move);
+    SpawnPlayerPacket spawn;
+    spawn.player = 0x20000002u;
+    seed("spawn-player", spawn);
+    BonusToServerPacket bonus;
+    bonus.position = point;
+    seed("bonus", bonus);
+    UpdatePositionPacket update;
+    update.coords = item.coords;
+    seed("update-position", update);
+    World::SetCurrent(previous);
 }
 
 int main(int argc, char** argv)
@@ -1403,6 +1464,7 @@ int main(int argc, char** argv)
     Handshakes();
     ActionPackets();
     ConfigCmdPackets();
+    GamePackets();
     CharacterFiles();
     TerrainFiles();
     EffectFiles();
@@ -1410,6 +1472,5 @@ int main(int argc, char** argv)
     BioStates();
     TransportSeeds();
     DamageReplicas();
-    TravelPackets();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "Game/Items/Player.h"
 
+#include "Game/Protocol/SessionPackets.h"
+
 #include <algorithm>
 
 #include "Engine/Core/EventManager.h"
@@ -71,6 +73,13 @@ void Player::GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const
     if (gEngine != nullptr)
         out.cinematicTag = gEngine->GetCinematicText();
     out.classTag = GetClassTag();
+}
+
+NetPacket* Player::CreateSpawnNetPacket()
+{
+    auto* packet = new SpawnPlayerPacket();
+    packet->player = GetObjectId();
+    return packet;
 }
 
 void Player::GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const

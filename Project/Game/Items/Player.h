@@ -86,6 +86,9 @@ public:
     // the character has attributes, the party 0 until it has parties.
     void GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const;
     void GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const;
+    // A joining client's player travels in a packet of its own, always with the data that
+    // creates it.
+    NetPacket* CreateSpawnNetPacket() override;
 
     // ---- Quest tokens ----
     // Tokens granted since the last update; the next update takes them over.

@@ -3,7 +3,12 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Net/ChatPacket.h"
 #include "Engine/Net/ConnectionManager.h"
-#include "Game/Protocol/GameMessagePacket.h"
+#include "Game/Protocol/MarketPackets.h"
+#include "Game/Protocol/PartyPackets.h"
+#include "Game/Protocol/QuestCommandPackets.h"
+#include "Game/Protocol/SessionPackets.h"
+#include "Game/Protocol/TradePackets.h"
+#include "Game/Protocol/TravelPackets.h"
 
 namespace GAME {
 
@@ -18,15 +23,6 @@ void Send(NetPacket& packet)
         connection->SendPacketToServer(packet);
 }
 
-// One message: its type's packet carrying the values in call order.
-template <class... Values>
-void SendMessage(int type, const Values&... values)
-{
-    GameMessagePacket packet(static_cast<PACKET_TYPE>(type));
-    packet.Fill(values...);
-    Send(packet);
-}
-
 // A created item gets a new id where it is made.
 ItemReplicaInfo ItemWithoutId(const ItemReplicaInfo& item)
 {
@@ -39,172 +35,294 @@ ItemReplicaInfo ItemWithoutId(const ItemReplicaInfo& item)
 
 void GameEngineOutboundInterface::TradeInitiate(uint32_t sender, uint32_t receiver)
 {
-    SendMessage(41, sender, receiver); // TradeInitiatePacket
+    TradeInitiatePacket packet;
+    packet.senderId = sender;
+    packet.receiverId = receiver;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::TradeCancel(uint32_t sender, uint32_t receiver)
 {
-    SendMessage(42, sender, receiver); // TradeCancelPacket
+    TradeCancelPacket packet;
+    packet.senderId = sender;
+    packet.receiverId = receiver;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::TradeFinalize(uint32_t sender, uint32_t receiver)
 {
-    SendMessage(46, sender, receiver); // TradeFinalizePacket
+    TradeFinalizePacket packet;
+    packet.senderId = sender;
+    packet.receiverId = receiver;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::TradeAddItem(uint32_t sender, uint32_t receiver, const Vec2& position, const ItemReplicaInfo& item)
 {
-    SendMessage(44, sender, receiver, position, item); // TradeAddItemPacket
+    TradeAddItemPacket packet;
+    packet.senderId = sender;
+    packet.receiverId = receiver;
+    packet.slotPosition = position;
+    packet.item = item;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::TradeRemoveItem(uint32_t sender, uint32_t receiver, uint32_t itemId)
 {
-    SendMessage(45, sender, receiver, itemId); // TradeRemoveItemPacket
+    TradeRemoveItemPacket packet;
+    packet.senderId = sender;
+    packet.receiverId = receiver;
+    packet.itemId = itemId;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::TradeSetGoldAmount(uint32_t sender, uint32_t receiver, uint32_t amount)
 {
-    SendMessage(43, sender, receiver, amount); // TradeSetGoldPacket
+    TradeSetGoldPacket packet;
+    packet.senderId = sender;
+    packet.receiverId = receiver;
+    packet.goldAmount = amount;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::GiveGoldToPlayer(uint32_t playerId, int32_t amount)
 {
-    SendMessage(134, playerId, amount); // GiveGoldPacket
+    GiveGoldPacket packet;
+    packet.playerId = playerId;
+    packet.goldAmount = amount;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::CreateItem(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item, std::u16string* /*name*/)
 {
-    SendMessage(32, characterId, coords, ItemWithoutId(item)); // CreateItemPacket
+    CreateItemPacket packet;
+    packet.characterId = characterId;
+    packet.coords = coords;
+    packet.item = ItemWithoutId(item);
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::CreateEntity(const WorldCoords& coords, const std::string& record, uint32_t objectId)
 {
-    SendMessage(33, coords, record, objectId); // CreateEntityPacket
+    CreateEntityPacket packet;
+    packet.coords = coords;
+    packet.recordName = record;
+    packet.objectId = objectId;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::CreateFixedItemTeleport(const WorldCoords& coords, uint32_t owner, uint32_t objectId, const std::string& sectorTag, uint32_t /*recipient*/)
 {
-    SendMessage(47, coords, owner, objectId, sectorTag); // CreateItemTeleportPacket
+    CreateItemTeleportPacket packet;
+    packet.coords = coords;
+    packet.ownerId = owner;
+    packet.objectId = objectId;
+    packet.sectorTag = sectorTag;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::CreateGravestone(const WorldCoords& coords, uint32_t owner, uint32_t objectId)
 {
-    SendMessage(49, coords, owner, objectId); // CreateGravestonePacket
+    CreateGravestonePacket packet;
+    packet.coords = coords;
+    packet.ownerId = owner;
+    packet.objectId = objectId;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::DestroyGravestone(uint32_t objectId)
 {
-    SendMessage(50, objectId); // DestroyGravestonePacket
+    DestroyGravestonePacket packet;
+    packet.objectId = objectId;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::DestroyFixedItemTeleport(uint32_t objectId)
 {
-    SendMessage(48, objectId); // DestroyItemTeleportPacket
+    DestroyItemTeleportPacket packet;
+    packet.objectId = objectId;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::StoC_AllPlayersHeartbeat(const std::vector<PlayerNetHeartbeatInfo>& beats)
 {
-    SendMessage(21, beats); // AllPlayersHeartbeatPacket
+    AllPlayersHeartbeatPacket packet;
+    packet.heartbeats = beats;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::CtoS_SinglePlayerHeartbeat(const PlayerNetHeartbeatInfo& beat)
 {
-    SendMessage(22, beat); // SinglePlayerHeartbeatPacket
+    SinglePlayerHeartbeatPacket packet;
+    packet.heartbeat = beat;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::StoC_AllPlayersUpdate(const std::vector<PlayerNetBasicInfo>& players)
 {
-    SendMessage(23, players); // AllPlayersBasicInfoPacket
+    AllPlayersBasicInfoPacket packet;
+    packet.players = players;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::CtoS_AddNewPlayer(const PlayerNetBasicInfo& player)
 {
-    SendMessage(24, player); // SinglePlayerBasicInfoPacket
+    SinglePlayerBasicInfoPacket packet;
+    packet.player = player;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::HandleBonusToClient(const Bonus& bonus, const uint32_t& /*recipient*/)
 {
-    SendMessage(135, bonus); // BonusToClientPacket
+    BonusToClientPacket packet;
+    packet.bonus = bonus;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::HandleBonusToServer(const Bonus& bonus, const WorldVec3& position, const uint32_t& killer)
 {
-    SendMessage(136, bonus, position, killer); // BonusToServerPacket
+    BonusToServerPacket packet;
+    packet.bonus = bonus;
+    packet.position = position;
+    packet.activePlayerId = killer;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::HandleExperienceNotification(uint32_t player, uint32_t experience, uint32_t kind)
 {
-    SendMessage(38, player, experience, kind); // ExperienceNotificationPacket
+    ExperienceNotificationPacket packet;
+    packet.experience = experience;
+    packet.type = kind;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::HandleQuestMessagePacket(uint32_t sender, bool conditionSet, const std::vector<uint32_t>& data, uint32_t receiver)
 {
-    SendMessage(17, sender, conditionSet, data, receiver); // QuestMessagePacket
+    QuestMessagePacket packet;
+    packet.senderId = sender;
+    packet.conditionSet = conditionSet;
+    packet.data = data;
+    packet.receiverId = receiver;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::AddPlayerToParty(uint32_t player, int32_t party)
 {
-    SendMessage(129, player, party); // JoinPartyConfigCmdPacket
+    JoinPartyConfigCmdPacket packet;
+    packet.playerId = player;
+    packet.party = party;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::InvitePlayerToParty(uint32_t player, int32_t party)
 {
-    SendMessage(130, player, party); // InvitePartyConfigCmdPacket
+    InvitePartyConfigCmdPacket packet;
+    packet.playerId = player;
+    packet.party = party;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::GameBalanceUpdate(int32_t level)
 {
-    SendMessage(71, level); // GameBalanceUpdatePacket
+    GameBalanceUpdatePacket packet;
+    packet.level = level;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::S2C_MarketUpdate(uint32_t marketId, const std::string& marketName, uint32_t level, uint32_t seed, const std::vector<uint32_t>& soldItemIndexes)
 {
-    SendMessage(60, marketId, marketName, level, seed, soldItemIndexes); // MarketS2CUpdatePacket
+    MarketS2CUpdatePacket packet;
+    packet.marketId = marketId;
+    packet.marketName = marketName;
+    packet.level = level;
+    packet.seed = seed;
+    packet.soldItemIndexes = soldItemIndexes;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::S2C_MarketPurchaseConfirmation(uint32_t marketId, uint32_t itemIndex, uint32_t buyer)
 {
-    SendMessage(59, marketId, itemIndex, buyer); // MarketS2CPurchaseConfirmationPacket
+    MarketS2CPurchaseConfirmationPacket packet;
+    packet.marketId = marketId;
+    packet.itemIndex = itemIndex;
+    packet.buyerId = buyer;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::S2C_MarketPurchaseDenied(uint32_t marketId, uint32_t itemIndex, uint32_t buyer, MarketItemStatus status)
 {
-    SendMessage(58, marketId, itemIndex, buyer, status); // MarketS2CPurchaseDeniedPacket
+    MarketS2CPurchaseDeniedPacket packet;
+    packet.marketId = marketId;
+    packet.itemIndex = itemIndex;
+    packet.buyerId = buyer;
+    packet.status = static_cast<int32_t>(status);
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::S2C_MarketItemStatusUpdate(uint32_t marketId, uint32_t itemIndex, MarketItemStatus status)
 {
-    SendMessage(57, marketId, itemIndex, status); // MarketS2CStatusUpdatePacket
+    MarketS2CStatusUpdatePacket packet;
+    packet.marketId = marketId;
+    packet.itemIndex = itemIndex;
+    packet.status = static_cast<int32_t>(status);
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::C2S_MarketPurchaseRequest(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t buyer)
 {
-    SendMessage(56, marketId, level, seed, itemIndex, buyer); // MarketC2SPurchaseRequestPacket
+    MarketC2SPurchaseRequestPacket packet;
+    packet.marketId = marketId;
+    packet.level = level;
+    packet.seed = seed;
+    packet.itemIndex = itemIndex;
+    packet.buyerId = buyer;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::C2S_MarketSellBack(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t player)
 {
-    SendMessage(55, marketId, level, seed, itemIndex, player); // MarketC2SSellBackPacket
+    MarketC2SSellBackPacket packet;
+    packet.marketId = marketId;
+    packet.level = level;
+    packet.seed = seed;
+    packet.itemIndex = itemIndex;
+    packet.buyerId = player;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::C2S_MarketUpdateRequest(uint32_t marketId)
 {
-    SendMessage(54, marketId); // MarketC2SUpdateRequestPacket
+    MarketC2SUpdateRequestPacket packet;
+    packet.marketId = marketId;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::MarketCreateItem(uint32_t characterId, const ItemReplicaInfo& item)
 {
-    SendMessage(32, characterId, WorldCoords(), item); // CreateItemPacket
+    CreateItemPacket packet;
+    packet.characterId = characterId;
+    packet.coords = WorldCoords();
+    packet.item = item;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::DisplayMessageRemote(uint32_t recipient, uint32_t subject, bool asBubble, const std::string& tag)
 {
-    SendMessage(26, recipient, subject, asBubble, tag); // RemoteMessagePacket
+    RemoteMessagePacket packet;
+    packet.receiverId = recipient;
+    packet.optionalInsert = subject;
+    packet.asBubble = asBubble;
+    packet.textTag = tag;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::DisplayWMessageRemote(uint32_t recipient, bool asBubble, const std::u16string& text)
 {
-    SendMessage(27, recipient, asBubble, text); // RemoteWMessagePacket
+    RemoteWMessagePacket packet;
+    packet.receiverId = recipient;
+    packet.asBubble = asBubble;
+    packet.text = text;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::HandleChatMessage(const std::u16string& sender, const std::u16string& text, uint8_t channel, std::vector<uint32_t> recipients)
@@ -219,62 +337,110 @@ void GameEngineOutboundInterface::HandleChatMessage(const std::u16string& sender
 
 void GameEngineOutboundInterface::GameWonMsg(uint32_t killer)
 {
-    SendMessage(61, killer); // GameWonPacket
+    GameWonPacket packet;
+    packet.playerId = killer;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::UnJoinLeader_Net(uint32_t id, bool flag)
 {
-    SendMessage(62, id, flag); // UnJoinLeaderPacket
+    UnJoinLeaderPacket packet;
+    packet.objectId = id;
+    packet.flag = flag;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::QuestCommandMove(const std::string& tag, uint32_t character, uint32_t target, WorldVec3 position, bool allowInterruptions)
 {
-    SendMessage(63, tag, character, target, position, allowInterruptions); // QuestCommandMovePacket
+    QuestCommandMovePacket packet;
+    packet.idTag = tag;
+    packet.characterId = character;
+    packet.targetId = target;
+    packet.targetPosition = position;
+    packet.allowInterruptions = allowInterruptions;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::QuestCommandWalk(uint32_t character, uint32_t target, WorldVec3 position, bool allowInterruptions)
 {
-    SendMessage(64, character, target, position, allowInterruptions); // QuestCommandWalkPacket
+    QuestCommandWalkPacket packet;
+    packet.characterId = character;
+    packet.targetId = target;
+    packet.targetPosition = position;
+    packet.allowInterruptions = allowInterruptions;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::QuestCommandPlayAnimation(const std::string& tag, uint32_t character, uint32_t animation, bool looping, bool allowInterruptions)
 {
-    SendMessage(65, tag, character, animation, looping, allowInterruptions); // QuestCommandPlayAnimationPacket
+    QuestCommandPlayAnimationPacket packet;
+    packet.idTag = tag;
+    packet.characterId = character;
+    packet.animation = animation;
+    packet.looping = looping;
+    packet.allowInterruptions = allowInterruptions;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::QuestCommandUseSkill(uint32_t character, std::string& skillName, uint32_t target, uint32_t location, bool allowInterruptions)
 {
-    SendMessage(66, character, skillName, target, location, allowInterruptions); // QuestCommandUseSkillPacket
+    QuestCommandUseSkillPacket packet;
+    packet.characterId = character;
+    packet.skillName = skillName;
+    packet.targetId = target;
+    packet.locationId = location;
+    packet.allowInterruptions = allowInterruptions;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::QuestCommandLockFixedItem(uint32_t objectId, bool locked)
 {
-    SendMessage(67, objectId, locked); // QuestCommandLockFixedItemPacket
+    QuestCommandLockFixedItemPacket packet;
+    packet.objectId = objectId;
+    packet.flag = locked;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::QuestCommandOpenDynGridEntrance(uint32_t objectId, bool open)
 {
-    SendMessage(68, objectId, open); // QuestCommandOpenDynGridEntrancePacket
+    QuestCommandOpenDynGridEntrancePacket packet;
+    packet.objectId = objectId;
+    packet.flag = open;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::QuestCommandEnableMonsterSkills(uint32_t objectId, bool on)
 {
-    SendMessage(69, objectId, on); // QuestCommandEnableMonsterSkillsPacket
+    QuestCommandEnableMonsterSkillsPacket packet;
+    packet.objectId = objectId;
+    packet.flag = on;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::MonsterUseController(uint32_t objectId, int32_t controllerType)
 {
-    SendMessage(70, objectId, controllerType); // MonsterUseControllerPacket
+    MonsterUseControllerPacket packet;
+    packet.objectId = objectId;
+    packet.controllerType = static_cast<uint8_t>(controllerType);
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::SetPetBonus(uint32_t owner, const std::string& record, uint32_t level)
 {
-    SendMessage(72, owner, record, level); // SetPetBonusPacket
+    SetPetBonusPacket packet;
+    packet.ownerId = owner;
+    packet.bonusName = record;
+    packet.level = level;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::RemovePetBonus(uint32_t owner, const std::string& record, uint32_t level)
 {
-    SendMessage(73, owner, record, level); // RemovePetBonusPacket
+    RemovePetBonusPacket packet;
+    packet.ownerId = owner;
+    packet.bonusName = record;
+    packet.level = level;
+    Send(packet);
 }
 
 } // namespace GAME

@@ -6,7 +6,7 @@
 #include "Game/Creatures/PetBonus.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Protocol/NetworkRegionLoaderBase.h"
-#include "Game/Protocol/PetBonusPackets.h"
+#include "Game/Protocol/QuestCommandPackets.h"
 #include "Game/Protocol/TravelPackets.h"
 #include "Game/Rules/GameEngine.h"
 
@@ -32,9 +32,9 @@ struct Link
 
 bool ReceivePortal(const Link& link, CreateItemTeleportPacket& packet, GameEngineNetworkInterface& apply)
 {
-    if (!link.MayActFor(packet.owner))
+    if (!link.MayActFor(packet.ownerId))
         return false;
-    apply.CreateFixedItemTeleport(packet.coords, packet.owner, packet.objectId, packet.sectorTag, 0);
+    apply.CreateFixedItemTeleport(packet.coords, packet.ownerId, packet.objectId, packet.sectorTag, 0);
     return true;
 }
 
@@ -43,13 +43,13 @@ bool ReceivePortalRemoval(const Link& link, DestroyItemTeleportPacket& packet, G
     if (!link.server) {
         if (link.host != 0)
             return false;
-        apply.DestroyFixedItemTeleport(packet.id);
+        apply.DestroyFixedItemTeleport(packet.objectId);
         return true;
     }
     // Only the sending host's own portals, whichever id the packet names.
     std::vector<uint32_t> owned;
     for (const GameEngine::TeleportInfo& info : gGameEngine->GetTeleportInfoList())
-        if ((info.objectId == packet.id || info.owner == packet.id) && HostOwns(link.host, info.owner))
+        if ((info.objectId == packet.objectId || info.owner == packet.objectId) && HostOwns(link.host, info.owner))
             owned.push_back(info.objectId);
     if (owned.empty())
         return false;
@@ -60,9 +60,9 @@ bool ReceivePortalRemoval(const Link& link, DestroyItemTeleportPacket& packet, G
 
 bool ReceiveGravestone(const Link& link, CreateGravestonePacket& packet, GameEngineNetworkInterface& apply)
 {
-    if (!link.MayActFor(packet.owner))
+    if (!link.MayActFor(packet.ownerId))
         return false;
-    apply.CreateGravestone(packet.coords, packet.owner, packet.objectId);
+    apply.CreateGravestone(packet.coords, packet.ownerId, packet.objectId);
     return true;
 }
 
@@ -76,52 +76,52 @@ bool ReceiveGravestoneRemoval(const Link& link, DestroyGravestonePacket& packet,
 
 bool ReceiveTeleport(const Link& link, StartTeleportPacket& packet)
 {
-    if (!link.MayActFor(packet.player))
+    if (!link.MayActFor(packet.playerId))
         return false;
     const int x = static_cast<int>(packet.x);
     const int y = static_cast<int>(packet.y);
     const int z = static_cast<int>(packet.z);
     if (link.server)
-        gGameEngine->CtoS_StartTeleportInbound(packet.player, x, y, z);
+        gGameEngine->CtoS_StartTeleportInbound(packet.playerId, x, y, z);
     else
-        gGameEngine->StoC_StartTeleportInbound(packet.player, x, y, z);
+        gGameEngine->StoC_StartTeleportInbound(packet.playerId, x, y, z);
     return true;
 }
 
 bool ReceiveLoaderState(const Link& link, NRLoaderStatePacket& packet)
 {
-    if (packet.state < NRLoaderStateIdle || packet.state > NRLoaderStateDone || !link.MayActFor(packet.player))
+    if (packet.state < NRLoaderStateIdle || packet.state > NRLoaderStateDone || !link.MayActFor(packet.playerId))
         return false;
     const auto state = static_cast<NRLoaderState>(packet.state);
     if (link.server)
-        gGameEngine->CtoS_HandleNRLoaderStateChangeInbound(packet.player, state);
+        gGameEngine->CtoS_HandleNRLoaderStateChangeInbound(packet.playerId, state);
     else
-        gGameEngine->StoC_HandleNRLoaderStateChangeInbound(packet.player, state);
+        gGameEngine->StoC_HandleNRLoaderStateChangeInbound(packet.playerId, state);
     return true;
 }
 
 bool ReceiveRespawn(const Link& link, StartServerRespawnPacket& packet)
 {
     // A client's request of the server only.
-    if (!link.server || !link.MayActFor(packet.player))
+    if (!link.server || !link.MayActFor(packet.playerId))
         return false;
-    gGameEngine->CtoS_StartServerRespawnInbound(packet.player, packet.location);
+    gGameEngine->CtoS_StartServerRespawnInbound(packet.playerId, packet.location);
     return true;
 }
 
 bool ReceiveSetPetBonus(const Link& link, SetPetBonusPacket& packet, GameEngineNetworkInterface& apply)
 {
-    if (!link.MayActFor(packet.owner) || !PetBonus::IsPetBonusRecord(packet.record))
+    if (!link.MayActFor(packet.ownerId) || !PetBonus::IsPetBonusRecord(packet.bonusName))
         return false;
-    apply.SetPetBonus(packet.owner, packet.record, packet.level);
+    apply.SetPetBonus(packet.ownerId, packet.bonusName, packet.level);
     return true;
 }
 
 bool ReceiveRemovePetBonus(const Link& link, RemovePetBonusPacket& packet, GameEngineNetworkInterface& apply)
 {
-    if (!link.MayActFor(packet.owner))
+    if (!link.MayActFor(packet.ownerId))
         return false;
-    apply.RemovePetBonus(packet.owner, packet.record, packet.level);
+    apply.RemovePetBonus(packet.ownerId, packet.bonusName, packet.level);
     return true;
 }
 
@@ -137,7 +137,7 @@ bool TravelPacketReceiver::Receive(NetPacket& packet)
         link.server = true;
     else if (!gEngine->IsNetworkClient())
         return false;
-    auto* fields = dynamic_cast<FieldsPacket*>(&packet);
+    auto* fields = dynamic_cast<GameNetPacket*>(&packet);
     if (fields == nullptr || !fields->IsComplete())
         return false;
     GameEngineNetworkInterface& apply = *gGameEngine->GetInboundNetworkInterface();

@@ -1,8 +1,17 @@
 #pragma once
 
+#include "Engine/Net/PacketType.h"
+
 namespace GAME {
 
 class NetPacket;
+
+// Portals, gravestones, teleports, loader states, respawns (47 to 53) and pet bonuses (72, 73).
+inline bool IsTravelPacketType(PACKET_TYPE type)
+{
+    const int id = static_cast<int>(type);
+    return (id >= 47 && id <= 53) || id == 72 || id == 73;
+}
 
 // Applies the portal, gravestone, teleport, region-loader, respawn and pet
 // bonus messages that arrive over a link. Who sent a message is the link's

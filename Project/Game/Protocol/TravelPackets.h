@@ -5,116 +5,102 @@
 
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
-#include "Game/Protocol/FieldsPacket.h"
+#include "Game/Protocol/GameNetPacket.h"
 
 namespace GAME {
 
-// World objects and travel: portals, gravestones, teleports, region loading
-// around a target, respawns. The values travel in the order the rules fill
-// them.
+// World objects and travel: portals, gravestones, teleports, region loading around a target,
+// respawns.
 
-// A player's portal: where it stands, whose it is, its object id, the sector's text.
-class CreateItemTeleportPacket : public FieldsPacket
+class CreateItemTeleportPacket : public GameNetPacket
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(47);
-    CreateItemTeleportPacket() : FieldsPacket(kType) {}
-
-    WorldCoords coords;
-    uint32_t owner = 0;
+    CreateItemTeleportPacket() : GameNetPacket(kType) {}
     uint32_t objectId = 0;
+    WorldCoords coords;
+    uint32_t ownerId = 0;
     std::string sectorTag;
 
 protected:
-    void Fields(ActionPacketFields& fields) override;
-    void Reset() override;
+    void Fields(MessageFields& fields) override;
 };
 
-// A portal (by object id) or every portal of a player (by the player's id) goes.
-class DestroyItemTeleportPacket : public FieldsPacket
+// A removal names one object (for portals also every portal of that owner).
+class ObjectIdPacket : public GameNetPacket
+{
+public:
+    uint32_t objectId = 0;
+
+protected:
+    using GameNetPacket::GameNetPacket;
+    void Fields(MessageFields& fields) override;
+};
+
+class DestroyItemTeleportPacket : public ObjectIdPacket
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(48);
-    DestroyItemTeleportPacket() : FieldsPacket(kType) {}
-
-    uint32_t id = 0;
-
-protected:
-    void Fields(ActionPacketFields& fields) override;
-    void Reset() override { id = 0; }
+    DestroyItemTeleportPacket() : ObjectIdPacket(kType) {}
 };
 
-class CreateGravestonePacket : public FieldsPacket
+class CreateGravestonePacket : public GameNetPacket
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(49);
-    CreateGravestonePacket() : FieldsPacket(kType) {}
-
-    WorldCoords coords;
-    uint32_t owner = 0;
+    CreateGravestonePacket() : GameNetPacket(kType) {}
     uint32_t objectId = 0;
+    WorldCoords coords;
+    uint32_t ownerId = 0;
 
 protected:
-    void Fields(ActionPacketFields& fields) override;
-    void Reset() override;
+    void Fields(MessageFields& fields) override;
 };
 
-class DestroyGravestonePacket : public FieldsPacket
+class DestroyGravestonePacket : public ObjectIdPacket
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(50);
-    DestroyGravestonePacket() : FieldsPacket(kType) {}
-
-    uint32_t objectId = 0;
-
-protected:
-    void Fields(ActionPacketFields& fields) override;
-    void Reset() override { objectId = 0; }
+    DestroyGravestonePacket() : ObjectIdPacket(kType) {}
 };
 
-// The target travels as floats holding whole world units.
-class StartTeleportPacket : public FieldsPacket
+// Whole-number coordinates sent as floats; the receiver truncates them back.
+class StartTeleportPacket : public GameNetPacket
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(51);
-    StartTeleportPacket() : FieldsPacket(kType) {}
-
-    uint32_t player = 0;
+    StartTeleportPacket() : GameNetPacket(kType) {}
+    uint32_t playerId = 0;
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
 
 protected:
-    void Fields(ActionPacketFields& fields) override;
-    void Reset() override;
+    void Fields(MessageFields& fields) override;
 };
 
-class NRLoaderStatePacket : public FieldsPacket
+class NRLoaderStatePacket : public GameNetPacket
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(52);
-    NRLoaderStatePacket() : FieldsPacket(kType) {}
-
-    uint32_t player = 0;
+    NRLoaderStatePacket() : GameNetPacket(kType) {}
+    uint32_t playerId = 0;
     int32_t state = 0;
 
 protected:
-    void Fields(ActionPacketFields& fields) override;
-    void Reset() override;
+    void Fields(MessageFields& fields) override;
 };
 
-class StartServerRespawnPacket : public FieldsPacket
+class StartServerRespawnPacket : public GameNetPacket
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(53);
-    StartServerRespawnPacket() : FieldsPacket(kType) {}
-
-    uint32_t player = 0;
+    StartServerRespawnPacket() : GameNetPacket(kType) {}
+    uint32_t playerId = 0;
     WorldVec3 location;
 
 protected:
-    void Fields(ActionPacketFields& fields) override;
-    void Reset() override;
+    void Fields(MessageFields& fields) override;
 };
 
 } // namespace GAME

@@ -647,6 +647,17 @@ public:
 
     // Packets sent straight through the engine's current connection manager.
     void SendPartyRequestResponse(uint32_t player, uint32_t inviter, bool answer);
+
+    // ---- Answers to this player's party requests, as they arrive ----
+    struct PartyRequestResponse
+    {
+        uint32_t player = 0;
+        bool answer = false;
+    };
+    void RegisterPartyRequestResponse(uint32_t player, bool answer);
+    size_t GetNumPartyRequestResponses() const { return partyRequestResponses.size(); }
+    // Removes and returns the oldest; an empty answer when none waits.
+    PartyRequestResponse GetTopPartyRequestResponse();
     void CtoS_StartTeleportOutbound(uint32_t player, int x, int y, int z);
     void StoC_StartTeleportOutbound(uint32_t player, int x, int y, int z);
     // To every cached player's host but the main player's and the teleporting one's.
@@ -919,6 +930,7 @@ private:
     bool showDynamicObstacles = false;
     std::vector<EntityRequest> entityRequests;
     std::vector<ItemRequest> itemRequests;
+    std::list<PartyRequestResponse> partyRequestResponses;
 };
 
 // The game-rules object; null before InitializeObjects and after

@@ -8,7 +8,8 @@
 #include "Game/Protocol/GameEngineInboundInterface.h"
 #include "Game/Protocol/GameEngineOutboundInterface.h"
 #include "Game/Protocol/GameEngineServerServicesModule.h"
-#include "Game/Protocol/GameMessagePacket.h"
+#include "Game/Protocol/SessionPackets.h"
+#include "Game/Protocol/TravelPackets.h"
 #include "Game/Protocol/PlayerManagerServer.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PartyManager.h"
@@ -16,14 +17,6 @@
 namespace GAME {
 
 namespace {
-
-// The packets the game engine builds itself.
-constexpr PACKET_TYPE kPartyRequestResponsePacket = static_cast<PACKET_TYPE>(29);
-constexpr PACKET_TYPE kStartTeleportPacket = static_cast<PACKET_TYPE>(51);
-constexpr PACKET_TYPE kNRLoaderStatePacket = static_cast<PACKET_TYPE>(52);
-constexpr PACKET_TYPE kStartServerRespawnPacket = static_cast<PACKET_TYPE>(53);
-constexpr PACKET_TYPE kInspectHelperPacket = static_cast<PACKET_TYPE>(39);
-constexpr PACKET_TYPE kInspectRequestPacket = static_cast<PACKET_TYPE>(40);
 
 ConnectionManager* CurrentConnection()
 {
@@ -306,22 +299,30 @@ void GameEngine::Send(NetPacket& packet, bool toServer)
 
 void GameEngine::SendPartyRequestResponse(uint32_t player, uint32_t inviter, bool answer)
 {
-    GameMessagePacket packet(kPartyRequestResponsePacket);
-    packet.Fill(player, answer, inviter);
+    PartyRequestResponsePacket packet;
+    packet.recipientId = player;
+    packet.accepted = answer;
+    packet.senderId = inviter;
     Send(packet, true);
 }
 
 void GameEngine::CtoS_StartTeleportOutbound(uint32_t player, int x, int y, int z)
 {
-    GameMessagePacket packet(kStartTeleportPacket);
-    packet.Fill(player, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    StartTeleportPacket packet;
+    packet.playerId = player;
+    packet.x = static_cast<float>(x);
+    packet.y = static_cast<float>(y);
+    packet.z = static_cast<float>(z);
     Send(packet, true);
 }
 
 void GameEngine::StoC_StartTeleportOutbound(uint32_t player, int x, int y, int z)
 {
-    GameMessagePacket packet(kStartTeleportPacket);
-    packet.Fill(player, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    StartTeleportPacket packet;
+    packet.playerId = player;
+    packet.x = static_cast<float>(x);
+    packet.y = static_cast<float>(y);
+    packet.z = static_cast<float>(z);
     Send(packet, false);
 }
 
@@ -336,8 +337,11 @@ void GameEngine::ServerPropegateTeleport(uint32_t player, int x, int y, int z)
         if (id == mainPlayer || id == player)
             continue;
         // The host's own copy of the message; its id is the top 4 bits of its player's.
-        GameMessagePacket packet(kStartTeleportPacket);
-        packet.Fill(player, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+        StartTeleportPacket packet;
+        packet.playerId = player;
+        packet.x = static_cast<float>(x);
+        packet.y = static_cast<float>(y);
+        packet.z = static_cast<float>(z);
         if (ConnectionManager* connection = CurrentConnection())
             connection->SendPacketToHost(packet, static_cast<int>(id >> 28));
     }
@@ -345,29 +349,33 @@ void GameEngine::ServerPropegateTeleport(uint32_t player, int x, int y, int z)
 
 void GameEngine::CtoS_HandleNRLoaderStateChangeOutbound(uint32_t id, int state)
 {
-    GameMessagePacket packet(kNRLoaderStatePacket);
-    packet.Fill(id, static_cast<int32_t>(state));
+    NRLoaderStatePacket packet;
+    packet.playerId = id;
+    packet.state = static_cast<int32_t>(state);
     Send(packet, true);
 }
 
 void GameEngine::StoC_HandleNRLoaderStateChangeOutbound(uint32_t id, int state)
 {
-    GameMessagePacket packet(kNRLoaderStatePacket);
-    packet.Fill(id, static_cast<int32_t>(state));
+    NRLoaderStatePacket packet;
+    packet.playerId = id;
+    packet.state = static_cast<int32_t>(state);
     Send(packet, false);
 }
 
 void GameEngine::CtoS_InitiateServerRespawnLoaderOutbound(const WorldVec3& position)
 {
-    GameMessagePacket packet(kStartServerRespawnPacket);
-    packet.Fill(GetPlayerId(), position);
+    StartServerRespawnPacket packet;
+    packet.playerId = GetPlayerId();
+    packet.location = position;
     Send(packet, true);
 }
 
 void GameEngine::SendInspectRequest(uint32_t target)
 {
-    GameMessagePacket packet(kInspectRequestPacket);
-    packet.Fill(target, GetPlayerId());
+    InspectRequestPacket packet;
+    packet.requestId = target;
+    packet.requesterId = GetPlayerId();
     Send(packet, true);
 }
 
@@ -375,8 +383,9 @@ void GameEngine::HandleInspectRequest(uint32_t requester)
 {
     // The inspect window's data of the main player comes with the protocol's
     // inspect packet; the player and the requester travel now.
-    GameMessagePacket packet(kInspectHelperPacket);
-    packet.Fill(GetPlayerId(), requester);
+    InspectHelperPacket packet;
+    packet.playerId = GetPlayerId();
+    packet.SetRequesterId(requester);
     Send(packet, true);
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Engine/Net/NetworkControllerBase.h"
 
 namespace GAME {
+
+class ChatPacket;
+class ConnectionManager;
+class GameEngineNetworkInterface;
 
 // The program's base of its three network controllers: what a role does not do itself.
 // A departed host's own entities leave the world with it; chat goes out as a chat packet;
@@ -41,6 +46,25 @@ public:
     void ResetJoinState() override;
     bool IsJoinComplete() override;
     void AckEntity(unsigned objectId) override;
+
+protected:
+    // What both roles read and apply the same way.
+    static ConnectionManager* Connection();
+    static GameEngineNetworkInterface* Inbound();
+    // The local player's object id; 0 without the game rules or a player.
+    static uint32_t LocalPlayerId();
+    static int LocalHostId();
+    // The host whose player the id is: its top four bits.
+    static int HostOf(uint32_t objectId) { return static_cast<int>(objectId >> 28); }
+    // Applies a trade step addressed to the local player; false, changing nothing, for a step
+    // between other players.
+    static bool ApplyTrade(NetPacket& packet);
+    // Applies the messages both roles hand the inbound interface unchanged (world objects,
+    // market answers, quest locks, balance, pet bonuses, parties, gold, bonuses to clients);
+    // false for any other type.
+    static bool ApplyShared(NetPacket& packet);
+    // Shows a chat addressed to the local player.
+    static void ShowChat(const ChatPacket& chat);
 };
 
 } // namespace GAME

@@ -12,14 +12,14 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/ActivityManager.h"
 #include "Game/Protocol/NetworkRegionLoaderBase.h"
-#include "Game/Protocol/PetBonusPackets.h"
+#include "Game/Protocol/QuestCommandPackets.h"
 #include "Game/Protocol/TravelPacketReceiver.h"
 #include "Game/Protocol/TravelPackets.h"
 #include "Game/Rules/GameEngine.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
-#include "Support/GameRecordWriter.h"
 #include "Support/RecordingConnectionManager.h"
+#include "Writers/ArzWriter.h"
 
 namespace GAME {
 namespace {
@@ -27,8 +27,10 @@ namespace {
 // Players of network hosts 1 and 2 (the top four bits of their ids).
 constexpr uint32_t kHost1Player = 0x10000005;
 constexpr uint32_t kHost2Player = 0x20000007;
-constexpr const char* kBonusRecord = "records/pets/wolfbonus.dbr";
-constexpr const char* kOtherRecord = "records/items/sword.dbr";
+// Record names travel as indexes into the database's string table, so they are written in
+// its normal form.
+constexpr const char* kBonusRecord = "records\\pets\\wolfbonus.dbr";
+constexpr const char* kOtherRecord = "records\\items\\sword.dbr";
 
 // A loader that only keeps what it was told.
 class StillLoader : public NetworkRegionLoaderBase
@@ -39,16 +41,19 @@ public:
 
 } // namespace
 
-class TravelPacketReceiverTest : public InitializedEngineFixture
+class TravelPacketReceiverTest : public EngineFixture
 {
 protected:
     void SetUp() override
     {
-        InitializedEngineFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
+        // The engine's own database: the packets name records by its string table.
+        ArzWriter writer;
+        writer.AddRecord(kBonusRecord, ArzRecord(writer).Strings("Class", {"PetBonus"}).Ints("petBonusCost", {3}));
+        writer.AddRecord(kOtherRecord, ArzRecord(writer).Strings("Class", {"WeaponMelee"}));
+        WriteData("database.arz", writer.Build());
+        ASSERT_NO_FATAL_FAILURE(Initialize());
         RecordingConnectionManager::Install(*engine);
-        records.Record(kBonusRecord, {{"Class", std::string("PetBonus")}, {"petBonusCost", 3}});
-        records.Record(kOtherRecord, {{"Class", std::string("WeaponMelee")}});
-        ASSERT_TRUE(records.Mount());
         rules = std::make_unique<GameEngine>();
         gGameEngine = rules.get();
     }
@@ -58,7 +63,7 @@ protected:
         gGameEngine = nullptr;
         rules.reset();
         DestroyAllObjects();
-        InitializedEngineFixture::TearDown();
+        EngineFixture::TearDown();
     }
 
     void BeServer()
@@ -100,7 +105,6 @@ protected:
 
     size_t Pending() const { return ActivityManager::Get().GetPendingActivities().size(); }
 
-    GameRecordWriter records;
     std::unique_ptr<GameEngine> rules;
 };
 
@@ -111,7 +115,7 @@ TEST_F(TravelPacketReceiverTest, ThePacketsReadWhatTheRulesSend)
     auto portal = LastSent<CreateItemTeleportPacket>();
     ASSERT_NE(portal, nullptr);
     EXPECT_TRUE(portal->IsComplete());
-    EXPECT_EQ(portal->owner, kHost1Player);
+    EXPECT_EQ(portal->ownerId, kHost1Player);
     EXPECT_EQ(portal->objectId, 77u);
     EXPECT_EQ(portal->sectorTag, "tagVale");
 
@@ -122,15 +126,15 @@ TEST_F(TravelPacketReceiverTest, ThePacketsReadWhatTheRulesSend)
     rules->StoC_HandleNRLoaderStateChangeOutbound(kHost1Player, NRLoaderStateLoading);
     auto state = LastSent<NRLoaderStatePacket>();
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state->player, kHost1Player);
+    EXPECT_EQ(state->playerId, kHost1Player);
     EXPECT_EQ(state->state, 1);
 
     rules->EnableGameEngine();
     rules->InstallPetBonus(kHost2Player, kBonusRecord, 4);
     auto bonus = LastSent<SetPetBonusPacket>();
     ASSERT_NE(bonus, nullptr);
-    EXPECT_EQ(bonus->owner, kHost2Player);
-    EXPECT_EQ(bonus->record, kBonusRecord);
+    EXPECT_EQ(bonus->ownerId, kHost2Player);
+    EXPECT_EQ(bonus->bonusName, kBonusRecord);
     EXPECT_EQ(bonus->level, 4u);
 }
 
@@ -151,16 +155,16 @@ TEST_F(TravelPacketReceiverTest, TheServerActsOnlyForThePlayersOfTheSendingHost)
     CreateGravestonePacket grave;
     grave.objectId = 901;
     const Case cases[] = {
-        {"own teleport", [&] { teleport.player = kHost1Player; return Deliver(teleport, 1); }, true},
-        {"another host's teleport", [&] { teleport.player = kHost2Player; return Deliver(teleport, 1); }, false},
-        {"teleport over no link", [&] { teleport.player = kHost1Player; return Deliver(teleport, -1); }, false},
-        {"cut teleport", [&] { teleport.player = kHost1Player; return Deliver(teleport, 1, 2); }, false},
-        {"own respawn", [&] { respawn.player = kHost1Player; return Deliver(respawn, 1); }, true},
-        {"another host's respawn", [&] { respawn.player = kHost2Player; return Deliver(respawn, 1); }, false},
-        {"another host's portal", [&] { portal.owner = kHost2Player; return Deliver(portal, 1); }, false},
-        {"own portal", [&] { portal.owner = kHost1Player; return Deliver(portal, 1); }, true},
-        {"another host's gravestone", [&] { grave.owner = kHost2Player; return Deliver(grave, 1); }, false},
-        {"own gravestone", [&] { grave.owner = kHost1Player; return Deliver(grave, 1); }, true},
+        {"own teleport", [&] { teleport.playerId = kHost1Player; return Deliver(teleport, 1); }, true},
+        {"another host's teleport", [&] { teleport.playerId = kHost2Player; return Deliver(teleport, 1); }, false},
+        {"teleport over no link", [&] { teleport.playerId = kHost1Player; return Deliver(teleport, -1); }, false},
+        {"cut teleport", [&] { teleport.playerId = kHost1Player; return Deliver(teleport, 1, 2); }, false},
+        {"own respawn", [&] { respawn.playerId = kHost1Player; return Deliver(respawn, 1); }, true},
+        {"another host's respawn", [&] { respawn.playerId = kHost2Player; return Deliver(respawn, 1); }, false},
+        {"another host's portal", [&] { portal.ownerId = kHost2Player; return Deliver(portal, 1); }, false},
+        {"own portal", [&] { portal.ownerId = kHost1Player; return Deliver(portal, 1); }, true},
+        {"another host's gravestone", [&] { grave.ownerId = kHost2Player; return Deliver(grave, 1); }, false},
+        {"own gravestone", [&] { grave.ownerId = kHost1Player; return Deliver(grave, 1); }, true},
     };
     size_t activities = 0;
     for (const Case& test : cases) {
@@ -183,9 +187,9 @@ TEST_F(TravelPacketReceiverTest, RemovalsFromAClientTouchOnlyThatHostsEntries)
     rules->CreateGravestoneNetHook(WorldCoords(), kHost2Player, 300);
 
     DestroyItemTeleportPacket byOther;
-    byOther.id = kHost2Player;
+    byOther.objectId = kHost2Player;
     EXPECT_FALSE(Deliver(byOther, 1)) << "host 1 names host 2's player";
-    byOther.id = 200;
+    byOther.objectId = 200;
     EXPECT_FALSE(Deliver(byOther, 1)) << "host 1 names host 2's portal";
     DestroyGravestonePacket grave;
     grave.objectId = 300;
@@ -194,7 +198,7 @@ TEST_F(TravelPacketReceiverTest, RemovalsFromAClientTouchOnlyThatHostsEntries)
     EXPECT_TRUE(rules->ValidateGravestone(300));
 
     DestroyItemTeleportPacket own;
-    own.id = kHost1Player;
+    own.objectId = kHost1Player;
     EXPECT_TRUE(Deliver(own, 1));
     ASSERT_EQ(rules->GetTeleportInfoList().size(), 1u);
     EXPECT_EQ(rules->GetTeleportInfoList()[0].owner, kHost2Player);
@@ -208,7 +212,7 @@ TEST_F(TravelPacketReceiverTest, LoaderStatesReachOnlyTheSendersOwnLoader)
     StillLoader loader;
     loader.Initialize(WorldVec3(), kHost2Player);
     NRLoaderStatePacket state;
-    state.player = kHost2Player;
+    state.playerId = kHost2Player;
     state.state = NRLoaderStateDone;
     EXPECT_FALSE(Deliver(state, 1));
     EXPECT_EQ(loader.GetReportedState(), NRLoaderStateIdle);
@@ -217,7 +221,7 @@ TEST_F(TravelPacketReceiverTest, LoaderStatesReachOnlyTheSendersOwnLoader)
     state.state = NRLoaderStateLoading;
     EXPECT_TRUE(Deliver(state, 2));
     EXPECT_EQ(loader.GetReportedState(), NRLoaderStateLoading);
-    state.player = kHost1Player;
+    state.playerId = kHost1Player;
     EXPECT_TRUE(Deliver(state, 1)) << "a player without a loader: nothing happens";
 }
 
@@ -237,13 +241,13 @@ TEST_F(TravelPacketReceiverTest, APeersPetBonusNeedsAPetBonusRecordAndItsOwnPlay
     const Case cases[] = {
         {"another host's owner", kHost2Player, kBonusRecord, 1, false},
         {"not a pet bonus record", kHost1Player, kOtherRecord, 1, false},
-        {"no such record", kHost1Player, "records/pets/missing.dbr", 1, false},
+        {"no such record", kHost1Player, "records\\pets\\missing.dbr", 1, false},
         {"no record", kHost1Player, "", 1, false},
         {"its own bonus", kHost1Player, kBonusRecord, 1, true},
     };
     for (const Case& test : cases) {
-        bonus.owner = test.owner;
-        bonus.record = test.record;
+        bonus.ownerId = test.owner;
+        bonus.bonusName = test.record;
         EXPECT_EQ(Deliver(bonus, test.host), test.accepted) << test.what;
     }
     ASSERT_EQ(rules->GetPetBonusList().size(), 1u);
@@ -251,8 +255,8 @@ TEST_F(TravelPacketReceiverTest, APeersPetBonusNeedsAPetBonusRecordAndItsOwnPlay
     EXPECT_EQ(rules->GetPetBonusList().front().bonus->GetPetBonusCost(), 3);
 
     RemovePetBonusPacket removal;
-    removal.owner = kHost1Player;
-    removal.record = kBonusRecord;
+    removal.ownerId = kHost1Player;
+    removal.bonusName = kBonusRecord;
     removal.level = 2;
     EXPECT_FALSE(Deliver(removal, 2));
     EXPECT_EQ(rules->GetPetBonusList().size(), 1u);
@@ -263,18 +267,18 @@ TEST_F(TravelPacketReceiverTest, APeersPetBonusNeedsAPetBonusRecordAndItsOwnPlay
 TEST_F(TravelPacketReceiverTest, AClientTakesThemFromTheServerAlone)
 {
     StartTeleportPacket teleport;
-    teleport.player = kHost2Player;
+    teleport.playerId = kHost2Player;
     EXPECT_FALSE(Deliver(teleport, 0)) << "a single player receives nothing";
     BeClient();
     EXPECT_FALSE(Deliver(teleport, 2));
     EXPECT_TRUE(Deliver(teleport, 0));
     EXPECT_EQ(Pending(), 1u);
     StartServerRespawnPacket respawn;
-    respawn.player = kHost2Player;
+    respawn.playerId = kHost2Player;
     EXPECT_FALSE(Deliver(respawn, 0)) << "the server's request, never a client's";
     SetPetBonusPacket bonus;
-    bonus.owner = kHost2Player;
-    bonus.record = kBonusRecord;
+    bonus.ownerId = kHost2Player;
+    bonus.bonusName = kBonusRecord;
     EXPECT_TRUE(Deliver(bonus, 0)) << "the server passes on every player's bonus";
     EXPECT_EQ(rules->GetPetBonusList().size(), 1u);
 }

@@ -138,7 +138,7 @@ TEST_F(NetworkControllerTest, TheSinglePlayerControllerIsInert)
     EXPECT_TRUE(RecordingConnectionManager::SentBy(*engine).empty());
     EXPECT_EQ(stub.GetFrustumUpdateCount(), 0u);
 
-    // Until the networked roles are built, client and server answer as the base.
+    // A fresh client has neither joined nor reported its view.
     NetworkControllerClient client;
     EXPECT_FALSE(client.IsJoinComplete());
     EXPECT_EQ(client.GetFrustumUpdateCount(), 0u);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "Game/Protocol/GameEngineInboundInterface.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -19,6 +21,15 @@ public:
     static void SetNetworkInterface(GameEngine& rules, GameEngineNetworkInterface* networkInterface)
     {
         rules.currentInterface = networkInterface;
+    }
+
+    // The interface received messages are applied through, in place of the rules' own; the
+    // one it replaces comes back.
+    static std::unique_ptr<GameEngineInboundInterface> SwapInboundInterface(
+        GameEngine& rules, std::unique_ptr<GameEngineInboundInterface> replacement)
+    {
+        rules.inboundInterface.swap(replacement);
+        return replacement;
     }
 
     static void WaitForPortalAnswer(GameEngine& rules, const WorldCoords& coords, uint32_t owner, uint32_t objectId,

@@ -1,0 +1,522 @@
+#include "Main/App/NetworkControllerServer.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "Engine/Audio/AmbianceManager.h"
+#include "Engine/Core/LogLine.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Net/ChatPacket.h"
+#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/LinkPackets.h"
+#include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Net/RemoveEntityPacket.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Entity.h"
+#include "Engine/World/RegionLoader.h"
+#include "Engine/World/WorldFrustum.h"
+#include "Game/Characters/Character.h"
+#include "Game/Items/Player.h"
+#include "Game/Protocol/GameEngineInboundInterface.h"
+#include "Game/Protocol/GameEngineServerServicesModule.h"
+#include "Game/Protocol/MarketPackets.h"
+#include "Game/Protocol/PartyPackets.h"
+#include "Game/Protocol/PeerRecords.h"
+#include "Game/Protocol/PlayerManagerServer.h"
+#include "Game/Protocol/QuestCommandPackets.h"
+#include "Game/Protocol/SessionPackets.h"
+#include "Game/Protocol/TradePackets.h"
+#include "Game/Protocol/TravelPacketReceiver.h"
+#include "Game/Protocol/TravelPackets.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/ActionPacketDispatch.h"
+
+namespace GAME {
+
+namespace {
+
+template <class T>
+T* Whole(NetPacket& packet)
+{
+    auto* typed = dynamic_cast<T*>(&packet);
+    return typed != nullptr && typed->IsComplete() ? typed : nullptr;
+}
+
+PlayerManagerServer* ServerPlayers()
+{
+    GameEngineServerServicesModuleBase* services = gGameEngine != nullptr ? gGameEngine->GetServerServices() : nullptr;
+    return services != nullptr ? services->GetPlayerManagerServer() : nullptr;
+}
+
+// The types whose handling is the same on both roles and which the server then passes on.
+bool IsRelayedShared(PACKET_TYPE type)
+{
+    switch (static_cast<int>(type)) {
+    case 47: case 48: case 49: case 50: case 57: case 58: case 59: case 60: case 67: case 68:
+    case 71: case 72: case 73: case 134: case 135:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+NetworkControllerServer::NetworkControllerServer() = default;
+
+NetworkControllerServer::~NetworkControllerServer()
+{
+    for (auto& [host, loader] : pendingJoins)
+        delete loader;
+}
+
+// ---- Joins and replication ----
+
+void NetworkControllerServer::SendJoinInfo(int host)
+{
+    ConnectionManager* connection = Connection();
+    if (connection == nullptr)
+        return;
+    WorldInitPacket init;
+    if (const AmbianceManager* ambiance = gEngine->GetAmbianceManager())
+        init.timeOfDay = ambiance->GetTime();
+    if (gGameEngine != nullptr)
+        for (const auto& bonus : gGameEngine->GetPetBonusList())
+            init.petBonuses.push_back({bonus.record, bonus.level, bonus.owner});
+    connection->SendPacketToHost(init, host);
+}
+
+void NetworkControllerServer::AddEntityToClient(int host, Entity* entity)
+{
+    ConnectionManager* connection = Connection();
+    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    if (entity == nullptr || list == nullptr)
+        return;
+    list->AddEntity(host, entity, -1);
+    std::unique_ptr<NetPacket> spawn(entity->CreateSpawnNetPacket());
+    if (spawn != nullptr && connection != nullptr)
+        connection->SendPacketToHost(*spawn, host);
+}
+
+void NetworkControllerServer::RemoveEntitiesFromClient(int host, const std::vector<Entity*>& entities)
+{
+    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    RemoveEntityPacket removal;
+    removal.entityIds.reserve(entities.size());
+    for (Entity* entity : entities) {
+        if (entity == nullptr)
+            continue;
+        if (list != nullptr)
+            list->RemoveEntity(host, entity);
+        removal.entityIds.push_back(entity->GetObjectId());
+        LogLine(0, "Server removed %s (id %d) from client %d", entity->GetObjectName(),
+                static_cast<int>(entity->GetObjectId()), host);
+    }
+    LogLine(0, "Sending RemoveEntityPacket to client %d for %d entities.", host,
+            static_cast<int>(removal.entityIds.size()));
+    if (ConnectionManager* connection = Connection())
+        connection->SendPacketToHost(removal, host);
+}
+
+void NetworkControllerServer::Update()
+{
+    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    if (list == nullptr)
+        return;
+    for (auto entry = pendingJoins.begin(); entry != pendingJoins.end(); ++entry) {
+        const int host = entry->first;
+        if (list->IsClientActive(host)) {
+            ServerSpawnCompletePacket complete;
+            if (ConnectionManager* connection = Connection())
+                connection->SendPacketToHost(complete, host);
+            delete entry->second;
+            pendingJoins.erase(entry);
+            return;
+        }
+        RegionLoader* loader = entry->second;
+        if (loader == nullptr)
+            continue;
+        loader->Update(10000);
+        if (loader->GetIsDone()) {
+            gEngine->UpdateFrustum(host, loader->GetFrustum());
+            list->ActivateClient(host);
+            delete loader;
+            entry->second = nullptr;
+        }
+    }
+}
+
+// ---- What clients send ----
+
+void NetworkControllerServer::ProcessPacket(NetPacket* packet)
+{
+    if (packet == nullptr)
+        return;
+    NetPacket& p = *packet;
+    ConnectionManager* connection = Connection();
+    if (connection == nullptr)
+        return;
+    const PACKET_TYPE type = p.GetPacketType();
+    const int sender = p.GetSenderHostID();
+    const auto relay = [&] { connection->SendPacket(p); };
+    const auto forward = [&](uint32_t player) { connection->SendPacketToHost(p, HostOf(player)); };
+
+    if (IsActionPacketType(type)) {
+        if (ShouldRelayAction(HandleActionPacket(p)))
+            relay();
+        return;
+    }
+    if (IsConfigCommandPacketType(type)) {
+        if (ShouldRelayConfigCommand(HandleConfigCommandPacket(p)))
+            relay();
+        return;
+    }
+    if (dynamic_cast<TradePacket*>(&p) != nullptr) {
+        // A step between two other players is theirs alone: passed on for the addressee.
+        if (Whole<TradePacket>(p) != nullptr && !ApplyTrade(p))
+            relay();
+        return;
+    }
+    if (IsRelayedShared(type)) {
+        if (ApplyShared(p))
+            relay();
+        return;
+    }
+    // Teleports, loader states and respawns: the rules answer and pass them on themselves.
+    if (IsTravelPacketType(type)) {
+        TravelPacketReceiver::Receive(p);
+        return;
+    }
+
+    GameEngineNetworkInterface* inbound = Inbound();
+    const uint32_t localPlayer = LocalPlayerId();
+    switch (static_cast<int>(type)) {
+    case ClientReadyPacket::kType:
+        if (sender >= 0)
+            SendJoinInfo(sender);
+        break;
+    case QuestMessagePacket::kType: {
+        auto* quest = Whole<QuestMessagePacket>(p);
+        if (quest == nullptr)
+            break;
+        const bool toAll = quest->receiverId == 0;
+        if ((toAll || quest->receiverId == localPlayer) && inbound != nullptr)
+            inbound->HandleQuestMessagePacket(quest->senderId, quest->conditionSet, quest->data, 0);
+        if (toAll)
+            relay();
+        else if (quest->receiverId != localPlayer)
+            forward(quest->receiverId);
+        break;
+    }
+    case ChatPacket::kType:
+        RouteChat(p);
+        break;
+    case FrustumUpdatePacket::kType:
+        UpdateClientView(p, sender);
+        break;
+    case AllPlayersHeartbeatPacket::kType:
+        if (auto* beats = Whole<AllPlayersHeartbeatPacket>(p)) {
+            if (inbound != nullptr)
+                inbound->StoC_AllPlayersHeartbeat(beats->heartbeats);
+            relay();
+        }
+        break;
+    case SinglePlayerHeartbeatPacket::kType:
+        if (auto* beat = Whole<SinglePlayerHeartbeatPacket>(p); beat != nullptr && ServerPlayers() != nullptr)
+            ServerPlayers()->HandlePlayerHeartbeatInbound(beat->heartbeat);
+        break;
+    case AllPlayersBasicInfoPacket::kType:
+        if (auto* players = Whole<AllPlayersBasicInfoPacket>(p)) {
+            if (inbound != nullptr)
+                inbound->StoC_AllPlayersUpdate(players->players);
+            relay();
+        }
+        break;
+    case SinglePlayerBasicInfoPacket::kType:
+        if (auto* info = Whole<SinglePlayerBasicInfoPacket>(p); info != nullptr && ServerPlayers() != nullptr)
+            ServerPlayers()->HandleNewPlayer(info->player);
+        break;
+    case RemoteMessagePacket::kType:
+        if (auto* message = Whole<RemoteMessagePacket>(p)) {
+            if (message->receiverId != localPlayer)
+                forward(message->receiverId);
+            else if (inbound != nullptr)
+                inbound->DisplayMessageRemote(message->receiverId, message->optionalInsert, message->asBubble,
+                                              message->textTag);
+        }
+        break;
+    case RemoteWMessagePacket::kType:
+        if (auto* message = Whole<RemoteWMessagePacket>(p)) {
+            if (message->receiverId != localPlayer)
+                forward(message->receiverId);
+            else if (inbound != nullptr)
+                inbound->DisplayWMessageRemote(message->receiverId, message->asBubble, message->text);
+        }
+        break;
+    case PlayerPositionUpdatePacket::kType:
+        CheckPositions(p, sender);
+        break;
+    case PartyRequestResponsePacket::kType:
+        if (auto* response = Whole<PartyRequestResponsePacket>(p)) {
+            if (response->recipientId != localPlayer)
+                relay();
+            else if (gGameEngine != nullptr)
+                gGameEngine->RegisterPartyRequestResponse(response->senderId, response->accepted);
+        }
+        break;
+    case SpawnPlayerPacket::kType:
+        JoinPlayer(p, sender);
+        break;
+    case CreateItemPacket::kType:
+        // Only an item's record makes an item, here or on the clients it goes to.
+        if (auto* create = Whole<CreateItemPacket>(p); create != nullptr && IsItemRecord(create->item.baseName)) {
+            if (create->item.objectId == 0)
+                create->item.objectId = ObjectManager::Get()->CreateObjectID();
+            if (inbound != nullptr)
+                inbound->CreateItem(create->characterId, create->coords, create->item, nullptr);
+            relay();
+        }
+        break;
+    case CreateEntityPacket::kType:
+        if (auto* create = Whole<CreateEntityPacket>(p); create != nullptr && IsEntityRecord(create->recordName)) {
+            create->objectId = ObjectManager::Get()->CreateObjectID();
+            if (inbound != nullptr)
+                inbound->CreateEntity(create->coords, create->recordName, create->objectId);
+        }
+        break;
+    case AckEntityPacket::kType:
+        Acknowledge(p, sender);
+        break;
+    case NackEntityPacket::kType:
+        ForgetNacked(p, sender);
+        break;
+    case InspectHelperPacket::kType:
+        if (auto* answer = Whole<InspectHelperPacket>(p)) {
+            if (answer->GetRequesterId() != localPlayer)
+                forward(answer->GetRequesterId());
+            else if (gGameEngine != nullptr)
+                gGameEngine->HandleInboundInspectHelper(answer);
+        }
+        break;
+    case InspectRequestPacket::kType:
+        if (auto* request = Whole<InspectRequestPacket>(p)) {
+            if (request->requestId != localPlayer)
+                forward(request->requestId);
+            else if (gGameEngine != nullptr)
+                gGameEngine->HandleInspectRequest(request->requesterId);
+        }
+        break;
+    case MarketC2SUpdateRequestPacket::kType:
+        if (auto* request = Whole<MarketC2SUpdateRequestPacket>(p); request != nullptr && inbound != nullptr)
+            inbound->C2S_MarketUpdateRequest(request->marketId);
+        break;
+    case MarketC2SSellBackPacket::kType:
+        if (auto* sale = Whole<MarketC2SSellBackPacket>(p); sale != nullptr && inbound != nullptr)
+            inbound->C2S_MarketSellBack(sale->marketId, sale->level, sale->seed, sale->itemIndex, sale->buyerId);
+        break;
+    case MarketC2SPurchaseRequestPacket::kType:
+        if (auto* buy = Whole<MarketC2SPurchaseRequestPacket>(p); buy != nullptr && inbound != nullptr)
+            inbound->C2S_MarketPurchaseRequest(buy->marketId, buy->level, buy->seed, buy->itemIndex, buy->buyerId);
+        break;
+    case GameWonPacket::kType:
+        if (auto* won = Whole<GameWonPacket>(p)) {
+            if (inbound != nullptr)
+                inbound->GameWonMsg(won->playerId);
+            relay();
+        }
+        break;
+    case UnJoinLeaderPacket::kType:
+        if (auto* leave = Whole<UnJoinLeaderPacket>(p)) {
+            if (inbound != nullptr)
+                inbound->UnJoinLeader_Net(leave->objectId, leave->flag);
+            relay();
+        }
+        break;
+    case QuestCommandMovePacket::kType:
+        if (auto* move = Whole<QuestCommandMovePacket>(p); move != nullptr && inbound != nullptr)
+            inbound->QuestCommandMove(move->idTag, move->characterId, move->targetId, move->targetPosition,
+                                      move->allowInterruptions);
+        break;
+    case QuestCommandWalkPacket::kType:
+        if (auto* walk = Whole<QuestCommandWalkPacket>(p); walk != nullptr && inbound != nullptr)
+            inbound->QuestCommandWalk(walk->characterId, walk->targetId, walk->targetPosition, walk->allowInterruptions);
+        break;
+    case QuestCommandPlayAnimationPacket::kType:
+        if (auto* play = Whole<QuestCommandPlayAnimationPacket>(p); play != nullptr && inbound != nullptr)
+            inbound->QuestCommandPlayAnimation(play->idTag, play->characterId, play->animation, play->looping,
+                                               play->allowInterruptions);
+        break;
+    case QuestCommandUseSkillPacket::kType:
+        if (auto* use = Whole<QuestCommandUseSkillPacket>(p); use != nullptr && inbound != nullptr)
+            inbound->QuestCommandUseSkill(use->characterId, use->skillName, use->targetId, use->locationId,
+                                          use->allowInterruptions);
+        break;
+    case QuestCommandEnableMonsterSkillsPacket::kType:
+        if (auto* skills = Whole<QuestCommandEnableMonsterSkillsPacket>(p); skills != nullptr && inbound != nullptr)
+            inbound->QuestCommandEnableMonsterSkills(skills->objectId, skills->flag);
+        break;
+    case MonsterUseControllerPacket::kType:
+        if (auto* use = Whole<MonsterUseControllerPacket>(p); use != nullptr && inbound != nullptr)
+            inbound->MonsterUseController(use->objectId, use->controllerType);
+        break;
+    case UpdatePositionPacket::kType:
+        // Only the host a character belongs to moves it, and the clients learn that host from
+        // the link it came over.
+        if (auto* update = Whole<UpdatePositionPacket>(p);
+            update != nullptr && sender >= 0 && sender != LocalHostId() && HostOf(update->entityId) == sender) {
+            if (auto* character = ObjectManager::Get()->GetObject<Character>(update->entityId)) {
+                character->SetPathPosition(update->coords.GetOrigin());
+                update->originatorHostId = sender;
+                relay();
+            }
+        }
+        break;
+    case JoinPartyConfigCmdPacket::kType:
+    case InvitePartyConfigCmdPacket::kType:
+        // A party change is taken only from a host with a say in it (see the inbound interface).
+        if (auto* change = Whole<PartyPlayerPacket>(p)) {
+            auto* parties = dynamic_cast<GameEngineInboundInterface*>(inbound);
+            const bool join = type == JoinPartyConfigCmdPacket::kType;
+            if (parties != nullptr &&
+                (join ? parties->ReceiveAddPlayerToParty(sender, change->playerId, change->party)
+                      : parties->ReceiveInvitePlayerToParty(sender, change->playerId, change->party)))
+                relay();
+        }
+        break;
+    case BonusToServerPacket::kType:
+        if (auto* bonus = Whole<BonusToServerPacket>(p); bonus != nullptr && inbound != nullptr)
+            inbound->HandleBonusToServer(bonus->bonus, bonus->position, bonus->activePlayerId);
+        break;
+    default:
+        break;
+    }
+}
+
+void NetworkControllerServer::RouteChat(NetPacket& packet)
+{
+    const auto& chat = static_cast<ChatPacket&>(packet);
+    ChatPacket outgoing;
+    outgoing.playerName = chat.playerName;
+    outgoing.message = chat.message;
+    outgoing.kind = chat.kind;
+    const uint32_t localPlayer = LocalPlayerId();
+    ConnectionManager* connection = Connection();
+    for (uint32_t recipient : chat.recipients) {
+        if (recipient == localPlayer)
+            ShowChat(chat);
+        else if (connection != nullptr)
+            connection->SendPacketToHost(outgoing, HostOf(recipient));
+    }
+}
+
+void NetworkControllerServer::UpdateClientView(NetPacket& packet, int sender)
+{
+    const auto* report = Whole<FrustumUpdatePacket>(packet);
+    // A view counts for the host whose link it came over, and only for that host.
+    if (report == nullptr || gGameEngine == nullptr || sender < 0 || report->originatorHostId != sender ||
+        sender == LocalHostId())
+        return;
+    const int host = sender;
+    if (Player* player = gGameEngine->GetHostPlayer(host)) {
+        const float distance = (report->position - player->GetCoords().GetOrigin()).Length();
+        if (distance >= kViewResetDistance) {
+            LogLine(0, "Frustum update packet reseting player position by %0.2f meters", static_cast<double>(distance));
+            player->SetPathPosition(report->position);
+        }
+    }
+    WorldFrustum frustum;
+    gGameEngine->GetFrustumForPlayer(frustum, report->position);
+    gEngine->UpdateFrustum(host, frustum);
+}
+
+void NetworkControllerServer::CheckPositions(NetPacket& packet, int sender)
+{
+    const auto* report = Whole<PlayerPositionUpdatePacket>(packet);
+    if (report == nullptr || sender < 0)
+        return;
+    PlayerPositionUpdatePacket corrections;
+    const size_t count = std::min(report->playerIds.size(), report->positions.size());
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t id = report->playerIds[i];
+        Player* player = ObjectManager::Get()->GetObject<Player>(id);
+        if (player == nullptr || player->IsTeleporting())
+            continue;
+        const WorldVec3 serverPosition = player->GetCoords().GetOrigin();
+        const float squared = (report->positions[i] - serverPosition).LengthSquared();
+        if (squared <= kPositionErrorSquared)
+            continue;
+        LogLine(2, "Position Error for client %d's player on client %d (square of separation: %f).  Correcting.",
+                HostOf(id), sender, static_cast<double>(squared));
+        if (HostOf(id) == sender) {
+            WorldVec3 position = report->positions[i];
+            position.TranslateToFloor(Vec3());
+            player->SetPathPosition(position);
+        } else {
+            corrections.playerIds.push_back(id);
+            corrections.positions.push_back(serverPosition);
+        }
+    }
+    if (!corrections.playerIds.empty())
+        if (ConnectionManager* connection = Connection())
+            connection->SendPacketToHost(corrections, sender);
+}
+
+void NetworkControllerServer::Acknowledge(NetPacket& packet, int sender)
+{
+    const auto* ack = Whole<AckEntityPacket>(packet);
+    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    if (ack == nullptr || list == nullptr || sender < 0)
+        return;
+    for (uint32_t id : ack->entityIds) {
+        Entity* entity = ObjectManager::Get()->GetObject<Entity>(id);
+        if (entity == nullptr) {
+            LogLine(2, "Removing entity 0x%x from client %d: Acking entity is null.", id, sender);
+            continue;
+        }
+        if (list->IsEntityExistOnClient(sender, entity)) {
+            list->RemoveTimeout(sender, entity);
+            continue;
+        }
+        LogLine(2, "Removing entity 0x%x from client %d: Acking entity not on server.", id, sender);
+        RemoveEntityPacket removal;
+        removal.entityIds.push_back(id);
+        if (ConnectionManager* connection = Connection())
+            connection->SendPacketToHost(removal, sender);
+    }
+}
+
+void NetworkControllerServer::ForgetNacked(NetPacket& packet, int sender)
+{
+    const auto* nack = Whole<NackEntityPacket>(packet);
+    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    if (nack == nullptr || list == nullptr || sender < 0)
+        return;
+    for (uint32_t id : nack->entityIds)
+        if (Entity* entity = ObjectManager::Get()->GetObject<Entity>(id))
+            list->RemoveEntity(sender, entity);
+}
+
+void NetworkControllerServer::JoinPlayer(NetPacket& packet, int sender)
+{
+    auto& spawn = static_cast<SpawnPlayerPacket&>(packet);
+    const uint32_t id = spawn.player.GetId();
+    // A host brings in its own player only.
+    Player* player = spawn.IsComplete() && sender >= 0 && HostOf(id) == sender
+                         ? ObjectManager::Get()->GetObject<Player>(id)
+                         : nullptr;
+    if (player == nullptr || gGameEngine == nullptr) {
+        LogLine(1, "NetworkController: SpawnPlayer failed.");
+        return;
+    }
+    player->SetIsControllingCharacter(false);
+    player->SetOwnedByClient(true);
+    PlayerNetBasicInfo info;
+    player->GetPlayerNetBasicInfo(info);
+    if (PlayerManagerServer* players = ServerPlayers())
+        players->HandleNewPlayer(info);
+    WorldFrustum frustum;
+    gGameEngine->GetFrustumForPlayer(frustum, player->GetPathPosition());
+    pendingJoins.emplace_back(sender, new RegionLoader(frustum, false));
+}
+
+} // namespace GAME

@@ -1,0 +1,371 @@
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Audio/AmbianceManager.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Net/ChatPacket.h"
+#include "Engine/Net/LinkPackets.h"
+#include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Net/RemoveEntityPacket.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Entity.h"
+#include "Game/Items/Player.h"
+#include "Game/Protocol/MarketPackets.h"
+#include "Game/Protocol/PartyPackets.h"
+#include "Game/Protocol/PlayerManagerClient.h"
+#include "Game/Protocol/QuestCommandPackets.h"
+#include "Game/Protocol/SessionPackets.h"
+#include "Game/Protocol/TradePackets.h"
+#include "Game/Protocol/TravelPackets.h"
+#include "Main/App/NetworkControllerServer.h"
+#include "NetworkSessionFixture.h"
+
+namespace GAME {
+namespace {
+
+using Sends = std::vector<std::pair<int, int>>;
+constexpr int kEvery = -1;
+const uint32_t kHostPlayer = HostId(0, 1);
+const uint32_t kThree = HostId(3, 1);
+const uint32_t kFour = HostId(4, 1);
+
+PlayerNetBasicInfo PlayerOf(uint32_t id)
+{
+    PlayerNetBasicInfo info;
+    info.heartbeat.playerId = id;
+    return info;
+}
+
+class NetworkControllerServerTest : public NetworkSessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(NetworkSessionFixture::SetUp());
+        BecomeServer(server);
+        list = engine->GetNetworkEntityList();
+        ASSERT_NE(list, nullptr);
+        me = MakePlayer(kHostPlayer, Vec3(1, 0, 1));
+        three = MakePlayer(kThree, Vec3(1, 0, 1));
+        four = MakePlayer(kFour, Vec3(100, 0, 100));
+        ASSERT_TRUE(me && three && four);
+        rules.SetPlayer(me);
+        rules.GetPlayerManagerClient()->HandlePlayerUpdate({PlayerOf(kHostPlayer), PlayerOf(kThree), PlayerOf(kFour)});
+        ASSERT_EQ(rules.GetPlayerId(), kHostPlayer);
+        list->CreateNewClient(3);
+        list->CreateNewClient(4);
+    }
+
+    NetworkControllerServer server;
+    NetworkEntityList* list = nullptr;
+    Player* me = nullptr;
+    Player* three = nullptr;
+    Player* four = nullptr;
+};
+
+TEST_F(NetworkControllerServerTest, AReadyClientGetsTheWorldsTimeAndPetBonuses)
+{
+    engine->GetAmbianceManager()->SetTime(6.5f);
+    rules.SetPetBonus(HostId(0, 1), kBonusRecord, 3);
+    rules.SetPetBonus(HostId(3, 2), kBonusRecord, 1);
+    ClientReadyPacket ready;
+    Deliver(ready, 3);
+    ASSERT_EQ(Sent(), (Sends{{25, 3}}));
+    auto init = SentPacket<WorldInitPacket>(0);
+    EXPECT_FLOAT_EQ(init->timeOfDay, 6.5f);
+    ASSERT_EQ(init->petBonuses.size(), 2u);
+    EXPECT_EQ(init->petBonuses[0].ownerId, HostId(0, 1));
+    EXPECT_EQ(init->petBonuses[0].level, 3u);
+    EXPECT_EQ(init->petBonuses[0].record, kBonusRecord);
+    EXPECT_EQ(init->petBonuses[1].ownerId, HostId(3, 2));
+}
+
+TEST_F(NetworkControllerServerTest, ReplicationBecomesSpawnAndRemovalMessages)
+{
+    Entity* wolf = MakeEntity(HostId(0, 7), Vec3(3, 0, 3));
+    server.AddEntityToClient(3, wolf);
+    EXPECT_TRUE(list->IsEntityExistOnClient(3, wolf));
+    EXPECT_EQ(Sent(), (Sends{{31, 3}}));
+    Forget();
+
+    server.RemoveEntitiesFromClient(3, {});
+    ASSERT_EQ(Sent(), (Sends{{19, 3}})) << "an empty removal is still sent";
+    EXPECT_TRUE(SentPacket<RemoveEntityPacket>(0)->entityIds.empty());
+    Forget();
+    server.RemoveEntitiesFromClient(3, {wolf});
+    EXPECT_EQ(SentPacket<RemoveEntityPacket>(0)->entityIds, (std::vector<uint32_t>{HostId(0, 7)}));
+    EXPECT_FALSE(list->IsEntityExistOnClient(3, wolf));
+}
+
+TEST_F(NetworkControllerServerTest, AJoinCompletesOncePerFrameAfterItsRegionsLoad)
+{
+    SpawnPlayerPacket stranger;
+    stranger.player = kFour;
+    Deliver(stranger, 3);
+    EXPECT_EQ(server.GetPendingJoinCount(), 0u) << "a host brings in its own player only";
+
+    for (auto [host, id] : {std::pair{3, kThree}, std::pair{4, kFour}}) {
+        SpawnPlayerPacket spawn;
+        spawn.player = id;
+        Deliver(spawn, host);
+    }
+    EXPECT_EQ(server.GetPendingJoinCount(), 2u);
+    EXPECT_FALSE(three->IsControllingCharacter());
+    EXPECT_TRUE(three->IsOwnedByClient());
+    Forget();
+
+    // Each frame: at most one join completes, and only one whose client was already active.
+    // The regions count as loaded once the resource loader's thread has passed the loader's
+    // marker, so the frames go on until it has (yielding to that thread between them).
+    Sends completions;
+    for (int frame = 0; frame < 200000 && completions.size() < 2; ++frame) {
+        std::this_thread::yield();
+        const bool threeWasActive = list->IsClientActive(3);
+        const bool fourWasActive = list->IsClientActive(4);
+        server.Update();
+        const Sends sent = Sent();
+        ASSERT_LE(sent.size(), 1u);
+        if (!sent.empty()) {
+            EXPECT_EQ(sent[0].first, 34);
+            EXPECT_TRUE(sent[0].second == 3 ? threeWasActive : fourWasActive);
+            completions.push_back(sent[0]);
+        }
+        Forget();
+    }
+    EXPECT_EQ(completions, (Sends{{34, 3}, {34, 4}}));
+    EXPECT_EQ(server.GetPendingJoinCount(), 0u);
+    EXPECT_EQ(list->GetClient(3)->frustum.GetRegion(), region) << "the loaded view is the client's";
+}
+
+TEST_F(NetworkControllerServerTest, AViewReportMovesAPlayerTenOrMoreAwayAndAlwaysSetsTheView)
+{
+    struct Case
+    {
+        float x;
+        float expectedX;
+    };
+    for (const Case& c : {Case{10.99f, 1.0f}, Case{11.0f, 11.0f}}) {
+        SCOPED_TRACE(c.x);
+        three->SetPathPosition(WorldVec3(region, Vec3(1, 0, 1)));
+        list->GetClient(3)->frustum = WorldFrustum();
+        FrustumUpdatePacket report;
+        report.originatorHostId = 3;
+        report.position = WorldVec3(region, Vec3(c.x, 0, 1));
+        Deliver(report, 3);
+        EXPECT_FLOAT_EQ(three->GetCoords().GetOrigin().GetRegionPosition().x, c.expectedX);
+        EXPECT_EQ(list->GetClient(3)->frustum.GetRegion(), region);
+    }
+    // A report that claims another host's view counts for nobody.
+    FrustumUpdatePacket claim;
+    claim.originatorHostId = 4;
+    claim.position = WorldVec3(region, Vec3(50, 0, 50));
+    Deliver(claim, 3);
+    EXPECT_EQ(list->GetClient(4)->frustum.GetRegion(), nullptr);
+    EXPECT_FLOAT_EQ(four->GetCoords().GetOrigin().GetRegionPosition().x, 100.0f);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(NetworkControllerServerTest, PositionReportsMoveOnlyTheSendersOwnPlayer)
+{
+    PlayerPositionUpdatePacket exact;
+    exact.playerIds = {kThree};
+    exact.positions = {WorldVec3(region, Vec3(11, 0, 1))};
+    Deliver(exact, 3);
+    EXPECT_FLOAT_EQ(three->GetPathPosition().GetRegionPosition().x, 1.0f) << "a squared separation of 100 is kept";
+    EXPECT_TRUE(Sent().empty());
+
+    PlayerPositionUpdatePacket off;
+    off.playerIds = {kThree, kFour, HostId(9, 9)};
+    off.positions = {WorldVec3(region, Vec3(12, 0, 1)), WorldVec3(region, Vec3(1, 0, 1)),
+                     WorldVec3(region, Vec3(1, 0, 1))};
+    Deliver(off, 3);
+    EXPECT_FLOAT_EQ(three->GetPathPosition().GetRegionPosition().x, 12.0f);
+    EXPECT_FLOAT_EQ(four->GetPathPosition().GetRegionPosition().x, 100.0f);
+    ASSERT_EQ(Sent(), (Sends{{28, 3}}));
+    auto answer = SentPacket<PlayerPositionUpdatePacket>(0);
+    EXPECT_EQ(answer->playerIds, (std::vector<uint32_t>{kFour}));
+    ASSERT_EQ(answer->positions.size(), 1u);
+    EXPECT_FLOAT_EQ(answer->positions[0].GetRegionPosition().x, 100.0f);
+}
+
+TEST_F(NetworkControllerServerTest, AcknowledgementsCountForTheLinksHost)
+{
+    Entity* wolf = MakeEntity(HostId(0, 7), Vec3(3, 0, 3));
+    list->AddEntity(3, wolf, 5000);
+    AckEntityPacket ack;
+    ack.entityIds = {HostId(0, 7), HostId(0, 99)};
+    Deliver(ack, 3);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(list->IsEntityExistOnClient(3, wolf));
+
+    // The same acknowledgement over host 4's link: host 4 was never sent the wolf.
+    Deliver(ack, 4);
+    ASSERT_EQ(Sent(), (Sends{{19, 4}}));
+    EXPECT_EQ(SentPacket<RemoveEntityPacket>(0)->entityIds, (std::vector<uint32_t>{HostId(0, 7)}));
+    Forget();
+
+    NackEntityPacket nack;
+    nack.entityIds = {HostId(0, 7)};
+    Deliver(nack, 4);
+    EXPECT_TRUE(list->IsEntityExistOnClient(3, wolf)) << "only the sender's copy is forgotten";
+    Deliver(nack, 3);
+    EXPECT_FALSE(list->IsEntityExistOnClient(3, wolf));
+    server.AddEntityToClient(3, wolf);
+    EXPECT_EQ(Sent(), (Sends{{31, 3}})) << "offered again";
+}
+
+TEST_F(NetworkControllerServerTest, PositionUpdatesComeOnlyFromTheCharactersHost)
+{
+    UpdatePositionPacket update;
+    update.entityId = kThree;
+    update.originatorHostId = 0;
+    update.coords = WorldCoords(region, Coords::FromOrigin(Vec3(40, 0, 40)));
+    Deliver(update, 4);
+    EXPECT_FLOAT_EQ(three->GetPathPosition().GetRegionPosition().x, 1.0f);
+    EXPECT_TRUE(Sent().empty());
+    Deliver(update, 3);
+    EXPECT_FLOAT_EQ(three->GetPathPosition().GetRegionPosition().x, 40.0f);
+    ASSERT_EQ(Sent(), (Sends{{128, kEvery}}));
+    EXPECT_EQ(SentPacket<UpdatePositionPacket>(0)->originatorHostId, 3) << "relayed under the link's host";
+}
+
+TEST_F(NetworkControllerServerTest, ChatAndQuestMessagesReachTheirPlayers)
+{
+    ChatPacket chat;
+    chat.message = u"hey";
+    chat.recipients = {kHostPlayer, kThree};
+    Deliver(chat, 4);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"HandleChatMessage 3 0 2"}));
+    ASSERT_EQ(Sent(), (Sends{{18, 3}}));
+    auto forwarded = SentPacket<ChatPacket>(0);
+    EXPECT_EQ(forwarded->message, u"hey");
+    EXPECT_TRUE(forwarded->recipients.empty());
+    Forget();
+
+    struct Case
+    {
+        uint32_t receiver;
+        bool applied;
+        Sends sent;
+    };
+    for (const Case& c : {Case{0, true, {{17, kEvery}}}, Case{kThree, false, {{17, 3}}}, Case{kHostPlayer, true, {}}}) {
+        SCOPED_TRACE(c.receiver);
+        QuestMessagePacket quest;
+        quest.senderId = kFour;
+        quest.receiverId = c.receiver;
+        quest.data = {1};
+        Deliver(quest, 4);
+        EXPECT_EQ(TakeCalls().size(), c.applied ? 1u : 0u);
+        EXPECT_EQ(Sent(), c.sent);
+        Forget();
+    }
+}
+
+TEST_F(NetworkControllerServerTest, CreatedItemsAndEntitiesGetTheServersIds)
+{
+    CreateItemPacket fresh;
+    fresh.item.baseName = kItemRecord;
+    Deliver(fresh, 3);
+    ASSERT_EQ(Sent(), (Sends{{32, kEvery}}));
+    const uint32_t given = SentPacket<CreateItemPacket>(0)->item.objectId;
+    EXPECT_NE(given, 0u);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"CreateItem 0 " + std::to_string(given) + " " + kItemRecord + " no-name"}));
+    Forget();
+
+    CreateItemPacket bought;
+    bought.item.baseName = kItemRecord;
+    bought.item.objectId = 44;
+    Deliver(bought, 3);
+    EXPECT_EQ(SentPacket<CreateItemPacket>(0)->item.objectId, 44u);
+    Forget();
+    TakeCalls();
+
+    CreateItemPacket monster;
+    monster.item.baseName = kMonsterRecord;
+    Deliver(monster, 3);
+    EXPECT_TRUE(Sent().empty()) << "only an item's record makes an item";
+    EXPECT_TRUE(TakeCalls().empty());
+
+    CreateEntityPacket entity;
+    entity.recordName = kMonsterRecord;
+    entity.objectId = 45;
+    Deliver(entity, 3);
+    const std::vector<std::string> calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0], std::string("CreateEntity ") + kMonsterRecord + " 45") << "always a fresh id";
+    EXPECT_TRUE(Sent().empty());
+    entity.recordName = kPlainRecord;
+    Deliver(entity, 3);
+    EXPECT_TRUE(TakeCalls().empty()) << "not an entity's record";
+}
+
+// What each row applies and where the packet goes then: relayed to every host, forwarded to
+// the addressee's host, or nowhere.
+TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<NetPacket*()> make;
+        size_t calls;
+        Sends sent;
+    };
+    const std::vector<Row> rows = {
+        {"heartbeats", [] { return new AllPlayersHeartbeatPacket(); }, 1, {{21, kEvery}}},
+        {"player list", [] { return new AllPlayersBasicInfoPacket(); }, 1, {{23, kEvery}}},
+        {"message to the host", [] { auto* p = new RemoteMessagePacket(); p->receiverId = kHostPlayer; return p; }, 1, {}},
+        {"message to a client", [] { auto* p = new RemoteMessagePacket(); p->receiverId = kFour; return p; }, 0, {{26, 4}}},
+        {"wide message to a client", [] { auto* p = new RemoteWMessagePacket(); p->receiverId = kFour; return p; }, 0, {{27, 4}}},
+        {"party answer to a client", [] { auto* p = new PartyRequestResponsePacket(); p->recipientId = kFour; return p; }, 0, {{29, kEvery}}},
+        {"inspect request of a client", [] { auto* p = new InspectRequestPacket(); p->requestId = kFour; p->requesterId = kThree; return p; }, 0, {{40, 4}}},
+        {"inspect answer for a client", [] { auto* p = new InspectHelperPacket(); p->requesterId = kFour; return p; }, 0, {{39, 4}}},
+        {"trade to the host", [] { auto* p = new TradeSetGoldPacket(); p->senderId = kThree; p->receiverId = kHostPlayer; return p; }, 0, {}},
+        {"trade between clients", [] { auto* p = new TradeSetGoldPacket(); p->senderId = kThree; p->receiverId = kFour; return p; }, 0, {{43, kEvery}}},
+        {"own portal", [] { auto* p = new CreateItemTeleportPacket(); p->ownerId = kThree; return p; }, 1, {{47, kEvery}}},
+        {"another host's portal", [] { auto* p = new CreateItemTeleportPacket(); p->ownerId = kFour; return p; }, 0, {}},
+        {"own gravestone", [] { auto* p = new CreateGravestonePacket(); p->ownerId = kThree; return p; }, 1, {{49, kEvery}}},
+        {"unknown gravestone gone", [] { return new DestroyGravestonePacket(); }, 0, {}},
+        {"market request", [] { return new MarketC2SUpdateRequestPacket(); }, 1, {}},
+        {"market sale", [] { return new MarketC2SSellBackPacket(); }, 1, {}},
+        {"market purchase", [] { return new MarketC2SPurchaseRequestPacket(); }, 1, {}},
+        {"market stock", [] { return new MarketS2CUpdatePacket(); }, 1, {{60, kEvery}}},
+        {"game won", [] { return new GameWonPacket(); }, 1, {{61, kEvery}}},
+        {"pet let go", [] { return new UnJoinLeaderPacket(); }, 1, {{62, kEvery}}},
+        {"quest move", [] { return new QuestCommandMovePacket(); }, 1, {}},
+        {"quest walk", [] { return new QuestCommandWalkPacket(); }, 1, {}},
+        {"quest animation", [] { return new QuestCommandPlayAnimationPacket(); }, 1, {}},
+        {"quest skill", [] { return new QuestCommandUseSkillPacket(); }, 1, {}},
+        {"quest lock", [] { return new QuestCommandLockFixedItemPacket(); }, 1, {{67, kEvery}}},
+        {"monster skills", [] { return new QuestCommandEnableMonsterSkillsPacket(); }, 1, {}},
+        {"pet stance", [] { return new MonsterUseControllerPacket(); }, 1, {}},
+        {"balance", [] { return new GameBalanceUpdatePacket(); }, 1, {{71, kEvery}}},
+        {"own pet bonus", [] { auto* p = new SetPetBonusPacket(); p->ownerId = kThree; p->bonusName = kBonusRecord; return p; }, 1, {{72, kEvery}}},
+        {"another host's pet bonus", [] { auto* p = new SetPetBonusPacket(); p->ownerId = kFour; p->bonusName = kBonusRecord; return p; }, 0, {}},
+        {"pet bonus of no bonus record", [] { auto* p = new SetPetBonusPacket(); p->ownerId = kThree; p->bonusName = kPlainRecord; return p; }, 0, {}},
+        {"own party join", [] { auto* p = new JoinPartyConfigCmdPacket(); p->playerId = kThree; p->party = 0; return p; }, 1, {{129, kEvery}}},
+        {"someone else's party join", [] { auto* p = new JoinPartyConfigCmdPacket(); p->playerId = kFour; return p; }, 0, {}},
+        {"gold", [] { return new GiveGoldPacket(); }, 1, {{134, kEvery}}},
+        {"bonus to clients", [] { return new BonusToClientPacket(); }, 1, {{135, kEvery}}},
+        {"bonus to the server", [] { return new BonusToServerPacket(); }, 1, {}},
+        {"warp entity", [] { return new WarpEntityPacket(); }, 0, {}},
+        {"client list", [] { return new AllPlayersHeartbeatPacket(); }, 1, {{21, kEvery}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<NetPacket> packet(row.make());
+        Deliver(*packet, 3);
+        EXPECT_EQ(TakeCalls().size(), row.calls);
+        EXPECT_EQ(Sent(), row.sent);
+        Forget();
+    }
+}
+
+} // namespace
+} // namespace GAME
