@@ -76,8 +76,12 @@ ReceivedCommandResult ApplyReceivedConfigCommand(ConfigCmdPacket& packet)
     if (auto* worldObject = dynamic_cast<WorldObjectConfigCmdPacket*>(&packet); worldObject != nullptr)
         return ApplyWorldObjectCommand(*worldObject);
     Character* parent = ObjectManager::Get()->GetObject<Character>(packet.parent.GetId());
-    if (parent == nullptr)
-        return ReceivedCommandResult::NoParent;
+    if (parent == nullptr) {
+        // Passed on only for what the sender may drive: a forged id is not relayed.
+        return SenderMayNameMissingObject(packet.parent.GetId(), packet.GetSenderHostID())
+                   ? ReceivedCommandResult::NoParent
+                   : ReceivedCommandResult::Refused;
+    }
     if (!SenderControlsCharacter(*parent, packet.GetSenderHostID()) || !ClaimsHold(packet, *parent))
         return ReceivedCommandResult::Refused;
     if (const auto* release = dynamic_cast<const ReleasePetConfigCmdPacket*>(&packet);

@@ -40,4 +40,15 @@ bool SenderControlsCharacter(const Character& character, int senderHost)
     return false;
 }
 
+bool SenderMayNameMissingObject(uint32_t objectId, int senderHost)
+{
+    if (gEngine == nullptr)
+        return false;
+    if (gEngine->IsNetworkServer())
+        return senderHost >= 0 && objectId != 0 && IdHost(objectId) == senderHost;
+    if (gEngine->IsNetworkClient())
+        return senderHost == 0;
+    return false;
+}
+
 } // namespace GAME

@@ -504,6 +504,8 @@ TEST_F(ActionPacketDispatchTest, TheServerGivesAnItemToTheFirstPickerAndRelaysOn
         {Received(new CharPickUpConfigCmd(kRival, item), 2), ReceivedCommandResult::Refused},
         // A parent this server lacks still reaches the clients that may have it.
         {Received(new SetInvincibleConfigCmd(kMissing, true), 1), ReceivedCommandResult::NoParent},
+        // ...but not one that another host's objects carry: it is neither run nor passed on.
+        {Received(new SetInvincibleConfigCmd(kMissing, true), 2), ReceivedCommandResult::Refused},
         // The rival's link does not drive the hero.
         {Received(new SetInvincibleConfigCmd(kHero, true), 2), ReceivedCommandResult::Refused},
         {Received(new SetInvincibleConfigCmd(kRival, true), 2), ReceivedCommandResult::Applied},
