@@ -292,6 +292,7 @@ public:
 
     // ---- Components ----
     CombatManager& GetCombatManager() { return combatManager; }
+    const CombatManager& GetCombatManager() const { return combatManager; }
     SkillManager& GetSkillManager() { return skillManager; }
     const SkillManager& GetSkillManager() const { return skillManager; }
     AuraManager& GetAuraManager() { return auraManager; }

@@ -104,4 +104,11 @@ void AppendGameTextLines(const std::vector<std::u16string>& texts, GameTextClass
         lines.emplace_back(textClass, text, false);
 }
 
+void AppendBlankTextLine(std::vector<GameTextLine>& lines)
+{
+    if (lines.empty() || lines.back().textClass == GameTextClassDefault)
+        return;
+    lines.emplace_back(GameTextClassDefault, u" ", false);
+}
+
 } // namespace GAME

@@ -94,6 +94,10 @@ public:
     bool operator==(const GameTextLine&) const = default;
 };
 
+// Appends a separator line (class 0, text " ") unless the list is empty or
+// already ends with a class-0 line, so separators never pile up.
+void AppendBlankTextLine(std::vector<GameTextLine>& lines);
+
 // A line as the interface draws it: its font style by name and its measure.
 // The width is the text's width in the style's font at the style's size plus
 // both margins, the height the style's size; a style that does not exist

@@ -1,7 +1,9 @@
 #include "Game/Skills/Skill.h"
 
 #include "Engine/Core/Name.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillProfile.h"
 
 namespace GAME {
 
@@ -12,6 +14,29 @@ void Skill::Load(const LoadTable& table)
     Object::Load(table);
     if (gGameEngine != nullptr)
         profile = gGameEngine->LoadSkillResource(Name::Create(GetObjectName()), table);
+}
+
+const std::string& Skill::GetDisplayNameTag() const
+{
+    static const std::string none;
+    return profile != nullptr ? profile->GetDisplayNameTag() : none;
+}
+
+bool Skill::IsPetDisplayable() const
+{
+    return profile != nullptr && profile->GetPetDisplayable();
+}
+
+void Skill::CreateUINameText(GameTextClass textClass, std::vector<GameTextLine>& lines) const
+{
+    lines.emplace_back(textClass, LocalizationManager::Instance()->Localize("SimpleStringFormat", GetDisplayNameTag()),
+                       false);
+}
+
+void Skill::CreateUIShortSummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const
+{
+    const bool next = textClass == GameTextClassSkillStatsNext;
+    CreateUINameText(next ? GameTextClassPetSkillNameNext : GameTextClassPetSkillNameCurrent, lines);
 }
 
 float Skill::GetRange() const

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Engine/Core/Object.h"
+#include "Game/Rules/GameText.h"
 
 namespace GAME {
 
@@ -38,11 +41,24 @@ public:
     virtual bool IsTempTrackable(uint32_t /*characterId*/) const { return false; }
 
     void IncrementSkillLevel(int count) { skillLevel += count; }
+    void SetSkillLevel(unsigned level) { skillLevel = static_cast<int>(level); }
     int GetSkillLevel() const { return skillLevel; }
     // 0 while no point is spent; level augments come with the skills.
     unsigned GetCurrentLevel() const { return skillLevel > 0 ? static_cast<unsigned>(skillLevel) : 0u; }
     // Null until loaded from a record.
     const SkillProfile* GetSkillProfile() const { return profile; }
+
+    // The profile's name tag; empty without a profile.
+    const std::string& GetDisplayNameTag() const;
+    // Whether the summary of a pet or ambient character lists the skill.
+    bool IsPetDisplayable() const;
+
+    // Tooltip lines. The name line: "SimpleStringFormat" of the name tag.
+    virtual void CreateUINameText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
+    // The short summary a character's summary shows: the name in the pet
+    // name style (the next-level one for the next-level stats class). The
+    // value lines come with the skill kinds' parameters.
+    virtual void CreateUIShortSummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
 
     // Melee unless the skill's kind says otherwise.
     virtual Skill_RangeProfile GetRangeProfile() const { return rangeProfile; }

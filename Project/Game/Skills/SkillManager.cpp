@@ -1,13 +1,73 @@
 #include "Game/Skills/SkillManager.h"
 
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillProfile.h"
 
 namespace GAME {
+
+SkillManager::~SkillManager()
+{
+    OnDestroy();
+}
+
+void SkillManager::OnDestroy()
+{
+    ObjectManager* objects = ObjectManager::Get();
+    for (const uint32_t id : createdSkillIds)
+        if (Object* skill = objects != nullptr ? objects->GetObject(id) : nullptr; skill != nullptr)
+            objects->DestroyObjectEx(skill, "Project/Game/SkillManager", __LINE__);
+    createdSkillIds.clear();
+}
+
+void SkillManager::LoadSkills(const std::string& recordPath, unsigned count)
+{
+    if (recordPath.empty())
+        return;
+    if (const LoadTable* table = ObjectManager::Get()->LoadTableFile(recordPath); table != nullptr)
+        LoadSkills(*table, count);
+}
+
+void SkillManager::LoadSkills(const LoadTable& table, unsigned count)
+{
+    if (count < 1 || count > 31)
+        return;
+    const unsigned difficulty = gGameEngine != nullptr ? static_cast<unsigned>(gGameEngine->GetGameDifficulty()) : 0;
+    for (unsigned n = 1; n <= count; ++n) {
+        const std::string index = std::to_string(n);
+        const std::string name = table.GetValue("skillName" + index, "");
+        if (name.empty())
+            continue;
+        const int level = table.GetArrayInt("skillLevel" + index, difficulty, 0);
+        CreateAndLoadSkill(name, level > 0 ? static_cast<unsigned>(level) : 0);
+    }
+}
+
+void SkillManager::CreateAndLoadSkill(const std::string& name, unsigned level)
+{
+    if (FindSkillId(name) != 0) {
+        // Only modifiers may serve several skills, and none exists yet.
+        if (gEngine != nullptr)
+            gEngine->Log(LogPriorityWarning, "SkillManager::Tried to create duplicate non-modifier skill (%s)",
+                         name.c_str());
+        return;
+    }
+    Skill* skill = ObjectManager::Get()->CreateObjectFromFile<Skill>(name);
+    if (skill == nullptr) {
+        if (gEngine != nullptr)
+            gEngine->Log(LogPriorityWarning, "SkillManager::Unable to create skill (%s) (%s)", name.c_str(),
+                         owner != nullptr ? owner->GetObjectName() : "");
+        return;
+    }
+    skillIds.push_back(skill->GetObjectId());
+    createdSkillIds.push_back(skill->GetObjectId());
+    skill->SetSkillLevel(level);
+}
 
 void SkillManager::Initialize(CombatManager* combatManager, Character* character)
 {

@@ -28,7 +28,7 @@ class SkillManager
 {
 public:
     SkillManager() = default;
-    virtual ~SkillManager() = default;
+    virtual ~SkillManager();
 
     SkillManager(const SkillManager&) = delete;
     SkillManager& operator=(const SkillManager&) = delete;
@@ -38,9 +38,23 @@ public:
     bool PreLoad(int priority, bool force);
     void Update(int elapsedMs);
     void ImDead() {}
-    void OnDestroy() {}
+    // Destroys the skills it created.
+    void OnDestroy();
     void DispelSkillBuffs() {}
     void DispelSkillDeBuffs() {}
+
+    // Creates the skills a record lists: for n from 1 to the count (1 to 31,
+    // any other count loads nothing) the skill record "skillName<n>" at the
+    // level "skillLevel<n>" holds for the game's difficulty. A name it has
+    // already, or a record that is no skill, is passed by.
+    void LoadSkills(const LoadTable& table, unsigned count);
+    // The same from the record of that path; nothing for an empty path.
+    void LoadSkills(const std::string& recordPath, unsigned count);
+    // This machine controls the character. The skill services that send the
+    // skills' commands come with the skills; so far the manager keeps that
+    // it controls.
+    void SetAsControllingManager() { controlling = true; }
+    bool IsControllingManager() const { return controlling; }
 
     void AddSkillId(uint32_t skillId) { skillIds.push_back(skillId); }
     const std::vector<uint32_t>& GetSkillIds() const { return skillIds; }
@@ -142,9 +156,15 @@ public:
     std::size_t CalculateAllocatedMemory() const { return skillIds.capacity() * sizeof(uint32_t); }
 
 private:
+    // The skill of the record at that level, created unless it has it.
+    void CreateAndLoadSkill(const std::string& name, unsigned level);
+
     CombatManager* combat = nullptr;
     Character* owner = nullptr;
     std::vector<uint32_t> skillIds;
+    // The skills it created, which it destroys.
+    std::vector<uint32_t> createdSkillIds;
+    bool controlling = false;
     std::vector<uint32_t> tempSkillIds;
     std::vector<int> masteryIncrementLevels;
     std::map<std::string, uint32_t> skillAugments;

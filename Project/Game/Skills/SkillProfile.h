@@ -25,6 +25,10 @@ public:
     bool IsLoaded() const { return loaded; }
 
     const RacialBonus& GetRacialBonus() const { return racialBonus; }
+    // "skillDisplayName": the tag of the name the interface shows.
+    const std::string& GetDisplayNameTag() const { return displayNameTag; }
+    // "isPetDisplayable": shown in the summary of a pet or ambient character.
+    bool GetPetDisplayable() const { return petDisplayable; }
     void GetRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out, unsigned level) const
     {
         racialBonus.AddDamage(races, out, level);
@@ -37,6 +41,8 @@ public:
 private:
     bool loaded = false;
     RacialBonus racialBonus;
+    std::string displayNameTag;
+    bool petDisplayable = false;
 };
 
 } // namespace GAME

@@ -33,7 +33,7 @@ const RegisteredClass kGameClasses[] = {
         {"ControllerCharacter", "ControllerBaseCharacter", true},
         {"ControllerCombat", "ControllerCharacter", true},
         {"ControllerAI", "ControllerCombat", true},
-        {"ControllerStooge", "ControllerCombat", false},
+        {"ControllerStooge", "ControllerCombat", true},
         {"ControllerMonster", "ControllerAI", false},
         {"ControllerNpc2", "ControllerAI", false},
         {"ControllerNpcHerdAnimal", "ControllerAI", false},
