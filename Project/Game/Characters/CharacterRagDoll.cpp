@@ -22,7 +22,7 @@ namespace {
 constexpr float kNoDirection = 0.0001f;
 
 // Uniform in [low, high] from the shared generator.
-float Uniform(float low, float high)
+float DrawBetween(float low, float high)
 {
     return low + static_cast<float>(Rand15()) / static_cast<float>(kRand15Max) * (high - low);
 }
@@ -91,8 +91,8 @@ void CharacterRagDoll::SetTakeHit()
     const int count = static_cast<int>(GetRigidBodies().size());
     for (int i = 0; i < count; ++i)
     {
-        const float x = Uniform(-spread, spread);
-        const float z = Uniform(-spread, spread);
+        const float x = DrawBetween(-spread, spread);
+        const float z = DrawBetween(-spread, spread);
         SetLinearVelocity(i, base + Vec3(x, 0.0f, z));
     }
 }
@@ -102,8 +102,8 @@ void CharacterRagDoll::SetRandom()
     const int count = static_cast<int>(GetRigidBodies().size());
     for (int i = 0; i < count; ++i)
     {
-        const float x = Uniform(-kRandomSpread, kRandomSpread);
-        const float z = Uniform(-kRandomSpread, kRandomSpread);
+        const float x = DrawBetween(-kRandomSpread, kRandomSpread);
+        const float z = DrawBetween(-kRandomSpread, kRandomSpread);
         SetLinearVelocity(i, Vec3(x, kRandomLift, z));
     }
 }
