@@ -1,6 +1,5 @@
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,10 +16,10 @@
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterRagDoll.h"
-#include "Game/Creatures/DeathHandler.h"
 #include "Game/Creatures/DeathManager.h"
 #include "Support/Game/AnimationEngine.h"
 #include "Support/Game/CharacterWorld.h"
+#include "Support/Game/RecordingDeathHandler.h"
 #include "Support/GeometryChecks.h"
 #include "Writers/AnmWriter.h"
 #include "Writers/MshWriter.h"
@@ -65,20 +64,6 @@ AnmFile Sliding(const Vec3& step)
     }
     return file;
 }
-
-// Tells what the death manager hands its handlers from outside.
-class EventDeathHandler : public DeathHandler
-{
-public:
-    EventDeathHandler(Character& character, std::vector<std::pair<Name, unsigned>>& log)
-        : DeathHandler(character), log(log)
-    {
-    }
-    void ExternalEvent(const Name& event, unsigned flags) override { log.emplace_back(event, flags); }
-
-private:
-    std::vector<std::pair<Name, unsigned>>& log;
-};
 
 // A character whose mesh (written by our mesh writer) describes two rag-doll
 // bodies, hip to knee and knee to foot, over the headless engine's physics.
@@ -382,7 +367,7 @@ TEST_F(CharacterRagDollTest, ACrumpleCarriesTheAnimatedAndTheCharactersMotion)
 
 TEST_F(CharacterRagDollTest, RestIsReportedToTheDeathManagerOnce)
 {
-    std::vector<std::pair<Name, unsigned>> log;
+    RecordingDeathHandler::Log log;
     const struct
     {
         const char* what;
@@ -397,7 +382,7 @@ TEST_F(CharacterRagDollTest, RestIsReportedToTheDeathManagerOnce)
         ASSERT_NE(body, nullptr);
         Frame(0);
         ASSERT_NE(body->GetDeathManager(), nullptr);
-        body->GetDeathManager()->AddDeathHandler(new EventDeathHandler(*body, log));
+        body->GetDeathManager()->AddDeathHandler(new RecordingDeathHandler(*body, log));
         CharacterRagDoll* ragDoll = Fall(*body);
         ASSERT_NE(ragDoll, nullptr);
         physics->Update(WorldVec3(region, Vec3()));
@@ -411,7 +396,7 @@ TEST_F(CharacterRagDollTest, RestIsReportedToTheDeathManagerOnce)
         for (int step = 0; step < 20; ++step)
             physics->RunSimulation(0.02f, 8);
         EXPECT_EQ(body->GetPhysicsObject(), nullptr) << "left the simulation";
-        EXPECT_EQ(log, (std::vector<std::pair<Name, unsigned>>{{Name::Create("PhysicsComplete"), c.flags}}));
+        EXPECT_EQ(log, (RecordingDeathHandler::Log{{Name::Create("PhysicsComplete"), c.flags}}));
     }
 }
 
