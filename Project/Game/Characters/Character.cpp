@@ -482,4 +482,21 @@ float Character::DesignerCalculateDefensiveAbility(float value) const
     return combatManager.DesignerCalculateDefensiveAbility(value);
 }
 
+// ---- Rag doll ----
+
+void Character::CreatePhysicsObject()
+{
+    if (GetPhysicsObject() != nullptr)
+        return;
+    if (GetPhysicsType() == PhysicsTypeRagDoll)
+        SetPhysicsObject(new CharacterRagDoll(this));
+    else
+        Entity::CreatePhysicsObject();
+}
+
+bool Character::ShouldDoRagDoll() const
+{
+    return InRenderPreLoadFrustum() && HasRigidBodyData();
+}
+
 } // namespace GAME

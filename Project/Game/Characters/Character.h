@@ -861,6 +861,12 @@ public:
     Item* CreateItemFromLootTable(const LoadTable& table, const char* chanceKey, LootLoader::Location location,
                                   unsigned& objectId, RandomUniform& random);
 
+    // ---- Rag doll ----
+    // Physics type 3 makes the character's own rag doll; any other type a rigid body.
+    void CreatePhysicsObject() override;
+    // Seen (inside the preload frustum) with a mesh that describes rag-doll bodies.
+    bool ShouldDoRagDoll() const;
+
 protected:
     void UpdateSelf(int elapsedMs) override;
     void TweakPose_Breasts();

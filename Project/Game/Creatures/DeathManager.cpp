@@ -50,6 +50,12 @@ void DeathManager::AnimationCallback(const Name& event)
         handler->AnimationCallback(event);
 }
 
+void DeathManager::ExternalEvent(const Name& event, unsigned flags)
+{
+    for (const auto& handler : handlers)
+        handler->ExternalEvent(event, flags);
+}
+
 bool DeathManager::IsFinished() const
 {
     if (!running || postProcessed)

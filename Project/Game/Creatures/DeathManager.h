@@ -17,6 +17,9 @@ class Character;
 class DeathManager
 {
 public:
+    // Flags of an outside event: the rag doll had fallen at its maximum speed.
+    static constexpr unsigned kMaxFallVelocityReached = 1;
+
     explicit DeathManager(Character& character) : character(character) {}
     virtual ~DeathManager() = default;
 
@@ -36,6 +39,8 @@ public:
     void Execute();
     void Update(int ms);
     void AnimationCallback(const Name& event);
+    // An outside event (the rag doll's rest) for every handler, running or not.
+    void ExternalEvent(const Name& event, unsigned flags);
     bool IsFinished() const;
     // The character is dead; the handlers post-process once.
     void PostProcess();
