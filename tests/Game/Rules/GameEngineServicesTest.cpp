@@ -18,6 +18,7 @@
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
 #include "Support/Game/GameEngineTestPeer.h"
+#include "Support/Game/CharacterWorld.h"
 #include "Support/GameRecordWriter.h"
 
 namespace GAME {
@@ -395,6 +396,54 @@ TEST_F(SmallScreenTest, TheMapIsNamedAfterTheModAndTheLevelsLastPart)
         engine->GetGameInfo().SetLevelName(c.level);
         EXPECT_EQ(rules.GetMapName(), c.name) << c.mod << " " << c.level;
     }
+}
+
+// Markers of things in the world: what the entities in view append, and a
+// player standing there.
+class DetailMapWorldTest : public CharacterWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterWorldTest::SetUp();
+        World::SetCurrent(&world);
+        records.Record("Records/Test/Idol.dbr", {{"Class", std::string("Character")}, {"DisplayAsQuestItem", true}});
+        records.Record("Records/Test/Hero.dbr", {{"Class", std::string("Player")}});
+        MakeGameEngine();
+    }
+    void TearDown() override
+    {
+        World::SetCurrent(nullptr);
+        CharacterWorldTest::TearDown();
+    }
+};
+
+TEST_F(DetailMapWorldTest, EntitiesInViewAndPlayersInTheWorldMarkWhereTheyStand)
+{
+    Character* idol = PlaceCharacter("Records/Test/Idol.dbr", Vec3(5, 0, 0));
+    Character* far = PlaceCharacter("Records/Test/Idol.dbr", Vec3(40, 0, 0));
+    auto* hero = static_cast<Player*>(PlaceCharacter("Records/Test/Hero.dbr", Vec3(6, 0, 2)));
+    ASSERT_NE(idol, nullptr);
+    ASSERT_NE(far, nullptr);
+    ASSERT_NE(hero, nullptr);
+    hero->SetPlayerName(u"Ana");
+    Frame(10);
+    PlayerManagerClient* players = rules->GetPlayerManagerClient();
+    players->HandlePlayerUpdate({CachedPlayer(hero->GetObjectId(), u"cached name", 0, Vec3(), region)});
+    players->SetMainPlayer(hero->GetObjectId());
+
+    // A box 4 wide around x = 5, from z = -5 to z = 5.
+    Frustum box;
+    box.SetFromCoords(Coords::FromOrigin(Vec3(5, 0, -5)), 4, 4, 4, 4, 10);
+    std::vector<MinimapGameNugget> nuggets;
+    rules->GetDetailMapData(nuggets, WorldFrustum(region, box));
+    ASSERT_EQ(nuggets.size(), 2u);
+    EXPECT_EQ(nuggets[0].kind, 8) << "the quest marker in view; the far one is not";
+    EXPECT_EQ(nuggets[0].position, idol->GetCoords().GetOrigin());
+    EXPECT_TRUE(nuggets[1].flag);
+    EXPECT_EQ(nuggets[1].text, u"Ana");
+    EXPECT_EQ(nuggets[1].position, hero->GetCoords().GetOrigin());
+    EXPECT_EQ(nuggets[1].direction, hero->GetCoords().GetZAxis());
 }
 
 } // namespace GAME
