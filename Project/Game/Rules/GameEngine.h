@@ -26,6 +26,7 @@
 #include "Game/Items/InventorySack.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/MarketClient.h"
+#include "Game/Items/SimulationInformation.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/PlayerNetInfo.h"
 #include "Game/Protocol/SessionPackets.h"
@@ -811,6 +812,7 @@ public:
     static void GenerateUISkillInfo(const Skill* skill, std::vector<GameTextLine>& lines);
     static void GenerateUIScrollSkillText(const Skill* skill, std::vector<GameTextLine>& lines);
 
+    SimulationInformation& GetSimInformation() { return simInformation; }
     // A main player exists and is alive.
     bool IsPlayerAlive() const;
     void DefaultSpawn(uint32_t /*player*/) {}
@@ -970,6 +972,7 @@ private:
     std::vector<ChatMessage> pendingChatMessages;
     std::vector<PartyRequestResponse> partyResponses;
     uint32_t lastRemovedTransferItem = 0;
+    SimulationInformation simInformation;
     std::map<MonsterClassification, RandomizerWeightModifiers> monsterLootWeights;
     std::map<ChestClassification, RandomizerWeightModifiers> chestLootWeights;
     // 33.

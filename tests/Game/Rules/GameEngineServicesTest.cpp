@@ -137,7 +137,7 @@ TEST(GameEngineServicesTest, BonusExperienceIsQueuedAndFloatsOverTheMainPlayer)
     DestroyAllObjects();
 }
 
-TEST(GameEngineServicesTest, PartyAnswersAndChatAreHandedOverOnceInArrivalOrder)
+TEST(GameEngineServicesTest, PartyAnswersChatAndTheCaravanAreHandedOverOnce)
 {
     GameEngine rules;
     rules.RegisterPartyRequestResponse(7, true);
@@ -159,6 +159,10 @@ TEST(GameEngineServicesTest, PartyAnswersAndChatAreHandedOverOnceInArrivalOrder)
     EXPECT_EQ(chat[1].text, u"hello");
     rules.RemovePendingMessages(chat);
     EXPECT_EQ(chat.size(), 2u);
+
+    rules.DisplayCaravanWindow(44);
+    rules.CaravanGoodbye();
+    EXPECT_EQ(rules.GetCaravanId(), 0u) << "the caravan is forgotten";
 }
 
 TEST(GameEngineServicesTest, AllTutorialsUnlockEveryPageOnce)
