@@ -39,7 +39,7 @@ GameTextLine NotMet(const char16_t* text)
     return {GameTextClassSkillRequirementsNotMet, text, false};
 }
 
-SkillReasons Flags(std::initializer_list<unsigned> flags)
+SkillReasons WithReasons(std::initializer_list<unsigned> flags)
 {
     SkillReasons reasons;
     for (const unsigned flag : flags)
@@ -227,14 +227,14 @@ TEST_F(SkillTextsTest, MissingMasteryLevelsAndSkillsAreNamed)
     mastery->IncrementSkillLevel(1);
     Lines expected = head;
     expected.push_back(NotMet(u"3 levels of Warfare"));
-    EXPECT_EQ(text(Flags({1, 5})), expected);
+    EXPECT_EQ(text(WithReasons({1, 5})), expected);
     mastery->IncrementSkillLevel(2);
     expected.back() = NotMet(u"1 level of Warfare");
-    EXPECT_EQ(text(Flags({1})), expected);
+    EXPECT_EQ(text(WithReasons({1})), expected);
 
     // Without a main player no required skill is learned: one line for all.
     expected.back() = NotMet(u"[Warfare][]");
-    EXPECT_EQ(text(Flags({5, 0})), expected);
+    EXPECT_EQ(text(WithReasons({5, 0})), expected);
 }
 
 } // namespace GAME
