@@ -51,4 +51,14 @@ void MarketClient::SetItemStatus(uint32_t itemIndex, MarketItemStatus status)
     itemStatuses.push_back({itemIndex, status});
 }
 
+InventorySack& MarketClient::GetInventorySack(Market_TypeEnum type)
+{
+    return type >= Market_TypeArmor && type <= Market_TypeOther ? sacks[type] : sacks[0];
+}
+
+const InventorySack& MarketClient::GetInventorySack(Market_TypeEnum type) const
+{
+    return type >= Market_TypeArmor && type <= Market_TypeOther ? sacks[type] : sacks[0];
+}
+
 } // namespace GAME

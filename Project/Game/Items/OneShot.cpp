@@ -3,6 +3,7 @@
 namespace GAME {
 
 GAME_REGISTER_CLASS(OneShot, Item)
+GAME_REGISTER_CLASS(OneShot_Potion, OneShot)
 
 void OneShot::Use(Character* character)
 {

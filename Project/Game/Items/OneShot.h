@@ -20,4 +20,18 @@ private:
     int uses = 0;
 };
 
+// A potion or scroll. One object stands for a stack of its kind: the count
+// is the number of further potions it stands for.
+class OneShot_Potion : public OneShot
+{
+    GAME_DECLARE_CLASS(OneShot_Potion)
+
+public:
+    unsigned GetNumberInStack() const { return stackCount; }
+    void SetStackCount(unsigned count) { stackCount = count; }
+
+private:
+    unsigned stackCount = 0;
+};
+
 } // namespace GAME

@@ -171,4 +171,10 @@ void PlayerManagerClient::BanPlayer(const std::u16string& name)
     bannedPlayers.push_back(name);
 }
 
+void PlayerManagerClient::BanPlayer(uint32_t playerId)
+{
+    CriticalSectionLock guard(lock);
+    bannedPlayerIds.push_back(playerId);
+}
+
 } // namespace GAME

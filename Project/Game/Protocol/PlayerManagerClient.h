@@ -56,6 +56,9 @@ public:
     // Keeps the name of a banned player; the controllers refuse it.
     void BanPlayer(const std::u16string& name);
     const std::vector<std::u16string>& GetBannedPlayers() const { return bannedPlayers; }
+    // Names are not unique: a player known by id is banned by id.
+    void BanPlayer(uint32_t playerId);
+    const std::vector<uint32_t>& GetBannedPlayerIds() const { return bannedPlayerIds; }
 
     const std::vector<uint32_t>& GetAllPlayersInGame() const { return playerIds; }
     const std::vector<PlayerNetBasicInfo>& GetPlayerInfoCache() const { return cache; }
@@ -68,6 +71,7 @@ private:
     std::vector<uint32_t> playerIds;
     std::vector<PlayerNetBasicInfo> cache;
     std::vector<std::u16string> bannedPlayers;
+    std::vector<uint32_t> bannedPlayerIds;
     mutable CriticalSection lock;
 };
 

@@ -500,11 +500,16 @@ void GameEngine::TobrinDebug()
         gEngine->SetTobrinDebug(tobrinDebug);
 }
 
-void GameEngine::SetRenderingEnabled(bool enabled, bool force)
+bool GameEngine::IsRenderingEnabled() const
 {
-    if (renderingForced && !force)
+    return renderingDisabled.none();
+}
+
+void GameEngine::SetRenderingEnabled(bool enabled, RenderingDisable reason)
+{
+    if (reason < 0 || reason >= kNumRenderingDisableReasons)
         return;
-    renderingEnabled = enabled;
+    renderingDisabled.set(static_cast<size_t>(reason), !enabled);
 }
 
 void GameEngine::GetFrustumForPlayer(WorldFrustum& frustum, const WorldVec3& position)
@@ -602,7 +607,7 @@ void GameEngine::ExitPlayingMode()
 bool GameEngine::IsGameWaiting() const
 {
     const Player* mainPlayer = GetMainPlayer();
-    return gameLoading || mainPlayer == nullptr || mainPlayer->IsTeleporting();
+    return gameLoading || !IsPlayerAlive() || mainPlayer->IsTeleporting();
 }
 
 void GameEngine::CreateEntity(const WorldCoords& coords, const std::string& record)

@@ -17,6 +17,7 @@
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Frustum.h"
 #include "Engine/Math/Vec2.h"
+#include "Engine/World/MinimapGameNugget.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Attributes/Bonus.h"
@@ -24,6 +25,8 @@
 #include "Game/Creatures/PetBonus.h"
 #include "Game/Items/InventorySack.h"
 #include "Game/Items/ItemReplicaInfo.h"
+#include "Game/Items/MarketClient.h"
+#include "Game/Items/SimulationInformation.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/PlayerNetInfo.h"
 #include "Game/Protocol/SessionPackets.h"
@@ -32,6 +35,7 @@
 #include "Game/Rules/GameDifficulty.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameRuleTables.h"
+#include "Game/Rules/GameText.h"
 #include "Game/Skills/SkillManagerLite.h"
 #include "Game/Skills/SkillProfile.h"
 
@@ -55,6 +59,8 @@ class NetworkRegionLoaderBase;
 class PartyManager;
 class PetBonus;
 class Proxy;
+class Skill;
+struct SkillReasons;
 class InstanceGroup;
 class CharAttributeAccumulator;
 class SkillAttributeAccumulator;
@@ -80,6 +86,19 @@ enum CharacterActionPermission : int
 
 // The kinds of character actions that the permission matrix knows.
 constexpr int kNumCharacterActionTypes = 22;
+
+// Why rendering of the world is off; each reason has its own switch.
+enum RenderingDisable : int
+{
+    RenderingDisableReload = 0,
+    RenderingDisableLoadingScreen = 1,
+    RenderingDisableTeleport = 2,
+    RenderingDisableOther = 3,
+};
+constexpr int kNumRenderingDisableReasons = 4;
+
+// The kind of an on-screen notification; 6 is a plain message bubble.
+using UINotificationType = int;
 
 // The object that owns and updates the game rules. The program creates it
 // through InitializeObjects and runs it once a game frame. Designer formulas
@@ -233,11 +252,12 @@ public:
     void TobrinDebug();
     bool IsTobrinDebug() const { return tobrinDebug; }
 
-    // Rendering of the world: off while a loading screen covers it. A forced
-    // state stays until forcing is switched off again.
-    bool IsRenderingEnabled() const { return renderingEnabled; }
-    void SetRenderingEnabled(bool enabled, bool force);
-    void ForceRenderingEnabled(bool force) { renderingForced = force; }
+    // Rendering of the world: each reason switches it off on its own, and it
+    // is on again only once every reason has let go. Other reason values are
+    // ignored; forcing clears every reason.
+    bool IsRenderingEnabled() const;
+    void SetRenderingEnabled(bool enabled, RenderingDisable reason);
+    void ForceRenderingEnabled() { renderingDisabled.reset(); }
 
     // The view of a camera at the record's defaults aimed at the position,
     // over a 1024 x 768 screen; no region when the position has none.
@@ -648,16 +668,6 @@ public:
     // Packets sent straight through the engine's current connection manager.
     void SendPartyRequestResponse(uint32_t player, uint32_t inviter, bool answer);
 
-    // ---- Answers to this player's party requests, as they arrive ----
-    struct PartyRequestResponse
-    {
-        uint32_t player = 0;
-        bool answer = false;
-    };
-    void RegisterPartyRequestResponse(uint32_t player, bool answer);
-    size_t GetNumPartyRequestResponses() const { return partyRequestResponses.size(); }
-    // Removes and returns the oldest; an empty answer when none waits.
-    PartyRequestResponse GetTopPartyRequestResponse();
     void CtoS_StartTeleportOutbound(uint32_t player, int x, int y, int z);
     void StoC_StartTeleportOutbound(uint32_t player, int x, int y, int z);
     // To every cached player's host but the main player's and the teleporting one's.
@@ -709,14 +719,105 @@ public:
     // 1 to 32767; item replicas carry it in 16 bits.
     unsigned short GetRandomSeed();
 
-    // The UI notifications waiting for the interface: (kind, text).
+    // ---- Notifications, party answers and interface services ----
+
+    // An on-screen notification: text tags the interface localizes, or
+    // ready texts.
     struct UINotification
     {
-        int kind = 0;
-        std::u16string text;
+        std::vector<std::string> tags;
+        std::vector<std::u16string> texts;
+        UINotificationType type = 0;
+
+        bool operator==(const UINotification&) const = default;
     };
+    // Each empties the queue first with clearFirst, then queues the
+    // notification unless it equals the last one queued.
+    void AddUINotificationTag(UINotificationType type, const std::string& tag, bool clearFirst);
+    void AddUINotificationTag(UINotificationType type, const std::vector<std::string>& tags, bool clearFirst);
+    void AddUINotification(UINotificationType type, const std::u16string& text, bool clearFirst = false);
+    void AddUINotification(UINotificationType type, const std::vector<std::u16string>& texts, bool clearFirst);
+    int GetNumNotifications() const { return static_cast<int>(uiNotifications.size()); }
+    // Removes and returns the oldest; an empty one when none waits.
+    UINotification TakeTopNotification();
     const std::vector<UINotification>& GetUINotifications() const { return uiNotifications; }
-    void AddUINotification(int kind, const std::u16string& text) { uiNotifications.push_back({kind, text}); }
+    // The bonus experience of a hero (kind 1) or boss (kind 0) kill: its
+    // texts queued, and the short one floating over the main player.
+    void HandleExperienceNotification(uint32_t player, unsigned kind, unsigned amount);
+
+    // Answers to this player's party requests, as they arrive.
+    struct PartyRequestResponse
+    {
+        uint32_t player = 0;
+        bool answer = false;
+    };
+    void RegisterPartyRequestResponse(uint32_t player, bool answer) { partyResponses.push_back({player, answer}); }
+    int GetNumPartyRequestResponses() const { return static_cast<int>(partyResponses.size()); }
+    // Removes and returns the oldest; a cleared answer when none waits.
+    PartyRequestResponse GetTopPartyRequestResponse();
+
+    // The message of that tag to every cached player.
+    void BroadcastMessageRemote(uint32_t subject, bool asBubble, const std::string& tag);
+
+    // Every page, each announced.
+    void UnlockAllTutorials();
+
+    // The caravan sacks. A copy of the item (under a new id) goes in; a
+    // potion merges into a stack of its kind when it can. A copy that does
+    // not end up in the sack is destroyed.
+    bool AddItemToStash(const Vec2& position, uint32_t itemId, bool silent);
+    bool AddItemToTransfer(const Vec2& position, uint32_t itemId, bool silent);
+    bool RemoveItemFromStash(uint32_t itemId) { return playerStash.RemoveItem(itemId); }
+    // Also remembers the id as the last item taken out of the transfer sack.
+    bool RemoveItemFromTransfer(uint32_t itemId);
+    bool IsItemInTransfer(uint32_t itemId) const { return playerTransfer.ContainsItem(itemId); }
+    uint32_t GetLastRemovedTransferItem() const { return lastRemovedTransferItem; }
+    // Transfers cost nothing and are never refunded.
+    unsigned GetItemTransferCost(uint32_t /*itemId*/) const { return 0; }
+    bool CanRefundTransfer(uint32_t /*itemId*/) const { return false; }
+    void AddItemToTransferRefund(uint32_t /*itemId*/) {}
+    void RemoveItemFromTransferRefund(uint32_t /*itemId*/) {}
+    void ClearTransferRefundList();
+    // The cost line of an item outside the transfer sack.
+    void CreateUIPlayerTransferText(uint32_t itemId, std::vector<GameTextLine>& lines) const;
+
+    // The market requests of the interface, each answered by the market
+    // client of that id; without one they do nothing and answer false, 0 or
+    // null.
+    MarketItemStatus GetMarketItemStatus(uint32_t marketId, uint32_t itemId) const;
+    InventorySack* GetMarketInventorySack(uint32_t marketId, Market_TypeEnum type);
+    const InventorySack* GetMarketInventorySack(uint32_t marketId, Market_TypeEnum type) const;
+    bool GetMarketIsItemAffordable(uint32_t marketId, uint32_t itemId) const;
+    void OpenMarket(uint32_t marketId, Market_TypeEnum& type, const Vec2& position);
+    void CloseMarket(uint32_t marketId);
+    void CreateUIPlayerSellText(uint32_t marketId, uint32_t itemId, std::vector<GameTextLine>& lines) const;
+    void CreateUIPlayerBuyText(uint32_t marketId, uint32_t itemId, std::vector<GameTextLine>& lines) const;
+    bool PlayerPurchaseRequest(uint32_t marketId, uint32_t itemId);
+    bool PlayerSaleRequest(uint32_t marketId, uint32_t itemId, bool flag);
+    // The record's market sounds, once EnableGameEngine made them.
+    void PlayMarketPurchaseSound() const;
+    void PlayMarketSaleSound() const;
+
+    // 32 x 32 pixels, scaled down with the screen while downsizing.
+    void GetInventoryCellSize(float& width, float& height) const;
+    // The remembered caravan says goodbye; the id is forgotten.
+    void CaravanGoodbye();
+    // "<mod> ~ <level's last part>" in a mod, else the default map's name.
+    std::u16string GetMapName() const;
+    // The markers of the detail map: the entities in view, the main
+    // player's gravestone and every cached player.
+    void GetDetailMapData(std::vector<MinimapGameNugget>& out, const WorldFrustum& frustum) const;
+
+    // Skill tooltips; nothing for a null skill.
+    static void GenerateUISkillText(const Skill* skill, std::vector<GameTextLine>& lines, const SkillReasons* reasons,
+                                    bool brief, bool reclaim, int reclaimCost);
+    static void GenerateUISkillInfo(const Skill* skill, std::vector<GameTextLine>& lines);
+    static void GenerateUIScrollSkillText(const Skill* skill, std::vector<GameTextLine>& lines);
+
+    SimulationInformation& GetSimInformation() { return simInformation; }
+    // A main player exists and is alive.
+    bool IsPlayerAlive() const;
+    void DefaultSpawn(uint32_t /*player*/) {}
 
 private:
     friend class GameEngineTestPeer;
@@ -750,6 +851,10 @@ private:
     void ReadTextStyles(const LoadTable& table);
     void ReadLootWeights(const LoadTable& table);
     void UpdateTutorial(int milliseconds, const Player* mainPlayer);
+    void QueueNotification(UINotification notification, bool clearFirst);
+    MarketClient* FindMarketClient(uint32_t marketId) const;
+    // The copy of an item goes into one of the caravan sacks.
+    bool AddItemCopyToSack(InventorySack& sack, const Vec2& position, uint32_t itemId, bool silent);
     void UpdatePortalConfirmation();
     void UpdateMusic();
     void UpdateBanConfirmation();
@@ -867,14 +972,16 @@ private:
     bool waitingOnTeleportConfirm = false;
     // 32.
     std::vector<ChatMessage> pendingChatMessages;
+    std::vector<PartyRequestResponse> partyResponses;
+    uint32_t lastRemovedTransferItem = 0;
+    SimulationInformation simInformation;
     std::map<MonsterClassification, RandomizerWeightModifiers> monsterLootWeights;
     std::map<ChestClassification, RandomizerWeightModifiers> chestLootWeights;
     // 33.
     std::vector<int> tutorialUnlockList;
     std::bitset<kNumTutorialPages> tutorialPages;
     // 34.
-    bool renderingEnabled = true;
-    bool renderingForced = false;
+    std::bitset<kNumRenderingDisableReasons> renderingDisabled;
     int needsSleepCounter = 0;
     bool playerCompletedLevel = false;
     bool playerUnlockedLevel = false;
@@ -930,7 +1037,6 @@ private:
     bool showDynamicObstacles = false;
     std::vector<EntityRequest> entityRequests;
     std::vector<ItemRequest> itemRequests;
-    std::list<PartyRequestResponse> partyRequestResponses;
 };
 
 // The game-rules object; null before InitializeObjects and after

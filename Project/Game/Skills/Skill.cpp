@@ -2,8 +2,9 @@
 
 #include "Engine/Core/Name.h"
 #include "Engine/Text/LocalizationManager.h"
-#include "Game/Rules/GameEngine.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Game/Skills/SkillProfile.h"
+#include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
@@ -57,6 +58,43 @@ float Skill::GetRange() const
         return gGameEngine->GetMaximumRange();
     }
     return 1.0f;
+}
+
+void Skill::AddMastery(uint32_t id)
+{
+    if (id != 0)
+        masteryId = id;
+}
+
+unsigned Skill::GetMasteryLevel() const
+{
+    const Skill* mastery = ObjectManager::Get()->GetObject<Skill>(masteryId);
+    return mastery != nullptr ? mastery->GetCurrentLevel() : 0u;
+}
+
+void Skill::AddBaseSkill(uint32_t id)
+{
+    if (id != 0)
+        baseSkills.push_back(id);
+}
+
+std::string Skill::GetBaseNameText() const
+{
+    if (baseSkills.empty())
+        return std::string();
+    const Skill* base = ObjectManager::Get()->GetObject<Skill>(baseSkills.front());
+    return base != nullptr ? base->GetDisplayNameTag() : std::string();
+}
+
+unsigned Skill::GetMasteryLevelRequirement() const
+{
+    return profile != nullptr ? profile->GetMasteryLevelRequirement() : 0u;
+}
+
+const std::vector<std::string>& Skill::GetSkillDependancy() const
+{
+    static const std::vector<std::string> none;
+    return profile != nullptr ? profile->GetSkillDependancy() : none;
 }
 
 } // namespace GAME

@@ -21,6 +21,16 @@ enum Skill_RangeProfile : int32_t
     Skill_RangeProfileMaximum = 4,
 };
 
+// Why a skill cannot be used now.
+enum Skill_UseQuery : int32_t
+{
+    Skill_UseQueryUsable = 0,
+    Skill_UseQueryCooldown = 1,
+    Skill_UseQueryLowMana = 2,
+    Skill_UseQueryConfiguration = 4,
+    Skill_UseQueryNoLevel = 5,
+};
+
 // A skill a character has learned. So far it keeps the points allocated to
 // it and the profile of its record.
 class Skill : public Object
@@ -68,7 +78,43 @@ public:
     // Melee skills close in on a place beside the target.
     bool NeedsAttackSlot() const { return GetRangeProfile() == Skill_RangeProfileMelee; }
 
+    // ---- Tooltip and skill-tree queries ----
+
+    // Why the skill cannot be used now: 0 usable, 1 cooling down, 2 too
+    // little mana, 4 the weapons do not qualify, 5 no current level. The
+    // skill kinds set it when they test their availability.
+    Skill_UseQuery GetReason() const { return reason; }
+    // Only the default attack is a default skill.
+    bool IsDefaultSkill() const { return defaultSkill; }
+    void SetAsItemSkill() { itemSkill = true; }
+    bool IsItemSkill() const { return itemSkill; }
+    // The mastery kind answers true.
+    virtual bool IsSkillTheMasterySkill() const { return false; }
+    // Ignored for 0.
+    void AddMastery(uint32_t id);
+    uint32_t GetMasteryId() const { return masteryId; }
+    // The mastery skill's level; 0 without one.
+    unsigned GetMasteryLevel() const;
+    void AddBaseSkill(uint32_t id);
+    // The display-name tag of the first base skill; empty when none.
+    std::string GetBaseNameText() const;
+    // Profile values; empty or 0 without a profile.
+    unsigned GetMasteryLevelRequirement() const;
+    const std::vector<std::string>& GetSkillDependancy() const;
+    // The tooltip lines the skill kinds write: its heading, the current
+    // level's values and the next level's. Nothing in the base.
+    virtual void CreateUISkillHeading(std::vector<GameTextLine>& /*lines*/) const {}
+    virtual void CreateUIParameterText(std::vector<GameTextLine>& /*lines*/) const {}
+    virtual void CreateUINextParameterText(std::vector<GameTextLine>& /*lines*/) const {}
+
+protected:
+    Skill_UseQuery reason = Skill_UseQueryUsable;
+    bool defaultSkill = false;
+
 private:
+    bool itemSkill = false;
+    uint32_t masteryId = 0;
+    std::vector<uint32_t> baseSkills;
     int skillLevel = 0;
     const SkillProfile* profile = nullptr;
     Skill_RangeProfile rangeProfile = Skill_RangeProfileMelee;

@@ -38,11 +38,21 @@ public:
         racialBonus.AddDefense(races, out, level);
     }
 
+    // Tree values of the record.
+    bool IsExclusiveSkill() const { return exclusiveSkill; }
+    // The mastery level the skill's tier asks for.
+    unsigned GetMasteryLevelRequirement() const { return masteryLevelRequirement; }
+    // The record names of the skills this one needs.
+    const std::vector<std::string>& GetSkillDependancy() const { return skillDependancy; }
+
 private:
     bool loaded = false;
     RacialBonus racialBonus;
     std::string displayNameTag;
     bool petDisplayable = false;
+    bool exclusiveSkill = false;
+    unsigned masteryLevelRequirement = 0;
+    std::vector<std::string> skillDependancy;
 };
 
 } // namespace GAME

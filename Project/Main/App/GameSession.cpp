@@ -221,8 +221,7 @@ void Game::EnterPlayingMode(bool removeMenus)
     jukebox->StartMusic();
     gGameEngine->SuperPreRun();
     // Rendering is on whatever switched it off while loading.
-    gGameEngine->ForceRenderingEnabled(false);
-    gGameEngine->SetRenderingEnabled(true, true);
+    gGameEngine->ForceRenderingEnabled();
 
     const GameEvent_PreRun preRun;
     EventManager::Get()->Send(&preRun, kPreRunEventId);

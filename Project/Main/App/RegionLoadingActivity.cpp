@@ -33,7 +33,7 @@ void RegionLoadingActivity::Start(const WorldFrustum& frustum)
     elapsed = 0;
     timer.Reset();
     if (gGameEngine != nullptr)
-        gGameEngine->SetRenderingEnabled(false, false);
+        gGameEngine->SetRenderingEnabled(false, RenderingDisableReload);
     pie.FadeIn();
 }
 
@@ -58,7 +58,7 @@ void RegionLoadingActivity::Update(int /*milliseconds*/)
     case Loading:
         if (loader == nullptr || loader->GetIsDone()) {
             if (gGameEngine != nullptr)
-                gGameEngine->SetRenderingEnabled(true, false);
+                gGameEngine->SetRenderingEnabled(true, RenderingDisableReload);
             state = FadingOut;
             elapsed = 0;
             pie.FadeOut();

@@ -258,7 +258,7 @@ const RegisteredClass kGameClasses[] = {
         {"WeaponMelee_Axe", "WeaponMelee", false},
         {"WeaponMelee_Mace", "WeaponMelee", false},
         {"ItemCharm", "ItemRelic", false},
-        {"OneShot_Potion", "OneShot", false},
+        {"OneShot_Potion", "OneShot", true},
         {"OneShot_Gold", "OneShot", false},
         {"OneShot_Sack", "OneShot", false},
         {"OneShot_Dye", "OneShot", false},

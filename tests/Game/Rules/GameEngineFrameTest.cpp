@@ -8,6 +8,7 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Render/DebugRenderManager.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameEngine.h"
@@ -77,12 +78,14 @@ TEST(GameEngineFrameTest, AnsweredPortalQuestionSendsTheStoredRequestOnlyOnYes)
     EXPECT_EQ(rules.GetTeleportInfoList()[0].sectorTag, "tagVale");
 }
 
-TEST(GameEngineFrameTest, ConfirmedBanTellsTheOtherPlayersAndBansByName)
+TEST(GameEngineFrameTest, ConfirmedBanTellsTheOtherPlayersAndBansById)
 {
     GameEngine rules;
     ScopedGameEngine current(rules);
     PlayerManagerClient* players = rules.GetPlayerManagerClient();
-    players->HandlePlayerUpdate({CachedPlayer(1, u"Ana"), CachedPlayer(2, u"Bo"), CachedPlayer(3, u"Cy")});
+    // Two players share a name: only the one asked about is banned.
+    players->HandlePlayerUpdate({CachedPlayer(1, u"Ana"), CachedPlayer(2, u"Bo"), CachedPlayer(3, u"Bo")});
+    LocalizationManager::Instance()->AddTagToMap("tagMessageBan=%t0 was banned", "test", false);
     DialogManager& dialogs = rules.GetDialogManager();
 
     rules.BanPlayer(2, true);
@@ -96,16 +99,20 @@ TEST(GameEngineFrameTest, ConfirmedBanTellsTheOtherPlayersAndBansByName)
     dialogs.AddResponse({4, false});
     rules.Update(16);
     EXPECT_EQ(rules.GetPendingBan(), 0u);
-    EXPECT_TRUE(players->GetBannedPlayers().empty());
+    EXPECT_TRUE(players->GetBannedPlayerIds().empty());
 
     rules.BanPlayer(2, true);
     dialogs.AddResponse({4, true});
     rules.Update(16);
     EXPECT_EQ(rules.GetPendingBan(), 0u);
-    EXPECT_EQ(players->GetBannedPlayers(), std::vector<std::u16string>{u"Bo"});
-    // Single-player play applies the message here: one bubble per other player.
-    ASSERT_EQ(rules.GetUINotifications().size(), 2u);
-    EXPECT_EQ(rules.GetUINotifications()[0].kind, 6);
+    EXPECT_EQ(players->GetBannedPlayerIds(), std::vector<uint32_t>{2});
+    EXPECT_TRUE(players->GetBannedPlayers().empty()) << "not by name";
+    // Single-player play applies the message here: a bubble for each other
+    // player, equal ones shown once; the message still names the player.
+    ASSERT_EQ(rules.GetUINotifications().size(), 1u);
+    EXPECT_EQ(rules.GetUINotifications()[0].type, 6);
+    EXPECT_EQ(rules.GetUINotifications()[0].texts, std::vector<std::u16string>{u"Bo was banned"});
+    LocalizationManager::Destroy();
 }
 
 TEST(GameEngineFrameTest, TheMusicLearnsWhetherItsPlayerAndBossAreDead)

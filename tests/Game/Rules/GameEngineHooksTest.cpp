@@ -221,7 +221,7 @@ TEST(GameEngineHooksTest, TheInboundInterfaceHandsEachMessageToItsRules)
     inbound->DisplayWMessageRemote(1, true, u"Bo was banned");
     inbound->DisplayWMessageRemote(1, false, u"Welcome");
     ASSERT_EQ(rules.GetUINotifications().size(), 1u);
-    EXPECT_EQ(rules.GetUINotifications()[0].text, u"Bo was banned");
+    EXPECT_EQ(rules.GetUINotifications()[0].texts, std::vector<std::u16string>{u"Bo was banned"});
     ASSERT_EQ(rules.GetDialogManager().GetNumDialog(), 1);
     const DialogManager::Dialog& dialog = rules.GetDialogManager().PeekTopDialog();
     EXPECT_EQ(dialog.text, u"Welcome");

@@ -10,27 +10,33 @@
 
 namespace GAME {
 
-TEST(GameEnginePlayStateTest, TheGameWaitsWhileLoadingWithoutAPlayerOrWhileItTeleports)
+TEST(GameEnginePlayStateTest, TheGameWaitsWhileLoadingWithoutALivingPlayerOrWhileItTeleports)
 {
     struct Case
     {
         bool loading;
         bool withPlayer;
         bool teleporting;
+        Character_LifeState life;
+        bool alive;
         bool waiting;
     };
-    const Case cases[] = {{true, true, false, true},
-                          {false, false, false, true},
-                          {false, true, true, true},
-                          {false, true, false, false}};
+    const Case cases[] = {{true, true, false, Character_LifeStateAlive, true, true},
+                          {false, false, false, Character_LifeStateAlive, false, true},
+                          {false, true, true, Character_LifeStateAlive, true, true},
+                          {false, true, false, Character_LifeStateDying, false, true},
+                          {false, true, false, Character_LifeStateDead, false, true},
+                          {false, true, false, Character_LifeStateAlive, true, false}};
     for (const Case& c : cases) {
         GameEngine rules;
         auto* player = static_cast<Player*>(ObjectManager::Get()->CreateObjectFromClassName("Player"));
         ASSERT_NE(player, nullptr);
         rules.SetGameLoading(c.loading);
         player->SetTeleporting(c.teleporting);
+        player->SetLifeState(c.life);
         rules.SetPlayer(c.withPlayer ? player : nullptr);
-        EXPECT_EQ(rules.IsGameWaiting(), c.waiting) << c.loading << c.withPlayer << c.teleporting;
+        EXPECT_EQ(rules.IsPlayerAlive(), c.alive) << c.withPlayer << c.life;
+        EXPECT_EQ(rules.IsGameWaiting(), c.waiting) << c.loading << c.withPlayer << c.teleporting << c.life;
         rules.SetPlayer(nullptr);
         DestroyAllObjects();
     }

@@ -172,8 +172,8 @@ TEST_F(GameEngineRulesTest, RedemptionGivesBackAShareOfTheLoss)
     rules->SetPlayer(player);
     rules->PlayerExperienceRedemption(id, false);
     ASSERT_EQ(rules->GetUINotifications().size(), 1u);
-    EXPECT_EQ(rules->GetUINotifications()[0].kind, 6);
-    EXPECT_EQ(rules->GetUINotifications()[0].text, u"Experience recovered");
+    EXPECT_EQ(rules->GetUINotifications()[0].type, 6);
+    EXPECT_EQ(rules->GetUINotifications()[0].texts, std::vector<std::u16string>{u"Experience recovered"});
     LocalizationManager::Destroy();
     // Nothing for an id that is no player.
     rules->PlayerExperienceRedemption(id + 1000, true);

@@ -12,31 +12,36 @@
 
 namespace GAME {
 
-TEST(GameEngineTest, RenderingSwitchKeepsAForcedState)
+TEST(GameEngineTest, RenderingIsOnOnlyOnceEveryReasonLetsGo)
 {
     struct Step
     {
         enum Kind { Set, Force } kind;
-        bool value;
-        bool force;
+        bool enabled;
+        int reason;
         bool enabledAfter;
     };
     const Step steps[] = {
-        {Step::Set, false, false, false},
-        {Step::Set, true, false, true},
-        {Step::Force, true, false, true},
-        {Step::Set, false, true, false},  // a forced change goes through
-        {Step::Set, true, false, false},  // an ordinary one waits
-        {Step::Force, false, false, false},
-        {Step::Set, true, false, true},
+        {Step::Set, false, 2, false},
+        {Step::Set, true, 1, false}, // another reason's switch
+        {Step::Set, false, 0, false},
+        {Step::Set, true, 2, false},
+        {Step::Set, true, 0, true},
+        {Step::Set, false, 4, true},  // no such reason
+        {Step::Set, false, -1, true}, // no such reason
+        {Step::Set, false, 3, false},
+        {Step::Set, false, 1, false},
+        {Step::Force, true, 0, true}, // clears every reason
+        {Step::Set, true, 3, true},
     };
     GameEngine rules;
+    EXPECT_TRUE(rules.IsRenderingEnabled());
     for (const Step& step : steps) {
         if (step.kind == Step::Set)
-            rules.SetRenderingEnabled(step.value, step.force);
+            rules.SetRenderingEnabled(step.enabled, static_cast<RenderingDisable>(step.reason));
         else
-            rules.ForceRenderingEnabled(step.value);
-        EXPECT_EQ(rules.IsRenderingEnabled(), step.enabledAfter);
+            rules.ForceRenderingEnabled();
+        EXPECT_EQ(rules.IsRenderingEnabled(), step.enabledAfter) << step.reason;
     }
 }
 

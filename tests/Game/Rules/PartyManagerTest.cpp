@@ -262,9 +262,11 @@ TEST_F(PartyManagerTest, OnlyTheLeaderKicksAndNeverHimself)
     Cache({{me, static_cast<int32_t>(me)}, {kAna, static_cast<int32_t>(me)}});
     parties->AttemptToKickFromLocalParty(me);
     EXPECT_TRUE(network.sent.empty());
-    ASSERT_EQ(rules->GetUINotifications().size(), 2u);
-    EXPECT_EQ(rules->GetUINotifications()[0].kind, 6);
-    EXPECT_EQ(rules->GetUINotifications()[0].text, u"You do not have permission to kick that person.");
+    // Both refusals give the same message, shown once.
+    ASSERT_EQ(rules->GetUINotifications().size(), 1u);
+    EXPECT_EQ(rules->GetUINotifications()[0].type, 6);
+    EXPECT_EQ(rules->GetUINotifications()[0].texts,
+              std::vector<std::u16string>{u"You do not have permission to kick that person."});
     EXPECT_EQ(parties->GetParty(kAna), static_cast<int>(me));
 }
 

@@ -238,10 +238,10 @@ TEST_F(NetworkControllerClientTest, TheRulesApplyTheirOwnMessages)
     answer.senderId = 9;
     answer.accepted = true;
     Deliver(answer, 0);
-    EXPECT_EQ(rules.GetNumPartyRequestResponses(), 0u) << "for another player";
+    EXPECT_EQ(rules.GetNumPartyRequestResponses(), 0) << "for another player";
     answer.recipientId = kMe;
     Deliver(answer, 0);
-    ASSERT_EQ(rules.GetNumPartyRequestResponses(), 1u);
+    ASSERT_EQ(rules.GetNumPartyRequestResponses(), 1);
     const GameEngine::PartyRequestResponse taken = rules.GetTopPartyRequestResponse();
     EXPECT_EQ(taken.player, 9u);
     EXPECT_TRUE(taken.answer);

@@ -72,7 +72,7 @@ TEST_F(SessionTest, EnteringPlaySwapsMenusForTheInterfaceAndStartsTheRules)
     EXPECT_EQ(gGameEngine->GetUI(), ui->GetPlayerHud());
     EXPECT_FALSE(IsWidget(ui));
     PauseGameTime();
-    gGameEngine->SetRenderingEnabled(false, true);
+    gGameEngine->SetRenderingEnabled(false, RenderingDisableLoadingScreen);
     EventCounter preRun(kPreRunEventId);
     RecordingCalls calls;
 
