@@ -18,6 +18,12 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kKeptBlockMinimum = std::size_t{16} << 10;
 constexpr std::size_t kKeptBytesLimit = std::size_t{64} << 20;
 constexpr int kKeptBlockSlots = 64;
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer must see every block freed to catch a use after it.
+constexpr bool kKeepFreedBlocks = false;
+#else
+constexpr bool kKeepFreedBlocks = true;
+#endif
 
 struct KeptBlocks
 {
@@ -62,7 +68,7 @@ void DeleteBlock(void* block, std::size_t size)
 void* AllocateLargeBlock(std::size_t bytes)
 {
     const std::size_t size = SizeClass(bytes);
-    if (size >= kKeptBlockMinimum) {
+    if (kKeepFreedBlocks && size >= kKeptBlockMinimum) {
         KeptBlocks& kept = Kept();
         std::lock_guard<std::mutex> guard(kept.lock);
         for (int i = 0; i < kKeptBlockSlots; ++i)
@@ -81,7 +87,7 @@ void FreeLargeBlock(void* block, std::size_t bytes)
     if (block == nullptr)
         return;
     const std::size_t size = SizeClass(bytes);
-    if (size >= kKeptBlockMinimum) {
+    if (kKeepFreedBlocks && size >= kKeptBlockMinimum) {
         // Kept, its pages still in place: giving it back to the system would
         // cost a page fault every 4 KiB when the next table of its size fills.
         KeptBlocks& kept = Kept();

@@ -32,6 +32,9 @@ TEST(LargeBlockAllocatorTest, BlocksAreWholeAndLargeOnesAligned)
 
 TEST(LargeBlockAllocatorTest, FreedBlocksComeBackForTheirSizeClass)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer every freed block is given back";
+#endif
     // 5 MiB and 7 MiB share the 8 MiB class.
     const std::size_t five = std::size_t{5} << 20, seven = std::size_t{7} << 20;
     void* first = AllocateLargeBlock(five);
