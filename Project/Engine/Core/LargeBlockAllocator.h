@@ -8,7 +8,11 @@ namespace GAME {
 // huge pages where it has them: a table of megabytes that is filled once then
 // costs a handful of page faults instead of one every 4 KiB, which on some
 // machines costs more than filling the table. Smaller blocks are plain heap
-// blocks. Like the standard allocator, it fails as operator new does.
+// blocks. A freed block of 16 KiB or more is kept (up to 64 MiB in all) and
+// handed out again for the next request of its size class (the next power of
+// two), so a table built again and again faults its pages in only once (not
+// under the address sanitizer, which must see every block freed). Like
+// the standard allocator, it fails as operator new does.
 void* AllocateLargeBlock(std::size_t bytes);
 void FreeLargeBlock(void* block, std::size_t bytes);
 

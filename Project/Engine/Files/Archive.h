@@ -289,7 +289,7 @@ private:
     // Mode 2: bytes written but not yet in the file, from pendingOffset on.
     static constexpr size_t kSmallWriteSize = 64 * 1024;
     static constexpr size_t kPendingSize = 256 * 1024;
-    std::vector<unsigned char> pending;
+    Table<unsigned char> pending;
     uint64_t pendingOffset = 0;
     bool writeFailed = false;
     // Changed whenever records change, so block buffers drop stale blocks;

@@ -58,7 +58,9 @@ protected:
 };
 
 // Asked during a path search: every Frequency() steps the search calls Abort(),
-// and gives up when it answers true.
+// and gives up when it answers true. What a step is belongs to the module; ours
+// counts the steps taken at obstacles' corners, where a way may bend, so open
+// ground costs none however finely the mesh is cut.
 class iQueryCallback
 {
 public:

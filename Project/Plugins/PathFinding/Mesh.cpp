@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "ModuleEngine.h"
 #include "Preprocess.h"
@@ -135,6 +136,7 @@ Mesh::Mesh(ModuleEngine& engine, Ground groundIn) : engine(engine), ground(std::
         planes[f * 3 + 2] = a.z - p * a.x - q * a.y;
     }
     IndexFaces();
+    MarkBendFaces();
 }
 
 Mesh::~Mesh() = default;
@@ -194,6 +196,63 @@ void Mesh::IndexFaces()
     bucketFaces.resize(counts.back());
     for (int32_t f = 0; f < static_cast<int32_t>(ground.faces.size()); ++f)
         forBuckets(ground.faces[f], [&](size_t bucket) { bucketFaces[counts[bucket]++] = f; });
+}
+
+void Mesh::MarkBendFaces()
+{
+    const size_t faceCount = ground.faces.size();
+    bendFaces.assign(faceCount, 0);
+    // Each face's angle at each corner; corners meet where their points are one.
+    struct CornerAngle
+    {
+        int32_t x, y, z, face;
+        double angle;
+    };
+    std::vector<CornerAngle> angles;
+    angles.reserve(faceCount * 3);
+    for (size_t f = 0; f < faceCount; ++f)
+        for (int k = 0; k < 3; ++k)
+        {
+            const Vertex& at = ground.vertices[ground.faces[f].vertex[k]];
+            const Vertex& next = ground.vertices[ground.faces[f].vertex[(k + 1) % 3]];
+            const Vertex& previous = ground.vertices[ground.faces[f].vertex[(k + 2) % 3]];
+            const double ux = next.x - at.x, uy = next.y - at.y, vx = previous.x - at.x, vy = previous.y - at.y;
+            angles.push_back({at.x, at.y, at.z, static_cast<int32_t>(f),
+                              std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy)});
+        }
+    std::sort(angles.begin(), angles.end(), [](const CornerAngle& a, const CornerAngle& b) {
+        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+    });
+    // Inside the ground the angles round a point make a full turn; on its
+    // edge, more than a half turn means the ground wraps round an obstacle's
+    // corner there, where a shortest way may bend.
+    constexpr double kPi = 3.14159265358979323846, kSlack = 1e-9;
+    for (size_t first = 0; first < angles.size();)
+    {
+        size_t end = first;
+        double sum = 0;
+        while (end < angles.size() && angles[end].x == angles[first].x && angles[end].y == angles[first].y &&
+               angles[end].z == angles[first].z)
+            sum += angles[end++].angle;
+        if (sum > kPi + kSlack && sum < 2 * kPi - kSlack)
+            for (size_t i = first; i < end; ++i)
+                bendFaces[angles[i].face] = 1;
+        first = end;
+    }
+    // Every corner of an outline burnt in is one too.
+    for (const std::vector<Point>& outline : ground.burnt)
+        for (const Point& p : outline)
+        {
+            if (p.x < originX || p.y < originY)
+                continue;
+            const int64_t column = (p.x - originX) / bucketSize, row = (p.y - originY) / bucketSize;
+            if (column >= columns || row >= rows)
+                continue;
+            const size_t bucket = static_cast<size_t>(row * columns + column);
+            for (uint32_t i = bucketStart[bucket]; i < bucketStart[bucket + 1]; ++i)
+                if (FaceContains(bucketFaces[i], p.x, p.y))
+                    bendFaces[bucketFaces[i]] = 1;
+        }
 }
 
 uint32_t Mesh::Fingerprint() const
@@ -444,7 +503,10 @@ void Mesh::BurnContextIntoMesh(iCollisionContext* context)
             }
         }
     if (burnt)
+    {
+        MarkBendFaces();
         ForgetPreprocess();
+    }
 }
 
 bool Mesh::SaveGround(const char* format, bool, iOutputStream* stream) const
@@ -616,8 +678,20 @@ void Mesh::BuildPaths(ShapePreprocess& data)
             const int j = (i + 1) % 3;
             const Crossing& first = data.crossings[f * 3 + i];
             const Crossing& second = data.crossings[f * 3 + j];
-            if (first.open && second.open &&
-                !data.obstacles.SegmentBlocked(first.x, first.y, second.x, second.y))
+            if (!first.open || !second.open)
+                continue;
+            // Straight across, or round the corners grown into the face: a
+            // face beside a wall's end is crossed round the end.
+            bool passable = !data.obstacles.SegmentBlocked(first.x, first.y, second.x, second.y);
+            if (!passable)
+            {
+                Blockers fixed;
+                fixed.fixed = &data.obstacles;
+                std::vector<PathEnginePosition> way;
+                passable = Detour(fixed, {first.x, first.y, first.cell}, {second.x, second.y, second.cell},
+                                  kDetourDepth, way);
+            }
+            if (passable)
                 data.transitions[f] |= static_cast<uint8_t>(PairBit(i, j));
         }
     BuildSearchFaces(data);
@@ -704,6 +778,12 @@ void Mesh::BuildSearchFaces(ShapePreprocess& data) const
         data.searchNodeOf[f] = partner >= 0 && partner < f ? data.searchNodeOf[partner] : nodeCount++;
     }
     data.searchNodeCount = nodeCount;
+    for (int32_t f = 0; f < faceCount; ++f)
+    {
+        const int32_t partner = data.searchFaces[f].partner;
+        if (bendFaces[f] || (partner >= 0 && bendFaces[partner]))
+            data.searchFaces[f].bits |= SearchFace::kBend;
+    }
     for (SearchFace& search : data.searchFaces)
         for (int k = 0; k < 3; ++k)
             if (search.next[k] >= 0)

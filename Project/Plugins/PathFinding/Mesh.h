@@ -66,12 +66,15 @@ struct alignas(64) SearchFace
     int16_t gate[4] = {0, 0, 0, 0};
     uint8_t back[3] = {0, 0, 0};
     // Bits 0-2 the transitions; bit 3 set when the gate is usable; bits 4-5
-    // the edge shared with the partner, plus one (0 for none).
+    // the edge shared with the partner, plus one (0 for none); bit 6 (kBend)
+    // set when a corner of an obstacle lies in the face or its partner.
     uint8_t bits = 0;
+    static constexpr uint8_t kBend = 64;
 
     uint8_t Transitions() const { return bits & 7; }
     bool GateUsable() const { return (bits & 8) != 0; }
-    int PartnerEdge() const { return (bits >> 4) - 1; }
+    int PartnerEdge() const { return ((bits >> 4) & 3) - 1; }
+    bool Bend() const { return (bits & kBend) != 0; }
 };
 
 // Everything worked out for one shape.
@@ -171,6 +174,9 @@ private:
     ~Mesh();
 
     void IndexFaces();
+    // Marks the faces at a corner of an obstacle: where the ground's edge turns
+    // round one, or where an outline burnt in has a corner.
+    void MarkBendFaces();
     uint32_t Fingerprint() const;
     ShapePreprocess& PreprocessFor(const Shape& shape);
     ShapePreprocess& CollisionFor(const Shape& shape);
@@ -185,6 +191,8 @@ private:
                                         static_cast<double>(b.x), static_cast<double>(b.y));
     }
     std::vector<PathEnginePosition> Smooth(const Blockers& blockers, const std::vector<PathEnginePosition>& chain);
+    // Obstacles met one inside the other, at most, while going round one leg.
+    static constexpr int kDetourDepth = 4;
     // Appends a free way from a to b (b included, a not): the leg itself, or a
     // way round the obstacles in it. False when none is found within `depth` detours.
     bool Detour(const Blockers& blockers, const PathEnginePosition& a, const PathEnginePosition& b, int depth,
@@ -212,6 +220,8 @@ private:
     int64_t originX = 0, originY = 0, bucketSize = 256, columns = 0, rows = 0;
     std::vector<uint32_t> bucketStart;
     std::vector<int32_t> bucketFaces;
+    // Per face, 1 when MarkBendFaces found a corner in it.
+    std::vector<uint8_t> bendFaces;
 
     std::vector<std::unique_ptr<ShapePreprocess>> preprocess;
     std::unordered_set<Agent*> agents;
@@ -241,6 +251,7 @@ private:
     };
     // Kept between searches, so a query allocates no heap of its own.
     std::vector<HeapItem> searchHeap;
+    std::vector<Box> searchMovingBoxes;
     uint32_t searchStamp = 0;
 };
 

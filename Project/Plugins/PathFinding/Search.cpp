@@ -11,9 +11,6 @@ namespace GAME::PathModule {
 
 namespace {
 
-// Obstacles met one inside the other, at most, while going round one leg.
-constexpr int kDetourDepth = 4;
-
 double Distance(double ax, double ay, double bx, double by)
 {
     return std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
@@ -94,6 +91,29 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
         return startWayFound[k] ? &corridor.startWays[k] : nullptr;
     };
 
+    // The search's iterations, the unit the callback's frequency counts, are
+    // its steps at obstacles' corners: where a shortest way may bend. Open
+    // ground between them costs none, however finely it is cut into faces.
+    std::vector<Box>& movingBoxes = searchMovingBoxes;
+    movingBoxes.clear();
+    for (size_t i = 0; i < blockers.moving.Count(); ++i)
+    {
+        size_t count = 0;
+        const Point* vertices = blockers.moving.Vertices(i, count);
+        movingBoxes.push_back(BoundsOf(vertices, count));
+    }
+    auto nearMoving = [&](int32_t face) {
+        Point corners[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const Vertex& v = ground.vertices[ground.faces[face].vertex[k]];
+            corners[k] = {v.x, v.y};
+        }
+        const Box box = BoundsOf(corners, 3);
+        return std::any_of(movingBoxes.begin(), movingBoxes.end(), [&](const Box& b) { return b.Overlaps(box); });
+    };
+    int64_t iterations = 0;
+
     std::vector<HeapItem>& heap = searchHeap;
     heap.clear();
     const int32_t startNode = nodeOf(from.cell);
@@ -101,7 +121,6 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
     heap.push_back({estimate(from.x, from.y), startNode});
     float goalCost = std::numeric_limits<float>::infinity();
     int32_t goalFace = -1;
-    int64_t expansions = 0;
     while (!heap.empty())
     {
         std::pop_heap(heap.begin(), heap.end());
@@ -113,16 +132,17 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
         if (node.closed)
             continue;
         node.closed = true;
-        ++expansions;
-        if (frequency && expansions % frequency == 0 && callback->Abort())
-        {
-            aborted = true;
-            return false;
-        }
         const float nodeCost = node.cost;
         const int32_t entry = node.entryFace;
         const int entryEdge = node.entryEdge;
         const SearchFace& here = faces[entry];
+        if (frequency &&
+            (here.Bend() || (moving && (nearMoving(entry) || (here.partner >= 0 && nearMoving(here.partner))))) &&
+            ++iterations % frequency == 0 && callback->Abort())
+        {
+            aborted = true;
+            return false;
+        }
         // The edge of the entry face we came in by, and where.
         const int32_t nodeX = entryEdge < 0 ? from.x : here.x[entryEdge];
         const int32_t nodeY = entryEdge < 0 ? from.y : here.y[entryEdge];
@@ -475,7 +495,15 @@ iPath* Mesh::FindShortestPath(iShape* shape, iCollisionContext* context, const P
         std::vector<PathEnginePosition> repaired{from};
         for (size_t i = 1; i < funnel.size() && funnelSound; ++i)
             funnelSound = Detour(blockers, funnel[i - 1], funnel[i], kDetourDepth, repaired);
-        points = funnelSound ? Smooth(blockers, repaired) : Smooth(blockers, chain);
+        if (!funnelSound)
+        {
+            // The crossings' chain; a leg across a face may have to go round a corner.
+            repaired.assign(1, from);
+            for (size_t i = 1; i < chain.size(); ++i)
+                if (!Detour(blockers, chain[i - 1], chain[i], kDetourDepth, repaired))
+                    return nullptr;
+        }
+        points = Smooth(blockers, repaired);
     }
     // Corners the funnel repeats add nothing; the goal's own position is kept.
     std::vector<PathEnginePosition> unique;

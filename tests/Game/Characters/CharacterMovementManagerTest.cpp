@@ -1,5 +1,6 @@
 // Following paths over the real path finder: arrival, speed, corrections,
 // the reachability cache and steering round other characters.
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -219,6 +220,40 @@ TEST_F(CharacterMovementManagerTest, ACharacterInTheWayIsWalkedRoundUnlessTheDet
         }
         wolf->DestroyMe();
         blocker->DestroyMe();
+        characters.clear();
+    }
+}
+
+// Within the search budget the movement gives: the way round a character in
+// the middle of the open floor, and the long way round a wall by a gap at
+// either end of it.
+TEST_F(CharacterMovementManagerTest, TheWayRoundACharacterAndTheLongWayRoundAWallAreFound)
+{
+    Character* wolf = Spawn(kWolf, Vec3(10, 0, 2));
+    Character* blocker = Spawn(kBear, Vec3(10, 0, 10), 0.0f);
+    ASSERT_TRUE(wolf && blocker);
+    wolf->MoveTo(At(10, 18), 1.0f, AnimationSet_TypeRun);
+    ASSERT_NE(wolf->GetPath(), nullptr);
+    Frame(700); // 4.2 units on, the bear within the look ahead
+    const Path* detour = wolf->GetMovementManager()->GetLocalPath();
+    ASSERT_NE(detour, nullptr);
+    EXPECT_GT(detour->GetLength(), 11.8f);
+    EXPECT_LT(detour->GetLength(), 1.5f * wolf->GetPath()->GetLength());
+    wolf->DestroyMe();
+    blocker->DestroyMe();
+    characters.clear();
+
+    for (int gap : {0, 19}) {
+        SCOPED_TRACE(gap);
+        ClearFloor();
+        BuildFloor([gap](int x, int z) { return z == 10 && x != gap; });
+        Character* walker = Spawn(kWolf, Vec3(10, 0, 5));
+        ASSERT_NE(walker, nullptr);
+        walker->MoveTo(At(10, 15), 1.0f, AnimationSet_TypeRun);
+        ASSERT_TRUE(walker->IsMoving());
+        ASSERT_NE(walker->GetPath(), nullptr);
+        EXPECT_GT(walker->GetPath()->GetLength(), 2 * std::hypot(9.0f, 5.0f));
+        walker->DestroyMe();
         characters.clear();
     }
 }

@@ -165,6 +165,76 @@ TEST_F(PathModuleTest, QueryCallbackAbortsTheSearch)
     EXPECT_GT(generous.calls, 3);
 }
 
+// A floor of 20 x 20 cells of 100 units, without the cells `wall` names.
+template <typename Wall> CellPlan Floor20(Wall wall)
+{
+    CellPlan plan;
+    plan.columnWidths.assign(20, 100);
+    plan.rowHeights.assign(20, 100);
+    for (int row = 0; row < 20; ++row)
+        for (int column = 0; column < 20; ++column)
+            plan.floor.push_back(wall(column, row) ? 0 : 1);
+    return plan;
+}
+
+// The budget the movement code gives (30 calls, one every 2 iterations) is
+// spent at obstacles' corners, not on open ground however finely it is cut:
+// a way round one agent on an open floor and the long way round a wall, by a
+// gap anywhere along it, are found within it; a forest of pillars is not.
+// Faces beside a wall's end are crossed round the end, so every gap leads through.
+TEST_F(PathModuleTest, TheMovementBudgetCoversOpenGroundAndTheLongWayRoundAWall)
+{
+    struct Case
+    {
+        std::string name;
+        CellPlan plan;
+        bool agentInTheWay;
+        int32_t from[2], to[2];
+        double longerThan;
+    };
+    std::vector<Case> cases{{"round an agent", Floor20([](int, int) { return false; }), true, {1000, 300},
+                             {1000, 1700}, 1400}};
+    for (int gap : {0, 4, 8, 16, 17, 18, 19})
+        cases.push_back({"round a wall by the gap at " + std::to_string(gap),
+                         Floor20([gap](int column, int row) { return row == 10 && column != gap; }), false,
+                         {1000, 500}, {1000, 1500}, 1000});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        iMesh* mesh = Load(c.plan);
+        ASSERT_NE(mesh, nullptr);
+        iCollisionContext* context = mesh->NewContext();
+        if (c.agentInTheWay)
+            context->AddAgent(mesh->PlaceAgent(shapes[1], At(mesh, 1000, 1000)));
+        const PathEnginePosition from = At(mesh, c.from[0], c.from[1]), to = At(mesh, c.to[0], c.to[1]);
+        ASSERT_TRUE(mesh->TestLineCollision(shapes[0], context, from, to));
+        CountingCallback movement(30);
+        iPath* path = mesh->FindShortestPath(shapes[0], context, from, to, &movement);
+        ASSERT_NE(path, nullptr) << movement.calls << " calls";
+        EXPECT_LT(movement.calls, 30);
+        EXPECT_GT(path->GetLength(), c.longerThan);
+        EXPECT_EQ(path->Position(path->Size() - 1).y, to.y);
+        EXPECT_EQ(FirstCollision(c.plan, path, 0, [&](double x, double y) {
+                      // Shape 1 grown by shape 0.
+                      const double dx = std::fabs(x - 1000), dy = std::fabs(y - 1000);
+                      return c.agentInTheWay && dx < 130 && dy < 130 && dx + dy < 195;
+                  }),
+                  "");
+        mesh->Destroy();
+    }
+    const CellPlan forest = Floor20([](int column, int row) { return column % 2 == 1 && row % 2 == 1; });
+    iMesh* mesh = Load(forest);
+    ASSERT_NE(mesh, nullptr);
+    const PathEnginePosition from = At(mesh, 50, 50), to = At(mesh, 1850, 1850);
+    CountingCallback movement(30);
+    EXPECT_EQ(mesh->FindShortestPath(shapes[0], nullptr, from, to, &movement), nullptr);
+    EXPECT_EQ(movement.calls, 30);
+    iPath* path = mesh->FindShortestPath(shapes[0], nullptr, from, to, nullptr);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(FirstCollision(forest, path, 0), "");
+    mesh->Destroy();
+}
+
 TEST_F(PathModuleTest, ObstructedEndsGiveNoPath)
 {
     const CellPlan plan = PathMeshGenerator::Grid(1, 8, 8, 100, 0.0);
