@@ -20,6 +20,28 @@ void CloneInto(std::vector<CombatAttribute*>& target, const std::vector<CombatAt
         target.push_back(packet->Clone());
 }
 
+// Deletes the packets past the first `count`.
+void CutBack(std::vector<CombatAttribute*>& list, std::size_t count)
+{
+    for (std::size_t i = count; i < list.size(); ++i)
+        delete list[i];
+    if (count < list.size())
+        list.resize(count);
+}
+
+// A character's defense alone brings a dozen packets: the lists start with
+// room for an ordinary attack instead of growing one doubling at a time.
+void Append(std::vector<CombatAttribute*>& list, CombatAttribute* packet, std::size_t firstCapacity)
+{
+    if (list.capacity() == 0)
+        list.reserve(firstCapacity);
+    list.push_back(packet);
+}
+
+constexpr std::size_t kFirstDamage = 4;
+constexpr std::size_t kFirstModifiers = 4;
+constexpr std::size_t kFirstDefense = 16;
+
 } // namespace
 
 CombatAttributeAccumulator::~CombatAttributeAccumulator()
@@ -46,6 +68,32 @@ CombatAttributeAccumulator& CombatAttributeAccumulator::operator=(const CombatAt
     return *this;
 }
 
+CombatAttributeAccumulator::Arrival CombatAttributeAccumulator::MarkArrival() const
+{
+    Arrival arrival;
+    arrival.damage = damage.size();
+    arrival.damageModifiers = damageModifiers.size();
+    arrival.defenseModifiers = defenseModifiers.size();
+    arrival.defense.reserve(defense.size());
+    for (const CombatAttribute* packet : defense)
+        arrival.defense.emplace_back(packet->Clone());
+    arrival.region = region;
+    return arrival;
+}
+
+void CombatAttributeAccumulator::RestoreArrival(Arrival&& arrival)
+{
+    CutBack(damage, arrival.damage);
+    CutBack(damageModifiers, arrival.damageModifiers);
+    CutBack(defenseModifiers, arrival.defenseModifiers);
+    ClearDefense();
+    defense.reserve(arrival.defense.size());
+    for (auto& packet : arrival.defense)
+        defense.push_back(packet.release());
+    arrival.defense.clear();
+    region = arrival.region;
+}
+
 bool CombatAttributeAccumulator::EvaluateChance(float chance)
 {
     if (chance == 0.0f)
@@ -63,34 +111,36 @@ void CombatAttributeAccumulator::SetSeed(uint32_t value)
 void CombatAttributeAccumulator::AddDamage(CombatAttribute* packet)
 {
     if (packet != nullptr)
-        damage.push_back(packet);
+        Append(damage, packet, kFirstDamage);
 }
 
 void CombatAttributeAccumulator::AddDamageModifier(CombatAttribute* packet)
 {
     if (packet != nullptr)
-        damageModifiers.push_back(packet);
+        Append(damageModifiers, packet, kFirstModifiers);
 }
 
 void CombatAttributeAccumulator::AddDefenseModifier(CombatAttribute* packet)
 {
     if (packet != nullptr)
-        defenseModifiers.push_back(packet);
+        Append(defenseModifiers, packet, kFirstModifiers);
 }
 
 void CombatAttributeAccumulator::AddDefense(CombatAttribute* packet)
 {
     if (packet == nullptr)
         return;
+    // Only defenses of one type merge: the type settles most pairs at once.
+    const CombatAttributeType type = packet->GetType();
     for (CombatAttribute* existing : defense)
     {
-        if (existing->MergeDefense(*packet))
+        if (existing->GetType() == type && existing->MergeDefense(*packet))
         {
             delete packet;
             return;
         }
     }
-    defense.push_back(packet);
+    Append(defense, packet, kFirstDefense);
 }
 
 void CombatAttributeAccumulator::ProcessDamage(const Character& owner, float percent, float offensiveReduction,
