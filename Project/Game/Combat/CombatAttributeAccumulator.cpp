@@ -62,6 +62,8 @@ CombatAttributeAccumulator& CombatAttributeAccumulator::operator=(const CombatAt
     CloneInto(damage, other.damage);
     CloneInto(damageModifiers, other.damageModifiers);
     CloneInto(defense, other.defense);
+    for (const CombatAttribute* packet : defense)
+        NoteDefenseType(*packet);
     CloneInto(defenseModifiers, other.defenseModifiers);
     SetSeed(other.seed);
     region = other.region;
@@ -88,8 +90,10 @@ void CombatAttributeAccumulator::RestoreArrival(Arrival&& arrival)
     CutBack(defenseModifiers, arrival.defenseModifiers);
     ClearDefense();
     defense.reserve(arrival.defense.size());
-    for (auto& packet : arrival.defense)
+    for (auto& packet : arrival.defense) {
+        NoteDefenseType(*packet);
         defense.push_back(packet.release());
+    }
     arrival.defense.clear();
     region = arrival.region;
 }
@@ -130,17 +134,28 @@ void CombatAttributeAccumulator::AddDefense(CombatAttribute* packet)
 {
     if (packet == nullptr)
         return;
-    // Only defenses of one type merge: the type settles most pairs at once.
+    // Only defenses of one type merge: a type not held yet needs no search.
     const CombatAttributeType type = packet->GetType();
-    for (CombatAttribute* existing : defense)
+    const bool held = type < 0 || type >= 64 || (defenseTypes & (uint64_t{1} << type)) != 0;
+    if (held)
     {
-        if (existing->GetType() == type && existing->MergeDefense(*packet))
+        for (CombatAttribute* existing : defense)
         {
-            delete packet;
-            return;
+            if (existing->GetType() == type && existing->MergeDefense(*packet))
+            {
+                delete packet;
+                return;
+            }
         }
     }
+    NoteDefenseType(*packet);
     Append(defense, packet, kFirstDefense);
+}
+
+void CombatAttributeAccumulator::NoteDefenseType(const CombatAttribute& packet)
+{
+    const CombatAttributeType type = packet.GetType();
+    defenseTypes |= type < 0 || type >= 64 ? ~uint64_t{0} : uint64_t{1} << type;
 }
 
 void CombatAttributeAccumulator::ProcessDamage(const Character& owner, float percent, float offensiveReduction,
@@ -278,6 +293,7 @@ void CombatAttributeAccumulator::ClearDamageModifiers()
 void CombatAttributeAccumulator::ClearDefense()
 {
     DeleteAll(defense);
+    defenseTypes = 0;
 }
 
 void CombatAttributeAccumulator::ClearDefenseModifiers()

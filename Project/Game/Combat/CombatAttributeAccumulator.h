@@ -103,6 +103,10 @@ private:
     std::vector<CombatAttribute*> damageModifiers;
     std::vector<CombatAttribute*> defense;
     std::vector<CombatAttribute*> defenseModifiers;
+    // The types of the defense packets held, one bit each (all bits once a
+    // type beyond 63 joins): a defense of a type not held merges with none.
+    uint64_t defenseTypes = 0;
+    void NoteDefenseType(const CombatAttribute& packet);
     RandomUniform randomGen;
     uint32_t seed = 0;
     CombatAttributeRegion region = FullyProtected;

@@ -305,6 +305,10 @@ TEST(CombatAttributeAccumulatorTest, AssignmentReplacesThePacketsAndRestartsTheG
     EXPECT_NE(target.GetDamage()[0], source.GetDamage()[0]);
     EXPECT_EQ(target.GetDamage()[0]->GetType(), CombatAttributeType_Fire);
     EXPECT_EQ(target.GetDefense().size(), 1u);
+    // The copied defense still takes a defense of its kind and type.
+    target.AddDefense(new CombatAttributeAbsDefense(CombatAttributeType_Cold, 3));
+    EXPECT_EQ(target.GetDefense().size(), 1u);
+    EXPECT_FLOAT_EQ(target.GetTotalDefenseType(CombatAttributeType_Cold), 10);
     EXPECT_EQ(target.GetRegion(), Torso);
     RandomUniform reference;
     reference.Seed(77);
