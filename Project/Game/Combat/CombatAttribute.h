@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "Game/Combat/CombatAttributeType.h"
 
@@ -18,6 +19,11 @@ class CombatAttribute
 public:
     explicit CombatAttribute(CombatAttributeType type) : type(type) {}
     virtual ~CombatAttribute() = default;
+
+    // An attack makes and drops a few dozen packets: their blocks are kept
+    // on a free list of the thread, by size, and reused by the next attack.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     virtual CombatAttribute* Clone() const = 0;
     virtual CombatAttributeType GetType() const { return type; }

@@ -20,6 +20,28 @@ void CloneInto(std::vector<CombatAttribute*>& target, const std::vector<CombatAt
         target.push_back(packet->Clone());
 }
 
+// Deletes the packets past the first `count`.
+void CutBack(std::vector<CombatAttribute*>& list, std::size_t count)
+{
+    for (std::size_t i = count; i < list.size(); ++i)
+        delete list[i];
+    if (count < list.size())
+        list.resize(count);
+}
+
+// A character's defense alone brings a dozen packets: the lists start with
+// room for an ordinary attack instead of growing one doubling at a time.
+void Append(std::vector<CombatAttribute*>& list, CombatAttribute* packet, std::size_t firstCapacity)
+{
+    if (list.capacity() == 0)
+        list.reserve(firstCapacity);
+    list.push_back(packet);
+}
+
+constexpr std::size_t kFirstDamage = 4;
+constexpr std::size_t kFirstModifiers = 4;
+constexpr std::size_t kFirstDefense = 16;
+
 } // namespace
 
 CombatAttributeAccumulator::~CombatAttributeAccumulator()
@@ -40,10 +62,40 @@ CombatAttributeAccumulator& CombatAttributeAccumulator::operator=(const CombatAt
     CloneInto(damage, other.damage);
     CloneInto(damageModifiers, other.damageModifiers);
     CloneInto(defense, other.defense);
+    for (const CombatAttribute* packet : defense)
+        NoteDefenseType(*packet);
     CloneInto(defenseModifiers, other.defenseModifiers);
     SetSeed(other.seed);
     region = other.region;
     return *this;
+}
+
+CombatAttributeAccumulator::Arrival CombatAttributeAccumulator::MarkArrival() const
+{
+    Arrival arrival;
+    arrival.damage = damage.size();
+    arrival.damageModifiers = damageModifiers.size();
+    arrival.defenseModifiers = defenseModifiers.size();
+    arrival.defense.reserve(defense.size());
+    for (const CombatAttribute* packet : defense)
+        arrival.defense.emplace_back(packet->Clone());
+    arrival.region = region;
+    return arrival;
+}
+
+void CombatAttributeAccumulator::RestoreArrival(Arrival&& arrival)
+{
+    CutBack(damage, arrival.damage);
+    CutBack(damageModifiers, arrival.damageModifiers);
+    CutBack(defenseModifiers, arrival.defenseModifiers);
+    ClearDefense();
+    defense.reserve(arrival.defense.size());
+    for (auto& packet : arrival.defense) {
+        NoteDefenseType(*packet);
+        defense.push_back(packet.release());
+    }
+    arrival.defense.clear();
+    region = arrival.region;
 }
 
 bool CombatAttributeAccumulator::EvaluateChance(float chance)
@@ -63,34 +115,47 @@ void CombatAttributeAccumulator::SetSeed(uint32_t value)
 void CombatAttributeAccumulator::AddDamage(CombatAttribute* packet)
 {
     if (packet != nullptr)
-        damage.push_back(packet);
+        Append(damage, packet, kFirstDamage);
 }
 
 void CombatAttributeAccumulator::AddDamageModifier(CombatAttribute* packet)
 {
     if (packet != nullptr)
-        damageModifiers.push_back(packet);
+        Append(damageModifiers, packet, kFirstModifiers);
 }
 
 void CombatAttributeAccumulator::AddDefenseModifier(CombatAttribute* packet)
 {
     if (packet != nullptr)
-        defenseModifiers.push_back(packet);
+        Append(defenseModifiers, packet, kFirstModifiers);
 }
 
 void CombatAttributeAccumulator::AddDefense(CombatAttribute* packet)
 {
     if (packet == nullptr)
         return;
-    for (CombatAttribute* existing : defense)
+    // Only defenses of one type merge: a type not held yet needs no search.
+    const CombatAttributeType type = packet->GetType();
+    const bool held = type < 0 || type >= 64 || (defenseTypes & (uint64_t{1} << type)) != 0;
+    if (held)
     {
-        if (existing->MergeDefense(*packet))
+        for (CombatAttribute* existing : defense)
         {
-            delete packet;
-            return;
+            if (existing->GetType() == type && existing->MergeDefense(*packet))
+            {
+                delete packet;
+                return;
+            }
         }
     }
-    defense.push_back(packet);
+    NoteDefenseType(*packet);
+    Append(defense, packet, kFirstDefense);
+}
+
+void CombatAttributeAccumulator::NoteDefenseType(const CombatAttribute& packet)
+{
+    const CombatAttributeType type = packet.GetType();
+    defenseTypes |= type < 0 || type >= 64 ? ~uint64_t{0} : uint64_t{1} << type;
 }
 
 void CombatAttributeAccumulator::ProcessDamage(const Character& owner, float percent, float offensiveReduction,
@@ -228,6 +293,7 @@ void CombatAttributeAccumulator::ClearDamageModifiers()
 void CombatAttributeAccumulator::ClearDefense()
 {
     DeleteAll(defense);
+    defenseTypes = 0;
 }
 
 void CombatAttributeAccumulator::ClearDefenseModifiers()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Engine/Math/RandomUniform.h"
+#include "Game/Combat/CombatAttribute.h"
 #include "Game/Combat/CombatAttributeType.h"
 
 namespace GAME {
@@ -73,6 +76,23 @@ public:
     void ClearDefenseModifiers();
     void Clear();
 
+    // The packets as an attack arrived, kept for a copy of it that is only
+    // known to be needed once the defender's defense has joined. Until then
+    // the lists only grow, except that a joining defense may merge into one
+    // already there: the defense alone is cloned.
+    struct Arrival
+    {
+        std::size_t damage = 0;
+        std::size_t damageModifiers = 0;
+        std::size_t defenseModifiers = 0;
+        std::vector<std::unique_ptr<CombatAttribute>> defense;
+        CombatAttributeRegion region = FullyProtected;
+    };
+    Arrival MarkArrival() const;
+    // Turns a copy taken since the mark back into the attack as it arrived:
+    // what joined later goes, the defense is the one cloned at the mark.
+    void RestoreArrival(Arrival&& arrival);
+
     const std::vector<CombatAttribute*>& GetDamage() const { return damage; }
     const std::vector<CombatAttribute*>& GetDamageModifiers() const { return damageModifiers; }
     const std::vector<CombatAttribute*>& GetDefense() const { return defense; }
@@ -83,6 +103,10 @@ private:
     std::vector<CombatAttribute*> damageModifiers;
     std::vector<CombatAttribute*> defense;
     std::vector<CombatAttribute*> defenseModifiers;
+    // The types of the defense packets held, one bit each (all bits once a
+    // type beyond 63 joins): a defense of a type not held merges with none.
+    uint64_t defenseTypes = 0;
+    void NoteDefenseType(const CombatAttribute& packet);
     RandomUniform randomGen;
     uint32_t seed = 0;
     CombatAttributeRegion region = FullyProtected;

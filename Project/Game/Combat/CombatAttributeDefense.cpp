@@ -19,7 +19,8 @@ void CombatAttributeDefenseValue::ApplyModifierAndPercent(float percent)
 
 bool CombatAttributeDefenseValue::MergeSameKind(const CombatAttribute& other)
 {
-    if (typeid(*this) != typeid(other) || other.GetType() != type)
+    // The type first: it settles nearly every pair without comparing classes.
+    if (other.GetType() != type || typeid(*this) != typeid(other))
         return false;
     value += other.GetDefense();
     return true;

@@ -1,6 +1,8 @@
 // The resolution of one attack against the combat manager's character, with
 // the strike-back and the reflection that nest inside it.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Audio/SoundPak.h"
@@ -80,11 +82,12 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     lifeLeechPercent = 0.0f;
     RandomUniform resolution;
     resolution.Seed(params.randoms.GetValue(2));
-    // The damage exactly as the attacker processed it: before any defense
-    // and before the critical multiplier.
-    ParametersCombat reflection(params);
-
+    // A reflection sends back the damage exactly as the attacker processed
+    // it: before any defense and before the critical multiplier. Whether one
+    // applies is known only once the defender's defense has joined, so the
+    // attack is marked now and copied then.
     CombatAttributeAccumulator& accumulator = params.accumulator;
+    CombatAttributeAccumulator::Arrival arrival = accumulator.MarkArrival();
     const CombatAttributeRegion region = PickRegion(accumulator.GetRandomGen());
     accumulator.SetRegion(region);
     combatState = 1;
@@ -145,6 +148,11 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
 
     defender.GetAllDefenseAttributes(accumulator);
     const float reflectPercent = accumulator.GetTotalDefenseType(CombatAttributeType_Reflect);
+    std::optional<ParametersCombat> reflection;
+    if (reflectPercent > 0.0f && params.style != ParametersCombatStyle_Retaliation) {
+        reflection.emplace(params);
+        reflection->accumulator.RestoreArrival(std::move(arrival));
+    }
 
     bool result = false;
     if (invulnerable) {
@@ -244,16 +252,15 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
             Retaliation(params, skills);
         defender.UnderAttack(params.attackerId);
         skills.UnderAttack(params);
-        if (reflectPercent > 0.0f) {
-            reflection.accumulator.FilterReflectDamage();
-            reflection.accumulator.ScaleDamage(reflectPercent);
-            ReflectCombatDamage(reflection, params.attackerId);
+        if (reflection) {
+            reflection->accumulator.FilterReflectDamage();
+            reflection->accumulator.ScaleDamage(reflectPercent);
+            ReflectCombatDamage(*reflection, params.attackerId);
         }
     }
 
-    // The attacker may be gone after the strike-back.
-    attacker = FindCharacter(params.attackerId);
-    if (lifeLeechPercent > 0.0f && attacker != nullptr) {
+    // Looked up again: the attacker may be gone after the strike-back.
+    if (lifeLeechPercent > 0.0f && (attacker = FindCharacter(params.attackerId)) != nullptr) {
         const float lost = lifeBefore - defender.GetCurrentLife();
         if (lost > 0.0f) {
             const float amount = lifeLeechPercent * 0.01f * lost;

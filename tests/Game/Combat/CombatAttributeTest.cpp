@@ -151,6 +151,32 @@ TEST_F(CombatAttributeTest, DefensesOfOneKindAndTypeMergeOthersStayApart)
     EXPECT_FLOAT_EQ(burning->GetDuration(), 2);
 }
 
+// Packets' blocks are reused from one attack to the next: a packet made
+// where a modified, processed one lay must start from its own values.
+TEST_F(CombatAttributeTest, AnAttackAfterAModifiedOneKeepsNoneOfItsValues)
+{
+    const auto attack = [this](bool modified) {
+        CombatAttributeAccumulator accumulator;
+        accumulator.AddDamage(new CombatAttributeDamage_BasePhysical(CombatAttributeType_Unknown, 100, 30, false));
+        accumulator.AddDamage(new CombatAttributeAbsDamage(CombatAttributeType_Fire, 50));
+        accumulator.AddDefense(new CombatAttributeAbsDefense(CombatAttributeType_Fire, 20));
+        if (modified) {
+            accumulator.AddDamageModifier(new CombatAttributeAbsDamageMod(CombatAttributeType_Physical, 100));
+            accumulator.AddDamageModifier(new CombatAttributeAbsDamageMod(CombatAttributeType_Fire, 100));
+            accumulator.AddDefenseModifier(new CombatAttributeAbsDefenseMod(CombatAttributeType_Fire, 100));
+        }
+        accumulator.ProcessDamage(*fighter, 0, 0, 0, 0);
+        accumulator.ProcessDefense(*fighter, 0, 0, 0, 0);
+        accumulator.ExecuteDefense();
+        return TotalDamage(accumulator);
+    };
+    // Physical 200 (140 + pierce 60), fire 100 less 40 %.
+    EXPECT_NEAR(attack(true), 260, 1e-3f);
+    // Physical 100 (70 + 30), fire 50 less 20 %.
+    EXPECT_NEAR(attack(false), 140, 1e-3f);
+    EXPECT_NEAR(attack(true), 260, 1e-3f);
+}
+
 TEST_F(CombatAttributeTest, BasePhysicalSplitsPierceAndTakesTheCriticalModifier)
 {
     CombatAttributeAccumulator accumulator;
@@ -279,6 +305,10 @@ TEST(CombatAttributeAccumulatorTest, AssignmentReplacesThePacketsAndRestartsTheG
     EXPECT_NE(target.GetDamage()[0], source.GetDamage()[0]);
     EXPECT_EQ(target.GetDamage()[0]->GetType(), CombatAttributeType_Fire);
     EXPECT_EQ(target.GetDefense().size(), 1u);
+    // The copied defense still takes a defense of its kind and type.
+    target.AddDefense(new CombatAttributeAbsDefense(CombatAttributeType_Cold, 3));
+    EXPECT_EQ(target.GetDefense().size(), 1u);
+    EXPECT_FLOAT_EQ(target.GetTotalDefenseType(CombatAttributeType_Cold), 10);
     EXPECT_EQ(target.GetRegion(), Torso);
     RandomUniform reference;
     reference.Seed(77);

@@ -11,6 +11,7 @@
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Combat/CombatAttributeDamage.h"
+#include "Game/Combat/CombatAttributeDefense.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Combat/ParametersCombat.h"
 #include "Game/Items/Player.h"
@@ -38,6 +39,7 @@ struct Attack
     float fumbleChance = 0;
     float manaCost = 0;
     uint32_t resolutionSeed = 1234;
+    float fireDefense = 0;   // a fire resistance the attack carries itself
 };
 
 // Two characters from records: an attacker and a defender who share the
@@ -112,6 +114,8 @@ protected:
         if (a.lifeLeech > 0)
             acc.AddDamage(new CombatAttributeAbsDamage_LifeLeech(CombatAttributeType_LifeLeach, a.lifeLeech));
         acc.ProcessDamage(attacker, 0, 0, 0, 0);
+        if (a.fireDefense > 0)
+            acc.AddDefense(new CombatAttributeAbsDefense(CombatAttributeType_Fire, a.fireDefense));
         params.offensiveAbility = a.offensiveAbility;
         params.fumbleChance = a.fumbleChance;
         params.manaCost = a.manaCost;
@@ -146,6 +150,12 @@ TEST_F(HitResolutionTest, ScenariosSettleLifeManaAndStatistics)
         {"half the fire comes back before the attacker's resistance",
          {{"defensiveReflect", 50.0f}}, {{"defensiveFire", 20.0f}},
          {ParametersCombatStyle_Direct, 0, 0, 100, 3}, true, 900, 960, 0, 0, 0},
+        {"the reflection meets the attacker's resistance, never the defender's",
+         {{"defensiveReflect", 50.0f}, {"defensiveFire", 50.0f}}, {{"defensiveFire", 20.0f}},
+         {ParametersCombatStyle_Direct, 0, 0, 100}, true, 950, 960, 0, 0, 0},
+        {"the reflection carries the attack's own resistance as it came, not merged with the defender's",
+         {{"defensiveReflect", 50.0f}, {"defensiveFire", 50.0f}}, {{"defensiveFire", 20.0f}},
+         {.style = ParametersCombatStyle_Direct, .fire = 100, .fireDefense = 10}, true, 960, 965, 0, 0, 0},
         {"a retaliation never reflects",
          {{"defensiveReflect", 50.0f}}, {}, {ParametersCombatStyle_Retaliation, 0, 0, 100}, true, 900, 1000, 0, 0, 0},
         {"a miss still strikes back and gives energy",
