@@ -200,21 +200,28 @@ protected:
     int serverPort = 0;
 };
 
-// The client joins, gets the server's replicated entities, hears a long chat and leaves; the
-// same over a clean network with small datagrams and over a bad one.
-TEST_F(NetworkEndToEndTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
+struct NetworkCase
 {
-    struct Case
+    const char* name;
+    std::vector<std::string> network;
+};
+
+void PrintTo(const NetworkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NetworkEndToEndPlayTest : public NetworkEndToEndTest, public ::testing::WithParamInterface<NetworkCase>
+{
+};
+
+// The client joins, gets the server's replicated entities, hears a long chat and leaves; over a
+// clean network with small datagrams and over a bad one (one run each: every run is two
+// programs starting on the demo world).
+TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
+{
+    const NetworkCase& c = GetParam();
     {
-        const char* name;
-        std::vector<std::string> network;
-    };
-    const Case cases[] = {
-        {"small datagrams", {"--mtu", "256"}},
-        {"20 % loss, duplicates, reordering", {"--loss", "20", "--duplicate", "10", "--reorder", "3", "--seed", "7"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
         std::vector<std::string> serverArguments = {"--chat", "2000", "--seconds", "90"};
         std::vector<std::string> clientArguments = {"--leave", "--seconds", "80"};
         serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
@@ -271,6 +278,13 @@ TEST_F(NetworkEndToEndTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
         EXPECT_EQ(Values(s, "done").size(), 1u);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Networks, NetworkEndToEndPlayTest,
+                         ::testing::Values(NetworkCase{"SmallDatagrams", {"--mtu", "256"}},
+                                           NetworkCase{"LossDuplicatesReordering",
+                                                       {"--loss", "20", "--duplicate", "10", "--reorder", "3",
+                                                        "--seed", "7"}}),
+                         [](const ::testing::TestParamInfo<NetworkCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkEndToEndTest, AWrongPasswordIsRefusedWithTheReason)
 {
