@@ -221,62 +221,60 @@ class NetworkEndToEndPlayTest : public NetworkEndToEndTest, public ::testing::Wi
 TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
 {
     const NetworkCase& c = GetParam();
-    {
-        std::vector<std::string> serverArguments = {"--chat", "2000", "--seconds", "90"};
-        std::vector<std::string> clientArguments = {"--leave", "--seconds", "80"};
-        serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
-        clientArguments.insert(clientArguments.end(), c.network.begin(), c.network.end());
-        ASSERT_TRUE(StartServer(serverArguments));
-        ASSERT_TRUE(StartClient(clientArguments));
-        EXPECT_EQ(client.Wait(std::chrono::seconds(100)), 0);
-        EXPECT_EQ(server.Wait(std::chrono::seconds(100)), 0);
-        const std::vector<std::string> s = server.Lines();
-        const std::vector<std::string> k = client.Lines();
+    std::vector<std::string> serverArguments = {"--chat", "2000", "--seconds", "90"};
+    std::vector<std::string> clientArguments = {"--leave", "--seconds", "80"};
+    serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
+    clientArguments.insert(clientArguments.end(), c.network.begin(), c.network.end());
+    ASSERT_TRUE(StartServer(serverArguments));
+    ASSERT_TRUE(StartClient(clientArguments));
+    EXPECT_EQ(client.Wait(std::chrono::seconds(100)), 0);
+    EXPECT_EQ(server.Wait(std::chrono::seconds(100)), 0);
+    const std::vector<std::string> s = server.Lines();
+    const std::vector<std::string> k = client.Lines();
 
-        // Handshake and key agreement: both ends sign with the same exchanged key, and no
-        // packet failed its signature check.
-        EXPECT_EQ(Values(k, "handshake-done"), std::vector<std::string>{"1"});
-        EXPECT_EQ(Values(s, "handshake-done"), std::vector<std::string>{"1"});
-        const std::vector<std::string> serverKey = Values(s, "link-key-agreed");
-        ASSERT_EQ(serverKey.size(), 1u);
-        EXPECT_EQ(Values(k, "link-key-agreed"), serverKey);
-        EXPECT_EQ(Values(s, "auth-failures"), std::vector<std::string>{"0"});
-        EXPECT_EQ(Values(k, "auth-failures"), std::vector<std::string>{"0"});
+    // Handshake and key agreement: both ends sign with the same exchanged key, and no
+    // packet failed its signature check.
+    EXPECT_EQ(Values(k, "handshake-done"), std::vector<std::string>{"1"});
+    EXPECT_EQ(Values(s, "handshake-done"), std::vector<std::string>{"1"});
+    const std::vector<std::string> serverKey = Values(s, "link-key-agreed");
+    ASSERT_EQ(serverKey.size(), 1u);
+    EXPECT_EQ(Values(k, "link-key-agreed"), serverKey);
+    EXPECT_EQ(Values(s, "auth-failures"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Values(k, "auth-failures"), std::vector<std::string>{"0"});
 
-        // The client's player is in the server's world, under the client's host id.
-        const std::vector<std::string> players = Values(s, "player-spawned");
-        ASSERT_EQ(players.size(), 1u);
-        EXPECT_EQ(players[0].substr(0, 1), "1");
-        EXPECT_EQ(Values(k, "join-complete").size(), 1u);
+    // The client's player is in the server's world, under the client's host id.
+    const std::vector<std::string> players = Values(s, "player-spawned");
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0].substr(0, 1), "1");
+    EXPECT_EQ(Values(k, "join-complete").size(), 1u);
 
-        // Whatever the server offered host 1 arrived: same record, same id (made by host 0),
-        // the same place within 1/128; and the client acknowledged it.
-        const std::map<std::string, Replica> offered = Replicas(Values(s, "entity-offered 1"));
-        const std::map<std::string, Replica> received = Replicas(Values(k, "entity-received"));
-        const std::vector<std::string> acknowledged = Values(s, "entity-acknowledged 1");
-        EXPECT_FALSE(offered.empty());
-        for (const auto& [id, replica] : offered) {
-            SCOPED_TRACE(id);
-            EXPECT_EQ(id.substr(0, 1), "0") << "made by the server";
-            auto found = received.find(id);
-            ASSERT_NE(found, received.end());
-            EXPECT_EQ(found->second.record, replica.record);
-            EXPECT_LE(std::fabs(found->second.x - replica.x), 1.0f / 128);
-            EXPECT_LE(std::fabs(found->second.y - replica.y), 1.0f / 128);
-            EXPECT_LE(std::fabs(found->second.z - replica.z), 1.0f / 128);
-            EXPECT_NE(std::find(acknowledged.begin(), acknowledged.end(), id), acknowledged.end());
-        }
-
-        // The 2000-character chat came whole, in fragments.
-        EXPECT_EQ(Values(s, "chat-sent"), std::vector<std::string>{"yes"});
-        EXPECT_EQ(Values(k, "chat-received"), std::vector<std::string>{"2000"});
-
-        // The client left; the server removed its host.
-        EXPECT_EQ(Values(k, "leaving").size(), 1u);
-        const std::vector<std::string> removed = Values(s, "host-removed");
-        EXPECT_NE(std::find(removed.begin(), removed.end(), "1"), removed.end());
-        EXPECT_EQ(Values(s, "done").size(), 1u);
+    // Whatever the server offered host 1 arrived: same record, same id (made by host 0),
+    // the same place within 1/128; and the client acknowledged it.
+    const std::map<std::string, Replica> offered = Replicas(Values(s, "entity-offered 1"));
+    const std::map<std::string, Replica> received = Replicas(Values(k, "entity-received"));
+    const std::vector<std::string> acknowledged = Values(s, "entity-acknowledged 1");
+    EXPECT_FALSE(offered.empty());
+    for (const auto& [id, replica] : offered) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(id.substr(0, 1), "0") << "made by the server";
+        auto found = received.find(id);
+        ASSERT_NE(found, received.end());
+        EXPECT_EQ(found->second.record, replica.record);
+        EXPECT_LE(std::fabs(found->second.x - replica.x), 1.0f / 128);
+        EXPECT_LE(std::fabs(found->second.y - replica.y), 1.0f / 128);
+        EXPECT_LE(std::fabs(found->second.z - replica.z), 1.0f / 128);
+        EXPECT_NE(std::find(acknowledged.begin(), acknowledged.end(), id), acknowledged.end());
     }
+
+    // The 2000-character chat came whole, in fragments.
+    EXPECT_EQ(Values(s, "chat-sent"), std::vector<std::string>{"yes"});
+    EXPECT_EQ(Values(k, "chat-received"), std::vector<std::string>{"2000"});
+
+    // The client left; the server removed its host.
+    EXPECT_EQ(Values(k, "leaving").size(), 1u);
+    const std::vector<std::string> removed = Values(s, "host-removed");
+    EXPECT_NE(std::find(removed.begin(), removed.end(), "1"), removed.end());
+    EXPECT_EQ(Values(s, "done").size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, NetworkEndToEndPlayTest,
