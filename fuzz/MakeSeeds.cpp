@@ -54,6 +54,8 @@
 #include "Game/Protocol/ActionPackets.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Protocol/ConfigCmdPackets.h"
+#include "Game/Creatures/FixedItemConfigCmd.h"
+#include "Game/Creatures/StrategicMovementTargetConfigCmd.h"
 #include "Game/Protocol/MarketPackets.h"
 #include "Game/Protocol/PartyPackets.h"
 #include "Game/Protocol/QuestCommandPackets.h"
@@ -1313,7 +1315,7 @@ void ConfigCmdPackets()
         const unsigned size = packet->PrepareOutBuffer();
         const char* bytes = packet->GetOutBuffer();
         Seed("ConfigCmdPacketFuzz", name,
-             Prefixed({static_cast<uint8_t>(type < 137 ? type - 94 : type - 137 + 30)}, Bytes(bytes, bytes + size)));
+             Prefixed({static_cast<uint8_t>(type < 137 ? type - 94 : type - 137 + 34)}, Bytes(bytes, bytes + size)));
         delete packet;
         delete command;
     };
@@ -1328,6 +1330,10 @@ void ConfigCmdPackets()
     seed("skill", new ActivateSkillConfigCmd(5, 2, 6, WorldVec3(), "Fire"));
     seed("quest", new QuestAnimationCompletedConfigCmd("done", 5));
     seed("team", new SetTeamConfigCmd(5, Team(1, 2)));
+    seed("fixedstate", new FixedItemStateChangeConfigCmd(5, FixedItemState_DoorOpen, 6, true));
+    seed("fixedtargets", new FixedItemTargetConfigCmd(5, 6, {6u, 7u}));
+    seed("fixedskill", new FixedItemSkillTargetConfigCmd(5, 6, {7u}));
+    seed("shrine", new StrategicMovementTargetConfigCmd(5, {6u, 7u, 8u}));
 }
 
 // Received game message packets, each with its choosing byte (its place in GamePacketFuzz's

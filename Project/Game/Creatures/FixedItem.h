@@ -1,14 +1,50 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "Engine/Core/EventManager.h"
 #include "Engine/Models/Actor.h"
+#include "Game/Attributes/Bonus.h"
 
 namespace GAME {
 
+// The states of every kind of fixed item; the values are saved, replicated
+// and sent in packets, so they never change.
+enum FixedItem_State : uint32_t
+{
+    FixedItemState_None = 0,
+    FixedItemState_Closed = 1,
+    FixedItemState_Open = 2,
+    FixedItemState_Idle = 3,
+    FixedItemState_IdleToActive = 4,
+    FixedItemState_Active = 5,
+    FixedItemState_ActiveToDormant = 6,
+    FixedItemState_Dormant = 7,
+    FixedItemState_DormantToIdle = 8,
+    FixedItemState_DoorClosed = 9,
+    FixedItemState_DoorOpen = 10,
+    // Requests from quests; a door never stores them.
+    FixedItemState_QuestClose = 11,
+    FixedItemState_QuestOpen = 12,
+};
+
+// Game event 18: a character used a fixed item.
+constexpr uint32_t kFixedItemUseEventId = 18;
+struct GameEvent_FixedItemUse : GameEvent
+{
+    GameEvent_FixedItemUse() : GameEvent(kFixedItemUseEventId) {}
+
+    uint32_t userId = 0;
+    uint32_t objectId = 0;
+    std::string objectName;
+};
+
 // A thing fixed in the world that a character walks up to and uses: a chest,
-// door, shrine, portal, well or gravestone. What each kind does comes with the
-// world objects.
+// door, shrine, portal, well or gravestone. One machine decides what a use
+// does and sends it to all as configuration commands, which land in
+// SetFixedItemState, UseOnTarget and UseSkillOnTargets.
 class FixedItem : public Actor
 {
     GAME_DECLARE_CLASS(FixedItem)
@@ -16,14 +52,35 @@ class FixedItem : public Actor
 public:
     FixedItem() = default;
 
+    // The actor's record, then the bonus a use gives.
+    void Load(const LoadTable& table) override;
+
     virtual void RequestToUse(uint32_t characterId) { lastUser = characterId; }
+    // The primary target met the item; every character among the targets
+    // gets the item's bonus.
+    virtual void UseOnTarget(uint32_t primary, const std::vector<uint32_t>& targets);
+    // The item's skill fires on the targets; nothing without a skill.
+    virtual void UseSkillOnTargets(uint32_t primary, const std::vector<uint32_t>& targets);
+    // Each kind shows and stores its states; the base has none.
+    virtual void SetFixedItemState(FixedItem_State /*state*/, uint32_t /*target*/, bool /*instant*/,
+                                   bool /*doSound*/)
+    {
+    }
+    FixedItem_State GetFixedItemState() const { return currentState; }
     // Where the character stands to use it: the item's own place until the
     // kinds choose better.
     virtual WorldVec3 GetMoveToPoint(uint32_t characterId);
     uint32_t GetLastUser() const { return lastUser; }
 
+    // Kinds store the state they show through this.
+    void SetCurrentState(FixedItem_State state) { currentState = state; }
+    const Bonus& GetBonus() const { return bonus; }
+    void GiveBonusToTargets(const std::vector<uint32_t>& targets);
+
 private:
+    FixedItem_State currentState = FixedItemState_None;
     uint32_t lastUser = 0;
+    Bonus bonus;
 };
 
 } // namespace GAME

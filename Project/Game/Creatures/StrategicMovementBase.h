@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Engine/Terrain/Tile.h"
 
@@ -20,6 +21,9 @@ public:
     // Where the character stands to use it: the object's own place until the
     // kinds choose better.
     virtual WorldVec3 GetMoveToPoint(uint32_t characterId);
+    // The characters the machine that owns the rules chose for the point
+    // (those a respawn shrine heals); nothing in the base.
+    virtual void HandleTargets(const std::vector<uint32_t>& /*targets*/) {}
 
 private:
     uint32_t lastUser = 0;

@@ -188,6 +188,18 @@ public:
         }
     }
 
+    // The same, described under a heading, one "Target i: " line per id.
+    void IdList(const char* heading, SmartObjectIdList& list)
+    {
+        if (!IsDescribing()) {
+            IdList(list);
+            return;
+        }
+        describer->Describe(heading, std::string(), 0);
+        for (unsigned i = 0; i < list.Size(); ++i)
+            describer->Describe("Target " + std::to_string(i) + ": ", list[i]->GetId(), 1);
+    }
+
     // One reference added to the list as its only element.
     void SingleId(SmartObjectIdList& list)
     {

@@ -5,6 +5,9 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/CharConfigCommand.h"
+#include "Game/Creatures/FixedItemConfigCmd.h"
+#include "Game/Creatures/StrategicMovementBase.h"
+#include "Game/Creatures/StrategicMovementTargetConfigCmd.h"
 #include "Game/Items/Item.h"
 #include "Game/Protocol/ActionPacketFields.h"
 
@@ -457,6 +460,80 @@ ActorConfigCommand* EnchanterRecoveryConfigCmdPacket::BuildCommand() const
     return new EnchanterRecoveryConfigCmd(parent.GetId(), itemId, recoveredId, recoverRelic != 0);
 }
 
+// ---- 124 to 127: fixed items and strategic movement points ----
+
+FixedItemStateChangeConfigCmdPacket::FixedItemStateChangeConfigCmdPacket()
+    : WorldObjectConfigCmdPacket(static_cast<PACKET_TYPE>(124))
+{
+}
+
+void FixedItemStateChangeConfigCmdPacket::Fields(ActionPacketFields& fields)
+{
+    fields.Value("State:     ", state);
+    fields.Value("Target ID: ", static_cast<SmartObjectId&>(target));
+    fields.Value("Do Sound:  ", doSound);
+}
+
+ActorConfigCommand* FixedItemStateChangeConfigCmdPacket::BuildCommand() const
+{
+    return new FixedItemStateChangeConfigCmd(parent.GetId(), static_cast<FixedItem_State>(state), target.GetId(),
+                                             true);
+}
+
+bool FixedItemStateChangeConfigCmdPacket::IsParentKind(const Object& object) const
+{
+    return DynamicCast<FixedItem>(&object) != nullptr;
+}
+
+bool FixedItemStateChangeConfigCmdPacket::MayComeFromClient() const
+{
+    return state == FixedItemState_QuestOpen && target.GetId() == 0;
+}
+
+template <int Type>
+void FixedItemTargetsConfigCmdPacket<Type>::Fields(ActionPacketFields& fields)
+{
+    fields.Value("Primary Target ID: ", primary);
+    fields.IdList(Type == 125 ? "Secondary Target IDs:" : "Skill Target IDs:", targets);
+}
+
+template <int Type>
+ActorConfigCommand* FixedItemTargetsConfigCmdPacket<Type>::BuildCommand() const
+{
+    if (Type == 125)
+        return new FixedItemTargetConfigCmd(parent.GetId(), primary.GetId(), targets.GetIdList());
+    return new FixedItemSkillTargetConfigCmd(parent.GetId(), primary.GetId(), targets.GetIdList());
+}
+
+template <int Type>
+bool FixedItemTargetsConfigCmdPacket<Type>::IsParentKind(const Object& object) const
+{
+    return DynamicCast<FixedItem>(&object) != nullptr;
+}
+
+template class FixedItemTargetsConfigCmdPacket<125>;
+template class FixedItemTargetsConfigCmdPacket<126>;
+
+StrategicMovementTargetConfigCmdPacket::StrategicMovementTargetConfigCmdPacket()
+    : WorldObjectConfigCmdPacket(static_cast<PACKET_TYPE>(127))
+{
+}
+
+void StrategicMovementTargetConfigCmdPacket::Fields(ActionPacketFields& fields)
+{
+    fields.IdList("Target IDs:", targets);
+}
+
+ActorConfigCommand* StrategicMovementTargetConfigCmdPacket::BuildCommand() const
+{
+    return new StrategicMovementTargetConfigCmd(parent.GetId(), targets.GetIdList());
+}
+
+bool StrategicMovementTargetConfigCmdPacket::IsParentKind(const Object& object) const
+{
+    return DynamicCast<StrategicMovementBase>(&object) != nullptr;
+}
+
 // ---- 137 to 148 ----
 
 PlaySoundConfigCmdPacket::PlaySoundConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(137)) {}
@@ -644,6 +721,10 @@ ConfigCmdPacket* CreateConfigCmdPacket(PACKET_TYPE type)
     case 121: return new (std::nothrow) AddInventoryItemConfigCmdPacket();
     case 122: return new (std::nothrow) CreateArtifactConfigCmdPacket();
     case 123: return new (std::nothrow) EnchanterRecoveryConfigCmdPacket();
+    case 124: return new (std::nothrow) FixedItemStateChangeConfigCmdPacket();
+    case 125: return new (std::nothrow) FixedItemTargetConfigCmdPacket();
+    case 126: return new (std::nothrow) FixedItemSkillTargetConfigCmdPacket();
+    case 127: return new (std::nothrow) StrategicMovementTargetConfigCmdPacket();
     case 137: return new (std::nothrow) PlaySoundConfigCmdPacket();
     case 138: return new (std::nothrow) RequestAllyAttackConfigCmdPacket();
     case 139: return new (std::nothrow) RequestAllyMoveConfigCmdPacket();

@@ -16,6 +16,7 @@
 namespace GAME {
 
 class ActionPacketFields;
+class Object;
 class ActorConfigCommand;
 
 // An item a received command acts on, and how it must stand before the
@@ -329,11 +330,69 @@ protected:
     void Fields(ActionPacketFields& fields) override;
 };
 
-// Fixed items and strategic movement: their commands come with the creatures.
-using FixedItemStateChangeConfigCmdPacket = TypedPacket<124>;
-using FixedItemTargetConfigCmdPacket = TypedPacket<125>;
-using FixedItemSkillTargetConfigCmdPacket = TypedPacket<126>;
-using StrategicMovementTargetConfigCmdPacket = TypedPacket<127>;
+// The packets of commands for objects placed in the world (fixed items,
+// strategic movement points), which only the machine that owns the rules
+// issues.
+class WorldObjectConfigCmdPacket : public ConfigCmdPacket
+{
+public:
+    // Whether the parent is of the kind the command acts on.
+    virtual bool IsParentKind(const Object& parent) const = 0;
+    // Whether a server takes it from a client at all.
+    virtual bool MayComeFromClient() const { return false; }
+
+protected:
+    using ConfigCmdPacket::ConfigCmdPacket;
+};
+
+class FixedItemStateChangeConfigCmdPacket : public WorldObjectConfigCmdPacket
+{
+public:
+    FixedItemStateChangeConfigCmdPacket();
+    // A FixedItem_State value.
+    uint32_t state = 0;
+    SmartObjectIdNullable target{this};
+    bool doSound = false;
+    // The rebuilt command always plays its sound.
+    ActorConfigCommand* BuildCommand() const override;
+    bool IsParentKind(const Object& parent) const override;
+    // A quest on a client opens a door through the server; nothing else.
+    bool MayComeFromClient() const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+// A fixed item's bonus (125) or skill (126) for the targets.
+template <int Type>
+class FixedItemTargetsConfigCmdPacket : public WorldObjectConfigCmdPacket
+{
+public:
+    static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(Type);
+    FixedItemTargetsConfigCmdPacket() : WorldObjectConfigCmdPacket(kType) {}
+    SmartObjectId primary{this};
+    SmartObjectIdList targets{this};
+    ActorConfigCommand* BuildCommand() const override;
+    bool IsParentKind(const Object& parent) const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
+
+using FixedItemTargetConfigCmdPacket = FixedItemTargetsConfigCmdPacket<125>;
+using FixedItemSkillTargetConfigCmdPacket = FixedItemTargetsConfigCmdPacket<126>;
+
+class StrategicMovementTargetConfigCmdPacket : public WorldObjectConfigCmdPacket
+{
+public:
+    StrategicMovementTargetConfigCmdPacket();
+    SmartObjectIdList targets{this};
+    ActorConfigCommand* BuildCommand() const override;
+    bool IsParentKind(const Object& parent) const override;
+
+protected:
+    void Fields(ActionPacketFields& fields) override;
+};
 
 class PlaySoundConfigCmdPacket : public ConfigCmdPacket
 {
@@ -466,7 +525,7 @@ protected:
 };
 
 // A new, empty packet of a configuration-command type this family carries
-// (94 to 123, 137 to 148); null for any other type.
+// (94 to 127, 137 to 148); null for any other type.
 ConfigCmdPacket* CreateConfigCmdPacket(PACKET_TYPE type);
 
 } // namespace GAME

@@ -33,6 +33,35 @@ bool ClaimsHold(const ConfigCmdPacket& packet, Character& parent)
     return true;
 }
 
+// Commands for fixed items and strategic movement points: only the machine
+// that owns the rules issues them, so a client takes them from the server
+// and a server from nobody, but for what a client's quest may ask.
+ReceivedCommandResult ApplyWorldObjectCommand(WorldObjectConfigCmdPacket& packet)
+{
+    if (gEngine == nullptr)
+        return ReceivedCommandResult::Refused;
+    // Checked before the parent is looked up: a server relays a command whose
+    // parent it lacks, and must not relay one a client may not send.
+    const int sender = packet.GetSenderHostID();
+    const bool fromOwner = gEngine->IsNetworkClient() ? sender == 0
+                                                      : gEngine->IsNetworkServer() && sender > 0 &&
+                                                            packet.MayComeFromClient();
+    if (!fromOwner)
+        return ReceivedCommandResult::Refused;
+    Actor* parent = ObjectManager::Get()->GetObject<Actor>(packet.parent.GetId());
+    if (parent == nullptr)
+        return ReceivedCommandResult::NoParent;
+    if (!packet.IsParentKind(*parent))
+        return ReceivedCommandResult::Refused;
+    std::unique_ptr<ActorConfigCommand> command(packet.BuildCommand());
+    if (command == nullptr)
+        return ReceivedCommandResult::Filtered;
+    if (gEngine->IsNetworkClient())
+        parent->Activate(true);
+    parent->LocalEnqueue(command.release());
+    return ReceivedCommandResult::Applied;
+}
+
 } // namespace
 
 bool ShouldRelayConfigCommand(ReceivedCommandResult result)
@@ -44,6 +73,8 @@ ReceivedCommandResult ApplyReceivedConfigCommand(ConfigCmdPacket& packet)
 {
     if (!packet.IsComplete())
         return ReceivedCommandResult::Filtered;
+    if (auto* worldObject = dynamic_cast<WorldObjectConfigCmdPacket*>(&packet); worldObject != nullptr)
+        return ApplyWorldObjectCommand(*worldObject);
     Character* parent = ObjectManager::Get()->GetObject<Character>(packet.parent.GetId());
     if (parent == nullptr)
         return ReceivedCommandResult::NoParent;

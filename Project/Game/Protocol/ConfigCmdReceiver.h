@@ -24,7 +24,10 @@ enum class ReceivedCommandResult
 // carries that host, or a pet or ally whose master does), a client only from
 // the server. Items the command names must be the parent's, a picked-up item
 // must lie free in the world (and a server lets only the first picker have
-// it), a released pet must be in the parent's pet pen.
+// it), a released pet must be in the parent's pet pen. Commands for fixed
+// items and strategic movement points come only from the server (a server
+// takes from a client just a quest's opening of a door) and only for a parent
+// of their kind.
 ReceivedCommandResult ApplyReceivedConfigCommand(ConfigCmdPacket& packet);
 
 // Whether a server passes the packet on to its clients after that result.

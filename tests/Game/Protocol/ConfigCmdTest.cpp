@@ -16,6 +16,9 @@
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Characters/Character.h"
 #include "Game/Control/ControllerAI.h"
+#include "Game/Creatures/FixedItemConfigCmd.h"
+#include "Game/Creatures/StrategicMovementRespawnShrine.h"
+#include "Game/Creatures/StrategicMovementTargetConfigCmd.h"
 #include "Game/Creatures/Riroda.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
@@ -25,6 +28,7 @@
 #include "Support/EntityTestPeer.h"
 #include "Support/Game/ActionPacketDoubles.h"
 #include "Support/Game/ConfigCmdDoubles.h"
+#include "Support/Game/RecordingFixedItem.h"
 #include "Support/GameRecordWriter.h"
 #include "Support/WorldBuilder.h"
 
@@ -197,6 +201,10 @@ TEST_F(ConfigCmdTest, EveryCommandTravelsWholeAndRunsOnceWhereItIsApplied)
         new SetTeamConfigCmd(id, Team(2, 3)),
         new RemoveInventoryItemConfigCmd(id, s),
         new ReleasePetConfigCmd(id, kPet),
+        new FixedItemStateChangeConfigCmd(id, FixedItemState_DoorClosed, 0, true),
+        new FixedItemTargetConfigCmd(id, id, {id, s, kStray}),
+        new FixedItemSkillTargetConfigCmd(id, 0, {}),
+        new StrategicMovementTargetConfigCmd(id, {s}),
     };
     int applied = 0;
     for (ActorConfigCommand* command : commands) {
@@ -501,6 +509,96 @@ TEST_F(ConfigCmdTest, AClientTakesCommandsOnlyFromTheServer)
     for (int i = 0; i < Riroda::kNumSkillEffects; ++i)
         EXPECT_FALSE(static_cast<Riroda*>(riroda)->IsSkillEffectOn(i));
     EXPECT_TRUE(riroda->IsActivated());
+}
+
+// A chest that gives 40 gold and a shrine that heals a tenth of the life
+// limit at once and 20 over time, on a machine that does not own the rules.
+TEST_F(ConfigCmdTest, WorldObjectsTakeTheirCommandsOnlyFromTheServer)
+{
+    records.Record(CharacterBio::kRegenRecord, {{"healthOverStorageLimit", 0.5f}});
+    records.Record("Records/Creatures/Sturdy.dbr", {{"Class", std::string("Player")}, {"characterLife", 100.0f}});
+    records.Record("Records/Items/Chest.dbr", {{"Class", std::string("RecordingFixedItem")}, {"bonusGoldPoints", 40}});
+    records.Record("Records/Shrines/Respawn.dbr", {{"Class", std::string("StrategicMovementRespawnShrine")},
+                                                   {"healthPercent", 10.0f}, {"healthAbsolute", 20.0f}});
+    ASSERT_TRUE(records.Mount());
+    engine->SetAsNetworkClient();
+    constexpr uint32_t kChest = 0x00000a01u;
+    constexpr uint32_t kShrine = 0x00000a02u;
+    constexpr uint32_t kGone = 0x00000a03u;
+    Character* hero = Make("Records/Creatures/Sturdy.dbr", kHero, Vec3(1, 0, 1));
+    RecordingFixedItem* chest = RecordingFixedItem::FromRecord("Records/Items/Chest.dbr", kChest);
+    auto* shrine = ObjectManager::Get()->CreateObjectFromFile<StrategicMovementRespawnShrine>(
+        "Records/Shrines/Respawn.dbr", kShrine);
+    ASSERT_TRUE(hero && chest && shrine);
+    CharacterBio& bio = hero->GetCharacterBio();
+    bio.InitialUpdate(*hero);
+    bio.SubtractLife(50);
+    const float life = bio.GetCurrentLife();
+
+    const struct
+    {
+        ActorConfigCommand* command;
+        int link;
+        ReceivedCommandResult result;
+    } cases[] = {
+        {new FixedItemStateChangeConfigCmd(kChest, FixedItemState_Open, kHero, false), 0,
+         ReceivedCommandResult::Applied},
+        {new FixedItemStateChangeConfigCmd(kChest, FixedItemState_Closed, 0, true), 2,
+         ReceivedCommandResult::Refused},
+        {new FixedItemTargetConfigCmd(kChest, kHero, {kHero, kGone, kChest}), 0, ReceivedCommandResult::Applied},
+        {new FixedItemSkillTargetConfigCmd(kChest, kHero, {kHero, kGone}), 0, ReceivedCommandResult::Applied},
+        {new StrategicMovementTargetConfigCmd(kShrine, {kHero, kChest}), 0, ReceivedCommandResult::Applied},
+        {new StrategicMovementTargetConfigCmd(kShrine, {kHero}), 1, ReceivedCommandResult::Refused},
+        // Each command only for its own kind of object.
+        {new StrategicMovementTargetConfigCmd(kChest, {kHero}), 0, ReceivedCommandResult::Refused},
+        {new FixedItemTargetConfigCmd(kShrine, kHero, {kHero}), 0, ReceivedCommandResult::Refused},
+        {new FixedItemTargetConfigCmd(kHero, kHero, {kHero}), 0, ReceivedCommandResult::Refused},
+        {new FixedItemStateChangeConfigCmd(kGone, FixedItemState_Open, 0, true), 0, ReceivedCommandResult::NoParent},
+    };
+    for (const auto& c : cases)
+        Deliver(c.command, c.link);
+    std::vector<ReceivedCommandResult> expected;
+    for (const auto& c : cases)
+        expected.push_back(c.result);
+    EXPECT_EQ(controller.results, expected);
+
+    // The state arrives with its sound whatever the sender said, and not instantly.
+    EXPECT_EQ(chest->stateChanges,
+              (std::vector<RecordingFixedItem::StateChange>{{FixedItemState_Open, kHero, false, true}}));
+    EXPECT_TRUE(chest->IsActivated());
+    EXPECT_EQ(hero->GetCurrentMoney(), 40u) << "the bonus once, to the one character among the targets";
+    EXPECT_EQ(chest->skillFirings, (std::vector<RecordingFixedItem::SkillFiring>{{kHero, {kHero, kGone}}}));
+    EXPECT_FLOAT_EQ(bio.GetCurrentLife(), life + 10.0f);
+    EXPECT_FLOAT_EQ(bio.GetLifeStorage(), 20.0f);
+
+    // A server takes from a client only a quest's opening of a door, and
+    // relays it also when it lacks the door; nothing else a client sends goes on.
+    engine->SetAsNetworkServer();
+    controller.results.clear();
+    chest->stateChanges.clear();
+    const struct
+    {
+        ActorConfigCommand* command;
+        ReceivedCommandResult result;
+    } fromClient[] = {
+        {new FixedItemStateChangeConfigCmd(kChest, FixedItemState_QuestOpen, 0, false), ReceivedCommandResult::Applied},
+        {new FixedItemStateChangeConfigCmd(kGone, FixedItemState_QuestOpen, 0, false), ReceivedCommandResult::NoParent},
+        {new FixedItemStateChangeConfigCmd(kChest, FixedItemState_QuestOpen, kHero, false),
+         ReceivedCommandResult::Refused},
+        {new FixedItemStateChangeConfigCmd(kChest, FixedItemState_DoorOpen, 0, false), ReceivedCommandResult::Refused},
+        {new FixedItemStateChangeConfigCmd(kGone, FixedItemState_DoorOpen, 0, false), ReceivedCommandResult::Refused},
+        {new FixedItemTargetConfigCmd(kChest, kHero, {kHero}), ReceivedCommandResult::Refused},
+        {new StrategicMovementTargetConfigCmd(kShrine, {kHero}), ReceivedCommandResult::Refused},
+    };
+    expected.clear();
+    for (const auto& c : fromClient) {
+        Deliver(c.command, 1);
+        expected.push_back(c.result);
+    }
+    EXPECT_EQ(controller.results, expected);
+    EXPECT_EQ(chest->stateChanges,
+              (std::vector<RecordingFixedItem::StateChange>{{FixedItemState_QuestOpen, 0, false, true}}));
+    EXPECT_EQ(hero->GetCurrentMoney(), 40u);
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Control/ControllerCombat.h"
+#include "Game/Creatures/FixedItemConfigCmd.h"
+#include "Game/Creatures/StrategicMovementTargetConfigCmd.h"
 #include "Game/Items/Item.h"
 #include "Game/Protocol/ActionPackets.h"
 #include "Game/Protocol/ConfigCmdPackets.h"
@@ -319,6 +321,11 @@ TEST_F(ActionPacketDispatchTest, EveryCommandPacketBuildsItsCommand)
         new SetCausesAngerConfigCmd(id, true),
         new SetInvincibleConfigCmd(id, true),
         new SetTeamConfigCmd(id, Team(2, 3)),
+        // Commands for world objects build whatever their parent is here.
+        new FixedItemStateChangeConfigCmd(id, FixedItemState_DoorOpen, s, true),
+        new FixedItemTargetConfigCmd(id, id, {id, s}),
+        new FixedItemSkillTargetConfigCmd(id, s, {kMissing}),
+        new StrategicMovementTargetConfigCmd(id, {s, id}),
     };
     std::set<int> types;
     for (ActorConfigCommand* row : rows) {
@@ -339,8 +346,13 @@ TEST_F(ActionPacketDispatchTest, EveryCommandPacketBuildsItsCommand)
         std::unique_ptr<NetPacket> cut = Receive(bytes, sent->GetPacketType(), 0, bytes.size() - 1);
         EXPECT_EQ(BuildConfigCommand(*cut), nullptr);
     }
-    // Fixed items and strategic movement (124 to 127) come with the creatures.
-    EXPECT_EQ(types.size(), (123u - 94u + 1u) + (148u - 137u + 1u)) << "one row for each command built here";
+    EXPECT_EQ(types.size(), (127u - 94u + 1u) + (148u - 137u + 1u)) << "one row for each command";
+
+    // A state change arriving from another machine always plays its sound.
+    std::unique_ptr<NetPacket> silent = Received(new FixedItemStateChangeConfigCmd(id, FixedItemState_Open, 0, false), 0);
+    std::unique_ptr<ActorConfigCommand> built(BuildConfigCommand(*silent));
+    ASSERT_NE(dynamic_cast<FixedItemStateChangeConfigCmd*>(built.get()), nullptr);
+    EXPECT_TRUE(static_cast<FixedItemStateChangeConfigCmd*>(built.get())->doSound);
 
     std::unique_ptr<NetPacket> action = Received(new IdleAction(id), 0);
     EXPECT_EQ(BuildConfigCommand(*action), nullptr);
