@@ -424,7 +424,11 @@ NetPacket* NetworkConnection::Receive(NetPacket* packet)
 
     if (!AuthenticatePacket(packet->GetReceiveBuffer(), packet->GetReceiveBufferSize(),
                             NetPacketHeader::kAuthenticationOffset, NetPacketHeader::kAuthenticationSize))
+    {
+        // Counted whether or not statistics are gathered: a forged or mis-keyed link shows here.
+        linkStats.LogAuthenticationFailure();
         return nullptr;
+    }
 
     const uint32_t sequence = packet->GetHeader().sequenceNumber;
     if (receiveStore.empty() && sequence == lastInOrder + 1)

@@ -63,6 +63,8 @@ public:
     void LogDuplicatePacketReceived(int n) { duplicatePackets += static_cast<uint32_t>(n); }
     void LogRetransmit(int n) { retransmittedPackets += static_cast<uint32_t>(n); }
     void LogSocketError(int code);
+    // A numbered packet whose signature matched none of the link's keys.
+    void LogAuthenticationFailure() { ++authenticationFailures; }
 
     uint32_t GetPing() const { return ping; }
     uint32_t GetReceivePacketCount() const { return packetsReceived; }
@@ -73,6 +75,7 @@ public:
     uint32_t GetRetransmitRequests() const { return retransmitRequests; }
     uint32_t GetDuplicatePackets() const { return duplicatePackets; }
     uint32_t GetRetransmittedPackets() const { return retransmittedPackets; }
+    uint32_t GetAuthenticationFailures() const { return authenticationFailures; }
     const NetPacketCounterTable& GetReceiveTable() const { return receiveTable; }
     const NetPacketCounterTable& GetTransmitTable() const { return transmitTable; }
     const std::map<int, uint32_t>& GetErrorTable() const { return errorTable; }
@@ -112,6 +115,7 @@ private:
     uint32_t packetsTransmitted = 0;
     uint32_t bytesTransmitted = 0;
     uint32_t retransmittedPackets = 0;
+    uint32_t authenticationFailures = 0;
     SystemTimer transmitTimer;
     uint32_t transmitTime = 0;
     bool firstTransmitSeen = false;

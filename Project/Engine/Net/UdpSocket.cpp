@@ -15,6 +15,13 @@ namespace GAME {
 namespace {
 
 UdpSocket::DestinationCheck gDestinationCheck = nullptr;
+UdpSocket::FilterMaker gFilterMaker = nullptr;
+
+void ApplyFilterMaker(UdpSocket& socket)
+{
+    if (gFilterMaker != nullptr)
+        socket.SetDatagramFilter(gFilterMaker(socket));
+}
 
 } // namespace
 
@@ -24,11 +31,13 @@ UdpSocket::UdpSocket() : datagram(std::make_unique<char[]>(SEND_QUEUE_SIZE))
 {
     SetSendQueueLimit(GetConfiguredMTU());
     CreateSocket();
+    ApplyFilterMaker(*this);
 }
 
 UdpSocket::UdpSocket(int handle) : datagram(std::make_unique<char[]>(SEND_QUEUE_SIZE))
 {
     SetSendQueueLimit(GetConfiguredMTU());
+    ApplyFilterMaker(*this);
     int domain = 0;
     int type = 0;
     int protocol = 0;
@@ -129,6 +138,11 @@ int UdpSocket::InternalSend(const char* data, int length, int)
 void UdpSocket::SetDestinationCheck(DestinationCheck check)
 {
     gDestinationCheck = check;
+}
+
+void UdpSocket::SetFilterMaker(FilterMaker maker)
+{
+    gFilterMaker = maker;
 }
 
 int UdpSocket::SendDatagram(const char* data, int length, const sockaddr_in& to)

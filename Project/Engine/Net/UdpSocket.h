@@ -54,6 +54,10 @@ public:
     void SetSenderHostID(int hostId) { senderHostId = hostId; }
     int GetSenderHostID() const { return senderHostId; }
     void SetDatagramFilter(DatagramFilter* filter) { datagramFilter = filter; }
+    // Gives every socket made from now on the filter the maker answers (null for none); for
+    // test programs that run a whole session over a bad network. The maker keeps the filters.
+    using FilterMaker = DatagramFilter* (*)(UdpSocket& socket);
+    static void SetFilterMaker(FilterMaker maker);
     // A check of every datagram's destination, for the whole process: a refused datagram is
     // not sent and the send fails. The program installs none; the test programs allow the
     // loopback address alone, so that no test reaches another machine.

@@ -571,6 +571,7 @@ TEST_F(NetworkKeySettingTest, LinksWithDifferentKeySettingsRefuseEachOther)
         receiver->Update();
     }
     EXPECT_EQ(receiver->GetLastInOrderSequenceNumber(), 1u);
+    EXPECT_EQ(receiver->GetLinkStats().GetAuthenticationFailures(), 1u) << "the other key's packet, counted";
     std::unique_ptr<NetPacket> delivered(receiver->GetPacket());
     EXPECT_NE(delivered, nullptr);
     EXPECT_EQ(receiver->GetPacket(), nullptr);

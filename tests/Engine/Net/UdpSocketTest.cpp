@@ -310,3 +310,51 @@ TEST(UdpSocketLoopbackTest, ListsTheMachinesInterfaces)
 
 } // namespace
 } // namespace GAME
+
+namespace GAME {
+namespace {
+
+std::vector<std::unique_ptr<CapturingDatagramFilter>> gMadeFilters;
+
+DatagramFilter* MakeCapturingFilter(UdpSocket& /*socket*/)
+{
+    gMadeFilters.push_back(std::make_unique<CapturingDatagramFilter>());
+    return gMadeFilters.back().get();
+}
+
+// A process-wide filter maker reaches the sockets made while it is set, and only those.
+TEST(UdpSocketLoopbackTest, SocketsMadeWhileAFilterMakerIsSetSendThroughTheirOwnFilter)
+{
+    UdpSocket before;
+    UdpSocket::SetFilterMaker(&MakeCapturingFilter);
+    UdpSocket first;
+    UdpSocket second;
+    UdpSocket::SetFilterMaker(nullptr);
+    UdpSocket after;
+    ASSERT_EQ(gMadeFilters.size(), 2u);
+
+    UdpSocket receiver;
+    ASSERT_TRUE(receiver.Bind(0, htonl(INADDR_LOOPBACK)));
+    const std::vector<char> bytes = PacketBytes(1, 20);
+    for (UdpSocket* socket : {&before, &first, &second, &after})
+    {
+        ASSERT_TRUE(socket->Bind(0, htonl(INADDR_LOOPBACK)));
+        socket->SetRemoteAddress(Loopback(receiver.GetLocalPort()));
+        socket->Send(bytes.data(), static_cast<int>(bytes.size()), 0, true);
+        socket->Update();
+    }
+    EXPECT_EQ(gMadeFilters[0]->captured.size(), 1u);
+    EXPECT_EQ(gMadeFilters[1]->captured.size(), 1u);
+    // The unfiltered two arrive.
+    LinkTestPacketCreator creator;
+    receiver.SetPacketCreator(&creator);
+    std::vector<uint32_t> arrived;
+    while (arrived.size() < 2 && WaitReadable(receiver))
+        for (uint32_t number : Drain(receiver))
+            arrived.push_back(number);
+    EXPECT_EQ(arrived, (std::vector<uint32_t>{1, 1}));
+    gMadeFilters.clear();
+}
+
+} // namespace
+} // namespace GAME

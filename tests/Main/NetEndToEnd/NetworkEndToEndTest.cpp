@@ -1,0 +1,315 @@
+// Two processes play together over 127.0.0.1: the test starts the networked player NetPeer as
+// a server and as a client, each with its own user folders, on the built demo data set, and
+// reads what each saw from its result file.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Support/LoopbackPorts.h"
+#include "Support/TempFolder.h"
+
+extern char** environ;
+
+namespace GAME {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One started NetPeer; killed on the way out if it still runs.
+class PeerProcess
+{
+public:
+    PeerProcess() = default;
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+    ~PeerProcess() { Kill(); }
+
+    bool Start(const std::string& home, const std::string& result, const std::vector<std::string>& arguments)
+    {
+        resultPath = result;
+        std::error_code ignored;
+        std::filesystem::create_directories(home + "/docs", ignored);
+        std::vector<std::string> texts = {NET_PEER};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        texts.insert(texts.end(), {"--result", result});
+        std::vector<char*> argv;
+        for (std::string& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+
+        // Our own user: the documents, settings and runtime folders below the peer's home; the
+        // data set's machine settings name the demo data as the installation.
+        const std::string demo = std::string(BUILD_ROOT) + "/demo";
+        std::vector<std::string> environment = {
+            "HOME=" + home, "XDG_DOCUMENTS_DIR=" + home + "/docs", "XDG_RUNTIME_DIR=" + home,
+            "XDG_CONFIG_HOME=" + demo + "/config", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+        for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
+            if (const char* value = std::getenv(keep))
+                environment.push_back(std::string(keep) + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& text : environment)
+            envp.push_back(text.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, demo.c_str());
+        const std::string log = home + "/peer.log";
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed != 0)
+            pid = -1;
+        return pid > 0;
+    }
+
+    // Waits at most that long for the process to end; its exit code, or -1.
+    int Wait(std::chrono::seconds limit)
+    {
+        const Clock::time_point end = Clock::now() + limit;
+        while (pid > 0) {
+            int status = 0;
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (Clock::now() >= end)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+
+    void Kill()
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream file(resultPath);
+        for (std::string line; std::getline(file, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    // Waits at most that long for a line that starts with the text.
+    bool WaitForLine(const std::string& start, std::chrono::seconds limit) const
+    {
+        const Clock::time_point end = Clock::now() + limit;
+        for (;;) {
+            for (const std::string& line : Lines())
+                if (line.compare(0, start.size(), start) == 0)
+                    return true;
+            if (Clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+private:
+    pid_t pid = -1;
+    std::string resultPath;
+};
+
+// The lines that start with the key, without it.
+std::vector<std::string> Values(const std::vector<std::string>& lines, const std::string& key)
+{
+    std::vector<std::string> values;
+    for (const std::string& line : lines)
+        if (line == key)
+            values.emplace_back();
+        else if (line.compare(0, key.size() + 1, key + " ") == 0)
+            values.push_back(line.substr(key.size() + 1));
+    return values;
+}
+
+struct Replica
+{
+    std::string record;
+    float x = 0;
+    float y = 0;
+    float z = 0;
+};
+
+// "id record x y z" lines by id; records compared as lower case with '/' between folders.
+std::map<std::string, Replica> Replicas(const std::vector<std::string>& values)
+{
+    std::map<std::string, Replica> replicas;
+    for (const std::string& value : values) {
+        std::istringstream in(value);
+        std::string id;
+        Replica replica;
+        in >> id >> replica.record >> replica.x >> replica.y >> replica.z;
+        for (char& c : replica.record)
+            c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        replicas[id] = replica;
+    }
+    return replicas;
+}
+
+class NetworkEndToEndTest : public ::testing::Test
+{
+protected:
+    // The server first, listening before the client starts.
+    bool StartServer(std::vector<std::string> arguments)
+    {
+        serverPort = FindFreeUdpPort();
+        arguments.insert(arguments.begin(), {"--host", std::to_string(serverPort), "--link-port",
+                                             std::to_string(FindFreeUdpPort())});
+        return server.Start(folder.Path("server"), folder.Path("server.txt"), arguments) &&
+               server.WaitForLine("listening", std::chrono::seconds(60));
+    }
+
+    bool StartClient(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(),
+                         {"--join", "127.0.0.1:" + std::to_string(serverPort), "--listen",
+                          std::to_string(FindFreeUdpPort()), "--link-port", std::to_string(FindFreeUdpPort())});
+        return client.Start(folder.Path("client"), folder.Path("client.txt"), arguments);
+    }
+
+    TempFolder folder;
+    PeerProcess server;
+    PeerProcess client;
+    int serverPort = 0;
+};
+
+struct NetworkCase
+{
+    const char* name;
+    std::vector<std::string> network;
+};
+
+void PrintTo(const NetworkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NetworkEndToEndPlayTest : public NetworkEndToEndTest, public ::testing::WithParamInterface<NetworkCase>
+{
+};
+
+// The client joins, gets the server's replicated entities, hears a long chat and leaves; over a
+// clean network with small datagrams and over a bad one (one run each: every run is two
+// programs starting on the demo world).
+TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
+{
+    const NetworkCase& c = GetParam();
+    std::vector<std::string> serverArguments = {"--chat", "2000", "--seconds", "90"};
+    std::vector<std::string> clientArguments = {"--leave", "--seconds", "80"};
+    serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
+    clientArguments.insert(clientArguments.end(), c.network.begin(), c.network.end());
+    ASSERT_TRUE(StartServer(serverArguments));
+    ASSERT_TRUE(StartClient(clientArguments));
+    EXPECT_EQ(client.Wait(std::chrono::seconds(100)), 0);
+    EXPECT_EQ(server.Wait(std::chrono::seconds(100)), 0);
+    const std::vector<std::string> s = server.Lines();
+    const std::vector<std::string> k = client.Lines();
+
+    // Handshake and key agreement: both ends sign with the same exchanged key, and no
+    // packet failed its signature check.
+    EXPECT_EQ(Values(k, "handshake-done"), std::vector<std::string>{"1"});
+    EXPECT_EQ(Values(s, "handshake-done"), std::vector<std::string>{"1"});
+    const std::vector<std::string> serverKey = Values(s, "link-key-agreed");
+    ASSERT_EQ(serverKey.size(), 1u);
+    EXPECT_EQ(Values(k, "link-key-agreed"), serverKey);
+    EXPECT_EQ(Values(s, "auth-failures"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Values(k, "auth-failures"), std::vector<std::string>{"0"});
+
+    // The client's player is in the server's world, under the client's host id.
+    const std::vector<std::string> players = Values(s, "player-spawned");
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0].substr(0, 1), "1");
+    EXPECT_EQ(Values(k, "join-complete").size(), 1u);
+
+    // Whatever the server offered host 1 arrived: same record, same id (made by host 0),
+    // the same place within 1/128; and the client acknowledged it.
+    const std::map<std::string, Replica> offered = Replicas(Values(s, "entity-offered 1"));
+    const std::map<std::string, Replica> received = Replicas(Values(k, "entity-received"));
+    const std::vector<std::string> acknowledged = Values(s, "entity-acknowledged 1");
+    EXPECT_FALSE(offered.empty());
+    for (const auto& [id, replica] : offered) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(id.substr(0, 1), "0") << "made by the server";
+        auto found = received.find(id);
+        ASSERT_NE(found, received.end());
+        EXPECT_EQ(found->second.record, replica.record);
+        EXPECT_LE(std::fabs(found->second.x - replica.x), 1.0f / 128);
+        EXPECT_LE(std::fabs(found->second.y - replica.y), 1.0f / 128);
+        EXPECT_LE(std::fabs(found->second.z - replica.z), 1.0f / 128);
+        EXPECT_NE(std::find(acknowledged.begin(), acknowledged.end(), id), acknowledged.end());
+    }
+
+    // The 2000-character chat came whole, in fragments.
+    EXPECT_EQ(Values(s, "chat-sent"), std::vector<std::string>{"yes"});
+    EXPECT_EQ(Values(k, "chat-received"), std::vector<std::string>{"2000"});
+
+    // The client left; the server removed its host.
+    EXPECT_EQ(Values(k, "leaving").size(), 1u);
+    const std::vector<std::string> removed = Values(s, "host-removed");
+    EXPECT_NE(std::find(removed.begin(), removed.end(), "1"), removed.end());
+    EXPECT_EQ(Values(s, "done").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, NetworkEndToEndPlayTest,
+                         ::testing::Values(NetworkCase{"SmallDatagrams", {"--mtu", "256"}},
+                                           NetworkCase{"LossDuplicatesReordering",
+                                                       {"--loss", "20", "--duplicate", "10", "--reorder", "3",
+                                                        "--seed", "7"}}),
+                         [](const ::testing::TestParamInfo<NetworkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NetworkEndToEndTest, AWrongPasswordIsRefusedWithTheReason)
+{
+    ASSERT_TRUE(StartServer({"--password", "open sesame", "--seconds", "30"}));
+    ASSERT_TRUE(StartClient({"--password", "open barley", "--seconds", "25"}));
+    EXPECT_EQ(client.Wait(std::chrono::seconds(40)), 0);
+    server.Kill();
+    const std::vector<std::string> k = client.Lines();
+    const std::vector<std::string> failures = Values(k, "event-56");
+    EXPECT_NE(std::find(failures.begin(), failures.end(), "Password"), failures.end());
+    EXPECT_TRUE(Values(k, "handshake-done").empty());
+    EXPECT_TRUE(Values(server.Lines(), "handshake-done").empty());
+}
+
+// After six heartbeats without an answer the client gives the game up.
+TEST_F(NetworkEndToEndTest, AClientNoticesItsServerIsGone)
+{
+    ASSERT_TRUE(StartServer({"--seconds", "60"}));
+    ASSERT_TRUE(StartClient({"--seconds", "90"}));
+    ASSERT_TRUE(client.WaitForLine("join-complete", std::chrono::seconds(60)));
+    server.Kill();
+    const Clock::time_point killed = Clock::now();
+    ASSERT_TRUE(client.WaitForLine("event-28", std::chrono::seconds(45)));
+    EXPECT_GE(Clock::now() - killed, std::chrono::seconds(20)) << "not before the heartbeats ran out";
+    EXPECT_EQ(Values(client.Lines(), "event-28"), std::vector<std::string>{"tagMenuError15"});
+    EXPECT_EQ(client.Wait(std::chrono::seconds(20)), 0);
+}
+
+} // namespace
+} // namespace GAME

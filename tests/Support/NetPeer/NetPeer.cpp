@@ -1,0 +1,607 @@
+// One player of a networked game, headless on the Null device with the demo data set, for the
+// end-to-end test that runs two of these over 127.0.0.1. It does what the front end's host and
+// join and the loading screen's join do, in the engine's calling order, and writes what it saw
+// to a result file, one "key value..." line each. Every wait is bounded by a time limit.
+//
+//   NetPeer --host PORT | --join 127.0.0.1:PORT --listen PORT   --link-port N [--password TEXT]
+//           --result FILE [--mtu N] [--loss PERCENT --duplicate PERCENT --reorder DEPTH --seed N]
+//           [--chat LENGTH] [--leave] [--seconds N]
+//
+// --link-port is the first port of this peer's links (so two peers on one machine do not
+// compete for ports); --listen is the client's own listening port. A server with --chat
+// sends a chat of that many characters once the client is ready; a client with --leave leaves
+// once it has its entities. The server writes "done" when the client has left or the time is up;
+// the client when it has seen what it waits for, was rejected, or lost the server.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/GameInfo.h"
+#include "Engine/Framework/Options.h"
+#include "Engine/Net/ChatPacket.h"
+#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/DisconnectEvent.h"
+#include "Engine/Net/HostTable.h"
+#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/NetworkConnection.h"
+#include "Engine/Net/NetworkControllerBase.h"
+#include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Net/NetworkFailureEvent.h"
+#include "Engine/Net/SpawnActorPacket.h"
+#include "Engine/Net/UdpSocket.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Entity.h"
+#include "Game/Items/Player.h"
+#include "Game/Protocol/SessionPackets.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/Game.h"
+#include "Main/App/MainEngine.h"
+#include "Main/App/ProgramEntry.h"
+#include "Main/Menus/MenuManager.h"
+#include "Support/LossyDatagramFilter.h"
+
+namespace GAME {
+namespace {
+
+struct Arguments
+{
+    bool host = false;
+    int port = 0;
+    int linkPort = 0;
+    int listenPort = 0;
+    std::string password;
+    std::string result;
+    int mtu = 0;
+    int loss = 0;
+    int duplicate = 0;
+    int reorder = 0;
+    uint32_t seed = 1;
+    int chat = 0;
+    bool leave = false;
+    int seconds = 30;
+};
+
+bool ParseArguments(int argc, char** argv, Arguments& out)
+{
+    bool role = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--leave") {
+            out.leave = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
+        const std::string value = argv[++i];
+        const int number = std::atoi(value.c_str());
+        if (name == "--host") {
+            out.host = true;
+            out.port = number;
+            role = true;
+        } else if (name == "--join") {
+            // Only the loopback address: no test reaches another machine.
+            const std::string prefix = "127.0.0.1:";
+            if (value.compare(0, prefix.size(), prefix) != 0)
+                return false;
+            out.port = std::atoi(value.c_str() + prefix.size());
+            role = true;
+        } else if (name == "--listen")
+            out.listenPort = number;
+        else if (name == "--link-port")
+            out.linkPort = number;
+        else if (name == "--password")
+            out.password = value;
+        else if (name == "--result")
+            out.result = value;
+        else if (name == "--mtu")
+            out.mtu = number;
+        else if (name == "--loss")
+            out.loss = number;
+        else if (name == "--duplicate")
+            out.duplicate = number;
+        else if (name == "--reorder")
+            out.reorder = number;
+        else if (name == "--seed")
+            out.seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        else if (name == "--chat")
+            out.chat = number;
+        else if (name == "--seconds")
+            out.seconds = number;
+        else
+            return false;
+    }
+    if (out.host)
+        out.listenPort = out.port;
+    return role && out.port > 0 && out.port < 65536 && out.linkPort > 0 && out.linkPort < 65000 &&
+           out.listenPort > 0 && out.listenPort < 65536 && !out.result.empty();
+}
+
+bool LoopbackOnly(const sockaddr_in& to)
+{
+    return to.sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+}
+
+// Each socket gets a bad network of its own, seeded in turn.
+std::vector<std::unique_ptr<LossyDatagramFilter>> gFilters;
+Arguments gArguments;
+
+DatagramFilter* MakeLossyFilter(UdpSocket& /*socket*/)
+{
+    gFilters.push_back(std::make_unique<LossyDatagramFilter>(gArguments.seed + static_cast<uint32_t>(gFilters.size()),
+                                                             gArguments.loss, gArguments.duplicate, gArguments.reorder));
+    return gFilters.back().get();
+}
+
+// The result file, written as things happen so that a killed peer leaves what it saw.
+class Results
+{
+public:
+    explicit Results(const std::string& path) : file(path, std::ios::trunc) {}
+    bool IsOpen() const { return file.is_open(); }
+    void Line(const std::string& text)
+    {
+        file << text << '\n';
+        file.flush();
+    }
+    // Once per key.
+    void Once(const std::string& key, const std::string& rest = std::string())
+    {
+        if (written.insert(key).second)
+            Line(rest.empty() ? key : key + " " + rest);
+    }
+
+private:
+    std::ofstream file;
+    std::set<std::string> written;
+};
+
+std::string Hex(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%08x", value);
+    return text;
+}
+
+std::string Describe(Entity& entity)
+{
+    const Vec3 at = entity.GetCoords().GetOrigin().GetRegionPosition();
+    char text[512];
+    std::snprintf(text, sizeof(text), "%s %s %.4f %.4f %.4f", Hex(entity.GetObjectId()).c_str(), entity.GetObjectName(),
+                  static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z));
+    return text;
+}
+
+// A fingerprint of the link's current key, never the key itself.
+std::string KeyFingerprint(const std::vector<unsigned char>& key)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    if (EVP_Digest(key.data(), key.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        return "none";
+    std::string text;
+    for (unsigned i = 0; i < 8 && i < length; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof(pair), "%02x", digest[i]);
+        text += pair;
+    }
+    return text;
+}
+
+// Stands between the engine and the program's controller, noting what passes.
+class ObservingController : public NetworkControllerBase
+{
+public:
+    ObservingController(NetworkControllerBase& inner, Results& results) : inner(inner), results(results) {}
+
+    void ProcessPacket(NetPacket* packet) override
+    {
+        if (packet != nullptr && packet->GetPacketType() == ChatPacket::kType)
+            results.Line("chat-received " + std::to_string(static_cast<ChatPacket*>(packet)->message.size()));
+        uint32_t spawned = 0;
+        if (packet != nullptr && packet->GetPacketType() == SpawnActorPacket::kType)
+            spawned = static_cast<SpawnActorPacket*>(packet)->GetObjectReference().GetId();
+        else if (packet != nullptr && packet->GetPacketType() == SpawnPlayerPacket::kType)
+            spawned = static_cast<SpawnPlayerPacket*>(packet)->player.GetId();
+        inner.ProcessPacket(packet);
+        if (spawned != 0)
+            if (Entity* entity = ObjectManager::Get()->GetObject<Entity>(spawned))
+                results.Once("entity-received " + Hex(spawned), Describe(*entity));
+    }
+    void RemoveHost(int host) override
+    {
+        results.Line("host-removed " + std::to_string(host));
+        inner.RemoveHost(host);
+    }
+    void Update() override { inner.Update(); }
+    void SendChat(const std::u16string& message) override { inner.SendChat(message); }
+    void SendJoinInfo(int host) override { inner.SendJoinInfo(host); }
+    void AddEntityToClient(int host, Entity* entity) override
+    {
+        if (entity != nullptr)
+            results.Once("entity-offered " + std::to_string(host) + " " + Hex(entity->GetObjectId()), Describe(*entity));
+        inner.AddEntityToClient(host, entity);
+    }
+    void RemoveEntitiesFromClient(int host, const std::vector<Entity*>& entities) override
+    {
+        inner.RemoveEntitiesFromClient(host, entities);
+    }
+    void OnEntityAdded(Entity* entity, bool accepted) override { inner.OnEntityAdded(entity, accepted); }
+    void OnReplicationFailed(unsigned objectId) override { inner.OnReplicationFailed(objectId); }
+    unsigned GetFrustumUpdateCount() override { return inner.GetFrustumUpdateCount(); }
+    void SendClientReady() override { inner.SendClientReady(); }
+    void ResetJoinState() override { inner.ResetJoinState(); }
+    bool IsJoinComplete() override { return inner.IsJoinComplete(); }
+    void AckEntity(unsigned objectId) override { inner.AckEntity(objectId); }
+
+private:
+    NetworkControllerBase& inner;
+    Results& results;
+};
+
+// Game events 28 (left the game) and 56 (network failure) as result lines.
+class EventRecorder : public EventHandlerInterface
+{
+public:
+    explicit EventRecorder(Results& results) : results(results)
+    {
+        EventManager::Get()->Register(kDisconnectEventId, this);
+        EventManager::Get()->Register(kNetworkFailureEventId, this);
+    }
+    ~EventRecorder() override
+    {
+        EventManager::Get()->UnRegister(kDisconnectEventId, this);
+        EventManager::Get()->UnRegister(kNetworkFailureEventId, this);
+    }
+    void HandleEvent(const GameEvent* event) override
+    {
+        if (event == nullptr)
+            return;
+        if (event->eventId == kDisconnectEventId) {
+            results.Line("event-28 " + static_cast<const GameEvent_Disconnect*>(event)->messageTag);
+            disconnected = true;
+        } else if (event->eventId == kNetworkFailureEventId) {
+            const std::string& reason = static_cast<const GameEvent_NetworkFailure*>(event)->reason;
+            results.Line("event-56 " + reason);
+            // The matchmaking service is never there; a LAN join goes on without it.
+            if (reason != "InternetUnavailable")
+                failed = true;
+        }
+    }
+    const char* GetHandlerTypeName() const override { return "NetPeer"; }
+
+    bool disconnected = false;
+    bool failed = false;
+
+private:
+    Results& results;
+};
+
+// The program without its own loop: the peer runs the passes, without the loop's sleeps.
+class PeerGame : public Game
+{
+public:
+    using Game::RunPass;
+
+protected:
+    bool IsWindowActive() const override { return true; }
+    void Sleep(int /*milliseconds*/) override {}
+};
+
+class Peer
+{
+public:
+    explicit Peer(Results& results) : results(results), events(results) {}
+
+    int Run()
+    {
+        PeerGame& game = static_cast<PeerGame&>(*gGame);
+        if (game.GetMenuManager() != nullptr)
+            game.GetMenuManager()->SetAutoStart(false);
+        if (gArguments.mtu > 0)
+            gEngine->GetOptions()->SetInt(Options::networkMTU, gArguments.mtu);
+        GameInfo& info = gEngine->GetGameInfo();
+        info.SetIsMultiPlayer(true);
+        info.SetIsServer(gArguments.host);
+        info.SetPassword(std::u16string(gArguments.password.begin(), gArguments.password.end()));
+        info.SetMaxPlayers(2);
+        deadline = Clock::now() + std::chrono::seconds(gArguments.seconds);
+        const bool played = gArguments.host ? Host(game) : Join(game);
+        results.Line("auth-failures " + std::to_string(AuthenticationFailures()));
+        results.Line(played ? "done" : "stopped");
+        return played ? 0 : 3;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    ConnectionManager* Manager() const { return gEngine->GetNetworkConnectionManager(); }
+
+    void Observe(Game& game)
+    {
+        observer = std::make_unique<ObservingController>(*game.GetNetworkController(), results);
+        gEngine->SetNetworkController(observer.get());
+    }
+
+    void Configure(ConnectionManager& manager, int listeningPort)
+    {
+        manager.SetListeningPort(listeningPort);
+        manager.SetFirstConnectionPort(gArguments.linkPort);
+    }
+
+    // The demo character, made on the first run.
+    bool FirstCharacter(PeerGame& game, SaveEntry& entry)
+    {
+        std::vector<SaveEntry> entries;
+        game.ListCharacters(entries);
+        if (entries.empty()) {
+            if (!game.CreateCharacterFromMenu(u"Demo", 0, true, 0, GameDifficultyNormal))
+                return false;
+            game.ListCharacters(entries);
+        }
+        if (entries.empty())
+            return false;
+        entry = entries.front();
+        return true;
+    }
+
+    bool StartSession(PeerGame& game)
+    {
+        SaveEntry entry;
+        if (!FirstCharacter(game, entry) || !game.StartGame(entry, true)) {
+            results.Line("start-failed " + game.GetStartFailure());
+            return false;
+        }
+        game.RemoveMenuWidget();
+        return true;
+    }
+
+    // One pass of the program, paced gently: the peers share the machine with the test.
+    void Pass(PeerGame& game)
+    {
+        game.RunPass();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+    template <class Done>
+    bool PassUntil(PeerGame& game, Done done)
+    {
+        while (Clock::now() < deadline) {
+            if (done())
+                return true;
+            Pass(game);
+        }
+        return done();
+    }
+
+    bool Host(PeerGame& game)
+    {
+        gEngine->ShutdownNetwork();
+        game.SetAsNetworkServer();
+        Observe(game);
+        ConnectionManager* manager = Manager();
+        Configure(*manager, gArguments.port);
+        manager->SetMaxHosts(gEngine->GetGameInfo().GetMaxPlayers());
+        if (!manager->Initialize() || !manager->InitializeForLAN())
+            return false;
+        if (!StartSession(game))
+            return false;
+        game.EnterPlayingMode(true);
+        manager->GlobalEnableNetwork();
+        results.Line("listening " + std::to_string(manager->GetListeningPort()));
+
+        bool joined = false;
+        bool chatSent = false;
+        while (Clock::now() < deadline) {
+            Pass(game);
+            const HostTableEntry* client = manager->GetHostTable().FindLive(1);
+            if (client != nullptr && !joined) {
+                joined = true;
+                results.Line("handshake-done 1");
+            }
+            if (client != nullptr && client->connection != nullptr)
+                NoteKey(*client->connection);
+            if (joined && client == nullptr)
+                break;
+            if (client == nullptr)
+                continue;
+            for (uint32_t id : PlayersOfHost(1))
+                results.Once("player-spawned " + Hex(id));
+            if (manager->GetHostTable().GetLinkState(1) == HOST_LINK_ENABLED && gArguments.chat > 0 && !chatSent) {
+                ChatPacket chat;
+                chat.playerName = u"Host";
+                chat.message = std::u16string(static_cast<size_t>(gArguments.chat), u'x');
+                for (size_t i = 0; i < chat.message.size(); ++i)
+                    chat.message[i] = static_cast<char16_t>(u'a' + i % 26);
+                chatSent = manager->SendPacketToHost(chat, 1);
+                results.Line(std::string("chat-sent ") + (chatSent ? "yes" : "no"));
+            }
+            NoteAcknowledged(*manager);
+        }
+        return joined;
+    }
+
+    // Entities the host knows and has acknowledged, once each.
+    void NoteAcknowledged(ConnectionManager& manager)
+    {
+        NetworkEntityList* list = manager.GetNetworkEntityList();
+        FrustumEntry* entry = list != nullptr ? list->GetClient(1) : nullptr;
+        if (entry == nullptr)
+            return;
+        for (const auto& [entity, timeout] : entry->entities)
+            if (timeout == NetworkEntityList::kAcknowledged)
+                results.Once("entity-acknowledged 1 " + Hex(entity->GetObjectId()));
+    }
+
+    static std::vector<uint32_t> PlayersOfHost(int host)
+    {
+        std::vector<uint32_t> ids;
+        std::vector<Object*> objects;
+        ObjectManager::Get()->GetObjectList(objects);
+        for (Object* object : objects) {
+            auto* player = dynamic_cast<Player*>(object);
+            if (player != nullptr && static_cast<int>(player->GetObjectId() >> 28) == host && player->IsInWorld())
+                ids.push_back(player->GetObjectId());
+        }
+        return ids;
+    }
+
+    bool Join(PeerGame& game)
+    {
+        // The front end joins a game whose map the server browser named: here the demo's.
+        SaveEntry entry;
+        if (!FirstCharacter(game, entry))
+            return false;
+        gEngine->GetGameInfo().SetLevelName(entry.mapPath);
+        game.SetAsNetworkClient();
+        Observe(game);
+        ConnectionManager* manager = Manager();
+        Configure(*manager, gArguments.listenPort);
+        if (!manager->Initialize())
+            return false;
+        manager->InitializeForInternet();
+        manager->InitializeForLAN();
+        manager->GlobalEnableNetwork();
+        in_addr loopback{};
+        loopback.s_addr = htonl(INADDR_LOOPBACK);
+        if (!manager->ConnectToLANServer(loopback, static_cast<unsigned short>(gArguments.port), ADDRESS_RESOLVER_LAN))
+            return false;
+        if (!PassUntil(game, [&] { return manager->IsConnectedToServer() || events.failed || events.disconnected; }))
+            return false;
+        if (!manager->IsConnectedToServer())
+            return true; // refused: the event says why
+        results.Line("handshake-done " + std::to_string(manager->GetLocalHostID()));
+
+        // The loading screen's join.
+        NetworkControllerBase& controller = *game.GetNetworkController();
+        controller.ResetJoinState();
+        if (!StartSession(game))
+            return false;
+        controller.SendJoinInfo(15);
+        controller.SendClientReady();
+        if (!PassUntil(game, [&] { return controller.IsJoinComplete() || events.disconnected; }))
+            return false;
+        game.EnterPlayingMode(true);
+        results.Line("join-complete");
+
+        // Play until the server's entities are in and acknowledged, then leave when asked to;
+        // without --leave, until the server is lost or the time is up.
+        Clock::time_point settled = Clock::time_point::max();
+        size_t seen = 0;
+        while (Clock::now() < deadline && !events.disconnected) {
+            Pass(game);
+            if (manager->GetServerConnection() != nullptr)
+                NoteKey(*manager->GetServerConnection());
+            const size_t now = CountServerEntities();
+            if (now != seen) {
+                seen = now;
+                settled = Clock::now();
+            }
+            if (gArguments.leave && seen > 0 && Clock::now() - settled > std::chrono::seconds(2)) {
+                results.Line("leaving");
+                manager->DisconnectFromServer();
+                for (int i = 0; i < 20; ++i)
+                    Pass(game);
+                return true;
+            }
+        }
+        return true;
+    }
+
+    static size_t CountServerEntities()
+    {
+        size_t count = 0;
+        std::vector<Object*> objects;
+        ObjectManager::Get()->GetObjectList(objects);
+        for (Object* object : objects) {
+            auto* entity = dynamic_cast<Entity*>(object);
+            if (entity != nullptr && entity->GetObjectId() >> 28 == 0 && entity->IsInWorld())
+                ++count;
+        }
+        return count;
+    }
+
+    // The link's key once it is no longer the shared first key: the exchanged one.
+    void NoteKey(NetworkConnection& connection)
+    {
+        const auto& keys = connection.GetSessionKeys();
+        const std::string shared = NetworkConnection::GetSharedKeyText();
+        if (!keys.empty() && keys.back() != std::vector<unsigned char>(shared.begin(), shared.end()))
+            results.Once("link-key-agreed", KeyFingerprint(keys.back()));
+    }
+
+    uint32_t AuthenticationFailures() const
+    {
+        ConnectionManager* manager = Manager();
+        if (manager == nullptr)
+            return 0;
+        uint32_t failures = 0;
+        if (NetworkConnection* server = manager->GetServerConnection())
+            failures += server->GetLinkStats().GetAuthenticationFailures();
+        for (const auto& entry : manager->GetHostTable().GetEntries())
+            if (entry != nullptr && entry->connection != nullptr && entry->connection != manager->GetServerConnection())
+                failures += entry->connection->GetLinkStats().GetAuthenticationFailures();
+        return failures;
+    }
+
+    Results& results;
+    EventRecorder events;
+    std::unique_ptr<ObservingController> observer;
+    Clock::time_point deadline;
+};
+
+int PeerMain(int argc, char** argv)
+{
+    if (!ParseArguments(argc, argv, gArguments)) {
+        std::fprintf(stderr, "NetPeer: --host PORT | --join 127.0.0.1:PORT --listen PORT, --link-port N, --result FILE\n");
+        return 2;
+    }
+    Results results(gArguments.result);
+    if (!results.IsOpen())
+        return 2;
+    UdpSocket::SetDestinationCheck(&LoopbackOnly);
+    if (gArguments.loss > 0 || gArguments.duplicate > 0 || gArguments.reorder > 0)
+        UdpSocket::SetFilterMaker(&MakeLossyFilter);
+
+    gEngine = new MainEngine();
+    gGame = new PeerGame();
+    GiveEngineUserPaths(*gEngine);
+    char* gameArguments[] = {argv[0], nullptr};
+    int code = 2;
+    if (gGame->Initialize(1, gameArguments)) {
+        Peer peer(results);
+        code = peer.Run();
+        gGame->Shutdown();
+    } else
+        results.Line("start-failed");
+    delete gGame;
+    gGame = nullptr;
+    delete gEngine;
+    gEngine = nullptr;
+    EventManager::Destroy();
+    return code;
+}
+
+} // namespace
+} // namespace GAME
+
+int main(int argc, char** argv)
+{
+    return GAME::PeerMain(argc, argv);
+}
