@@ -10,7 +10,8 @@ namespace GAME {
 
 // HMAC-SHA1 under one key, keyed once. Every packet of a link is signed and checked under the
 // same few keys: fetching the algorithm and deriving the key's pads afresh for each one cost
-// more than hashing the packet, so each digest restarts from the keyed state instead.
+// more than hashing the packet, so each digest restarts from the keyed state instead. One
+// thread at a time, like the link that owns it.
 class HmacSha1
 {
 public:
