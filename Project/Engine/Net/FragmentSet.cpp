@@ -24,7 +24,11 @@ FragmentSet::AddResult FragmentSet::Add(std::unique_ptr<FragmentPacket> fragment
 
 std::vector<uint8_t> FragmentSet::Join() const
 {
+    size_t total = 0;
+    for (const auto& held : fragments)
+        total += held->payload.size();
     std::vector<uint8_t> bytes;
+    bytes.reserve(total);
     for (uint32_t index = 0; index < fragmentCount; ++index)
         for (const auto& held : fragments)
             if (held->fragmentNumber == index)

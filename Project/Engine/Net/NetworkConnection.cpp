@@ -12,6 +12,7 @@
 #include "Engine/Framework/Options.h"
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/FragmentSet.h"
+#include "Engine/Net/HmacSha1.h"
 #include "Engine/Net/LinkPackets.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/UdpSocket.h"
@@ -32,14 +33,6 @@ std::vector<unsigned char> FirstKey()
         return {};
     digest.resize(length);
     return digest;
-}
-
-bool Hmac(const std::vector<unsigned char>& key, const unsigned char* bytes, unsigned size, unsigned char* digest)
-{
-    size_t length = 0;
-    return EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA1", nullptr, key.data(), key.size(), bytes, size, digest, 20,
-                     &length) != nullptr &&
-           length == 20;
 }
 
 int GetLocalHostId()
@@ -79,6 +72,7 @@ void NetworkConnection::Initialize()
 {
     mtu = socket->GetSendQueueLimit();
     sessionKeys.push_back(FirstKey());
+    keySigners.push_back(std::make_unique<HmacSha1>(sessionKeys.back()));
     pingSamples.assign(kPingSamples, 0);
     heartbeatTimer.Reset();
 }
@@ -202,12 +196,24 @@ void NetworkConnection::AddSessionKey(const std::vector<unsigned char>& key)
 {
     const size_t length = std::min<size_t>(key.size(), kMaxSessionKeyBytes);
     sessionKeys.emplace_back(key.begin(), key.begin() + static_cast<long>(length));
+    keySigners.push_back(std::make_unique<HmacSha1>(sessionKeys.back()));
 }
 
 void NetworkConnection::CleanSessionKeys()
 {
     if (sessionKeys.size() > 1)
+    {
         sessionKeys.erase(sessionKeys.begin(), sessionKeys.end() - 1);
+        keySigners.erase(keySigners.begin(), keySigners.end() - 1);
+    }
+}
+
+std::vector<unsigned char>& NetworkConnection::SignedOutBytes(NetPacket& packet, unsigned size)
+{
+    signedBytes.assign(packet.GetOutBuffer(), packet.GetOutBuffer() + size);
+    SignPacket(signedBytes.data(), size, NetPacketHeader::kAuthenticationOffset,
+               NetPacketHeader::kAuthenticationSize);
+    return signedBytes;
 }
 
 void NetworkConnection::SignPacket(unsigned char* bytes, unsigned size, unsigned offset, unsigned length) const
@@ -215,8 +221,8 @@ void NetworkConnection::SignPacket(unsigned char* bytes, unsigned size, unsigned
     if (bytes == nullptr || sessionKeys.empty() || length > 20 || offset > size || size - offset < length)
         return;
     std::memset(bytes + offset, 0, length);
-    unsigned char digest[20];
-    if (Hmac(sessionKeys.back(), bytes, size, digest))
+    unsigned char digest[HmacSha1::kDigestSize];
+    if (keySigners.back()->Digest(bytes, size, digest))
         std::memcpy(bytes + offset, digest, length);
 }
 
@@ -228,10 +234,10 @@ bool NetworkConnection::AuthenticatePacket(unsigned char* bytes, unsigned size, 
     unsigned char received[20];
     std::memcpy(received, bytes + offset, length);
     std::memset(bytes + offset, 0, length);
-    for (auto key = sessionKeys.rbegin(); key != sessionKeys.rend(); ++key)
+    for (auto signer = keySigners.rbegin(); signer != keySigners.rend(); ++signer)
     {
-        unsigned char digest[20];
-        if (Hmac(*key, bytes, size, digest) && std::memcmp(digest, received, length) == 0)
+        unsigned char digest[HmacSha1::kDigestSize];
+        if ((*signer)->Digest(bytes, size, digest) && std::memcmp(digest, received, length) == 0)
             return true;
     }
     return false;
@@ -239,9 +245,9 @@ bool NetworkConnection::AuthenticatePacket(unsigned char* bytes, unsigned size, 
 
 // --- sending ----------------------------------------------------------------------------------
 
-void NetworkConnection::AppendTransmitEntry(std::unique_ptr<TransmitEntry> entry)
+void NetworkConnection::AppendTransmitEntry(TransmitEntry entry)
 {
-    transmitWindowBytes += entry->GetByteCount();
+    transmitWindowBytes += entry.GetByteCount();
     transmitWindow.push_back(std::move(entry));
     // A peer that never acknowledges must not make the window grow without end.
     if (transmitWindowBytes > kMaxTransmitWindowBytes)
@@ -258,8 +264,7 @@ int NetworkConnection::SendPacket(NetPacket& packet)
         const unsigned size = packet.PrepareOutBuffer();
         if (size == 0 || size > kMaxPacketSize || packet.GetOutBuffer() == nullptr)
             return 0;
-        std::vector<unsigned char> bytes(packet.GetOutBuffer(), packet.GetOutBuffer() + size);
-        SignPacket(bytes.data(), size, NetPacketHeader::kAuthenticationOffset, NetPacketHeader::kAuthenticationSize);
+        const std::vector<unsigned char>& bytes = SignedOutBytes(packet, size);
         const int result = socket->Send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(size), 0, true);
         if (statistics)
             linkStats.ProcessTransmit(packet);
@@ -273,19 +278,24 @@ int NetworkConnection::SendPacket(NetPacket& packet)
     if (size == 0 || size > kMaxPacketSize || packet.GetOutBuffer() == nullptr)
         return 0;
     ++nextSequenceNumber;
-    std::vector<unsigned char> bytes(packet.GetOutBuffer(), packet.GetOutBuffer() + size);
-    SignPacket(bytes.data(), size, NetPacketHeader::kAuthenticationOffset, NetPacketHeader::kAuthenticationSize);
 
     int result = 0;
     if (size > mtu)
+    {
+        const std::vector<unsigned char>& bytes = SignedOutBytes(packet, size);
         result = SendFragmented(packet, reinterpret_cast<const char*>(bytes.data()), size);
+    }
     else
     {
-        auto entry = std::make_unique<TransmitEntry>();
-        entry->sequenceNumber = header.sequenceNumber;
-        entry->data = bytes;
+        // Signed once, in the bytes the window keeps.
+        TransmitEntry entry;
+        entry.sequenceNumber = header.sequenceNumber;
+        entry.data.assign(packet.GetOutBuffer(), packet.GetOutBuffer() + size);
+        SignPacket(entry.data.data(), size, NetPacketHeader::kAuthenticationOffset,
+                   NetPacketHeader::kAuthenticationSize);
         AppendTransmitEntry(std::move(entry));
-        result = socket->Send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(size), 0, true);
+        const std::vector<uint8_t>& kept = transmitWindow.back().data;
+        result = socket->Send(reinterpret_cast<const char*>(kept.data()), static_cast<int>(size), 0, true);
     }
     if (statistics)
         linkStats.ProcessTransmit(packet);
@@ -301,8 +311,9 @@ int NetworkConnection::SendFragmented(NetPacket& packet, const char* bytes, unsi
     fragment.GetHeader().sequenceNumber = packet.GetHeader().sequenceNumber;
     fragment.fragmentCount = count;
 
-    auto entry = std::make_unique<TransmitEntry>();
-    entry->sequenceNumber = packet.GetHeader().sequenceNumber;
+    TransmitEntry entry;
+    entry.sequenceNumber = packet.GetHeader().sequenceNumber;
+    entry.fragments.reserve(count);
     int result = 0;
     for (unsigned index = 0, offset = 0; index < count; ++index, offset += dataPerFragment)
     {
@@ -311,7 +322,7 @@ int NetworkConnection::SendFragmented(NetPacket& packet, const char* bytes, unsi
         fragment.payload.assign(bytes + offset, bytes + offset + length);
         const unsigned fragmentSize = fragment.PrepareOutBuffer();
         result = socket->Send(fragment.GetOutBuffer(), static_cast<int>(fragmentSize), 0, true);
-        entry->fragments.emplace_back(fragment.GetOutBuffer(), fragment.GetOutBuffer() + fragmentSize);
+        entry.fragments.emplace_back(fragment.GetOutBuffer(), fragment.GetOutBuffer() + fragmentSize);
     }
     AppendTransmitEntry(std::move(entry));
     return result;
@@ -325,8 +336,7 @@ int NetworkConnection::SendControlPacket(NetPacket& packet, bool awaitAcknowledg
     const unsigned size = packet.PrepareOutBuffer();
     if (size == 0 || size > kMaxPacketSize || packet.GetOutBuffer() == nullptr)
         return 0;
-    std::vector<unsigned char> bytes(packet.GetOutBuffer(), packet.GetOutBuffer() + size);
-    SignPacket(bytes.data(), size, NetPacketHeader::kAuthenticationOffset, NetPacketHeader::kAuthenticationSize);
+    const std::vector<unsigned char>& bytes = SignedOutBytes(packet, size);
     if (awaitAcknowledgement)
     {
         auto entry = std::make_unique<TransmitEntry>();
@@ -486,10 +496,10 @@ void NetworkConnection::ProcessPacket(NetPacket* packet)
     else if (auto* response = dynamic_cast<HeartbeatResponsePacket*>(packet))
     {
         AddPingSample(static_cast<int>(static_cast<uint32_t>(now) - response->remoteTimestamp));
-        while (!transmitWindow.empty() && transmitWindow.front()->sequenceNumber < response->ackSequenceNumber)
+        while (!transmitWindow.empty() && transmitWindow.front().sequenceNumber < response->ackSequenceNumber)
         {
-            transmitWindowBytes -= transmitWindow.front()->GetByteCount();
-            transmitWindow.erase(transmitWindow.begin());
+            transmitWindowBytes -= transmitWindow.front().GetByteCount();
+            transmitWindow.pop_front();
         }
     }
     else if (auto* request = dynamic_cast<RequestResendPacket*>(packet))
@@ -500,16 +510,16 @@ void NetworkConnection::ProcessPacket(NetPacket* packet)
         SendControlPacket(ack, false);
         const uint32_t first = request->firstSequenceNumber;
         const uint32_t last = request->lastSequenceNumber;
-        for (const auto& entry : transmitWindow)
+        for (const TransmitEntry& entry : transmitWindow)
         {
-            if (entry->sequenceNumber >= last)
+            if (entry.sequenceNumber >= last)
                 break;
-            if (entry->sequenceNumber <= first)
+            if (entry.sequenceNumber <= first)
                 continue;
-            if (entry->fragments.empty())
-                socket->Send(reinterpret_cast<const char*>(entry->data.data()), static_cast<int>(entry->data.size()),
-                             0, true);
-            for (const auto& fragment : entry->fragments)
+            if (entry.fragments.empty())
+                socket->Send(reinterpret_cast<const char*>(entry.data.data()), static_cast<int>(entry.data.size()), 0,
+                             true);
+            for (const auto& fragment : entry.fragments)
                 socket->Send(reinterpret_cast<const char*>(fragment.data()), static_cast<int>(fragment.size()), 0,
                              true);
         }

@@ -15,6 +15,7 @@
 namespace GAME {
 
 class FragmentSet;
+class HmacSha1;
 class NetPacket;
 class NetworkPacketCreatorBase;
 class UdpSocket;
@@ -159,7 +160,9 @@ private:
     void CheckGapTimeouts();
     void ResendControlPackets();
     void AddPingSample(int sample);
-    void AppendTransmitEntry(std::unique_ptr<TransmitEntry> entry);
+    void AppendTransmitEntry(TransmitEntry entry);
+    // The packet's out bytes, signed, in the link's reused buffer (valid until the next call).
+    std::vector<unsigned char>& SignedOutBytes(NetPacket& packet, unsigned size);
     void DropExpiredFragmentSets();
     NetPacket* Rebuild(const std::vector<uint8_t>& bytes);
     // Out-of-band packets that change the link's state must be signed and come from the peer.
@@ -174,7 +177,8 @@ private:
     std::deque<std::unique_ptr<NetPacket>> inbound;
     bool statistics = false;
     uint32_t nextSequenceNumber = 1;
-    std::vector<std::unique_ptr<TransmitEntry>> transmitWindow;
+    // Oldest first; acknowledged entries leave from the front.
+    std::deque<TransmitEntry> transmitWindow;
     size_t transmitWindowBytes = 0;
     bool windowOverflowed = false;
     uint32_t lastInOrder = 0;
@@ -187,6 +191,11 @@ private:
     uint32_t nextControlSequenceNumber = 0;
     uint32_t controlResendLimit = kControlResendLimit;
     std::vector<std::vector<unsigned char>> sessionKeys;
+    // Packets not kept as they are (out-of-band ones; fragmented ones before they are cut)
+    // are signed in this one buffer, reused rather than allocated per packet.
+    std::vector<unsigned char> signedBytes;
+    // One keyed signer per session key, in the same order.
+    std::vector<std::unique_ptr<HmacSha1>> keySigners;
     std::deque<int> pingSamples;
     int pingSampleCount = kPingSamples;
     SystemTimer heartbeatTimer;

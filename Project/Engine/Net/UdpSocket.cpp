@@ -178,7 +178,9 @@ NetPacket* UdpSocket::CreatePacket(NetworkPacketCreatorBase* creator, PACKET_TYP
 
 NetPacket* UdpSocket::GetPacketNonThreaded()
 {
-    const int current = SafeGetSocketHandle();
+    // Packets still queued from an earlier datagram go first; the next datagram is read when
+    // they are gone, so that draining the socket costs one receive per datagram, not per packet.
+    const int current = packets.empty() ? SafeGetSocketHandle() : kInvalidHandle;
     if (bound && current != kInvalidHandle)
     {
         sockaddr_in source{};

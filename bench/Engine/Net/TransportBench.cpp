@@ -1,6 +1,9 @@
 // Packets delivered in order between two links over 127.0.0.1 (numbered,
 // signed, batched into datagrams, compressed) against plain sendto/recvfrom
-// of the same payloads, one datagram each, on two raw sockets.
+// of the same payloads, one datagram each, on two raw sockets. Both receivers
+// read alike: everything that is ready, then a wait only when the batch is
+// still short. Before timing, each side delivers one batch that is checked
+// against what was sent.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -21,6 +24,7 @@ namespace {
 
 using GAME::NetworkConnection;
 using GAME::NumberedTestPacket;
+using Payloads = std::vector<std::vector<uint8_t>>;
 
 // Packets a batch sends before it waits for them all; small enough that a
 // batch fits the receiving socket's buffer.
@@ -30,12 +34,12 @@ constexpr int kWaitMilliseconds = 2000;
 
 // Argument 0: game-sized packets (a seeded mix of 20 to 200 bytes); any other
 // value: every packet that many bytes.
-std::vector<std::vector<uint8_t>> MakePayloads(int64_t size)
+Payloads MakePayloads(int64_t size)
 {
     std::mt19937 random(62);
     std::uniform_int_distribution<int> length(20, 200);
     std::uniform_int_distribution<int> byte(0, 255);
-    std::vector<std::vector<uint8_t>> payloads(kBatch);
+    Payloads payloads(kBatch);
     for (auto& payload : payloads)
     {
         payload.resize(size == 0 ? static_cast<size_t>(length(random)) : static_cast<size_t>(size));
@@ -52,24 +56,21 @@ bool WaitReadable(int handle)
     return poll(&entry, 1, kWaitMilliseconds) > 0;
 }
 
-void Transport_Ours(benchmark::State& state)
+// Two links connected to each other, the numbers of what one sent and the
+// other received.
+class Links
 {
-    GAME::InitializeTimeSystem();
-    GAME::LinkTestPacketCreator creator;
-    auto makeLink = [&creator] {
-        auto link = std::make_unique<NetworkConnection>();
-        link->SetPacketCreator(&creator);
-        link->Bind(0, htonl(INADDR_LOOPBACK));
-        return link;
-    };
-    auto from = makeLink();
-    auto to = makeLink();
-    from->Connect(htonl(INADDR_LOOPBACK), htons(static_cast<uint16_t>(to->GetPort())));
-    to->Connect(htonl(INADDR_LOOPBACK), htons(static_cast<uint16_t>(from->GetPort())));
-    const auto payloads = MakePayloads(state.range(0));
-    uint32_t sent = 0;
-    uint32_t expected = 0;
-    for (auto _ : state)
+public:
+    Links()
+    {
+        GAME::InitializeTimeSystem();
+        from = MakeLink();
+        to = MakeLink();
+        from->Connect(htonl(INADDR_LOOPBACK), htons(static_cast<uint16_t>(to->GetPort())));
+        to->Connect(htonl(INADDR_LOOPBACK), htons(static_cast<uint16_t>(from->GetPort())));
+    }
+
+    void Send(const Payloads& payloads)
     {
         for (const auto& payload : payloads)
         {
@@ -79,79 +80,140 @@ void Transport_Ours(benchmark::State& state)
             from->SendPacket(packet);
         }
         from->GetSocket().FlushSendQueue();
-        int received = 0;
-        while (received < kBatch)
+    }
+
+    // False when a packet came out of order or the batch did not arrive;
+    // `received`, when given, gets the payloads.
+    bool Receive(Payloads* received)
+    {
+        int count = 0;
+        while (count < kBatch)
         {
             to->Update();
             while (GAME::NetPacket* packet = to->GetPacket())
             {
+                std::unique_ptr<GAME::NetPacket> owned(packet);
                 auto* numbered = dynamic_cast<NumberedTestPacket*>(packet);
-                if (numbered != nullptr)
-                {
-                    if (numbered->number != ++expected)
-                    {
-                        state.SkipWithError("a packet arrived out of order");
-                        delete packet;
-                        return;
-                    }
-                    ++received;
-                }
-                delete packet;
+                if (numbered == nullptr)
+                    continue;
+                if (numbered->number != ++expected)
+                    return false;
+                if (received != nullptr)
+                    received->push_back(numbered->payload);
+                ++count;
             }
-            if (received < kBatch && !WaitReadable(to->GetSocket().SafeGetSocketHandle()))
-            {
-                state.SkipWithError("a batch did not arrive");
-                return;
-            }
+            if (count < kBatch && !WaitReadable(to->GetSocket().SafeGetSocketHandle()))
+                return false;
         }
         // The sender takes the acknowledgements, as a frame would.
         from->Update();
+        return true;
     }
-    state.SetItemsProcessed(state.iterations() * kBatch);
-}
 
-void Transport_Baseline(benchmark::State& state)
+private:
+    std::unique_ptr<NetworkConnection> MakeLink()
+    {
+        auto link = std::make_unique<NetworkConnection>();
+        link->SetPacketCreator(&creator);
+        link->Bind(0, htonl(INADDR_LOOPBACK));
+        return link;
+    }
+
+    GAME::LinkTestPacketCreator creator;
+    std::unique_ptr<NetworkConnection> from;
+    std::unique_ptr<NetworkConnection> to;
+    uint32_t sent = 0;
+    uint32_t expected = 0;
+};
+
+// Two plain datagram sockets, the receiving one non-blocking.
+class RawSockets
 {
-    auto makeSocket = [] {
+public:
+    RawSockets() : from(MakeSocket()), to(MakeSocket()), buffer(65536)
+    {
+        socklen_t length = sizeof(destination);
+        getsockname(to, reinterpret_cast<sockaddr*>(&destination), &length);
+    }
+
+    ~RawSockets()
+    {
+        close(from);
+        close(to);
+    }
+
+    RawSockets(const RawSockets&) = delete;
+    RawSockets& operator=(const RawSockets&) = delete;
+
+    void Send(const Payloads& payloads)
+    {
+        for (const auto& payload : payloads)
+            sendto(from, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
+                   sizeof(destination));
+    }
+
+    bool Receive(Payloads* received)
+    {
+        int count = 0;
+        while (count < kBatch)
+        {
+            const ssize_t length = recvfrom(to, buffer.data(), buffer.size(), MSG_DONTWAIT, nullptr, nullptr);
+            if (length >= 0)
+            {
+                if (received != nullptr)
+                    received->emplace_back(buffer.begin(), buffer.begin() + length);
+                ++count;
+            }
+            else if (!WaitReadable(to))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static int MakeSocket()
+    {
         const int handle = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         return handle;
-    };
-    const int from = makeSocket();
-    const int to = makeSocket();
+    }
+
+    int from;
+    int to;
     sockaddr_in destination{};
-    socklen_t length = sizeof(destination);
-    getsockname(to, reinterpret_cast<sockaddr*>(&destination), &length);
-    const auto payloads = MakePayloads(state.range(0));
-    std::vector<uint8_t> buffer(65536);
+    std::vector<uint8_t> buffer;
+};
+
+template <class Transport>
+void RunTransport(benchmark::State& state)
+{
+    Transport transport;
+    const Payloads payloads = MakePayloads(state.range(0));
+    Payloads delivered;
+    transport.Send(payloads);
+    if (!transport.Receive(&delivered) || delivered != payloads)
+    {
+        state.SkipWithError("the checked batch did not arrive as sent");
+        return;
+    }
     for (auto _ : state)
     {
-        for (const auto& payload : payloads)
-            sendto(from, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
-                   sizeof(destination));
-        for (int received = 0; received < kBatch; ++received)
+        transport.Send(payloads);
+        if (!transport.Receive(nullptr))
         {
-            if (!WaitReadable(to))
-            {
-                state.SkipWithError("a batch did not arrive");
-                close(from);
-                close(to);
-                return;
-            }
-            benchmark::DoNotOptimize(recvfrom(to, buffer.data(), buffer.size(), 0, nullptr, nullptr));
+            state.SkipWithError("a batch did not arrive, or not in order");
+            return;
         }
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
-    close(from);
-    close(to);
 }
 
 } // namespace
 
 // 0: game-sized packets (target: at least 0.9 of the baseline's packet rate);
 // 4096: fragmented packets, reported only.
-BENCHMARK(Transport_Ours)->Name("Transport/Ours")->Arg(0)->Arg(4096);
-BENCHMARK(Transport_Baseline)->Name("Transport/Baseline")->Arg(0)->Arg(4096);
+BENCHMARK(RunTransport<Links>)->Name("Transport/Ours")->Arg(0)->Arg(4096);
+BENCHMARK(RunTransport<RawSockets>)->Name("Transport/Baseline")->Arg(0)->Arg(4096);

@@ -537,6 +537,86 @@ TEST_F(NetworkConnectionTest, KeysSwitchFromTheSharedKeyToTheExchangedOne)
     EXPECT_EQ(b->GetLastInOrderSequenceNumber(), 2u);
 }
 
+TEST_F(NetworkConnectionTest, ALinkSignsAlikeEveryTimeAndUnderItsNewestKey)
+{
+    auto signature = [](NetworkConnection& link, std::vector<unsigned char> bytes) {
+        link.SignPacket(bytes.data(), static_cast<unsigned>(bytes.size()), 8, 8);
+        return std::vector<unsigned char>(bytes.begin() + 8, bytes.begin() + 16);
+    };
+    const std::vector<unsigned char> first(40, 0x11);
+    const std::vector<unsigned char> second(300, 0x22);
+    // A link that has signed before signs as a fresh one does.
+    const std::vector<unsigned char> fresh = signature(*b, first);
+    for (int use = 0; use < 3; ++use)
+    {
+        EXPECT_EQ(signature(*a, first), fresh) << "use " << use;
+        signature(*a, second);
+    }
+
+    // The newest key signs; cleaning keeps it; an older one still authenticates.
+    const std::vector<unsigned char> exchanged(16, 0x5C);
+    NetworkConnection other;
+    other.AddSessionKey(exchanged);
+    other.CleanSessionKeys();
+    const std::vector<unsigned char> underExchanged = signature(other, first);
+    EXPECT_NE(underExchanged, fresh);
+    a->AddSessionKey(exchanged);
+    EXPECT_EQ(signature(*a, first), underExchanged);
+    std::vector<unsigned char> oldSigned = first;
+    b->SignPacket(oldSigned.data(), 40, 8, 8);
+    EXPECT_TRUE(a->AuthenticatePacket(oldSigned.data(), 40, 8, 8));
+    a->CleanSessionKeys();
+    EXPECT_EQ(signature(*a, first), underExchanged);
+    oldSigned = first;
+    b->SignPacket(oldSigned.data(), 40, 8, 8);
+    EXPECT_FALSE(a->AuthenticatePacket(oldSigned.data(), 40, 8, 8));
+}
+
+TEST_F(NetworkConnectionTest, EachSentPacketCarriesOnlyItsOwnBytes)
+{
+    // Out-of-band and fragmented packets are signed in one reused buffer: a short packet after
+    // a long one must not carry the long one's tail, nor its signature.
+    Capture(*a, fromA);
+    const struct
+    {
+        bool outOfBand;
+        size_t payloadSize;
+    } sends[] = {{true, 1000}, {true, 4}, {false, 3000}, {true, 0}, {false, 2000}, {false, 12}, {true, 700}};
+    std::vector<std::vector<char>> expected;
+    uint32_t number = 0;
+    for (const auto& send : sends)
+    {
+        NumberedTestPacket packet;
+        packet.number = ++number;
+        packet.GetHeader().outOfBand = send.outOfBand;
+        packet.payload.assign(send.payloadSize, static_cast<uint8_t>(0xA0 + number));
+        ASSERT_GT(a->SendPacket(packet), 0);
+        expected.emplace_back(packet.GetOutBuffer(), packet.GetOutBuffer() + packet.GetOutBufferSize());
+    }
+    a->GetSocket().FlushSendQueue();
+    const auto datagrams = TakeCaptured(fromA);
+    Deliver(*a, datagrams, *b);
+    Packets received = Take(*b);
+    ASSERT_EQ(received.size(), expected.size());
+    for (auto& packet : received)
+    {
+        auto* numbered = dynamic_cast<NumberedTestPacket*>(packet.get());
+        ASSERT_NE(numbered, nullptr);
+        SCOPED_TRACE(numbered->number);
+        const std::vector<char>& sent = expected.at(numbered->number - 1);
+        ASSERT_EQ(packet->GetReceiveBufferSize(), sent.size());
+        // The bytes as sent but for the code, which the receiver checks (in-band ones were
+        // checked already, and their code zeroed).
+        std::vector<unsigned char> bytes(packet->GetReceiveBuffer(),
+                                         packet->GetReceiveBuffer() + packet->GetReceiveBufferSize());
+        if (numbered->GetHeader().outOfBand)
+            EXPECT_TRUE(b->AuthenticatePacket(bytes.data(), static_cast<unsigned>(bytes.size()), 8, 8));
+        std::vector<char> withoutCode = sent;
+        std::fill(withoutCode.begin() + 8, withoutCode.begin() + 16, 0);
+        EXPECT_EQ(std::vector<char>(bytes.begin(), bytes.end()), withoutCode);
+    }
+}
+
 // The first key comes from the engine's settings: hosts set up alike accept each other, hosts
 // set up differently refuse each other.
 class NetworkKeySettingTest : public EngineFixture

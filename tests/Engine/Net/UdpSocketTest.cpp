@@ -255,6 +255,46 @@ TEST(UdpSocketLoopbackTest, PacketsOfOneDatagramComeOutOneACallFromTheirSource)
     EXPECT_EQ(receiver.GetErrorCount(), 0);
 }
 
+TEST(UdpSocketLoopbackTest, TheNextDatagramIsReadOnceTheQueuedPacketsAreOut)
+{
+    LinkTestPacketCreator creator;
+    UdpSocket sender;
+    UdpSocket receiver;
+    receiver.SetPacketCreator(&creator);
+    ASSERT_TRUE(sender.Bind(0, htonl(INADDR_LOOPBACK)));
+    ASSERT_TRUE(receiver.Bind(0, htonl(INADDR_LOOPBACK)));
+    sender.SetRemoteAddress(Loopback(receiver.GetLocalPort()));
+    std::vector<uint64_t> sentAfterDatagram;
+    for (uint32_t first : {1u, 3u})
+    {
+        for (uint32_t number : {first, first + 1})
+        {
+            const std::vector<char> bytes = PacketBytes(number, 40);
+            sender.Send(bytes.data(), static_cast<int>(bytes.size()), 0, true);
+        }
+        sender.Update();
+        sentAfterDatagram.push_back(sender.GetBytesSentCompressed());
+    }
+    ASSERT_TRUE(WaitReadable(receiver));
+
+    // Each call hands out one packet; a datagram is read only when the one before it is used
+    // up, so draining costs one receive per datagram.
+    const struct
+    {
+        uint32_t number;
+        uint64_t bytesRead;
+    } calls[] = {{1, sentAfterDatagram[0]}, {2, sentAfterDatagram[0]}, {3, sentAfterDatagram[1]},
+                 {4, sentAfterDatagram[1]}};
+    for (const auto& call : calls)
+    {
+        std::unique_ptr<NetPacket> packet(receiver.GetPacket());
+        ASSERT_NE(packet, nullptr) << call.number;
+        EXPECT_EQ(static_cast<NumberedTestPacket*>(packet.get())->number, call.number);
+        EXPECT_EQ(receiver.GetBytesRecvCompressed(), call.bytesRead) << call.number;
+    }
+    EXPECT_EQ(receiver.GetPacket(), nullptr);
+}
+
 TEST(UdpSocketLoopbackTest, BindingAUsedPortFailsAndLeavesTheSocketUnbound)
 {
     UdpSocket first;
