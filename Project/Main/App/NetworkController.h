@@ -8,6 +8,14 @@
 
 namespace GAME {
 
+// A whole game message of that class; null for a cut one or another class.
+template <class T>
+T* WholeMessage(NetPacket& packet)
+{
+    auto* typed = dynamic_cast<T*>(&packet);
+    return typed != nullptr && typed->IsComplete() ? typed : nullptr;
+}
+
 class ChatPacket;
 class ConnectionManager;
 class GameEngineNetworkInterface;

@@ -32,14 +32,6 @@ namespace GAME {
 
 namespace {
 
-// A whole game message of that class; null for a cut one or another class.
-template <class T>
-T* Whole(NetPacket& packet)
-{
-    auto* typed = dynamic_cast<T*>(&packet);
-    return typed != nullptr && typed->IsComplete() ? typed : nullptr;
-}
-
 PlayerManagerClient* ClientPlayers()
 {
     GameEngineClientServicesModule* services = gGameEngine != nullptr ? gGameEngine->GetClientServices() : nullptr;
@@ -177,7 +169,7 @@ void NetworkControllerClient::ProcessPacket(NetPacket* packet)
         RemoveHost(static_cast<int>(static_cast<RemoveClientPacket&>(p).clientHostId));
         break;
     case QuestMessagePacket::kType:
-        if (auto* quest = Whole<QuestMessagePacket>(p); quest != nullptr && inbound != nullptr)
+        if (auto* quest = WholeMessage<QuestMessagePacket>(p); quest != nullptr && inbound != nullptr)
             inbound->HandleQuestMessagePacket(quest->senderId, quest->conditionSet, quest->data, 0);
         break;
     case ChatPacket::kType:
@@ -187,24 +179,24 @@ void NetworkControllerClient::ProcessPacket(NetPacket* packet)
         RemoveEntities(p);
         break;
     case AllPlayersHeartbeatPacket::kType:
-        if (auto* beats = Whole<AllPlayersHeartbeatPacket>(p); beats != nullptr && ClientPlayers() != nullptr)
+        if (auto* beats = WholeMessage<AllPlayersHeartbeatPacket>(p); beats != nullptr && ClientPlayers() != nullptr)
             ClientPlayers()->HandlePlayerHeartbeatInbound(beats->heartbeats);
         break;
     case AllPlayersBasicInfoPacket::kType:
-        if (auto* players = Whole<AllPlayersBasicInfoPacket>(p); players != nullptr && ClientPlayers() != nullptr)
+        if (auto* players = WholeMessage<AllPlayersBasicInfoPacket>(p); players != nullptr && ClientPlayers() != nullptr)
             ClientPlayers()->HandlePlayerUpdate(players->players);
         break;
     case WorldInitPacket::kType:
         InitializeWorld(p);
         break;
     case RemoteMessagePacket::kType:
-        if (auto* message = Whole<RemoteMessagePacket>(p);
+        if (auto* message = WholeMessage<RemoteMessagePacket>(p);
             message != nullptr && inbound != nullptr && message->receiverId == localPlayer)
             inbound->DisplayMessageRemote(message->receiverId, message->optionalInsert, message->asBubble,
                                           message->textTag);
         break;
     case RemoteWMessagePacket::kType:
-        if (auto* message = Whole<RemoteWMessagePacket>(p);
+        if (auto* message = WholeMessage<RemoteWMessagePacket>(p);
             message != nullptr && inbound != nullptr && message->receiverId == localPlayer)
             inbound->DisplayWMessageRemote(message->receiverId, message->asBubble, message->text);
         break;
@@ -212,7 +204,7 @@ void NetworkControllerClient::ProcessPacket(NetPacket* packet)
         Warp(p);
         break;
     case PartyRequestResponsePacket::kType:
-        if (auto* response = Whole<PartyRequestResponsePacket>(p);
+        if (auto* response = WholeMessage<PartyRequestResponsePacket>(p);
             response != nullptr && gGameEngine != nullptr && response->recipientId == localPlayer)
             gGameEngine->RegisterPartyRequestResponse(response->senderId, response->accepted);
         break;
@@ -223,12 +215,12 @@ void NetworkControllerClient::ProcessPacket(NetPacket* packet)
         AddReplicatedEntity(p);
         break;
     case CreateItemPacket::kType:
-        if (auto* create = Whole<CreateItemPacket>(p);
+        if (auto* create = WholeMessage<CreateItemPacket>(p);
             create != nullptr && inbound != nullptr && IsItemRecord(create->item.baseName))
             inbound->CreateItem(create->characterId, create->coords, create->item, nullptr);
         break;
     case CreateEntityPacket::kType:
-        if (auto* create = Whole<CreateEntityPacket>(p);
+        if (auto* create = WholeMessage<CreateEntityPacket>(p);
             create != nullptr && inbound != nullptr && IsEntityRecord(create->recordName))
             inbound->CreateEntity(create->coords, create->recordName, create->objectId);
         break;
@@ -236,29 +228,29 @@ void NetworkControllerClient::ProcessPacket(NetPacket* packet)
         spawnComplete = true;
         break;
     case ExperienceNotificationPacket::kType:
-        if (auto* note = Whole<ExperienceNotificationPacket>(p); note != nullptr && inbound != nullptr)
+        if (auto* note = WholeMessage<ExperienceNotificationPacket>(p); note != nullptr && inbound != nullptr)
             inbound->HandleExperienceNotification(0, note->experience, note->type);
         break;
     case InspectHelperPacket::kType:
-        if (auto* answer = Whole<InspectHelperPacket>(p);
+        if (auto* answer = WholeMessage<InspectHelperPacket>(p);
             answer != nullptr && gGameEngine != nullptr && answer->GetRequesterId() == localPlayer)
             gGameEngine->HandleInboundInspectHelper(answer);
         break;
     case InspectRequestPacket::kType:
-        if (auto* request = Whole<InspectRequestPacket>(p);
+        if (auto* request = WholeMessage<InspectRequestPacket>(p);
             request != nullptr && gGameEngine != nullptr && request->requestId == localPlayer)
             gGameEngine->HandleInspectRequest(request->requesterId);
         break;
     case GameWonPacket::kType:
-        if (auto* won = Whole<GameWonPacket>(p); won != nullptr && gGameEngine != nullptr)
+        if (auto* won = WholeMessage<GameWonPacket>(p); won != nullptr && gGameEngine != nullptr)
             gGameEngine->GameWon(won->playerId);
         break;
     case UnJoinLeaderPacket::kType:
-        if (auto* leave = Whole<UnJoinLeaderPacket>(p); leave != nullptr && gGameEngine != nullptr)
+        if (auto* leave = WholeMessage<UnJoinLeaderPacket>(p); leave != nullptr && gGameEngine != nullptr)
             gGameEngine->UnJoinLeader(leave->objectId, leave->flag);
         break;
     case UpdatePositionPacket::kType:
-        if (auto* update = Whole<UpdatePositionPacket>(p); update != nullptr && update->originatorHostId != LocalHostId())
+        if (auto* update = WholeMessage<UpdatePositionPacket>(p); update != nullptr && update->originatorHostId != LocalHostId())
             if (auto* character = ObjectManager::Get()->GetObject<Character>(update->entityId))
                 character->UpdatePathPosition(update->coords.GetOrigin());
         break;
@@ -298,7 +290,7 @@ void NetworkControllerClient::RemoveEntities(NetPacket& packet)
 
 void NetworkControllerClient::InitializeWorld(NetPacket& packet)
 {
-    const auto* init = Whole<WorldInitPacket>(packet);
+    const auto* init = WholeMessage<WorldInitPacket>(packet);
     if (init == nullptr)
         return;
     if (AmbianceManager* ambiance = gEngine != nullptr ? gEngine->GetAmbianceManager() : nullptr) {
@@ -315,7 +307,7 @@ void NetworkControllerClient::InitializeWorld(NetPacket& packet)
 
 void NetworkControllerClient::Warp(NetPacket& packet)
 {
-    const auto* warp = Whole<PlayerPositionUpdatePacket>(packet);
+    const auto* warp = WholeMessage<PlayerPositionUpdatePacket>(packet);
     if (warp == nullptr)
         return;
     const size_t count = std::min(warp->playerIds.size(), warp->positions.size());

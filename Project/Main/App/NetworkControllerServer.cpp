@@ -35,13 +35,6 @@ namespace GAME {
 
 namespace {
 
-template <class T>
-T* Whole(NetPacket& packet)
-{
-    auto* typed = dynamic_cast<T*>(&packet);
-    return typed != nullptr && typed->IsComplete() ? typed : nullptr;
-}
-
 PlayerManagerServer* ServerPlayers()
 {
     GameEngineServerServicesModuleBase* services = gGameEngine != nullptr ? gGameEngine->GetServerServices() : nullptr;
@@ -173,7 +166,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
     }
     if (dynamic_cast<TradePacket*>(&p) != nullptr) {
         // A step between two other players is theirs alone: passed on for the addressee.
-        if (Whole<TradePacket>(p) != nullptr && !ApplyTrade(p))
+        if (WholeMessage<TradePacket>(p) != nullptr && !ApplyTrade(p))
             relay();
         return;
     }
@@ -196,7 +189,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
             SendJoinInfo(sender);
         break;
     case QuestMessagePacket::kType: {
-        auto* quest = Whole<QuestMessagePacket>(p);
+        auto* quest = WholeMessage<QuestMessagePacket>(p);
         if (quest == nullptr)
             break;
         const bool toAll = quest->receiverId == 0;
@@ -215,29 +208,29 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         UpdateClientView(p, sender);
         break;
     case AllPlayersHeartbeatPacket::kType:
-        if (auto* beats = Whole<AllPlayersHeartbeatPacket>(p)) {
+        if (auto* beats = WholeMessage<AllPlayersHeartbeatPacket>(p)) {
             if (inbound != nullptr)
                 inbound->StoC_AllPlayersHeartbeat(beats->heartbeats);
             relay();
         }
         break;
     case SinglePlayerHeartbeatPacket::kType:
-        if (auto* beat = Whole<SinglePlayerHeartbeatPacket>(p); beat != nullptr && ServerPlayers() != nullptr)
+        if (auto* beat = WholeMessage<SinglePlayerHeartbeatPacket>(p); beat != nullptr && ServerPlayers() != nullptr)
             ServerPlayers()->HandlePlayerHeartbeatInbound(beat->heartbeat);
         break;
     case AllPlayersBasicInfoPacket::kType:
-        if (auto* players = Whole<AllPlayersBasicInfoPacket>(p)) {
+        if (auto* players = WholeMessage<AllPlayersBasicInfoPacket>(p)) {
             if (inbound != nullptr)
                 inbound->StoC_AllPlayersUpdate(players->players);
             relay();
         }
         break;
     case SinglePlayerBasicInfoPacket::kType:
-        if (auto* info = Whole<SinglePlayerBasicInfoPacket>(p); info != nullptr && ServerPlayers() != nullptr)
+        if (auto* info = WholeMessage<SinglePlayerBasicInfoPacket>(p); info != nullptr && ServerPlayers() != nullptr)
             ServerPlayers()->HandleNewPlayer(info->player);
         break;
     case RemoteMessagePacket::kType:
-        if (auto* message = Whole<RemoteMessagePacket>(p)) {
+        if (auto* message = WholeMessage<RemoteMessagePacket>(p)) {
             if (message->receiverId != localPlayer)
                 forward(message->receiverId);
             else if (inbound != nullptr)
@@ -246,7 +239,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         }
         break;
     case RemoteWMessagePacket::kType:
-        if (auto* message = Whole<RemoteWMessagePacket>(p)) {
+        if (auto* message = WholeMessage<RemoteWMessagePacket>(p)) {
             if (message->receiverId != localPlayer)
                 forward(message->receiverId);
             else if (inbound != nullptr)
@@ -257,7 +250,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         CheckPositions(p, sender);
         break;
     case PartyRequestResponsePacket::kType:
-        if (auto* response = Whole<PartyRequestResponsePacket>(p)) {
+        if (auto* response = WholeMessage<PartyRequestResponsePacket>(p)) {
             if (response->recipientId != localPlayer)
                 relay();
             else if (gGameEngine != nullptr)
@@ -269,7 +262,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         break;
     case CreateItemPacket::kType:
         // Only an item's record makes an item, here or on the clients it goes to.
-        if (auto* create = Whole<CreateItemPacket>(p); create != nullptr && IsItemRecord(create->item.baseName)) {
+        if (auto* create = WholeMessage<CreateItemPacket>(p); create != nullptr && IsItemRecord(create->item.baseName)) {
             if (create->item.objectId == 0)
                 create->item.objectId = ObjectManager::Get()->CreateObjectID();
             if (inbound != nullptr)
@@ -278,7 +271,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         }
         break;
     case CreateEntityPacket::kType:
-        if (auto* create = Whole<CreateEntityPacket>(p); create != nullptr && IsEntityRecord(create->recordName)) {
+        if (auto* create = WholeMessage<CreateEntityPacket>(p); create != nullptr && IsEntityRecord(create->recordName)) {
             create->objectId = ObjectManager::Get()->CreateObjectID();
             if (inbound != nullptr)
                 inbound->CreateEntity(create->coords, create->recordName, create->objectId);
@@ -291,7 +284,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         ForgetNacked(p, sender);
         break;
     case InspectHelperPacket::kType:
-        if (auto* answer = Whole<InspectHelperPacket>(p)) {
+        if (auto* answer = WholeMessage<InspectHelperPacket>(p)) {
             if (answer->GetRequesterId() != localPlayer)
                 forward(answer->GetRequesterId());
             else if (gGameEngine != nullptr)
@@ -299,7 +292,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         }
         break;
     case InspectRequestPacket::kType:
-        if (auto* request = Whole<InspectRequestPacket>(p)) {
+        if (auto* request = WholeMessage<InspectRequestPacket>(p)) {
             if (request->requestId != localPlayer)
                 forward(request->requestId);
             else if (gGameEngine != nullptr)
@@ -307,62 +300,62 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         }
         break;
     case MarketC2SUpdateRequestPacket::kType:
-        if (auto* request = Whole<MarketC2SUpdateRequestPacket>(p); request != nullptr && inbound != nullptr)
+        if (auto* request = WholeMessage<MarketC2SUpdateRequestPacket>(p); request != nullptr && inbound != nullptr)
             inbound->C2S_MarketUpdateRequest(request->marketId);
         break;
     case MarketC2SSellBackPacket::kType:
-        if (auto* sale = Whole<MarketC2SSellBackPacket>(p); sale != nullptr && inbound != nullptr)
+        if (auto* sale = WholeMessage<MarketC2SSellBackPacket>(p); sale != nullptr && inbound != nullptr)
             inbound->C2S_MarketSellBack(sale->marketId, sale->level, sale->seed, sale->itemIndex, sale->buyerId);
         break;
     case MarketC2SPurchaseRequestPacket::kType:
-        if (auto* buy = Whole<MarketC2SPurchaseRequestPacket>(p); buy != nullptr && inbound != nullptr)
+        if (auto* buy = WholeMessage<MarketC2SPurchaseRequestPacket>(p); buy != nullptr && inbound != nullptr)
             inbound->C2S_MarketPurchaseRequest(buy->marketId, buy->level, buy->seed, buy->itemIndex, buy->buyerId);
         break;
     case GameWonPacket::kType:
-        if (auto* won = Whole<GameWonPacket>(p)) {
+        if (auto* won = WholeMessage<GameWonPacket>(p)) {
             if (inbound != nullptr)
                 inbound->GameWonMsg(won->playerId);
             relay();
         }
         break;
     case UnJoinLeaderPacket::kType:
-        if (auto* leave = Whole<UnJoinLeaderPacket>(p)) {
+        if (auto* leave = WholeMessage<UnJoinLeaderPacket>(p)) {
             if (inbound != nullptr)
                 inbound->UnJoinLeader_Net(leave->objectId, leave->flag);
             relay();
         }
         break;
     case QuestCommandMovePacket::kType:
-        if (auto* move = Whole<QuestCommandMovePacket>(p); move != nullptr && inbound != nullptr)
+        if (auto* move = WholeMessage<QuestCommandMovePacket>(p); move != nullptr && inbound != nullptr)
             inbound->QuestCommandMove(move->idTag, move->characterId, move->targetId, move->targetPosition,
                                       move->allowInterruptions);
         break;
     case QuestCommandWalkPacket::kType:
-        if (auto* walk = Whole<QuestCommandWalkPacket>(p); walk != nullptr && inbound != nullptr)
+        if (auto* walk = WholeMessage<QuestCommandWalkPacket>(p); walk != nullptr && inbound != nullptr)
             inbound->QuestCommandWalk(walk->characterId, walk->targetId, walk->targetPosition, walk->allowInterruptions);
         break;
     case QuestCommandPlayAnimationPacket::kType:
-        if (auto* play = Whole<QuestCommandPlayAnimationPacket>(p); play != nullptr && inbound != nullptr)
+        if (auto* play = WholeMessage<QuestCommandPlayAnimationPacket>(p); play != nullptr && inbound != nullptr)
             inbound->QuestCommandPlayAnimation(play->idTag, play->characterId, play->animation, play->looping,
                                                play->allowInterruptions);
         break;
     case QuestCommandUseSkillPacket::kType:
-        if (auto* use = Whole<QuestCommandUseSkillPacket>(p); use != nullptr && inbound != nullptr)
+        if (auto* use = WholeMessage<QuestCommandUseSkillPacket>(p); use != nullptr && inbound != nullptr)
             inbound->QuestCommandUseSkill(use->characterId, use->skillName, use->targetId, use->locationId,
                                           use->allowInterruptions);
         break;
     case QuestCommandEnableMonsterSkillsPacket::kType:
-        if (auto* skills = Whole<QuestCommandEnableMonsterSkillsPacket>(p); skills != nullptr && inbound != nullptr)
+        if (auto* skills = WholeMessage<QuestCommandEnableMonsterSkillsPacket>(p); skills != nullptr && inbound != nullptr)
             inbound->QuestCommandEnableMonsterSkills(skills->objectId, skills->flag);
         break;
     case MonsterUseControllerPacket::kType:
-        if (auto* use = Whole<MonsterUseControllerPacket>(p); use != nullptr && inbound != nullptr)
+        if (auto* use = WholeMessage<MonsterUseControllerPacket>(p); use != nullptr && inbound != nullptr)
             inbound->MonsterUseController(use->objectId, use->controllerType);
         break;
     case UpdatePositionPacket::kType:
         // Only the host a character belongs to moves it, and the clients learn that host from
         // the link it came over.
-        if (auto* update = Whole<UpdatePositionPacket>(p);
+        if (auto* update = WholeMessage<UpdatePositionPacket>(p);
             update != nullptr && sender >= 0 && sender != LocalHostId() && HostOf(update->entityId) == sender) {
             if (auto* character = ObjectManager::Get()->GetObject<Character>(update->entityId)) {
                 character->SetPathPosition(update->coords.GetOrigin());
@@ -374,7 +367,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
     case JoinPartyConfigCmdPacket::kType:
     case InvitePartyConfigCmdPacket::kType:
         // A party change is taken only from a host with a say in it (see the inbound interface).
-        if (auto* change = Whole<PartyPlayerPacket>(p)) {
+        if (auto* change = WholeMessage<PartyPlayerPacket>(p)) {
             auto* parties = dynamic_cast<GameEngineInboundInterface*>(inbound);
             const bool join = type == JoinPartyConfigCmdPacket::kType;
             if (parties != nullptr &&
@@ -384,7 +377,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         }
         break;
     case BonusToServerPacket::kType:
-        if (auto* bonus = Whole<BonusToServerPacket>(p); bonus != nullptr && inbound != nullptr)
+        if (auto* bonus = WholeMessage<BonusToServerPacket>(p); bonus != nullptr && inbound != nullptr)
             inbound->HandleBonusToServer(bonus->bonus, bonus->position, bonus->activePlayerId);
         break;
     default:
@@ -411,7 +404,7 @@ void NetworkControllerServer::RouteChat(NetPacket& packet)
 
 void NetworkControllerServer::UpdateClientView(NetPacket& packet, int sender)
 {
-    const auto* report = Whole<FrustumUpdatePacket>(packet);
+    const auto* report = WholeMessage<FrustumUpdatePacket>(packet);
     // A view counts for the host whose link it came over, and only for that host.
     if (report == nullptr || gGameEngine == nullptr || sender < 0 || report->originatorHostId != sender ||
         sender == LocalHostId())
@@ -431,7 +424,7 @@ void NetworkControllerServer::UpdateClientView(NetPacket& packet, int sender)
 
 void NetworkControllerServer::CheckPositions(NetPacket& packet, int sender)
 {
-    const auto* report = Whole<PlayerPositionUpdatePacket>(packet);
+    const auto* report = WholeMessage<PlayerPositionUpdatePacket>(packet);
     if (report == nullptr || sender < 0)
         return;
     PlayerPositionUpdatePacket corrections;
@@ -463,7 +456,7 @@ void NetworkControllerServer::CheckPositions(NetPacket& packet, int sender)
 
 void NetworkControllerServer::Acknowledge(NetPacket& packet, int sender)
 {
-    const auto* ack = Whole<AckEntityPacket>(packet);
+    const auto* ack = WholeMessage<AckEntityPacket>(packet);
     NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
     if (ack == nullptr || list == nullptr || sender < 0)
         return;
@@ -487,7 +480,7 @@ void NetworkControllerServer::Acknowledge(NetPacket& packet, int sender)
 
 void NetworkControllerServer::ForgetNacked(NetPacket& packet, int sender)
 {
-    const auto* nack = Whole<NackEntityPacket>(packet);
+    const auto* nack = WholeMessage<NackEntityPacket>(packet);
     NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
     if (nack == nullptr || list == nullptr || sender < 0)
         return;
