@@ -22,16 +22,10 @@
 #include "Support/EntityTestPeer.h"
 #include "Support/Game/ActionPacketDoubles.h"
 #include "Support/WorldBuilder.h"
+#include "Support/PacketBytes.h"
 
 namespace GAME {
 namespace {
-
-std::vector<uint8_t> BytesOf(NetPacket& packet)
-{
-    packet.PrepareOutBuffer();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
-    return std::vector<uint8_t>(bytes, bytes + packet.GetOutBufferSize());
-}
 
 // An engine in a network role, a world of our own as the current one, and
 // characters in it with the object ids of the hosts that own them.

@@ -31,16 +31,10 @@
 #include "Support/Game/RecordingFixedItem.h"
 #include "Support/GameRecordWriter.h"
 #include "Support/WorldBuilder.h"
+#include "Support/PacketBytes.h"
 
 namespace GAME {
 namespace {
-
-std::vector<uint8_t> BytesOf(NetPacket& packet)
-{
-    packet.PrepareOutBuffer();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
-    return std::vector<uint8_t>(bytes, bytes + packet.GetOutBufferSize());
-}
 
 std::vector<uint8_t> PacketBytesOf(ActorConfigCommand& command)
 {

@@ -22,18 +22,12 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Writers/ArzWriter.h"
 #include "Support/WorldBuilder.h"
+#include "Support/PacketBytes.h"
 
 namespace GAME {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes BytesOf(NetPacket& packet)
-{
-    packet.PrepareOutBuffer();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
-    return Bytes(bytes, bytes + packet.GetOutBufferSize());
-}
 
 bool IsComplete(const NetPacket& packet)
 {

@@ -30,6 +30,7 @@
 #include "Support/EntityTestPeer.h"
 #include "Support/GameRecordWriter.h"
 #include "Support/WorldBuilder.h"
+#include "Support/PacketBytes.h"
 #include "Writers/AnmWriter.h"
 
 namespace GAME {
@@ -40,13 +41,6 @@ constexpr uint32_t kHero = 0x10000005u;
 constexpr uint32_t kRival = 0x20000006u;
 constexpr uint32_t kWolf = 0x00000907u;
 constexpr uint32_t kMissing = 0x1000000fu;
-
-std::vector<uint8_t> BytesOf(NetPacket& packet)
-{
-    packet.PrepareOutBuffer();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
-    return std::vector<uint8_t>(bytes, bytes + packet.GetOutBufferSize());
-}
 
 // The packet a machine receives for those bytes over the link of `senderHost`.
 std::unique_ptr<NetPacket> Receive(const std::vector<uint8_t>& bytes, PACKET_TYPE type, int senderHost,
