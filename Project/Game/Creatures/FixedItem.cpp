@@ -1,5 +1,8 @@
 #include "Game/Creatures/FixedItem.h"
 
+#include "Engine/Net/NetPacketInBuffer.h"
+#include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Player.h"
@@ -15,12 +18,61 @@ namespace {
 constexpr auto kShrineLife = static_cast<PlayStatsLifeType>(4);
 constexpr auto kPlainLife = static_cast<PlayStatsLifeType>(0);
 
+constexpr uint8_t kStateBits = 0x7F;
+constexpr uint8_t kLockedBit = 0x80;
+
 } // namespace
+
+FixedItem::FixedItem()
+{
+    SetPhysicsType(PhysicsTypeNone);
+}
 
 void FixedItem::Load(const LoadTable& table)
 {
     Actor::Load(table);
     bonus.LoadFromTable(table);
+    locked = table.GetBool("locked", false);
+}
+
+void FixedItem::InitialUpdate()
+{
+    Actor::InitialUpdate();
+    if (pendingState != FixedItemState_None) {
+        const FixedItem_State state = pendingState;
+        pendingState = FixedItemState_None;
+        SetFixedItemState(state, 0, true, false);
+    }
+    GameEvent_FixedItemSpawn spawned;
+    spawned.objectId = GetObjectId();
+    spawned.objectName = GetObjectName();
+    EventManager::Get()->Send(&spawned, kFixedItemSpawnEventId);
+}
+
+void FixedItem::WriteReplicationData(NetPacketOutBuffer& buffer)
+{
+    Actor::WriteReplicationData(buffer);
+    const FixedItem_State state = pendingState != FixedItemState_None ? pendingState : currentState;
+    const auto byte = static_cast<char>((static_cast<uint8_t>(state) & kStateBits) | (locked ? kLockedBit : 0));
+    buffer.Add(&byte);
+}
+
+void FixedItem::ReadReplicationData(NetPacketInBuffer& buffer)
+{
+    Actor::ReadReplicationData(buffer);
+    char byte = 0;
+    buffer.Remove(&byte);
+    receivedState = static_cast<uint8_t>(byte) & kStateBits;
+    receivedLock = (static_cast<uint8_t>(byte) & kLockedBit) != 0;
+}
+
+void FixedItem::ApplyReplicationData()
+{
+    Actor::ApplyReplicationData();
+    SetLock(receivedLock);
+    // A state no kind knows is not passed on to one.
+    pendingState = receivedState <= FixedItemState_QuestOpen ? static_cast<FixedItem_State>(receivedState)
+                                                              : FixedItemState_None;
 }
 
 WorldVec3 FixedItem::GetMoveToPoint(uint32_t /*characterId*/)

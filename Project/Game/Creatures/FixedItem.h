@@ -30,6 +30,17 @@ enum FixedItem_State : uint32_t
     FixedItemState_QuestOpen = 12,
 };
 
+// Game event 17: a fixed item has had its first update; trigger actions that wait for one
+// hear of it here.
+constexpr uint32_t kFixedItemSpawnEventId = 17;
+struct GameEvent_FixedItemSpawn : GameEvent
+{
+    GameEvent_FixedItemSpawn() : GameEvent(kFixedItemSpawnEventId) {}
+
+    uint32_t objectId = 0;
+    std::string objectName;
+};
+
 // Game event 18: a character used a fixed item.
 constexpr uint32_t kFixedItemUseEventId = 18;
 struct GameEvent_FixedItemUse : GameEvent
@@ -44,16 +55,39 @@ struct GameEvent_FixedItemUse : GameEvent
 // A thing fixed in the world that a character walks up to and uses: a chest,
 // door, shrine, portal, well or gravestone. One machine decides what a use
 // does and sends it to all as configuration commands, which land in
-// SetFixedItemState, UseOnTarget and UseSkillOnTargets.
+// SetFixedItemState, UseOnTarget and UseSkillOnTargets. The server makes it
+// on the clients, which drop the level's own copy, so every machine holds the
+// same item under the server's id.
 class FixedItem : public Actor
 {
     GAME_DECLARE_CLASS(FixedItem)
 
 public:
-    FixedItem() = default;
+    // Placed, not simulated: no physics body.
+    FixedItem();
 
-    // The actor's record, then the bonus a use gives.
+    // The actor's record, then the bonus a use gives and the initial lock.
     void Load(const LoadTable& table) override;
+
+    // Path obstacles, not the path mesh, keep walkers off it.
+    bool OccludesPathing() const override { return false; }
+    bool IsStatic() const override { return false; }
+    // Its level is loaded for it rather than the item lost.
+    bool DeleteOnEnteringUnloadedLevel() const override { return false; }
+    bool ShouldServerSpawn() const override { return true; }
+    bool GetIsPartOfLevel() const override { return true; }
+
+    // A state given before the first update (replication) is shown at once,
+    // without animation or sound; then event 17.
+    void InitialUpdate() override;
+
+    // After the entity's own data, one byte: the state (the pending one when
+    // set) in the low 7 bits, bit 7 set when locked.
+    void WriteReplicationData(NetPacketOutBuffer& buffer) override;
+    // Keeps what it read until ApplyReplicationData, which sets the lock and
+    // makes the state pending.
+    void ReadReplicationData(NetPacketInBuffer& buffer) override;
+    void ApplyReplicationData() override;
 
     virtual void RequestToUse(uint32_t characterId) { lastUser = characterId; }
     // The primary target met the item; every character among the targets
@@ -67,6 +101,11 @@ public:
     {
     }
     FixedItem_State GetFixedItemState() const { return currentState; }
+    // 0 when none.
+    FixedItem_State GetPendingState() const { return pendingState; }
+    // Kinds whose look follows the lock override it.
+    virtual void SetLock(bool value) { locked = value; }
+    bool IsLocked() const { return locked; }
     // Where the character stands to use it: the item's own place until the
     // kinds choose better.
     virtual WorldVec3 GetMoveToPoint(uint32_t characterId);
@@ -79,6 +118,10 @@ public:
 
 private:
     FixedItem_State currentState = FixedItemState_None;
+    FixedItem_State pendingState = FixedItemState_None;
+    bool locked = false;
+    uint8_t receivedState = 0;
+    bool receivedLock = false;
     uint32_t lastUser = 0;
     Bonus bonus;
 };

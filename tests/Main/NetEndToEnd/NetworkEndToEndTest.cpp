@@ -215,9 +215,9 @@ class NetworkEndToEndPlayTest : public NetworkEndToEndTest, public ::testing::Wi
 {
 };
 
-// The client joins, gets the server's replicated entities, hears a long chat and leaves; over a
-// clean network with small datagrams and over a bad one (one run each: every run is two
-// programs starting on the demo world).
+// The client joins on a fresh key, gets the server's replicated entities (its player and the
+// crates in view), hears a long chat and leaves; over a clean network with small datagrams and
+// over a bad one (one run each: every run is two programs starting on the demo world).
 TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
 {
     const NetworkCase& c = GetParam();
@@ -242,6 +242,13 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
     EXPECT_EQ(Values(s, "auth-failures"), std::vector<std::string>{"0"});
     EXPECT_EQ(Values(k, "auth-failures"), std::vector<std::string>{"0"});
 
+    // The key was agreed on a 512-bit group the client made for this attempt, and the server
+    // took that same group ("fingerprint bits" lines).
+    const std::vector<std::string> clientGroups = Values(k, "key-group");
+    ASSERT_EQ(clientGroups.size(), 1u);
+    EXPECT_EQ(clientGroups[0].substr(clientGroups[0].find(' ') + 1), "512");
+    EXPECT_EQ(Values(s, "key-group"), clientGroups);
+
     // The client's player is in the server's world, under the client's host id.
     const std::vector<std::string> players = Values(s, "player-spawned");
     ASSERT_EQ(players.size(), 1u);
@@ -264,6 +271,16 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
         EXPECT_LE(std::fabs(found->second.y - replica.y), 1.0f / 128);
         EXPECT_LE(std::fabs(found->second.z - replica.z), 1.0f / 128);
         EXPECT_NE(std::find(acknowledged.begin(), acknowledged.end(), id), acknowledged.end());
+    }
+
+    // The demo's crates are made by the server: each one in the client's view was among what
+    // it offered (and so arrived and was acknowledged, above).
+    const std::map<std::string, Replica> inView = Replicas(Values(s, "fixed-item-in-view 1"));
+    EXPECT_FALSE(inView.empty());
+    for (const auto& [id, replica] : inView) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(replica.record, "records/demo/crate.dbr");
+        EXPECT_EQ(offered.count(id), 1u);
     }
 
     // The 2000-character chat came whole, in fragments.

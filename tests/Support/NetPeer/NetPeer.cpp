@@ -15,6 +15,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/bn.h>
 #include <openssl/evp.h>
 
 #include <chrono>
@@ -36,6 +37,7 @@
 #include "Engine/Framework/GameInfo.h"
 #include "Engine/Framework/Options.h"
 #include "Engine/Net/ChatPacket.h"
+#include "Engine/Net/ClientConnectionManager.h"
 #include "Engine/Net/ConnectionManager.h"
 #include "Engine/Net/DisconnectEvent.h"
 #include "Engine/Net/HostTable.h"
@@ -44,10 +46,13 @@
 #include "Engine/Net/NetworkControllerBase.h"
 #include "Engine/Net/NetworkEntityList.h"
 #include "Engine/Net/NetworkFailureEvent.h"
+#include "Engine/Net/NetworkKeyExchange.h"
 #include "Engine/Net/SpawnActorPacket.h"
 #include "Engine/Net/UdpSocket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Entity.h"
+#include "Engine/World/WorldFrustum.h"
+#include "Game/Creatures/FixedItem.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "Game/Rules/GameEngine.h"
@@ -179,21 +184,22 @@ std::string Hex(uint32_t value)
     return text;
 }
 
+// "record x y z", to follow the id in a line's key.
 std::string Describe(Entity& entity)
 {
     const Vec3 at = entity.GetCoords().GetOrigin().GetRegionPosition();
     char text[512];
-    std::snprintf(text, sizeof(text), "%s %s %.4f %.4f %.4f", Hex(entity.GetObjectId()).c_str(), entity.GetObjectName(),
-                  static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z));
+    std::snprintf(text, sizeof(text), "%s %.4f %.4f %.4f", entity.GetObjectName(), static_cast<double>(at.x),
+                  static_cast<double>(at.y), static_cast<double>(at.z));
     return text;
 }
 
-// A fingerprint of the link's current key, never the key itself.
-std::string KeyFingerprint(const std::vector<unsigned char>& key)
+// A fingerprint of secret or bulky bytes (the link's key, a group), never the bytes themselves.
+std::string Fingerprint(const std::vector<unsigned char>& bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned length = 0;
-    if (EVP_Digest(key.data(), key.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
         return "none";
     std::string text;
     for (unsigned i = 0; i < 8 && i < length; ++i) {
@@ -202,6 +208,30 @@ std::string KeyFingerprint(const std::vector<unsigned char>& key)
         text += pair;
     }
     return text;
+}
+
+// The size in bits of the prime of a parameters blob (g's element, then p's), 0 when it does
+// not hold two elements.
+int PrimeBits(const std::vector<unsigned char>& parameters)
+{
+    size_t at = 0;
+    for (int element = 0; element < 2; ++element) {
+        if (parameters.size() - at < 4)
+            return 0;
+        const size_t n = parameters[at] | parameters[at + 1] << 8 | parameters[at + 2] << 16 |
+                         static_cast<size_t>(parameters[at + 3]) << 24;
+        at += 4;
+        if (parameters.size() - at < n)
+            return 0;
+        if (element == 1) {
+            BIGNUM* p = BN_bin2bn(parameters.data() + at, static_cast<int>(n), nullptr);
+            const int bits = p != nullptr ? BN_num_bits(p) : 0;
+            BN_free(p);
+            return bits;
+        }
+        at += n;
+    }
+    return 0;
 }
 
 // Stands between the engine and the program's controller, noting what passes.
@@ -415,6 +445,7 @@ private:
                 joined = true;
                 results.Line("handshake-done 1");
             }
+            NoteGroups(*manager);
             if (client != nullptr && client->connection != nullptr)
                 NoteKey(*client->connection);
             if (joined && client == nullptr)
@@ -433,8 +464,47 @@ private:
                 results.Line(std::string("chat-sent ") + (chatSent ? "yes" : "no"));
             }
             NoteAcknowledged(*manager);
+            NoteFixedItemsInView(*manager);
         }
         return joined;
+    }
+
+    // The Diffie-Hellman group of every handshake under way: its prime's size and a fingerprint
+    // of its parameters, once each.
+    void NoteGroups(ConnectionManager& manager)
+    {
+        std::vector<NetworkAddressResolver*> resolvers;
+        for (const auto& resolver : manager.GetAddressResolvers())
+            resolvers.push_back(resolver.get());
+        if (auto* client = dynamic_cast<ClientConnectionManager*>(&manager))
+            resolvers.push_back(client->GetPendingResolver());
+        for (NetworkAddressResolver* resolver : resolvers) {
+            std::vector<unsigned char> parameters;
+            NetworkKeyExchange* exchange = resolver != nullptr ? resolver->GetKeyExchange() : nullptr;
+            if (exchange != nullptr && exchange->GetParameters(parameters))
+                results.Once("key-group " + Fingerprint(parameters), std::to_string(PrimeBits(parameters)));
+        }
+    }
+
+    // The fixed items (the demo's crates) whose place lies inside the view host 1 last sent,
+    // as the client's camera sees it (without the engine's margin), once each.
+    void NoteFixedItemsInView(ConnectionManager& manager)
+    {
+        NetworkEntityList* list = manager.GetNetworkEntityList();
+        FrustumEntry* entry = list != nullptr ? list->GetClient(1) : nullptr;
+        if (entry == nullptr || !entry->active || entry->frustum.GetRegion() == nullptr)
+            return;
+        std::vector<Object*> objects;
+        ObjectManager::Get()->GetObjectList(objects);
+        for (Object* object : objects) {
+            auto* item = dynamic_cast<FixedItem*>(object);
+            if (item == nullptr || !item->IsInWorld())
+                continue;
+            WorldVec3 at = item->GetCoords().GetOrigin();
+            at.MakeRelative(entry->frustum.GetRegion());
+            if (entry->frustum.GetRegionFrustum().ContainsPoint(at.GetRegionPosition()))
+                results.Once("fixed-item-in-view 1 " + Hex(item->GetObjectId()), Describe(*item));
+        }
     }
 
     // Entities the host knows and has acknowledged, once each.
@@ -482,7 +552,10 @@ private:
         loopback.s_addr = htonl(INADDR_LOOPBACK);
         if (!manager->ConnectToLANServer(loopback, static_cast<unsigned short>(gArguments.port), ADDRESS_RESOLVER_LAN))
             return false;
-        if (!PassUntil(game, [&] { return manager->IsConnectedToServer() || events.failed || events.disconnected; }))
+        if (!PassUntil(game, [&] {
+                NoteGroups(*manager);
+                return manager->IsConnectedToServer() || events.failed || events.disconnected;
+            }))
             return false;
         if (!manager->IsConnectedToServer())
             return true; // refused: the event says why
@@ -543,7 +616,7 @@ private:
         const auto& keys = connection.GetSessionKeys();
         const std::string shared = NetworkConnection::GetSharedKeyText();
         if (!keys.empty() && keys.back() != std::vector<unsigned char>(shared.begin(), shared.end()))
-            results.Once("link-key-agreed", KeyFingerprint(keys.back()));
+            results.Once("link-key-agreed", Fingerprint(keys.back()));
     }
 
     uint32_t AuthenticationFailures() const

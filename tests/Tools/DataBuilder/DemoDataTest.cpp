@@ -154,7 +154,7 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/UI/FontStyles/WhiteArial.dbr", "FontStyle", false},
         {"Records/ZIrad/Creatures/PC/MalePC01.dbr", "Player", false},
         {"Records/ZIrad/Creatures/PC/FemalePC01.dbr", "Player", false},
-        {"Records/Demo/Crate.dbr", "Actor", true},
+        {"Records/Demo/Crate.dbr", "FixedItem", true},
         {"Records/Demo/Lantern.dbr", "Light", true},
         {"Records/Demo/Terrain/Earth.dbr", "TerrainType", true},
         {"Records/Demo/Terrain/Meadow.dbr", "TerrainType", true},
