@@ -34,6 +34,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Game/Creatures/FixedItem.h"
 #include "Plugins/RenderCommon/FontData.h"
 #include "Support/EngineFixture.h"
 #include "Support/XvfbDisplay.h"
@@ -173,6 +174,12 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         EXPECT_NE(object, nullptr) << c.className << " is not a registered class";
         delete object;
     }
+    // The crates are fixed items: a server makes them on its clients.
+    FixedItem* crate = ObjectManager::Get()->CreateObjectFromFile<FixedItem>("Records/Demo/Crate.dbr", 0, false);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_TRUE(crate->ShouldServerSpawn());
+    ObjectManager::Get()->DestroyObjectEx(crate, __FILE__, __LINE__);
+
     const LoadTable* style = ObjectManager::Get()->LoadTableFile(engine->GetUtilityFontStyle());
     EXPECT_STREQ(style->GetValue("fontName", ""), "Fonts/Arial.fnt");
     EXPECT_TRUE(style->GetBool("fontDropShadow", false));
