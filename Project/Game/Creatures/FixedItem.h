@@ -69,7 +69,7 @@ public:
     // The actor's record, then the bonus a use gives and the initial lock.
     void Load(const LoadTable& table) override;
 
-    // Path obstacles, not the path mesh, keep walkers off it.
+    // Not baked into the path mesh: an item can change its shape (a door opens).
     bool OccludesPathing() const override { return false; }
     bool IsStatic() const override { return false; }
     // Its level is loaded for it rather than the item lost.

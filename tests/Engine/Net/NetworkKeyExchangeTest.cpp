@@ -109,6 +109,12 @@ TEST(NetworkKeyExchangeTest, AGeneratedGroupIsAFreshSafePrimeGroup)
     ASSERT_TRUE(server.ComputeSharedKey(clientPublic.data(), clientPublic.size(), b));
     EXPECT_EQ(a, b);
     EXPECT_FALSE(NetworkKeyExchange(256).IsValid());
+
+    // Every attempt makes a group of its own.
+    NetworkKeyExchange next(512);
+    Bytes nextParameters;
+    ASSERT_TRUE(next.GetParameters(nextParameters));
+    EXPECT_NE(nextParameters, parameters);
 }
 
 TEST(NetworkKeyExchangeTest, APublicValueWithALeadingZeroByteIsWrittenShort)
