@@ -274,12 +274,23 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
     }
 
     // The demo's crates are made by the server: each one in the client's view was among what
-    // it offered (and so arrived and was acknowledged, above).
+    // it offered (and so arrived and was acknowledged, above), and was still in the client's
+    // world when it left, in its place; the client's level made none of its own.
     const std::map<std::string, Replica> inView = Replicas(Values(s, "fixed-item-in-view 1"));
+    const std::map<std::string, Replica> present = Replicas(Values(k, "fixed-item-present"));
     EXPECT_FALSE(inView.empty());
     for (const auto& [id, replica] : inView) {
         SCOPED_TRACE(id);
         EXPECT_EQ(replica.record, "records/demo/crate.dbr");
+        EXPECT_EQ(offered.count(id), 1u);
+        auto found = present.find(id);
+        ASSERT_NE(found, present.end());
+        EXPECT_LE(std::fabs(found->second.x - replica.x), 1.0f / 128);
+        EXPECT_LE(std::fabs(found->second.z - replica.z), 1.0f / 128);
+    }
+    for (const auto& [id, replica] : present) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(id.substr(0, 1), "0") << "made by the server";
         EXPECT_EQ(offered.count(id), 1u);
     }
 

@@ -587,6 +587,7 @@ private:
                 settled = Clock::now();
             }
             if (gArguments.leave && seen > 0 && Clock::now() - settled > std::chrono::seconds(2)) {
+                NoteFixedItemsPresent();
                 results.Line("leaving");
                 manager->DisconnectFromServer();
                 for (int i = 0; i < 20; ++i)
@@ -595,6 +596,16 @@ private:
             }
         }
         return true;
+    }
+
+    // The fixed items in this world, as they stand.
+    void NoteFixedItemsPresent()
+    {
+        std::vector<Object*> objects;
+        ObjectManager::Get()->GetObjectList(objects);
+        for (Object* object : objects)
+            if (auto* item = dynamic_cast<FixedItem*>(object); item != nullptr && item->IsInWorld())
+                results.Once("fixed-item-present " + Hex(item->GetObjectId()), Describe(*item));
     }
 
     static size_t CountServerEntities()
