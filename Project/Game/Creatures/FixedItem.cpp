@@ -1,9 +1,12 @@
 #include "Game/Creatures/FixedItem.h"
 
+#include "Engine/Framework/Engine.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/PathFinding/DynamicObstacle.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/PathFinder.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Player.h"
 
@@ -26,6 +29,63 @@ constexpr uint8_t kLockedBit = 0x80;
 FixedItem::FixedItem()
 {
     SetPhysicsType(PhysicsTypeNone);
+}
+
+FixedItem::~FixedItem()
+{
+    RemovePathObstacle();
+}
+
+void FixedItem::OnAddToLevel(Level* level)
+{
+    Actor::OnAddToLevel(level);
+    CreatePathObstacle();
+}
+
+void FixedItem::OnRemoveFromLevel(Level* level)
+{
+    RemovePathObstacle();
+    Actor::OnRemoveFromLevel(level);
+}
+
+void FixedItem::OnMoveInLevel(Level* level)
+{
+    Actor::OnMoveInLevel(level);
+    CreatePathObstacle();
+}
+
+void FixedItem::CreatePathObstacle()
+{
+    RemovePathObstacle();
+    // Without a path finder nothing finds paths, and none is started for an obstacle.
+    Region* region = GetCoords().GetRegion();
+    if (region == nullptr || !PathFinder::HasInstantiated())
+        return;
+    for (int index = 0; index < GetNumCollisionBoxes(); ++index) {
+        auto obstacle = std::make_unique<DynamicObstacle>();
+        obstacle->Create(region, GetCollisionBox(index));
+        obstacle->Attach();
+        pathObstacles.push_back(std::move(obstacle));
+    }
+}
+
+void FixedItem::RemovePathObstacle()
+{
+    // Each obstacle leaves the path finder as it goes, if that is still there.
+    pathObstacles.clear();
+}
+
+void FixedItem::UpdateSelf(int elapsedMs)
+{
+    const uint32_t frame = gEngine != nullptr ? gEngine->GetFrameCount() : 0;
+    const uint32_t previous = GetLastFrameUpdated();
+    Actor::UpdateSelf(elapsedMs);
+    const bool afterGap = previous != frame && previous + 1 != frame;
+    if (afterGap || forceObstacleRebuild) {
+        obstacleCountdown = 1;
+        forceObstacleRebuild = false;
+    } else if (obstacleCountdown > 0 && --obstacleCountdown == 0)
+        CreatePathObstacle();
 }
 
 void FixedItem::Load(const LoadTable& table)

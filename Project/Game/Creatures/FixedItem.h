@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "Game/Attributes/Bonus.h"
 
 namespace GAME {
+
+class DynamicObstacle;
 
 // The states of every kind of fixed item; the values are saved, replicated
 // and sent in packets, so they never change.
@@ -65,6 +68,7 @@ class FixedItem : public Actor
 public:
     // Placed, not simulated: no physics body.
     FixedItem();
+    ~FixedItem() override;
 
     // The actor's record, then the bonus a use gives and the initial lock.
     void Load(const LoadTable& table) override;
@@ -76,6 +80,16 @@ public:
     bool DeleteOnEnteringUnloadedLevel() const override { return false; }
     bool ShouldServerSpawn() const override { return true; }
     bool GetIsPartOfLevel() const override { return true; }
+
+    // Walkers go round it: its path obstacles follow it into, within and out of a level.
+    void OnAddToLevel(Level* level) override;
+    void OnRemoveFromLevel(Level* level) override;
+    void OnMoveInLevel(Level* level) override;
+    // One obstacle per collision box (the mesh's hit boxes), in the item's region; the old
+    // ones go first.
+    virtual void CreatePathObstacle();
+    virtual void RemovePathObstacle();
+    std::size_t GetNumPathObstacles() const { return pathObstacles.size(); }
 
     // A state given before the first update (replication) is shown at once,
     // without animation or sound; then event 17.
@@ -116,6 +130,13 @@ public:
     const Bonus& GetBonus() const { return bonus; }
     void GiveBonusToTargets(const std::vector<uint32_t>& targets);
 
+protected:
+    // The obstacles are made again on the second update in a row after a gap in its updates
+    // (its mesh may have loaded meanwhile), or after a kind asked for it.
+    void UpdateSelf(int elapsedMs) override;
+    // A kind whose shape changed at once (a door shown open) asks for new obstacles.
+    void RebuildPathObstacles() { forceObstacleRebuild = true; }
+
 private:
     FixedItem_State currentState = FixedItemState_None;
     FixedItem_State pendingState = FixedItemState_None;
@@ -124,6 +145,9 @@ private:
     bool receivedLock = false;
     uint32_t lastUser = 0;
     Bonus bonus;
+    std::vector<std::unique_ptr<DynamicObstacle>> pathObstacles;
+    int32_t obstacleCountdown = 0;
+    bool forceObstacleRebuild = false;
 };
 
 } // namespace GAME

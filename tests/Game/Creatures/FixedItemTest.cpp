@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/EventManager.h"
+#include "Engine/Math/Coords.h"
+#include "Engine/Math/OBBox.h"
 #include "Engine/Net/NetPacket.h"
 #include "Engine/Net/NetPacketInBuffer.h"
 #include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/PathFinding/Path.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/PathFinder.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Support/EngineFixture.h"
+#include "Support/Game/MovementWorld.h"
 #include "Support/Game/RecordingFixedItem.h"
 #include "Support/GameRecordWriter.h"
 
@@ -166,5 +171,55 @@ TEST_F(FixedItemTest, AnUnknownOrMissingReplicatedStateChangesNothing)
     ObjectManager::Get()->DestroyObjectEx(copy, __FILE__, __LINE__);
 }
 
+// A fixed item whose one collision box, as a mesh's hit box would, stands two units wide on its
+// place.
+class BoxedFixedItem : public FixedItem
+{
+    GAME_DECLARE_CLASS(BoxedFixedItem)
+
+public:
+    int GetNumCollisionBoxes() const override { return 1; }
+    OBBox GetCollisionBox(int /*index*/) const override
+    {
+        return OBBox(Vec3(1.0f, 1.0f, 1.0f), GetCoords().GetRegionCoords());
+    }
+};
+
+class FixedItemObstacleTest : public MovementWorldTest
+{
+};
+
+// Walkers go round the item where it stands, from the time it enters the level until it leaves.
+TEST_F(FixedItemObstacleTest, ItsObstaclesFollowItThroughTheLevel)
+{
+    BuildFloor([](int, int) { return false; });
+    records.Record("Records/Items/Boxed.dbr", {Text("Class", "BoxedFixedItem")});
+    Mount();
+    const auto reachable = [&](float x, float z) {
+        std::unique_ptr<Path> path(finder->FindPath(0, At(3, 10), At(x, z), Vec3(), 1.0f, 0.5f, 0.5f, 0.0f, 100000));
+        return path != nullptr;
+    };
+    ASSERT_TRUE(reachable(15, 10));
+    ASSERT_TRUE(reachable(15, 4));
+
+    auto* item = ObjectManager::Get()->CreateObjectFromFile<BoxedFixedItem>("Records/Items/Boxed.dbr", 0, true);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(world.AddEntity(item, WorldCoords(region, Coords::FromOrigin(Vec3(15, 0, 10))), true));
+    EXPECT_EQ(item->GetNumPathObstacles(), 1u);
+    EXPECT_FALSE(reachable(15, 10));
+
+    world.SetCoords(item, WorldCoords(region, Coords::FromOrigin(Vec3(15, 0, 4))));
+    EXPECT_EQ(item->GetNumPathObstacles(), 1u);
+    EXPECT_TRUE(reachable(15, 10));
+    EXPECT_FALSE(reachable(15, 4));
+
+    world.RemoveEntity(item);
+    EXPECT_EQ(item->GetNumPathObstacles(), 0u);
+    EXPECT_TRUE(reachable(15, 4));
+}
+
 } // namespace
+
+GAME_REGISTER_CLASS(BoxedFixedItem, FixedItem)
+
 } // namespace GAME
