@@ -365,12 +365,16 @@ void NetworkConnection::Update()
 {
     socket->Update();
 
-    std::vector<int> errors;
-    socket->GetErrors(errors);
-    for (int code : errors)
-        linkStats.LogSocketError(code);
-    if (!errors.empty() && !ConnectionManager::IsSocketErrorFatal(errors))
-        socket->ClearErrors();
+    // The count is read first: the list is copied under its lock only when there is one.
+    if (socket->GetErrorCount() != 0)
+    {
+        std::vector<int> errors;
+        socket->GetErrors(errors);
+        for (int code : errors)
+            linkStats.LogSocketError(code);
+        if (!errors.empty() && !ConnectionManager::IsSocketErrorFatal(errors))
+            socket->ClearErrors();
+    }
 
     if (connected && bound && heartbeatTimer.GetTotalElapsedTime() >= heartbeatInterval)
     {
@@ -480,12 +484,40 @@ void NetworkConnection::RequestResend(uint32_t first, uint32_t last)
         linkStats.LogRetransmitRequest(static_cast<int>(last - first));
 }
 
+namespace {
+
+// The type is looked at before the class: the four link packets are rare among what a link
+// delivers, and four failed casts for every packet delivered are a cost worth saving.
+HeartbeatPacket* AsHeartbeat(NetPacket* packet)
+{
+    return packet->GetPacketType() == HeartbeatPacket::kType ? dynamic_cast<HeartbeatPacket*>(packet) : nullptr;
+}
+
+HeartbeatResponsePacket* AsHeartbeatResponse(NetPacket* packet)
+{
+    return packet->GetPacketType() == HeartbeatResponsePacket::kType ? dynamic_cast<HeartbeatResponsePacket*>(packet)
+                                                                      : nullptr;
+}
+
+RequestResendPacket* AsRequestResend(NetPacket* packet)
+{
+    return packet->GetPacketType() == RequestResendPacket::kType ? dynamic_cast<RequestResendPacket*>(packet) : nullptr;
+}
+
+LinkControlAckPacket* AsLinkControlAck(NetPacket* packet)
+{
+    return packet->GetPacketType() == LinkControlAckPacket::kType ? dynamic_cast<LinkControlAckPacket*>(packet)
+                                                                   : nullptr;
+}
+
+} // namespace
+
 void NetworkConnection::ProcessPacket(NetPacket* packet)
 {
     std::unique_ptr<NetPacket> owned(packet);
-    const int now = GetMachineTime();
-    if (auto* heartbeat = dynamic_cast<HeartbeatPacket*>(packet))
+    if (auto* heartbeat = AsHeartbeat(packet))
     {
+        const int now = GetMachineTime();
         HeartbeatResponsePacket response;
         response.SetHostID(GetLocalHostId());
         response.remoteTimestamp = heartbeat->timestamp;
@@ -493,8 +525,9 @@ void NetworkConnection::ProcessPacket(NetPacket* packet)
         response.ackSequenceNumber = lastInOrder;
         SendPacket(response);
     }
-    else if (auto* response = dynamic_cast<HeartbeatResponsePacket*>(packet))
+    else if (auto* response = AsHeartbeatResponse(packet))
     {
+        const int now = GetMachineTime();
         AddPingSample(static_cast<int>(static_cast<uint32_t>(now) - response->remoteTimestamp));
         while (!transmitWindow.empty() && transmitWindow.front().sequenceNumber < response->ackSequenceNumber)
         {
@@ -502,7 +535,7 @@ void NetworkConnection::ProcessPacket(NetPacket* packet)
             transmitWindow.pop_front();
         }
     }
-    else if (auto* request = dynamic_cast<RequestResendPacket*>(packet))
+    else if (auto* request = AsRequestResend(packet))
     {
         LinkControlAckPacket ack;
         ack.SetHostID(GetLocalHostId());
@@ -526,7 +559,7 @@ void NetworkConnection::ProcessPacket(NetPacket* packet)
         if (statistics && last > first)
             linkStats.LogRetransmit(static_cast<int>(last - first));
     }
-    else if (auto* ack = dynamic_cast<LinkControlAckPacket*>(packet))
+    else if (auto* ack = AsLinkControlAck(packet))
     {
         for (auto entry = controlPackets.begin(); entry != controlPackets.end(); ++entry)
             if ((*entry)->sequenceNumber == ack->ackSequenceNumber)
@@ -541,6 +574,8 @@ void NetworkConnection::ProcessPacket(NetPacket* packet)
 
 void NetworkConnection::CheckGapTimeouts()
 {
+    if (receiveStore.empty())
+        return;
     const int now = GetMachineTime();
     uint32_t previous = lastInOrder;
     bool firstStampedSeen = false;
@@ -570,6 +605,8 @@ void NetworkConnection::CheckGapTimeouts()
 
 void NetworkConnection::ResendControlPackets()
 {
+    if (controlPackets.empty())
+        return;
     const int now = GetMachineTime();
     std::vector<std::unique_ptr<TransmitEntry>> kept;
     for (auto& entry : controlPackets)
@@ -622,6 +659,8 @@ void NetworkConnection::UseShortLossWindow()
 
 void NetworkConnection::DropExpiredFragmentSets()
 {
+    if (fragmentSets.empty())
+        return;
     const int now = GetMachineTime();
     std::erase_if(fragmentSets, [now](const std::unique_ptr<FragmentSet>& set) {
         return now - set->GetStartTime() > kFragmentSetLifetime;

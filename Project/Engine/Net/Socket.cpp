@@ -166,14 +166,18 @@ NetPacket* Socket::GetPacketNonThreaded()
 
 const char* Socket::Compress(const char* data, unsigned long& length)
 {
-    // The same bytes compress2 makes at the default level, from a stream
-    // that is reset rather than made for every datagram.
+    // The same bytes compress2 makes at the default level (these are its
+    // settings), from a stream that is reset rather than made for every
+    // datagram.
     SocketZlibStreams& streams = *zlibStreams;
     if (data == nullptr || length > SEND_QUEUE_SIZE)
         return nullptr;
+    constexpr int kWindowBits = 15;
+    constexpr int kMemoryLevel = 8;
     if (streams.deflaterReady)
         deflateReset(&streams.deflater);
-    else if (deflateInit(&streams.deflater, Z_DEFAULT_COMPRESSION) == Z_OK)
+    else if (deflateInit2(&streams.deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kWindowBits, kMemoryLevel,
+                          Z_DEFAULT_STRATEGY) == Z_OK)
         streams.deflaterReady = true;
     else
         return nullptr;

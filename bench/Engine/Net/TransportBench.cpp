@@ -4,6 +4,13 @@
 // read alike: everything that is ready, then a wait only when the batch is
 // still short. Before timing, each side delivers one batch that is checked
 // against what was sent.
+//
+// In a session the sender's window of unacknowledged packets is trimmed by
+// the answer to each heartbeat, so it holds a few seconds of game traffic
+// and its memory is reused. The benchmark sends far faster than a game, so
+// it answers by count instead: every kAckBatches batches, which is about
+// five seconds of a busy game's packets. A run whose link counts as lost
+// (its window grew past its bound) fails.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -16,6 +23,7 @@
 #include <vector>
 
 #include "Engine/Core/TimeSystem.h"
+#include "Engine/Net/LinkPackets.h"
 #include "Engine/Net/NetworkConnection.h"
 #include "Engine/Net/UdpSocket.h"
 #include "Support/LinkTestPackets.h"
@@ -31,6 +39,8 @@ using Payloads = std::vector<std::vector<uint8_t>>;
 constexpr int kBatch = 16;
 // A batch that has not arrived within this time ends the run as failed.
 constexpr int kWaitMilliseconds = 2000;
+// Batches between two acknowledgements of the receiver (512 packets).
+constexpr int kAckBatches = 32;
 
 // Argument 0: game-sized packets (a seeded mix of 20 to 200 bytes); any other
 // value: every packet that many bytes.
@@ -105,10 +115,20 @@ public:
             if (count < kBatch && !WaitReadable(to->GetSocket().SafeGetSocketHandle()))
                 return false;
         }
-        // The sender takes the acknowledgements, as a frame would.
+        // The receiver acknowledges as its heartbeat answer would, and the
+        // sender takes that in its next frame.
+        if (++batches % kAckBatches == 0)
+        {
+            GAME::HeartbeatResponsePacket answer;
+            answer.ackSequenceNumber = to->GetLastInOrderSequenceNumber();
+            to->SendPacket(answer);
+            to->GetSocket().FlushSendQueue();
+        }
         from->Update();
         return true;
     }
+
+    bool IsHealthy() const { return !from->IsLinkLost() && !to->IsLinkLost(); }
 
 private:
     std::unique_ptr<NetworkConnection> MakeLink()
@@ -124,6 +144,7 @@ private:
     std::unique_ptr<NetworkConnection> to;
     uint32_t sent = 0;
     uint32_t expected = 0;
+    uint64_t batches = 0;
 };
 
 // Two plain datagram sockets, the receiving one non-blocking.
@@ -170,6 +191,8 @@ public:
         return true;
     }
 
+    bool IsHealthy() const { return true; }
+
 private:
     static int MakeSocket()
     {
@@ -207,6 +230,11 @@ void RunTransport(benchmark::State& state)
             state.SkipWithError("a batch did not arrive, or not in order");
             return;
         }
+    }
+    if (!transport.IsHealthy())
+    {
+        state.SkipWithError("the link counts as lost");
+        return;
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }

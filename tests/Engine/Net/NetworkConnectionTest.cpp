@@ -912,5 +912,35 @@ TEST_F(NetworkConnectionTest, EveryPacketArrivesOnceInOrderOverALossyNetwork)
     EXPECT_FALSE(b->IsLinkLost());
 }
 
+// A frame hands the socket's errors to the link's statistics; passing ones are cleared, a
+// fatal one stays for the manager to see (and is counted again each frame until it acts).
+TEST_F(NetworkConnectionTest, AFrameCountsSocketErrorsAndClearsOnlyPassingOnes)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<int> codes;
+        int leftOnSocket;
+    } cases[] = {
+        {"none", {}, 0},
+        {"one passing", {10035}, 0},
+        {"two passing", {10035, 10055}, 0},
+        {"fatal among passing", {10035, 10054}, 2},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        auto link = MakeLink();
+        for (int code : entry.codes)
+            link->GetSocket().LogError(code);
+        link->Update();
+        EXPECT_EQ(link->GetLinkStats().GetNumberOfErrors(), entry.codes.size());
+        EXPECT_EQ(link->GetErrorCount(), entry.leftOnSocket);
+        link->Update();
+        EXPECT_EQ(link->GetLinkStats().GetNumberOfErrors(),
+                  entry.codes.size() + static_cast<size_t>(entry.leftOnSocket));
+    }
+}
+
 } // namespace
 } // namespace GAME

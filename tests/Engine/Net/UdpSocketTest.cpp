@@ -222,6 +222,192 @@ TEST_F(UdpSocketTest, DatagramsThatDoNotInflateOrInflateTooFarAreDropped)
     EXPECT_EQ(socket.GetBytesRecvUncompressed(), 0u);
 }
 
+// zlib's one-shot calls with the socket's 65536-byte output limit; empty when they fail.
+std::vector<char> OneShotCompress(const std::vector<char>& bytes)
+{
+    std::vector<char> out(Socket::SEND_QUEUE_SIZE);
+    uLongf length = out.size();
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+                  bytes.size(), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    out.resize(length);
+    return out;
+}
+
+bool OneShotUncompress(const std::vector<char>& bytes, std::vector<char>& out)
+{
+    out.assign(Socket::SEND_QUEUE_SIZE, 0);
+    uLongf length = out.size();
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+                   bytes.size()) != Z_OK)
+        return false;
+    out.resize(length);
+    return true;
+}
+
+// Bytes drawn evenly from `values` values (256: noise).
+std::vector<char> VariedBytes(size_t count, uint32_t values, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<char> bytes(count);
+    for (char& byte : bytes)
+        byte = static_cast<char>(random() % values);
+    return bytes;
+}
+
+std::vector<char> NoiseBytes(size_t count, uint32_t seed)
+{
+    return VariedBytes(count, 256, seed);
+}
+
+// A stream that needs a preset dictionary to inflate.
+std::vector<char> CompressWithDictionary(const std::vector<char>& bytes)
+{
+    z_stream stream{};
+    deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+    const Bytef dictionary[] = "a dictionary";
+    deflateSetDictionary(&stream, dictionary, sizeof(dictionary));
+    std::vector<char> out(compressBound(bytes.size()) + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// Packets of 20 to 200 bytes, as a frame of play sends them, up to about `total` bytes.
+std::vector<char> GameSizedBytes(size_t total, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<char> bytes;
+    for (uint32_t number = 1; bytes.size() < total; ++number)
+    {
+        NumberedTestPacket packet;
+        packet.number = number;
+        packet.payload.resize(20 + random() % 181);
+        for (auto& value : packet.payload)
+            value = static_cast<uint8_t>(random() % 8);
+        const unsigned size = packet.PrepareOutBuffer();
+        bytes.insert(bytes.end(), packet.GetOutBuffer(), packet.GetOutBuffer() + size);
+    }
+    return bytes;
+}
+
+// Every datagram must be the very stream compress2 makes, whatever the socket compressed
+// before (a failure included), since the stream is reused.
+TEST_F(UdpSocketTest, DatagramsAreTheBytesOfOneShotCompression)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<char> bytes;
+        bool fits;
+    } cases[] = {
+        {"empty", {}, true},
+        {"one byte", {'a'}, true},
+        {"a frame of game packets", GameSizedBytes(1300, 1), true},
+        {"another frame", GameSizedBytes(600, 2), true},
+        {"1400 alike bytes", std::vector<char>(1400, 'z'), true},
+        {"1400 random bytes", NoiseBytes(1400, 3), true},
+        {"a full queue of text", std::vector<char>(Socket::SEND_QUEUE_SIZE, 't'), true},
+        // Mostly literals: enough of them to end more than one block.
+        {"60000 bytes of 64 values", VariedBytes(60000, 64, 5), true},
+        // Stored blocks make it longer than its 65536 bytes: over the limit.
+        {"a full queue of random bytes", NoiseBytes(Socket::SEND_QUEUE_SIZE, 4), false},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& entry : cases)
+        {
+            SCOPED_TRACE(entry.name);
+            const std::vector<char> expected = OneShotCompress(entry.bytes);
+            ASSERT_EQ(!expected.empty(), entry.fits);
+
+            // An empty vector has no data pointer; the socket takes none.
+            const char* data = entry.bytes.empty() ? "" : entry.bytes.data();
+            unsigned long length = entry.bytes.size();
+            const char* compressed = socket.Compress(data, length);
+            if (!entry.fits)
+            {
+                EXPECT_EQ(compressed, nullptr);
+                EXPECT_EQ(socket.Send(data, static_cast<int>(entry.bytes.size()), 0, false), 0);
+                continue;
+            }
+            ASSERT_NE(compressed, nullptr);
+            EXPECT_EQ(std::vector<char>(compressed, compressed + length), expected);
+
+            // The same through a send, with a read in between that shares the work buffer.
+            const size_t before = capture.captured.size();
+            std::vector<char> wire = expected;
+            unsigned long wireLength = wire.size();
+            ASSERT_NE(socket.Decompress(wire.data(), wireLength), nullptr);
+            EXPECT_EQ(wireLength, entry.bytes.size());
+            socket.Send(data, static_cast<int>(entry.bytes.size()), 0, false);
+            ASSERT_EQ(capture.captured.size(), before + 1);
+            EXPECT_EQ(capture.captured.back().bytes, expected);
+        }
+}
+
+// Reading accepts exactly what uncompress accepts, within the same 65536-byte limit.
+TEST_F(UdpSocketTest, DatagramsInflateAsOneShotUncompressionDoes)
+{
+    const std::vector<char> frame = GameSizedBytes(1300, 5);
+    const std::vector<char> good = OneShotCompress(frame);
+    std::vector<char> flippedData = good;
+    flippedData[good.size() / 2] ^= 0x40;
+    std::vector<char> flippedCheck = good;
+    flippedCheck.back() ^= 0x01;
+    std::vector<char> withTrailingBytes = good;
+    withTrailingBytes.insert(withTrailingBytes.end(), {'x', 'y'});
+    const std::vector<char> tooLarge = OneShotCompress(std::vector<char>(Socket::SEND_QUEUE_SIZE, 'q'));
+    std::vector<char> tooLargeByOne = tooLarge;
+    {
+        // One byte more than the limit inflates to.
+        std::vector<char> bytes(Socket::SEND_QUEUE_SIZE + 1, 'q');
+        uLongf length = compressBound(bytes.size());
+        tooLargeByOne.assign(length, 0);
+        compress2(reinterpret_cast<Bytef*>(tooLargeByOne.data()), &length,
+                  reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), Z_DEFAULT_COMPRESSION);
+        tooLargeByOne.resize(length);
+    }
+
+    const struct
+    {
+        const char* name;
+        std::vector<char> wire;
+        bool accepted;
+    } cases[] = {
+        {"a frame", good, true},
+        {"an empty stream", OneShotCompress({}), true},
+        {"inflating to the limit", tooLarge, true},
+        {"trailing bytes after the stream", withTrailingBytes, true},
+        {"cut short by one byte", std::vector<char>(good.begin(), good.end() - 1), false},
+        {"only its header", std::vector<char>(good.begin(), good.begin() + 2), false},
+        {"a damaged byte", flippedData, false},
+        {"a damaged checksum", flippedCheck, false},
+        {"inflating past the limit", tooLargeByOne, false},
+        {"needing a dictionary", CompressWithDictionary(frame), false},
+        {"not a stream", std::vector<char>(100, 'g'), false},
+        {"nothing", {}, false},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& entry : cases)
+        {
+            SCOPED_TRACE(entry.name);
+            std::vector<char> expected;
+            ASSERT_EQ(OneShotUncompress(entry.wire, expected), entry.accepted);
+            unsigned long length = entry.wire.size();
+            const char* inflated = socket.Decompress(entry.wire.empty() ? "" : entry.wire.data(), length);
+            ASSERT_EQ(inflated != nullptr, entry.accepted);
+            if (inflated != nullptr)
+            {
+                EXPECT_EQ(std::vector<char>(inflated, inflated + length), expected);
+            }
+        }
+}
+
 TEST(UdpSocketLoopbackTest, PacketsOfOneDatagramComeOutOneACallFromTheirSource)
 {
     LinkTestPacketCreator creator;
