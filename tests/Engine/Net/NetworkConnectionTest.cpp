@@ -610,7 +610,9 @@ TEST_F(NetworkConnectionTest, EachSentPacketCarriesOnlyItsOwnBytes)
         std::vector<unsigned char> bytes(packet->GetReceiveBuffer(),
                                          packet->GetReceiveBuffer() + packet->GetReceiveBufferSize());
         if (numbered->GetHeader().outOfBand)
+        {
             EXPECT_TRUE(b->AuthenticatePacket(bytes.data(), static_cast<unsigned>(bytes.size()), 8, 8));
+        }
         std::vector<char> withoutCode = sent;
         std::fill(withoutCode.begin() + 8, withoutCode.begin() + 16, 0);
         EXPECT_EQ(std::vector<char>(bytes.begin(), bytes.end()), withoutCode);

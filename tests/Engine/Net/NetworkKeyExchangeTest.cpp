@@ -129,8 +129,10 @@ TEST(NetworkKeyExchangeTest, APublicValueWithALeadingZeroByteIsWrittenShort)
         candidate.GetPublicKey(blob);
         if (blob.size() > 4 + 63)
             continue;
-        ASSERT_EQ(blob.size(), 4u + 63u);
-        EXPECT_EQ(Bytes(blob.begin(), blob.begin() + 4), Bytes({63, 0, 0, 0}));
+        // One value in 256 of these is shorter still: the length follows the value.
+        const uint8_t length = static_cast<uint8_t>(blob.size() - 4);
+        ASSERT_GE(length, 1u);
+        EXPECT_EQ(Bytes(blob.begin(), blob.begin() + 4), Bytes({length, 0, 0, 0}));
         EXPECT_NE(blob[4], 0);
         Bytes mine, theirs;
         ASSERT_TRUE(candidate.ComputeSharedKey(peerPublic.data(), peerPublic.size(), mine));
