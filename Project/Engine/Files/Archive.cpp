@@ -1038,7 +1038,6 @@ int Archive::CommitEntry(FileEntry&& entry, std::string_view name, uint32_t name
     if (nameTable.size() + name.size() > kMaxOffset || blockTable.size() + blocks.size() > kMaxOffset
         || (freeIndex < 0 && (entries.size() + 1) * kRecordSize > kMaxOffset))
         return -1;
-    generation = NextGeneration();
     entry.nameOffset = static_cast<uint32_t>(nameTable.size());
     entry.nameLength = static_cast<uint32_t>(name.size());
     entry.hash = HashName(name);
@@ -1052,6 +1051,11 @@ int Archive::CommitEntry(FileEntry&& entry, std::string_view name, uint32_t name
     entry.next = -1;
     int index = freeIndex;
     if (index >= 0) {
+        // Block buffers may hold a block of the record that was here. An
+        // appended record changes nothing they can hold, and spares every
+        // addition the atomic counter, whose locked update would wait for
+        // the stores before it to reach memory.
+        generation = NextGeneration();
         // A reused index joins its chain ahead of higher ones.
         chainsInIndexOrder = false;
         entries[static_cast<size_t>(index)] = entry;
