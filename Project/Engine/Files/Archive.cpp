@@ -184,6 +184,38 @@ bool CompressSlice(const unsigned char* slice, uint32_t length, int level,
     return true;
 }
 
+// A name normalized as Archive::NormalizeName does, on the stack for the
+// usual short names, so that a look-up or an addition allocates nothing.
+class NormalizedName
+{
+public:
+    explicit NormalizedName(const char* name)
+    {
+        const size_t length = name ? std::strlen(name) : 0;
+        if (length >= sizeof(local)) {
+            longName = Archive::NormalizeName(name);
+            view = longName;
+            return;
+        }
+        for (size_t i = 0; i < length; ++i)
+            local[i] = (name[i] == '\\') ? '/' : ToLowerAscii(name[i]);
+        view = std::string_view(local, length);
+        if (!view.empty() && view[0] == '.')
+            view.remove_prefix(1);
+        if (!view.empty() && view[0] == '/')
+            view.remove_prefix(1);
+    }
+    NormalizedName(const NormalizedName&) = delete;
+    NormalizedName& operator=(const NormalizedName&) = delete;
+
+    std::string_view View() const { return view; }
+
+private:
+    char local[256];
+    std::string longName;
+    std::string_view view;
+};
+
 } // namespace
 
 Archive::Archive() = default;
@@ -476,7 +508,8 @@ void Archive::Release()
     chainsInIndexOrder = false;
     writerSlots.clear();
     writerSlots.shrink_to_fit();
-    writerCount = 0;
+    nameHashes.clear();
+    nameHashes.shrink_to_fit();
     pending.clear();
     pending.shrink_to_fit();
     pendingOffset = 0;
@@ -578,94 +611,94 @@ int Archive::FindNormalized(std::string_view normalized) const
 
 namespace {
 
-uint64_t WriterHash(std::string_view name)
+// The writer's index takes 32 bits of a general-purpose hash: the low bits
+// pick the home slot, the high ones are kept in the slot.
+uint32_t WriterHash(std::string_view name)
 {
-    return std::hash<std::string_view>()(name);
-}
-
-uint64_t WriterSlot(uint64_t hash, int index)
-{
-    return (hash & 0xffffffff00000000ull) | (static_cast<uint64_t>(index) + 1);
-}
-
-// A slot's place comes from the hash word it keeps, so a table that grows
-// places its names again without reading them.
-size_t SlotHome(uint64_t slotOrHash, size_t mask)
-{
-    return static_cast<size_t>(slotOrHash >> 32) & mask;
-}
-
-int SlotIndex(uint64_t slot)
-{
-    return static_cast<int>(slot & 0xffffffffu) - 1;
+    const uint64_t hash = std::hash<std::string_view>()(name);
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 } // namespace
 
-bool Archive::HasName(std::string_view normalized) const
+int Archive::FindWritten(std::string_view normalized, uint32_t hash) const
+{
+    if (writerSlots.empty())
+        return -1;
+    const uint32_t mask = static_cast<uint32_t>(writerSlots.size() - 1);
+    for (uint32_t at = hash & mask; writerSlots[at] != 0; at = (at + 1) & mask) {
+        const uint32_t slot = writerSlots[at];
+        const int index = static_cast<int>(slot & mask) - 1;
+        if (((slot ^ hash) & ~mask) == 0 && GetFileName(index) == normalized)
+            return index;
+    }
+    return -1;
+}
+
+bool Archive::HasName(std::string_view normalized, uint32_t hash) const
 {
     if (mode != FileMode::ReadWrite)
         return FindNormalized(normalized) >= 0;
-    if (writerSlots.empty())
-        return false;
-    const uint64_t hash = WriterHash(normalized);
-    const size_t mask = writerSlots.size() - 1;
-    for (size_t at = SlotHome(hash, mask); writerSlots[at] != 0; at = (at + 1) & mask) {
-        const uint64_t slot = writerSlots[at];
-        if ((slot ^ hash) >> 32 == 0 && GetFileName(SlotIndex(slot)) == normalized)
-            return true;
-    }
-    return false;
+    return FindWritten(normalized, hash) >= 0;
 }
 
-void Archive::PrefetchName(std::string_view normalized) const
+void Archive::PrefetchName(uint32_t hash) const
 {
-    if (mode == FileMode::ReadWrite && !writerSlots.empty())
-        __builtin_prefetch(&writerSlots[SlotHome(WriterHash(normalized), writerSlots.size() - 1)]);
+    if (!writerSlots.empty())
+        __builtin_prefetch(&writerSlots[hash & (writerSlots.size() - 1)], 1);
 }
 
-void Archive::PlaceName(uint64_t slot)
+void Archive::PlaceName(uint32_t hash, int index)
 {
-    const size_t mask = writerSlots.size() - 1;
-    size_t at = SlotHome(slot, mask);
+    const uint32_t mask = static_cast<uint32_t>(writerSlots.size() - 1);
+    uint32_t at = hash & mask;
     while (writerSlots[at] != 0)
         at = (at + 1) & mask;
-    writerSlots[at] = slot;
+    writerSlots[at] = (hash & ~mask) | static_cast<uint32_t>(index + 1);
 }
 
-void Archive::IndexName(int index)
+void Archive::IndexName(int index, uint32_t hash)
 {
     if (mode != FileMode::ReadWrite)
         return;
-    // At most half full; the table doubles and every name is placed again.
-    if ((writerCount + 1) * 2 > writerSlots.size()) {
-        decltype(writerSlots) old(std::max<size_t>(64, writerSlots.size() * 2), 0);
+    if (nameHashes.size() < entries.size())
+        nameHashes.resize(entries.size());
+    nameHashes[static_cast<size_t>(index)] = hash;
+    // Sized by the records, free ones too, so that every index + 1 fits
+    // below the mask; at most three quarters full.
+    if (entries.size() * 4 > writerSlots.size() * 3) {
+        size_t size = std::max<size_t>(64, writerSlots.size());
+        while (entries.size() * 4 > size * 3)
+            size *= 2;
+        decltype(writerSlots) old(size, 0);
         old.swap(writerSlots);
-        for (uint64_t slot : old) {
-            if (slot != 0)
-                PlaceName(slot);
+        const uint32_t oldMask = static_cast<uint32_t>(old.size() - 1);
+        for (uint32_t slot : old) {
+            if (slot != 0) {
+                const int placed = static_cast<int>(slot & oldMask) - 1;
+                PlaceName(nameHashes[static_cast<size_t>(placed)], placed);
+            }
         }
     }
-    PlaceName(WriterSlot(WriterHash(GetFileName(index)), index));
-    ++writerCount;
+    PlaceName(hash, index);
 }
 
 void Archive::UnindexName(int index)
 {
-    if (writerSlots.empty())
+    if (writerSlots.empty() || static_cast<size_t>(index) >= nameHashes.size())
         return;
-    const size_t mask = writerSlots.size() - 1;
-    size_t at = SlotHome(WriterHash(GetFileName(index)), mask);
-    while (writerSlots[at] != 0 && SlotIndex(writerSlots[at]) != index)
+    const uint32_t mask = static_cast<uint32_t>(writerSlots.size() - 1);
+    const uint32_t wanted = static_cast<uint32_t>(index + 1);
+    uint32_t at = nameHashes[static_cast<size_t>(index)] & mask;
+    while (writerSlots[at] != 0 && (writerSlots[at] & mask) != wanted)
         at = (at + 1) & mask;
     if (writerSlots[at] == 0)
         return;
     writerSlots[at] = 0;
-    --writerCount;
     // The names after it in its run move back into the gap where their own
     // place allows, so no look-up stops short at it.
-    for (size_t next = (at + 1) & mask; writerSlots[next] != 0; next = (next + 1) & mask) {
-        const size_t home = SlotHome(writerSlots[next], mask);
+    for (uint32_t next = (at + 1) & mask; writerSlots[next] != 0; next = (next + 1) & mask) {
+        const uint32_t home = nameHashes[(writerSlots[next] & mask) - 1] & mask;
         // Whether home lies cyclically in (at, next]: then the name stays.
         const bool stays = at <= next ? (at < home && home <= next) : (at < home || home <= next);
         if (!stays) {
@@ -679,12 +712,12 @@ void Archive::UnindexName(int index)
 void Archive::BuildNameIndex()
 {
     writerSlots.clear();
-    writerCount = 0;
+    nameHashes.clear();
     if (mode != FileMode::ReadWrite)
         return;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].IsInUse())
-            IndexName(static_cast<int>(i));
+            IndexName(static_cast<int>(i), WriterHash(GetFileName(static_cast<int>(i))));
     }
 }
 
@@ -692,19 +725,8 @@ int Archive::FindFile(const char* name) const
 {
     if (name == nullptr)
         return -1;
-    // Normalized on the stack for the usual short names.
-    char local[256];
-    const size_t length = std::strlen(name);
-    if (length >= sizeof(local))
-        return FindNormalized(NormalizeName(name));
-    for (size_t i = 0; i < length; ++i)
-        local[i] = (name[i] == '\\') ? '/' : ToLowerAscii(name[i]);
-    std::string_view normalized(local, length);
-    if (!normalized.empty() && normalized[0] == '.')
-        normalized.remove_prefix(1);
-    if (!normalized.empty() && normalized[0] == '/')
-        normalized.remove_prefix(1);
-    return FindNormalized(normalized);
+    const NormalizedName normalized(name);
+    return FindNormalized(normalized.View());
 }
 
 unsigned Archive::FindMatchingFilesEnd(std::vector<int>& indices, const std::string& suffix) const
@@ -1009,12 +1031,13 @@ bool Archive::ChooseSlot(uint32_t storedSize, int& freeIndex, uint32_t& offset) 
     return true;
 }
 
-int Archive::CommitEntry(FileEntry&& entry, const std::string& name, const std::vector<BlockEntry>& blocks,
-                         int freeIndex)
+int Archive::CommitEntry(FileEntry&& entry, std::string_view name, uint32_t nameHash,
+                         const std::vector<BlockEntry>& blocks, int freeIndex)
 {
-    if (nameTable.size() + name.size() > kMaxOffset || blockTable.size() + blocks.size() > kMaxOffset)
+    // Nothing is added that the tables could not hold when written.
+    if (nameTable.size() + name.size() > kMaxOffset || blockTable.size() + blocks.size() > kMaxOffset
+        || (freeIndex < 0 && (entries.size() + 1) * kRecordSize > kMaxOffset))
         return -1;
-    generation = NextGeneration();
     entry.nameOffset = static_cast<uint32_t>(nameTable.size());
     entry.nameLength = static_cast<uint32_t>(name.size());
     entry.hash = HashName(name);
@@ -1028,6 +1051,11 @@ int Archive::CommitEntry(FileEntry&& entry, const std::string& name, const std::
     entry.next = -1;
     int index = freeIndex;
     if (index >= 0) {
+        // Block buffers may hold a block of the record that was here. An
+        // appended record changes nothing they can hold, and spares every
+        // addition the atomic counter, whose locked update would wait for
+        // the stores before it to reach memory.
+        generation = NextGeneration();
         // A reused index joins its chain ahead of higher ones.
         chainsInIndexOrder = false;
         entries[static_cast<size_t>(index)] = entry;
@@ -1046,7 +1074,7 @@ int Archive::CommitEntry(FileEntry&& entry, const std::string& name, const std::
         index = static_cast<int>(entries.size() - 1);
     }
     LinkEntry(index);
-    IndexName(index);
+    IndexName(index, nameHash);
     return index;
 }
 
@@ -1055,16 +1083,18 @@ int Archive::AddFileFromMemory(const char* name, const unsigned char* data, unsi
 {
     if (mode != FileMode::ReadWrite || name == nullptr || (data == nullptr && length > 0))
         return -1;
-    const std::string normalized = NormalizeName(name);
+    const NormalizedName normalizedName(name);
+    const std::string_view normalized = normalizedName.View();
     if (normalized.empty())
         return -1;
     // The name's place in the writer's index comes from memory while the
     // checksum is worked out.
-    PrefetchName(normalized);
+    const uint32_t nameHash = WriterHash(normalized);
+    PrefetchName(nameHash);
     FileEntry entry;
     entry.realSize = length;
     entry.checksum = Adler32(1, data, length);
-    if (HasName(normalized))
+    if (HasName(normalized, nameHash))
         return -1;
 
     std::vector<unsigned char> packed;
@@ -1089,15 +1119,17 @@ int Archive::AddFileFromMemory(const char* name, const unsigned char* data, unsi
     if (!ChooseSlot(storedSize, freeIndex, entry.offset)
         || !WriteAt(stored, storedSize, entry.offset))
         return -1;
-    return CommitEntry(std::move(entry), normalized, blocks, freeIndex);
+    return CommitEntry(std::move(entry), normalized, nameHash, blocks, freeIndex);
 }
 
 int Archive::AddFileFromDisk(const char* filePath, int level)
 {
     if (mode != FileMode::ReadWrite || filePath == nullptr || *filePath == '\0')
         return -1;
-    const std::string normalized = NormalizeName(filePath);
-    if (normalized.empty() || HasName(normalized))
+    const NormalizedName normalizedName(filePath);
+    const std::string_view normalized = normalizedName.View();
+    const uint32_t nameHash = WriterHash(normalized);
+    if (normalized.empty() || HasName(normalized, nameHash))
         return -1;
     const int in = ::open(filePath, O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -1149,7 +1181,7 @@ int Archive::AddFileFromDisk(const char* filePath, int level)
     if (!ok)
         return -1;
     entry.checksum = checksum;
-    return CommitEntry(std::move(entry), normalized, blocks, freeIndex);
+    return CommitEntry(std::move(entry), normalized, nameHash, blocks, freeIndex);
 }
 
 bool Archive::RemoveFile(int index)

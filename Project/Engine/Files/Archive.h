@@ -213,21 +213,22 @@ private:
     void LinkEntry(int index);
     void UnlinkEntry(int index);
     int FindNormalized(std::string_view normalized) const;
-    // Whether a record in use has this name, for a writer: exact whatever
-    // the bucket chains look like (the format's hash puts names that differ
-    // only in the characters it skips into one chain).
-    bool HasName(std::string_view normalized) const;
-    void PrefetchName(std::string_view normalized) const;
-    void IndexName(int index);
-    void PlaceName(uint64_t slot);
+    // Whether a record in use has this name (hash: WriterHash of it), for a
+    // writer: exact whatever the bucket chains look like (the format's hash
+    // puts names that differ only in the characters it skips into one chain).
+    bool HasName(std::string_view normalized, uint32_t hash) const;
+    int FindWritten(std::string_view normalized, uint32_t hash) const;
+    void PrefetchName(uint32_t hash) const;
+    void IndexName(int index, uint32_t hash);
+    void PlaceName(uint32_t hash, int index);
     void UnindexName(int index);
     void BuildNameIndex();
     uint64_t DataEnd() const;
     // Picks the slot for stored bytes of this size: a free record index to
     // reuse (or -1 to append) and the offset the bytes go to.
     bool ChooseSlot(uint32_t storedSize, int& freeIndex, uint32_t& offset) const;
-    int CommitEntry(FileEntry&& entry, const std::string& name, const std::vector<BlockEntry>& blocks,
-                    int freeIndex);
+    int CommitEntry(FileEntry&& entry, std::string_view name, uint32_t nameHash,
+                    const std::vector<BlockEntry>& blocks, int freeIndex);
     // Reads count bytes from offset; when check is given and the range covers
     // whole blocks, it receives the Adler-32 of the bytes read.
     bool ReadRange(int index, unsigned char* buffer, uint32_t offset, uint32_t count, BlockBuffer* blocks,
@@ -280,12 +281,15 @@ private:
     // as BuildBuckets leaves them; a rebuild to the same bucket count would
     // then change nothing.
     bool chainsInIndexOrder = false;
-    // Mode 2: the records in use by a general-purpose hash of their names,
-    // open-addressed with linear probing: a slot holds the hash's high word
-    // and the record index + 1 (0 for an empty slot), so a look-up touches
-    // one place in one flat array and an addition allocates nothing.
-    Table<uint64_t> writerSlots;
-    size_t writerCount = 0;
+    // Mode 2: the records in use by a 32-bit general-purpose hash of their
+    // names, open-addressed with linear probing in 2^k slots, at most three
+    // quarters full counting free records too. A slot holds the record index
+    // + 1 in its low k bits and the hash's other bits above (0 for an empty
+    // slot): a look-up touches one place in a table of 4 bytes a slot, which
+    // stays in the cache at sizes where one of 8 bytes at half load spills.
+    Table<uint32_t> writerSlots;
+    // Mode 2: each record's hash, for moving its slot (free records: stale).
+    Table<uint32_t> nameHashes;
     // Mode 2: bytes written but not yet in the file, from pendingOffset on.
     static constexpr size_t kSmallWriteSize = 64 * 1024;
     static constexpr size_t kPendingSize = 256 * 1024;

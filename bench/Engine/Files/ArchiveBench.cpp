@@ -359,22 +359,42 @@ void ArchiveOpenCold_Baseline(benchmark::State& state) { ArchiveOpen<OpenBaselin
 
 // --- adding -------------------------------------------------------------------
 
-// Adds `count` small stored files to a new archive and closes it.
+// Adds `count` small stored files to a new archive and closes it. The names
+// lie one after another in one buffer, so that walking them costs the same
+// per name at every size and the growth measured is the archive's own.
 void AddFiles(benchmark::State& state, int count)
 {
     const std::string path = (BenchFolder() / "add.arc").string();
     const std::vector<unsigned char> content = MakeContent(256, 2);
-    std::vector<std::string> names;
+    std::string packed;
     for (int i = 0; i < count; ++i)
-        names.push_back("levels/props/prop" + std::to_string(i) + ".msh");
+        packed += "levels/props/prop" + std::to_string(i) + ".msh" + '\0';
+    std::vector<const char*> names;
+    for (size_t at = 0; at < packed.size(); at += std::strlen(packed.c_str() + at) + 1)
+        names.push_back(packed.c_str() + at);
+    // Checked once: every file is added and found by its name.
+    {
+        ::unlink(path.c_str());
+        Archive archive;
+        archive.Open(path.c_str(), Archive::FileMode::ReadWrite);
+        for (const char* name : names)
+            archive.AddFileFromMemory(name, content.data(), static_cast<unsigned>(content.size()), 0);
+        archive.Close();
+        Archive reader;
+        bool whole = reader.Open(path.c_str(), Archive::FileMode::Read) && reader.GetNumFiles() == names.size();
+        for (unsigned i = 0; whole && i < names.size(); ++i)
+            whole = reader.FindFile(names[i]) == static_cast<int>(i);
+        if (!whole)
+            state.SkipWithError("not every file was added");
+    }
     for (auto _ : state) {
         state.PauseTiming();
         ::unlink(path.c_str());
         state.ResumeTiming();
         Archive archive;
         archive.Open(path.c_str(), Archive::FileMode::ReadWrite);
-        for (const std::string& name : names) {
-            if (archive.AddFileFromMemory(name.c_str(), content.data(), static_cast<unsigned>(content.size()), 0) < 0)
+        for (const char* name : names) {
+            if (archive.AddFileFromMemory(name, content.data(), static_cast<unsigned>(content.size()), 0) < 0)
                 state.SkipWithError("add failed");
         }
         archive.Close();

@@ -1025,6 +1025,53 @@ TEST_F(ArchiveTest, AddsFilesFromDiskWithTheirNameAndTime)
     EXPECT_EQ(ReadWhole(archive, stored), data);
 }
 
+// A reader's block buffer keeps serving the right bytes while the writer
+// changes the records around it: an appended record leaves the held block
+// as it was, a record that takes over a removed one's index is never served
+// the removed one's block.
+TEST_F(ArchiveTest, BlockBuffersFollowRecordChangesWhileWriting)
+{
+    const Bytes first = MakeData(2 * kBlock, 21), second = MakeData(2 * kBlock, 22), appended = MakeData(500, 23);
+    Archive archive;
+    ASSERT_TRUE(archive.Open(Path("buffers.arc").c_str(), Archive::FileMode::ReadWrite));
+    ASSERT_EQ(archive.AddFileFromMemory("packed.bin", first.data(), static_cast<unsigned>(first.size()), 6), 0);
+    Archive::BlockBuffer blocks;
+    Bytes slice(32);
+    auto readSlice = [&](int index, unsigned offset) {
+        EXPECT_TRUE(archive.ReadFromFile(index, slice.data(), offset, static_cast<unsigned>(slice.size()), &blocks));
+        return slice;
+    };
+    auto sliceOf = [&](const Bytes& data, unsigned offset) {
+        return Bytes(data.begin() + offset, data.begin() + offset + static_cast<long>(slice.size()));
+    };
+    EXPECT_EQ(readSlice(0, 100), sliceOf(first, 100));
+    ASSERT_EQ(blocks.blockIndex, 0);
+
+    ASSERT_EQ(archive.AddFileFromMemory("appended.bin", appended.data(), static_cast<unsigned>(appended.size()), 0), 1);
+    EXPECT_EQ(readSlice(0, 200), sliceOf(first, 200));
+
+    ASSERT_TRUE(archive.RemoveFile(0));
+    ASSERT_EQ(archive.AddFileFromMemory("other.bin", second.data(), static_cast<unsigned>(second.size()), 6), 0);
+    EXPECT_EQ(readSlice(0, 100), sliceOf(second, 100));
+    EXPECT_EQ(readSlice(0, kBlock + 7), sliceOf(second, kBlock + 7));
+}
+
+// Names longer than the usual stack room are normalized and found the same
+// way, and a second one of the same name is refused.
+TEST_F(ArchiveTest, LongNamesAreNormalizedLikeShortOnes)
+{
+    const std::string folder(300, 'D');
+    const unsigned char byte = 3;
+    Archive archive;
+    ASSERT_TRUE(archive.Open(Path("long.arc").c_str(), Archive::FileMode::ReadWrite));
+    const int index = archive.AddFileFromMemory((".\\" + folder + "\\File.TXT").c_str(), &byte, 1, 0);
+    ASSERT_EQ(index, 0);
+    const std::string normalized = std::string(300, 'd') + "/file.txt";
+    EXPECT_EQ(archive.GetFileName(index), normalized);
+    EXPECT_EQ(archive.FindFile(("/" + normalized).c_str()), index);
+    EXPECT_EQ(archive.AddFileFromMemory((folder + "/file.txt").c_str(), &byte, 1, 0), -1);
+}
+
 // Many small files are gathered before they reach the disk: they read back
 // while the archive is still open, also after a large file that goes
 // straight to the disk, and from the file once it is closed.
