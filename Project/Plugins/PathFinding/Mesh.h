@@ -48,33 +48,48 @@ struct Crossing
     uint8_t open = 0;
 };
 
-// What one step of the faces' search reads of a face, in one cache line: per
-// edge, the face across it (-1 when the shape cannot cross there), that
-// face's search node and edge back, and the crossing point; the face's
-// transition bits; and the face it is paired with. Two faces that share an
-// edge the shape can cross (the longest such edge of each) are searched as
-// one node, so a mesh of quads cut into triangles is searched quad by quad.
-struct alignas(64) SearchFace
+// The faces' search runs over nodes: two faces that share an edge the shape
+// can cross (the longest such edge of each) are one node, so a mesh of quads
+// cut into triangles is searched quad by quad; any other face is a node alone.
+// A node's ports are its faces' outer edges, the first face's in edge order
+// and then the second's (a face alone has ports 0-2).
+//
+// What one step of the search reads of a node, in one cache line: per port,
+// the node across it and the port it arrives at there, and its crossing
+// point; the crossing of the shared edge; and which ways through the node
+// the shape may take.
+struct alignas(64) SearchLinks
 {
-    int32_t next[3] = {-1, -1, -1};
-    int32_t nextNode[3] = {-1, -1, -1};
-    int32_t x[3] = {0, 0, 0};
-    int32_t y[3] = {0, 0, 0};
-    int32_t partner = -1;
-    // The free stretch of the edge shared with the partner: its two ends less
-    // that edge's crossing point (usable only where they fit).
-    int16_t gate[4] = {0, 0, 0, 0};
-    uint8_t back[3] = {0, 0, 0};
-    // Bits 0-2 the transitions; bit 3 set when the gate is usable; bits 4-5
-    // the edge shared with the partner, plus one (0 for none); bit 6 (kBend)
-    // set when a corner of an obstacle lies in the face or its partner.
-    uint8_t bits = 0;
-    static constexpr uint8_t kBend = 64;
+    int32_t next[4] = {-1, -1, -1, -1}; // -1 where the shape cannot cross
+    int32_t x[4] = {0, 0, 0, 0};
+    int32_t y[4] = {0, 0, 0, 0};
+    int32_t sharedX = 0, sharedY = 0;
+    // Bit in * 4 + out: from port in to port out of the same face.
+    uint16_t within = 0;
+    // Bit in * 4 + out, ports of different faces: the straight line between
+    // their crossings passes the shared edge's free stretch.
+    uint16_t direct = 0;
+    uint8_t arrival = 0;   // two bits a port: the port reached across it
+    uint8_t viaShared = 0; // bit p: port p and the shared edge's crossing are joined
+    uint8_t flags = 0;
+    static constexpr uint8_t kPair = 1;
+    // A corner of an obstacle lies in the node: a step there is an iteration.
+    static constexpr uint8_t kBend = 2;
 
-    uint8_t Transitions() const { return bits & 7; }
-    bool GateUsable() const { return (bits & 8) != 0; }
-    int PartnerEdge() const { return ((bits >> 4) & 3) - 1; }
-    bool Bend() const { return (bits & kBend) != 0; }
+    bool Pair() const { return (flags & kPair) != 0; }
+    bool Bend() const { return (flags & kBend) != 0; }
+    int Arrival(int port) const { return (arrival >> (2 * port)) & 3; }
+    // The face (0 or 1) a port belongs to.
+    int FaceOf(int port) const { return Pair() ? port >> 1 : 0; }
+    int Ports() const { return Pair() ? 4 : 3; }
+};
+
+// The faces of a node and the edge of each port, read only to set out the corridor found.
+struct SearchNodeFaces
+{
+    int32_t face[2] = {-1, -1};
+    int8_t edge[4] = {-1, -1, -1, -1};
+    int8_t sharedEdge[2] = {-1, -1}; // per face, -1 for a face alone
 };
 
 // Everything worked out for one shape.
@@ -89,9 +104,9 @@ struct ShapePreprocess
     // bit 0 edges 0-1, bit 1 edges 0-2, bit 2 edges 1-2.
     std::vector<uint8_t> transitions;
     // Made from the crossings and transitions whenever they change.
-    std::vector<SearchFace> searchFaces;
-    std::vector<int32_t> searchNodeOf; // per face, its search node
-    int32_t searchNodeCount = 0;
+    std::vector<SearchLinks> searchLinks; // per node
+    std::vector<SearchNodeFaces> searchNodeFaces;
+    std::vector<int32_t> searchNodeOf; // per face, its node
 };
 
 // What obstructs one query: the shape's fixed obstacles and the grown agents of a context.
@@ -183,7 +198,7 @@ private:
     ShapePreprocess& PathFor(const Shape& shape);
     void BuildCollision(ShapePreprocess& data);
     void BuildPaths(ShapePreprocess& data);
-    void BuildSearchFaces(ShapePreprocess& data) const;
+    void BuildSearchNodes(ShapePreprocess& data) const;
     void ForgetPreprocess() { preprocess.clear(); }
     bool SegmentFree(const Blockers& blockers, const Point& a, const Point& b) const
     {
@@ -228,21 +243,20 @@ private:
     std::unordered_set<Context*> contexts;
     std::unordered_set<Path*> paths;
 
-    // Search state by node (a face or a pair of faces), valid where
-    // the stamp is the current search's. A node is reached at the crossing of
-    // its entry face's entry edge (the start's face at the start), so the
-    // point itself is not kept.
-    struct SearchNode
+    // Search state by node, valid where the stamp is the current search's. A
+    // node is reached at the crossing of its entry port (the start's node at
+    // the start), so the point itself is not kept.
+    struct SearchState
     {
         float cost;
-        int32_t parent;    // the face left to reach this node; -1 for the start
-        int32_t entryFace; // the face of the node reached first
+        int32_t parent;     // the node left to reach this one; -1 for the start
         uint32_t stamp;
-        int8_t parentEdge; // the parent's edge crossed
-        int8_t entryEdge;  // the same edge seen from the entry face; -1 for the start's face
+        uint8_t entryPort;  // kNoPort for the start
+        uint8_t parentPort; // the parent's port crossed
         bool closed;
     };
-    std::vector<SearchNode> nodes;
+    static constexpr uint8_t kNoPort = 0xff;
+    std::vector<SearchState> nodes;
     struct HeapItem
     {
         float key;

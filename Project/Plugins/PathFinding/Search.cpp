@@ -35,16 +35,6 @@ double WayLength(double x, double y, const std::vector<PathEnginePosition>& way)
     return length;
 }
 
-// Whether the segment p -> q meets the pair's shared free stretch, ends included.
-bool CrossesGate(double px, double py, double qx, double qy, const SearchFace& face, int shared)
-{
-    const double cx = face.x[shared], cy = face.y[shared];
-    const double ax = cx + face.gate[0], ay = cy + face.gate[1], bx = cx + face.gate[2], by = cy + face.gate[3];
-    const double p = Side(ax, ay, bx, by, px, py), q = Side(ax, ay, bx, by, qx, qy);
-    const double a = Side(px, py, qx, qy, ax, ay), b = Side(px, py, qx, qy, bx, by);
-    return ((p <= 0 && q >= 0) || (p >= 0 && q <= 0)) && ((a <= 0 && b >= 0) || (a >= 0 && b <= 0));
-}
-
 struct Gate
 {
     double leftX, leftY, rightX, rightY;
@@ -57,21 +47,21 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                        const PathEnginePosition& to, iQueryCallback* callback, Corridor& corridor, bool& aborted)
 {
     aborted = false;
-    const int32_t nodeCount = data.searchNodeCount;
+    const int32_t nodeCount = static_cast<int32_t>(data.searchLinks.size());
     if (nodes.size() != static_cast<size_t>(nodeCount))
-        nodes.assign(nodeCount, SearchNode{0, -1, -1, 0, -1, -1, false});
+        nodes.assign(nodeCount, SearchState{0, -1, 0, kNoPort, kNoPort, false});
     if (++searchStamp == 0)
     {
-        for (SearchNode& node : nodes)
+        for (SearchState& node : nodes)
             node.stamp = 0;
         searchStamp = 1;
     }
-    const std::vector<SearchFace>& faces = data.searchFaces;
+    const SearchLinks* const links = data.searchLinks.data();
+    const SearchNodeFaces* const nodeFaces = data.searchNodeFaces.data();
     const bool moving = blockers.moving.Count() != 0;
     const int32_t frequency = callback ? std::max(1, callback->Frequency()) : 0;
     const double goalX = to.x, goalY = to.y;
     auto estimate = [&](double x, double y) { return static_cast<float>(Distance(x, y, goalX, goalY)); };
-    auto nodeOf = [&](int32_t face) { return data.searchNodeOf[face]; };
     auto legFree = [&](double ax, double ay, double bx, double by) {
         return !moving || !blockers.moving.SegmentBlocked(ax, ay, bx, by);
     };
@@ -103,6 +93,8 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
         movingBoxes.push_back(BoundsOf(vertices, count));
     }
     auto nearMoving = [&](int32_t face) {
+        if (face < 0)
+            return false;
         Point corners[3];
         for (int k = 0; k < 3; ++k)
         {
@@ -116,11 +108,14 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
 
     std::vector<HeapItem>& heap = searchHeap;
     heap.clear();
-    const int32_t startNode = nodeOf(from.cell);
-    nodes[startNode] = SearchNode{0, -1, from.cell, searchStamp, -1, -1, false};
+    const int32_t startNode = data.searchNodeOf[from.cell];
+    const int startSide = nodeFaces[startNode].face[0] == from.cell ? 0 : 1;
+    const int32_t goalNode = data.searchNodeOf[to.cell];
+    const int goalSide = nodeFaces[goalNode].face[0] == to.cell ? 0 : 1;
+    nodes[startNode] = SearchState{0, -1, searchStamp, kNoPort, kNoPort, false};
     heap.push_back({estimate(from.x, from.y), startNode});
     float goalCost = std::numeric_limits<float>::infinity();
-    int32_t goalFace = -1;
+    bool goalFound = false;
     while (!heap.empty())
     {
         std::pop_heap(heap.begin(), heap.end());
@@ -128,37 +123,36 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
         heap.pop_back();
         if (item.node == nodeCount)
             break; // the goal itself: nothing left can beat it
-        SearchNode& node = nodes[item.node];
+        SearchState& node = nodes[item.node];
         if (node.closed)
             continue;
         node.closed = true;
         const float nodeCost = node.cost;
-        const int32_t entry = node.entryFace;
-        const int entryEdge = node.entryEdge;
-        const SearchFace& here = faces[entry];
+        const int in = node.entryPort == kNoPort ? -1 : node.entryPort;
+        const SearchLinks& here = links[item.node];
+        const bool pair = here.Pair();
         if (frequency &&
-            (here.Bend() || (moving && (nearMoving(entry) || (here.partner >= 0 && nearMoving(here.partner))))) &&
+            (here.Bend() ||
+             (moving && (nearMoving(nodeFaces[item.node].face[0]) || nearMoving(nodeFaces[item.node].face[1])))) &&
             ++iterations % frequency == 0 && callback->Abort())
         {
             aborted = true;
             return false;
         }
-        // The edge of the entry face we came in by, and where.
-        const int32_t nodeX = entryEdge < 0 ? from.x : here.x[entryEdge];
-        const int32_t nodeY = entryEdge < 0 ? from.y : here.y[entryEdge];
-        // On into the partner over the shared edge, when the way is open:
+        // The face we came in by, and where.
+        const int side = in < 0 ? startSide : here.FaceOf(in);
+        const int32_t nodeX = in < 0 ? from.x : here.x[in];
+        const int32_t nodeY = in < 0 ? from.y : here.y[in];
+        // On into the other face over the shared edge, when the way is open:
         // the cost to its crossing.
-        const int shared = here.PartnerEdge();
-        if (shared >= 0)
-            __builtin_prefetch(&faces[here.partner]);
-        bool intoPartner = shared >= 0 && (entryEdge < 0 || (here.Transitions() & (1 << (entryEdge + shared - 1))));
-        const int32_t sharedX = shared >= 0 ? here.x[shared] : 0, sharedY = shared >= 0 ? here.y[shared] : 0;
+        bool intoPartner = pair && (in < 0 || ((here.viaShared >> in) & 1));
+        const int32_t sharedX = here.sharedX, sharedY = here.sharedY;
         double sharedCost = 0;
         if (intoPartner)
         {
-            if (entryEdge < 0)
+            if (in < 0)
             {
-                const std::vector<PathEnginePosition>* way = startWay(shared);
+                const std::vector<PathEnginePosition>* way = startWay(nodeFaces[item.node].sharedEdge[side]);
                 intoPartner = way != nullptr;
                 if (way)
                     sharedCost = WayLength(from.x, from.y, *way);
@@ -170,8 +164,8 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
             }
         }
         // The goal, straight on or round what stands in its face.
-        const bool goalHere = entry == to.cell;
-        if ((goalHere || (intoPartner && here.partner == to.cell)))
+        const bool goalHere = item.node == goalNode && side == goalSide;
+        if (goalHere || (item.node == goalNode && intoPartner))
         {
             const int32_t wayX = goalHere ? nodeX : sharedX, wayY = goalHere ? nodeY : sharedY;
             const double before = nodeCost + (goalHere ? 0 : sharedCost);
@@ -184,7 +178,7 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                     if (cost < goalCost)
                     {
                         goalCost = cost;
-                        goalFace = to.cell;
+                        goalFound = true;
                         corridor.goalWay = std::move(way);
                         heap.push_back({cost, nodeCount});
                         std::push_heap(heap.begin(), heap.end());
@@ -192,81 +186,84 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                 }
             }
         }
-        for (int side = 0; side < 2; ++side)
+        // The entry face's ports first, then the other face's.
+        const int ports = here.Ports();
+        for (int i = 0; i < ports; ++i)
         {
-            if (side == 1 && !intoPartner)
+            const int out = pair ? (side * 2 + i) & 3 : i;
+            const bool sameFace = !pair || (out >> 1) == side;
+            if (!sameFace && !intoPartner)
                 break;
-            const int32_t face = side == 0 ? entry : here.partner;
-            const SearchFace& at = side == 0 ? here : faces[face];
-            const int in = side == 0 ? entryEdge : here.back[shared];
-            for (int k = 0; k < 3; ++k)
+            const int32_t nextNode = here.next[out];
+            if (nextNode < 0 || out == in)
+                continue;
+            if (sameFace ? in >= 0 && !((here.within >> (in * 4 + out)) & 1) : !((here.viaShared >> out) & 1))
+                continue;
+            if (nextNode == item.node)
+                continue;
+            SearchState& target = nodes[nextNode];
+            if (target.stamp == searchStamp && target.closed)
+                continue;
+            const int32_t x = here.x[out], y = here.y[out];
+            float cost;
+            bool direct = false;
+            if (sameFace && in < 0)
             {
-                const int32_t next = at.next[k];
-                if (next < 0 || k == in || k == at.PartnerEdge())
+                const std::vector<PathEnginePosition>* way = startWay(nodeFaces[item.node].edge[out]);
+                if (!way)
                     continue;
-                if (in >= 0 && !(at.Transitions() & (1 << (in + k - 1))))
-                    continue;
-                const int32_t nextNode = at.nextNode[k];
-                if (nextNode == item.node)
-                    continue;
-                SearchNode& target = nodes[nextNode];
-                if (target.stamp == searchStamp && target.closed)
-                    continue;
-                const int32_t x = at.x[k], y = at.y[k];
-                float cost;
-                bool direct = false;
-                if (side == 0 && entryEdge < 0)
-                {
-                    const std::vector<PathEnginePosition>* way = startWay(k);
-                    if (!way)
-                        continue;
-                    cost = static_cast<float>(WayLength(from.x, from.y, *way));
-                }
-                else if (side == 0)
-                    cost = nodeCost + static_cast<float>(Distance(nodeX, nodeY, x, y));
-                else
-                {
-                    // Straight across the pair where that line passes the shared
-                    // edge's free stretch; through its crossing otherwise.
-                    direct = entryEdge >= 0 && here.GateUsable() && CrossesGate(nodeX, nodeY, x, y, here, shared);
-                    cost = nodeCost + static_cast<float>(direct ? Distance(nodeX, nodeY, x, y)
-                                                                : sharedCost + Distance(sharedX, sharedY, x, y));
-                }
-                if (target.stamp == searchStamp && cost >= target.cost)
-                    continue;
-                if (side == 0 ? entryEdge >= 0 && !legFree(nodeX, nodeY, x, y)
-                              : !(direct ? legFree(nodeX, nodeY, x, y) : legFree(sharedX, sharedY, x, y)))
-                    continue;
-                target = SearchNode{cost, face, next, searchStamp, static_cast<int8_t>(k),
-                                    static_cast<int8_t>(at.back[k]), false};
-                heap.push_back({cost + estimate(x, y), nextNode});
-                std::push_heap(heap.begin(), heap.end());
-                // Its face is read when it is expanded, often soon after.
-                __builtin_prefetch(&faces[next]);
+                cost = static_cast<float>(WayLength(from.x, from.y, *way));
             }
+            else if (sameFace)
+                cost = nodeCost + static_cast<float>(Distance(nodeX, nodeY, x, y));
+            else
+            {
+                // Straight across the pair where that line passes the shared
+                // edge's free stretch; through its crossing otherwise.
+                direct = in >= 0 && ((here.direct >> (in * 4 + out)) & 1);
+                cost = nodeCost + static_cast<float>(direct ? Distance(nodeX, nodeY, x, y)
+                                                            : sharedCost + Distance(sharedX, sharedY, x, y));
+            }
+            if (target.stamp == searchStamp && cost >= target.cost)
+                continue;
+            if (sameFace ? in >= 0 && !legFree(nodeX, nodeY, x, y)
+                         : !(direct ? legFree(nodeX, nodeY, x, y) : legFree(sharedX, sharedY, x, y)))
+                continue;
+            target = SearchState{cost, item.node, searchStamp, static_cast<uint8_t>(here.Arrival(out)),
+                                 static_cast<uint8_t>(out), false};
+            heap.push_back({cost + estimate(x, y), nextNode});
+            std::push_heap(heap.begin(), heap.end());
+            // Its links are read when it is expanded, often soon after.
+            __builtin_prefetch(&links[nextNode]);
         }
     }
-    if (goalFace < 0)
+    if (!goalFound)
         return false;
     // Back from the goal's face; a node entered by one face of its pair and
     // left by the other holds both.
     corridor.faces.clear();
     corridor.exits.clear();
     int8_t exit = -1;
-    for (int32_t face = goalFace; face >= 0;)
+    int side = goalSide;
+    for (int32_t at = goalNode; at >= 0;)
     {
-        const SearchNode& node = nodes[nodeOf(face)];
-        if (face != node.entryFace)
+        const SearchState& state = nodes[at];
+        const SearchNodeFaces& faces = nodeFaces[at];
+        const int entrySide = state.entryPort == kNoPort ? startSide : links[at].FaceOf(state.entryPort);
+        if (side != entrySide)
         {
-            corridor.faces.push_back(face);
+            corridor.faces.push_back(faces.face[side]);
             corridor.exits.push_back(exit);
-            exit = static_cast<int8_t>(faces[node.entryFace].PartnerEdge());
-            face = node.entryFace;
+            exit = faces.sharedEdge[entrySide];
+            side = entrySide;
         }
-        corridor.faces.push_back(face);
+        corridor.faces.push_back(faces.face[side]);
         corridor.exits.push_back(exit);
-        exit = node.parentEdge;
-        face = node.parent;
+        if (state.parent < 0)
+            break;
+        exit = nodeFaces[state.parent].edge[state.parentPort];
+        side = links[state.parent].FaceOf(state.parentPort);
+        at = state.parent;
     }
     std::reverse(corridor.faces.begin(), corridor.faces.end());
     std::reverse(corridor.exits.begin(), corridor.exits.end());
