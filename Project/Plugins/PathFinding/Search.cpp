@@ -35,6 +35,62 @@ double WayLength(double x, double y, const std::vector<PathEnginePosition>& way)
     return length;
 }
 
+// The open list's push and pop make the very choices std::push_heap and
+// std::pop_heap make, so that ties between equal costs go as they always
+// have; the pop picks each child without a branch, which the costs' order
+// could not predict.
+template <typename Item> void HeapPush(std::vector<Item>& heap, const Item& item)
+{
+    heap.push_back(item);
+    Item* const first = heap.data();
+    size_t hole = heap.size() - 1;
+    while (hole > 0)
+    {
+        const size_t parent = (hole - 1) / 2;
+        if (!(first[parent].key > item.key))
+            break;
+        first[hole] = first[parent];
+        hole = parent;
+    }
+    first[hole] = item;
+}
+
+template <typename Item> Item HeapPop(std::vector<Item>& heap)
+{
+    const Item top = heap.front();
+    const Item last = heap.back();
+    heap.pop_back();
+    const size_t size = heap.size();
+    if (size == 0)
+        return top;
+    Item* const first = heap.data();
+    // Down to a leaf along the smaller children, then the last item up from there.
+    size_t hole = 0, child = 0;
+    while (child < (size - 1) / 2)
+    {
+        child = 2 * (child + 1);
+        child -= static_cast<size_t>(first[child].key > first[child - 1].key);
+        first[hole] = first[child];
+        hole = child;
+    }
+    if ((size & 1) == 0 && child == (size - 2) / 2)
+    {
+        child = 2 * (child + 1);
+        first[hole] = first[child - 1];
+        hole = child - 1;
+    }
+    while (hole > 0)
+    {
+        const size_t parent = (hole - 1) / 2;
+        if (!(first[parent].key > last.key))
+            break;
+        first[hole] = first[parent];
+        hole = parent;
+    }
+    first[hole] = last;
+    return top;
+}
+
 struct Gate
 {
     double leftX, leftY, rightX, rightY;
@@ -118,9 +174,7 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
     bool goalFound = false;
     while (!heap.empty())
     {
-        std::pop_heap(heap.begin(), heap.end());
-        const HeapItem item = heap.back();
-        heap.pop_back();
+        const HeapItem item = HeapPop(heap);
         if (item.node == nodeCount)
             break; // the goal itself: nothing left can beat it
         SearchState& node = nodes[item.node];
@@ -180,8 +234,7 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                         goalCost = cost;
                         goalFound = true;
                         corridor.goalWay = std::move(way);
-                        heap.push_back({cost, nodeCount});
-                        std::push_heap(heap.begin(), heap.end());
+                        HeapPush(heap, HeapItem{cost, nodeCount});
                     }
                 }
             }
@@ -231,8 +284,7 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                 continue;
             target = SearchState{cost, item.node, searchStamp, static_cast<uint8_t>(here.Arrival(out)),
                                  static_cast<uint8_t>(out), false};
-            heap.push_back({cost + estimate(x, y), nextNode});
-            std::push_heap(heap.begin(), heap.end());
+            HeapPush(heap, HeapItem{cost + estimate(x, y), nextNode});
             // Its links are read when it is expanded, often soon after.
             __builtin_prefetch(&links[nextNode]);
         }
