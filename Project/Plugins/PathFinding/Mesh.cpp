@@ -785,68 +785,92 @@ void Mesh::BuildSearchNodes(ShapePreprocess& data) const
         const int first = node.face[0] == face ? 0 : 2;
         return node.edge[first] == edge ? first : first + 1 + (node.edge[first + 1] != edge);
     };
-    data.searchLinks.assign(data.searchNodeFaces.size(), SearchLinks{});
+    data.searchNodes.assign(data.searchNodeFaces.size(), SearchNode{});
+    data.wideCrossings.clear();
     for (size_t n = 0; n < data.searchNodeFaces.size(); ++n)
     {
         const SearchNodeFaces& node = data.searchNodeFaces[n];
-        SearchLinks& links = data.searchLinks[n];
+        SearchNode& search = data.searchNodes[n];
         const bool pair = node.face[1] >= 0;
-        links.flags = static_cast<uint8_t>((pair ? SearchLinks::kPair : 0) |
-                                           (bendFaces[node.face[0]] || (pair && bendFaces[node.face[1]])
-                                                ? SearchLinks::kBend
-                                                : 0));
+        search.flags = static_cast<uint8_t>((pair ? SearchNode::kPair : 0) |
+                                            (bendFaces[node.face[0]] || (pair && bendFaces[node.face[1]])
+                                                 ? SearchNode::kBend
+                                                 : 0));
         const int ports = pair ? 4 : 3;
+        WideCrossings crossings;
+        crossings.node = static_cast<int32_t>(n);
         for (int p = 0; p < ports; ++p)
         {
             const int side = pair ? p >> 1 : 0;
             const int32_t face = node.face[side];
             const int k = node.edge[p];
             const Crossing& crossing = data.crossings[static_cast<size_t>(face) * 3 + k];
-            links.x[p] = crossing.x;
-            links.y[p] = crossing.y;
+            crossings.x[p] = crossing.x;
+            crossings.y[p] = crossing.y;
             if (across[face][k] >= 0)
             {
-                links.next[p] = data.searchNodeOf[across[face][k]];
-                links.arrival |= static_cast<uint8_t>(portOf(across[face][k], back[face][k]) << (2 * p));
+                search.next[p] = data.searchNodeOf[across[face][k]];
+                search.arrival |= static_cast<uint8_t>(portOf(across[face][k], back[face][k]) << (2 * p));
             }
             const uint8_t transitions = data.transitions[face];
             for (int q = 0; q < ports; ++q)
                 if (q != p && (pair ? q >> 1 : 0) == side && (transitions & PairBit(k, node.edge[q])))
-                    links.within |= static_cast<uint16_t>(1 << (p * 4 + q));
+                    search.within |= static_cast<uint16_t>(1 << (p * 4 + q));
             if (pair && (transitions & PairBit(k, node.sharedEdge[side])))
-                links.viaShared |= static_cast<uint8_t>(1 << p);
+                search.viaShared |= static_cast<uint8_t>(1 << p);
+        }
+        search.originX = crossings.x[0];
+        search.originY = crossings.y[0];
+        if (pair)
+        {
+            const Crossing& shared =
+                data.crossings[static_cast<size_t>(node.face[0]) * 3 + node.sharedEdge[0]];
+            search.originX = shared.x;
+            search.originY = shared.y;
+        }
+        bool fits = true;
+        for (int p = 0; p < ports; ++p)
+        {
+            const int64_t dx = int64_t(crossings.x[p]) - search.originX, dy = int64_t(crossings.y[p]) - search.originY;
+            fits = fits && std::abs(dx) <= std::numeric_limits<int16_t>::max() &&
+                   std::abs(dy) <= std::numeric_limits<int16_t>::max();
+            search.dx[p] = static_cast<int16_t>(fits ? dx : 0);
+            search.dy[p] = static_cast<int16_t>(fits ? dy : 0);
+        }
+        if (!fits)
+        {
+            search.flags |= SearchNode::kWide;
+            data.wideCrossings.push_back(crossings);
         }
         if (!pair)
             continue;
         const int32_t face = node.face[0];
         const int k = node.sharedEdge[0];
         const Crossing& crossing = data.crossings[static_cast<size_t>(face) * 3 + k];
-        links.sharedX = crossing.x;
-        links.sharedY = crossing.y;
         // The shared edge's free stretch, ends rounded to whole units. Gates
         // reaching more than 32767 units from the crossing either way are only
         // crossed at the crossing, as the search has always done.
         const Vertex& a = ground.vertices[ground.faces[face].vertex[k]];
         const Vertex& b = ground.vertices[ground.faces[face].vertex[(k + 1) % 3]];
         double gate[4];
-        bool fits = true;
+        bool gateFits = true;
         for (int end = 0; end < 2; ++end)
         {
             const double t = end == 0 ? crossing.t0 : crossing.t1;
             const int64_t dx = std::llround(a.x + (b.x - a.x) * t) - crossing.x;
             const int64_t dy = std::llround(a.y + (b.y - a.y) * t) - crossing.y;
-            fits = fits && std::abs(dx) <= std::numeric_limits<int16_t>::max() &&
-                   std::abs(dy) <= std::numeric_limits<int16_t>::max();
+            gateFits = gateFits && std::abs(dx) <= std::numeric_limits<int16_t>::max() &&
+                       std::abs(dy) <= std::numeric_limits<int16_t>::max();
             gate[end * 2] = static_cast<double>(crossing.x + dx);
             gate[end * 2 + 1] = static_cast<double>(crossing.y + dy);
         }
-        if (!fits)
+        if (!gateFits)
             continue;
         for (int p = 0; p < 4; ++p)
             for (int q = 0; q < 4; ++q)
-                if ((p >> 1) != (q >> 1) && SegmentsMeet(links.x[p], links.y[p], links.x[q], links.y[q], gate[0],
-                                                         gate[1], gate[2], gate[3]))
-                    links.direct |= static_cast<uint16_t>(1 << (p * 4 + q));
+                if ((p >> 1) != (q >> 1) && SegmentsMeet(crossings.x[p], crossings.y[p], crossings.x[q],
+                                                         crossings.y[q], gate[0], gate[1], gate[2], gate[3]))
+                    search.direct |= static_cast<uint16_t>(1 << (p * 4 + q));
     }
 }
 

@@ -54,16 +54,20 @@ struct Crossing
 // A node's ports are its faces' outer edges, the first face's in edge order
 // and then the second's (a face alone has ports 0-2).
 //
-// What one step of the search reads of a node, in one cache line: per port,
-// the node across it and the port it arrives at there, and its crossing
-// point; the crossing of the shared edge; and which ways through the node
-// the shape may take.
-struct alignas(64) SearchLinks
+// A node in one cache line: what a step of the search reads of it (per port,
+// the node across it, the port it arrives at there and its crossing point;
+// the shared edge's crossing; which ways through the node the shape may
+// take) and the current search's state of it, so that reaching a node and
+// later leaving it read the same line.
+struct alignas(64) SearchNode
 {
     int32_t next[4] = {-1, -1, -1, -1}; // -1 where the shape cannot cross
-    int32_t x[4] = {0, 0, 0, 0};
-    int32_t y[4] = {0, 0, 0, 0};
-    int32_t sharedX = 0, sharedY = 0;
+    // The crossings are kept as offsets from the origin, the shared edge's
+    // crossing for a pair. A wide node, whose offsets would not fit, keeps
+    // them in ShapePreprocess::wideCrossings instead.
+    int32_t originX = 0, originY = 0;
+    int16_t dx[4] = {0, 0, 0, 0};
+    int16_t dy[4] = {0, 0, 0, 0};
     // Bit in * 4 + out: from port in to port out of the same face.
     uint16_t within = 0;
     // Bit in * 4 + out, ports of different faces: the straight line between
@@ -75,13 +79,35 @@ struct alignas(64) SearchLinks
     static constexpr uint8_t kPair = 1;
     // A corner of an obstacle lies in the node: a step there is an iteration.
     static constexpr uint8_t kBend = 2;
+    static constexpr uint8_t kWide = 4;
+
+    // The search's state, valid where the stamp is the current search's. A
+    // node is reached at the crossing of its entry port (the start's node
+    // at the start), so the point itself is not kept.
+    static constexpr uint8_t kNoPort = 0xff;
+    uint8_t entryPort = kNoPort;
+    float cost = 0;
+    int32_t parent = -1; // the node left to reach this one; -1 for the start
+    uint32_t stamp = 0;
+    uint8_t parentPort = 0; // the parent's port crossed
+    bool closed = false;
 
     bool Pair() const { return (flags & kPair) != 0; }
     bool Bend() const { return (flags & kBend) != 0; }
+    bool Wide() const { return (flags & kWide) != 0; }
     int Arrival(int port) const { return (arrival >> (2 * port)) & 3; }
     // The face (0 or 1) a port belongs to.
     int FaceOf(int port) const { return Pair() ? port >> 1 : 0; }
     int Ports() const { return Pair() ? 4 : 3; }
+};
+static_assert(sizeof(SearchNode) == 64);
+
+// The crossings of a wide node.
+struct WideCrossings
+{
+    int32_t node = 0;
+    int32_t x[4] = {0, 0, 0, 0};
+    int32_t y[4] = {0, 0, 0, 0};
 };
 
 // The faces of a node and the edge of each port, read only to set out the corridor found.
@@ -104,7 +130,8 @@ struct ShapePreprocess
     // bit 0 edges 0-1, bit 1 edges 0-2, bit 2 edges 1-2.
     std::vector<uint8_t> transitions;
     // Made from the crossings and transitions whenever they change.
-    std::vector<SearchLinks> searchLinks; // per node
+    std::vector<SearchNode> searchNodes;
+    std::vector<WideCrossings> wideCrossings; // by node
     std::vector<SearchNodeFaces> searchNodeFaces;
     std::vector<int32_t> searchNodeOf; // per face, its node
 };
@@ -221,7 +248,7 @@ private:
         std::vector<PathEnginePosition> startWays[3];
         std::vector<PathEnginePosition> goalWay;
     };
-    bool SearchFaces(const ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
+    bool SearchFaces(ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
                      const PathEnginePosition& to, iQueryCallback* callback, Corridor& corridor, bool& aborted);
     Shape* AsShape(iShape* shape) const;
     void ReportError(const char* description) const;
@@ -243,20 +270,6 @@ private:
     std::unordered_set<Context*> contexts;
     std::unordered_set<Path*> paths;
 
-    // Search state by node, valid where the stamp is the current search's. A
-    // node is reached at the crossing of its entry port (the start's node at
-    // the start), so the point itself is not kept.
-    struct SearchState
-    {
-        float cost;
-        int32_t parent;     // the node left to reach this one; -1 for the start
-        uint32_t stamp;
-        uint8_t entryPort;  // kNoPort for the start
-        uint8_t parentPort; // the parent's port crossed
-        bool closed;
-    };
-    static constexpr uint8_t kNoPort = 0xff;
-    std::vector<SearchState> nodes;
     struct HeapItem
     {
         float key;

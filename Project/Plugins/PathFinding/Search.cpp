@@ -99,20 +99,31 @@ struct Gate
 
 } // namespace
 
-bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
+bool Mesh::SearchFaces(ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
                        const PathEnginePosition& to, iQueryCallback* callback, Corridor& corridor, bool& aborted)
 {
     aborted = false;
-    const int32_t nodeCount = static_cast<int32_t>(data.searchLinks.size());
-    if (nodes.size() != static_cast<size_t>(nodeCount))
-        nodes.assign(nodeCount, SearchState{0, -1, 0, kNoPort, kNoPort, false});
+    const int32_t nodeCount = static_cast<int32_t>(data.searchNodes.size());
     if (++searchStamp == 0)
     {
-        for (SearchState& node : nodes)
-            node.stamp = 0;
+        for (const std::unique_ptr<ShapePreprocess>& shape : preprocess)
+            for (SearchNode& node : shape->searchNodes)
+                node.stamp = 0;
         searchStamp = 1;
     }
-    const SearchLinks* const links = data.searchLinks.data();
+    SearchNode* const nodes = data.searchNodes.data();
+    auto crossingOf = [&](int32_t at, const SearchNode& node, int port, int32_t& x, int32_t& y) {
+        if (!node.Wide())
+        {
+            x = node.originX + node.dx[port];
+            y = node.originY + node.dy[port];
+            return;
+        }
+        const auto wide = std::lower_bound(data.wideCrossings.begin(), data.wideCrossings.end(), at,
+                                           [](const WideCrossings& w, int32_t n) { return w.node < n; });
+        x = wide->x[port];
+        y = wide->y[port];
+    };
     const SearchNodeFaces* const nodeFaces = data.searchNodeFaces.data();
     const bool moving = blockers.moving.Count() != 0;
     const int32_t frequency = callback ? std::max(1, callback->Frequency()) : 0;
@@ -168,7 +179,11 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
     const int startSide = nodeFaces[startNode].face[0] == from.cell ? 0 : 1;
     const int32_t goalNode = data.searchNodeOf[to.cell];
     const int goalSide = nodeFaces[goalNode].face[0] == to.cell ? 0 : 1;
-    nodes[startNode] = SearchState{0, -1, searchStamp, kNoPort, kNoPort, false};
+    nodes[startNode].cost = 0;
+    nodes[startNode].parent = -1;
+    nodes[startNode].stamp = searchStamp;
+    nodes[startNode].entryPort = SearchNode::kNoPort;
+    nodes[startNode].closed = false;
     heap.push_back({estimate(from.x, from.y), startNode});
     float goalCost = std::numeric_limits<float>::infinity();
     bool goalFound = false;
@@ -177,13 +192,16 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
         const HeapItem item = HeapPop(heap);
         if (item.node == nodeCount)
             break; // the goal itself: nothing left can beat it
-        SearchState& node = nodes[item.node];
-        if (node.closed)
+        SearchNode& here = nodes[item.node];
+        if (here.closed)
             continue;
-        node.closed = true;
-        const float nodeCost = node.cost;
-        const int in = node.entryPort == kNoPort ? -1 : node.entryPort;
-        const SearchLinks& here = links[item.node];
+        here.closed = true;
+        // The nodes around are read below, one after the other: ask for all at once.
+        for (int port = 0; port < 4; ++port)
+            if (here.next[port] >= 0)
+                __builtin_prefetch(&nodes[here.next[port]]);
+        const float nodeCost = here.cost;
+        const int in = here.entryPort == SearchNode::kNoPort ? -1 : here.entryPort;
         const bool pair = here.Pair();
         if (frequency &&
             (here.Bend() ||
@@ -195,12 +213,13 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
         }
         // The face we came in by, and where.
         const int side = in < 0 ? startSide : here.FaceOf(in);
-        const int32_t nodeX = in < 0 ? from.x : here.x[in];
-        const int32_t nodeY = in < 0 ? from.y : here.y[in];
+        int32_t nodeX = from.x, nodeY = from.y;
+        if (in >= 0)
+            crossingOf(item.node, here, in, nodeX, nodeY);
         // On into the other face over the shared edge, when the way is open:
         // the cost to its crossing.
         bool intoPartner = pair && (in < 0 || ((here.viaShared >> in) & 1));
-        const int32_t sharedX = here.sharedX, sharedY = here.sharedY;
+        const int32_t sharedX = here.originX, sharedY = here.originY;
         double sharedCost = 0;
         if (intoPartner)
         {
@@ -254,10 +273,11 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                 continue;
             if (nextNode == item.node)
                 continue;
-            SearchState& target = nodes[nextNode];
+            SearchNode& target = nodes[nextNode];
             if (target.stamp == searchStamp && target.closed)
                 continue;
-            const int32_t x = here.x[out], y = here.y[out];
+            int32_t x, y;
+            crossingOf(item.node, here, out, x, y);
             float cost;
             bool direct = false;
             if (sameFace && in < 0)
@@ -282,11 +302,13 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
             if (sameFace ? in >= 0 && !legFree(nodeX, nodeY, x, y)
                          : !(direct ? legFree(nodeX, nodeY, x, y) : legFree(sharedX, sharedY, x, y)))
                 continue;
-            target = SearchState{cost, item.node, searchStamp, static_cast<uint8_t>(here.Arrival(out)),
-                                 static_cast<uint8_t>(out), false};
+            target.cost = cost;
+            target.parent = item.node;
+            target.stamp = searchStamp;
+            target.entryPort = static_cast<uint8_t>(here.Arrival(out));
+            target.parentPort = static_cast<uint8_t>(out);
+            target.closed = false;
             HeapPush(heap, HeapItem{cost + estimate(x, y), nextNode});
-            // Its links are read when it is expanded, often soon after.
-            __builtin_prefetch(&links[nextNode]);
         }
     }
     if (!goalFound)
@@ -299,9 +321,9 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
     int side = goalSide;
     for (int32_t at = goalNode; at >= 0;)
     {
-        const SearchState& state = nodes[at];
+        const SearchNode& state = nodes[at];
         const SearchNodeFaces& faces = nodeFaces[at];
-        const int entrySide = state.entryPort == kNoPort ? startSide : links[at].FaceOf(state.entryPort);
+        const int entrySide = state.entryPort == SearchNode::kNoPort ? startSide : state.FaceOf(state.entryPort);
         if (side != entrySide)
         {
             corridor.faces.push_back(faces.face[side]);
@@ -314,7 +336,7 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
         if (state.parent < 0)
             break;
         exit = nodeFaces[state.parent].edge[state.parentPort];
-        side = links[state.parent].FaceOf(state.parentPort);
+        side = nodes[state.parent].FaceOf(state.parentPort);
         at = state.parent;
     }
     std::reverse(corridor.faces.begin(), corridor.faces.end());
@@ -428,7 +450,7 @@ iPath* Mesh::FindShortestPath(iShape* shape, iCollisionContext* context, const P
     if (!shape || !PositionIsOnMesh(from) || !PositionIsOnMesh(to))
         return nullptr;
     Shape& outline = *AsShape(shape);
-    const ShapePreprocess& data = PathFor(outline);
+    ShapePreprocess& data = PathFor(outline);
     Blockers blockers;
     MakeBlockers(outline, context, nullptr, blockers);
     if (blockers.PointBlocked({from.x, from.y}) || blockers.PointBlocked({to.x, to.y}))
