@@ -786,6 +786,8 @@ void Mesh::BuildSearchNodes(ShapePreprocess& data) const
         return node.edge[first] == edge ? first : first + 1 + (node.edge[first + 1] != edge);
     };
     data.searchNodes.assign(data.searchNodeFaces.size(), SearchNode{});
+    data.searchMarks.assign(data.searchNodeFaces.size(), ShapePreprocess::Mark{});
+    data.searchParents.assign(data.searchNodeFaces.size(), {-1, 0});
     data.wideCrossings.clear();
     for (size_t n = 0; n < data.searchNodeFaces.size(); ++n)
     {
@@ -812,13 +814,20 @@ void Mesh::BuildSearchNodes(ShapePreprocess& data) const
                 search.next[p] = data.searchNodeOf[across[face][k]];
                 search.arrival |= static_cast<uint8_t>(portOf(across[face][k], back[face][k]) << (2 * p));
             }
-            const uint8_t transitions = data.transitions[face];
-            for (int q = 0; q < ports; ++q)
-                if (q != p && (pair ? q >> 1 : 0) == side && (transitions & PairBit(k, node.edge[q])))
-                    search.within |= static_cast<uint16_t>(1 << (p * 4 + q));
-            if (pair && (transitions & PairBit(k, node.sharedEdge[side])))
+            if (pair && (data.transitions[face] & PairBit(k, node.sharedEdge[side])))
                 search.viaShared |= static_cast<uint8_t>(1 << p);
         }
+        for (int p = 0; p < ports; ++p)
+            for (int q = 0; q < ports; ++q)
+            {
+                const int side = pair ? p >> 1 : 0;
+                const bool open =
+                    (pair ? q >> 1 : 0) == side
+                        ? data.transitions[node.face[side]] & PairBit(node.edge[p], node.edge[q])
+                        : (search.viaShared >> p) & (search.viaShared >> q) & 1;
+                if (q != p && open && search.next[q] >= 0 && search.next[q] != static_cast<int32_t>(n))
+                    search.exits |= static_cast<uint16_t>(1 << (p * 4 + q));
+            }
         search.originX = crossings.x[0];
         search.originY = crossings.y[0];
         if (pair)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -54,11 +55,9 @@ struct Crossing
 // A node's ports are its faces' outer edges, the first face's in edge order
 // and then the second's (a face alone has ports 0-2).
 //
-// A node in one cache line: what a step of the search reads of it (per port,
+// What a step of the search reads of a node, in one cache line: per port,
 // the node across it, the port it arrives at there and its crossing point;
-// the shared edge's crossing; which ways through the node the shape may
-// take) and the current search's state of it, so that reaching a node and
-// later leaving it read the same line.
+// the shared edge's crossing; which ways through the node the shape may take.
 struct alignas(64) SearchNode
 {
     int32_t next[4] = {-1, -1, -1, -1}; // -1 where the shape cannot cross
@@ -68,8 +67,10 @@ struct alignas(64) SearchNode
     int32_t originX = 0, originY = 0;
     int16_t dx[4] = {0, 0, 0, 0};
     int16_t dy[4] = {0, 0, 0, 0};
-    // Bit in * 4 + out: from port in to port out of the same face.
-    uint16_t within = 0;
+    // Bit in * 4 + out: the shape may leave by port out having come in by
+    // port in, within a face or through the shared edge's crossing, to
+    // another node.
+    uint16_t exits = 0;
     // Bit in * 4 + out, ports of different faces: the straight line between
     // their crossings passes the shared edge's free stretch.
     uint16_t direct = 0;
@@ -80,17 +81,6 @@ struct alignas(64) SearchNode
     // A corner of an obstacle lies in the node: a step there is an iteration.
     static constexpr uint8_t kBend = 2;
     static constexpr uint8_t kWide = 4;
-
-    // The search's state, valid where the stamp is the current search's. A
-    // node is reached at the crossing of its entry port (the start's node
-    // at the start), so the point itself is not kept.
-    static constexpr uint8_t kNoPort = 0xff;
-    uint8_t entryPort = kNoPort;
-    float cost = 0;
-    int32_t parent = -1; // the node left to reach this one; -1 for the start
-    uint32_t stamp = 0;
-    uint8_t parentPort = 0; // the parent's port crossed
-    bool closed = false;
 
     bool Pair() const { return (flags & kPair) != 0; }
     bool Bend() const { return (flags & kBend) != 0; }
@@ -131,6 +121,19 @@ struct ShapePreprocess
     std::vector<uint8_t> transitions;
     // Made from the crossings and transitions whenever they change.
     std::vector<SearchNode> searchNodes;
+    // The search's state of each node, small so that the many nodes it looks
+    // at stay in cache: the cost to reach it, and its tag (the search's stamp
+    // above bit 8, bit 0 set once closed, bits 1-3 the entry port, 4 for the
+    // start). A node is reached at the crossing of its entry port, so the
+    // point itself is not kept. Valid where the stamp is the current search's.
+    struct Mark
+    {
+        float cost = 0;
+        uint32_t tag = 0;
+    };
+    std::vector<Mark> searchMarks;
+    // Per node, the node left to reach it (-1 for the start) and the port crossed from there.
+    std::vector<std::pair<int32_t, int32_t>> searchParents;
     std::vector<WideCrossings> wideCrossings; // by node
     std::vector<SearchNodeFaces> searchNodeFaces;
     std::vector<int32_t> searchNodeOf; // per face, its node
@@ -272,13 +275,15 @@ private:
 
     struct HeapItem
     {
-        float key;
+        uint32_t key; // the bits of the cost to the goal through the node
         int32_t node; // or the node count for the goal
-        bool operator<(const HeapItem& other) const { return key > other.key; }
     };
+    static uint32_t KeyOf(float cost) { return std::bit_cast<uint32_t>(cost); }
     // Kept between searches, so a query allocates no heap of its own.
     std::vector<HeapItem> searchHeap;
     std::vector<Box> searchMovingBoxes;
+    // Stamps fill the bits of a node's tag above its flags.
+    static constexpr uint32_t kStampLimit = uint32_t(1) << 24;
     uint32_t searchStamp = 0;
 };
 

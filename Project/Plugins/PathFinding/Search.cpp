@@ -36,10 +36,11 @@ double WayLength(double x, double y, const std::vector<PathEnginePosition>& way)
 }
 
 // The open list's push and pop make the very choices std::push_heap and
-// std::pop_heap make, so that ties between equal costs go as they always
-// have; the pop picks each child without a branch, which the costs' order
-// could not predict.
-template <typename Item> void HeapPush(std::vector<Item>& heap, const Item& item)
+// std::pop_heap make on the keys, so that ties between equal costs go as
+// they always have. Keys are the bits of costs that are never negative,
+// which order as the costs do. The pop picks each child without a branch,
+// which the costs' order could not predict.
+template <typename Item> inline void HeapPush(std::vector<Item>& heap, const Item& item)
 {
     heap.push_back(item);
     Item* const first = heap.data();
@@ -47,7 +48,7 @@ template <typename Item> void HeapPush(std::vector<Item>& heap, const Item& item
     while (hole > 0)
     {
         const size_t parent = (hole - 1) / 2;
-        if (!(first[parent].key > item.key))
+        if (first[parent].key <= item.key)
             break;
         first[hole] = first[parent];
         hole = parent;
@@ -55,7 +56,7 @@ template <typename Item> void HeapPush(std::vector<Item>& heap, const Item& item
     first[hole] = item;
 }
 
-template <typename Item> Item HeapPop(std::vector<Item>& heap)
+template <typename Item> inline Item HeapPop(std::vector<Item>& heap)
 {
     const Item top = heap.front();
     const Item last = heap.back();
@@ -64,25 +65,25 @@ template <typename Item> Item HeapPop(std::vector<Item>& heap)
     if (size == 0)
         return top;
     Item* const first = heap.data();
-    // Down to a leaf along the smaller children, then the last item up from there.
-    size_t hole = 0, child = 0;
-    while (child < (size - 1) / 2)
+    // Down to a leaf along the smaller children (the right one of two
+    // equal), then the last item up from there.
+    size_t hole = 0;
+    const size_t inner = (size - 1) / 2; // holes before this have two children
+    while (hole < inner)
     {
-        child = 2 * (child + 1);
-        child -= static_cast<size_t>(first[child].key > first[child - 1].key);
+        const size_t child = 2 * hole + 2 - static_cast<size_t>(first[2 * hole + 2].key > first[2 * hole + 1].key);
         first[hole] = first[child];
         hole = child;
     }
-    if ((size & 1) == 0 && child == (size - 2) / 2)
+    if ((size & 1) == 0 && hole == (size - 2) / 2)
     {
-        child = 2 * (child + 1);
-        first[hole] = first[child - 1];
-        hole = child - 1;
+        first[hole] = first[2 * hole + 1];
+        hole = 2 * hole + 1;
     }
     while (hole > 0)
     {
         const size_t parent = (hole - 1) / 2;
-        if (!(first[parent].key > last.key))
+        if (first[parent].key <= last.key)
             break;
         first[hole] = first[parent];
         hole = parent;
@@ -104,14 +105,18 @@ bool Mesh::SearchFaces(ShapePreprocess& data, const Blockers& blockers, const Pa
 {
     aborted = false;
     const int32_t nodeCount = static_cast<int32_t>(data.searchNodes.size());
-    if (++searchStamp == 0)
+    if (++searchStamp == kStampLimit)
     {
         for (const std::unique_ptr<ShapePreprocess>& shape : preprocess)
-            for (SearchNode& node : shape->searchNodes)
-                node.stamp = 0;
+            for (ShapePreprocess::Mark& mark : shape->searchMarks)
+                mark.tag = 0;
         searchStamp = 1;
     }
-    SearchNode* const nodes = data.searchNodes.data();
+    const SearchNode* const nodes = data.searchNodes.data();
+    ShapePreprocess::Mark* const marks = data.searchMarks.data();
+    std::pair<int32_t, int32_t>* const parents = data.searchParents.data();
+    const uint32_t current = searchStamp << 8;
+    constexpr uint32_t kClosed = 1, kStartPort = 4;
     auto crossingOf = [&](int32_t at, const SearchNode& node, int port, int32_t& x, int32_t& y) {
         if (!node.Wide())
         {
@@ -179,12 +184,9 @@ bool Mesh::SearchFaces(ShapePreprocess& data, const Blockers& blockers, const Pa
     const int startSide = nodeFaces[startNode].face[0] == from.cell ? 0 : 1;
     const int32_t goalNode = data.searchNodeOf[to.cell];
     const int goalSide = nodeFaces[goalNode].face[0] == to.cell ? 0 : 1;
-    nodes[startNode].cost = 0;
-    nodes[startNode].parent = -1;
-    nodes[startNode].stamp = searchStamp;
-    nodes[startNode].entryPort = SearchNode::kNoPort;
-    nodes[startNode].closed = false;
-    heap.push_back({estimate(from.x, from.y), startNode});
+    marks[startNode] = {0, current | kStartPort << 1};
+    parents[startNode] = {-1, 0};
+    heap.push_back({KeyOf(estimate(from.x, from.y)), startNode});
     float goalCost = std::numeric_limits<float>::infinity();
     bool goalFound = false;
     while (!heap.empty())
@@ -192,16 +194,14 @@ bool Mesh::SearchFaces(ShapePreprocess& data, const Blockers& blockers, const Pa
         const HeapItem item = HeapPop(heap);
         if (item.node == nodeCount)
             break; // the goal itself: nothing left can beat it
-        SearchNode& here = nodes[item.node];
-        if (here.closed)
+        ShapePreprocess::Mark& mark = marks[item.node];
+        if (mark.tag & kClosed)
             continue;
-        here.closed = true;
-        // The nodes around are read below, one after the other: ask for all at once.
-        for (int port = 0; port < 4; ++port)
-            if (here.next[port] >= 0)
-                __builtin_prefetch(&nodes[here.next[port]]);
-        const float nodeCost = here.cost;
-        const int in = here.entryPort == SearchNode::kNoPort ? -1 : here.entryPort;
+        mark.tag |= kClosed;
+        const SearchNode& here = nodes[item.node];
+        const float nodeCost = mark.cost;
+        const int entryPort = (mark.tag >> 1) & 7;
+        const int in = entryPort == kStartPort ? -1 : entryPort;
         const bool pair = here.Pair();
         if (frequency &&
             (here.Bend() ||
@@ -253,28 +253,36 @@ bool Mesh::SearchFaces(ShapePreprocess& data, const Blockers& blockers, const Pa
                         goalCost = cost;
                         goalFound = true;
                         corridor.goalWay = std::move(way);
-                        HeapPush(heap, HeapItem{cost, nodeCount});
+                        HeapPush(heap, HeapItem{KeyOf(cost), nodeCount});
                     }
                 }
             }
         }
+        // The ports the shape may leave by: from the start, every port of
+        // its face and those of the other face joined to the shared edge.
+        unsigned exits = 0;
+        if (in >= 0)
+            exits = (here.exits >> (in * 4)) & 15;
+        else
+            for (int port = 0; port < here.Ports(); ++port)
+                if (here.next[port] >= 0 && here.next[port] != item.node &&
+                    (here.FaceOf(port) == side || ((here.viaShared >> port) & 1)))
+                    exits |= 1u << port;
+        if (pair && !intoPartner)
+            exits &= side == 0 ? 3u : 12u;
         // The entry face's ports first, then the other face's.
-        const int ports = here.Ports();
-        for (int i = 0; i < ports; ++i)
+        const bool turned = pair && side == 1;
+        if (turned)
+            exits = ((exits >> 2) | (exits << 2)) & 15;
+        for (; exits != 0; exits &= exits - 1)
         {
-            const int out = pair ? (side * 2 + i) & 3 : i;
+            const int bit = __builtin_ctz(exits);
+            const int out = turned ? (bit + 2) & 3 : bit;
             const bool sameFace = !pair || (out >> 1) == side;
-            if (!sameFace && !intoPartner)
-                break;
             const int32_t nextNode = here.next[out];
-            if (nextNode < 0 || out == in)
-                continue;
-            if (sameFace ? in >= 0 && !((here.within >> (in * 4 + out)) & 1) : !((here.viaShared >> out) & 1))
-                continue;
-            if (nextNode == item.node)
-                continue;
-            SearchNode& target = nodes[nextNode];
-            if (target.stamp == searchStamp && target.closed)
+            ShapePreprocess::Mark& target = marks[nextNode];
+            const bool seen = (target.tag & ~0xffu) == current;
+            if (seen && (target.tag & kClosed))
                 continue;
             int32_t x, y;
             crossingOf(item.node, here, out, x, y);
@@ -297,18 +305,16 @@ bool Mesh::SearchFaces(ShapePreprocess& data, const Blockers& blockers, const Pa
                 cost = nodeCost + static_cast<float>(direct ? Distance(nodeX, nodeY, x, y)
                                                             : sharedCost + Distance(sharedX, sharedY, x, y));
             }
-            if (target.stamp == searchStamp && cost >= target.cost)
+            if (seen && cost >= target.cost)
                 continue;
             if (sameFace ? in >= 0 && !legFree(nodeX, nodeY, x, y)
                          : !(direct ? legFree(nodeX, nodeY, x, y) : legFree(sharedX, sharedY, x, y)))
                 continue;
-            target.cost = cost;
-            target.parent = item.node;
-            target.stamp = searchStamp;
-            target.entryPort = static_cast<uint8_t>(here.Arrival(out));
-            target.parentPort = static_cast<uint8_t>(out);
-            target.closed = false;
-            HeapPush(heap, HeapItem{cost + estimate(x, y), nextNode});
+            target = {cost, current | static_cast<uint32_t>(here.Arrival(out)) << 1};
+            parents[nextNode] = {item.node, out};
+            HeapPush(heap, HeapItem{KeyOf(cost + estimate(x, y)), nextNode});
+            // Its links are read when it is expanded, often soon after.
+            __builtin_prefetch(&nodes[nextNode]);
         }
     }
     if (!goalFound)
@@ -321,9 +327,10 @@ bool Mesh::SearchFaces(ShapePreprocess& data, const Blockers& blockers, const Pa
     int side = goalSide;
     for (int32_t at = goalNode; at >= 0;)
     {
-        const SearchNode& state = nodes[at];
+        const int entryPort = (marks[at].tag >> 1) & 7;
+        const auto [parent, parentPort] = parents[at];
         const SearchNodeFaces& faces = nodeFaces[at];
-        const int entrySide = state.entryPort == SearchNode::kNoPort ? startSide : state.FaceOf(state.entryPort);
+        const int entrySide = entryPort == kStartPort ? startSide : nodes[at].FaceOf(entryPort);
         if (side != entrySide)
         {
             corridor.faces.push_back(faces.face[side]);
@@ -333,11 +340,11 @@ bool Mesh::SearchFaces(ShapePreprocess& data, const Blockers& blockers, const Pa
         }
         corridor.faces.push_back(faces.face[side]);
         corridor.exits.push_back(exit);
-        if (state.parent < 0)
+        if (parent < 0)
             break;
-        exit = nodeFaces[state.parent].edge[state.parentPort];
-        side = nodes[state.parent].FaceOf(state.parentPort);
-        at = state.parent;
+        exit = nodeFaces[parent].edge[parentPort];
+        side = nodes[parent].FaceOf(parentPort);
+        at = parent;
     }
     std::reverse(corridor.faces.begin(), corridor.faces.end());
     std::reverse(corridor.exits.begin(), corridor.exits.end());
