@@ -4,6 +4,7 @@
 // falls back to the chain of crossing points, straightened where lines are free.
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "Mesh.h"
 
@@ -268,22 +269,13 @@ bool Mesh::SearchFaces(ShapePreprocess& data, const Blockers& blockers, const Pa
                 if (here.next[port] >= 0 && here.next[port] != item.node &&
                     (here.FaceOf(port) == side || ((here.viaShared >> port) & 1)))
                     exits |= 1u << port;
-        if (pair && !intoPartner)
-            exits &= side == 0 ? 3u : 12u;
-        // The entry face's ports first, then the other face's.
-        const bool turned = pair && side == 1;
-        if (turned)
-            exits = ((exits >> 2) | (exits << 2)) & 15;
-        for (; exits != 0; exits &= exits - 1)
-        {
-            const int bit = __builtin_ctz(exits);
-            const int out = turned ? (bit + 2) & 3 : bit;
-            const bool sameFace = !pair || (out >> 1) == side;
+        auto relax = [&](int out, auto sameFaceTag) {
+            constexpr bool sameFace = decltype(sameFaceTag)::value;
             const int32_t nextNode = here.next[out];
             ShapePreprocess::Mark& target = marks[nextNode];
             const bool seen = (target.tag & ~0xffu) == current;
             if (seen && (target.tag & kClosed))
-                continue;
+                return;
             int32_t x, y;
             crossingOf(item.node, here, out, x, y);
             float cost;
@@ -292,7 +284,7 @@ bool Mesh::SearchFaces(ShapePreprocess& data, const Blockers& blockers, const Pa
             {
                 const std::vector<PathEnginePosition>* way = startWay(nodeFaces[item.node].edge[out]);
                 if (!way)
-                    continue;
+                    return;
                 cost = static_cast<float>(WayLength(from.x, from.y, *way));
             }
             else if (sameFace)
@@ -306,16 +298,23 @@ bool Mesh::SearchFaces(ShapePreprocess& data, const Blockers& blockers, const Pa
                                                             : sharedCost + Distance(sharedX, sharedY, x, y));
             }
             if (seen && cost >= target.cost)
-                continue;
+                return;
             if (sameFace ? in >= 0 && !legFree(nodeX, nodeY, x, y)
                          : !(direct ? legFree(nodeX, nodeY, x, y) : legFree(sharedX, sharedY, x, y)))
-                continue;
+                return;
             target = {cost, current | static_cast<uint32_t>(here.Arrival(out)) << 1};
             parents[nextNode] = {item.node, out};
             HeapPush(heap, HeapItem{KeyOf(cost + estimate(x, y)), nextNode});
             // Its links are read when it is expanded, often soon after.
             __builtin_prefetch(&nodes[nextNode]);
-        }
+        };
+        // The entry face's ports first, then the other face's.
+        const unsigned entryFace = !pair ? 15u : side == 0 ? 3u : 12u;
+        for (unsigned ports = exits & entryFace; ports != 0; ports &= ports - 1)
+            relax(__builtin_ctz(ports), std::true_type{});
+        if (intoPartner)
+            for (unsigned ports = exits & ~entryFace; ports != 0; ports &= ports - 1)
+                relax(__builtin_ctz(ports), std::false_type{});
     }
     if (!goalFound)
         return false;
