@@ -856,25 +856,16 @@ void Mesh::BuildSearchNodes(ShapePreprocess& data) const
         const int32_t face = node.face[0];
         const int k = node.sharedEdge[0];
         const Crossing& crossing = data.crossings[static_cast<size_t>(face) * 3 + k];
-        // The shared edge's free stretch, ends rounded to whole units. Gates
-        // reaching more than 32767 units from the crossing either way are only
-        // crossed at the crossing, as the search has always done.
+        // The shared edge's free stretch, ends rounded to whole units.
         const Vertex& a = ground.vertices[ground.faces[face].vertex[k]];
         const Vertex& b = ground.vertices[ground.faces[face].vertex[(k + 1) % 3]];
         double gate[4];
-        bool gateFits = true;
         for (int end = 0; end < 2; ++end)
         {
             const double t = end == 0 ? crossing.t0 : crossing.t1;
-            const int64_t dx = std::llround(a.x + (b.x - a.x) * t) - crossing.x;
-            const int64_t dy = std::llround(a.y + (b.y - a.y) * t) - crossing.y;
-            gateFits = gateFits && std::abs(dx) <= std::numeric_limits<int16_t>::max() &&
-                       std::abs(dy) <= std::numeric_limits<int16_t>::max();
-            gate[end * 2] = static_cast<double>(crossing.x + dx);
-            gate[end * 2 + 1] = static_cast<double>(crossing.y + dy);
+            gate[end * 2] = static_cast<double>(std::llround(a.x + (b.x - a.x) * t));
+            gate[end * 2 + 1] = static_cast<double>(std::llround(a.y + (b.y - a.y) * t));
         }
-        if (!gateFits)
-            continue;
         for (int p = 0; p < 4; ++p)
             for (int q = 0; q < 4; ++q)
                 if ((p >> 1) != (q >> 1) && SegmentsMeet(crossings.x[p], crossings.y[p], crossings.x[q],
