@@ -91,7 +91,7 @@ Box BoundsOf(const Point* points, size_t count)
 bool PolygonContainsStrictly(const Point* polygon, size_t count, const Point& p)
 {
     for (size_t i = 0; i < count; ++i)
-        if (Cross(polygon[i], polygon[(i + 1) % count], p) <= 0)
+        if (Cross(polygon[i], polygon[i + 1 == count ? 0 : i + 1], p) <= 0)
             return false;
     return true;
 }
@@ -103,7 +103,7 @@ bool SegmentInsideInterval(const Point* polygon, size_t count, double ax, double
     for (size_t i = 0; i < count; ++i)
     {
         const Point& p = polygon[i];
-        const Point& q = polygon[(i + 1) % count];
+        const Point& q = polygon[i + 1 == count ? 0 : i + 1];
         const double ex = static_cast<double>(q.x - p.x), ey = static_cast<double>(q.y - p.y);
         // Inside is strictly left of every edge.
         const double f0 = ex * (ay - p.y) - ey * (ax - p.x);

@@ -1,5 +1,6 @@
 #include "Mesh.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -21,6 +22,17 @@ constexpr double kCornerMargin = 2.0;
 int PairBit(int edgeA, int edgeB)
 {
     return 1 << (edgeA + edgeB - 1);
+}
+
+// Whether the segments p -> q and a -> b meet, ends included.
+bool SegmentsMeet(double px, double py, double qx, double qy, double ax, double ay, double bx, double by)
+{
+    auto side = [](double ax, double ay, double bx, double by, double cx, double cy) {
+        return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    };
+    const double p = side(ax, ay, bx, by, px, py), q = side(ax, ay, bx, by, qx, qy);
+    const double a = side(px, py, qx, qy, ax, ay), b = side(px, py, qx, qy, bx, by);
+    return ((p <= 0 && q >= 0) || (p >= 0 && q <= 0)) && ((a <= 0 && b >= 0) || (a >= 0 && b <= 0));
 }
 
 struct Stream
@@ -694,32 +706,27 @@ void Mesh::BuildPaths(ShapePreprocess& data)
             if (passable)
                 data.transitions[f] |= static_cast<uint8_t>(PairBit(i, j));
         }
-    BuildSearchFaces(data);
+    BuildSearchNodes(data);
     data.pathReady = true;
 }
 
-void Mesh::BuildSearchFaces(ShapePreprocess& data) const
+void Mesh::BuildSearchNodes(ShapePreprocess& data) const
 {
     const int32_t faceCount = GetNumberOfFaces();
-    data.searchFaces.assign(static_cast<size_t>(faceCount), SearchFace{});
+    // Per face and edge, the face across it where the shape can cross, and that face's edge back.
+    std::vector<std::array<int32_t, 3>> across(static_cast<size_t>(faceCount), {-1, -1, -1});
+    std::vector<std::array<int8_t, 3>> back(static_cast<size_t>(faceCount), {0, 0, 0});
     for (int32_t f = 0; f < faceCount; ++f)
-    {
-        SearchFace& search = data.searchFaces[f];
-        search.bits = data.transitions[f] & 7;
         for (int k = 0; k < 3; ++k)
         {
-            const Crossing& crossing = data.crossings[static_cast<size_t>(f) * 3 + k];
             const int32_t other = ground.faces[f].connection[k];
-            search.x[k] = crossing.x;
-            search.y[k] = crossing.y;
-            if (other < 0 || !crossing.open)
+            if (other < 0 || !data.crossings[static_cast<size_t>(f) * 3 + k].open)
                 continue;
-            search.next[k] = other;
+            across[f][k] = other;
             for (int j = 0; j < 3; ++j)
                 if (ground.faces[other].connection[j] == f)
-                    search.back[k] = static_cast<uint8_t>(j);
+                    back[f][k] = static_cast<int8_t>(j);
         }
-    }
     // Pairs: faces whose longest open edges are one and the same.
     auto edgeLength = [&](int32_t f, int k) {
         const Vertex& a = ground.vertices[ground.faces[f].vertex[k]];
@@ -729,65 +736,142 @@ void Mesh::BuildSearchFaces(ShapePreprocess& data) const
     auto longestOpen = [&](int32_t f) {
         int best = -1;
         for (int k = 0; k < 3; ++k)
-            if (data.searchFaces[f].next[k] >= 0 && (best < 0 || edgeLength(f, k) > edgeLength(f, best)))
+            if (across[f][k] >= 0 && (best < 0 || edgeLength(f, k) > edgeLength(f, best)))
                 best = k;
         return best;
     };
+    std::vector<int32_t> partner(static_cast<size_t>(faceCount), -1);
+    std::vector<int8_t> sharedEdge(static_cast<size_t>(faceCount), -1);
     for (int32_t f = 0; f < faceCount; ++f)
     {
-        SearchFace& search = data.searchFaces[f];
         const int k = longestOpen(f);
-        if (search.partner >= 0 || k < 0)
+        if (partner[f] >= 0 || k < 0)
             continue;
-        const int32_t other = search.next[k];
-        SearchFace& across = data.searchFaces[other];
-        if (across.partner >= 0 || longestOpen(other) != search.back[k])
+        const int32_t other = across[f][k];
+        if (partner[other] >= 0 || longestOpen(other) != back[f][k])
             continue;
-        const Crossing& crossing = data.crossings[static_cast<size_t>(f) * 3 + k];
-        const Vertex& a = ground.vertices[ground.faces[f].vertex[k]];
-        const Vertex& b = ground.vertices[ground.faces[f].vertex[(k + 1) % 3]];
-        int16_t gate[4];
-        bool fits = true;
-        for (int end = 0; end < 2; ++end)
-        {
-            const double t = end == 0 ? crossing.t0 : crossing.t1;
-            const int64_t dx = std::llround(a.x + (b.x - a.x) * t) - crossing.x;
-            const int64_t dy = std::llround(a.y + (b.y - a.y) * t) - crossing.y;
-            fits = fits && std::abs(dx) <= std::numeric_limits<int16_t>::max() &&
-                   std::abs(dy) <= std::numeric_limits<int16_t>::max();
-            gate[end * 2] = static_cast<int16_t>(fits ? dx : 0);
-            gate[end * 2 + 1] = static_cast<int16_t>(fits ? dy : 0);
-        }
-        search.partner = other;
-        across.partner = f;
-        search.bits |= static_cast<uint8_t>((k + 1) << 4);
-        across.bits |= static_cast<uint8_t>((search.back[k] + 1) << 4);
-        for (SearchFace* side : {&search, &across})
-        {
-            std::copy(std::begin(gate), std::end(gate), side->gate);
-            if (fits)
-                side->bits |= 8;
-        }
+        partner[f] = other;
+        partner[other] = f;
+        sharedEdge[f] = static_cast<int8_t>(k);
+        sharedEdge[other] = back[f][k];
     }
     // Nodes numbered densely: a face alone, or a pair at its lower face.
     data.searchNodeOf.assign(static_cast<size_t>(faceCount), -1);
-    int32_t nodeCount = 0;
+    data.searchNodeFaces.clear();
     for (int32_t f = 0; f < faceCount; ++f)
     {
-        const int32_t partner = data.searchFaces[f].partner;
-        data.searchNodeOf[f] = partner >= 0 && partner < f ? data.searchNodeOf[partner] : nodeCount++;
+        if (partner[f] >= 0 && partner[f] < f)
+        {
+            data.searchNodeOf[f] = data.searchNodeOf[partner[f]];
+            continue;
+        }
+        data.searchNodeOf[f] = static_cast<int32_t>(data.searchNodeFaces.size());
+        SearchNodeFaces node;
+        node.face[0] = f;
+        node.face[1] = partner[f];
+        int port = 0;
+        for (int side = 0; side < (partner[f] >= 0 ? 2 : 1); ++side)
+        {
+            const int32_t face = node.face[side];
+            node.sharedEdge[side] = sharedEdge[face];
+            for (int k = 0; k < 3; ++k)
+                if (k != sharedEdge[face])
+                    node.edge[port++] = static_cast<int8_t>(k);
+        }
+        data.searchNodeFaces.push_back(node);
     }
-    data.searchNodeCount = nodeCount;
-    for (int32_t f = 0; f < faceCount; ++f)
+    auto portOf = [&](int32_t face, int edge) {
+        const SearchNodeFaces& node = data.searchNodeFaces[data.searchNodeOf[face]];
+        const int first = node.face[0] == face ? 0 : 2;
+        return node.edge[first] == edge ? first : first + 1 + (node.edge[first + 1] != edge);
+    };
+    data.searchNodes.assign(data.searchNodeFaces.size(), SearchNode{});
+    data.searchMarks.assign(data.searchNodeFaces.size(), ShapePreprocess::Mark{});
+    data.searchParents.assign(data.searchNodeFaces.size(), {-1, 0});
+    data.wideCrossings.clear();
+    for (size_t n = 0; n < data.searchNodeFaces.size(); ++n)
     {
-        const int32_t partner = data.searchFaces[f].partner;
-        if (bendFaces[f] || (partner >= 0 && bendFaces[partner]))
-            data.searchFaces[f].bits |= SearchFace::kBend;
+        const SearchNodeFaces& node = data.searchNodeFaces[n];
+        SearchNode& search = data.searchNodes[n];
+        const bool pair = node.face[1] >= 0;
+        search.flags = static_cast<uint8_t>((pair ? SearchNode::kPair : 0) |
+                                            (bendFaces[node.face[0]] || (pair && bendFaces[node.face[1]])
+                                                 ? SearchNode::kBend
+                                                 : 0));
+        const int ports = pair ? 4 : 3;
+        WideCrossings crossings;
+        crossings.node = static_cast<int32_t>(n);
+        for (int p = 0; p < ports; ++p)
+        {
+            const int side = pair ? p >> 1 : 0;
+            const int32_t face = node.face[side];
+            const int k = node.edge[p];
+            const Crossing& crossing = data.crossings[static_cast<size_t>(face) * 3 + k];
+            crossings.x[p] = crossing.x;
+            crossings.y[p] = crossing.y;
+            if (across[face][k] >= 0)
+            {
+                search.next[p] = data.searchNodeOf[across[face][k]];
+                search.arrival |= static_cast<uint8_t>(portOf(across[face][k], back[face][k]) << (2 * p));
+            }
+            if (pair && (data.transitions[face] & PairBit(k, node.sharedEdge[side])))
+                search.viaShared |= static_cast<uint8_t>(1 << p);
+        }
+        for (int p = 0; p < ports; ++p)
+            for (int q = 0; q < ports; ++q)
+            {
+                const int side = pair ? p >> 1 : 0;
+                const bool open =
+                    (pair ? q >> 1 : 0) == side
+                        ? data.transitions[node.face[side]] & PairBit(node.edge[p], node.edge[q])
+                        : (search.viaShared >> p) & (search.viaShared >> q) & 1;
+                if (q != p && open && search.next[q] >= 0 && search.next[q] != static_cast<int32_t>(n))
+                    search.exits |= static_cast<uint16_t>(1 << (p * 4 + q));
+            }
+        search.originX = crossings.x[0];
+        search.originY = crossings.y[0];
+        if (pair)
+        {
+            const Crossing& shared =
+                data.crossings[static_cast<size_t>(node.face[0]) * 3 + node.sharedEdge[0]];
+            search.originX = shared.x;
+            search.originY = shared.y;
+        }
+        bool fits = true;
+        for (int p = 0; p < ports; ++p)
+        {
+            const int64_t dx = int64_t(crossings.x[p]) - search.originX, dy = int64_t(crossings.y[p]) - search.originY;
+            fits = fits && std::abs(dx) <= std::numeric_limits<int16_t>::max() &&
+                   std::abs(dy) <= std::numeric_limits<int16_t>::max();
+            search.dx[p] = static_cast<int16_t>(fits ? dx : 0);
+            search.dy[p] = static_cast<int16_t>(fits ? dy : 0);
+        }
+        if (!fits)
+        {
+            search.flags |= SearchNode::kWide;
+            data.wideCrossings.push_back(crossings);
+        }
+        if (!pair)
+            continue;
+        const int32_t face = node.face[0];
+        const int k = node.sharedEdge[0];
+        const Crossing& crossing = data.crossings[static_cast<size_t>(face) * 3 + k];
+        // The shared edge's free stretch, ends rounded to whole units.
+        const Vertex& a = ground.vertices[ground.faces[face].vertex[k]];
+        const Vertex& b = ground.vertices[ground.faces[face].vertex[(k + 1) % 3]];
+        double gate[4];
+        for (int end = 0; end < 2; ++end)
+        {
+            const double t = end == 0 ? crossing.t0 : crossing.t1;
+            gate[end * 2] = static_cast<double>(std::llround(a.x + (b.x - a.x) * t));
+            gate[end * 2 + 1] = static_cast<double>(std::llround(a.y + (b.y - a.y) * t));
+        }
+        for (int p = 0; p < 4; ++p)
+            for (int q = 0; q < 4; ++q)
+                if ((p >> 1) != (q >> 1) && SegmentsMeet(crossings.x[p], crossings.y[p], crossings.x[q],
+                                                         crossings.y[q], gate[0], gate[1], gate[2], gate[3]))
+                    search.direct |= static_cast<uint16_t>(1 << (p * 4 + q));
     }
-    for (SearchFace& search : data.searchFaces)
-        for (int k = 0; k < 3; ++k)
-            if (search.next[k] >= 0)
-                search.nextNode[k] = data.searchNodeOf[search.next[k]];
 }
 
 void Mesh::GenerateCollisionPreprocessFor(iShape* shape)
@@ -852,7 +936,7 @@ bool Mesh::LoadPathfindPreprocessFor(iShape* shape, const char* data, uint32_t s
     }
     target.crossings = std::move(loaded.crossings);
     target.transitions = std::move(loaded.transitions);
-    BuildSearchFaces(target);
+    BuildSearchNodes(target);
     target.pathReady = true;
     return true;
 }

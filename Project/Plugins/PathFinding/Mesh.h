@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -48,33 +49,63 @@ struct Crossing
     uint8_t open = 0;
 };
 
-// What one step of the faces' search reads of a face, in one cache line: per
-// edge, the face across it (-1 when the shape cannot cross there), that
-// face's search node and edge back, and the crossing point; the face's
-// transition bits; and the face it is paired with. Two faces that share an
-// edge the shape can cross (the longest such edge of each) are searched as
-// one node, so a mesh of quads cut into triangles is searched quad by quad.
-struct alignas(64) SearchFace
+// The faces' search runs over nodes: two faces that share an edge the shape
+// can cross (the longest such edge of each) are one node, so a mesh of quads
+// cut into triangles is searched quad by quad; any other face is a node alone.
+// A node's ports are its faces' outer edges, the first face's in edge order
+// and then the second's (a face alone has ports 0-2).
+//
+// What a step of the search reads of a node, in one cache line: per port,
+// the node across it, the port it arrives at there and its crossing point;
+// the shared edge's crossing; which ways through the node the shape may take.
+struct alignas(64) SearchNode
 {
-    int32_t next[3] = {-1, -1, -1};
-    int32_t nextNode[3] = {-1, -1, -1};
-    int32_t x[3] = {0, 0, 0};
-    int32_t y[3] = {0, 0, 0};
-    int32_t partner = -1;
-    // The free stretch of the edge shared with the partner: its two ends less
-    // that edge's crossing point (usable only where they fit).
-    int16_t gate[4] = {0, 0, 0, 0};
-    uint8_t back[3] = {0, 0, 0};
-    // Bits 0-2 the transitions; bit 3 set when the gate is usable; bits 4-5
-    // the edge shared with the partner, plus one (0 for none); bit 6 (kBend)
-    // set when a corner of an obstacle lies in the face or its partner.
-    uint8_t bits = 0;
-    static constexpr uint8_t kBend = 64;
+    int32_t next[4] = {-1, -1, -1, -1}; // -1 where the shape cannot cross
+    // The crossings are kept as offsets from the origin, the shared edge's
+    // crossing for a pair. A wide node, whose offsets would not fit, keeps
+    // them in ShapePreprocess::wideCrossings instead.
+    int32_t originX = 0, originY = 0;
+    int16_t dx[4] = {0, 0, 0, 0};
+    int16_t dy[4] = {0, 0, 0, 0};
+    // Bit in * 4 + out: the shape may leave by port out having come in by
+    // port in, within a face or through the shared edge's crossing, to
+    // another node.
+    uint16_t exits = 0;
+    // Bit in * 4 + out, ports of different faces: the straight line between
+    // their crossings passes the shared edge's free stretch.
+    uint16_t direct = 0;
+    uint8_t arrival = 0;   // two bits a port: the port reached across it
+    uint8_t viaShared = 0; // bit p: port p and the shared edge's crossing are joined
+    uint8_t flags = 0;
+    static constexpr uint8_t kPair = 1;
+    // A corner of an obstacle lies in the node: a step there is an iteration.
+    static constexpr uint8_t kBend = 2;
+    static constexpr uint8_t kWide = 4;
 
-    uint8_t Transitions() const { return bits & 7; }
-    bool GateUsable() const { return (bits & 8) != 0; }
-    int PartnerEdge() const { return ((bits >> 4) & 3) - 1; }
-    bool Bend() const { return (bits & kBend) != 0; }
+    bool Pair() const { return (flags & kPair) != 0; }
+    bool Bend() const { return (flags & kBend) != 0; }
+    bool Wide() const { return (flags & kWide) != 0; }
+    int Arrival(int port) const { return (arrival >> (2 * port)) & 3; }
+    // The face (0 or 1) a port belongs to.
+    int FaceOf(int port) const { return Pair() ? port >> 1 : 0; }
+    int Ports() const { return Pair() ? 4 : 3; }
+};
+static_assert(sizeof(SearchNode) == 64);
+
+// The crossings of a wide node.
+struct WideCrossings
+{
+    int32_t node = 0;
+    int32_t x[4] = {0, 0, 0, 0};
+    int32_t y[4] = {0, 0, 0, 0};
+};
+
+// The faces of a node and the edge of each port, read only to set out the corridor found.
+struct SearchNodeFaces
+{
+    int32_t face[2] = {-1, -1};
+    int8_t edge[4] = {-1, -1, -1, -1};
+    int8_t sharedEdge[2] = {-1, -1}; // per face, -1 for a face alone
 };
 
 // Everything worked out for one shape.
@@ -89,9 +120,23 @@ struct ShapePreprocess
     // bit 0 edges 0-1, bit 1 edges 0-2, bit 2 edges 1-2.
     std::vector<uint8_t> transitions;
     // Made from the crossings and transitions whenever they change.
-    std::vector<SearchFace> searchFaces;
-    std::vector<int32_t> searchNodeOf; // per face, its search node
-    int32_t searchNodeCount = 0;
+    std::vector<SearchNode> searchNodes;
+    // The search's state of each node, small so that the many nodes it looks
+    // at stay in cache: the cost to reach it, and its tag (the search's stamp
+    // above bit 8, bit 0 set once closed, bits 1-3 the entry port, 4 for the
+    // start). A node is reached at the crossing of its entry port, so the
+    // point itself is not kept. Valid where the stamp is the current search's.
+    struct Mark
+    {
+        float cost = 0;
+        uint32_t tag = 0;
+    };
+    std::vector<Mark> searchMarks;
+    // Per node, the node left to reach it (-1 for the start) and the port crossed from there.
+    std::vector<std::pair<int32_t, int32_t>> searchParents;
+    std::vector<WideCrossings> wideCrossings; // by node
+    std::vector<SearchNodeFaces> searchNodeFaces;
+    std::vector<int32_t> searchNodeOf; // per face, its node
 };
 
 // What obstructs one query: the shape's fixed obstacles and the grown agents of a context.
@@ -183,7 +228,7 @@ private:
     ShapePreprocess& PathFor(const Shape& shape);
     void BuildCollision(ShapePreprocess& data);
     void BuildPaths(ShapePreprocess& data);
-    void BuildSearchFaces(ShapePreprocess& data) const;
+    void BuildSearchNodes(ShapePreprocess& data) const;
     void ForgetPreprocess() { preprocess.clear(); }
     bool SegmentFree(const Blockers& blockers, const Point& a, const Point& b) const
     {
@@ -206,7 +251,7 @@ private:
         std::vector<PathEnginePosition> startWays[3];
         std::vector<PathEnginePosition> goalWay;
     };
-    bool SearchFaces(const ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
+    bool SearchFaces(ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
                      const PathEnginePosition& to, iQueryCallback* callback, Corridor& corridor, bool& aborted);
     Shape* AsShape(iShape* shape) const;
     void ReportError(const char* description) const;
@@ -228,30 +273,17 @@ private:
     std::unordered_set<Context*> contexts;
     std::unordered_set<Path*> paths;
 
-    // Search state by node (a face or a pair of faces), valid where
-    // the stamp is the current search's. A node is reached at the crossing of
-    // its entry face's entry edge (the start's face at the start), so the
-    // point itself is not kept.
-    struct SearchNode
-    {
-        float cost;
-        int32_t parent;    // the face left to reach this node; -1 for the start
-        int32_t entryFace; // the face of the node reached first
-        uint32_t stamp;
-        int8_t parentEdge; // the parent's edge crossed
-        int8_t entryEdge;  // the same edge seen from the entry face; -1 for the start's face
-        bool closed;
-    };
-    std::vector<SearchNode> nodes;
     struct HeapItem
     {
-        float key;
+        uint32_t key; // the bits of the cost to the goal through the node
         int32_t node; // or the node count for the goal
-        bool operator<(const HeapItem& other) const { return key > other.key; }
     };
+    static uint32_t KeyOf(float cost) { return std::bit_cast<uint32_t>(cost); }
     // Kept between searches, so a query allocates no heap of its own.
     std::vector<HeapItem> searchHeap;
     std::vector<Box> searchMovingBoxes;
+    // Stamps fill the bits of a node's tag above its flags.
+    static constexpr uint32_t kStampLimit = uint32_t(1) << 24;
     uint32_t searchStamp = 0;
 };
 

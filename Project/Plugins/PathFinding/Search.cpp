@@ -4,6 +4,7 @@
 // falls back to the chain of crossing points, straightened where lines are free.
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "Mesh.h"
 
@@ -35,14 +36,61 @@ double WayLength(double x, double y, const std::vector<PathEnginePosition>& way)
     return length;
 }
 
-// Whether the segment p -> q meets the pair's shared free stretch, ends included.
-bool CrossesGate(double px, double py, double qx, double qy, const SearchFace& face, int shared)
+// The open list's push and pop make the very choices std::push_heap and
+// std::pop_heap make on the keys, so that ties between equal costs go as
+// they always have. Keys are the bits of costs that are never negative,
+// which order as the costs do. The pop picks each child without a branch,
+// which the costs' order could not predict.
+template <typename Item> inline void HeapPush(std::vector<Item>& heap, const Item& item)
 {
-    const double cx = face.x[shared], cy = face.y[shared];
-    const double ax = cx + face.gate[0], ay = cy + face.gate[1], bx = cx + face.gate[2], by = cy + face.gate[3];
-    const double p = Side(ax, ay, bx, by, px, py), q = Side(ax, ay, bx, by, qx, qy);
-    const double a = Side(px, py, qx, qy, ax, ay), b = Side(px, py, qx, qy, bx, by);
-    return ((p <= 0 && q >= 0) || (p >= 0 && q <= 0)) && ((a <= 0 && b >= 0) || (a >= 0 && b <= 0));
+    heap.push_back(item);
+    Item* const first = heap.data();
+    size_t hole = heap.size() - 1;
+    while (hole > 0)
+    {
+        const size_t parent = (hole - 1) / 2;
+        if (first[parent].key <= item.key)
+            break;
+        first[hole] = first[parent];
+        hole = parent;
+    }
+    first[hole] = item;
+}
+
+template <typename Item> inline Item HeapPop(std::vector<Item>& heap)
+{
+    const Item top = heap.front();
+    const Item last = heap.back();
+    heap.pop_back();
+    const size_t size = heap.size();
+    if (size == 0)
+        return top;
+    Item* const first = heap.data();
+    // Down to a leaf along the smaller children (the right one of two
+    // equal), then the last item up from there.
+    size_t hole = 0;
+    const size_t inner = (size - 1) / 2; // holes before this have two children
+    while (hole < inner)
+    {
+        const size_t child = 2 * hole + 2 - static_cast<size_t>(first[2 * hole + 2].key > first[2 * hole + 1].key);
+        first[hole] = first[child];
+        hole = child;
+    }
+    if ((size & 1) == 0 && hole == (size - 2) / 2)
+    {
+        first[hole] = first[2 * hole + 1];
+        hole = 2 * hole + 1;
+    }
+    while (hole > 0)
+    {
+        const size_t parent = (hole - 1) / 2;
+        if (first[parent].key <= last.key)
+            break;
+        first[hole] = first[parent];
+        hole = parent;
+    }
+    first[hole] = last;
+    return top;
 }
 
 struct Gate
@@ -53,25 +101,40 @@ struct Gate
 
 } // namespace
 
-bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
+bool Mesh::SearchFaces(ShapePreprocess& data, const Blockers& blockers, const PathEnginePosition& from,
                        const PathEnginePosition& to, iQueryCallback* callback, Corridor& corridor, bool& aborted)
 {
     aborted = false;
-    const int32_t nodeCount = data.searchNodeCount;
-    if (nodes.size() != static_cast<size_t>(nodeCount))
-        nodes.assign(nodeCount, SearchNode{0, -1, -1, 0, -1, -1, false});
-    if (++searchStamp == 0)
+    const int32_t nodeCount = static_cast<int32_t>(data.searchNodes.size());
+    if (++searchStamp == kStampLimit)
     {
-        for (SearchNode& node : nodes)
-            node.stamp = 0;
+        for (const std::unique_ptr<ShapePreprocess>& shape : preprocess)
+            for (ShapePreprocess::Mark& mark : shape->searchMarks)
+                mark.tag = 0;
         searchStamp = 1;
     }
-    const std::vector<SearchFace>& faces = data.searchFaces;
+    const SearchNode* const nodes = data.searchNodes.data();
+    ShapePreprocess::Mark* const marks = data.searchMarks.data();
+    std::pair<int32_t, int32_t>* const parents = data.searchParents.data();
+    const uint32_t current = searchStamp << 8;
+    constexpr uint32_t kClosed = 1, kStartPort = 4;
+    auto crossingOf = [&](int32_t at, const SearchNode& node, int port, int32_t& x, int32_t& y) {
+        if (!node.Wide())
+        {
+            x = node.originX + node.dx[port];
+            y = node.originY + node.dy[port];
+            return;
+        }
+        const auto wide = std::lower_bound(data.wideCrossings.begin(), data.wideCrossings.end(), at,
+                                           [](const WideCrossings& w, int32_t n) { return w.node < n; });
+        x = wide->x[port];
+        y = wide->y[port];
+    };
+    const SearchNodeFaces* const nodeFaces = data.searchNodeFaces.data();
     const bool moving = blockers.moving.Count() != 0;
     const int32_t frequency = callback ? std::max(1, callback->Frequency()) : 0;
     const double goalX = to.x, goalY = to.y;
     auto estimate = [&](double x, double y) { return static_cast<float>(Distance(x, y, goalX, goalY)); };
-    auto nodeOf = [&](int32_t face) { return data.searchNodeOf[face]; };
     auto legFree = [&](double ax, double ay, double bx, double by) {
         return !moving || !blockers.moving.SegmentBlocked(ax, ay, bx, by);
     };
@@ -103,6 +166,8 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
         movingBoxes.push_back(BoundsOf(vertices, count));
     }
     auto nearMoving = [&](int32_t face) {
+        if (face < 0)
+            return false;
         Point corners[3];
         for (int k = 0; k < 3; ++k)
         {
@@ -116,49 +181,52 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
 
     std::vector<HeapItem>& heap = searchHeap;
     heap.clear();
-    const int32_t startNode = nodeOf(from.cell);
-    nodes[startNode] = SearchNode{0, -1, from.cell, searchStamp, -1, -1, false};
-    heap.push_back({estimate(from.x, from.y), startNode});
+    const int32_t startNode = data.searchNodeOf[from.cell];
+    const int startSide = nodeFaces[startNode].face[0] == from.cell ? 0 : 1;
+    const int32_t goalNode = data.searchNodeOf[to.cell];
+    const int goalSide = nodeFaces[goalNode].face[0] == to.cell ? 0 : 1;
+    marks[startNode] = {0, current | kStartPort << 1};
+    parents[startNode] = {-1, 0};
+    heap.push_back({KeyOf(estimate(from.x, from.y)), startNode});
     float goalCost = std::numeric_limits<float>::infinity();
-    int32_t goalFace = -1;
+    bool goalFound = false;
     while (!heap.empty())
     {
-        std::pop_heap(heap.begin(), heap.end());
-        const HeapItem item = heap.back();
-        heap.pop_back();
+        const HeapItem item = HeapPop(heap);
         if (item.node == nodeCount)
             break; // the goal itself: nothing left can beat it
-        SearchNode& node = nodes[item.node];
-        if (node.closed)
+        ShapePreprocess::Mark& mark = marks[item.node];
+        if (mark.tag & kClosed)
             continue;
-        node.closed = true;
-        const float nodeCost = node.cost;
-        const int32_t entry = node.entryFace;
-        const int entryEdge = node.entryEdge;
-        const SearchFace& here = faces[entry];
+        mark.tag |= kClosed;
+        const SearchNode& here = nodes[item.node];
+        const float nodeCost = mark.cost;
+        const int entryPort = (mark.tag >> 1) & 7;
+        const int in = entryPort == kStartPort ? -1 : entryPort;
+        const bool pair = here.Pair();
         if (frequency &&
-            (here.Bend() || (moving && (nearMoving(entry) || (here.partner >= 0 && nearMoving(here.partner))))) &&
+            (here.Bend() ||
+             (moving && (nearMoving(nodeFaces[item.node].face[0]) || nearMoving(nodeFaces[item.node].face[1])))) &&
             ++iterations % frequency == 0 && callback->Abort())
         {
             aborted = true;
             return false;
         }
-        // The edge of the entry face we came in by, and where.
-        const int32_t nodeX = entryEdge < 0 ? from.x : here.x[entryEdge];
-        const int32_t nodeY = entryEdge < 0 ? from.y : here.y[entryEdge];
-        // On into the partner over the shared edge, when the way is open:
+        // The face we came in by, and where.
+        const int side = in < 0 ? startSide : here.FaceOf(in);
+        int32_t nodeX = from.x, nodeY = from.y;
+        if (in >= 0)
+            crossingOf(item.node, here, in, nodeX, nodeY);
+        // On into the other face over the shared edge, when the way is open:
         // the cost to its crossing.
-        const int shared = here.PartnerEdge();
-        if (shared >= 0)
-            __builtin_prefetch(&faces[here.partner]);
-        bool intoPartner = shared >= 0 && (entryEdge < 0 || (here.Transitions() & (1 << (entryEdge + shared - 1))));
-        const int32_t sharedX = shared >= 0 ? here.x[shared] : 0, sharedY = shared >= 0 ? here.y[shared] : 0;
+        bool intoPartner = pair && (in < 0 || ((here.viaShared >> in) & 1));
+        const int32_t sharedX = here.originX, sharedY = here.originY;
         double sharedCost = 0;
         if (intoPartner)
         {
-            if (entryEdge < 0)
+            if (in < 0)
             {
-                const std::vector<PathEnginePosition>* way = startWay(shared);
+                const std::vector<PathEnginePosition>* way = startWay(nodeFaces[item.node].sharedEdge[side]);
                 intoPartner = way != nullptr;
                 if (way)
                     sharedCost = WayLength(from.x, from.y, *way);
@@ -170,8 +238,8 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
             }
         }
         // The goal, straight on or round what stands in its face.
-        const bool goalHere = entry == to.cell;
-        if ((goalHere || (intoPartner && here.partner == to.cell)))
+        const bool goalHere = item.node == goalNode && side == goalSide;
+        if (goalHere || (item.node == goalNode && intoPartner))
         {
             const int32_t wayX = goalHere ? nodeX : sharedX, wayY = goalHere ? nodeY : sharedY;
             const double before = nodeCost + (goalHere ? 0 : sharedCost);
@@ -184,89 +252,98 @@ bool Mesh::SearchFaces(const ShapePreprocess& data, const Blockers& blockers, co
                     if (cost < goalCost)
                     {
                         goalCost = cost;
-                        goalFace = to.cell;
+                        goalFound = true;
                         corridor.goalWay = std::move(way);
-                        heap.push_back({cost, nodeCount});
-                        std::push_heap(heap.begin(), heap.end());
+                        HeapPush(heap, HeapItem{KeyOf(cost), nodeCount});
                     }
                 }
             }
         }
-        for (int side = 0; side < 2; ++side)
-        {
-            if (side == 1 && !intoPartner)
-                break;
-            const int32_t face = side == 0 ? entry : here.partner;
-            const SearchFace& at = side == 0 ? here : faces[face];
-            const int in = side == 0 ? entryEdge : here.back[shared];
-            for (int k = 0; k < 3; ++k)
+        // The ports the shape may leave by: from the start, every port of
+        // its face and those of the other face joined to the shared edge.
+        unsigned exits = 0;
+        if (in >= 0)
+            exits = (here.exits >> (in * 4)) & 15;
+        else
+            for (int port = 0; port < here.Ports(); ++port)
+                if (here.next[port] >= 0 && here.next[port] != item.node &&
+                    (here.FaceOf(port) == side || ((here.viaShared >> port) & 1)))
+                    exits |= 1u << port;
+        auto relax = [&](int out, auto sameFaceTag) {
+            constexpr bool sameFace = decltype(sameFaceTag)::value;
+            const int32_t nextNode = here.next[out];
+            ShapePreprocess::Mark& target = marks[nextNode];
+            const bool seen = (target.tag & ~0xffu) == current;
+            if (seen && (target.tag & kClosed))
+                return;
+            int32_t x, y;
+            crossingOf(item.node, here, out, x, y);
+            float cost;
+            bool direct = false;
+            if (sameFace && in < 0)
             {
-                const int32_t next = at.next[k];
-                if (next < 0 || k == in || k == at.PartnerEdge())
-                    continue;
-                if (in >= 0 && !(at.Transitions() & (1 << (in + k - 1))))
-                    continue;
-                const int32_t nextNode = at.nextNode[k];
-                if (nextNode == item.node)
-                    continue;
-                SearchNode& target = nodes[nextNode];
-                if (target.stamp == searchStamp && target.closed)
-                    continue;
-                const int32_t x = at.x[k], y = at.y[k];
-                float cost;
-                bool direct = false;
-                if (side == 0 && entryEdge < 0)
-                {
-                    const std::vector<PathEnginePosition>* way = startWay(k);
-                    if (!way)
-                        continue;
-                    cost = static_cast<float>(WayLength(from.x, from.y, *way));
-                }
-                else if (side == 0)
-                    cost = nodeCost + static_cast<float>(Distance(nodeX, nodeY, x, y));
-                else
-                {
-                    // Straight across the pair where that line passes the shared
-                    // edge's free stretch; through its crossing otherwise.
-                    direct = entryEdge >= 0 && here.GateUsable() && CrossesGate(nodeX, nodeY, x, y, here, shared);
-                    cost = nodeCost + static_cast<float>(direct ? Distance(nodeX, nodeY, x, y)
-                                                                : sharedCost + Distance(sharedX, sharedY, x, y));
-                }
-                if (target.stamp == searchStamp && cost >= target.cost)
-                    continue;
-                if (side == 0 ? entryEdge >= 0 && !legFree(nodeX, nodeY, x, y)
-                              : !(direct ? legFree(nodeX, nodeY, x, y) : legFree(sharedX, sharedY, x, y)))
-                    continue;
-                target = SearchNode{cost, face, next, searchStamp, static_cast<int8_t>(k),
-                                    static_cast<int8_t>(at.back[k]), false};
-                heap.push_back({cost + estimate(x, y), nextNode});
-                std::push_heap(heap.begin(), heap.end());
-                // Its face is read when it is expanded, often soon after.
-                __builtin_prefetch(&faces[next]);
+                const std::vector<PathEnginePosition>* way = startWay(nodeFaces[item.node].edge[out]);
+                if (!way)
+                    return;
+                cost = static_cast<float>(WayLength(from.x, from.y, *way));
             }
-        }
+            else if (sameFace)
+                cost = nodeCost + static_cast<float>(Distance(nodeX, nodeY, x, y));
+            else
+            {
+                // Straight across the pair where that line passes the shared
+                // edge's free stretch; through its crossing otherwise.
+                direct = in >= 0 && ((here.direct >> (in * 4 + out)) & 1);
+                cost = nodeCost + static_cast<float>(direct ? Distance(nodeX, nodeY, x, y)
+                                                            : sharedCost + Distance(sharedX, sharedY, x, y));
+            }
+            if (seen && cost >= target.cost)
+                return;
+            if (sameFace ? in >= 0 && !legFree(nodeX, nodeY, x, y)
+                         : !(direct ? legFree(nodeX, nodeY, x, y) : legFree(sharedX, sharedY, x, y)))
+                return;
+            target = {cost, current | static_cast<uint32_t>(here.Arrival(out)) << 1};
+            parents[nextNode] = {item.node, out};
+            HeapPush(heap, HeapItem{KeyOf(cost + estimate(x, y)), nextNode});
+            // Its links are read when it is expanded, often soon after.
+            __builtin_prefetch(&nodes[nextNode]);
+        };
+        // The entry face's ports first, then the other face's.
+        const unsigned entryFace = !pair ? 15u : side == 0 ? 3u : 12u;
+        for (unsigned ports = exits & entryFace; ports != 0; ports &= ports - 1)
+            relax(__builtin_ctz(ports), std::true_type{});
+        if (intoPartner)
+            for (unsigned ports = exits & ~entryFace; ports != 0; ports &= ports - 1)
+                relax(__builtin_ctz(ports), std::false_type{});
     }
-    if (goalFace < 0)
+    if (!goalFound)
         return false;
     // Back from the goal's face; a node entered by one face of its pair and
     // left by the other holds both.
     corridor.faces.clear();
     corridor.exits.clear();
     int8_t exit = -1;
-    for (int32_t face = goalFace; face >= 0;)
+    int side = goalSide;
+    for (int32_t at = goalNode; at >= 0;)
     {
-        const SearchNode& node = nodes[nodeOf(face)];
-        if (face != node.entryFace)
+        const int entryPort = (marks[at].tag >> 1) & 7;
+        const auto [parent, parentPort] = parents[at];
+        const SearchNodeFaces& faces = nodeFaces[at];
+        const int entrySide = entryPort == kStartPort ? startSide : nodes[at].FaceOf(entryPort);
+        if (side != entrySide)
         {
-            corridor.faces.push_back(face);
+            corridor.faces.push_back(faces.face[side]);
             corridor.exits.push_back(exit);
-            exit = static_cast<int8_t>(faces[node.entryFace].PartnerEdge());
-            face = node.entryFace;
+            exit = faces.sharedEdge[entrySide];
+            side = entrySide;
         }
-        corridor.faces.push_back(face);
+        corridor.faces.push_back(faces.face[side]);
         corridor.exits.push_back(exit);
-        exit = node.parentEdge;
-        face = node.parent;
+        if (parent < 0)
+            break;
+        exit = nodeFaces[parent].edge[parentPort];
+        side = nodes[parent].FaceOf(parentPort);
+        at = parent;
     }
     std::reverse(corridor.faces.begin(), corridor.faces.end());
     std::reverse(corridor.exits.begin(), corridor.exits.end());
@@ -379,7 +456,7 @@ iPath* Mesh::FindShortestPath(iShape* shape, iCollisionContext* context, const P
     if (!shape || !PositionIsOnMesh(from) || !PositionIsOnMesh(to))
         return nullptr;
     Shape& outline = *AsShape(shape);
-    const ShapePreprocess& data = PathFor(outline);
+    ShapePreprocess& data = PathFor(outline);
     Blockers blockers;
     MakeBlockers(outline, context, nullptr, blockers);
     if (blockers.PointBlocked({from.x, from.y}) || blockers.PointBlocked({to.x, to.y}))

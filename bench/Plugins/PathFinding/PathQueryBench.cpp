@@ -11,7 +11,8 @@
 // Before timing, every path of both sides is checked: found, its ends at the
 // start and the goal, and every stretch of it on the floor. The counters give
 // the agent radii, the paths found and the median of our path's length over
-// Detour's, beside the time.
+// Detour's, beside the time. The ratio printed is our time over Detour's:
+// below 1 our queries are the faster.
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>

@@ -365,10 +365,12 @@ struct HoleCase
     std::vector<std::array<int, 2>> holes; // cells that are not floor
     std::array<int32_t, 4> ends;          // start x, y, goal x, y
     double shortest;                        // round the holes' corners
+    int32_t scale = 1;                      // cells of 100 units times this
 };
 
 // A point-sized agent on a grid of square cells takes the shortest way round
-// the holes, hugging their corners, however the search groups the cells' faces.
+// the holes, hugging their corners, however the search groups the cells' faces
+// and however large the cells (offsets within a face beyond 16 bits).
 TEST_F(PathModuleTest, PointAgentTakesTheShortestWayRoundHoles)
 {
     const double side = std::hypot(150.0, 50.0);
@@ -378,6 +380,9 @@ TEST_F(PathModuleTest, PointAgentTakesTheShortestWayRoundHoles)
         {"the short side of a wall", 5, 4, {{2, 1}, {2, 2}}, {50, 150, 450, 150}, 2 * side + 100},
         {"round the near end of a wall", 5, 4, {{1, 1}, {2, 1}, {3, 1}}, {150, 50, 150, 250},
          std::hypot(50.0, 50.0) * 2 + 100},
+        {"one hole in a row of large cells", 5, 3, {{2, 1}}, {50, 150, 450, 150}, 2 * side + 100, 1000},
+        {"the near end of a wall of large cells", 5, 4, {{1, 1}, {2, 1}, {3, 1}}, {150, 50, 150, 250},
+         std::hypot(50.0, 50.0) * 2 + 100, 1000},
     };
     const int32_t point[8] = {-1, 1, 1, 1, 1, -1, -1, -1};
     iShape* agent = engine->NewShape(4, point);
@@ -385,19 +390,19 @@ TEST_F(PathModuleTest, PointAgentTakesTheShortestWayRoundHoles)
     for (const HoleCase& c : cases)
     {
         CellPlan plan;
-        plan.columnWidths.assign(c.columns, 100);
-        plan.rowHeights.assign(c.rows, 100);
+        plan.columnWidths.assign(c.columns, 100 * c.scale);
+        plan.rowHeights.assign(c.rows, 100 * c.scale);
         plan.floor.assign(static_cast<size_t>(c.columns * c.rows), 1);
         for (const auto& hole : c.holes)
             plan.floor[hole[1] * c.columns + hole[0]] = 0;
         iMesh* mesh = Load(plan);
         ASSERT_NE(mesh, nullptr) << c.what;
-        iPath* path = mesh->FindShortestPath(agent, nullptr, At(mesh, c.ends[0], c.ends[1]),
-                                             At(mesh, c.ends[2], c.ends[3]), nullptr);
+        iPath* path = mesh->FindShortestPath(agent, nullptr, At(mesh, c.ends[0] * c.scale, c.ends[1] * c.scale),
+                                             At(mesh, c.ends[2] * c.scale, c.ends[3] * c.scale), nullptr);
         ASSERT_NE(path, nullptr) << c.what;
         // Grown corners and their margins add a few units.
-        EXPECT_NEAR(path->GetLength(), c.shortest, 8.0) << c.what;
-        EXPECT_EQ(path->Position(path->Size() - 1).x, c.ends[2]) << c.what;
+        EXPECT_NEAR(path->GetLength(), c.shortest * c.scale, 8.0) << c.what;
+        EXPECT_EQ(path->Position(path->Size() - 1).x, c.ends[2] * c.scale) << c.what;
         path->Destroy();
         mesh->Destroy();
     }
