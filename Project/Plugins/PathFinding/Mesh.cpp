@@ -820,12 +820,14 @@ void Mesh::BuildSearchNodes(ShapePreprocess& data) const
         for (int p = 0; p < ports; ++p)
             for (int q = 0; q < ports; ++q)
             {
+                if (q == p)
+                    continue;
                 const int side = pair ? p >> 1 : 0;
                 const bool open =
                     (pair ? q >> 1 : 0) == side
                         ? data.transitions[node.face[side]] & PairBit(node.edge[p], node.edge[q])
                         : (search.viaShared >> p) & (search.viaShared >> q) & 1;
-                if (q != p && open && search.next[q] >= 0 && search.next[q] != static_cast<int32_t>(n))
+                if (open && search.next[q] >= 0 && search.next[q] != static_cast<int32_t>(n))
                     search.exits |= static_cast<uint16_t>(1 << (p * 4 + q));
             }
         search.originX = crossings.x[0];
