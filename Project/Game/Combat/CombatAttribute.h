@@ -57,6 +57,10 @@ public:
     // True when the offered defense was folded into this one.
     virtual bool MergeDefense(const CombatAttribute& /*other*/) { return false; }
 
+    // Set on a CombatAttributeResistances, which stands for several defense
+    // packets at once.
+    bool IsResistanceTable() const { return resistanceTable; }
+
     // v moved by m percent of its size: a negative value moves toward 0, never flips.
     static float ApplyModifier(float value, float modifier) { return value + std::fabs(value) * modifier * 0.01f; }
     // p percent of v.
@@ -80,6 +84,7 @@ protected:
 
     CombatAttributeType type;
     bool reflectFilter = false;
+    bool resistanceTable = false;
 };
 
 // A modifier packet: hands its percent to the packets it acts on through one
