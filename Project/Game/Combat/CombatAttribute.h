@@ -9,6 +9,7 @@
 namespace GAME {
 
 class Character;
+class CombatAttributeResistances;
 
 // One piece of damage, damage modifier, defense or defense modifier taking
 // part in one attack. The attribute families create them for the attack;
@@ -50,6 +51,9 @@ public:
     {
     }
     virtual void ReduceDurationDamage(CombatAttributeType, float) {}
+    // ReduceAbsoluteDamage by each entry of the table in order; the kinds
+    // that every hit meets do it without a call per entry.
+    virtual void ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table);
     virtual void ScaleDamage(float /*percent*/) {}
     // Set on packets that are never reflected back to an attacker.
     virtual bool GetFilterForReflectDamage() const { return reflectFilter; }

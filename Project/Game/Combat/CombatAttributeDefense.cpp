@@ -191,10 +191,8 @@ void CombatAttributeResistances::Process(const Character& owner, float percent, 
 
 void CombatAttributeResistances::Execute(CombatAttribute* target, CombatAttributeRegion /*region*/)
 {
-    if (target == nullptr)
-        return;
-    for (std::size_t i = 0; i < count; ++i)
-        target->ReduceAbsoluteDamage(static_cast<CombatAttributeType>(entries[i].type), entries[i].value);
+    if (target != nullptr)
+        target->ReduceAbsoluteDamageByTable(*this);
 }
 
 void CombatAttributeResistances::GetTotalDefense(float& absolute, float& /*overTime*/) const

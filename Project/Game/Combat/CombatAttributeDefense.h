@@ -166,6 +166,10 @@ public:
     bool IsFull() const { return count == kCapacity; }
     std::size_t GetCount() const { return count; }
     const Entry& GetEntry(std::size_t index) const { return entries[index]; }
+    CombatAttributeType GetEntryType(std::size_t index) const
+    {
+        return static_cast<CombatAttributeType>(entries[index].type);
+    }
     // One bit per type held.
     uint64_t GetTypeMask() const { return typeMask; }
     // The sum of the entries of the type, in order, added to the total.
