@@ -1,10 +1,10 @@
 #include "Game/Combat/CombatAttribute.h"
 
-#include "Game/Combat/CombatAttributeDefense.h"
-
 #include <array>
 #include <cstdint>
 #include <new>
+
+#include "Game/Combat/CombatAttributeDefense.h"
 
 namespace GAME {
 

@@ -223,11 +223,8 @@ std::unique_ptr<CombatAttributeResistances> CombatAttributeAccumulator::FixedRes
 
 bool CombatAttributeAccumulator::AddFixedResistances(const CombatAttributeResistances& table)
 {
-    // Each resistance of the table asked chance 0 once.
-    float multiplier = 0.0f;
-    if (!EvaluateChance(0.0f) || (multiplier = GetChanceMultiplier(0.0f)) != 1.0f)
-        return false;
-    if ((defenseTypes & table.GetTypeMask()) != 0)
+    // Each resistance of the table asked chance 0 and took its value whole.
+    if (!EvaluateChance(0.0f) || GetChanceMultiplier(0.0f) != 1.0f || (defenseTypes & table.GetTypeMask()) != 0)
         return false;
     CombatAttribute* copy = table.Clone();
     NoteDefenseType(*copy);

@@ -14,6 +14,8 @@ public:
     CombatAttributeInstantDamage(CombatAttributeType type, float damage) : CombatAttribute(type), damage(damage) {}
 
     void ReduceAbsoluteDamage(CombatAttributeType t, float x) override { damage = ResistedBy(damage, t == type, x); }
+    // The same steps inline: a kind that answers more types in
+    // ReduceAbsoluteDamage takes back the call per entry.
     void ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table) override;
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ScaleDamage(float percent) override;
