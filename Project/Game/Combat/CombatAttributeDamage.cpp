@@ -281,36 +281,54 @@ float CombatAttributeDamage_BasePhysical::ProcessBluntDamageModifier(float modif
     return physical + pierce;
 }
 
-void CombatAttributeDamage_BasePhysical::ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table)
+namespace {
+
+// The base physical packet's answer to one defense, inline for the table.
+struct PhysicalParts
 {
-    for (std::size_t i = 0; i < table.GetCount(); ++i)
-        ReduceByType(table.GetEntryType(i), table.GetEntry(i).value);
+    float& physical;
+    float& pierce;
+    float& protectionAbsorptionSum;
+    float& protectionSum;
+
+    void Reduce(CombatAttributeType t, float x)
+    {
+        switch (t)
+        {
+        case CombatAttributeType_Physical:
+            physical = CombatAttribute::ResistedBy(physical, true, x);
+            break;
+        case CombatAttributeType_Pierce:
+            pierce = CombatAttribute::ResistedBy(pierce, true, x);
+            break;
+        case CombatAttributeType_PhysicalPierce:
+            physical = CombatAttribute::ResistedBy(physical, true, x);
+            pierce = CombatAttribute::ResistedBy(pierce, true, x);
+            break;
+        case CombatAttributeType_AbsorptionProtection:
+            protectionAbsorptionSum += x;
+            break;
+        case CombatAttributeType_Protection:
+            protectionSum += x;
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+} // namespace
+
+void CombatAttributeDamage_BasePhysical::ReduceAbsoluteDamage(CombatAttributeType t, float x)
+{
+    PhysicalParts{physical, pierce, protectionAbsorptionSum, protectionSum}.Reduce(t, x);
 }
 
-void CombatAttributeDamage_BasePhysical::ReduceByType(CombatAttributeType t, float x)
+void CombatAttributeDamage_BasePhysical::ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table)
 {
-    const auto reduce = [x](float& v) { v = ResistedBy(v, true, x); };
-    switch (t)
-    {
-    case CombatAttributeType_Physical:
-        reduce(physical);
-        break;
-    case CombatAttributeType_Pierce:
-        reduce(pierce);
-        break;
-    case CombatAttributeType_PhysicalPierce:
-        reduce(physical);
-        reduce(pierce);
-        break;
-    case CombatAttributeType_AbsorptionProtection:
-        protectionAbsorptionSum += x;
-        break;
-    case CombatAttributeType_Protection:
-        protectionSum += x;
-        break;
-    default:
-        break;
-    }
+    PhysicalParts parts{physical, pierce, protectionAbsorptionSum, protectionSum};
+    for (std::size_t i = 0; i < table.GetCount(); ++i)
+        parts.Reduce(table.GetEntryType(i), table.GetEntry(i).value);
 }
 
 void CombatAttributeDamage_BasePhysical::DamageReductionByShield(const Character& defender, float shieldDefense,

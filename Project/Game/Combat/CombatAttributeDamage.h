@@ -266,7 +266,7 @@ public:
     void Process(const Character& owner, float percent, float offensiveReduction, float reductionPercent,
                  float reductionAbsolute) override;
     float ProcessBluntDamageModifier(float modifier) override;
-    void ReduceAbsoluteDamage(CombatAttributeType t, float x) override { ReduceByType(t, x); }
+    void ReduceAbsoluteDamage(CombatAttributeType t, float x) override;
     void ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table) override;
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ScaleDamage(float percent) override;
@@ -281,8 +281,6 @@ public:
     float GetProtectionAbsorptionSum() const { return protectionAbsorptionSum; }
 
 private:
-    void ReduceByType(CombatAttributeType t, float x);
-
     float physical;
     float pierceRatio;
     float pierce = 0.0f;
