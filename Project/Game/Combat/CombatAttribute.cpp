@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <new>
 
+#include "Game/Combat/CombatAttributeDefense.h"
+
 namespace GAME {
 
 namespace {
@@ -118,6 +120,12 @@ void CombatAttribute::operator delete(void* block, std::size_t size) noexcept
     freed->next = own.heads[slot];
     own.heads[slot] = freed;
     ++own.counts[slot];
+}
+
+void CombatAttribute::ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table)
+{
+    for (std::size_t i = 0; i < table.GetCount(); ++i)
+        ReduceAbsoluteDamage(table.GetEntryType(i), table.GetEntry(i).value);
 }
 
 } // namespace GAME

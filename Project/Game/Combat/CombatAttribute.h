@@ -9,6 +9,7 @@
 namespace GAME {
 
 class Character;
+class CombatAttributeResistances;
 
 // One piece of damage, damage modifier, defense or defense modifier taking
 // part in one attack. The attribute families create them for the attack;
@@ -50,12 +51,19 @@ public:
     {
     }
     virtual void ReduceDurationDamage(CombatAttributeType, float) {}
+    // ReduceAbsoluteDamage by each entry of the table in order; the kinds
+    // that every hit meets do it without a call per entry.
+    virtual void ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table);
     virtual void ScaleDamage(float /*percent*/) {}
     // Set on packets that are never reflected back to an attacker.
     virtual bool GetFilterForReflectDamage() const { return reflectFilter; }
     virtual float GetDefense() const { return 0.0f; }
     // True when the offered defense was folded into this one.
     virtual bool MergeDefense(const CombatAttribute& /*other*/) { return false; }
+
+    // Set on a CombatAttributeResistances, which stands for several defense
+    // packets at once.
+    bool IsResistanceTable() const { return resistanceTable; }
 
     // v moved by m percent of its size: a negative value moves toward 0, never flips.
     static float ApplyModifier(float value, float modifier) { return value + std::fabs(value) * modifier * 0.01f; }
@@ -80,6 +88,7 @@ protected:
 
     CombatAttributeType type;
     bool reflectFilter = false;
+    bool resistanceTable = false;
 };
 
 // A modifier packet: hands its percent to the packets it acts on through one

@@ -1,6 +1,7 @@
 #include "Game/Combat/CombatAttributeAccumulator.h"
 
 #include "Game/Combat/CombatAttribute.h"
+#include "Game/Combat/CombatAttributeDefense.h"
 
 namespace GAME {
 
@@ -136,12 +137,11 @@ void CombatAttributeAccumulator::AddDefense(CombatAttribute* packet)
         return;
     // Only defenses of one type merge: a type not held yet needs no search.
     const CombatAttributeType type = packet->GetType();
-    const bool held = type < 0 || type >= 64 || (defenseTypes & (uint64_t{1} << type)) != 0;
-    if (held)
+    if (HoldsDefenseType(type))
     {
         for (CombatAttribute* existing : defense)
         {
-            if (existing->GetType() == type && existing->MergeDefense(*packet))
+            if ((existing->GetType() == type || existing->IsResistanceTable()) && existing->MergeDefense(*packet))
             {
                 delete packet;
                 return;
@@ -152,10 +152,123 @@ void CombatAttributeAccumulator::AddDefense(CombatAttribute* packet)
     Append(defense, packet, kFirstDefense);
 }
 
+void CombatAttributeAccumulator::AddResistance(CombatAttributeType type, float value, bool restricted)
+{
+    // A type held already may merge with a packet before the table: the
+    // packet's own way finds the one it merges with.
+    if (!HoldsDefenseType(type))
+    {
+        auto* table = !defense.empty() && defense.back()->IsResistanceTable()
+                          ? static_cast<CombatAttributeResistances*>(defense.back())
+                          : nullptr;
+        if (table == nullptr || table->IsFull())
+        {
+            table = new CombatAttributeResistances();
+            Append(defense, table, kFirstDefense);
+        }
+        if (table->Add(type, value, restricted))
+        {
+            NoteDefenseType(*table);
+            return;
+        }
+    }
+    if (restricted)
+        AddDefense(new CombatAttributeAbsDefenseRestricted(type, value));
+    else
+        AddDefense(new CombatAttributeAbsDefense(type, value));
+}
+
+namespace {
+
+// Notes every chance asked and every draw made while a fixed table is taken.
+class ResistanceProbe : public CombatAttributeAccumulator
+{
+public:
+    ResistanceProbe()
+    {
+        SetSeed(1);
+        startState = GetRandomGen().GetState();
+    }
+    bool EvaluateChance(float chance) override
+    {
+        chancesAsked = chancesAsked || chance != 0.0f;
+        return CombatAttributeAccumulator::EvaluateChance(chance);
+    }
+    float GetChanceMultiplier(float chance) override
+    {
+        chancesAsked = chancesAsked || chance != 0.0f;
+        return CombatAttributeAccumulator::GetChanceMultiplier(chance);
+    }
+    bool DrewNothing() { return !chancesAsked && GetRandomGen().GetState() == startState; }
+
+private:
+    uint32_t startState = 0;
+    bool chancesAsked = false;
+};
+
+} // namespace
+
+std::unique_ptr<CombatAttributeResistances> CombatAttributeAccumulator::FixedResistances(
+    const std::function<void(CombatAttributeAccumulator&)>& add)
+{
+    ResistanceProbe probe;
+    add(probe);
+    if (!probe.DrewNothing() || probe.defense.size() != 1 || !probe.defense[0]->IsResistanceTable() ||
+        !probe.damage.empty() || !probe.damageModifiers.empty() || !probe.defenseModifiers.empty())
+        return nullptr;
+    std::unique_ptr<CombatAttributeResistances> table(static_cast<CombatAttributeResistances*>(probe.defense[0]));
+    probe.defense.clear();
+    return table;
+}
+
+bool CombatAttributeAccumulator::AddFixedResistances(const CombatAttributeResistances& table)
+{
+    // Each resistance of the table asked chance 0 and took its value whole.
+    if (!EvaluateChance(0.0f) || GetChanceMultiplier(0.0f) != 1.0f || (defenseTypes & table.GetTypeMask()) != 0)
+        return false;
+    CombatAttribute* copy = table.Clone();
+    NoteDefenseType(*copy);
+    Append(defense, copy, kFirstDefense);
+    return true;
+}
+
+bool CombatAttributeAccumulator::HoldsDefenseType(CombatAttributeType type) const
+{
+    return type < 0 || type >= 64 || (defenseTypes & (uint64_t{1} << type)) != 0;
+}
+
 void CombatAttributeAccumulator::NoteDefenseType(const CombatAttribute& packet)
 {
+    if (packet.IsResistanceTable())
+    {
+        defenseTypes |= static_cast<const CombatAttributeResistances&>(packet).GetTypeMask();
+        return;
+    }
     const CombatAttributeType type = packet.GetType();
     defenseTypes |= type < 0 || type >= 64 ? ~uint64_t{0} : uint64_t{1} << type;
+}
+
+const std::vector<CombatAttribute*>& CombatAttributeAccumulator::GetDefense()
+{
+    bool tables = false;
+    for (const CombatAttribute* packet : defense)
+        tables = tables || packet->IsResistanceTable();
+    if (!tables)
+        return defense;
+    std::vector<CombatAttribute*> spelled;
+    spelled.reserve(defense.size() + CombatAttributeResistances::kCapacity);
+    for (CombatAttribute* packet : defense)
+    {
+        if (!packet->IsResistanceTable())
+        {
+            spelled.push_back(packet);
+            continue;
+        }
+        static_cast<const CombatAttributeResistances*>(packet)->SpellOut(spelled);
+        delete packet;
+    }
+    defense.swap(spelled);
+    return defense;
 }
 
 void CombatAttributeAccumulator::ProcessDamage(const Character& owner, float percent, float offensiveReduction,
@@ -255,6 +368,11 @@ float CombatAttributeAccumulator::GetTotalDefenseType(CombatAttributeType type) 
     float sum = 0.0f;
     for (const CombatAttribute* packet : defense)
     {
+        if (packet->IsResistanceTable())
+        {
+            static_cast<const CombatAttributeResistances*>(packet)->AddTotalOfType(type, sum);
+            continue;
+        }
         if (packet->GetType() != type)
             continue;
         float absolute = 0.0f;

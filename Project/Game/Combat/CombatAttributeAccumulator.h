@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace GAME {
 
 class Character;
 class CombatAttribute;
+class CombatAttributeResistances;
 
 // The packets of one attack: damage, damage modifiers, defenses and defense
 // modifiers, each list owning its packets, with the attack's own generator.
@@ -46,6 +48,20 @@ public:
     void AddDefenseModifier(CombatAttribute* packet);
     // A defense that an earlier one merges is deleted; otherwise appended.
     void AddDefense(CombatAttribute* packet);
+    // The same as AddDefense of a new CombatAttributeAbsDefense (restricted:
+    // CombatAttributeAbsDefenseRestricted) of the type and value, held in a
+    // resistance table instead of a packet of its own.
+    void AddResistance(CombatAttributeType type, float value, bool restricted);
+
+    // What `add` gives when it only ever adds the same resistances: run on an
+    // empty accumulator of its own, it must add one resistance table and ask
+    // no chance but 0 (so draw nothing). Null otherwise.
+    static std::unique_ptr<CombatAttributeResistances> FixedResistances(
+        const std::function<void(CombatAttributeAccumulator&)>& add);
+    // Adds a table made by FixedResistances, the same as its `add` would,
+    // when this accumulator answers chance 0 as the empty one did and holds
+    // none of its types; false (nothing added) otherwise.
+    bool AddFixedResistances(const CombatAttributeResistances& table);
 
     // Looks at the damage only.
     bool IsEmpty() const { return damage.empty(); }
@@ -95,7 +111,9 @@ public:
 
     const std::vector<CombatAttribute*>& GetDamage() const { return damage; }
     const std::vector<CombatAttribute*>& GetDamageModifiers() const { return damageModifiers; }
-    const std::vector<CombatAttribute*>& GetDefense() const { return defense; }
+    // Spells the resistance tables out first: the list shows every defense
+    // as its own packet.
+    const std::vector<CombatAttribute*>& GetDefense();
     const std::vector<CombatAttribute*>& GetDefenseModifiers() const { return defenseModifiers; }
 
 private:
@@ -107,6 +125,7 @@ private:
     // type beyond 63 joins): a defense of a type not held merges with none.
     uint64_t defenseTypes = 0;
     void NoteDefenseType(const CombatAttribute& packet);
+    bool HoldsDefenseType(CombatAttributeType type) const;
     RandomUniform randomGen;
     uint32_t seed = 0;
     CombatAttributeRegion region = FullyProtected;

@@ -6,6 +6,7 @@
 #include "Game/Attributes/AttributeMath.h"
 #include "Game/Attributes/Character/CharAttributeType.h"
 #include "Game/Characters/Character.h"
+#include "Game/Combat/CombatAttributeDefense.h"
 #include "Game/Combat/DurationDamageManager.h"
 
 namespace GAME {
@@ -39,6 +40,12 @@ void CombatAttributeAbsDamage::Process(const Character& owner, float percent, fl
 }
 
 // ---- CombatAttributeInstantDamage ----
+
+void CombatAttributeInstantDamage::ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table)
+{
+    for (std::size_t i = 0; i < table.GetCount(); ++i)
+        damage = ResistedBy(damage, table.GetEntryType(i) == type, table.GetEntry(i).value);
+}
 
 void CombatAttributeInstantDamage::DamageReductionByShield(const Character& defender, float shieldDefense,
                                                            float shieldAbsorption)
@@ -183,6 +190,12 @@ void CombatAttributeDurDamage::ReduceAbsoluteDamage(CombatAttributeType t, float
     damagePerSecond = ResistedBy(damagePerSecond, t == type, x);
 }
 
+void CombatAttributeDurDamage::ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table)
+{
+    for (std::size_t i = 0; i < table.GetCount(); ++i)
+        damagePerSecond = ResistedBy(damagePerSecond, table.GetEntryType(i) == type, table.GetEntry(i).value);
+}
+
 void CombatAttributeDurDamage::ReduceDurationDamage(CombatAttributeType t, float x)
 {
     if (x > 0.0f && t == type)
@@ -268,30 +281,54 @@ float CombatAttributeDamage_BasePhysical::ProcessBluntDamageModifier(float modif
     return physical + pierce;
 }
 
+namespace {
+
+// The base physical packet's answer to one defense, inline for the table.
+struct PhysicalParts
+{
+    float& physical;
+    float& pierce;
+    float& protectionAbsorptionSum;
+    float& protectionSum;
+
+    void Reduce(CombatAttributeType t, float x)
+    {
+        switch (t)
+        {
+        case CombatAttributeType_Physical:
+            physical = CombatAttribute::ResistedBy(physical, true, x);
+            break;
+        case CombatAttributeType_Pierce:
+            pierce = CombatAttribute::ResistedBy(pierce, true, x);
+            break;
+        case CombatAttributeType_PhysicalPierce:
+            physical = CombatAttribute::ResistedBy(physical, true, x);
+            pierce = CombatAttribute::ResistedBy(pierce, true, x);
+            break;
+        case CombatAttributeType_AbsorptionProtection:
+            protectionAbsorptionSum += x;
+            break;
+        case CombatAttributeType_Protection:
+            protectionSum += x;
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+} // namespace
+
 void CombatAttributeDamage_BasePhysical::ReduceAbsoluteDamage(CombatAttributeType t, float x)
 {
-    const auto reduce = [x](float& v) { v = ResistedBy(v, true, x); };
-    switch (t)
-    {
-    case CombatAttributeType_Physical:
-        reduce(physical);
-        break;
-    case CombatAttributeType_Pierce:
-        reduce(pierce);
-        break;
-    case CombatAttributeType_PhysicalPierce:
-        reduce(physical);
-        reduce(pierce);
-        break;
-    case CombatAttributeType_AbsorptionProtection:
-        protectionAbsorptionSum += x;
-        break;
-    case CombatAttributeType_Protection:
-        protectionSum += x;
-        break;
-    default:
-        break;
-    }
+    PhysicalParts{physical, pierce, protectionAbsorptionSum, protectionSum}.Reduce(t, x);
+}
+
+void CombatAttributeDamage_BasePhysical::ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table)
+{
+    PhysicalParts parts{physical, pierce, protectionAbsorptionSum, protectionSum};
+    for (std::size_t i = 0; i < table.GetCount(); ++i)
+        parts.Reduce(table.GetEntryType(i), table.GetEntry(i).value);
 }
 
 void CombatAttributeDamage_BasePhysical::DamageReductionByShield(const Character& defender, float shieldDefense,

@@ -14,6 +14,9 @@ public:
     CombatAttributeInstantDamage(CombatAttributeType type, float damage) : CombatAttribute(type), damage(damage) {}
 
     void ReduceAbsoluteDamage(CombatAttributeType t, float x) override { damage = ResistedBy(damage, t == type, x); }
+    // The same steps inline: a kind that answers more types in
+    // ReduceAbsoluteDamage takes back the call per entry.
+    void ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table) override;
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ScaleDamage(float percent) override;
     void GetTotalDamage(float& absolute, float& /*overTime*/) const override { absolute += damage; }
@@ -65,6 +68,10 @@ public:
     using CombatAttributeAbsDamage::CombatAttributeAbsDamage;
     CombatAttribute* Clone() const override { return new CombatAttributeAbsDamage_PercentLife(*this); }
     void ReduceAbsoluteDamage(CombatAttributeType t, float x) override;
+    void ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table) override
+    {
+        CombatAttribute::ReduceAbsoluteDamageByTable(table);
+    }
     void GetTotalDamage(float&, float&) const override {}
     void Execute(Character& defender) override;
     using CombatAttribute::Execute;
@@ -102,6 +109,10 @@ public:
     CombatAttribute* Clone() const override { return new CombatAttributeAbsDamage_ManaBurn(*this); }
     void ModifyAbsoluteDamage(CombatAttributeType t, float x) override;
     void ReduceAbsoluteDamage(CombatAttributeType t, float x) override;
+    void ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table) override
+    {
+        CombatAttribute::ReduceAbsoluteDamageByTable(table);
+    }
     void GetTotalDamage(float&, float&) const override {}
     void Execute(Character& defender) override;
     using CombatAttribute::Execute;
@@ -198,6 +209,7 @@ public:
     void Process(const Character& owner, float percent, float offensiveReduction, float reductionPercent,
                  float reductionAbsolute) override;
     void ReduceAbsoluteDamage(CombatAttributeType t, float x) override;
+    void ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table) override;
     void ReduceDurationDamage(CombatAttributeType t, float x) override;
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ScaleDamage(float percent) override;
@@ -255,6 +267,7 @@ public:
                  float reductionAbsolute) override;
     float ProcessBluntDamageModifier(float modifier) override;
     void ReduceAbsoluteDamage(CombatAttributeType t, float x) override;
+    void ReduceAbsoluteDamageByTable(const CombatAttributeResistances& table) override;
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ScaleDamage(float percent) override;
     void GetTotalDamage(float& absolute, float& overTime) const override;

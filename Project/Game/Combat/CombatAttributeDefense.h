@@ -1,5 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "Game/Combat/CombatAttribute.h"
 
 namespace GAME {
@@ -9,8 +14,12 @@ namespace GAME {
 class CombatAttributeDefenseValue : public CombatAttribute
 {
 public:
-    CombatAttributeDefenseValue(CombatAttributeType type, float value) : CombatAttribute(type), value(value) {}
+    CombatAttributeDefenseValue(CombatAttributeType type, float value, float modifier = 0.0f)
+        : CombatAttribute(type), value(value), modifier(modifier)
+    {
+    }
     float GetDefense() const override { return value; }
+    float GetModifier() const { return modifier; }
 
 protected:
     void AddModifier(CombatAttributeType t, float x)
@@ -26,7 +35,7 @@ protected:
     static float Capped(const Character& owner, float value);
 
     float value;
-    float modifier = 0.0f;
+    float modifier;
 };
 
 // A resistance: reduces the instant damage of its type by a percent.
@@ -127,6 +136,60 @@ private:
     float absorptionModifier = 0.0f;
     float protectionModifier = 0.0f;
     CombatAttributeRegion region;
+};
+
+// Resistances (CombatAttributeAbsDefense and its restricted kind) held as
+// one table: every character brings a dozen of them to every hit, most of
+// them 0 and none modified, and a packet each made the hit several times
+// dearer. The table acts exactly as its entries would one packet each, in
+// table order, at the table's place in the defense list. The accumulator
+// fills it (AddResistance) and spells it out when its list is looked at.
+class CombatAttributeResistances : public CombatAttribute
+{
+public:
+    static constexpr std::size_t kCapacity = 16;
+
+    struct Entry
+    {
+        float value;
+        float modifier;
+        // Below 64, so that a table fits a type mask.
+        uint8_t type;
+        bool restricted;
+    };
+
+    CombatAttributeResistances() : CombatAttribute(CombatAttributeType_Unknown) { resistanceTable = true; }
+    CombatAttribute* Clone() const override { return new CombatAttributeResistances(*this); }
+
+    // A type outside 0 … 63 is refused (false): it goes as a packet.
+    bool Add(CombatAttributeType entryType, float value, bool restricted);
+    bool IsFull() const { return count == kCapacity; }
+    std::size_t GetCount() const { return count; }
+    const Entry& GetEntry(std::size_t index) const { return entries[index]; }
+    CombatAttributeType GetEntryType(std::size_t index) const
+    {
+        return static_cast<CombatAttributeType>(entries[index].type);
+    }
+    // One bit per type held.
+    uint64_t GetTypeMask() const { return typeMask; }
+    // The sum of the entries of the type, in order, added to the total.
+    void AddTotalOfType(CombatAttributeType entryType, float& total) const;
+    // Each entry as the packet it stands for, in order.
+    void SpellOut(std::vector<CombatAttribute*>& into) const;
+
+    void ModifyAbsoluteDefense(CombatAttributeType t, float x) override;
+    void Process(const Character& owner, float percent, float defensiveReduction, float reductionPercent,
+                 float reductionAbsolute) override;
+    void Execute(CombatAttribute* target, CombatAttributeRegion region) override;
+    using CombatAttribute::Execute;
+    void GetTotalDefense(float& absolute, float& overTime) const override;
+    // A resistance packet merges into the entry of its type and kind.
+    bool MergeDefense(const CombatAttribute& other) override;
+
+private:
+    std::array<Entry, kCapacity> entries{};
+    uint64_t typeMask = 0;
+    uint8_t count = 0;
 };
 
 } // namespace GAME

@@ -1,7 +1,7 @@
 #include "Game/Combat/CombatManager.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/RandomUniform.h"
@@ -60,9 +60,11 @@ CombatManager::~CombatManager() = default;
 
 bool CombatManager::GetDesignerVariable(const char* name, float& value)
 {
+    // Every hit evaluates formulas by these names: lengths settle most
+    // comparisons before any character is compared.
     struct Entry
     {
-        const char* name;
+        std::string_view name;
         float DesignerVariables::*member;
     };
     static constexpr Entry kVariables[] = {
@@ -85,25 +87,26 @@ bool CombatManager::GetDesignerVariable(const char* name, float& value)
     };
     if (name == nullptr)
         return false;
+    const std::string_view key(name);
     for (const Entry& entry : kVariables)
-        if (std::strcmp(name, entry.name) == 0) {
+        if (key == entry.name) {
             value = variables.*entry.member;
             return true;
         }
     // Read from the character at the call.
-    if (std::strcmp(name, "strengthDV") == 0) {
+    if (key == "strengthDV") {
         value = TotalAttribute(CharAttributeType_Strength);
         return true;
     }
-    if (std::strcmp(name, "dexterityDV") == 0) {
+    if (key == "dexterityDV") {
         value = TotalAttribute(CharAttributeType_Dexterity);
         return true;
     }
-    if (std::strcmp(name, "intelligenceDV") == 0) {
+    if (key == "intelligenceDV") {
         value = TotalAttribute(CharAttributeType_Intelligence);
         return true;
     }
-    if (std::strcmp(name, "characterLevelDV") == 0) {
+    if (key == "characterLevelDV") {
         value = parent != nullptr ? static_cast<float>(parent->GetCharLevel()) : 0.0f;
         return true;
     }

@@ -154,6 +154,41 @@ TEST(DefenseAttributeTest, TheCharacterStoreHoldsThirteenResistances)
     EXPECT_EQ(KeysOf(skill), (std::vector<std::string>{"defensiveProtection", "defensiveFire", "defensiveTaunt"}));
 }
 
+// The character's resistances are gathered once per level: what a hit gets
+// must follow the level, scaling, a reload, and a chance that needs a draw.
+TEST(DefenseAttributeTest, EachHitGetsTheCharacterStoresCurrentResistances)
+{
+    const auto fireAt = [](const DefenseAttributeStore& store, unsigned level, uint32_t seed = 1) {
+        CombatAttributeAccumulator accumulator;
+        accumulator.SetSeed(seed);
+        store.AddToAccumulator(accumulator, level);
+        return accumulator.GetTotalDefenseType(CombatAttributeType_Fire);
+    };
+    DefenseAttributeStore_Character store;
+    store.Load(*MakeRecord({{"defensiveFire", "10;20;30"}}));
+    EXPECT_FLOAT_EQ(fireAt(store, 1), 10);
+    EXPECT_FLOAT_EQ(fireAt(store, 1), 10);
+    EXPECT_FLOAT_EQ(fireAt(store, 3), 30);
+    store.ScaleAttributes(50);
+    EXPECT_FLOAT_EQ(fireAt(store, 3), 45);
+    store.Load(*MakeRecord({{"defensiveFire", "7"}}));
+    EXPECT_FLOAT_EQ(fireAt(store, 3), 7);
+
+    // A resistance that the hit already holds merges as a packet would.
+    CombatAttributeAccumulator holding;
+    holding.AddDefense(new CombatAttributeAbsDefense(CombatAttributeType_Fire, 1));
+    store.AddToAccumulator(holding, 1);
+    EXPECT_FLOAT_EQ(holding.GetTotalDefenseType(CombatAttributeType_Fire), 8);
+    EXPECT_EQ(holding.GetDefense().size(), 13u);
+
+    // With a chance every hit draws its own.
+    store.Load(*MakeRecord({{"defensiveFire", "40"}, {"defensiveFireChance", "25"}}));
+    std::set<float> seen;
+    for (uint32_t seed = 1; seed <= 12; ++seed)
+        seen.insert(fireAt(store, 1, seed));
+    EXPECT_EQ(seen, (std::set<float>{0.0f, 40.0f}));
+}
+
 TEST(DefenseAttributeTest, StoresLoadTheirKindsInOrder)
 {
     // Every key of both stores, each with the value 1.

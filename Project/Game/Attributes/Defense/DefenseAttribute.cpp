@@ -138,7 +138,7 @@ void DefenseAttributeAbs::AddToAccumulator(CombatAttributeAccumulator& accumulat
 {
     float value = 0.0f;
     if (Roll(accumulator, level, force, value))
-        accumulator.AddDefense(new CombatAttributeAbsDefense(type, value));
+        accumulator.AddResistance(type, value, false);
 }
 
 void DefenseAttributeAbs::GetCostInfo(CostInfo_DefenseAttributes& info) const
@@ -151,7 +151,7 @@ void DefenseAttributeAbsRestricted::AddToAccumulator(CombatAttributeAccumulator&
 {
     float value = 0.0f;
     if (Roll(accumulator, level, force, value))
-        accumulator.AddDefense(new CombatAttributeAbsDefenseRestricted(type, value));
+        accumulator.AddResistance(type, value, true);
 }
 
 void DefenseAttributeAbsMod::AddToAccumulator(CombatAttributeAccumulator& accumulator, unsigned level,
@@ -208,7 +208,7 @@ void DefenseAttributeAbsTriple::AddToAccumulator(CombatAttributeAccumulator& acc
     if (!Roll(accumulator, level, force, value))
         return;
     for (CombatAttributeType target : targets)
-        accumulator.AddDefense(new CombatAttributeAbsDefense(target, value));
+        accumulator.AddResistance(target, value, false);
 }
 
 // ---- Base protection ----

@@ -2,6 +2,7 @@
 
 #include "Engine/Records/LoadTable.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Combat/CombatAttributeDefense.h"
 
 namespace GAME {
 
@@ -187,8 +188,38 @@ void DefenseAttributeStore_Skill::Load(const LoadTable& table)
     Create<DefenseAttributeAbs_PercentCurrentLife>(table, none, none, 0.0f);
 }
 
+DefenseAttributeStore_Character::DefenseAttributeStore_Character() = default;
+
+DefenseAttributeStore_Character::~DefenseAttributeStore_Character() = default;
+
+void DefenseAttributeStore_Character::AddAttribute(DefenseAttribute* attribute)
+{
+    fixedGathered = false;
+    DefenseAttributeStore::AddAttribute(attribute);
+}
+
+void DefenseAttributeStore_Character::ScaleAttributes(float percent)
+{
+    fixedGathered = false;
+    DefenseAttributeStore::ScaleAttributes(percent);
+}
+
+void DefenseAttributeStore_Character::AddToAccumulator(CombatAttributeAccumulator& accumulator, unsigned level) const
+{
+    if (!fixedGathered || fixedLevel != level)
+    {
+        fixed = CombatAttributeAccumulator::FixedResistances(
+            [this, level](CombatAttributeAccumulator& probe) { DefenseAttributeStore::AddToAccumulator(probe, level); });
+        fixedLevel = level;
+        fixedGathered = true;
+    }
+    if (fixed == nullptr || !accumulator.AddFixedResistances(*fixed))
+        DefenseAttributeStore::AddToAccumulator(accumulator, level);
+}
+
 void DefenseAttributeStore_Character::Load(const LoadTable& table)
 {
+    fixedGathered = false;
     Clear();
     const LoadTable* none = nullptr;
     Create<DefenseAttributeAbs_Physical>(table, none, none, 0.0f, true);

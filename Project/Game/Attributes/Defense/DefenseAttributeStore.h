@@ -8,6 +8,8 @@
 
 namespace GAME {
 
+class CombatAttributeResistances;
+
 // The defenses of one item, skill or character, in load order (which fixes
 // the order of jitter draws, packets and lines).
 class DefenseAttributeStore
@@ -62,11 +64,24 @@ public:
 };
 
 // A character's innate resistances: always the same thirteen, 0 where the
-// record has none.
+// record has none. Every hit adds the same ones, so they are gathered once
+// per level into a table that each hit copies whole.
 class DefenseAttributeStore_Character : public DefenseAttributeStore
 {
 public:
+    DefenseAttributeStore_Character();
+    ~DefenseAttributeStore_Character() override;
+
     virtual void Load(const LoadTable& table);
+    void AddAttribute(DefenseAttribute* attribute) override;
+    void AddToAccumulator(CombatAttributeAccumulator& accumulator, unsigned level) const override;
+    void ScaleAttributes(float percent) override;
+
+private:
+    // Null when the resistances roll a chance (or are not all resistances).
+    mutable std::unique_ptr<CombatAttributeResistances> fixed;
+    mutable unsigned fixedLevel = 0;
+    mutable bool fixedGathered = false;
 };
 
 } // namespace GAME
