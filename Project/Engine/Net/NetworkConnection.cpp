@@ -488,26 +488,10 @@ namespace {
 
 // The type is looked at before the class: the four link packets are rare among what a link
 // delivers, and four failed casts for every packet delivered are a cost worth saving.
-HeartbeatPacket* AsHeartbeat(NetPacket* packet)
+template <class LinkPacket>
+LinkPacket* AsLinkPacket(NetPacket* packet)
 {
-    return packet->GetPacketType() == HeartbeatPacket::kType ? dynamic_cast<HeartbeatPacket*>(packet) : nullptr;
-}
-
-HeartbeatResponsePacket* AsHeartbeatResponse(NetPacket* packet)
-{
-    return packet->GetPacketType() == HeartbeatResponsePacket::kType ? dynamic_cast<HeartbeatResponsePacket*>(packet)
-                                                                      : nullptr;
-}
-
-RequestResendPacket* AsRequestResend(NetPacket* packet)
-{
-    return packet->GetPacketType() == RequestResendPacket::kType ? dynamic_cast<RequestResendPacket*>(packet) : nullptr;
-}
-
-LinkControlAckPacket* AsLinkControlAck(NetPacket* packet)
-{
-    return packet->GetPacketType() == LinkControlAckPacket::kType ? dynamic_cast<LinkControlAckPacket*>(packet)
-                                                                   : nullptr;
+    return packet->GetPacketType() == LinkPacket::kType ? dynamic_cast<LinkPacket*>(packet) : nullptr;
 }
 
 } // namespace
@@ -515,7 +499,7 @@ LinkControlAckPacket* AsLinkControlAck(NetPacket* packet)
 void NetworkConnection::ProcessPacket(NetPacket* packet)
 {
     std::unique_ptr<NetPacket> owned(packet);
-    if (auto* heartbeat = AsHeartbeat(packet))
+    if (auto* heartbeat = AsLinkPacket<HeartbeatPacket>(packet))
     {
         const int now = GetMachineTime();
         HeartbeatResponsePacket response;
@@ -525,7 +509,7 @@ void NetworkConnection::ProcessPacket(NetPacket* packet)
         response.ackSequenceNumber = lastInOrder;
         SendPacket(response);
     }
-    else if (auto* response = AsHeartbeatResponse(packet))
+    else if (auto* response = AsLinkPacket<HeartbeatResponsePacket>(packet))
     {
         const int now = GetMachineTime();
         AddPingSample(static_cast<int>(static_cast<uint32_t>(now) - response->remoteTimestamp));
@@ -535,7 +519,7 @@ void NetworkConnection::ProcessPacket(NetPacket* packet)
             transmitWindow.pop_front();
         }
     }
-    else if (auto* request = AsRequestResend(packet))
+    else if (auto* request = AsLinkPacket<RequestResendPacket>(packet))
     {
         LinkControlAckPacket ack;
         ack.SetHostID(GetLocalHostId());
@@ -559,7 +543,7 @@ void NetworkConnection::ProcessPacket(NetPacket* packet)
         if (statistics && last > first)
             linkStats.LogRetransmit(static_cast<int>(last - first));
     }
-    else if (auto* ack = AsLinkControlAck(packet))
+    else if (auto* ack = AsLinkPacket<LinkControlAckPacket>(packet))
     {
         for (auto entry = controlPackets.begin(); entry != controlPackets.end(); ++entry)
             if ((*entry)->sequenceNumber == ack->ackSequenceNumber)
