@@ -69,9 +69,15 @@ void GetCorners(const Grid& grid, int x, int z, Vec3& a, Vec3& b, Vec3& c, Vec3&
     d = Vec3(static_cast<float>(x + 1), grid.Height(x + 1, z), static_cast<float>(z));
 }
 
-// A cell is cut away when its own (lower corner) sample is invisible, as for
-// drawing, contacts and plugs: a kept cell beside a cut-out is hit up to the
-// edge where the plugs begin, so the ground and its plugs leave no gap.
+// Rays are stricter than drawing and contacts: a cell answers them only when
+// all four of its corner samples are visible.
+template <class Grid>
+bool AllCornersVisible(const Grid& grid, int x, int z)
+{
+    return !grid.IsInvisible(x, z) && !grid.IsInvisible(x + 1, z) && !grid.IsInvisible(x, z + 1) &&
+           !grid.IsInvisible(x + 1, z + 1);
+}
+
 template <class Grid>
 void Intersect(const TerrainBase& terrain, const Grid& grid, const Ray& ray, int x0, int z0, int x1, int z1,
                Intersection& hit, int& cellX, int& cellZ)
@@ -79,7 +85,7 @@ void Intersect(const TerrainBase& terrain, const Grid& grid, const Ray& ray, int
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x)
         {
-            if (grid.IsInvisible(x, z))
+            if (!AllCornersVisible(grid, x, z))
                 continue;
             Vec3 a, b, c, d;
             GetCorners(grid, x, z, a, b, c, d);
