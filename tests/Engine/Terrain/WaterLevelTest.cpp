@@ -20,6 +20,7 @@
 #include "Engine/Terrain/WaterLayer.h"
 #include "Engine/Terrain/WaterType.h"
 #include "Engine/Terrain/WaterTypeManager.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Support/FakeClock.h"
 #include "Support/WaitUntil.h"
