@@ -174,14 +174,20 @@ public:
     }
 
     // Several frustums: one is answered directly (unsorted); more are merged,
-    // sorted by address without duplicates. `fromFirst`, when given, receives
-    // per output entry whether frustum 0 found it.
+    // sorted by address without duplicates. `fromFirst`, when given, ends the
+    // size of `out` and tells per output position whether frustum 0 found the
+    // entry; the flags of entries that were already in `out` are kept (false
+    // where the caller had none).
     void GetInFrustums(std::vector<Item*>& out, const Frustum* frustums, unsigned count, bool alternate, bool precise,
                        std::vector<bool>* fromFirst) const
     {
-        if (count == 0 || frustums == nullptr)
-            return;
         const std::size_t start = out.size();
+        if (count == 0 || frustums == nullptr)
+        {
+            if (fromFirst != nullptr)
+                fromFirst->resize(start, false);
+            return;
+        }
         if (count == 1)
         {
             if (frustums[0].GetNumPlanes() > 0)
@@ -190,7 +196,10 @@ public:
                 GetInFrustum(out, frustums[0], alternate, precise);
             }
             if (fromFirst != nullptr)
-                fromFirst->assign(out.size() - start, true);
+            {
+                fromFirst->resize(start, false);
+                fromFirst->resize(out.size(), true);
+            }
             return;
         }
         std::vector<Item*> scratch;
@@ -209,7 +218,7 @@ public:
         out.insert(out.end(), scratch.begin(), scratch.end());
         if (fromFirst != nullptr)
         {
-            fromFirst->clear();
+            fromFirst->resize(start, false);
             for (Item* item : scratch)
                 fromFirst->push_back(first.count(item) != 0);
         }

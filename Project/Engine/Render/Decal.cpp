@@ -39,27 +39,29 @@ bool Moved(const Vec3& a, const Vec3& b)
 
 } // namespace
 
-Decal::Decal() : OnePassRenderable(kSortOrder)
-{
-    GraphicsEngine* graphics = Graphics();
-    RenderDevice* device = graphics != nullptr ? graphics->GetRenderDevice() : nullptr;
-    if (device != nullptr) {
-        const RenderVertexElement elements[] = {
-            {0, RenderVertexUsagePosition, RenderVertexFloat3},
-            {0, RenderVertexUsageTexCoord0, RenderVertexFloat2},
-            {0, RenderVertexUsageColor, RenderVertexBytes4},
-        };
-        vertexDeclaration = device->CreateVertexDeclaration(elements, 3);
-    }
-}
+Decal::Decal() : OnePassRenderable(kSortOrder) {}
 
 Decal::~Decal()
 {
     ReleaseResources();
+    // Only the device the declaration came from destroys it.
     GraphicsEngine* graphics = Graphics();
-    if (vertexDeclaration != nullptr && graphics != nullptr)
-        if (RenderDevice* device = graphics->GetRenderDevice())
-            device->DestroyVertexDeclaration(vertexDeclaration);
+    if (vertexDeclaration != nullptr && graphics != nullptr && graphics->GetRenderDevice() == declarationDevice)
+        declarationDevice->DestroyVertexDeclaration(vertexDeclaration);
+}
+
+bool Decal::MakeVertexDeclaration(RenderDevice* drawDevice)
+{
+    if (vertexDeclaration != nullptr)
+        return declarationDevice == drawDevice;
+    const RenderVertexElement elements[] = {
+        {0, RenderVertexUsagePosition, RenderVertexFloat3},
+        {0, RenderVertexUsageTexCoord0, RenderVertexFloat2},
+        {0, RenderVertexUsageColor, RenderVertexBytes4},
+    };
+    vertexDeclaration = drawDevice->CreateVertexDeclaration(elements, 3);
+    declarationDevice = vertexDeclaration != nullptr ? drawDevice : nullptr;
+    return vertexDeclaration != nullptr;
 }
 
 void Decal::ReleaseResources()
@@ -170,7 +172,8 @@ void Decal::RenderPass(const RenderablePass& /*pass*/, const Name& /*style*/, Gr
     RenderDynamicVertexBuffer* vertexBuffer = canvas.GetDynamicVertexBuffer();
     RenderDynamicIndexBuffer* indexBuffer = canvas.GetDynamicIndexBuffer();
     RenderDevice* device = canvas.GetRenderDevice();
-    if (count == 0 || vertexBuffer == nullptr || indexBuffer == nullptr || device == nullptr || shader == nullptr)
+    if (count == 0 || vertexBuffer == nullptr || indexBuffer == nullptr || device == nullptr || shader == nullptr ||
+        !MakeVertexDeclaration(device))
         return;
     auto* at = static_cast<uint8_t*>(vertexBuffer->Lock(3 * kVertexBytes * count));
     if (at == nullptr)

@@ -13,6 +13,7 @@ namespace GAME {
 
 class GraphicsShader2;
 class GraphicsTexture;
+class RenderDevice;
 class RenderVertexDeclaration;
 
 // One face of a decal's geometry.
@@ -77,8 +78,15 @@ public:
 protected:
     void UpdateSelf(int elapsedMs) override;
 
+    // What a projection onto the ground would draw; nothing fills it yet.
+    std::vector<DecalFace> faces;
+
 private:
     void ReleaseResources();
+    // The declaration comes from the device that first draws the faces: a
+    // decal may be made before any device exists, or outlive the one it
+    // was made under. False when another device holds it.
+    bool MakeVertexDeclaration(RenderDevice* drawDevice);
 
     WorldCoords lastCoords;
     bool fading = false;
@@ -88,8 +96,8 @@ private:
     float endFadeSeconds = 60.0f;
     std::string textureFileName;
     int age = 0;
-    std::vector<DecalFace> faces;
     RenderVertexDeclaration* vertexDeclaration = nullptr;
+    RenderDevice* declarationDevice = nullptr;
 };
 
 } // namespace GAME

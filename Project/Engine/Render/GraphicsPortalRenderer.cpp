@@ -122,6 +122,8 @@ void GraphicsPortalRenderer::Render()
     if (startRegion == nullptr)
         return;
     frameTarget = canvas.GetTargetSurface();
+    path.clear();
+    viewCount = 0;
     const float blend =
         transparencyManager != nullptr ? transparencyManager->GetRegionBlendAmount(startRegion) : 1.0f;
     RenderRegion(startRegion, Coords::Identity(), nullptr, 1.0f - blend, nullptr, 0);
@@ -190,8 +192,20 @@ GraphicsPortalRenderer::RegionFrame GraphicsPortalRenderer::MakeRegionFrame(Regi
 RenderTexture* GraphicsPortalRenderer::RenderRegion(Region* region, const Coords& toStart, Region* fromRegion,
                                                     float blendAmount, RenderTexture* texture, int depth)
 {
-    if (region == nullptr || depth >= kMaxPortalDepth)
+    if (region == nullptr || depth >= kMaxPortalDepth || viewCount >= kMaxViewsPerFrame)
         return texture;
+    // This region's own view takes its place in the count before the views
+    // behind its front portals, so the first view of a frame is always drawn.
+    ++viewCount;
+    path.push_back(region);
+    texture = RenderRegionViews(region, toStart, fromRegion, blendAmount, texture, depth);
+    path.pop_back();
+    return texture;
+}
+
+RenderTexture* GraphicsPortalRenderer::RenderRegionViews(Region* region, const Coords& toStart, Region* fromRegion,
+                                                         float blendAmount, RenderTexture* texture, int depth)
+{
     Frustum regionFrustum = frustum;
     regionFrustum.Transform(toStart.GetInverse());
     std::vector<Region*> regions;
@@ -285,7 +299,7 @@ void GraphicsPortalRenderer::RenderPortals(Region* region, const Coords& toStart
             Coords backToFront;
             Region* connected = nullptr;
             if (!portal->GetBackToFrontCoords(backToFront, connected) || connected == nullptr ||
-                connected == excludedRegion)
+                connected == excludedRegion || std::find(path.begin(), path.end(), connected) != path.end())
                 continue;
             last = RenderRegion(connected, frame.toStart * backToFront, r, blend, entry, depth);
             rendered = true;

@@ -27,9 +27,11 @@ class WorldFrustum;
 // passes the portal. Every view gets its own normal renderer, lit by the
 // ambience manager's sun and ambient colours, with the graphics engine's
 // options, fog and reflections. Front-facing portals are followed only from
-// a top-level view (one not reached through a portal); back-facing ones
-// skip the region they were reached from, and no view is drawn
-// kMaxPortalDepth or more portals deep, so that a ring of regions ends.
+// a top-level view (one not reached through a portal). No portal leads back
+// to a region already on the way that reached it (the region it came from
+// included), no view is drawn kMaxPortalDepth or more portals deep, and a
+// frame draws at most kMaxViewsPerFrame views: regions joined by many
+// portals would otherwise branch into more views than any frame can draw.
 //
 // Lives for one frame; main thread only. Render draws into the canvas's
 // current target and leaves it there.
@@ -41,6 +43,7 @@ public:
     // How far behind its portal a view reached through it is still drawn.
     static constexpr float kClippingPlaneOffset = 3.0f;
     static constexpr int kMaxPortalDepth = 16;
+    static constexpr int kMaxViewsPerFrame = 64;
     static constexpr int kMaxRegionListDashes = 15;
     static constexpr unsigned kBloomBufferSize = 512;
     static constexpr float kBloomIntensityThreshold = 0.25f;
@@ -77,12 +80,19 @@ public:
     // region.
     float GetPortalFade(const Portal& portal, const Vec3& point) const;
 
+    // The views the last Render drew.
+    int GetViewCount() const { return viewCount; }
+
 protected:
     // A region drawn through toStart (its space into the start region's);
     // the texture of the view for the portal that led here, updated. Returns
-    // the texture unchanged at kMaxPortalDepth.
+    // the texture unchanged at kMaxPortalDepth or once the frame has drawn
+    // kMaxViewsPerFrame views.
     RenderTexture* RenderRegion(Region* region, const Coords& toStart, Region* fromRegion, float blendAmount,
                                 RenderTexture* texture, int depth);
+    // RenderRegion's work once the region is on the path and counted.
+    RenderTexture* RenderRegionViews(Region* region, const Coords& toStart, Region* fromRegion, float blendAmount,
+                                     RenderTexture* texture, int depth);
     void RenderPortals(Region* region, const Coords& toStart, const std::vector<Region*>& regions, bool facing,
                        Region* excludedRegion, RenderTexture*& texture, int depth);
     // One view with its own normal renderer.
@@ -133,6 +143,9 @@ private:
     bool showLights = false;
     // The target Render found, which every view draws into.
     RenderSurface* frameTarget = nullptr;
+    // The regions of the views that led to the one being drawn, itself last.
+    std::vector<Region*> path;
+    int viewCount = 0;
 };
 
 } // namespace GAME

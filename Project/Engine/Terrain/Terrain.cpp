@@ -1160,6 +1160,15 @@ void Terrain::BuildPlugs(const DirtyRectSet& set)
             }
             plug->AddTriangle(triangle);
         }
+        // The cells of the set and the row and column before it, as the
+        // segments above read them.
+        std::vector<TerrainPlug::CellRange> ranges;
+        for (int r = 0; r < set.GetNumRects(); ++r)
+        {
+            const DirtyRect& rect = set.GetRect(r);
+            ranges.push_back({rect.x - 1, rect.y - 1, rect.x + rect.width - 1, rect.y + rect.height - 1});
+        }
+        TerrainPlug::AssignRimCells(*this, slots, ranges);
         for (TerrainPlug* plug : slots)
         {
             if (plug == nullptr)

@@ -69,9 +69,39 @@ void GetCorners(const Grid& grid, int x, int z, Vec3& a, Vec3& b, Vec3& c, Vec3&
     d = Vec3(static_cast<float>(x + 1), grid.Height(x + 1, z), static_cast<float>(z));
 }
 
-// A cell is cut away when its own (lower corner) sample is invisible, as for
-// drawing, contacts and plugs: a kept cell beside a cut-out is hit up to the
-// edge where the plugs begin, so the ground and its plugs leave no gap.
+// Rays are stricter than drawing and contacts: a cell answers them only when
+// all four of its corner samples are visible.
+template <class Grid>
+bool AllCornersVisible(const Grid& grid, int x, int z)
+{
+    return !grid.IsInvisible(x, z) && !grid.IsInvisible(x + 1, z) && !grid.IsInvisible(x, z + 1) &&
+           !grid.IsInvisible(x + 1, z + 1);
+}
+
+// The nearer of the ray's distances to the cell's two faces (T1 first).
+template <class Grid>
+float IntersectCell(const TerrainBase& terrain, const Grid& grid, const Ray& ray, int x, int z)
+{
+    Vec3 a, b, c, d;
+    GetCorners(grid, x, z, a, b, c, d);
+    TerrainBase::IntersectionFace faces[2] = {{a, b, c, Plane()}, {c, d, a, Plane()}};
+    float nearest = kNoHitDistance;
+    for (TerrainBase::IntersectionFace& face : faces)
+    {
+        face.plane.SetFromPoints(face.p0, face.p1, face.p2);
+        nearest = std::min(nearest, terrain.GetFaceIntersection(face, ray));
+    }
+    return nearest;
+}
+
+// A cell the ground draws (its own sample is visible) but that rays pass by:
+// the plug beside it answers them (TerrainPlug::AssignRimCells).
+template <class Grid>
+bool IsRimCell(const Grid& grid, int x, int z)
+{
+    return !grid.IsInvisible(x, z) && !AllCornersVisible(grid, x, z);
+}
+
 template <class Grid>
 void Intersect(const TerrainBase& terrain, const Grid& grid, const Ray& ray, int x0, int z0, int x1, int z1,
                Intersection& hit, int& cellX, int& cellZ)
@@ -79,21 +109,14 @@ void Intersect(const TerrainBase& terrain, const Grid& grid, const Ray& ray, int
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x)
         {
-            if (grid.IsInvisible(x, z))
+            if (!AllCornersVisible(grid, x, z))
                 continue;
-            Vec3 a, b, c, d;
-            GetCorners(grid, x, z, a, b, c, d);
-            TerrainBase::IntersectionFace faces[2] = {{a, b, c, Plane()}, {c, d, a, Plane()}};
-            for (TerrainBase::IntersectionFace& face : faces)
+            const float distance = IntersectCell(terrain, grid, ray, x, z);
+            if (distance < hit.distance)
             {
-                face.plane.SetFromPoints(face.p0, face.p1, face.p2);
-                const float distance = terrain.GetFaceIntersection(face, ray);
-                if (distance < hit.distance)
-                {
-                    hit.distance = distance;
-                    cellX = x;
-                    cellZ = z;
-                }
+                hit.distance = distance;
+                cellX = x;
+                cellZ = z;
             }
         }
 }

@@ -21,6 +21,7 @@
 #include "Engine/Render/RenderablePass.h"
 #include "Engine/Terrain/FindTriangleBoxCollisions.h"
 #include "Engine/Terrain/TerrainBase.h"
+#include "Engine/Terrain/TerrainCells.h"
 #include "Engine/Terrain/TerrainPieceRendering.h"
 
 namespace GAME {
@@ -28,6 +29,14 @@ namespace GAME {
 GAME_REGISTER_CLASS(TerrainPlug, TerrainObject)
 
 namespace {
+
+// The ground's samples as the cell helpers read them.
+struct GroundGrid
+{
+    const TerrainBase& ground;
+    float Height(int x, int z) const { return ground.GetHeight(static_cast<unsigned>(x), static_cast<unsigned>(z)); }
+    bool IsInvisible(int x, int z) const { return ground.IsInvisible(x, z); }
+};
 
 // Room for the contacts of one triangle with one collision box.
 constexpr int kContactsPerTriangle = 8;
@@ -117,7 +126,82 @@ void TerrainPlug::ComputeBoundingBox()
             min = Min(min, ToRegion(v));
             max = Max(max, ToRegion(v));
         }
-    box = ABBox((min + max) * 0.5f, (max - min) * 0.5f);
+    SetBoxes(min, max);
+}
+
+void TerrainPlug::SetBoxes(const Vec3& min, const Vec3& max)
+{
+    triangleBox = ABBox((min + max) * 0.5f, (max - min) * 0.5f);
+    if (terrain == nullptr || rimCells.empty())
+    {
+        box = triangleBox;
+        return;
+    }
+    Vec3 low = min, high = max;
+    const GroundGrid grid{*terrain};
+    for (const auto& [x, z] : rimCells)
+    {
+        Vec3 corners[4];
+        TerrainCells::GetCorners(grid, x, z, corners[0], corners[1], corners[2], corners[3]);
+        for (const Vec3& corner : corners)
+        {
+            low = Min(low, corner);
+            high = Max(high, corner);
+        }
+    }
+    box = ABBox((low + high) * 0.5f, (high - low) * 0.5f);
+}
+
+void TerrainPlug::AssignRimCells(const TerrainBase& ground, const std::vector<TerrainPlug*>& plugs,
+                                 const std::vector<CellRange>& ranges)
+{
+    // The triangles' extent in the ground plane, per plug.
+    struct Extent
+    {
+        TerrainPlug* plug;
+        float minX, minZ, maxX, maxZ;
+    };
+    std::vector<Extent> extents;
+    for (TerrainPlug* plug : plugs)
+    {
+        if (plug == nullptr || plug->triangles.empty())
+            continue;
+        const float inf = std::numeric_limits<float>::infinity();
+        Extent extent{plug, inf, inf, -inf, -inf};
+        for (const Triangle& t : plug->triangles)
+            for (const PlanarGraphVertex& v : t)
+            {
+                extent.minX = std::min(extent.minX, v.position.x);
+                extent.maxX = std::max(extent.maxX, v.position.x);
+                extent.minZ = std::min(extent.minZ, v.position.y);
+                extent.maxZ = std::max(extent.maxZ, v.position.y);
+            }
+        extents.push_back(extent);
+    }
+    if (extents.empty())
+        return;
+    const GroundGrid grid{ground};
+    std::set<std::pair<int, int>> visited;
+    for (CellRange range : ranges)
+    {
+        if (!TerrainCells::ClampRange(range.x0, range.z0, range.x1, range.z1, ground.GetNumXSamples(),
+                                      ground.GetNumYSamples()))
+            continue;
+        for (int z = range.z0; z <= range.z1; ++z)
+            for (int x = range.x0; x <= range.x1; ++x)
+            {
+                if (!TerrainCells::IsRimCell(grid, x, z) || !visited.emplace(x, z).second)
+                    continue;
+                const float cx = static_cast<float>(x), cz = static_cast<float>(z);
+                for (const Extent& extent : extents)
+                    if (extent.minX <= cx + 2.0f && extent.maxX >= cx - 1.0f && extent.minZ <= cz + 2.0f &&
+                        extent.maxZ >= cz - 1.0f)
+                    {
+                        extent.plug->rimCells.emplace_back(x, z);
+                        break;
+                    }
+            }
+    }
 }
 
 void TerrainPlug::DestroyDeviceBuffers()
@@ -183,7 +267,7 @@ void TerrainPlug::BuildDeviceBuffers()
         }
     if (min.IsFinite() && max.IsFinite())
     {
-        box = ABBox((min + max) * 0.5f, (max - min) * 0.5f);
+        SetBoxes(min, max);
         if (vertexBuffer == nullptr)
         {
             DestroyDeviceBuffers();
@@ -203,6 +287,7 @@ void TerrainPlug::BuildDeviceBuffers()
     }
     DestroyDeviceBuffers();
     box = ABBox(Vec3(kEmptyBoxSize, kEmptyBoxSize, kEmptyBoxSize), Vec3(kEmptyBoxSize, kEmptyBoxSize, kEmptyBoxSize));
+    triangleBox = box;
 }
 
 void TerrainPlug::Save(BinaryWriter& writer) const
@@ -251,7 +336,7 @@ void TerrainPlug::UpdateLayers()
 {
     layers.clear();
     if (terrain != nullptr)
-        terrain->GetLayersInBox(layers, box);
+        terrain->GetLayersInBox(layers, triangleBox);
 }
 
 void TerrainPlug::GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurface /*surface*/) const
@@ -264,6 +349,13 @@ void TerrainPlug::GetIntersection(const Ray& ray, Intersection& hit, PhysicsSurf
         if (d < kNoHitDistance && (p1 - p0).Cross(p1 - p2).Dot(ray.direction) > 0.0f)
             d = kNoHitDistance;
         best = std::min(best, d);
+    }
+    if (terrain != nullptr)
+    {
+        const GroundGrid grid{*terrain};
+        for (const auto& [x, z] : rimCells)
+            if (TerrainCells::IsRimCell(grid, x, z))
+                best = std::min(best, TerrainCells::IntersectCell(*terrain, grid, ray, x, z));
     }
     hit.distance = best;
     if (best < kNoHitDistance)

@@ -49,6 +49,7 @@ public:
     bool HasDeviceBuffers() const { return vertexBuffer != nullptr && indexBuffer != nullptr; }
 
     void BuildOutline();
+    // The box holds the triangles and the rim cells.
     void ComputeBoundingBox();
     void BuildDeviceBuffers();
     void Save(BinaryWriter& writer) const;
@@ -88,11 +89,31 @@ public:
     // others (from pass 1) from the top down; -1 for pass 0 and past the end.
     int GetPassLayer(int pass, bool reflection) const;
 
+    // The ground's rays need all four corners of a cell visible, while the
+    // ground draws and collides every cell whose own sample is visible: the
+    // cells between (the rim of a cut-out) are drawn but no ground ray meets
+    // them. The plug beside them answers rays over them with the ground's
+    // two faces, so no ray falls through the edge of a cut-out. Each rim cell
+    // of the cell ranges (inclusive, clamped into the grid) goes once to the
+    // first of `plugs` whose triangles come within a unit of it; plugs keep
+    // the rim cells they already had. Call before the plugs' boxes are
+    // computed.
+    struct CellRange
+    {
+        int x0, z0, x1, z1;
+    };
+    static void AssignRimCells(const TerrainBase& ground, const std::vector<TerrainPlug*>& plugs,
+                               const std::vector<CellRange>& ranges);
+    const std::vector<std::pair<int, int>>& GetRimCells() const { return rimCells; }
+
     // Region position of a plug vertex.
     static Vec3 ToRegion(const PlanarGraphVertex& vertex) { return Vec3(vertex.position.x, vertex.height, vertex.position.y); }
 
 private:
     void DestroyDeviceBuffers();
+    // The triangles' box from its corners, and the object's box: that box
+    // grown over the rim cells.
+    void SetBoxes(const Vec3& min, const Vec3& max);
 
     std::vector<Edge> outline;
     TerrainBase* terrain = nullptr;
@@ -103,6 +124,8 @@ private:
     RenderIndexBuffer* indexBuffer = nullptr;
     std::vector<Triangle> triangles;
     std::vector<unsigned> layers;
+    std::vector<std::pair<int, int>> rimCells;
+    ABBox triangleBox;
 };
 
 } // namespace GAME

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/LogLine.h"
@@ -320,19 +321,29 @@ bool TerrainRT::Load(BinaryReader& reader, int /*version*/)
         Unload();
         return false;
     }
+    std::vector<std::unique_ptr<TerrainPlug>> plugs;
     for (uint32_t p = 0; p < plugCount; ++p)
     {
-        auto* plug = new TerrainPlug();
+        auto plug = std::make_unique<TerrainPlug>();
         if (!plug->Load(reader, layerCount))
         {
-            delete plug;
             Unload();
             return false;
         }
         plug->SetTerrain(this);
+        plugs.push_back(std::move(plug));
+    }
+    // Every plug is read before any takes the rim cells beside it.
+    std::vector<TerrainPlug*> loaded;
+    for (const auto& plug : plugs)
+        loaded.push_back(plug.get());
+    TerrainPlug::AssignRimCells(*this, loaded,
+                                {{0, 0, static_cast<int>(GetNumXSamples()) - 2, static_cast<int>(GetNumYSamples()) - 2}});
+    for (auto& plug : plugs)
+    {
         plug->ComputeBoundingBox();
         plug->BuildDeviceBuffers();
-        AddObjectToSpace(plug);
+        AddObjectToSpace(plug.release());
     }
     return true;
 }

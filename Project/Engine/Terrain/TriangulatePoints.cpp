@@ -88,13 +88,6 @@ int NearestInput(const Vec2* points, int pointCount, const Kernel::Point_2& p)
     return best;
 }
 
-// Twice the signed area, positive counter-clockwise, from the float inputs.
-double SignedArea2(const Vec2& a, const Vec2& b, const Vec2& c)
-{
-    return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
-           (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
-}
-
 int IndexOf(const Cdt::Vertex_handle& vertex, const Vec2* points, int pointCount)
 {
     return vertex->info().index >= 0 ? vertex->info().index : NearestInput(points, pointCount, vertex->point());
@@ -139,11 +132,10 @@ void Run(const Vec2* points, int pointCount, const std::pair<int32_t, int32_t>* 
         IndexTriangle t;
         for (int i = 0; i < 3; ++i)
             t.corners[i] = IndexOf(face->vertex(i), points, pointCount);
+        // Only a triangle that lost a corner goes. One that the move turned
+        // over stays: with its neighbours it still covers the area once
+        // (counted with orientation), where leaving it out opens a hole.
         if (t.corners[0] == t.corners[1] || t.corners[1] == t.corners[2] || t.corners[0] == t.corners[2])
-            continue;
-        // A corner moved to an input point can turn a triangle over or flatten
-        // it; such a triangle would overlap its neighbours.
-        if (!(SignedArea2(points[t.corners[0]], points[t.corners[1]], points[t.corners[2]]) > 0.0))
             continue;
         result[kept++] = t;
     }

@@ -12,8 +12,10 @@ namespace GAME {
 // every segment is kept, crossing segments split each other, and the
 // triangles reachable from outside the graph without crossing a segment are
 // removed. A corner the triangulation adds where segments cross is mapped to
-// the nearest input point (lowest index on ties); triangles left with two
-// equal corners, or turned over or flat by that move, are dropped. `triangles` receives an array (new[]; the caller
+// the nearest input point (lowest index on ties); only triangles left with
+// two equal corners are dropped, so one that the move turned over or
+// flattened stays (its neighbours overlap it, and the area counted with
+// orientation stays whole). `triangles` receives an array (new[]; the caller
 // deletes it, null when empty) and `count` the triangles kept. No lock: the
 // caller serialises if it must. Non-finite points give no triangles.
 void TriangulatePoints(const Vec2* points, int pointCount, const std::pair<int32_t, int32_t>* segments,

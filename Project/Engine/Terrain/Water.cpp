@@ -600,8 +600,11 @@ void Water::StartSplash(const std::string& effectName, const Vec3& at)
     if (effect == nullptr)
         return;
     effect->StartEmitting();
-    World* world = region != nullptr ? region->GetWorld() : nullptr;
-    if (world == nullptr || !world->AddEntity(effect, WorldCoords(region, Coords::FromOrigin(at)), false))
+    // Self-removing: every wake and splash leaves the world once its effect
+    // has played, or the water would gather one entity per disturbance.
+    if (region != nullptr)
+        effect->AddToWorld(WorldCoords(region, Coords::FromOrigin(at)), true);
+    if (effect->GetRegion() == nullptr)
         objects->DestroyObjectEx(effect, __FILE__, __LINE__);
 }
 

@@ -1,3 +1,4 @@
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include "EffectDrawFixture.h"
 #include "Engine/Math/Intersection.h"
 #include "Engine/Math/Ray.h"
+#include "Engine/Records/LoadTable.h"
 #include "Engine/Render/Decal.h"
 
 namespace GAME {
@@ -156,6 +158,68 @@ TEST_F(DecalEntityTest, ItJoinsScenesWithDecalsButHasNothingToDraw)
     EXPECT_TRUE(decal->GetFaces().empty());
     ASSERT_NO_FATAL_FAILURE(Draw(*decal, 0, Name::Create("Effect")));
     EXPECT_TRUE(Draws().empty());
+}
+
+// A decal with one face to draw, as a projection would give it.
+class FacedDecal : public Decal
+{
+public:
+    FacedDecal()
+    {
+        faces.resize(1);
+        faces[0].vertices[1].position = Vec3(1, 0, 0);
+        faces[0].vertices[2].position = Vec3(0, 0, 1);
+    }
+};
+
+// An engine that is brought up inside the test, after a decal exists.
+class DecalDeviceTest : public EngineFixture
+{
+protected:
+    // One pass of the decal inside its shader's first style.
+    void Draw(Decal& decal)
+    {
+        GraphicsCanvas& canvas = *engine->GetGraphicsEngine()->GetCanvas();
+        const Name style = Name::Create("Effect");
+        GraphicsShader2* shader = decal.GetShader2(0, style);
+        ASSERT_NE(shader, nullptr);
+        ASSERT_TRUE(shader->Begin(0));
+        RenderablePass pass;
+        pass.renderable = &decal;
+        decal.RenderPass(pass, style, canvas, scene);
+        shader->End();
+    }
+
+    TestSceneRenderer scene;
+};
+
+TEST_F(DecalDeviceTest, TheVertexDeclarationComesFromTheDeviceThatDrawsAndGoesBackToIt)
+{
+    NullDeviceControl* control = GetNullDevice();
+    ASSERT_NE(control, nullptr);
+    auto early = std::make_unique<FacedDecal>();
+    Initialize();
+    WriteData(Decal::kDefaultShader, EffectShader(engine->GetGraphicsEngine()->GetGenerationName()));
+    early->Load(LoadTable());
+    control->ClearCalls();
+    ASSERT_NO_FATAL_FAILURE(Draw(*early));
+    ASSERT_NO_FATAL_FAILURE(Draw(*early));
+    EXPECT_EQ(control->GetCalls("DrawIndexedPrimitives").size(), 2u);
+    EXPECT_EQ(control->GetCalls("CreateVertexDeclaration").size(), 1u) << "made at the first pass, then kept";
+    control->ClearCalls();
+    early.reset();
+    EXPECT_EQ(control->GetCalls("DestroyVertexDeclaration").size(), 1u);
+
+    // Made under a device that goes before it does: it holds nothing of the
+    // device, so nothing is left behind.
+    const int live = control->GetLiveObjectCount();
+    control->ClearCalls();
+    auto late = std::make_unique<FacedDecal>();
+    EXPECT_TRUE(control->GetCalls("CreateVertexDeclaration").empty());
+    EXPECT_EQ(control->GetLiveObjectCount(), live);
+    delete engine;
+    engine = nullptr;
+    late.reset();
 }
 
 } // namespace

@@ -284,37 +284,101 @@ TEST_F(GraphicsPortalRendererTest, BackFacingPortalsMaskAndClipTheViewAndSkipThe
     }
 }
 
-TEST_F(GraphicsPortalRendererTest, ARingOfBackFacingPortalsEndsSixteenPortalsDeepAndTheRegionListStopsAt15Dashes)
+// Behind every doorway, looking away: each back-facing portal leads on.
+const Coords kEyeBehindDoors = Coords::LookAt(Vec3(0, 2, -5), Vec3(0, 2, -30), Vec3(0, 1, 0));
+
+TEST_F(GraphicsPortalRendererTest, NoPortalLeadsBackToARegionOnTheWayThatReachedIt)
 {
     WorldBuilder builder(world);
     builder.Link(home, Coords::Identity(), away, Coords::Identity());
     builder.Link(away, Coords::Identity(), third, Coords::Identity());
     builder.Link(third, Coords::Identity(), home, Coords::Identity());
-    camera.SetCoords(Coords::LookAt(Vec3(0, 2, -5), Vec3(0, 2, -30), Vec3(0, 1, 0)));
+    camera.SetCoords(kEyeBehindDoors);
+    auto renderer = Renderer();
+    renderer->Render();
+    // Around the ring both ways, each ending before it would come back home.
+    const auto& views = renderer->views;
+    const std::vector<std::pair<Region*, int>> expected = {{home, 0}, {away, 1}, {third, 2}, {third, 1}, {away, 2}};
+    ASSERT_EQ(views.size(), expected.size());
+    for (std::size_t i = 0; i < views.size(); ++i)
+    {
+        EXPECT_EQ(views[i].region, expected[i].first) << i;
+        EXPECT_EQ(views[i].depth, expected[i].second) << i;
+    }
+    EXPECT_EQ(renderer->GetViewCount(), 5);
+}
+
+TEST_F(GraphicsPortalRendererTest, RegionsJoinedPairwiseDrawEachWayOnceAndAFrameHasAViewBound)
+{
+    struct Case
+    {
+        int regions;
+        int views;
+        int deepest;
+    };
+    // Every way from the start through distinct regions: 1 + 3 + 3·2 + 3·2·1
+    // for four; five would make 65, one past the bound.
+    const Case cases[] = {{2, 2, 1}, {3, 5, 2}, {4, 16, 3}, {5, GraphicsPortalRenderer::kMaxViewsPerFrame, 4}};
+    int group = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.regions);
+        // Each group of regions apart from the others and from the fixture's.
+        ++group;
+        WorldBuilder builder(world);
+        std::vector<Region*> all;
+        for (int i = 0; i < c.regions; ++i)
+            all.push_back(builder.Loaded("levels/joined" + std::to_string(i) + ".lvl",
+                                         IntVec3(10000 * group, 0, 1000 * i)));
+        for (int i = 0; i < c.regions; ++i)
+            for (int j = i + 1; j < c.regions; ++j)
+                builder.Link(all[static_cast<std::size_t>(i)], Coords::Identity(), all[static_cast<std::size_t>(j)],
+                             Coords::Identity());
+        camera.SetCoords(kEyeBehindDoors);
+        auto renderer = Renderer(all[0]);
+        renderer->Render();
+        const auto& views = renderer->views;
+        ASSERT_EQ(static_cast<int>(views.size()), c.views);
+        EXPECT_EQ(renderer->GetViewCount(), c.views);
+        EXPECT_EQ(views[0].region, all[0]) << "the start's own view is always drawn";
+        EXPECT_EQ(views[0].depth, 0);
+        int deepest = 0;
+        for (const View& view : views)
+            deepest = std::max(deepest, view.depth);
+        EXPECT_EQ(deepest, c.deepest);
+        // A second frame counts afresh.
+        renderer->views.clear();
+        renderer->Render();
+        EXPECT_EQ(static_cast<int>(renderer->views.size()), c.views);
+    }
+}
+
+TEST_F(GraphicsPortalRendererTest, AChainEndsSixteenPortalsDeepAndTheRegionListStopsAt15Dashes)
+{
+    WorldBuilder builder(world);
+    std::vector<Region*> chain = {home};
+    for (int i = 1; i <= GraphicsPortalRenderer::kMaxPortalDepth; ++i)
+        chain.push_back(builder.Loaded("levels/chain" + std::to_string(i) + ".lvl", IntVec3(0, 0, 1000 * (i + 2))));
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        builder.Link(chain[i], Coords::Identity(), chain[i + 1], Coords::Identity());
+    camera.SetCoords(kEyeBehindDoors);
     graphics->EnableRegionList(true);
     auto renderer = Renderer();
     renderer->Render();
     graphics->EnableRegionList(false);
 
-    // The start, then two chains (one through each of its doorways) of
-    // views 1 to 15 deep.
     const auto& views = renderer->views;
-    ASSERT_EQ(views.size(), 31u);
-    int deepest = 0;
-    for (const View& view : views)
-        deepest = std::max(deepest, view.depth);
-    EXPECT_EQ(deepest, GraphicsPortalRenderer::kMaxPortalDepth - 1);
-    // Each step leaves out only the region it came from.
-    EXPECT_EQ(views[1].region, away);
-    EXPECT_EQ(views[2].region, third);
-    EXPECT_EQ(views[3].region, home);
+    ASSERT_EQ(views.size(), static_cast<std::size_t>(GraphicsPortalRenderer::kMaxPortalDepth));
+    EXPECT_EQ(views.back().region, chain[GraphicsPortalRenderer::kMaxPortalDepth - 1]);
+    EXPECT_EQ(views.back().depth, GraphicsPortalRenderer::kMaxPortalDepth - 1);
 
     const std::vector<std::string> lines = StatisticLines();
     const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_TRUE(has("-> Rendering Region levels/here.lvl"));
     EXPECT_TRUE(has("-- Rendering BACK facing portals of region levels/here.lvl"));
-    EXPECT_TRUE(has("----> Rendering Region levels/here.lvl")) << "three portals deep";
-    EXPECT_TRUE(has("---------------> Rendering Region levels/here.lvl"));
+    EXPECT_TRUE(has("----> Rendering Region levels/chain3.lvl")) << "three portals deep";
+    EXPECT_TRUE(has("---------------> Rendering Region levels/chain14.lvl"));
+    EXPECT_TRUE(has("---------------> Rendering Region levels/chain15.lvl"));
     for (const std::string& line : lines)
         EXPECT_NE(line.rfind("----------------", 0), 0u) << line;
 }

@@ -296,6 +296,51 @@ TEST_F(EditableTerrainTest, SaveLoadSaveIsByteIdentical)
     EXPECT_EQ(Saved(copy), first);
 }
 
+// Sample (12, 3) cut away, nothing else: rays meet only cells whose four
+// corners are visible, while a cell still collides while its own sample is.
+TEST_F(EditableTerrainTest, RaysNeedFourVisibleCornersAndContactsTheCellsOwnSampleOnBothTerrains)
+{
+    Terrain& editable = New(16);
+    editable.SetInvisible(12, 3, true);
+    TerrainWriter::RunTime form = TerrainWriter::Heights(17, 17, std::vector<float>(17 * 17, 0.0f));
+    form.bits.assign(17 * 17, 1);
+    form.bits[3 * 17 + 12] = 0;
+    const std::vector<uint8_t> bytes = TerrainWriter::RunTimeTerrain(form);
+    BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    TerrainRT runTime(nullptr);
+    ASSERT_TRUE(runTime.Load(reader, 13));
+    ASSERT_TRUE(runTime.IsInvisible(12, 3));
+
+    const struct
+    {
+        float x, z;
+        bool hit, collides;
+    } cases[] = {
+        {11.25f, 2.25f, false, true}, // cell (11, 2): the cut sample is its far corner
+        {12.5f, 2.5f, false, true},   // cell (12, 2)
+        {11.5f, 3.5f, false, true},   // cell (11, 3)
+        {12.5f, 3.5f, false, false},  // cell (12, 3): its own sample
+        {10.5f, 2.5f, true, true},    // cell (10, 2)
+        {13.5f, 3.5f, true, true},    // cell (13, 3)
+    };
+    for (const TerrainBase* ground : {static_cast<const TerrainBase*>(&editable), static_cast<const TerrainBase*>(&runTime)})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << (ground == &editable ? "editable " : "run-time ") << c.x << ", " << c.z);
+            Intersection hit;
+            ground->GetIntersection(Ray(Vec3(c.x, 20, c.z), Vec3(0, -1, 0)), hit, PhysicsSurface::None);
+            if (c.hit)
+                EXPECT_FLOAT_EQ(hit.distance, 20.0f);
+            else
+                EXPECT_EQ(hit.distance, std::numeric_limits<float>::infinity());
+            const int cellX = static_cast<int>(c.x), cellZ = static_cast<int>(c.z);
+            CollisionContact contacts[16];
+            const OBBox box(Vec3(0.2f, 0.2f, 0.2f), Coords::FromOrigin(Vec3(c.x, 0.1f, c.z)));
+            EXPECT_EQ(ground->FindCollisions(box, cellX, cellZ, cellX, cellZ, contacts, 16, PhysicsSurface::None) > 0,
+                      c.collides);
+        }
+}
+
 TEST_F(EditableTerrainTest, TheRunTimeFormReadsBackAsTheSameGround)
 {
     Terrain& ground = New(32);

@@ -252,29 +252,6 @@ TEST(TerrainBaseRays, AGrazingRayHitsAndARayFromBelowPasses)
     EXPECT_EQ(hit.distance, kInf) << "beside the ground";
 }
 
-TEST(TerrainBaseRays, ACellIsCutAwayByItsOwnSampleForRaysAndContactsAlike)
-{
-    TerrainWriter::RunTime form = TerrainWriter::Heights(3, 3, {});
-    form.bits.assign(9, 1);
-    form.bits[1 * 3 + 1] = 0; // sample (1, 1): the far corner of cell (0, 0), the own sample of cell (1, 1)
-    auto terrain = LoadTerrain(form);
-    EXPECT_TRUE(terrain->IsInvisible(1, 1));
-    // Cell (0, 0) is kept up to the cut-out's edge, where plugs take over.
-    Intersection hit;
-    terrain->GetIntersection(Ray(Vec3(0.5f, 5, 0.5f), Vec3(0, -1, 0)), hit, PhysicsSurface::None);
-    EXPECT_FLOAT_EQ(hit.distance, 5.0f);
-    terrain->GetIntersection(Ray(Vec3(1.5f, 5, 1.5f), Vec3(0, -1, 0)), hit, PhysicsSurface::None);
-    EXPECT_EQ(hit.distance, kInf);
-    CollisionContact contacts[16];
-    const OBBox box(Vec3(0.2f, 0.2f, 0.2f), Coords::FromOrigin(Vec3(0.5f, 0.1f, 0.5f)));
-    const int n = terrain->FindCollisions(box, 0, 0, 0, 0, contacts, 16, PhysicsSurface::None);
-    EXPECT_GT(n, 0);
-    EXPECT_EQ(contacts[0].other, nullptr);
-    const OBBox beyond(Vec3(0.2f, 0.2f, 0.2f), Coords::FromOrigin(Vec3(1.5f, 0.1f, 1.5f)));
-    EXPECT_EQ(terrain->FindCollisions(beyond, 1, 1, 1, 1, contacts, 16, PhysicsSurface::None), 0)
-        << "cell (1, 1) has its own sample cut away";
-}
-
 TEST(TerrainBaseCollisions, TheQueryStopsAtTheMaximumAcrossObjects)
 {
     auto terrain = LoadTerrain(TerrainWriter::Heights(9, 9, std::vector<float>(81, 100.0f)));

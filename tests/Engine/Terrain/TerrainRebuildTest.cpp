@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -176,7 +177,11 @@ TEST_F(TerrainRebuildTest, PlugsCloseTheGroundAroundATileWithoutGapOrOverlap)
     EXPECT_LT(ground.GetHeight(8, 10), 1.0f);
 
     const std::vector<TerrainPlug*> plugs = Plugs(ground);
-    ASSERT_FALSE(plugs.empty());
+    EXPECT_FALSE(plugs.empty());
+    // Rays straight down meet exactly one of the ground and the plugs
+    // outside the tile (the cut-out's rim through the plug beside it), and
+    // none inside it.
+    std::string firstWrong;
     for (float x = 0.37f; x < 32.0f; x += 0.5f)
         for (float z = 0.29f; z < 32.0f; z += 0.5f)
         {
@@ -196,8 +201,10 @@ TEST_F(TerrainRebuildTest, PlugsCloseTheGroundAroundATileWithoutGapOrOverlap)
                 hits += hit.distance < kNoHitDistance ? 1 : 0;
             }
             const bool inside = x > 10 && x < 20 && z > 10 && z < 20;
-            ASSERT_EQ(hits, inside ? 0 : 1) << x << ", " << z;
+            if (hits != (inside ? 0 : 1) && firstWrong.empty())
+                firstWrong = std::to_string(hits) + " hits at " + std::to_string(x) + ", " + std::to_string(z);
         }
+    EXPECT_EQ(firstWrong, "");
     ground.RemoveTile(&tile);
 }
 

@@ -112,6 +112,47 @@ TEST_F(TerrainSpaceTest, SeveralFrustumsReportEachObjectOnceWithTheFirstFrustums
     EXPECT_TRUE(out.empty()) << "a frustum without planes sees nothing";
 }
 
+// A caller that already holds entries (with their flags) gets the new ones
+// appended, each flagged at its own output position.
+TEST_F(TerrainSpaceTest, FlagsFollowOutputPositionsAfterEntriesTheCallerHeld)
+{
+    BoxTerrainObject held(ABBox(Vec3(50, 0, 50), Vec3(1, 1, 1)));
+    BoxTerrainObject both(ABBox(Vec3(20, 0, 20), Vec3(1, 1, 1)));
+    BoxTerrainObject secondOnly(ABBox(Vec3(80, 0, 80), Vec3(1, 1, 1)));
+    space.Insert(both);
+    space.Insert(secondOnly);
+    const Frustum frustums[2] = {TerrainBoxFrustum(Vec3(0, -5, 0), Vec3(40, 5, 40)),
+                                 TerrainBoxFrustum(Vec3(0, -5, 0), Vec3(100, 5, 100))};
+    const struct
+    {
+        unsigned count;
+        std::vector<bool> heldFlags; // what the caller's flag vector held before
+        std::vector<TerrainObject*> added; // in address order when merged
+    } cases[] = {
+        {1, {}, {&both}},
+        {1, {true}, {&both}},
+        {2, {}, {std::min<TerrainObject*>(&both, &secondOnly), std::max<TerrainObject*>(&both, &secondOnly)}},
+        {2, {true, true, true}, {std::min<TerrainObject*>(&both, &secondOnly), std::max<TerrainObject*>(&both, &secondOnly)}},
+        {0, {true, true}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " frustums, " << c.heldFlags.size() << " flags held");
+        std::vector<TerrainObject*> out = {&held};
+        std::vector<bool> flags = c.heldFlags;
+        space.GetInFrustums(out, frustums, c.count, false, false, &flags);
+        ASSERT_EQ(out.size(), 1 + c.added.size());
+        ASSERT_EQ(flags.size(), out.size());
+        EXPECT_EQ(out[0], &held);
+        EXPECT_EQ(flags[0], !c.heldFlags.empty() && c.heldFlags[0]) << "the held entry keeps its own flag";
+        for (std::size_t i = 0; i < c.added.size(); ++i)
+        {
+            EXPECT_EQ(out[1 + i], c.added[i]);
+            EXPECT_EQ(flags[1 + i], out[1 + i] == &both) << "only the first frustum's finds are flagged";
+        }
+    }
+}
+
 TEST_F(TerrainSpaceTest, TheBoxQueryTestsObjectsHighAboveItWithoutPruningByHeight)
 {
     BoxTerrainObject high(ABBox(Vec3(20, 500, 20), Vec3(1, 1, 1)));

@@ -137,6 +137,55 @@ TEST(TriangulationData, ACrossingTakesTheNearestEndPointAndCollapsedTrianglesGo)
     EXPECT_EQ(PlanarGraphChecks::CheckTriangles(Positions(mesher), out.data, out.count), "");
 }
 
+// Segments crossing inside an outline: each crossing becomes its nearest
+// input point, which may turn a neighbouring triangle over. Only triangles
+// that lose a corner go, so the rest still covers the outline once.
+TEST(TriangulationData, CrossingSegmentsStillCoverTheOutlineOnce)
+{
+    using Points = std::vector<Vec2>;
+    const Points square = {Vec2(0, 0), Vec2(10, 0), Vec2(10, 10), Vec2(0, 10)};
+    const Points ell = {Vec2(0, 0), Vec2(10, 0), Vec2(10, 4), Vec2(4, 4), Vec2(4, 10), Vec2(0, 10)};
+    const struct
+    {
+        const char* name;
+        Points outline;
+        Points inner; // pairs of segment ends
+    } cases[] = {
+        {"both diagonals", {Vec2(0, 0), Vec2(2, 0), Vec2(2, 2), Vec2(0, 2)}, {Vec2(0, 0), Vec2(2, 2), Vec2(2, 0), Vec2(0, 2)}},
+        {"a plus", square, {Vec2(1, 5), Vec2(9, 5), Vec2(5, 1), Vec2(5, 9)}},
+        {"three crossing", square,
+         {Vec2(5.0f, 7.54f), Vec2(8.71f, 8.4f), Vec2(7.72f, 9.46f), Vec2(0.7f, 2.87f), Vec2(5.24f, 7.9f),
+          Vec2(2.12f, 7.83f)}},
+        {"four crossing", square,
+         {Vec2(2.45f, 3.02f), Vec2(8.75f, 7.39f), Vec2(1.94f, 7.67f), Vec2(1.75f, 6.06f), Vec2(1.64f, 0.52f),
+          Vec2(8.34f, 2.39f), Vec2(2.44f, 9.34f), Vec2(8.35f, 3.1f)}},
+        {"four crossing, again", square,
+         {Vec2(2.94f, 9.46f), Vec2(2.26f, 5.78f), Vec2(6.12f, 2.13f), Vec2(7.33f, 2.12f), Vec2(6.97f, 9.38f),
+          Vec2(9.32f, 1.99f), Vec2(8.53f, 1.5f), Vec2(9.21f, 4.84f)}},
+        {"crossing in an L", ell,
+         {Vec2(3.95f, 4.84f), Vec2(1.04f, 0.75f), Vec2(1.33f, 5.12f), Vec2(2.7f, 7.25f), Vec2(4.17f, 2.64f),
+          Vec2(0.74f, 2.95f)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Points points = c.outline;
+        points.insert(points.end(), c.inner.begin(), c.inner.end());
+        std::vector<std::pair<int32_t, int32_t>> segments;
+        const auto n = static_cast<int32_t>(c.outline.size());
+        for (int32_t i = 0; i < n; ++i)
+            segments.emplace_back(i, (i + 1) % n);
+        for (int32_t i = n; i + 1 < static_cast<int32_t>(points.size()); i += 2)
+            segments.emplace_back(i, i + 1);
+        Triangles out;
+        TriangulatePoints(points.data(), static_cast<int>(points.size()), segments.data(),
+                          static_cast<int>(segments.size()), out.data, out.count);
+        ASSERT_GT(out.count, 0);
+        EXPECT_EQ(PlanarGraphChecks::CheckTriangles(points, out.data, out.count, false), "");
+        EXPECT_EQ(PlanarGraphChecks::CheckSignedCover(points, out.data, out.count, c.outline), "");
+    }
+}
+
 TEST(TriangulationData, NonFinitePointsGiveNoTriangles)
 {
     const Vec2 points[4] = {Vec2(0, 0), Vec2(1, 0), Vec2(0, std::numeric_limits<float>::quiet_NaN()), Vec2(1, 1)};
@@ -233,7 +282,7 @@ bool RandomOutline(std::mt19937& random, bool convex, std::vector<Vec2>& outline
     return reach > 1.0f;
 }
 
-TEST(TriangulationDataProperty, RandomGraphsGiveCounterClockwiseTrianglesInsideTheirOutline)
+TEST(TriangulationDataProperty, RandomGraphsCoverTheirOutlineOnce)
 {
     std::mt19937 random(1234);
     int checked = 0;
@@ -256,8 +305,9 @@ TEST(TriangulationDataProperty, RandomGraphsGiveCounterClockwiseTrianglesInsideT
         Triangles out;
         mesher.Triangulate(out.data, out.count);
         const std::vector<Vec2> points = Positions(mesher);
-        ASSERT_EQ(PlanarGraphChecks::CheckTriangles(points, out.data, out.count), "") << round;
+        ASSERT_EQ(PlanarGraphChecks::CheckTriangles(points, out.data, out.count, !crossings), "") << round;
         ASSERT_EQ(PlanarGraphChecks::CheckInside(points, out.data, out.count, outline), "") << round;
+        ASSERT_EQ(PlanarGraphChecks::CheckSignedCover(points, out.data, out.count, outline, 31), "") << round;
         if (!crossings)
         {
             EXPECT_GT(out.count, 0) << round;

@@ -9,13 +9,25 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/BinaryReader.h"
+#include "Engine/Core/TimeSystem.h"
 #include "Engine/Levels/Level.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Records/TableDepot.h"
+#include "Engine/Render/EffectEntity.h"
+#include "Engine/Render/EffectResource.h"
+#include "Engine/Render/EmitterData.h"
 #include "Engine/Terrain/WaterLayer.h"
 #include "Engine/Terrain/WaterType.h"
 #include "Engine/Terrain/WaterTypeManager.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Support/FakeClock.h"
+#include "Support/WaitUntil.h"
 #include "Support/WaterFixture.h"
 #include "Support/WorldBuilder.h"
+#include "Writers/ArzWriter.h"
+#include "Writers/EffectFileWriter.h"
 #include "Writers/LevelWriter.h"
 
 namespace GAME {
@@ -115,6 +127,76 @@ TEST_F(WaterLevelTest, WaterLoadsOnAnotherThreadWhileTheMainThreadUsesTheTypes)
     EXPECT_TRUE(marsh->HasLoadedResources());
     waters.clear();
     EXPECT_FALSE(WaterTypeManager::Get()->IsWaterType("Marsh"));
+}
+
+// A body splash whose effect plays for half a second of game time, in a lake
+// of the world: it stays while the effect plays and leaves once it has ended.
+TEST_F(WaterLevelTest, ASplashLeavesTheWorldOnceItsEffectHasPlayed)
+{
+    ObjectManager& objects = *ObjectManager::Get();
+    EffectEmitter splash = DefaultEffectEmitter("splash");
+    splash.curves[EmitterData::kRadiusCurve].domain = 0.5f;
+    WriteData("Effects/splash.pfx", WriteEffectFile({splash}));
+    ArzWriter records;
+    records.AddRecord("records\\watertype\\waterinteraction.dbr",
+                      ArzRecord(records).Strings("BodySplashEffect", {"fx\\body.dbr"}));
+    records.AddRecord("fx\\body.dbr", ArzRecord(records)
+                                          .Strings("Class", {"EffectEntity"})
+                                          .Strings("effectFile", {"Effects/splash.pfx"}));
+    const std::vector<uint8_t> archiveBytes = records.Build();
+    DatabaseArchive archive;
+    ASSERT_TRUE(archive.Load(archiveBytes.data(), static_cast<uint32_t>(archiveBytes.size()), false));
+    objects.GetTableDepot().SetDatabaseArchive(&archive);
+    objects.ClearCache();
+
+    FakeClock clock;
+    ResetTimeSystem();
+    InitializeTimeSystem();
+    UnpauseGameTime();
+    World::SetCurrent(&world);
+    WaterTypeManager::Get()->CreateWaterType("Lake");
+    Level& level = *region->GetLevelPtr();
+    level.NewTerrain(17, 17);
+    Water* water = level.NewWater();
+    ASSERT_NE(water, nullptr);
+    WaterLayer* layer = water->AddWaterLayer("Lake", 1.0f);
+    ASSERT_NE(layer, nullptr);
+    layer->UpdateArea(Vec3(8, 1, 8), 20.0f, true);
+
+    auto splashes = [&] {
+        std::vector<Entity*> all;
+        level.GetEntities(all, EntityListAll);
+        std::vector<EffectEntity*> found;
+        for (Entity* entity : all)
+            if (auto* effect = DynamicCast<EffectEntity>(entity))
+                found.push_back(effect);
+        return found;
+    };
+    water->CreateRipple(Vec3(8, 0.5f, 8), 1.0f, 0.5f, SplashType(3));
+    std::vector<EffectEntity*> made = splashes();
+    ASSERT_EQ(made.size(), 1u);
+    EffectEntity* entity = made[0];
+    const uint32_t id = entity->GetObjectId();
+    EXPECT_EQ(entity->GetRegion(), region);
+    ASSERT_TRUE(entity->PreLoad(Entity::kForcePreLoad, true));
+    ASSERT_TRUE(WaitUntil([&] { return entity->GetResource()->GetIsReadyToUse(); }));
+
+    int updates = 0;
+    while (!splashes().empty() && updates < 50)
+    {
+        clock.Advance(100);
+        UpdateTime();
+        entity->Update(100);
+        ++updates;
+    }
+    EXPECT_GE(updates, 5) << "not before its effect has played";
+    EXPECT_LE(updates, 7);
+    objects.DestroyPendingObjects(ObjectManager::kNoLimit);
+    EXPECT_EQ(objects.GetObject(id), nullptr);
+
+    World::SetCurrent(nullptr);
+    objects.GetTableDepot().SetDatabaseArchive(nullptr);
+    objects.ClearCache();
 }
 
 } // namespace
