@@ -598,7 +598,12 @@ TEST_F(NetworkConnectionTest, EachSentPacketCarriesOnlyItsOwnBytes)
     a->GetSocket().FlushSendQueue();
     const auto datagrams = TakeCaptured(fromA);
     Deliver(*a, datagrams, *b);
+    // The in-band ones as the peer delivers them; the out-of-band ones (which a link delivers
+    // only for its own resend requests and acknowledgements) as they came off the wire.
     Packets received = Take(*b);
+    for (auto& packet : Decode(datagrams))
+        if (packet->GetHeader().outOfBand)
+            received.push_back(std::move(packet));
     ASSERT_EQ(received.size(), expected.size());
     for (auto& packet : received)
     {
@@ -853,7 +858,10 @@ TEST_F(FragmentReassemblyTest, ImpossibleFragmentsAreDropped)
         entry.change(*others[static_cast<size_t>(entry.changed)]);
         const size_t setsBefore = b->GetFragmentSetCount();
         const size_t bytesBefore = b->GetFragmentBytesHeld();
+        // Fragment 0, which announces the total, comes before the contradicting one.
         std::vector<int> order = {2, 3, 4};
+        if (entry.changed != 0)
+            order.push_back(0);
         order.push_back(entry.changed);
         EXPECT_EQ(Offer(others, order).first, 0u);
         EXPECT_EQ(b->GetFragmentSetCount(), setsBefore);

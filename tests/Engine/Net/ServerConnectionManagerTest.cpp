@@ -427,24 +427,26 @@ protected:
                ntohs(host->connection->GetRemoteAddress()->sin_port) == client->GetServerConnection()->GetPort();
     }
 
-    // The frames the client takes to join while `flood` runs before each frame; -1 when it
-    // does not within 300.
+    // The frames the client takes to join while `flood` runs before each of the first
+    // `floodFrames` frames (all of them run); -1 when it does not join within 300.
     template <typename Flood>
-    int FramesToJoin(Flood flood)
+    int FramesToJoin(Flood flood, int floodFrames = 0)
     {
         in_addr address{};
         address.s_addr = htonl(INADDR_LOOPBACK);
         if (!client->ConnectToLANServer(address, static_cast<unsigned short>(serverPort), ADDRESS_RESOLVER_LAN))
             return -1;
-        for (int frames = 0; frames < 300; ++frames)
+        int joinedAt = -1;
+        for (int frames = 0; frames < 300 && (joinedAt < 0 || frames < floodFrames); ++frames)
         {
-            if (Joined())
-                return frames;
-            flood(frames);
+            if (joinedAt < 0 && Joined())
+                joinedAt = frames;
+            if (frames < floodFrames)
+                flood(frames);
             Frame();
             mostInProgress = std::max(mostInProgress, server->GetAddressResolvers().size());
         }
-        return -1;
+        return joinedAt;
     }
 
     size_t mostInProgress = 0;
@@ -469,11 +471,13 @@ TEST_F(ConnectFloodTest, ForgedRequestsNeitherPileUpNorDelayARealClient)
         requests.push_back(RawBytes(request));
     }
     int sent = 0;
-    const int joined = FramesToJoin([&](int frame) {
-        // 16,000 in all, from 160 ports, over the first hundred frames of the join.
-        for (size_t port = 0; frame < 100 && port < forger.GetCount(); ++port, ++sent)
-            forger.Send(port, serverPort, requests[static_cast<size_t>(sent) % 8 == 0 ? 1 : 0]);
-    });
+    // 16,000 in all, from 160 ports, over the first hundred frames of the join.
+    const int joined = FramesToJoin(
+        [&](int) {
+            for (size_t port = 0; port < forger.GetCount(); ++port, ++sent)
+                forger.Send(port, serverPort, requests[static_cast<size_t>(sent) % 8 == 0 ? 1 : 0]);
+        },
+        100);
     EXPECT_EQ(sent, 16000);
     EXPECT_GT(joined, 0);
     EXPECT_LE(joined, usual + 1);

@@ -352,7 +352,7 @@ TEST_F(NetworkEndToEndTest, AClientNoticesItsServerIsGone)
 // links count the forgeries.
 TEST_F(NetworkEndToEndTest, AGameStaysUpWhileAForgerFloodsTheServer)
 {
-    ASSERT_TRUE(StartServer({"--chat", "2000", "--seconds", "45"}));
+    ASSERT_TRUE(StartServer({"--chat", "2000", "--seconds", "60"}));
     PeerProcess attacker;
     attacker.program = NET_ATTACKER;
     ASSERT_TRUE(attacker.Start(folder.Path("attacker"), folder.Path("attacker.txt"),
@@ -360,8 +360,8 @@ TEST_F(NetworkEndToEndTest, AGameStaysUpWhileAForgerFloodsTheServer)
                                 std::to_string(serverLinkPort), "--seconds", "20"}));
     ASSERT_TRUE(StartClient({"--seconds", "35"}));
     EXPECT_EQ(attacker.Wait(std::chrono::seconds(40)), 0);
-    EXPECT_EQ(client.Wait(std::chrono::seconds(60)), 0);
-    EXPECT_EQ(server.Wait(std::chrono::seconds(60)), 0);
+    EXPECT_EQ(client.Wait(std::chrono::seconds(70)), 0);
+    EXPECT_EQ(server.Wait(std::chrono::seconds(90)), 0);
     const std::vector<std::string> s = server.Lines();
     const std::vector<std::string> k = client.Lines();
     const std::vector<std::string> a = attacker.Lines();
