@@ -618,6 +618,18 @@ void ConnectionManager::HandleResolverPacket(NetPacket* packet)
     FinishRunningResolvers(running);
 }
 
+void ConnectionManager::HandleResolverPacket(NetworkAddressResolver* resolver, NetPacket* packet)
+{
+    if (resolver == nullptr || packet == nullptr)
+        return;
+    std::list<std::unique_ptr<NetworkAddressResolver>> running;
+    running.swap(resolvers);
+    resolversRunning = true;
+    resolversCleared = false;
+    resolver->HandlePacket(packet);
+    FinishRunningResolvers(running);
+}
+
 void ConnectionManager::FinishRunningResolvers(std::list<std::unique_ptr<NetworkAddressResolver>>& running)
 {
     resolversRunning = false;

@@ -246,6 +246,8 @@ protected:
     void UpdateAddressResolvers();
     // Gives the packet to every handshake in progress.
     void HandleResolverPacket(NetPacket* packet);
+    // Gives the packet to one handshake in progress, as safely.
+    void HandleResolverPacket(NetworkAddressResolver* resolver, NetPacket* packet);
     // Discards every handshake; safe from inside a handshake's own update or handling.
     void ClearAddressResolvers();
 

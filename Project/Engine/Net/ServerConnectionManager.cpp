@@ -195,7 +195,7 @@ void ServerConnectionManager::HandleConnectRequest(NetPacket* packet)
     const sockaddr_in source = SourceOf(*packet);
     if (NetworkAddressResolver* running = FindAddressResolver(source))
     {
-        running->HandlePacket(packet);
+        HandleResolverPacket(running, packet);
         return;
     }
     if (CountLiveAddressResolvers() >= GetLimits().handshakes)
@@ -234,7 +234,7 @@ void ServerConnectionManager::HandleConnectionVerify(NetPacket* packet)
         auto* server = dynamic_cast<ServerAddressResolver*>(resolver.get());
         if (server != nullptr && (server->GetCurrentTag() == tag || server->IsDeadTagOf(tag)))
         {
-            server->HandlePacket(packet);
+            HandleResolverPacket(server, packet);
             return;
         }
     }
