@@ -353,7 +353,9 @@ TEST_F(ServerConnectionManagerTest, AForgedDisconnectRemovesNoHostInBandOrOutOfB
         EXPECT_NE(server->GetHostTable().FindLive(2), nullptr);
         EXPECT_TRUE(controller.removedHosts.empty());
     }
-    EXPECT_EQ(server->GetHostTable().FindLive(2)->connection->GetLinkStats().GetAuthenticationFailures(), 2u);
+    const HostTableEntry* attacked = server->GetHostTable().FindLive(2);
+    ASSERT_NE(attacked, nullptr);
+    EXPECT_EQ(attacked->connection->GetLinkStats().GetAuthenticationFailures(), 2u);
 
     // The host's own disconnect, under its key, still counts.
     ClientDisconnectPacket goodbye;
