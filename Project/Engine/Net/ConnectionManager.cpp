@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -466,11 +467,29 @@ int ConnectionManager::BindConnection(NetworkConnection* connection)
 void ConnectionManager::ResetServerConnection()
 {
     serverConnection = std::make_unique<NetworkConnection>();
+    ApplyLimits(*serverConnection);
 }
 
 void ConnectionManager::SetServerConnection(std::unique_ptr<NetworkConnection> connection)
 {
     serverConnection = std::move(connection);
+    if (serverConnection != nullptr)
+        ApplyLimits(*serverConnection);
+}
+
+void ConnectionManager::SetLimits(const NetworkLimits& newLimits)
+{
+    limits = newLimits;
+    if (serverConnection != nullptr)
+        ApplyLimits(*serverConnection);
+    for (const auto& entry : hostTable.GetEntries())
+        if (entry->connection != nullptr)
+            ApplyLimits(*entry->connection);
+}
+
+void ConnectionManager::ApplyLimits(NetworkConnection& connection) const
+{
+    connection.SetFragmentByteLimit(limits.fragmentBytesPerLink);
 }
 
 std::u16string ConnectionManager::GetMatchmakingSecretKey()
@@ -529,6 +548,36 @@ void ConnectionManager::AddAddressResolver(std::unique_ptr<NetworkAddressResolve
         resolvers.push_back(std::move(resolver));
 }
 
+uint64_t ConnectionManager::SourceKey(const sockaddr_in& source)
+{
+    return static_cast<uint64_t>(source.sin_addr.s_addr) << 16 | source.sin_port;
+}
+
+void ConnectionManager::AddAddressResolver(std::unique_ptr<NetworkAddressResolver> resolver, const sockaddr_in& source)
+{
+    if (resolver == nullptr)
+        return;
+    resolversBySource[SourceKey(source)] = resolver.get();
+    resolvers.push_back(std::move(resolver));
+}
+
+NetworkAddressResolver* ConnectionManager::FindAddressResolver(const sockaddr_in& source) const
+{
+    const auto found = resolversBySource.find(SourceKey(source));
+    return found != resolversBySource.end() ? found->second : nullptr;
+}
+
+void ConnectionManager::ForgetAddressResolver(const NetworkAddressResolver* resolver)
+{
+    std::erase_if(resolversBySource, [resolver](const auto& entry) { return entry.second == resolver; });
+}
+
+size_t ConnectionManager::CountLiveAddressResolvers() const
+{
+    return static_cast<size_t>(std::count_if(resolvers.begin(), resolvers.end(),
+                                             [](const auto& resolver) { return !resolver->IsDone(); }));
+}
+
 void ConnectionManager::UpdateAddressResolvers()
 {
     // The handshakes run from a list of their own: one that ends an attempt may make the role
@@ -543,6 +592,7 @@ void ConnectionManager::UpdateAddressResolvers()
         if (!resolversCleared && (*it)->IsDone())
         {
             (*it)->Cleanup();
+            ForgetAddressResolver(it->get());
             it = running.erase(it);
         }
         else
@@ -568,6 +618,18 @@ void ConnectionManager::HandleResolverPacket(NetPacket* packet)
     FinishRunningResolvers(running);
 }
 
+void ConnectionManager::HandleResolverPacket(NetworkAddressResolver* resolver, NetPacket* packet)
+{
+    if (resolver == nullptr || packet == nullptr)
+        return;
+    std::list<std::unique_ptr<NetworkAddressResolver>> running;
+    running.swap(resolvers);
+    resolversRunning = true;
+    resolversCleared = false;
+    resolver->HandlePacket(packet);
+    FinishRunningResolvers(running);
+}
+
 void ConnectionManager::FinishRunningResolvers(std::list<std::unique_ptr<NetworkAddressResolver>>& running)
 {
     resolversRunning = false;
@@ -580,6 +642,7 @@ void ConnectionManager::FinishRunningResolvers(std::list<std::unique_ptr<Network
 void ConnectionManager::ClearAddressResolvers()
 {
     resolvers.clear();
+    resolversBySource.clear();
     if (resolversRunning)
         resolversCleared = true;
 }

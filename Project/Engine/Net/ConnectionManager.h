@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/Framework/Options.h"
@@ -22,6 +23,18 @@ class NetPacket;
 class NetworkConnection;
 class NetworkEntityList;
 class SBServer;
+
+// What a peer, honest or not, can make a role hold: the connect handshakes in progress at
+// once (a server's; one per source address and port), and the bytes of packets being rebuilt
+// from fragments on each link.
+struct NetworkLimits
+{
+    static constexpr unsigned kDefaultHandshakes = 64;
+    static constexpr size_t kDefaultFragmentBytesPerLink = 1024u * 1024u;
+
+    unsigned handshakes = kDefaultHandshakes;
+    size_t fragmentBytesPerLink = kDefaultFragmentBytesPerLink;
+};
 
 // The engine's session manager: the one object through which the rest of the system sends and
 // receives packets, whatever role the machine plays (joining, hosting, offline). It owns the
@@ -145,6 +158,12 @@ public:
     // The server link's ping while initialised, else 0.
     unsigned GetPing() const;
 
+    // The bounds of NetworkLimits; a new fragment limit reaches the links at once.
+    const NetworkLimits& GetLimits() const { return limits; }
+    void SetLimits(const NetworkLimits& newLimits);
+    // Connect requests a server turned away because as many handshakes were in progress.
+    uint64_t GetRefusedHandshakeCount() const { return refusedHandshakes; }
+
     // The link-state filter: a host whose link is enabled takes everything, one in the
     // control state only control packets; anything else (unknown, removed) nothing.
     bool IsSendOk(int hostId, PACKET_CLASS packetClass) const;
@@ -216,9 +235,19 @@ protected:
 
     // The handshakes: every frame updated, and cleaned up and deleted once done.
     void AddAddressResolver(std::unique_ptr<NetworkAddressResolver> resolver);
+    // One found again by the source address and port of the datagrams that drive it.
+    void AddAddressResolver(std::unique_ptr<NetworkAddressResolver> resolver, const sockaddr_in& source);
+    NetworkAddressResolver* FindAddressResolver(const sockaddr_in& source) const;
+    // Handshakes not yet done.
+    size_t CountLiveAddressResolvers() const;
+    void CountRefusedHandshake() { ++refusedHandshakes; }
+    // A link made by this role takes its limits.
+    void ApplyLimits(NetworkConnection& connection) const;
     void UpdateAddressResolvers();
     // Gives the packet to every handshake in progress.
     void HandleResolverPacket(NetPacket* packet);
+    // Gives the packet to one handshake in progress, as safely.
+    void HandleResolverPacket(NetworkAddressResolver* resolver, NetPacket* packet);
     // Discards every handshake; safe from inside a handshake's own update or handling.
     void ClearAddressResolvers();
 
@@ -239,7 +268,13 @@ private:
     // discarded meanwhile.
     void FinishRunningResolvers(std::list<std::unique_ptr<NetworkAddressResolver>>& running);
 
+    static uint64_t SourceKey(const sockaddr_in& source);
+    void ForgetAddressResolver(const NetworkAddressResolver* resolver);
+
     std::list<std::unique_ptr<NetworkAddressResolver>> resolvers;
+    std::unordered_map<uint64_t, NetworkAddressResolver*> resolversBySource;
+    NetworkLimits limits;
+    uint64_t refusedHandshakes = 0;
     bool resolversRunning = false;
     bool resolversCleared = false;
     bool initialized = false;

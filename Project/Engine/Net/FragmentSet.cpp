@@ -1,6 +1,8 @@
 #include "Engine/Net/FragmentSet.h"
 
-#include "Engine/Net/LinkPackets.h"
+#include <utility>
+
+#include "Engine/Net/NetPacket.h"
 
 namespace GAME {
 
@@ -9,31 +11,64 @@ FragmentSet::FragmentSet(uint32_t sequenceNumber, uint32_t fragmentCount, int st
 {
 }
 
-FragmentSet::~FragmentSet() = default;
-
-FragmentSet::AddResult FragmentSet::Add(std::unique_ptr<FragmentPacket> fragment)
+FragmentSet::AddResult FragmentSet::Add(uint32_t count, uint32_t index, std::vector<uint8_t> data)
 {
-    if (fragment == nullptr || fragment->fragmentCount != fragmentCount || fragment->fragmentNumber >= fragmentCount)
-        return AddResult::Rejected;
-    for (const auto& held : fragments)
-        if (held->fragmentNumber == fragment->fragmentNumber)
+    if (count != fragmentCount || index >= fragmentCount || data.empty())
+        return AddResult::Disagrees;
+    for (const Piece& held : pieces)
+        if (held.index == index)
             return AddResult::Duplicate;
-    fragments.push_back(std::move(fragment));
-    return AddResult::Kept;
+    const auto size = static_cast<uint32_t>(data.size());
+    if (index + 1 < fragmentCount)
+    {
+        if (stride != 0 && size != stride)
+            return AddResult::Disagrees;
+        stride = size;
+    }
+    else
+        lastSize = size;
+    if (index == 0)
+    {
+        if (size < 2)
+            return AddResult::Disagrees;
+        announcedTotal = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8;
+    }
+    bytesHeld += data.size() + kPieceOverhead;
+    pieces.push_back({index, std::move(data)});
+    return Agrees() ? AddResult::Kept : AddResult::Disagrees;
+}
+
+bool FragmentSet::Agrees() const
+{
+    const uint64_t before = static_cast<uint64_t>(fragmentCount - 1) * stride;
+    // Whatever the last fragment holds, the fragments before it must leave room for it.
+    if (stride != 0 && before >= kMaxPacketSize)
+        return false;
+    if (stride != 0 && lastSize > stride)
+        return false;
+    if (announcedTotal != 0)
+    {
+        if (announcedTotal < NetPacketHeader::kSize)
+            return false;
+        if (stride != 0 && (announcedTotal <= before || announcedTotal > before + stride))
+            return false;
+        if (lastSize != 0 && fragmentCount > 1 && stride != 0 && announcedTotal != before + lastSize)
+            return false;
+        if (fragmentCount == 1 && announcedTotal != lastSize)
+            return false;
+    }
+    return true;
 }
 
 std::vector<uint8_t> FragmentSet::Join() const
 {
-    size_t total = 0;
-    for (const auto& held : fragments)
-        total += held->payload.size();
     std::vector<uint8_t> bytes;
-    bytes.reserve(total);
+    bytes.reserve(static_cast<size_t>(fragmentCount - 1) * stride + lastSize);
     for (uint32_t index = 0; index < fragmentCount; ++index)
-        for (const auto& held : fragments)
-            if (held->fragmentNumber == index)
+        for (const Piece& held : pieces)
+            if (held.index == index)
             {
-                bytes.insert(bytes.end(), held->payload.begin(), held->payload.end());
+                bytes.insert(bytes.end(), held.data.begin(), held.data.end());
                 break;
             }
     return bytes;

@@ -203,6 +203,7 @@ void NetworkConnection::CleanSessionKeys()
 {
     if (sessionKeys.size() > 1)
     {
+        firstKeyHeld = false;
         sessionKeys.erase(sessionKeys.begin(), sessionKeys.end() - 1);
         keySigners.erase(keySigners.begin(), keySigners.end() - 1);
     }
@@ -226,21 +227,48 @@ void NetworkConnection::SignPacket(unsigned char* bytes, unsigned size, unsigned
         std::memcpy(bytes + offset, digest, length);
 }
 
-bool NetworkConnection::AuthenticatePacket(unsigned char* bytes, unsigned size, unsigned offset,
-                                           unsigned length) const
+bool NetworkConnection::AuthenticatePacket(unsigned char* bytes, unsigned size, unsigned offset, unsigned length) const
+{
+    return MatchingKey(bytes, size, offset, length) >= 0;
+}
+
+int NetworkConnection::MatchingKey(unsigned char* bytes, unsigned size, unsigned offset, unsigned length) const
 {
     if (bytes == nullptr || length > 20 || offset > size || size - offset < length)
-        return false;
+        return -1;
     unsigned char received[20];
     std::memcpy(received, bytes + offset, length);
     std::memset(bytes + offset, 0, length);
-    for (auto signer = keySigners.rbegin(); signer != keySigners.rend(); ++signer)
+    for (size_t index = keySigners.size(); index-- > 0;)
     {
         unsigned char digest[HmacSha1::kDigestSize];
-        if ((*signer)->Digest(bytes, size, digest) && std::memcmp(digest, received, length) == 0)
-            return true;
+        if (keySigners[index]->Digest(bytes, size, digest) && std::memcmp(digest, received, length) == 0)
+            return static_cast<int>(index);
     }
-    return false;
+    return -1;
+}
+
+void NetworkConnection::AcceptFirstKeyOnlyFrom(uint32_t address, uint16_t sourcePort)
+{
+    firstKeySourceAddress = address;
+    firstKeySourcePort = sourcePort;
+    firstKeyRestricted = true;
+}
+
+bool NetworkConnection::IsAuthentic(NetPacket& packet) const
+{
+    const int key = MatchingKey(packet.GetReceiveBuffer(), packet.GetReceiveBufferSize(),
+                                NetPacketHeader::kAuthenticationOffset, NetPacketHeader::kAuthenticationSize);
+    if (key < 0)
+        return false;
+    // The first key is known to every installation: while the link still holds it, it proves
+    // only a packet from where the connect request came.
+    if (key == 0 && firstKeyHeld && firstKeyRestricted)
+    {
+        const NetPacketHeader& header = packet.GetHeader();
+        return header.sourceAddress.s_addr == firstKeySourceAddress && header.sourcePort == firstKeySourcePort;
+    }
+    return true;
 }
 
 // --- sending ----------------------------------------------------------------------------------
@@ -417,8 +445,7 @@ bool NetworkConnection::IsTrustedControlPacket(NetPacket& packet)
     if (!connected || header.sourceAddress.s_addr != remote->sin_addr.s_addr ||
         header.sourcePort != ntohs(remote->sin_port))
         return false;
-    return AuthenticatePacket(packet.GetReceiveBuffer(), packet.GetReceiveBufferSize(),
-                              NetPacketHeader::kAuthenticationOffset, NetPacketHeader::kAuthenticationSize);
+    return IsAuthentic(packet);
 }
 
 NetPacket* NetworkConnection::Receive(NetPacket* packet)
@@ -427,17 +454,21 @@ NetPacket* NetworkConnection::Receive(NetPacket* packet)
     if (statistics)
         linkStats.ProcessReceive(*packet);
 
+    // Only resend requests and their acknowledgements travel outside the numbered stream; any
+    // other packet claiming to is forged, and so is one of those two not signed by the peer.
     if (packet->GetHeader().outOfBand)
     {
         const PACKET_TYPE type = packet->GetPacketType();
-        if ((type == RequestResendPacket::kType || type == LinkControlAckPacket::kType) &&
+        if ((type != RequestResendPacket::kType && type != LinkControlAckPacket::kType) ||
             !IsTrustedControlPacket(*packet))
+        {
+            linkStats.LogAuthenticationFailure();
             return nullptr;
+        }
         return owned.release();
     }
 
-    if (!AuthenticatePacket(packet->GetReceiveBuffer(), packet->GetReceiveBufferSize(),
-                            NetPacketHeader::kAuthenticationOffset, NetPacketHeader::kAuthenticationSize))
+    if (!IsAuthentic(*packet))
     {
         // Counted whether or not statistics are gathered: a forged or mis-keyed link shows here.
         linkStats.LogAuthenticationFailure();
@@ -646,42 +677,112 @@ void NetworkConnection::DropExpiredFragmentSets()
     if (fragmentSets.empty())
         return;
     const int now = GetMachineTime();
-    std::erase_if(fragmentSets, [now](const std::unique_ptr<FragmentSet>& set) {
-        return now - set->GetStartTime() > kFragmentSetLifetime;
+    std::erase_if(fragmentSets, [this, now](const std::unique_ptr<FragmentSet>& set) {
+        if (now - set->GetStartTime() <= kFragmentSetLifetime)
+            return false;
+        fragmentBytesHeld -= set->GetBytesHeld();
+        return true;
     });
+}
+
+bool NetworkConnection::IsFromPeer(const NetPacketHeader& header) const
+{
+    const sockaddr_in* remote = socket->GetRemoteAddress();
+    return connected && header.sourceAddress.s_addr == remote->sin_addr.s_addr &&
+           header.sourcePort == ntohs(remote->sin_port);
+}
+
+uint32_t NetworkConnection::FragmentPriority(uint32_t sequence) const
+{
+    // The packet delivery waits for comes first; numbers already delivered wrap to the back.
+    return sequence - lastInOrder - 1;
+}
+
+void NetworkConnection::DropFragmentSet(std::vector<std::unique_ptr<FragmentSet>>::iterator set)
+{
+    fragmentBytesHeld -= (*set)->GetBytesHeld();
+    fragmentSets.erase(set);
+}
+
+bool NetworkConnection::MakeRoomForFragment(uint32_t sequence, size_t bytes, bool newSet)
+{
+    const uint32_t priority = FragmentPriority(sequence);
+    while (fragmentBytesHeld + bytes > fragmentByteLimit || (newSet && fragmentSets.size() >= kMaxFragmentSets))
+    {
+        auto last = fragmentSets.end();
+        for (auto set = fragmentSets.begin(); set != fragmentSets.end(); ++set)
+            if ((*set)->GetSequenceNumber() != sequence &&
+                (last == fragmentSets.end() ||
+                 FragmentPriority((*set)->GetSequenceNumber()) > FragmentPriority((*last)->GetSequenceNumber())))
+                last = set;
+        if (last == fragmentSets.end() || FragmentPriority((*last)->GetSequenceNumber()) <= priority)
+            return false;
+        DropFragmentSet(last);
+    }
+    return true;
 }
 
 NetPacket* NetworkConnection::ProcessFragment(NetPacket* packet)
 {
     if (packet == nullptr || packet->GetPacketType() != FragmentPacket::kType)
         return packet;
-    std::unique_ptr<FragmentPacket> fragment(dynamic_cast<FragmentPacket*>(packet));
+    std::unique_ptr<NetPacket> owned(packet);
+    auto* fragment = dynamic_cast<FragmentPacket*>(packet);
     if (fragment == nullptr)
+        return nullptr;
+    const NetPacketHeader& header = fragment->GetHeader();
+    // Fragments carry no signature of their own: one sent out of band, or from anywhere but the
+    // peer, is forged whatever it holds.
+    if (header.outOfBand || !IsFromPeer(header))
     {
-        delete packet;
+        linkStats.LogAuthenticationFailure();
         return nullptr;
     }
-    // No honest sender needs more fragments than a largest packet makes at this MTU.
-    const unsigned dataPerFragment = mtu - FragmentPacket::GetOverhead();
-    const uint32_t maxCount = (kMaxPacketSize + dataPerFragment - 1) / dataPerFragment;
-    if (fragment->fragmentCount == 0 || fragment->fragmentCount > maxCount ||
-        fragment->fragmentNumber >= fragment->fragmentCount)
+    // No honest sender cuts pieces larger than the link's payload, more pieces than a largest
+    // packet makes at this MTU, or pieces of a packet too far ahead to be stored.
+    const unsigned payloadLimit = mtu - FragmentPacket::GetOverhead();
+    const uint32_t maxCount = (kMaxPacketSize + payloadLimit - 1) / payloadLimit;
+    const uint32_t sequence = header.sequenceNumber;
+    const uint32_t count = fragment->fragmentCount;
+    const uint32_t index = fragment->fragmentNumber;
+    const size_t size = fragment->payload.size();
+    if (size == 0 || size > payloadLimit || count == 0 || count > maxCount || index >= count ||
+        (sequence > lastInOrder && sequence - lastInOrder > kMaxStoredAhead))
+    {
+        linkStats.LogRefusedFragment();
         return nullptr;
+    }
 
-    const uint32_t sequence = fragment->GetHeader().sequenceNumber;
     auto found = std::find_if(fragmentSets.begin(), fragmentSets.end(),
                               [sequence](const auto& set) { return set->GetSequenceNumber() == sequence; });
-    if (found == fragmentSets.end())
+    const bool newSet = found == fragmentSets.end();
+    if (!MakeRoomForFragment(sequence, size + FragmentSet::kPieceOverhead, newSet))
     {
-        if (fragmentSets.size() >= kMaxFragmentSets)
-            return nullptr;
-        fragmentSets.push_back(std::make_unique<FragmentSet>(sequence, fragment->fragmentCount, GetMachineTime()));
+        linkStats.LogRefusedFragment();
+        return nullptr;
+    }
+    if (newSet)
+    {
+        fragmentSets.push_back(std::make_unique<FragmentSet>(sequence, count, GetMachineTime()));
         found = fragmentSets.end() - 1;
     }
-    if ((*found)->Add(std::move(fragment)) != FragmentSet::AddResult::Kept || !(*found)->IsComplete())
+    else
+        found = std::find_if(fragmentSets.begin(), fragmentSets.end(),
+                             [sequence](const auto& set) { return set->GetSequenceNumber() == sequence; });
+    FragmentSet& set = **found;
+    const size_t before = set.GetBytesHeld();
+    const FragmentSet::AddResult result = set.Add(count, index, std::move(fragment->payload));
+    fragmentBytesHeld += set.GetBytesHeld() - before;
+    if (result == FragmentSet::AddResult::Disagrees)
+    {
+        linkStats.LogRefusedFragment();
+        DropFragmentSet(found);
         return nullptr;
-    const std::vector<uint8_t> bytes = (*found)->Join();
-    fragmentSets.erase(found);
+    }
+    if (result != FragmentSet::AddResult::Kept || !set.IsComplete())
+        return nullptr;
+    const std::vector<uint8_t> bytes = set.Join();
+    DropFragmentSet(found);
     return Rebuild(bytes);
 }
 
@@ -693,6 +794,12 @@ NetPacket* NetworkConnection::Rebuild(const std::vector<uint8_t>& bytes)
     header.Deserialize(bytes.data());
     if (header.size < NetPacketHeader::kSize || bytes.size() < header.size)
         return nullptr;
+    // Out-of-band packets are never cut into fragments.
+    if (header.outOfBand)
+    {
+        linkStats.LogAuthenticationFailure();
+        return nullptr;
+    }
     NetPacket* packet = UdpSocket::CreatePacket(packetCreator, header.type);
     if (packet == nullptr)
         return nullptr;

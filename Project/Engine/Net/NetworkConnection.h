@@ -17,6 +17,7 @@ namespace GAME {
 class FragmentSet;
 class HmacSha1;
 class NetPacket;
+struct NetPacketHeader;
 class NetworkPacketCreatorBase;
 class UdpSocket;
 
@@ -49,8 +50,12 @@ struct ReceiveEntry
 // times are GetMachineTime milliseconds; the heartbeat timer runs on system time.
 //
 // Everything a peer can make the link hold is bounded: packets stored ahead of the last
-// in-order one, fragment sets (which also expire), and the transmit window, whose growth past
-// its bound counts the link as lost.
+// in-order one, fragment sets (in number and in bytes; they also expire), and the transmit
+// window, whose growth past its bound counts the link as lost. What a forger can send is
+// refused and counted as a failed signature: out-of-band packets other than resend requests
+// and their acknowledgements, those two unless signed and sent by the peer, fragments from
+// anywhere but the peer, and packets signed with the well-known first key from anywhere but
+// where the link's connect request came from (once the link is told).
 class NetworkConnection
 {
 public:
@@ -65,6 +70,8 @@ public:
     // for again once the gap before them closes.
     static constexpr uint32_t kMaxStoredAhead = 1024;
     static constexpr size_t kMaxFragmentSets = 64;
+    // Bytes all fragment sets of a link may hold together, unless the manager says otherwise.
+    static constexpr size_t kDefaultFragmentByteLimit = 1024u * 1024u;
     static constexpr int kFragmentSetLifetime = 30000;
     static constexpr size_t kMaxTransmitWindowBytes = 16u * 1024u * 1024u;
 
@@ -107,6 +114,10 @@ public:
     void SignPacket(unsigned char* bytes, unsigned size, unsigned offset, unsigned length) const;
     // Zeroes the code's bytes and checks them against every key, newest first.
     bool AuthenticatePacket(unsigned char* bytes, unsigned size, unsigned offset, unsigned length) const;
+    // From now on, while the link still holds the first key, a packet signed with it counts only
+    // when it comes from this address (network order) and port (host order): where the connect
+    // request that made the link came from.
+    void AcceptFirstKeyOnlyFrom(uint32_t address, uint16_t port);
     // The first key of a new link is the MD5 digest of this text: the engine's option
     // networkKey, or its default without an engine. Both ends must agree.
     static std::string GetSharedKeyText();
@@ -149,6 +160,11 @@ public:
     size_t GetStoredCount() const { return receiveStore.size(); }
     size_t GetControlPacketCount() const { return controlPackets.size(); }
     size_t GetFragmentSetCount() const { return fragmentSets.size(); }
+    // The bytes the fragment sets hold together (each fragment's overhead included), and their
+    // limit; fragments beyond it displace the sets furthest from delivery, or are refused.
+    size_t GetFragmentBytesHeld() const { return fragmentBytesHeld; }
+    size_t GetFragmentByteLimit() const { return fragmentByteLimit; }
+    void SetFragmentByteLimit(size_t limit) { fragmentByteLimit = limit; }
     size_t GetInboundCount() const { return inbound.size(); }
     const std::deque<int>& GetPingSamples() const { return pingSamples; }
 
@@ -164,6 +180,15 @@ private:
     // The packet's out bytes, signed, in the link's reused buffer (valid until the next call).
     std::vector<unsigned char>& SignedOutBytes(NetPacket& packet, unsigned size);
     void DropExpiredFragmentSets();
+    bool IsFromPeer(const NetPacketHeader& header) const;
+    // The order in which fragment sets give way: by distance past the last delivered number.
+    uint32_t FragmentPriority(uint32_t sequence) const;
+    bool MakeRoomForFragment(uint32_t sequence, size_t bytes, bool newSet);
+    void DropFragmentSet(std::vector<std::unique_ptr<FragmentSet>>::iterator set);
+    // The index of the newest key that signed the bytes, or -1 (the code's bytes are zeroed).
+    int MatchingKey(unsigned char* bytes, unsigned size, unsigned offset, unsigned length) const;
+    // Signed with one of the link's keys, and with the first key only from where it may be.
+    bool IsAuthentic(NetPacket& packet) const;
     NetPacket* Rebuild(const std::vector<uint8_t>& bytes);
     // Out-of-band packets that change the link's state must be signed and come from the peer.
     bool IsTrustedControlPacket(NetPacket& packet);
@@ -186,11 +211,18 @@ private:
     int reRequestTimeout = kReRequestTimeout;
     unsigned mtu = 1400;
     std::vector<std::unique_ptr<FragmentSet>> fragmentSets;
+    size_t fragmentBytesHeld = 0;
+    size_t fragmentByteLimit = kDefaultFragmentByteLimit;
     std::vector<std::unique_ptr<TransmitEntry>> controlPackets;
     int controlAckTimeout = kControlAckTimeout;
     uint32_t nextControlSequenceNumber = 0;
     uint32_t controlResendLimit = kControlResendLimit;
     std::vector<std::vector<unsigned char>> sessionKeys;
+    // The shared first key is still the oldest of the keys.
+    bool firstKeyHeld = true;
+    bool firstKeyRestricted = false;
+    uint32_t firstKeySourceAddress = 0;
+    uint16_t firstKeySourcePort = 0;
     // Packets not kept as they are (out-of-band ones; fragmented ones before they are cut)
     // are signed in this one buffer, reused rather than allocated per packet.
     std::vector<unsigned char> signedBytes;

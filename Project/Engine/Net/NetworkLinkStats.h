@@ -65,6 +65,9 @@ public:
     void LogSocketError(int code);
     // A numbered packet whose signature matched none of the link's keys.
     void LogAuthenticationFailure() { ++authenticationFailures; }
+    // A fragment no honest sender makes (too large, impossible, contradicting its set) or for
+    // which the link had no room.
+    void LogRefusedFragment() { ++refusedFragments; }
 
     uint32_t GetPing() const { return ping; }
     uint32_t GetReceivePacketCount() const { return packetsReceived; }
@@ -76,6 +79,7 @@ public:
     uint32_t GetDuplicatePackets() const { return duplicatePackets; }
     uint32_t GetRetransmittedPackets() const { return retransmittedPackets; }
     uint32_t GetAuthenticationFailures() const { return authenticationFailures; }
+    uint32_t GetRefusedFragments() const { return refusedFragments; }
     const NetPacketCounterTable& GetReceiveTable() const { return receiveTable; }
     const NetPacketCounterTable& GetTransmitTable() const { return transmitTable; }
     const std::map<int, uint32_t>& GetErrorTable() const { return errorTable; }
@@ -116,6 +120,7 @@ private:
     uint32_t bytesTransmitted = 0;
     uint32_t retransmittedPackets = 0;
     uint32_t authenticationFailures = 0;
+    uint32_t refusedFragments = 0;
     SystemTimer transmitTimer;
     uint32_t transmitTime = 0;
     bool firstTransmitSeen = false;

@@ -246,20 +246,27 @@ void LANServerAddressResolver::HandleRequest(ServerConnectRequestPacket& request
             peerPort = -1;
             keyExchange.reset();
         }
-        auto* server = dynamic_cast<ServerConnectionManager*>(manager);
-        auto link = std::make_unique<NetworkConnection>();
-        hostId = server != nullptr ? server->CreateNewConnection(link.get(), reply.sin_addr, ntohs(reply.sin_port),
-                                                                 request.clientTag)
-                                   : -1;
-        if (hostId != -1)
-            link.release();
-        HostTableEntry* made = table.FindLive(hostId);
+        // The key first: a request whose key cannot be agreed gets no link, so a flood of
+        // them binds no ports and tells no host that a stranger came and went.
+        keyExchange = std::make_unique<NetworkKeyExchange>(request.keyParams.data(), request.keyParams.size());
         std::vector<unsigned char> shared;
-        if (made != nullptr)
+        if (!keyExchange->IsValid() || !keyExchange->ComputeSharedKey(request.key.data(), request.key.size(), shared))
         {
-            keyExchange = std::make_unique<NetworkKeyExchange>(request.keyParams.data(), request.keyParams.size());
-            if (keyExchange->IsValid() &&
-                keyExchange->ComputeSharedKey(request.key.data(), request.key.size(), shared))
+            NetLog(1, "Rejecting connection from client %s:%d: unusable key.", client.c_str(), clientPort);
+            keyExchange.reset();
+            hostId = -1;
+        }
+        else
+        {
+            auto* server = dynamic_cast<ServerConnectionManager*>(manager);
+            auto link = std::make_unique<NetworkConnection>();
+            hostId = server != nullptr ? server->CreateNewConnection(link.get(), reply.sin_addr, ntohs(reply.sin_port),
+                                                                     request.clientTag)
+                                       : -1;
+            if (hostId != -1)
+                link.release();
+            HostTableEntry* made = table.FindLive(hostId);
+            if (made != nullptr)
             {
                 made->connection->AddSessionKey(shared);
                 const sockaddr_in* remote = made->connection->GetRemoteAddress();
@@ -267,17 +274,10 @@ void LANServerAddressResolver::HandleRequest(ServerConnectRequestPacket& request
             }
             else
             {
-                // A group or key outside the handshake's: no key can be agreed, so no link.
-                NetLog(1, "Rejecting connection from client %s:%d: unusable key.", client.c_str(), clientPort);
-                manager->DisconnectHost(hostId, nullptr);
+                NetLog(1, "Error creating client connection.");
                 keyExchange.reset();
                 hostId = -1;
             }
-        }
-        else
-        {
-            NetLog(1, "Error creating client connection.");
-            hostId = -1;
         }
         peerAddress = request.clientAddress.s_addr;
         peerPort = static_cast<int>(request.clientPort);
@@ -286,7 +286,12 @@ void LANServerAddressResolver::HandleRequest(ServerConnectRequestPacket& request
 
     HostTableEntry* host = table.FindLive(hostId);
     if (host == nullptr || keyExchange == nullptr || host->connection == nullptr)
+    {
+        // No link to answer with: the handshake ends now rather than holding its place for a
+        // minute; the client's repeats start another.
+        done = true;
         return;
+    }
     ServerConnectAckPacket ack;
     ack.SetHostID(0);
     ack.clientHostId = static_cast<uint32_t>(hostId);
@@ -354,9 +359,13 @@ void InternetServerAddressResolver::HandlePacket(NetPacket* packet)
         NetLog(0, "Got ServerConnectRequestPacket");
     }
     HostTableEntry* entry = manager->GetHostTable().FindByTag(request->clientTag);
-    // The request counts only over the link negotiated for that tag.
+    // The request counts only over the link negotiated for that tag; without one the handshake
+    // has nothing to do and ends.
     if (entry == nullptr || entry->connection == nullptr || request->GetSenderHostID() != entry->hostId)
+    {
+        done = true;
         return;
+    }
     const int hostId = entry->hostId;
     NetworkConnection* link = entry->connection;
     const sockaddr_in* remote = link->GetRemoteAddress();
@@ -385,6 +394,7 @@ void InternetServerAddressResolver::HandlePacket(NetPacket* packet)
         {
             NetLog(1, "Unusable key in the connect request of host %d.", hostId);
             keyExchange.reset();
+            done = true;
             return;
         }
         computedNow = true;

@@ -46,6 +46,7 @@ public:
 
     int32_t GetCurrentTag() const { return currentTag; }
     const std::vector<int32_t>& GetDeadTags() const { return deadTags; }
+    bool IsDeadTagOf(int32_t tag) const { return IsDeadTag(tag); }
     uint32_t GetPeerAddress() const { return peerAddress; }
     int GetPeerPort() const { return peerPort; }
 

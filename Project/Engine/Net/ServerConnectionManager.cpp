@@ -34,6 +34,15 @@ std::string Dotted(in_addr address)
     return text;
 }
 
+sockaddr_in SourceOf(const NetPacket& packet)
+{
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr = packet.GetHeader().sourceAddress;
+    source.sin_port = htons(packet.GetHeader().sourcePort);
+    return source;
+}
+
 } // namespace
 
 ServerConnectionManager::ServerConnectionManager()
@@ -87,8 +96,10 @@ bool ServerConnectionManager::ConnectToLANServer(in_addr address, unsigned short
         loopback->Disconnect();
         return false;
     }
-    // The link talks to itself.
+    // The link talks to itself, and signs with the first key all along: only what it sent
+    // itself counts.
     loopback->Connect(address.s_addr, htons(static_cast<uint16_t>(port)));
+    loopback->AcceptFirstKeyOnlyFrom(address.s_addr, static_cast<uint16_t>(port));
     NetLog(0, "Accepted local connection from: %s\n", Dotted(loopback->GetRemoteAddress()->sin_addr).c_str());
     SetConnectedToServer(true);
     entry->linkState = HOST_LINK_ENABLED;
@@ -111,6 +122,9 @@ int ServerConnectionManager::CreateNewConnection(NetworkConnection* connection, 
     if (connection == nullptr || BindConnection(connection) == -1)
         return -1;
     connection->Connect(address.s_addr, htons(static_cast<uint16_t>(port)));
+    ApplyLimits(*connection);
+    // The connect request came from there: the well-known first key proves nothing else.
+    connection->AcceptFirstKeyOnlyFrom(address.s_addr, static_cast<uint16_t>(port));
     connection->SetNetworkLogging(GetNetworkLogging());
     connection->SetStatisticsGathering(GetNetworkStatisticsGathering());
     const int hostId = GetHostTable().Add(connection, true, true, tag);
@@ -129,6 +143,9 @@ int ServerConnectionManager::CreateNewConnection(NetworkConnection* connection, 
         return -1;
     NetLog(0, "Creating New Connection %s:%d", Dotted(remote).c_str(), remotePort);
     connection->Connect(remote.s_addr, htons(static_cast<uint16_t>(remotePort)));
+    ApplyLimits(*connection);
+    // The negotiated peer sends the connect request over this link.
+    connection->AcceptFirstKeyOnlyFrom(remote.s_addr, static_cast<uint16_t>(remotePort));
     connection->SetNetworkLogging(GetNetworkLogging());
     connection->SetStatisticsGathering(GetNetworkStatisticsGathering());
     const int hostId = GetHostTable().Add(connection, true, true, tag);
@@ -173,9 +190,21 @@ NetworkAddressResolver* ServerConnectionManager::CreateAddressResolver(ADDRESS_R
 void ServerConnectionManager::HandleConnectRequest(NetPacket* packet)
 {
     auto* request = static_cast<ServerConnectRequestPacket*>(packet);
-    for (const auto& resolver : GetAddressResolvers())
-        if (resolver->OwnsPacket(packet))
-            return;
+    // A handshake is found by where its requests come from, never by asking each: a flood of
+    // requests then costs each one look-up, whatever the number in progress.
+    const sockaddr_in source = SourceOf(*packet);
+    if (NetworkAddressResolver* running = FindAddressResolver(source))
+    {
+        HandleResolverPacket(running, packet);
+        return;
+    }
+    if (CountLiveAddressResolvers() >= GetLimits().handshakes)
+    {
+        CountRefusedHandshake();
+        NetLog(2, "Refusing connect request from %s:%d: %d handshakes in progress.", Dotted(source.sin_addr).c_str(),
+               static_cast<int>(ntohs(source.sin_port)), static_cast<int>(GetLimits().handshakes));
+        return;
+    }
     NetLog(0, "Creating new Server Address Resolver for connect to %s:%d, tag %d, type %d",
            Dotted(request->clientAddress).c_str(), static_cast<int>(request->clientPort), request->clientTag,
            request->addressResolverType);
@@ -185,7 +214,30 @@ void ServerConnectionManager::HandleConnectRequest(NetPacket* packet)
         return;
     resolver->Start(request->clientAddress.s_addr, static_cast<unsigned short>(request->clientPort),
                     request->clientTag);
-    AddAddressResolver(std::move(resolver));
+    resolver->HandlePacket(packet);
+    // A request refused, or one that gave no link, ends its handshake at once.
+    if (resolver->IsDone())
+    {
+        resolver->Cleanup();
+        return;
+    }
+    AddAddressResolver(std::move(resolver), source);
+}
+
+void ServerConnectionManager::HandleConnectionVerify(NetPacket* packet)
+{
+    // The handshake of the attempt the verify names; it arrives over the new link, from an
+    // address no handshake knew.
+    const int32_t tag = static_cast<ConnectionVerifyPacket*>(packet)->clientTag;
+    for (const auto& resolver : GetAddressResolvers())
+    {
+        auto* server = dynamic_cast<ServerAddressResolver*>(resolver.get());
+        if (server != nullptr && (server->GetCurrentTag() == tag || server->IsDeadTagOf(tag)))
+        {
+            HandleResolverPacket(server, packet);
+            return;
+        }
+    }
 }
 
 void ServerConnectionManager::HandleControlSocketPacket(NetPacket* packet)
@@ -298,7 +350,8 @@ void ServerConnectionManager::ReceiveFromHosts()
             HandlePacket(packet.get());
             if (controller != nullptr)
                 controller->ProcessPacket(packet.get());
-            HandleResolverPacket(packet.get());
+            if (packet->GetPacketType() == ConnectionVerifyPacket::kType)
+                HandleConnectionVerify(packet.get());
         }
     }
 }
@@ -350,8 +403,9 @@ void ServerConnectionManager::Update(int elapsedMilliseconds)
     {
         std::unique_ptr<NetPacket> packet(raw);
         packet->FinishObjectProcessing();
+        // Connect requests reach their own handshake here; no other control-socket packet
+        // concerns a server's handshakes.
         HandleControlSocketPacket(packet.get());
-        HandleResolverPacket(packet.get());
     }
     UpdateAddressResolvers();
     ReceiveFromHosts();

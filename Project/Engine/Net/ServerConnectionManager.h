@@ -83,9 +83,13 @@ protected:
 
 private:
     void HandleControlSocketPacket(NetPacket* packet);
-    // A connect request from the control socket or a link: a new handshake
-    // unless one in progress claims it.
+    // A connect request from the control socket or a link goes to the
+    // handshake of its source address and port; a new one is made while
+    // fewer than the limit are in progress, and dropped at once when its
+    // request is refused or gives no link.
     void HandleConnectRequest(NetPacket* packet);
+    // A verify over a link goes to the handshake of the attempt it names.
+    void HandleConnectionVerify(NetPacket* packet);
     void ReceiveFromHosts();
     void DropLostHosts();
     bool IsEntryPresent(const HostTableEntry* entry) const;

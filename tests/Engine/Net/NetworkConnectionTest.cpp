@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Options.h"
+#include "Engine/Net/FragmentSet.h"
 #include "Engine/Net/LinkPackets.h"
 #include "Engine/Net/NetworkConnection.h"
 #include "Engine/Net/UdpSocket.h"
@@ -596,7 +598,12 @@ TEST_F(NetworkConnectionTest, EachSentPacketCarriesOnlyItsOwnBytes)
     a->GetSocket().FlushSendQueue();
     const auto datagrams = TakeCaptured(fromA);
     Deliver(*a, datagrams, *b);
+    // The in-band ones as the peer delivers them; the out-of-band ones (which a link delivers
+    // only for its own resend requests and acknowledgements) as they came off the wire.
     Packets received = Take(*b);
+    for (auto& packet : Decode(datagrams))
+        if (packet->GetHeader().outOfBand)
+            received.push_back(std::move(packet));
     ASSERT_EQ(received.size(), expected.size());
     for (auto& packet : received)
     {
@@ -743,6 +750,9 @@ protected:
             copy->fragmentCount = fragments[static_cast<size_t>(index)]->fragmentCount;
             copy->fragmentNumber = fragments[static_cast<size_t>(index)]->fragmentNumber;
             copy->payload = fragments[static_cast<size_t>(index)]->payload;
+            // As read off the wire from the peer.
+            copy->GetHeader().sourceAddress.s_addr = htonl(INADDR_LOOPBACK);
+            copy->GetHeader().sourcePort = static_cast<uint16_t>(a->GetPort());
             if (NetPacket* whole = b->ProcessFragment(copy.release()))
             {
                 std::unique_ptr<NetPacket> owned(whole);
@@ -789,31 +799,74 @@ TEST_F(FragmentReassemblyTest, ImpossibleFragmentsAreDropped)
         const char* name;
         uint32_t count;
         uint32_t index;
+        size_t payload;
     } cases[] = {
-        {"index at the count", 10, 10},
-        {"count zero", 0, 0},
+        {"index at the count", 10, 10, 100},
+        {"count zero", 0, 0, 100},
         // 65535 bytes need 656 fragments of 100 bytes.
-        {"count beyond a largest packet", 657, 3},
+        {"count beyond a largest packet", 657, 3, 100},
+        {"no data", 10, 3, 0},
+        // The link's payload is its MTU less 28 bytes of headers.
+        {"larger than the link's payload", 10, 3, 101},
+        {"as large as a datagram holds", 10, 3, 60000},
     };
+    const uint32_t refusedBefore = b->GetLinkStats().GetRefusedFragments();
+    uint32_t refused = 0;
     for (const auto& entry : cases)
     {
         SCOPED_TRACE(entry.name);
-        fragments[3]->fragmentCount = entry.count;
-        fragments[3]->fragmentNumber = entry.index;
-        Offer(fragments, {3});
+        auto copy = std::make_unique<FragmentPacket>();
+        copy->GetHeader() = fragments[3]->GetHeader();
+        copy->fragmentCount = entry.count;
+        copy->fragmentNumber = entry.index;
+        copy->payload.assign(entry.payload, 7);
+        std::vector<std::unique_ptr<FragmentPacket>> one;
+        one.push_back(std::move(copy));
+        Offer(one, {0});
         EXPECT_EQ(b->GetFragmentSetCount(), 0u);
+        EXPECT_EQ(b->GetFragmentBytesHeld(), 0u);
+        ++refused;
     }
+    EXPECT_EQ(b->GetLinkStats().GetRefusedFragments() - refusedBefore, refused);
     fragments[3]->fragmentCount = 656;
+    fragments[4]->fragmentCount = 656;
     Offer(fragments, {3});
     EXPECT_EQ(b->GetFragmentSetCount(), 1u) << "656 is possible";
+    Offer(fragments, {4});
+    EXPECT_EQ(b->GetFragmentSetCount(), 1u) << "so are two pieces of them";
+    b->Update();
 
-    // A count differing from its set's.
-    auto others = Fragments(2);
-    Offer(others, {0});
-    others[1]->fragmentCount = 11;
-    others[1]->fragmentNumber = 10;
-    EXPECT_EQ(Offer(others, {1, 2, 3, 4, 5, 6, 7, 8, 9}).first, 0u);
-    EXPECT_EQ(Offer(others, {1}).first, 0u);
+    // Pieces that contradict their set drop the whole set: a count, a piece size or a total
+    // that differs from what the others say.
+    const struct
+    {
+        const char* name;
+        int changed;
+        void (*change)(FragmentPacket&);
+    } contradictions[] = {
+        {"another count", 1, [](FragmentPacket& f) { f.fragmentCount = 11; }},
+        {"a shorter middle piece", 5, [](FragmentPacket& f) { f.payload.pop_back(); }},
+        {"a shorter last piece", 9, [](FragmentPacket& f) { f.payload.pop_back(); }},
+        {"a total beyond the pieces", 0, [](FragmentPacket& f) { f.payload[1] = 0x10; }},
+        {"a total below the pieces", 0, [](FragmentPacket& f) { f.payload[0] = 0x10, f.payload[1] = 0; }},
+    };
+    uint32_t number = 2;
+    for (const auto& entry : contradictions)
+    {
+        SCOPED_TRACE(entry.name);
+        auto others = Fragments(number++);
+        entry.change(*others[static_cast<size_t>(entry.changed)]);
+        const size_t setsBefore = b->GetFragmentSetCount();
+        const size_t bytesBefore = b->GetFragmentBytesHeld();
+        // Fragment 0, which announces the total, comes before the contradicting one.
+        std::vector<int> order = {2, 3, 4};
+        if (entry.changed != 0)
+            order.push_back(0);
+        order.push_back(entry.changed);
+        EXPECT_EQ(Offer(others, order).first, 0u);
+        EXPECT_EQ(b->GetFragmentSetCount(), setsBefore);
+        EXPECT_EQ(b->GetFragmentBytesHeld(), bytesBefore);
+    }
 }
 
 TEST_F(FragmentReassemblyTest, ARebuiltPacketShorterThanItsHeaderSaysIsDropped)
@@ -942,6 +995,191 @@ TEST_F(NetworkConnectionTest, AFrameCountsSocketErrorsAndClearsOnlyPassingOnes)
         EXPECT_EQ(link->GetLinkStats().GetNumberOfErrors(),
                   entry.codes.size() + static_cast<size_t>(entry.leftOnSocket));
     }
+}
+
+
+// --- forged packets ---------------------------------------------------------------------------
+
+// A fragment's bytes as a forger writes them, unsigned like every fragment.
+std::vector<char> FragmentBytes(uint32_t sequence, uint32_t count, uint32_t index, const std::vector<uint8_t>& data,
+                                bool outOfBand = false)
+{
+    FragmentPacket fragment;
+    fragment.GetHeader().sequenceNumber = sequence;
+    fragment.GetHeader().outOfBand = outOfBand;
+    fragment.fragmentCount = count;
+    fragment.fragmentNumber = index;
+    fragment.payload = data;
+    const unsigned size = fragment.PrepareOutBuffer();
+    return std::vector<char>(fragment.GetOutBuffer(), fragment.GetOutBuffer() + size);
+}
+
+// Sends the bytes as one datagram, at once, to the socket's remote address.
+void SendRaw(UdpSocket& socket, const std::vector<char>& bytes)
+{
+    socket.Send(bytes.data(), static_cast<int>(bytes.size()), 0, false);
+}
+
+// Only resend requests and their acknowledgements travel out of band. Whatever else carries
+// the bit is forged however it is signed and wherever it comes from, and so is a packet rebuilt
+// from fragments that carried it, or one whose own header carries it: each is dropped and
+// counted as a failed signature.
+TEST_F(NetworkConnectionTest, OnlyResendRequestsAndAcknowledgementsTravelOutOfBand)
+{
+    NetworkConnection wrongKey;
+    wrongKey.SetPacketCreator(&creator);
+    wrongKey.AddSessionKey(std::vector<unsigned char>(16, 0x5A));
+    ASSERT_TRUE(wrongKey.Bind(0, htonl(INADDR_LOOPBACK)));
+    wrongKey.Connect(htonl(INADDR_LOOPBACK), htons(static_cast<uint16_t>(b->GetPort())));
+    b->SetHostID(3);
+
+    const struct
+    {
+        const char* name;
+        NetworkConnection* signer;
+        bool fromPeer;
+    } cases[] = {
+        {"junk-signed from a stranger", &wrongKey, false},
+        {"junk-signed from the peer's address", &wrongKey, true},
+        {"signed by the peer itself", a.get(), true},
+    };
+    uint32_t failures = b->GetLinkStats().GetAuthenticationFailures();
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        NumberedTestPacket packet;
+        packet.number = 77;
+        packet.GetHeader().outOfBand = true;
+        CapturingDatagramFilter forged;
+        entry.signer->GetSocket().SetDatagramFilter(&forged);
+        entry.signer->SendPacket(packet);
+        entry.signer->GetSocket().FlushSendQueue();
+        entry.signer->GetSocket().SetDatagramFilter(nullptr);
+        ASSERT_EQ(forged.captured.size(), 1u);
+        Deliver(entry.fromPeer ? *a : wrongKey, forged.captured, *b);
+        EXPECT_TRUE(Take(*b).empty()) << "not delivered as from host 3";
+        EXPECT_EQ(b->GetLinkStats().GetAuthenticationFailures(), ++failures);
+    }
+
+    // A 3000-byte packet of the peer, signed, cut into three pieces that carry the bit.
+    Capture(*a, fromA);
+    const auto honestPieces = Send(*a, fromA, 78, 3000);
+    Packets pieces = Decode(honestPieces);
+    ASSERT_EQ(pieces.size(), 3u);
+    a->GetSocket().SetDatagramFilter(nullptr);
+    for (const auto& piece : pieces)
+    {
+        auto* fragment = dynamic_cast<FragmentPacket*>(piece.get());
+        ASSERT_NE(fragment, nullptr);
+        SendRaw(a->GetSocket(), FragmentBytes(fragment->GetHeader().sequenceNumber, fragment->fragmentCount,
+                                              fragment->fragmentNumber, fragment->payload, true));
+    }
+    WaitAndUpdate(*b);
+    EXPECT_TRUE(Take(*b).empty());
+    EXPECT_EQ(b->GetFragmentSetCount(), 0u);
+    failures += 3;
+    EXPECT_EQ(b->GetLinkStats().GetAuthenticationFailures(), failures);
+
+    // The same packet rebuilt from in-band pieces, but whose own header carries the bit, signed
+    // with the peer's key and numbered next.
+    NumberedTestPacket claimed;
+    claimed.number = 79;
+    claimed.payload.assign(3000, 4);
+    claimed.GetHeader().outOfBand = true;
+    claimed.GetHeader().sequenceNumber = 1;
+    const unsigned size = claimed.PrepareOutBuffer();
+    std::vector<unsigned char> signedBytes(claimed.GetOutBuffer(), claimed.GetOutBuffer() + size);
+    a->SignPacket(signedBytes.data(), size, 8, 8);
+    const unsigned piece = a->GetMTU() - FragmentPacket::GetOverhead();
+    const uint32_t count = (size + piece - 1) / piece;
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        const unsigned from = index * piece;
+        const unsigned to = std::min(size, from + piece);
+        SendRaw(a->GetSocket(), FragmentBytes(1, count, index,
+                                              std::vector<uint8_t>(signedBytes.begin() + from, signedBytes.begin() + to)));
+    }
+    WaitAndUpdate(*b);
+    EXPECT_TRUE(Take(*b).empty());
+    EXPECT_EQ(b->GetLinkStats().GetAuthenticationFailures(), ++failures);
+
+    // In band, the peer's packets still arrive.
+    Deliver(*a, honestPieces, *b);
+    Capture(*a, fromA);
+    Deliver(*a, Send(*a, fromA, 80), *b);
+    EXPECT_EQ(Numbers(Take(*b)), (std::vector<uint32_t>{78, 80}));
+}
+
+// While an honest 60,000-byte packet crosses a lossy link, a forger fills the fragment table:
+// from a port of its own with pieces as large as a datagram holds, and from the peer's own
+// address (as one who can forge source addresses would) with piece sets that never complete.
+// The table never holds more than its limit; the honest packet, nearer delivery than any of
+// the forger's, makes its way and arrives whole.
+TEST_F(NetworkConnectionTest, AnHonestLargePacketArrivesWhileAForgerFillsTheFragmentTable)
+{
+    LossyDatagramFilter lossy(4242, 20, 5, 2);
+    a->GetSocket().SetDatagramFilter(&lossy);
+    a->SetHostID(1);
+    b->SetHostID(0);
+    NetworkConnection stranger;
+    stranger.SetPacketCreator(&creator);
+    ASSERT_TRUE(stranger.Bind(0, htonl(INADDR_LOOPBACK)));
+    stranger.Connect(htonl(INADDR_LOOPBACK), htons(static_cast<uint16_t>(b->GetPort())));
+
+    NumberedTestPacket honest;
+    honest.number = 1;
+    honest.payload.resize(60000 - 24);
+    for (size_t i = 0; i < honest.payload.size(); ++i)
+        honest.payload[i] = static_cast<uint8_t>(i * 7 % 251);
+    a->SendPacket(honest);
+
+    const size_t limit = b->GetFragmentByteLimit();
+    const unsigned piece = b->GetMTU() - FragmentPacket::GetOverhead();
+    const uint32_t count = (0xFFFF + piece - 1) / piece;
+    const std::vector<uint8_t> full(piece, 0);
+    const std::vector<uint8_t> huge(60000, 0);
+    uint32_t forgedSequence = 100;
+    size_t mostHeld = 0;
+    bool arrived = false;
+    uint32_t next = 2;
+    for (int frame = 0; frame < 3000 && !arrived; ++frame)
+    {
+        SendRaw(stranger.GetSocket(), FragmentBytes(1, 2, 0, huge));
+        a->GetSocket().SetDatagramFilter(nullptr);
+        for (uint32_t index = 0; index + 1 < count; ++index)
+            SendRaw(a->GetSocket(), FragmentBytes(forgedSequence, count, index, full));
+        a->GetSocket().SetDatagramFilter(&lossy);
+        forgedSequence = forgedSequence < 1000 ? forgedSequence + 1 : 100;
+
+        // Later packets let the receiver see what is missing and ask for it.
+        if (frame % 10 == 0)
+        {
+            NumberedTestPacket later;
+            later.number = next++;
+            a->SendPacket(later);
+        }
+        a->Update();
+        pollfd entry{b->GetSocket().SafeGetSocketHandle(), POLLIN, 0};
+        poll(&entry, 1, 5);
+        b->Update();
+        mostHeld = std::max(mostHeld, b->GetFragmentBytesHeld());
+        for (const auto& packet : Take(*b))
+            if (auto* numbered = dynamic_cast<NumberedTestPacket*>(packet.get()); numbered != nullptr && numbered->number == 1)
+            {
+                EXPECT_EQ(numbered->payload, honest.payload);
+                arrived = true;
+            }
+        Take(*a);
+        Advance(50);
+        if (frame % 20 == 19)
+            lossy.Release(a->GetSocket());
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_GT(lossy.GetDropped(), 5);
+    EXPECT_LE(mostHeld, limit);
+    EXPECT_GT(mostHeld, limit - 2 * count * (piece + FragmentSet::kPieceOverhead)) << "the forger filled the table";
+    EXPECT_GT(b->GetLinkStats().GetAuthenticationFailures(), 0u) << "pieces from a stranger's port";
+    EXPECT_GT(b->GetLinkStats().GetRefusedFragments(), 0u) << "pieces with no room left";
 }
 
 } // namespace

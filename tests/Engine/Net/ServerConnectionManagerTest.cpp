@@ -11,6 +11,7 @@
 #include "Engine/Net/NetworkConnection.h"
 #include "Engine/Net/ServerAnnouncePacket.h"
 #include "Engine/Net/ServerConnectionManager.h"
+#include "Support/ForgedPeer.h"
 #include "Support/LinkTestPackets.h"
 #include "Support/LoopbackPorts.h"
 #include "Support/SessionFixture.h"
@@ -297,6 +298,216 @@ TEST_F(ServerConnectionManagerTest, ShutdownDropsEveryHostAndEmptiesTheTable)
     EXPECT_EQ(controller.removedHosts, (std::vector<int>{0, 1}));
     NumberedTestPacket data;
     EXPECT_FALSE(server->SendPacketToServer(data));
+}
+
+
+// --- forged peers -----------------------------------------------------------------------------
+
+// A link of a forger's own, at a port of its own, aimed at a server link's port; signed with
+// the given key, or with the well-known first key alone.
+std::unique_ptr<NetworkConnection> Stranger(int port, const std::vector<unsigned char>& key = {})
+{
+    auto link = std::make_unique<NetworkConnection>();
+    if (!key.empty())
+        link->AddSessionKey(key);
+    link->Bind(0, htonl(INADDR_LOOPBACK));
+    link->Connect(htonl(INADDR_LOOPBACK), htons(static_cast<uint16_t>(port)));
+    return link;
+}
+
+int LinkPort(ServerConnectionManager& server, int hostId)
+{
+    HostTableEntry* entry = server.GetHostTable().FindLive(hostId);
+    return entry != nullptr ? entry->connection->GetPort() : -1;
+}
+
+// Hosts 1 and 2 each on a key of their own. A client's disconnect with a junk signature,
+// from a stranger's port, changes nothing, in band or out of band; the link counts both as
+// failed signatures.
+TEST_F(ServerConnectionManagerTest, AForgedDisconnectRemovesNoHostInBandOrOutOfBand)
+{
+    ASSERT_TRUE(server->Initialize());
+    Peer first, second;
+    ASSERT_TRUE(first.Join(*server, 11));
+    ASSERT_TRUE(second.Join(*server, 22));
+    const std::pair<Peer*, unsigned char> keyed[] = {{&first, 0x11}, {&second, 0x22}};
+    for (auto [peer, fill] : keyed)
+    {
+        const std::vector<unsigned char> key(16, fill);
+        peer->link->AddSessionKey(key);
+        peer->link->CleanSessionKeys();
+        NetworkConnection* link = server->GetHostTable().FindLive(peer->hostId)->connection;
+        link->AddSessionKey(key);
+        link->CleanSessionKeys();
+    }
+    auto forger = Stranger(LinkPort(*server, 2), std::vector<unsigned char>(16, 0x5A));
+    for (bool outOfBand : {false, true})
+    {
+        SCOPED_TRACE(outOfBand ? "out of band" : "in band");
+        ClientDisconnectPacket goodbye;
+        goodbye.SetHostID(2);
+        goodbye.GetHeader().outOfBand = outOfBand;
+        forger->SendPacket(goodbye);
+        forger->GetSocket().FlushSendQueue();
+        FramesUntil([] { return false; }, 5);
+        EXPECT_NE(server->GetHostTable().FindLive(2), nullptr);
+        EXPECT_TRUE(controller.removedHosts.empty());
+    }
+    const HostTableEntry* attacked = server->GetHostTable().FindLive(2);
+    ASSERT_NE(attacked, nullptr);
+    EXPECT_EQ(attacked->connection->GetLinkStats().GetAuthenticationFailures(), 2u);
+
+    // The host's own disconnect, under its key, still counts.
+    ClientDisconnectPacket goodbye;
+    goodbye.SetHostID(2);
+    second.Send(goodbye);
+    ASSERT_TRUE(FramesUntil([&] { return server->GetHostTable().FindLive(2) == nullptr; }, 5));
+    EXPECT_NE(server->GetHostTable().FindLive(1), nullptr);
+}
+
+// The first key of every link is known to every installation. A new host's link takes it only
+// from where the connect request came (here the peer's own link), and the server's own link
+// of host 0 only from itself.
+TEST_F(ServerConnectionManagerTest, TheFirstKeyCountsOnlyFromWhereTheConnectRequestCame)
+{
+    ASSERT_TRUE(server->Initialize());
+    Peer first;
+    ASSERT_TRUE(first.Join(*server, 11));
+    // The switching state of a handshake: the server's link holds the first key and the
+    // exchanged one.
+    server->GetHostTable().FindLive(1)->connection->AddSessionKey(std::vector<unsigned char>(16, 0x11));
+
+    auto forger = Stranger(LinkPort(*server, 1));
+    ClientReadyPacket ready;
+    ready.SetHostID(1);
+    forger->SendPacket(ready);
+    forger->GetSocket().FlushSendQueue();
+    FramesUntil([] { return false; }, 5);
+    EXPECT_EQ(server->GetHostTable().GetLinkState(1), HOST_LINK_CONTROL);
+    EXPECT_FALSE(Saw(ClientReadyPacket::kType, 1));
+    EXPECT_EQ(server->GetHostTable().FindLive(1)->connection->GetLinkStats().GetAuthenticationFailures(), 1u);
+
+    auto intoHostZero = Stranger(LinkPort(*server, 0));
+    NumberedTestPacket claim;
+    claim.SetHostID(0);
+    intoHostZero->SendPacket(claim);
+    intoHostZero->GetSocket().FlushSendQueue();
+    FramesUntil([] { return false; }, 5);
+    EXPECT_FALSE(Saw(NumberedTestPacket::kType, 0)) << "nobody speaks as the server";
+
+    // From where the request came, the first key still proves the sender while the link holds it.
+    first.Send(ready);
+    ASSERT_TRUE(FramesUntil([&] { return server->GetHostTable().GetLinkState(1) == HOST_LINK_ENABLED; }, 5));
+    // And the server's own traffic reaches it.
+    EXPECT_TRUE(server->SendPacketToServer(claim));
+    EXPECT_TRUE(FramesUntil([&] { return Saw(NumberedTestPacket::kType, 0); }, 5));
+}
+
+// Connect requests from a forger on many ports. Each handshake is found by its source, at most
+// the bound of them are in progress, and one whose request gives no link ends at once: 16,000
+// requests with unusable keys leave none behind and cost the real client no frames, while
+// acceptable ones from more sources than the bound leave exactly the bound in progress.
+class ConnectFloodTest : public ServerConnectionManagerTest
+{
+protected:
+    void StartBoth()
+    {
+        ASSERT_TRUE(server->Initialize());
+        ASSERT_TRUE(client->Initialize());
+        for (ConnectionManager* manager : {static_cast<ConnectionManager*>(server), static_cast<ConnectionManager*>(client)})
+        {
+            manager->InitializeForLAN();
+            manager->GlobalEnableNetwork();
+        }
+        Frame();
+    }
+
+    bool Joined()
+    {
+        const HostTableEntry* host = server->GetHostTable().FindLive(client->GetLocalHostID());
+        return client->IsConnectedToServer() && client->GetPendingResolver() == nullptr && host != nullptr &&
+               ntohs(host->connection->GetRemoteAddress()->sin_port) == client->GetServerConnection()->GetPort();
+    }
+
+    // The frames the client takes to join while `flood` runs before each of the first
+    // `floodFrames` frames (all of them run); -1 when it does not join within 300.
+    template <typename Flood>
+    int FramesToJoin(Flood flood, int floodFrames = 0)
+    {
+        in_addr address{};
+        address.s_addr = htonl(INADDR_LOOPBACK);
+        if (!client->ConnectToLANServer(address, static_cast<unsigned short>(serverPort), ADDRESS_RESOLVER_LAN))
+            return -1;
+        int joinedAt = -1;
+        for (int frames = 0; frames < 300 && (joinedAt < 0 || frames < floodFrames); ++frames)
+        {
+            if (joinedAt < 0 && Joined())
+                joinedAt = frames;
+            if (frames < floodFrames)
+                flood(frames);
+            Frame();
+            mostInProgress = std::max(mostInProgress, server->GetAddressResolvers().size());
+        }
+        return joinedAt;
+    }
+
+    size_t mostInProgress = 0;
+};
+
+TEST_F(ConnectFloodTest, ForgedRequestsNeitherPileUpNorDelayARealClient)
+{
+    StartBoth();
+    const int usual = FramesToJoin([](int) {});
+    ASSERT_GT(usual, 0);
+    engine->ShutdownNetwork();
+    StartBoth();
+    mostInProgress = 0;
+
+    ForgerSockets forger(160);
+    ASSERT_EQ(forger.GetCount(), 160u);
+    std::vector<std::vector<char>> requests;
+    for (ForgedKey key : {ForgedKey::JunkGroup, ForgedKey::JunkKey})
+    {
+        ServerConnectRequestPacket request;
+        FillForgedRequest(request, 1000 + static_cast<int32_t>(requests.size()), key);
+        requests.push_back(RawBytes(request));
+    }
+    int sent = 0;
+    // 16,000 in all, from 160 ports, over the first hundred frames of the join.
+    const int joined = FramesToJoin(
+        [&](int) {
+            for (size_t port = 0; port < forger.GetCount(); ++port, ++sent)
+                forger.Send(port, serverPort, requests[static_cast<size_t>(sent) % 8 == 0 ? 1 : 0]);
+        },
+        100);
+    EXPECT_EQ(sent, 16000);
+    EXPECT_GT(joined, 0);
+    EXPECT_LE(joined, usual + 1);
+    EXPECT_LE(mostInProgress, NetworkLimits::kDefaultHandshakes);
+    EXPECT_EQ(server->GetHostTable().GetLiveCount(), 2u) << "host 0 and the real client, nothing forged";
+}
+
+TEST_F(ConnectFloodTest, AtMostTheBoundOfHandshakesAndOneForEachSource)
+{
+    StartBoth();
+    NetworkLimits limits;
+    limits.handshakes = 3;
+    server->SetLimits(limits);
+    ForgerSockets forger(5);
+    ASSERT_EQ(forger.GetCount(), 5u);
+    for (int round = 0; round < 3; ++round)
+    {
+        for (size_t port = 0; port < forger.GetCount(); ++port)
+        {
+            ServerConnectRequestPacket request;
+            FillForgedRequest(request, 500 + static_cast<int32_t>(port), ForgedKey::Valid);
+            forger.Send(port, serverPort, RawBytes(request));
+        }
+        FramesUntil([] { return false; }, 3);
+    }
+    EXPECT_EQ(server->GetAddressResolvers().size(), 3u);
+    EXPECT_EQ(server->GetHostTable().GetLiveCount(), 4u) << "host 0 and one link for each handshake";
+    EXPECT_EQ(server->GetRefusedHandshakeCount(), 6u) << "two sources, three rounds";
 }
 
 } // namespace

@@ -42,12 +42,15 @@ public:
     PeerProcess& operator=(const PeerProcess&) = delete;
     ~PeerProcess() { Kill(); }
 
+    // The program Start runs.
+    std::string program = NET_PEER;
+
     bool Start(const std::string& home, const std::string& result, const std::vector<std::string>& arguments)
     {
         resultPath = result;
         std::error_code ignored;
         std::filesystem::create_directories(home + "/docs", ignored);
-        std::vector<std::string> texts = {NET_PEER};
+        std::vector<std::string> texts = {program};
         texts.insert(texts.end(), arguments.begin(), arguments.end());
         texts.insert(texts.end(), {"--result", result});
         std::vector<char*> argv;
@@ -180,8 +183,9 @@ protected:
     bool StartServer(std::vector<std::string> arguments)
     {
         serverPort = FindFreeUdpPort();
+        serverLinkPort = FindFreeUdpPort();
         arguments.insert(arguments.begin(), {"--host", std::to_string(serverPort), "--link-port",
-                                             std::to_string(FindFreeUdpPort())});
+                                             std::to_string(serverLinkPort)});
         return server.Start(folder.Path("server"), folder.Path("server.txt"), arguments) &&
                server.WaitForLine("listening", std::chrono::seconds(60));
     }
@@ -198,6 +202,7 @@ protected:
     PeerProcess server;
     PeerProcess client;
     int serverPort = 0;
+    int serverLinkPort = 0;
 };
 
 struct NetworkCase
@@ -337,6 +342,60 @@ TEST_F(NetworkEndToEndTest, AClientNoticesItsServerIsGone)
     EXPECT_GE(Clock::now() - killed, std::chrono::seconds(20)) << "not before the heartbeats ran out";
     EXPECT_EQ(Values(client.Lines(), "event-28"), std::vector<std::string>{"tagMenuError15"});
     EXPECT_EQ(client.Wait(std::chrono::seconds(20)), 0);
+}
+
+
+// A third process floods the server for 20 s with what a stranger can send without a key:
+// connect requests from many ports, junk-signed packets out of band, fragments as large as a
+// datagram holds and piece sets that never complete. The client joins meanwhile, stays joined,
+// and gets its chat and the server's crates; the server's heap stays within a bound and its
+// links count the forgeries.
+TEST_F(NetworkEndToEndTest, AGameStaysUpWhileAForgerFloodsTheServer)
+{
+    ASSERT_TRUE(StartServer({"--chat", "2000", "--seconds", "60"}));
+    PeerProcess attacker;
+    attacker.program = NET_ATTACKER;
+    ASSERT_TRUE(attacker.Start(folder.Path("attacker"), folder.Path("attacker.txt"),
+                               {"--server-port", std::to_string(serverPort), "--link-port",
+                                std::to_string(serverLinkPort), "--seconds", "20"}));
+    ASSERT_TRUE(StartClient({"--seconds", "35"}));
+    EXPECT_EQ(attacker.Wait(std::chrono::seconds(40)), 0);
+    EXPECT_EQ(client.Wait(std::chrono::seconds(70)), 0);
+    EXPECT_EQ(server.Wait(std::chrono::seconds(90)), 0);
+    const std::vector<std::string> s = server.Lines();
+    const std::vector<std::string> k = client.Lines();
+    const std::vector<std::string> a = attacker.Lines();
+
+    ASSERT_EQ(Values(a, "done").size(), 1u);
+    for (const char* attack : {"sent-requests", "sent-out-of-band", "sent-fragments"})
+    {
+        SCOPED_TRACE(attack);
+        const std::vector<std::string> sent = Values(a, attack);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_GT(std::stoul(sent[0]), 500u);
+    }
+
+    // Joined, never lost its server, and got what the server sent it.
+    EXPECT_EQ(Values(k, "handshake-done"), std::vector<std::string>{"1"});
+    EXPECT_EQ(Values(k, "join-complete").size(), 1u);
+    EXPECT_TRUE(Values(k, "event-28").empty());
+    EXPECT_EQ(Values(k, "done").size(), 1u);
+    EXPECT_EQ(Values(s, "chat-sent"), std::vector<std::string>{"yes"});
+    EXPECT_EQ(Values(k, "chat-received"), std::vector<std::string>{"2000"});
+    const std::map<std::string, Replica> received = Replicas(Values(k, "entity-received"));
+    EXPECT_TRUE(std::any_of(received.begin(), received.end(),
+                            [](const auto& entry) { return entry.second.record == "records/demo/crate.dbr"; }));
+
+    // The server held its ground: its heap grew by less than 64 MB while attacked (held
+    // without bounds, the forger's pieces alone come to hundreds), and its links counted the
+    // forgeries.
+    const std::vector<std::string> growth = Values(s, "heap-growth");
+    ASSERT_EQ(growth.size(), 1u);
+    EXPECT_LT(std::stoull(growth[0]), 64ull << 20);
+    const std::vector<std::string> failures = Values(s, "auth-failures");
+    ASSERT_EQ(failures.size(), 1u);
+    // Every piece and out-of-band packet came from the forger's own ports: each one counts.
+    EXPECT_GT(std::stoul(failures[0]), 1000u);
 }
 
 } // namespace

@@ -14,10 +14,12 @@
 // the client when it has seen what it waits for, was rejected, or lost the server.
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -136,6 +138,24 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
         out.listenPort = out.port;
     return role && out.port > 0 && out.port < 65536 && out.linkPort > 0 && out.linkPort < 65000 &&
            out.listenPort > 0 && out.listenPort < 65536 && !out.result.empty();
+}
+
+} // namespace
+} // namespace GAME
+
+// Present only under AddressSanitizer, whose allocator glibc's counts do not see.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+namespace GAME {
+namespace {
+
+// The bytes the heap holds for the program now.
+size_t HeapInUse()
+{
+    if (&__sanitizer_get_current_allocated_bytes != nullptr)
+        return __sanitizer_get_current_allocated_bytes();
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 bool LoopbackOnly(const sockaddr_in& to)
@@ -354,6 +374,7 @@ public:
         deadline = Clock::now() + std::chrono::seconds(gArguments.seconds);
         const bool played = gArguments.host ? Host(game) : Join(game);
         results.Line("auth-failures " + std::to_string(AuthenticationFailures()));
+        NoteForgeries();
         results.Line(played ? "done" : "stopped");
         return played ? 0 : 3;
     }
@@ -435,11 +456,13 @@ private:
         game.EnterPlayingMode(true);
         manager->GlobalEnableNetwork();
         results.Line("listening " + std::to_string(manager->GetListeningPort()));
+        heapAtStart = HeapInUse();
 
         bool joined = false;
         bool chatSent = false;
         while (Clock::now() < deadline) {
             Pass(game);
+            heapPeak = std::max(heapPeak, HeapInUse());
             const HostTableEntry* client = manager->GetHostTable().FindLive(1);
             if (client != nullptr && !joined) {
                 joined = true;
@@ -644,10 +667,32 @@ private:
         return failures;
     }
 
+    // What the links refused as forged besides failed signatures, the connect requests turned
+    // away at the handshake bound, and (hosting) how far the heap grew above its size once
+    // listening.
+    void NoteForgeries()
+    {
+        ConnectionManager* manager = Manager();
+        if (manager == nullptr)
+            return;
+        uint32_t fragments = 0;
+        if (NetworkConnection* server = manager->GetServerConnection())
+            fragments += server->GetLinkStats().GetRefusedFragments();
+        for (const auto& entry : manager->GetHostTable().GetEntries())
+            if (entry != nullptr && entry->connection != nullptr && entry->connection != manager->GetServerConnection())
+                fragments += entry->connection->GetLinkStats().GetRefusedFragments();
+        results.Line("refused-fragments " + std::to_string(fragments));
+        results.Line("refused-handshakes " + std::to_string(manager->GetRefusedHandshakeCount()));
+        if (gArguments.host)
+            results.Line("heap-growth " + std::to_string(heapPeak > heapAtStart ? heapPeak - heapAtStart : 0));
+    }
+
     Results& results;
     EventRecorder events;
     std::unique_ptr<ObservingController> observer;
     Clock::time_point deadline;
+    size_t heapAtStart = 0;
+    size_t heapPeak = 0;
 };
 
 int PeerMain(int argc, char** argv)
