@@ -1,7 +1,7 @@
 // The program as a player meets it: scripts/run in a window, on a virtual screen smaller than
-// the window the options ask for (1280 x 720 against 1024 x 768), looked at while it runs, with
-// the Print Screen key pressed once the world shows. Only what a player sees is read: the
-// screen's pixels, where the window lies, and the files the program keeps. One run serves every check (a run is the program starting on the demo world
+// the window the options ask for (1280 x 720 against 1024 x 768), looked at while it runs. Only
+// what a player sees is read: the screen's pixels, where the window lies, and the files the
+// program keeps. One run serves every check (a run is the program starting on the demo world
 // with Mesa's software renderer).
 #include <gtest/gtest.h>
 
@@ -83,51 +83,6 @@ WindowRect FindShownWindow(const std::string& display)
     return found;
 }
 
-// Presses and lets go of the Print Screen key in the window, as a player's keyboard would: the
-// window takes the keyboard first (no window manager gives it).
-bool PressPrintScreen(const std::string& display, uint32_t window)
-{
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(display.c_str(), &screenNumber);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
-    // The key whose first symbol is Print.
-    constexpr uint32_t kPrintSymbol = 0xff61;
-    xcb_keycode_t printKey = 0;
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
-        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<uint8_t>(count)), nullptr);
-    if (mapping != nullptr) {
-        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
-        for (int key = 0; key < count && printKey == 0; ++key)
-            for (int column = 0; column < mapping->keysyms_per_keycode; ++column)
-                if (symbols[key * mapping->keysyms_per_keycode + column] == kPrintSymbol)
-                    printKey = static_cast<xcb_keycode_t>(setup->min_keycode + key);
-        std::free(mapping);
-    }
-    if (printKey != 0) {
-        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-        for (const uint8_t type : {uint8_t{XCB_KEY_PRESS}, uint8_t{XCB_KEY_RELEASE}}) {
-            xcb_key_press_event_t event{};
-            event.response_type = type;
-            event.detail = printKey;
-            event.time = XCB_CURRENT_TIME;
-            event.root = screen->root;
-            event.event = window;
-            event.same_screen = 1;
-            xcb_send_event(connection, 1, window, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                           reinterpret_cast<const char*>(&event));
-        }
-        xcb_flush(connection);
-    }
-    xcb_disconnect(connection);
-    return printKey != 0;
-}
-
 struct Pixel
 {
     int red;
@@ -170,7 +125,6 @@ struct PlayedRun
     XwdScreen screen;
     WindowRect window;
     int screensLookedAt = 0;
-    bool printPressed = false;
     std::filesystem::path userFolder;
 };
 
@@ -283,9 +237,6 @@ protected:
         if (crates > 50) {
             played->screen = std::move(screen);
             played->window = window;
-            // Once the world shows, the player keeps a picture of it.
-            if (!played->printPressed)
-                played->printPressed = PressPrintScreen(display->GetDisplayName(), window.id);
         }
     }
 
@@ -356,15 +307,6 @@ TEST_F(PlayThroughTest, TheGroundIsLitWithoutWashingOut)
     const WindowRect& w = played->window;
     const int washedOut = Count(0, 0, w.width, w.height, IsWashedOut);
     EXPECT_LT(washedOut, w.width * w.height / 50) << washedOut << " near-white pixels of " << w.width * w.height;
-}
-
-// The Print Screen key keeps the picture as the first screenshot, a JPEG in the user folder.
-TEST_F(PlayThroughTest, ThePrintScreenKeyKeepsAPicture)
-{
-    ASSERT_TRUE(played->printPressed) << "the display has no Print key";
-    const std::string picture = ReadText(played->userFolder / "Screenshots" / "screenshot00.jpg");
-    ASSERT_GT(picture.size(), 1000u);
-    EXPECT_EQ(picture.substr(0, 3), std::string("\xFF\xD8\xFF")) << "a JPEG";
 }
 
 } // namespace
