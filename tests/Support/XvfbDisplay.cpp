@@ -195,8 +195,9 @@ bool XvfbDisplay::StartServer()
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const std::string fdText = std::to_string(fds[1]);
+    const std::string screen = screenSize + "x24";
     std::vector<const char*> arguments = {program.c_str(), "-displayfd", fdText.c_str(), "-screen", "0",
-                                          "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+                                          screen.c_str(), "-nolisten", "tcp", "-noreset"};
     if (!frameBufferFolder.empty()) {
         arguments.push_back("-fbdir");
         arguments.push_back(frameBufferFolder.c_str());

@@ -29,6 +29,9 @@ public:
     // A server started after this keeps its screen in "<folder>/Xvfb_screen0",
     // an XWD image the server updates as it draws (see ReadXwdScreen).
     void SetFrameBufferFolder(const std::string& folder) { frameBufferFolder = folder; }
+    // The screen of a server started after this (not a shared one), as
+    // width and height: "1280x720". 1280 x 1024 unless set.
+    void SetScreenSize(int width, int height) { screenSize = std::to_string(width) + "x" + std::to_string(height); }
     // False, with the reason in GetFailure, when no X server could be had.
     bool Start();
     // As Start, but the server is the one every process of this test program
@@ -66,6 +69,7 @@ private:
 
     bool running = false;
     std::string frameBufferFolder;
+    std::string screenSize = "1280x1024";
     pid_t serverPid = -1; // a server of this process's own
     xcb_connection_t* holding = nullptr;
     std::string displayName;

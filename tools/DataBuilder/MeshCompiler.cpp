@@ -1,6 +1,9 @@
 #include "DataBuilder/MeshCompiler.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "DataBuilder/SourceText.h"
 #include "Writers/MshWriter.h"
@@ -65,9 +68,8 @@ bool MeshCompiler::Compile(const std::string& name, const std::string& text, std
 {
     MshMesh mesh;
     MshMaterial material;
-    bool haveBox = false;
-    Vec3 centre;
-    Vec3 half;
+    // Each box a centre and half extents; several make one figure.
+    std::vector<std::pair<Vec3, Vec3>> boxes;
     for (const SourceLine& line : SourceText::SplitLines(text))
     {
         const std::string& word = line.words[0];
@@ -93,9 +95,7 @@ bool MeshCompiler::Compile(const std::string& name, const std::string& text, std
                     error = where + "box needs a centre and three positive half extents";
                     return false;
                 }
-            centre = Vec3(v[0], v[1], v[2]);
-            half = Vec3(v[3], v[4], v[5]);
-            haveBox = true;
+            boxes.emplace_back(Vec3(v[0], v[1], v[2]), Vec3(v[3], v[4], v[5]));
         }
         else
         {
@@ -103,14 +103,25 @@ bool MeshCompiler::Compile(const std::string& name, const std::string& text, std
             return false;
         }
     }
-    if (!haveBox || material.shader.empty())
+    if (boxes.empty() || material.shader.empty())
     {
         error = name + ": a mesh needs a box and a shader";
         return false;
     }
     mesh.elements = {kPosition, kNormal, kTexCoord};
     mesh.stride = kStride;
-    AddBox(mesh, centre, half);
+    Vec3 low = boxes[0].first - boxes[0].second;
+    Vec3 high = boxes[0].first + boxes[0].second;
+    for (const auto& [boxCentre, boxHalf] : boxes)
+    {
+        AddBox(mesh, boxCentre, boxHalf);
+        const Vec3 boxLow = boxCentre - boxHalf;
+        const Vec3 boxHigh = boxCentre + boxHalf;
+        low = Vec3(std::min(low.x, boxLow.x), std::min(low.y, boxLow.y), std::min(low.z, boxLow.z));
+        high = Vec3(std::max(high.x, boxHigh.x), std::max(high.y, boxHigh.y), std::max(high.z, boxHigh.z));
+    }
+    const Vec3 centre = (low + high) * 0.5f;
+    const Vec3 half = (high - low) * 0.5f;
     MshFaceSet set;
     set.faceCount = static_cast<uint32_t>(mesh.indices.size() / 3);
     set.boxCentre = centre;

@@ -1,5 +1,7 @@
 #include "Engine/Display/EWindow.h"
 
+#include <algorithm>
+
 #include "Engine/Display/InputDevice.h"
 #include "Engine/Display/WindowEventHandler.h"
 
@@ -87,7 +89,28 @@ void EWindow::SetSize(int width, int height, Style style_)
     if (IsScreenSaverStyle(style))
         return;
     window.SetFrame(FrameOfStyle(style));
+    FitToScreen(width, height);
     window.SetClientSize(width, height);
+}
+
+void EWindow::FitToScreen(int& width, int& height) const
+{
+    int screenWidth = 0;
+    int screenHeight = 0;
+    // A full-screen window may cover the task bars; any other keeps clear of
+    // them, its frame included.
+    const bool covers = style == StyleFullScreen;
+    if (!(covers ? SdlWindow::GetDesktopSize(window.GetHandle(), screenWidth, screenHeight)
+                 : SdlWindow::GetUsableSize(window.GetHandle(), screenWidth, screenHeight)))
+        return;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    if (!covers)
+        window.GetBorders(left, top, right, bottom);
+    width = std::max(1, std::min(width, screenWidth - left - right));
+    height = std::max(1, std::min(height, screenHeight - top - bottom));
 }
 
 void EWindow::ApplyScreenSaverPolicy()

@@ -37,8 +37,10 @@ public:
     bool Initialize(const std::string& name, int width, int height, const WindowIcon* icon, Style style,
                     void* parent);
     // Sets the style and the client size; the screen-saver styles keep the
-    // window as it is. Style values beyond the named ones are taken as
-    // WindowFrame bits (the topmost bit aside).
+    // window as it is. A size larger than the screen's usable area (the
+    // whole desktop for full screen) is cut to it, frame included, so no
+    // part of the picture lies off the screen. Style values beyond the named
+    // ones are taken as WindowFrame bits (the topmost bit aside).
     void SetSize(int width, int height, Style style);
     // Centres the window, frame included, on its screen.
     void Center();
@@ -76,6 +78,7 @@ private:
     void HandleMessage(const WindowMessage& message);
     void HandleScreenSaverMessage(const WindowMessage& message);
     void ApplyScreenSaverPolicy();
+    void FitToScreen(int& width, int& height) const;
 
     SdlWindow window;
     WindowEventHandler* eventHandler = nullptr;

@@ -446,6 +446,21 @@ bool SdlWindow::GetDesktopSize(void* window, int& width, int& height)
     return true;
 }
 
+bool SdlWindow::GetUsableSize(void* window, int& width, int& height)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    int display = window == nullptr ? 0 : SDL_GetWindowDisplayIndex(ToSdl(window));
+    if (display < 0)
+        display = 0;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+        return GetDesktopSize(window, width, height);
+    width = bounds.w;
+    height = bounds.h;
+    return true;
+}
+
 bool SdlWindow::PollMessage(WindowMessage& message)
 {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)

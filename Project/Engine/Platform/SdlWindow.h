@@ -120,6 +120,9 @@ public:
     static bool GetPosition(void* window, int& x, int& y);
     // The desktop of the screen the window is on (the first screen for null).
     static bool GetDesktopSize(void* window, int& width, int& height);
+    // The part of that desktop a window may take: without the task bars and
+    // docks the system keeps for itself.
+    static bool GetUsableSize(void* window, int& width, int& height);
 
     // Takes the next message from the queue; false when it is empty.
     static bool PollMessage(WindowMessage& message);

@@ -1,18 +1,23 @@
 #include "Main/App/Game.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Engine/Audio/SoundManager.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Display/EWindow.h"
+#include "Engine/Files/FileSourceArchive.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineServices.h"
 #include "Engine/Framework/GameInfo.h"
@@ -230,10 +235,17 @@ void Game::AddDataSources(const char*& startupError)
     gEngine->GetBaseDataPathFromOptions(data, true);
     const bool archives = gEngine->GetOptions()->GetBool(Options::useArchives);
     const FileSystem::Partition base = FileSystem::PartitionBase;
+    unreadableArchives.clear();
     fileSystem.AddSource(base, data + "Database", nullptr, false, false, false);
-    fileSystem.AddSource(base, data + "Resources", nullptr, false, archives, false);
-    fileSystem.AddSource(base, data + "Resources", "ZIrad", false, archives, false);
-    fileSystem.AddSource(base, data + "Audio", nullptr, false, archives, false);
+    if (archives) {
+        AddArchiveSources(data + "Resources", nullptr);
+        AddArchiveSources(data + "Resources", "ZIrad");
+        AddArchiveSources(data + "Audio", nullptr);
+    } else {
+        fileSystem.AddSource(base, data + "Resources", nullptr, false, false, false);
+        fileSystem.AddSource(base, data + "Resources", "ZIrad", false, false, false);
+        fileSystem.AddSource(base, data + "Audio", nullptr, false, false, false);
+    }
     fileSystem.AddSource(base, data + "Videos", nullptr, false, false, false);
 
     std::string install;
@@ -241,12 +253,45 @@ void Game::AddDataSources(const char*& startupError)
         startupError = "xtagMenuError01";
     } else {
         fileSystem.AddSource(base, install + "Database", nullptr, false, false, false);
-        fileSystem.AddSource(base, install + "Resources", nullptr, false, true, false);
-        fileSystem.AddSource(base, install + "Audio", nullptr, false, true, false);
-        fileSystem.AddSource(base, install + "Text", nullptr, false, true, false);
+        AddArchiveSources(install + "Resources", nullptr);
+        AddArchiveSources(install + "Audio", nullptr);
+        AddArchiveSources(install + "Text", nullptr);
         fileSystem.AddSource(base, install + "Videos", nullptr, false, false, false);
     }
     gEngine->SetFileSystem(&fileSystem);
+}
+
+void Game::AddArchiveSources(const std::string& folder, const char* subFolder)
+{
+    namespace fs = std::filesystem;
+    const FileSystem::Partition base = FileSystem::PartitionBase;
+    const size_t before = fileSystem.GetSources(base).size();
+    fileSystem.AddSource(base, folder, subFolder, false, true, false);
+    const std::vector<FileSource*> sources = fileSystem.GetSources(base);
+
+    // The file system skips an archive it cannot read without a word; the
+    // player must learn which file to mend.
+    std::error_code error;
+    fs::path where = ToSystemPath(folder);
+    if (subFolder != nullptr && *subFolder != '\0')
+        where /= subFolder;
+    std::vector<fs::path> attached;
+    for (size_t i = before; i < sources.size(); ++i)
+        if (const auto* archive = dynamic_cast<const FileSourceArchive*>(sources[i]))
+            attached.push_back(fs::weakly_canonical(ToSystemPath(archive->GetFullPath()), error));
+    for (fs::directory_iterator entry(where, error), end; !error && entry != end; entry.increment(error)) {
+        std::string extension = entry->path().extension().string();
+        for (char& c : extension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension != ".arc" || !entry->is_regular_file(error))
+            continue;
+        const fs::path path = fs::weakly_canonical(entry->path(), error);
+        if (std::find(attached.begin(), attached.end(), path) == attached.end())
+            unreadableArchives.push_back(path.string());
+    }
+    std::sort(unreadableArchives.begin(), unreadableArchives.end());
+    unreadableArchives.erase(std::unique(unreadableArchives.begin(), unreadableArchives.end()),
+                             unreadableArchives.end());
 }
 
 bool Game::Initialize(int argc, char** argv)
@@ -311,6 +356,11 @@ bool Game::Initialize(int argc, char** argv)
     std::string installText;
     Engine::GetInstallPath(installText);
     gEngine->Initialize(window->GetSystemWindow(), graphics, false, debugFlag, &fileSystem, installText);
+    // The engine's own note of it goes to its log, which is empty by design:
+    // the player would hear nothing and never learn why.
+    SoundManager* sounds = gEngine->GetSoundManager();
+    if (sounds == nullptr || !sounds->IsInitialized())
+        std::fprintf(stderr, "no sound output device: running without sound\n");
 
     // 14.
     GraphicsEngine* graphicsEngine = gEngine->GetGraphicsEngine();

@@ -367,6 +367,9 @@ private:
     bool CheckRecordDatabase();
     void FillGraphicsSettings(GraphicsEngineSettings& settings);
     void AddDataSources(const char*& startupError);
+    // Adds the folder's archives (AddSource) and notes those of them that
+    // could not be read.
+    void AddArchiveSources(const std::string& folder, const char* subFolder);
     void RunFirstRunSetup(const char*& startupError);
     void UpdateVideoQueue();
     void PlayVideo(const std::string& fileName, bool skippable);
@@ -436,6 +439,9 @@ private:
 
     int exitCode = 0;
     std::string startFailure;
+    // Archives of the data folders that could not be read (damaged or cut
+    // short): whatever was to be found in them is missing.
+    std::vector<std::string> unreadableArchives;
 };
 
 // "Levels/World/World01.map": the campaign's world.

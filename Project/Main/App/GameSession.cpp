@@ -111,6 +111,16 @@ bool Game::StartGame(const SaveEntry& request, bool loadWorld)
                                ? "The world-state file \"" + mapFile + "\" is damaged: it names no world."
                                : "The world \"" + mapPath + "\" (named by \"" + mapFile
                                      + "\") is missing from the installation's levels or damaged.";
+            // Most often the world was in an archive that could not be read:
+            // that archive is the file to mend.
+            if (!mapPath.empty() && !unreadableArchives.empty()) {
+                std::string names;
+                for (const std::string& archive : unreadableArchives)
+                    names += (names.empty() ? "\"" : ", \"") + archive + "\"";
+                startFailure = "The world \"" + mapPath + "\" cannot be loaded: "
+                               + (unreadableArchives.size() > 1 ? "the archives " : "the archive ") + names
+                               + " cannot be read (damaged or cut short).";
+            }
             return false;
         }
         if (SoundManager* sound = GetSounds())

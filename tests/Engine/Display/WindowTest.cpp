@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace GAME {
 namespace {
@@ -71,6 +72,52 @@ TEST_F(WindowTest, InitializeSizesAndCentresTheWindow)
 
     window.Destroy();
     EXPECT_EQ(window.GetSystemWindow(), nullptr);
+}
+
+// A window asked larger than the screen is cut to the screen's usable area
+// (the whole desktop in full screen), side by side; a size that fits is kept.
+TEST_F(WindowTest, AWindowLargerThanTheScreenIsCutToIt)
+{
+    Open(EWindow::StyleWindowed);
+    int usableWidth = 0;
+    int usableHeight = 0;
+    ASSERT_TRUE(SdlWindow::GetUsableSize(window.GetSystemWindow(), usableWidth, usableHeight));
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    ASSERT_TRUE(SdlWindow::GetDesktopSize(window.GetSystemWindow(), desktopWidth, desktopHeight));
+    ASSERT_GT(usableWidth, 100);
+    ASSERT_GT(usableHeight, 100);
+
+    struct Case
+    {
+        int width;
+        int height;
+        EWindow::Style style;
+        int expectedWidth;
+        int expectedHeight;
+    };
+    const Case cases[] = {
+        {usableWidth + 500, 100, EWindow::StyleWindowed, usableWidth, 100},
+        {100, usableHeight + 48, EWindow::StyleResizable, 100, usableHeight},
+        {usableWidth * 2, usableHeight * 2, EWindow::StyleWindowed, usableWidth, usableHeight},
+        {desktopWidth + 1, desktopHeight + 1, EWindow::StyleFullScreen, desktopWidth, desktopHeight},
+        {usableWidth - 10, usableHeight - 10, EWindow::StyleWindowed, usableWidth - 10, usableHeight - 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        window.SetSize(c.width, c.height, c.style);
+        EXPECT_EQ(window.GetClientWidth(), c.expectedWidth);
+        EXPECT_EQ(window.GetClientHeight(), c.expectedHeight);
+    }
+
+    // Made too large, it starts cut and centred on the screen.
+    EWindow large;
+    ASSERT_TRUE(large.Initialize("Too large", usableWidth + 300, usableHeight + 200, nullptr, EWindow::StyleWindowed,
+                                 nullptr));
+    EXPECT_EQ(large.GetClientWidth(), usableWidth);
+    EXPECT_EQ(large.GetClientHeight(), usableHeight);
+    EXPECT_GE(large.GetX(), 0);
+    EXPECT_GE(large.GetY(), 0);
 }
 
 TEST_F(WindowTest, AShownWindowOfAHeadlessDriverIsActive)

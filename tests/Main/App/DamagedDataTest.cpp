@@ -95,6 +95,9 @@ TEST_F(DamagedDataTest, WhereNoGameCanBePlayedTheProgramSaysWhyAndFails)
          "database.arz"},
         {"no levels archive", [this] { fs::remove(demo / "Resources/Levels.arc"); },
          "Levels/World/World01.map"},
+        // The archive itself is named, not the world in it or the save that names the world.
+        {"a levels archive cut in half", [this] { CutToHalf(demo / "Resources/Levels.arc"); },
+         "Levels.arc\" cannot be read"},
         {"a documents folder that is a file",
          [this] {
              fs::remove_all(folder.Path("docs"));

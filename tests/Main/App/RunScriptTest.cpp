@@ -134,6 +134,7 @@ TEST_F(RunScriptTest, WithoutADisplayItRunsHeadlessAndEndsAfterItsFrames)
 {
     ASSERT_EQ(Run(""), 0) << stderrText;
     EXPECT_NE(stderrText.find("no display, running headless on the Null device"), std::string::npos) << stderrText;
+    EXPECT_EQ(stderrText.find("no sound output device"), std::string::npos) << stderrText;
     ExpectTrackingAndLogs();
 }
 
@@ -142,6 +143,11 @@ TEST_F(RunScriptTest, WithoutASoundDeviceItRunsSilentlyAndEndsAfterItsFrames)
     soundDrivers = "nosuchdriver";
     ASSERT_EQ(Run(""), 0) << stderrText;
     ExpectTrackingAndLogs();
+    // Said once, so the player knows the silence is not the game's.
+    const std::string notice = "no sound output device: running without sound\n";
+    const size_t at = stderrText.find(notice);
+    ASSERT_NE(at, std::string::npos) << stderrText;
+    EXPECT_EQ(stderrText.find(notice, at + 1), std::string::npos) << stderrText;
 }
 
 // Pixels of crate wood (8C5A2B, lit): green about two thirds of red and blue
@@ -209,8 +215,9 @@ TEST_F(RunScriptTest, WithADisplayAndDamagedLevelsItSaysSoAndEndsWithAFailure)
     if (!display.Start())
         GTEST_SKIP() << "no X display: " << display.GetFailure();
     EXPECT_EQ(Run(display.GetDisplayName()), 1) << stderrText;
-    EXPECT_NE(stderrText.find("is missing from the installation's levels or damaged"), std::string::npos)
-        << stderrText;
+    // The file to mend is named: the archive, not the world inside it or the save naming it.
+    const std::string named = "the archive \"" + fs::weakly_canonical(levels).string() + "\" cannot be read";
+    EXPECT_NE(stderrText.find(named), std::string::npos) << stderrText;
 }
 
 } // namespace

@@ -76,6 +76,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, demo.c_str());
         const std::string log = home + "/peer.log";
+        logPath = log;
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -112,6 +113,17 @@ public:
         pid = -1;
     }
 
+    // The lines the peer said on its own output that start with "NetPeer:".
+    std::vector<std::string> Summaries() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream file(logPath);
+        for (std::string line; std::getline(file, line);)
+            if (line.rfind("NetPeer:", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
     std::vector<std::string> Lines() const
     {
         std::vector<std::string> lines;
@@ -136,6 +148,7 @@ public:
     }
 
 private:
+    std::string logPath;
     pid_t pid = -1;
     std::string resultPath;
 };
@@ -234,6 +247,11 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
     ASSERT_TRUE(StartClient(clientArguments));
     EXPECT_EQ(client.Wait(std::chrono::seconds(100)), 0);
     EXPECT_EQ(server.Wait(std::chrono::seconds(100)), 0);
+    EXPECT_EQ(server.Summaries(),
+              std::vector<std::string>{"NetPeer: host on port " + std::to_string(serverPort) + ": a client joined and left"});
+    const std::vector<std::string> clientSummary = client.Summaries();
+    ASSERT_EQ(clientSummary.size(), 1u);
+    EXPECT_NE(clientSummary[0].find(": joined, received "), std::string::npos) << clientSummary[0];
     const std::vector<std::string> s = server.Lines();
     const std::vector<std::string> k = client.Lines();
 
@@ -321,8 +339,10 @@ TEST_F(NetworkEndToEndTest, AWrongPasswordIsRefusedWithTheReason)
 {
     ASSERT_TRUE(StartServer({"--password", "open sesame", "--seconds", "30"}));
     ASSERT_TRUE(StartClient({"--password", "open barley", "--seconds", "25"}));
-    EXPECT_EQ(client.Wait(std::chrono::seconds(40)), 0);
+    EXPECT_EQ(client.Wait(std::chrono::seconds(40)), 4) << "refused";
     server.Kill();
+    EXPECT_EQ(client.Summaries(), std::vector<std::string>{"NetPeer: client of 127.0.0.1:" + std::to_string(serverPort)
+                                                           + ": refused (Password)"});
     const std::vector<std::string> k = client.Lines();
     const std::vector<std::string> failures = Values(k, "event-56");
     EXPECT_NE(std::find(failures.begin(), failures.end(), "Password"), failures.end());
@@ -341,7 +361,10 @@ TEST_F(NetworkEndToEndTest, AClientNoticesItsServerIsGone)
     ASSERT_TRUE(client.WaitForLine("event-28", std::chrono::seconds(45)));
     EXPECT_GE(Clock::now() - killed, std::chrono::seconds(20)) << "not before the heartbeats ran out";
     EXPECT_EQ(Values(client.Lines(), "event-28"), std::vector<std::string>{"tagMenuError15"});
-    EXPECT_EQ(client.Wait(std::chrono::seconds(20)), 0);
+    EXPECT_EQ(client.Wait(std::chrono::seconds(20)), 5) << "lost its host";
+    const std::vector<std::string> summary = client.Summaries();
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_NE(summary[0].find(": lost its host after joining"), std::string::npos) << summary[0];
 }
 
 

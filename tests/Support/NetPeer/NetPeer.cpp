@@ -12,6 +12,10 @@
 // sends a chat of that many characters once the client is ready; a client with --leave leaves
 // once it has its entities. The server writes "done" when the client has left or the time is up;
 // the client when it has seen what it waits for, was rejected, or lost the server.
+//
+// At the end it prints one line on stdout saying how it went, and exits with 0 when it played
+// (hosted a client, or joined), 2 when it could not start, 3 when nobody joined or the host never
+// answered in time, 4 when the host refused it, 5 when it lost its host.
 
 #include <arpa/inet.h>
 #include <malloc.h>
@@ -330,14 +334,17 @@ public:
             const std::string& reason = static_cast<const GameEvent_NetworkFailure*>(event)->reason;
             results.Line("event-56 " + reason);
             // The matchmaking service is never there; a LAN join goes on without it.
-            if (reason != "InternetUnavailable")
+            if (reason != "InternetUnavailable") {
                 failed = true;
+                failure = reason;
+            }
         }
     }
     const char* GetHandlerTypeName() const override { return "NetPeer"; }
 
     bool disconnected = false;
     bool failed = false;
+    std::string failure;
 
 private:
     Results& results;
@@ -376,11 +383,26 @@ public:
         results.Line("auth-failures " + std::to_string(AuthenticationFailures()));
         NoteForgeries();
         results.Line(played ? "done" : "stopped");
-        return played ? 0 : 3;
+        if (summary.empty())
+            End(played ? 0 : 3, played ? "played until the time was up" : "stopped before it could play");
+        std::printf("NetPeer: %s\n", summary.c_str());
+        std::fflush(stdout);
+        return code;
     }
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    // How it went: the exit code and the one line said at the end; the first said stands.
+    bool End(int exitCode, const std::string& text)
+    {
+        if (summary.empty()) {
+            code = exitCode;
+            summary = (gArguments.host ? "host on port " : "client of 127.0.0.1:") + std::to_string(gArguments.port)
+                      + ": " + text;
+        }
+        return exitCode == 0;
+    }
 
     ConnectionManager* Manager() const { return gEngine->GetNetworkConnectionManager(); }
 
@@ -450,9 +472,9 @@ private:
         Configure(*manager, gArguments.port);
         manager->SetMaxHosts(gEngine->GetGameInfo().GetMaxPlayers());
         if (!manager->Initialize() || !manager->InitializeForLAN())
-            return false;
+            return End(2, "could not listen");
         if (!StartSession(game))
-            return false;
+            return End(2, "could not start the game: " + game.GetStartFailure());
         game.EnterPlayingMode(true);
         manager->GlobalEnableNetwork();
         results.Line("listening " + std::to_string(manager->GetListeningPort()));
@@ -489,7 +511,10 @@ private:
             NoteAcknowledged(*manager);
             NoteFixedItemsInView(*manager);
         }
-        return joined;
+        if (!joined)
+            return End(3, "no client joined within " + std::to_string(gArguments.seconds) + " s");
+        return End(0, manager->GetHostTable().FindLive(1) != nullptr ? "a client joined and played until the time was up"
+                                                                      : "a client joined and left");
     }
 
     // The Diffie-Hellman group of every handshake under way: its prime's size and a fingerprint
@@ -560,39 +585,46 @@ private:
         // The front end joins a game whose map the server browser named: here the demo's.
         SaveEntry entry;
         if (!FirstCharacter(game, entry))
-            return false;
+            return End(2, "could not make its character");
         gEngine->GetGameInfo().SetLevelName(entry.mapPath);
         game.SetAsNetworkClient();
         Observe(game);
         ConnectionManager* manager = Manager();
         Configure(*manager, gArguments.listenPort);
         if (!manager->Initialize())
-            return false;
+            return End(2, "could not listen");
         manager->InitializeForInternet();
         manager->InitializeForLAN();
         manager->GlobalEnableNetwork();
         in_addr loopback{};
         loopback.s_addr = htonl(INADDR_LOOPBACK);
         if (!manager->ConnectToLANServer(loopback, static_cast<unsigned short>(gArguments.port), ADDRESS_RESOLVER_LAN))
-            return false;
+            return End(2, "could not ask to join");
         if (!PassUntil(game, [&] {
                 NoteGroups(*manager);
                 return manager->IsConnectedToServer() || events.failed || events.disconnected;
             }))
-            return false;
-        if (!manager->IsConnectedToServer())
-            return true; // refused: the event says why
+            return End(3, "no answer within " + std::to_string(gArguments.seconds) + " s");
+        if (!manager->IsConnectedToServer()) {
+            // Refused: the event says why.
+            End(4, "refused (" + (events.failure.empty() ? std::string("no reason given") : events.failure) + ")");
+            return true;
+        }
         results.Line("handshake-done " + std::to_string(manager->GetLocalHostID()));
 
         // The loading screen's join.
         NetworkControllerBase& controller = *game.GetNetworkController();
         controller.ResetJoinState();
         if (!StartSession(game))
-            return false;
+            return End(2, "could not start the game: " + game.GetStartFailure());
         controller.SendJoinInfo(15);
         controller.SendClientReady();
         if (!PassUntil(game, [&] { return controller.IsJoinComplete() || events.disconnected; }))
-            return false;
+            return End(3, "the join did not complete within " + std::to_string(gArguments.seconds) + " s");
+        if (!controller.IsJoinComplete()) {
+            End(5, "lost its host while joining");
+            return true;
+        }
         game.EnterPlayingMode(true);
         results.Line("join-complete");
 
@@ -615,9 +647,14 @@ private:
                 manager->DisconnectFromServer();
                 for (int i = 0; i < 20; ++i)
                     Pass(game);
+                End(0, "joined, received " + std::to_string(seen) + " entities and left");
                 return true;
             }
         }
+        if (events.disconnected)
+            End(5, "lost its host after joining, with " + std::to_string(seen) + " entities received");
+        else
+            End(0, "joined, received " + std::to_string(seen) + " entities and played until the time was up");
         return true;
     }
 
@@ -693,6 +730,8 @@ private:
     Clock::time_point deadline;
     size_t heapAtStart = 0;
     size_t heapPeak = 0;
+    int code = 0;
+    std::string summary;
 };
 
 int PeerMain(int argc, char** argv)
@@ -702,8 +741,10 @@ int PeerMain(int argc, char** argv)
         return 2;
     }
     Results results(gArguments.result);
-    if (!results.IsOpen())
+    if (!results.IsOpen()) {
+        std::printf("NetPeer: cannot write the result file %s\n", gArguments.result.c_str());
         return 2;
+    }
     UdpSocket::SetDestinationCheck(&LoopbackOnly);
     if (gArguments.loss > 0 || gArguments.duplicate > 0 || gArguments.reorder > 0)
         UdpSocket::SetFilterMaker(&MakeLossyFilter);
@@ -717,8 +758,10 @@ int PeerMain(int argc, char** argv)
         Peer peer(results);
         code = peer.Run();
         gGame->Shutdown();
-    } else
+    } else {
         results.Line("start-failed");
+        std::printf("NetPeer: the program could not start\n");
+    }
     delete gGame;
     gGame = nullptr;
     delete gEngine;

@@ -156,7 +156,7 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/ZIrad/Creatures/PC/MalePC01.dbr", "Player", false},
         {"Records/ZIrad/Creatures/PC/FemalePC01.dbr", "Player", false},
         {"Records/Demo/Crate.dbr", "FixedItem", true},
-        {"Records/Demo/Lantern.dbr", "Light", true},
+        {"Records/Demo/Lantern.dbr", "NightLight", true},
         {"Records/Demo/Terrain/Earth.dbr", "TerrainType", true},
         {"Records/Demo/Terrain/Meadow.dbr", "TerrainType", true},
         {"Records/Demo/Scorch.dbr", "DecalType", true},
@@ -323,6 +323,26 @@ TEST_F(DemoDataTest, TheCrateMeshIsATexturedBoxOfVersionEleven)
     EXPECT_EQ(mesh.GetMaterial(0).shaderFileName, "Shaders/Mesh.ssh");
     EXPECT_EQ(mesh.GetBoundingBox().GetMin().y, 0.0f) << "standing on the ground";
     EXPECT_EQ(mesh.GetBoundingBox().GetMax().y, 1.0f);
+}
+
+// The heroes wear a figure of three boxes (legs, body, head) as tall as their records say,
+// standing on the ground and in one face set, so that the one material draws it whole.
+TEST_F(DemoDataTest, TheHeroesWearAFigureAsTallAsTheirRecordsSay)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    for (const char* record : {"Records/ZIrad/Creatures/PC/MalePC01.dbr", "Records/ZIrad/Creatures/PC/FemalePC01.dbr"})
+        EXPECT_STREQ(ObjectManager::Get()->LoadTableFile(record)->GetValue("mesh", ""), "Meshes/Demo/Hero.msh")
+            << record;
+    const std::vector<uint8_t> bytes = Read("Meshes/Demo/Hero.msh");
+    GraphicsMesh mesh(nullptr, "Meshes/Demo/Hero.msh", engine->GetGraphicsEngine());
+    ASSERT_EQ(mesh.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess);
+    EXPECT_EQ(mesh.GetNumVertices(), 72u);
+    EXPECT_EQ(mesh.GetNumFaces(), 36u);
+    ASSERT_EQ(mesh.GetNumMaterials(), 1u);
+    EXPECT_EQ(mesh.GetBoundingBox().GetMin().y, 0.0f);
+    EXPECT_NEAR(mesh.GetBoundingBox().GetMax().y,
+                ObjectManager::Get()->LoadTableFile("Records/ZIrad/Creatures/PC/MalePC01.dbr")->GetFloat("actorHeight", 0),
+                0.05f);
 }
 
 TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
