@@ -40,7 +40,8 @@ ReceivedCommandResult ApplyWorldObjectCommand(WorldObjectConfigCmdPacket& packet
 {
     if (gEngine == nullptr)
         return ReceivedCommandResult::Refused;
-    // What a server takes from a client its class has said already.
+    // The caller has asked the class whether a server takes it from a client;
+    // here a client takes these from the server alone, a server from clients.
     const int sender = packet.GetSenderHostID();
     const bool fromOwner = gEngine->IsNetworkClient() ? sender == 0 : gEngine->IsNetworkServer() && sender > 0;
     if (!fromOwner)
