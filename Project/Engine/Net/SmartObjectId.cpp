@@ -181,8 +181,13 @@ void SmartObjectId::FinishReplication()
         return;
     }
 
+    if (!manager->FinishCreateObjectFromFilePartial(entity.get(), id))
+    {
+        LogLine(1, "SmartObjectId Spawn failed, unable to register actor %s.", entity->GetObjectName());
+        replicationResult = false;
+        return;
+    }
     Object* created = entity.release();
-    manager->FinishCreateObjectFromFilePartial(created, id);
     hooks.ApplyReplicationData(created);
     if (hooks.AddToWorld(created, spawnCoords))
     {

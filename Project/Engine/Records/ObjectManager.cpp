@@ -364,11 +364,13 @@ Object* ObjectManager::CreateFromRecord(const LoadTable& record, std::string& cl
     return Object::GetStaticClassInfo().CreateObject(className.c_str());
 }
 
-void ObjectManager::Register(Object* object)
+bool ObjectManager::Register(Object* object)
 {
     CriticalSectionLock guard(tableLock);
-    idIndex.Insert(object->GetObjectId(), object);
+    if (!idIndex.Insert(object->GetObjectId(), object))
+        return false;
     nameIndex.Insert(object->GetObjectNameHash(), object);
+    return true;
 }
 
 Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id, bool load)
@@ -405,7 +407,12 @@ Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id
 
     object->SetObjectId(id);
     object->SetObjectName(path);
-    Register(object);
+    if (!Register(object))
+    {
+        LogLine(1, "Unable to spawn object \"%s\", ObjectID %d is in use.", path.c_str(), static_cast<int>(id));
+        delete object;
+        return nullptr;
+    }
     if (load)
         object->Load(*record);
     return object;
@@ -426,19 +433,27 @@ Object* ObjectManager::CreateObjectFromFilePartial(const std::string& path)
     return object;
 }
 
-void ObjectManager::FinishCreateObjectFromFilePartial(Object* object, uint32_t id)
+bool ObjectManager::FinishCreateObjectFromFilePartial(Object* object, uint32_t id)
 {
     if (object == nullptr || id == 0)
-        return;
+        return false;
     const LoadTable* record = tableDepot.LoadFile(object->GetObjectName());
     if (record == nullptr)
     {
         LogLine(1, "Unable to finish object creation (%s).", object->GetObjectName());
-        return;
+        return false;
     }
+    const uint32_t previousId = object->GetObjectId();
     object->SetObjectId(id);
-    Register(object);
+    if (!Register(object))
+    {
+        LogLine(1, "Unable to finish object creation (%s), ObjectID %d is in use.", object->GetObjectName(),
+            static_cast<int>(id));
+        object->SetObjectId(previousId);
+        return false;
+    }
     object->Load(*record);
+    return true;
 }
 
 Object* ObjectManager::CreateObjectFromClassName(const std::string& className, uint32_t id)
@@ -458,7 +473,13 @@ Object* ObjectManager::CreateObjectFromClassName(const std::string& className, u
     if (object != nullptr)
     {
         object->SetObjectId(id);
-        Register(object);
+        if (!Register(object))
+        {
+            LogLine(1, "Unable to create object \"%s\", ObjectID %d is in use.", className.c_str(),
+                static_cast<int>(id));
+            delete object;
+            return nullptr;
+        }
     }
     return object;
 }

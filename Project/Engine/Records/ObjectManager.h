@@ -100,7 +100,8 @@ public:
 
     // A new object of the record's class, named after the record, registered under `id` (a
     // new id when 0) and, when `load` is set, loaded from the record. Null for an empty path,
-    // a record without a known "Class"; a failed creation spends its id.
+    // a record without a known "Class", or an id that another object holds; a failed creation
+    // spends its id.
     Object* CreateObjectFromFile(const std::string& path, uint32_t id = 0, bool load = true);
     // The same, kept only when it is a T; anything else is destroyed and null returned.
     template <class T>
@@ -115,9 +116,12 @@ public:
 
     // An object of the record's class with its name only: no id, in no index, not loaded.
     Object* CreateObjectFromFilePartial(const std::string& path);
-    // Gives such an object its id, registers it and loads it from its record.
-    void FinishCreateObjectFromFilePartial(Object* object, uint32_t id);
+    // Gives such an object its id, registers it and loads it from its record. False, with the
+    // object still the caller's and in no index, for a null object, id 0, a record that does
+    // not load, or an id that another object holds.
+    bool FinishCreateObjectFromFilePartial(Object* object, uint32_t id);
     // An object of the named class, registered under `id` (a new id when 0); no name, no load.
+    // Null for an unknown class or an id that another object holds.
     Object* CreateObjectFromClassName(const std::string& className, uint32_t id = 0);
 
     // Loads the record named by the object's name into it; false for a null object or a
@@ -365,7 +369,9 @@ private:
         int line;
     };
 
-    void Register(Object* object);
+    // Enters the object in the id and name indexes; false, entering it in neither, when
+    // another object holds its id. A name already held keeps its holder.
+    bool Register(Object* object);
     Object* CreateFromRecord(const LoadTable& record, std::string& className) const;
 
     mutable CriticalSection idLock;

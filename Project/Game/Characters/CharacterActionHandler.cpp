@@ -8,6 +8,7 @@ namespace GAME {
 CharacterActionHandler::~CharacterActionHandler()
 {
     delete currentAction;
+    delete stoppedWhileRunning;
     for (CharacterAction* action : queue)
         delete action;
 }
@@ -30,7 +31,11 @@ void CharacterActionHandler::Execute(CharacterAction* action, int& budget)
         executing = true;
         Stop();
         SetCurrentAction(action);
+        running = action;
         action->Execute();
+        running = nullptr;
+        delete stoppedWhileRunning;
+        stoppedWhileRunning = nullptr;
         executing = false;
         if (queue.empty())
             return;
@@ -53,7 +58,10 @@ void CharacterActionHandler::Stop()
     CharacterAction* stopped = currentAction;
     currentAction = nullptr;
     stopped->Finish();
-    delete stopped;
+    if (stopped == running)
+        stoppedWhileRunning = stopped;
+    else
+        delete stopped;
 }
 
 void CharacterActionHandler::AnimationCallback(const Name& event)

@@ -24,7 +24,10 @@ public:
 // Runs one character's actions, one at a time. An action handed over while
 // another one's Execute runs waits and then replaces it, so actions never
 // nest; a chain of replacements ends when the caller's step budget does.
-// Every action handed over belongs to the handler.
+// Every action handed over belongs to the handler. An action stopped from
+// inside its own Execute (a walk whose animation fails stops the character)
+// is finished and let go at once but destroyed only when its Execute has
+// returned, so that it never runs on freed memory.
 class CharacterActionHandler
 {
 public:
@@ -44,7 +47,8 @@ public:
     // over meanwhile, one step of the budget each; what the budget leaves
     // over is destroyed unrun. Null changes nothing.
     void Execute(CharacterAction* action, int& budget);
-    // Finishes and destroys the current action.
+    // Finishes and destroys the current action (see above for one whose
+    // Execute is running).
     void Stop();
     void AnimationCallback(const Name& event);
     bool IsActive() const;
@@ -62,6 +66,10 @@ private:
     std::unique_ptr<CharacterActionFilter> actionFilter;
     bool executing = false;
     std::list<CharacterAction*> queue;
+    // The action whose Execute is on the stack, and that action once it has
+    // been stopped from inside it: destroyed when the Execute returns.
+    CharacterAction* running = nullptr;
+    CharacterAction* stoppedWhileRunning = nullptr;
 };
 
 } // namespace GAME

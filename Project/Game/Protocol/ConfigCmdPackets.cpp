@@ -15,8 +15,8 @@ namespace GAME {
 
 // ---- The shared part ----
 
-ConfigCmdPacket::ConfigCmdPacket(PACKET_TYPE type, const char* parentLabel)
-    : ObjectInteractionPacket(type), parentLabel(parentLabel)
+ConfigCmdPacket::ConfigCmdPacket(PACKET_TYPE type, ConfigCmdIssuer issuer, const char* parentLabel)
+    : ObjectInteractionPacket(type), parentLabel(parentLabel), issuer(issuer)
 {
     SetPacketClass(PACKET_CLASS_DATA);
 }
@@ -107,7 +107,10 @@ template class IncBaseAmountConfigCmdPacket<110>;
 
 // ---- 94 to 99: items and pets ----
 
-AttachItemConfigCmdPacket::AttachItemConfigCmdPacket() : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(94)) {}
+AttachItemConfigCmdPacket::AttachItemConfigCmdPacket()
+    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(94), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void AttachItemConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -120,7 +123,10 @@ ActorConfigCommand* AttachItemConfigCmdPacket::BuildCommand() const
     return new AttachItemConfigCmd(parent.GetId(), itemId, static_cast<EquipLocations>(equipLocation));
 }
 
-DetachItemConfigCmdPacket::DetachItemConfigCmdPacket() : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(95)) {}
+DetachItemConfigCmdPacket::DetachItemConfigCmdPacket()
+    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(95), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void DetachItemConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -132,7 +138,10 @@ ActorConfigCommand* DetachItemConfigCmdPacket::BuildCommand() const
     return new DetachItemConfigCmd(parent.GetId(), itemId);
 }
 
-ReleasePetConfigCmdPacket::ReleasePetConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(96)) {}
+ReleasePetConfigCmdPacket::ReleasePetConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(96), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void ReleasePetConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -144,7 +153,10 @@ ActorConfigCommand* ReleasePetConfigCmdPacket::BuildCommand() const
     return new ReleasePetConfigCmd(parent.GetId(), petId);
 }
 
-UseItemConfigCmdPacket::UseItemConfigCmdPacket() : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(97)) {}
+UseItemConfigCmdPacket::UseItemConfigCmdPacket()
+    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(97), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void UseItemConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -157,7 +169,10 @@ ActorConfigCommand* UseItemConfigCmdPacket::BuildCommand() const
     return new UseItemConfigCmd(parent.GetId(), itemId, destroy);
 }
 
-UseRelicConfigCmdPacket::UseRelicConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(98)) {}
+UseRelicConfigCmdPacket::UseRelicConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(98), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void UseRelicConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -176,7 +191,10 @@ void UseRelicConfigCmdPacket::GetItemClaims(std::vector<ConfigCmdItemClaim>& cla
     claims.push_back({itemId, false});
 }
 
-PickupItemConfigCmdPacket::PickupItemConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(99)) {}
+PickupItemConfigCmdPacket::PickupItemConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(99), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void PickupItemConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -196,7 +214,7 @@ void PickupItemConfigCmdPacket::GetItemClaims(std::vector<ConfigCmdItemClaim>& c
 // ---- 100, 101: skill buffs and targets ----
 
 CreateRemoveSkillBuffConfigCmdPacket::CreateRemoveSkillBuffConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(100))
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(100), ConfigCmdIssuer::ParentsController)
 {
 }
 
@@ -219,7 +237,8 @@ ActorConfigCommand* CreateRemoveSkillBuffConfigCmdPacket::BuildCommand() const
                                               modifierLevel1, modifierName2, modifierLevel2, timeToLive, casterId);
 }
 
-SkillTargetResultConfigCmdPacket::SkillTargetResultConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(101))
+SkillTargetResultConfigCmdPacket::SkillTargetResultConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(101), ConfigCmdIssuer::ParentsController)
 {
 }
 
@@ -270,7 +289,10 @@ ActorConfigCommand* SkillTargetResultConfigCmdPacket::BuildCommand() const
 
 // ---- 116 to 119: skills ----
 
-CreateProjectileConfigCmdPacket::CreateProjectileConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(116)) {}
+CreateProjectileConfigCmdPacket::CreateProjectileConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(116), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void CreateProjectileConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -290,7 +312,10 @@ ActorConfigCommand* CreateProjectileConfigCmdPacket::BuildCommand() const
                                          projectileId, seed, hitIteration);
 }
 
-SpawnObjectConfigCmdPacket::SpawnObjectConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(117)) {}
+SpawnObjectConfigCmdPacket::SpawnObjectConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(117), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void SpawnObjectConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -307,7 +332,10 @@ ActorConfigCommand* SpawnObjectConfigCmdPacket::BuildCommand() const
     return new SpawnObjectConfigCmd(parent.GetId(), skillNumber, origin, targetId, spawnCoords, spawnIds, seed);
 }
 
-SkillStateUpdateConfigCmdPacket::SkillStateUpdateConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(118)) {}
+SkillStateUpdateConfigCmdPacket::SkillStateUpdateConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(118), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void SkillStateUpdateConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -328,7 +356,7 @@ ActorConfigCommand* SkillStateUpdateConfigCmdPacket::BuildCommand() const
 }
 
 SkillActiveStateUpdateConfigCmdPacket::SkillActiveStateUpdateConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(119))
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(119), ConfigCmdIssuer::ParentsController)
 {
 }
 
@@ -356,7 +384,7 @@ ActorConfigCommand* SkillActiveStateUpdateConfigCmdPacket::BuildCommand() const
 // ---- 120 to 123: inventory, artifacts, enchanter ----
 
 RemoveInventoryItemConfigCmdPacket::RemoveInventoryItemConfigCmdPacket()
-    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(120))
+    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(120), ConfigCmdIssuer::ParentsController)
 {
 }
 
@@ -370,7 +398,10 @@ ActorConfigCommand* RemoveInventoryItemConfigCmdPacket::BuildCommand() const
     return new RemoveInventoryItemConfigCmd(parent.GetId(), itemId);
 }
 
-AddInventoryItemConfigCmdPacket::AddInventoryItemConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(121)) {}
+AddInventoryItemConfigCmdPacket::AddInventoryItemConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(121), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void AddInventoryItemConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -406,7 +437,7 @@ ActorConfigCommand* AddInventoryItemConfigCmdPacket::BuildCommand() const
 }
 
 CreateArtifactConfigCmdPacket::CreateArtifactConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(122), "Parent ID:       ")
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(122), ConfigCmdIssuer::ParentsController, "Parent ID:       ")
 {
 }
 
@@ -444,7 +475,7 @@ void CreateArtifactConfigCmdPacket::GetItemClaims(std::vector<ConfigCmdItemClaim
 }
 
 EnchanterRecoveryConfigCmdPacket::EnchanterRecoveryConfigCmdPacket()
-    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(123), "Parent ID:       ")
+    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(123), ConfigCmdIssuer::ParentsController, "Parent ID:       ")
 {
 }
 
@@ -536,7 +567,10 @@ bool StrategicMovementTargetConfigCmdPacket::IsParentKind(const Object& object) 
 
 // ---- 137 to 148 ----
 
-PlaySoundConfigCmdPacket::PlaySoundConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(137)) {}
+PlaySoundConfigCmdPacket::PlaySoundConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(137), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void PlaySoundConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -548,7 +582,10 @@ ActorConfigCommand* PlaySoundConfigCmdPacket::BuildCommand() const
     return new PlaySoundConfigCmd(parent.GetId(), soundIndex);
 }
 
-RequestAllyAttackConfigCmdPacket::RequestAllyAttackConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(138)) {}
+RequestAllyAttackConfigCmdPacket::RequestAllyAttackConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(138), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void RequestAllyAttackConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -561,7 +598,10 @@ ActorConfigCommand* RequestAllyAttackConfigCmdPacket::BuildCommand() const
     return new RequestAllyAttackConfigCmd(parent.GetId(), requester.GetId(), targetId);
 }
 
-RequestAllyMoveConfigCmdPacket::RequestAllyMoveConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(139)) {}
+RequestAllyMoveConfigCmdPacket::RequestAllyMoveConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(139), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void RequestAllyMoveConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -574,7 +614,10 @@ ActorConfigCommand* RequestAllyMoveConfigCmdPacket::BuildCommand() const
     return new RequestAllyMoveConfigCmd(parent.GetId(), requester.GetId(), point);
 }
 
-ShowCharacterConfigCmdPacket::ShowCharacterConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(140)) {}
+ShowCharacterConfigCmdPacket::ShowCharacterConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(140), ConfigCmdIssuer::RulesOwner)
+{
+}
 
 void ShowCharacterConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -587,7 +630,7 @@ ActorConfigCommand* ShowCharacterConfigCmdPacket::BuildCommand() const
 }
 
 StartStopDamageEffectConfigCmdPacket::StartStopDamageEffectConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(141))
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(141), ConfigCmdIssuer::RulesOwner)
 {
 }
 
@@ -602,7 +645,10 @@ ActorConfigCommand* StartStopDamageEffectConfigCmdPacket::BuildCommand() const
     return new StartStopDamageEffectConfigCmd(parent.GetId(), start, static_cast<CombatAttributeType>(effectType));
 }
 
-ActivateSkillConfigCmdPacket::ActivateSkillConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(142)) {}
+ActivateSkillConfigCmdPacket::ActivateSkillConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(142), ConfigCmdIssuer::ParentsController)
+{
+}
 
 void ActivateSkillConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -617,7 +663,8 @@ ActorConfigCommand* ActivateSkillConfigCmdPacket::BuildCommand() const
     return new ActivateSkillConfigCmd(parent.GetId(), skillIndex, target.GetId(), point, callbackPoint);
 }
 
-QuestMoveCompletedConfigCmdPacket::QuestMoveCompletedConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(143))
+QuestMoveCompletedConfigCmdPacket::QuestMoveCompletedConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(143), ConfigCmdIssuer::ParentsController)
 {
 }
 
@@ -632,7 +679,7 @@ ActorConfigCommand* QuestMoveCompletedConfigCmdPacket::BuildCommand() const
 }
 
 QuestAnimationCompletedConfigCmdPacket::QuestAnimationCompletedConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(144))
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(144), ConfigCmdIssuer::ParentsController)
 {
 }
 
@@ -647,7 +694,10 @@ ActorConfigCommand* QuestAnimationCompletedConfigCmdPacket::BuildCommand() const
     return new QuestAnimationCompletedConfigCmd(tag, parent.GetId());
 }
 
-SetCausesAngerConfigCmdPacket::SetCausesAngerConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(146)) {}
+SetCausesAngerConfigCmdPacket::SetCausesAngerConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(146), ConfigCmdIssuer::RulesOwner)
+{
+}
 
 void SetCausesAngerConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -659,7 +709,10 @@ ActorConfigCommand* SetCausesAngerConfigCmdPacket::BuildCommand() const
     return new SetCausesAngerConfigCmd(parent.GetId(), causesAnger);
 }
 
-SetInvincibleConfigCmdPacket::SetInvincibleConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(147)) {}
+SetInvincibleConfigCmdPacket::SetInvincibleConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(147), ConfigCmdIssuer::RulesOwner)
+{
+}
 
 void SetInvincibleConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
@@ -671,7 +724,10 @@ ActorConfigCommand* SetInvincibleConfigCmdPacket::BuildCommand() const
     return new SetInvincibleConfigCmd(parent.GetId(), invincible);
 }
 
-SetTeamConfigCmdPacket::SetTeamConfigCmdPacket() : ConfigCmdPacket(static_cast<PACKET_TYPE>(148)) {}
+SetTeamConfigCmdPacket::SetTeamConfigCmdPacket()
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(148), ConfigCmdIssuer::RulesOwner)
+{
+}
 
 void SetTeamConfigCmdPacket::Fields(ActionPacketFields& fields)
 {

@@ -27,6 +27,19 @@ struct ConfigCmdItemClaim
     bool inWorld = false;
 };
 
+// Who issues the commands of a class, and so whether a server takes their
+// packets from a client. Every packet class states its issuer when it is made.
+enum class ConfigCmdIssuer
+{
+    // The machine that drives the parent: a client for its own hero and for
+    // the pets and allies that serve it (who drives the parent is checked
+    // against the sender after).
+    ParentsController,
+    // Only the machine that owns the rules (its AI, its world objects): a
+    // server takes none from a client, a client takes them from the server.
+    RulesOwner,
+};
+
 // The packets of configuration commands: the parent (the character the
 // command is for), then the command's values. A received packet rebuilds its
 // command for the receiving machine.
@@ -45,9 +58,12 @@ public:
     // the packet makes none here.
     virtual ActorConfigCommand* BuildCommand() const = 0;
     virtual void GetItemClaims(std::vector<ConfigCmdItemClaim>& /*claims*/) const {}
+    // Whether a server takes it from a client at all: its class's issuer,
+    // unless a class narrows that by the packet's values.
+    virtual bool MayComeFromClient() const { return issuer == ConfigCmdIssuer::ParentsController; }
 
 protected:
-    explicit ConfigCmdPacket(PACKET_TYPE type, const char* parentLabel = "Parent ID: ");
+    ConfigCmdPacket(PACKET_TYPE type, ConfigCmdIssuer issuer, const char* parentLabel = "Parent ID: ");
 
     // Every value in wire order, the parent first unless a class says otherwise.
     virtual void AllFields(ActionPacketFields& fields);
@@ -57,6 +73,7 @@ protected:
     const char* parentLabel;
 
 private:
+    ConfigCmdIssuer issuer;
     bool complete = false;
 };
 
@@ -183,7 +200,7 @@ class ParentOnlyConfigCmdPacket : public ConfigCmdPacket
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(Type);
-    ParentOnlyConfigCmdPacket() : ConfigCmdPacket(kType) {}
+    ParentOnlyConfigCmdPacket() : ConfigCmdPacket(kType, ConfigCmdIssuer::ParentsController) {}
     ActorConfigCommand* BuildCommand() const override;
 };
 
@@ -207,7 +224,7 @@ class IncBaseAmountConfigCmdPacket : public ConfigCmdPacket
 {
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(Type);
-    IncBaseAmountConfigCmdPacket() : ConfigCmdPacket(kType) {}
+    IncBaseAmountConfigCmdPacket() : ConfigCmdPacket(kType, ConfigCmdIssuer::ParentsController) {}
     int32_t amount = 0;
     ActorConfigCommand* BuildCommand() const override;
 
@@ -338,11 +355,9 @@ class WorldObjectConfigCmdPacket : public ConfigCmdPacket
 public:
     // Whether the parent is of the kind the command acts on.
     virtual bool IsParentKind(const Object& parent) const = 0;
-    // Whether a server takes it from a client at all.
-    virtual bool MayComeFromClient() const { return false; }
 
 protected:
-    using ConfigCmdPacket::ConfigCmdPacket;
+    explicit WorldObjectConfigCmdPacket(PACKET_TYPE type) : ConfigCmdPacket(type, ConfigCmdIssuer::RulesOwner) {}
 };
 
 class FixedItemStateChangeConfigCmdPacket : public WorldObjectConfigCmdPacket

@@ -40,12 +40,10 @@ ReceivedCommandResult ApplyWorldObjectCommand(WorldObjectConfigCmdPacket& packet
 {
     if (gEngine == nullptr)
         return ReceivedCommandResult::Refused;
-    // Checked before the parent is looked up: a server relays a command whose
-    // parent it lacks, and must not relay one a client may not send.
+    // The caller has asked the class whether a server takes it from a client;
+    // here a client takes these from the server alone, a server from clients.
     const int sender = packet.GetSenderHostID();
-    const bool fromOwner = gEngine->IsNetworkClient() ? sender == 0
-                                                      : gEngine->IsNetworkServer() && sender > 0 &&
-                                                            packet.MayComeFromClient();
+    const bool fromOwner = gEngine->IsNetworkClient() ? sender == 0 : gEngine->IsNetworkServer() && sender > 0;
     if (!fromOwner)
         return ReceivedCommandResult::Refused;
     Actor* parent = ObjectManager::Get()->GetObject<Actor>(packet.parent.GetId());
@@ -73,6 +71,10 @@ ReceivedCommandResult ApplyReceivedConfigCommand(ConfigCmdPacket& packet)
 {
     if (!packet.IsComplete())
         return ReceivedCommandResult::Filtered;
+    // Checked before the parent is looked up: a server relays a command whose
+    // parent it lacks, and must not relay one that no client may send.
+    if (gEngine != nullptr && gEngine->IsNetworkServer() && !packet.MayComeFromClient())
+        return ReceivedCommandResult::Refused;
     if (auto* worldObject = dynamic_cast<WorldObjectConfigCmdPacket*>(&packet); worldObject != nullptr)
         return ApplyWorldObjectCommand(*worldObject);
     Character* parent = ObjectManager::Get()->GetObject<Character>(packet.parent.GetId());

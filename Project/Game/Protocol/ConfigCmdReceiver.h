@@ -20,8 +20,11 @@ enum class ReceivedCommandResult
 
 // Applies a received configuration-command packet on this machine. The link
 // the packet came over decides who sent it (never its header): a server takes
-// a command only from the host that controls the parent (a player whose id
-// carries that host, or a pet or ally whose master does), a client only from
+// from a client only the commands whose class a client may issue
+// (`ConfigCmdPacket::MayComeFromClient`: not a hero's invincibility, team,
+// anger, visibility or damage effect, which the server's AI alone sets), and
+// only from the host that controls the parent (a player whose id carries that
+// host, or a pet or ally whose master does); a client takes commands only from
 // the server. Items the command names must be the parent's, a picked-up item
 // must lie free in the world (and a server lets only the first picker have
 // it), a released pet must be in the parent's pet pen. Commands for fixed

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Engine/Framework/Engine.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Game/Creatures/PetBonus.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Protocol/NetworkRegionLoaderBase.h"
@@ -30,9 +31,20 @@ struct Link
     bool MayActFor(uint32_t player) const { return server ? HostOwns(host, player) : host == 0; }
 };
 
+// A client names a new portal or gravestone by an id from its own counter: the server takes
+// one that carries the sending host and that nothing holds yet (no object, no entry of either
+// list). Ids the server sends are its own to choose.
+bool IsNewIdOfSender(const Link& link, uint32_t objectId)
+{
+    if (!link.server)
+        return true;
+    return HostOwns(link.host, objectId) && ObjectManager::Get()->GetObject(objectId) == nullptr &&
+           gGameEngine->GetTeleportInfo(objectId) == nullptr && !gGameEngine->ValidateGravestone(objectId);
+}
+
 bool ReceivePortal(const Link& link, CreateItemTeleportPacket& packet, GameEngineNetworkInterface& apply)
 {
-    if (!link.MayActFor(packet.ownerId))
+    if (!link.MayActFor(packet.ownerId) || !IsNewIdOfSender(link, packet.objectId))
         return false;
     apply.CreateFixedItemTeleport(packet.coords, packet.ownerId, packet.objectId, packet.sectorTag, 0);
     return true;
@@ -60,7 +72,7 @@ bool ReceivePortalRemoval(const Link& link, DestroyItemTeleportPacket& packet, G
 
 bool ReceiveGravestone(const Link& link, CreateGravestonePacket& packet, GameEngineNetworkInterface& apply)
 {
-    if (!link.MayActFor(packet.ownerId))
+    if (!link.MayActFor(packet.ownerId) || !IsNewIdOfSender(link, packet.objectId))
         return false;
     apply.CreateGravestone(packet.coords, packet.ownerId, packet.objectId);
     return true;

@@ -17,8 +17,9 @@ inline bool IsTravelPacketType(PACKET_TYPE type)
 // bonus messages that arrive over a link. Who sent a message is the link's
 // host (the packet's sender host), never an id inside the packet: the server
 // acts only for the players of the sending host and touches only their
-// portals, gravestones and pet bonuses; a client takes them from the server
-// alone.
+// portals, gravestones and pet bonuses, and takes a new portal or gravestone
+// only under an id that carries the sending host and is in use nowhere; a
+// client takes them from the server alone.
 class TravelPacketReceiver
 {
 public:

@@ -21,6 +21,15 @@
 namespace GAME {
 
 namespace {
+
+// The authority places a portal or gravestone under the id its entry names. An id that
+// another object holds would leave the entry naming that object (and the new one found by
+// no id), so such a request changes nothing there.
+bool IsHeldByAnotherObject(uint32_t objectId)
+{
+    return ObjectManager::Get()->GetObject(objectId) != nullptr;
+}
+
 } // namespace
 
 // ---- Portals ----
@@ -66,7 +75,7 @@ Entity* GameEngine::PlaceNetObject(const char* record, const WorldCoords& coords
 void GameEngine::CreateFixedItemTeleportNetHook(const WorldCoords& coords, uint32_t owner, uint32_t objectId,
                                                 const std::string& sectorTag)
 {
-    if (GetTeleportInfo(objectId) != nullptr)
+    if (GetTeleportInfo(objectId) != nullptr || (IsServerOrSingle() && IsHeldByAnotherObject(objectId)))
         return;
     RemovePortalsFor(owner);
     teleports.push_back({objectId, owner, coords, sectorTag});
@@ -130,7 +139,8 @@ void GameEngine::CreateGravestone()
 void GameEngine::CreateGravestoneNetHook(const WorldCoords& coords, uint32_t owner, uint32_t objectId)
 {
     auto sameId = [objectId](const GraveInfo& info) { return info.objectId == objectId; };
-    if (std::any_of(gravestones.begin(), gravestones.end(), sameId))
+    if (std::any_of(gravestones.begin(), gravestones.end(), sameId) ||
+        (IsServerOrSingle() && IsHeldByAnotherObject(objectId)))
         return;
     RemoveGravestoneFor(owner);
     gravestones.push_back({objectId, owner, coords});

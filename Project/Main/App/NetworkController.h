@@ -64,6 +64,13 @@ protected:
     static int LocalHostId();
     // The host whose player the id is: its top four bits.
     static int HostOf(uint32_t objectId) { return static_cast<int>(objectId >> 28); }
+    // Whether a player id claimed inside a client's packet is one of the sending host's own
+    // players. The sender is the host the host table gave the packet's link, never a header's
+    // or a field's claim; the server's own players (host 0) are no client's.
+    static bool SenderOwnsPlayer(int sender, uint32_t player)
+    {
+        return sender > 0 && player != 0 && HostOf(player) == sender;
+    }
     // Applies a trade step addressed to the local player; false, changing nothing, for a step
     // between other players.
     static bool ApplyTrade(NetPacket& packet);

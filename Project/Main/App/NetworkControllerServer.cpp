@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "Engine/Audio/AmbianceManager.h"
 #include "Engine/Core/LogLine.h"
@@ -39,6 +40,15 @@ PlayerManagerServer* ServerPlayers()
 {
     GameEngineServerServicesModuleBase* services = gGameEngine != nullptr ? gGameEngine->GetServerServices() : nullptr;
     return services != nullptr ? services->GetPlayerManagerServer() : nullptr;
+}
+
+// Whether the list names players, every one of them the sending host's own. A client speaks
+// for its own player only, so any other entry (or a list of nobody, which would empty the
+// players' tables it reaches) makes the whole list a forgery.
+template <class Entry, class IsSenders>
+bool NamesOnlySendersPlayers(const std::vector<Entry>& entries, IsSenders isSenders)
+{
+    return !entries.empty() && std::all_of(entries.begin(), entries.end(), isSenders);
 }
 
 // The types whose handling is the same on both roles and which the server then passes on.
@@ -190,7 +200,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         break;
     case QuestMessagePacket::kType: {
         auto* quest = WholeMessage<QuestMessagePacket>(p);
-        if (quest == nullptr)
+        if (quest == nullptr || !SenderOwnsPlayer(sender, quest->senderId))
             break;
         const bool toAll = quest->receiverId == 0;
         if ((toAll || quest->receiverId == localPlayer) && inbound != nullptr)
@@ -208,25 +218,33 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         UpdateClientView(p, sender);
         break;
     case AllPlayersHeartbeatPacket::kType:
-        if (auto* beats = WholeMessage<AllPlayersHeartbeatPacket>(p)) {
+        if (auto* beats = WholeMessage<AllPlayersHeartbeatPacket>(p);
+            beats != nullptr && NamesOnlySendersPlayers(beats->heartbeats, [sender](const PlayerNetHeartbeatInfo& beat) {
+                return SenderOwnsPlayer(sender, beat.playerId);
+            })) {
             if (inbound != nullptr)
                 inbound->StoC_AllPlayersHeartbeat(beats->heartbeats);
             relay();
         }
         break;
     case SinglePlayerHeartbeatPacket::kType:
-        if (auto* beat = WholeMessage<SinglePlayerHeartbeatPacket>(p); beat != nullptr && ServerPlayers() != nullptr)
+        if (auto* beat = WholeMessage<SinglePlayerHeartbeatPacket>(p);
+            beat != nullptr && SenderOwnsPlayer(sender, beat->heartbeat.playerId) && ServerPlayers() != nullptr)
             ServerPlayers()->HandlePlayerHeartbeatInbound(beat->heartbeat);
         break;
     case AllPlayersBasicInfoPacket::kType:
-        if (auto* players = WholeMessage<AllPlayersBasicInfoPacket>(p)) {
+        if (auto* players = WholeMessage<AllPlayersBasicInfoPacket>(p);
+            players != nullptr && NamesOnlySendersPlayers(players->players, [sender](const PlayerNetBasicInfo& info) {
+                return SenderOwnsPlayer(sender, info.heartbeat.playerId);
+            })) {
             if (inbound != nullptr)
                 inbound->StoC_AllPlayersUpdate(players->players);
             relay();
         }
         break;
     case SinglePlayerBasicInfoPacket::kType:
-        if (auto* info = WholeMessage<SinglePlayerBasicInfoPacket>(p); info != nullptr && ServerPlayers() != nullptr)
+        if (auto* info = WholeMessage<SinglePlayerBasicInfoPacket>(p);
+            info != nullptr && SenderOwnsPlayer(sender, info->player.heartbeat.playerId) && ServerPlayers() != nullptr)
             ServerPlayers()->HandleNewPlayer(info->player);
         break;
     case RemoteMessagePacket::kType:

@@ -311,10 +311,10 @@ TEST_F(ObjectManagerTest, PartialObjectsAndClassNameObjectsRegisterWithoutTheRes
     EXPECT_EQ(partial->loadedValue, 0);
     EXPECT_EQ(manager->GetNumObjects(), 0u);
 
-    manager->FinishCreateObjectFromFilePartial(partial, 0);
-    manager->FinishCreateObjectFromFilePartial(nullptr, 42);
+    EXPECT_FALSE(manager->FinishCreateObjectFromFilePartial(partial, 0));
+    EXPECT_FALSE(manager->FinishCreateObjectFromFilePartial(nullptr, 42));
     EXPECT_EQ(manager->GetNumObjects(), 0u);
-    manager->FinishCreateObjectFromFilePartial(owned.release(), 42);
+    EXPECT_TRUE(manager->FinishCreateObjectFromFilePartial(owned.release(), 42));
     EXPECT_EQ(manager->GetObject(42), partial);
     EXPECT_EQ(partial->loadedValue, 7);
 
@@ -323,6 +323,36 @@ TEST_F(ObjectManagerTest, PartialObjectsAndClassNameObjectsRegisterWithoutTheRes
     EXPECT_EQ(manager->GetObject(byClass->GetObjectId()), byClass);
     EXPECT_STREQ(byClass->GetObjectName(), "");
     EXPECT_EQ(byClass->loadedValue, 0);
+}
+
+// An id names one object: every way of creating a second object under an id in
+// use fails, and the second object is entered in no index (not even under its
+// own record's name, which no other object holds).
+TEST_F(ObjectManagerTest, AnIdInUseMakesNoSecondObject)
+{
+    Object* first = manager->CreateObjectFromFile("Records/Thing.dbr", 42);
+    ASSERT_NE(first, nullptr);
+    std::unique_ptr<Object> partial(manager->CreateObjectFromFilePartial("Records/Thing2.dbr"));
+    ASSERT_NE(partial, nullptr);
+    const uint32_t secondName = partial->GetObjectNameHash();
+
+    EXPECT_EQ(manager->CreateObjectFromFile("Records/Thing2.dbr", 42), nullptr);
+    EXPECT_EQ(manager->CreateObjectFromFile<OmThing>("Records/Thing2.dbr", 42), nullptr);
+    EXPECT_EQ(manager->CreateObjectFromClassName("OmThing", 42), nullptr);
+    EXPECT_FALSE(manager->FinishCreateObjectFromFilePartial(partial.get(), 42));
+    EXPECT_EQ(partial->GetObjectId(), 0u) << "the caller's, as it was";
+    EXPECT_EQ(static_cast<OmThing*>(partial.get())->loadedValue, 0);
+    EXPECT_EQ(manager->GetObject(42), first);
+    EXPECT_EQ(manager->GetObjectByNameHash(secondName), nullptr);
+    EXPECT_EQ(manager->GetNumObjects(), 1u);
+    EXPECT_EQ(manager->GetNumDeletedObjects(), 0u);
+    EXPECT_EQ(DeletedIds(), (std::vector<uint32_t>{42, 42, 42})) << "the refused ones are gone at once";
+
+    // Once its holder is destroyed the id is free again.
+    manager->DestroyObjectEx(first, __FILE__, __LINE__);
+    EXPECT_TRUE(manager->FinishCreateObjectFromFilePartial(partial.get(), 42));
+    EXPECT_EQ(manager->GetObject(42), partial.release());
+    EXPECT_NE(manager->GetObjectByNameHash(secondName), nullptr);
 }
 
 TEST_F(ObjectManagerTest, DestroyingUnregistersAtOnceAndQueuesOnce)

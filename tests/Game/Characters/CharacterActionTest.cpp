@@ -55,6 +55,32 @@ private:
     int chain;
 };
 
+// A walk that looks at itself once its own Execute is done. Were it destroyed
+// inside that Execute, the look would read freed memory (AddressSanitizer stops
+// there; without it the log shows the destruction first).
+class WatchedWalk : public WalkAction
+{
+public:
+    WatchedWalk(uint32_t parentId, const WorldVec3& start, const WorldVec3& destination, std::vector<std::string>& log)
+        : WalkAction(parentId, start, destination, 0), log(log)
+    {
+    }
+    ~WatchedWalk() override { log.push_back("destroy"); }
+    void Execute() override
+    {
+        WalkAction::Execute();
+        log.push_back(IsActive() ? "returned walking" : "returned finished");
+    }
+    void Finish() override
+    {
+        log.push_back("finish");
+        WalkAction::Finish();
+    }
+
+private:
+    std::vector<std::string>& log;
+};
+
 TEST(CharacterActionHandlerTest, NullLeavesTheBudgetAndNothingRuns)
 {
     CharacterActionHandler handler;
@@ -335,6 +361,36 @@ TEST_F(CharacterActionTest, APreMoveRunsFromThePathPosition)
     EXPECT_EQ(move->GetSkillId(), 4u);
     EXPECT_EQ(move->GetSpeed(), 1.5f);
     EXPECT_EQ(move->GetAnimation(), AnimationSet_TypeRun);
+}
+
+TEST_F(CharacterActionTest, AWalkStoppedInsideItsExecuteIsDestroyedOnlyAfterItReturns)
+{
+    Character* bare = Spawn(Vec3(1, 0, 1), false);
+    Character* wolf = Spawn(Vec3(3, 0, 1));
+    ASSERT_TRUE(bare && wolf);
+    struct Case
+    {
+        Character* who;
+        std::vector<std::string> log;
+        Character_ActionState state;
+    };
+    // Without a walk animation the character stops moving, which stops the walk.
+    const Case cases[] = {
+        {bare, {"finish", "returned finished", "destroy"}, Character_ActionStateForcedStop},
+        {wolf, {"returned walking"}, Character_ActionStateWalk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who == bare ? "no walk animation" : "walking");
+        std::vector<std::string> log;
+        const Vec3 from = c.who->GetCoords().GetOrigin().GetRegionPosition();
+        Run(*c.who, new WatchedWalk(c.who->GetObjectId(), WorldVec3(region, from),
+                                    WorldVec3(region, from + Vec3(0, 0, 20)), log));
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(c.who->GetActionState(), c.state);
+        EXPECT_EQ(c.who->GetActionHandler()->IsActive(), c.state == Character_ActionStateWalk);
+        c.who->GetActionHandler()->Stop();
+    }
+    EXPECT_EQ(bare->GetActionHandler()->GetCurrentAction(), nullptr);
 }
 
 // ---- The controller's side ----

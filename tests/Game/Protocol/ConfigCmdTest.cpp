@@ -445,12 +445,13 @@ TEST_F(ConfigCmdTest, AServerTakesACommandOnlyFromTheHostThatControlsItsParentAn
         {stray, 0, ReceivedCommandResult::Refused},
     };
     for (const auto& c : cases) {
-        c.who->SetInvincible(false);
+        const float life = BaseOf(*c.who, CharAttributeType_Life);
         controller.results.clear();
-        Deliver(new SetInvincibleConfigCmd(c.who->GetObjectId(), true), c.link);
+        Deliver(new IncrementBaseLifeConfigCmd(c.who->GetObjectId(), 25), c.link);
         ASSERT_EQ(controller.results.size(), 1u);
         EXPECT_EQ(controller.results[0], c.result) << c.who->GetObjectId() << " over link " << c.link;
-        EXPECT_EQ(c.who->IsInvincible(), c.result == ReceivedCommandResult::Applied);
+        EXPECT_FLOAT_EQ(BaseOf(*c.who, CharAttributeType_Life) - life,
+                        c.result == ReceivedCommandResult::Applied ? 25.0f : 0.0f);
     }
 
     const uint32_t id = hero->GetObjectId();
@@ -478,16 +479,58 @@ TEST_F(ConfigCmdTest, AServerTakesACommandOnlyFromTheHostThatControlsItsParentAn
 
     // A packet cut short applies nothing; one for no parent runs nothing.
     controller.results.clear();
-    hero->SetInvincible(true);
-    SetInvincibleConfigCmd whole(id, false);
+    const float life = BaseOf(*hero, CharAttributeType_Life);
+    IncrementBaseLifeConfigCmd whole(id, 25);
     std::vector<uint8_t> bytes = PacketBytesOf(whole);
     bytes.pop_back();
     ASSERT_TRUE(ConnectionManagerTestPeer::Deliver(*engine->GetNetworkConnectionManager(), bytes.data(),
                                                    static_cast<uint32_t>(bytes.size()), 1));
-    Deliver(new SetInvincibleConfigCmd(0x1000000fu, false), 1);
+    Deliver(new IncrementBaseLifeConfigCmd(0x1000000fu, 25), 1);
     EXPECT_EQ(controller.results,
               (std::vector<ReceivedCommandResult>{ReceivedCommandResult::Filtered, ReceivedCommandResult::NoParent}));
+    EXPECT_FLOAT_EQ(BaseOf(*hero, CharAttributeType_Life), life);
+}
+
+// Whether a character is invincible, its team, whether it angers, whether it
+// shows and its damage effects are what the server's AI decides: a server
+// takes none of them from a client, not for the client's own hero nor for a
+// pet that serves it, and passes none on for a parent it lacks. A client
+// takes them from the server.
+TEST_F(ConfigCmdTest, OnlyTheServersOwnRulesSetInvincibilityTeamAngerAndLooks)
+{
+    engine->SetAsNetworkServer();
+    Character* hero = Make("Records/Creatures/Hero.dbr", kHero, Vec3(1, 0, 1));
+    Character* pet = Make("Records/Creatures/Wolf.dbr", kPet, Vec3(2, 0, 1));
+    ASSERT_TRUE(hero && pet);
+    pet->SetMasterId(kHero);
+    hero->SetCausesAnger(true);
+    const Team team = hero->GetOwnTeam();
+    const auto commandsFor = [](uint32_t id) {
+        return std::vector<ActorConfigCommand*>{
+            new SetInvincibleConfigCmd(id, true), new SetTeamConfigCmd(id, Team(2, 3)),
+            new SetCausesAngerConfigCmd(id, false), new ShowCharacterConfigCmd(id, false),
+            new StartStopDamageEffectConfigCmd(id, true, static_cast<CombatAttributeType>(9))};
+    };
+    for (uint32_t id : {kHero, kPet, 0x1000000fu})
+        for (ActorConfigCommand* command : commandsFor(id))
+            Deliver(command, 1);
+    EXPECT_EQ(controller.results, std::vector<ReceivedCommandResult>(15, ReceivedCommandResult::Refused));
+    for (Character* character : {hero, pet}) {
+        EXPECT_FALSE(character->IsInvincible());
+        EXPECT_TRUE(character->IsVisible());
+    }
+    EXPECT_EQ(hero->GetOwnTeam(), team);
+    EXPECT_TRUE(hero->CausesAnger());
+
+    engine->SetAsNetworkClient();
+    controller.results.clear();
+    for (ActorConfigCommand* command : commandsFor(kHero))
+        Deliver(command, 0);
+    EXPECT_EQ(controller.results, std::vector<ReceivedCommandResult>(5, ReceivedCommandResult::Applied));
     EXPECT_TRUE(hero->IsInvincible());
+    EXPECT_EQ(hero->GetOwnTeam(), Team(2, 3));
+    EXPECT_FALSE(hero->CausesAnger());
+    EXPECT_FALSE(hero->IsVisible());
 }
 
 TEST_F(ConfigCmdTest, AClientTakesCommandsOnlyFromTheServer)

@@ -151,9 +151,9 @@ TEST_F(TravelPacketReceiverTest, TheServerActsOnlyForThePlayersOfTheSendingHost)
     teleport.x = 210.0f;
     StartServerRespawnPacket respawn;
     CreateItemTeleportPacket portal;
-    portal.objectId = 900;
+    portal.objectId = 0x10000900;
     CreateGravestonePacket grave;
-    grave.objectId = 901;
+    grave.objectId = 0x10000901;
     const Case cases[] = {
         {"own teleport", [&] { teleport.playerId = kHost1Player; return Deliver(teleport, 1); }, true},
         {"another host's teleport", [&] { teleport.playerId = kHost2Player; return Deliver(teleport, 1); }, false},
@@ -176,7 +176,51 @@ TEST_F(TravelPacketReceiverTest, TheServerActsOnlyForThePlayersOfTheSendingHost)
     }
     ASSERT_EQ(rules->GetTeleportInfoList().size(), 1u);
     EXPECT_EQ(rules->GetTeleportInfoList()[0].owner, kHost1Player);
-    EXPECT_EQ(rules->GetGraveOwner(901), kHost1Player);
+    EXPECT_EQ(rules->GetGraveOwner(0x10000901), kHost1Player);
+}
+
+// A client's new portal or gravestone comes under an id from its own counter:
+// the server refuses one that carries another host or that something holds.
+TEST_F(TravelPacketReceiverTest, TheServerTakesANewPortalOrGravestoneOnlyUnderAFreshIdOfTheSender)
+{
+    BeServer();
+    Object* held = ObjectManager::Get()->CreateObjectFromClassName("Object", 0x10000700);
+    ASSERT_NE(held, nullptr);
+    rules->CreateFixedItemTeleportNetHook(WorldCoords(), kHost1Player, 0x10000701, "a");
+    rules->CreateGravestoneNetHook(WorldCoords(), kHost1Player, 0x10000702);
+    struct Case
+    {
+        const char* what;
+        uint32_t objectId;
+    };
+    const Case refused[] = {
+        {"no id", 0},
+        {"the server's id", 0x00000703},
+        {"another host's id", 0x20000703},
+        {"an object's id", 0x10000700},
+        {"a portal's id", 0x10000701},
+        {"a gravestone's id", 0x10000702},
+    };
+    for (const Case& c : refused) {
+        CreateItemTeleportPacket portal;
+        portal.ownerId = kHost1Player;
+        portal.objectId = c.objectId;
+        EXPECT_FALSE(Deliver(portal, 1)) << c.what;
+        CreateGravestonePacket grave;
+        grave.ownerId = kHost1Player;
+        grave.objectId = c.objectId;
+        EXPECT_FALSE(Deliver(grave, 1)) << c.what;
+    }
+    ASSERT_EQ(rules->GetTeleportInfoList().size(), 1u);
+    EXPECT_EQ(rules->GetTeleportInfoList()[0].objectId, 0x10000701u) << "the owner's portal stands";
+    EXPECT_EQ(rules->GetGraveOwner(0x10000702), kHost1Player);
+
+    // The same ids from the server reach a client, whose portals the server numbers.
+    BeClient();
+    CreateItemTeleportPacket fromServer;
+    fromServer.ownerId = kHost2Player;
+    fromServer.objectId = 0x00000703;
+    EXPECT_TRUE(Deliver(fromServer, 0));
 }
 
 TEST_F(TravelPacketReceiverTest, RemovalsFromAClientTouchOnlyThatHostsEntries)

@@ -203,6 +203,38 @@ TEST_F(GameEnginePortalsTest, ObjectsArePlacedOnlyByTheAuthorityInALoadedLevelAn
     EXPECT_FALSE(rules->ValidateGravestone(clientGrave));
 }
 
+// The authority places a portal or gravestone under the id its entry names: a request under
+// an id that another object holds changes nothing, so the entry never names that object and
+// no new object stands in the world under an id that finds another.
+TEST_F(GameEnginePortalsTest, TheAuthorityTakesNoPortalOrGravestoneUnderAnIdInUse)
+{
+    const uint32_t portalId = ObjectManager::Get()->CreateObjectID();
+    const uint32_t graveId = ObjectManager::Get()->CreateObjectID();
+    rules->CreateFixedItemTeleportNetHook(At(here, Vec3(1, 0, 1)), 7, portalId, "tagVale");
+    rules->CreateGravestoneNetHook(At(here, Vec3(2, 0, 2)), 7, graveId);
+    Player* player = MakeMainPlayer(Vec3(5, 0, 5));
+    ASSERT_NE(player, nullptr);
+    const uint32_t taken = player->GetObjectId();
+    std::vector<Entity*> before;
+    world().GetEntities(before, EntityListAll);
+
+    rules->CreateFixedItemTeleportNetHook(At(here, Vec3(3, 0, 3)), 7, taken, "tagCave");
+    rules->CreateGravestoneNetHook(At(here, Vec3(4, 0, 4)), 7, taken);
+    std::vector<Entity*> after;
+    world().GetEntities(after, EntityListAll);
+    EXPECT_EQ(after.size(), before.size()) << "nothing placed";
+    EXPECT_EQ(ObjectManager::Get()->GetObject(taken), player);
+    ASSERT_EQ(rules->GetTeleportInfoList().size(), 1u);
+    EXPECT_EQ(rules->GetTeleportInfoList()[0].objectId, portalId) << "the owner's portal stands";
+    EXPECT_TRUE(rules->ValidateGravestone(graveId));
+    EXPECT_FALSE(rules->ValidateGravestone(taken));
+
+    // A client only records what the server tells it, whose object may be here already.
+    BeClient();
+    rules->CreateGravestoneNetHook(At(here, Vec3(4, 0, 4)), 9, taken);
+    EXPECT_TRUE(rules->ValidateGravestone(taken));
+}
+
 TEST_F(GameEnginePortalsTest, TheMainPlayersGravestoneReplacesItsOldOne)
 {
     EXPECT_EQ(rules->GetMainPlayersGraveData(), nullptr);

@@ -16,10 +16,12 @@
 #include "Engine/Net/RemoveEntityPacket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Entity.h"
+#include "Game/Characters/CharConfigCommand.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/MarketPackets.h"
 #include "Game/Protocol/PartyPackets.h"
 #include "Game/Protocol/PlayerManagerClient.h"
+#include "Game/Protocol/PlayerManagerServer.h"
 #include "Game/Protocol/QuestCommandPackets.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "Game/Protocol/TradePackets.h"
@@ -41,6 +43,13 @@ PlayerNetBasicInfo PlayerOf(uint32_t id)
     PlayerNetBasicInfo info;
     info.heartbeat.playerId = id;
     return info;
+}
+
+PlayerNetHeartbeatInfo BeatOf(uint32_t id)
+{
+    PlayerNetHeartbeatInfo beat;
+    beat.playerId = id;
+    return beat;
 }
 
 class NetworkControllerServerTest : public NetworkSessionFixture
@@ -268,6 +277,101 @@ TEST_F(NetworkControllerServerTest, ChatAndQuestMessagesReachTheirPlayers)
     }
 }
 
+// A client speaks for its own player only. A quest message, a heartbeat or a player's
+// information that claims the server's player or another host's, or a list that names
+// nobody (it would empty the players' tables), is dropped: neither applied nor passed on.
+TEST_F(NetworkControllerServerTest, APlayerIdAClientClaimsMustBeOneOfItsOwn)
+{
+    PlayerManagerServer* players = rules.GetPlayerManagerServer();
+    ASSERT_NE(players, nullptr);
+    const auto quest = [](uint32_t sender) {
+        auto* p = new QuestMessagePacket();
+        p->senderId = sender;
+        p->data = {1};
+        return p;
+    };
+    const auto beats = [](std::vector<uint32_t> ids) {
+        auto* p = new AllPlayersHeartbeatPacket();
+        for (uint32_t id : ids)
+            p->heartbeats.push_back(BeatOf(id));
+        return p;
+    };
+    const auto list = [](std::vector<uint32_t> ids) {
+        auto* p = new AllPlayersBasicInfoPacket();
+        for (uint32_t id : ids)
+            p->players.push_back(PlayerOf(id));
+        return p;
+    };
+    const auto joining = [](uint32_t id) {
+        auto* p = new SinglePlayerBasicInfoPacket();
+        p->player = PlayerOf(id);
+        return p;
+    };
+    const auto beat = [](uint32_t id, int32_t level) {
+        auto* p = new SinglePlayerHeartbeatPacket();
+        p->heartbeat = BeatOf(id);
+        p->heartbeat.level = level;
+        return p;
+    };
+    struct Row
+    {
+        const char* what;
+        std::function<NetPacket*()> make;
+        size_t calls;
+        Sends sent;
+        int sender = 3;
+    };
+    const std::vector<Row> rows = {
+        {"quest of another host's player", [&] { return quest(kFour); }, 0, {}},
+        {"quest of the server's player", [&] { return quest(kHostPlayer); }, 0, {}},
+        {"quest of no player", [&] { return quest(0); }, 0, {}},
+        {"quest of the sender's player", [&] { return quest(kThree); }, 1, {{17, kEvery}}},
+        {"heartbeats of another host", [&] { return beats({kFour}); }, 0, {}},
+        {"heartbeats of the sender and another host", [&] { return beats({kThree, kFour}); }, 0, {}},
+        {"heartbeats of nobody", [&] { return beats({}); }, 0, {}},
+        {"heartbeats of the sender", [&] { return beats({kThree}); }, 1, {{21, kEvery}}},
+        {"list of the server's player", [&] { return list({kHostPlayer}); }, 0, {}},
+        {"list of the sender and another host", [&] { return list({kThree, kFour}); }, 0, {}},
+        {"list of nobody", [&] { return list({}); }, 0, {}},
+        {"list of the sender", [&] { return list({kThree}); }, 1, {{23, kEvery}}},
+        {"another host's joining player", [&] { return joining(kFour); }, 0, {}},
+        {"the sender's joining player", [&] { return joining(kThree); }, 0, {}},
+        {"another host's heartbeat", [&] { return beat(kThree, 7); }, 0, {}, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<NetPacket> packet(row.make());
+        Deliver(*packet, row.sender);
+        EXPECT_EQ(TakeCalls().size(), row.calls);
+        EXPECT_EQ(Sent(), row.sent);
+        Forget();
+    }
+    ASSERT_EQ(players->GetNumPlayers(), 1u) << "only the sender's own joining player";
+    EXPECT_EQ(players->GetPlayers()[0].heartbeat.playerId, kThree);
+    EXPECT_EQ(players->GetPlayers()[0].heartbeat.level, 0) << "a heartbeat over another host's link";
+    std::unique_ptr<NetPacket> own(beat(kThree, 7));
+    Deliver(*own, 3);
+    EXPECT_EQ(players->GetPlayers()[0].heartbeat.level, 7);
+}
+
+// The server's AI alone makes a character invincible: a client's own hero included. A
+// command a client may send is applied and relayed.
+TEST_F(NetworkControllerServerTest, AClientsOwnHeroTakesOnlyTheCommandsAClientMaySend)
+{
+    SetInvincibleConfigCmd invincible(kThree, true);
+    std::unique_ptr<NetPacket> forged(invincible.GetNetPacket());
+    Deliver(*forged, 3);
+    EXPECT_FALSE(three->IsInvincible());
+    EXPECT_TRUE(Sent().empty());
+
+    const float life = three->GetCharacterBio().GetStore().GetBaseValue(CharAttributeType_Life);
+    IncrementBaseLifeConfigCmd point(kThree, 25);
+    std::unique_ptr<NetPacket> honest(point.GetNetPacket());
+    Deliver(*honest, 3);
+    EXPECT_FLOAT_EQ(three->GetCharacterBio().GetStore().GetBaseValue(CharAttributeType_Life), life + 25.0f);
+    EXPECT_EQ(Sent(), (Sends{{108, kEvery}}));
+}
+
 TEST_F(NetworkControllerServerTest, CreatedItemsAndEntitiesGetTheServersIds)
 {
     CreateItemPacket fresh;
@@ -318,8 +422,8 @@ TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
         Sends sent;
     };
     const std::vector<Row> rows = {
-        {"heartbeats", [] { return new AllPlayersHeartbeatPacket(); }, 1, {{21, kEvery}}},
-        {"player list", [] { return new AllPlayersBasicInfoPacket(); }, 1, {{23, kEvery}}},
+        {"heartbeats", [] { auto* p = new AllPlayersHeartbeatPacket(); p->heartbeats = {BeatOf(kThree)}; return p; }, 1, {{21, kEvery}}},
+        {"player list", [] { auto* p = new AllPlayersBasicInfoPacket(); p->players = {PlayerOf(kThree)}; return p; }, 1, {{23, kEvery}}},
         {"message to the host", [] { auto* p = new RemoteMessagePacket(); p->receiverId = kHostPlayer; return p; }, 1, {}},
         {"message to a client", [] { auto* p = new RemoteMessagePacket(); p->receiverId = kFour; return p; }, 0, {{26, 4}}},
         {"wide message to a client", [] { auto* p = new RemoteWMessagePacket(); p->receiverId = kFour; return p; }, 0, {{27, 4}}},
@@ -328,9 +432,13 @@ TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
         {"inspect answer for a client", [] { auto* p = new InspectHelperPacket(); p->requesterId = kFour; return p; }, 0, {{39, 4}}},
         {"trade to the host", [] { auto* p = new TradeSetGoldPacket(); p->senderId = kThree; p->receiverId = kHostPlayer; return p; }, 0, {}},
         {"trade between clients", [] { auto* p = new TradeSetGoldPacket(); p->senderId = kThree; p->receiverId = kFour; return p; }, 0, {{43, kEvery}}},
-        {"own portal", [] { auto* p = new CreateItemTeleportPacket(); p->ownerId = kThree; return p; }, 1, {{47, kEvery}}},
-        {"another host's portal", [] { auto* p = new CreateItemTeleportPacket(); p->ownerId = kFour; return p; }, 0, {}},
-        {"own gravestone", [] { auto* p = new CreateGravestonePacket(); p->ownerId = kThree; return p; }, 1, {{49, kEvery}}},
+        {"own portal", [] { auto* p = new CreateItemTeleportPacket(); p->ownerId = kThree; p->objectId = HostId(3, 50); return p; }, 1, {{47, kEvery}}},
+        {"another host's portal", [] { auto* p = new CreateItemTeleportPacket(); p->ownerId = kFour; p->objectId = HostId(3, 51); return p; }, 0, {}},
+        {"own portal under another host's id", [] { auto* p = new CreateItemTeleportPacket(); p->ownerId = kThree; p->objectId = HostId(4, 52); return p; }, 0, {}},
+        {"own portal under an id in use", [] { auto* p = new CreateItemTeleportPacket(); p->ownerId = kThree; p->objectId = kThree; return p; }, 0, {}},
+        {"own gravestone", [] { auto* p = new CreateGravestonePacket(); p->ownerId = kThree; p->objectId = HostId(3, 53); return p; }, 1, {{49, kEvery}}},
+        {"own gravestone under the server's id", [] { auto* p = new CreateGravestonePacket(); p->ownerId = kThree; p->objectId = HostId(0, 54); return p; }, 0, {}},
+        {"own gravestone under an id in use", [] { auto* p = new CreateGravestonePacket(); p->ownerId = kThree; p->objectId = kHostPlayer; return p; }, 0, {}},
         {"unknown gravestone gone", [] { return new DestroyGravestonePacket(); }, 0, {}},
         {"market request", [] { return new MarketC2SUpdateRequestPacket(); }, 1, {}},
         {"market sale", [] { return new MarketC2SSellBackPacket(); }, 1, {}},
@@ -355,7 +463,6 @@ TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
         {"bonus to clients", [] { return new BonusToClientPacket(); }, 1, {{135, kEvery}}},
         {"bonus to the server", [] { return new BonusToServerPacket(); }, 1, {}},
         {"warp entity", [] { return new WarpEntityPacket(); }, 0, {}},
-        {"client list", [] { return new AllPlayersHeartbeatPacket(); }, 1, {{21, kEvery}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
