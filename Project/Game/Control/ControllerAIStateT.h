@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "Engine/Core/UniqueId.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
@@ -10,6 +12,8 @@
 #include "Game/Control/ControllerAIStateData.h"
 
 namespace GAME {
+
+class DynamicBarrier;
 
 // The common base of every state of every controller, over the controller
 // and character classes it serves: each operation does nothing or answers
@@ -146,6 +150,19 @@ protected:
         return character != nullptr && character->IsAlive();
     }
     Character* ValidateObjectId(uint32_t id, const char* context) const;
+    // Static entities that block paths stand in the way; movers do not.
+    static bool BlocksPath(const Entity& entity) { return entity.OccludesPathing() && entity.IsStatic(); }
+    // Characters within the view distance: friends, foes, or of one record
+    // ('/' and '\\' alike, letters compared exactly; no team test).
+    void FindAlliesInSight(std::vector<Character*>& list) const;
+    void FindEnemiesInSight(std::vector<Character*>& list) const;
+    void FindAlliesOfType(std::vector<Character*>& list, const std::string& recordName) const;
+    // The index of the nearest listed entity that exists in a region; -1.
+    int GetClosest(const std::vector<UniqueId>& list) const;
+    // Whether a straight line to the target is free; names what blocks it.
+    bool IsPathClear(uint32_t targetId, Entity*& blocker) const;
+    // The nearest living hostile barrier on the way to the target; null.
+    DynamicBarrier* IsBarrierBlocking(uint32_t targetId) const;
 
 private:
     Ctrl* controller;
