@@ -7,6 +7,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/CharConfigCommand.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Control/ControllerAIStatePreStart.h"
 #include "Game/Creatures/DeathManager.h"
@@ -325,6 +326,38 @@ void ControllerAI::Die()
         if (DeathManager* deaths = character->GetDeathManager(); deaths != nullptr)
             ids = deaths->AllocateObjectIds();
     HandleAction(new DieAction(GetParentId(), ids));
+}
+
+// ---- Configuration commands ----
+
+void ControllerAI::RemoveImmobilize()
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new ReleaseImmobilizeConfigCmd(GetParentId()));
+}
+
+void ControllerAI::RemoveTrap()
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new ReleaseTrapConfigCmd(GetParentId()));
+}
+
+void ControllerAI::SetCausesAnger(bool causesAnger)
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new SetCausesAngerConfigCmd(GetParentId(), causesAnger));
+}
+
+void ControllerAI::SetInvincible(bool invincible)
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new SetInvincibleConfigCmd(GetParentId(), invincible));
+}
+
+void ControllerAI::SetTeam(const Team& team)
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new SetTeamConfigCmd(GetParentId(), team));
 }
 
 // ---- Choosing among characters ----

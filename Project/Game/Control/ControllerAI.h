@@ -99,6 +99,13 @@ public:
     // A die action with the ids the character's death manager reserved.
     virtual void Die();
 
+    // ---- Configuration commands, queued on the character ----
+    void RemoveImmobilize();
+    void RemoveTrap();
+    void SetCausesAnger(bool causesAnger);
+    void SetInvincible(bool invincible);
+    void SetTeam(const Team& team);
+
     // ---- Choosing among characters ----
     // The nearest path position to the character's own.
     Character* FindClosest(const std::vector<Character*>& list) const;

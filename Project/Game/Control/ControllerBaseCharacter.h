@@ -51,8 +51,11 @@ public:
     // The frame's game milliseconds: the first call runs InitialUpdate.
     virtual void Update(int ms);
     virtual void InitialUpdate() { idleWhenDone = true; }
-    // Lines about the character, drawn above it by FlushDebugRender.
-    virtual void DebugRender() {}
+    // Lines about the character (id, position, action state, health),
+    // drawn above it by FlushDebugRender.
+    virtual void DebugRender();
+    // Draws the lines above the character, then forgets them.
+    void FlushDebugRender();
     void PushDebugRenderText(const std::string& text) { debugLines.push_back(text); }
     const std::vector<std::string>& GetDebugRenderText() const { return debugLines; }
 
