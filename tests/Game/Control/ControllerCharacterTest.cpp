@@ -200,3 +200,41 @@ TEST_F(ControllerCharacterTest, DebugLinesNameTheCharacterAndAreDrawnOnce)
 
 } // namespace
 } // namespace GAME
+
+namespace GAME {
+namespace {
+
+TEST_F(ControllerCharacterTest, ASecondDieActionIsRefusedWhileOneRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(Wolf());
+    StepFrames(1, 16);
+    wolf->SetLifeState(Character_LifeStateDying);
+    controller->HandleAction(new DieAction(wolf->GetObjectId(), {}));
+    if (Running() != CharacterActionTypeDie)
+        GTEST_SKIP() << "the die action ended at once";
+    wolf->SetLifeState(Character_LifeStateAlive);
+    EXPECT_EQ(controller->CheckAction(CharacterActionTypeDie), CharacterActionPermissionRefuse);
+    EXPECT_EQ(controller->CheckAction(CharacterActionTypeIdle), CharacterActionPermissionExecute);
+}
+
+TEST_F(ControllerCharacterTest, APlayerAsksTheGamesActionMatrix)
+{
+    Character* hero = Spawn(kHero, Vec3(5, 0, 5));
+    ASSERT_NE(hero, nullptr);
+    auto* player = AttachAs<ControllerAI>(*hero, "ControllerAI");
+    ASSERT_NE(player, nullptr);
+    hero->SetLifeState(Character_LifeStateDead);
+    EXPECT_EQ(player->CheckAction(CharacterActionTypeAttack), CharacterActionPermissionExecute)
+        << "an idle handler runs anything, whatever the life state";
+    hero->SetLifeState(Character_LifeStateAlive);
+    player->Update(16);
+    const CharacterActionType running = hero->GetActionHandler()->GetActionType();
+    ASSERT_NE(running, CharacterActionTypeNone);
+    ASSERT_TRUE(hero->GetActionHandler()->IsActive());
+    for (CharacterActionType requested :
+         {CharacterActionTypeIdle, CharacterActionTypeAttack, CharacterActionTypeDie, CharacterActionTypeWalk})
+        EXPECT_EQ(player->CheckAction(requested), gGameEngine->CheckPlayerAction(requested, running)) << requested;
+}
+
+} // namespace
+} // namespace GAME
