@@ -10,6 +10,8 @@
 #include "Game/Characters/SlotManager.h"
 #include "Game/Control/ControllerAI.h"
 #include "Game/Control/ControllerMonsterState.h"
+#include "Game/Creatures/DynamicBarrier.h"
+#include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Skill.h"
 #include "Support/Game/FightWorld.h"
 #include "Support/Game/StateTrace.h"
@@ -40,6 +42,7 @@ public:
     void OnUpdate(int) override {}
     using Base::FindAlliesOfType;
     using Base::GetClosest;
+    using Base::IsBarrierBlocking;
     using Base::IsPathClear;
 };
 using PlainProbe = Probe<ControllerAIStateT<ControllerAI, Character>>;
@@ -201,6 +204,25 @@ TEST_F(ControllerAIStateWorldTest, OnlyAStaticPathOccluderBlocksTheWay)
     EXPECT_EQ(blocker, stone);
     EXPECT_FALSE(state->IsPathClear(0, blocker)) << "no target";
     EXPECT_EQ(blocker, nullptr);
+}
+
+TEST_F(ControllerAIStateWorldTest, TheNearestHostileBarrierBlocks)
+{
+    records.Record("Records/Creatures/Barrier.dbr", {Text("Class", "DynamicBarrier"), {"characterLife", 50.0f},
+                                                     {"unloadedBoundingBoxExtents", 1.0f}});
+    Character* bear = Spawn(kBear, Vec3(16, 0, 10));
+    Character* nearWall = Spawn("Records/Creatures/Barrier.dbr", Vec3(7, 0, 10));
+    Character* farWall = Spawn("Records/Creatures/Barrier.dbr", Vec3(12, 0, 10));
+    ASSERT_TRUE(bear && nearWall && farWall);
+    ASSERT_NE(DynamicCast<DynamicBarrier>(nearWall), nullptr);
+    wolf->SetTeam(TeamManager::DefaultMonsterTeam());
+    for (Character* wall : {nearWall, farWall})
+        wall->SetTeam(TeamManager::DefaultPlayerTeam());
+    EXPECT_EQ(state->IsBarrierBlocking(bear->GetObjectId()), nearWall);
+    EXPECT_EQ(state->IsBarrierBlocking(farWall->GetObjectId()), nullptr) << "a barrier as the target";
+    nearWall->SetTeam(TeamManager::DefaultMonsterTeam());
+    EXPECT_EQ(state->IsBarrierBlocking(bear->GetObjectId()), farWall) << "friends do not count";
+    EXPECT_EQ(state->IsBarrierBlocking(0), nullptr);
 }
 
 TEST_F(ControllerAIStateWorldTest, AlliesOfTypeCompareSlashesAlikeAndLettersExactly)
