@@ -3,6 +3,8 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Net/NetworkShim.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Render/DebugRenderManager.h"
+#include "Engine/World/Region.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
@@ -35,6 +37,45 @@ void ControllerBaseCharacter::Update(int ms)
         InitialUpdate();
     }
     CharacterHandlerUpdate(ms);
+    Character* character = GetCharacter();
+    if (character != nullptr && gEngine != nullptr && gEngine->IsCharacterDataLogEnabled() &&
+        character->DoDebugRender()) {
+        DebugRender();
+        FlushDebugRender();
+    }
+}
+
+void ControllerBaseCharacter::DebugRender()
+{
+    Character* character = GetCharacter();
+    PushDebugRenderText("Object Id: " + std::to_string(GetParentId()));
+    if (character == nullptr)
+        return;
+    // The region's place in the world plus the position in the region.
+    const WorldVec3 origin = character->GetCoords().GetOrigin();
+    Vec3 position = origin.GetRegionPosition();
+    if (const Region* region = origin.GetRegion(); region != nullptr) {
+        const IntVec3& offset = region->GetOffsetFromWorld();
+        position += Vec3(static_cast<float>(offset.x), static_cast<float>(offset.y), static_cast<float>(offset.z));
+    }
+    PushDebugRenderText("Position: " + std::to_string(static_cast<int>(position.x)) + ", " +
+                        std::to_string(static_cast<int>(position.y)) + ", " +
+                        std::to_string(static_cast<int>(position.z)));
+    PushDebugRenderText("Action State: " + character->GetActionStateAsText());
+    PushDebugRenderText("Health: " + std::to_string(static_cast<int>(character->GetCurrentLife())));
+}
+
+void ControllerBaseCharacter::FlushDebugRender()
+{
+    if (Character* character = GetCharacter(); character != nullptr) {
+        const WorldVec3 origin = character->GetCoords().GetOrigin();
+        Vec3 at = origin.GetRegionPosition() + Vec3(0.0f, 2.5f, 0.0f);
+        for (const std::string& line : debugLines) {
+            DebugRenderManager::Get()->RenderText(line.c_str(), origin.GetRegion(), at, Color(0.2f, 1.0f, 0.2f, 1.0f));
+            at.y += 0.3f;
+        }
+    }
+    debugLines.clear();
 }
 
 CharacterActionPermission ControllerBaseCharacter::CheckAction(CharacterActionType type)

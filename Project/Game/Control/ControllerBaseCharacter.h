@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Engine/World/CharacterAction.h"
 #include "Game/Characters/CharacterTypes.h"
@@ -49,6 +51,13 @@ public:
     // The frame's game milliseconds: the first call runs InitialUpdate.
     virtual void Update(int ms);
     virtual void InitialUpdate() { idleWhenDone = true; }
+    // Lines about the character (id, position, action state, health),
+    // drawn above it by FlushDebugRender.
+    virtual void DebugRender();
+    // Draws the lines above the character, then forgets them.
+    void FlushDebugRender();
+    void PushDebugRenderText(const std::string& text) { debugLines.push_back(text); }
+    const std::vector<std::string>& GetDebugRenderText() const { return debugLines; }
 
     // 0 runs now, 1 queues, 2 refuses.
     virtual CharacterActionPermission CheckAction(CharacterActionType type);
@@ -77,6 +86,7 @@ private:
     bool idleWhenDone = false;
     CharacterAction* pendingAction = nullptr;
     CharacterAction* queuedAction = nullptr;
+    std::vector<std::string> debugLines;
 };
 
 } // namespace GAME

@@ -1,38 +1,66 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "Game/Characters/CharacterTypes.h"
 #include "Game/Control/ControllerBaseCharacter.h"
+#include "Game/Items/EquipmentCtrl.h"
 
 namespace GAME {
 
-// The controller of a character that moves and carries equipment. It keeps
-// whether its character may equip items whatever their requirements.
+class Item;
+
+// The controller of a character that moves and carries equipment: it
+// refreshes the equipment every 250 ms and changes inventory, equipment and
+// position through configuration commands.
 class ControllerCharacter : public ControllerBaseCharacter
 {
     GAME_DECLARE_CLASS(ControllerCharacter)
 
 public:
+    static constexpr int kEquipmentRefreshPeriod = 250;
+
     ControllerCharacter() = default;
 
     // The object id of the character it controls; 0 for none.
     void SetCharacterId(uint32_t id) { AttachParent(id); }
     uint32_t GetCharacterId() const { return GetParentId(); }
 
+    // The base frame, then the equipment refresh.
+    void Update(int ms) override;
+
     // Puts the point on the floor and makes it the character's path position.
     void Teleport(const WorldCoords& where) override;
 
-    // Whether the character may wield a weapon in each hand; the equipment
-    // control that applies it comes with the items.
-    virtual void AllowDualWieldWeapons(bool allow) { allowDualWeapons = allow; }
-    bool GetAllowDualWieldWeapons() const { return allowDualWeapons; }
+    EquipmentCtrl& GetEquipmentCtrl() { return equipment; }
+    const EquipmentCtrl& GetEquipmentCtrl() const { return equipment; }
+    void SetIgnoreEquipmentRequirements(bool ignore) { equipment.SetIgnoreRequirements(ignore); }
+    bool GetIgnoreEquipmentRequirements() const { return equipment.GetIgnoreRequirements(); }
+    void SetAlternateEquipment(bool alternate) { equipment.SetAlternateEquipment(alternate); }
+    virtual void AllowDualWieldWeapons(bool allow) { equipment.SetAllowDualWeapons(allow); }
+    bool GetAllowDualWieldWeapons() const { return equipment.GetAllowDualWeapons(); }
 
-    void SetIgnoreEquipmentRequirements(bool ignore) { ignoreEquipmentRequirements = ignore; }
-    bool GetIgnoreEquipmentRequirements() const { return ignoreEquipmentRequirements; }
+    // An item made from the record and put into the character's inventory;
+    // null when the character is gone or the record makes no item.
+    Item* CreateItemInInventory(const std::string& recordName);
+
+    // Configuration commands queued on the character (sent when networked,
+    // run here); nothing when the character is gone.
+    void SendEquipAttachAction(uint32_t itemId, EquipLocations location);
+    void SendEquipDetachAction(uint32_t itemId);
+    void PickupItem(uint32_t itemId) override;
+    void SendRemoveItemFromInventory(uint32_t itemId);
+    void SendAddItemToInventory(uint32_t itemId);
+    // A copy of the item at the character's feet, then out of the inventory.
+    void SendDropItemRandom(uint32_t itemId);
+
+protected:
+    void PostParentAttached() override;
 
 private:
-    bool ignoreEquipmentRequirements = false;
-    bool allowDualWeapons = false;
+    EquipmentCtrl equipment;
+    int equipmentRefreshCountdown = 0;
 };
 
 } // namespace GAME

@@ -1,6 +1,8 @@
 #include "Game/Control/ControllerCombat.h"
 
+#include "Engine/Core/Name.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Characters/CharConfigCommand.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Creatures/DeathManager.h"
@@ -20,6 +22,16 @@ void ControllerCombat::Update(int ms)
     character->PlayLowHealthSoundIfNeeded(life);
     if (life <= 0.0f)
         KillMe();
+}
+
+void ControllerCombat::HandleEvent(const Name& event)
+{
+    static const Name show = Name::Create("show");
+    static const Name hide = Name::Create("hide");
+    if (!(event == show) && !(event == hide))
+        return;
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new ShowCharacterConfigCmd(GetParentId(), event == show));
 }
 
 void ControllerCombat::KillMe()

@@ -28,6 +28,9 @@ public:
     // and event 12. Nothing for a missing, not alive or NPC character.
     void KillMe();
 
+    // "show" and "hide" make the character visible or invisible everywhere.
+    void HandleEvent(const Name& event) override;
+
     virtual void BeginDeath() {}
     // Whether a dead character still runs the controller (DeathUpdate).
     virtual bool NeedsDeathUpdate() const { return false; }
