@@ -347,6 +347,8 @@ private:
         // False when present already.
         bool Insert(const Object* object);
         void Erase(const Object* object);
+        // Empty, its memory given back.
+        void Clear();
 
     private:
         size_t Slot(const Object* object) const;
@@ -366,6 +368,8 @@ private:
     };
 
     void Register(Object* object);
+    // Whether the object waits in the deletion queue; indexes the queue's newer entries first.
+    bool IsPending(const Object* object) const;
     Object* CreateFromRecord(const LoadTable& record, std::string& className) const;
 
     mutable CriticalSection idLock;
@@ -373,7 +377,13 @@ private:
     Index idIndex;
     Index nameIndex;
     std::vector<PendingDeletion> pendingDeletions;
-    PointerSet pendingSet;
+    // The queued objects by address, for the checks that a registered object does not need
+    // (a queued object has left the id index): filled from the queue only when an object that is
+    // not registered is destroyed or asked about, so that a burst of registered objects (a
+    // level's unload) is queued without building a table as large as itself. Queue entries
+    // [0, pendingIndexed) are in the set.
+    mutable PointerSet pendingSet;
+    mutable size_t pendingIndexed = 0;
     std::atomic<uint32_t> idCounter{1};
     std::atomic<bool> wrapped{false};
     TableDepot tableDepot;

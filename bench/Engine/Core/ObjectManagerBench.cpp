@@ -6,7 +6,8 @@
 // The cold case is a level's first load: 100,000 objects made from records on
 // a fresh manager (ColdCreate) and then destroyed through the deferred queue
 // (ColdDestroy), against a fresh unordered_map with the same objects, made
-// from the same class and named as a record names them, inserted and erased.
+// from the same records the same way (read, made by class, named) but not
+// registered, inserted by id and erased.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -312,7 +313,8 @@ private:
     std::vector<Object*> objects;
 };
 
-// The baseline: the same objects by class name and record name, in a fresh hash map by id.
+// The baseline: the same objects from the same records on a fresh manager, kept in a fresh
+// hash map by id instead of the manager's tables.
 class ColdMapSide
 {
 public:
@@ -322,14 +324,17 @@ public:
             paths[record] = ColdRecordPath(record);
     }
 
-    void Start() { map = std::make_unique<std::unordered_map<uint32_t, Object*>>(); }
+    void Start()
+    {
+        manager = ColdManager();
+        map = std::make_unique<std::unordered_map<uint32_t, Object*>>();
+    }
     void Create()
     {
         for (size_t i = 0; i < objects.size(); ++i)
         {
-            Object* object = Object::GetStaticClassInfo().CreateObject(std::string_view("Object"));
+            Object* object = manager->CreateObjectFromFilePartial(paths[i % kColdRecords]);
             object->SetObjectId(nextId);
-            object->SetObjectName(paths[i % kColdRecords]);
             map->emplace(nextId++, object);
             objects[i] = object;
         }
@@ -342,12 +347,17 @@ public:
             delete object;
         }
     }
-    void Finish() { map.reset(); }
+    void Finish()
+    {
+        map.reset();
+        ColdDestroyManager(manager);
+    }
 
-    bool Created() const { return map->size() == objects.size(); }
+    bool Created() const { return map->size() == objects.size() && manager->GetNumObjects() == 0; }
     bool Destroyed() const { return map->empty(); }
 
 private:
+    ObjectManager* manager = nullptr;
     std::unique_ptr<std::unordered_map<uint32_t, Object*>> map;
     uint32_t nextId = 1;
     std::vector<std::string> paths;
@@ -400,10 +410,10 @@ void ColdDestroy_Baseline(benchmark::State& state) { RunCold<ColdMapSide>(state,
 } // namespace
 
 // A level's first load: 100,000 objects on fresh tables.
-BENCHMARK(ColdCreate_Ours)->Name("ColdCreate/Ours")->Arg(100000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(ColdCreate_Baseline)->Name("ColdCreate/Baseline")->Arg(100000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(ColdDestroy_Ours)->Name("ColdDestroy/Ours")->Arg(100000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(ColdDestroy_Baseline)->Name("ColdDestroy/Baseline")->Arg(100000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdCreate_Ours)->Name("ColdCreate/Ours")->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdCreate_Baseline)->Name("ColdCreate/Baseline")->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdDestroy_Ours)->Name("ColdDestroy/Ours")->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdDestroy_Baseline)->Name("ColdDestroy/Baseline")->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Sizes over a 16x range, 100,000 among them.
 BENCHMARK(DeferredDestroy_Ours)->Name("DeferredDestroy/Ours")->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
