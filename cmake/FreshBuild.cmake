@@ -3,8 +3,10 @@
 # Sources compiled alone, outside the unity batches: each defines a file-local
 # helper (in an anonymous namespace) of the same name as one in another source
 # of its batch, or, as the window layer with X11's macros, spoils the sources
-# after it.
+# after it. The tests' main stays alone too: the benchmarks link the test
+# support library with a main of their own.
 set(UNITY_ALONE_SOURCES
+  tests/Support/TestMain.cpp
   tests/Game/Protocol/ConfigCmdTest.cpp
   tests/Game/Attributes/DamageAttributeTest.cpp
   Project/Game/Characters/Character.cpp

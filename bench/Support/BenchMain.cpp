@@ -8,7 +8,9 @@
 // --rounds=N is given), the side that goes first changing every round; a
 // round's ratio is its two times divided, and the line gives the median of
 // the rounds' ratios with their smallest and largest. A benchmark without a
-// twin runs once a round and is only shown.
+// twin runs once a round and is only shown. A benchmark that skips (or a pair
+// left without a ratio) is listed as "skipped <name>: <reason>", and the
+// program then exits with 1.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -70,6 +72,8 @@ class PairReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, Pair> pairs;
+    // Pairs (or benchmarks without a twin) that skipped, with their reason.
+    std::map<std::string, std::string> failures;
 
     bool ReportContext(const Context& context) override
     {
@@ -85,11 +89,16 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
             std::string key;
             bool isOurs = false;
-            if (!SplitName(run.benchmark_name(), key, isOurs))
+            const bool paired = SplitName(run.benchmark_name(), key, isOurs);
+            if (run.error_occurred)
+            {
+                // The first reason a benchmark gave for skipping, shown once.
+                failures.try_emplace(paired ? key : run.benchmark_name(), run.error_message);
+                continue;
+            }
+            if (run.run_type != Run::RT_Iteration || !paired)
                 continue;
             auto found = pairs.find(key);
             if (found == pairs.end())
@@ -213,7 +222,10 @@ int main(int argc, char** argv)
             if (pair.baseline.times[i] > 0)
                 ratios.push_back(pair.ours.times[i] / pair.baseline.times[i]);
         if (ratios.empty())
+        {
+            reporter.failures.try_emplace(key, "a side has no time");
             continue;
+        }
         const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
         std::printf("ratio %s: %.3f [%.3f-%.3f]", key.c_str(), Median(ratios), *low, *high);
         const int64_t fewest = std::min(pair.ours.fewestIterations, pair.baseline.fewestIterations);
@@ -221,6 +233,11 @@ int main(int argc, char** argv)
             std::printf(" (a side ran %lld iteration)", static_cast<long long>(fewest));
         std::printf("\n");
     }
+    // A pair that measured nothing fails the program, so that a benchmark
+    // which stopped working is seen rather than quietly missing a line.
+    for (const auto& [name, reason] : reporter.failures)
+        std::printf("skipped %s: %s\n", name.c_str(), reason.c_str());
+    std::fflush(stdout);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failures.empty() ? 0 : 1;
 }

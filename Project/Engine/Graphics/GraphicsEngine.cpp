@@ -424,8 +424,25 @@ void GraphicsEngine::DestroyDefaultTextures()
 
 void GraphicsEngine::RecreateRenderTargets()
 {
+    // Made once per size and quality: a start passes here several times
+    // (the generation, the options, a reset) with nothing changed, and the
+    // targets are among the largest objects the device makes. Targets that
+    // were destroyed since (a device reset) or made by another engine leave
+    // a different blend surface behind, and are made again.
+    RenderTargetsKey key;
+    key.canvas = canvas.get();
+    key.width = canvas != nullptr ? canvas->GetWidth() : 0;
+    key.height = canvas != nullptr ? canvas->GetHeight() : 0;
+    key.directionalShadowSize = directionalShadowSize;
+    key.pointShadowSize = pointShadowSize;
+    key.generation = generation;
+    key.blendSurface = GraphicsNormalRenderer::GetTargets().blendSurface;
+    if (key.blendSurface != nullptr && key == renderTargetsKey)
+        return;
     GraphicsNormalRenderer::DestroyRenderTargets();
     GraphicsNormalRenderer::CreateRenderTargets(directionalShadowSize, pointShadowSize, this);
+    key.blendSurface = GraphicsNormalRenderer::GetTargets().blendSurface;
+    renderTargetsKey = key;
 }
 
 void GraphicsEngine::SetDisplay(const Display* newDisplay)

@@ -309,6 +309,20 @@ private:
     int textureReduction = 0;
     int directionalShadowSize = 1024;
     int pointShadowSize = 512;
+    // What the shared render targets were last made for: they are remade
+    // only when one of these changes (or something destroyed them).
+    struct RenderTargetsKey
+    {
+        const GraphicsCanvas* canvas = nullptr;
+        int width = 0;
+        int height = 0;
+        int directionalShadowSize = 0;
+        int pointShadowSize = 0;
+        RenderGenerationId generation = RenderGenerationUnknown;
+        const RenderSurface* blendSurface = nullptr;
+        bool operator==(const RenderTargetsKey&) const = default;
+    };
+    RenderTargetsKey renderTargetsKey;
     // Longest prefix first.
     std::vector<std::pair<std::string, int>> directoryReductions;
     // A reset's fence pause still to be lifted.

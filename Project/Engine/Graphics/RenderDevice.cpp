@@ -16,6 +16,9 @@ struct DeviceLibrary
 {
     void* module = nullptr;
     RenderDevice* device = nullptr;
+    // Unloading was asked for while the device lived: its module goes when
+    // the device is destroyed.
+    bool unloadPending = false;
 };
 
 // Entries are never removed while modules stay loaded: a device's entry only
@@ -108,6 +111,7 @@ RenderDevice* RenderDevice::Create(const char* name)
         else
             dlclose(module);
         table.entries[index].module = module;
+        table.entries[index].unloadPending = false;
     }
     else
     {
@@ -128,7 +132,15 @@ void RenderDevice::Destroy(RenderDevice*& device)
         if (destroy != nullptr)
         {
             destroy(device);
-            table.entries[index].device = nullptr;
+            DeviceLibrary& entry = table.entries[index];
+            entry.device = nullptr;
+            if (entry.unloadPending)
+            {
+                dlclose(entry.module);
+                entry = DeviceLibrary();
+                if (index == table.count - 1)
+                    --table.count;
+            }
         }
     }
     device = nullptr;
@@ -138,13 +150,25 @@ void RenderDevice::UnloadLibraries()
 {
     DeviceLibraryTable& table = GetTable();
     std::lock_guard<std::mutex> guard(table.lock);
+    // A device still alive (another engine's, torn down later) keeps its
+    // module: its code runs until the device is destroyed, which then
+    // unloads it.
+    int kept = 0;
     for (int i = 0; i < table.count; ++i)
     {
-        if (table.entries[i].module != nullptr)
-            dlclose(table.entries[i].module);
+        DeviceLibrary entry = table.entries[i];
         table.entries[i] = DeviceLibrary();
+        if (entry.device != nullptr)
+        {
+            entry.unloadPending = true;
+            table.entries[kept++] = entry;
+        }
+        else if (entry.module != nullptr)
+        {
+            dlclose(entry.module);
+        }
     }
-    table.count = 0;
+    table.count = kept;
 }
 
 int RenderDevice::FindDeviceLibrary(RenderDevice* device)

@@ -36,7 +36,9 @@ public:
     // Hands the device back to the module that made it; the pointer is
     // cleared in every case.
     static void Destroy(RenderDevice*& device);
-    // Unloads every module; devices still alive are not destroyed.
+    // Unloads every module no device of which is alive. Devices still alive
+    // are not destroyed: each keeps its module (and its entry) until it is,
+    // and the module is unloaded then.
     static void UnloadLibraries();
     // Index of the module entry holding the device; -1 for none.
     static int FindDeviceLibrary(RenderDevice* device);

@@ -5,7 +5,7 @@
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,20 +24,19 @@ constexpr unsigned kMaxInterfaces = 20;
 
 } // namespace
 
-// Both streams are made on first use; a stream that failed is made afresh.
+// libdeflate writes and reads the zlib format (what peers send and expect)
+// in about half of zlib's time; it keeps no window between datagrams, so a
+// datagram costs no table reset. Both are made on first use; one that could
+// not be made is tried again at the next datagram.
 struct SocketZlibStreams
 {
-    z_stream deflater{};
-    bool deflaterReady = false;
-    z_stream inflater{};
-    bool inflaterReady = false;
+    libdeflate_compressor* compressor = nullptr;
+    libdeflate_decompressor* decompressor = nullptr;
 
     ~SocketZlibStreams()
     {
-        if (deflaterReady)
-            deflateEnd(&deflater);
-        if (inflaterReady)
-            inflateEnd(&inflater);
+        libdeflate_free_compressor(compressor);
+        libdeflate_free_decompressor(decompressor);
     }
 };
 
@@ -166,29 +165,20 @@ NetPacket* Socket::GetPacketNonThreaded()
 
 const char* Socket::Compress(const char* data, unsigned long& length)
 {
-    // The same bytes compress2 makes at the default level (these are its
-    // settings), from a stream that is reset rather than made for every
-    // datagram.
+    // zlib's default level, as compress2 would use.
+    constexpr int kLevel = 6;
     SocketZlibStreams& streams = *zlibStreams;
     if (data == nullptr || length > SEND_QUEUE_SIZE)
         return nullptr;
-    constexpr int kWindowBits = 15;
-    constexpr int kMemoryLevel = 8;
-    if (streams.deflaterReady)
-        deflateReset(&streams.deflater);
-    else if (deflateInit2(&streams.deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kWindowBits, kMemoryLevel,
-                          Z_DEFAULT_STRATEGY) == Z_OK)
-        streams.deflaterReady = true;
-    else
+    if (streams.compressor == nullptr)
+        streams.compressor = libdeflate_alloc_compressor(kLevel);
+    if (streams.compressor == nullptr)
         return nullptr;
-    z_stream& stream = streams.deflater;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    stream.avail_in = static_cast<uInt>(length);
-    stream.next_out = reinterpret_cast<Bytef*>(workBuffer.get());
-    stream.avail_out = SEND_QUEUE_SIZE;
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+    // 0: the stream does not fit the work buffer.
+    const size_t written = libdeflate_zlib_compress(streams.compressor, data, length, workBuffer.get(), SEND_QUEUE_SIZE);
+    if (written == 0)
         return nullptr;
-    length = stream.total_out;
+    length = static_cast<unsigned long>(written);
     return workBuffer.get();
 }
 
@@ -197,21 +187,18 @@ const char* Socket::Decompress(const char* data, unsigned long& length)
     SocketZlibStreams& streams = *zlibStreams;
     if (data == nullptr || length > 0xFFFFFFFFul)
         return nullptr;
-    if (streams.inflaterReady)
-        inflateReset(&streams.inflater);
-    else if (inflateInit(&streams.inflater) == Z_OK)
-        streams.inflaterReady = true;
-    else
+    if (streams.decompressor == nullptr)
+        streams.decompressor = libdeflate_alloc_decompressor();
+    if (streams.decompressor == nullptr)
         return nullptr;
-    z_stream& stream = streams.inflater;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    stream.avail_in = static_cast<uInt>(length);
-    stream.next_out = reinterpret_cast<Bytef*>(workBuffer.get());
-    stream.avail_out = SEND_QUEUE_SIZE;
-    // Whole streams only: a datagram that ends early or does not fit is refused.
-    if (inflate(&stream, Z_FINISH) != Z_STREAM_END)
+    // Whole streams only: a datagram that ends early, fails its check or does not fit is
+    // refused. Bytes after the stream's end are ignored, as zlib's inflate ignores them.
+    size_t consumed = 0;
+    size_t inflated = 0;
+    if (libdeflate_zlib_decompress_ex(streams.decompressor, data, length, workBuffer.get(), SEND_QUEUE_SIZE,
+                                      &consumed, &inflated) != LIBDEFLATE_SUCCESS)
         return nullptr;
-    length = stream.total_out;
+    length = static_cast<unsigned long>(inflated);
     return workBuffer.get();
 }
 

@@ -54,7 +54,7 @@ public:
     // The next received packet, or null; the caller owns it.
     virtual NetPacket* GetPacket();
 
-    // zlib into the work buffer (at most SEND_QUEUE_SIZE bytes out); null on failure, else
+    // The zlib format into the work buffer (at most SEND_QUEUE_SIZE bytes out); null on failure, else
     // the buffer with `length` set to its bytes. The buffer serves both and lasts until the
     // next call.
     const char* Compress(const char* data, unsigned long& length);
@@ -140,8 +140,8 @@ private:
     bool shutdownFlag = false;
     int handle = kInvalidHandle;
     std::unique_ptr<char[]> workBuffer;
-    // The compressor and decompressor, made once and reset for each datagram:
-    // making them afresh costs far more than a game datagram's own work.
+    // The compressor and decompressor, made once and kept: making them afresh
+    // costs far more than a game datagram's own work.
     std::unique_ptr<SocketZlibStreams> zlibStreams;
     std::atomic<int> errorCount{0};
     std::vector<int> errors;

@@ -290,6 +290,13 @@ void ObjectManager::PointerSet::Erase(const Object* object)
     --count;
 }
 
+void ObjectManager::PointerSet::Clear()
+{
+    std::vector<const Object*>().swap(slots);
+    count = 0;
+    shift = 64;
+}
+
 void ObjectManager::PointerSet::Rehash(size_t newCapacity)
 {
     std::vector<const Object*> old(newCapacity, nullptr);
@@ -520,17 +527,22 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line)
     CriticalSectionLock guard(tableLock);
     if (debugging)
         LogLine(0, "Destroying object '%s'", object->GetObjectName());
-    if (!pendingSet.Insert(object))
+    // A registered object is not queued yet: queueing takes it out of the id index.
+    const bool registered = idIndex.Find(object->GetObjectId()) == object;
+    if (!registered && IsPending(object))
         return;
 
     // Only index entries that refer to this very object are removed: another live object
     // registered under the same id or name hash (an object that was never registered, two
     // objects of one record) keeps its entry and stays findable.
-    const bool registered = idIndex.Find(object->GetObjectId()) == object;
     Object* entity = registered && hooks->AsEntity(object) != nullptr ? object : nullptr;
     idIndex.Erase(object->GetObjectId(), object);
     nameIndex.Erase(object->GetObjectNameHash(), object);
 
+    // A full queue grows at once to room for every registered object as well: a burst (a
+    // level's unload) then fills one block instead of copying itself at each doubling.
+    if (pendingDeletions.size() == pendingDeletions.capacity())
+        pendingDeletions.reserve(std::max<size_t>(pendingDeletions.size() * 2, pendingDeletions.size() + idIndex.Size() + 1));
     pendingDeletions.push_back({object, file != nullptr ? file : "", line});
 
     if (entity == nullptr)
@@ -555,17 +567,23 @@ void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
     {
         const size_t count = std::min<size_t>(maxObjects - done, pendingDeletions.size());
         std::vector<PendingDeletion> batch;
-        if (count == pendingDeletions.size())
-            batch.swap(pendingDeletions);
-        else
-        {
-            batch.assign(pendingDeletions.end() - count, pendingDeletions.end());
-            pendingDeletions.resize(pendingDeletions.size() - count);
-        }
         // Off the list before any destructor runs: a destructor may queue more objects (they
         // wait for the next pass), and a new object may reuse a freed address.
-        for (const PendingDeletion& entry : batch)
-            pendingSet.Erase(entry.object);
+        if (count == pendingDeletions.size())
+        {
+            batch.swap(pendingDeletions);
+            pendingSet.Clear();
+            pendingIndexed = 0;
+        }
+        else
+        {
+            const size_t kept = pendingDeletions.size() - count;
+            batch.assign(pendingDeletions.end() - count, pendingDeletions.end());
+            for (size_t entry = kept; entry < pendingIndexed; ++entry)
+                pendingSet.Erase(pendingDeletions[entry].object);
+            pendingIndexed = std::min(pendingIndexed, kept);
+            pendingDeletions.resize(kept);
+        }
         for (const PendingDeletion& entry : batch)
             delete entry.object;
         done += static_cast<uint32_t>(count);
@@ -578,10 +596,17 @@ void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
     }
 }
 
+bool ObjectManager::IsPending(const Object* object) const
+{
+    for (; pendingIndexed < pendingDeletions.size(); ++pendingIndexed)
+        pendingSet.Insert(pendingDeletions[pendingIndexed].object);
+    return pendingSet.Contains(object);
+}
+
 bool ObjectManager::IsObjectOnDeletedList(Object* object) const
 {
     CriticalSectionLock guard(tableLock);
-    return pendingSet.Contains(object);
+    return IsPending(object);
 }
 
 unsigned ObjectManager::GetNumDeletedObjects() const

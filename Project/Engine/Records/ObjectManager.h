@@ -351,6 +351,8 @@ private:
         // False when present already.
         bool Insert(const Object* object);
         void Erase(const Object* object);
+        // Empty, its memory given back.
+        void Clear();
 
     private:
         size_t Slot(const Object* object) const;
@@ -372,6 +374,8 @@ private:
     // Enters the object in the id and name indexes; false, entering it in neither, when
     // another object holds its id. A name already held keeps its holder.
     bool Register(Object* object);
+    // Whether the object waits in the deletion queue; indexes the queue's newer entries first.
+    bool IsPending(const Object* object) const;
     Object* CreateFromRecord(const LoadTable& record, std::string& className) const;
 
     mutable CriticalSection idLock;
@@ -379,7 +383,13 @@ private:
     Index idIndex;
     Index nameIndex;
     std::vector<PendingDeletion> pendingDeletions;
-    PointerSet pendingSet;
+    // The queued objects by address, for the checks that a registered object does not need
+    // (a queued object has left the id index): filled from the queue only when an object that is
+    // not registered is destroyed or asked about, so that a burst of registered objects (a
+    // level's unload) is queued without building a table as large as itself. Queue entries
+    // [0, pendingIndexed) are in the set.
+    mutable PointerSet pendingSet;
+    mutable size_t pendingIndexed = 0;
     std::atomic<uint32_t> idCounter{1};
     std::atomic<bool> wrapped{false};
     TableDepot tableDepot;

@@ -76,6 +76,10 @@ public:
 
     // Live objects of every device of the module.
     virtual int GetLiveObjectCount() const = 0;
+    // Bytes of memory the live textures and dynamic buffers have made so far:
+    // a texture made without texels, and the part of a dynamic buffer no lock
+    // has reached, make none until written or read.
+    virtual int64_t GetMadeTextureAndRingBytes() const = 0;
 
     // Whether calls are kept; Reset leaves it as it is.
     virtual void SetRecording(bool recording) = 0;

@@ -64,6 +64,7 @@ public:
     }
     void SetReducedSizeAnswer(int bytes) override { Set(reducedSizeAnswer, bytes); }
     int GetLiveObjectCount() const override { return GetNullLiveObjects().load(); }
+    int64_t GetMadeTextureAndRingBytes() const override { return GetNullMadeBytes().load(); }
 
     std::vector<NullDeviceCall> GetCalls() const override
     {

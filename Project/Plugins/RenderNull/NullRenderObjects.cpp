@@ -22,6 +22,12 @@ std::atomic<int>& GetNullLiveObjects()
     return count;
 }
 
+std::atomic<int64_t>& GetNullMadeBytes()
+{
+    static std::atomic<int64_t> bytes{0};
+    return bytes;
+}
+
 NullHeldBytes::NullHeldBytes() { ++GetNullLiveObjects(); }
 
 NullHeldBytes::~NullHeldBytes()
@@ -38,23 +44,41 @@ void NullHeldBytes::Set(int64_t bytes)
 
 NullTexture::NullTexture(int width, int height, int texelBytes, const void* texels)
     : width(width), height(height), texelBytes(texelBytes),
-      bytes(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(texelBytes), 0)
+      size(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(texelBytes))
 {
     if (texels != nullptr)
-        std::memcpy(bytes.data(), texels, bytes.size());
-    held.Set(static_cast<int64_t>(bytes.size()));
+    {
+        const auto* first = static_cast<const uint8_t*>(texels);
+        bytes.assign(first, first + size);
+    }
+    made.Set(bytes.size());
+    held.Set(static_cast<int64_t>(size));
 }
 
 NullTexture::NullTexture(int width, int height, std::vector<uint8_t> fileBytes)
-    : width(width), height(height), texelBytes(0), bytes(std::move(fileBytes))
+    : width(width), height(height), texelBytes(0), size(fileBytes.size()), bytes(std::move(fileBytes))
 {
-    held.Set(static_cast<int64_t>(bytes.size()));
+    made.Set(size);
+    held.Set(static_cast<int64_t>(size));
+}
+
+const std::vector<uint8_t>& NullTexture::GetBytes() const
+{
+    if (bytes.size() != size)
+    {
+        bytes.assign(size, 0);
+        made.Set(size);
+    }
+    return bytes;
 }
 
 void NullTexture::Update(const void* texels)
 {
-    if (texels != nullptr && texelBytes != 0)
-        std::memcpy(bytes.data(), texels, bytes.size());
+    if (texels == nullptr || texelBytes == 0)
+        return;
+    const auto* first = static_cast<const uint8_t*>(texels);
+    bytes.assign(first, first + size);
+    made.Set(size);
 }
 
 void* NullTexture::Lock(int& pitch)
@@ -64,7 +88,7 @@ void* NullTexture::Lock(int& pitch)
         return nullptr;
     locked = true;
     pitch = width * texelBytes;
-    return bytes.data();
+    return const_cast<uint8_t*>(GetBytes().data());
 }
 
 NullSurface::NullSurface(int width, int height, NullTexture* ownedTexture, const RenderTexture* colorTexture)
@@ -125,20 +149,26 @@ uint16_t* NullIndexBuffer::Lock()
 }
 
 NullDynamicVertexBuffer::NullDynamicVertexBuffer(int bytes, NullRenderDevice* owner)
-    : owner(owner), data(static_cast<size_t>(bytes), 0)
+    : owner(owner), size(std::max(bytes, 0))
 {
+    // Reserved, not written: the pages are only touched as locks reach them.
+    data.reserve(static_cast<size_t>(size));
     held.Set(bytes);
 }
 
 void* NullDynamicVertexBuffer::Lock(int bytes)
 {
-    const int size = static_cast<int>(data.size());
     if (locked || bytes <= 0 || bytes > size)
         return nullptr;
     if (bytes > size - next)
         next = 0;
     lastOffset = next;
     next += bytes;
+    if (data.size() < static_cast<size_t>(next))
+    {
+        data.resize(static_cast<size_t>(next), 0);
+        made.Set(data.size());
+    }
     locked = true;
     return data.data() + lastOffset;
 }
@@ -151,28 +181,37 @@ void NullDynamicVertexBuffer::Bind(int stream, int stride)
 
 std::vector<uint8_t> NullDynamicVertexBuffer::Read(int offset, int count) const
 {
-    const int size = static_cast<int>(data.size());
     if (offset < 0 || offset >= size || count <= 0)
         return {};
     const int end = count > size - offset ? size : offset + count;
-    return std::vector<uint8_t>(data.begin() + offset, data.begin() + end);
+    // What no lock reached reads as zeros.
+    std::vector<uint8_t> read(static_cast<size_t>(end - offset), 0);
+    const int made = std::min(end, static_cast<int>(data.size()));
+    if (made > offset)
+        std::copy(data.begin() + offset, data.begin() + made, read.begin());
+    return read;
 }
 
 NullDynamicIndexBuffer::NullDynamicIndexBuffer(int count, NullRenderDevice* owner)
-    : owner(owner), indices(static_cast<size_t>(count), 0)
+    : owner(owner), size(std::max(count, 0))
 {
+    indices.reserve(static_cast<size_t>(size));
     held.Set(static_cast<int64_t>(count) * 4);
 }
 
 uint32_t* NullDynamicIndexBuffer::Lock(int count)
 {
-    const int size = static_cast<int>(indices.size());
     if (locked || count <= 0 || count > size)
         return nullptr;
     if (count > size - next)
         next = 0;
     firstIndex = next;
     next += count;
+    if (indices.size() < static_cast<size_t>(next))
+    {
+        indices.resize(static_cast<size_t>(next), 0);
+        made.Set(indices.size() * sizeof(uint32_t));
+    }
     locked = true;
     return indices.data() + firstIndex;
 }
@@ -185,11 +224,14 @@ void NullDynamicIndexBuffer::Bind()
 
 std::vector<uint32_t> NullDynamicIndexBuffer::Read(int first, int count) const
 {
-    const int size = static_cast<int>(indices.size());
     if (first < 0 || first >= size || count <= 0)
         return {};
     const int end = count > size - first ? size : first + count;
-    return std::vector<uint32_t>(indices.begin() + first, indices.begin() + end);
+    std::vector<uint32_t> read(static_cast<size_t>(end - first), 0);
+    const int made = std::min(end, static_cast<int>(indices.size()));
+    if (made > first)
+        std::copy(indices.begin() + first, indices.begin() + made, read.begin());
+    return read;
 }
 
 NullVertexDeclaration::NullVertexDeclaration(const RenderVertexElement* first, int count, int vertexSize)

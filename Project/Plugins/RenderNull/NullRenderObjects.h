@@ -14,11 +14,16 @@ namespace GAME {
 class NullRenderDevice;
 
 // The objects of the headless device. Each keeps its bytes, so that what the
-// engine wrote can be read back, and counts them as held video memory.
+// engine wrote can be read back, and counts them as held video memory. Bytes
+// nobody gave are only made when first written or read: a render target's
+// texture, which only the device draws into, and the unused end of a dynamic
+// ring keep no zeroed memory (a headless start makes many large targets).
 
 // Bytes held by every live object of the module.
 std::atomic<int64_t>& GetNullHeldBytes();
 std::atomic<int>& GetNullLiveObjects();
+// Bytes the live textures and dynamic buffers have actually made.
+std::atomic<int64_t>& GetNullMadeBytes();
 
 // Adds a call with its text to the module's record.
 void RecordNullTextCall(const char* name, std::u16string text, std::initializer_list<double> values);
@@ -36,10 +41,29 @@ private:
     int64_t held = 0;
 };
 
+// Counts a container's bytes into the made bytes while it lives.
+class NullMadeBytes
+{
+public:
+    NullMadeBytes() = default;
+    ~NullMadeBytes() { GetNullMadeBytes() -= made; }
+    NullMadeBytes(const NullMadeBytes&) = delete;
+    NullMadeBytes& operator=(const NullMadeBytes&) = delete;
+    void Set(size_t bytes)
+    {
+        GetNullMadeBytes() += static_cast<int64_t>(bytes) - made;
+        made = static_cast<int64_t>(bytes);
+    }
+
+private:
+    int64_t made = 0;
+};
+
 class NullTexture final : public RenderTexture
 {
 public:
-    // Texel bytes: 1 (single channel) or 4 (R, G, B, A).
+    // Texel bytes: 1 (single channel) or 4 (R, G, B, A). Without texels the
+    // texture reads as zeros; its memory is made when it is first locked or read.
     NullTexture(int width, int height, int texelBytes, const void* texels);
     // A texture read from a file: its levels kept as given.
     NullTexture(int width, int height, std::vector<uint8_t> fileBytes);
@@ -48,11 +72,11 @@ public:
     int GetHeight() const override { return height; }
     void Update(const void* texels) override;
     unsigned GetSystemMemoryUsage() const override { return 0; }
-    unsigned GetVideoMemoryUsage() const override { return static_cast<unsigned>(bytes.size()); }
+    unsigned GetVideoMemoryUsage() const override { return static_cast<unsigned>(size); }
     void* Lock(int& pitch) override;
     void Unlock() override { locked = false; }
 
-    const std::vector<uint8_t>& GetBytes() const { return bytes; }
+    const std::vector<uint8_t>& GetBytes() const;
     int GetTexelBytes() const { return texelBytes; }
 
 private:
@@ -60,7 +84,10 @@ private:
     int height;
     // 0 for a texture kept as file bytes.
     int texelBytes;
-    std::vector<uint8_t> bytes;
+    size_t size;
+    // Empty until first needed when no texels were given.
+    mutable std::vector<uint8_t> bytes;
+    mutable NullMadeBytes made;
     bool locked = false;
     NullHeldBytes held;
 };
@@ -137,7 +164,10 @@ public:
 
 private:
     NullRenderDevice* owner;
+    int size;
+    // Grows (zeroed) as locks reach further; its room is reserved up front.
     std::vector<uint8_t> data;
+    NullMadeBytes made;
     int next = 0;
     int lastOffset = 0;
     bool locked = false;
@@ -157,7 +187,10 @@ public:
 
 private:
     NullRenderDevice* owner;
+    int size;
+    // Grows (zeroed) as locks reach further; its room is reserved up front.
     std::vector<uint32_t> indices;
+    NullMadeBytes made;
     int next = 0;
     int firstIndex = 0;
     bool locked = false;

@@ -202,9 +202,14 @@ void BinaryRead_Baseline(benchmark::State& state)
 } // namespace
 
 // Kibibytes of values over a 16x range up to 100 MiB.
-BENCHMARK(BinaryWrite_Ours)->Name("BinaryWrite/Ours")->Arg(6400)->Arg(25600)->Arg(102400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BinaryWrite_Baseline)->Name("BinaryWrite/Baseline")->Arg(6400)->Arg(25600)->Arg(102400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BinaryWriteCursor_Ours)->Name("BinaryWriteCursor/Ours")->Arg(6400)->Arg(25600)->Arg(102400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BinaryWrite_Baseline)->Name("BinaryWriteCursor/Baseline")->Arg(6400)->Arg(25600)->Arg(102400)->Unit(benchmark::kMillisecond);
+// The largest writes take about a second a pass: several passes a round, not one.
+BENCHMARK(BinaryWrite_Ours)->Name("BinaryWrite/Ours")->Arg(6400)->Arg(25600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryWrite_Ours)->Name("BinaryWrite/Ours")->Arg(102400)->MinTime(4.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryWrite_Baseline)->Name("BinaryWrite/Baseline")->Arg(6400)->Arg(25600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryWrite_Baseline)->Name("BinaryWrite/Baseline")->Arg(102400)->MinTime(4.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryWriteCursor_Ours)->Name("BinaryWriteCursor/Ours")->Arg(6400)->Arg(25600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryWriteCursor_Ours)->Name("BinaryWriteCursor/Ours")->Arg(102400)->MinTime(4.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryWrite_Baseline)->Name("BinaryWriteCursor/Baseline")->Arg(6400)->Arg(25600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryWrite_Baseline)->Name("BinaryWriteCursor/Baseline")->Arg(102400)->MinTime(4.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BinaryRead_Ours)->Name("BinaryRead/Ours")->Arg(6400)->Arg(25600)->Arg(102400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BinaryRead_Baseline)->Name("BinaryRead/Baseline")->Arg(6400)->Arg(25600)->Arg(102400)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,12 @@
 // objects: deferred destruction (queueing and deleting) against a hash-map
 // erase and delete, creating and finding objects against an unordered_map
 // insert and find. Each side checks its result once before it is timed.
+//
+// The cold case is a level's first load: 100,000 objects made from records on
+// a fresh manager (ColdCreate) and then destroyed through the deferred queue
+// (ColdDestroy), against a fresh unordered_map with the same objects, made
+// from the same records the same way (read, made by class, named) but not
+// registered, inserted by id and erased.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,11 +17,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include <string>
+
 #include "Engine/Core/Object.h"
+#include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Writers/ArzWriter.h"
 
 namespace {
 
+using GAME::DatabaseArchive;
 using GAME::Object;
 using GAME::ObjectManager;
 using GAME::Singleton;
@@ -218,7 +229,191 @@ void ObjectFind_Baseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// ---- The cold case ----------------------------------------------------------------------------
+
+constexpr int kColdRecords = 16;
+
+std::string ColdRecordPath(int record)
+{
+    return "records/cold/object" + std::to_string(record) + ".dbr";
+}
+
+// A database of plain objects' records, made once.
+DatabaseArchive& ColdDatabase()
+{
+    static std::vector<uint8_t> bytes;
+    static DatabaseArchive archive;
+    if (bytes.empty())
+    {
+        GAME::ArzWriter writer;
+        for (int record = 0; record < kColdRecords; ++record)
+        {
+            std::string path = ColdRecordPath(record);
+            std::replace(path.begin(), path.end(), '/', '\\');
+            writer.AddRecord(path, GAME::ArzRecord(writer).Strings("Class", {"Object"}));
+        }
+        bytes = writer.Build();
+        archive.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    }
+    return archive;
+}
+
+// A fresh manager reading the cold records, with nothing cached.
+ObjectManager* ColdManager()
+{
+    ObjectManager* manager = FreshManager();
+    manager->GetTableDepot().SetDatabaseArchive(&ColdDatabase());
+    return manager;
+}
+
+void ColdDestroyManager(ObjectManager* manager)
+{
+    manager->GetTableDepot().SetDatabaseArchive(nullptr);
+    DrainAndDestroy(manager);
+}
+
+// Ours: made from their records, then queued and deleted.
+class ColdManagerSide
+{
+public:
+    explicit ColdManagerSide(size_t count) : paths(kColdRecords), objects(count)
+    {
+        for (int record = 0; record < kColdRecords; ++record)
+            paths[record] = ColdRecordPath(record);
+    }
+
+    void Start() { manager = ColdManager(); }
+    void Create()
+    {
+        for (size_t i = 0; i < objects.size(); ++i)
+            objects[i] = manager->CreateObjectFromFile(paths[i % kColdRecords]);
+    }
+    void Destroy()
+    {
+        for (Object* object : objects)
+            manager->DestroyObjectEx(object, __FILE__, __LINE__);
+        manager->DestroyPendingObjects(ObjectManager::kNoLimit);
+    }
+    void Finish() { ColdDestroyManager(manager); }
+
+    bool Created() const
+    {
+        if (manager->GetNumObjects() != objects.size())
+            return false;
+        for (Object* object : objects)
+            if (object == nullptr || manager->GetObject(object->GetObjectId()) != object)
+                return false;
+        return true;
+    }
+    bool Destroyed() const { return manager->GetNumObjects() == 0 && manager->GetNumDeletedObjects() == 0; }
+
+private:
+    ObjectManager* manager = nullptr;
+    std::vector<std::string> paths;
+    std::vector<Object*> objects;
+};
+
+// The baseline: the same objects from the same records on a fresh manager, kept in a fresh
+// hash map by id instead of the manager's tables.
+class ColdMapSide
+{
+public:
+    explicit ColdMapSide(size_t count) : paths(kColdRecords), objects(count)
+    {
+        for (int record = 0; record < kColdRecords; ++record)
+            paths[record] = ColdRecordPath(record);
+    }
+
+    void Start()
+    {
+        manager = ColdManager();
+        map = std::make_unique<std::unordered_map<uint32_t, Object*>>();
+    }
+    void Create()
+    {
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            Object* object = manager->CreateObjectFromFilePartial(paths[i % kColdRecords]);
+            object->SetObjectId(nextId);
+            map->emplace(nextId++, object);
+            objects[i] = object;
+        }
+    }
+    void Destroy()
+    {
+        for (Object* object : objects)
+        {
+            map->erase(object->GetObjectId());
+            delete object;
+        }
+    }
+    void Finish()
+    {
+        map.reset();
+        ColdDestroyManager(manager);
+    }
+
+    bool Created() const { return map->size() == objects.size() && manager->GetNumObjects() == 0; }
+    bool Destroyed() const { return map->empty(); }
+
+private:
+    ObjectManager* manager = nullptr;
+    std::unique_ptr<std::unordered_map<uint32_t, Object*>> map;
+    uint32_t nextId = 1;
+    std::vector<std::string> paths;
+    std::vector<Object*> objects;
+};
+
+// Times the creation (`timeCreation`) or the destruction of one cold pass; the other half
+// and the fresh tables run untimed.
+template <class Side>
+void RunCold(benchmark::State& state, bool timeCreation)
+{
+    Side side(static_cast<size_t>(state.range(0)));
+    side.Start();
+    side.Create();
+    if (!side.Created())
+        state.SkipWithError("objects were not registered");
+    side.Destroy();
+    if (!side.Destroyed())
+        state.SkipWithError("objects were left behind");
+    side.Finish();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        side.Start();
+        if (timeCreation)
+        {
+            state.ResumeTiming();
+            side.Create();
+            state.PauseTiming();
+            side.Destroy();
+        }
+        else
+        {
+            side.Create();
+            state.ResumeTiming();
+            side.Destroy();
+            state.PauseTiming();
+        }
+        side.Finish();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void ColdCreate_Ours(benchmark::State& state) { RunCold<ColdManagerSide>(state, true); }
+void ColdCreate_Baseline(benchmark::State& state) { RunCold<ColdMapSide>(state, true); }
+void ColdDestroy_Ours(benchmark::State& state) { RunCold<ColdManagerSide>(state, false); }
+void ColdDestroy_Baseline(benchmark::State& state) { RunCold<ColdMapSide>(state, false); }
+
 } // namespace
+
+// A level's first load: 100,000 objects on fresh tables.
+BENCHMARK(ColdCreate_Ours)->Name("ColdCreate/Ours")->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdCreate_Baseline)->Name("ColdCreate/Baseline")->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdDestroy_Ours)->Name("ColdDestroy/Ours")->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColdDestroy_Baseline)->Name("ColdDestroy/Baseline")->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Sizes over a 16x range, 100,000 among them.
 BENCHMARK(DeferredDestroy_Ours)->Name("DeferredDestroy/Ours")->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);

@@ -415,10 +415,15 @@ void ArchiveAddGrowth_Baseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ArchiveReadAll_Ours)->Name("ArchiveReadAll/Ours")->Arg(12)->Arg(48)->Arg(192)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadAll_Baseline)->Name("ArchiveReadAll/Baseline")->Arg(12)->Arg(48)->Arg(192)->Unit(benchmark::kMillisecond);
-BENCHMARK(FileSystemReadAll_Ours)->Name("FileSystemReadAll/Ours")->Arg(12)->Arg(48)->Arg(192)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadAll_Baseline)->Name("FileSystemReadAll/Baseline")->Arg(12)->Arg(48)->Arg(192)->Unit(benchmark::kMillisecond);
+// 192 MB takes most of a second a pass: several passes a round, not one.
+BENCHMARK(ArchiveReadAll_Ours)->Name("ArchiveReadAll/Ours")->Arg(12)->Arg(48)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArchiveReadAll_Ours)->Name("ArchiveReadAll/Ours")->Arg(192)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAll_Baseline)->Name("ArchiveReadAll/Baseline")->Arg(12)->Arg(48)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAll_Baseline)->Name("ArchiveReadAll/Baseline")->Arg(192)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileSystemReadAll_Ours)->Name("FileSystemReadAll/Ours")->Arg(12)->Arg(48)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileSystemReadAll_Ours)->Name("FileSystemReadAll/Ours")->Arg(192)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAll_Baseline)->Name("FileSystemReadAll/Baseline")->Arg(12)->Arg(48)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAll_Baseline)->Name("FileSystemReadAll/Baseline")->Arg(192)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArchiveOpen_Ours)->Name("ArchiveOpen/Ours")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArchiveOpen_Baseline)->Name("ArchiveOpen/Baseline")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArchiveOpenCold_Ours)->Name("ArchiveOpenCold/Ours")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

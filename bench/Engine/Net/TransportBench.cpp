@@ -1,9 +1,13 @@
 // Packets delivered in order between two links over 127.0.0.1 (numbered,
 // signed, batched into datagrams, compressed) against plain sendto/recvfrom
-// of the same payloads, one datagram each, on two raw sockets. Both receivers
-// read alike: everything that is ready, then a wait only when the batch is
-// still short. Before timing, each side delivers one batch that is checked
-// against what was sent.
+// of the same payloads on two raw sockets, in two ways: one datagram each
+// ("Transport"), and packed as ours packs them, each payload after its
+// length in datagrams of at most the link's MTU ("TransportPacked"). The
+// first compares system calls as a game without batching would make them;
+// the second leaves only our own work (numbering, signing, compression) as
+// the difference. All receivers read alike: everything that is ready, then a
+// wait only when the batch is still short. Before timing, each side delivers
+// one batch that is checked against what was sent.
 //
 // In a session the sender's window of unacknowledged packets is trimmed by
 // the answer to each heartbeat, so it holds a few seconds of game traffic
@@ -18,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -210,6 +215,113 @@ private:
     std::vector<uint8_t> buffer;
 };
 
+// The payloads one after another, each after its 2-byte length, cut into
+// datagrams of at most the MTU our links use (1400 bytes without options);
+// the receiver joins the datagrams and splits the payloads out again.
+class PackedRawSockets
+{
+public:
+    static constexpr size_t kDatagramBytes = 1400;
+
+    void Send(const Payloads& payloads)
+    {
+        stream.clear();
+        for (const auto& payload : payloads)
+        {
+            stream.push_back(static_cast<uint8_t>(payload.size() & 0xFF));
+            stream.push_back(static_cast<uint8_t>(payload.size() >> 8));
+            stream.insert(stream.end(), payload.begin(), payload.end());
+        }
+        sockets.SendBytes(stream.data(), stream.size(), kDatagramBytes);
+    }
+
+    bool Receive(Payloads* received)
+    {
+        joined.clear();
+        size_t at = 0;
+        int count = 0;
+        while (count < kBatch)
+        {
+            if (!sockets.ReceiveInto(joined))
+                return false;
+            // Every whole payload that has arrived.
+            while (joined.size() - at >= 2)
+            {
+                const size_t length = joined[at] | (static_cast<size_t>(joined[at + 1]) << 8);
+                if (joined.size() - at - 2 < length)
+                    break;
+                if (received != nullptr)
+                    received->emplace_back(joined.begin() + static_cast<ptrdiff_t>(at + 2),
+                                           joined.begin() + static_cast<ptrdiff_t>(at + 2 + length));
+                at += 2 + length;
+                ++count;
+            }
+        }
+        return true;
+    }
+
+    bool IsHealthy() const { return true; }
+
+private:
+    struct Pair
+    {
+        Pair() : from(MakeSocket()), to(MakeSocket())
+        {
+            socklen_t length = sizeof(destination);
+            getsockname(to, reinterpret_cast<sockaddr*>(&destination), &length);
+        }
+        ~Pair()
+        {
+            close(from);
+            close(to);
+        }
+        Pair(const Pair&) = delete;
+        Pair& operator=(const Pair&) = delete;
+
+        void SendBytes(const uint8_t* bytes, size_t count, size_t datagramBytes)
+        {
+            for (size_t at = 0; at < count; at += datagramBytes)
+                sendto(from, bytes + at, std::min(datagramBytes, count - at), 0,
+                       reinterpret_cast<const sockaddr*>(&destination), sizeof(destination));
+        }
+
+        // Appends the next datagram, waiting for one when none is ready.
+        bool ReceiveInto(std::vector<uint8_t>& bytes)
+        {
+            for (;;)
+            {
+                const ssize_t length = recvfrom(to, buffer, sizeof(buffer), MSG_DONTWAIT, nullptr, nullptr);
+                if (length >= 0)
+                {
+                    bytes.insert(bytes.end(), buffer, buffer + length);
+                    return true;
+                }
+                if (!WaitReadable(to))
+                    return false;
+            }
+        }
+
+        static int MakeSocket()
+        {
+            const int handle = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            return handle;
+        }
+
+        int from;
+        int to;
+        sockaddr_in destination{};
+        uint8_t buffer[65536];
+    };
+
+    Pair sockets;
+    std::vector<uint8_t> stream;
+    std::vector<uint8_t> joined;
+};
+
 template <class Transport>
 void RunTransport(benchmark::State& state)
 {
@@ -241,7 +353,10 @@ void RunTransport(benchmark::State& state)
 
 } // namespace
 
-// 0: game-sized packets (target: at least 0.9 of the baseline's packet rate);
-// 4096: fragmented packets, reported only.
+// 0: game-sized packets (targets: at most 1.0 of the one-datagram-each
+// baseline's time, and the packed ratio as low as we can bring it); 4096:
+// fragmented packets, reported only.
 BENCHMARK(RunTransport<Links>)->Name("Transport/Ours")->Arg(0)->Arg(4096);
 BENCHMARK(RunTransport<RawSockets>)->Name("Transport/Baseline")->Arg(0)->Arg(4096);
+BENCHMARK(RunTransport<Links>)->Name("TransportPacked/Ours")->Arg(0)->Arg(4096);
+BENCHMARK(RunTransport<PackedRawSockets>)->Name("TransportPacked/Baseline")->Arg(0)->Arg(4096);

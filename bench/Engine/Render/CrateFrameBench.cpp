@@ -34,7 +34,9 @@
 #include "Engine/Models/Actor.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Platform/SdlWindow.h"
+#include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Records/TableDepot.h"
 #include "Engine/Render/GraphicsNormalRenderer.h"
 #include "Engine/Scene/Camera.h"
 #include "Engine/Scene/GraphicsLight.h"
@@ -44,6 +46,7 @@
 #include "Support/TempFolder.h"
 #include "Support/WorldRegions.h"
 #include "Support/XvfbDisplay.h"
+#include "Writers/ArzWriter.h"
 
 namespace {
 
@@ -53,6 +56,20 @@ const std::string kDemo = DEMO_DATA_DIR;
 constexpr int kSize = 256;
 constexpr int kGrid = 20; // 400 crates
 constexpr float kSpacing = 2.5f;
+const char* const kCrateRecord = "Records/Bench/Crate.dbr";
+
+// A database holding the one record the benchmark places.
+std::vector<uint8_t> CrateDatabase()
+{
+    ArzWriter writer;
+    writer.AddRecord("Records\\Bench\\Crate.dbr", ArzRecord(writer)
+                                                     .Strings("Class", {"Actor"})
+                                                     .Strings("mesh", {"Meshes/Demo/Crate.msh"})
+                                                     .Reals("actorRadius", {0.7f})
+                                                     .Reals("actorHeight", {1.0f})
+                                                     .Bools("castsShadows", {1}));
+    return writer.Build();
+}
 
 // ---------------------------------------------------------------------------
 // Recording the device's OpenGL calls and replaying them.
@@ -213,6 +230,9 @@ struct Scene
     Camera camera;
     Viewport viewport;
     std::string failure;
+    // Outlives the engine, whose table depot reads from it.
+    std::vector<uint8_t> databaseBytes;
+    DatabaseArchive database;
 
     bool Open()
     {
@@ -252,12 +272,19 @@ struct Scene
         }
         graphics = engine->GetGraphicsEngine();
         engine->GetOptions()->SetBool(Options::shadows, true);
+        databaseBytes = CrateDatabase();
+        if (!database.Load(databaseBytes.data(), static_cast<uint32_t>(databaseBytes.size()), false)) {
+            failure = "the crate's record did not load";
+            return false;
+        }
+        ObjectManager::Get()->GetTableDepot().ClearCache();
+        ObjectManager::Get()->GetTableDepot().SetDatabaseArchive(&database);
         const float half = kGrid * kSpacing * 0.5f;
         region = AddLoadedRegion(world, "levels/crates.lvl", IntVec3(), ABBox(Vec3(), Vec3(64, 32, 64)));
         for (int row = 0; row < kGrid && region != nullptr; ++row)
             for (int column = 0; column < kGrid; ++column) {
                 const Vec3 at(-half + kSpacing * (column + 0.5f), 0.0f, -half + kSpacing * (row + 0.5f));
-                Actor* crate = ObjectManager::Get()->CreateObjectFromFile<Actor>("Records/Demo/Crate.dbr", 0, true);
+                Actor* crate = ObjectManager::Get()->CreateObjectFromFile<Actor>(kCrateRecord, 0, true);
                 if (crate == nullptr || !region->AddEntity(crate, WorldCoords(region, Coords::FromOrigin(at)), true)) {
                     failure = "a crate could not be placed";
                     return false;
@@ -281,6 +308,8 @@ struct Scene
             for (Object* object : remaining)
                 ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
             ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+            ObjectManager::Get()->GetTableDepot().ClearCache();
+            ObjectManager::Get()->GetTableDepot().SetDatabaseArchive(nullptr);
             delete engine;
             gEngine = nullptr;
             RenderDevice::UnloadLibraries();

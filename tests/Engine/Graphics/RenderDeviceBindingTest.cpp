@@ -120,6 +120,33 @@ TEST_F(RenderDeviceBinding, SameDeviceFromTheModuleReusesItsEntry)
     EXPECT_EQ(RenderDevice::Create("Null"), nullptr);
 }
 
+// Two engines in one process: the first torn down unloads the modules while
+// the other's device lives on. That device keeps its module and its entry,
+// and destroying it later still reaches the module's code.
+TEST_F(RenderDeviceBinding, UnloadingKeepsTheModulesOfLiveDevicesUntilTheyAreDestroyed)
+{
+    CreateDevices(3);
+    RenderDevice::Destroy(devices[1]);
+    RenderDevice::UnloadLibraries();
+
+    // The live devices moved up; the destroyed one's entry is gone.
+    EXPECT_EQ(RenderDevice::FindDeviceLibrary(devices[0]), 0);
+    EXPECT_EQ(RenderDevice::FindDeviceLibrary(devices[2]), 1);
+    RenderVertexBuffer* buffer = devices[2]->CreateVertexBuffer(0, 64);
+    ASSERT_NE(buffer, nullptr);
+    devices[2]->DestroyVertexBuffer(buffer);
+
+    RenderDevice::Destroy(devices[2]);
+    EXPECT_EQ(control->GetLiveDeviceCount(), 1);
+    RenderDevice::Destroy(devices[0]);
+    EXPECT_EQ(control->GetLiveDeviceCount(), 0);
+
+    // Nothing is left to unload: a full table fits again.
+    RenderDevice::UnloadLibraries();
+    devices.clear();
+    CreateDevices(RenderDevice::kMaxLibraries);
+}
+
 TEST(RenderDeviceNames, GenerationAndFormatNames)
 {
     struct Case

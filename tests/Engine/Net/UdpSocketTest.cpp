@@ -296,9 +296,10 @@ std::vector<char> GameSizedBytes(size_t total, uint32_t seed)
     return bytes;
 }
 
-// Every datagram must be the very stream compress2 makes, whatever the socket compressed
-// before (a failure included), since the stream is reused.
-TEST_F(UdpSocketTest, DatagramsAreTheBytesOfOneShotCompression)
+// Every datagram is a zlib stream that zlib's own uncompress inflates to the bytes given, at
+// most the queue's size, whatever the socket compressed before (a failure included), since
+// the compressor is reused.
+TEST_F(UdpSocketTest, EveryDatagramInflatesWithZlibToTheBytesSent)
 {
     const struct
     {
@@ -322,9 +323,6 @@ TEST_F(UdpSocketTest, DatagramsAreTheBytesOfOneShotCompression)
         for (const auto& entry : cases)
         {
             SCOPED_TRACE(entry.name);
-            const std::vector<char> expected = OneShotCompress(entry.bytes);
-            ASSERT_EQ(!expected.empty(), entry.fits);
-
             // An empty vector has no data pointer; the socket takes none.
             const char* data = entry.bytes.empty() ? "" : entry.bytes.data();
             unsigned long length = entry.bytes.size();
@@ -336,17 +334,21 @@ TEST_F(UdpSocketTest, DatagramsAreTheBytesOfOneShotCompression)
                 continue;
             }
             ASSERT_NE(compressed, nullptr);
-            EXPECT_EQ(std::vector<char>(compressed, compressed + length), expected);
+            ASSERT_LE(length, Socket::SEND_QUEUE_SIZE);
+            const std::vector<char> stream(compressed, compressed + length);
+            std::vector<char> inflated;
+            ASSERT_TRUE(OneShotUncompress(stream, inflated));
+            EXPECT_EQ(inflated, entry.bytes);
 
             // The same through a send, with a read in between that shares the work buffer.
             const size_t before = capture.captured.size();
-            std::vector<char> wire = expected;
+            std::vector<char> wire = OneShotCompress(entry.bytes);
             unsigned long wireLength = wire.size();
             ASSERT_NE(socket.Decompress(wire.data(), wireLength), nullptr);
             EXPECT_EQ(wireLength, entry.bytes.size());
             socket.Send(data, static_cast<int>(entry.bytes.size()), 0, false);
             ASSERT_EQ(capture.captured.size(), before + 1);
-            EXPECT_EQ(capture.captured.back().bytes, expected);
+            EXPECT_EQ(capture.captured.back().bytes, stream);
         }
 }
 

@@ -169,6 +169,45 @@ TEST_F(NullDevice, BuffersKeepTheirBytesAndRefuseBadLocks)
     device->DestroyDynamicIndexBuffer(ring);
 }
 
+// A headless start makes large render targets and dynamic rings: what nobody
+// wrote costs no memory until it is read, and then reads as zeros. Video
+// memory still counts every object's full size.
+TEST_F(NullDevice, TargetsAndRingsMakeTheirMemoryOnlyWhenUsed)
+{
+    const int64_t before = control->GetMadeTextureAndRingBytes();
+    const unsigned heldBefore = control->GetHeldVideoMemory();
+    RenderSurface* target = device->CreateTextureSurface(512, 256, RenderTextureFormatRGBA, RenderTextureFormatD24);
+    ASSERT_NE(target, nullptr);
+    RenderDynamicVertexBuffer* vertices = device->CreateDynamicVertexBuffer(1 << 20);
+    ASSERT_NE(vertices, nullptr);
+    RenderDynamicIndexBuffer* indices = device->CreateDynamicIndexBuffer(1 << 20);
+    ASSERT_NE(indices, nullptr);
+    EXPECT_EQ(control->GetMadeTextureAndRingBytes(), before);
+    EXPECT_GE(control->GetHeldVideoMemory(), heldBefore + 512u * 256 * 4 + 2u * (1 << 20));
+
+    // The rings make only as far as their locks reach.
+    ASSERT_NE(vertices->Lock(96), nullptr);
+    vertices->Unlock();
+    ASSERT_NE(indices->Lock(10), nullptr);
+    indices->Unlock();
+    EXPECT_EQ(control->GetMadeTextureAndRingBytes(), before + 96 + 10 * 4);
+
+    // The target's texture, locked, is all zeros.
+    int pitch = 0;
+    auto* texels = static_cast<const uint8_t*>(target->GetTexture()->Lock(pitch));
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(pitch, 512 * 4);
+    const std::vector<uint8_t> zeros(512 * 4, 0);
+    EXPECT_EQ(std::memcmp(texels + 255 * pitch, zeros.data(), zeros.size()), 0);
+    target->GetTexture()->Unlock();
+    EXPECT_EQ(control->GetMadeTextureAndRingBytes(), before + 96 + 10 * 4 + 512 * 256 * 4);
+
+    device->DestroyDynamicVertexBuffer(vertices);
+    device->DestroyDynamicIndexBuffer(indices);
+    device->DestroySurface(target);
+    EXPECT_EQ(control->GetMadeTextureAndRingBytes(), before);
+}
+
 TEST_F(NullDevice, DeclarationsReportTheirVertexSize)
 {
     const RenderVertexElement basic[] = {
