@@ -257,6 +257,17 @@ TEST_F(JukeboxTest, CleanEndsEverySessionAndTheNextWorldAsksAfresh)
     // The same ambience named by the next world's sector plays again.
     Box().LoadAmbientPlaylist("Records/Ambient/Other.dbr", false);
     EXPECT_EQ(Box().GetPendingAmbientName(), "Records/Ambient/Other.dbr");
+
+    // The event music held the music out when the world went; the next
+    // world's playlist plays all the same.
+    EXPECT_FALSE(Box().IsMusicFadedOut());
+    Box().LoadMusicPlaylist("Records/Music/B.dbr");
+    Run(1000);
+    MusicSession* next = Box().GetMusicSession();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetRecordName(), "Records/Music/B.dbr");
+    EXPECT_TRUE(Playing(next->GetDrone()));
+    EXPECT_GT(OwnVolume(next->GetDrone()), 0.0f);
 }
 
 } // namespace
