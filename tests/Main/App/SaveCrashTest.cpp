@@ -171,8 +171,9 @@ TEST_F(SaveCrashTest, AFirstSaveStoppedGivesNoneOrTheNewFileWhole)
         for (int step = 1; step <= FileAtomic::kStepCount; ++step) {
             SCOPED_TRACE(file + " step " + std::to_string(step));
             Game::DeleteCharacter(u"Ava", true);
-            if (file != chr)
+            if (file != chr) {
                 ASSERT_TRUE(questFile ? game->SaveGame() : game->SaveCharacter(player, std::string(), "", GameDifficultyNormal));
+            }
             gPlan = CrashPlan{file, step, false};
             IOAtomicWrite::SetStopHook(&CrashAt);
             questFile ? game->SaveQuest(true) : game->SaveGame();
