@@ -64,6 +64,7 @@
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/QuestStep.h"
+#include "DamageScript.h"
 #include "PropertyState.h"
 #include "Writers/ArcWriter.h"
 #include "Writers/TerrainWriter.h"
@@ -1242,6 +1243,23 @@ void DamageReplicas()
     WriteFixedDamageReplica(fixed, {CombatAttributeType_RunSpeed, {{30, 10}}});
     WriteFixedDamageReplica(fixed, {CombatAttributeType_Stun, {{1, 600}}});
     Seed("DamageReplicaFuzz", "fixed", Prefixed({1}, fixed.GetBytes()));
+
+    // Attacks whose damage over time goes from sender to receiver.
+    Fuzz::DamageScriptWriter burns;
+    burns.SetAttacker(7).BeginNewAttack(1).AddDamage(CombatAttributeType_Fire, 50, 2).EndAttack();
+    burns.SetAttacker(7).BeginNewAttack(1).AddDamage(CombatAttributeType_Fire, 80, 1).EndAttack();
+    burns.SetAttacker(9).BeginNewAttack(1).AddDamage(CombatAttributeType_Poison, 5, 4).EndAttack().Update(250);
+    Seed("DamageRoundTripFuzz", "two-attackers", burns.GetBytes());
+    Fuzz::DamageScriptWriter stairs;
+    stairs.BeginNewAttack(1);
+    for (int i = 1; i <= 300; ++i)
+        stairs.AddFixedDamage(CombatAttributeType_Stun, 1, 0.1f * static_cast<float>(i) + 0.01f);
+    stairs.EndAttack().AddFixedDamage(CombatAttributeType_RunSpeed, 30, 700).EndAttack();
+    Seed("DamageRoundTripFuzz", "many-runs", stairs.GetBytes());
+    // A slow of 61 s made one run of 610 slots, past what a receiver takes.
+    Fuzz::DamageScriptWriter slow;
+    slow.BeginNewAttack(1).AddFixedDamage(CombatAttributeType_AttackSpeed, 20, 61).EndAttack();
+    Repro("DamageRoundTripFuzz", "slow-of-61-seconds", slow.GetBytes());
 }
 
 // Datagrams, fragments and key-exchange blobs of the transport.

@@ -1,7 +1,8 @@
 // Sound files: untrusted bytes are typed, and plain PCM kept, ADPCM decoded
 // by libsndfile or MPEG audio decoded by libmpg123. Whatever the bytes, the
-// image held is either nothing or a PCM WAV image whose samples lie within it,
-// and the file's size is what is reported.
+// image held is nothing, the plain PCM file's own bytes, or a decoded PCM WAV
+// image; whenever it reads as playable its samples lie within it. The file's
+// size is what is reported.
 #include "FuzzSupport.h"
 #include "Engine/Audio/SoundImage.h"
 #include "Engine/Audio/SoundResource.h"
@@ -25,7 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(type != SoundFileTypeUnknown);
     SoundImageInfo info;
-    FUZZ_CHECK(ReadPcmSoundImage(image, resource.GetImageSize(), info));
+    if (type == SoundFileTypePcm) {
+        // Kept as read; a layout the backend cannot play is refused there.
+        FUZZ_CHECK(resource.GetImageSize() == size && std::memcmp(image, data, size) == 0);
+        if (!ReadPcmSoundImage(image, resource.GetImageSize(), info))
+            return 0;
+    } else {
+        FUZZ_CHECK(ReadPcmSoundImage(image, resource.GetImageSize(), info));
+    }
     const uint8_t* begin = static_cast<const uint8_t*>(image);
     FUZZ_CHECK(info.samples >= begin && info.samples + info.sampleBytes <= begin + resource.GetImageSize());
     FUZZ_CHECK(info.channels == 1 || info.channels == 2);

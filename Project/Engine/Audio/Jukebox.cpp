@@ -90,6 +90,12 @@ void Jukebox::DestroySessions()
     DestroySession(eventMusic, __LINE__);
     DestroySession(bossMusic, __LINE__);
     eventEnding = false;
+    // The fade goes with the sessions: music held out by the event music of
+    // one world must not keep the next world's playlist silent.
+    musicFadedOut = false;
+    fadeInPending = false;
+    musicFadeMs = kMusicFadeMs;
+    musicFadeLevel = kMusicFadeMs + 1;
     // The next world's sector asks for its ambience afresh, even when it
     // names the playlist that sounded before.
     pendingAmbientName.clear();

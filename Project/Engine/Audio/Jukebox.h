@@ -129,13 +129,15 @@ private:
     bool ambientEnabled = false;
     bool musicEnabled = false;
     bool musicFadedOut = false;
-    int32_t musicFadeLevel = 5001;
+    // A new jukebox's music stands at full, a millisecond above its fade time.
+    static constexpr int32_t kMusicFadeMs = 5000;
+    int32_t musicFadeLevel = kMusicFadeMs + 1;
     int32_t ambientLoadDelay = 0;
     // Whole strings: a long record name must not overflow anything.
     std::string pendingAmbientName;
     std::string currentAmbientName;
     bool fadeInPending = false;
-    int32_t musicFadeMs = 5000;
+    int32_t musicFadeMs = kMusicFadeMs;
     int32_t ambientFadeMs = 5000;
     int32_t ambientCrossfadeMs = 0;
     float droneVolume = 0.75f;

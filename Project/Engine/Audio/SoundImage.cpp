@@ -38,7 +38,8 @@ struct WavLayout
 };
 
 // Walks the chunks of a RIFF/WAVE file. With `whole` every chunk must fit the
-// bytes; without it only the header and the format chunk are needed (typing).
+// bytes but the data chunk, which may be cut short; without it only the header
+// and the format chunk are needed (typing).
 bool ReadWavLayout(const void* bytes, uint32_t size, WavLayout& layout, bool whole)
 {
     BinaryReader reader(bytes, size);
@@ -52,8 +53,14 @@ bool ReadWavLayout(const void* bytes, uint32_t size, WavLayout& layout, bool who
         const uint32_t chunkSize = reader.ReadUInt32();
         const uint32_t start = reader.GetPosition();
         if (!reader.CanRead(chunkSize)) {
-            if (whole || id != Tag("data"))
+            if (id != Tag("data"))
                 return false;
+            // A data chunk cut short holds the samples that are there.
+            if (whole && !layout.haveData) {
+                layout.dataOffset = start;
+                layout.dataSize = reader.GetRemaining();
+                layout.haveData = true;
+            }
             break;
         }
         if (id == Tag("fmt ")) {

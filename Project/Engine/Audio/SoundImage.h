@@ -40,9 +40,10 @@ struct SoundImageInfo
 // the kind are read, each within the bytes.
 SoundFileType GetSoundFileType(const void* bytes, uint32_t size);
 
-// Reads a PCM WAV image (format 1, 8 or 16 bits, one or two channels). False
-// when a chunk size, the channel count or the frame count does not fit the
-// bytes; nothing past the image is read.
+// Reads a PCM WAV image (format 1, 8 or 16 bits, one or two channels). A data
+// chunk that declares more bytes than the image holds gives the whole frames
+// present. False when another chunk does not fit the bytes or the layout is
+// not one of those; nothing past the image is read.
 bool ReadPcmSoundImage(const void* bytes, uint32_t size, SoundImageInfo& info);
 
 // A 16-bit PCM WAV image of interleaved samples.

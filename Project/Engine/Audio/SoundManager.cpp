@@ -265,17 +265,19 @@ float SoundManager::GetMixMultiplier(const SoundDescriptor& descriptor) const
     return mult;
 }
 
-void SoundManager::ApplyVolume(SoundInstance* instance, bool atStart)
+void SoundManager::ApplyVolume(SoundInstance* instance, VolumeChange change)
 {
     const SoundDescriptor& descriptor = instance->descriptor;
     const float mixed = descriptor.volume * GetMixMultiplier(descriptor);
     if (instance->stream != 0) {
         float volume = mixed * pauseMultiplier;
-        if (!atStart)
+        // Only a stream's own volume change keeps it audible; a music volume
+        // of 0 or a pause silences it.
+        if (change == VolumeChange::Own)
             volume = std::max(volume, 0.001f);
         backend->SetStreamVolumeLevels(instance->stream, volume, volume);
     } else if (instance->is3D) {
-        const float falloff = atStart ? 1.0f : 1.0f - descriptor.falloffHelp;
+        const float falloff = change == VolumeChange::Start ? 1.0f : 1.0f - descriptor.falloffHelp;
         if (instance->sample3D != 0)
             backend->Set3DSampleVolume(instance->sample3D, mixed * falloff * pauseMultiplier);
     } else if (instance->sample != 0) {
@@ -330,7 +332,7 @@ bool SoundManager::Play2D(const SoundDescriptor& descriptor, bool ensureLoaded)
         ReturnInstance(instance);
         return false;
     }
-    ApplyVolume(instance, true);
+    ApplyVolume(instance, VolumeChange::Start);
     backend->SetSamplePlaybackRate(instance->sample, descriptor.playbackRate);
     if (descriptor.loop)
         backend->SetSampleLoopCount(instance->sample, 0);
@@ -389,7 +391,7 @@ bool SoundManager::Play3D(const SoundDescriptor& descriptor, bool ensureLoaded)
         instance->descriptor.falloffHelp = 0.0f;
         backend->Set3DSampleLoopCount(sample, descriptor.infiniteLoop ? 0 : 10);
     }
-    ApplyVolume(instance, true);
+    ApplyVolume(instance, VolumeChange::Start);
     backend->Set3DSamplePlaybackRate(sample, descriptor.playbackRate);
     backend->Set3DSampleDistances(sample, 100.0f, descriptor.minDistance);
     const Vec3 position = ToListenerSpace(descriptor.position);
@@ -423,7 +425,7 @@ void SoundManager::StartStream(const SoundDescriptor& descriptor)
     }
     if (descriptor.loop)
         backend->SetStreamLoopCount(instance->stream, 0);
-    ApplyVolume(instance, true);
+    ApplyVolume(instance, VolumeChange::Start);
     backend->SetStreamUserData(instance->stream, 0, this);
     backend->SetStreamUserData(instance->stream, 1, instance);
     backend->RegisterStreamCallback(instance->stream, &SoundManager::OnStreamEnd);
@@ -557,7 +559,7 @@ void SoundManager::UpdateVolume(SoundDescriptor& descriptor, float volume)
     if (instance == nullptr)
         return;
     instance->descriptor.volume = volume;
-    ApplyVolume(instance, false);
+    ApplyVolume(instance, VolumeChange::Own);
 }
 
 void SoundManager::UpdatePosition(SoundDescriptor& descriptor, const WorldVec3& position)
@@ -591,7 +593,7 @@ void SoundManager::UpdateAllVolumes()
         return;
     for (SoundInstance* instance : slots)
         if (instance != nullptr && !instance->descriptor.pauseHack)
-            ApplyVolume(instance, false);
+            ApplyVolume(instance, VolumeChange::Refresh);
 }
 
 void SoundManager::UpdateMusicVolumes()
@@ -600,7 +602,7 @@ void SoundManager::UpdateMusicVolumes()
         return;
     for (SoundInstance* instance : slots)
         if (instance != nullptr && instance->descriptor.volumeSet == 1)
-            ApplyVolume(instance, false);
+            ApplyVolume(instance, VolumeChange::Refresh);
 }
 
 void SoundManager::RegisterMovingObject(const SoundDescriptor& descriptor, uint32_t objectId)

@@ -218,7 +218,11 @@ private:
     void Prime2D(SoundInstance* instance);
     void Prime3D(SoundInstance* instance, bool forceSoftware);
     void ReleaseHandles(SoundInstance* instance);
-    void ApplyVolume(SoundInstance* instance, bool fromUpdate);
+    // Where a volume is set from: a sound's start (no falloff term), its own
+    // UpdateVolume (a stream never below 0.001), or a refresh of every sound
+    // or the music after the sets, ducking or pause change.
+    enum class VolumeChange { Start, Own, Refresh };
+    void ApplyVolume(SoundInstance* instance, VolumeChange change);
     float GetMixMultiplier(const SoundDescriptor& descriptor) const;
     // The position as the backend takes it: relative to the listener's region,
     // x negated.

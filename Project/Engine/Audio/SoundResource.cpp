@@ -27,13 +27,11 @@ Resource::InitResult SoundResource::Initialize(const void* bytes, int size)
 
     std::vector<uint8_t> image;
     switch (GetSoundFileType(bytes, dataSize)) {
-    case SoundFileTypePcm: {
-        // Kept as read, once the whole image is known to fit its bytes.
-        SoundImageInfo info;
-        if (ReadPcmSoundImage(bytes, dataSize, info))
-            image.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + dataSize);
+    case SoundFileTypePcm:
+        // Kept as read, whatever its chunks say: the backend plays the whole
+        // frames the bytes hold and refuses a layout it cannot play.
+        image.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + dataSize);
         break;
-    }
     case SoundFileTypeAdpcm:
         image = DecodeAdpcmSoundImage(bytes, dataSize);
         break;

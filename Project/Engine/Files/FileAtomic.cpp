@@ -316,6 +316,19 @@ bool FileAtomic::Write(const void* data, unsigned length)
     if (StopsAfter(1))
         return false;
 
+    // A first save's own Alt marker (W5) is what lets Recover finish it, so
+    // no lone companion an earlier write left may pair with its Tmp file
+    // before that: a stray Alt beside it would have Recover promote content
+    // not yet whole. (Recover, just above, declined every such lone one.)
+    if (firstSave) {
+        std::string anyTmp;
+        std::string anyAlt;
+        const bool haveTmp = GetLastFileName("Tmp", anyTmp);
+        const bool haveAlt = GetLastFileName("Alt", anyAlt);
+        if (haveTmp != haveAlt)
+            DeleteFiles(haveTmp ? "Tmp" : "Alt");
+    }
+
     // W2: a copy of the old content, or an empty file for a first save.
     std::string tmp;
     if (!ReserveCompanionNames(tmp)) {
@@ -358,25 +371,21 @@ bool FileAtomic::Write(const void* data, unsigned length)
     if (StopsAfter(4))
         return false;
 
-    // A first save has no old content to move aside: the rename of W6 makes
-    // the whole new file appear at once.
-    if (firstSave) {
-        if (StopsAfter(5) || !StepW6ToW7(tmp, target, std::string()))
-            return replaced;
-    } else if (!StepW5ToW7(tmp)) {
+    if (!StepW5ToW7(tmp, firstSave))
         return replaced;
-    }
 
     DeleteFiles("Alt");
     DeleteFiles("Tmp");
     return true;
 }
 
-bool FileAtomic::StepW5ToW7(const std::string& tmp)
+bool FileAtomic::StepW5ToW7(const std::string& tmp, bool firstSave)
 {
     const std::string target = GetTargetPath();
     std::string alt;
-    if (!GetNextFileName("Alt", alt) || !MoveNoReplace(target, alt)) {
+    // A first save has no old content to move aside: an empty Alt file stands
+    // for the nothing there was, and marks the Tmp file whole for Recover.
+    if (!GetNextFileName("Alt", alt) || !(firstSave ? CreateNoReplace(alt) : MoveNoReplace(target, alt))) {
         LogLine(1, "FileAtomic::StepW5ToW7 - Rename File %s  To %s Failed with Win32 Error %d", target.c_str(),
             alt.c_str(), errno);
         return false;

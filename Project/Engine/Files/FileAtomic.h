@@ -23,21 +23,23 @@ namespace GAME {
 //   first Recover, so an earlier interrupted replacement is complete;
 //   W1 make sure the target can be opened (for a first save, that its
 //      folder exists: no empty target is made, it would stand for content
-//      that never existed);
+//      that never existed; a lone Tmp or Alt companion left beside no
+//      target goes);
 //   W2 copy the target to a new Tmp file (never over an existing one; an
 //      empty one for a first save);
 //   W3 write the bytes into the Tmp file;
 //   W4 flush the Tmp file to disk and close it;
-//   W5 rename the target to a new Alt file (nothing for a first save);
+//   W5 rename the target to a new Alt file (for a first save, create an
+//      empty one: the old content was nothing);
 //   W6 rename the Tmp file to the target;
 //   W7 delete the Alt file;
 //   then delete every Alt and Tmp companion that earlier failed writes left.
 // Renames never replace an existing file, and the folder is flushed after each
 // rename so the new names survive a power cut. A failed step ends the write:
-// until W5 the target still holds the old content; after W5 and before W6
-// there is no target, the newest Tmp file holds the new content and the newest
-// Alt file the old, and Recover finishes the job. A first save stopped
-// before W6 leaves no target, as before it began.
+// until W5 the target still holds the old content (a first save: there is
+// none); after W5 and before W6 there is no target, the newest Tmp file holds
+// the new content and the newest Alt file the old, and Recover finishes the
+// job.
 class FileAtomic
 {
 public:
@@ -79,7 +81,7 @@ public:
 
 protected:
     // W5, then W6 and W7. False when a step failed or the stop step came.
-    bool StepW5ToW7(const std::string& tmp);
+    bool StepW5ToW7(const std::string& tmp, bool firstSave);
     // W6 and W7.
     bool StepW6ToW7(const std::string& tmp, const std::string& target, const std::string& alt);
 

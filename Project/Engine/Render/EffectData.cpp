@@ -52,19 +52,16 @@ void EffectData::BufferLoad(const void* data, int size)
     {
         auto emitter = std::make_unique<EmitterData>();
         std::string name;
-        // An over-long name stays empty and the block follows its length word.
+        // A name that is over-long or runs past the data stays empty, and the
+        // block follows its length word.
         const uint32_t length = reader.ReadUInt32();
-        bool whole = reader.IsValid();
-        if (whole && length <= EmitterData::kMaxStringLength)
+        const bool lengthRead = reader.IsValid();
+        if (lengthRead && length <= EmitterData::kMaxStringLength && reader.CanRead(length))
         {
-            whole = reader.CanRead(length);
-            if (whole)
-            {
-                name.assign(reinterpret_cast<const char*>(reader.GetCurrent()), length);
-                reader.Skip(length);
-            }
+            name.assign(reinterpret_cast<const char*>(reader.GetCurrent()), length);
+            reader.Skip(length);
         }
-        if (!whole || !emitter->BinaryRead(reader) || !reader.IsValid())
+        if (!lengthRead || !emitter->BinaryRead(reader) || !reader.IsValid())
         {
             LogLine(1, "LOAD_EFFECT:Emitter %d runs past the end of the file.", GetNumEmitters());
             return;

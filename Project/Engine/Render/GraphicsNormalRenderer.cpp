@@ -575,8 +575,10 @@ void GraphicsNormalRenderer::DrawPortalMask(GraphicsCanvas& canvas)
 
 void GraphicsNormalRenderer::PostProcess(GraphicsCanvas& canvas)
 {
-    const bool on = graphicsEngine == nullptr || graphicsEngine->IsBloomEnabled();
-    if (!bloom || !on || !(bloomParams.x > 0.0f) || !(bloomParams.y > kBloomThreshold))
+    // The renderer's own switch decides: the graphics option is the portal
+    // renderer's to ask, and views of their own (menus, previews) bloom
+    // whatever it says.
+    if (!bloom || !(bloomParams.x > 0.0f) || !(bloomParams.y > kBloomThreshold))
         return;
     canvas.SetViewport(GetViewport());
     canvas.HotBlurFrameBuffer(kScreenCopySize, kScreenCopySize, bloomParams.x, bloomParams.y, bloomParams.z);

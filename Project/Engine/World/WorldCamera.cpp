@@ -15,6 +15,8 @@ namespace {
 const float kCameraFOV = DegreesToRadians(30.0f);
 // Further than this the camera jumps to its place instead of easing there.
 constexpr float kEaseDistance = 10.0f;
+// An eye closer than this (squared) to its target has no direction to it.
+constexpr float kMinLookLengthSquared = 1e-12f;
 
 } // namespace
 
@@ -26,11 +28,15 @@ WorldCamera::WorldCamera()
     zoomTimer.Update();
 }
 
-Vec3 WorldCamera::GetOffsetFromTarget() const
+Vec3 WorldCamera::OrbitDirection() const
 {
     return Vec3(std::cos(cameraPitch) * std::sin(cameraYaw), std::sin(cameraPitch),
-                std::cos(cameraPitch) * std::cos(cameraYaw)) *
-           cameraDistance;
+                std::cos(cameraPitch) * std::cos(cameraYaw));
+}
+
+Vec3 WorldCamera::GetOffsetFromTarget() const
+{
+    return OrbitDirection() * cameraDistance;
 }
 
 WorldVec3 WorldCamera::CalculateViewPosition(const WorldVec3& target) const
@@ -60,8 +66,14 @@ void WorldCamera::Update()
         }
     }
     view.TranslateInRegion(cameraOffset);
-    regionCamera.SetCoords(Coords::LookAt(region->GetRelativePosition(view), target.GetRegionPosition(),
-                                          Vec3(0.0f, 1.0f, 0.0f)));
+    const Vec3 eye = region->GetRelativePosition(view);
+    const Vec3 up(0.0f, 1.0f, 0.0f);
+    // An eye on its target (distance 0) gives the look-at no direction: it
+    // looks along the orbit, as it would from any distance.
+    if ((target.GetRegionPosition() - eye).LengthSquared() > kMinLookLengthSquared)
+        regionCamera.SetCoords(Coords::LookAt(eye, target.GetRegionPosition(), up));
+    else
+        regionCamera.SetCoords(Coords::FromDirection(eye, -OrbitDirection(), up));
 }
 
 WorldCoords WorldCamera::GetCoords() const { return WorldCoords(GetRegion(), regionCamera.GetCoords()); }

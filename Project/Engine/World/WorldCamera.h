@@ -73,6 +73,8 @@ public:
 protected:
     // The target's position plus the orbit offset, in the target's region.
     virtual WorldVec3 CalculateViewPosition(const WorldVec3& target) const;
+    // The unit vector from the target towards the eye for the yaw and pitch.
+    Vec3 OrbitDirection() const;
     virtual void UpdateFromInputImpl() = 0;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
@@ -18,19 +19,34 @@ namespace {
 
 constexpr int kSlotMs = 100;
 
+// Above 0 and finite: what an addition must be to add anything.
+bool IsPositive(float value)
+{
+    return value > 0.0f && std::isfinite(value);
+}
+
 // The involuntary states by priority: the first in force shows.
 constexpr CombatAttributeType kInvoluntaryPriority[] = {
     CombatAttributeType_Immobilize, CombatAttributeType_Petrify, CombatAttributeType_Freeze,
     CombatAttributeType_Trap,       CombatAttributeType_Sleep,   CombatAttributeType_Stun,
 };
 
+// An addition lasts at most as long as a replica may carry (ten minutes), so
+// that every machine holds and can be sent the same slots.
 std::size_t SlotsOf(float seconds)
 {
     const int n = TruncateToInt(seconds * 10.0f);
-    return n > 0 ? static_cast<std::size_t>(n) : 0u;
+    return n > 0 ? std::min(static_cast<std::size_t>(n), DurationDamageManager::kMaxReplicaSlots) : 0u;
 }
 
-// Consecutive equal slots as {value, run}; runs of 0 or less are dropped.
+// Sums saturate at the largest float: a replica carries finite values only.
+float AddSaturating(float slot, float value)
+{
+    return std::min(slot + value, std::numeric_limits<float>::max());
+}
+
+// Consecutive equal slots as {value, run}, no run longer than a receiver
+// takes; runs of 0 or less are dropped.
 std::vector<DurationDamageInfo> RunLengths(const std::list<float>& slots)
 {
     std::vector<DurationDamageInfo> infos;
@@ -39,15 +55,29 @@ std::vector<DurationDamageInfo> RunLengths(const std::list<float>& slots)
     {
         const float value = *it;
         float run = 0.0f;
-        while (it != slots.end() && *it == value)
+        do
         {
             run += 1.0f;
             ++it;
-        }
+        } while (it != slots.end() && *it == value && run < DurationDamageManager::kMaxReplicaRun);
         if (value > 0.0f)
             infos.push_back({value, run});
     }
     return infos;
+}
+
+// One replica per kMaxReplicaInfos infos, all of the same key: the receiver
+// appends them in order, as it would one.
+template <class Replica, class Out>
+void AppendReplicas(Replica replica, std::vector<DurationDamageInfo> infos, Out& out)
+{
+    for (std::size_t first = 0; first < infos.size(); first += DurationDamageManager::kMaxReplicaInfos)
+    {
+        const std::size_t last = std::min(infos.size(), first + DurationDamageManager::kMaxReplicaInfos);
+        replica.infos.assign(infos.begin() + static_cast<std::ptrdiff_t>(first),
+                             infos.begin() + static_cast<std::ptrdiff_t>(last));
+        out.push_back(replica);
+    }
 }
 
 // The slots a replica's infos append, or -1 when an info passes the bounds.
@@ -164,7 +194,7 @@ void DurationDamageEntry::Add(const DurationDamageInfo& info)
     GrowPending(n);
     auto it = pending.begin();
     for (std::size_t i = 0; i < n; ++i, ++it)
-        *it += info.first * 0.1f;
+        *it = AddSaturating(*it, info.first * 0.1f);
 }
 
 void FixedDamageEntry::Add(const DurationDamageInfo& info)
@@ -173,7 +203,7 @@ void FixedDamageEntry::Add(const DurationDamageInfo& info)
     GrowPending(n);
     auto it = pending.begin();
     for (std::size_t i = 0; i < n; ++i, ++it)
-        *it += info.first;
+        *it = AddSaturating(*it, info.first);
 }
 
 float DurationDamageEntry::GetDamage() const
@@ -234,7 +264,7 @@ void DurationDamageManager::BeginNewAttack(int style)
 
 void DurationDamageManager::AddDamage(CombatAttributeType type, float damagePerSecond, float seconds)
 {
-    if ((parent != nullptr && parent->IsInvincible()) || damagePerSecond <= 0.0f || seconds <= 0.0f)
+    if ((parent != nullptr && parent->IsInvincible()) || !IsPositive(damagePerSecond) || !IsPositive(seconds))
         return;
     AddDamageEffect(type);
     bool found = false;
@@ -255,7 +285,7 @@ void DurationDamageManager::AddDamage(CombatAttributeType type, float damagePerS
 
 void DurationDamageManager::AddFixedDamage(CombatAttributeType type, float value, float seconds)
 {
-    if ((parent != nullptr && parent->IsInvincible()) || value <= 0.0f || seconds <= 0.0f)
+    if ((parent != nullptr && parent->IsInvincible()) || !IsPositive(value) || !IsPositive(seconds))
         return;
     bool found = false;
     for (FixedDamageEntry& entry : fixedEntries)
@@ -481,21 +511,14 @@ void DurationDamageManager::ImDead()
 void DurationDamageManager::GetDamageReplica(std::vector<DurationDamageReplication>& out) const
 {
     for (const DurationDamageEntry& entry : durationEntries)
-    {
-        std::vector<DurationDamageInfo> infos = RunLengths(entry.GetActive());
-        if (!infos.empty())
-            out.push_back({entry.GetType(), entry.GetAttacker(), std::move(infos)});
-    }
+        AppendReplicas(DurationDamageReplication{entry.GetType(), entry.GetAttacker(), {}}, RunLengths(entry.GetActive()),
+                       out);
 }
 
 void DurationDamageManager::GetFixedDamageReplica(std::vector<FixedDurationDamageReplication>& out) const
 {
     for (const FixedDamageEntry& entry : fixedEntries)
-    {
-        std::vector<DurationDamageInfo> infos = RunLengths(entry.GetActive());
-        if (!infos.empty())
-            out.push_back({entry.GetType(), std::move(infos)});
-    }
+        AppendReplicas(FixedDurationDamageReplication{entry.GetType(), {}}, RunLengths(entry.GetActive()), out);
 }
 
 bool DurationDamageManager::SetDamageReplica(const std::vector<DurationDamageReplication>& replicas)

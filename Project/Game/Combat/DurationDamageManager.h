@@ -122,7 +122,8 @@ public:
     void SetAttacker(unsigned id) { currentAttacker = id; }
     // Any attack but styles 3 and 4 ends sleep at once.
     void BeginNewAttack(int style);
-    // Nothing for an invincible parent or a value or duration of 0 or less.
+    // Nothing for an invincible parent or a value or duration of 0 or less or
+    // not finite; an addition lasts at most kMaxReplicaSlots slots.
     virtual void AddDamage(CombatAttributeType type, float damagePerSecond, float seconds);
     virtual void AddFixedDamage(CombatAttributeType type, float value, float seconds);
     // This attack's additions merge into what runs.
@@ -135,6 +136,9 @@ public:
     // Ends everything without stopping effects or states.
     void ImDead();
 
+    // Within the bounds below, so that a receiver takes everything sent: runs
+    // longer than kMaxReplicaRun are split, and an entry with more than
+    // kMaxReplicaInfos runs goes as several replicas of the same key.
     void GetDamageReplica(std::vector<DurationDamageReplication>& out) const;
     void GetFixedDamageReplica(std::vector<FixedDurationDamageReplication>& out) const;
     // False, with nothing applied, when a replica passes the bounds above or

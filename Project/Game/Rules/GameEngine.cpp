@@ -278,14 +278,14 @@ void GameEngine::ReadRecord(const LoadTable& table)
 
     ReadRuleTables(table);
 
-    // An absent default keeps the camera's own: at distance 0 the view has no
-    // direction and projects nothing.
+    // An absent key reads 0 like the others: the camera then sits on its
+    // target and looks along its yaw and pitch.
     const float distanceMin = table.GetFloat("CameraDistanceMin", 0.0f);
     const float distanceMax = table.GetFloat("CameraDistanceMax", 0.0f);
     const float pitchMin = table.GetFloat("CameraPitchMin", 0.0f);
     const float pitchMax = table.GetFloat("CameraPitchMax", 0.0f);
-    const float distanceDefault = table.GetFloat("CameraDistanceDefault", camera->GetCameraDistanceDefault());
-    const float pitchDefault = table.GetFloat("CameraPitchDefault", camera->GetCameraPitchDefault());
+    const float distanceDefault = table.GetFloat("CameraDistanceDefault", 0.0f);
+    const float pitchDefault = table.GetFloat("CameraPitchDefault", 0.0f);
     camera->SetCameraDistanceDefault(distanceDefault);
     camera->SetCameraPitchDefault(pitchDefault);
     camera->SetCameraDistance(distanceDefault);

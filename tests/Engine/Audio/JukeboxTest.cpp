@@ -236,6 +236,9 @@ TEST_F(JukeboxTest, ADroneWaitingInASwapStartsAtTheFrameLevelNotSilent)
 
 TEST_F(JukeboxTest, CleanEndsEverySessionAndTheNextWorldAsksAfresh)
 {
+    records.Record("Records/Music/Next.dbr", {Text("Class", "MusicSession"), Text("Drone", "next.mp3"),
+                                              Real("droneVolume", 0.8f)});
+    Mount();
     Box().StartMusic();
     Box().StartAmbient();
     Box().LoadMusicPlaylist("Records/Music/A.dbr");
@@ -257,6 +260,17 @@ TEST_F(JukeboxTest, CleanEndsEverySessionAndTheNextWorldAsksAfresh)
     // The same ambience named by the next world's sector plays again.
     Box().LoadAmbientPlaylist("Records/Ambient/Other.dbr", false);
     EXPECT_EQ(Box().GetPendingAmbientName(), "Records/Ambient/Other.dbr");
+
+    // The event music held the music out when the world went; the next
+    // world's playlist plays all the same.
+    EXPECT_FALSE(Box().IsMusicFadedOut());
+    Box().LoadMusicPlaylist("Records/Music/Next.dbr");
+    Run(1000);
+    MusicSession* next = Box().GetMusicSession();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetRecordName(), "Records/Music/Next.dbr");
+    EXPECT_TRUE(Playing(next->GetDrone()));
+    EXPECT_FLOAT_EQ(OwnVolume(next->GetDrone()), 0.8f) << "at full level";
 }
 
 } // namespace

@@ -219,6 +219,24 @@ TEST_F(LoopbackMixTest, AStreamReadFromAnArchivePlaysAndItsEndFreesTheSlot)
     EXPECT_FALSE(manager->IsPlaying(stream));
 }
 
+TEST_F(LoopbackMixTest, AFileCutInsideItsDataPlaysTheWholeFramesItHolds)
+{
+    // A second of tone declared, half a second and half a frame held: the
+    // half frame is never read (the image is a copy of exactly these bytes).
+    std::vector<uint8_t> cut = WriteWav(ToneSignal(1000.0, kRate, kRate, 1, 0.5), 1, kRate);
+    ASSERT_EQ(cut.size(), 44u + 2u * kRate);
+    cut.resize(44u + kRate + 1u);
+    files.files["cut.wav"] = AsText(cut);
+    SoundDescriptor tone;
+    ASSERT_TRUE(manager->Load("cut.wav", tone));
+    ASSERT_TRUE(manager->Play2D(tone, true));
+    EXPECT_EQ(manager->PlayLength(tone), 500);
+    Render(2048);
+    EXPECT_GT(Rms(Render(8820)), 1000.0);
+    Render(static_cast<int>(kRate / 2));
+    EXPECT_LT(Rms(Render(4410)), 1.0);
+}
+
 TEST_F(LoopbackMixTest, AMasterFadeOutReachesSilence)
 {
     SoundDescriptor tone = Looping("noise.wav");

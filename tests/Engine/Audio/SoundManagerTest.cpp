@@ -1,3 +1,4 @@
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -253,6 +254,46 @@ TEST_F(SoundManagerTest, StreamsAndPlacedSoundsMixTheirOwnWay)
     endless.position = WorldVec3(region.get(), Vec3(3, 0, 0));
     ASSERT_TRUE(manager->Play3D(endless, true));
     EXPECT_FLOAT_EQ(backend->Last("Set3DSampleLoopCount", HandleOf(endless)).values.at(0), 0.0f);
+}
+
+TEST_F(SoundManagerTest, OnlyAStreamsOwnVolumeChangeKeepsItAudible)
+{
+    // Music at volume 0 is silent once the music set, the master or a pause
+    // says so; the 0.001 floor belongs to UpdateVolume alone.
+    struct Case
+    {
+        const char* what;
+        std::function<void(SoundManager&, SoundDescriptor&)> change;
+        float expected;
+    };
+    const Case cases[] = {
+        {"music set to 0", [](SoundManager& m, SoundDescriptor&) { m.SetVolumeSetMultiplier(1, 0.0f); }, 0.0f},
+        {"master set to 0", [](SoundManager& m, SoundDescriptor&) { m.SetVolumeSetMultiplier(3, 0.0f); }, 0.0f},
+        {"music volumes again at 0",
+         [](SoundManager& m, SoundDescriptor&) {
+             m.SetVolumeSetMultiplier(1, 0.0f);
+             m.UpdateMusicVolumes();
+         },
+         0.0f},
+        {"paused", [](SoundManager& m, SoundDescriptor&) { m.Pause(); }, 0.0f},
+        {"its own volume at 0", [](SoundManager& m, SoundDescriptor& d) { m.UpdateVolume(d, 0.0f); }, 0.001f},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundDescriptor music = Loaded("Music/theme.mp3");
+        music.volumeSet = 1;
+        music.volume = 0.5f;
+        ASSERT_TRUE(manager->Play2D(music, true));
+        ASSERT_FLOAT_EQ(VolumeOf(music), 0.5f);
+        c.change(*manager, music);
+        EXPECT_FLOAT_EQ(VolumeOf(music), c.expected);
+        manager->UnPause();
+        for (uint32_t set = 0; set < 4; ++set)
+            manager->SetVolumeSetMultiplier(set, 1.0f);
+        manager->StopAll();
+        Frame(0);
+    }
 }
 
 TEST_F(SoundManagerTest, PositionsAndOrientationsReachTheBackendWithXNegated)

@@ -78,13 +78,15 @@ TEST(SoundResourceTest, BytesAreTypedAndKeptOrDecodedAsTheirKindSays)
     }
 }
 
-TEST(SoundResourceTest, NullBytesFailAndImagesThatDoNotFitTheirBytesKeepNoData)
+TEST(SoundResourceTest, NullBytesFailAndPlainPcmIsKeptWhateverItsChunksSay)
 {
     SoundResource resource(nullptr, "sound.wav");
     EXPECT_EQ(resource.Initialize(nullptr, 10), Resource::InitResultFailed);
     EXPECT_EQ(resource.GetSoundImage(false), nullptr);
 
-    const Bytes whole = Tone(WavEncoding::Pcm16);
+    // 100 frames of 16-bit mono: 200 data bytes after a 44-byte header.
+    const Bytes whole = Tone(WavEncoding::Pcm16, 1, 100);
+    ASSERT_EQ(whole.size(), 244u);
     auto withWord = [&whole](size_t offset, uint32_t value) {
         Bytes bytes = whole;
         std::memcpy(bytes.data() + offset, &value, 4);
@@ -99,23 +101,44 @@ TEST(SoundResourceTest, NullBytesFailAndImagesThatDoNotFitTheirBytesKeepNoData)
     {
         const char* what;
         Bytes bytes;
+        SoundFileType type;
+        int frames; // the whole frames the image plays, -1 when it cannot play
     };
     const Case cases[] = {
-        {"data chunk longer than the file", withWord(40, 0x7FFFFFF0u)},
-        {"format chunk longer than the file", withWord(16, 0x10000u)},
-        {"format chunk too short", withWord(16, 8u)},
-        {"no channels", withHalf(22, 0)},
-        {"five channels", withHalf(22, 5)},
-        {"block size that is no frame", withHalf(32, 3)},
-        {"cut inside the samples", Bytes(whole.begin(), whole.begin() + 1000)},
-        {"cut inside the header", Bytes(whole.begin(), whole.begin() + 30)},
+        {"whole", whole, SoundFileTypePcm, 100},
+        {"data chunk of 200 bytes holding 149", Bytes(whole.begin(), whole.begin() + 44 + 149), SoundFileTypePcm, 74},
+        {"data chunk longer than the file", withWord(40, 0x7FFFFFF0u), SoundFileTypePcm, 100},
+        {"data chunk holding no whole frame", Bytes(whole.begin(), whole.begin() + 45), SoundFileTypePcm, 0},
+        {"no channels", withHalf(22, 0), SoundFileTypePcm, -1},
+        {"five channels", withHalf(22, 5), SoundFileTypePcm, -1},
+        {"block size that is no frame", withHalf(32, 3), SoundFileTypePcm, -1},
+        {"format chunk longer than the file", withWord(16, 0x10000u), SoundFileTypeUnknown, -1},
+        {"format chunk too short", withWord(16, 8u), SoundFileTypeUnknown, -1},
+        {"cut inside the header", Bytes(whole.begin(), whole.begin() + 30), SoundFileTypeUnknown, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SoundResource cut(nullptr, "cut.wav");
-        EXPECT_EQ(cut.Initialize(c.bytes.data(), static_cast<int>(c.bytes.size())), Resource::InitResultSuccess);
-        EXPECT_EQ(cut.GetSoundImage(false), nullptr);
-        EXPECT_EQ(cut.GetDataSize(), c.bytes.size());
+        const uint32_t size = static_cast<uint32_t>(c.bytes.size());
+        EXPECT_EQ(GetSoundFileType(c.bytes.data(), size), c.type);
+        SoundResource kept(nullptr, "kept.wav");
+        EXPECT_EQ(kept.Initialize(c.bytes.data(), static_cast<int>(size)), Resource::InitResultSuccess);
+        EXPECT_EQ(kept.GetDataSize(), size);
+        if (c.type != SoundFileTypePcm) {
+            EXPECT_EQ(kept.GetSoundImage(false), nullptr);
+            continue;
+        }
+        // Plain PCM keeps a copy of the file's bytes, as read.
+        ASSERT_NE(kept.GetSoundImage(false), nullptr);
+        ASSERT_EQ(kept.GetImageSize(), size);
+        EXPECT_EQ(std::memcmp(kept.GetSoundImage(false), c.bytes.data(), size), 0);
+        SoundImageInfo info;
+        const bool playable = ReadPcmSoundImage(kept.GetSoundImage(false), size, info);
+        EXPECT_EQ(playable, c.frames >= 0);
+        if (!playable)
+            continue;
+        EXPECT_EQ(info.frameCount, static_cast<uint32_t>(c.frames));
+        EXPECT_EQ(info.sampleBytes, info.frameCount * 2u);
+        EXPECT_EQ(info.samples, static_cast<const uint8_t*>(kept.GetSoundImage(false)) + 44);
     }
     // A broken ADPCM or MPEG file decodes to nothing.
     Bytes adpcm = Tone(WavEncoding::ImaAdpcm);

@@ -108,8 +108,11 @@ TEST_F(AtomicFile, InterruptedReplacementReadsOldOrNewContentWhole)
     }
 }
 
-// A first save stopped at any step: no file at all, or the new one whole;
-// never an empty target beside the new content, which no read would repair.
+// A first save stopped at any step: no file at all before its content is
+// whole on the disk (W5, where an empty Alt file stands for the old content
+// there was not), the new one whole from there on; never an empty target, and
+// never a whole save left in its Tmp file where no read looks. A lone Alt file
+// an earlier write left beside no target changes none of it.
 TEST_F(AtomicFile, InterruptedFirstWriteLeavesNoFileOrTheNewOneWhole)
 {
     const std::string newContent(5000, 'n');
@@ -124,28 +127,41 @@ TEST_F(AtomicFile, InterruptedFirstWriteLeavesNoFileOrTheNewOneWhole)
         {2, {"QuestTokenTmp0000.zev"}, false},
         {3, {"QuestTokenTmp0000.zev"}, false},
         {4, {"QuestTokenTmp0000.zev"}, false},
-        {5, {"QuestTokenTmp0000.zev"}, false},
-        {6, {"QuestToken.zev"}, true},
+        {5, {"QuestTokenTmp0000.zev", "QuestTokenAlt0000.zev"}, true},
+        {6, {"QuestToken.zev", "QuestTokenAlt0000.zev"}, true},
         {7, {"QuestToken.zev"}, true},
     };
-    for (const Case& test : cases) {
-        SCOPED_TRACE("stop after step " + std::to_string(test.stopStep));
-        const std::string folder = "first" + std::to_string(test.stopStep);
-        fs::create_directories(root / folder);
-        const std::string target = Path(folder + "/QuestToken.zev");
+    for (const bool strayAlt : {false, true}) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(strayAlt ? "beside a stray Alt file, " : "") + "stop after step " +
+                         std::to_string(test.stopStep));
+            const std::string folder = std::string(strayAlt ? "stray" : "first") + std::to_string(test.stopStep);
+            fs::create_directories(root / folder);
+            const std::string target = Path(folder + "/QuestToken.zev");
+            if (strayAlt)
+                WriteFile(folder + "/QuestTokenAlt0000.zev", SaveBytes("older"));
 
-        const std::vector<uint8_t> bytes = SaveBytes(newContent);
-        FileAtomic interrupted(target, test.stopStep);
-        EXPECT_EQ(interrupted.Write(bytes.data(), static_cast<unsigned>(bytes.size())), test.stopStep >= 6);
-        EXPECT_EQ(List(folder), test.leftAfterStop);
+            const std::vector<uint8_t> bytes = SaveBytes(newContent);
+            FileAtomic interrupted(target, test.stopStep);
+            EXPECT_EQ(interrupted.Write(bytes.data(), static_cast<unsigned>(bytes.size())), test.stopStep >= 6);
+            if (!strayAlt || test.stopStep >= 2) {
+                EXPECT_EQ(List(folder), test.leftAfterStop);
+            }
 
-        EXPECT_EQ(Load(target), test.newExpected ? newContent : "<invalid>");
-        EXPECT_EQ(List(folder), test.leftAfterStop);
+            EXPECT_EQ(Load(target), test.newExpected ? newContent : "<invalid>");
+            EXPECT_EQ(fs::exists(target), test.newExpected);
+            Listing afterRead = test.leftAfterStop;
+            if (test.stopStep == 5)
+                afterRead = {"QuestToken.zev"};
+            if (!strayAlt || test.stopStep >= 2) {
+                EXPECT_EQ(List(folder), afterRead);
+            }
 
-        // The next save clears every leftover.
-        ASSERT_EQ(Save(target, "second"), 1);
-        EXPECT_EQ(List(folder), Listing{"QuestToken.zev"});
-        EXPECT_EQ(Load(target), "second");
+            // The next save clears every leftover.
+            ASSERT_EQ(Save(target, "second"), 1);
+            EXPECT_EQ(List(folder), Listing{"QuestToken.zev"});
+            EXPECT_EQ(Load(target), "second");
+        }
     }
 }
 

@@ -188,21 +188,33 @@ TEST(EffectDataTest, VersionAndEmptyFiles)
     }
 }
 
-TEST(EffectDataTest, AnOverlongNameIsLeftEmptyAndTheBlockFollowsItsLengthWord)
+TEST(EffectDataTest, ANameOverlongOrPastTheDataIsLeftEmptyAndTheBlockFollowsItsLengthWord)
 {
     EffectEmitter emitter = DefaultEffectEmitter();
     emitter.strings[0] = "after.tex";
-    std::vector<uint8_t> bytes = WriteEffectFile({});
-    const std::vector<uint8_t> length = {0x01, 0x00, 0x10, 0x00}; // 1,048,577
-    bytes.insert(bytes.end(), length.begin(), length.end());
     const std::vector<uint8_t> block = WriteEmitterBlock(emitter);
-    bytes.insert(bytes.end(), block.begin(), block.end());
+    const struct
+    {
+        const char* what;
+        uint32_t length;
+    } cases[] = {
+        {"over-long", 1048577u},
+        {"longest allowed, past the data", 1048576u},
+        {"one byte past the data", static_cast<uint32_t>(block.size() + 1)},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> bytes = WriteEffectFile({});
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<uint8_t>(c.length >> shift));
+        bytes.insert(bytes.end(), block.begin(), block.end());
 
-    EffectData effect;
-    Load(effect, bytes);
-    ASSERT_EQ(effect.GetNumEmitters(), 1);
-    EXPECT_EQ(NameOf(effect, 0), "");
-    EXPECT_EQ(effect.GetEmitterData(0)->GetTextureName(), "after.tex");
+        EffectData effect;
+        Load(effect, bytes);
+        ASSERT_EQ(effect.GetNumEmitters(), 1) << c.what;
+        EXPECT_EQ(NameOf(effect, 0), "") << c.what;
+        EXPECT_EQ(effect.GetEmitterData(0)->GetTextureName(), "after.tex") << c.what;
+    }
 }
 
 TEST(EffectDataTest, OldFormBlocksPickTheShaderByBlendPair)

@@ -227,18 +227,33 @@ TEST_F(GraphicsNormalRendererTest, TargetsFollowTheShadowSizesAndTheGeneration)
     EXPECT_EQ(nullptr, GraphicsNormalRenderer::GetTargets().whiteShadowSurface);
 }
 
-TEST_F(GraphicsNormalRendererTest, BloomNeedsItsSecondParameterAboveAQuarter)
+TEST_F(GraphicsNormalRendererTest, BloomFollowsTheRenderersSwitchAndItsParameters)
 {
-    engine->GetOptions()->SetBool(Options::advancedEffects, true);
-    ASSERT_TRUE(graphics->IsBloomEnabled());
-    for (float y : {0.25f, 0.3f})
+    struct Case
     {
+        bool enabled;
+        Vec3 params;
+        bool option; // the graphics engine's bloom option, not asked here
+        bool blurred;
+    };
+    const Case cases[] = {
+        {true, Vec3(1.0f, 0.3f, 1.0f), true, true},
+        {true, Vec3(1.0f, 0.3f, 1.0f), false, true},
+        {true, Vec3(1.0f, 0.25f, 1.0f), true, false},
+        {true, Vec3(0.0f, 0.3f, 1.0f), true, false},
+        {false, Vec3(1.0f, 0.3f, 1.0f), true, false},
+    };
+    for (const Case& c : cases)
+    {
+        engine->GetOptions()->SetBool(Options::advancedEffects, c.option);
+        ASSERT_EQ(graphics->IsBloomEnabled(), c.option);
         auto renderer = MakeRenderer();
-        renderer->EnableBloom(true);
-        renderer->SetBloomParams(Vec3(1.0f, y, 1.0f));
+        renderer->EnableBloom(c.enabled);
+        renderer->SetBloomParams(c.params);
         control->ClearCalls();
         renderer->PostProcess(Canvas());
-        EXPECT_EQ(y > 0.25f, !control->GetCalls().empty()) << y;
+        EXPECT_EQ(c.blurred, !control->GetCalls().empty())
+            << c.enabled << " " << c.params.x << " " << c.params.y << " option " << c.option;
     }
 }
 

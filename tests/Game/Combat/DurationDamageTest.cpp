@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -288,6 +289,96 @@ TEST_F(DurationDamageTest, ReplicasRunLengthEncodeAndRestoreOnAnotherMachine)
     zeros.GetDamageReplica(trimmed);
     ASSERT_EQ(trimmed.size(), 1u);
     EXPECT_EQ(trimmed[0].infos, (std::vector<DurationDamageInfo>{{4, 1}}));
+}
+
+// What a sender holds after an attack, through its replicas and the wire into
+// a receiver of its own: the receiver takes all of it, slot for slot.
+TEST(DurationDamageReplicaTest, EverythingASenderHoldsReachesAReceiverWhole)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        std::function<void(DurationDamageManager&)> additions;
+        std::vector<std::size_t> senderSlots; // per entry, duration entries first
+        std::size_t replicas;
+    };
+    const Case cases[] = {
+        {"a slow of 61 s", [](DurationDamageManager& m) { m.AddFixedDamage(CombatAttributeType_AttackSpeed, 20, 61); },
+         {610}, 1},
+        {"a burn of 125 s", [](DurationDamageManager& m) { m.AddDamage(CombatAttributeType_Fire, 50, 125); }, {1250}, 1},
+        {"a poison of 1000 s lasts ten minutes",
+         [](DurationDamageManager& m) { m.AddDamage(CombatAttributeType_Poison, 5, 1000); }, {6000}, 1},
+        {"300 steps of stun",
+         [](DurationDamageManager& m) {
+             for (int i = 1; i <= 300; ++i)
+                 m.AddFixedDamage(CombatAttributeType_Stun, 1, 0.1f * static_cast<float>(i) + 0.01f);
+         },
+         {300}, 2},
+        {"burns past the largest float",
+         [](DurationDamageManager& m) {
+             for (int i = 0; i < 20; ++i)
+                 m.AddDamage(CombatAttributeType_Fire, 3e38f, 1);
+         },
+         {10}, 1},
+        {"additions that are not finite",
+         [nan, inf](DurationDamageManager& m) {
+             m.AddDamage(CombatAttributeType_Fire, nan, 1);
+             m.AddDamage(CombatAttributeType_Fire, inf, 1);
+             m.AddDamage(CombatAttributeType_Fire, 5, inf);
+             m.AddFixedDamage(CombatAttributeType_Stun, 1, nan);
+         },
+         {}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DurationDamageManager sender;
+        sender.SetAttacker(7);
+        sender.BeginNewAttack(1);
+        c.additions(sender);
+        sender.EndAttack();
+        std::vector<std::size_t> held;
+        for (const DurationDamageEntry& entry : sender.GetDurationEntries())
+            held.push_back(entry.GetActive().size());
+        for (const FixedDamageEntry& entry : sender.GetFixedEntries())
+            held.push_back(entry.GetActive().size());
+        EXPECT_EQ(held, c.senderSlots);
+
+        std::vector<DurationDamageReplication> durations;
+        std::vector<FixedDurationDamageReplication> fixed;
+        sender.GetDamageReplica(durations);
+        sender.GetFixedDamageReplica(fixed);
+        EXPECT_EQ(durations.size() + fixed.size(), c.replicas);
+        BinaryWriter writer(256u);
+        for (const DurationDamageReplication& replica : durations)
+            WriteDamageReplica(writer, replica);
+        for (const FixedDurationDamageReplication& replica : fixed)
+            WriteFixedDamageReplica(writer, replica);
+        const std::vector<uint8_t> bytes = writer.GetBytes();
+        BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        std::vector<DurationDamageReplication> durationsIn(durations.size());
+        std::vector<FixedDurationDamageReplication> fixedIn(fixed.size());
+        for (DurationDamageReplication& replica : durationsIn)
+            ASSERT_TRUE(ReadDamageReplica(reader, replica));
+        for (FixedDurationDamageReplication& replica : fixedIn)
+            ASSERT_TRUE(ReadFixedDamageReplica(reader, replica));
+
+        DurationDamageManager receiver;
+        ASSERT_TRUE(receiver.SetDamageReplica(durationsIn));
+        ASSERT_TRUE(receiver.SetFixedDamageReplica(fixedIn));
+        ASSERT_EQ(receiver.GetDurationEntries().size(), sender.GetDurationEntries().size());
+        ASSERT_EQ(receiver.GetFixedEntries().size(), sender.GetFixedEntries().size());
+        for (std::size_t i = 0; i < sender.GetDurationEntries().size(); ++i)
+        {
+            EXPECT_EQ(receiver.GetDurationEntries()[i].GetAttacker(), 7u);
+            EXPECT_EQ(Slots(receiver.GetDurationEntries()[i].GetActive()),
+                      Slots(sender.GetDurationEntries()[i].GetActive()));
+        }
+        for (std::size_t i = 0; i < sender.GetFixedEntries().size(); ++i)
+            EXPECT_EQ(Slots(receiver.GetFixedEntries()[i].GetActive()), Slots(sender.GetFixedEntries()[i].GetActive()));
+    }
 }
 
 TEST_F(DurationDamageTest, ReplicasPastTheBoundsAreRefusedWhole)

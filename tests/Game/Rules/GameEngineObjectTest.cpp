@@ -141,8 +141,10 @@ TEST(GameEngineObjectTest, TheRecordGivesTheTuningValuesAndTheirDefaults)
         EXPECT_FALSE(rules.HasExperienceEquation());
         EXPECT_EQ(rules.CalculateExperienceReward(3, 0, 77), 77u);
         EXPECT_EQ(rules.GetOverlayColor().alpha, 0.0f);
-        // The camera keeps its own defaults: at distance 0 it would see nothing.
-        EXPECT_GT(rules.GetCamera()->GetCameraDistance(), 0.0f);
+        // The camera's defaults are 0 too (what a camera at 0 sees: GameEngineTest).
+        EXPECT_EQ(rules.GetCamera()->GetCameraDistanceDefault(), 0.0f);
+        EXPECT_EQ(rules.GetCamera()->GetCameraPitchDefault(), 0.0f);
+        EXPECT_EQ(rules.GetCamera()->GetCameraDistance(), 0.0f);
     }
 
     GameRecordWriter records;

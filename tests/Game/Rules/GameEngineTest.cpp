@@ -1,7 +1,9 @@
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "Engine/Display/Viewport.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/RegionId.h"
 #include "Engine/World/WorldFrustum.h"
@@ -78,6 +80,38 @@ TEST(GameEngineTest, PlayersFrustumIsTheCameraAimedAtThePosition)
     WorldFrustum none;
     rules.GetFrustumForPlayer(none, WorldVec3());
     EXPECT_EQ(none.GetRegion(), nullptr);
+}
+
+TEST(GameEngineTest, WithoutCameraDefaultsTheCameraSitsOnItsTargetAndStillSees)
+{
+    Region region(nullptr, 0, "region", ABBox(Vec3(), Vec3(1000, 1000, 1000)), IntVec3(), RegionId(), 0, 0);
+    GameRecordWriter records;
+    records.Record(GameEngine::kRecordPath, {{"meleeRange", 1.0f}});
+    ASSERT_TRUE(records.Mount());
+    GameEngine rules;
+    GameCamera* camera = rules.GetCamera();
+    ASSERT_EQ(camera->GetCameraDistance(), 0.0f);
+    ASSERT_EQ(camera->GetCameraPitch(), 0.0f);
+    const Vec3 target(10, 2, 20);
+    camera->SetTarget(WorldVec3(&region, target));
+    camera->Update();
+
+    // The eye is on the target, looking along the orbit towards it.
+    const Coords eye = camera->GetRegionCamera().GetCoords();
+    for (const Vec3& axis : {eye.xAxis, eye.yAxis, eye.zAxis, eye.origin})
+        ASSERT_TRUE(std::isfinite(axis.x) && std::isfinite(axis.y) && std::isfinite(axis.z));
+    EXPECT_LT((eye.origin - target).Length(), 1e-4f);
+    // At pitch 0 the orbit is level, at the camera's yaw.
+    const Vec3 alongOrbit = Vec3(std::sin(camera->GetCameraYaw()), 0.0f, std::cos(camera->GetCameraYaw()));
+    const Vec3 ahead = target - alongOrbit * 10.0f;
+    const Vec3 behind = target + alongOrbit * 10.0f;
+    EXPECT_NEAR(eye.zAxis.Dot(alongOrbit), -1.0f, 1e-5f);
+    WorldFrustum frustum = camera->GetFrustum(Viewport(0, 0, 1024, 768));
+    EXPECT_TRUE(frustum.GetRegionFrustum().ContainsPoint(ahead));
+    EXPECT_FALSE(frustum.GetRegionFrustum().ContainsPoint(behind));
+    const Vec2 centre = camera->Project(WorldVec3(&region, ahead), Viewport(0, 0, 1024, 768));
+    EXPECT_NEAR(centre.x, 512.0f, 0.5f);
+    EXPECT_NEAR(centre.y, 384.0f, 0.5f);
 }
 
 TEST(GameEngineTest, DifficultyNames)

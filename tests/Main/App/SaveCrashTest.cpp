@@ -159,8 +159,9 @@ TEST_F(SaveCrashTest, AStopBetweenTheTwoFilesKeepsANewCharacterBesideTheOldWorld
     EXPECT_EQ(list[0].mapPath, kMap);
 }
 
-// The first save of each file stopped at every step: the file is missing or
-// whole, never empty, and the next save writes it.
+// The first save of each file stopped at every step: the file is missing
+// until the new content is whole on the disk (step 5) and whole from there
+// on, never empty, and the next save writes it.
 TEST_F(SaveCrashTest, AFirstSaveStoppedGivesNoneOrTheNewFileWhole)
 {
     const std::string chr = Folder(false) + "Player.chr";
@@ -170,8 +171,9 @@ TEST_F(SaveCrashTest, AFirstSaveStoppedGivesNoneOrTheNewFileWhole)
         for (int step = 1; step <= FileAtomic::kStepCount; ++step) {
             SCOPED_TRACE(file + " step " + std::to_string(step));
             Game::DeleteCharacter(u"Ava", true);
-            if (file != chr)
+            if (file != chr) {
                 ASSERT_TRUE(questFile ? game->SaveGame() : game->SaveCharacter(player, std::string(), "", GameDifficultyNormal));
+            }
             gPlan = CrashPlan{file, step, false};
             IOAtomicWrite::SetStopHook(&CrashAt);
             questFile ? game->SaveQuest(true) : game->SaveGame();
@@ -179,6 +181,7 @@ TEST_F(SaveCrashTest, AFirstSaveStoppedGivesNoneOrTheNewFileWhole)
             ASSERT_TRUE(gPlan.crashed);
 
             const std::vector<uint8_t> after = BytesAfterRepair(file);
+            EXPECT_EQ(!after.empty(), step >= 5);
             if (after.empty()) {
                 // No file at all, never an empty one beside the new content.
                 EXPECT_FALSE(fs::exists(file));
