@@ -19,12 +19,13 @@ bool FakeClock::GetCounterFrequency(int64_t& frequency) const
 int64_t FakeClock::GetCounter() const
 {
     // Split so that long runs at high frequencies do not overflow.
-    return elapsedMicroseconds / 1000000 * counterFrequency + elapsedMicroseconds % 1000000 * counterFrequency / 1000000;
+    const int64_t elapsed = elapsedMicroseconds.load();
+    return elapsed / 1000000 * counterFrequency + elapsed % 1000000 * counterFrequency / 1000000;
 }
 
 uint32_t FakeClock::GetMillisecondTicks() const
 {
-    return firstMillisecondTick + static_cast<uint32_t>(elapsedMicroseconds / 1000);
+    return firstMillisecondTick + static_cast<uint32_t>(elapsedMicroseconds.load() / 1000);
 }
 
 } // namespace GAME

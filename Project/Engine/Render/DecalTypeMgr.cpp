@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Records/ObjectManager.h"
@@ -33,10 +34,16 @@ bool SameRecord(const char* a, const std::string& b)
 DecalTypeMgr::~DecalTypeMgr()
 {
     TraceEngineCall("DecalTypeMgr::~DecalTypeMgr");
-    CriticalSectionLock guard(lock, true);
-    for (int i = 0; i < numLoaded; ++i)
-        ObjectManager::Get()->DestroyObjectEx(entries[i].type, "DecalTypeMgr", 43);
-    numLoaded = 0;
+    std::vector<DecalType*> types;
+    {
+        CriticalSectionLock guard(lock, true);
+        for (int i = 0; i < numLoaded; ++i)
+            types.push_back(entries[i].type);
+        std::fill(entries, entries + numLoaded, Entry());
+        numLoaded = 0;
+    }
+    for (DecalType* type : types)
+        ObjectManager::Get()->DestroyObjectEx(type, "DecalTypeMgr", 43);
 }
 
 int DecalTypeMgr::Find(const DecalType* type) const
@@ -47,25 +54,53 @@ int DecalTypeMgr::Find(const DecalType* type) const
     return -1;
 }
 
+int DecalTypeMgr::FindRecord(const std::string& record) const
+{
+    for (int i = 0; i < numLoaded; ++i)
+        if (SameRecord(entries[i].type->GetObjectName(), record))
+            return i;
+    return -1;
+}
+
+// The object manager is never called under the lock: it holds its own lock
+// while it deletes objects, and their destructors release types here.
 const DecalType* DecalTypeMgr::LoadDecalType(const std::string& record)
 {
     if (record.empty())
         return nullptr;
-    CriticalSectionLock guard(lock, true);
-    for (int i = 0; i < numLoaded; ++i) {
-        if (SameRecord(entries[i].type->GetObjectName(), record)) {
-            ++entries[i].referenceCount;
-            return entries[i].type;
+    {
+        CriticalSectionLock guard(lock, true);
+        const int index = FindRecord(record);
+        if (index >= 0) {
+            ++entries[index].referenceCount;
+            return entries[index].type;
+        }
+        if (numLoaded >= kMaxTypes)
+            return nullptr;
+    }
+    DecalType* made = ObjectManager::Get()->CreateObjectFromFile<DecalType>(record);
+    if (made == nullptr)
+        return nullptr;
+    DecalType* surplus = made;
+    const DecalType* result = nullptr;
+    {
+        CriticalSectionLock guard(lock, true);
+        // Another thread may have loaded the same record, or filled the
+        // table, while this one made its type.
+        const int index = FindRecord(record);
+        if (index >= 0) {
+            ++entries[index].referenceCount;
+            result = entries[index].type;
+        } else if (numLoaded < kMaxTypes) {
+            entries[numLoaded] = Entry{1, made};
+            ++numLoaded;
+            result = made;
+            surplus = nullptr;
         }
     }
-    if (numLoaded >= kMaxTypes)
-        return nullptr;
-    DecalType* type = ObjectManager::Get()->CreateObjectFromFile<DecalType>(record);
-    if (type == nullptr)
-        return nullptr;
-    entries[numLoaded] = Entry{1, type};
-    ++numLoaded;
-    return type;
+    if (surplus != nullptr)
+        ObjectManager::Get()->DestroyObjectEx(surplus, "DecalTypeMgr", 97);
+    return result;
 }
 
 bool DecalTypeMgr::ReferenceDecalType(const DecalType* type)
@@ -82,18 +117,23 @@ void DecalTypeMgr::UnloadDecalType(const DecalType* type)
 {
     if (type == nullptr)
         return;
-    CriticalSectionLock guard(lock, true);
-    const int index = Find(type);
-    if (index < 0)
-        return;
-    if (entries[index].referenceCount < 2) {
-        ObjectManager::Get()->DestroyObjectEx(entries[index].type, "DecalTypeMgr", 193);
-        entries[index] = entries[numLoaded - 1];
-        entries[numLoaded - 1] = Entry();
-        --numLoaded;
-    } else {
-        --entries[index].referenceCount;
+    DecalType* released = nullptr;
+    {
+        CriticalSectionLock guard(lock, true);
+        const int index = Find(type);
+        if (index < 0)
+            return;
+        if (entries[index].referenceCount < 2) {
+            released = entries[index].type;
+            entries[index] = entries[numLoaded - 1];
+            entries[numLoaded - 1] = Entry();
+            --numLoaded;
+        } else {
+            --entries[index].referenceCount;
+        }
     }
+    if (released != nullptr)
+        ObjectManager::Get()->DestroyObjectEx(released, "DecalTypeMgr", 193);
 }
 
 int DecalTypeMgr::GetReferenceCount(const DecalType* type) const

@@ -11,8 +11,8 @@ class DecalType;
 
 // The decal types shared by record name, counted by their users. Types are
 // loaded and released from loader threads too, so every change of the table
-// takes the lock. The engine destroys the manager, and with it every type
-// still loaded, at shut-down.
+// takes the lock; the object manager is called only outside it. The engine
+// destroys the manager, and with it every type still loaded, at shut-down.
 class DecalTypeMgr : public Singleton<DecalTypeMgr>
 {
 public:
@@ -42,8 +42,10 @@ private:
     DecalTypeMgr() = default;
     ~DecalTypeMgr();
 
-    // The entry of a loaded type, or -1. Call under the lock.
+    // The entry of a loaded type, or of a record's type, or -1. Call under
+    // the lock.
     int Find(const DecalType* type) const;
+    int FindRecord(const std::string& record) const;
 
     int numLoaded = 0;
     Entry entries[kMaxTypes];

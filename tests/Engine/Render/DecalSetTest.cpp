@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +20,70 @@ namespace GAME {
 namespace {
 
 constexpr int kManyTypes = 65;
+
+// Called while a ProbingDecalType loads, inside the object manager's creation.
+std::function<void()> gOnProbingTypeLoad;
+
+class ProbingDecalType : public DecalType
+{
+    GAME_DECLARE_CLASS(ProbingDecalType)
+
+public:
+    void Load(const LoadTable& table) override
+    {
+        if (gOnProbingTypeLoad)
+            gOnProbingTypeLoad();
+        DecalType::Load(table);
+    }
+};
+
+// Tells, from inside a call into the object manager, whether another thread
+// can take the type manager's lock: a loader thread that waits there while
+// this thread waits for the object manager's lock would never wake. Every
+// probe thread is joined once the lock is free again.
+class TypeLockProbe
+{
+public:
+    ~TypeLockProbe() { Join(); }
+
+    void Probe()
+    {
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> finished = done->get_future();
+        threads.emplace_back([done] {
+            DecalTypeMgr::Get()->GetReferenceCount(nullptr);
+            done->set_value();
+        });
+        results.push_back(finished.wait_for(std::chrono::seconds(2)) == std::future_status::ready);
+    }
+
+    void Join()
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+        threads.clear();
+    }
+
+    std::vector<bool> results;
+
+private:
+    std::vector<std::thread> threads;
+};
+
+// Probes once for every object the object manager queues for destruction.
+class ProbingHooks : public ObjectManagerHooks
+{
+public:
+    explicit ProbingHooks(TypeLockProbe& probe_) : probe(probe_) {}
+    Entity* AsEntity(Object*) override
+    {
+        probe.Probe();
+        return nullptr;
+    }
+
+private:
+    TypeLockProbe& probe;
+};
 
 std::string TypeRecord(int index)
 {
@@ -46,6 +114,7 @@ protected:
         }
         writer.AddRecord("records\\decals\\footprint.dbr", ArzRecord(writer).Strings("Class", {"DecalType"}));
         writer.AddRecord("records\\decals\\notadecal.dbr", ArzRecord(writer).Strings("Class", {"Billboard"}));
+        writer.AddRecord("records\\decals\\probing.dbr", ArzRecord(writer).Strings("Class", {"ProbingDecalType"}));
         ASSERT_NO_FATAL_FAILURE(UseRecords(writer));
     }
 
@@ -127,6 +196,51 @@ TEST_F(DecalTest, LoaderThreadsAndTheMainThreadCountTheSameType)
     loader.join();
     EXPECT_EQ(Types().GetReferenceCount(type), 1) << "no reference lost or gained";
     EXPECT_EQ(Types().GetNumLoaded(), 1);
+}
+
+// The object manager holds its lock while it deletes objects, and a deleted
+// character releases its footprint type: so the type manager never holds its
+// own lock while it calls the object manager, neither to make a type nor to
+// destroy one.
+TEST_F(DecalTest, TheObjectManagerIsCalledOutsideTheTypeLock)
+{
+    TypeLockProbe probe;
+    gOnProbingTypeLoad = [&] { probe.Probe(); };
+    const DecalType* type = Types().LoadDecalType("records/decals/probing.dbr");
+    gOnProbingTypeLoad = nullptr;
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(Types().GetReferenceCount(type), 1);
+
+    ProbingHooks hooks(probe);
+    ObjectManagerHooks& previous = ObjectManager::Get()->GetHooks();
+    ObjectManager::Get()->SetHooks(&hooks);
+    Types().UnloadDecalType(type);
+    ObjectManager::Get()->SetHooks(&previous);
+    probe.Join();
+    EXPECT_EQ(probe.results, (std::vector<bool>{true, true})) << "made, then destroyed";
+    EXPECT_EQ(Types().GetNumLoaded(), 0);
+}
+
+// Two threads that load one record at once share one type; the one that
+// made its type second hands it back.
+TEST_F(DecalTest, ThreadsLoadingOneNewRecordShareOneType)
+{
+    constexpr int kRounds = 300;
+    const auto loadAndRelease = [] {
+        for (int i = 0; i < kRounds; ++i) {
+            const DecalType* type = Types().LoadDecalType(TypeRecord(7));
+            ASSERT_NE(type, nullptr);
+            Types().UnloadDecalType(type);
+        }
+    };
+    std::thread other(loadAndRelease);
+    loadAndRelease();
+    other.join();
+    EXPECT_EQ(Types().GetNumLoaded(), 0);
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    std::vector<Object*> objects;
+    ObjectManager::Get()->GetObjectList(objects);
+    EXPECT_TRUE(objects.empty()) << "every type made was destroyed";
 }
 
 TEST_F(DecalTest, SixtyFourTypesAtMost)
@@ -306,4 +420,7 @@ TEST_F(DecalTest, ADestroyedSetReleasesItsTypes)
 }
 
 } // namespace
+
+GAME_REGISTER_CLASS(ProbingDecalType, DecalType)
+
 } // namespace GAME
