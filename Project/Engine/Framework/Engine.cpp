@@ -15,6 +15,7 @@
 #include "Engine/Diagnostics/SystemInspector.h"
 #include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Framework/EngineHooks.h"
+#include "Engine/Framework/EngineResourceResolver.h"
 #include "Engine/World/Entity.h"
 #include "Engine/Core/FatalError.h"
 #include "Engine/Display/InputDevice.h"
@@ -110,6 +111,8 @@ struct Engine::SavedAffinity
 
 Engine::Engine() : singletonManager(new SingletonManager())
 {
+    // Records reach the graphics and effect services only through this.
+    EngineResourceResolver::OnEngineMade();
 }
 
 Engine::~Engine()
@@ -126,6 +129,7 @@ Engine::~Engine()
     }
     if (gEngine == this)
         gEngine = nullptr;
+    EngineResourceResolver::OnEngineGone();
 }
 
 bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSettings, bool editor, bool /*unused*/,
