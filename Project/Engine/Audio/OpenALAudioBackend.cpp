@@ -1,4 +1,4 @@
-#include "Engine/Platform/OpenALAudioBackend.h"
+#include "Engine/Audio/OpenALAudioBackend.h"
 
 #include <algorithm>
 #include <chrono>
