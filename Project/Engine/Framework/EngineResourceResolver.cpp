@@ -4,7 +4,7 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
-#include "Engine/Render/EffectResource.h"
+#include "Engine/Render/Particles/EffectResource.h"
 
 namespace GAME {
 
