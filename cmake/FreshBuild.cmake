@@ -12,6 +12,7 @@ set(UNITY_ALONE_SOURCES
   Project/Engine/Render/Effects/LineEffect.cpp
   Project/Engine/Diagnostics/ProfilerWidget.cpp
   Project/Engine/Levels/GridSystem.cpp
+  Project/Engine/Levels/GridRegion.cpp
   Project/Engine/Math/Mat4.cpp
   Project/Engine/Models/GraphicsMesh.cpp
   Project/Engine/Models/GraphicsMeshInstance.cpp
@@ -21,6 +22,7 @@ set(UNITY_ALONE_SOURCES
   Project/Engine/Physics/PhysicsRagDoll.cpp
   Project/Engine/Physics/PhysicsRigidBody.cpp
   Project/Engine/Platform/SdlWindow.cpp
+  Project/Engine/Platform/UserFolders.cpp
   Project/Engine/Render/Effects/Decal.cpp
   Project/Engine/Render/GraphicsNormalRendererLights.cpp
   Project/Engine/Render/GraphicsReflectionManager.cpp
@@ -28,6 +30,7 @@ set(UNITY_ALONE_SOURCES
   Project/Engine/Render/Effects/TrailEffect.cpp
   Project/Engine/Scene/FogOfWar.cpp
   Project/Engine/Scene/NoiseTexture.cpp
+  Project/Engine/Text/ConfigFile.cpp
   Project/Engine/Terrain/Terrain.cpp
   Project/Engine/Terrain/TerrainBlock.cpp
   Project/Engine/Terrain/TerrainRT.cpp
@@ -35,6 +38,7 @@ set(UNITY_ALONE_SOURCES
   Project/Engine/Terrain/Water/WaterPath.cpp
   Project/Engine/Terrain/Water/WaterRippleSet.cpp
   Project/Engine/Terrain/Water/WaterType.cpp
+  Project/Engine/World/RegionStreaming.cpp
   Project/Game/Characters/CharacterLifecycle.cpp
   Project/Main/Widgets/MenuRichText.cpp
   Project/Plugins/PathFinding/Preprocess.cpp
@@ -52,6 +56,7 @@ set(UNITY_ALONE_SOURCES
   tests/Engine/Models/SkeletalPoseTest.cpp
   tests/Engine/Net/Packets/EnginePacketTest.cpp
   tests/Engine/Net/Packets/NetPacketBufferTest.cpp
+  tests/Engine/Net/Packets/SessionPacketTest.cpp
   tests/Engine/Physics/RigidBodyTest.cpp
   tests/Engine/Records/RecordsOfClassTest.cpp
   tests/Engine/Records/SerializerTest.cpp
