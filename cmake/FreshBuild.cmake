@@ -10,10 +10,11 @@ set(UNITY_ALONE_SOURCES
   tests/Game/Protocol/ConfigCmdTest.cpp
   tests/Game/Attributes/DamageAttributeTest.cpp
   Project/Game/Characters/Character.cpp
-  Project/Engine/Terrain/Water.cpp
-  Project/Engine/Render/LineEffect.cpp
+  Project/Engine/Terrain/Water/Water.cpp
+  Project/Engine/Render/Effects/LineEffect.cpp
   Project/Engine/Diagnostics/ProfilerWidget.cpp
   Project/Engine/Levels/GridSystem.cpp
+  Project/Engine/Levels/GridRegion.cpp
   Project/Engine/Math/Mat4.cpp
   Project/Engine/Models/GraphicsMesh.cpp
   Project/Engine/Models/GraphicsMeshInstance.cpp
@@ -23,20 +24,23 @@ set(UNITY_ALONE_SOURCES
   Project/Engine/Physics/PhysicsRagDoll.cpp
   Project/Engine/Physics/PhysicsRigidBody.cpp
   Project/Engine/Platform/SdlWindow.cpp
-  Project/Engine/Render/Decal.cpp
+  Project/Engine/Platform/UserFolders.cpp
+  Project/Engine/Render/Effects/Decal.cpp
   Project/Engine/Render/GraphicsNormalRendererLights.cpp
   Project/Engine/Render/GraphicsReflectionManager.cpp
   Project/Engine/Render/GraphicsShadowMapRenderer.cpp
-  Project/Engine/Render/TrailEffect.cpp
+  Project/Engine/Render/Effects/TrailEffect.cpp
   Project/Engine/Scene/FogOfWar.cpp
   Project/Engine/Scene/NoiseTexture.cpp
+  Project/Engine/Text/ConfigFile.cpp
   Project/Engine/Terrain/Terrain.cpp
   Project/Engine/Terrain/TerrainBlock.cpp
   Project/Engine/Terrain/TerrainRT.cpp
   Project/Engine/Terrain/TerrainType.cpp
-  Project/Engine/Terrain/WaterPath.cpp
-  Project/Engine/Terrain/WaterRippleSet.cpp
-  Project/Engine/Terrain/WaterType.cpp
+  Project/Engine/Terrain/Water/WaterPath.cpp
+  Project/Engine/Terrain/Water/WaterRippleSet.cpp
+  Project/Engine/Terrain/Water/WaterType.cpp
+  Project/Engine/World/RegionStreaming.cpp
   Project/Game/Characters/CharacterLifecycle.cpp
   Project/Main/Widgets/MenuRichText.cpp
   Project/Plugins/PathFinding/Preprocess.cpp
@@ -52,13 +56,14 @@ set(UNITY_ALONE_SOURCES
   tests/Engine/Models/GraphicsMeshInstanceTest.cpp
   tests/Engine/Models/GraphicsMeshTest.cpp
   tests/Engine/Models/SkeletalPoseTest.cpp
-  tests/Engine/Net/EnginePacketTest.cpp
-  tests/Engine/Net/NetPacketBufferTest.cpp
+  tests/Engine/Net/Packets/EnginePacketTest.cpp
+  tests/Engine/Net/Packets/NetPacketBufferTest.cpp
+  tests/Engine/Net/Packets/SessionPacketTest.cpp
   tests/Engine/Physics/RigidBodyTest.cpp
   tests/Engine/Records/RecordsOfClassTest.cpp
   tests/Engine/Records/SerializerTest.cpp
-  tests/Engine/Terrain/WaterReflectionTest.cpp
-  tests/Engine/Terrain/WaterRenderTest.cpp
+  tests/Engine/Terrain/Water/WaterReflectionTest.cpp
+  tests/Engine/Terrain/Water/WaterRenderTest.cpp
   tests/Engine/World/RegionTest.cpp
   tests/Engine/World/WorldIntegrationTest.cpp
   tests/Engine/World/WorldVec3Test.cpp

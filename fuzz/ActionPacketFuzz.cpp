@@ -4,7 +4,7 @@
 // bytes it came in.
 #include <memory>
 
-#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/Packets/NetPacket.h"
 #include "Engine/World/CharacterAction.h"
 #include "FuzzSupport.h"
 #include "Game/Protocol/ActionPackets.h"

@@ -3,7 +3,7 @@
 // or rebuilds nothing, and its lists never hold more than the bytes they came in could carry.
 #include <memory>
 
-#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/Packets/NetPacket.h"
 #include "Engine/World/ActorConfigCommand.h"
 #include "FuzzSupport.h"
 #include "Game/Protocol/ConfigCmdPackets.h"

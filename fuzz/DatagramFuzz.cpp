@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/Net/UdpSocket.h"
+#include "Engine/Net/Transport/UdpSocket.h"
 #include "FuzzSupport.h"
 #include "PacketFuzzSupport.h"
 

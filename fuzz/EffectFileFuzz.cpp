@@ -2,8 +2,8 @@
 // emitter is whole, and the effect written back reads back the same.
 #include "FuzzSupport.h"
 #include "Engine/Core/BinaryWriter.h"
-#include "Engine/Render/EffectData.h"
-#include "Engine/Render/EmitterData.h"
+#include "Engine/Render/Particles/EffectData.h"
+#include "Engine/Render/Particles/EmitterData.h"
 
 using namespace GAME;
 

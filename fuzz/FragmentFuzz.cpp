@@ -4,7 +4,7 @@
 // from.
 #include <memory>
 
-#include "Engine/Net/NetworkConnection.h"
+#include "Engine/Net/Transport/NetworkConnection.h"
 #include "FuzzSupport.h"
 #include "PacketFuzzSupport.h"
 

@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/Net/ClientAddressResolver.h"
-#include "Engine/Net/ClientConnectionManager.h"
-#include "Engine/Net/LinkPackets.h"
-#include "Engine/Net/NetworkConnection.h"
-#include "Engine/Net/NetworkKeyExchange.h"
-#include "Engine/Net/ServerAddressResolver.h"
-#include "Engine/Net/ServerConnectionManager.h"
+#include "Engine/Net/Connections/ClientAddressResolver.h"
+#include "Engine/Net/Connections/ClientConnectionManager.h"
+#include "Engine/Net/Transport/LinkPackets.h"
+#include "Engine/Net/Transport/NetworkConnection.h"
+#include "Engine/Net/Transport/NetworkKeyExchange.h"
+#include "Engine/Net/Connections/ServerAddressResolver.h"
+#include "Engine/Net/Connections/ServerConnectionManager.h"
 #include "FuzzSupport.h"
 
 using namespace GAME;

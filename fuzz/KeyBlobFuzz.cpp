@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Engine/Net/NetworkKeyExchange.h"
+#include "Engine/Net/Transport/NetworkKeyExchange.h"
 #include "FuzzSupport.h"
 
 using namespace GAME;

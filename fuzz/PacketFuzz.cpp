@@ -2,9 +2,9 @@
 // reads, the rest is a received packet (header and payload). Reads never
 // leave the packet; once a read fails, the buffer stays invalid.
 #include "Engine/Math/Vec3.h"
-#include "Engine/Net/NetPacket.h"
-#include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Net/SmartObjectId.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/SmartObjectId.h"
 #include "Engine/World/WorldCoords.h"
 #include "FuzzSupport.h"
 #include "PacketFuzzSupport.h"

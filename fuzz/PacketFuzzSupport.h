@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Net/CharacterActionPacket.h"
-#include "Engine/Net/ChatPacket.h"
-#include "Engine/Net/LinkPackets.h"
-#include "Engine/Net/NetworkPacketCreatorBase.h"
-#include "Engine/Net/RemoveEntityPacket.h"
-#include "Engine/Net/ServerAnnouncePacket.h"
-#include "Engine/Net/SpawnActorPacket.h"
+#include "Engine/Net/Packets/CharacterActionPacket.h"
+#include "Engine/Net/Packets/ChatPacket.h"
+#include "Engine/Net/Transport/LinkPackets.h"
+#include "Engine/Net/Packets/NetworkPacketCreatorBase.h"
+#include "Engine/Net/Packets/RemoveEntityPacket.h"
+#include "Engine/Net/Packets/ServerAnnouncePacket.h"
+#include "Engine/Net/Packets/SpawnActorPacket.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"

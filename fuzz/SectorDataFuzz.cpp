@@ -4,7 +4,7 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Levels/SectorLayers.h"
-#include "Engine/World/SectorDataManager.h"
+#include "Engine/World/Sectors/SectorDataManager.h"
 #include "FuzzSupport.h"
 
 using namespace GAME;

@@ -1,7 +1,7 @@
 // A team's wire form read from a received packet (header and payload): a cut form leaves the
 // team as it was; a whole one gives a major below 4 and a one-byte minor when the flag says so.
-#include "Engine/Net/NetPacket.h"
-#include "Engine/Net/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "FuzzSupport.h"
 #include "Game/Characters/Team.h"
 

@@ -14,10 +14,10 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Platform/Registry.h"
-#include "Engine/Terrain/Water.h"
-#include "Engine/Terrain/WaterLayer.h"
-#include "Engine/Terrain/WaterPath.h"
-#include "Engine/Terrain/WaterWaveSet.h"
+#include "Engine/Terrain/Water/Water.h"
+#include "Engine/Terrain/Water/WaterLayer.h"
+#include "Engine/Terrain/Water/WaterPath.h"
+#include "Engine/Terrain/Water/WaterWaveSet.h"
 #include "FuzzSupport.h"
 
 using namespace GAME;

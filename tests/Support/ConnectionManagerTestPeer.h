@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
 
 namespace GAME {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Engine/Net/NetworkKeyExchange.h"
+#include "Engine/Net/Transport/NetworkKeyExchange.h"
 
 namespace GAME {
 

@@ -4,9 +4,9 @@
 
 #include "Engine/Core/Utility.h"
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/LinkPackets.h"
-#include "Engine/Net/NetworkKeyExchange.h"
-#include "Engine/Net/UdpSocket.h"
+#include "Engine/Net/Transport/LinkPackets.h"
+#include "Engine/Net/Transport/NetworkKeyExchange.h"
+#include "Engine/Net/Transport/UdpSocket.h"
 #include "Support/FixedKeyGroup.h"
 #include "Support/LoopbackPorts.h"
 

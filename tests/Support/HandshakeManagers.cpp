@@ -2,9 +2,9 @@
 
 #include <arpa/inet.h>
 
-#include "Engine/Net/ClientAddressResolver.h"
-#include "Engine/Net/LinkPackets.h"
-#include "Engine/Net/NetworkConnection.h"
+#include "Engine/Net/Connections/ClientAddressResolver.h"
+#include "Engine/Net/Transport/LinkPackets.h"
+#include "Engine/Net/Transport/NetworkConnection.h"
 
 namespace GAME {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/Net/ClientConnectionManager.h"
-#include "Engine/Net/ServerConnectionManager.h"
+#include "Engine/Net/Connections/ClientConnectionManager.h"
+#include "Engine/Net/Connections/ServerConnectionManager.h"
 
 namespace GAME {
 

@@ -1,8 +1,8 @@
 #include "Support/LinkTestPackets.h"
 
-#include "Engine/Net/LinkPackets.h"
-#include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Net/Transport/LinkPackets.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
 
 namespace GAME {
 

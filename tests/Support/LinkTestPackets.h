@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine/Net/NetPacket.h"
-#include "Engine/Net/NetworkPacketCreatorBase.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Packets/NetworkPacketCreatorBase.h"
 
 namespace GAME {
 

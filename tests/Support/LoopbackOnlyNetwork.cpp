@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Net/UdpSocket.h"
+#include "Engine/Net/Transport/UdpSocket.h"
 
 namespace GAME {
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "Engine/Core/Thread.h"
-#include "Engine/Net/NetPacket.h"
-#include "Engine/Net/UdpSocket.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Transport/UdpSocket.h"
 
 namespace GAME {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine/Net/UdpSocket.h"
+#include "Engine/Net/Transport/UdpSocket.h"
 
 namespace GAME {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/Packets/NetPacket.h"
 
 namespace GAME {
 

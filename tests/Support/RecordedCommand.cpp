@@ -1,6 +1,6 @@
 #include "Support/RecordedCommand.h"
 
-#include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
 
 namespace GAME {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Engine/World/ActorConfigCommand.h"
-#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/Packets/NetPacket.h"
 
 namespace GAME {
 

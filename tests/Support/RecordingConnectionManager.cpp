@@ -1,8 +1,8 @@
 #include "Support/RecordingConnectionManager.h"
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/NetPacket.h"
-#include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Connections/NetworkEntityList.h"
 
 namespace GAME {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
 
 namespace GAME {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Net/MatchmakingKit.h"
+#include "Engine/Net/Matchmaking/MatchmakingKit.h"
 
 namespace GAME {
 

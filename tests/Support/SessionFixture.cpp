@@ -2,10 +2,10 @@
 
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Options.h"
-#include "Engine/Net/ClientAddressResolver.h"
-#include "Engine/Net/DisconnectEvent.h"
-#include "Engine/Net/NetPacket.h"
-#include "Engine/Net/NetworkFailureEvent.h"
+#include "Engine/Net/Connections/ClientAddressResolver.h"
+#include "Engine/Net/Connections/DisconnectEvent.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Connections/NetworkFailureEvent.h"
 #include "Support/FixedKeyGroup.h"
 #include "Support/LoopbackPorts.h"
 

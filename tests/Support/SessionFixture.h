@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Engine/Core/EventManager.h"
-#include "Engine/Net/ClientConnectionManager.h"
-#include "Engine/Net/ServerConnectionManager.h"
+#include "Engine/Net/Connections/ClientConnectionManager.h"
+#include "Engine/Net/Connections/ServerConnectionManager.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/ScriptedMatchmakingKit.h"

@@ -1,9 +1,9 @@
 #include "Support/SessionTestPackets.h"
 
-#include "Engine/Net/LinkPackets.h"
-#include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Net/NetPacketOutBuffer.h"
-#include "Engine/Net/ServerAnnouncePacket.h"
+#include "Engine/Net/Transport/LinkPackets.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
+#include "Engine/Net/Packets/ServerAnnouncePacket.h"
 #include "Support/LinkTestPackets.h"
 
 namespace GAME {

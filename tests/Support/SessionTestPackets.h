@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engine/Net/NetPacket.h"
-#include "Engine/Net/NetworkPacketCreatorBase.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Packets/NetworkPacketCreatorBase.h"
 
 namespace GAME {
 

@@ -4,7 +4,7 @@
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Engine/Terrain/WaterTypeManager.h"
+#include "Engine/Terrain/Water/WaterTypeManager.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Writers/SshWriter.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Engine/Terrain/TerrainRT.h"
-#include "Engine/Terrain/Water.h"
+#include "Engine/Terrain/Water/Water.h"
 #include "Support/EngineFixture.h"
 #include "Writers/WaterWriter.h"
 

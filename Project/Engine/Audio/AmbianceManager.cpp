@@ -12,8 +12,8 @@
 #include "Engine/Levels/SectorLayers.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
-#include "Engine/World/SectorData.h"
-#include "Engine/World/SectorDataManager.h"
+#include "Engine/World/Sectors/SectorData.h"
+#include "Engine/World/Sectors/SectorDataManager.h"
 #include "Engine/World/World.h"
 
 namespace GAME {

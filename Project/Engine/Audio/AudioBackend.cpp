@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Engine/Platform/OpenALAudioBackend.h"
+#include "Engine/Audio/OpenALAudioBackend.h"
 
 namespace GAME {
 

@@ -4,7 +4,7 @@
 
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Vec3.h"
-#include "Engine/World/SectorData.h"
+#include "Engine/World/Sectors/SectorData.h"
 
 namespace GAME {
 

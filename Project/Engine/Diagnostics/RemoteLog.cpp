@@ -1,7 +1,7 @@
 #include "Engine/Diagnostics/RemoteLog.h"
 
-#include "Engine/Net/NetPacket.h"
-#include "Engine/Net/TcpSocket.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Transport/TcpSocket.h"
 
 namespace GAME {
 

@@ -1,8 +1,8 @@
 #include "Engine/Diagnostics/RemoteLogPacket.h"
 
-#include "Engine/Net/NetPacketDescriber.h"
-#include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Net/Packets/NetPacketDescriber.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
 
 namespace GAME {
 

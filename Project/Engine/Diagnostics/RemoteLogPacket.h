@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/Packets/NetPacket.h"
 
 namespace GAME {
 

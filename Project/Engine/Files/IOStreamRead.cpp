@@ -9,7 +9,7 @@
 #include "Engine/Core/Utility.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
-#include "Engine/World/WorldCoords.h"
+#include "Engine/Files/PlacementCodec.h"
 
 namespace GAME {
 
@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint32_t kMaxKeyLength = 0x100000;
 constexpr uint32_t kCoordsSize = 12 * 4;
-constexpr uint32_t kWorldCoordsSize = 12 * 4 + 16;
 
 const std::string kBeginBlockKey = "begin_block";
 const std::string kEndBlockKey = "end_block";
@@ -158,8 +157,12 @@ void IOStreamRead::StreamPropertyEx(const std::string& key, UniqueId& value)
 
 void IOStreamRead::StreamPropertyEx(const std::string& key, WorldCoords& value)
 {
-    if (HandlePropertyTag(key) && Fits(kWorldCoordsSize))
-        value.Read(reader);
+    if (!HandlePropertyTag(key) || !Fits(PlacementCodec::kByteSize))
+        return;
+    if (const PlacementCodec* codec = PlacementCodec::GetInstalled())
+        codec->Read(reader, value);
+    else
+        reader.Skip(PlacementCodec::kByteSize);
 }
 
 void IOStreamRead::StreamPropertyEx(const std::string& key, Coords& value)

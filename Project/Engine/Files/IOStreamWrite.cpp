@@ -6,7 +6,7 @@
 #include "Engine/Core/Name.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Core/UniqueId.h"
-#include "Engine/World/WorldCoords.h"
+#include "Engine/Files/PlacementCodec.h"
 
 namespace GAME {
 
@@ -78,7 +78,12 @@ void IOStreamWrite::StreamPropertyEx(const std::string& key, UniqueId& value)
 void IOStreamWrite::StreamPropertyEx(const std::string& key, WorldCoords& value)
 {
     HandlePropertyTag(key);
-    value.Write(*writer);
+    if (const PlacementCodec* codec = PlacementCodec::GetInstalled()) {
+        codec->Write(*writer, value);
+        return;
+    }
+    const uint8_t zeros[PlacementCodec::kByteSize] = {};
+    writer->WriteBytes(zeros, PlacementCodec::kByteSize);
 }
 
 void IOStreamWrite::StreamPropertyEx(const std::string& key, Coords& value)

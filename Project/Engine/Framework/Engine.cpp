@@ -15,6 +15,7 @@
 #include "Engine/Diagnostics/SystemInspector.h"
 #include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Framework/EngineHooks.h"
+#include "Engine/Framework/EngineResourceResolver.h"
 #include "Engine/World/Entity.h"
 #include "Engine/Core/FatalError.h"
 #include "Engine/Display/InputDevice.h"
@@ -27,18 +28,18 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Text/LocalizationManager.h"
-#include "Engine/Net/ClientConnectionManager.h"
+#include "Engine/Net/Connections/ClientConnectionManager.h"
 #include "Engine/Net/ClientNetworkShim.h"
-#include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Net/Connections/NetworkEntityList.h"
 #include "Engine/Net/NetworkStatsDisplay.h"
-#include "Engine/Net/ServerConnectionManager.h"
+#include "Engine/Net/Connections/ServerConnectionManager.h"
 #include "Engine/Net/ServerNetworkShim.h"
-#include "Engine/Net/StubConnectionManager.h"
+#include "Engine/Net/Connections/StubConnectionManager.h"
 #include "Engine/Net/StubNetworkShim.h"
 #include "Engine/Platform/InputBackend.h"
 #include "Engine/Render/DebugRenderManager.h"
-#include "Engine/Render/DecalTypeMgr.h"
-#include "Engine/Render/EffectResource.h"
+#include "Engine/Render/Effects/DecalTypeMgr.h"
+#include "Engine/Render/Particles/EffectResource.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Scene/GraphicsNoiseGen.h"
 #include "Engine/Scene/RenderDebugger.h"
@@ -46,8 +47,8 @@
 #include "Engine/Graphics/Resource.h"
 #include "Engine/Graphics/ResourceLoader.h"
 #include "Engine/Graphics/StyleManager.h"
-#include "Engine/Terrain/WaterTypeManager.h"
-#include "Engine/World/LevelLoadingThread.h"
+#include "Engine/Terrain/Water/WaterTypeManager.h"
+#include "Engine/World/Streaming/LevelLoadingThread.h"
 #include "Engine/World/MapChunkCallback.h"
 #include "Engine/World/PathFinder.h"
 #include "Engine/Physics/PhysicsEngine.h"
@@ -55,7 +56,7 @@
 #include "Engine/World/UniqueIdMap.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldVec3.h"
-#include "Engine/World/ZoneManager.h"
+#include "Engine/World/Sectors/ZoneManager.h"
 
 namespace GAME {
 
@@ -110,6 +111,8 @@ struct Engine::SavedAffinity
 
 Engine::Engine() : singletonManager(new SingletonManager())
 {
+    // Records reach the graphics and effect services only through this.
+    EngineResourceResolver::OnEngineMade();
 }
 
 Engine::~Engine()
@@ -126,6 +129,7 @@ Engine::~Engine()
     }
     if (gEngine == this)
         gEngine = nullptr;
+    EngineResourceResolver::OnEngineGone();
 }
 
 bool Engine::Initialize(void* window, const GraphicsEngineSettings& graphicsSettings, bool editor, bool /*unused*/,

@@ -19,8 +19,8 @@
 #include "Engine/Diagnostics/ThreadMonitor.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Core/Utility.h"
-#include "Engine/Net/PacketType.h"
-#include "Engine/World/SectorDataManager.h"
+#include "Engine/Net/Packets/PacketType.h"
+#include "Engine/World/Sectors/SectorDataManager.h"
 #include "Engine/World/WorldFrustum.h"
 
 namespace GAME {

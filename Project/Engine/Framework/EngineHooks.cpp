@@ -4,7 +4,7 @@
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSource.h"
 #include "Engine/Files/FileSystem.h"
-#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/World/World.h"
 

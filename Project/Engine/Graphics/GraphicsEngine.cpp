@@ -17,7 +17,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineCallTrace.h"
 #include "Engine/Framework/Options.h"
-#include "Engine/Render/EffectResource.h"
+#include "Engine/Render/Particles/EffectResource.h"
 #include "Engine/Render/GraphicsNormalRenderer.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Render/GraphicsShadowMapRenderer.h"

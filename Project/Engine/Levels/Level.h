@@ -16,9 +16,9 @@
 #include "Engine/Math/Vec2.h"
 #include "Engine/PathFinding/PathFace.h"
 #include "Engine/PathFinding/PathMesh.h"
-#include "Engine/Render/DecalSet.h"
+#include "Engine/Render/Effects/DecalSet.h"
 #include "Engine/Terrain/TerrainBase.h"
-#include "Engine/Terrain/Water.h"
+#include "Engine/Terrain/Water/Water.h"
 #include "Engine/World/EntityListType.h"
 
 namespace GAME {

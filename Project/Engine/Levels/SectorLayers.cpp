@@ -5,7 +5,7 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Framework/Engine.h"
-#include "Engine/World/SectorDataManager.h"
+#include "Engine/World/Sectors/SectorDataManager.h"
 
 namespace GAME {
 

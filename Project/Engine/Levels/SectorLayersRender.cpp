@@ -11,7 +11,7 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
-#include "Engine/World/SectorDataManager.h"
+#include "Engine/World/Sectors/SectorDataManager.h"
 
 namespace GAME {
 

@@ -1,6 +1,6 @@
 #include "Engine/Models/AnimChannel.h"
 
-#include "Engine/Render/EffectEntity.h"
+#include "Engine/Render/Particles/EffectEntity.h"
 
 #include <cmath>
 

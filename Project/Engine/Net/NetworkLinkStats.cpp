@@ -5,8 +5,8 @@
 
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/NetPacket.h"
-#include "Engine/Net/NetworkErrors.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Transport/NetworkErrors.h"
 
 namespace GAME {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Engine/Core/Timer.h"
-#include "Engine/Net/PacketType.h"
+#include "Engine/Net/Packets/PacketType.h"
 
 namespace GAME {
 

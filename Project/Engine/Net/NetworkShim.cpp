@@ -7,8 +7,8 @@
 #include "Engine/World/CharacterAction.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Engine/Net/ConnectionManager.h"
-#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
+#include "Engine/Net/Packets/NetPacket.h"
 
 namespace GAME {
 

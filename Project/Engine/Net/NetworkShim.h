@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Engine/Net/NetworkLinkStats.h"
-#include "Engine/Net/PacketType.h"
+#include "Engine/Net/Packets/PacketType.h"
 
 namespace GAME {
 

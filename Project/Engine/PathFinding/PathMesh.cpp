@@ -15,10 +15,10 @@
 #include "Engine/Math/Intersection.h"
 #include "Engine/Math/Vec2.h"
 #include "Engine/PathFinding/Path.h"
+#include "Engine/PathFinding/PathMeshService.h"
 #include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Terrain/TerrainBase.h"
-#include "Engine/World/PathFinder.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 
@@ -122,8 +122,8 @@ std::array<int, 3> CornerOrder(const PathFace& face)
 
 bool Debugging()
 {
-    return PathFinder::HasInstantiated() && PathFinder::Get()->IsDebuggingEnabled() &&
-           DebugRenderManager::HasInstantiated();
+    const PathMeshService* service = PathMeshService::FindService();
+    return service != nullptr && service->IsDebuggingEnabled() && DebugRenderManager::HasInstantiated();
 }
 
 const GraphicsShader2* OverlayShader()
@@ -200,17 +200,17 @@ void PathMesh::Release(bool handOver)
     for (Path* path : std::vector<Path*>(paths))
         path->OnMeshDeleted(this);
     paths.clear();
-    // A finder torn down since took its module, and the mesh, with it.
-    if (!handOver || (mesh != nullptr && (!PathFinder::HasInstantiated() || generation != PathFinder::GetGeneration())))
+    // A service torn down since took its module, and the mesh, with it.
+    PathMeshService* service = mesh != nullptr ? PathMeshService::FindService() : nullptr;
+    if (!handOver || service == nullptr || generation != service->GetModuleGeneration())
         mesh = nullptr;
     if (mesh != nullptr)
     {
-        PathFinder* finder = PathFinder::Get();
-        finder->UntrackMesh(this);
+        service->UntrackMesh(this);
         for (size_t i = 0; i < heightCallbacks.size(); ++i)
             if (heightCallbacks[i] != nullptr)
                 mesh->SetTerrainCallback(static_cast<int32_t>(i), nullptr);
-        finder->BackgroundDeleteMesh(mesh);
+        service->BackgroundDeleteMesh(mesh);
     }
     for (PathMeshHeightCallback* callback : heightCallbacks)
         delete callback;
@@ -638,7 +638,8 @@ bool PathMesh::CreateFromFaces(const std::vector<PathFace>& faces, const std::ve
     }
     if (faces.empty() || !BoxFits(buildBox))
         return false;
-    engine = PathFinder::Get()->GetPathEngine();
+    PathMeshService* service = PathMeshService::GetService();
+    engine = service != nullptr ? service->GetPathEngine() : nullptr;
     if (engine == nullptr)
         return false;
     std::vector<bool> terrainRegions(regionIds.size(), false);
@@ -646,10 +647,10 @@ bool PathMesh::CreateFromFaces(const std::vector<PathFace>& faces, const std::ve
     if (text.size() > UINT32_MAX)
         return false;
     mesh = engine->LoadMeshFromBuffer("xml", text.data(), static_cast<uint32_t>(text.size()), nullptr);
-    generation = PathFinder::GetGeneration();
+    generation = service->GetModuleGeneration();
     if (mesh == nullptr)
         return false;
-    PathFinder::Get()->TrackMesh(this);
+    service->TrackMesh(this);
     InstallHeightCallbacks(terrainRegions);
 
     if (!boxes.empty())
@@ -664,9 +665,8 @@ bool PathMesh::CreateFromFaces(const std::vector<PathFace>& faces, const std::ve
         for (iAgent* agent : placed)
             agent->Destroy();
     }
-    PathFinder* finder = PathFinder::Get();
     for (int i = 0; i < kShapeCount; ++i)
-        if (iShape* shape = finder->GetAgentShape(i))
+        if (iShape* shape = service->GetAgentShape(i))
         {
             mesh->GenerateCollisionPreprocessFor(shape);
             mesh->GeneratePathfindPreprocessFor(shape);
@@ -698,10 +698,10 @@ void PathMesh::Save(BinaryWriter& writer) const
     mesh->SaveGround("tok", true, &stream);
     writer.EndChunk();
 
-    PathFinder* finder = PathFinder::Get();
-    for (int i = 0; i < kShapeCount; ++i)
+    const PathMeshService* service = PathMeshService::GetService();
+    for (int i = 0; service != nullptr && i < kShapeCount; ++i)
     {
-        iShape* shape = finder->GetAgentShape(i);
+        iShape* shape = service->GetAgentShape(i);
         if (shape == nullptr)
             continue;
         writer.BeginChunk(kChunkCollision);
@@ -718,7 +718,8 @@ void PathMesh::Save(BinaryWriter& writer) const
 bool PathMesh::Load(BinaryReader& reader)
 {
     Clear();
-    engine = PathFinder::Get()->GetPathEngine();
+    PathMeshService* service = PathMeshService::GetService();
+    engine = service != nullptr ? service->GetPathEngine() : nullptr;
     if (engine == nullptr || !reader.CanRead(8))
         return false;
     char header[4];
@@ -729,7 +730,6 @@ bool PathMesh::Load(BinaryReader& reader)
         Clear();
         return false;
     };
-    PathFinder* finder = PathFinder::Get();
     while (!reader.IsAtEnd())
     {
         if (!reader.CanRead(8))
@@ -773,10 +773,10 @@ bool PathMesh::Load(BinaryReader& reader)
             box = loaded;
             mesh = engine->LoadMeshFromBuffer("tok", reinterpret_cast<const char*>(chunk.GetCurrent()),
                                               chunk.GetRemaining(), nullptr);
-            generation = PathFinder::GetGeneration();
+            generation = service->GetModuleGeneration();
             if (mesh == nullptr)
                 return fail();
-            finder->TrackMesh(this);
+            service->TrackMesh(this);
             InstallHeightCallbacks(terrainRegions);
             break;
         }
@@ -788,7 +788,7 @@ bool PathMesh::Load(BinaryReader& reader)
             const uint32_t shapeIndex = chunk.ReadUInt32();
             if (!chunk.IsValid() || shapeIndex >= static_cast<uint32_t>(kShapeCount))
                 return fail();
-            iShape* shape = finder->GetAgentShape(static_cast<int>(shapeIndex));
+            iShape* shape = service->GetAgentShape(static_cast<int>(shapeIndex));
             const char* data = reinterpret_cast<const char*>(chunk.GetCurrent());
             const uint32_t size = chunk.GetRemaining();
             if (shape == nullptr)

@@ -7,10 +7,8 @@
 #include <locale.h>
 #include <string_view>
 
-#include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Engine/Render/EffectResource.h"
-#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Records/RecordResourceResolver.h"
 
 namespace GAME {
 
@@ -350,36 +348,30 @@ Object* LoadTable::CreateObjectFromProperty(const char* name) const
 
 const Resource* LoadTable::LoadResourceEffect(const char* name, unsigned index) const
 {
-    std::string file = GetArrayValue(name, index, "");
-    if (file.empty() || gEngine == nullptr || gEngine->GetEffectResourceManager() == nullptr)
-        return nullptr;
-    return gEngine->GetEffectResourceManager()->LoadResource(file);
+    const std::string file = GetArrayValue(name, index, "");
+    RecordResourceResolver* resolver = RecordResourceResolver::GetInstalled();
+    return file.empty() || resolver == nullptr ? nullptr : resolver->LoadEffect(file);
 }
 
 GraphicsShader2* LoadTable::LoadShader2(const char* name, unsigned index) const
 {
     const std::string file = GetArrayValue(name, index, "");
-    if (file.empty() || gEngine == nullptr || gEngine->GetGraphicsEngine() == nullptr)
-        return nullptr;
-    return gEngine->GetGraphicsEngine()->LoadShader2(file);
+    RecordResourceResolver* resolver = RecordResourceResolver::GetInstalled();
+    return file.empty() || resolver == nullptr ? nullptr : resolver->LoadShader(file);
 }
 
 const GraphicsTexture* LoadTable::LoadTexture(const char* name, unsigned index) const
 {
     const std::string file = GetArrayValue(name, index, "");
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    if (file.empty() || graphics == nullptr)
-        return nullptr;
-    return graphics->LoadTexture(file);
+    RecordResourceResolver* resolver = RecordResourceResolver::GetInstalled();
+    return file.empty() || resolver == nullptr ? nullptr : resolver->LoadTexture(file);
 }
 
 const GraphicsMesh* LoadTable::LoadMesh(const char* name, unsigned index) const
 {
     const std::string file = GetArrayValue(name, index, "");
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    if (file.empty() || graphics == nullptr)
-        return nullptr;
-    return graphics->LoadMesh(file);
+    RecordResourceResolver* resolver = RecordResourceResolver::GetInstalled();
+    return file.empty() || resolver == nullptr ? nullptr : resolver->LoadMesh(file);
 }
 
 const GraphicsAnim* LoadTable::LoadAnimation(const char* name, unsigned index) const
@@ -389,10 +381,10 @@ const GraphicsAnim* LoadTable::LoadAnimation(const char* name, unsigned index) c
 
 const GraphicsAnim* LoadTable::LoadAnimationFromFile(const char* fileName)
 {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    if (fileName == nullptr || *fileName == '\0' || graphics == nullptr)
+    RecordResourceResolver* resolver = RecordResourceResolver::GetInstalled();
+    if (fileName == nullptr || *fileName == '\0' || resolver == nullptr)
         return nullptr;
-    return graphics->LoadAnimation(fileName);
+    return resolver->LoadAnimation(fileName);
 }
 
 void LoadTable::DestroyCreatedObject(Object* object)

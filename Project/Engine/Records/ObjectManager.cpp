@@ -7,7 +7,6 @@
 
 #include "Engine/Core/LogLine.h"
 #include "Engine/Records/LoadTable.h"
-#include "Engine/World/WorldCoords.h"
 
 namespace GAME {
 
@@ -21,20 +20,15 @@ ObjectManagerHooks& StandAloneHooks()
     return hooks;
 }
 
-} // namespace
-
-void ObjectManagerHooks::GetCoords(Object*, WorldCoords& coords)
-{
-    coords = WorldCoords();
-}
-
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
 constexpr uint32_t kInitialOverflow = 16;
 
 } // namespace
+
+// Only the world fills a placement: without one it stays as the caller made it (the default,
+// unplaced one), and the stand-alone hooks are never asked, since they accept no entity.
+void ObjectManagerHooks::GetCoords(Object*, WorldCoords&) {}
+
+// ---------------------------------------------------------------------------------------------
 
 ObjectManager::Index::Index(uint32_t initialBuckets)
 {

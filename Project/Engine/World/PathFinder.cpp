@@ -448,6 +448,23 @@ struct PathFinderCore
 
 namespace {
 std::atomic<int> generation{0};
+
+PathMeshService* MakePathFinder()
+{
+    return PathFinder::Get();
+}
+
+PathMeshService* FindPathFinder()
+{
+    return PathFinder::HasInstantiated() ? PathFinder::Get() : nullptr;
+}
+
+// Installed as the library loads: a path mesh built before anything else asked for the
+// finder makes it, as any other first caller does.
+[[maybe_unused]] const bool gPathMeshServiceInstalled = [] {
+    PathMeshService::Install(&MakePathFinder, &FindPathFinder);
+    return true;
+}();
 }
 
 int PathFinder::GetGeneration()

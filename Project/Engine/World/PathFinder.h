@@ -8,6 +8,7 @@
 #include "Engine/Math/Sphere.h"
 #include "Engine/PathFinding/PathEngineInterface.h"
 #include "Engine/PathFinding/PathFace.h"
+#include "Engine/PathFinding/PathMeshService.h"
 #include "Engine/World/WorldVec3.h"
 
 namespace GAME {
@@ -39,7 +40,7 @@ struct PathObstacle
 // Meshes are built or loaded on the loading thread before they are added, and
 // added and removed on the main thread; queries take the path-finder lock.
 // Library meshes are destroyed on a background thread.
-class PathFinder : public Singleton<PathFinder>
+class PathFinder : public Singleton<PathFinder>, public PathMeshService
 {
 public:
     static constexpr int kNumShapes = 3;
@@ -80,16 +81,17 @@ public:
     // 0 up to 0.6, 1 up to 1.1, 2 above.
     static int GetShapeIndexFromExtents(float extent);
     // Null for an index out of range or without the module.
-    iShape* GetAgentShape(int index) const;
-    iPathEngine* GetPathEngine() const;
+    iShape* GetAgentShape(int index) const override;
+    iPathEngine* GetPathEngine() const override;
     // Queues a library mesh for the deletion thread; null is ignored.
-    void BackgroundDeleteMesh(iMesh* mesh);
+    void BackgroundDeleteMesh(iMesh* mesh) override;
 
     void EnableDebugging(bool enable);
-    bool IsDebuggingEnabled() const;
+    bool IsDebuggingEnabled() const override;
     // Counts the finders made in the process: a library mesh lives only as long
     // as the finder whose module made it.
     static int GetGeneration();
+    int GetModuleGeneration() const override { return GetGeneration(); }
 
     // Asks the module to delete all its objects and empties the portal list.
     // First every path mesh, path, obstacle and fill that holds module objects
@@ -101,8 +103,8 @@ public:
     void Clean();
     // Every path mesh holding a library mesh of this finder's module,
     // registered or not, so that Clean and the finder's end reach them.
-    void TrackMesh(PathMesh* mesh);
-    void UntrackMesh(PathMesh* mesh);
+    void TrackMesh(PathMesh* mesh) override;
+    void UntrackMesh(PathMesh* mesh) override;
 
     // 2 first, then 3, 4 ...
     int GetUniqueIndex();

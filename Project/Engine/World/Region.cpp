@@ -18,18 +18,18 @@
 #include "Engine/Math/Ray.h"
 #include "Engine/Math/Sphere.h"
 #include "Engine/Math/Vec2.h"
-#include "Engine/Net/NetworkControllerBase.h"
-#include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Net/Connections/NetworkControllerBase.h"
+#include "Engine/Net/Connections/NetworkEntityList.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Scene/FogOfWar.h"
-#include "Engine/World/LevelLoadingThread.h"
+#include "Engine/World/Streaming/LevelLoadingThread.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Engine/World/WorldVec3.h"
-#include "Engine/World/ZoneManager.h"
+#include "Engine/World/Sectors/ZoneManager.h"
 
 namespace GAME {
 

@@ -11,7 +11,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Scene/FogOfWar.h"
-#include "Engine/World/FogOfWarSaveThread.h"
+#include "Engine/World/Streaming/FogOfWarSaveThread.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/WorldVec3.h"
 

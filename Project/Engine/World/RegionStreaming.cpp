@@ -12,7 +12,7 @@
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/Frustum.h"
 #include "Engine/Math/Sphere.h"
-#include "Engine/World/LevelLoadingThread.h"
+#include "Engine/World/Streaming/LevelLoadingThread.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"

@@ -3,6 +3,7 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/ChunkedBinaryWriter.h"
+#include "Engine/Files/PlacementCodec.h"
 #include "Engine/Math/Quaternion.h"
 
 namespace GAME {
@@ -124,6 +125,27 @@ void WorldCoords::Read(BinaryReader& reader)
     zAxis = reader.ReadVec3();
     origin.Read(reader);
 }
+
+namespace {
+
+// Property streams write placements through this codec: the stream sits below the world and
+// cannot resolve a region id itself.
+class WorldPlacementCodec final : public PlacementCodec
+{
+public:
+    void Write(BinaryWriter& writer, const WorldCoords& placement) const override { placement.Write(writer); }
+    void Read(BinaryReader& reader, WorldCoords& placement) const override { placement.Read(reader); }
+};
+
+const WorldPlacementCodec gWorldPlacementCodec;
+
+// Installed as the library loads: streams are used with no engine object too.
+[[maybe_unused]] const bool gWorldPlacementCodecInstalled = [] {
+    PlacementCodec::Install(&gWorldPlacementCodec);
+    return true;
+}();
+
+} // namespace
 
 WorldCoords operator*(const WorldCoords& a, const Coords& b)
 {

@@ -4,7 +4,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Engine/Render/DecalTypeMgr.h"
+#include "Engine/Render/Effects/DecalTypeMgr.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterMovementManager.h"
 #include "Game/Characters/SlotManager.h"

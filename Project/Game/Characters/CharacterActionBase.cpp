@@ -1,6 +1,6 @@
 #include "Game/Characters/CharacterActionBase.h"
 
-#include "Engine/Net/CharacterActionPacket.h"
+#include "Engine/Net/Packets/CharacterActionPacket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"

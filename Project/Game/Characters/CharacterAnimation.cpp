@@ -9,7 +9,7 @@
 #include "Engine/Models/SkeletalPose.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Engine/Render/DecalTypeMgr.h"
+#include "Engine/Render/Effects/DecalTypeMgr.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldIntersection.h"

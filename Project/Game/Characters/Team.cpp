@@ -1,8 +1,8 @@
 #include "Game/Characters/Team.h"
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
 
 namespace GAME {
 

@@ -1,8 +1,8 @@
 #include "Game/Creatures/FixedItem.h"
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/PathFinding/DynamicObstacle.h"
 #include "Engine/Records/ObjectManager.h"

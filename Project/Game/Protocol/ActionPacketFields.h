@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Engine/Core/Name.h"
-#include "Engine/Net/NetPacketDescriber.h"
-#include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Net/NetPacketOutBuffer.h"
-#include "Engine/Net/SmartObjectId.h"
+#include "Engine/Net/Packets/NetPacketDescriber.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
+#include "Engine/Net/Packets/SmartObjectId.h"
 #include "Engine/World/WorldCoords.h"
 
 namespace GAME {

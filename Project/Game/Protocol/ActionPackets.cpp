@@ -4,9 +4,9 @@
 
 #include <new>
 
-#include "Engine/Net/NetPacketDescriber.h"
-#include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Net/Packets/NetPacketDescriber.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Engine/Core/Name.h"
-#include "Engine/Net/CharacterActionPacket.h"
-#include "Engine/Net/SmartObjectId.h"
+#include "Engine/Net/Packets/CharacterActionPacket.h"
+#include "Engine/Net/Packets/SmartObjectId.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 

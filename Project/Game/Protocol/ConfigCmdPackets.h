@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Net/ObjectInteractionPacket.h"
-#include "Engine/Net/SmartObjectId.h"
-#include "Engine/Net/TypedPacket.h"
+#include "Engine/Net/Packets/ObjectInteractionPacket.h"
+#include "Engine/Net/Packets/SmartObjectId.h"
+#include "Engine/Net/Packets/TypedPacket.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Characters/Team.h"

@@ -1,8 +1,8 @@
 #include "Game/Protocol/GameEngineOutboundInterface.h"
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/ChatPacket.h"
-#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/Packets/ChatPacket.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
 #include "Game/Protocol/MarketPackets.h"
 #include "Game/Protocol/PartyPackets.h"
 #include "Game/Protocol/QuestCommandPackets.h"

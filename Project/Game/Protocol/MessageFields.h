@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Engine/Math/Vec2.h"
-#include "Engine/Net/NetPacketDescriber.h"
-#include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Net/NetPacketOutBuffer.h"
+#include "Engine/Net/Packets/NetPacketDescriber.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Items/ItemReplicaInfo.h"

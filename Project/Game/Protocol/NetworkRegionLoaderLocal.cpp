@@ -1,6 +1,6 @@
 #include "Game/Protocol/NetworkRegionLoaderLocal.h"
 
-#include "Engine/World/RegionLoader.h"
+#include "Engine/World/Streaming/RegionLoader.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Rules/GameEngine.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Net/ObjectContainerPacket.h"
-#include "Engine/Net/SmartObjectId.h"
+#include "Engine/Net/Packets/ObjectContainerPacket.h"
+#include "Engine/Net/Packets/SmartObjectId.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Items/ItemReplicaInfo.h"

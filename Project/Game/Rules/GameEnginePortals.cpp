@@ -7,7 +7,7 @@
 #include "Engine/World/Entity.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
-#include "Engine/World/ZoneManager.h"
+#include "Engine/World/Sectors/ZoneManager.h"
 #include "Game/Characters/ActivityManager.h"
 #include "Game/Creatures/FixedItemGravestone.h"
 #include "Game/Creatures/RespawnActivities.h"

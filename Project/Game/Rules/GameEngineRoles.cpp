@@ -1,6 +1,6 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineCallTrace.h"
-#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Item.h"

@@ -1,6 +1,6 @@
 #include "Main/App/ActionPacketDispatch.h"
 
-#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/Packets/NetPacket.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Protocol/ActionPackets.h"
 #include "Game/Protocol/ConfigCmdPackets.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Net/PacketType.h"
+#include "Engine/Net/Packets/PacketType.h"
 #include "Game/Protocol/CharacterActionReceiver.h"
 #include "Game/Protocol/ConfigCmdReceiver.h"
 

@@ -1,7 +1,7 @@
 #include "Main/App/GameEventHandlers.h"
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/DisconnectEvent.h"
+#include "Engine/Net/Connections/DisconnectEvent.h"
 #include "Engine/Models/Actor.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/World/World.h"

@@ -32,7 +32,7 @@
 #include "Main/App/UICursorSet.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Menus/MenuManager.h"
-#include "Engine/Net/NetworkControllerBase.h"
+#include "Engine/Net/Connections/NetworkControllerBase.h"
 
 namespace GAME {
 

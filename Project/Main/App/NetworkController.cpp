@@ -2,9 +2,9 @@
 
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/ChatPacket.h"
-#include "Engine/Net/ConnectionManager.h"
-#include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Net/Packets/ChatPacket.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
+#include "Engine/Net/Connections/NetworkEntityList.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/World.h"
 #include "Game/Items/Player.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Net/NetworkControllerBase.h"
+#include "Engine/Net/Connections/NetworkControllerBase.h"
 
 namespace GAME {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <new>
 
-#include "Engine/Net/ChatPacket.h"
-#include "Engine/Net/LinkPackets.h"
-#include "Engine/Net/RemoveEntityPacket.h"
-#include "Engine/Net/SpawnActorPacket.h"
+#include "Engine/Net/Packets/ChatPacket.h"
+#include "Engine/Net/Transport/LinkPackets.h"
+#include "Engine/Net/Packets/RemoveEntityPacket.h"
+#include "Engine/Net/Packets/SpawnActorPacket.h"
 #include "Game/Protocol/ActionPackets.h"
 #include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Protocol/MarketPackets.h"

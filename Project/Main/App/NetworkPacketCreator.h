@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Net/NetworkPacketCreatorBase.h"
+#include "Engine/Net/Packets/NetworkPacketCreatorBase.h"
 
 namespace GAME {
 

@@ -5,7 +5,7 @@
 #include "Engine/Math/Color.h"
 #include "Engine/Math/Rect.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
-#include "Engine/World/RegionLoader.h"
+#include "Engine/World/Streaming/RegionLoader.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 

@@ -24,7 +24,7 @@
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Graphics/BaseResourceManager.h"
 #include "Engine/Graphics/ResourceLoader.h"
-#include "Engine/Platform/OpenALAudioBackend.h"
+#include "Engine/Audio/OpenALAudioBackend.h"
 #include "Engine/World/Region.h"
 #include "Support/TestResource.h"
 #include "Writers/SoundSignals.h"

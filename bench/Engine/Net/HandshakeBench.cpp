@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "Engine/Core/TimeSystem.h"
-#include "Engine/Net/LinkPackets.h"
-#include "Engine/Net/NetworkConnection.h"
-#include "Engine/Net/ServerConnectionManager.h"
+#include "Engine/Net/Transport/LinkPackets.h"
+#include "Engine/Net/Transport/NetworkConnection.h"
+#include "Engine/Net/Connections/ServerConnectionManager.h"
 #include "Support/LinkTestPackets.h"
 #include "Support/LoopbackPorts.h"
 

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "Engine/Core/TimeSystem.h"
-#include "Engine/Net/LinkPackets.h"
-#include "Engine/Net/NetworkConnection.h"
-#include "Engine/Net/UdpSocket.h"
+#include "Engine/Net/Transport/LinkPackets.h"
+#include "Engine/Net/Transport/NetworkConnection.h"
+#include "Engine/Net/Transport/UdpSocket.h"
 #include "Support/LinkTestPackets.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "Engine/Audio/SoundFileCallbacks.h"
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Files/FileSystem.h"
-#include "Engine/Platform/OpenALAudioBackend.h"
+#include "Engine/Audio/OpenALAudioBackend.h"
 #include "Engine/World/Region.h"
 #include "Support/ResourceFixture.h"
 #include "Support/TempFolder.h"

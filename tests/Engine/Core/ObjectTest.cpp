@@ -15,7 +15,7 @@
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Singleton.h"
 #include "Engine/Core/SingletonManager.h"
-#include "Engine/Render/DecalTypeMgr.h"
+#include "Engine/Render/Effects/DecalTypeMgr.h"
 
 namespace GAME {
 

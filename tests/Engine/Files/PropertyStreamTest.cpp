@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/IOStreamWrite.h"
+#include "Engine/Files/PlacementCodec.h"
 #include "Engine/World/WorldCoords.h"
 #include "Support/TempFolder.h"
 
@@ -173,6 +175,36 @@ TEST(PropertyStreamFormat, ReadingRestoresEveryKind)
     EXPECT_EQ(read.place.GetRegionCoords().origin, Vec3(4.0f, 5.0f, 6.0f));
     EXPECT_EQ(read.place.GetXAxis(), Vec3(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(read.record, written.record);
+}
+
+// The world installs its placement codec as the library loads; a stream without one keeps the
+// value's room, so the properties after a placement are still read.
+TEST(PropertyStreamFormat, WithoutAPlacementCodecThePlacementKeepsItsRoomOnly)
+{
+    const PlacementCodec* installed = PlacementCodec::GetInstalled();
+    ASSERT_NE(installed, nullptr);
+    PlacementCodec::Install(nullptr);
+
+    SavedState written = SampleState();
+    IOStreamWrite writer(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    written.StreamProperties(&writer);
+    const std::vector<uint8_t> bytes = WrittenBytes(writer);
+
+    Bytes place;
+    place.Key("place");
+    place.data.resize(place.data.size() + PlacementCodec::kByteSize, 0);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), place.data.begin(), place.data.end()), bytes.end());
+
+    SavedState skipped;
+    skipped.place = written.place;
+    IOStreamRead skipping = MemoryReader(bytes);
+    skipped.StreamProperties(&skipping);
+    PlacementCodec::Install(installed);
+
+    EXPECT_FALSE(skipping.HasMismatch());
+    EXPECT_EQ(skipping.GetPosition(), bytes.size());
+    EXPECT_EQ(skipped.place, written.place);
+    EXPECT_EQ(skipped.record, written.record);
 }
 
 TEST(PropertyStreamTolerance, MissingKeyKeepsDefaultAndIsRecordedOnce)

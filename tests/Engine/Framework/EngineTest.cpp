@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -23,8 +24,9 @@
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/LoadTable.h"
-#include "Engine/Net/ConnectionManager.h"
-#include "Engine/Net/NetworkEntityList.h"
+#include "Engine/Records/RecordResourceResolver.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
+#include "Engine/Net/Connections/NetworkEntityList.h"
 #include "Engine/Net/NetworkStatsDisplay.h"
 #include "Engine/Scene/RenderDebugger.h"
 #include "Engine/Platform/Registry.h"
@@ -51,6 +53,44 @@ namespace {
 namespace fs = std::filesystem;
 
 using EngineTest = EngineFixture;
+
+// Records reach the graphics and effect services only through the resolver the engines
+// install: it stays while any engine lives and goes with the last one.
+TEST(EngineRecordResources, ResolverLivesAsLongAsAnyEngine)
+{
+    RecordResourceResolver* before = RecordResourceResolver::GetInstalled();
+    RecordResourceResolver::Install(nullptr);
+    auto first = std::make_unique<Engine>();
+    RecordResourceResolver* resolver = RecordResourceResolver::GetInstalled();
+    ASSERT_NE(resolver, nullptr);
+    auto second = std::make_unique<Engine>();
+    first.reset();
+    EXPECT_EQ(RecordResourceResolver::GetInstalled(), resolver) << "another engine still lives";
+    second.reset();
+    EXPECT_EQ(RecordResourceResolver::GetInstalled(), nullptr);
+    RecordResourceResolver::Install(before);
+}
+
+TEST_F(EngineTest, RecordsLoadTheirResourcesThroughTheEnginesGraphics)
+{
+    Initialize();
+    LoadTable table;
+    const std::string text = "Tex,Textures/Some.tex,\nMesh,Meshes/Some.msh,\n";
+    BasicTextParser<char> parser(text.c_str(), static_cast<unsigned>(text.size()));
+    table.Deserialize(parser);
+    GraphicsEngine* graphics = engine->GetGraphicsEngine();
+
+    const GraphicsTexture* texture = table.LoadTexture("Tex");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(graphics->LoadTexture("Textures/Some.tex"), texture) << "the graphics engine's shared texture";
+    graphics->UnloadTexture(texture);
+    graphics->UnloadTexture(texture);
+    const GraphicsMesh* mesh = table.LoadMesh("Mesh");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(graphics->LoadMesh("Meshes/Some.msh"), mesh);
+    graphics->UnloadMesh(mesh);
+    graphics->UnloadMesh(mesh);
+}
 
 TEST_F(EngineTest, ConstructionOpensNothing)
 {

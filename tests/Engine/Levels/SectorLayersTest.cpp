@@ -6,7 +6,7 @@
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Levels/SectorLayers.h"
-#include "Engine/World/SectorDataManager.h"
+#include "Engine/World/Sectors/SectorDataManager.h"
 #include "Support/EngineFixture.h"
 
 namespace GAME {

@@ -18,7 +18,7 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/TableDepot.h"
-#include "Engine/Render/EffectEntity.h"
+#include "Engine/Render/Particles/EffectEntity.h"
 #include "Engine/Render/DebugRenderManager.h"
 #include "Engine/Render/GraphicsSceneRenderer.h"
 #include "Engine/Models/Actor.h"

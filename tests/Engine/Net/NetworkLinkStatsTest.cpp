@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/TimeSystem.h"
-#include "Engine/Net/NetPacket.h"
-#include "Engine/Net/NetworkErrors.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Transport/NetworkErrors.h"
 #include "Engine/Net/NetworkLinkStats.h"
 #include "Support/FakeClock.h"
 

@@ -4,9 +4,9 @@
 
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
 #include "Engine/Net/NetworkShim.h"
-#include "Engine/Net/StubConnectionManager.h"
+#include "Engine/Net/Connections/StubConnectionManager.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/RecordedCommand.h"

@@ -11,7 +11,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/StyleManager.h"
-#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
 #include "Engine/Net/NetworkFrameStats.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"

@@ -26,6 +26,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Support/PathFloor.h"
+#include "Support/RecordingPathMeshService.h"
 #include "Support/WorldRegions.h"
 
 namespace GAME {
@@ -614,6 +615,33 @@ TEST_F(PathFinderTest, CleanLeavesNothingPointingIntoTheModule)
     EXPECT_GT(again->GetLength(), 25.0f);
     door.Detach();
     EXPECT_EQ(AgentsIn(*mesh), 0);
+}
+
+// A path mesh knows the path finder only as the service it reports to: the meshes holding a
+// library mesh, and the library mesh handed back for deletion when it lets go.
+TEST_F(PathFinderTest, MeshesReportToThePathMeshService)
+{
+    {
+        RecordingPathMeshService service;
+        PathMesh loose;
+        ASSERT_TRUE(loose.CreateFromFaces(OpenFloor(4), {}, kPathMeshBox, {region}));
+        const iMesh* library = loose.GetLibraryMesh();
+        ASSERT_NE(library, nullptr);
+        loose.Clear();
+        EXPECT_EQ(service.calls, (std::vector<std::string>{"TrackMesh", "UntrackMesh", "BackgroundDeleteMesh"}));
+        EXPECT_EQ(service.meshes, (std::vector<const void*>{&loose, &loose, library}));
+    }
+
+    // With no service there is no module to build with.
+    PathMeshService::Install(nullptr, nullptr);
+    PathMesh none;
+    const bool built = none.CreateFromFaces(OpenFloor(4), {}, kPathMeshBox, {region});
+    {
+        RecordingPathMeshService restore; // puts the finder's accessors back as it goes
+    }
+    EXPECT_FALSE(built);
+    EXPECT_FALSE(none.HasMesh());
+    EXPECT_TRUE(mesh->CreateFromFaces(OpenFloor(4), {}, kPathMeshBox, {region}));
 }
 
 // A library mesh that only notes where and when it is destroyed.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "Engine/Text/TextParser.h"
 #include "Writers/ArzWriter.h"
 #include "Support/CommaLocale.h"
+#include "Support/RecordingResourceResolver.h"
 
 namespace GAME {
 
@@ -442,6 +444,50 @@ TEST(LoadTableObjects, PropertyNamesTheRecordOfANewObject)
     ObjectManager::Get()->DestroyObjectEx(thing, __FILE__, __LINE__);
     ObjectManager::Get()->DestroyPendingObjects(20);
     ObjectManager::Destroy();
+}
+
+// Each resource getter asks the installed resolver for the named element, skips it for an
+// empty value, and answers null while no resolver is installed (the record tools' case).
+TEST(LoadTableResources, GettersLoadThroughTheInstalledResolverOnly)
+{
+    auto table = TextTable("Fx,a.pfx;b.pfx,\nShader,s.ssh,\nTex,t.tex,\nMesh,m.msh,\nAnim,w.anm,\nEmpty,,\n");
+    struct Getter
+    {
+        const char* kind;
+        const char* field;
+        unsigned index;
+        std::function<const void*(const LoadTable&, const char*, unsigned)> get;
+    };
+    const Getter getters[] = {
+        {"Effect", "Fx", 1, [](const LoadTable& t, const char* f, unsigned i) -> const void* { return t.LoadResourceEffect(f, i); }},
+        {"Shader", "Shader", 0, [](const LoadTable& t, const char* f, unsigned i) -> const void* { return t.LoadShader2(f, i); }},
+        {"Texture", "Tex", 0, [](const LoadTable& t, const char* f, unsigned i) -> const void* { return t.LoadTexture(f, i); }},
+        {"Mesh", "Mesh", 0, [](const LoadTable& t, const char* f, unsigned i) -> const void* { return t.LoadMesh(f, i); }},
+        {"Animation", "Anim", 0, [](const LoadTable& t, const char* f, unsigned i) -> const void* { return t.LoadAnimation(f, i); }},
+    };
+    const std::string expected[] = {"Effect:b.pfx", "Shader:s.ssh", "Texture:t.tex", "Mesh:m.msh", "Animation:w.anm"};
+
+    RecordResourceResolver* before = RecordResourceResolver::GetInstalled();
+    RecordResourceResolver::Install(nullptr);
+    for (const Getter& getter : getters)
+        EXPECT_EQ(getter.get(*table, getter.field, getter.index), nullptr) << getter.kind << " with no resolver";
+    {
+        RecordingResourceResolver resolver;
+        for (size_t i = 0; i < std::size(getters); ++i)
+        {
+            const Getter& getter = getters[i];
+            EXPECT_EQ(getter.get(*table, getter.field, getter.index), resolver.Token(getter.kind)) << getter.kind;
+            EXPECT_EQ(getter.get(*table, "Empty", 0), nullptr) << getter.kind;
+            EXPECT_EQ(getter.get(*table, "Absent", 0), nullptr) << getter.kind;
+            ASSERT_EQ(resolver.calls.size(), i + 1) << "an empty value asks nothing";
+            EXPECT_EQ(resolver.calls.back(), expected[i]);
+        }
+        EXPECT_EQ(LoadTable::LoadAnimationFromFile(nullptr), nullptr);
+        EXPECT_EQ(LoadTable::LoadAnimationFromFile("run.anm"), resolver.Token("Animation"));
+        EXPECT_EQ(resolver.calls.back(), "Animation:run.anm");
+    }
+    EXPECT_EQ(RecordResourceResolver::GetInstalled(), nullptr);
+    RecordResourceResolver::Install(before);
 }
 
 } // namespace

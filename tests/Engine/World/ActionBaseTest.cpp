@@ -5,7 +5,7 @@
 
 #include "Engine/World/ActorConfigCommand.h"
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
 #include "Engine/Models/Actor.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Support/EngineFixture.h"

@@ -7,7 +7,7 @@
 
 #include "Engine/Scene/FogOfWar.h"
 #include "Engine/World/WorldVec3.h"
-#include "StreamingFixture.h"
+#include "Streaming/StreamingFixture.h"
 #include "Support/ScopedEnvironment.h"
 
 namespace GAME {

@@ -8,7 +8,7 @@
 #include "Engine/Files/File.h"
 #include "Engine/World/MapChunkCallback.h"
 #include "Engine/World/Region.h"
-#include "Engine/World/SectorDataManager.h"
+#include "Engine/World/Sectors/SectorDataManager.h"
 #include "Engine/World/WorldCoords.h"
 #include "Writers/InstanceGroupWriter.h"
 #include "Writers/MapFileWriter.h"

@@ -9,7 +9,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Records/TableDepot.h"
-#include "Engine/World/ZoneManager.h"
+#include "Engine/World/Sectors/ZoneManager.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/ABBox.h"
 #include "Engine/Math/Frustum.h"

@@ -11,7 +11,7 @@
 #include "Engine/Terrain/TerrainRT.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
-#include "StreamingFixture.h"
+#include "Streaming/StreamingFixture.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/WorldBuilder.h"

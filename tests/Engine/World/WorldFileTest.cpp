@@ -8,7 +8,7 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/World/Region.h"
-#include "Engine/World/SectorDataManager.h"
+#include "Engine/World/Sectors/SectorDataManager.h"
 #include "Engine/World/WorldFile.h"
 #include "Writers/InstanceGroupWriter.h"
 #include "Writers/MapFileWriter.h"

@@ -5,7 +5,7 @@
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/Triangle.h"
 #include "Engine/World/Portal.h"
-#include "StreamingFixture.h"
+#include "Streaming/StreamingFixture.h"
 #include "Support/WorldBuilder.h"
 
 namespace GAME {

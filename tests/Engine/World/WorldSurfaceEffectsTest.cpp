@@ -6,9 +6,9 @@
 
 #include "Engine/Framework/Options.h"
 #include "Engine/Levels/Level.h"
-#include "Engine/Terrain/Water.h"
-#include "Engine/Terrain/WaterLayer.h"
-#include "Engine/Terrain/WaterTypeManager.h"
+#include "Engine/Terrain/Water/Water.h"
+#include "Engine/Terrain/Water/WaterLayer.h"
+#include "Engine/Terrain/Water/WaterTypeManager.h"
 #include "Engine/Physics/PhysicsGrassWind.h"
 #include "Engine/Scene/FogOfWar.h"
 #include "Engine/World/Region.h"

@@ -9,7 +9,7 @@
 #include "Engine/Models/GraphicsMeshInstance.h"
 #include "Engine/Models/SkeletalPose.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Engine/Render/DecalSet.h"
+#include "Engine/Render/Effects/DecalSet.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/World/Region.h"
 #include "Game/Characters/AnimationSet.h"

@@ -6,7 +6,7 @@
 #include "Engine/Math/Rand15.h"
 #include "Engine/Physics/CollisionPair.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Engine/Render/EffectEntity.h"
+#include "Engine/Render/Particles/EffectEntity.h"
 #include "Engine/World/Region.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeType.h"

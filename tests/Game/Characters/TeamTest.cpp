@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/NetPacketInBuffer.h"
-#include "Engine/Net/NetPacketOutBuffer.h"
-#include "Engine/Net/TypedPacket.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
+#include "Engine/Net/Packets/TypedPacket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Team.h"

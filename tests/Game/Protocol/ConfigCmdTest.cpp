@@ -10,7 +10,7 @@
 
 #include "Engine/Math/Coords.h"
 #include "Engine/Math/IntVec3.h"
-#include "Engine/Net/ConnectionManager.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/CharConfigCommand.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/Packets/NetPacket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/ActivityManager.h"
 #include "Game/Protocol/NetworkRegionLoaderBase.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Math/Coords.h"
-#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/Packets/NetPacket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Net/ConnectionManager.h"
-#include "Engine/Net/NetPacket.h"
-#include "Engine/Net/NetPacketInBuffer.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"

@@ -16,7 +16,7 @@
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineServices.h"
-#include "Engine/Platform/OpenALAudioBackend.h"
+#include "Engine/Audio/OpenALAudioBackend.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"

@@ -13,7 +13,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
-#include "Engine/World/RegionLoader.h"
+#include "Engine/World/Streaming/RegionLoader.h"
 #include "Game/Characters/ActivityManager.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Engine/Core/EventManager.h"
-#include "Engine/Net/DisconnectEvent.h"
+#include "Engine/Net/Connections/DisconnectEvent.h"
 #include "Game/Rules/GameEvents.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Menus/MenuManager.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Net/ChatPacket.h"
-#include "Engine/Net/LinkPackets.h"
-#include "Engine/Net/RemoveEntityPacket.h"
-#include "Engine/Net/SpawnActorPacket.h"
+#include "Engine/Net/Packets/ChatPacket.h"
+#include "Engine/Net/Transport/LinkPackets.h"
+#include "Engine/Net/Packets/RemoveEntityPacket.h"
+#include "Engine/Net/Packets/SpawnActorPacket.h"
 #include "Main/App/NetworkPacketCreator.h"
 
 namespace GAME {

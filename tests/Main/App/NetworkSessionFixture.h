@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Engine/Math/Vec3.h"
-#include "Engine/Net/NetPacket.h"
+#include "Engine/Net/Packets/NetPacket.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/NetworkPacketCreator.h"
 #include "Support/EngineFixture.h"

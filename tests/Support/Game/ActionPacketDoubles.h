@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Support/ConnectionManagerTestPeer.h"
-#include "Engine/Net/NetworkPacketCreatorBase.h"
+#include "Engine/Net/Packets/NetworkPacketCreatorBase.h"
 #include "Game/Protocol/CharacterActionReceiver.h"
 #include "Support/TestNetworkController.h"
 

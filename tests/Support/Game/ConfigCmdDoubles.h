@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Engine/Net/NetworkPacketCreatorBase.h"
+#include "Engine/Net/Packets/NetworkPacketCreatorBase.h"
 #include "Game/Protocol/ConfigCmdReceiver.h"
 #include "Support/TestNetworkController.h"
 

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "Engine/Net/ChatPacket.h"
-#include "Engine/Net/LinkPackets.h"
-#include "Engine/Net/UdpSocket.h"
+#include "Engine/Net/Packets/ChatPacket.h"
+#include "Engine/Net/Transport/LinkPackets.h"
+#include "Engine/Net/Transport/UdpSocket.h"
 #include "Support/ForgedPeer.h"
 
 namespace GAME {

@@ -2,7 +2,7 @@
 // game library hangs its own: the engine must be able to create them by name.
 #include "Engine/World/Entity.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Render/DecalTypeMgr.h"
+#include "Engine/Render/Effects/DecalTypeMgr.h"
 
 namespace GAME {
 

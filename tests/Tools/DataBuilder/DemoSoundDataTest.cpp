@@ -18,8 +18,8 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Region.h"
-#include "Engine/World/SectorData.h"
-#include "Engine/World/SectorDataManager.h"
+#include "Engine/World/Sectors/SectorData.h"
+#include "Engine/World/Sectors/SectorDataManager.h"
 #include "Engine/World/World.h"
 #include "Support/EngineFixture.h"
 
