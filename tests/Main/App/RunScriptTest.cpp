@@ -18,10 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "Support/ProgramEnvironment.h"
 #include "Support/TempFolder.h"
 #include "Support/XvfbDisplay.h"
-
-extern char** environ;
 
 namespace GAME {
 namespace {
@@ -50,14 +49,7 @@ protected:
     // `whileRunning` is called again and again until the program ends.
     int Run(const std::string& display, const std::function<void()>& whileRunning = {})
     {
-        std::map<std::string, std::string> variables;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-        {
-            const std::string text = *entry;
-            const size_t equals = text.find('=');
-            if (equals != std::string::npos)
-                variables[text.substr(0, equals)] = text.substr(equals + 1);
-        }
+        ProgramEnvironment variables;
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR", "SDL_VIDEODRIVER",
                                  "SDL_AUDIODRIVER"})
             variables.erase(name);
@@ -79,13 +71,7 @@ protected:
             variables["ASAN_OPTIONS"] = "detect_leaks=0";
 #endif
         }
-        std::vector<std::string> texts;
-        for (const auto& [name, value] : variables)
-            texts.push_back(name + "=" + value);
-        std::vector<char*> environment;
-        for (std::string& text : texts)
-            environment.push_back(text.data());
-        environment.push_back(nullptr);
+        char** environment = variables.Block();
 
         const std::string script = std::string(SOURCE_ROOT) + "/scripts/run";
         const std::string errors = home.Path("stderr.txt");
@@ -96,7 +82,7 @@ protected:
         const char* argv[] = {"timeout", "300", script.c_str(), "--no-build", "--frames", "30", nullptr};
         pid_t child = -1;
         const int spawned = posix_spawnp(&child, "timeout", &actions, nullptr, const_cast<char* const*>(argv),
-                                         environment.data());
+                                         environment);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0)
             return -1;

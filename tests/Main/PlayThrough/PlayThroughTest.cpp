@@ -23,10 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "Support/ProgramEnvironment.h"
 #include "Support/TempFolder.h"
 #include "Support/XvfbDisplay.h"
-
-extern char** environ;
 
 namespace GAME {
 namespace {
@@ -165,13 +164,7 @@ protected:
         std::filesystem::create_directories(home->Path("config"));
         std::filesystem::create_directories(home->Path("runtime"));
         ::chmod(home->Path("runtime").c_str(), 0700);
-        std::map<std::string, std::string> variables;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const size_t equals = text.find('=');
-            if (equals != std::string::npos)
-                variables[text.substr(0, equals)] = text.substr(equals + 1);
-        }
+        ProgramEnvironment variables;
         for (const char* name : {"WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"})
             variables.erase(name);
         variables["HOME"] = home->Root().string();
@@ -186,13 +179,7 @@ protected:
         // leaks are checked by its headless runs.
         variables["ASAN_OPTIONS"] = "detect_leaks=0";
 #endif
-        std::vector<std::string> texts;
-        for (const auto& [name, value] : variables)
-            texts.push_back(name + "=" + value);
-        std::vector<char*> environment;
-        for (std::string& text : texts)
-            environment.push_back(text.data());
-        environment.push_back(nullptr);
+        char** environment = variables.Block();
 
         const std::string script = std::string(SOURCE_ROOT) + "/scripts/run";
         const std::string errors = home->Path("stderr.txt");
@@ -203,7 +190,7 @@ protected:
         const char* argv[] = {"timeout", "300", script.c_str(), "--no-build", "--frames", "60", nullptr};
         pid_t child = -1;
         const int spawned = posix_spawnp(&child, "timeout", &actions, nullptr, const_cast<char* const*>(argv),
-                                         environment.data());
+                                         environment);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0)
             return;

@@ -29,15 +29,6 @@ std::string Dotted(uint32_t address)
     return text;
 }
 
-sockaddr_in SourceOf(const NetPacket& packet)
-{
-    sockaddr_in source{};
-    source.sin_family = AF_INET;
-    source.sin_addr = packet.GetHeader().sourceAddress;
-    source.sin_port = htons(packet.GetHeader().sourcePort);
-    return source;
-}
-
 } // namespace
 
 ServerAddressResolver::ServerAddressResolver(ConnectionManager* owner, ADDRESS_RESOLVER_TYPE resolverType)

@@ -34,15 +34,6 @@ std::string Dotted(in_addr address)
     return text;
 }
 
-sockaddr_in SourceOf(const NetPacket& packet)
-{
-    sockaddr_in source{};
-    source.sin_family = AF_INET;
-    source.sin_addr = packet.GetHeader().sourceAddress;
-    source.sin_port = htons(packet.GetHeader().sourcePort);
-    return source;
-}
-
 } // namespace
 
 ServerConnectionManager::ServerConnectionManager()

@@ -76,4 +76,13 @@ char* NetPacket::CreateOutBuffer(unsigned size)
     return outBuffer.get();
 }
 
+sockaddr_in SourceOf(const NetPacket& packet)
+{
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr = packet.GetHeader().sourceAddress;
+    source.sin_port = htons(packet.GetHeader().sourcePort);
+    return source;
+}
+
 } // namespace GAME

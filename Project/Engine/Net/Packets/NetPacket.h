@@ -110,4 +110,7 @@ private:
     PACKET_CLASS packetClass = PACKET_CLASS_DATA;
 };
 
+// The address and port a received packet came from, as a socket address.
+sockaddr_in SourceOf(const NetPacket& packet);
+
 } // namespace GAME
