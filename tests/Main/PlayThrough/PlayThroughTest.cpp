@@ -124,6 +124,7 @@ struct PlayedRun
     XwdScreen screen;
     WindowRect window;
     int screensLookedAt = 0;
+    int drawnPixels = 0;
     std::filesystem::path userFolder;
 };
 
@@ -157,7 +158,7 @@ protected:
         ASSERT_GT(played->window.width, 0) << "the world was never on the screen: " << played->stderrText;
     }
 
-    // "scripts/run --no-build --frames 60" as a user of their own starts it, looking at the
+    // "scripts/run --no-build --frames 120" as a user of their own starts it, looking at the
     // screen again and again while it runs.
     static void Play()
     {
@@ -187,7 +188,7 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         // A hung program must not hang the suite.
-        const char* argv[] = {"timeout", "300", script.c_str(), "--no-build", "--frames", "60", nullptr};
+        const char* argv[] = {"timeout", "300", script.c_str(), "--no-build", "--frames", "120", nullptr};
         pid_t child = -1;
         const int spawned = posix_spawnp(&child, "timeout", &actions, nullptr, const_cast<char* const*>(argv),
                                          environment);
@@ -218,12 +219,19 @@ protected:
             return;
         ++played->screensLookedAt;
         int crates = 0;
+        int drawn = 0;
         for (int y = std::max(0, window.y); y < std::min(screen.height, window.y + window.height); ++y)
-            for (int x = std::max(0, window.x); x < std::min(screen.width, window.x + window.width); ++x)
-                crates += IsCrateWood(At(screen, x, y));
-        if (crates > 50) {
+            for (int x = std::max(0, window.x); x < std::min(screen.width, window.x + window.width); ++x) {
+                const Pixel pixel = At(screen, x, y);
+                crates += IsCrateWood(pixel);
+                drawn += pixel.red + pixel.green + pixel.blue > 30;
+            }
+        // A frame reaches the screen in strips, so a look may catch one half drawn over the
+        // last: the fullest picture of the world is kept, the latest of equals.
+        if (crates > 50 && drawn >= played->drawnPixels) {
             played->screen = std::move(screen);
             played->window = window;
+            played->drawnPixels = drawn;
         }
     }
 
