@@ -95,8 +95,8 @@ TEST_F(ControllerCharacterTest, RefusedActionsGoAndQueuedOnesReplaceEachOther)
     wolf->SetLifeState(Character_LifeStateDead);
     // Refused: deleted (the leak checker would see it otherwise), nothing kept.
     controller->HandleAction(new IdleAction(wolf->GetObjectId()));
-    EXPECT_EQ(controller->GetPendingAction(), nullptr);
-    EXPECT_EQ(controller->GetQueuedAction(), nullptr);
+    EXPECT_EQ(controller->PeekPendingAction(), nullptr);
+    EXPECT_EQ(controller->PeekQueuedAction(), nullptr);
     wolf->SetLifeState(Character_LifeStateAlive);
 
     auto* queueing = AttachAs<QueueingControllerAI>(*wolf, "QueueingControllerAI");
@@ -104,7 +104,7 @@ TEST_F(ControllerCharacterTest, RefusedActionsGoAndQueuedOnesReplaceEachOther)
     queueing->HandleAction(new IdleAction(wolf->GetObjectId()));
     auto* second = new LongIdleAction(wolf->GetObjectId());
     queueing->HandleAction(second);
-    EXPECT_EQ(queueing->GetQueuedAction(), second) << "the newer one replaced the first, which went";
+    EXPECT_EQ(queueing->PeekQueuedAction(), second) << "the newer one replaced the first, which went";
 }
 
 TEST_F(ControllerCharacterTest, KillMeDiesOnceWithTheDeathEvent)
