@@ -202,7 +202,7 @@ TEST_F(AmbientCharacterTest, TheStoogeAnswersAHitWithTheFirstSkillOnTheCharacter
     ASSERT_NE(stooge, nullptr);
 
     sheep->UnderAttack(99);
-    auto* attack = dynamic_cast<const AttackAction*>(stooge->PeekQueuedAction());
+    auto* attack = dynamic_cast<AttackAction*>(const_cast<CharacterAction*>(stooge->PeekQueuedAction()));
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(attack->GetParentId(), sheep->GetObjectId());
     EXPECT_EQ(attack->GetTargetId(), sheep->GetObjectId());
