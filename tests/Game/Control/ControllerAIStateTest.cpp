@@ -270,6 +270,16 @@ TEST_F(ControllerAIStateWorldTest, CloseEnoughAsksForTheSkillTheTargetAndTheSlot
     bear->GetAttackSlots()->SetNumSlots(0);
     EXPECT_FALSE(state->CloseEnoughToUseSkill(bear->GetObjectId(), melee->GetObjectId()));
     ObjectManager::Get()->DestroyObjectEx(melee, __FILE__, __LINE__);
+
+    // A skill that takes no slot measures the way to the target against its reach.
+    auto* ranged = DynamicCast<Skill>(ObjectManager::Get()->CreateObjectFromClassName("Skill"));
+    ASSERT_NE(ranged, nullptr);
+    ranged->SetRangeProfile(Skill_RangeProfileShort);
+    EXPECT_TRUE(state->CloseEnoughToUseSkill(bear->GetObjectId(), ranged->GetObjectId())) << "side by side";
+    Character* far = Spawn(kBear, Vec3(19, 0, 10));
+    ASSERT_NE(far, nullptr);
+    EXPECT_FALSE(state->CloseEnoughToUseSkill(far->GetObjectId(), ranged->GetObjectId())) << "out of reach";
+    ObjectManager::Get()->DestroyObjectEx(ranged, __FILE__, __LINE__);
 }
 
 } // namespace
