@@ -215,23 +215,28 @@ TEST_F(ControllerDeathTest, AKillReplaysOnARemoteHost)
 
     mirror.BeginControlling();
     ASSERT_NO_FATAL_FAILURE(scene());
-    ReplayMirror::SetControlledHere(ids, true);
+    mirror.SetControlledHere(ids, true);
     mirror.Collect();
     auto* controller = DynamicCast<ControllerCombat>(ObjectManager::Get()->GetObject<Character>(kWolfId)->GetBaseController());
     ASSERT_NE(controller, nullptr);
     controller->KillMe();
     mirror.Collect();
     const ReplayMirror::Side decided = ReplayMirror::Snapshot(ids, events);
+    StepFrames(1, 16);
+    mirror.Collect();
+    const ReplayMirror::Side decidedLater = ReplayMirror::Snapshot(ids, events);
     EXPECT_EQ(mirror.GetPacketTypes(), std::vector<int>{86}) << "the die action alone travels";
 
-    ReplayMirror::TearDownScene(ids);
+    mirror.TearDownScene(ids);
     events.entries.clear();
     mirror.BeginRemote();
     ASSERT_NO_FATAL_FAILURE(scene());
-    ReplayMirror::SetControlledHere(ids, false);
+    mirror.SetControlledHere(ids, false);
     mirror.Replay();
     EXPECT_EQ(mirror.GetActionResults(), std::vector<ReceivedActionResult>{ReceivedActionResult::Applied});
     ReplayMirror::Side replayed = ReplayMirror::Snapshot(ids, events);
+    StepFrames(1, 16);
+    ReplayMirror::Side replayedLater = ReplayMirror::Snapshot(ids, events);
 
     ASSERT_EQ(decided.characters.size(), 1u);
     EXPECT_EQ(decided.characters[0].lifeState, Character_LifeStateDying);
@@ -241,7 +246,12 @@ TEST_F(ControllerDeathTest, AKillReplaysOnARemoteHost)
     // The kill is the deciding host's event: the remote host replays the die
     // action and decides nothing.
     EXPECT_EQ(replayed.kills, std::vector<int>{0});
+    EXPECT_EQ(replayedLater.kills, std::vector<int>{0});
     replayed.kills = decided.kills;
+    replayedLater.kills = decidedLater.kills;
+    EXPECT_EQ(decidedLater.characters[0].lifeState, Character_LifeStateDead) << "the die action ends in the frame";
+    EXPECT_EQ(replayedLater, decidedLater) << "decided:\n" << ReplayMirror::Describe(decidedLater) << "replayed:\n"
+                                           << ReplayMirror::Describe(replayedLater);
     EXPECT_EQ(replayed, decided) << "decided:\n" << ReplayMirror::Describe(decided) << "replayed:\n"
                                  << ReplayMirror::Describe(replayed);
 }

@@ -4,6 +4,7 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Creatures/DeathManager.h"
@@ -48,8 +49,21 @@ ReplayMirror::ReplayMirror(Engine& engine) : engine(engine)
     engine.SetNetworkController(&dispatch);
 }
 
+namespace {
+
+void Unlist(const std::vector<uint32_t>& ids)
+{
+    World* world = World::GetCurrent();
+    for (uint32_t id : ids)
+        if (Entity* entity = ObjectManager::Get()->GetObject<Entity>(id); entity != nullptr && world != nullptr)
+            world->RemoveEntityFromNetworkList(entity);
+}
+
+} // namespace
+
 ReplayMirror::~ReplayMirror()
 {
+    Unlist(networkListed);
     engine.SetAsNetworkStub();
     engine.SetNetworkController(nullptr);
     engine.SetNetPacketCreator(nullptr);
@@ -74,6 +88,7 @@ void ReplayMirror::Collect()
 
 void ReplayMirror::TearDownScene(const std::vector<uint32_t>& ids)
 {
+    Unlist(ids);
     ObjectManager& objects = *ObjectManager::Get();
     for (uint32_t id : ids)
         if (Object* object = objects.GetObject(id); object != nullptr)
@@ -102,8 +117,14 @@ void ReplayMirror::Replay()
 void ReplayMirror::SetControlledHere(const std::vector<uint32_t>& ids, bool here)
 {
     for (uint32_t id : ids)
-        if (Character* character = ObjectManager::Get()->GetObject<Character>(id); character != nullptr)
+        if (Character* character = ObjectManager::Get()->GetObject<Character>(id); character != nullptr) {
             character->SetIsControllingCharacter(here);
+            if (!here && World::GetCurrent() != nullptr) {
+                World::GetCurrent()->AddEntityToNetworkList(character);
+                character->Activate(true);
+                networkListed.push_back(id);
+            }
+        }
 }
 
 ReplayMirror::Side ReplayMirror::Snapshot(const std::vector<uint32_t>& ids, const CreatureEventLog& events)

@@ -57,14 +57,16 @@ public:
     void Collect();
     // Destroys the scene's characters (and their controllers), so that the
     // remote side can build them again under the same ids.
-    static void TearDownScene(const std::vector<uint32_t>& ids);
+    void TearDownScene(const std::vector<uint32_t>& ids);
     // The remote host: a client of host id 1.
     void BeginRemote();
     // Delivers every kept packet from the server's link, in the order sent.
     void Replay();
 
-    // Marks the characters as driven here (controlling side) or elsewhere.
-    static void SetControlledHere(const std::vector<uint32_t>& ids, bool here);
+    // Marks the characters as driven here (controlling side) or by the
+    // server; a client updates the server's characters through its network
+    // list, as though the server had spawned them.
+    void SetControlledHere(const std::vector<uint32_t>& ids, bool here);
     static Side Snapshot(const std::vector<uint32_t>& ids, const CreatureEventLog& events);
     static std::string Describe(const Side& side);
 
@@ -94,6 +96,7 @@ private:
     Creator creator;
     Dispatch dispatch;
     std::vector<std::vector<uint8_t>> packets;
+    std::vector<uint32_t> networkListed;
 };
 
 } // namespace GAME
