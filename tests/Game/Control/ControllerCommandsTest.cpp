@@ -10,6 +10,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Control/ControllerAI.h"
 #include "Game/Items/Item.h"
@@ -252,6 +253,20 @@ TEST_F(ControllerCommandsTest, TeleportTellsTheOtherHostsAndKeepsTheHeightWithou
     controller->AttachParent(0x0ffffff2u);
     controller->Teleport(WorldCoords(region, Coords::FromOrigin(Vec3(2, 0, 2))));
     EXPECT_EQ(Sent(), std::vector<int>{128});
+}
+
+TEST_F(ControllerCommandsTest, LookAtTurnsTheCharacterWhereItRuns)
+{
+    Character* bear = Spawn(kBear, Vec3(5, 0, 12));
+    ASSERT_NE(bear, nullptr);
+    StepFrames(1, 16);
+    RecordingConnectionManager::Install(*gEngine);
+    gEngine->SetAsNetworkServer();
+    Sent();
+    controller->LookAt(bear->GetObjectId());
+    EXPECT_EQ(wolf->GetActionHandler()->GetActionType(), CharacterActionTypeLookAt);
+    EXPECT_EQ(wolf->GetActionState(), Character_ActionStateLookAt);
+    EXPECT_EQ(Sent(), std::vector<int>{88}) << "sent as any action; receivers leave it alone";
 }
 
 TEST_F(ControllerCommandsTest, OnlyItemRecordsMakeInventoryItems)
