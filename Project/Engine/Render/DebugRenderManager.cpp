@@ -58,6 +58,8 @@ public:
     {
     }
 
+    DebugQueuedText GetQueued() const { return DebugQueuedText{region, position, color, text}; }
+
     void Draw(GraphicsPrimitiveDrawer& drawer) override
     {
         if (font == nullptr)
@@ -440,6 +442,15 @@ std::vector<DebugQueuedBox> DebugRenderManager::GetQueuedBoxes() const
         if (const auto* box = dynamic_cast<const DebugBoxItem*>(item.get()))
             boxes.push_back(box->GetQueued());
     return boxes;
+}
+
+std::vector<DebugQueuedText> DebugRenderManager::GetQueuedWorldTexts() const
+{
+    std::vector<DebugQueuedText> texts;
+    for (const std::unique_ptr<DebugItem>& item : queue)
+        if (const auto* text = dynamic_cast<const DebugWorldTextItem*>(item.get()))
+            texts.push_back(text->GetQueued());
+    return texts;
 }
 
 void DebugRenderManager::Flush(GraphicsCanvas& canvas, Region* cameraRegion, const Camera& camera,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Engine/Core/Singleton.h"
@@ -52,6 +53,15 @@ struct DebugQueuedSegment
     bool arrow = false;
 };
 
+// What a queued text in a region holds, for callers that look at the queue.
+struct DebugQueuedText
+{
+    Region* region = nullptr;
+    Vec3 position;
+    Color color;
+    std::string text;
+};
+
 // The queue of debug shapes and texts any code may post during a frame; the
 // in-game view draws and empties it once a frame, after the world, with
 // Flush. Callers that must not create it test HasInstantiated first. The
@@ -101,6 +111,8 @@ public:
     std::vector<DebugQueuedBox> GetQueuedBoxes() const;
     // The lines and arrows queued so far, in posting order.
     std::vector<DebugQueuedSegment> GetQueuedSegments() const;
+    // The texts queued in regions so far, in posting order.
+    std::vector<DebugQueuedText> GetQueuedWorldTexts() const;
     // Drops everything queued, undrawn.
     void ClearQueue() { queue.clear(); }
 

@@ -309,9 +309,30 @@ NetPacket* CharPickUpConfigCmd::GetNetPacket()
 
 // ---- Attributes and states ----
 
+namespace {
+
+// Whether the change may go ahead, its point taken or given back.
+bool UseModifierPoint(Character& character, ModifierPointUse points)
+{
+    switch (points) {
+    case ModifierPointUse::Spend:
+        if (character.GetModifierPoints() == 0)
+            return false;
+        character.DecModifierPoints();
+        return true;
+    case ModifierPointUse::Refund:
+        character.IncModifierPoints();
+        return true;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 void NoValueConfigCmd::Execute()
 {
-    if (Character* character = GetParent(); character != nullptr)
+    if (Character* character = GetParent(); character != nullptr && UseModifierPoint(*character, points))
         (character->*operation)();
 }
 
@@ -324,35 +345,35 @@ NetPacket* NoValueConfigCmd::GetNetPacket()
 }
 
 IncrementBaseStrengthConfigCmd::IncrementBaseStrengthConfigCmd(uint32_t parentId)
-    : NoValueConfigCmd(parentId, &Character::IncrementBaseStrength, 102)
+    : NoValueConfigCmd(parentId, &Character::IncrementBaseStrength, 102, ModifierPointUse::Spend)
 {
 }
 DecrementBaseStrengthConfigCmd::DecrementBaseStrengthConfigCmd(uint32_t parentId)
-    : NoValueConfigCmd(parentId, &Character::DecrementBaseStrength, 103)
+    : NoValueConfigCmd(parentId, &Character::DecrementBaseStrength, 103, ModifierPointUse::Refund)
 {
 }
 IncrementBaseDexterityConfigCmd::IncrementBaseDexterityConfigCmd(uint32_t parentId)
-    : NoValueConfigCmd(parentId, &Character::IncrementBaseDexterity, 104)
+    : NoValueConfigCmd(parentId, &Character::IncrementBaseDexterity, 104, ModifierPointUse::Spend)
 {
 }
 DecrementBaseDexterityConfigCmd::DecrementBaseDexterityConfigCmd(uint32_t parentId)
-    : NoValueConfigCmd(parentId, &Character::DecrementBaseDexterity, 105)
+    : NoValueConfigCmd(parentId, &Character::DecrementBaseDexterity, 105, ModifierPointUse::Refund)
 {
 }
 IncrementBaseIntelligenceConfigCmd::IncrementBaseIntelligenceConfigCmd(uint32_t parentId)
-    : NoValueConfigCmd(parentId, &Character::IncrementBaseIntelligence, 106)
+    : NoValueConfigCmd(parentId, &Character::IncrementBaseIntelligence, 106, ModifierPointUse::Spend)
 {
 }
 DecrementBaseIntelligenceConfigCmd::DecrementBaseIntelligenceConfigCmd(uint32_t parentId)
-    : NoValueConfigCmd(parentId, &Character::DecrementBaseIntelligence, 107)
+    : NoValueConfigCmd(parentId, &Character::DecrementBaseIntelligence, 107, ModifierPointUse::Refund)
 {
 }
 DecrementBaseLifeConfigCmd::DecrementBaseLifeConfigCmd(uint32_t parentId)
-    : NoValueConfigCmd(parentId, static_cast<void (Character::*)()>(&Character::DecrementBaseLife), 109)
+    : NoValueConfigCmd(parentId, static_cast<void (Character::*)()>(&Character::DecrementBaseLife), 109, ModifierPointUse::Refund)
 {
 }
 DecrementBaseManaConfigCmd::DecrementBaseManaConfigCmd(uint32_t parentId)
-    : NoValueConfigCmd(parentId, static_cast<void (Character::*)()>(&Character::DecrementBaseMana), 111)
+    : NoValueConfigCmd(parentId, static_cast<void (Character::*)()>(&Character::DecrementBaseMana), 111, ModifierPointUse::Refund)
 {
 }
 ReleaseTrapConfigCmd::ReleaseTrapConfigCmd(uint32_t parentId) : NoValueConfigCmd(parentId, &Character::ReleaseTrap, 112)
@@ -375,9 +396,10 @@ void IncrementBaseLifeConfigCmd::Execute()
     Character* character = GetParent();
     if (character == nullptr)
         return;
-    if (amount == 0)
-        character->IncrementBaseLife();
-    else
+    if (amount == 0) {
+        if (UseModifierPoint(*character, ModifierPointUse::Spend))
+            character->IncrementBaseLife();
+    } else
         character->IncrementBaseLife(amount);
 }
 
@@ -393,9 +415,10 @@ void IncrementBaseManaConfigCmd::Execute()
     Character* character = GetParent();
     if (character == nullptr)
         return;
-    if (amount == 0)
-        character->IncrementBaseMana();
-    else
+    if (amount == 0) {
+        if (UseModifierPoint(*character, ModifierPointUse::Spend))
+            character->IncrementBaseMana();
+    } else
         character->IncrementBaseMana(amount);
 }
 

@@ -96,6 +96,17 @@ public:
     int hitIteration;
 };
 
+// What an attribute command does with the parent's modifier points where it
+// runs: an increment is bought with a point (and does nothing without one),
+// a decrement gives its point back. Kept in the command so that every
+// machine that runs it counts the same points.
+enum class ModifierPointUse
+{
+    None,
+    Spend,
+    Refund,
+};
+
 // The commands that call one operation of the parent without values.
 class NoValueConfigCmd : public CharConfigCommand
 {
@@ -105,14 +116,16 @@ public:
 
 protected:
     using Operation = void (Character::*)();
-    NoValueConfigCmd(uint32_t parentId, Operation operation, int packetType)
-        : CharConfigCommand(parentId), operation(operation), packetType(packetType)
+    NoValueConfigCmd(uint32_t parentId, Operation operation, int packetType,
+                     ModifierPointUse points = ModifierPointUse::None)
+        : CharConfigCommand(parentId), operation(operation), packetType(packetType), points(points)
     {
     }
 
 private:
     Operation operation;
     int packetType;
+    ModifierPointUse points;
 };
 
 class IncrementBaseStrengthConfigCmd : public NoValueConfigCmd
@@ -188,7 +201,9 @@ public:
 };
 
 // Life and mana: amount 0 (or the constructor without it) adds the level
-// record's increment, any other amount that amount.
+// record's increment for a modifier point, as the other attributes; any
+// other amount is a gift of that amount, at no point (a server takes a gift
+// from no client).
 class IncrementBaseLifeConfigCmd : public CharConfigCommand
 {
 public:

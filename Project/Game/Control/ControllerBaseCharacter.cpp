@@ -4,6 +4,7 @@
 #include "Engine/Net/NetworkShim.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Render/DebugRenderManager.h"
+#include "Engine/World/Entity.h"
 #include "Engine/World/Region.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
@@ -185,6 +186,58 @@ void ControllerBaseCharacter::CharacterHandlerUpdate(int /*ms*/)
     } else if (idleWhenDone) {
         handler->Execute(new IdleAction(GetParentId()), budget);
     }
+}
+
+void ControllerBaseCharacter::SetPendingAction(CharacterAction* action)
+{
+    delete pendingAction;
+    pendingAction = action;
+}
+
+void ControllerBaseCharacter::SetQueuedAction(CharacterAction* action)
+{
+    delete queuedAction;
+    queuedAction = action;
+}
+
+std::unique_ptr<CharacterAction> ControllerBaseCharacter::GetPendingAction()
+{
+    std::unique_ptr<CharacterAction> taken(pendingAction);
+    pendingAction = nullptr;
+    return taken;
+}
+
+std::unique_ptr<CharacterAction> ControllerBaseCharacter::GetQueuedAction()
+{
+    std::unique_ptr<CharacterAction> taken(queuedAction);
+    queuedAction = nullptr;
+    return taken;
+}
+
+void ControllerBaseCharacter::GetActionsAsStrings(std::vector<std::string>& lines) const
+{
+    const Character* character = GetCharacter();
+    const CharacterActionHandler* handler = character != nullptr ? character->GetActionHandler() : nullptr;
+    lines.push_back(handler != nullptr ? handler->GetActionAsString() : std::string());
+    lines.push_back("Pending Action: " + (pendingAction != nullptr ? pendingAction->ToString() : std::string("(none)")));
+    lines.push_back("Queued Action: " + (queuedAction != nullptr ? queuedAction->ToString() : std::string("(none)")));
+}
+
+uint32_t ControllerBaseCharacter::FindClosestActor(const WorldVec3& point, const std::vector<uint32_t>& ids)
+{
+    uint32_t closest = 0;
+    float best = 0.0f;
+    for (uint32_t id : ids) {
+        const Entity* entity = id != 0 ? ObjectManager::Get()->GetObject<Entity>(id) : nullptr;
+        if (entity == nullptr)
+            continue;
+        const float distance = (entity->GetCoords().GetOrigin() - point).Length();
+        if (closest == 0 || distance < best) {
+            closest = id;
+            best = distance;
+        }
+    }
+    return closest;
 }
 
 void ControllerBaseCharacter::RespawnMe()

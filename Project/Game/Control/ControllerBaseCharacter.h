@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,21 @@ public:
 
     void SetIdleWhenDone(bool value) { idleWhenDone = value; }
     bool GetIdleWhenDone() const { return idleWhenDone; }
-    CharacterAction* GetPendingAction() const { return pendingAction; }
-    CharacterAction* GetQueuedAction() const { return queuedAction; }
+    // Store an action, destroying the one stored before.
+    void SetPendingAction(CharacterAction* action);
+    void SetQueuedAction(CharacterAction* action);
+    // Take the stored action out: the caller owns it and the slot is empty.
+    std::unique_ptr<CharacterAction> GetPendingAction();
+    std::unique_ptr<CharacterAction> GetQueuedAction();
+    // The stored actions, left where they are.
+    const CharacterAction* PeekPendingAction() const { return pendingAction; }
+    const CharacterAction* PeekQueuedAction() const { return queuedAction; }
+
+    // Three lines: the running action as its handler describes it, then the
+    // pending and the queued action ("(none)" for an empty slot).
+    void GetActionsAsStrings(std::vector<std::string>& lines) const;
+    // The existing entity nearest the point; 0 when none of them exists.
+    static uint32_t FindClosestActor(const WorldVec3& point, const std::vector<uint32_t>& ids);
 
 private:
     // Runs the action (a pre-action first, the action then waiting as the

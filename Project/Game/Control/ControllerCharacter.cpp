@@ -1,12 +1,14 @@
 #include "Game/Control/ControllerCharacter.h"
 
 #include "Engine/Framework/Engine.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Protocol/PartyPackets.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -32,6 +34,14 @@ void ControllerCharacter::Update(int ms)
 
 void ControllerCharacter::Teleport(const WorldCoords& where)
 {
+    if (ConnectionManager* connection = gEngine != nullptr ? gEngine->GetNetworkConnectionManager() : nullptr;
+        connection != nullptr) {
+        UpdatePositionPacket packet;
+        packet.originatorHostId = connection->GetLocalHostID();
+        packet.entityId = GetParentId();
+        packet.coords = where;
+        connection->SendPacket(packet);
+    }
     Character* character = GetCharacter();
     if (character == nullptr)
         return;
@@ -98,6 +108,108 @@ void ControllerCharacter::SendDropItemRandom(uint32_t itemId)
     if (gGameEngine != nullptr)
         gGameEngine->CreateItemCopy(character->GetCoords(), itemId);
     character->Enqueue(new RemoveInventoryItemConfigCmd(GetParentId(), itemId));
+}
+
+namespace {
+
+bool IsNetworkClient()
+{
+    return gEngine != nullptr && gEngine->IsNetworkClient();
+}
+
+} // namespace
+
+void ControllerCharacter::IncrementCharacterStrength()
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new IncrementBaseStrengthConfigCmd(GetParentId()));
+}
+
+void ControllerCharacter::IncrementCharacterIntelligence()
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new IncrementBaseIntelligenceConfigCmd(GetParentId()));
+}
+
+void ControllerCharacter::IncrementCharacterDexterity()
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new IncrementBaseDexterityConfigCmd(GetParentId()));
+}
+
+void ControllerCharacter::IncrementCharacterLife()
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new IncrementBaseLifeConfigCmd(GetParentId()));
+}
+
+void ControllerCharacter::IncrementCharacterMana()
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new IncrementBaseManaConfigCmd(GetParentId()));
+}
+
+void ControllerCharacter::DecrementCharacterStrength()
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new DecrementBaseStrengthConfigCmd(GetParentId()));
+}
+
+void ControllerCharacter::DecrementCharacterIntelligence()
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new DecrementBaseIntelligenceConfigCmd(GetParentId()));
+}
+
+void ControllerCharacter::DecrementCharacterDexterity()
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new DecrementBaseDexterityConfigCmd(GetParentId()));
+}
+
+void ControllerCharacter::DecrementCharacterLife()
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new DecrementBaseLifeConfigCmd(GetParentId()));
+}
+
+void ControllerCharacter::DecrementCharacterMana()
+{
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new DecrementBaseManaConfigCmd(GetParentId()));
+}
+
+void ControllerCharacter::IncrementCharacterLife(int amount)
+{
+    // Amount 0 on the wire is the point-bought increment: a gift of nothing is no command.
+    if (amount == 0 || IsNetworkClient())
+        return;
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new IncrementBaseLifeConfigCmd(GetParentId(), amount));
+}
+
+void ControllerCharacter::IncrementCharacterMana(int amount)
+{
+    if (amount == 0 || IsNetworkClient())
+        return;
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new IncrementBaseManaConfigCmd(GetParentId(), amount));
+}
+
+void ControllerCharacter::SendCreateArtifactCmd(const CreateArtifactConfigInfo& info)
+{
+    if (IsNetworkClient())
+        return;
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new CreateArtifactConfigCmd(GetParentId(), info));
+}
+
+void ControllerCharacter::SendEnchanterRecoveryCmd(uint32_t itemId, uint32_t recoveredItemId, bool recoverRelic)
+{
+    if (IsNetworkClient())
+        return;
+    if (Character* character = GetCharacter(); character != nullptr)
+        character->Enqueue(new EnchanterRecoveryConfigCmd(GetParentId(), itemId, recoveredItemId, recoverRelic));
 }
 
 } // namespace GAME

@@ -10,6 +10,7 @@
 namespace GAME {
 
 class Item;
+struct CreateArtifactConfigInfo;
 
 // The controller of a character that moves and carries equipment: it
 // refreshes the equipment every 250 ms and changes inventory, equipment and
@@ -30,7 +31,8 @@ public:
     // The base frame, then the equipment refresh.
     void Update(int ms) override;
 
-    // Puts the point on the floor and makes it the character's path position.
+    // Tells the other machines, then puts the point on the floor (keeping
+    // its height where there is none) and makes it the path position.
     void Teleport(const WorldCoords& where) override;
 
     EquipmentCtrl& GetEquipmentCtrl() { return equipment; }
@@ -54,6 +56,28 @@ public:
     void SendAddItemToInventory(uint32_t itemId);
     // A copy of the item at the character's feet, then out of the inventory.
     void SendDropItemRandom(uint32_t itemId);
+
+    // One level's worth of an attribute for one modifier point: the command
+    // takes the point where it runs (and does nothing without one).
+    void IncrementCharacterStrength();
+    void IncrementCharacterIntelligence();
+    void IncrementCharacterDexterity();
+    void IncrementCharacterLife();
+    void IncrementCharacterMana();
+    // The point back, then one level's worth less.
+    void DecrementCharacterStrength();
+    void DecrementCharacterIntelligence();
+    void DecrementCharacterDexterity();
+    void DecrementCharacterLife();
+    void DecrementCharacterMana();
+    // A gift of life or mana that costs no point: only the machine that owns
+    // the rules grants it, so a client sends nothing.
+    void IncrementCharacterLife(int amount);
+    void IncrementCharacterMana(int amount);
+    // Forging and recovery run where the rules are owned; a client sends
+    // nothing (a server would refuse it).
+    void SendCreateArtifactCmd(const CreateArtifactConfigInfo& info);
+    void SendEnchanterRecoveryCmd(uint32_t itemId, uint32_t recoveredItemId, bool recoverRelic);
 
 protected:
     void PostParentAttached() override;

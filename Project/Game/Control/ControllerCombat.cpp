@@ -7,6 +7,8 @@
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Creatures/DeathManager.h"
 #include "Game/Creatures/Npc.h"
+#include "Game/Items/GoldGenerator.h"
+#include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
@@ -40,6 +42,7 @@ void ControllerCombat::KillMe()
     if (character == nullptr || !character->IsAlive() || DynamicCast<Npc>(character) != nullptr)
         return;
     const uint32_t id = character->GetObjectId();
+    RunGoldGenerator(*character);
     character->SetLifeState(Character_LifeStateDying);
     BeginDeath();
     std::vector<uint32_t> ids;
@@ -49,6 +52,29 @@ void ControllerCombat::KillMe()
     GameEvent_CharacterKilled killed;
     killed.objectId = id;
     EventManager::Get()->Send(&killed, kCharacterKilledEventId);
+}
+
+void ControllerCombat::RunGoldGenerator(Character& character)
+{
+    const std::string& record = character.GetGoldGenerator();
+    const float chance = character.GetGoldGeneratorChance();
+    if (record.empty() || !(chance > 0.0f) || gGameEngine == nullptr)
+        return;
+    GoldGenerator gold;
+    if (!gold.LoadFromDatabase(record))
+        return;
+    gold.SetChance(chance);
+    gold.SetGeneratorLevel(static_cast<float>(character.GetCharLevel()));
+    gold.SetMonsterExperience(static_cast<float>(character.GetExperiencePoints()));
+    const Character* attacker = ObjectManager::Get()->GetObject<Character>(character.GetAttackerId());
+    gold.SetPlayerLevel(attacker != nullptr ? static_cast<float>(attacker->GetCharLevel()) : 0.0f);
+    std::vector<ItemReplicaInfo> piles;
+    gold.RunGenerator(piles);
+    const WorldCoords coords = character.GetCoords();
+    for (ItemReplicaInfo& pile : piles) {
+        pile.objectId = 0;
+        gGameEngine->CreateItem(coords, pile);
+    }
 }
 
 } // namespace GAME

@@ -7,6 +7,8 @@
 
 namespace GAME {
 
+class Character;
+
 // Game event 12: a character's controller has decided that it dies.
 constexpr uint32_t kCharacterKilledEventId = 12;
 struct GameEvent_CharacterKilled : GameEvent
@@ -24,9 +26,13 @@ class ControllerCombat : public ControllerCharacter
 public:
     ControllerCombat() = default;
 
-    // The character dies: dying state, the controller's death, the die action
-    // and event 12. Nothing for a missing, not alive or NPC character.
+    // The character dies: its gold, the dying state, the controller's death,
+    // the die action and event 12. Nothing for a missing, not alive or NPC
+    // character.
     void KillMe();
+    // The character's gold piles at its feet, when its record names a gold
+    // generator and a chance above 0.
+    void RunGoldGenerator(Character& character);
 
     // "show" and "hide" make the character visible or invisible everywhere.
     void HandleEvent(const Name& event) override;

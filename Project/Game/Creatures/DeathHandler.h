@@ -32,6 +32,7 @@ public:
     virtual void PreLoad(int /*priority*/) {}
     virtual bool NeedsObjectId() { return false; }
     virtual void SetObjectId(uint32_t id) { objectId = id; }
+    uint32_t GetObjectId() const { return objectId; }
     // Whether another effect may take the body over.
     virtual bool IsOverideAllowed() { return false; }
 

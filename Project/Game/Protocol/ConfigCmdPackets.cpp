@@ -437,7 +437,9 @@ ActorConfigCommand* AddInventoryItemConfigCmdPacket::BuildCommand() const
 }
 
 CreateArtifactConfigCmdPacket::CreateArtifactConfigCmdPacket()
-    : ConfigCmdPacket(static_cast<PACKET_TYPE>(122), ConfigCmdIssuer::ParentsController, "Parent ID:       ")
+    // Until a server checks the formula, reagents, records and cost a client
+    // names, only the owner of the rules forges.
+    : ConfigCmdPacket(static_cast<PACKET_TYPE>(122), ConfigCmdIssuer::RulesOwner, "Parent ID:       ")
 {
 }
 
@@ -475,7 +477,8 @@ void CreateArtifactConfigCmdPacket::GetItemClaims(std::vector<ConfigCmdItemClaim
 }
 
 EnchanterRecoveryConfigCmdPacket::EnchanterRecoveryConfigCmdPacket()
-    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(123), ConfigCmdIssuer::ParentsController, "Parent ID:       ")
+    // As forging: the item, its relic and the fee are not yet checked for a client.
+    : HeldItemConfigCmdPacket(static_cast<PACKET_TYPE>(123), ConfigCmdIssuer::RulesOwner, "Parent ID:       ")
 {
 }
 

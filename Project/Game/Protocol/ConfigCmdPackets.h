@@ -227,6 +227,9 @@ public:
     IncBaseAmountConfigCmdPacket() : ConfigCmdPacket(kType, ConfigCmdIssuer::ParentsController) {}
     int32_t amount = 0;
     ActorConfigCommand* BuildCommand() const override;
+    // A client buys the level's increment with a point (amount 0); a gift of
+    // any other amount comes only from the owner of the rules.
+    bool MayComeFromClient() const override { return amount == 0 && ConfigCmdPacket::MayComeFromClient(); }
 
 protected:
     void Fields(ActionPacketFields& fields) override;

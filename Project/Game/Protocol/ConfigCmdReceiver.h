@@ -22,7 +22,8 @@ enum class ReceivedCommandResult
 // the packet came over decides who sent it (never its header): a server takes
 // from a client only the commands whose class a client may issue
 // (`ConfigCmdPacket::MayComeFromClient`: not a hero's invincibility, team,
-// anger, visibility or damage effect, which the server's AI alone sets), and
+// anger, visibility or damage effect, which the server's AI alone sets, nor
+// a gift of life or mana, a forge or an enchanter's recovery), and
 // only from the host that controls the parent (a player whose id carries that
 // host, or a pet or ally whose master does); a client takes commands only from
 // the server. Items the command names must be the parent's, a picked-up item

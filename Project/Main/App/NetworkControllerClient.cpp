@@ -250,7 +250,11 @@ void NetworkControllerClient::ProcessPacket(NetPacket* packet)
             gGameEngine->UnJoinLeader(leave->objectId, leave->flag);
         break;
     case UpdatePositionPacket::kType:
-        if (auto* update = WholeMessage<UpdatePositionPacket>(p); update != nullptr && update->originatorHostId != LocalHostId())
+        // The link decides who sent it: only the server moves characters here. The body's
+        // host is the mover the server saw on its own link; this host's own move is not
+        // taken back.
+        if (auto* update = WholeMessage<UpdatePositionPacket>(p);
+            update != nullptr && p.GetSenderHostID() == 0 && update->originatorHostId != LocalHostId())
             if (auto* character = ObjectManager::Get()->GetObject<Character>(update->entityId))
                 character->UpdatePathPosition(update->coords.GetOrigin());
         break;

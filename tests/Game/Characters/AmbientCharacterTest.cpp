@@ -202,7 +202,7 @@ TEST_F(AmbientCharacterTest, TheStoogeAnswersAHitWithTheFirstSkillOnTheCharacter
     ASSERT_NE(stooge, nullptr);
 
     sheep->UnderAttack(99);
-    auto* attack = dynamic_cast<AttackAction*>(stooge->GetQueuedAction());
+    auto* attack = dynamic_cast<AttackAction*>(const_cast<CharacterAction*>(stooge->PeekQueuedAction()));
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(attack->GetParentId(), sheep->GetObjectId());
     EXPECT_EQ(attack->GetTargetId(), sheep->GetObjectId());
@@ -221,7 +221,7 @@ TEST_F(AmbientCharacterTest, TheStoogeAnswersAHitWithTheFirstSkillOnTheCharacter
     QueuingStooge* other = QueuingStooge::AttachTo(*wolf);
     ASSERT_NE(other, nullptr);
     other->UnderAttack(99);
-    EXPECT_EQ(other->GetQueuedAction(), nullptr);
+    EXPECT_EQ(other->PeekQueuedAction(), nullptr);
 }
 
 // The tooltip reads as the localization calls in order; blank separators are

@@ -468,7 +468,7 @@ TEST_F(ControllerActionTest, PendingQueuedAndIdleActionsRunOncePerFreeFrame)
     use->SetPreMoveData(WorldVec3(region, Vec3(6, 0, 1)), 0, 0, 1.0f);
     controller->HandleAction(use);
     EXPECT_EQ(wolf->GetActionHandler()->GetActionType(), CharacterActionTypeMoveTo);
-    EXPECT_EQ(controller->GetPendingAction(), use);
+    EXPECT_EQ(controller->PeekPendingAction(), use);
 
     // While the move runs nothing else starts.
     Frame(10);
@@ -476,7 +476,7 @@ TEST_F(ControllerActionTest, PendingQueuedAndIdleActionsRunOncePerFreeFrame)
     // The move ends: the pending action runs (and a use ends at once).
     wolf->GetActionHandler()->Stop();
     Frame(10);
-    EXPECT_EQ(controller->GetPendingAction(), nullptr);
+    EXPECT_EQ(controller->PeekPendingAction(), nullptr);
     EXPECT_EQ(wolf->GetActionHandler()->GetActionType(), CharacterActionTypeUse);
     // Then the idle the controller falls back to once set up.
     Frame(10);
@@ -486,9 +486,9 @@ TEST_F(ControllerActionTest, PendingQueuedAndIdleActionsRunOncePerFreeFrame)
     auto* chat = new ChatAction(wolf->GetObjectId(), 0);
     chat->SetPreMoveData(WorldVec3(region, Vec3(7, 0, 1)), 0, 0, 1.0f);
     controller->HandleAction(chat);
-    EXPECT_EQ(controller->GetPendingAction(), chat);
+    EXPECT_EQ(controller->PeekPendingAction(), chat);
     controller->HandleAction(new TakeStunAction(wolf->GetObjectId()));
-    EXPECT_EQ(controller->GetPendingAction(), nullptr);
+    EXPECT_EQ(controller->PeekPendingAction(), nullptr);
     EXPECT_EQ(wolf->GetActionHandler()->GetActionType(), CharacterActionTypeTakeStun);
 }
 

@@ -40,7 +40,10 @@ public:
     void OnBegin() override {}
     void OnEnd() override {}
     void OnUpdate(int) override {}
+    using Base::FindAlliesInSight;
     using Base::FindAlliesOfType;
+    using Base::FindEnemiesInSight;
+    using Base::GetViewDistance;
     using Base::GetClosest;
     using Base::IsBarrierBlocking;
     using Base::IsPathClear;
@@ -247,6 +250,42 @@ TEST_F(ControllerAIStateWorldTest, AlliesOfTypeCompareSlashesAlikeAndLettersExac
     EXPECT_TRUE(found.empty());
 }
 
+TEST_F(ControllerAIStateWorldTest, SightKeepsFriendsOrFoesWithinTheViewDistance)
+{
+    // The view distance is 20: the wolf at (2, 10) sees as far as x = 22.
+    wolf->SetTeam(TeamManager::DefaultMonsterTeam());
+    struct Row
+    {
+        const char* name;
+        Vec3 at;
+        Team team;
+        bool ally;
+        bool enemy;
+    };
+    const Row rows[] = {
+        {"pack mate", Vec3(5, 0, 10), TeamManager::DefaultMonsterTeam(), true, false},
+        {"hero", Vec3(8, 0, 12), TeamManager::DefaultPlayerTeam(), false, true},
+        {"far hero", Vec3(2, 0, 40), TeamManager::DefaultPlayerTeam(), false, false},
+        {"far mate", Vec3(30, 0, 10), TeamManager::DefaultMonsterTeam(), false, false},
+    };
+    std::vector<Character*> allies, enemies;
+    for (const Row& row : rows) {
+        Character* other = Spawn(kWolf, row.at);
+        ASSERT_NE(other, nullptr) << row.name;
+        other->SetTeam(row.team);
+        if (row.ally)
+            allies.push_back(other);
+        if (row.enemy)
+            enemies.push_back(other);
+    }
+    ASSERT_FLOAT_EQ(state->GetViewDistance(), 20.0f);
+    std::vector<Character*> found = {wolf};
+    state->FindAlliesInSight(found);
+    EXPECT_EQ(found, allies) << "cleared first; never the wolf itself";
+    state->FindEnemiesInSight(found);
+    EXPECT_EQ(found, enemies);
+}
+
 TEST_F(ControllerAIStateWorldTest, TheClosestListedEntityThatExists)
 {
     Character* near = Spawn(kWolf, Vec3(4, 0, 10));
@@ -270,6 +309,16 @@ TEST_F(ControllerAIStateWorldTest, CloseEnoughAsksForTheSkillTheTargetAndTheSlot
     bear->GetAttackSlots()->SetNumSlots(0);
     EXPECT_FALSE(state->CloseEnoughToUseSkill(bear->GetObjectId(), melee->GetObjectId()));
     ObjectManager::Get()->DestroyObjectEx(melee, __FILE__, __LINE__);
+
+    // A skill that takes no slot measures the way to the target against its reach.
+    auto* ranged = DynamicCast<Skill>(ObjectManager::Get()->CreateObjectFromClassName("Skill"));
+    ASSERT_NE(ranged, nullptr);
+    ranged->SetRangeProfile(Skill_RangeProfileShort);
+    EXPECT_TRUE(state->CloseEnoughToUseSkill(bear->GetObjectId(), ranged->GetObjectId())) << "side by side";
+    Character* far = Spawn(kBear, Vec3(19, 0, 10));
+    ASSERT_NE(far, nullptr);
+    EXPECT_FALSE(state->CloseEnoughToUseSkill(far->GetObjectId(), ranged->GetObjectId())) << "out of reach";
+    ObjectManager::Get()->DestroyObjectEx(ranged, __FILE__, __LINE__);
 }
 
 } // namespace

@@ -95,8 +95,8 @@ TEST_F(ControllerCharacterTest, RefusedActionsGoAndQueuedOnesReplaceEachOther)
     wolf->SetLifeState(Character_LifeStateDead);
     // Refused: deleted (the leak checker would see it otherwise), nothing kept.
     controller->HandleAction(new IdleAction(wolf->GetObjectId()));
-    EXPECT_EQ(controller->GetPendingAction(), nullptr);
-    EXPECT_EQ(controller->GetQueuedAction(), nullptr);
+    EXPECT_EQ(controller->PeekPendingAction(), nullptr);
+    EXPECT_EQ(controller->PeekQueuedAction(), nullptr);
     wolf->SetLifeState(Character_LifeStateAlive);
 
     auto* queueing = AttachAs<QueueingControllerAI>(*wolf, "QueueingControllerAI");
@@ -104,7 +104,7 @@ TEST_F(ControllerCharacterTest, RefusedActionsGoAndQueuedOnesReplaceEachOther)
     queueing->HandleAction(new IdleAction(wolf->GetObjectId()));
     auto* second = new LongIdleAction(wolf->GetObjectId());
     queueing->HandleAction(second);
-    EXPECT_EQ(queueing->GetQueuedAction(), second) << "the newer one replaced the first, which went";
+    EXPECT_EQ(queueing->PeekQueuedAction(), second) << "the newer one replaced the first, which went";
 }
 
 TEST_F(ControllerCharacterTest, KillMeDiesOnceWithTheDeathEvent)
@@ -191,11 +191,24 @@ TEST_F(ControllerCharacterTest, DebugLinesNameTheCharacterAndAreDrawnOnce)
     EXPECT_EQ(lines[1], "Position: 5, 0, 5");
     EXPECT_EQ(lines[2], "Action State: " + wolf->GetActionStateAsText());
     EXPECT_EQ(lines[3], "Health: 50");
+    const std::vector<std::string> posted = lines;
     DebugRenderManager::Get()->ClearQueue();
     controller->FlushDebugRender();
-    EXPECT_EQ(DebugRenderManager::Get()->GetQueuedCount(), 4u);
+    const std::vector<DebugQueuedText> texts = DebugRenderManager::Get()->GetQueuedWorldTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i].text, posted[i]);
+        EXPECT_EQ(texts[i].region, region);
+        // 2.5 above the character, then 0.3 more a line.
+        EXPECT_NEAR(texts[i].position.y, 2.5f + 0.3f * static_cast<float>(i), 1e-4f) << i;
+        EXPECT_FLOAT_EQ(texts[i].position.x, 5.0f);
+        EXPECT_FLOAT_EQ(texts[i].position.z, 5.0f);
+        EXPECT_EQ(texts[i].color, Color(0.2f, 1.0f, 0.2f, 1.0f));
+    }
     EXPECT_TRUE(controller->GetDebugRenderText().empty());
     DebugRenderManager::Get()->ClearQueue();
+    controller->FlushDebugRender();
+    EXPECT_EQ(DebugRenderManager::Get()->GetQueuedCount(), 0u) << "drawn once";
 }
 
 } // namespace

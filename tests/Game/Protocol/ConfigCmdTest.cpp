@@ -277,23 +277,32 @@ TEST_F(ConfigCmdTest, ValuesThatPinTheWireAndTheCalls)
     SkillActiveStateUpdateConfigCmd active(id, 1, SkillActiveState{3, true, true});
     EXPECT_EQ(PacketBytesOf(active).size(), parentOnly + 2 + 8);
 
-    // Life: 0 or no amount takes the level record's increment (7).
+    // Life: 0 or no amount buys the level record's increment (7) with a
+    // modifier point, and nothing without one; another amount is a gift.
+    hero->AddModifierPoints(2);
     const struct
     {
         IncrementBaseLifeConfigCmd* command;
         float added;
-    } lives[] = {{new IncrementBaseLifeConfigCmd(id), 7.0f},
-                 {new IncrementBaseLifeConfigCmd(id, 0), 7.0f},
-                 {new IncrementBaseLifeConfigCmd(id, 25), 25.0f}};
+        unsigned pointsLeft;
+    } lives[] = {{new IncrementBaseLifeConfigCmd(id), 7.0f, 1},
+                 {new IncrementBaseLifeConfigCmd(id, 0), 7.0f, 0},
+                 {new IncrementBaseLifeConfigCmd(id), 0.0f, 0},
+                 {new IncrementBaseLifeConfigCmd(id, 25), 25.0f, 0}};
     for (const auto& c : lives) {
         const float before = BaseOf(*hero, CharAttributeType_Life);
         hero->Enqueue(c.command);
         EXPECT_FLOAT_EQ(BaseOf(*hero, CharAttributeType_Life) - before, c.added);
+        EXPECT_EQ(hero->GetModifierPoints(), c.pointsLeft);
     }
+    // Two points buy two increments; the third finds none; a decrement gives one back.
+    hero->AddModifierPoints(2);
+    hero->Enqueue(new IncrementBaseStrengthConfigCmd(id));
     hero->Enqueue(new IncrementBaseStrengthConfigCmd(id));
     hero->Enqueue(new IncrementBaseStrengthConfigCmd(id));
     hero->Enqueue(new DecrementBaseStrengthConfigCmd(id));
     EXPECT_FLOAT_EQ(BaseOf(*hero, CharAttributeType_Strength), 2.0f);
+    EXPECT_EQ(hero->GetModifierPoints(), 1u);
 
     // The quest pair: the tag first, and the tag before the parent on the wire for animations only.
     QuestMoveCompletedConfigCmd move("tag", id);
@@ -445,13 +454,13 @@ TEST_F(ConfigCmdTest, AServerTakesACommandOnlyFromTheHostThatControlsItsParentAn
         {stray, 0, ReceivedCommandResult::Refused},
     };
     for (const auto& c : cases) {
-        const float life = BaseOf(*c.who, CharAttributeType_Life);
+        c.who->AddModifierPoints(1);
+        const unsigned points = c.who->GetModifierPoints();
         controller.results.clear();
-        Deliver(new IncrementBaseLifeConfigCmd(c.who->GetObjectId(), 25), c.link);
+        Deliver(new IncrementBaseLifeConfigCmd(c.who->GetObjectId()), c.link);
         ASSERT_EQ(controller.results.size(), 1u);
         EXPECT_EQ(controller.results[0], c.result) << c.who->GetObjectId() << " over link " << c.link;
-        EXPECT_FLOAT_EQ(BaseOf(*c.who, CharAttributeType_Life) - life,
-                        c.result == ReceivedCommandResult::Applied ? 25.0f : 0.0f);
+        EXPECT_EQ(points - c.who->GetModifierPoints(), c.result == ReceivedCommandResult::Applied ? 1u : 0u);
     }
 
     const uint32_t id = hero->GetObjectId();
@@ -485,10 +494,47 @@ TEST_F(ConfigCmdTest, AServerTakesACommandOnlyFromTheHostThatControlsItsParentAn
     bytes.pop_back();
     ASSERT_TRUE(ConnectionManagerTestPeer::Deliver(*engine->GetNetworkConnectionManager(), bytes.data(),
                                                    static_cast<uint32_t>(bytes.size()), 1));
-    Deliver(new IncrementBaseLifeConfigCmd(0x1000000fu, 25), 1);
+    Deliver(new IncrementBaseLifeConfigCmd(0x1000000fu), 1);
     EXPECT_EQ(controller.results,
               (std::vector<ReceivedCommandResult>{ReceivedCommandResult::Filtered, ReceivedCommandResult::NoParent}));
     EXPECT_FLOAT_EQ(BaseOf(*hero, CharAttributeType_Life), life);
+}
+
+// A gift of life or mana, a forge and an enchanter's recovery are the
+// server's to run: it takes none of them from a client, even for the
+// client's own hero and its own items. A client takes them from the server.
+TEST_F(ConfigCmdTest, GiftsForgingAndRecoveryComeOnlyFromTheServer)
+{
+    Character* hero = Make("Records/Creatures/Hero.dbr", kHero, Vec3(1, 0, 1));
+    ASSERT_NE(hero, nullptr);
+    const uint32_t id = hero->GetObjectId();
+    std::vector<uint32_t> parts;
+    for (int i = 0; i < 5; ++i)
+        parts.push_back(MakeItem("Records/Items/Sword.dbr", hero)->GetObjectId());
+    CreateArtifactConfigInfo forge;
+    forge.formulaId = parts[0];
+    for (int i = 0; i < 3; ++i)
+        forge.reagentIds[i] = parts[static_cast<std::size_t>(i) + 1];
+    const auto commands = [&] {
+        return std::vector<ActorConfigCommand*>{new IncrementBaseLifeConfigCmd(id, 25),
+                                                new IncrementBaseManaConfigCmd(id, 4),
+                                                new CreateArtifactConfigCmd(id, forge),
+                                                new EnchanterRecoveryConfigCmd(id, parts[4], 0x30000002u, true)};
+    };
+    engine->SetAsNetworkServer();
+    const float life = BaseOf(*hero, CharAttributeType_Life);
+    for (ActorConfigCommand* command : commands())
+        Deliver(command, 1);
+    EXPECT_EQ(controller.results, std::vector<ReceivedCommandResult>(4, ReceivedCommandResult::Refused));
+    EXPECT_FLOAT_EQ(BaseOf(*hero, CharAttributeType_Life), life);
+    for (uint32_t part : parts)
+        EXPECT_TRUE(hero->HasItem(part));
+
+    engine->SetAsNetworkClient();
+    controller.results.clear();
+    Deliver(new IncrementBaseLifeConfigCmd(id, 25), 0);
+    EXPECT_EQ(controller.results, std::vector<ReceivedCommandResult>{ReceivedCommandResult::Applied});
+    EXPECT_FLOAT_EQ(BaseOf(*hero, CharAttributeType_Life), life + 25.0f);
 }
 
 // Whether a character is invincible, its team, whether it angers, whether it

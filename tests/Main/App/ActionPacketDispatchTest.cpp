@@ -497,18 +497,21 @@ TEST_F(ActionPacketDispatchTest, TheServerGivesAnItemToTheFirstPickerAndRelaysOn
         {Received(new CharPickUpConfigCmd(kHero, item), 1), ReceivedCommandResult::Applied},
         {Received(new CharPickUpConfigCmd(kRival, item), 2), ReceivedCommandResult::Refused},
         // A parent this server lacks still reaches the clients that may have it.
-        {Received(new IncrementBaseLifeConfigCmd(kMissing, 25), 1), ReceivedCommandResult::NoParent},
+        {Received(new IncrementBaseLifeConfigCmd(kMissing), 1), ReceivedCommandResult::NoParent},
         // ...but not one that another host's objects carry: it is neither run nor passed on.
-        {Received(new IncrementBaseLifeConfigCmd(kMissing, 25), 2), ReceivedCommandResult::Refused},
+        {Received(new IncrementBaseLifeConfigCmd(kMissing), 2), ReceivedCommandResult::Refused},
         // The rival's link does not drive the hero.
-        {Received(new IncrementBaseLifeConfigCmd(kHero, 25), 2), ReceivedCommandResult::Refused},
-        {Received(new IncrementBaseLifeConfigCmd(kRival, 25), 2), ReceivedCommandResult::Applied},
+        {Received(new IncrementBaseLifeConfigCmd(kHero), 2), ReceivedCommandResult::Refused},
+        {Received(new IncrementBaseLifeConfigCmd(kRival), 2), ReceivedCommandResult::Applied},
+        // Life as a gift is the server's to give, not a client's to ask for.
+        {Received(new IncrementBaseLifeConfigCmd(kRival, 25), 2), ReceivedCommandResult::Refused},
         // Invincibility is the server's AI's alone: not even for the sender's own hero, and not
         // passed on for a parent the server lacks.
         {Received(new SetInvincibleConfigCmd(kRival, true), 2), ReceivedCommandResult::Refused},
         {Received(new SetInvincibleConfigCmd(kMissing, true), 1), ReceivedCommandResult::Refused},
     };
-    const float life = hero->GetCharacterBio().GetStore().GetBaseValue(CharAttributeType_Life);
+    hero->AddModifierPoints(1);
+    rival->AddModifierPoints(1);
     for (const auto& c : cases) {
         const ReceivedCommandResult result = HandleConfigCommandPacket(*c.packet);
         EXPECT_EQ(result, c.result) << c.packet->GetPacketType();
@@ -516,8 +519,8 @@ TEST_F(ActionPacketDispatchTest, TheServerGivesAnItemToTheFirstPickerAndRelaysOn
     }
     EXPECT_TRUE(hero->HasItem(item));
     EXPECT_FALSE(rival->HasItem(item));
-    EXPECT_FLOAT_EQ(hero->GetCharacterBio().GetStore().GetBaseValue(CharAttributeType_Life), life);
-    EXPECT_FLOAT_EQ(rival->GetCharacterBio().GetStore().GetBaseValue(CharAttributeType_Life), life + 25.0f);
+    EXPECT_EQ(hero->GetModifierPoints(), 1u);
+    EXPECT_EQ(rival->GetModifierPoints(), 0u) << "the rival's point bought its increment";
     EXPECT_FALSE(rival->IsInvincible());
 
     std::unique_ptr<NetPacket> action = Received(new IdleAction(kHero), 1);

@@ -336,7 +336,10 @@ TEST_F(NetworkControllerClientTest, APositionUpdateFromThisHostIsIgnored)
     update.originatorHostId = kLocalHost;
     Deliver(update, 0);
     EXPECT_TRUE(other->IsMoving());
+    // Only the server's link moves characters here, whatever host the body names.
     update.originatorHostId = 3;
+    Deliver(update, 3);
+    EXPECT_TRUE(other->IsMoving());
     Deliver(update, 0);
     EXPECT_FALSE(other->IsMoving());
 }

@@ -364,11 +364,11 @@ TEST_F(NetworkControllerServerTest, AClientsOwnHeroTakesOnlyTheCommandsAClientMa
     EXPECT_FALSE(three->IsInvincible());
     EXPECT_TRUE(Sent().empty());
 
-    const float life = three->GetCharacterBio().GetStore().GetBaseValue(CharAttributeType_Life);
-    IncrementBaseLifeConfigCmd point(kThree, 25);
+    three->AddModifierPoints(1);
+    IncrementBaseLifeConfigCmd point(kThree);
     std::unique_ptr<NetPacket> honest(point.GetNetPacket());
     Deliver(*honest, 3);
-    EXPECT_FLOAT_EQ(three->GetCharacterBio().GetStore().GetBaseValue(CharAttributeType_Life), life + 25.0f);
+    EXPECT_EQ(three->GetModifierPoints(), 0u) << "its point bought the increment";
     EXPECT_EQ(Sent(), (Sends{{108, kEvery}}));
 }
 
