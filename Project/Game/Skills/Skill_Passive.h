@@ -4,8 +4,8 @@
 
 namespace GAME {
 
-// A skill that acts without being used: once learned its attributes count.
-// So far it only names its kind.
+// A skill that acts without being used: while it is enabled its profile's
+// attributes at its level count for the character.
 class Skill_Passive : public Skill
 {
     GAME_DECLARE_CLASS(Skill_Passive)
@@ -16,6 +16,15 @@ public:
         kindLabel = "^bPassive Skill";
         SetIgnoreMana(true);
     }
+
+    void CollectPassiveCharAttributes(CharAttributeAccumulator& out) override;
+    void CollectPassiveSkillAttributes(SkillAttributeAccumulator& out) override;
+    void CollectPassiveOffensiveDamageAttributes(CombatAttributeAccumulator& out) override;
+    void CollectPassiveOffensiveModifierAttributes(CombatAttributeAccumulator& out) override;
+    void CollectPassiveRetaliationAttributes(CombatAttributeAccumulator& out) override;
+    void CollectPassiveDefenseAttributes(CombatAttributeAccumulator& out) override;
+    void CollectPassiveRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out) override;
+    void CollectPassiveRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out) override;
 };
 
 } // namespace GAME
