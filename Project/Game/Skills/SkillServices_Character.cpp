@@ -29,6 +29,15 @@ Weapon_Type HandWeaponType(uint32_t weaponId)
     return weapon != nullptr ? weapon->GetWeaponType() : Weapon_TypeNone;
 }
 
+// Equal in every field, record names by the same rule that finds the entry.
+bool SameBuff(const SkillBuffTransfer& a, const SkillBuffTransfer& b)
+{
+    return SameRecord(a.skillName, b.skillName) && a.level == b.level &&
+           SameRecord(a.modifierName1, b.modifierName1) && a.modifierLevel1 == b.modifierLevel1 &&
+           SameRecord(a.modifierName2, b.modifierName2) && a.modifierLevel2 == b.modifierLevel2 &&
+           a.timeToLive == b.timeToLive && a.casterId == b.casterId;
+}
+
 bool Contains(const std::vector<Weapon_Type>& list, Weapon_Type type)
 {
     return type != Weapon_TypeNone && std::find(list.begin(), list.end(), type) != list.end();
@@ -160,7 +169,7 @@ void SkillServices_Character::CreateUpdateSkillBuff(const SkillBuffTransfer& tra
         SendBuff(transfer);
         return;
     }
-    if (*found == transfer) {
+    if (SameBuff(*found, transfer)) {
         SkillBuff* buff = DynamicCast<SkillBuff>(ObjectManager::Get()->GetObject(parent->FindSkillId(found->skillName)));
         if (buff != nullptr)
             buff->SetTimeToLive(found->timeToLive);
