@@ -863,8 +863,10 @@ void SkillManager::AddCharFxPak(uint32_t skillId, const std::vector<std::string>
 
 void SkillManager::RemoveCharFxPak(uint32_t skillId)
 {
-    std::erase_if(charFxPaks, [skillId](const auto& entry) { return entry.first == skillId; });
-    if (skillId == currentEffectOwner)
+    // Every listed entry is shown, so removing any one of them redraws the
+    // rest; redrawing only for the current owner would leave the removed
+    // paks on the character.
+    if (std::erase_if(charFxPaks, [skillId](const auto& entry) { return entry.first == skillId; }) > 0)
         ResetCurrentCharFxPaks();
 }
 
