@@ -11,6 +11,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/World.h"
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
@@ -165,6 +166,7 @@ std::size_t Skill::CalculateAllocatedMemory() const
 
 void Skill::OnDestroy()
 {
+    Destroy(worldAura);
     for (uint32_t* id : {&prop1, &prop2}) {
         if (Entity* prop = Find<Entity>(*id); prop != nullptr && prop->GetParent() != nullptr)
             prop->GetParent()->Detach(prop);
@@ -603,6 +605,17 @@ bool Skill::StartSpecialAnimation(Character& character, float speed, bool loop)
     return true;
 }
 
+bool Skill::StartNormalAnimation(Character& character, int32_t type, const Name& name, float speed, bool loop,
+                                 unsigned repetitions)
+{
+    AnimationSet* set = character.GetAnimationSet();
+    if (set == nullptr ||
+        !set->PlayAnimation(character, static_cast<AnimationSet_Type>(type), name, speed, loop, repetitions))
+        return false;
+    CaptureAnimationRagDollInfo(character);
+    return true;
+}
+
 void Skill::CaptureAnimationRagDollInfo(const Character& character)
 {
     const GraphicsAnim* animation = character.GetCurrentAnimation();
@@ -817,6 +830,78 @@ void Skill::CreateEndBuffOtherFx(const WorldCoords& coords)
     for (const uint32_t id : modifiers)
         if (Skill* modifier = Find<Skill>(id); modifier != nullptr)
             modifier->CreateEndBuffOtherFx(coords);
+}
+
+namespace {
+
+void SwitchBuffFx(Character& character, const SkillProfile& profile, bool on)
+{
+    if (profile.GetCharBuffFxType() != 0)
+        character.SetCharacterBuffFx(static_cast<CharacterBuff>(profile.GetCharBuffFxType()), on);
+}
+
+} // namespace
+
+void Skill::ApplyCastVisualEffects(Character& character, bool on)
+{
+    const SkillProfile* own = GetSkillProfile();
+    if (on) {
+        if (castAura == 0 && !own->GetCastAuraName().empty())
+            castAura = character.AddParticleEffect(own->GetCastAuraName(), "");
+        if (castAura != 0)
+            character.StartParticleEffect(castAura);
+    } else if (castAura != 0) {
+        character.RemoveParticleEffect(castAura);
+        castAura = 0;
+    }
+    SwitchBuffFx(character, *own, on);
+}
+
+void Skill::ApplyActivatedVisualEffects(Character& character, bool on)
+{
+    const SkillProfile* own = GetSkillProfile();
+    if (activeAura != 0) {
+        character.RemoveParticleEffect(activeAura);
+        activeAura = 0;
+    }
+    if (on && !own->GetActiveAuraName().empty()) {
+        activeAura = character.AddParticleEffect(own->GetActiveAuraName(), "");
+        if (activeAura != 0)
+            character.StartParticleEffect(activeAura);
+    }
+    SwitchBuffFx(character, *own, on);
+    ApplyBuffSelfEffects(character, on);
+    for (const uint32_t id : modifiers)
+        if (Skill* modifier = Find<Skill>(id); modifier != nullptr)
+            modifier->ApplyBuffSelfEffects(character, on);
+}
+
+void Skill::ApplyActiveWorldVisualEffects(Character& character, bool on)
+{
+    Entity* aura = Find<Entity>(worldAura);
+    if (!on) {
+        if (aura != nullptr) {
+            if (World* world = World::GetCurrent(); world != nullptr)
+                world->RemoveEntity(aura);
+            Objects()->DestroyObjectEx(aura, "Project/Game/Skill", __LINE__);
+        }
+        worldAura = 0;
+        return;
+    }
+    if (aura != nullptr) {
+        if (World* world = World::GetCurrent(); world != nullptr)
+            world->SetCoords(aura, character.GetCoords());
+        return;
+    }
+    const std::string& name = GetSkillProfile()->GetActiveAuraName();
+    if (name.empty())
+        return;
+    aura = Objects()->CreateObjectFromFile<Entity>(name);
+    if (aura == nullptr)
+        return;
+    worldAura = aura->GetObjectId();
+    if (World* world = World::GetCurrent(); world != nullptr)
+        world->AddEntity(aura, character.GetCoords(), false);
 }
 
 void Skill::ApplyBuffSelfEffects(Character& character, bool on)

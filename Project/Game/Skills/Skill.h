@@ -307,6 +307,9 @@ public:
 
     // ---- Use ----
     bool StartSpecialAnimation(Character& character, float speed, bool loop);
+    // The animation of that type through the character's animation set.
+    bool StartNormalAnimation(Character& character, int32_t type, const Name& name, float speed, bool loop,
+                              unsigned repetitions);
     void CaptureAnimationRagDollInfo(const Character& character);
     // "R Hand", "L Hand" or the special hit's attach point; else the character's own.
     WorldCoords GetCoordsFromCallback(const Character& character, const Name& event) const;
@@ -336,6 +339,13 @@ public:
     void PlayUnCastSound(const WorldVec3& position);
     void PlayCastSounds(const WorldVec3& position, bool on);
     void PlayActivatedSounds(const WorldVec3& position, bool on);
+    // The cast aura on the character and its buff effect.
+    void ApplyCastVisualEffects(Character& character, bool on);
+    // The active aura, the buff effect, then the self-buff effects of the
+    // skill and its modifiers.
+    void ApplyActivatedVisualEffects(Character& character, bool on);
+    // The active aura as an entity of its own at the character.
+    void ApplyActiveWorldVisualEffects(Character& character, bool on);
     void ApplyBuffSelfEffects(Character& character, bool on);
     void ApplyBuffOtherEffects(Character& character, bool on);
     uint32_t GetProp1() const { return prop1; }
@@ -415,6 +425,9 @@ private:
     uint32_t warmUpEffect = 0;
     uint32_t prop1 = 0;
     uint32_t prop2 = 0;
+    uint32_t worldAura = 0;
+    uint32_t castAura = 0;
+    uint32_t activeAura = 0;
     std::string ragDollEffectType;
     std::string ragDollDirection;
     std::string ragDollPush;
