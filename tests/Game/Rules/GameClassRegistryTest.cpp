@@ -69,7 +69,7 @@ const RegisteredClass kGameClasses[] = {
         {"Skill_PassiveOnHitBuffSelf", "Skill", false},
         {"Skill_PassiveOnLifeBuffSelf", "Skill", false},
         {"SkillActivated", "Skill", false},
-        {"SkillBuff", "Skill", false},
+        {"SkillBuff", "Skill", true},
         {"SkillOnDeath", "Skill", false},
         {"SkillSecondary", "Skill", false},
         {"Skill_MeleeModifier", "Skill_Modifier", false},
