@@ -1,6 +1,7 @@
 #include "Game/Skills/Skill.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "Engine/Audio/SoundPak.h"
@@ -78,11 +79,17 @@ void Skill::DestroyPets()
 
 // ---- Loading ----
 
+Name Skill::RecordNameDigest(const std::string& recordName)
+{
+    std::string name = recordName;
+    for (char& c : name)
+        c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return Name::Create(name.c_str());
+}
+
 void Skill::TakeRecordName()
 {
-    std::string name = GetObjectName();
-    FileSystem::ConvertFileName(name);
-    resourceName = Name::Create(name.c_str());
+    resourceName = RecordNameDigest(GetObjectName());
 }
 
 void Skill::Load(const LoadTable& table)

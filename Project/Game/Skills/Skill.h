@@ -208,6 +208,9 @@ public:
     virtual void PreLoadPet();
 
     // ---- Identity and tree ----
+    // The key of a record's shared profile: the digest of its path with '/'
+    // turned into '\' and in lower case.
+    static Name RecordNameDigest(const std::string& recordName);
     const Name& GetResourceName() const { return resourceName; }
     Skill_Type GetSkillType() const { return skillType; }
     // The game engine's empty profile while none is loaded.

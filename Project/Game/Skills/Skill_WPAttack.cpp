@@ -2,6 +2,6 @@
 
 namespace GAME {
 
-GAME_REGISTER_CLASS(Skill_WPAttack, SkillActivatedWeaponPool)
+GAME_REGISTER_CLASS(Skill_WPAttack, SkillActivated)
 
 } // namespace GAME

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Game/Skills/SkillActivatedWeaponPool.h"
+#include "Game/Skills/SkillActivated.h"
 
 namespace GAME {
 
 // One attack of the weapon pool, drawn by its chance weight.
-class Skill_WPAttack : public SkillActivatedWeaponPool
+class Skill_WPAttack : public SkillActivated
 {
     GAME_DECLARE_CLASS(Skill_WPAttack)
 
