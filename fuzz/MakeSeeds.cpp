@@ -52,6 +52,7 @@
 #include "Game/Characters/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Protocol/ActionPackets.h"
+#include "Game/Skills/SkillState.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Creatures/FixedItemConfigCmd.h"
@@ -1232,6 +1233,22 @@ void BioStates()
     Seed("BioStateFuzz", "replica", Prefixed({1}, writer.GetBytes()));
 }
 
+// A skill's level and active states in both forms, written as a skill saves them.
+void SkillStates()
+{
+    BinaryWriter level(16u);
+    SkillState(7, true).SaveState(level);
+    Seed("SkillStateFuzz", "level", Prefixed({0}, level.GetBytes()));
+    BinaryWriter active(16u);
+    SkillActiveState(3, true, false).SaveState(active);
+    Seed("SkillStateFuzz", "active", Prefixed({1}, active.GetBytes()));
+    IOStreamWrite stream(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    SkillState(12, false).StreamProperties(&stream);
+    SkillActiveState(2, false, true).StreamProperties(&stream);
+    Seed("SkillStateFuzz", "properties",
+         Prefixed({2}, Bytes(stream.GetFileBuffer(), stream.GetFileBuffer() + stream.GetFileLength())));
+}
+
 // Damage-over-time replicas as a character's replication data carries them.
 void DamageReplicas()
 {
@@ -1494,6 +1511,7 @@ int main(int argc, char** argv)
     EffectFiles();
     WaterFiles();
     BioStates();
+    SkillStates();
     TransportSeeds();
     DamageReplicas();
     return 0;

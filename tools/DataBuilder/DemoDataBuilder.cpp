@@ -73,6 +73,23 @@ bool DemoDataBuilder::Build(const std::string& sourceFolder, const std::string& 
            WriteRegistry(error);
 }
 
+std::string DemoDataBuilder::CompleteGameEngineRecord(const std::string& text)
+{
+    static const std::string kKey = "skillMasteryTierLevel,";
+    // A field is a line of its own: "name,value,".
+    for (std::size_t start = 0; start < text.size();)
+    {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (text.compare(start, kKey.size(), kKey) == 0)
+            return text;
+        start = end + 1;
+    }
+    std::string completed = text;
+    if (!completed.empty() && completed.back() != '\n')
+        completed += '\n';
+    return completed + kKey + "1;4;10;16;24;32;40,\n";
+}
+
 bool DemoDataBuilder::BuildRecords(std::string& error)
 {
     RecordCompiler records;
@@ -86,6 +103,8 @@ bool DemoDataBuilder::BuildRecords(std::string& error)
             error = "Records/" + file + ": unreadable";
             return false;
         }
+        if (file == "ZIrad/Game/GameEngine.dbr")
+            text = CompleteGameEngineRecord(text);
         if (!records.Add("Records/" + file, text, error))
             return false;
     }

@@ -26,6 +26,11 @@ public:
     // source is bad or an output cannot be written.
     bool Build(const std::string& sourceFolder, const std::string& outputFolder, std::string& error);
 
+    // The game engine record's text with the fields the skills need added
+    // when the source leaves them out: "skillMasteryTierLevel", the mastery
+    // levels of the skill tiers.
+    static std::string CompleteGameEngineRecord(const std::string& text);
+
 private:
     bool BuildRecords(std::string& error);
     bool BuildResources(std::string& error);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "Game/Combat/CombatAttributeType.h"
@@ -49,6 +50,8 @@ public:
     void IncrementLevel() { ++levels; }
     void IncrementDeaths() { ++deaths; }
     void IncrementPotion(const OneShot* /*potion*/) { ++potions; }
+    // One use of the skill of that record.
+    void SkillUsed(const std::string& recordName) { ++skillUses[recordName]; }
 
     // ---- Tallies ----
     void TallyDamageInflicted(float amount, const PlayStatsDamageType& type);
@@ -66,6 +69,12 @@ public:
     int GetLevels() const { return levels; }
     int GetDeaths() const { return deaths; }
     int GetPotions() const { return potions; }
+    // The uses of the skill of that record; 0 for none.
+    int GetSkillUses(const std::string& recordName) const
+    {
+        const auto found = skillUses.find(recordName);
+        return found != skillUses.end() ? found->second : 0;
+    }
     long long GetPlayedMilliseconds() const { return playedMilliseconds; }
     // The tally of one kind and type; 0 for none.
     float GetDamageInflicted(const PlayStatsDamageType& type) const { return Find(inflicted, type); }
@@ -96,6 +105,7 @@ private:
     int levels = 0;
     int deaths = 0;
     int potions = 0;
+    std::map<std::string, int> skillUses;
     long long playedMilliseconds = 0;
     Tally inflicted;
     Tally received;

@@ -1,7 +1,65 @@
 #include "Game/Items/Weapon.h"
 
+#include "Engine/Audio/SoundPak.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Records/ObjectManager.h"
+
 namespace GAME {
 
 GAME_REGISTER_CLASS(Weapon, ItemEquipment)
+
+namespace {
+
+uint32_t MakeSound(const std::string& record)
+{
+    if (record.empty() || ObjectManager::Get() == nullptr)
+        return 0;
+    SoundPak* sound = ObjectManager::Get()->CreateObjectFromFile<SoundPak>(record);
+    return sound != nullptr ? sound->GetObjectId() : 0;
+}
+
+void DestroySound(uint32_t& id)
+{
+    if (ObjectManager* objects = ObjectManager::Get(); objects != nullptr)
+        if (Object* sound = objects->GetObject(id); sound != nullptr)
+            objects->DestroyObjectEx(sound, "Project/Game/Weapon", __LINE__);
+    id = 0;
+}
+
+void Play(uint32_t id, const WorldVec3& position)
+{
+    if (ObjectManager* objects = ObjectManager::Get(); objects != nullptr)
+        if (SoundPak* sound = objects->GetObject<SoundPak>(id); sound != nullptr)
+            sound->Play3D(position, false, true);
+}
+
+} // namespace
+
+Weapon::~Weapon()
+{
+    DestroySound(hitSound);
+    DestroySound(swipeSound);
+}
+
+void Weapon::Load(const LoadTable& table)
+{
+    ItemEquipment::Load(table);
+    DestroySound(hitSound);
+    DestroySound(swipeSound);
+    hitSound = MakeSound(table.GetValue("hitSound", ""));
+    swipeSound = MakeSound(table.GetValue("swipeSound", ""));
+    projectileName = table.GetValue("basicProjectileName", "");
+    projectilePiercingChance = table.GetFloat("piercingProjectile", 0.0f);
+}
+
+void Weapon::PlaySwipeSound(const WorldVec3& position)
+{
+    Play(swipeSound, position);
+}
+
+void Weapon::PlayHitSound(const WorldVec3& position)
+{
+    Play(hitSound, position);
+}
 
 } // namespace GAME

@@ -76,8 +76,10 @@ std::u16string MissingDependancies(const Skill& skill)
         if (player != nullptr && player->GetSkillManager().FindSkillId(required) != 0)
             continue;
         const SkillProfile* profile =
-            gGameEngine != nullptr ? gGameEngine->GetSkillResource(Name::Create(required.c_str())) : nullptr;
-        const std::string nameTag = profile != nullptr ? profile->GetDisplayNameTag() : std::string();
+            gGameEngine != nullptr ? gGameEngine->GetSkillResource(Skill::RecordNameDigest(required)) : nullptr;
+        // A record never loaded names nothing (the empty profile's tag is no name).
+        const std::string nameTag =
+            profile != nullptr && profile->IsLoaded() ? profile->GetDisplayNameTag() : std::string();
         text += SkillTooltipText("FailedSkillDependancy", nameTag);
     }
     return text;

@@ -1,123 +1,452 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Name.h"
 #include "Engine/Core/Object.h"
+#include "Engine/World/WorldCoords.h"
+#include "Engine/World/WorldVec3.h"
+#include "Game/Characters/CharacterRagDoll.h"
+#include "Game/Combat/ParametersCombat.h"
 #include "Game/Rules/GameText.h"
+#include "Game/Skills/SkillState.h"
+#include "Game/Skills/SkillTypes.h"
 
 namespace GAME {
 
+class CharAttributeAccumulator;
+class Character;
+class CombatAttributeAccumulator;
+class PetBonus;
+class ProjectileBase;
+class SkillAttributeAccumulator;
+class SkillManagerBase;
 class SkillProfile;
+class SkillProfile_Modifiers;
+class SoundPak;
+struct ProjectileInfo;
+struct RacialBonus_Damage;
+struct RacialBonus_Defense;
+enum SkillAttributeType : int32_t;
+enum Weapon_Type : int32_t;
 
-// How far a skill reaches: melee, short, moderate, long, maximum.
-enum Skill_RangeProfile : int32_t
-{
-    Skill_RangeProfileMelee = 0,
-    Skill_RangeProfileShort = 1,
-    Skill_RangeProfileModerate = 2,
-    Skill_RangeProfileLong = 3,
-    Skill_RangeProfileMaximum = 4,
-};
-
-// Why a skill cannot be used now.
-enum Skill_UseQuery : int32_t
-{
-    Skill_UseQueryUsable = 0,
-    Skill_UseQueryCooldown = 1,
-    Skill_UseQueryLowMana = 2,
-    Skill_UseQueryConfiguration = 4,
-    Skill_UseQueryNoLevel = 5,
-};
-
-// A skill a character has learned. So far it keeps the points allocated to
-// it and the profile of its record.
+// The base of every skill a character can own. It keeps the skill's level
+// and replicated state, its cooldown and why it cannot be used, its sounds,
+// props and pets and its place in the skill tree; every kind inherits or
+// overrides the operations below. Per-level numbers come from the shared
+// profile of the skill's record.
 class Skill : public Object
 {
     GAME_DECLARE_CLASS(Skill)
 
 public:
-    Skill() = default;
+    enum Skill_Type : int32_t
+    {
+        Skill_TypeNormal = 0,
+        Skill_TypeBuffSelf = 1,
+        Skill_TypeInstantCast = 2,
+    };
 
-    // Takes the game engine's profile of the record, loading it the first time.
+    Skill();
+    ~Skill() override;
+
+    Skill(const Skill&) = delete;
+    Skill& operator=(const Skill&) = delete;
+
+    // Stores the digest of the normalized record name and loads the resources.
     void Load(const LoadTable& table) override;
+    std::size_t CalculateMemoryUsage() const override;
+    std::size_t CalculateAllocatedMemory() const override;
 
+    // ---- The skill's own operations, in the order every kind shares ----
+    // Detaches and destroys both props.
+    virtual void OnDestroy();
+    virtual void Install(Character* character);
+    virtual void UnInstall(Character* character);
+    virtual void IncrementSkillLevel(unsigned count);
+    virtual void SetSkillLevel(unsigned level);
+    virtual bool DecrementSkillLevel();
+    virtual void IncrementAugmentedSkillLevel(unsigned count);
+    virtual void DecrementAugmentedSkillLevel(unsigned count);
+    virtual void SkillLevelChange() {}
+    virtual void LoadResources(const LoadTable& table);
+    virtual bool PreLoad(int priority, bool force);
+    virtual void Update(Character& character, int ms);
+    virtual std::u16string CreateUISkillName() const;
+    virtual void CreateUISkillName(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
+    virtual void CreateUISkillHeading(std::vector<GameTextLine>& /*lines*/) const {}
+    // The name line: "SimpleStringFormat" of the name tag.
+    virtual void CreateUINameText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
+    virtual void CreateUIParameterText(std::vector<GameTextLine>& /*lines*/) const {}
+    virtual void CreateUINextParameterText(std::vector<GameTextLine>& /*lines*/) const {}
+    virtual void CreateUISpecializedText1(std::vector<GameTextLine>& /*lines*/) const {}
+    virtual void CreateUISpecializedText2(std::vector<GameTextLine>& /*lines*/) const {}
+    virtual void CreateUINextSpecializedText1(std::vector<GameTextLine>& /*lines*/) const {}
+    virtual void CreateUINextSpecializedText2(std::vector<GameTextLine>& /*lines*/) const {}
+    virtual void CreateUIModifierText(std::vector<GameTextLine>& /*lines*/) const {}
+    virtual void CreateUINextModifierText(std::vector<GameTextLine>& /*lines*/) const {}
+    // The short summary a character's summary shows: the name in the pet
+    // name style (the next-level one for the next-level stats class).
+    virtual void CreateUIShortSummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
+    virtual void OnHitActivation(Character& /*character*/, const ParametersCombat& /*parameters*/) {}
+    // 0 without a stored level, else stored plus augmented, at most the ultimate level.
+    virtual unsigned GetCurrentLevel() const;
+    virtual int GetChanceWeight(bool /*forPool*/) const { return 0; }
+    virtual bool IsSkillOnHitActive() const { return false; }
     // The status queries the character's status list asks, in this order:
     // shown as an icon for the character, else tracked as a temporary skill.
-    // The skill kinds answer for themselves.
-    virtual bool HasIconDisplay(uint32_t characterId) const { return IsTrackable(characterId); }
     virtual bool IsTrackable(uint32_t /*characterId*/) const { return false; }
     virtual bool IsTempTrackable(uint32_t /*characterId*/) const { return false; }
-
-    void IncrementSkillLevel(int count) { skillLevel += count; }
-    void SetSkillLevel(unsigned level) { skillLevel = static_cast<int>(level); }
-    int GetSkillLevel() const { return skillLevel; }
-    // 0 while no point is spent; level augments come with the skills.
-    unsigned GetCurrentLevel() const { return skillLevel > 0 ? static_cast<unsigned>(skillLevel) : 0u; }
-    // Null until loaded from a record.
-    const SkillProfile* GetSkillProfile() const { return profile; }
-
-    // The profile's name tag; empty without a profile.
-    const std::string& GetDisplayNameTag() const;
-    // Whether the summary of a pet or ambient character lists the skill.
-    bool IsPetDisplayable() const;
-
-    // Tooltip lines. The name line: "SimpleStringFormat" of the name tag.
-    virtual void CreateUINameText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
-    // The short summary a character's summary shows: the name in the pet
-    // name style (the next-level one for the next-level stats class). The
-    // value lines come with the skill kinds' parameters.
-    virtual void CreateUIShortSummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
-
+    virtual bool HasIconDisplay(uint32_t characterId) const { return IsTrackable(characterId); }
+    virtual bool TrackableTimed(uint32_t /*characterId*/) const { return false; }
+    virtual int TrackableRemainingTime(uint32_t /*characterId*/) const { return 1; }
+    virtual int TrackableTotalTime(uint32_t /*characterId*/) const { return 1; }
     // Melee unless the skill's kind says otherwise.
     virtual Skill_RangeProfile GetRangeProfile() const { return rangeProfile; }
-    void SetRangeProfile(Skill_RangeProfile value) { rangeProfile = value; }
-    // The game engine's range of the profile; 1 for any other.
-    float GetRange() const;
-    // Melee skills close in on a place beside the target.
-    bool NeedsAttackSlot() const { return GetRangeProfile() == Skill_RangeProfileMelee; }
+    // Above 0 lowers the remaining time (not below 0); 0 or less clears it.
+    virtual void EndCooldown(int ms);
+    // Only a time above 0 and above the remaining time replaces it.
+    virtual void ReplaceCooldownTime(float ms);
+    virtual void ApplyDisruptionCooldownTime(float ms);
+    // Recomputes the four availability flags and the reason; true when usable.
+    virtual bool SetAvailability(Character& character, bool ignoreMana, bool ignoreCooldown);
+    // The skill's own and its modifiers' total of the type, with chances,
+    // plus the manager's character-wide total.
+    virtual float GetTotalSkillAttribute(SkillAttributeType type);
+    virtual void GetSkillModifierData(SkillProfile_Modifiers& out) const;
+    virtual void AddProjectileModifier(ProjectileBase* projectile);
+    virtual void PlaySwipeSound(const WorldVec3& position);
+    virtual void PlayHitSound(const WorldVec3& position);
+    virtual void PlaySkillSound1(const WorldVec3& position);
+    virtual void PlaySkillSound2(const WorldVec3& position);
+    // "SwipeRight" and "SwipeLeft": that hand's weapon, or the arm without one.
+    virtual void PlayWeaponSwipeSound(Character& character, const Name& event);
+    virtual void ParticleEffect1(Character& character, bool on);
+    virtual void ParticleEffect2(Character& character, bool on);
+    virtual void ParticleEffect3(Character& character, bool on);
+    virtual void WarmUpEffect(Character& character, bool on);
+    virtual void CreateTargetFx(const WorldCoords& coords);
+    virtual void CreateWarmUpFx(const WorldCoords& coords);
+    virtual void CreateEndBuffOtherFx(const WorldCoords& coords);
+    virtual void CreateEndBuffSelfFx(const WorldCoords& coords);
+    virtual void CollectLocalOffensiveDamageAttributes(CombatAttributeAccumulator& out);
+    virtual void CollectLocalOffensiveModifierAttributes(CombatAttributeAccumulator& out);
+    virtual void CollectLocalRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out);
+    virtual void CollectPassiveCharAttributes(CharAttributeAccumulator& /*out*/) {}
+    virtual void CollectPassiveSkillAttributes(SkillAttributeAccumulator& /*out*/) {}
+    virtual void CollectPassiveOffensiveDamageAttributes(CombatAttributeAccumulator& /*out*/) {}
+    virtual void CollectPassiveOffensiveModifierAttributes(CombatAttributeAccumulator& /*out*/) {}
+    virtual void CollectPassiveRetaliationAttributes(CombatAttributeAccumulator& /*out*/) {}
+    virtual void CollectPassiveDefenseAttributes(CombatAttributeAccumulator& /*out*/) {}
+    virtual void CollectPassiveRacialBonusDamage(const std::vector<std::string>& /*races*/,
+                                                 RacialBonus_Damage& /*out*/)
+    {
+    }
+    virtual void CollectPassiveRacialBonusDefense(const std::vector<std::string>& /*races*/,
+                                                  RacialBonus_Defense& /*out*/)
+    {
+    }
+    // A projectile reports the characters it reached.
+    virtual void TargetInformation(const ProjectileInfo& /*info*/, const WorldCoords& /*coords*/,
+                                   std::vector<uint32_t> /*targets*/)
+    {
+    }
+    virtual void TargetFriendInformation(const ProjectileInfo& /*info*/, const WorldCoords& /*coords*/,
+                                         std::vector<uint32_t> /*targets*/)
+    {
+    }
+    // Applies a replicated hit; the kinds that hit override it.
+    virtual void TargetResult(Character& /*character*/, const std::vector<uint32_t>& /*targets*/,
+                              const WorldCoords& /*origin*/, unsigned /*seed*/, unsigned /*weaponId*/,
+                              bool /*useWeapon*/)
+    {
+    }
+    virtual void CreateProjectile(Character& /*character*/, const WorldCoords& /*origin*/, unsigned /*targetId*/,
+                                  const WorldVec3& /*point*/, unsigned /*weaponId*/, unsigned /*projectileId*/,
+                                  unsigned /*seed*/)
+    {
+    }
+    virtual void SkillSpawnObject(Character& /*character*/, const WorldCoords& /*origin*/, unsigned /*targetId*/,
+                                  const std::vector<WorldCoords>& /*places*/, const std::vector<uint32_t>& /*ids*/,
+                                  unsigned /*seed*/)
+    {
+    }
+    // Switches off the trails of both hands' weapons.
+    virtual void Cancel(Character& character);
+    virtual void StopSkill(Character& /*character*/) {}
+    virtual void DispellSelfBuff(Character& /*character*/) {}
+    virtual bool IsRepeatable() const { return repeatable; }
+    virtual bool GetValidTarget(const Character& /*character*/, uint32_t& targetId, const WorldVec3& /*position*/,
+                                bool /*ownPosition*/, float /*radius*/)
+    {
+        targetId = 0;
+        return true;
+    }
+    // The distance less both characters' extents is at most the range.
+    virtual bool IsTargetInRange(const Character& character, uint32_t targetId, float range) const;
+    virtual void CollectCombatParameters(const Character& attacker, const Character* target,
+                                         ParametersCombatStyle style, bool useWeapon, uint32_t weaponId,
+                                         ParametersCombat& parameters, float damagePercent);
+    virtual bool ShouldMonsterSkillBeInterruptedWhilePursuing() const { return true; }
+    virtual void ReceiveStateUpdate(const SkillState& state, bool force);
+    virtual void ReceiveActiveUpdate(Character& character, const SkillActiveState& state, bool force);
+    virtual void HandleExclusiveSkill();
+    virtual bool IsValidTarget(uint32_t /*targetId*/) const { return true; }
+    virtual bool GetWarmUpWasActive() const { return false; }
+    virtual void ClearHitIteration() { hitIteration = 0; }
+    virtual void IncHitIteration() { ++hitIteration; }
+    virtual int GetHitIteration() const { return hitIteration; }
+    // Sums the captured and the profile's direction, push and elevation,
+    // normalized; nothing unless both coordinates lie in a region.
+    virtual void InitRagDollData(CharacterRagDoll::EffectData& data, const WorldCoords& origin,
+                                 const WorldCoords& target);
+    virtual void PreLoadResources() {}
+    virtual void PreLoadPet();
 
-    // ---- Tooltip and skill-tree queries ----
-
-    // Why the skill cannot be used now: 0 usable, 1 cooling down, 2 too
-    // little mana, 4 the weapons do not qualify, 5 no current level. The
-    // skill kinds set it when they test their availability.
-    Skill_UseQuery GetReason() const { return reason; }
-    // Only the default attack is a default skill.
-    bool IsDefaultSkill() const { return defaultSkill; }
-    void SetAsItemSkill() { itemSkill = true; }
-    bool IsItemSkill() const { return itemSkill; }
-    // The mastery kind answers true.
-    virtual bool IsSkillTheMasterySkill() const { return false; }
+    // ---- Identity and tree ----
+    // The key of a record's shared profile: the digest of its path with '/'
+    // turned into '\' and in lower case.
+    static Name RecordNameDigest(const std::string& recordName);
+    const Name& GetResourceName() const { return resourceName; }
+    Skill_Type GetSkillType() const { return skillType; }
+    // The game engine's empty profile while none is loaded.
+    const SkillProfile* GetSkillProfile() const;
+    // The game engine's neutral manager while none is set.
+    SkillManagerBase* GetManager() const;
+    void SetManager(SkillManagerBase* value) { manager = value; }
+    bool HasManager() const { return manager != nullptr; }
     // Ignored for 0.
     void AddMastery(uint32_t id);
     uint32_t GetMasteryId() const { return masteryId; }
     // The mastery skill's level; 0 without one.
     unsigned GetMasteryLevel() const;
+    // True for the mastery kind.
+    virtual bool IsSkillTheMasterySkill() const;
+    void AddModifier(uint32_t id);
+    void AddSecondarySkill(uint32_t id);
     void AddBaseSkill(uint32_t id);
+    const std::vector<uint32_t>& GetModifiers() const { return modifiers; }
+    const std::vector<uint32_t>& GetSecondarySkills() const { return secondarySkills; }
+    const std::vector<uint32_t>& GetBaseSkills() const { return baseSkills; }
+    // False when the index is out of range or the modifier is gone.
+    bool GetModifierInfo(std::size_t index, std::string& name, unsigned& level) const;
+    // True without base skills or when any existing base skill has a level.
+    bool IsBaseSkillEnabled() const;
     // The display-name tag of the first base skill; empty when none.
     std::string GetBaseNameText() const;
-    // Profile values; empty or 0 without a profile.
+
+    // ---- Profile forwards ----
+    unsigned GetMaxLevel() const;
+    unsigned GetUltimateLevel() const;
     unsigned GetMasteryLevelRequirement() const;
+    const std::string& GetDisplayNameTag() const;
+    const std::string& GetBaseDescriptionTag() const;
     const std::vector<std::string>& GetSkillDependancy() const;
-    // The tooltip lines the skill kinds write: its heading, the current
-    // level's values and the next level's. Nothing in the base.
-    virtual void CreateUISkillHeading(std::vector<GameTextLine>& /*lines*/) const {}
-    virtual void CreateUIParameterText(std::vector<GameTextLine>& /*lines*/) const {}
-    virtual void CreateUINextParameterText(std::vector<GameTextLine>& /*lines*/) const {}
+    // Whether the summary of a pet or ambient character lists the skill.
+    bool IsPetDisplayable() const;
+
+    // ---- Flags ----
+    bool IsPrimary() const { return primary; }
+    bool IsSecondary() const { return secondary; }
+    bool IsSkillEnabled() const { return state.enabled && state.level > 0; }
+    bool IsAugmented() const { return augmentedLevels != 0; }
+    // Only the default attack is a default skill.
+    bool IsDefaultSkill() const { return defaultSkill; }
+    bool ShouldWpUseParentResources() const { return wpUsesParentResources; }
+    void SetIgnoreMana(bool value) { ignoreMana = value; }
+    void SetAsTempSkill() { temporary = true; }
+    bool IsTempSkill() const { return temporary; }
+    void SetAsItemSkill() { itemSkill = true; }
+    void SetAsItemSkillAuto()
+    {
+        itemSkill = true;
+        itemSkillAuto = true;
+    }
+    bool IsItemSkill() const { return itemSkill; }
+    void SetAsStaticSkill() { staticSkill = true; }
+    bool IsStaticSkill() const { return staticSkill; }
+    void SetItemSkillItemName(const std::string& name) { itemName = name; }
+    const std::string& GetItemSkillItemName() const { return itemName; }
+    void SetAutoActivationDisplayTag(const std::string* tag) { autoActivationTag = tag; }
+    const std::string* GetAutoActivationDisplayTag() const { return autoActivationTag; }
+
+    // ---- State ----
+    // The stored level, without augments.
+    int GetSkillLevel() const { return state.level; }
+    unsigned GetAugmentedLevels() const { return augmentedLevels; }
+    const SkillState& GetSkillState() const { return state; }
+    const SkillActiveState& GetActiveState() const { return activeState; }
+    // Why the skill cannot be used now: 0 usable, 1 cooling down, 2 too
+    // little mana, 4 the weapons or hands do not qualify, 5 no level.
+    Skill_UseQuery GetReason() const { return reason; }
+    bool UseDefaultWhenUnavailable() const;
+    // Melee skills close in on a place beside the target.
+    bool NeedsAttackSlot() const { return GetRangeProfile() == Skill_RangeProfileMelee; }
+    // The manager has skill services: this machine decides for the skill.
+    bool IsControllingSkill() const;
+    void SendStateUpdate();
+    void SendActiveStateUpdate();
+    // Stored plus n within [0, max level]; a change is stored and sent.
+    void AddSkillLevel(int n);
+    void SubtractSkillLevel(unsigned n);
+
+    // ---- Cooldown and mana ----
+    // Milliseconds: the profile's seconds, less the cooldown reduction
+    // unless the skill comes from an item.
+    float GetCooldownTime();
+    void StartCooldown();
+    int GetCooldownRemaining() const { return cooldownRemaining; }
+    int GetCooldownTotal() const { return cooldownTotal; }
+    // 1 without a cooldown.
+    float GetCooldownCompletion() const;
+    bool IsCoolingDown() const { return coolingDown; }
+    float GetManaCost();
+    bool IsManaAvailable();
+    void SubtractManaCost();
+
+    // ---- Use ----
+    bool StartSpecialAnimation(Character& character, float speed, bool loop);
+    // The animation of that type through the character's animation set.
+    bool StartNormalAnimation(Character& character, int32_t type, const Name& name, float speed, bool loop,
+                              unsigned repetitions);
+    void CaptureAnimationRagDollInfo(const Character& character);
+    // "R Hand", "L Hand" or the special hit's attach point; else the character's own.
+    WorldCoords GetCoordsFromCallback(const Character& character, const Name& event) const;
+    // The character of that id when it exists and is in the world.
+    Character* ResolveValidateTarget(uint32_t id) const;
+    bool GetValidMeleeTarget(const Character& character, uint32_t& targetId, const WorldVec3& position,
+                             bool ownPosition, float radius, bool force);
+    bool GetValidRangedTarget(const Character& character, uint32_t& targetId, const WorldVec3& position,
+                              bool ownPosition, float radius);
+    bool GetValidFriendTarget(const Character& character, uint32_t& targetId, const WorldVec3& position,
+                              bool ownPosition, float radius);
+    bool QualifyingWeapon() const;
+    bool QualifyingHandState() const;
+    // No types listed, or either hand's type listed.
+    static bool IsQualifyingWeapons(Weapon_Type right, Weapon_Type left, const std::vector<Weapon_Type>& types);
+    bool AllowDualWieldWeapons() const;
+    // The game engine's range of the profile; 1 for any other.
+    float GetRange() const;
+    // The pet's extents plus 2, or 2 without a pet.
+    float GetPetExtents() const;
+
+    // ---- Sounds and effects ----
+    void PlayWarmUpSound(const WorldVec3& position);
+    void PlayActivateSound(const WorldVec3& position);
+    void PlayDeactivateSound(const WorldVec3& position);
+    void PlayCastSound(const WorldVec3& position);
+    void PlayUnCastSound(const WorldVec3& position);
+    void PlayCastSounds(const WorldVec3& position, bool on);
+    void PlayActivatedSounds(const WorldVec3& position, bool on);
+    // The cast aura on the character and its buff effect.
+    void ApplyCastVisualEffects(Character& character, bool on);
+    // The active aura, the buff effect, then the self-buff effects of the
+    // skill and its modifiers.
+    void ApplyActivatedVisualEffects(Character& character, bool on);
+    // The active aura as an entity of its own at the character.
+    void ApplyActiveWorldVisualEffects(Character& character, bool on);
+    void ApplyBuffSelfEffects(Character& character, bool on);
+    void ApplyBuffOtherEffects(Character& character, bool on);
+    uint32_t GetProp1() const { return prop1; }
+    uint32_t GetProp2() const { return prop2; }
+    void NotifyUIOnActivate() {}
+    void NotifyUIOnDeactivate() {}
+
+    // ---- Pets ----
+    void InstallPetBonus();
+    void RemovePetBonus();
+
+    // ---- Loading ----
+    // Only makes the game engine load the record's profile.
+    void LoadOriginalSkillResource(const LoadTable& table);
+    void LoadSounds();
+
+    void SetRangeProfile(Skill_RangeProfile value) { rangeProfile = value; }
 
 protected:
+    // Each kind names itself ("^bWeapon Attack").
+    std::string kindLabel = "^r--- Invalid Type ----";
+    Skill_Type skillType = Skill_TypeNormal;
+    bool primary = false;
+    bool secondary = false;
     Skill_UseQuery reason = Skill_UseQueryUsable;
+    bool repeatable = true;
+    bool defaultWhenOutOfMana = false;
+    bool defaultWhenCoolingDown = false;
+    bool disruptionApplies = false;
+    bool wpUsesParentResources = true;
     bool defaultSkill = false;
 
 private:
-    bool itemSkill = false;
-    uint32_t masteryId = 0;
-    std::vector<uint32_t> baseSkills;
-    int skillLevel = 0;
-    const SkillProfile* profile = nullptr;
+    enum SoundSlot
+    {
+        SoundWarmUp,
+        SoundSwipe,
+        SoundHit,
+        SoundActivate,
+        SoundDeactivate,
+        SoundCast,
+        SoundUnCast,
+        SoundSkill1,
+        SoundSkill2,
+        kSoundCount
+    };
+    void PlaySound(SoundSlot slot, const WorldVec3& position);
+    void DestroySounds();
+    void DestroyPets();
+    // The normalized record name and its digest.
+    void TakeRecordName();
+    void ParticleEffect(Character& character, bool on, const std::string& name, const std::string& attachPoint,
+                        uint32_t& effectId);
+
+    SkillManagerBase* manager = nullptr;
+    Name resourceName;
+    std::string buffSkillName;
+    mutable const SkillProfile* profile = nullptr;
     Skill_RangeProfile rangeProfile = Skill_RangeProfileMelee;
+    bool noMana = false;
+    bool coolingDown = false;
+    bool weaponNotQualifying = false;
+    bool handsNotQualifying = false;
+    SkillState state;
+    SkillActiveState activeState;
+    uint32_t masteryId = 0;
+    std::vector<uint32_t> modifiers;
+    std::vector<uint32_t> secondarySkills;
+    std::vector<uint32_t> baseSkills;
+    int cooldownRemaining = 0;
+    int cooldownTotal = 0;
+    bool ignoreMana = false;
+    unsigned augmentedLevels = 0;
+    // Sound paks by object id, destroyed with the skill.
+    uint32_t sounds[kSoundCount] = {};
+    uint32_t particleEffects[3] = {};
+    uint32_t warmUpEffect = 0;
+    uint32_t prop1 = 0;
+    uint32_t prop2 = 0;
+    uint32_t worldAura = 0;
+    uint32_t castAura = 0;
+    uint32_t activeAura = 0;
+    std::string ragDollEffectType;
+    std::string ragDollDirection;
+    std::string ragDollPush;
+    std::string ragDollElevation;
+    std::string endBuffOtherFx;
+    bool temporary = false;
+    bool itemSkill = false;
+    bool itemSkillAuto = false;
+    const std::string* autoActivationTag = nullptr;
+    bool staticSkill = false;
+    uint32_t petThisLevel = 0;
+    uint32_t petNextLevel = 0;
+    std::unique_ptr<PetBonus> petBonus;
+    unsigned petBonusLevel = 0;
+    int hitIteration = 0;
+    std::string itemName;
 };
 
 } // namespace GAME

@@ -1,28 +1,167 @@
 #include "Game/Skills/SkillManager.h"
 
+#include <algorithm>
+
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Entity.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/Character.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillActivated.h"
+#include "Game/Skills/SkillManagerLite.h"
+#include "Game/Skills/SkillOnDeath.h"
 #include "Game/Skills/SkillProfile.h"
+#include "Game/Skills/SkillSecondary.h"
+#include "Game/Skills/SkillServices_Character.h"
+#include "Game/Skills/Skill_Mastery.h"
+#include "Game/Skills/Skill_Modifier.h"
+#include "Game/Skills/Skill_WPAttack.h"
 
 namespace GAME {
 
+namespace {
+
+constexpr const char* kDefaultWPAttack = "Records/Skills/Default/DefaultWPBasicAttack.dbr";
+constexpr const char* kDefaultAttack = "Records/Skills/Default/DefaultWeaponAttack.dbr";
+
+template <typename T>
+T* Find(uint32_t id)
+{
+    ObjectManager* objects = ObjectManager::Get();
+    return id != 0 && objects != nullptr ? objects->GetObject<T>(id) : nullptr;
+}
+
+void Destroy(Object* object)
+{
+    if (object != nullptr)
+        ObjectManager::Get()->DestroyObjectEx(object, "Project/Game/SkillManager", __LINE__);
+}
+
+void Log(LogPriority priority, const char* format, const char* a, const char* b = "")
+{
+    if (gEngine != nullptr)
+        gEngine->Log(priority, format, a, b);
+}
+
+std::string Normalized(const std::string& record)
+{
+    std::string key = record;
+    FileSystem::ConvertFileName(key);
+    return key;
+}
+
+bool Contains(const std::vector<uint32_t>& ids, uint32_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void Erase(std::vector<uint32_t>& ids, uint32_t id)
+{
+    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+}
+
+} // namespace
+
+SkillManager::SkillManager()
+    : rightWeaponType(static_cast<Weapon_Type>(Weapon_TypePlain)),
+      leftWeaponType(static_cast<Weapon_Type>(Weapon_TypePlain))
+{
+}
+
 SkillManager::~SkillManager()
 {
-    OnDestroy();
+    for (auto& pak : shownCharFxPaks)
+        pak->UnLoad();
+    shownCharFxPaks.clear();
+    // Skills that outlive the manager (adopted ones) must not reach back to it.
+    for (const std::vector<uint32_t>* list : {&skillIds, &itemSkills})
+        for (const uint32_t id : *list)
+            if (Skill* skill = Find<Skill>(id); skill != nullptr)
+                skill->SetManager(nullptr);
+    for (const uint32_t id : ownedSkillIds)
+        Destroy(Find<Object>(id));
+    ownedSkillIds.clear();
+}
+
+// ---- Set-up ----
+
+void SkillManager::Initialize(CombatManager* combatManager, Character* character)
+{
+    combat = combatManager;
+    parent = character;
+}
+
+void SkillManager::SetAsControllingManager()
+{
+    if (services != nullptr)
+        return;
+    services = std::make_unique<SkillServices_Character>();
+    services->SetParent(parent);
+}
+
+void SkillManager::Load(const LoadTable& table)
+{
+    masteryIncrementLevels.clear();
+    table.GetArrayInt("masteryIncrementLevel", masteryIncrementLevels);
+}
+
+bool SkillManager::PreLoad(int priority, bool force)
+{
+    for (const std::vector<uint32_t>* list : {&skillIds, &itemSkills})
+        for (const uint32_t id : *list)
+            if (Skill* skill = Find<Skill>(id); skill != nullptr)
+                skill->PreLoad(priority, force);
+    return true;
 }
 
 void SkillManager::OnDestroy()
 {
+    for (const std::vector<uint32_t>* list : {&skillIds, &itemSkills})
+        for (const uint32_t id : std::vector<uint32_t>(*list))
+            if (Skill* skill = Find<Skill>(id); skill != nullptr)
+                skill->OnDestroy();
+}
+
+void SkillManager::AddSkillId(uint32_t skillId)
+{
+    skillIds.push_back(skillId);
+    uiSkills.push_back(skillId);
+    if (Skill* skill = Find<Skill>(skillId); skill != nullptr) {
+        skill->SetManager(this);
+        if (skill->GetSkillLevel() > 0)
+            AddToActiveList(skill);
+    }
+}
+
+uint32_t SkillManager::LoadDefaultSkills()
+{
     ObjectManager* objects = ObjectManager::Get();
-    for (const uint32_t id : createdSkillIds)
-        if (Object* skill = objects != nullptr ? objects->GetObject(id) : nullptr; skill != nullptr)
-            objects->DestroyObjectEx(skill, "Project/Game/SkillManager", __LINE__);
-    createdSkillIds.clear();
+    if (Skill_WPAttack* pool = objects->CreateObjectFromFile<Skill_WPAttack>(kDefaultWPAttack); pool != nullptr) {
+        pool->SetManager(this);
+        defaultWPSkillId = pool->GetObjectId();
+        skillIds.push_back(defaultWPSkillId);
+        ownedSkillIds.push_back(defaultWPSkillId);
+        uiSkills.push_back(defaultWPSkillId);
+        pool->SetSkillLevel(1);
+        weaponPoolFloor = static_cast<unsigned>(std::max(pool->GetChanceWeight(true), 0));
+    }
+    Skill* attack = objects->CreateObjectFromFile<Skill>(kDefaultAttack);
+    if (attack == nullptr)
+        return 0;
+    attack->SetManager(this);
+    defaultSkillId = attack->GetObjectId();
+    skillIds.push_back(defaultSkillId);
+    ownedSkillIds.push_back(defaultSkillId);
+    uiSkills.push_back(defaultSkillId);
+    attack->SetSkillLevel(1);
+    return defaultSkillId;
 }
 
 void SkillManager::LoadSkills(const std::string& recordPath, unsigned count)
@@ -38,96 +177,756 @@ void SkillManager::LoadSkills(const LoadTable& table, unsigned count)
     if (count < 1 || count > 31)
         return;
     const unsigned difficulty = gGameEngine != nullptr ? static_cast<unsigned>(gGameEngine->GetGameDifficulty()) : 0;
+    uint32_t mastery = 0;
+    uint32_t parentSkill = 0;
     for (unsigned n = 1; n <= count; ++n) {
         const std::string index = std::to_string(n);
         const std::string name = table.GetValue("skillName" + index, "");
         if (name.empty())
             continue;
         const int level = table.GetArrayInt("skillLevel" + index, difficulty, 0);
-        CreateAndLoadSkill(name, level > 0 ? static_cast<unsigned>(level) : 0);
+        CreateAndLoadSkill(name, level > 0 ? static_cast<unsigned>(level) : 0, mastery, parentSkill);
     }
 }
 
-void SkillManager::CreateAndLoadSkill(const std::string& name, unsigned level)
+void SkillManager::CreateAndLoadSkill(const std::string& name, unsigned level, uint32_t& mastery,
+                                      uint32_t& parentSkill)
 {
-    if (FindSkillId(name) != 0) {
-        // Only modifiers may serve several skills, and none exists yet.
-        if (gEngine != nullptr)
-            gEngine->Log(LogPriorityWarning, "SkillManager::Tried to create duplicate non-modifier skill (%s)",
-                         name.c_str());
-        return;
+    uint32_t id = FindSkillId(name);
+    Skill* skill = nullptr;
+    if (id == 0) {
+        skill = ObjectManager::Get()->CreateObjectFromFile<Skill>(name);
+        if (skill == nullptr) {
+            Log(LogPriorityWarning, "SkillManager::Unable to create skill (%s) (%s)", name.c_str(),
+                parent != nullptr ? parent->GetObjectName() : "");
+            return;
+        }
+        id = skill->GetObjectId();
+        skill->SetManager(this);
+        skillIds.push_back(id);
+        ownedSkillIds.push_back(id);
+        if (!hideFromUI)
+            uiSkills.push_back(id);
+        if (createAsStatic)
+            skill->SetAsStaticSkill();
+        if (createAsItemSkills)
+            skill->SetAsItemSkill();
+        skill->SetSkillLevel(level);
+    } else {
+        skill = Find<Skill>(id);
+        // One modifier record may serve several skills; anything else listed twice is a fault of the records.
+        if (DynamicCast<Skill_Modifier>(skill) == nullptr) {
+            Log(LogPriorityWarning, "SkillManager::Tried to create duplicate non-modifier skill (%s)", name.c_str());
+            return;
+        }
     }
-    Skill* skill = ObjectManager::Get()->CreateObjectFromFile<Skill>(name);
-    if (skill == nullptr) {
-        if (gEngine != nullptr)
-            gEngine->Log(LogPriorityWarning, "SkillManager::Unable to create skill (%s) (%s)", name.c_str(),
-                         owner != nullptr ? owner->GetObjectName() : "");
-        return;
-    }
-    skillIds.push_back(skill->GetObjectId());
-    createdSkillIds.push_back(skill->GetObjectId());
-    skill->SetSkillLevel(level);
-}
 
-void SkillManager::Initialize(CombatManager* combatManager, Character* character)
-{
-    combat = combatManager;
-    owner = character;
-}
-
-void SkillManager::Load(const LoadTable& table)
-{
-    masteryIncrementLevels.clear();
-    table.GetArrayInt("masteryIncrementLevel", masteryIncrementLevels);
-}
-
-bool SkillManager::PreLoad(int /*priority*/, bool /*force*/)
-{
-    return true;
-}
-
-void SkillManager::Update(int /*elapsedMs*/) {}
-
-void SkillManager::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out) const
-{
-    ObjectManager* objects = ObjectManager::Get();
-    for (const uint32_t id : skillIds) {
-        const Skill* skill = objects != nullptr ? objects->GetObject<Skill>(id) : nullptr;
-        if (skill != nullptr && skill->GetCurrentLevel() > 0 && skill->GetSkillProfile() != nullptr)
-            skill->GetSkillProfile()->GetRacialBonusDamage(races, out, skill->GetCurrentLevel());
+    if (DynamicCast<Skill_Mastery>(skill) != nullptr) {
+        mastery = id;
+        parentSkill = 0;
+    } else if (DynamicCast<Skill_Modifier>(skill) != nullptr) {
+        skill->AddMastery(mastery);
+        skill->AddBaseSkill(parentSkill);
+        if (Skill* base = Find<Skill>(parentSkill); base != nullptr)
+            base->AddModifier(id);
+    } else if (DynamicCast<SkillSecondary>(skill) != nullptr) {
+        skill->AddMastery(mastery);
+        skill->AddBaseSkill(parentSkill);
+        if (Skill* base = Find<Skill>(parentSkill); base != nullptr)
+            base->AddSecondarySkill(id);
+        parentSkill = id;
+    } else {
+        if (DynamicCast<Skill_WPAttack>(skill) != nullptr)
+            weaponPoolAttacks.push_back(id);
+        skill->AddMastery(mastery);
+        parentSkill = id;
+        if (DynamicCast<SkillOnDeath>(skill) != nullptr)
+            onDeathSkills.push_back(id);
     }
 }
 
-void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out) const
+// ---- Update ----
+
+void SkillManager::Update(int elapsedMs)
 {
-    ObjectManager* objects = ObjectManager::Get();
-    for (const uint32_t id : skillIds) {
-        const Skill* skill = objects != nullptr ? objects->GetObject<Skill>(id) : nullptr;
-        if (skill != nullptr && skill->GetCurrentLevel() > 0 && skill->GetSkillProfile() != nullptr)
-            skill->GetSkillProfile()->GetRacialBonusDefense(races, out, skill->GetCurrentLevel());
+    InitializeWaitingPets(petsToInitialize);
+
+    accumulator.Clear();
+    CollectAvailableSkillAttributes(accumulator);
+
+    Weapon_Type right = static_cast<Weapon_Type>(Weapon_TypePlain);
+    Weapon_Type left = static_cast<Weapon_Type>(Weapon_TypePlain);
+    if (const Weapon* weapon = Find<Weapon>(GetRightHandWeapon()); weapon != nullptr)
+        right = weapon->GetWeaponType();
+    if (const Weapon* weapon = Find<Weapon>(GetLeftHandWeapon()); weapon != nullptr)
+        left = weapon->GetWeaponType();
+    rightWeaponType = right;
+    leftWeaponType = left;
+
+    switch (GetHandState()) {
+    case EquipManager_HandStateBow:
+    case EquipManager_HandStateStaff:
+    case EquipManager_HandStateRangedOneHand:
+    case EquipManager_HandStateDualRanged:
+        rangedWeapon = true;
+        weaponRangeProfile = Skill_RangeProfileLong;
+        break;
+    default:
+        rangedWeapon = false;
+        weaponRangeProfile = Skill_RangeProfileMelee;
+        break;
     }
+
+    if (parent != nullptr) {
+        bool allowDual = false;
+        for (const uint32_t id : std::vector<uint32_t>(activeSkills)) {
+            if (Skill* skill = Find<Skill>(id); skill != nullptr) {
+                skill->Update(*parent, elapsedMs);
+                allowDual = skill->AllowDualWieldWeapons() || allowDual;
+            }
+        }
+        if (allowDual != dualWieldAllowed) {
+            dualWieldAllowed = allowDual;
+            parent->AllowDualWieldWeapons(allowDual);
+        }
+        for (const uint32_t id : std::vector<uint32_t>(itemSkills))
+            if (Skill* skill = Find<Skill>(id); skill != nullptr)
+                skill->Update(*parent, elapsedMs);
+    }
+    if (services != nullptr)
+        services->Update(elapsedMs);
+}
+
+// ---- Lookups ----
+
+bool SkillManager::SameRecord(const std::string& a, const std::string& b)
+{
+    return !a.empty() && Normalized(a) == Normalized(b);
+}
+
+uint32_t SkillManager::FindSkillId(const std::string& skillName) const
+{
+    for (const uint32_t id : skillIds)
+        if (const Object* skill = Find<Object>(id); skill != nullptr && SameRecord(skillName, skill->GetObjectName()))
+            return id;
+    return 0;
+}
+
+uint32_t SkillManager::FindItemSkillId(const std::string& skillName) const
+{
+    for (const uint32_t id : itemSkills)
+        if (const Object* skill = Find<Object>(id); skill != nullptr && SameRecord(skillName, skill->GetObjectName()))
+            return id;
+    return 0;
+}
+
+uint32_t SkillManager::FindItemSkillIdByItemName(const std::string& itemName) const
+{
+    for (const uint32_t id : itemSkills)
+        if (const Skill* skill = Find<Skill>(id);
+            skill != nullptr && SameRecord(itemName, skill->GetItemSkillItemName()))
+            return id;
+    return 0;
 }
 
 uint32_t SkillManager::GetSkillReferenceNumber(uint32_t skillId) const
 {
+    if (skillId == 0)
+        return kNoReference;
     for (std::size_t i = 0; i < skillIds.size(); ++i)
         if (skillIds[i] == skillId)
             return static_cast<uint32_t>(i);
-    return 0xffffffffu;
+    for (std::size_t i = 0; i < itemSkills.size(); ++i)
+        if (itemSkills[i] == skillId)
+            return kItemReferenceBase + static_cast<uint32_t>(i);
+    return kNoReference;
 }
 
 uint32_t SkillManager::GetSkillIdFromReference(uint32_t reference) const
 {
-    return reference < skillIds.size() ? skillIds[reference] : 0;
+    uint32_t id = 0;
+    if (reference < skillIds.size())
+        id = skillIds[reference];
+    else if (reference >= kItemReferenceBase && reference - kItemReferenceBase < itemSkills.size())
+        id = itemSkills[reference - kItemReferenceBase];
+    return Find<Object>(id) != nullptr ? id : 0;
+}
+
+Skill* SkillManager::SkillOf(uint32_t reference) const
+{
+    return Find<Skill>(GetSkillIdFromReference(reference));
+}
+
+bool SkillManager::IsSkillValidForUse(uint32_t skillId, bool allowItemSkills) const
+{
+    const Skill* skill = Find<Skill>(skillId);
+    if (skill == nullptr)
+        return false;
+    if (Contains(activeSkills, skillId))
+        return skill->GetSkillLevel() != 0;
+    if (Contains(itemSkills, skillId))
+        return allowItemSkills || skill->GetSkillLevel() != 0;
+    return false;
+}
+
+void SkillManager::GetActiveSkillList(std::vector<uint32_t>& ids) const
+{
+    ids.insert(ids.end(), activeSkills.begin(), activeSkills.end());
+}
+
+uint32_t SkillManager::GetArmorId() const
+{
+    return combat != nullptr ? combat->GetEquipmentArmorId() : 0;
+}
+
+// ---- Use ----
+
+bool SkillManager::StartSkill(uint32_t reference, uint32_t targetId, const WorldVec3& position, uint32_t seed,
+                              const TargetLeadingData& leading)
+{
+    SkillActivated* skill = DynamicCast<SkillActivated>(SkillOf(reference));
+    if (skill == nullptr || parent == nullptr || !skill->IsSkillEnabled())
+        return false;
+    const bool started = skill->StartAction(*parent, targetId, position, seed, leading);
+    if (started) {
+        skill->ClearHitIteration();
+        parent->GetPlayStats().SkillUsed(skill->GetObjectName());
+    } else {
+        Log(LogPriorityError, "Animation failed to start in SkillManager::StartSkill - %s %s", parent->GetObjectName(),
+            skill->GetObjectName());
+    }
+    return started;
+}
+
+namespace {
+
+// The animation events a skill reacts to, by name digest.
+struct SkillEvents
+{
+    Name end = Name::Create("End");
+    Name swipes[4] = {Name::Create("Swipe"), Name::Create("SwipeRight"), Name::Create("SwipeLeft"),
+                      Name::Create("SwipeBoth")};
+    Name sound1 = Name::Create("SkillSound1");
+    Name sound2 = Name::Create("SkillSound2");
+    Name prop1Add[2] = {Name::Create("SkillPropAdd"), Name::Create("SkillProp1Add")};
+    Name prop1Hide[2] = {Name::Create("SkillPropHide"), Name::Create("SkillProp1Hide")};
+    Name prop1Remove[2] = {Name::Create("SkillPropRemove"), Name::Create("SkillProp1Remove")};
+    Name prop2Add = Name::Create("SkillProp2Add");
+    Name prop2Hide = Name::Create("SkillProp2Hide");
+    Name prop2Remove = Name::Create("SkillProp2Remove");
+    Name particleStart[3] = {Name::Create("PS1Start"), Name::Create("PS2Start"), Name::Create("PS3Start")};
+    Name particleEnd[3] = {Name::Create("PS1End"), Name::Create("PS2End"), Name::Create("PS3End")};
+    Name hits[8] = {Name::Create("RightHandHit"), Name::Create("LeftHandHit"),  Name::Create("FootHit"),
+                    Name::Create("SpecialHit01"), Name::Create("SpecialHit02"), Name::Create("SpecialHit03"),
+                    Name::Create("SpecialHit04"), Name::Create("Hit")};
+};
+
+template <std::size_t N>
+bool OneOf(const Name& event, const Name (&names)[N])
+{
+    return std::find(std::begin(names), std::end(names), event) != std::end(names);
+}
+
+void ShowProp(uint32_t propId, bool visible)
+{
+    if (Entity* prop = Find<Entity>(propId); prop != nullptr)
+        prop->SetVisibility(visible);
+}
+
+} // namespace
+
+bool SkillManager::HandleSkillAnimationCallback(const Name& event, uint32_t reference, uint32_t targetId,
+                                                const WorldVec3& position)
+{
+    static const SkillEvents events;
+    SkillActivated* skill = DynamicCast<SkillActivated>(SkillOf(reference));
+    if (skill == nullptr || parent == nullptr)
+        return false;
+    if (event == events.end)
+        return skill->EndAction(*parent);
+    if (OneOf(event, events.swipes)) {
+        skill->SwipeAction(*parent, event, targetId, position);
+    } else if (event == events.sound1) {
+        skill->PlaySkillSound1(parent->GetCoords().GetOrigin());
+    } else if (event == events.sound2) {
+        skill->PlaySkillSound2(parent->GetCoords().GetOrigin());
+    } else if (OneOf(event, events.prop1Add) || event == events.prop2Add) {
+        // The equipment props come with the props; until then a prop only shows.
+        ShowProp(event == events.prop2Add ? skill->GetProp2() : skill->GetProp1(), true);
+    } else if (OneOf(event, events.prop1Hide) || event == events.prop2Hide) {
+        ShowProp(event == events.prop2Hide ? skill->GetProp2() : skill->GetProp1(), false);
+    } else if (OneOf(event, events.prop1Remove) || event == events.prop2Remove) {
+        ShowProp(event == events.prop2Remove ? skill->GetProp2() : skill->GetProp1(), true);
+    } else if (OneOf(event, events.particleStart) || OneOf(event, events.particleEnd)) {
+        const bool on = OneOf(event, events.particleStart);
+        const int which = static_cast<int>(
+            on ? std::find(std::begin(events.particleStart), std::end(events.particleStart), event) -
+                     std::begin(events.particleStart)
+               : std::find(std::begin(events.particleEnd), std::end(events.particleEnd), event) -
+                     std::begin(events.particleEnd));
+        if (which == 0)
+            skill->ParticleEffect1(*parent, on);
+        else if (which == 1)
+            skill->ParticleEffect2(*parent, on);
+        else
+            skill->ParticleEffect3(*parent, on);
+    } else if (OneOf(event, events.hits)) {
+        skill->IncHitIteration();
+        skill->HitAction(*parent, event, targetId, position);
+    }
+    return false;
+}
+
+void SkillManager::CancelSkillAction(uint32_t reference)
+{
+    SkillActivated* skill = DynamicCast<SkillActivated>(SkillOf(reference));
+    if (skill == nullptr || parent == nullptr)
+        return;
+    skill->ParticleEffect1(*parent, false);
+    skill->ParticleEffect2(*parent, false);
+    skill->ParticleEffect3(*parent, false);
+    ShowProp(skill->GetProp1(), true);
+    ShowProp(skill->GetProp2(), true);
+    skill->Cancel(*parent);
+}
+
+bool SkillManager::SkillWarmUp(uint32_t reference, bool ending)
+{
+    SkillActivated* skill = DynamicCast<SkillActivated>(SkillOf(reference));
+    if (skill == nullptr)
+        return false;
+    if (ending) {
+        skill->WarmUpEnd();
+        return false;
+    }
+    return skill->WarmUpStart();
 }
 
 void SkillManager::IncrementSkill(uint32_t skillId, uint32_t amount)
 {
-    if (skillId == 0 || GetSkillReferenceNumber(skillId) == 0xffffffffu)
+    if (skillId == 0 || !Contains(skillIds, skillId))
         return;
-    if (Skill* skill = ObjectManager::Get()->GetObject<Skill>(skillId); skill != nullptr)
-        skill->IncrementSkillLevel(static_cast<int>(amount));
+    if (Skill* skill = Find<Skill>(skillId); skill != nullptr)
+        skill->IncrementSkillLevel(amount);
 }
+
+// ---- Active skills ----
+
+void SkillManager::AddToActiveList(Skill* skill)
+{
+    if (skill == nullptr)
+        return;
+    if (!Contains(activeSkills, skill->GetObjectId()))
+        activeSkills.push_back(skill->GetObjectId());
+    skill->Install(parent);
+}
+
+void SkillManager::RemoveFromActiveList(Skill* skill)
+{
+    if (skill == nullptr)
+        return;
+    Erase(activeSkills, skill->GetObjectId());
+    skill->UnInstall(parent);
+}
+
+void SkillManager::SetExclusiveSkill(uint32_t skillId)
+{
+    if (skillId == exclusiveSkillId)
+        return;
+    if (Skill* current = Find<Skill>(exclusiveSkillId); current != nullptr && parent != nullptr)
+        current->StopSkill(*parent);
+    exclusiveSkillId = skillId;
+}
+
+void SkillManager::RefreshCooldown(int ms)
+{
+    for (const uint32_t id : std::vector<uint32_t>(activeSkills))
+        if (Skill* skill = Find<Skill>(id); skill != nullptr)
+            skill->EndCooldown(ms);
+}
+
+// ---- Weapon pool ----
+
+uint32_t SkillManager::SelectWeaponPoolSkill(RandomUniform& random)
+{
+    std::vector<std::pair<unsigned, uint32_t>> pairs;
+    unsigned sum = 0;
+    for (const uint32_t id : weaponPoolAttacks) {
+        const Skill* attack = Find<Skill>(id);
+        if (attack == nullptr || attack->GetCurrentLevel() == 0)
+            continue;
+        const int weight = attack->GetChanceWeight(false);
+        if (weight == 0)
+            continue;
+        sum += static_cast<unsigned>(weight);
+        pairs.emplace_back(sum, id);
+    }
+    const unsigned rest = sum < 100 ? 100 - sum : 0;
+    const unsigned share = std::max(rest, weaponPoolFloor);
+    pairs.emplace_back(sum + share, defaultWPSkillId);
+    const unsigned draw = static_cast<unsigned>(random.IGenerate(0, static_cast<int>(sum + share)));
+    for (const auto& [runningSum, id] : pairs)
+        if (runningSum >= draw)
+            return id;
+    return 0;
+}
+
+// ---- What the skills ask of the character ----
+
+EquipManager_HandState SkillManager::GetHandState()
+{
+    return combat != nullptr ? combat->GetHandState() : EquipManager_HandStateUnarmed;
+}
+
+void SkillManager::GetWeaponTypes(Weapon_Type& right, Weapon_Type& left)
+{
+    right = rightWeaponType;
+    left = leftWeaponType;
+}
+
+void SkillManager::SubtractMana(float amount)
+{
+    if (parent != nullptr)
+        parent->SubtractMana(amount);
+}
+
+void SkillManager::SubtractLife(float amount, const PlayStatsDamageType& type)
+{
+    if (parent != nullptr)
+        parent->SubtractLife(amount, type, false);
+}
+
+float SkillManager::GetCurrentMana()
+{
+    return parent != nullptr ? parent->GetCurrentMana() : 0.0f;
+}
+
+uint32_t SkillManager::GetRightHandWeapon()
+{
+    return combat != nullptr ? combat->GetRightHandWeapon() : 0;
+}
+
+uint32_t SkillManager::GetLeftHandWeapon()
+{
+    return combat != nullptr ? combat->GetLeftHandWeapon() : 0;
+}
+
+float SkillManager::GetTotalSkillAttribute(SkillAttributeType type, bool withChance)
+{
+    return accumulator.GetValue(type, withChance);
+}
+
+float SkillManager::CalculateOffensiveAbility(float value)
+{
+    return parent != nullptr ? parent->DesignerCalculateOffensiveAbility(value) : 0.0f;
+}
+
+void SkillManager::ForceSpeedUpdate()
+{
+    if (parent != nullptr)
+        parent->ForceSpeedUpdate();
+}
+
+float SkillManager::GetAttackSpeed()
+{
+    return parent != nullptr ? parent->GetAttackSpeed() : 0.0f;
+}
+
+float SkillManager::GetSpellCastSpeed()
+{
+    return parent != nullptr ? parent->GetSpellCastSpeed() : 0.0f;
+}
+
+// ---- Attributes for combat ----
+
+template <typename Collect>
+void SkillManager::ForEachContributingSkill(Collect collect) const
+{
+    // Buffs from others join between the two lists once they exist.
+    for (const std::vector<uint32_t>* list : {&activeSkills, &itemSkills})
+        for (const uint32_t id : std::vector<uint32_t>(*list))
+            if (Skill* skill = Find<Skill>(id); skill != nullptr && skill->GetCurrentLevel() > 0)
+                collect(*skill);
+}
+
+void SkillManager::GetCharAttributes(CharAttributeAccumulator& out) const
+{
+    ForEachContributingSkill([&out](Skill& skill) { skill.CollectPassiveCharAttributes(out); });
+}
+
+void SkillManager::GetSkillAttributes(SkillAttributeAccumulator& out) const
+{
+    ForEachContributingSkill([&out](Skill& skill) { skill.CollectPassiveSkillAttributes(out); });
+}
+
+void SkillManager::GetOffensiveDamageAttributes(CombatAttributeAccumulator& out) const
+{
+    ForEachContributingSkill([&out](Skill& skill) { skill.CollectPassiveOffensiveDamageAttributes(out); });
+}
+
+void SkillManager::GetOffensiveModifierAttributes(CombatAttributeAccumulator& out) const
+{
+    ForEachContributingSkill([&out](Skill& skill) { skill.CollectPassiveOffensiveModifierAttributes(out); });
+}
+
+void SkillManager::GetRetaliationAttributes(CombatAttributeAccumulator& out) const
+{
+    ForEachContributingSkill([&out](Skill& skill) { skill.CollectPassiveRetaliationAttributes(out); });
+}
+
+void SkillManager::GetDefenseAttributes(CombatAttributeAccumulator& out) const
+{
+    ForEachContributingSkill([&out](Skill& skill) { skill.CollectPassiveDefenseAttributes(out); });
+}
+
+void SkillManager::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out) const
+{
+    ForEachContributingSkill([&](Skill& skill) { skill.CollectPassiveRacialBonusDamage(races, out); });
+}
+
+void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out) const
+{
+    ForEachContributingSkill([&](Skill& skill) { skill.CollectPassiveRacialBonusDefense(races, out); });
+}
+
+void SkillManager::CollectAvailableSkillAttributes(SkillAttributeAccumulator& out) const
+{
+    if (parent != nullptr) {
+        parent->ContributeMiscSkillAttributes(out);
+        parent->ContributeGameBalanceSkillAttributes(out);
+    }
+    GetSkillAttributes(out);
+}
+
+void SkillManager::CollectAvailableOffensiveDamageAttributes(uint32_t weaponId, CombatAttributeAccumulator& out)
+{
+    if (combat == nullptr)
+        return;
+    if (const Character* character = combat->GetCharacter(); character != nullptr) {
+        character->ContributeMiscOffensiveDamageAttributes(out);
+        character->ContributeGameBalanceOffensiveDamageAttributes(out);
+    }
+    GetOffensiveDamageAttributes(out);
+    if (weaponId != 0) {
+        if (const Weapon* weapon = Find<Weapon>(weaponId); weapon != nullptr)
+            weapon->GetOffensiveDamageAttributes(out);
+    } else {
+        combat->GetHandHitDamage(out);
+    }
+}
+
+void SkillManager::CollectAvailableOffensiveModifierAttributes(CombatAttributeAccumulator& out)
+{
+    if (combat != nullptr)
+        if (const Character* character = combat->GetCharacter(); character != nullptr) {
+            character->ContributeMiscOffensiveModifierAttributes(out);
+            character->ContributeGameBalanceOffensiveModifierAttributes(out);
+        }
+    GetOffensiveModifierAttributes(out);
+}
+
+// ---- Combat reactions ----
+
+void SkillManager::UnderAttack(const ParametersCombat& parameters)
+{
+    if (parent == nullptr)
+        return;
+    for (const uint32_t id : std::vector<uint32_t>(activeSkills))
+        if (Skill* skill = Find<Skill>(id); skill != nullptr && skill->IsSkillOnHitActive())
+            skill->OnHitActivation(*parent, parameters);
+    for (const uint32_t id : std::vector<uint32_t>(itemSkills))
+        if (Skill* skill = Find<Skill>(id); skill != nullptr && skill->GetCurrentLevel() > 0)
+            skill->OnHitActivation(*parent, parameters);
+}
+
+void SkillManager::ApplyCooldownDamage(float ms)
+{
+    for (const std::vector<uint32_t>* list : {&activeSkills, &itemSkills})
+        for (const uint32_t id : std::vector<uint32_t>(*list))
+            if (Skill* skill = Find<Skill>(id); skill != nullptr)
+                skill->ApplyDisruptionCooldownTime(ms);
+}
+
+void SkillManager::DispelSkillBuffs()
+{
+    if (parent == nullptr)
+        return;
+    for (const std::vector<uint32_t>* list : {&activeSkills, &itemSkills})
+        for (const uint32_t id : std::vector<uint32_t>(*list))
+            if (Skill* skill = Find<Skill>(id); skill != nullptr)
+                skill->DispellSelfBuff(*parent);
+}
+
+void SkillManager::ImDead()
+{
+    if (services != nullptr)
+        services->Dead();
+    if (parent == nullptr)
+        return;
+    for (const uint32_t id : std::vector<uint32_t>(activeSkills))
+        if (Skill* skill = Find<Skill>(id); skill != nullptr)
+            skill->StopSkill(*parent);
+    for (const uint32_t id : std::vector<uint32_t>(onDeathSkills))
+        if (SkillOnDeath* skill = Find<SkillOnDeath>(id); skill != nullptr)
+            skill->ActivateOnDeathNow(*parent);
+    for (const uint32_t id : std::vector<uint32_t>(itemSkills)) {
+        Skill* skill = Find<Skill>(id);
+        if (skill == nullptr)
+            continue;
+        skill->StopSkill(*parent);
+        if (SkillOnDeath* onDeath = DynamicCast<SkillOnDeath>(skill); onDeath != nullptr)
+            onDeath->ActivateOnDeathNow(*parent);
+    }
+}
+
+// ---- Items ----
+
+void SkillManager::AddItemSkill(uint32_t itemSkillId, unsigned level, const std::string& autoCastController,
+                                uint32_t itemId)
+{
+    uint32_t copyId = 0;
+    const auto mapped = itemSkillMap.find(itemSkillId);
+    if (mapped == itemSkillMap.end()) {
+        const Skill* original = Find<Skill>(itemSkillId);
+        if (original == nullptr)
+            return;
+        Skill* copy = ObjectManager::Get()->CreateObjectFromFile<Skill>(original->GetObjectName());
+        if (copy == nullptr)
+            return;
+        copyId = copy->GetObjectId();
+        copy->SetAsItemSkill();
+        copy->SetAsTempSkill();
+        copy->SetManager(this);
+        copy->SetSkillLevel(level);
+        copy->Install(parent);
+        if (const Object* item = Find<Object>(itemId); item != nullptr)
+            copy->SetItemSkillItemName(item->GetObjectName());
+        itemSkills.push_back(copyId);
+        ownedSkillIds.push_back(copyId);
+        uiItemSkills.push_back(copyId);
+        itemSkillMap.emplace(itemSkillId, copyId);
+        if (autoCastController.empty())
+            uiSkills.push_back(copyId);
+    } else {
+        copyId = mapped->second;
+        Skill* copy = Find<Skill>(copyId);
+        if (copy == nullptr)
+            return;
+        copy->SetSkillLevel(level);
+        copy->Install(parent);
+        uiItemSkills.push_back(copyId);
+    }
+    if (services != nullptr && !autoCastController.empty())
+        services->AddAutoCastController(copyId, autoCastController, itemId);
+}
+
+void SkillManager::RemoveItemSkill(uint32_t itemSkillId)
+{
+    const auto mapped = itemSkillMap.find(itemSkillId);
+    if (mapped == itemSkillMap.end())
+        return;
+    Skill* copy = Find<Skill>(mapped->second);
+    if (copy == nullptr)
+        return;
+    copy->SetSkillLevel(0);
+    if (parent != nullptr)
+        copy->StopSkill(*parent);
+    copy->UnInstall(parent);
+    if (services != nullptr)
+        services->RemoveAutoCastController(copy->GetObjectId());
+    Erase(uiItemSkills, copy->GetObjectId());
+}
+
+// ---- Enchantments and effects ----
+
+void SkillManager::AddWeaponEnchantment(uint32_t skillId, const std::string& name)
+{
+    weaponEnchantments.emplace_back(skillId, name);
+}
+
+void SkillManager::RemoveWeaponEnchantment(uint32_t skillId)
+{
+    std::erase_if(weaponEnchantments, [skillId](const auto& entry) { return entry.first == skillId; });
+}
+
+const std::string& SkillManager::GetShownWeaponEnchantment() const
+{
+    static const std::string none;
+    return weaponEnchantments.empty() ? none : weaponEnchantments.front().second;
+}
+
+void SkillManager::AddCharFxPak(uint32_t skillId, const std::vector<std::string>& names)
+{
+    charFxPaks.emplace_back(skillId, names);
+    ResetCurrentCharFxPaks();
+}
+
+void SkillManager::RemoveCharFxPak(uint32_t skillId)
+{
+    // Every listed entry is shown, so removing any one of them redraws the
+    // rest; redrawing only for the current owner would leave the removed
+    // paks on the character.
+    if (std::erase_if(charFxPaks, [skillId](const auto& entry) { return entry.first == skillId; }) > 0)
+        ResetCurrentCharFxPaks();
+}
+
+void SkillManager::ResetCurrentCharFxPaks()
+{
+    for (auto& pak : shownCharFxPaks)
+        pak->UnLoad();
+    shownCharFxPaks.clear();
+    currentEffectOwner = 0;
+    for (const auto& [skillId, names] : charFxPaks) {
+        for (const std::string& name : names) {
+            if (name.empty())
+                continue;
+            auto pak = std::make_unique<CharFxPak>();
+            pak->LoadFromDatabase(name);
+            pak->SetParent(parent != nullptr ? parent->GetObjectId() : 0);
+            pak->InitializeFxPak();
+            pak->Enable(true);
+            shownCharFxPaks.push_back(std::move(pak));
+            currentEffectOwner = skillId;
+        }
+    }
+}
+
+std::vector<std::string> SkillManager::GetShownCharFxPaks() const
+{
+    std::vector<std::string> names;
+    for (const auto& pak : shownCharFxPaks)
+        names.push_back(pak->GetRecordName());
+    return names;
+}
+
+void SkillManager::CreateFxPak(const std::string& name, const WorldCoords& coords)
+{
+    if (name.empty() || coords.GetRegion() == nullptr)
+        return;
+    Entity* effect = ObjectManager::Get()->CreateObjectFromFile<Entity>(name);
+    if (effect == nullptr)
+        return;
+    WorldCoords placed = coords;
+    placed.ClearRotation();
+    if (World* world = World::GetCurrent(); world != nullptr)
+        world->AddEntity(effect, placed, false);
+}
+
+// ---- Pets ----
+
+void SkillManager::PushPetInitialize(Character* pet)
+{
+    if (pet != nullptr)
+        petsToInitialize.push_back(pet->GetObjectId());
+}
+
+void SkillManager::PopPetInitialize(Character* pet)
+{
+    if (pet != nullptr)
+        Erase(petsToInitialize, pet->GetObjectId());
+}
+
+// ---- Masteries ----
 
 void SkillManager::UpdateMasteriesAllowed(uint32_t level)
 {
@@ -141,14 +940,9 @@ void SkillManager::UpdateMasteriesAllowed(uint32_t level)
         gGameEngine->AutoSave();
 }
 
-namespace {
+// ---- Level bonuses ----
 
-std::string AugmentKey(const std::string& record)
-{
-    std::string key = record;
-    FileSystem::ConvertFileName(key);
-    return key;
-}
+namespace {
 
 // A removal takes off at most what was given.
 void Lower(uint32_t& value, uint32_t amount)
@@ -160,22 +954,22 @@ void Lower(uint32_t& value, uint32_t amount)
 
 void SkillManager::SetSkillLevelAugment(const std::string& skill, uint32_t amount)
 {
-    skillAugments[AugmentKey(skill)] += amount;
+    skillAugments[Normalized(skill)] += amount;
 }
 
 void SkillManager::RemoveSkillLevelAugment(const std::string& skill, uint32_t amount)
 {
-    Lower(skillAugments[AugmentKey(skill)], amount);
+    Lower(skillAugments[Normalized(skill)], amount);
 }
 
 void SkillManager::SetMasteryAugment(const std::string& mastery, uint32_t amount)
 {
-    masteryAugments[AugmentKey(mastery)] += amount;
+    masteryAugments[Normalized(mastery)] += amount;
 }
 
 void SkillManager::RemoveMasteryAugment(const std::string& mastery, uint32_t amount)
 {
-    Lower(masteryAugments[AugmentKey(mastery)], amount);
+    Lower(masteryAugments[Normalized(mastery)], amount);
 }
 
 void SkillManager::SetAllSkillAugment(uint32_t amount, const std::string& /*source*/)
@@ -190,84 +984,92 @@ void SkillManager::RemoveAllSkillAugment(uint32_t amount, const std::string& /*s
 
 uint32_t SkillManager::GetSkillLevelAugment(const std::string& skill) const
 {
-    const auto found = skillAugments.find(AugmentKey(skill));
+    const auto found = skillAugments.find(Normalized(skill));
     return found != skillAugments.end() ? found->second : 0;
 }
 
 uint32_t SkillManager::GetMasteryAugment(const std::string& mastery) const
 {
-    const auto found = masteryAugments.find(AugmentKey(mastery));
+    const auto found = masteryAugments.find(Normalized(mastery));
     return found != masteryAugments.end() ? found->second : 0;
 }
 
-uint32_t SkillManager::FindSkillId(const std::string& skillName) const
+// ---- Replicated commands ----
+
+void SkillManager::CreateProjectile(uint32_t reference, uint32_t weaponId, const WorldCoords& origin,
+                                    uint32_t targetId, const WorldVec3& point, uint32_t projectileId, uint32_t seed,
+                                    int hitIteration)
 {
-    std::string wanted = skillName;
-    FileSystem::ConvertFileName(wanted);
-    if (wanted.empty())
-        return 0;
-    for (const uint32_t id : skillIds) {
-        const Object* skill = ObjectManager::Get()->GetObject(id);
-        if (skill == nullptr)
-            continue;
-        std::string name = skill->GetObjectName();
-        FileSystem::ConvertFileName(name);
-        if (name == wanted)
-            return id;
+    Skill* skill = SkillOf(reference);
+    if (skill == nullptr || parent == nullptr)
+        return;
+    if (hitIteration == 1) {
+        skill->SubtractManaCost();
+        skill->StartCooldown();
     }
-    return 0;
-}
-
-} // namespace GAME
-
-namespace GAME {
-
-void SkillManager::CreateProjectile(uint32_t reference, uint32_t weaponId, const WorldCoords& origin, uint32_t targetId,
-                                    const WorldVec3& point, uint32_t projectileId, uint32_t seed, int hitIteration)
-{
-    received.push_back({"CreateProjectile", reference, {weaponId, targetId, projectileId}, {origin}, point, {},
-                        {seed, hitIteration}, Name()});
+    skill->CreateProjectile(*parent, origin, targetId, point, weaponId, projectileId, seed);
 }
 
 void SkillManager::SkillSpawnObject(uint32_t reference, const WorldCoords& origin, uint32_t targetId,
                                     const std::vector<WorldCoords>& places, const std::vector<uint32_t>& spawnIds,
                                     uint32_t value)
 {
-    ReceivedCommand command{"SkillSpawnObject", reference, spawnIds, places, WorldVec3(), {}, {targetId, value}, Name()};
-    command.places.insert(command.places.begin(), origin);
-    received.push_back(command);
+    if (Skill* skill = SkillOf(reference); skill != nullptr && parent != nullptr)
+        skill->SkillSpawnObject(*parent, origin, targetId, places, spawnIds, value);
 }
 
 void SkillManager::SkillStateUpdateCommand(uint32_t reference, const SkillState& state)
 {
-    received.push_back({"SkillStateUpdateCommand", reference, {}, {}, WorldVec3(), {}, {state.level, state.enabled}, Name()});
+    if (Skill* skill = SkillOf(reference); skill != nullptr)
+        skill->ReceiveStateUpdate(state, false);
 }
 
 void SkillManager::SkillActiveStateUpdateCommand(uint32_t reference, const SkillActiveState& state)
 {
-    received.push_back({"SkillActiveStateUpdateCommand", reference, {}, {}, WorldVec3(), {},
-                        {state.subLevel, state.active, state.transition}, Name()});
+    if (Skill* skill = SkillOf(reference); skill != nullptr && parent != nullptr)
+        skill->ReceiveActiveUpdate(*parent, state, false);
 }
 
 void SkillManager::SkillTargetResult(uint32_t reference, const std::vector<uint32_t>& targets,
                                      const WorldCoords& origin, uint32_t seed, uint32_t weaponId, bool useWeapon,
                                      int hitIteration)
 {
-    received.push_back({"SkillTargetResult", reference, targets, {origin}, WorldVec3(), {},
-                        {seed, weaponId, useWeapon, hitIteration}, Name()});
+    Skill* skill = SkillOf(reference);
+    if (skill == nullptr || parent == nullptr)
+        return;
+    skill->TargetResult(*parent, targets, origin, seed, weaponId, useWeapon);
+    if (hitIteration == 1 && !targets.empty()) {
+        skill->SubtractManaCost();
+        skill->StartCooldown();
+    }
+}
+
+void SkillManager::ActivateSkill(uint32_t reference, const Name& callback, uint32_t targetId, const WorldVec3& point)
+{
+    Skill* skill = SkillOf(reference);
+    if (skill == nullptr || parent == nullptr)
+        return;
+    skill->ClearHitIteration();
+    skill->IncHitIteration();
+    if (SkillActivated* activated = DynamicCast<SkillActivated>(skill); activated != nullptr)
+        activated->ActivateNow(*parent, callback, targetId, point);
 }
 
 void SkillManager::CreateRemoveSkillBuff(uint32_t skillId, const std::string& record, uint32_t level,
                                          const std::string& record2, uint32_t level2, const std::string& record3,
                                          uint32_t level3, int timeToLive, uint32_t casterId)
 {
-    received.push_back({"CreateRemoveSkillBuff", skillId, {casterId}, {}, WorldVec3(), {record, record2, record3},
-                        {level, level2, level3, timeToLive}, Name()});
+    receivedBuffs.push_back({skillId, {record, record2, record3}, {level, level2, level3}, timeToLive, casterId});
 }
 
-void SkillManager::ActivateSkill(uint32_t reference, const Name& callback, uint32_t targetId, const WorldVec3& point)
+std::size_t SkillManager::CalculateAllocatedMemory() const
 {
-    received.push_back({"ActivateSkill", reference, {targetId}, {}, point, {}, {}, callback});
+    std::size_t bytes = 0;
+    for (const std::vector<uint32_t>* ids : {&skillIds, &weaponPoolAttacks, &onDeathSkills, &ownedSkillIds,
+                                             &uiTempSkills, &uiItemSkills, &uiSkills, &activeSkills, &itemSkills,
+                                             &petsToInitialize})
+        bytes += ids->capacity() * sizeof(uint32_t);
+    return bytes;
 }
 
 } // namespace GAME

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,106 +11,137 @@
 #include "Engine/Core/Name.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
+#include "Game/Skills/Attributes/SkillAttributeAccumulator.h"
+#include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillState.h"
 
 namespace GAME {
 
+class CharAttributeAccumulator;
+class CharFxPak;
 class Character;
 class CombatAttributeAccumulator;
 class CombatManager;
 class LoadTable;
 class ParametersCombat;
+class Skill;
 struct RacialBonus_Damage;
 struct RacialBonus_Defense;
+struct TargetLeadingData;
 
-// The skills one character has. So far it keeps the objects of the skills the
-// character has learned, by id; learning, use and buffs come with the skills.
-class SkillManager
+// The skills of one character: its skill trees, its two default attacks and
+// the skills its items grant. It starts skills and routes their animation
+// events, gathers their attributes for combat, keeps the active ones up to
+// date every frame and answers the skills' questions about their owner.
+// Skills are held by object id and looked up each time, so one destroyed
+// elsewhere is passed by.
+class SkillManager : public SkillManagerBase
 {
 public:
-    SkillManager() = default;
-    virtual ~SkillManager();
+    static constexpr uint32_t kItemReferenceBase = 4096;
+    static constexpr uint32_t kNoReference = 0xffffffffu;
+
+    SkillManager();
+    ~SkillManager() override;
 
     SkillManager(const SkillManager&) = delete;
     SkillManager& operator=(const SkillManager&) = delete;
 
+    // ---- Set-up ----
     void Initialize(CombatManager* combatManager, Character* character);
-    void Load(const LoadTable& table);
-    bool PreLoad(int priority, bool force);
-    void Update(int elapsedMs);
-    void ImDead() {}
-    // Destroys the skills it created.
-    void OnDestroy();
-    void DispelSkillBuffs() {}
-    void DispelSkillDeBuffs() {}
-
+    void ParentIsMonster() { monster = true; }
+    // This machine controls the character: its skills send their results
+    // through the services made here, once.
+    void SetAsControllingManager();
+    bool IsControllingManager() const { return services != nullptr; }
+    // "masteryIncrementLevel".
+    virtual void Load(const LoadTable& table);
+    virtual bool PreLoad(int priority, bool force);
+    // Calls every skill's OnDestroy.
+    virtual void OnDestroy();
+    // The default weapon-pool attack, then the default attack, whose id it
+    // answers (0 when that record cannot be made).
+    uint32_t LoadDefaultSkills();
     // Creates the skills a record lists: for n from 1 to the count (1 to 31,
     // any other count loads nothing) the skill record "skillName<n>" at the
-    // level "skillLevel<n>" holds for the game's difficulty. A name it has
-    // already, or a record that is no skill, is passed by.
+    // difficulty's element of "skillLevel<n>". A tree lists its mastery
+    // first, then each skill followed by its modifiers and secondary skills.
     void LoadSkills(const LoadTable& table, unsigned count);
     // The same from the record of that path; nothing for an empty path.
     void LoadSkills(const std::string& recordPath, unsigned count);
-    // This machine controls the character. The skill services that send the
-    // skills' commands come with the skills; so far the manager keeps that
-    // it controls.
-    void SetAsControllingManager() { controlling = true; }
-    bool IsControllingManager() const { return controlling; }
+    // Bracket a LoadSkills call.
+    void SetHideSkillsFromUI(bool value) { hideFromUI = value; }
+    void SetAsStaticSkills(bool value) { createAsStatic = value; }
+    void SetAsItemSkills(bool value) { createAsItemSkills = value; }
+    // Once a frame: pets, attributes, weapons, then the skills over copies
+    // of the lists (an update may add or remove skills).
+    void Update(int elapsedMs);
 
-    void AddSkillId(uint32_t skillId) { skillIds.push_back(skillId); }
+    // Adopts a skill made elsewhere as one of the character's skills; the
+    // manager does not destroy it.
+    void AddSkillId(uint32_t skillId);
     const std::vector<uint32_t>& GetSkillIds() const { return skillIds; }
+
+    // ---- Lookups ----
     // The id of the skill of that record name (any case, either separator);
     // 0 while the character has no such skill.
     uint32_t FindSkillId(const std::string& skillName) const;
+    uint32_t FindItemSkillId(const std::string& skillName) const;
+    uint32_t FindItemSkillIdByItemName(const std::string& itemName) const;
+    // The index among the skills, else 4096 plus the index among the item
+    // skills, else all bits set.
+    uint32_t GetSkillReferenceNumber(uint32_t skillId) const;
+    // 0 for a reference that names nothing.
+    uint32_t GetSkillIdFromReference(uint32_t reference) const;
+    bool IsSkillValidForUse(uint32_t skillId, bool allowItemSkills) const;
+    uint32_t GetDefaultSkillId() const { return defaultSkillId; }
+    const std::vector<uint32_t>& GetUISkillList() const { return uiSkills; }
+    const std::vector<uint32_t>& GetUITempSkillList() const { return uiTempSkills; }
+    const std::vector<uint32_t>& GetUIItemSkillList() const { return uiItemSkills; }
+    void GetActiveSkillList(std::vector<uint32_t>& ids) const;
+    uint32_t GetArmorId() const;
+    // True once after a speed-relevant change of the skills (reading clears it).
+    bool IsSpeedUpdateNeeded() { return std::exchange(speedUpdateNeeded, false); }
+    const std::vector<uint32_t>& GetItemSkillIds() const { return itemSkills; }
+    uint32_t GetExclusiveSkillId() const { return exclusiveSkillId; }
 
-    // The skills' on-hit activations when the character is struck; the
-    // retaliation packets of its skills. The character has no skills with
-    // either yet.
-    void UnderAttack(const ParametersCombat& /*parameters*/) {}
-    void GetRetaliationAttributes(CombatAttributeAccumulator& /*accumulator*/) const {}
-    // The racial bonuses of the skills with a current level, at that level,
-    // that match the races.
+    // ---- Use ----
+    bool StartSkill(uint32_t reference, uint32_t targetId, const WorldVec3& position, uint32_t seed,
+                    const TargetLeadingData& leading);
+    bool HandleSkillAnimationCallback(const Name& event, uint32_t reference, uint32_t targetId,
+                                      const WorldVec3& position);
+    void CancelSkillAction(uint32_t reference);
+    // With ending set the warm-up ends (false); otherwise whether one began.
+    bool SkillWarmUp(uint32_t reference, bool ending);
+    void IncrementSkill(uint32_t skillId, uint32_t amount);
+
+    // ---- Combat ----
+    void GetCharAttributes(CharAttributeAccumulator& out) const;
+    void GetSkillAttributes(SkillAttributeAccumulator& out) const;
+    void GetOffensiveDamageAttributes(CombatAttributeAccumulator& out) const;
+    void GetOffensiveModifierAttributes(CombatAttributeAccumulator& out) const;
+    void GetRetaliationAttributes(CombatAttributeAccumulator& out) const;
+    void GetDefenseAttributes(CombatAttributeAccumulator& out) const;
     void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out) const;
     void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out) const;
+    // The equipment's, the character's own and then the skills' skill attributes.
+    void CollectAvailableSkillAttributes(SkillAttributeAccumulator& out) const;
+    void UnderAttack(const ParametersCombat& parameters);
+    void ApplyCooldownDamage(float ms);
+    void DispelSkillBuffs();
+    void DispelSkillDeBuffs() {}
+    void ImDead();
 
-    // True once after a speed-relevant change of the skills (reading clears
-    // it); no skill makes one yet.
-    bool IsSpeedUpdateNeeded() { return std::exchange(speedUpdateNeeded, false); }
+    // ---- Items ----
+    void AddItemSkill(uint32_t itemSkillId, unsigned level, const std::string& autoCastController, uint32_t itemId);
+    // The copy and its number stay, so equipping the item again reuses them.
+    void RemoveItemSkill(uint32_t itemSkillId);
 
-    // ---- Skills by reference number ----
-    // A skill's reference number is its index in the skill list.
-    uint32_t GetSkillReferenceNumber(uint32_t skillId) const;
-    // 0 for a reference out of range.
-    uint32_t GetSkillIdFromReference(uint32_t reference) const;
-    // Raises the skill of that id by the amount; nothing for an id it lacks.
-    void IncrementSkill(uint32_t skillId, uint32_t amount);
-    // Ends the skill's action; skills keep no action state yet.
-    void CancelSkillAction(uint32_t /*reference*/) {}
-    // With end set the warm-up ends (false); otherwise whether one began,
-    // which no skill does before the skills' warm-ups exist.
-    bool SkillWarmUp(uint32_t /*reference*/, uint32_t /*end*/) { return false; }
+    // ---- Masteries ----
     // One more mastery when the next "masteryIncrementLevel" entry is reached.
     void UpdateMasteriesAllowed(uint32_t level);
     uint32_t GetSkillMasteriesAllowed() const { return masteriesAllowed; }
-    // The active skills' ids, appended; every learned skill counts as active.
-    void GetActiveSkillList(std::vector<uint32_t>& ids) const { ids.insert(ids.end(), skillIds.begin(), skillIds.end()); }
-    // The skills of the active buffs; none before the buffs exist.
-    const std::vector<uint32_t>& GetUITempSkillList() const { return tempSkillIds; }
-
-    // Skills run no actions yet: nothing starts and no event ends one.
-    bool StartSkill(uint32_t /*reference*/, uint32_t /*targetId*/, const WorldVec3& /*location*/, uint32_t /*seed*/)
-    {
-        return false;
-    }
-    bool HandleSkillAnimationCallback(const Name& /*event*/, uint32_t /*reference*/, uint32_t /*targetId*/,
-                                      const WorldVec3& /*location*/) const
-    {
-        return false;
-    }
     void DebugIncrementMasteriesAllowed() { ++masteriesAllowed; }
-    const std::vector<uint32_t>& GetUISkillList() const { return skillIds; }
-    // Items grant no skills yet.
-    uint32_t FindItemSkillId(const char* /*recordName*/) const { return 0; }
 
     // ---- Level bonuses ----
     // Summed per skill or mastery record (any case, either separator).
@@ -124,20 +156,8 @@ public:
     uint32_t GetMasteryAugment(const std::string& mastery) const;
     uint32_t GetAllSkillAugment() const { return allSkillAugment; }
 
-    // ---- Replicated skill commands ----
-    // The skills that run them come with the skills; until then each call is
-    // kept, in order, with the values it carried.
-    struct ReceivedCommand
-    {
-        std::string operation;
-        uint32_t reference = 0;
-        std::vector<uint32_t> ids;
-        std::vector<WorldCoords> places;
-        WorldVec3 point;
-        std::vector<std::string> names;
-        std::vector<int64_t> values;
-        Name name;
-    };
+    // ---- Replicated skill commands, each for the skill of that reference ----
+    // The costs are paid by the first hit of a use only.
     void CreateProjectile(uint32_t reference, uint32_t weaponId, const WorldCoords& origin, uint32_t targetId,
                           const WorldVec3& point, uint32_t projectileId, uint32_t seed, int hitIteration);
     void SkillSpawnObject(uint32_t reference, const WorldCoords& origin, uint32_t targetId,
@@ -147,33 +167,126 @@ public:
     void SkillActiveStateUpdateCommand(uint32_t reference, const SkillActiveState& state);
     void SkillTargetResult(uint32_t reference, const std::vector<uint32_t>& targets, const WorldCoords& origin,
                            uint32_t seed, uint32_t weaponId, bool useWeapon, int hitIteration);
+    // A new hit of the skill: the hit iteration starts again at 1.
+    void ActivateSkill(uint32_t reference, const Name& callback, uint32_t targetId, const WorldVec3& point);
+    // Buffs from other characters come with the buff skills; until then
+    // each call is kept, in order, with the values it carried.
+    struct ReceivedBuff
+    {
+        uint32_t skillId = 0;
+        std::vector<std::string> records;
+        std::vector<uint32_t> levels;
+        int timeToLive = 0;
+        uint32_t casterId = 0;
+    };
     void CreateRemoveSkillBuff(uint32_t skillId, const std::string& record, uint32_t level,
                                const std::string& record2, uint32_t level2, const std::string& record3,
                                uint32_t level3, int timeToLive, uint32_t casterId);
-    void ActivateSkill(uint32_t reference, const Name& callback, uint32_t targetId, const WorldVec3& point);
-    const std::vector<ReceivedCommand>& GetReceivedCommands() const { return received; }
+    const std::vector<ReceivedBuff>& GetReceivedBuffs() const { return receivedBuffs; }
+    void DeleteProjectile(uint32_t /*id*/) {}
 
-    std::size_t CalculateAllocatedMemory() const { return skillIds.capacity() * sizeof(uint32_t); }
+    // ---- Enchantments and effects ----
+    // The enchantment the weapons show: the first entry's; empty for none.
+    const std::string& GetShownWeaponEnchantment() const;
+    uint32_t GetCurrentEffectOwner() const { return currentEffectOwner; }
+    // The record names of the effect paks shown now, in order.
+    std::vector<std::string> GetShownCharFxPaks() const;
+
+    std::size_t CalculateAllocatedMemory() const;
+
+    // ---- What the skills ask ----
+    SkillServicesBase* GetSkillServices() override { return services.get(); }
+    Character* GetParent() override { return parent; }
+    bool IsMonsterSkill() override { return monster; }
+    EquipManager_HandState GetHandState() override;
+    bool IsRangedWeapon() override { return rangedWeapon; }
+    Skill_RangeProfile GetWeaponRangeProfile() override { return weaponRangeProfile; }
+    void GetWeaponTypes(Weapon_Type& right, Weapon_Type& left) override;
+    void SubtractMana(float amount) override;
+    void SubtractLife(float amount, const PlayStatsDamageType& type) override;
+    float GetCurrentMana() override;
+    uint32_t GetRightHandWeapon() override;
+    uint32_t GetLeftHandWeapon() override;
+    float GetTotalSkillAttribute(SkillAttributeType type, bool withChance) override;
+    void CollectAvailableOffensiveDamageAttributes(uint32_t weaponId, CombatAttributeAccumulator& out) override;
+    void CollectAvailableOffensiveModifierAttributes(CombatAttributeAccumulator& out) override;
+    float CalculateOffensiveAbility(float value) override;
+    void ForceSpeedUpdate() override;
+    void SetSpeedUpdateNeeded() override { speedUpdateNeeded = true; }
+    void RefreshCooldown(int ms) override;
+    float GetAttackSpeed() override;
+    float GetSpellCastSpeed() override;
+    void AddToActiveList(Skill* skill) override;
+    void RemoveFromActiveList(Skill* skill) override;
+    uint32_t SelectWeaponPoolSkill(RandomUniform& random) override;
+    uint32_t GetDefaultWPSkillId() override { return defaultWPSkillId; }
+    void PushPetInitialize(Character* pet) override;
+    void PopPetInitialize(Character* pet) override;
+    void AddWeaponEnchantment(uint32_t skillId, const std::string& name) override;
+    void RemoveWeaponEnchantment(uint32_t skillId) override;
+    void AddCharFxPak(uint32_t skillId, const std::vector<std::string>& names) override;
+    void RemoveCharFxPak(uint32_t skillId) override;
+    void SetExclusiveSkill(uint32_t skillId) override;
+    void CreateFxPak(const std::string& name, const WorldCoords& coords) override;
 
 private:
-    // The skill of the record at that level, created unless it has it.
-    void CreateAndLoadSkill(const std::string& name, unsigned level);
+    // The skill of the record at that level, created unless it exists; mastery
+    // and parent carry the tree position from one entry to the next.
+    void CreateAndLoadSkill(const std::string& name, unsigned level, uint32_t& mastery, uint32_t& parentSkill);
+    Skill* SkillOf(uint32_t reference) const;
+    // Calls the collector on every active skill with a level, then every
+    // item skill with a level.
+    template <typename Collect>
+    void ForEachContributingSkill(Collect collect) const;
+    void ResetCurrentCharFxPaks();
+    static bool SameRecord(const std::string& a, const std::string& b);
 
     CombatManager* combat = nullptr;
-    Character* owner = nullptr;
+    Character* parent = nullptr;
+    // Skill trees and default attacks in creation order: the index is the
+    // reference number.
     std::vector<uint32_t> skillIds;
-    // The skills it created, which it destroys.
-    std::vector<uint32_t> createdSkillIds;
-    bool controlling = false;
-    std::vector<uint32_t> tempSkillIds;
+    std::vector<uint32_t> weaponPoolAttacks;
+    std::vector<uint32_t> onDeathSkills;
+    // The skills it made, which it destroys.
+    std::vector<uint32_t> ownedSkillIds;
     std::vector<int> masteryIncrementLevels;
+    uint32_t masteriesAllowed = 0;
+    bool dualWieldAllowed = false;
+    bool speedUpdateNeeded = false;
+    std::vector<uint32_t> uiTempSkills;
+    std::vector<uint32_t> uiItemSkills;
+    std::vector<uint32_t> uiSkills;
+    uint32_t defaultSkillId = 0;
+    uint32_t defaultWPSkillId = 0;
+    unsigned weaponPoolFloor = 100;
+    SkillAttributeAccumulator accumulator;
+    std::vector<uint32_t> activeSkills;
+    Weapon_Type rightWeaponType;
+    Weapon_Type leftWeaponType;
+    bool rangedWeapon = false;
+    Skill_RangeProfile weaponRangeProfile = Skill_RangeProfileMelee;
+    // Copies of items' skills: reference numbers from 4096.
+    std::vector<uint32_t> itemSkills;
+    // The item's own skill object's id to the owned copy's.
+    std::map<uint32_t, uint32_t> itemSkillMap;
+    std::unique_ptr<SkillServicesBase> services;
+    bool monster = false;
+    // By object id: a pet destroyed before the next update is passed by.
+    std::vector<uint32_t> petsToInitialize;
+    std::vector<std::pair<uint32_t, std::string>> weaponEnchantments;
+    std::vector<std::pair<uint32_t, std::vector<std::string>>> charFxPaks;
+    uint32_t currentEffectOwner = 0;
+    std::vector<std::unique_ptr<CharFxPak>> shownCharFxPaks;
+    bool hideFromUI = false;
+    bool createAsStatic = false;
+    bool createAsItemSkills = false;
+    uint32_t exclusiveSkillId = 0;
+
     std::map<std::string, uint32_t> skillAugments;
     std::map<std::string, uint32_t> masteryAugments;
     uint32_t allSkillAugment = 0;
-    uint32_t masteriesAllowed = 0;
-    bool speedUpdateNeeded = false;
-
-    std::vector<ReceivedCommand> received;
+    std::vector<ReceivedBuff> receivedBuffs;
 };
 
 } // namespace GAME

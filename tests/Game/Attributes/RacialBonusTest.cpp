@@ -153,7 +153,8 @@ protected:
                                                  {"racialBonusRace", Races{"beast"}},
                                                  {"racialBonusPercentDefense", std::vector<float>{50}},
                                                  {"racialBonusAbsoluteDefense", std::vector<float>{10}}});
-        records.Record("Records/Test/Hide.dbr", {{"Class", std::string("Skill")},
+        records.Record("Records/Test/Hide.dbr", {{"Class", std::string("Skill_Passive")},
+                                                 {"skillMaxLevel", 2},
                                                  {"racialBonusRace", Races{"Beast"}},
                                                  {"racialBonusAbsoluteDefense", std::vector<float>{5, 15}}});
         // The attacker's: an amulet, a weapon and a skill against the undead.
@@ -163,7 +164,8 @@ protected:
         records.Record("Records/Test/Sword.dbr", {{"Class", std::string("Weapon")},
                                                   {"racialBonusRace", Races{"undead"}},
                                                   {"racialBonusPercentDamage", std::vector<float>{20}}});
-        records.Record("Records/Test/Smite.dbr", {{"Class", std::string("Skill")},
+        records.Record("Records/Test/Smite.dbr", {{"Class", std::string("Skill_Passive")},
+                                                  {"skillMaxLevel", 2},
                                                   {"racialBonusRace", Races{"Undead"}},
                                                   {"racialBonusPercentDamage", std::vector<float>{5, 10}}});
         MakeGameEngine();
@@ -197,7 +199,8 @@ protected:
     {
         Skill* skill = ObjectManager::Get()->CreateObjectFromFile<Skill>(record);
         ASSERT_NE(skill, nullptr) << record;
-        skill->IncrementSkillLevel(level);
+        // Learned and enabled, as the controlling machine would replicate it.
+        skill->ReceiveStateUpdate(SkillState{level, true}, true);
         character.AddSkillId(skill->GetObjectId());
     }
 

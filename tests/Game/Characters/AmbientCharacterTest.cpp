@@ -38,11 +38,12 @@ protected:
         // The stub and editor controllers are told apart by their classes.
         records.Record(kStub, {Text("Class", "ControllerCombat")});
         records.Record(kEditor, {Text("Class", "ControllerCharacter")});
-        records.Record("Records/Skills/Bleat.dbr",
-                       {Text("Class", "Skill"), Text("skillDisplayName", "tagBleat"), {"isPetDisplayable", true}});
-        records.Record("Records/Skills/Graze.dbr", {Text("Class", "Skill"), Text("skillDisplayName", "tagGraze")});
-        records.Record("Records/Skills/Kick.dbr",
-                       {Text("Class", "Skill"), Text("skillDisplayName", "tagKick"), {"isPetDisplayable", true}});
+        records.Record("Records/Skills/Bleat.dbr", {Text("Class", "Skill"), Text("skillDisplayName", "tagBleat"),
+                                                    {"isPetDisplayable", true}, {"skillMaxLevel", 5}});
+        records.Record("Records/Skills/Graze.dbr",
+                       {Text("Class", "Skill"), Text("skillDisplayName", "tagGraze"), {"skillMaxLevel", 5}});
+        records.Record("Records/Skills/Kick.dbr", {Text("Class", "Skill"), Text("skillDisplayName", "tagKick"),
+                                                   {"isPetDisplayable", true}, {"skillMaxLevel", 5}});
         records.Record("Records/Creatures/Sheep.dbr",
                        {Text("Class", "AmbientCharacter"),
                         Text("controllerType", "Stooge"),

@@ -286,13 +286,16 @@ namespace {
 
 TEST_F(CharacterLevelTest, SkillOperationsReachTheSkillManager)
 {
-    records.Record("Records/Skills/Shown.dbr", {{"Class", std::string("StatusSkill")}, {"testIcon", true}});
-    records.Record("Records/Skills/Tracked.dbr", {{"Class", std::string("StatusSkill")}, {"testTemporary", true}});
-    records.Record("Records/Skills/Hidden.dbr", {{"Class", std::string("StatusSkill")}});
+    records.Record("Records/Skills/Shown.dbr",
+                   {{"Class", std::string("StatusSkill")}, {"testIcon", true}, {"skillMaxLevel", 5}});
+    records.Record("Records/Skills/Tracked.dbr",
+                   {{"Class", std::string("StatusSkill")}, {"testTemporary", true}, {"skillMaxLevel", 5}});
+    records.Record("Records/Skills/Hidden.dbr", {{"Class", std::string("StatusSkill")}, {"skillMaxLevel", 5}});
     records.Record("Records/Test/Master.dbr", {{"Class", CombatCharacter::RecordClass()},
                                               {"levelFileName", std::string("Records/Test/Levels.dbr")},
                                               {"masteryIncrementLevel", std::vector<int32_t>{2, 4}}});
     Mount();
+    MakeGameEngine(); // the skills' profiles cap their levels
     auto* hero = DynamicCast<CombatCharacter>(MakeCharacter("Records/Test/Master.dbr"));
     ASSERT_NE(hero, nullptr);
     std::vector<uint32_t> ids;
@@ -309,6 +312,8 @@ TEST_F(CharacterLevelTest, SkillOperationsReachTheSkillManager)
 
     hero->AddToSkillLevel("records\\skills\\SHOWN.dbr", 3);
     EXPECT_EQ(ObjectManager::Get()->GetObject<Skill>(ids[1])->GetSkillLevel(), 3);
+    // Only skills with a level are active.
+    hero->AddToSkillLevel("Records/Skills/Tracked.dbr", 1);
 
     std::vector<std::string> names{"kept"};
     hero->GetActiveStatusSkills(names);

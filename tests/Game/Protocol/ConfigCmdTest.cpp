@@ -24,6 +24,7 @@
 #include "Game/Items/Player.h"
 #include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
 #include "Support/Game/ActionPacketDoubles.h"
@@ -243,18 +244,22 @@ TEST_F(ConfigCmdTest, EveryCommandTravelsWholeAndRunsOnceWhereItIsApplied)
         EXPECT_EQ(static_cast<AddInventoryItemConfigCmd*>(rebuilt.get())->itemId, s) << "the item held is used";
     }
 
-    // Applied from the hero's own link, the skill calls arrive once each.
+    // Applied from the hero's own link, the skill calls reach the skills they name.
+    std::vector<Skill*> skills;
+    for (int i = 0; i < 10; ++i) {
+        skills.push_back(DynamicCast<Skill>(ObjectManager::Get()->CreateObjectFromClassName("Skill")));
+        ASSERT_NE(skills.back(), nullptr);
+        hero->AddSkillId(skills.back()->GetObjectId());
+    }
     for (ActorConfigCommand* command :
          std::vector<ActorConfigCommand*>{new CreateProjectileConfigCmd(id, 3, s, here, 0, point, 1, 12, 2),
                                           new SkillStateUpdateConfigCmd(id, 6, SkillState{4, true}),
                                           new ActivateSkillConfigCmd(id, 9, id, point, "Release")})
         Deliver(command, 1);
     EXPECT_EQ(controller.results, std::vector<ReceivedCommandResult>(3, ReceivedCommandResult::Applied));
-    const auto& calls = hero->GetSkillManager().GetReceivedCommands();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].operation, "CreateProjectile");
-    EXPECT_EQ(calls[1].values, (std::vector<int64_t>{4, 1}));
-    EXPECT_EQ(calls[2].name, Name::Create("Release"));
+    EXPECT_EQ(skills[6]->GetSkillState(), (SkillState{4, true}));
+    EXPECT_EQ(skills[9]->GetHitIteration(), 1) << "an activation is a new first hit";
+    EXPECT_EQ(skills[3]->GetSkillState(), SkillState{}) << "the base skill makes no projectile";
     (void)applied;
 }
 

@@ -55,12 +55,16 @@ protected:
     void SetUp() override
     {
         records.Record(GameEngine::kRecordPath, {{"skillMasteryTierLevel", std::vector<int32_t>{1, 4}}});
-        records.Record(kPlain, {{"Class", std::string("Skill")}});
-        records.Record(kExclusive, {{"Class", std::string("Skill")}, {"exclusiveSkill", true}});
+        // Levels are capped by the records' maximum.
+        records.Record(kPlain, {{"Class", std::string("Skill")}, {"skillMaxLevel", 10}});
+        records.Record(kExclusive, {{"Class", std::string("Skill")}, {"exclusiveSkill", true}, {"skillMaxLevel", 10}});
         records.Record(kTiered, {{"Class", std::string("Skill")},
                                  {"skillTier", 2},
-                                 {"skillDependancy", std::vector<std::string>{kMastery, kPlain}}});
-        records.Record(kMastery, {{"Class", std::string("Skill")}, {"skillDisplayName", std::string("tagMastery")}});
+                                 {"skillDependancy", std::vector<std::string>{kMastery, kPlain}},
+                                 {"skillMaxLevel", 10}});
+        records.Record(kMastery, {{"Class", std::string("Skill")},
+                                  {"skillDisplayName", std::string("tagMastery")},
+                                  {"skillMaxLevel", 10}});
         ASSERT_TRUE(records.Mount());
         for (const char* line :
              {"SimpleStringFormat=%s0", "xtagExclusiveSkill=exclusive", "tagSkillUnusableCooldown=cooling",

@@ -29,6 +29,20 @@
 #include "ProgramFixture.h"
 
 namespace GAME {
+
+// A skill that counts the levels it is raised by: without a record there is
+// no maximum level to raise it to.
+class RaisedSkill : public Skill
+{
+    GAME_DECLARE_CLASS(RaisedSkill)
+
+public:
+    void IncrementSkillLevel(unsigned count) override { raised += count; }
+    unsigned raised = 0;
+};
+
+GAME_REGISTER_CLASS(RaisedSkill, Skill)
+
 namespace {
 
 class ConsoleHandlerTest : public ProgramFixture
@@ -255,16 +269,16 @@ TEST_F(ConsoleHandlerTest, ASkillNameRaisesThatSkillThroughTheSecondFormOfTheCom
     StartGame();
     Player* player = MakePlayer();
     ASSERT_NE(player, nullptr);
-    Skill* fire = Make<Skill>("Skill");
+    RaisedSkill* fire = Make<RaisedSkill>("RaisedSkill");
     ASSERT_NE(fire, nullptr);
     fire->SetObjectName("Records/Skills/Fire.dbr");
     player->AddSkillId(fire->GetObjectId());
 
     Run("game.IncrementSkill \"records\\skills\\FIRE.dbr\"");
     Run("repeat 2 game.IncrementSkill \"Records/Skills/Fire.dbr\"");
-    EXPECT_EQ(fire->GetSkillLevel(), 3);
+    EXPECT_EQ(fire->raised, 3u);
     Run("game.IncrementSkill Unknown");
-    EXPECT_EQ(fire->GetSkillLevel(), 3);
+    EXPECT_EQ(fire->raised, 3u);
     EXPECT_EQ(player->GetSkillPoints(), 0u) << "the plain form was not run";
     EXPECT_TRUE(Output().empty());
     Run("game.IncrementSkill a b");

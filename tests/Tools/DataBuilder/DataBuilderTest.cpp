@@ -215,6 +215,24 @@ TEST(DataBuilderTest, TextsMustBeUtf8)
         EXPECT_FALSE(SourceText::Utf8ToUtf16(bad, out)) << bad;
 }
 
+TEST(DataBuilderTest, TheGameEngineRecordGainsTheSkillTierLevelsOnlyWhenItLacksThem)
+{
+    const std::string tiers = "skillMasteryTierLevel,1;4;10;16;24;32;40,\n";
+    const struct
+    {
+        std::string source;
+        std::string built;
+    } cases[] = {
+        {"meleeRange,0.4,\n", "meleeRange,0.4,\n" + tiers},
+        {"meleeRange,0.4,", "meleeRange,0.4,\n" + tiers},
+        {"", tiers},
+        {"a,1,\nskillMasteryTierLevel,2;3,\nb,2,\n", "a,1,\nskillMasteryTierLevel,2;3,\nb,2,\n"},
+        {"xskillMasteryTierLevel,5,\n", "xskillMasteryTierLevel,5,\n" + tiers},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DemoDataBuilder::CompleteGameEngineRecord(c.source), c.built) << c.source;
+}
+
 TEST(DataBuilderTest, AFailedBuildNamesTheSourceAndKeepsFilesOfARun)
 {
     TempFolder folder;

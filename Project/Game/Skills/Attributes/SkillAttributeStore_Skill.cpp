@@ -1,0 +1,10 @@
+#include "Game/Skills/Attributes/SkillAttributeStore_Skill.h"
+
+namespace GAME {
+
+void SkillAttributeStore_Skill::Load(const LoadTable& table)
+{
+    LoadAll(table, nullptr, nullptr);
+}
+
+} // namespace GAME

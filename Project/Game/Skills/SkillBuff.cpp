@@ -1,0 +1,7 @@
+#include "Game/Skills/SkillBuff.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(SkillBuff, Skill)
+
+} // namespace GAME

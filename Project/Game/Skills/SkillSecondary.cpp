@@ -1,0 +1,7 @@
+#include "Game/Skills/SkillSecondary.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(SkillSecondary, Skill)
+
+} // namespace GAME
