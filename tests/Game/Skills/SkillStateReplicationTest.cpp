@@ -55,6 +55,7 @@ protected:
         world.Unload();
         DestroyAllObjects();
         World::SetCurrent(previousWorld);
+        InitializedEngineFixture::TearDown();
     }
 
     void Deliver(ActorConfigCommand* command, int senderHost)
