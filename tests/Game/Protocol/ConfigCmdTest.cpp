@@ -80,6 +80,7 @@ protected:
         world.Unload();
         DestroyAllObjects();
         World::SetCurrent(previousWorld);
+        InitializedEngineFixture::TearDown();
     }
 
     Character* Make(const std::string& record, uint32_t id, const Vec3& position)
