@@ -5,6 +5,7 @@
 #include "Engine/Math/Color.h"
 #include "Engine/Render/GraphicsTransparencyManager.h"
 #include "Game/Items/PlayerGameInterface.h"
+#include "Main/App/KeyBindingMap.h"
 #include "Main/Hud/UICursorItem.h"
 #include "Main/Hud/UIPlayerHud.h"
 
@@ -39,6 +40,8 @@ public:
     UIPlayerHud* GetPlayerHud() { return &playerHud; }
     UICursorSet* GetCursorSet() const { return cursorSet; }
     UICursorItem* GetCursorItem() { return &cursorItem; }
+    // The keys of the HUD's actions.
+    KeyBindingMap& GetKeyBindings() { return keyBindings; }
 
     // While a text field has the keyboard the key bindings (HUD actions) are
     // suspended.
@@ -88,6 +91,7 @@ private:
     UICursorSet* cursorSet;
     UIPlayerHud playerHud;
     UICursorItem cursorItem;
+    KeyBindingMap keyBindings;
     bool hudShown = true;
     bool textEntry = false;
     int keyModifierResets = 0;
