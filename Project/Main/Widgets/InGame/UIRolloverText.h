@@ -145,6 +145,6 @@ protected:
 std::u16string FormatGroupedNumber(int value);
 
 // The display name of a key code from our own key table; empty for none.
-std::string GetKeyDisplayName(int keyCode);
+std::u16string GetKeyDisplayName(int keyCode);
 
 } // namespace GAME
