@@ -337,12 +337,13 @@ bool MenuEditBox::HandleMouseEvent(const InputDevice::MouseEvent& event)
     }
     selectionStart = selectionEnd = caret;
     selecting = false;
-    if (clickTimer.GetTotalElapsedTime() <= kDoubleClickTime) {
+    if (pressedBefore && clickTimer.GetTotalElapsedTime() <= kDoubleClickTime) {
         selectionStart = 0;
         selectionEnd = caret = static_cast<int>(text.size());
         selecting = true;
     }
     clickTimer.Reset();
+    pressedBefore = true;
     return false;
 }
 

@@ -82,6 +82,8 @@ private:
     std::string caretText = "|";
     SystemTimer blinkTimer;
     SystemTimer clickTimer;
+    // The first press has no press before it to make a double click with.
+    bool pressedBefore = false;
     bool digitsOnly = false;
     float blinkInterval = 600.0f;
     bool selecting = false;
