@@ -23,6 +23,13 @@ void WidgetFixture::SetUp()
     WriteData("Sounds/click.wav", WriteWav(ToneSignal(440.0, 22050, 441, 1, 0.5), 1, 22050));
     for (const char* pak : {kClickPak, kReleasePak})
         records.Record(pak, {Text("Class", "SoundPak"), Text("soundName1", "Sounds/click.wav")});
+    Tags("");
+}
+
+void WidgetFixture::Tags(const std::string& lines)
+{
+    const std::string table = "IntFormat=%d0\nSimpleStringFormat=%s0\n" + lines;
+    WriteData("Text_EN/UI.txt", std::vector<uint8_t>(table.begin(), table.end()));
 }
 
 void WidgetFixture::Texture(const std::string& name, int width, int height, uint8_t red, uint8_t green, uint8_t blue)

@@ -32,6 +32,10 @@ protected:
 
     void SetUp() override;
 
+    // The interface's text table: the number and text formats and these
+    // "tag=text" lines; before Start.
+    void Tags(const std::string& lines);
+
     // A texture file of one colour.
     void Texture(const std::string& name, int width, int height, uint8_t red = 200, uint8_t green = 200,
                  uint8_t blue = 200);
