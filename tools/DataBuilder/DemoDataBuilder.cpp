@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "DataBuilder/DemoEffects.h"
+#include "DataBuilder/DemoMenuControls.h"
 #include "DataBuilder/DemoMenuSkin.h"
 #include "DataBuilder/DemoSounds.h"
 #include "DataBuilder/DemoWater.h"
@@ -73,6 +74,7 @@ bool DemoDataBuilder::Build(const std::string& sourceFolder, const std::string& 
            AddDemoSounds(archives[output + "/Audio/Sounds.arc"], error) &&
            AddDemoMenuSkin(archives[output + "/Resources/Menu.arc"], archives[output + "/Resources/Fonts.arc"],
                            archives[output + "/Audio/Sounds.arc"], error) &&
+           AddDemoMenuControls(archives[output + "/Resources/Menu.arc"], output + "/Settings", error) &&
            WriteArchives(error) &&
            WriteRegistry(error);
 }
