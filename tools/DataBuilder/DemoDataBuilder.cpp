@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "DataBuilder/DemoEffects.h"
+#include "DataBuilder/DemoInGameText.h"
 #include "DataBuilder/DemoMenuControls.h"
 #include "DataBuilder/DemoMenuSkin.h"
 #include "DataBuilder/DemoSounds.h"
@@ -75,6 +76,7 @@ bool DemoDataBuilder::Build(const std::string& sourceFolder, const std::string& 
            AddDemoMenuSkin(archives[output + "/Resources/Menu.arc"], archives[output + "/Resources/Fonts.arc"],
                            archives[output + "/Audio/Sounds.arc"], error) &&
            AddDemoMenuControls(archives[output + "/Resources/Menu.arc"], output + "/Settings", error) &&
+           AddDemoInGameText(archives[output + "/Resources/InGameUI.arc"], error) &&
            WriteArchives(error) &&
            WriteRegistry(error);
 }
