@@ -18,10 +18,7 @@ class UIWidget;
 // events of one input update are handed to the widgets as they come.
 class WidgetFixture : public TextTestFixture
 {
-protected:
-    static constexpr const char* kClickPak = "Records/Sounds/UI/Click.dbr";
-    static constexpr const char* kReleasePak = "Records/Sounds/UI/Release.dbr";
-
+public:
     enum Button
     {
         NoButton,
@@ -29,6 +26,10 @@ protected:
         LeftUp,
         LeftClick,
     };
+
+protected:
+    static constexpr const char* kClickPak = "Records/Sounds/UI/Click.dbr";
+    static constexpr const char* kReleasePak = "Records/Sounds/UI/Release.dbr";
 
     void SetUp() override;
 
