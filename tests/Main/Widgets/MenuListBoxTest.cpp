@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "Engine/Audio/SoundDescriptor.h"
 #include "Main/Widgets/MenuListBox.h"
 #include "Main/Widgets/MenuListeners.h"
+#include "Main/Widgets/MenuRichText.h"
 #include "Main/Widgets/MenuScrollList.h"
+#include "Main/Widgets/MenuToolTip.h"
 #include "Support/NullCanvas.h"
 
 namespace GAME {
@@ -236,6 +239,49 @@ TEST_F(MenuListBoxTest, TextureCellsLoadOnlyPlainRelativeNames)
         EXPECT_EQ(textures, c.texture ? 1 : 0) << std::string(c.text.begin(), c.text.end());
         EXPECT_EQ(texts, c.texture ? 0 : 1) << std::string(c.text.begin(), c.text.end());
     }
+}
+
+TEST_F(MenuListBoxTest, TextureTitlesLoadOnlyPlainRelativeNames)
+{
+    WriteTexture("Menu/Cell.tex", 40, 20);
+    WriteTexture("secret.tex", 40, 20);
+    MenuListBox titled(nullptr, nullptr, 100, 100, 300, 200, SoundDescriptor(), true);
+    titled.AddColumn(100, "[texture]Menu/../secret.tex", nullptr, MenuListBox::SortText, GraphicsCanvas::XAlignLeft);
+    titled.AddColumn(100, "[Texture]Menu/Cell.tex", nullptr, MenuListBox::SortText, GraphicsCanvas::XAlignLeft);
+    ClearCalls();
+    titled.Render(Canvas());
+    // Fitted into (100 + column x, 100 + 24 / 8, width, 18).
+    std::vector<Rect> fitted;
+    for (const NullDeviceCall& shape : Shapes())
+        if (RectOf(shape).width == 36 && RectOf(shape).height == 18)
+            fitted.push_back(RectOf(shape));
+    EXPECT_EQ(fitted, (std::vector<Rect>{Rect(200 + 32, 103, 36, 18)}));
+}
+
+TEST_F(MenuListBoxTest, TheTitleTooltipFollowsThePointerOverTitlesWithATip)
+{
+    MenuControl screen(nullptr);
+    screen.SetRect(0, 0, 1024, 768);
+    auto* owned = new MenuListBox(&screen, nullptr, 100, 100, 300, 200, SoundDescriptor(), true);
+    screen.AddChild(owned);
+    owned->AddColumn(100, "tagName", "tagNameTip", MenuListBox::SortText, GraphicsCanvas::XAlignLeft);
+    owned->AddColumn(100, "tagLevel", nullptr, MenuListBox::SortNumber, GraphicsCanvas::XAlignLeft);
+    owned->Update();
+    owned->Update();
+    MenuToolTip* tip = owned->GetToolTip();
+    EXPECT_EQ(std::count(owned->GetChildren().begin(), owned->GetChildren().end(), tip), 1);
+    EXPECT_EQ(tip->GetParent(), &screen) << "the tooltip is kept inside the screen";
+
+    const auto move = [&](float x, float y) {
+        return owned->HandleMouseEvent(Mouse(InputDevice::MouseEvent::TypeState, x, y));
+    };
+    EXPECT_TRUE(move(150, 110));
+    EXPECT_FALSE(tip->GetLabel()->GetText().empty());
+    EXPECT_TRUE(move(250, 110)) << "a title without a tip";
+    EXPECT_TRUE(tip->GetLabel()->GetText().empty());
+    EXPECT_TRUE(move(150, 110));
+    EXPECT_TRUE(move(150, 300)) << "off the titles; every move is taken";
+    EXPECT_TRUE(tip->GetLabel()->GetText().empty());
 }
 
 } // namespace
