@@ -195,6 +195,15 @@ TEST_F(WindowTest, AVerticallyCentredWindowIsLiftedByItsOverlapWithTheToolbar)
     }
 }
 
+TEST_F(WindowTest, TheToolbarShrinksWithADownsizedScreen)
+{
+    Texture("InGameUI/Toolbar.tex", 512, 90);
+    ASSERT_NO_FATAL_FAILURE(Start(800, 600));
+    InGameUI ui(nullptr);
+    ui.GetPlayerHud()->GetToolbarBitmap().SetTexture("InGameUI/Toolbar.tex");
+    EXPECT_EQ(ui.GetPlayerHud()->GetToolbarHeight(), 100.0f * 600.0f / 768.0f);
+}
+
 TEST_F(WindowTest, AWindowIsLaidOutOnceUnlessForced)
 {
     records.Record("Records/UI/Left.dbr", {{"windowDefaultX", 100}, {"windowDefaultExtentX", 300},
