@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "DataBuilder/DemoEffects.h"
+#include "DataBuilder/DemoInGameButtons.h"
 #include "DataBuilder/DemoInGameText.h"
 #include "DataBuilder/DemoMenuControls.h"
 #include "DataBuilder/DemoMenuSkin.h"
@@ -77,6 +78,7 @@ bool DemoDataBuilder::Build(const std::string& sourceFolder, const std::string& 
                            archives[output + "/Audio/Sounds.arc"], error) &&
            AddDemoMenuControls(archives[output + "/Resources/Menu.arc"], output + "/Settings", error) &&
            AddDemoInGameText(archives[output + "/Resources/InGameUI.arc"], error) &&
+           AddDemoInGameButtons(archives[output + "/Resources/InGameUI.arc"], error) &&
            WriteArchives(error) &&
            WriteRegistry(error);
 }
