@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Graphics/StyleManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Main/Widgets/InGame/UIMultiLineText.h"
 #include "Main/Widgets/InGame/UIText.h"
+#include "Main/Widgets/InGame/UIValueFormatter.h"
 #include "TextTestFixture.h"
 
 namespace GAME {
@@ -168,6 +170,39 @@ TEST_F(TextWidgetTest, TagTextsTakeTheirTagsLocalizedTextFromTheRecord)
     UIMultiLineTagText multi;
     multi.LoadFromRecord("Records/Test/Tag.dbr");
     EXPECT_EQ(multi.GetLines(), (std::vector<std::u16string>{u"well ", u"met ", u"friend"}));
+}
+
+// A caption drawing its tag's text in its colour.
+class TagCaption : public UIValueFormatter
+{
+public:
+    void Render(GraphicsCanvas& canvas, const Vec2& offset, const std::string& tag, const Rect& rect) override
+    {
+        canvas.RenderColoredText(static_cast<int>(offset.x + rect.x), static_cast<int>(offset.y + rect.y),
+                                 std::u16string(tag.begin(), tag.end()), styleName, GetColor());
+    }
+
+    std::string styleName;
+};
+
+TEST_F(TextWidgetTest, ValueCaptionsTakeTheirStylesColourUntilToldOtherwise)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TagCaption caption;
+    caption.styleName = kStyle16;
+    caption.SetColor(Color(0.0f, 1.0f, 0.0f, 1.0f));
+    caption.SetStyle("");
+    EXPECT_EQ(caption.GetStyle(), nullptr);
+    EXPECT_EQ(caption.GetColor(), Color(0.0f, 1.0f, 0.0f, 1.0f));
+    caption.SetStyle(kRedStyle);
+    ASSERT_NE(caption.GetStyle(), nullptr);
+    EXPECT_EQ(caption.GetStyle()->size, 16);
+    EXPECT_EQ(caption.GetColor(), Color(1.0f, 0.0f, 0.0f, 1.0f));
+    caption.Render(Canvas(), Vec2(5.0f, 6.0f), "12", Rect(10.0f, 20.0f, 0.0f, 0.0f));
+    const std::vector<DrawnText> drawn = Texts();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].x, 15);
+    EXPECT_EQ(drawn[0].y, 26);
 }
 
 } // namespace
