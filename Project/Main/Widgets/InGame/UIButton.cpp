@@ -298,12 +298,10 @@ void UIBitmapButton::GetRollover(UIRolloverRequest& request)
     request.anchorRect = Rect(at.x, at.y, size.x, size.y);
 }
 
-UIButtonLabel::UIButtonLabel() : label(std::make_unique<UITextBox>())
-{
-    label->SetPosition(Vec2(1.0f, 1.0f));
-    label->SetWidth(1, false);
-    label->SetHeight(0, false);
-}
+// A clear background: a label draws its text only.
+UIButtonLabel::UIButtonLabel() : label(std::make_unique<UITextBox>(Color(1.0f, 1.0f, 1.0f, 0.0f))) {}
+
+UIButtonLabel::~UIButtonLabel() = default;
 
 void UIButtonLabel::CenterLabel(const Vec2& center)
 {

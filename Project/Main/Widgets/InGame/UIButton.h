@@ -130,7 +130,7 @@ protected:
 class UIButtonLabel
 {
 public:
-    virtual ~UIButtonLabel() = default;
+    virtual ~UIButtonLabel();
     // With a centre, the label is centred on it.
     virtual void SetLabelText(const std::u16string& text, const Vec2* center = nullptr);
     virtual void SetLabelTag(const std::string& tag, const Vec2* center = nullptr);

@@ -37,7 +37,14 @@ protected:
         Texture("InGameUI/Down.tex", 40, 40);
         Texture("InGameUI/Focus.tex", 41, 41);
         Texture("InGameUI/Disabled.tex", 42, 42);
-        Tags("tagHelp=Opens the map\n");
+        Tags("tagHelp=Opens the map\ntagOk=OK\n");
+        records.Record("Records/UI/TextButton.dbr",
+                       {Text("bitmapNameUp", "InGameUI/Up.tex"), Text("bitmapNameDown", "InGameUI/Down.tex"),
+                        Text("bitmapNameDisabled", "InGameUI/Disabled.tex"), {"bitmapPositionX", 100},
+                        Text("style", kStyle16), Text("textTag", "tagOk")});
+        records.Record("Records/UI/SizedText.dbr", {{"bitmapPositionX", 10}, {"bitmapPositionY", 20},
+                                                    {"buttonXSize", 200}, {"buttonYSize", 30},
+                                                    Text("style", kStyle16), Text("textTag", "tagOk")});
         for (const auto& [record, x] : {std::pair{kLeftRecord, 0}, std::pair{kRightRecord, 100}})
             records.Record(record, {Text("bitmapNameUp", "InGameUI/Up.tex"), Text("bitmapNameDown", "InGameUI/Down.tex"),
                                     Text("bitmapNameInFocus", "InGameUI/Focus.tex"),
@@ -319,6 +326,79 @@ TEST_F(ButtonTest, ABitmapButtonAsksForItsRolloverAboveItself)
     UIRolloverRequest none;
     silent.GetRollover(none);
     EXPECT_TRUE(none.lines.empty());
+}
+
+TEST_F(ButtonTest, ATextButtonCentresItsLabelAndGreysItWithTheDisabledFace)
+{
+    UITextButton button;
+    button.LoadFromRecord("Records/UI/TextButton.dbr");
+    EXPECT_EQ(button.GetLabelText(), u"OK");
+
+    struct Case
+    {
+        const char* name;
+        bool disabled;
+        bool hidden;
+        std::vector<float> faces;
+        Color label;
+    };
+    const Case cases[] = {
+        {"up", false, false, {38}, Color(1, 1, 1, 1)},
+        {"hidden, label still drawn", false, true, {}, Color(1, 1, 1, 1)},
+        {"disabled", true, false, {42}, Color(0.5f, 0.5f, 0.5f, 1)},
+        {"enabled again", false, false, {38}, Color(1, 1, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        button.SetDisabled(c.disabled, true);
+        button.SetHidden(c.hidden);
+        Clear();
+        button.Render(Canvas(), Vec2(0.0f, 10.0f), 1.0f);
+        EXPECT_EQ(DrawnWidths(), c.faces) << c.name;
+        const std::vector<DrawnText> texts = Texts();
+        ASSERT_EQ(texts.size(), 1u) << c.name;
+        EXPECT_EQ(texts[0].text, u"OK");
+        // Two glyphs of 8 centred on the button's centre (120, 20), 16 high.
+        EXPECT_EQ(texts[0].x, 120 - 8) << c.name;
+        EXPECT_EQ(texts[0].y, 10 + 20 - 8) << c.name;
+        EXPECT_EQ(texts[0].color, ColorToArgb(c.label)) << c.name;
+    }
+}
+
+TEST_F(ButtonTest, ASizedTextButtonMayBeHitOnItsTextAlone)
+{
+    UISizedTextButton button;
+    button.LoadFromRecord("Records/UI/SizedText.dbr");
+    EXPECT_EQ(button.GetButtonRect(), Rect(10.0f, 20.0f, 200.0f, 30.0f));
+    button.SetUseTextBox(true);
+    const Rect text = button.GetButtonRect();
+    EXPECT_EQ(text, button.GetTextSize());
+    EXPECT_EQ(text.width, 16.0f);
+    EXPECT_EQ(text.height, 16.0f);
+    Clear();
+    button.Render(Canvas(), Vec2(), 0.25f);
+    EXPECT_TRUE(DrawnWidths().empty()) << "no faces";
+    ASSERT_EQ(Texts().size(), 1u);
+}
+
+class SmallScreenButtonTest : public WidgetFixture
+{
+};
+
+TEST_F(SmallScreenButtonTest, APositionIsScaledOnceAndTheFacesWhereTheyAreDrawn)
+{
+    Texture("InGameUI/Up.tex", 38, 38);
+    Texture("InGameUI/Down.tex", 40, 40);
+    records.Record("Records/UI/Button.dbr", {Text("bitmapNameUp", "InGameUI/Up.tex"),
+                                             Text("bitmapNameDown", "InGameUI/Down.tex"), {"bitmapPositionX", 100}});
+    ASSERT_NO_FATAL_FAILURE(Start(800, 600));
+    UIBitmapButton button;
+    button.LoadFromRecord("Records/UI/Button.dbr");
+    // 100 x 0.78125 and 40 x 0.78125, rounded.
+    EXPECT_EQ(button.GetButtonRect(), Rect(78.0f, 0.0f, 31.0f, 31.0f));
+    EXPECT_EQ(button.GetRect(), Rect(100.0f, 0.0f, 38.0f, 38.0f)) << "the face keeps design units";
+    button.Render(Canvas(), Vec2(), 1.0f);
+    ASSERT_EQ(Shapes().size(), 1u);
+    EXPECT_EQ(RectOf(Shapes()[0]), Rect(78.0f, 0.0f, 30.0f, 30.0f));
 }
 
 } // namespace
