@@ -134,7 +134,8 @@ bool AddDemoMenuControls(std::vector<std::pair<std::string, std::vector<uint8_t>
     menu.emplace_back("SliderLeft01.tex", Painted(6, 10, [](int x, int y) {
                           return x == 0 || y == 0 || y == 9 ? kRim : kGroove;
                       }));
-    menu.emplace_back("SliderCenter01.tex", Painted(16, 10, [](int, int y) { return y == 0 || y == 9 ? kRim : kGroove; }));
+    menu.emplace_back("SliderCenter01.tex",
+                      Painted(16, 10, [](int, int y) { return y == 0 || y == 9 ? kRim : kGroove; }));
     menu.emplace_back("SliderRight01.tex", Painted(6, 10, [](int x, int y) {
                           return x == 5 || y == 0 || y == 9 ? kRim : kGroove;
                       }));

@@ -205,7 +205,10 @@ void MenuListBox::SetColumnAlignment(int column, GraphicsCanvas::XAlignment alig
     columns[static_cast<size_t>(column)]->alignment = alignment;
 }
 
-void MenuListBox::SetColumnColor(int column, const Color& value) { columns[static_cast<size_t>(column)]->colour = value; }
+void MenuListBox::SetColumnColor(int column, const Color& value)
+{
+    columns[static_cast<size_t>(column)]->colour = value;
+}
 
 const Color& MenuListBox::GetColumnColor(int column) const { return columns[static_cast<size_t>(column)]->colour; }
 

@@ -91,8 +91,8 @@ void MenuSlider::Render(GraphicsCanvas* canvas)
     const float leftWidth = TextureWidth(trackLeft);
     const float rightWidth = TextureWidth(trackRight);
     canvas->RenderRect(Rect(rect.x, ty, leftWidth, lh), TextureRect(trackLeft), trackLeft, tint);
-    canvas->RenderRect(Rect(rect.x + leftWidth, ty, static_cast<float>(static_cast<int>(rect.width - (leftWidth + rightWidth))), lh),
-                       TextureRect(trackCentre), trackCentre, tint);
+    const float centreWidth = static_cast<float>(static_cast<int>(rect.width - (leftWidth + rightWidth)));
+    canvas->RenderRect(Rect(rect.x + leftWidth, ty, centreWidth, lh), TextureRect(trackCentre), trackCentre, tint);
     canvas->RenderRect(Rect(rect.x + rect.width - rightWidth, ty, rightWidth, lh), TextureRect(trackRight),
                        trackRight, tint);
     const GraphicsTexture* thumb = thumbUp;
