@@ -430,7 +430,8 @@ void MenuListBox::Render(GraphicsCanvas* canvas)
         const float cy = headerRect.y + headerRect.height * 0.5f;
         for (size_t i = 0; i < columns.size(); ++i) {
             const Column& column = *columns[i];
-            if (column.headerTag.has_value()) {
+            // An empty tag (a column added without titles) shows nothing.
+            if (column.headerTag.has_value() && !column.headerTag->empty()) {
                 const std::string tag = column.headerTag->substr(0, kMaxNameLength);
                 const std::u16string wide(tag.begin(), tag.end());
                 if (const std::optional<std::string> name = TextureName(wide)) {
