@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include "Engine/Display/DisplayWidget.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -24,8 +26,21 @@
 #include "Writers/DdsWriter.h"
 #include "Writers/TexWriter.h"
 
+// For the whole test program: leaks of the video and OpenGL libraries are
+// theirs, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libSDL2\nleak:libdbus-1\nleak:libGLX\nleak:libGL.so\nleak:libX11\nleak:libxcb\n"
+           "leak:libLLVM\nleak:swrast_dri\nleak:libglapi\nleak:libgallium\n";
+}
+
 namespace GAME {
 namespace {
+
+// Mesa loads its software driver for each display connection and unloads it
+// when the connection closes; kept resident, its leaks keep its name.
+[[maybe_unused]] void* const gResidentDriver =
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
