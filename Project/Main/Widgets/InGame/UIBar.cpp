@@ -227,8 +227,7 @@ void UIAnimatedHorizontalBar::Update(int elapsed)
 void UIAnimatedHorizontalBar::Render(GraphicsCanvas& canvas, const Vec2& offset, float /*alpha*/)
 {
     RenderEmpty(canvas, offset);
-    canvas.RenderRect(Rect(rect.x + offset.x, rect.y + offset.y, rect.width * target, rect.height),
-                      RenderBlendSourceAlpha, RenderBlendInverseSourceAlpha, gainColour);
+    canvas.RenderRect(Rect(rect.x + offset.x, rect.y + offset.y, rect.width * target, rect.height), gainColour);
     if (fullTexture != nullptr)
         canvas.RenderRect(Rect(rect.x + offset.x, rect.y + offset.y, rect.width * fraction, rect.height),
                           TextureRect(fullTexture), fullTexture->GetTexture(), RenderBlendOne, RenderBlendZero,

@@ -57,6 +57,16 @@ protected:
         right.LoadFromRecord(kRightRecord);
     }
 
+    void TearDown() override
+    {
+        // Their sounds go back to the engine before it goes.
+        left.SetUpSound("");
+        left.SetDownSound("");
+        right.SetUpSound("");
+        right.SetDownSound("");
+        WidgetFixture::TearDown();
+    }
+
     // The widths of the faces drawn.
     std::vector<float> DrawnWidths() const
     {
