@@ -150,6 +150,18 @@ TEST_F(MenuWindowTest, BackgroundBorderDividersAndTitle)
     EXPECT_EQ(title->GetPosition(), Rect(150, 252, 200, 40)) << "centred 28 above the bottom";
 }
 
+TEST_F(MenuWindowTest, ATooltipGivenItsTextAtTheFirstFrameStillShows)
+{
+    ASSERT_EQ(GetSystemTime(), 0);
+    MenuToolTip tip(nullptr, nullptr);
+    tip.SetText(u"abc");
+    clock.Advance(501);
+    UpdateTime();
+    Clear();
+    tip.Render(Canvas());
+    EXPECT_EQ(Texts().size(), 1u);
+}
+
 TEST_F(MenuWindowTest, ATooltipDrawsAfterHalfASecondFollowsThePointerAndStaysInside)
 {
     MenuWindow parent(nullptr, nullptr, Color());
