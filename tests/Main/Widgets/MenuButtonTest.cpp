@@ -93,6 +93,8 @@ TEST_F(MenuButtonTest, BorderPiecesStretchLongEdgesShowTheMiddleOfShortOnesAndCl
                 continue;
             ++found;
             EXPECT_EQ(image.rect, c.destination) << c.what;
+            // Every piece's texture is as high as its source plus twice the
+            // source's start (the middle of a short edge, else all of it).
             const Rect size(0, 0, static_cast<float>(c.textureWidth), c.source.height + 2 * c.source.y);
             EXPECT_NEAR(image.texCoords.x * size.width, c.source.x, 1e-3) << c.what;
             EXPECT_NEAR(image.texCoords.y * size.height, c.source.y, 1e-3) << c.what;

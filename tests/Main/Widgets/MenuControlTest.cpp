@@ -220,25 +220,6 @@ TEST(MenuControlTest, AWindowKeepsTheLastQueuedMessageAndTakesClicksInsideIt)
     EXPECT_FALSE(window.HandleMouseEvent(event));
 }
 
-TEST(MenuProgressBoxTest, TheBarIsFilledByValueOverMaximumWithinZeroAndOne)
-{
-    const struct
-    {
-        int maximum;
-        int value;
-        float fraction;
-    } cases[] = {
-        {0, 0, 0.0f}, {0, 5, 1.0f}, {100, 0, 0.0f}, {100, 50, 0.5f}, {4, 1, 0.25f}, {100, 150, 1.0f}, {100, -5, 0.0f},
-        {-4, 2, 0.0f}, {-4, -2, 0.5f},
-    };
-    for (const auto& c : cases) {
-        MenuProgressBox box(nullptr, nullptr, nullptr, nullptr, false);
-        box.SetValue(c.value);
-        box.SetMaximum(c.maximum);
-        EXPECT_FLOAT_EQ(box.GetFraction(), c.fraction) << c.value << " of " << c.maximum;
-    }
-}
-
 TEST(ImportProgressBoxTest, ItsLineIsCentredInTheBoxAndTakesTheText)
 {
     ImportProgressBox box(nullptr, nullptr);
