@@ -4,6 +4,10 @@
 #include <filesystem>
 
 #include "DataBuilder/DemoEffects.h"
+#include "DataBuilder/DemoInGameButtons.h"
+#include "DataBuilder/DemoInGameText.h"
+#include "DataBuilder/DemoMenuControls.h"
+#include "DataBuilder/DemoMenuSkin.h"
 #include "DataBuilder/DemoSounds.h"
 #include "DataBuilder/DemoWater.h"
 #include "DataBuilder/FontCompiler.h"
@@ -69,7 +73,13 @@ bool DemoDataBuilder::Build(const std::string& sourceFolder, const std::string& 
             return false;
         }
     return BuildRecords(error) && BuildResources(error) && BuildTextTables(error) && CopySettings(error) &&
-           AddDemoSounds(archives[output + "/Audio/Sounds.arc"], error) && WriteArchives(error) &&
+           AddDemoSounds(archives[output + "/Audio/Sounds.arc"], error) &&
+           AddDemoMenuSkin(archives[output + "/Resources/Menu.arc"], archives[output + "/Resources/Fonts.arc"],
+                           archives[output + "/Audio/Sounds.arc"], error) &&
+           AddDemoMenuControls(archives[output + "/Resources/Menu.arc"], output + "/Settings", error) &&
+           AddDemoInGameText(archives[output + "/Resources/InGameUI.arc"], error) &&
+           AddDemoInGameButtons(archives[output + "/Resources/InGameUI.arc"], error) &&
+           WriteArchives(error) &&
            WriteRegistry(error);
 }
 

@@ -368,7 +368,7 @@ void Game::OnFocusGained()
     bool keepPaused = false;
     if (inGameUI != nullptr) {
         inGameUI->ResetKeyModifiers();
-        PlayerHud* hud = inGameUI->GetPlayerHud();
+        UIPlayerHud* hud = inGameUI->GetPlayerHud();
         keepPaused = hud->IsExitWindowShown() || hud->IsOptionsWindowShown() || hud->IsPaused();
     }
     if (!keepPaused)

@@ -27,6 +27,15 @@ void InGameUI::StartScreenFade(int fadeMilliseconds, int blackoutMilliseconds, c
     ++screenFadeCount;
 }
 
+bool InGameUI::SetCursor(int cursor, int onlyIfCurrent)
+{
+    if (cursorSet == nullptr)
+        return false;
+    if (onlyIfCurrent != 0 && cursorSet->GetCursorKind() != onlyIfCurrent)
+        return false;
+    return cursorSet->SetCursor(cursor);
+}
+
 void InGameUI::SetDefaultCursor()
 {
     if (cursorSet != nullptr)

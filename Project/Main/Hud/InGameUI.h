@@ -5,7 +5,9 @@
 #include "Engine/Math/Color.h"
 #include "Engine/Render/GraphicsTransparencyManager.h"
 #include "Game/Items/PlayerGameInterface.h"
-#include "Main/Hud/PlayerHud.h"
+#include "Main/App/KeyBindingMap.h"
+#include "Main/Hud/UICursorItem.h"
+#include "Main/Hud/UIPlayerHud.h"
 
 namespace GAME {
 
@@ -35,8 +37,20 @@ public:
 
     explicit InGameUI(UICursorSet* cursorSet) : cursorSet(cursorSet) {}
 
-    PlayerHud* GetPlayerHud() { return &playerHud; }
+    UIPlayerHud* GetPlayerHud() { return &playerHud; }
     UICursorSet* GetCursorSet() const { return cursorSet; }
+    UICursorItem* GetCursorItem() { return &cursorItem; }
+    // The keys of the HUD's actions.
+    KeyBindingMap& GetKeyBindings() { return keyBindings; }
+
+    // While a text field has the keyboard the key bindings (HUD actions) are
+    // suspended.
+    void BeginTextEntry() { textEntry = true; }
+    void EndTextEntry() { textEntry = false; }
+    bool IsTextEntryActive() const { return textEntry; }
+    // The cursor of that kind; with a non-zero onlyIfCurrent, only while the
+    // cursor of that kind is the current one. False when nothing changed.
+    bool SetCursor(int cursor, int onlyIfCurrent = 0);
 
     void SetShowHud(bool show) { hudShown = show; }
     bool IsHudShown() const { return hudShown; }
@@ -75,8 +89,11 @@ private:
     void PrepareWorldRenderer(GraphicsPortalRenderer& renderer, const GameCamera& camera, const Viewport& viewport);
 
     UICursorSet* cursorSet;
-    PlayerHud playerHud;
+    UIPlayerHud playerHud;
+    UICursorItem cursorItem;
+    KeyBindingMap keyBindings;
     bool hudShown = true;
+    bool textEntry = false;
     int keyModifierResets = 0;
     int transparencyClears = 0;
     int screenFadeCount = 0;

@@ -60,6 +60,37 @@ void MenuControl::AddChild(MenuControl* child)
         children.push_back(child);
 }
 
+void MenuControl::DeleteChild(MenuControl*& child)
+{
+    if (RemoveChild(child) != nullptr)
+        delete child;
+    child = nullptr;
+}
+
+void MenuControl::DeleteChild(MenuControl** child)
+{
+    if (child != nullptr)
+        DeleteChild(*child);
+}
+
+void MenuControl::BringChildToFront(MenuControl* child)
+{
+    const auto found = std::find(children.begin(), children.end(), child);
+    if (found == children.end())
+        return;
+    children.erase(found);
+    children.push_back(child);
+}
+
+void MenuControl::DeleteAllChildren()
+{
+    // Taken out first: a child's destructor must not find itself in the list.
+    std::vector<MenuControl*> doomed;
+    doomed.swap(children);
+    for (MenuControl* child : doomed)
+        delete child;
+}
+
 MenuControl* MenuControl::RemoveChild(MenuControl* child)
 {
     const auto found = std::find(children.begin(), children.end(), child);
@@ -87,6 +118,11 @@ void MenuControl::SetRect(float x, float y, float width, float height)
     rect.width = width;
     rect.height = height;
     SetPosition(x, y);
+}
+
+void MenuControl::SetCenter(float x, float y)
+{
+    SetPosition(x - rect.width * 0.5f, y - rect.height * 0.5f);
 }
 
 void MenuControl::LoadFont(const char* fontName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "Engine/Display/InputDevice.h"
@@ -39,9 +40,27 @@ public:
     virtual void SetVisible(bool value) { visible = value; }
     // Appends the child and takes it over; the child's parent is not changed.
     virtual void AddChild(MenuControl* child);
+    // Removes the child and deletes it when it was one; the caller's pointer
+    // becomes null in every case. The two forms behave alike.
+    virtual void DeleteChild(MenuControl*& child);
+    virtual void DeleteChild(MenuControl** child);
     // Detaches the first occurrence of the child (its parent becomes null)
     // and hands it back; null when it is not a child.
     virtual MenuControl* RemoveChild(MenuControl* child);
+    // Moves a child to the end: drawn last, offered input first.
+    virtual void BringChildToFront(MenuControl* child);
+
+    // For a pointer to a derived control.
+    template <class T>
+        requires(std::is_base_of_v<MenuControl, T> && !std::is_same_v<MenuControl, T>)
+    void DeleteChild(T*& child)
+    {
+        MenuControl* base = child;
+        DeleteChild(base);
+        child = nullptr;
+    }
+    // Deletes every child, first to last, and empties the list.
+    void DeleteAllChildren();
 
     MenuControl* GetParent() const { return parent; }
     const std::vector<MenuControl*>& GetChildren() const { return children; }
@@ -50,6 +69,12 @@ public:
     // Relative to the parent; the direct children move along.
     void SetPosition(float x, float y);
     void SetRect(float x, float y, float width, float height);
+    // Places the control's centre at (x, y) relative to its parent.
+    void SetCenter(float x, float y);
+    void SetFontStyle(int value) { fontStyle = value; }
+    int GetFontStyle() const { return fontStyle; }
+    const GraphicsFont* GetFontResource() const { return font; }
+    float GetFontSize() const { return fontSize; }
     void SetColor(const Color& value) { colour = value; }
     const Color& GetColor() const { return colour; }
 

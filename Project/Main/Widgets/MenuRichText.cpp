@@ -1,11 +1,15 @@
 #include "Main/Widgets/MenuRichText.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsFont.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Main/Hud/TextMeasures.h"
+#include "Main/Widgets/InGame/TextLayout.h"
 
 namespace GAME {
 
@@ -56,6 +60,30 @@ void MenuRichText::SetTextAlignment(GraphicsCanvas::XAlignment x, GraphicsCanvas
     yAlignment = y;
 }
 
+void MenuRichText::SetBackgroundTexture(const char* name)
+{
+    GraphicsEngine* graphics = Graphics();
+    if (graphics == nullptr)
+        return;
+    if (backgroundTexture != nullptr)
+        graphics->UnloadTexture(backgroundTexture);
+    backgroundTexture = nullptr;
+    if (name != nullptr && name[0] != '\0')
+        backgroundTexture = graphics->LoadTexture(name);
+}
+
+float MenuRichText::GetTextWidth() const
+{
+    if (font == nullptr)
+        return 0.0f;
+    return static_cast<float>(font->GetTextWidth(text, static_cast<int>(fontSize), RenderFontStyleNormal));
+}
+
+float MenuRichText::GetTextHeight() const
+{
+    return font != nullptr ? MeasureTextHeight(text, fontSize, 1.0f) : 0.0f;
+}
+
 void MenuRichText::Render(GraphicsCanvas* canvas)
 {
     if (canvas == nullptr)
@@ -67,21 +95,32 @@ void MenuRichText::Render(GraphicsCanvas* canvas)
                            backgroundTexture, Color(1.0f, 1.0f, 1.0f, 1.0f));
     if (text.empty() || font == nullptr)
         return;
+    const int size = static_cast<int>(fontSize);
+    const RenderFontStyle style = static_cast<RenderFontStyle>(fontStyle);
+    if (wrapWidth != -1) {
+        // The label's position is the anchor of every line.
+        std::vector<std::u16string> lines;
+        WrapText(text, lines, font, size, RenderFontStyleNormal, wrapWidth, wrapHeightLimit, true);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const float y = rect.y + static_cast<float>(i) * fontSize * 1.5f;
+            canvas->RenderText(static_cast<int>(std::floor(rect.x + 0.5f)), static_cast<int>(std::floor(y + 0.5f)),
+                               colour, lines[i].c_str(), font, size, xAlignment, yAlignment, dropShadow, 2, style,
+                               false);
+        }
+        return;
+    }
     float x = rect.x;
     float y = rect.y;
-    if (wrapWidth == -1) {
-        if (xAlignment == GraphicsCanvas::XAlignCenter)
-            x += rect.width * 0.5f;
-        else if (xAlignment == GraphicsCanvas::XAlignRight)
-            x += rect.width - static_cast<float>(margin);
-        else
-            x += static_cast<float>(margin);
-        if (yAlignment == GraphicsCanvas::YAlignCenter)
-            y += rect.height * 0.5f;
-    }
+    if (xAlignment == GraphicsCanvas::XAlignCenter)
+        x += rect.width * 0.5f;
+    else if (xAlignment == GraphicsCanvas::XAlignRight)
+        x += rect.width - static_cast<float>(margin);
+    else
+        x += static_cast<float>(margin);
+    if (yAlignment == GraphicsCanvas::YAlignCenter)
+        y += rect.height * 0.5f;
     canvas->RenderText(static_cast<int>(std::floor(x + 0.5f)), static_cast<int>(std::floor(y + 0.5f)), colour,
-                       text.c_str(), font, static_cast<int>(fontSize), xAlignment, yAlignment, dropShadow, 2,
-                       static_cast<RenderFontStyle>(fontStyle), false);
+                       text.c_str(), font, size, xAlignment, yAlignment, dropShadow, 2, style, false);
 }
 
 } // namespace GAME

@@ -11,8 +11,8 @@ class GraphicsTexture;
 
 // The front-end's text label: a wide text in a font, size, colour and
 // alignment (centre, centre at first), over an optional background texture
-// whose size is the label's. Not yet: word wrapping (a wrapped label draws
-// its text as one run at its anchor until the text layout exists).
+// whose size is the label's. A wrapped label draws each line at its own
+// anchor point, 1.5 × the font size below the one before.
 class MenuRichText : public MenuControl
 {
 public:
@@ -31,7 +31,14 @@ public:
     GraphicsCanvas::XAlignment GetXAlignment() const { return xAlignment; }
     GraphicsCanvas::YAlignment GetYAlignment() const { return yAlignment; }
     void SetMargin(int value) { margin = value; }
-    float GetFontSize() const { return fontSize; }
+    // Unloads the background and loads the named one (none for null); the
+    // label keeps its size.
+    void SetBackgroundTexture(const char* name);
+    // The text's width in the label's font and size; 0 without a font.
+    float GetTextWidth() const;
+    // The text's height at the label's size, lines one pixel apart; 0
+    // without a font.
+    float GetTextHeight() const;
     int GetWrapWidth() const { return wrapWidth; }
     int GetWrapHeightLimit() const { return wrapHeightLimit; }
 

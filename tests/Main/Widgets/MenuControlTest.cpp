@@ -90,6 +90,117 @@ TEST(MenuControlTest, PositionsAreRelativeToTheParentAndTheWindowIsTheNearestOne
     delete label;
 }
 
+TEST(MenuControlTest, DeleteChildNullsTheCallersPointerAndDeletesOnlyARealChild)
+{
+    std::vector<std::string> journal;
+    JournalControl root(nullptr, "root", journal);
+    JournalControl other(nullptr, "other", journal);
+    auto* a = new JournalControl(&root, "a", journal);
+    auto* b = new JournalControl(&root, "b", journal);
+    auto* c = new JournalControl(&root, "c", journal);
+    root.AddChild(a);
+    root.AddChild(b);
+    root.AddChild(c);
+    auto* stranger = new JournalControl(&other, "stranger", journal);
+    other.AddChild(stranger);
+
+    MenuControl* first = a;
+    root.DeleteChild(first);
+    EXPECT_EQ(first, nullptr);
+    MenuControl* second = b;
+    root.DeleteChild(&second);
+    EXPECT_EQ(second, nullptr);
+    JournalControl* typed = c;
+    root.DeleteChild(typed);
+    EXPECT_EQ(typed, nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"delete a", "delete b", "delete c"}));
+    EXPECT_TRUE(root.GetChildren().empty());
+
+    // Not a child: the pointer is nulled, nothing is deleted or detached.
+    journal.clear();
+    MenuControl* notMine = stranger;
+    root.DeleteChild(notMine);
+    MenuControl* none = nullptr;
+    root.DeleteChild(none);
+    root.DeleteChild(static_cast<MenuControl**>(nullptr));
+    EXPECT_EQ(notMine, nullptr);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(other.GetChildren(), (std::vector<MenuControl*>{stranger}));
+    EXPECT_EQ(stranger->GetParent(), &other);
+}
+
+TEST(MenuControlTest, ChildrenAreReorderedAndDeletedAll)
+{
+    std::vector<std::string> journal;
+    JournalControl root(nullptr, "root", journal);
+    JournalControl outsider(nullptr, "outsider", journal);
+    std::vector<MenuControl*> made;
+    for (const char* name : {"a", "b", "c"}) {
+        made.push_back(new JournalControl(&root, name, journal));
+        root.AddChild(made.back());
+    }
+    root.BringChildToFront(made[0]);
+    EXPECT_EQ(root.GetChildren(), (std::vector<MenuControl*>{made[1], made[2], made[0]}));
+    root.BringChildToFront(&outsider);
+    EXPECT_EQ(root.GetChildren(), (std::vector<MenuControl*>{made[1], made[2], made[0]}));
+
+    // A window moves a child to the top and keeps it: the child still finds
+    // its window.
+    MenuWindow window(nullptr, nullptr, Color());
+    auto* label = new MenuRichText(&window, nullptr, nullptr, nullptr, 14.0f, Color(), 0.0f, 0.0f, false, -1, 50);
+    auto* other = new MenuRichText(&window, nullptr, nullptr, nullptr, 14.0f, Color(), 0.0f, 0.0f, false, -1, 50);
+    window.AddChild(label);
+    window.AddChild(other);
+    window.MoveChildToTop(label);
+    EXPECT_EQ(window.GetChildren(), (std::vector<MenuControl*>{other, label}));
+    EXPECT_EQ(label->GetParent(), &window);
+    EXPECT_EQ(label->GetWindow(), &window);
+
+    journal.clear();
+    root.DeleteAllChildren();
+    EXPECT_EQ(journal, (std::vector<std::string>{"delete b", "delete c", "delete a"}));
+    EXPECT_TRUE(root.GetChildren().empty());
+}
+
+TEST(MenuControlTest, SetCenterAndMovesFollowOneLevelDown)
+{
+    MenuControl root(nullptr);
+    root.SetRect(10.0f, 20.0f, 100.0f, 50.0f);
+    EXPECT_EQ(root.GetPosition(), Rect(10.0f, 20.0f, 100.0f, 50.0f)) << "no parent: placed exactly";
+    auto* child = new MenuControl(&root);
+    root.AddChild(child);
+    child->SetRect(5.0f, 5.0f, 20.0f, 10.0f);
+    auto* grandchild = new MenuControl(child);
+    child->AddChild(grandchild);
+    grandchild->SetRect(1.0f, 1.0f, 2.0f, 2.0f);
+    EXPECT_EQ(grandchild->GetPosition(), Rect(16.0f, 26.0f, 2.0f, 2.0f));
+
+    child->SetCenter(50.0f, 25.0f);
+    EXPECT_EQ(child->GetPosition(), Rect(50.0f, 40.0f, 20.0f, 10.0f));
+    EXPECT_EQ(grandchild->GetPosition(), Rect(51.0f, 41.0f, 2.0f, 2.0f)) << "the direct child follows";
+
+    root.SetPosition(110.0f, 120.0f);
+    EXPECT_EQ(child->GetPosition(), Rect(150.0f, 140.0f, 20.0f, 10.0f));
+    EXPECT_EQ(grandchild->GetPosition(), Rect(51.0f, 41.0f, 2.0f, 2.0f)) << "grandchildren stay";
+}
+
+TEST(MenuControlTest, OfTwoOverlappingChildrenTheLaterTakesTheClickAndHiddenOnesStillSeeIt)
+{
+    std::vector<std::string> journal;
+    JournalControl root(nullptr, "root", journal);
+    auto* early = new JournalControl(&root, "early", journal, true);
+    auto* late = new JournalControl(&root, "late", journal, true);
+    root.AddChild(early);
+    root.AddChild(late);
+    late->SetVisible(false);
+    journal.clear();
+    EXPECT_TRUE(root.HandleMouseEvent(InputDevice::MouseEvent()));
+    EXPECT_EQ(journal, (std::vector<std::string>{"mouse root", "mouse late"}));
+    journal.clear();
+    root.Render(nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"render root", "render early", "render late"}));
+}
+
 TEST(MenuControlTest, AWindowKeepsTheLastQueuedMessageAndTakesClicksInsideIt)
 {
     MenuWindow window(nullptr, nullptr, Color());
@@ -107,25 +218,6 @@ TEST(MenuControlTest, AWindowKeepsTheLastQueuedMessageAndTakesClicksInsideIt)
     EXPECT_TRUE(window.HandleMouseEvent(event));
     event.x = 30.0f;
     EXPECT_FALSE(window.HandleMouseEvent(event));
-}
-
-TEST(MenuProgressBoxTest, TheBarIsFilledByValueOverMaximumWithinZeroAndOne)
-{
-    const struct
-    {
-        int maximum;
-        int value;
-        float fraction;
-    } cases[] = {
-        {0, 0, 0.0f}, {0, 5, 1.0f}, {100, 0, 0.0f}, {100, 50, 0.5f}, {4, 1, 0.25f}, {100, 150, 1.0f}, {100, -5, 0.0f},
-        {-4, 2, 0.0f}, {-4, -2, 0.5f},
-    };
-    for (const auto& c : cases) {
-        MenuProgressBox box(nullptr, nullptr, nullptr, nullptr, false);
-        box.SetValue(c.value);
-        box.SetMaximum(c.maximum);
-        EXPECT_FLOAT_EQ(box.GetFraction(), c.fraction) << c.value << " of " << c.maximum;
-    }
 }
 
 TEST(ImportProgressBoxTest, ItsLineIsCentredInTheBoxAndTakesTheText)

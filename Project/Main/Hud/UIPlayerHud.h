@@ -1,18 +1,30 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "Game/Rules/GameUIInterface.h"
+#include "Main/Widgets/InGame/UIBitmap.h"
+#include "Main/Widgets/InGame/UIWindow.h"
 
 namespace GAME {
+
+class UIRollover;
 
 // The player's heads-up display: the rules' requests to the interface end
 // here and go on to the application object. So far it has no windows of its
 // own: the window requests are refused and the conversation, skill and text
 // requests are ignored. It keeps whether its exit and options windows are up
-// and whether it paused the game.
-class PlayerHud : public GameUIInterface
+// and whether it paused the game. It owns the single rollover window, which
+// the in-game windows feed, and updates and draws the widgets registered with
+// it.
+class UIPlayerHud : public UIWindow, public GameUIInterface
 {
 public:
-    PlayerHud() = default;
+    UIPlayerHud();
+    ~UIPlayerHud() override;
+    UIPlayerHud(const UIPlayerHud&) = delete;
+    UIPlayerHud& operator=(const UIPlayerHud&) = delete;
 
     void ShowActiveSkill(uint32_t /*skillId*/) override {}
     void HideActiveSkill(uint32_t /*skillId*/) override {}
@@ -45,6 +57,21 @@ public:
     void GameWon() override;
     void HandleInputHook(int /*code*/, DisplayWidget* /*widget*/) override {}
 
+    // The registered widgets, in order of registration.
+    void Update(int elapsed) override;
+    void Render(GraphicsCanvas& canvas, const Vec2& offset, float alpha) override;
+
+    // The height the bottom toolbar takes: its bitmap's texture height + 10,
+    // scaled to a downsized screen; 0 while the toolbar has no texture.
+    float GetToolbarHeight() const;
+    UIBitmap& GetToolbarBitmap() { return toolbar; }
+    UIRollover* GetRollover() { return rollover; }
+    // Not owned; a widget registered twice is updated and drawn once.
+    void RegisterWidget(UIWidget* widget);
+    // Forgotten, not deleted.
+    void UnregisterWidget(UIWidget* widget);
+    const std::vector<UIWidget*>& GetWidgets() const { return widgets; }
+
     bool IsExitWindowShown() const { return exitWindowShown; }
     void SetExitWindowShown(bool shown) { exitWindowShown = shown; }
     bool IsOptionsWindowShown() const { return optionsWindowShown; }
@@ -53,6 +80,10 @@ public:
     void SetPaused(bool value) { paused = value; }
 
 private:
+    UIBitmap toolbar;
+    // Owned.
+    UIRollover* rollover = nullptr;
+    std::vector<UIWidget*> widgets;
     bool exitWindowShown = false;
     bool optionsWindowShown = false;
     bool paused = false;

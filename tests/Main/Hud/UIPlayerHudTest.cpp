@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Rules/GameEngine.h"
-#include "Main/Hud/PlayerHud.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Support/Game/GameEngineTestPeer.h"
 
 namespace GAME {
@@ -12,7 +12,7 @@ TEST(PlayerHudTest, WindowRequestsAreRefusedAndAReallocationIsAnswered)
 {
     GameEngine rules;
     ScopedGameEngine current(rules);
-    PlayerHud hud;
+    UIPlayerHud hud;
     rules.SetUI(&hud);
 
     EXPECT_FALSE(rules.DisplaySkillReallocationWindow(7));

@@ -1,0 +1,191 @@
+#include "DataBuilder/DemoMenuSkin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DataBuilder/FontCompiler.h"
+#include "Writers/DdsWriter.h"
+#include "Writers/SoundSignals.h"
+#include "Writers/TexWriter.h"
+#include "Writers/WavWriter.h"
+
+namespace GAME {
+
+namespace {
+
+struct Pixel
+{
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t alpha = 0;
+};
+
+// An image drawn texel by texel, stored as a still texture.
+class Image
+{
+public:
+    Image(int width, int height) : width(width), height(height), texels(static_cast<size_t>(width) * height) {}
+
+    void Set(int x, int y, Pixel pixel)
+    {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            texels[static_cast<size_t>(y) * width + x] = pixel;
+    }
+    template <class Paint>
+    void Fill(Paint paint)
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                Set(x, y, paint(x, y));
+    }
+    std::vector<uint8_t> Tex() const
+    {
+        std::vector<uint8_t> bytes;
+        bytes.reserve(texels.size() * 4);
+        for (const Pixel& p : texels)
+            bytes.insert(bytes.end(), {p.blue, p.green, p.red, p.alpha});
+        return WriteTex(0, {WriteDds(DdsFileFormat::Bgra8, width, height, {bytes})});
+    }
+
+    const int width;
+    const int height;
+
+private:
+    std::vector<Pixel> texels;
+};
+
+Pixel Scaled(Pixel base, float factor)
+{
+    auto channel = [factor](uint8_t value) {
+        return static_cast<uint8_t>(std::clamp(static_cast<float>(value) * factor, 0.0f, 255.0f));
+    };
+    return {channel(base.red), channel(base.green), channel(base.blue), base.alpha};
+}
+
+// A bronze face lit from above with a dark rim.
+Image ButtonFace(float light)
+{
+    const Pixel bronze{176, 132, 72, 255};
+    Image face(96, 24);
+    face.Fill([&](int x, int y) {
+        const bool rim = x == 0 || y == 0 || x == face.width - 1 || y == face.height - 1;
+        if (rim)
+            return Pixel{40, 28, 16, 255};
+        const float shade = 1.2f - 0.5f * static_cast<float>(y) / static_cast<float>(face.height);
+        return Scaled(bronze, shade * light);
+    });
+    return face;
+}
+
+// One piece of a frame: `line` texels of colour along the outer sides the
+// piece touches, transparent inside.
+Image BorderPiece(const std::string& code, int thickness, int length, int line, Pixel colour)
+{
+    const bool left = code[0] == 'L';
+    const bool right = code[0] == 'R';
+    const bool top = code[1] == 'T';
+    const bool bottom = code[1] == 'B';
+    const bool horizontalEdge = code[0] == 'C';
+    const bool verticalEdge = code[1] == 'C';
+    const int width = horizontalEdge ? length : thickness;
+    const int height = verticalEdge ? length : thickness;
+    Image piece(width, height);
+    piece.Fill([&](int x, int y) {
+        const bool onLine = (left && x < line) || (right && x >= width - line) || (top && y < line) ||
+                            (bottom && y >= height - line);
+        return onLine ? colour : Pixel{0, 0, 0, 0};
+    });
+    return piece;
+}
+
+Image Solid(int width, int height, Pixel top, Pixel bottom)
+{
+    Image image(width, height);
+    image.Fill([&](int, int y) {
+        const float t = height > 1 ? static_cast<float>(y) / static_cast<float>(height - 1) : 0.0f;
+        auto mix = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * t)); };
+        return Pixel{mix(top.red, bottom.red), mix(top.green, bottom.green), mix(top.blue, bottom.blue),
+                     mix(top.alpha, bottom.alpha)};
+    });
+    return image;
+}
+
+} // namespace
+
+bool AddDemoMenuSkin(DemoFiles& menu, DemoFiles& fonts, DemoFiles& sounds, std::string& error)
+{
+    menu.emplace_back("ButtonSmallUp01.tex", ButtonFace(1.0f).Tex());
+    menu.emplace_back("ButtonSmallOver01.tex", ButtonFace(1.25f).Tex());
+    menu.emplace_back("ButtonSmallDown01.tex", ButtonFace(0.75f).Tex());
+
+    const char* const codes[] = {"LT", "CT", "RT", "LC", "RC", "LB", "CB", "RB"};
+    for (const char* code : codes) {
+        menu.emplace_back(std::string("BorderSimple") + code + "01.tex",
+                          BorderPiece(code, 8, 32, 2, Pixel{212, 176, 96, 255}).Tex());
+        menu.emplace_back(std::string("BorderTextBox") + code + "01.tex",
+                          BorderPiece(code, 4, 32, 1, Pixel{150, 150, 150, 255}).Tex());
+    }
+
+    Image title(256, 40);
+    title.Fill([&](int x, int y) {
+        const bool rim = x < 2 || y < 2 || x >= title.width - 2 || y >= title.height - 2;
+        return rim ? Pixel{212, 176, 96, 255} : Pixel{24, 20, 16, 230};
+    });
+    menu.emplace_back("TitlePanel01.tex", title.Tex());
+
+    const Pixel backdrop{20, 20, 20, 255};
+    const Pixel fillTop{120, 200, 110, 255};
+    const Pixel fillBottom{40, 110, 40, 255};
+    const Pixel glassTop{255, 255, 255, 90};
+    const Pixel glassBottom{255, 255, 255, 0};
+    const struct
+    {
+        const char* name;
+        int width;
+        Pixel top;
+        Pixel bottom;
+    } bar[] = {
+        {"Lobby/ProgressBarBackdropLC01.tex", 6, backdrop, backdrop},
+        {"Lobby/ProgressBarBackdropCC01.tex", 32, backdrop, backdrop},
+        {"Lobby/ProgressBarBackdropRC01.tex", 6, backdrop, backdrop},
+        {"Lobby/ProgressBarLC01.tex", 6, fillTop, fillBottom},
+        {"Lobby/ProgressBar01.tex", 32, fillTop, fillBottom},
+        {"Lobby/ProgressBarRC01.tex", 6, fillTop, fillBottom},
+        {"Lobby/ProgressBarGlassLC01.tex", 6, glassTop, glassBottom},
+        {"Lobby/ProgressBarGlassCC01.tex", 32, glassTop, glassBottom},
+        {"Lobby/ProgressBarGlassRC01.tex", 6, glassTop, glassBottom},
+    };
+    for (const auto& piece : bar)
+        menu.emplace_back(piece.name, Solid(piece.width, 12, piece.top, piece.bottom).Tex());
+
+    std::vector<uint8_t> font;
+    if (!FontCompiler::Compile("Fonts/Albertus MT Light.fnt",
+                               "face /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf\npixels 20\ncodes 32 126\n",
+                               font, error))
+        return false;
+    fonts.emplace_back("Albertus MT Light.fnt", std::move(font));
+
+    const struct
+    {
+        const char* name;
+        double from;
+        double to;
+        uint32_t frames;
+    } clicks[] = {
+        {"UI/Click.wav", 1800.0, 900.0, 1100},
+        {"ui/mouseclick.wav", 1600.0, 800.0, 1100},
+        {"ui/rollover.wav", 700.0, 1100.0, 1600},
+    };
+    for (const auto& click : clicks) {
+        std::vector<uint8_t> wav = WriteWav(ChirpSignal(click.from, click.to, 22050, click.frames, 0.4), 1, 22050);
+        if (wav.empty()) {
+            error = std::string("Sounds/") + click.name + ": the encoder refused it";
+            return false;
+        }
+        sounds.emplace_back(click.name, std::move(wav));
+    }
+    return true;
+}
+
+} // namespace GAME
