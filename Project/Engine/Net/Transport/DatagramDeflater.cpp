@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -247,35 +246,38 @@ void BuildCodes(const uint8_t* lengths, int count, uint16_t* codes)
     }
 }
 
-// Bits lowest first into a buffer whose room was checked beforehand, with kSlack bytes to
-// spare after the stream: each call stores eight bytes whatever it adds, which spares a
-// branch that no predictor could foresee.
+// Bits lowest first into a buffer whose room was checked beforehand.
 class BitWriter
 {
 public:
-    static constexpr size_t kSlack = 8;
-
     explicit BitWriter(uint8_t* out) : out(out) {}
 
-    // At most 57 bits.
-    void Put(uint64_t value, int count)
+    // At most 32 bits.
+    void Put(uint32_t value, int count)
     {
-        bits |= value << filled;
+        bits |= static_cast<uint64_t>(value) << filled;
         filled += count;
-        if constexpr (std::endian::native == std::endian::little)
-            std::memcpy(out + written, &bits, 8);
-        else
-            for (int i = 0; i < 8; ++i)
-                out[written + static_cast<size_t>(i)] = static_cast<uint8_t>(bits >> (8 * i));
-        written += static_cast<size_t>(filled >> 3);
-        bits = filled >= 64 ? 0 : bits >> (filled & ~7);
-        filled &= 7;
+        if (filled >= 32)
+        {
+            // A whole word at once: byte stores one by one would make the compiler reload the
+            // members after each (a byte may alias them).
+            const uint8_t word[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                                     static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+            std::memcpy(out + written, word, 4);
+            written += 4;
+            bits >>= 32;
+            filled -= 32;
+        }
     }
     // Pads to a whole byte with zero bits.
     void Align()
     {
-        if (filled > 0)
-            Put(0, 8 - filled);
+        while (filled > 0)
+        {
+            out[written++] = static_cast<uint8_t>(bits);
+            bits >>= 8;
+            filled = std::max(0, filled - 8);
+        }
     }
     void PutBytes(const uint8_t* bytes, size_t count)
     {
@@ -417,9 +419,6 @@ struct DatagramDeflater::State
     // rule), never cleared.
     std::unique_ptr<uint32_t[]> items;
     size_t itemRoom = 0;
-    // A stream that fills the caller's room to within the writer's slack is made here first.
-    std::unique_ptr<uint8_t[]> aside;
-    size_t asideRoom = 0;
     std::array<uint32_t, kLitLenSymbols> litLenFrequencies;
     std::array<uint32_t, kDistanceSymbols> distanceFrequencies;
     uint64_t extraBits = 0;
@@ -562,15 +561,8 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
     const size_t total = 2 + blockBytes + 4;
     if (total > capacity)
         return 0;
-    // Near the end of the caller's room the stream is made aside, for the writer's slack.
-    const bool aside = total + BitWriter::kSlack > capacity;
-    if (aside && s.asideRoom < total + BitWriter::kSlack)
-    {
-        s.aside = std::make_unique_for_overwrite<uint8_t[]>(total + BitWriter::kSlack);
-        s.asideRoom = total + BitWriter::kSlack;
-    }
 
-    BitWriter writer(aside ? s.aside.get() : out);
+    BitWriter writer(out);
     // A 32 KiB window, no dictionary, the fastest compression level's mark.
     writer.Put(0x78, 8);
     writer.Put(0x01, 8);
@@ -639,9 +631,7 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
     for (int shift = 24; shift >= 0; shift -= 8)
         writer.Put((check >> shift) & 0xFF, 8);
     writer.Align();
-    if (aside)
-        std::memcpy(out, s.aside.get(), total);
-    return total;
+    return writer.Written();
 }
 
 } // namespace GAME
