@@ -702,6 +702,8 @@ void GraphicsEngine::Update(bool render)
     if (!canvas->BeginFrame())
         return;
     device->EnableWireframe(false);
+    // The shared targets asked for since the last frame are made before anything is drawn.
+    GraphicsNormalRenderer::GetTargets();
 
     const unsigned frame = gEngine != nullptr ? gEngine->GetFrameCount() : 0;
     if (frame % kStatisticsFrames == 0)

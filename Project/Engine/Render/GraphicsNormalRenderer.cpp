@@ -120,6 +120,9 @@ void GraphicsNormalRenderer::CreateRenderTargets(int directionalShadowSize, int 
         return;
     gTargetsCanvas = canvas;
     gTargetsGraphics = graphics;
+    // Targets may be made in the middle of drawing (at their first use): whatever the canvas
+    // was drawing into stays its target.
+    RenderSurface* drawingInto = canvas->GetTargetSurface();
     const RenderGenerationId generation = graphics->GetGenerationId();
     const RenderTextureFormat shadowFormat =
         generation != RenderGenerationR200 && canvas->Supports16bitColorWithDepth() ? RenderTextureFormatRGB565
@@ -151,7 +154,7 @@ void GraphicsNormalRenderer::CreateRenderTargets(int directionalShadowSize, int 
     gTargets.screenCopySurface = canvas->CreateTextureSurface(kScreenCopySize, kScreenCopySize,
                                                               RenderTextureFormatRGBA, RenderTextureFormatNone);
     gTargets.invTransparencyMaskTexture = graphics->LoadTexture(kInvTransparencyMask);
-    canvas->SetTargetSurface(nullptr);
+    canvas->SetTargetSurface(drawingInto);
 }
 
 void GraphicsNormalRenderer::RequestRenderTargets(int directionalShadowSize, int pointShadowSize,

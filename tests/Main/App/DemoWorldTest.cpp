@@ -14,6 +14,7 @@
 #include "Engine/World/World.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/Image.h"
 #include "Engine/Render/DebugRenderManager.h"
