@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -11,9 +12,16 @@ namespace fs = std::filesystem;
 
 TempFolder::TempFolder()
 {
-    std::string name = "test";
+    std::string name;
     if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
         name = std::string(test->test_suite_name()) + "-" + test->name();
+    else
+    {
+        // Outside a test (a benchmark) several folders live side by side in one process: each
+        // needs a name of its own, or making one would empty the others.
+        static std::atomic<unsigned> made{0};
+        name = "folder" + std::to_string(made++);
+    }
     for (char& c : name)
     {
         if (c == '/' || c == '\\')

@@ -424,11 +424,11 @@ void GraphicsEngine::DestroyDefaultTextures()
 
 void GraphicsEngine::RecreateRenderTargets()
 {
-    // Made once per size and quality: a start passes here several times
-    // (the generation, the options, a reset) with nothing changed, and the
-    // targets are among the largest objects the device makes. Targets that
-    // were destroyed since (a device reset) or made by another engine leave
-    // a different blend surface behind, and are made again.
+    // Asked for once per size and quality: a start passes here several times (the generation,
+    // the options, a reset), its options change before the first frame, and the targets are
+    // among the largest objects the device makes. They are made at their first use, for what
+    // was asked last. Targets that were destroyed since (a device reset) or taken over by
+    // another engine are asked for again.
     RenderTargetsKey key;
     key.canvas = canvas.get();
     key.width = canvas != nullptr ? canvas->GetWidth() : 0;
@@ -436,12 +436,9 @@ void GraphicsEngine::RecreateRenderTargets()
     key.directionalShadowSize = directionalShadowSize;
     key.pointShadowSize = pointShadowSize;
     key.generation = generation;
-    key.blendSurface = GraphicsNormalRenderer::GetTargets().blendSurface;
-    if (key.blendSurface != nullptr && key == renderTargetsKey)
+    if (GraphicsNormalRenderer::HasTargetsOf(this) && key == renderTargetsKey)
         return;
-    GraphicsNormalRenderer::DestroyRenderTargets();
-    GraphicsNormalRenderer::CreateRenderTargets(directionalShadowSize, pointShadowSize, this);
-    key.blendSurface = GraphicsNormalRenderer::GetTargets().blendSurface;
+    GraphicsNormalRenderer::RequestRenderTargets(directionalShadowSize, pointShadowSize, this);
     renderTargetsKey = key;
 }
 
@@ -705,6 +702,8 @@ void GraphicsEngine::Update(bool render)
     if (!canvas->BeginFrame())
         return;
     device->EnableWireframe(false);
+    // The shared targets asked for since the last frame are made before anything is drawn.
+    GraphicsNormalRenderer::GetTargets();
 
     const unsigned frame = gEngine != nullptr ? gEngine->GetFrameCount() : 0;
     if (frame % kStatisticsFrames == 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
@@ -39,6 +40,15 @@ constexpr float kMarkerSize = 0.5f;
 GraphicsNormalRenderer::Targets gTargets;
 GraphicsCanvas* gTargetsCanvas = nullptr;
 GraphicsEngine* gTargetsGraphics = nullptr;
+
+// Targets asked for and not made yet.
+struct TargetRequest
+{
+    GraphicsEngine* graphics = nullptr;
+    int directionalShadowSize = 0;
+    int pointShadowSize = 0;
+};
+std::optional<TargetRequest> gRequest;
 
 struct FrameNames
 {
@@ -110,6 +120,9 @@ void GraphicsNormalRenderer::CreateRenderTargets(int directionalShadowSize, int 
         return;
     gTargetsCanvas = canvas;
     gTargetsGraphics = graphics;
+    // Targets may be made in the middle of drawing (at their first use): whatever the canvas
+    // was drawing into stays its target.
+    RenderSurface* drawingInto = canvas->GetTargetSurface();
     const RenderGenerationId generation = graphics->GetGenerationId();
     const RenderTextureFormat shadowFormat =
         generation != RenderGenerationR200 && canvas->Supports16bitColorWithDepth() ? RenderTextureFormatRGB565
@@ -141,11 +154,28 @@ void GraphicsNormalRenderer::CreateRenderTargets(int directionalShadowSize, int 
     gTargets.screenCopySurface = canvas->CreateTextureSurface(kScreenCopySize, kScreenCopySize,
                                                               RenderTextureFormatRGBA, RenderTextureFormatNone);
     gTargets.invTransparencyMaskTexture = graphics->LoadTexture(kInvTransparencyMask);
-    canvas->SetTargetSurface(nullptr);
+    canvas->SetTargetSurface(drawingInto);
+}
+
+void GraphicsNormalRenderer::RequestRenderTargets(int directionalShadowSize, int pointShadowSize,
+                                                  GraphicsEngine* graphics)
+{
+    DestroyRenderTargets();
+    if (graphics == nullptr && gEngine != nullptr)
+        graphics = gEngine->GetGraphicsEngine();
+    if (graphics != nullptr && graphics->GetCanvas() != nullptr)
+        gRequest = TargetRequest{graphics, directionalShadowSize, pointShadowSize};
+}
+
+bool GraphicsNormalRenderer::HasTargetsOf(const GraphicsEngine* graphics)
+{
+    return graphics != nullptr &&
+           (gRequest ? gRequest->graphics == graphics : gTargetsGraphics == graphics && gTargets.blendSurface != nullptr);
 }
 
 void GraphicsNormalRenderer::DestroyRenderTargets()
 {
+    gRequest.reset();
     DestroyTarget(gTargets.blendSurface);
     DestroyTarget(gTargets.directionalShadowSurface);
     // The surfaces over another's colour texture go before that one.
@@ -163,12 +193,17 @@ void GraphicsNormalRenderer::DestroyRenderTargets()
 
 const GraphicsNormalRenderer::Targets& GraphicsNormalRenderer::GetTargets()
 {
+    if (gRequest)
+    {
+        const TargetRequest request = *gRequest;
+        CreateRenderTargets(request.directionalShadowSize, request.pointShadowSize, request.graphics);
+    }
     return gTargets;
 }
 
 void GraphicsNormalRenderer::UpdateFrameBufferCopy(GraphicsCanvas& canvas)
 {
-    RenderSurface* copy = gTargets.screenCopySurface;
+    RenderSurface* copy = GetTargets().screenCopySurface;
     RenderSurface* target = canvas.GetTargetSurface();
     if (copy == nullptr || target == nullptr || copy->GetTexture() == nullptr)
         return;
@@ -276,7 +311,7 @@ RenderTexture* GraphicsNormalRenderer::Render(GraphicsCanvas& canvas, float blen
         clipSpacePlane = Plane(Vec3(plane.x, plane.y, plane.z), plane.w);
         canvas.SetClippingPlane(0, clipSpacePlane);
     }
-    canvas.SetTargetSurface(blended ? gTargets.blendSurface : target);
+    canvas.SetTargetSurface(blended ? GetTargets().blendSurface : target);
     canvas.SetViewport(GetViewport());
     canvas.SetClearColor(backgroundColor);
     if (backgroundTexture != nullptr)
@@ -334,9 +369,9 @@ void GraphicsNormalRenderer::RenderMainPass(GraphicsCanvas& canvas, const std::v
 
     std::vector<RenderablePass> seeThrough;
     CollectPasses(seeThrough, styles.ambientLight, kSeeThrough, kSeeThrough, nullptr, nullptr);
-    if (!seeThrough.empty() && gTargets.seeThroughMaskSurface != nullptr)
+    if (!seeThrough.empty() && GetTargets().seeThroughMaskSurface != nullptr)
     {
-        canvas.SetTargetSurface(gTargets.seeThroughMaskSurface);
+        canvas.SetTargetSurface(GetTargets().seeThroughMaskSurface);
         canvas.SetViewport(viewport);
         canvas.SetClearColor(Color(1, 0, 0, 1));
         canvas.Clear(kClearColorAndDepth, 1.0f);
@@ -384,9 +419,9 @@ void GraphicsNormalRenderer::RenderMainPass(GraphicsCanvas& canvas, const std::v
 void GraphicsNormalRenderer::RenderSeeThroughGroups(GraphicsCanvas& canvas, const std::vector<LightRecord>& records,
                                                     std::vector<RenderablePass>& seeThrough)
 {
-    if (!transparency || seeThrough.empty() || gTargets.seeThroughMaskSurface == nullptr)
+    if (!transparency || seeThrough.empty() || GetTargets().seeThroughMaskSurface == nullptr)
         return;
-    alphaMaskTexture = gTargets.seeThroughMaskSurface->GetTexture();
+    alphaMaskTexture = GetTargets().seeThroughMaskSurface->GetTexture();
     std::sort(seeThrough.begin(), seeThrough.end(), FarthestFromCameraOrder(GetCamera().GetCoords()));
 
     // Runs of equal opacity.
@@ -467,8 +502,8 @@ void GraphicsNormalRenderer::SetShaderParameters(GraphicsCanvas& /*canvas*/, Gra
     }
     shader.SetTexture(names.alphaMaskTexture, 0, alphaMaskTexture);
     shader.SetFloat4(names.alphaMaskFactor, 0, alphaMaskFactor, alphaMaskFactor, alphaMaskFactor, alphaMaskFactor);
-    if (gTargets.screenCopySurface != nullptr)
-        shader.SetTexture(names.screenTexture, 0, gTargets.screenCopySurface->GetTexture());
+    if (GetTargets().screenCopySurface != nullptr)
+        shader.SetTexture(names.screenTexture, 0, GetTargets().screenCopySurface->GetTexture());
     shader.SetFloat2(names.screenTextureScale, 0, 1.0f / kScreenCopySize, 1.0f / kScreenCopySize);
 }
 
@@ -496,7 +531,7 @@ RenderTexture* GraphicsNormalRenderer::RenderMask(GraphicsCanvas& canvas)
     canvas.SetAlphaWriteMode(RenderWriteModeOn);
     canvas.SetDepthWriteMode(RenderWriteModeOff);
     canvas.SetDepthTestFunction(RenderTestGreaterEqual);
-    if (const GraphicsTexture* mask = gTargets.invTransparencyMaskTexture)
+    if (const GraphicsTexture* mask = GetTargets().invTransparencyMaskTexture)
         canvas.RenderRect(area,
                           Rect(0.0f, 0.0f, static_cast<float>(mask->GetWidth()), static_cast<float>(mask->GetHeight())),
                           mask->GetTexture(), RenderBlendOne, RenderBlendZero, Color(1, 1, 1, 1), false);
@@ -512,7 +547,7 @@ RenderTexture* GraphicsNormalRenderer::RenderMask(GraphicsCanvas& canvas)
 void GraphicsNormalRenderer::BlendResult(GraphicsCanvas& canvas, RenderSurface* target, RenderTexture* blendTexture,
                                          float blendAmount)
 {
-    RenderSurface* blend = gTargets.blendSurface;
+    RenderSurface* blend = GetTargets().blendSurface;
     if (blend == nullptr)
         return;
     const Rect rect = GetViewport().GetRect();
@@ -595,11 +630,11 @@ void GraphicsNormalRenderer::DrawShadowThumbnails(GraphicsCanvas& canvas)
                                static_cast<float>(texture->GetHeight())),
                           texture, RenderBlendOne, RenderBlendZero, Color(1, 1, 1, 1), false);
     };
-    draw(gTargets.directionalShadowSurface, 10.0f);
+    draw(GetTargets().directionalShadowSurface, 10.0f);
     if (pointShadowCount > 0)
-        draw(gTargets.pointShadowSurfaces[0], 276.0f);
+        draw(GetTargets().pointShadowSurfaces[0], 276.0f);
     if (pointShadowCount > 4)
-        draw(gTargets.pointShadowSurfaces[4], 542.0f);
+        draw(GetTargets().pointShadowSurfaces[4], 542.0f);
 }
 
 void GraphicsNormalRenderer::DrawLightMarkers(GraphicsCanvas& canvas, const std::vector<LightRecord>& records)

@@ -49,7 +49,14 @@ public:
     // The graphics engine given (else the engine's) makes them on its canvas.
     static void CreateRenderTargets(int directionalShadowSize, int pointShadowSize,
                                     GraphicsEngine* graphics = nullptr);
+    // The same, made at their first use (GetTargets, a frame): a start asks for them while its
+    // options are still coming in, and targets of a quality replaced before any frame would
+    // have been made for nothing. Targets made before go at once.
+    static void RequestRenderTargets(int directionalShadowSize, int pointShadowSize, GraphicsEngine* graphics);
+    // Whether the targets were made, or are asked for, by this graphics engine.
+    static bool HasTargetsOf(const GraphicsEngine* graphics);
     static void DestroyRenderTargets();
+    // Makes requested targets first.
     static const Targets& GetTargets();
     // Copies the frame into the screen-copy surface for "postRenderStyle".
     static void UpdateFrameBufferCopy(GraphicsCanvas& canvas);

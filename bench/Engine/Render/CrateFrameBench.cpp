@@ -56,13 +56,14 @@ const std::string kDemo = DEMO_DATA_DIR;
 constexpr int kSize = 256;
 constexpr int kGrid = 20; // 400 crates
 constexpr float kSpacing = 2.5f;
-const char* const kCrateRecord = "Records/Bench/Crate.dbr";
+// Record paths are kept lowercase in a database, as the data builder writes them.
+const char* const kCrateRecord = "records/bench/crate.dbr";
 
 // A database holding the one record the benchmark places.
 std::vector<uint8_t> CrateDatabase()
 {
     ArzWriter writer;
-    writer.AddRecord("Records\\Bench\\Crate.dbr", ArzRecord(writer)
+    writer.AddRecord("records\\bench\\crate.dbr", ArzRecord(writer)
                                                      .Strings("Class", {"Actor"})
                                                      .Strings("mesh", {"Meshes/Demo/Crate.msh"})
                                                      .Reals("actorRadius", {0.7f})

@@ -254,6 +254,32 @@ ssize_t ReadWhole(const std::string& path, std::vector<unsigned char>& buffer)
     return done == size ? done : -1;
 }
 
+// Every file read and every entry inflated; false at the first that fails.
+bool ReadAndInflate(const RawData& data, std::vector<unsigned char>& buffer, std::vector<unsigned char>& inflated)
+{
+    for (const std::string& path : data.plainFiles) {
+        if (ReadWhole(path, buffer) < 0)
+            return false;
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    for (const std::string& path : data.streamFiles) {
+        const ssize_t size = ReadWhole(path, buffer);
+        if (size < 0)
+            return false;
+        for (ssize_t at = 0; at + 8 <= size;) {
+            uLongf length = ReadWord(&buffer[static_cast<size_t>(at)]);
+            const uint32_t packed = ReadWord(&buffer[static_cast<size_t>(at) + 4]);
+            const uLongf expected = length;
+            if (uncompress(inflated.data(), &length, &buffer[static_cast<size_t>(at) + 8], packed) != Z_OK ||
+                length != expected)
+                return false;
+            benchmark::DoNotOptimize(inflated.data());
+            at += 8 + static_cast<ssize_t>(packed);
+        }
+    }
+    return true;
+}
+
 void StartToFirstWorldFrame_Baseline(benchmark::State& state)
 {
     if (!fs::is_directory(kDemo)) {
@@ -268,23 +294,10 @@ void StartToFirstWorldFrame_Baseline(benchmark::State& state)
     std::vector<unsigned char> buffer(data.largestFile);
     std::vector<unsigned char> inflated(data.largestEntry + 1);
     for (auto _ : state) {
-        for (const std::string& path : data.plainFiles) {
-            if (ReadWhole(path, buffer) < 0)
-                state.SkipWithError("a file did not read");
-            benchmark::DoNotOptimize(buffer.data());
-        }
-        for (const std::string& path : data.streamFiles) {
-            const ssize_t size = ReadWhole(path, buffer);
-            for (ssize_t at = 0; size > 0 && at + 8 <= size;) {
-                uLongf length = ReadWord(&buffer[static_cast<size_t>(at)]);
-                const uint32_t packed = ReadWord(&buffer[static_cast<size_t>(at) + 4]);
-                const uLongf expected = length;
-                if (uncompress(inflated.data(), &length, &buffer[static_cast<size_t>(at) + 8], packed) != Z_OK ||
-                    length != expected)
-                    state.SkipWithError("an entry did not inflate");
-                benchmark::DoNotOptimize(inflated.data());
-                at += 8 + static_cast<ssize_t>(packed);
-            }
+        if (!ReadAndInflate(data, buffer, inflated)) {
+            // A file that went missing would leave a baseline that measures nothing.
+            state.SkipWithError("a file did not read or an entry did not inflate");
+            break;
         }
     }
 }

@@ -42,6 +42,9 @@ protected:
         region = AddLoadedRegion(world, "levels/here.lvl", IntVec3(), ABBox(Vec3(), Vec3(64, 64, 64)));
         camera.SetCoords(Coords::FromOrigin(Vec3(0, 0, -20)));
         viewport = Viewport(0, 0, Canvas().GetWidth(), Canvas().GetHeight());
+        // The shared targets are made at their first use, as a program's first frame makes
+        // them: here, so that the calls a test counts are the renderer's own.
+        GraphicsNormalRenderer::GetTargets();
     }
 
     void TearDown() override

@@ -14,6 +14,7 @@
 #include "Engine/World/World.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/Image.h"
 #include "Engine/Render/DebugRenderManager.h"
@@ -119,6 +120,30 @@ TEST_F(DemoWorldTest, LeavingReturnsToTheMenusAndASecondStartTakesTheSavedCharac
     ASSERT_NE(game->GetPlayer(), nullptr);
     EXPECT_TRUE(game->GetPlayer()->IsInWorld());
     game->RunPass();
+}
+
+// The render targets are among the largest objects a start makes: they are made
+// for the size and quality the options ask, and not thrown away and made again
+// before the first frame (by a device reset or a second pass over the options).
+TEST_F(DemoWorldTest, AStartToTheFirstFrameMakesEachRenderTargetOnce)
+{
+    NullDeviceControl* control = GetNullDevice();
+    ASSERT_NE(control, nullptr);
+    control->ClearCalls();
+    StartGame();
+    game->RunPass();
+    ASSERT_NE(game->GetPlayer(), nullptr);
+    ASSERT_TRUE(game->GetPlayer()->IsInWorld());
+
+    EXPECT_TRUE(control->GetCalls("ResetDevice").empty());
+    EXPECT_TRUE(control->GetCalls("DestroySurface").empty()) << "no surface is made twice";
+    // The blend and see-through targets are the screen's size: one of each.
+    const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
+    int screenSized = 0;
+    for (const NullDeviceCall& call : control->GetCalls("CreateTextureSurface"))
+        if (call.values[0] == canvas.GetWidth() && call.values[1] == canvas.GetHeight())
+            ++screenSized;
+    EXPECT_EQ(screenSized, 2);
 }
 
 TEST_F(DemoWorldTest, TheInGameViewDrawsTheWorldThenFlushesTheDebugShapes)

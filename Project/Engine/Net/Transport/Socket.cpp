@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "Engine/Core/Thread.h"
+#include "Engine/Net/Transport/DatagramDeflater.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/Options.h"
 #include "Engine/Net/Transport/NetworkErrors.h"
@@ -24,20 +25,16 @@ constexpr unsigned kMaxInterfaces = 20;
 
 } // namespace
 
-// libdeflate writes and reads the zlib format (what peers send and expect)
-// in about half of zlib's time; it keeps no window between datagrams, so a
-// datagram costs no table reset. Both are made on first use; one that could
-// not be made is tried again at the next datagram.
+// Datagrams are written by our own deflater, made for buffers of a datagram's size, and read
+// by libdeflate, which inflates any zlib stream (what other peers send) in about half of
+// zlib's time. Neither keeps a window between datagrams. The decompressor is made on first
+// use; one that could not be made is tried again at the next datagram.
 struct SocketZlibStreams
 {
-    libdeflate_compressor* compressor = nullptr;
+    DatagramDeflater compressor;
     libdeflate_decompressor* decompressor = nullptr;
 
-    ~SocketZlibStreams()
-    {
-        libdeflate_free_compressor(compressor);
-        libdeflate_free_decompressor(decompressor);
-    }
+    ~SocketZlibStreams() { libdeflate_free_decompressor(decompressor); }
 };
 
 Socket::Socket()
@@ -165,17 +162,12 @@ NetPacket* Socket::GetPacketNonThreaded()
 
 const char* Socket::Compress(const char* data, unsigned long& length)
 {
-    // zlib's default level, as compress2 would use.
-    constexpr int kLevel = 6;
-    SocketZlibStreams& streams = *zlibStreams;
     if (data == nullptr || length > SEND_QUEUE_SIZE)
         return nullptr;
-    if (streams.compressor == nullptr)
-        streams.compressor = libdeflate_alloc_compressor(kLevel);
-    if (streams.compressor == nullptr)
-        return nullptr;
     // 0: the stream does not fit the work buffer.
-    const size_t written = libdeflate_zlib_compress(streams.compressor, data, length, workBuffer.get(), SEND_QUEUE_SIZE);
+    const size_t written = zlibStreams->compressor.Compress(reinterpret_cast<const uint8_t*>(data), length,
+                                                            reinterpret_cast<uint8_t*>(workBuffer.get()),
+                                                            SEND_QUEUE_SIZE);
     if (written == 0)
         return nullptr;
     length = static_cast<unsigned long>(written);
