@@ -513,7 +513,7 @@ Object* ObjectManager::GetObjectByNameHash(uint32_t nameHash) const
     return nameIndex.Find(nameHash);
 }
 
-void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line)
+void ObjectManager::DestroyObjectEx(Object* object, const char* /*file*/, int /*line*/)
 {
     if (object == nullptr)
         return;
@@ -537,7 +537,7 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line)
     // level's unload) then fills one block instead of copying itself at each doubling.
     if (pendingDeletions.size() == pendingDeletions.capacity())
         pendingDeletions.reserve(std::max<size_t>(pendingDeletions.size() * 2, pendingDeletions.size() + idIndex.Size() + 1));
-    pendingDeletions.push_back({object, file != nullptr ? file : "", line});
+    pendingDeletions.push_back(object);
 
     if (entity == nullptr)
         return;
@@ -560,7 +560,7 @@ void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
     while (done < maxObjects && !pendingDeletions.empty())
     {
         const size_t count = std::min<size_t>(maxObjects - done, pendingDeletions.size());
-        std::vector<PendingDeletion> batch;
+        std::vector<Object*> batch;
         // Off the list before any destructor runs: a destructor may queue more objects (they
         // wait for the next pass), and a new object may reuse a freed address.
         if (count == pendingDeletions.size())
@@ -574,12 +574,12 @@ void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
             const size_t kept = pendingDeletions.size() - count;
             batch.assign(pendingDeletions.end() - count, pendingDeletions.end());
             for (size_t entry = kept; entry < pendingIndexed; ++entry)
-                pendingSet.Erase(pendingDeletions[entry].object);
+                pendingSet.Erase(pendingDeletions[entry]);
             pendingIndexed = std::min(pendingIndexed, kept);
             pendingDeletions.resize(kept);
         }
-        for (const PendingDeletion& entry : batch)
-            delete entry.object;
+        for (Object* queued : batch)
+            delete queued;
         done += static_cast<uint32_t>(count);
         // The queue keeps its room for the next burst when the destructors queued nothing.
         if (pendingDeletions.empty() && batch.capacity() > pendingDeletions.capacity())
@@ -593,7 +593,7 @@ void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
 bool ObjectManager::IsPending(const Object* object) const
 {
     for (; pendingIndexed < pendingDeletions.size(); ++pendingIndexed)
-        pendingSet.Insert(pendingDeletions[pendingIndexed].object);
+        pendingSet.Insert(pendingDeletions[pendingIndexed]);
     return pendingSet.Contains(object);
 }
 

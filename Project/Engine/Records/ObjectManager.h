@@ -140,7 +140,7 @@ public:
 
     // Unregisters the object at once and queues it for deletion; a second request for a
     // queued object is ignored. An entity is told, and its attachments are detached and
-    // queued too. `file` and `line` only help diagnosis.
+    // queued too. `file` and `line` name the caller for a debugger; they are not kept.
     void DestroyObjectEx(Object* object, const char* file, int line);
     // Deletes up to `maxObjects` queued objects, the most recently queued first taken (in
     // queue order among them). Objects queued by those destructors join the queue and are
@@ -363,14 +363,6 @@ private:
         int shift = 64; // 64 - log2 of the slot count
     };
 
-    struct PendingDeletion
-    {
-        Object* object;
-        // The caller's source location (a literal), for diagnosis only.
-        const char* file;
-        int line;
-    };
-
     // Enters the object in the id and name indexes; false, entering it in neither, when
     // another object holds its id. A name already held keeps its holder.
     bool Register(Object* object);
@@ -382,7 +374,10 @@ private:
     mutable CriticalSection tableLock;
     Index idIndex;
     Index nameIndex;
-    std::vector<PendingDeletion> pendingDeletions;
+    // The queue holds the objects alone: the caller's source location serves diagnosis only and
+    // nothing reads it back, and a level's unload queues a hundred thousand objects at once
+    // into memory not touched before, where every byte saved is a page fault spared.
+    std::vector<Object*> pendingDeletions;
     // The queued objects by address, for the checks that a registered object does not need
     // (a queued object has left the id index): filled from the queue only when an object that is
     // not registered is destroyed or asked about, so that a burst of registered objects (a
