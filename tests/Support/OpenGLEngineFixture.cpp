@@ -57,4 +57,19 @@ void OpenGLEngineFixture::WriteData(const std::string& path, const std::vector<u
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+XvfbEnvironment* OwnDisplayOpenGLFixture::display = nullptr;
+
+void OwnDisplayOpenGLFixture::SetUpTestSuite()
+{
+    display = new XvfbEnvironment;
+    display->SetUp();
+}
+
+void OwnDisplayOpenGLFixture::TearDownTestSuite()
+{
+    display->TearDown();
+    delete display;
+    display = nullptr;
+}
+
 } // namespace GAME

@@ -38,4 +38,19 @@ protected:
     int windowHeight = 0;
 };
 
+class XvfbEnvironment;
+
+// The same under an X server of the suite's own, started before its first test
+// and stopped after its last: the program's other tests keep SDL's dummy video
+// driver.
+class OwnDisplayOpenGLFixture : public OpenGLEngineFixture
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+private:
+    static XvfbEnvironment* display;
+};
+
 } // namespace GAME

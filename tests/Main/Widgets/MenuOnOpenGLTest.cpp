@@ -81,23 +81,9 @@ std::vector<uint8_t> SolidTexture(int width, int height, const Pixel& colour)
     return WriteTex(0, {WriteSolidDds(width, height, colour.red, colour.green, colour.blue, colour.alpha, false)});
 }
 
-class MenuOnOpenGLTest : public OpenGLEngineFixture
+class MenuOnOpenGLTest : public OwnDisplayOpenGLFixture
 {
 protected:
-    // One X server for the suite, not the program: the other tests of the
-    // program keep SDL's dummy video driver.
-    static void SetUpTestSuite()
-    {
-        display = new XvfbEnvironment;
-        display->SetUp();
-    }
-    static void TearDownTestSuite()
-    {
-        display->TearDown();
-        delete display;
-        display = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(SetUpWindow("Menu controls", kWidth, kHeight));
@@ -141,13 +127,10 @@ protected:
         engine->Render();
     }
 
-    static XvfbEnvironment* display;
     MenuScreen screen;
     std::unique_ptr<MenuWindow> root;
     std::vector<Pixel> pixels;
 };
-
-XvfbEnvironment* MenuOnOpenGLTest::display = nullptr;
 
 TEST_F(MenuOnOpenGLTest, AQueuedMessageBoxTintsTheScreenAndShowsItsPanelBorderAndButton)
 {

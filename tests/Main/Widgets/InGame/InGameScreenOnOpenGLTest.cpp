@@ -112,21 +112,9 @@ public:
     UIRollover* rollover = nullptr;
 };
 
-class InGameScreenOnOpenGLTest : public OpenGLEngineFixture
+class InGameScreenOnOpenGLTest : public OwnDisplayOpenGLFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        display = new XvfbEnvironment;
-        display->SetUp();
-    }
-    static void TearDownTestSuite()
-    {
-        display->TearDown();
-        delete display;
-        display = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(SetUpWindow("In-game screen", kWidth, kHeight));
@@ -188,13 +176,10 @@ protected:
     }
 
     static constexpr std::string_view kTexts = "SimpleStringFormat=%s0\ntagTip=Opens the gate\n";
-    static XvfbEnvironment* display;
     InGameScreen screen;
     GameRecordWriter records;
     std::vector<Pixel> pixels;
 };
-
-XvfbEnvironment* InGameScreenOnOpenGLTest::display = nullptr;
 
 TEST_F(InGameScreenOnOpenGLTest, AWindowWithBorderTextButtonsAndARolloverPanel)
 {
