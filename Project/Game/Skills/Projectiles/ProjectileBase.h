@@ -165,7 +165,7 @@ protected:
     EffectEntity* preloadedImpactFx = nullptr;
     EffectEntity* preloadedExplodingImpactFx = nullptr;
     ProjectileInfo info;
-    Name hitPointName{"Target"};
+    Name hitPointName = Name::Create("Target");
     bool deleted = false;
     WorldVec3 previousPosition;
     RandomUniform random;
