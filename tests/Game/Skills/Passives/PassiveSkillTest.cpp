@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,8 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Combat/CombatAttributeType.h"
+#include "Game/Rules/TeamManager.h"
+#include "Game/Skills/Passives/Skill_MeleeModifier.h"
 #include "Game/Skills/Passives/Skill_PassiveDualWieldWeapon.h"
 #include "Game/Skills/Passives/Skill_PassiveShield.h"
 #include "Game/Skills/Skill_Mastery.h"
@@ -49,6 +52,18 @@ protected:
     }
 
     ScriptedSkillManager owner;
+};
+
+// Services that note the target results sent.
+class ResultLog : public SkillServicesLog
+{
+public:
+    void SendTargetResult(const Skill*, const std::vector<uint32_t>& targets, const WorldCoords&, unsigned,
+                          uint32_t, bool) override
+    {
+        results.push_back(targets);
+    }
+    std::vector<std::vector<uint32_t>> results;
 };
 
 TEST_F(PassiveSkillTest, AMasteryKnowsItsTreeByExactNameAndAnythingElseIsTheFirst)
@@ -135,6 +150,60 @@ TEST_F(PassiveSkillTest, APassiveShieldCutsHitsByItsRecordAtItsLevelWhileEnabled
     }
     shield->ReceiveStateUpdate(SkillState(2, false), true);
     EXPECT_FLOAT_EQ(shield->ModifyDamage(100.0f, kPhysical), 100.0f) << "disabled";
+}
+
+TEST_F(PassiveSkillTest, TheMeleeRadiusModifierStrikesEveryFoeWithinThreeOfTheUser)
+{
+    class Owner : public ScriptedSkillManager
+    {
+    public:
+        SkillServicesBase* GetSkillServices() override { return controlling ? &log : nullptr; }
+        ResultLog log;
+    } radiusOwner;
+    radiusOwner.controlling = true;
+    auto* sweep = Make<Skill_MeleeModifierRadius>("Records/Skills/Sweep.dbr", "Skill_MeleeModifierRadius",
+                                                  {{"skillMaxLevel", 1}});
+    ASSERT_NE(sweep, nullptr);
+    sweep->SetManager(&radiusOwner);
+    sweep->SetSkillLevel(1);
+    sweep->ReceiveStateUpdate(SkillState(1, true), true);
+
+    struct Spot
+    {
+        const char* name;
+        Vec3 where;
+        bool foe;
+        bool struck;
+    };
+    const Spot spots[] = {{"Hero", Vec3(5, 0, 5), false, false},  {"Attacked", Vec3(6, 0, 5), true, true},
+                          {"Beside", Vec3(5, 0, 7), true, true},  {"Behind", Vec3(3, 0, 5), true, true},
+                          {"Ally", Vec3(5, 0, 6), false, false},  {"Away", Vec3(25, 0, 5), true, false}};
+    std::vector<Character*> placed;
+    for (const Spot& spot : spots) {
+        const std::string path = std::string("Records/Test/") + spot.name + ".dbr";
+        records.Record(path, {{"Class", CombatCharacter::RecordClass()}, {"characterLife", 100.0f}});
+        Mount();
+        Character* c = PlaceCharacter(path, spot.where);
+        ASSERT_NE(c, nullptr) << spot.name;
+        c->SetTeam(spot.foe ? TeamManager::DefaultMonsterTeam() : TeamManager::DefaultPlayerTeam());
+        placed.push_back(c);
+    }
+    Frame(1);
+    Character& hero = *placed[0];
+    sweep->ActivateModifierAttack(hero, placed[1]->GetObjectId(), placed[1]->GetCoords().GetOrigin());
+    ASSERT_EQ(radiusOwner.log.results.size(), 1u);
+    std::vector<uint32_t> got = radiusOwner.log.results[0];
+    std::sort(got.begin(), got.end());
+    std::vector<uint32_t> want;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (spots[i].struck)
+            want.push_back(placed[i]->GetObjectId());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+
+    radiusOwner.controlling = false;
+    sweep->ActivateModifierAttack(hero, 0, WorldVec3());
+    EXPECT_EQ(radiusOwner.log.results.size(), 1u) << "only where the user is controlled";
 }
 
 } // namespace
