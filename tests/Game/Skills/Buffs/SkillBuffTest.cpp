@@ -7,6 +7,7 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeType.h"
+#include "Game/Skills/Buffs/SkillBuff_DebufTrap.h"
 #include "Game/Skills/Buffs/SkillBuff_PassiveShield.h"
 #include "Game/Skills/SkillBuff.h"
 #include "Support/Game/CharacterWorld.h"
@@ -56,7 +57,8 @@ protected:
     }
 
     template <class T = SkillBuff>
-    T* MakeBuff(const char* className, std::vector<Field> fields, int timeToLive = 0)
+    T* MakeBuff(const char* className, std::vector<Field> fields, int timeToLive = 0,
+                std::vector<Field> hostFields = {})
     {
         // A record of its own each time: profiles are kept by record name.
         const std::string path =
@@ -64,11 +66,13 @@ protected:
         fields.insert(fields.begin(), Field{"Class", std::string(className)});
         fields.push_back({"skillMaxLevel", 3});
         records.Record(path, fields);
-        records.Record("Records/Test/Host.dbr", {{"Class", CombatCharacter::RecordClass()}, {"characterLife", 500.0f}});
+        hostFields.insert(hostFields.begin(), {{"Class", CombatCharacter::RecordClass()}, {"characterLife", 500.0f}});
+        const std::string hostPath = "Records/Test/Host" + std::to_string(made) + ".dbr";
+        records.Record(hostPath, hostFields);
         Mount();
         if (rules == nullptr)
             MakeGameEngine();
-        host = PlaceCharacter("Records/Test/Host.dbr", Vec3(0.0f, 0.0f, 0.0f));
+        host = PlaceCharacter(hostPath, Vec3(0.0f, 0.0f, 0.0f));
         T* skill = ObjectManager::Get()->CreateObjectFromFile<T>(path);
         if (skill == nullptr || host == nullptr)
             return nullptr;
@@ -169,6 +173,32 @@ TEST_F(SkillBuffTest, ABuffCountsAtTheLevelItWasGivenAndOnlyWhileActive)
     given->ReceiveActiveUpdate(*host, SkillActiveState(3, true, true), true);
     EXPECT_EQ(given->GetCurrentLevel(), 3u);
     EXPECT_FLOAT_EQ(given->ModifyDamage(100.0f, kPhysical), 70.0f);
+}
+
+TEST_F(SkillBuffTest, ATrapIsCutShortByItsHostsResistance)
+{
+    const struct
+    {
+        const char* className;
+        const char* resistanceKey;
+        float resistance;
+        int lasts;
+    } cases[] = {{"SkillBuff_DebufTrap", "defensiveTrap", 25.0f, 3000},
+                 {"SkillBuff_DebufTrap", "defensiveFreeze", 25.0f, 4000},
+                 {"SkillBuff_DebufFreeze", "defensiveFreeze", 50.0f, 2000},
+                 {"SkillBuff_DebufTrap", "defensiveTrap", 0.0f, 4000}};
+    for (const auto& c : cases) {
+        owner.removals.removed.clear();
+        SkillBuff* trap = MakeBuff(c.className, {}, 4000, {{c.resistanceKey, c.resistance}});
+        ASSERT_NE(trap, nullptr);
+        EXPECT_EQ(trap->GetTimeToLive(), c.lasts) << c.className << " " << c.resistanceKey;
+        trap->Update(*host, c.lasts);
+        EXPECT_TRUE(owner.removals.removed.empty()) << c.className;
+        trap->Update(*host, 1);
+        EXPECT_EQ(owner.removals.removed.size(), 1u) << c.className;
+        trap->UnInstall(host);
+        buff = nullptr;
+    }
 }
 
 } // namespace
