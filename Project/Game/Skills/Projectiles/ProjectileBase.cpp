@@ -229,6 +229,14 @@ WorldVec3 ProjectileBase::GetStraightAim(bool& hasTarget) const
     return aim;
 }
 
+WorldVec3 ProjectileBase::GetLobAim() const
+{
+    const Character* target = Find<Character>(info.targetId);
+    if (target != nullptr && target->IsInWorld())
+        return target->GetCoords().GetOrigin();
+    return info.targetPosition;
+}
+
 void ProjectileBase::MoveStraightLine()
 {
     SetGravityEnabled(false);

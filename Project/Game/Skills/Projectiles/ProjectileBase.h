@@ -48,6 +48,7 @@ public:
     };
 
     static constexpr int kNotificationPeriod = 200;
+    static constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
     static constexpr float kMinimumAimDistance = 2.0f;
 
     ProjectileBase();
@@ -89,7 +90,7 @@ public:
 
     // ---- Other operations ----
     const ProjectileInfo& GetInfo() const { return info; }
-    float GetVelocity() const { return velocity; }
+    float GetProjectileVelocity() const { return velocity; }
     // The record speed raised by the info's speed modifier.
     float GetTotalSpeed() const;
     bool IsMaster() const { return master; }
@@ -141,6 +142,9 @@ protected:
     // The aim of the straight kinds: the target's hit point or the target
     // position raised by 1.0; `hasTarget` tells which.
     WorldVec3 GetStraightAim(bool& hasTarget) const;
+    // The aim of the lobbed kinds: the target character's position, else the
+    // target position.
+    WorldVec3 GetLobAim() const;
     // Moves the projectile within the world.
     void Place(const WorldCoords& coords);
 
