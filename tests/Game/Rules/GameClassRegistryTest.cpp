@@ -148,7 +148,7 @@ const RegisteredClass kGameClasses[] = {
         {"SkillBuff_Contageous", "SkillBuff_Debuf", false},
         {"SkillBuff_DebufTrap", "SkillBuff_Debuf", true},
         {"SkillBuff_DebufFreeze", "SkillBuff_DebufTrap", true},
-        {"SkillBuff_BuffImmobilize", "SkillBuff_Passive", false},
+        {"SkillBuff_BuffImmobilize", "SkillBuff_Passive", true},
         {"SkillBuff_PassiveShield", "SkillBuff_Passive", true},
         {"Skill_OnDeathSpawnActor", "SkillOnDeath", false},
         {"SkillSecondary_Bonus", "SkillSecondary", false},

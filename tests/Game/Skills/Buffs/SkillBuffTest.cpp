@@ -7,6 +7,8 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeType.h"
+#include "Game/Combat/DurationDamageManager.h"
+#include "Game/Skills/Buffs/SkillBuff_BuffImmobilize.h"
 #include "Game/Skills/Buffs/SkillBuff_DebufTrap.h"
 #include "Game/Skills/Buffs/SkillBuff_PassiveShield.h"
 #include "Game/Skills/SkillBuff.h"
@@ -197,6 +199,35 @@ TEST_F(SkillBuffTest, ATrapIsCutShortByItsHostsResistance)
         trap->Update(*host, 1);
         EXPECT_EQ(owner.removals.removed.size(), 1u) << c.className;
         trap->UnInstall(host);
+        buff = nullptr;
+    }
+}
+
+// The hold is renewed every 100 ms for at most a quarter second, and never
+// for longer than the buff has left.
+TEST_F(SkillBuffTest, AHoldIsRenewedInShortStepsForNoLongerThanTheBuffHasLeft)
+{
+    const struct
+    {
+        const char* className;
+        CombatAttributeType type;
+        int timeToLive;
+        int firstHold;
+    } cases[] = {{"SkillBuff_BuffImmobilize", static_cast<CombatAttributeType>(39), 4000, 250},
+                 {"SkillBuff_BuffImmobilize", static_cast<CombatAttributeType>(39), 160, 150},
+                 {"SkillBuff_DebufTrap", CombatAttributeType_Trap, 4000, 250},
+                 {"SkillBuff_DebufFreeze", CombatAttributeType_Freeze, 160, 150}};
+    for (const auto& c : cases) {
+        SkillBuff* hold = MakeBuff(c.className, {}, c.timeToLive);
+        ASSERT_NE(hold, nullptr);
+        DurationDamageManager& held = host->GetDurationDamageManager();
+        hold->Update(*host, 10);
+        const int first = held.GetFixedDamageDuration(c.type);
+        EXPECT_GT(first, 0) << c.className;
+        EXPECT_LE(first, c.firstHold) << c.className << " " << c.timeToLive;
+        // The duration manager counts in its own 100 ms steps.
+        EXPECT_GE(first, c.firstHold - 100) << c.className << " " << c.timeToLive;
+        hold->UnInstall(host);
         buff = nullptr;
     }
 }
