@@ -302,3 +302,44 @@ TEST_F(ProjectileTest, WaterChangesNothingAndDeletingTwiceDoesNothingMore)
 
 } // namespace
 } // namespace GAME
+
+namespace GAME {
+namespace {
+
+// A launching skill hands its projectile one source from its level's
+// projectile values, raised by its modifier values; none at level 0.
+TEST_F(ProjectileTest, ASkillAddsItsOwnSourceAtItsLevel)
+{
+    skillRecords.Skill("Records/Skills/Volley.dbr", "RecordingTargetSkill",
+                       {{"skillMaxLevel", 3},
+                        {"projectileExplosionRadius", std::vector<float>{1.0f, 2.0f}},
+                        {"explosionRadius", std::vector<float>{0.5f, 0.25f}},
+                        {"projectilePiercingChance", std::vector<float>{10.0f, 20.0f}},
+                        {"projectilePiercing", std::vector<float>{5.0f, 6.0f}},
+                        Text("projectileFragmentsName", kArrow),
+                        {"projectileFragmentsLaunchNumberMin", std::vector<int32_t>{2, 3}},
+                        {"projectileFragmentsLaunchNumberMax", std::vector<int32_t>{4, 5}}});
+    Mount();
+    auto* volley = ObjectManager::Get()->CreateObjectFromFile<RecordingTargetSkill>("Records/Skills/Volley.dbr");
+    ASSERT_NE(volley, nullptr);
+    ProjectileArrowLike* arrow = MakeArrow();
+    ASSERT_NE(arrow, nullptr);
+    arrow->LoadInfo(Info(volley->GetObjectId(), Vec3()), 1);
+    volley->AddProjectileModifier(arrow);
+    EXPECT_TRUE(arrow->GetModifierCopies().empty());
+
+    volley->SetSkillLevel(2);
+    volley->AddProjectileModifier(arrow);
+    ASSERT_EQ(arrow->GetModifierCopies().size(), 1u);
+    const auto& source = arrow->GetModifierCopies().front();
+    EXPECT_EQ(source.skillId, volley->GetObjectId());
+    EXPECT_FLOAT_EQ(source.explosionRadius, 2.25f);
+    EXPECT_FLOAT_EQ(source.piercingChance, 26.0f);
+    EXPECT_EQ(source.fragmentRecord, kArrow);
+    EXPECT_EQ(source.fragmentsMin, 3);
+    EXPECT_EQ(source.fragmentsMax, 5);
+    ObjectManager::Get()->DestroyObjectEx(arrow, __FILE__, __LINE__);
+}
+
+} // namespace
+} // namespace GAME
