@@ -9,6 +9,7 @@
 #include "Engine/Physics/CollisionPair.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Terrain/Tile.h"
+#include "Engine/Math/Sphere.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldRay.h"
 #include "Game/Characters/Character.h"
@@ -18,6 +19,7 @@
 #include "Game/Skills/Projectiles/ProjectileArrowLike.h"
 #include "Support/Game/BoxTargetCharacter.h"
 #include "Support/Game/FightWorld.h"
+#include "Support/Game/RecordingControllers.h"
 #include "Support/Game/RecordingTargetSkill.h"
 
 namespace GAME {
@@ -339,6 +341,81 @@ TEST_F(ProjectileTest, ASkillAddsItsOwnSourceAtItsLevel)
     EXPECT_EQ(source.fragmentsMin, 3);
     EXPECT_EQ(source.fragmentsMax, 5);
     ObjectManager::Get()->DestroyObjectEx(arrow, __FILE__, __LINE__);
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+TEST_F(ProjectileTest, FragmentsSkipTheParentsTargetAndNeverSplit)
+{
+    Character* hit = Spawn(kTarget, Vec3(8, 0, 10));
+    ASSERT_NE(hit, nullptr);
+    ProjectileArrowLike* arrow = MakeArrow();
+    ASSERT_NE(arrow, nullptr);
+    arrow->LoadInfo(Info(skill->GetObjectId(), Vec3(17, 0, 10)), 3);
+    auto source = Source(skill->GetObjectId());
+    source.fragmentRecord = kArrow;
+    source.fragmentsMin = 3;
+    source.fragmentsMax = 3;
+    arrow->AddProjectileModifier(source);
+    arrow->ProjectileGo();
+    for (int i = 0; i < 20 && arrow->GetFlightState() == ProjectileArrowLike::StateFlying; ++i)
+        StepFrames(1, 50);
+    ASSERT_EQ(skill->FoesReported(), (std::vector<uint32_t>{hit->GetObjectId()}));
+
+    std::vector<Entity*> near;
+    world.GetEntitiesInSphere(near, region, Sphere(Vec3(8, 1, 10), 4.0f), false, EntityListAll);
+    std::vector<ProjectileBase*> fragments;
+    for (Entity* entity : near)
+        if (auto* fragment = DynamicCast<ProjectileBase>(entity); fragment != nullptr && fragment != arrow)
+            fragments.push_back(fragment);
+    ASSERT_EQ(fragments.size(), 3u);
+    for (ProjectileBase* fragment : fragments) {
+        EXPECT_TRUE(fragment->GetFragmentEntries().empty());
+        ASSERT_EQ(fragment->GetPathEntries().size(), 1u);
+        EXPECT_EQ(fragment->GetPathEntries().front()->known, (std::vector<uint32_t>{hit->GetObjectId()}));
+        EXPECT_EQ(fragment->GetInfo().casterId, hero->GetObjectId());
+    }
+    StepFrames(30, 50);
+    EXPECT_EQ(skill->FoesReported(), (std::vector<uint32_t>{hit->GetObjectId()}));
+}
+
+TEST_F(ProjectileTest, FoesOfTheCasterAreWarnedOnTheirPeriod)
+{
+    Character* goblin = Spawn(kGoblin, Vec3(6, 0, 13));
+    Character* friendHero = Spawn(kHero, Vec3(6, 0, 7));
+    ASSERT_NE(goblin, nullptr);
+    ASSERT_NE(friendHero, nullptr);
+    // Humans and monsters.
+    hero->SetTeam(Team(2, 0));
+    friendHero->SetTeam(Team(2, 0));
+    goblin->SetTeam(Team(3, 0));
+    ASSERT_TRUE(hero->GetTeam().IsFoe(goblin->GetTeam()));
+    auto* warned = RecordingControllerBase::AttachTo(*goblin);
+    auto* spared = RecordingControllerBase::AttachTo(*friendHero);
+    auto* caster = RecordingControllerBase::AttachTo(*hero);
+    ProjectileArrowLike* arrow = MakeArrow({{"projectileVelocity", 1.0f}, {"projectileDistance", 30.0f}});
+    ASSERT_NE(arrow, nullptr);
+    arrow->LoadInfo(Info(skill->GetObjectId(), Vec3(17, 0, 10)), 3);
+    arrow->ProjectileGo();
+    StepFrames(10, 100);
+    const auto count = [](const RecordingControllerBase* controller, const std::string& call) {
+        return std::count(controller->calls.begin(), controller->calls.end(), call);
+    };
+    const std::string notice = "ProjectileNotification(" + std::to_string(arrow->GetObjectId()) + ")";
+    // The first frame with time, then whenever 200 ms have run below zero.
+    EXPECT_EQ(count(warned, notice), 4);
+    EXPECT_EQ(count(spared, notice), 0);
+
+    CollisionData stone;
+    stone.surface = PhysicsSurface::Stone;
+    arrow->CollisionCallback(stone);
+    EXPECT_EQ(std::count_if(caster->calls.begin(), caster->calls.end(),
+                            [](const std::string& call) { return call.rfind("ProjectileCollisionCallback", 0) == 0; }),
+              1);
 }
 
 } // namespace
