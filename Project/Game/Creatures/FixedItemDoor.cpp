@@ -2,6 +2,6 @@
 
 namespace GAME {
 
-GAME_REGISTER_CLASS(FixedItemDoor, FixedItem)
+GAME_REGISTER_CLASS(FixedItemDoor, FixedItemDoorBase)
 
 } // namespace GAME

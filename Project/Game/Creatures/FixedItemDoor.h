@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Game/Creatures/FixedItem.h"
+#include "Game/Creatures/FixedItemDoorBase.h"
 
 namespace GAME {
 
 // A door placed in a level: projectiles stop against it.
-class FixedItemDoor : public FixedItem
+class FixedItemDoor : public FixedItemDoorBase
 {
     GAME_DECLARE_CLASS(FixedItemDoor)
 
