@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Math/Mat4.h"
 #include "Engine/Models/Actor.h"
 
 namespace GAME {
@@ -11,6 +12,11 @@ class Decoration : public Actor
 
 public:
     Decoration() = default;
+
+    // The values its shader asks for by parameter name; false when the
+    // decoration does not supply that parameter.
+    virtual bool GetShaderParam(const char* /*name*/, float& /*value*/) const { return false; }
+    virtual bool GetShaderParamFloat4(const char* /*name*/, Vec4& /*value*/) const { return false; }
 };
 
 } // namespace GAME

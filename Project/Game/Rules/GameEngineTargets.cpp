@@ -34,11 +34,13 @@ const Color kDebugVolumeColor(1.0f, 0.3f, 0.3f, 1.0f);
 constexpr bool kQueryAlternate = true;
 constexpr EntityListType kQueryList = EntityListInitialized;
 
+// The current world: the engine's own in the game, the one a tool or test
+// made current otherwise.
 World* QueryWorld()
 {
-    if (gEngine != nullptr && gEngine->GetWorld() != nullptr)
-        return gEngine->GetWorld();
-    return World::GetCurrent();
+    if (World* current = World::GetCurrent(); current != nullptr)
+        return current;
+    return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
 }
 
 // The index of the first instance group holding the entity; -1 when none does.

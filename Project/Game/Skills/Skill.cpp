@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Models/GraphicsAnim.h"
@@ -21,6 +22,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Attributes/SkillAttributeAccumulator.h"
+#include "Game/Skills/Projectiles/ProjectileBase.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillManagerLite.h"
 #include "Game/Skills/SkillProfile.h"
@@ -961,9 +963,30 @@ void Skill::ApplyBuffOtherEffects(Character& character, bool on)
     }
 }
 
-void Skill::AddProjectileModifier(ProjectileBase* /*projectile*/)
+void Skill::AddProjectileModifier(ProjectileBase* projectile)
 {
-    // Projectiles take their modifiers once they exist.
+    const unsigned level = GetCurrentLevel();
+    if (projectile == nullptr || level == 0)
+        return;
+    const SkillProfile_ProjectileModifiers& data = GetSkillProfile()->GetSkillProjectileModifierData(level);
+    SkillProfile_Modifiers raised;
+    GetSkillModifierData(raised);
+    ProjectileBase::ProjectileModifierStruct source;
+    source.skillId = GetObjectId();
+    source.explosionRadius = data.explosionRadius + raised.explosionRadius;
+    source.fragmentRecord = data.fragmentsName;
+    source.fragmentsMin = data.fragmentsLaunchNumberMin;
+    source.fragmentsMax = data.fragmentsLaunchNumberMax;
+    source.piercingChance = data.piercingChance + raised.projectilePiercing;
+    projectile->AddProjectileModifier(source);
+    // Projectile modifiers bring sources of their own, which report to them.
+    for (const uint32_t id : modifiers)
+    {
+        Skill* modifier = Find<Skill>(id);
+        if (modifier != nullptr &&
+            std::string_view(modifier->GetRTTIClassInfo().GetName()) == "Skill_ProjectileModifier")
+            modifier->AddProjectileModifier(projectile);
+    }
 }
 
 void Skill::Cancel(Character& character)

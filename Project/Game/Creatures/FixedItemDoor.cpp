@@ -1,0 +1,7 @@
+#include "Game/Creatures/FixedItemDoor.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(FixedItemDoor, FixedItemDoorBase)
+
+} // namespace GAME
