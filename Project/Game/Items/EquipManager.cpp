@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Item.h"
@@ -12,13 +13,6 @@ namespace GAME {
 
 namespace {
 
-template <class T>
-T* Find(unsigned id)
-{
-    ObjectManager* objects = ObjectManager::Get();
-    return id != 0 && objects != nullptr ? objects->GetObject<T>(id) : nullptr;
-}
-
 bool IsOneOf(int type, std::initializer_list<int> types)
 {
     return std::find(types.begin(), types.end(), type) != types.end();
@@ -28,13 +22,13 @@ bool IsOneOf(int type, std::initializer_list<int> types)
 
 int EquipManager::WeaponTypeOf(unsigned itemId)
 {
-    const Weapon* weapon = Find<Weapon>(itemId);
+    const Weapon* weapon = FindObject<Weapon>(itemId);
     return weapon != nullptr ? weapon->GetWeaponType() : Weapon_TypeNone;
 }
 
 void EquipManager::AttachItemAction(unsigned itemId, EquipLocations location)
 {
-    if (parent == nullptr || Find<Item>(itemId) == nullptr || HasItem(itemId))
+    if (parent == nullptr || FindObject<Item>(itemId) == nullptr || HasItem(itemId))
         return;
     EquipManagerContainer container;
     container.itemId = itemId;
@@ -51,7 +45,7 @@ void EquipManager::AttachItemAction(unsigned itemId, EquipLocations location)
 
 void EquipManager::DetachItemAction(unsigned itemId)
 {
-    if (parent == nullptr || Find<Item>(itemId) == nullptr)
+    if (parent == nullptr || FindObject<Item>(itemId) == nullptr)
         return;
     const auto it = std::find_if(attached.begin(), attached.end(),
                                  [itemId](const EquipManagerContainer& c) { return c.itemId == itemId; });
@@ -93,7 +87,7 @@ void EquipManager::GetAllAttachedItems(std::vector<unsigned>& ids) const
 void EquipManager::GetAllNonWeapons(std::vector<unsigned>& ids) const
 {
     for (const EquipManagerContainer& c : attached)
-        if (Find<Weapon>(c.itemId) == nullptr)
+        if (FindObject<Weapon>(c.itemId) == nullptr)
             ids.push_back(c.itemId);
 }
 
@@ -118,19 +112,19 @@ unsigned EquipManager::GetRightHandWeapon() const
         if (c != nullptr && !c->inRightHand)
             c = nullptr;
     }
-    return c != nullptr && Find<Weapon>(c->itemId) != nullptr ? c->itemId : 0;
+    return c != nullptr && FindObject<Weapon>(c->itemId) != nullptr ? c->itemId : 0;
 }
 
 unsigned EquipManager::GetLeftHandWeapon() const
 {
     const EquipManagerContainer* c = FirstAt(EquipLocations_LeftHand);
-    return c != nullptr && !c->inRightHand && Find<Weapon>(c->itemId) != nullptr ? c->itemId : 0;
+    return c != nullptr && !c->inRightHand && FindObject<Weapon>(c->itemId) != nullptr ? c->itemId : 0;
 }
 
 unsigned EquipManager::GetLeftHandShield() const
 {
     const unsigned id = GetLeftHandWeapon();
-    return Find<WeaponArmor_Shield>(id) != nullptr ? id : 0;
+    return FindObject<WeaponArmor_Shield>(id) != nullptr ? id : 0;
 }
 
 EquipManager_HandState EquipManager::GetHandState() const

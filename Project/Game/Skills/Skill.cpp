@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "Engine/Records/ObjectLookup.h"
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Models/GraphicsAnim.h"
 #include "Engine/Files/FileSystem.h"
@@ -41,15 +42,9 @@ ObjectManager* Objects()
     return ObjectManager::Get();
 }
 
-template <typename T>
-T* Find(uint32_t id)
-{
-    return id != 0 && Objects() != nullptr ? Objects()->GetObject<T>(id) : nullptr;
-}
-
 void Destroy(uint32_t& id)
 {
-    if (Object* object = Find<Object>(id); object != nullptr)
+    if (Object* object = FindObject<Object>(id); object != nullptr)
         Objects()->DestroyObjectEx(object, "Project/Game/Skill", __LINE__);
     id = 0;
 }
@@ -73,7 +68,7 @@ void Skill::DestroySounds()
 void Skill::DestroyPets()
 {
     for (uint32_t* pet : {&petThisLevel, &petNextLevel}) {
-        if (Character* character = Find<Character>(*pet); character != nullptr)
+        if (Character* character = FindObject<Character>(*pet); character != nullptr)
             GetManager()->PopPetInitialize(character);
         Destroy(*pet);
     }
@@ -150,7 +145,7 @@ void Skill::LoadSounds()
 bool Skill::PreLoad(int /*priority*/, bool /*force*/)
 {
     for (const uint32_t id : sounds)
-        if (SoundPak* sound = Find<SoundPak>(id); sound != nullptr)
+        if (SoundPak* sound = FindObject<SoundPak>(id); sound != nullptr)
             sound->PreLoad(ResourcePriority::Normal);
     return true;
 }
@@ -177,7 +172,7 @@ void Skill::OnDestroy()
 {
     Destroy(worldAura);
     for (uint32_t* id : {&prop1, &prop2}) {
-        if (Entity* prop = Find<Entity>(*id); prop != nullptr && prop->GetParent() != nullptr)
+        if (Entity* prop = FindObject<Entity>(*id); prop != nullptr && prop->GetParent() != nullptr)
             prop->GetParent()->Detach(prop);
         Destroy(*id);
     }
@@ -400,7 +395,7 @@ float Skill::GetTotalSkillAttribute(SkillAttributeType type)
         accumulator.SetSeed(gGameEngine->GetRandomSeed());
     GetSkillProfile()->GetSkillAttributes(accumulator, GetCurrentLevel());
     for (const uint32_t id : modifiers)
-        if (Skill* modifier = Find<Skill>(id); modifier != nullptr && modifier->GetCurrentLevel() > 0)
+        if (Skill* modifier = FindObject<Skill>(id); modifier != nullptr && modifier->GetCurrentLevel() > 0)
             modifier->GetSkillProfile()->GetSkillAttributes(accumulator, modifier->GetCurrentLevel());
     return accumulator.GetValue(type, true) + GetManager()->GetTotalSkillAttribute(type, true);
 }
@@ -412,7 +407,7 @@ void Skill::GetSkillModifierData(SkillProfile_Modifiers& out) const
         return;
     out += GetSkillProfile()->GetSkillModifierData(level);
     for (const uint32_t id : modifiers)
-        if (const Skill* modifier = Find<Skill>(id); modifier != nullptr)
+        if (const Skill* modifier = FindObject<Skill>(id); modifier != nullptr)
             modifier->GetSkillModifierData(out);
 }
 
@@ -420,7 +415,7 @@ void Skill::CollectLocalOffensiveDamageAttributes(CombatAttributeAccumulator& ou
 {
     GetSkillProfile()->GetOffensiveDamageAttributes(out, GetCurrentLevel());
     for (const uint32_t id : modifiers)
-        if (Skill* modifier = Find<Skill>(id); modifier != nullptr && modifier->GetCurrentLevel() > 0)
+        if (Skill* modifier = FindObject<Skill>(id); modifier != nullptr && modifier->GetCurrentLevel() > 0)
             modifier->GetSkillProfile()->GetOffensiveDamageAttributes(out, modifier->GetCurrentLevel());
 }
 
@@ -428,7 +423,7 @@ void Skill::CollectLocalOffensiveModifierAttributes(CombatAttributeAccumulator& 
 {
     GetSkillProfile()->GetOffensiveModifierAttributes(out, GetCurrentLevel());
     for (const uint32_t id : modifiers)
-        if (Skill* modifier = Find<Skill>(id); modifier != nullptr && modifier->GetCurrentLevel() > 0)
+        if (Skill* modifier = FindObject<Skill>(id); modifier != nullptr && modifier->GetCurrentLevel() > 0)
             modifier->GetSkillProfile()->GetOffensiveModifierAttributes(out, modifier->GetCurrentLevel());
 }
 
@@ -436,7 +431,7 @@ void Skill::CollectLocalRacialBonusDamage(const std::vector<std::string>& races,
 {
     GetSkillProfile()->GetRacialBonusDamage(races, out, GetCurrentLevel());
     for (const uint32_t id : modifiers)
-        if (Skill* modifier = Find<Skill>(id); modifier != nullptr && modifier->GetCurrentLevel() > 0)
+        if (Skill* modifier = FindObject<Skill>(id); modifier != nullptr && modifier->GetCurrentLevel() > 0)
             modifier->GetSkillProfile()->GetRacialBonusDamage(races, out, modifier->GetCurrentLevel());
 }
 
@@ -501,7 +496,7 @@ float Skill::GetRange() const
 
 bool Skill::IsTargetInRange(const Character& character, uint32_t targetId, float range) const
 {
-    const Entity* target = Find<Entity>(targetId);
+    const Entity* target = FindObject<Entity>(targetId);
     if (target == nullptr)
         return false;
     const Vec3 between = target->GetCoords().GetOrigin() - character.GetCoords().GetOrigin();
@@ -510,7 +505,7 @@ bool Skill::IsTargetInRange(const Character& character, uint32_t targetId, float
 
 Character* Skill::ResolveValidateTarget(uint32_t id) const
 {
-    Character* character = Find<Character>(id);
+    Character* character = FindObject<Character>(id);
     return character != nullptr && character->IsInWorld() ? character : nullptr;
 }
 
@@ -597,7 +592,7 @@ bool Skill::GetValidFriendTarget(const Character& character, uint32_t& targetId,
 
 float Skill::GetPetExtents() const
 {
-    const Entity* pet = Find<Entity>(petThisLevel);
+    const Entity* pet = FindObject<Entity>(petThisLevel);
     return pet != nullptr ? pet->GetExtents() + 2.0f : 2.0f;
 }
 
@@ -684,7 +679,7 @@ void Skill::InitRagDollData(CharacterRagDoll::EffectData& data, const WorldCoord
 
 void Skill::PlaySound(SoundSlot slot, const WorldVec3& position)
 {
-    if (SoundPak* sound = Find<SoundPak>(sounds[slot]); sound != nullptr)
+    if (SoundPak* sound = FindObject<SoundPak>(sounds[slot]); sound != nullptr)
         sound->Play3D(position, false, true);
 }
 
@@ -754,7 +749,7 @@ void Skill::PlayWeaponSwipeSound(Character& character, const Name& event)
         weaponId = character.GetCombatManager().GetLeftHandWeapon();
     else
         return;
-    if (Weapon* weapon = Find<Weapon>(weaponId); weapon != nullptr)
+    if (Weapon* weapon = FindObject<Weapon>(weaponId); weapon != nullptr)
         weapon->PlaySwipeSound(character.GetCoords().GetOrigin());
     else
         character.PlayArmSwipeSound();
@@ -810,7 +805,7 @@ void Skill::CreateTargetFx(const WorldCoords& coords)
     if (!name.empty())
         GetManager()->CreateFxPak(name, coords);
     for (const uint32_t id : modifiers)
-        if (Skill* modifier = Find<Skill>(id); modifier != nullptr)
+        if (Skill* modifier = FindObject<Skill>(id); modifier != nullptr)
             modifier->CreateTargetFx(coords);
 }
 
@@ -827,7 +822,7 @@ void Skill::CreateEndBuffSelfFx(const WorldCoords& coords)
     if (!name.empty())
         GetManager()->CreateFxPak(name, coords);
     for (const uint32_t id : modifiers)
-        if (Skill* modifier = Find<Skill>(id); modifier != nullptr)
+        if (Skill* modifier = FindObject<Skill>(id); modifier != nullptr)
             modifier->CreateEndBuffSelfFx(coords);
 }
 
@@ -837,7 +832,7 @@ void Skill::CreateEndBuffOtherFx(const WorldCoords& coords)
         GetManager()->CreateFxPak(endBuffOtherFx, coords);
     endBuffOtherFx.clear();
     for (const uint32_t id : modifiers)
-        if (Skill* modifier = Find<Skill>(id); modifier != nullptr)
+        if (Skill* modifier = FindObject<Skill>(id); modifier != nullptr)
             modifier->CreateEndBuffOtherFx(coords);
 }
 
@@ -881,13 +876,13 @@ void Skill::ApplyActivatedVisualEffects(Character& character, bool on)
     SwitchBuffFx(character, *own, on);
     ApplyBuffSelfEffects(character, on);
     for (const uint32_t id : modifiers)
-        if (Skill* modifier = Find<Skill>(id); modifier != nullptr)
+        if (Skill* modifier = FindObject<Skill>(id); modifier != nullptr)
             modifier->ApplyBuffSelfEffects(character, on);
 }
 
 void Skill::ApplyActiveWorldVisualEffects(Character& character, bool on)
 {
-    Entity* aura = Find<Entity>(worldAura);
+    Entity* aura = FindObject<Entity>(worldAura);
     if (!on) {
         if (aura != nullptr) {
             if (World* world = World::GetCurrent(); world != nullptr)
@@ -921,7 +916,7 @@ void Skill::ApplyBuffSelfEffects(Character& character, bool on)
         if (const std::string& own = GetSkillProfile()->GetCharFxSelfName(level); !own.empty())
             names.push_back(own);
         for (const uint32_t id : modifiers)
-            if (const Skill* modifier = Find<Skill>(id); modifier != nullptr)
+            if (const Skill* modifier = FindObject<Skill>(id); modifier != nullptr)
                 if (const std::string& name = modifier->GetSkillProfile()->GetCharFxSelfName(modifier->GetCurrentLevel());
                     !name.empty())
                     names.push_back(name);
@@ -945,7 +940,7 @@ void Skill::ApplyBuffOtherEffects(Character& character, bool on)
         if (const std::string& own = GetSkillProfile()->GetCharFxOtherName(level); !own.empty())
             names.push_back(own);
         for (const uint32_t id : modifiers)
-            if (const Skill* modifier = Find<Skill>(id); modifier != nullptr)
+            if (const Skill* modifier = FindObject<Skill>(id); modifier != nullptr)
                 if (const std::string& name =
                         modifier->GetSkillProfile()->GetCharFxOtherName(modifier->GetCurrentLevel());
                     !name.empty())
@@ -982,7 +977,7 @@ void Skill::AddProjectileModifier(ProjectileBase* projectile)
     // Projectile modifiers bring sources of their own, which report to them.
     for (const uint32_t id : modifiers)
     {
-        Skill* modifier = Find<Skill>(id);
+        Skill* modifier = FindObject<Skill>(id);
         if (modifier != nullptr &&
             std::string_view(modifier->GetRTTIClassInfo().GetName()) == "Skill_ProjectileModifier")
             modifier->AddProjectileModifier(projectile);
@@ -993,7 +988,7 @@ void Skill::Cancel(Character& character)
 {
     for (const uint32_t id :
          {character.GetCombatManager().GetRightHandWeapon(), character.GetCombatManager().GetLeftHandWeapon()})
-        if (Weapon* weapon = Find<Weapon>(id); weapon != nullptr)
+        if (Weapon* weapon = FindObject<Weapon>(id); weapon != nullptr)
             weapon->DisableWeaponTrail();
 }
 
@@ -1027,7 +1022,7 @@ void Skill::InstallPetBonus()
     if (petBonus != nullptr && petBonusLevel != GetCurrentLevel())
         petBonusLevel = GetCurrentLevel();
     for (const uint32_t id : modifiers)
-        if (Skill* modifier = Find<Skill>(id); modifier != nullptr)
+        if (Skill* modifier = FindObject<Skill>(id); modifier != nullptr)
             modifier->InstallPetBonus();
 }
 
@@ -1035,7 +1030,7 @@ void Skill::RemovePetBonus()
 {
     petBonusLevel = 0;
     for (const uint32_t id : modifiers)
-        if (Skill* modifier = Find<Skill>(id); modifier != nullptr)
+        if (Skill* modifier = FindObject<Skill>(id); modifier != nullptr)
             modifier->RemovePetBonus();
 }
 
@@ -1119,7 +1114,7 @@ void Skill::AddMastery(uint32_t id)
 
 unsigned Skill::GetMasteryLevel() const
 {
-    const Skill* mastery = Find<Skill>(masteryId);
+    const Skill* mastery = FindObject<Skill>(masteryId);
     return mastery != nullptr ? mastery->GetCurrentLevel() : 0u;
 }
 
@@ -1145,7 +1140,7 @@ bool Skill::GetModifierInfo(std::size_t index, std::string& name, unsigned& leve
 {
     if (index >= modifiers.size())
         return false;
-    const Skill* modifier = Find<Skill>(modifiers[index]);
+    const Skill* modifier = FindObject<Skill>(modifiers[index]);
     if (modifier == nullptr)
         return false;
     name = modifier->GetObjectName();
@@ -1158,7 +1153,7 @@ bool Skill::IsBaseSkillEnabled() const
     if (baseSkills.empty())
         return true;
     return std::any_of(baseSkills.begin(), baseSkills.end(), [](uint32_t id) {
-        const Skill* base = Find<Skill>(id);
+        const Skill* base = FindObject<Skill>(id);
         return base != nullptr && base->GetCurrentLevel() > 0;
     });
 }
@@ -1167,7 +1162,7 @@ std::string Skill::GetBaseNameText() const
 {
     if (baseSkills.empty())
         return std::string();
-    const Skill* base = Find<Skill>(baseSkills.front());
+    const Skill* base = FindObject<Skill>(baseSkills.front());
     return base != nullptr ? base->GetDisplayNameTag() : std::string();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Records/ObjectLookup.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
@@ -30,13 +31,6 @@ namespace {
 
 constexpr const char* kDefaultWPAttack = "Records/Skills/Default/DefaultWPBasicAttack.dbr";
 constexpr const char* kDefaultAttack = "Records/Skills/Default/DefaultWeaponAttack.dbr";
-
-template <typename T>
-T* Find(uint32_t id)
-{
-    ObjectManager* objects = ObjectManager::Get();
-    return id != 0 && objects != nullptr ? objects->GetObject<T>(id) : nullptr;
-}
 
 void Destroy(Object* object)
 {
@@ -83,10 +77,10 @@ SkillManager::~SkillManager()
     // Skills that outlive the manager (adopted ones) must not reach back to it.
     for (const std::vector<uint32_t>* list : {&skillIds, &itemSkills})
         for (const uint32_t id : *list)
-            if (Skill* skill = Find<Skill>(id); skill != nullptr)
+            if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
                 skill->SetManager(nullptr);
     for (const uint32_t id : ownedSkillIds)
-        Destroy(Find<Object>(id));
+        Destroy(FindObject<Object>(id));
     ownedSkillIds.clear();
 }
 
@@ -116,7 +110,7 @@ bool SkillManager::PreLoad(int priority, bool force)
 {
     for (const std::vector<uint32_t>* list : {&skillIds, &itemSkills})
         for (const uint32_t id : *list)
-            if (Skill* skill = Find<Skill>(id); skill != nullptr)
+            if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
                 skill->PreLoad(priority, force);
     return true;
 }
@@ -125,7 +119,7 @@ void SkillManager::OnDestroy()
 {
     for (const std::vector<uint32_t>* list : {&skillIds, &itemSkills})
         for (const uint32_t id : std::vector<uint32_t>(*list))
-            if (Skill* skill = Find<Skill>(id); skill != nullptr)
+            if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
                 skill->OnDestroy();
 }
 
@@ -133,7 +127,7 @@ void SkillManager::AddSkillId(uint32_t skillId)
 {
     skillIds.push_back(skillId);
     uiSkills.push_back(skillId);
-    if (Skill* skill = Find<Skill>(skillId); skill != nullptr) {
+    if (Skill* skill = FindObject<Skill>(skillId); skill != nullptr) {
         skill->SetManager(this);
         if (skill->GetSkillLevel() > 0)
             AddToActiveList(skill);
@@ -213,7 +207,7 @@ void SkillManager::CreateAndLoadSkill(const std::string& name, unsigned level, u
             skill->SetAsItemSkill();
         skill->SetSkillLevel(level);
     } else {
-        skill = Find<Skill>(id);
+        skill = FindObject<Skill>(id);
         // One modifier record may serve several skills; anything else listed twice is a fault of the records.
         if (DynamicCast<Skill_Modifier>(skill) == nullptr) {
             Log(LogPriorityWarning, "SkillManager::Tried to create duplicate non-modifier skill (%s)", name.c_str());
@@ -227,12 +221,12 @@ void SkillManager::CreateAndLoadSkill(const std::string& name, unsigned level, u
     } else if (DynamicCast<Skill_Modifier>(skill) != nullptr) {
         skill->AddMastery(mastery);
         skill->AddBaseSkill(parentSkill);
-        if (Skill* base = Find<Skill>(parentSkill); base != nullptr)
+        if (Skill* base = FindObject<Skill>(parentSkill); base != nullptr)
             base->AddModifier(id);
     } else if (DynamicCast<SkillSecondary>(skill) != nullptr) {
         skill->AddMastery(mastery);
         skill->AddBaseSkill(parentSkill);
-        if (Skill* base = Find<Skill>(parentSkill); base != nullptr)
+        if (Skill* base = FindObject<Skill>(parentSkill); base != nullptr)
             base->AddSecondarySkill(id);
         parentSkill = id;
     } else {
@@ -256,9 +250,9 @@ void SkillManager::Update(int elapsedMs)
 
     Weapon_Type right = static_cast<Weapon_Type>(Weapon_TypePlain);
     Weapon_Type left = static_cast<Weapon_Type>(Weapon_TypePlain);
-    if (const Weapon* weapon = Find<Weapon>(GetRightHandWeapon()); weapon != nullptr)
+    if (const Weapon* weapon = FindObject<Weapon>(GetRightHandWeapon()); weapon != nullptr)
         right = weapon->GetWeaponType();
-    if (const Weapon* weapon = Find<Weapon>(GetLeftHandWeapon()); weapon != nullptr)
+    if (const Weapon* weapon = FindObject<Weapon>(GetLeftHandWeapon()); weapon != nullptr)
         left = weapon->GetWeaponType();
     rightWeaponType = right;
     leftWeaponType = left;
@@ -280,7 +274,7 @@ void SkillManager::Update(int elapsedMs)
     if (parent != nullptr) {
         bool allowDual = false;
         for (const uint32_t id : std::vector<uint32_t>(activeSkills)) {
-            if (Skill* skill = Find<Skill>(id); skill != nullptr) {
+            if (Skill* skill = FindObject<Skill>(id); skill != nullptr) {
                 skill->Update(*parent, elapsedMs);
                 allowDual = skill->AllowDualWieldWeapons() || allowDual;
             }
@@ -290,7 +284,7 @@ void SkillManager::Update(int elapsedMs)
             parent->AllowDualWieldWeapons(allowDual);
         }
         for (const uint32_t id : std::vector<uint32_t>(itemSkills))
-            if (Skill* skill = Find<Skill>(id); skill != nullptr)
+            if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
                 skill->Update(*parent, elapsedMs);
     }
     if (services != nullptr)
@@ -307,7 +301,7 @@ bool SkillManager::SameRecord(const std::string& a, const std::string& b)
 uint32_t SkillManager::FindSkillId(const std::string& skillName) const
 {
     for (const uint32_t id : skillIds)
-        if (const Object* skill = Find<Object>(id); skill != nullptr && SameRecord(skillName, skill->GetObjectName()))
+        if (const Object* skill = FindObject<Object>(id); skill != nullptr && SameRecord(skillName, skill->GetObjectName()))
             return id;
     return 0;
 }
@@ -315,7 +309,7 @@ uint32_t SkillManager::FindSkillId(const std::string& skillName) const
 uint32_t SkillManager::FindItemSkillId(const std::string& skillName) const
 {
     for (const uint32_t id : itemSkills)
-        if (const Object* skill = Find<Object>(id); skill != nullptr && SameRecord(skillName, skill->GetObjectName()))
+        if (const Object* skill = FindObject<Object>(id); skill != nullptr && SameRecord(skillName, skill->GetObjectName()))
             return id;
     return 0;
 }
@@ -323,7 +317,7 @@ uint32_t SkillManager::FindItemSkillId(const std::string& skillName) const
 uint32_t SkillManager::FindItemSkillIdByItemName(const std::string& itemName) const
 {
     for (const uint32_t id : itemSkills)
-        if (const Skill* skill = Find<Skill>(id);
+        if (const Skill* skill = FindObject<Skill>(id);
             skill != nullptr && SameRecord(itemName, skill->GetItemSkillItemName()))
             return id;
     return 0;
@@ -349,17 +343,17 @@ uint32_t SkillManager::GetSkillIdFromReference(uint32_t reference) const
         id = skillIds[reference];
     else if (reference >= kItemReferenceBase && reference - kItemReferenceBase < itemSkills.size())
         id = itemSkills[reference - kItemReferenceBase];
-    return Find<Object>(id) != nullptr ? id : 0;
+    return FindObject<Object>(id) != nullptr ? id : 0;
 }
 
 Skill* SkillManager::SkillOf(uint32_t reference) const
 {
-    return Find<Skill>(GetSkillIdFromReference(reference));
+    return FindObject<Skill>(GetSkillIdFromReference(reference));
 }
 
 bool SkillManager::IsSkillValidForUse(uint32_t skillId, bool allowItemSkills) const
 {
-    const Skill* skill = Find<Skill>(skillId);
+    const Skill* skill = FindObject<Skill>(skillId);
     if (skill == nullptr)
         return false;
     if (Contains(activeSkills, skillId))
@@ -429,7 +423,7 @@ bool OneOf(const Name& event, const Name (&names)[N])
 
 void ShowProp(uint32_t propId, bool visible)
 {
-    if (Entity* prop = Find<Entity>(propId); prop != nullptr)
+    if (Entity* prop = FindObject<Entity>(propId); prop != nullptr)
         prop->SetVisibility(visible);
 }
 
@@ -506,7 +500,7 @@ void SkillManager::IncrementSkill(uint32_t skillId, uint32_t amount)
 {
     if (skillId == 0 || !Contains(skillIds, skillId))
         return;
-    if (Skill* skill = Find<Skill>(skillId); skill != nullptr)
+    if (Skill* skill = FindObject<Skill>(skillId); skill != nullptr)
         skill->IncrementSkillLevel(amount);
 }
 
@@ -533,7 +527,7 @@ void SkillManager::SetExclusiveSkill(uint32_t skillId)
 {
     if (skillId == exclusiveSkillId)
         return;
-    if (Skill* current = Find<Skill>(exclusiveSkillId); current != nullptr && parent != nullptr)
+    if (Skill* current = FindObject<Skill>(exclusiveSkillId); current != nullptr && parent != nullptr)
         current->StopSkill(*parent);
     exclusiveSkillId = skillId;
 }
@@ -541,7 +535,7 @@ void SkillManager::SetExclusiveSkill(uint32_t skillId)
 void SkillManager::RefreshCooldown(int ms)
 {
     for (const uint32_t id : std::vector<uint32_t>(activeSkills))
-        if (Skill* skill = Find<Skill>(id); skill != nullptr)
+        if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
             skill->EndCooldown(ms);
 }
 
@@ -552,7 +546,7 @@ uint32_t SkillManager::SelectWeaponPoolSkill(RandomUniform& random)
     std::vector<std::pair<unsigned, uint32_t>> pairs;
     unsigned sum = 0;
     for (const uint32_t id : weaponPoolAttacks) {
-        const Skill* attack = Find<Skill>(id);
+        const Skill* attack = FindObject<Skill>(id);
         if (attack == nullptr || attack->GetCurrentLevel() == 0)
             continue;
         const int weight = attack->GetChanceWeight(false);
@@ -645,7 +639,7 @@ void SkillManager::ForEachContributingSkill(Collect collect) const
     // Buffs from others join between the two lists once they exist.
     for (const std::vector<uint32_t>* list : {&activeSkills, &itemSkills})
         for (const uint32_t id : std::vector<uint32_t>(*list))
-            if (Skill* skill = Find<Skill>(id); skill != nullptr && skill->GetCurrentLevel() > 0)
+            if (Skill* skill = FindObject<Skill>(id); skill != nullptr && skill->GetCurrentLevel() > 0)
                 collect(*skill);
 }
 
@@ -708,7 +702,7 @@ void SkillManager::CollectAvailableOffensiveDamageAttributes(uint32_t weaponId, 
     }
     GetOffensiveDamageAttributes(out);
     if (weaponId != 0) {
-        if (const Weapon* weapon = Find<Weapon>(weaponId); weapon != nullptr)
+        if (const Weapon* weapon = FindObject<Weapon>(weaponId); weapon != nullptr)
             weapon->GetOffensiveDamageAttributes(out);
     } else {
         combat->GetHandHitDamage(out);
@@ -732,10 +726,10 @@ void SkillManager::UnderAttack(const ParametersCombat& parameters)
     if (parent == nullptr)
         return;
     for (const uint32_t id : std::vector<uint32_t>(activeSkills))
-        if (Skill* skill = Find<Skill>(id); skill != nullptr && skill->IsSkillOnHitActive())
+        if (Skill* skill = FindObject<Skill>(id); skill != nullptr && skill->IsSkillOnHitActive())
             skill->OnHitActivation(*parent, parameters);
     for (const uint32_t id : std::vector<uint32_t>(itemSkills))
-        if (Skill* skill = Find<Skill>(id); skill != nullptr && skill->GetCurrentLevel() > 0)
+        if (Skill* skill = FindObject<Skill>(id); skill != nullptr && skill->GetCurrentLevel() > 0)
             skill->OnHitActivation(*parent, parameters);
 }
 
@@ -743,7 +737,7 @@ void SkillManager::ApplyCooldownDamage(float ms)
 {
     for (const std::vector<uint32_t>* list : {&activeSkills, &itemSkills})
         for (const uint32_t id : std::vector<uint32_t>(*list))
-            if (Skill* skill = Find<Skill>(id); skill != nullptr)
+            if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
                 skill->ApplyDisruptionCooldownTime(ms);
 }
 
@@ -753,7 +747,7 @@ void SkillManager::DispelSkillBuffs()
         return;
     for (const std::vector<uint32_t>* list : {&activeSkills, &itemSkills})
         for (const uint32_t id : std::vector<uint32_t>(*list))
-            if (Skill* skill = Find<Skill>(id); skill != nullptr)
+            if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
                 skill->DispellSelfBuff(*parent);
 }
 
@@ -764,13 +758,13 @@ void SkillManager::ImDead()
     if (parent == nullptr)
         return;
     for (const uint32_t id : std::vector<uint32_t>(activeSkills))
-        if (Skill* skill = Find<Skill>(id); skill != nullptr)
+        if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
             skill->StopSkill(*parent);
     for (const uint32_t id : std::vector<uint32_t>(onDeathSkills))
-        if (SkillOnDeath* skill = Find<SkillOnDeath>(id); skill != nullptr)
+        if (SkillOnDeath* skill = FindObject<SkillOnDeath>(id); skill != nullptr)
             skill->ActivateOnDeathNow(*parent);
     for (const uint32_t id : std::vector<uint32_t>(itemSkills)) {
-        Skill* skill = Find<Skill>(id);
+        Skill* skill = FindObject<Skill>(id);
         if (skill == nullptr)
             continue;
         skill->StopSkill(*parent);
@@ -787,7 +781,7 @@ void SkillManager::AddItemSkill(uint32_t itemSkillId, unsigned level, const std:
     uint32_t copyId = 0;
     const auto mapped = itemSkillMap.find(itemSkillId);
     if (mapped == itemSkillMap.end()) {
-        const Skill* original = Find<Skill>(itemSkillId);
+        const Skill* original = FindObject<Skill>(itemSkillId);
         if (original == nullptr)
             return;
         Skill* copy = ObjectManager::Get()->CreateObjectFromFile<Skill>(original->GetObjectName());
@@ -799,7 +793,7 @@ void SkillManager::AddItemSkill(uint32_t itemSkillId, unsigned level, const std:
         copy->SetManager(this);
         copy->SetSkillLevel(level);
         copy->Install(parent);
-        if (const Object* item = Find<Object>(itemId); item != nullptr)
+        if (const Object* item = FindObject<Object>(itemId); item != nullptr)
             copy->SetItemSkillItemName(item->GetObjectName());
         itemSkills.push_back(copyId);
         ownedSkillIds.push_back(copyId);
@@ -809,7 +803,7 @@ void SkillManager::AddItemSkill(uint32_t itemSkillId, unsigned level, const std:
             uiSkills.push_back(copyId);
     } else {
         copyId = mapped->second;
-        Skill* copy = Find<Skill>(copyId);
+        Skill* copy = FindObject<Skill>(copyId);
         if (copy == nullptr)
             return;
         copy->SetSkillLevel(level);
@@ -825,7 +819,7 @@ void SkillManager::RemoveItemSkill(uint32_t itemSkillId)
     const auto mapped = itemSkillMap.find(itemSkillId);
     if (mapped == itemSkillMap.end())
         return;
-    Skill* copy = Find<Skill>(mapped->second);
+    Skill* copy = FindObject<Skill>(mapped->second);
     if (copy == nullptr)
         return;
     copy->SetSkillLevel(0);

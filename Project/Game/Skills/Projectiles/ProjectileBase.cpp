@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Records/ObjectLookup.h"
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/ResourceLoader.h"
@@ -31,13 +32,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegrees = kPi / 180.0f;
 constexpr float kGravity = 9.8f;
-
-template <typename T>
-T* Find(uint32_t id)
-{
-    ObjectManager* objects = ObjectManager::Get();
-    return id != 0 && objects != nullptr ? objects->GetObject<T>(id) : nullptr;
-}
 
 void Destroy(Object*& object, int line)
 {
@@ -175,7 +169,7 @@ uint32_t ProjectileBase::FindClosestTarget(const std::vector<uint32_t>& ids, con
     float bestDistance = 0.0f;
     for (uint32_t id : ids)
     {
-        const Character* character = Find<Character>(id);
+        const Character* character = FindObject<Character>(id);
         if (character == nullptr || !character->IsInWorld())
             continue;
         const float d = (character->GetCoords().GetOrigin() - point).Length() - character->GetExtents();
@@ -220,7 +214,7 @@ void ProjectileBase::Place(const WorldCoords& coords)
 
 WorldVec3 ProjectileBase::GetStraightAim(bool& hasTarget) const
 {
-    const Character* target = Find<Character>(info.targetId);
+    const Character* target = FindObject<Character>(info.targetId);
     hasTarget = target != nullptr && target->IsInWorld();
     if (hasTarget)
         return target->GetAttachedCoords(hitPointName).GetOrigin();
@@ -231,7 +225,7 @@ WorldVec3 ProjectileBase::GetStraightAim(bool& hasTarget) const
 
 WorldVec3 ProjectileBase::GetLobAim() const
 {
-    const Character* target = Find<Character>(info.targetId);
+    const Character* target = FindObject<Character>(info.targetId);
     if (target != nullptr && target->IsInWorld())
         return target->GetCoords().GetOrigin();
     return info.targetPosition;
@@ -333,7 +327,7 @@ void ProjectileBase::MoveTrajectory(const WorldVec3& givenAim, float radians, bo
 
 void ProjectileBase::ApplyFumbleDamage()
 {
-    const Character* caster = Find<Character>(info.casterId);
+    const Character* caster = FindObject<Character>(info.casterId);
     if (caster == nullptr)
         return;
     const float fumble = caster->GetFumbleDamage();
@@ -387,7 +381,7 @@ void ProjectileBase::UpdateSelf(int elapsedMs)
 
 void ProjectileBase::NotifyMonsters()
 {
-    const Character* caster = Find<Character>(info.casterId);
+    const Character* caster = FindObject<Character>(info.casterId);
     World* world = World::GetCurrent();
     const WorldVec3 position = GetCoords().GetOrigin();
     if (caster == nullptr || world == nullptr || position.GetRegion() == nullptr)
@@ -447,7 +441,7 @@ void ProjectileBase::ProcessPathTargets(bool firstOnly, std::vector<uint32_t>& o
         if (entry->modifier.skillId == info.skillId)
             out.insert(out.end(), collected.begin(), collected.end());
         // Looked up at each report: the skill may be gone.
-        if (Skill* skill = Find<Skill>(entry->modifier.skillId); skill != nullptr)
+        if (Skill* skill = FindObject<Skill>(entry->modifier.skillId); skill != nullptr)
             skill->TargetInformation(info, coords, collected);
     }
 }
@@ -470,7 +464,7 @@ bool ProjectileBase::ProcessExplosion(bool all, const WorldCoords& coords)
                     entry->known.push_back(id);
                     reported.push_back(id);
                 }
-        if (Skill* skill = Find<Skill>(entry->modifier.skillId); skill != nullptr)
+        if (Skill* skill = FindObject<Skill>(entry->modifier.skillId); skill != nullptr)
             skill->TargetInformation(info, coords, reported);
     }
     return !explosionEntries.empty();
@@ -537,7 +531,7 @@ void ProjectileBase::CollisionCallback(const CollisionData& data)
     SetPhysicsType(PhysicsTypeNone);
     if (PhysicsEngine* physics = Physics(); physics != nullptr)
         physics->RemoveEntityFromSimulation(this);
-    if (Character* caster = Find<Character>(info.casterId); caster != nullptr)
+    if (Character* caster = FindObject<Character>(info.casterId); caster != nullptr)
         caster->ProjectileCollisionCallback(info, data);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Records/ObjectLookup.h"
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/ResourceLoader.h"
@@ -21,17 +22,6 @@
 namespace GAME {
 
 GAME_REGISTER_CLASS(ProjectileTelekinesis, ProjectileBase)
-
-namespace {
-
-template <typename T>
-T* Find(uint32_t id)
-{
-    ObjectManager* objects = ObjectManager::Get();
-    return id != 0 && objects != nullptr ? objects->GetObject<T>(id) : nullptr;
-}
-
-} // namespace
 
 ProjectileTelekinesis::ProjectileTelekinesis() = default;
 
@@ -100,7 +90,7 @@ void ProjectileTelekinesis::ProjectileCome(unsigned id)
 void ProjectileTelekinesis::ProjectileGo()
 {
     WorldVec3 aim = info.targetPosition;
-    if (const Character* target = Find<Character>(info.targetId); target != nullptr && target->IsInWorld())
+    if (const Character* target = FindObject<Character>(info.targetId); target != nullptr && target->IsInWorld())
         aim = target->GetAttachedCoords(hitPointName).GetOrigin();
     SetGravityEnabled(false);
     SetPhysicsType(PhysicsTypeRigidBody);
@@ -206,7 +196,7 @@ void ProjectileTelekinesis::UpdateSelf(int elapsedMs)
             }
         if (!fresh.empty())
         {
-            if (Skill* skill = Find<Skill>(info.skillId); skill != nullptr)
+            if (Skill* skill = FindObject<Skill>(info.skillId); skill != nullptr)
                 skill->TargetInformation(info, flight, fresh);
             PlayHitSound(flight.GetOrigin());
         }
