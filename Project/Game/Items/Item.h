@@ -6,6 +6,23 @@
 namespace GAME {
 
 class GMIEffect;
+enum Market_TypeEnum : int32_t; // MarketClient.h: 4 is "everything else"
+
+// The equipment place an item fits.
+enum Item_Type : int32_t
+{
+    Item_TypeNone = 0,
+    Item_TypeHead = 1,
+    Item_TypeNeck = 2,
+    Item_TypeUpperBody = 3,
+    Item_TypeLowerBody = 4,
+    Item_TypeFinger = 5,
+    Item_TypeForearm = 6,
+    Item_TypeShield = 7,
+    Item_TypeWeapon = 8,
+    Item_TypeClothing = 9,
+    Item_TypeArtifact = 10,
+};
 
 // The base of every item: an actor made from its replica info.
 class Item : public Actor
@@ -29,6 +46,12 @@ public:
     virtual void GetItemReplicaInfo(ItemReplicaInfo& info) const { info = replicaInfo; }
     virtual void InitializeItem() { initialized = true; }
     bool IsInitialized() const { return initialized; }
+
+    virtual Item_Type GetItemType() const { return Item_TypeNone; }
+    // Hand-use bits of the right and left hand.
+    virtual uint32_t GetRightHandType() const { return 0; }
+    virtual uint32_t GetLeftHandType() const { return 0; }
+    virtual Market_TypeEnum GetItemMarketType() const { return static_cast<Market_TypeEnum>(4); }
 
     // Its price; the buying and selling rules come with the items.
     virtual unsigned GetItemCost(bool /*selling*/) const { return cost; }
