@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Engine/Models/Actor.h"
+#include "Game/Characters/CharacterTypes.h"
 #include "Game/Items/ItemReplicaInfo.h"
 
 namespace GAME {
 
 class GMIEffect;
+class GraphicsTexture;
 enum Market_TypeEnum : int32_t; // MarketClient.h: 4 is "everything else"
 
 // The equipment place an item fits.
@@ -47,6 +49,16 @@ public:
     virtual void InitializeItem() { initialized = true; }
     bool IsInitialized() const { return initialized; }
 
+    // Whether every part the item is made of was found (true for a plain item).
+    virtual bool IsComplete() const { return true; }
+    // The placement sound of the interface.
+    virtual void PlayDropSound() {}
+    // Its inventory picture; its size is the item's footprint in a sack.
+    virtual GraphicsTexture* GetBitmap() const { return nullptr; }
+    // The gender of the character it is shown for.
+    void SetGender(Character_Gender value) { gender = value; }
+    Character_Gender GetGender() const { return gender; }
+
     virtual Item_Type GetItemType() const { return Item_TypeNone; }
     // Hand-use bits of the right and left hand.
     virtual uint32_t GetRightHandType() const { return 0; }
@@ -69,6 +81,7 @@ public:
 
 private:
     GMIEffect* gmiEffect = nullptr;
+    Character_Gender gender = Character_GenderNone;
     ItemReplicaInfo replicaInfo;
     bool initialized = false;
     bool pickupOk = true;
