@@ -48,8 +48,10 @@ void ItemSet::LoadFromDatabase(const std::string& record)
 void ItemSet::CreateMemberDisplayName(const std::string& member, std::u16string& name) const
 {
     name.clear();
-    if (const LoadTable* table = LoadRecord(member))
-        name = Localize(table->GetValue("itemNameTag", ""));
+    const LoadTable* table = LoadRecord(member);
+    const std::string tag = table != nullptr ? table->GetValue("itemNameTag", "") : "";
+    if (!tag.empty())
+        name = Localize(tag);
 }
 
 void ItemSet::GetUIDisplayText(const std::vector<std::string>& equippedMembers, std::vector<GameTextLine>& lines) const
