@@ -11,6 +11,10 @@
 #include "Game/Items/Inventory.h"
 #include "Game/Items/InventorySack.h"
 #include "Game/Items/OneShot.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Support/EngineFixture.h"
 #include "Support/Game/BitmapItem.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/NullGraphics.h"
@@ -370,6 +374,56 @@ TEST_F(InventoryTest, RecreatedItemsGoToTheMainPlayerWithNewIds)
     EXPECT_EQ(copy.objectId, 0u);
     EXPECT_EQ(copy.prefixName, kPrefix);
     EXPECT_NE(ObjectManager::Get()->GetObject(item->GetObjectId()), nullptr); // the old one stays
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+// Sacks on screens smaller than the interface was drawn for.
+class SmallScreenSackTest : public EngineFixture
+{
+protected:
+    void Open(int width, int height)
+    {
+        ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false));
+        GraphicsEngineSettings graphics;
+        graphics.deviceName = "Null";
+        graphics.width = width;
+        graphics.height = height;
+        ASSERT_TRUE(engine->Initialize(nullptr, graphics, false, false, &fileSystem, "install"));
+        gGameEngine = &rules;
+    }
+    void TearDown() override
+    {
+        gGameEngine = nullptr;
+        EngineFixture::TearDown();
+    }
+
+    GameEngine rules;
+};
+
+TEST_F(SmallScreenSackTest, CellsFollowTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(900, 700));
+    InventorySack sack;
+    EXPECT_EQ(sack.GetCellWidth(), 28u);
+    EXPECT_EQ(sack.GetCellHeight(), 29u);
+    sack.SetDims(340, 150, false);
+    EXPECT_EQ(sack.GetGridWidth(), 12u);
+    EXPECT_EQ(sack.GetGridHeight(), 5u);
+    EXPECT_EQ(sack.GridToPixels(Vec2(2, 1)), Vec2(56, 29));
+}
+
+TEST_F(SmallScreenSackTest, NoCellSizeGivesNoGridPosition)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(20, 700)); // floor(20 / 1024 * 32) = 0
+    InventorySack sack;
+    EXPECT_EQ(sack.GetCellWidth(), 0u);
+    EXPECT_EQ(sack.PixelsToGrid(Vec2(10, 10)), Vec2(-1, -1));
+    EXPECT_FALSE(sack.Sort(0));
 }
 
 } // namespace
