@@ -1,12 +1,22 @@
 #include "Support/Game/ItemRecords.h"
 
+#include <algorithm>
+
 namespace GAME {
 
 namespace {
 
+// The extra fields replace those of the same key; new keys follow.
 ItemRecords::Fields Join(ItemRecords::Fields fields, const ItemRecords::Fields& extra)
 {
-    fields.insert(fields.end(), extra.begin(), extra.end());
+    for (const auto& field : extra)
+    {
+        auto same = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == field.first; });
+        if (same != fields.end())
+            same->second = field.second;
+        else
+            fields.push_back(field);
+    }
     return fields;
 }
 
@@ -24,9 +34,14 @@ ItemRecords::Fields Names(const char* tag)
 
 void ItemRecords::Item(const std::string& path, const std::string& className, const Fields& fields)
 {
-    Fields all = {{"Class", className}};
-    all.insert(all.end(), fields.begin(), fields.end());
-    writer.Record(path, all);
+    Write(path, Join({{"Class", className}}, fields));
+}
+
+void ItemRecords::Write(const std::string& path, const Fields& fields)
+{
+    // The database keeps the first record of a path.
+    if (written.insert(path).second)
+        writer.Record(path, fields);
 }
 
 void ItemRecords::Sword(const Fields& extra, const std::string& path)
@@ -35,7 +50,7 @@ void ItemRecords::Sword(const Fields& extra, const std::string& path)
                                             {"offensivePhysicalMax", 20.0f},
                                             {"characterBaseAttackSpeed", 1.0f},
                                             {"characterStrength", std::vector<float>{5.0f}},
-                                            {"levelRequirement", 3.0f},
+                                            {"levelRequirement", int32_t{3}},
                                             {"hitSound", std::string()},
                                             {"swipeSound", std::string()}});
     Item(path, "WeaponMelee_Sword", Join(fields, extra));
@@ -105,11 +120,11 @@ void ItemRecords::Prefix(const Fields& extra, const std::string& path)
                      {"lootRandomizerCost", int32_t{100}},
                      {"lootRandomizerScale", 10.0f},
                      {"lootRandomizerJitter", 0.0f},
-                     {"levelRequirement", 6.0f},
+                     {"levelRequirement", int32_t{6}},
                      {"marketAdjustmentPercent", 5.0f},
                      {"itemClassification", std::string("Magical")},
                      {"characterStrength", 8.0f}};
-    writer.Record(path, Join(fields, extra));
+    Write(path, Join(fields, extra));
 }
 
 void ItemRecords::Suffix(const Fields& extra, const std::string& path)
@@ -119,35 +134,36 @@ void ItemRecords::Suffix(const Fields& extra, const std::string& path)
                      {"lootRandomizerCost", int32_t{50}},
                      {"lootRandomizerScale", 5.0f},
                      {"lootRandomizerJitter", 0.0f},
-                     {"levelRequirement", 4.0f},
+                     {"levelRequirement", int32_t{4}},
                      {"marketAdjustmentPercent", 10.0f},
                      {"itemClassification", std::string("Magical")},
                      {"characterLife", 20.0f}};
-    writer.Record(path, Join(fields, extra));
+    Write(path, Join(fields, extra));
 }
 
 ItemRecords::Fields ItemRecords::DefaultEquations()
 {
+    // A whole text is one binary operation at its outer level.
     return {{"weaponCostEquation", std::string("(itemLevel*10)+totalAttCount")},
-            {"swordStrengthEquation", std::string("(damageAvgBase*2)")},
-            {"swordDexterityEquation", std::string("(damageAvgBase*3)")},
+            {"swordStrengthEquation", std::string("damageAvgBase*2")},
+            {"swordDexterityEquation", std::string("damageAvgBase*3")},
             {"swordIntelligenceEquation", std::string("")},
-            {"swordLevelEquation", std::string("(damageAvgBase-5)")},
-            {"shieldCostEquation", std::string("(shieldBlockChance*10)")},
-            {"shieldStrengthEquation", std::string("shieldBlockDefense")},
-            {"armorCostEquation", std::string("(defenseAttrArmor*4)")},
-            {"jewelryCostEquation", std::string("(charBonusCount*100)")}};
+            {"swordLevelEquation", std::string("damageAvgBase-5")},
+            {"shieldCostEquation", std::string("shieldBlockChance*10")},
+            {"shieldStrengthEquation", std::string("shieldBlockDefense+0")},
+            {"armorCostEquation", std::string("defenseAttrArmor*4")},
+            {"jewelryCostEquation", std::string("charBonusCount*100")}};
 }
 
 void ItemRecords::ItemCost(const Fields& equations, const std::string& path)
 {
     Fields fields = {{"Class", std::string("ItemCost")}};
-    writer.Record(path, Join(fields, equations.empty() ? DefaultEquations() : equations));
+    Write(path, Join(fields, equations.empty() ? DefaultEquations() : equations));
 }
 
 void ItemRecords::TwoMemberSet()
 {
-    writer.Record(kSet, Fields{{"Class", std::string("ItemSet")},
+    Write(kSet, Fields{{"Class", std::string("ItemSet")},
                                {"setName", std::string("tagSetTwins")},
                                {"setMembers", std::vector<std::string>{kSetMemberA, kSetMemberB}},
                                {"characterStrength", std::vector<float>{0.0f, 12.0f}}});

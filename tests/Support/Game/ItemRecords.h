@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@ namespace GAME {
 
 // Item records with the keys the item classes read, written through the
 // test's record writer (mounted by the next Mount). Each kind has a path of
-// its own; extra fields follow the standard ones, so a later key overrides.
+// its own; extra fields replace the standard ones of the same key. The first
+// record written for a path is the one kept: write a changed record before
+// All().
 class ItemRecords
 {
 public:
@@ -64,7 +67,10 @@ public:
     void All();
 
 private:
+    void Write(const std::string& path, const Fields& fields);
+
     GameRecordWriter& writer;
+    std::set<std::string> written;
 };
 
 } // namespace GAME
