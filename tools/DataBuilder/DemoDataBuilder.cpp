@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "DataBuilder/DemoEffects.h"
+#include "DataBuilder/DemoItemBitmaps.h"
 #include "DataBuilder/DemoSounds.h"
 #include "DataBuilder/DemoWater.h"
 #include "DataBuilder/FontCompiler.h"
@@ -142,6 +143,8 @@ bool DemoDataBuilder::BuildResources(std::string& error)
         archives[output + "/Resources/Effects.arc"].push_back(std::move(effect));
     for (auto& effect : DemoWaterEffectFiles())
         archives[output + "/Resources/Effects.arc"].push_back(std::move(effect));
+    for (auto& bitmap : DemoItemBitmaps())
+        archives[output + "/Resources/Items.arc"].push_back(std::move(bitmap));
     return true;
 }
 
