@@ -22,6 +22,8 @@
 #include "Game/Attributes/Character/CharAttribute.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
+#include "Engine/World/MinimapGameNugget.h"
+#include "Game/Rules/GameStrings.h"
 #include "Game/Rules/GameText.h"
 
 namespace GAME {
@@ -188,6 +190,77 @@ void Item::GetUIRequirementText(const Character* character, std::vector<GameText
 {
     GenerateRequirementText(CharacterLevel(character), static_cast<float>(GetLevelRequirement()),
                             LevelReduction(character), "LevelRequirement", lines);
+}
+
+std::u16string Item::GetGameDescription(bool noColor, bool /*unused*/) const
+{
+    std::u16string text;
+    if (!noColor && gGameEngine != nullptr)
+        text = gGameEngine->GetItemColorText(GetItemClassification());
+    text += LocalizationManager::Instance()->Localize("SimpleStringFormat", GetDescriptionTag());
+    return TrimSpacesKeepBraces(StripFormatCodes(text));
+}
+
+void Item::GetUIGameDescription(std::vector<GameTextLine>& lines) const
+{
+    const GameTextClass style =
+        gGameEngine != nullptr ? gGameEngine->GetItemTextClass(GetItemClassification()) : GameTextClassItemNameCommon;
+    lines.emplace_back(style,
+                       TrimSpacesKeepBraces(LocalizationManager::Instance()->Localize("SimpleStringFormat",
+                                                                                      GetDescriptionTag())),
+                       false);
+}
+
+void Item::GetUIDisplayText(const Character* /*character*/, std::vector<GameTextLine>& lines) const
+{
+    GetUIGameDescription(lines);
+    if (!itemText.empty())
+        lines.emplace_back(GameTextClassItemDescription, LocalizationManager::Instance()->Localize(itemText.c_str()),
+                           true);
+}
+
+void Item::GetFullItemDescription(std::u16string& text) const
+{
+    text += GetGameDescription(false, false);
+    if (!itemText.empty())
+        text += LocalizationManager::Instance()->Localize(itemText.c_str());
+}
+
+void Item::AttachItem(Character& character, const char* attachPoint)
+{
+    if (attachPoint == nullptr) {
+        SetVisibility(false);
+        character.Attach(this, Coords::Identity(), "", false, false);
+    } else {
+        character.Attach(this, Coords::Identity(), attachPoint, false, false);
+    }
+    characterId = character.GetObjectId();
+}
+
+void Item::DetachItem(Character& character)
+{
+    character.Detach(this);
+    SetVisibility(true);
+    characterId = 0;
+}
+
+Character* Item::GetCharacter() const
+{
+    ObjectManager* objects = ObjectManager::Get();
+    return characterId != 0 && objects != nullptr ? objects->GetObject<Character>(characterId) : nullptr;
+}
+
+void Item::AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets)
+{
+    if (GetItemClassification() != ItemClassificationQuest)
+        return;
+    MinimapGameNugget nugget;
+    nugget.kind = 8;
+    nugget.text = GetGameDescription(false, false);
+    const WorldCoords coords = GetCoords();
+    nugget.position = coords.GetOrigin();
+    nugget.direction = coords.GetYAxis();
+    nuggets.push_back(nugget);
 }
 
 void Item::SetAltPickUpLocation(const WorldVec3& location)

@@ -127,7 +127,24 @@ public:
     void SetGMIEffect(GMIEffect* effect) { gmiEffect = effect; }
     GMIEffect* GetGMIEffect() const { return gmiEffect; }
 
+    // Texts: the classification's colour code (unless `noColor`), then the
+    // localized name without line codes, trimmed.
+    std::u16string GetGameDescription(bool noColor, bool unused) const override;
+    virtual void GetUIGameDescription(std::vector<GameTextLine>& lines) const;
+    virtual void GetUIDisplayText(const Character* character, std::vector<GameTextLine>& lines) const;
+    virtual void GetFullItemDescription(std::u16string& text) const;
+
+    // Hidden and attached by name when `attachPoint` is null, else at the point.
+    virtual void AttachItem(Character& character, const char* attachPoint);
+    virtual void DetachItem(Character& character);
+    // The character the item is attached to, or null.
+    Character* GetCharacter() const;
+
     // Entity overrides.
+    bool OccludesPathing() const override { return false; }
+    bool IncludeInMinimap() const override { return GetItemClassification() == ItemClassificationQuest; }
+    bool GetShouldRenderAcrossPortals() const override { return true; }
+    void AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets) override;
     void CollisionCallback(const CollisionData& data) override;
     void InitialUpdate() override;
     void UpdateSelf(int elapsedMs) override;
@@ -160,6 +177,7 @@ protected:
 
 private:
     GMIEffect* gmiEffect = nullptr;
+    uint32_t characterId = 0;
     Character_Gender gender = Character_GenderNone;
     ItemReplicaInfo pendingInfo;
     WorldVec3 pendingLocation;

@@ -10,6 +10,7 @@
 #include "Engine/Math/Rand15.h"
 #include "Engine/Physics/CollisionPair.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/MinimapGameNugget.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameText.h"
 #include "Support/EngineFixture.h"
@@ -19,8 +20,21 @@
 #include "Support/GameRecordWriter.h"
 
 namespace GAME {
+
+// An item that a level places: its identity is made on the spot.
+class PlacedItem : public Item
+{
+    GAME_DECLARE_CLASS(PlacedItem)
+
+public:
+    using Item::RandomizeItem;
+};
+
+GAME_REGISTER_CLASS(PlacedItem, Item)
+
 namespace {
 
+constexpr const char* kPlaced = "Records/Items/Placed.dbr";
 constexpr const char* kPlain = "Records/Items/Plain.dbr";
 constexpr const char* kPriced = "Records/Items/Priced.dbr";
 constexpr const char* kNotAnItem = "Records/Items/Sound.dbr";
@@ -42,6 +56,8 @@ protected:
                                  Text("itemClassification", "Rare"),
                                  Text("dropSoundWater", kWater),
                                  Text("dropSound3D", kLanding)});
+        records.Record(kPlaced, {Text("Class", "PlacedItem"), Text("description", "tagPlaced"),
+                                 Text("itemText", "tagPlacedText"), Text("itemClassification", "Quest")});
         records.Record(kNotAnItem, {Text("Class", "RecordingSoundPak")});
         records.Record(kWater, {Text("Class", "RecordingSoundPak")});
         records.Record(kLanding, {Text("Class", "RecordingSoundPak")});
@@ -202,6 +218,65 @@ TEST_F(ItemTest, SparkleCountdownIsPickedFromTheSharedGenerator)
         EXPECT_LT(item->GetSparkleCountdown(), 5000);
         Destroy(item);
     }
+}
+
+// Without a game engine the seed is 1; an item with an identity keeps it.
+TEST_F(ItemTest, RandomizeGivesOnlyAnUninitialisedItemItsIdentity)
+{
+    auto* placed = ObjectManager::Get()->CreateObjectFromFile<PlacedItem>(kPlaced);
+    ASSERT_NE(placed, nullptr);
+    ItemReplicaInfo stale = Named(kPlain);
+    placed->SetItemReplicaInfo(stale);
+    placed->RandomizeItem();
+    EXPECT_TRUE(placed->IsInitialized());
+    ItemReplicaInfo info;
+    placed->GetItemReplicaInfo(info);
+    ItemReplicaInfo expected;
+    expected.baseName = kPlaced;
+    expected.seed = 1;
+    EXPECT_TRUE(info.Matches(expected));
+    EXPECT_EQ(info.objectId, placed->GetObjectId());
+
+    auto* created = static_cast<PlacedItem*>(Item::CreateItem(Named(kPlaced)));
+    ASSERT_NE(created, nullptr);
+    created->RandomizeItem();
+    created->GetItemReplicaInfo(info);
+    EXPECT_TRUE(info.Matches(Named(kPlaced)));
+    Destroy(created);
+    Destroy(placed);
+}
+
+TEST_F(ItemTest, TextsAndMapMarkerFollowTheRecord)
+{
+    RecordingLocalization texts({{"tagPlaced", ""}, {"tagPlacedText", ""}, {"SimpleStringFormat", "s"}});
+    Item* placed = Item::CreateItem(Named(kPlaced));
+    Item* plain = Item::CreateItem(Named(kPlain));
+    ASSERT_NE(placed, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(placed->GetGameDescription(true, false), u"SimpleStringFormat(tagPlaced)");
+    std::vector<GameTextLine> lines;
+    placed->GetUIDisplayText(nullptr, lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, u"SimpleStringFormat(tagPlaced)");
+    EXPECT_FALSE(lines[0].flag);
+    EXPECT_EQ(lines[1].textClass, GameTextClassItemDescription);
+    EXPECT_EQ(lines[1].text, u"tagPlacedText");
+    EXPECT_TRUE(lines[1].flag);
+    lines.clear();
+    plain->GetUIDisplayText(nullptr, lines);
+    EXPECT_EQ(lines.size(), 1u);
+
+    // Only quest items show on the map.
+    EXPECT_TRUE(placed->IncludeInMinimap());
+    EXPECT_FALSE(plain->IncludeInMinimap());
+    std::vector<MinimapGameNugget> nuggets;
+    plain->AppendDetailMapData(nuggets);
+    EXPECT_TRUE(nuggets.empty());
+    placed->AppendDetailMapData(nuggets);
+    ASSERT_EQ(nuggets.size(), 1u);
+    EXPECT_EQ(nuggets[0].kind, 8);
+    Destroy(placed);
+    Destroy(plain);
 }
 
 // Level state carries the identity; a restored item applies it under its own id.
