@@ -9,6 +9,9 @@
 #include "Engine/Math/PhysicsSurface.h"
 #include "Engine/Math/Rand15.h"
 #include "Engine/Physics/CollisionPair.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/MinimapGameNugget.h"
 #include "Game/Items/Item.h"
@@ -277,6 +280,37 @@ TEST_F(ItemTest, TextsAndMapMarkerFollowTheRecord)
     EXPECT_EQ(nuggets[0].kind, 8);
     Destroy(placed);
     Destroy(plain);
+}
+
+// The copy on another machine takes the identity but keeps its own id and record.
+TEST_F(ItemTest, ReplicationHandsTheIdentityToTheCopy)
+{
+    ItemReplicaInfo sent = Named(kPriced);
+    sent.prefixName.clear(); // names travel as string-table indexes
+    sent.seed = 0x4321;
+    Item* item = Item::CreateItem(sent);
+    Item* copy = ObjectManager::Get()->CreateObjectFromFile<Item>(kPriced);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(copy, nullptr);
+    NetPacket packet(static_cast<PACKET_TYPE>(5));
+    NetPacketOutBuffer out(&packet);
+    item->WriteReplicationData(out);
+    const unsigned size = out.Done();
+    NetPacketHeader header;
+    NetPacketInBuffer in(&header, reinterpret_cast<const unsigned char*>(packet.GetOutBuffer()),
+                         static_cast<int>(size));
+    copy->ReadReplicationData(in);
+    EXPECT_TRUE(in.IsValid());
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_FALSE(copy->IsInitialized());
+    copy->ApplyReplicationData();
+    EXPECT_TRUE(copy->IsInitialized());
+    ItemReplicaInfo received;
+    copy->GetItemReplicaInfo(received);
+    EXPECT_TRUE(received.Matches(sent));
+    EXPECT_EQ(received.objectId, copy->GetObjectId());
+    Destroy(copy);
+    Destroy(item);
 }
 
 // Level state carries the identity; a restored item applies it under its own id.
