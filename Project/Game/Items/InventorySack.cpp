@@ -96,11 +96,13 @@ Vec2 InventorySack::GetItemPosition(uint32_t itemId) const
 
 bool InventorySack::GetFootprint(const Item* item, float& width, float& height, bool adjust) const
 {
-    const GraphicsTexture* bitmap = item != nullptr ? item->GetBitmap() : nullptr;
-    if (bitmap == nullptr)
+    if (item == nullptr)
         return false;
-    width = std::max(static_cast<float>(bitmap->GetWidth()), cellWidth);
-    height = std::max(static_cast<float>(bitmap->GetHeight()), cellHeight);
+    // Kinds that do not load their picture yet take one cell, so that they
+    // can still be carried.
+    const GraphicsTexture* bitmap = item->GetBitmap();
+    width = std::max(bitmap != nullptr ? static_cast<float>(bitmap->GetWidth()) : 0.0f, cellWidth);
+    height = std::max(bitmap != nullptr ? static_cast<float>(bitmap->GetHeight()) : 0.0f, cellHeight);
     if (const GraphicsEngine* graphics = adjust ? DownsizingGraphics() : nullptr) {
         Rect adjusted;
         graphics->GetResAdjRect(Rect(0.0f, 0.0f, width, height), adjusted);

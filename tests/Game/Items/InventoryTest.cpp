@@ -216,8 +216,11 @@ TEST_F(InventoryTest, FootprintIsAtLeastACellAndSpillsIntoTheNext)
         EXPECT_EQ(sack.IsSpaceForItem(Sized(32, 32)), c.roomForACellBeside);
     }
     InventorySack sack;
-    EXPECT_FALSE(sack.AddItem(Make(kPlain), true)); // no picture, no place
-    EXPECT_FALSE(sack.AddItem(Vec2(0, 0), Make(kPlain), false));
+    BitmapItem* bare = Make(kPlain); // no picture yet: one cell
+    ASSERT_TRUE(sack.AddItem(bare, true));
+    EXPECT_EQ(At(sack, bare->GetObjectId()), Rect(0, 0, 32, 32));
+    EXPECT_FALSE(sack.AddItem(nullptr, true));
+    EXPECT_FALSE(sack.AddItem(Vec2(0, 0), nullptr, false));
 }
 
 TEST_F(InventoryTest, EdgesTouchWithoutConflictAndDropsSnapIntoTheGrid)
@@ -274,7 +277,6 @@ TEST_F(InventoryTest, UnpositionedItemsArePlacedOrLeaveTheSack)
     BitmapItem* tooMany = Sized(32, 32);
     for (BitmapItem* item : {fits, alsoFits, tooMany})
         ASSERT_TRUE(sack.AddItem(item, false));
-    sack.AddItem(Vec2(-1, -1), Make(kPlain), true); // no picture: not entered
     EXPECT_EQ(At(sack, fits->GetObjectId()), Rect(-1, -1, -1, -1));
 
     EXPECT_FALSE(sack.ArrangeUnpositionedItems());
