@@ -72,6 +72,10 @@ void ItemEquipment::Load(const LoadTable& table)
     itemCostName = table.GetValue("itemCostName", "");
     LoadEquations();
     ResetComputedState();
+    // An item not yet built from a replica already shows its record's own
+    // bonus; InitializeItem rebuilds the list with the affixes'.
+    if (RacialBonus* bonus = RacialBonus::CreateFromTable(table))
+        racialBonuses.emplace_back(bonus);
 }
 
 void ItemEquipment::LoadEquations()
