@@ -13,6 +13,7 @@
 
 #include "Engine/Audio/DayNightCycle.h"
 #include "Engine/Core/BinaryWriter.h"
+#include "Game/Items/ItemReplicaInfo.h"
 #include "Engine/World/WorldVec3.h"
 #include "Engine/Files/Archive.h"
 #include "Engine/Files/IOStreamWrite.h"
@@ -1233,6 +1234,41 @@ void BioStates()
     Seed("BioStateFuzz", "replica", Prefixed({1}, writer.GetBytes()));
 }
 
+// An item's identity in each encoding, as the item writes it.
+void ItemReplicas()
+{
+    EquippedItemInfo equipped;
+    ItemReplicaInfo& info = equipped.item;
+    info.objectId = 0x10000042u;
+    info.baseName = "Records/Items/Sword.dbr";
+    info.prefixName = "Records/Items/Prefix_Strong.dbr";
+    info.relicName = "Records/Items/Relic_Eye.dbr";
+    info.seed = 0x1234;
+    info.var1 = 2;
+    equipped.itemAttached = true;
+    IOStreamWrite stream(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    equipped.StreamProperties(&stream);
+    Seed("ItemReplicaFuzz", "properties",
+         Prefixed({0}, Bytes(stream.GetFileBuffer(), stream.GetFileBuffer() + stream.GetFileLength())));
+    BinaryWriter plain(64u);
+    info.SaveState(plain);
+    Seed("ItemReplicaFuzz", "level-state", Prefixed({1}, plain.GetBytes()));
+    BinaryWriter slot(64u);
+    equipped.SaveState(slot);
+    Seed("ItemReplicaFuzz", "equipped-state", Prefixed({2}, slot.GetBytes()));
+    for (const bool withBase : {true, false}) {
+        NetPacket packet(static_cast<PACKET_TYPE>(5));
+        NetPacketOutBuffer out(&packet);
+        if (withBase)
+            info.AddToPacket(out);
+        else
+            info.AddToPacketNoBaseName(out);
+        Seed("ItemReplicaFuzz", withBase ? "packet" : "packet-no-base",
+             Prefixed({static_cast<uint8_t>(withBase ? 3 : 4)},
+                      Bytes(out.GetPayload(), out.GetPayload() + out.GetPayloadSize())));
+    }
+}
+
 // A skill's level and active states in both forms, written as a skill saves them.
 void SkillStates()
 {
@@ -1514,5 +1550,6 @@ int main(int argc, char** argv)
     SkillStates();
     TransportSeeds();
     DamageReplicas();
+    ItemReplicas();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "DataBuilder/DemoEffects.h"
 #include "DataBuilder/DemoInGameButtons.h"
 #include "DataBuilder/DemoInGameText.h"
+#include "DataBuilder/DemoItemBitmaps.h"
 #include "DataBuilder/DemoMenuControls.h"
 #include "DataBuilder/DemoMenuSkin.h"
 #include "DataBuilder/DemoSounds.h"
@@ -152,6 +153,8 @@ bool DemoDataBuilder::BuildResources(std::string& error)
         archives[output + "/Resources/Effects.arc"].push_back(std::move(effect));
     for (auto& effect : DemoWaterEffectFiles())
         archives[output + "/Resources/Effects.arc"].push_back(std::move(effect));
+    for (auto& bitmap : DemoItemBitmaps())
+        archives[output + "/Resources/Items.arc"].push_back(std::move(bitmap));
     return true;
 }
 

@@ -387,7 +387,7 @@ bool Character::PreLoad(int priority, bool force)
 void Character::OnDestroy()
 {
     Entity::OnDestroy();
-    inventory.DestroyAllItems();
+    inventory.DestroyAllObjects();
     skillManager.OnDestroy();
     petPen.ReleaseAllPets();
     questPetPen.ReleaseAllPets();

@@ -1,25 +1,54 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "Engine/World/WorldVec3.h"
 #include "Game/Items/ItemEquipment.h"
 #include "Game/Items/ItemSoundPak.h"
 
 namespace GAME {
 
-// Worn armour, with the sound it makes when struck ("armorImpactSound").
+class Character;
+
+// A mesh with its base and bump textures; empty names for none.
+struct ArmorMeshTriple
+{
+    std::string mesh;
+    std::string baseTexture;
+    std::string bumpTexture;
+};
+
+// Worn armour: it changes the wearer's look per body type and makes the
+// block and impact sounds.
 class Armor : public ItemEquipment
 {
     GAME_DECLARE_CLASS(Armor)
 
 public:
-    Armor() = default;
+    Armor();
 
     void Load(const LoadTable& table) override;
+
+    // The triple of the character's body type (1 to 6); empty names for any
+    // other, which shows the item's own mesh.
+    virtual void SetArmorGender(Character& character);
+    virtual void ResetArmorGender(Character& character);
+    const ArmorMeshTriple& GetMeshForBodyType(int bodyType) const;
+    // An empty mesh gives the item its own mesh back with no textures.
+    void ChangeArmorMesh(const std::string& mesh, const std::string& baseTexture, const std::string& bumpTexture);
+    const ArmorMeshTriple& GetCurrentMesh() const { return currentMesh; }
+
+    void PlayBlockSound(const WorldVec3& position) const { blockSound.Play3D(position); }
     // Nothing when the armour has no impact sound.
     void PlayImpactSound(const WorldVec3& position) const { impactSound.Play3D(position); }
 
 private:
+    ItemSoundPak blockSound;
     ItemSoundPak impactSound;
+    // Body types 1 to 6 at 0 to 5.
+    std::array<ArmorMeshTriple, 6> bodyMeshes;
+    ArmorMeshTriple currentMesh;
 };
 
 } // namespace GAME

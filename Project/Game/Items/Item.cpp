@@ -1,23 +1,97 @@
 #include "Game/Items/Item.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Engine/Audio/SoundPak.h"
+#include "Engine/Core/BinaryReader.h"
+#include "Engine/Core/BinaryWriter.h"
+#include "Engine/Math/PhysicsSurface.h"
+#include "Engine/Math/Rand15.h"
+#include "Engine/Models/GraphicsMeshInstance.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
+#include "Engine/Physics/CollisionPair.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldCoords.h"
+#include "Game/Attributes/Character/CharAttribute.h"
+#include "Game/Characters/Character.h"
+#include "Game/Rules/GameEngine.h"
+#include "Engine/World/MinimapGameNugget.h"
+#include "Game/Rules/GameStrings.h"
+#include "Game/Rules/GameText.h"
 
 namespace GAME {
 
 GAME_REGISTER_CLASS(Item, Actor)
 
+namespace {
+
+unsigned NonNegative(int value)
+{
+    return value > 0 ? static_cast<unsigned>(value) : 0u;
+}
+
+// Round half up by adding 0.5 and truncating, as every requirement does.
+float RoundedNeed(float need, float reductionPercent)
+{
+    return std::trunc(need - need * reductionPercent * 0.01f + 0.5f);
+}
+
+float LevelReduction(const Character* character)
+{
+    return character != nullptr ? character->GetTotalCharAttribute(CharAttributeType_LevelReqReduction) : 0.0f;
+}
+
+float CharacterLevel(const Character* character)
+{
+    return character != nullptr ? static_cast<float>(character->GetCharLevel()) : 0.0f;
+}
+
+} // namespace
+
+Item::Item()
+{
+    PickSparkleTime();
+}
+
 void Item::Load(const LoadTable& table)
 {
     Actor::Load(table);
-    const int price = table.GetInt("itemCost", 0);
-    cost = price > 0 ? static_cast<unsigned>(price) : 0u;
+    itemText = table.GetValue("itemText", "");
+    dropSound.Load(table, "dropSound");
+    dropSound3D.Load(table, "dropSound3D");
+    dropSoundWater.Load(table, "dropSoundWater", kDefaultWaterDropSound);
+    baseCost = NonNegative(table.GetArrayInt("itemCost", 0u, 0));
+    costScalePercent = table.GetFloat("itemCostScalePercent", 0.0f);
+    itemLevel = NonNegative(table.GetInt("itemLevel", 0));
     cannotPickUpMultiple = table.GetBool("cannotPickUpMultiple", false);
+    cannotPickUp = table.GetBool("cannotPickUp", false);
+    strengthRequirement = NonNegative(table.GetInt("strengthRequirement", 0));
+    dexterityRequirement = NonNegative(table.GetInt("dexterityRequirement", 0));
+    intelligenceRequirement = NonNegative(table.GetInt("intelligenceRequirement", 0));
+    levelRequirement = NonNegative(table.GetInt("levelRequirement", 0));
+    SetItemClassification(table);
+    replicaInfo.objectId = GetObjectId();
+    replicaInfo.baseName = GetObjectName();
 }
 
 Item* Item::CreateItem(const ItemReplicaInfo& info)
 {
-    Item* item = ObjectManager::Get()->CreateObjectFromFile<Item>(info.baseName, info.objectId);
+    ObjectManager* objects = ObjectManager::Get();
+    if (objects == nullptr)
+        return nullptr;
+    // A damaged save or a peer's packet may name an id that is taken; two
+    // objects under one id would make every look-up ambiguous.
+    uint32_t id = info.objectId;
+    if (id != 0 && objects->GetObject(id) != nullptr)
+        id = 0;
+    Item* item = objects->CreateObjectFromFile<Item>(info.baseName, id);
     if (item == nullptr)
         return nullptr;
     item->SetItemReplicaInfo(info);
@@ -30,6 +104,288 @@ void Item::SetItemReplicaInfo(const ItemReplicaInfo& info)
     replicaInfo = info;
     replicaInfo.objectId = GetObjectId();
     replicaInfo.baseName = GetObjectName();
+}
+
+void Item::RandomizeItem()
+{
+    if (initialized)
+        return;
+    ItemReplicaInfo info;
+    info.objectId = GetObjectId();
+    info.baseName = GetObjectName();
+    // Only the low 16 bits survive the packet forms.
+    info.seed = gGameEngine != nullptr ? (gGameEngine->GetRandomSeed() & 0xFFFFu) : 1u;
+    SetItemReplicaInfo(info);
+    InitializeItem();
+}
+
+unsigned Item::GetItemCost(bool /*selling*/) const
+{
+    const double base = static_cast<double>(baseCost);
+    return static_cast<unsigned>(std::trunc(base + base * costScalePercent * 0.01 + 0.5 + 0.00001));
+}
+
+bool Item::GetDesignerVariable(const char* name, float& value) const
+{
+    if (name != nullptr && std::strcmp(name, "itemLevel") == 0) {
+        value = static_cast<float>(itemLevel);
+        return true;
+    }
+    return false;
+}
+
+void Item::SetItemClassification(const LoadTable& table)
+{
+    const ItemClassification loaded =
+        GameEngine::ResolveItemClassificationEnum(table.GetValue("itemClassification", ""));
+    if (loaded > classification)
+        classification = loaded;
+}
+
+bool Item::MeetsRequirements(float have, float need, float reductionPercent)
+{
+    if (need == 0.0f)
+        return true;
+    return RoundedNeed(need, reductionPercent) <= have;
+}
+
+void Item::GenerateRequirementText(float have, float need, float reductionPercent, const char* tag,
+                                   std::vector<GameTextLine>& lines)
+{
+    if (need <= 0.0f)
+        return;
+    const double reduced = std::max(RoundedNeed(need, reductionPercent), 0.0f);
+    LocalizationManager* text = LocalizationManager::Instance();
+    const std::string name = tag != nullptr ? tag : "";
+    std::u16string line;
+    if (have >= need)
+        line = text->Localize("MeetsRequirement", name, static_cast<double>(need));
+    else if (reduced <= have)
+        line = text->Localize("MeetsRequirementWithReduction", name, reduced, static_cast<double>(need),
+                              static_cast<double>(reductionPercent));
+    else if (reductionPercent > 0.0f)
+        line = text->Localize("FailsRequirementWithReduction", name, reduced, static_cast<double>(need),
+                              static_cast<double>(reductionPercent));
+    else
+        line = text->Localize("FailsRequirement", name, static_cast<double>(need));
+    lines.emplace_back(GameTextClassItemRequirements, line, false);
+}
+
+bool Item::AreRequirementsMet(const Character* character) const
+{
+    return MeetsRequirements(CharacterLevel(character), static_cast<float>(GetLevelRequirement()),
+                             LevelReduction(character));
+}
+
+bool Item::IsItemAvailable(const Character* character, unsigned strength, unsigned dexterity,
+                           unsigned intelligence) const
+{
+    const bool quick = strength >= strengthRequirement && dexterity >= dexterityRequirement &&
+                       intelligence >= intelligenceRequirement && character != nullptr &&
+                       character->GetCharLevel() >= GetLevelRequirement();
+    return quick || AreRequirementsMet(character);
+}
+
+void Item::GetUIRequirementText(const Character* character, std::vector<GameTextLine>& lines) const
+{
+    GenerateRequirementText(CharacterLevel(character), static_cast<float>(GetLevelRequirement()),
+                            LevelReduction(character), "LevelRequirement", lines);
+}
+
+std::u16string Item::GetGameDescription(bool noColor, bool /*unused*/) const
+{
+    std::u16string text;
+    if (!noColor && gGameEngine != nullptr)
+        text = gGameEngine->GetItemColorText(GetItemClassification());
+    text += LocalizationManager::Instance()->Localize("SimpleStringFormat", GetDescriptionTag());
+    return TrimSpacesKeepBraces(StripFormatCodes(text));
+}
+
+void Item::GetUIGameDescription(std::vector<GameTextLine>& lines) const
+{
+    const GameTextClass style =
+        gGameEngine != nullptr ? gGameEngine->GetItemTextClass(GetItemClassification()) : GameTextClassItemNameCommon;
+    lines.emplace_back(style,
+                       TrimSpacesKeepBraces(LocalizationManager::Instance()->Localize("SimpleStringFormat",
+                                                                                      GetDescriptionTag())),
+                       false);
+}
+
+void Item::GetUIDisplayText(const Character* /*character*/, std::vector<GameTextLine>& lines) const
+{
+    GetUIGameDescription(lines);
+    if (!itemText.empty())
+        lines.emplace_back(GameTextClassItemDescription, LocalizationManager::Instance()->Localize(itemText.c_str()),
+                           true);
+}
+
+void Item::GetFullItemDescription(std::u16string& text) const
+{
+    text += GetGameDescription(false, false);
+    if (!itemText.empty())
+        text += LocalizationManager::Instance()->Localize(itemText.c_str());
+}
+
+void Item::AttachItem(Character& character, const char* attachPoint)
+{
+    if (attachPoint == nullptr) {
+        SetVisibility(false);
+        character.Attach(this, Coords::Identity(), "", false, false);
+    } else {
+        character.Attach(this, Coords::Identity(), attachPoint, false, false);
+    }
+    characterId = character.GetObjectId();
+}
+
+void Item::DetachItem(Character& character)
+{
+    character.Detach(this);
+    SetVisibility(true);
+    characterId = 0;
+}
+
+Character* Item::GetCharacter() const
+{
+    ObjectManager* objects = ObjectManager::Get();
+    return characterId != 0 && objects != nullptr ? objects->GetObject<Character>(characterId) : nullptr;
+}
+
+void Item::AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets)
+{
+    if (GetItemClassification() != ItemClassificationQuest)
+        return;
+    MinimapGameNugget nugget;
+    nugget.kind = 8;
+    nugget.text = GetGameDescription(false, false);
+    const WorldCoords coords = GetCoords();
+    nugget.position = coords.GetOrigin();
+    nugget.direction = coords.GetYAxis();
+    nuggets.push_back(nugget);
+}
+
+void Item::SetAltPickUpLocation(const WorldVec3& location)
+{
+    altPickUpLocation = location;
+}
+
+void Item::PlayDropSound()
+{
+    ObjectManager* objects = ObjectManager::Get();
+    if (SoundPak* pak = objects != nullptr ? objects->GetObject<SoundPak>(dropSound.GetObjectId()) : nullptr)
+        pak->Play2D(true);
+}
+
+void Item::PlayDropSoundWorld(PhysicsSurface surface)
+{
+    const ItemSoundPak& chosen = surface == PhysicsSurface::Water ? dropSoundWater : dropSound3D;
+    ObjectManager* objects = ObjectManager::Get();
+    SoundPak* pak = objects != nullptr ? objects->GetObject<SoundPak>(chosen.GetObjectId()) : nullptr;
+    if (pak == nullptr || pak->IsPlaying())
+        return;
+    pak->Play3D(GetCoords().GetOrigin(), false, true);
+}
+
+void Item::CollisionCallback(const CollisionData& data)
+{
+    Actor::CollisionCallback(data);
+    if (!dropSoundPending)
+        return;
+    dropSoundPending = false;
+    PlayDropSoundWorld(data.surface);
+}
+
+void Item::PickSparkleTime()
+{
+    sparkleCountdown = kSparkleMinMs + Rand15() % kSparkleRangeMs;
+}
+
+void Item::Sparkle()
+{
+    // The effect itself comes with the game engine's sparkle records; the
+    // countdown runs either way so that the timing is the same everywhere.
+    PickSparkleTime();
+}
+
+void Item::Dissolve(bool destroy)
+{
+    if (GraphicsMeshInstance* mesh = GetMeshInstance())
+        mesh->BeginDissolve(255, 255, 255, 2.0f, "System/Textures/Cloud.tex");
+    if (destroy)
+        destroyWhenDissolved = true;
+}
+
+void Item::InitialUpdate()
+{
+    Actor::InitialUpdate();
+    if (IsInWorld())
+        RandomizeItem();
+}
+
+void Item::UpdateSelf(int elapsedMs)
+{
+    Actor::UpdateSelf(elapsedMs);
+    if (IsInWorld() && GetItemClassification() != ItemClassificationCommon) {
+        sparkleCountdown -= elapsedMs;
+        if (sparkleCountdown < 0)
+            Sparkle();
+    }
+    if (!destroyWhenDissolved)
+        return;
+    const GraphicsMeshInstance* mesh = GetMeshInstance();
+    if (mesh != nullptr && mesh->GetIsDissolving())
+        return;
+    destroyWhenDissolved = false;
+    if (IsInWorld()) {
+        Region* region = GetRegion();
+        if (World* world = region != nullptr ? region->GetWorld() : nullptr)
+            world->RemoveEntity(this);
+    }
+    ObjectManager::Get()->DestroyObjectEx(this, __FILE__, __LINE__);
+}
+
+void Item::SaveState(BinaryWriter& writer) const
+{
+    Actor::SaveState(writer);
+    replicaInfo.SaveState(writer);
+    altPickUpLocation.Write(writer);
+}
+
+void Item::RestoreState(BinaryReader& reader)
+{
+    Actor::RestoreState(reader);
+    ItemReplicaInfo info;
+    // A damaged state leaves the item as its record made it.
+    if (!info.RestoreState(reader))
+        return;
+    SetItemReplicaInfo(info);
+    InitializeItem();
+    WorldVec3 location;
+    location.Read(reader);
+    if (!reader.Failed())
+        altPickUpLocation = location;
+}
+
+void Item::WriteReplicationData(NetPacketOutBuffer& buffer)
+{
+    Actor::WriteReplicationData(buffer);
+    // The entity's data already names the record.
+    replicaInfo.AddToPacketNoBaseName(buffer);
+    buffer.Add(&altPickUpLocation);
+}
+
+void Item::ReadReplicationData(NetPacketInBuffer& buffer)
+{
+    Actor::ReadReplicationData(buffer);
+    pendingInfo.RemoveFromPacketNoBaseName(buffer);
+    buffer.Remove(&pendingLocation);
+}
+
+void Item::ApplyReplicationData()
+{
+    Actor::ApplyReplicationData();
+    SetItemReplicaInfo(pendingInfo);
+    InitializeItem();
+    altPickUpLocation = pendingLocation;
 }
 
 } // namespace GAME

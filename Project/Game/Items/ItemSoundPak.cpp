@@ -24,8 +24,15 @@ void ItemSoundPak::Destroy()
 
 void ItemSoundPak::Load(const LoadTable& table, const char* key)
 {
+    Load(table, key, "");
+}
+
+void ItemSoundPak::Load(const LoadTable& table, const char* key, const char* fallback)
+{
     Destroy();
-    const std::string record = table.GetValue(key, "");
+    std::string record = table.GetValue(key, "");
+    if (record.empty())
+        record = fallback;
     ObjectManager* objects = ObjectManager::Get();
     if (record.empty() || objects == nullptr)
         return;

@@ -19,6 +19,8 @@ public:
 
     // The pak the key names; none for an empty name or one that makes no pak.
     void Load(const LoadTable& table, const char* key);
+    // The same with the key's value given, or `fallback` when it is empty.
+    void Load(const LoadTable& table, const char* key, const char* fallback);
     // Play3D(position, false, true); nothing without a pak.
     void Play3D(const WorldVec3& position) const;
     uint32_t GetObjectId() const { return objectId; }

@@ -8,14 +8,50 @@ namespace GAME {
 GAME_REGISTER_CLASS(WeaponArmor, Weapon)
 GAME_REGISTER_CLASS(WeaponArmor_Shield, WeaponArmor)
 
+WeaponArmor_Shield::WeaponArmor_Shield()
+{
+    SetEquationKeys("shieldCostEquation", "shieldStrengthEquation", "shieldDexterityEquation",
+                    "shieldIntelligenceEquation", "shieldLevelEquation");
+    SetRequirementReductions(CharAttributeType_ShieldStrengthReqReduction,
+                             CharAttributeType_ShieldDexterityReqReduction,
+                             CharAttributeType_ShieldIntelligenceReqReduction);
+    SetEnchantmentKind(WeaponEnchantment_None);
+}
+
 void WeaponArmor_Shield::Load(const LoadTable& table)
 {
     WeaponArmor::Load(table);
     blockSound.Load(table, "blockSound");
-    blockChance = table.GetFloat("defensiveBlockChance", 0.0f);
-    blockDefense = table.GetFloat("defensiveBlock", 0.0f);
-    blockAbsorption = table.GetFloat("blockAbsorption", 0.0f);
-    blockRecoveryTime = table.GetFloat("blockRecoveryTime", 0.0f);
+    CostInfo_Shield& record = GetShieldCostInfo();
+    record.blockChance = table.GetFloat("defensiveBlockChance", 0.0f);
+    record.blockDefense = table.GetFloat("defensiveBlock", 0.0f);
+    record.blockAbsorption = table.GetFloat("blockAbsorption", 0.0f);
+    record.blockRecoveryTime = table.GetFloat("blockRecoveryTime", 0.0f);
+    blockChance = record.blockChance;
+    blockDefense = record.blockDefense;
+    blockAbsorption = record.blockAbsorption;
+    blockRecoveryTime = record.blockRecoveryTime;
+}
+
+void WeaponArmor_Shield::InitializeEquipmentSpecial(const LoadTable* prefix, const LoadTable* suffix)
+{
+    WeaponArmor::InitializeEquipmentSpecial(prefix, suffix);
+    // Start from the record each time, so a second build does not compound.
+    const CostInfo_Shield& record = GetShieldCostInfo();
+    blockChance = record.blockChance;
+    blockDefense = record.blockDefense;
+    float chance = 0.0f;
+    float block = 0.0f;
+    for (const LoadTable* affix : {prefix, suffix})
+        if (affix != nullptr)
+        {
+            chance += affix->GetFloat("shieldBlockChanceModifier", 0.0f);
+            block += affix->GetFloat("shieldBlockModifier", 0.0f);
+        }
+    if (chance != 0.0f)
+        blockChance += blockChance * chance * 0.01f;
+    if (block != 0.0f)
+        blockDefense += blockDefense * block * 0.01f;
 }
 
 int WeaponArmor_Shield::GetShieldRecoveryTime() const

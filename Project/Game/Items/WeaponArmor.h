@@ -13,20 +13,26 @@ class WeaponArmor : public Weapon
 
 public:
     WeaponArmor() = default;
+    Item_Type GetItemType() const override { return Item_TypeShield; }
 };
 
 // A shield: its block values come from its record ("defensiveBlockChance",
 // "defensiveBlock", "blockAbsorption", "blockRecoveryTime" in seconds) with
-// the block sound ("blockSound").
+// the block sound ("blockSound"); its affixes may raise chance and block.
 class WeaponArmor_Shield : public WeaponArmor
 {
     GAME_DECLARE_CLASS(WeaponArmor_Shield)
 
 public:
-    WeaponArmor_Shield() = default;
+    WeaponArmor_Shield();
 
     void Load(const LoadTable& table) override;
+    // The affixes' block modifiers, after cost and requirements so that
+    // they change neither.
+    void InitializeEquipmentSpecial(const LoadTable* prefix, const LoadTable* suffix) override;
     Weapon_Type GetWeaponType() const override { return Weapon_TypeShield; }
+    uint32_t GetLeftHandType() const override { return 32; }
+    Market_TypeEnum GetItemMarketType() const override { return static_cast<Market_TypeEnum>(1); }
 
     float GetShieldBlockChance() const { return blockChance; }
     float GetShieldDefense() const { return blockDefense; }

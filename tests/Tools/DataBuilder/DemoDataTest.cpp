@@ -232,7 +232,8 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     }
     Level* level = first->GuaranteedGetLevel(false);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->GetEntityCount(), 6) << "a slab, two crates on it, a lantern and its flame, a crate by the pond";
+    EXPECT_EQ(level->GetEntityCount(), 7)
+        << "a slab, two crates on it, a lantern and its flame, a sword by the spawn, a crate by the pond";
     // Each region's box spans its ground; the spawn, the slab and the crates
     // stand on it, and the meadow is painted over the earth.
     for (Region* region : {first, second})

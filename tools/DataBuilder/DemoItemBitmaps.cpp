@@ -1,0 +1,55 @@
+#include "DataBuilder/DemoItemBitmaps.h"
+
+#include "DataBuilder/TextureCompiler.h"
+
+namespace GAME {
+
+namespace {
+
+struct Picture
+{
+    const char* name;
+    const char* description;
+};
+
+// Each picture fills the item's footprint in the sack: a sword one cell by
+// three, a shield and body armour two by two, a ring one by one.
+const Picture kPictures[] = {
+    {"Sword", "size 32 96\n"
+              "rect 13 4 6 62 D8E0E8FF\n"
+              "rect 15 4 2 62 FFFFFFFF\n"
+              "rect 4 66 24 5 C8A040FF\n"
+              "rect 13 71 6 18 5A3815FF\n"
+              "disc 16 91 4 C8A040FF\n"},
+    {"Shield", "size 64 64\n"
+               "disc 32 32 30 6B4420FF\n"
+               "ring 32 32 26 30 A0A8B0FF\n"
+               "disc 32 32 6 C8A040FF\n"},
+    {"BodyArmor", "size 64 64\n"
+                  "rect 14 8 36 52 7A7F88FF\n"
+                  "rect 4 8 10 24 6A6F78FF\n"
+                  "rect 50 8 10 24 6A6F78FF\n"
+                  "rect 24 8 16 6 00000000\n"},
+    {"Ring", "size 32 32\n"
+             "ring 16 18 7 11 C8A040FF\n"
+             "disc 16 7 4 40A0E0FF\n"},
+};
+
+} // namespace
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> DemoItemBitmaps()
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (const Picture& picture : kPictures)
+    {
+        const std::string name = std::string("Items/Bitmaps/") + picture.name + ".tex";
+        std::vector<uint8_t> bytes;
+        std::string error;
+        // The descriptions are ours and fixed: one that fails is left out.
+        if (TextureCompiler::Compile(name, picture.description, bytes, error))
+            files.emplace_back(name, std::move(bytes));
+    }
+    return files;
+}
+
+} // namespace GAME
