@@ -7,7 +7,14 @@
 # support library with a main of their own.
 set(UNITY_ALONE_SOURCES
   tests/Support/TestMain.cpp
+  tools/DataBuilder/DemoInGameText.cpp
+  tools/DataBuilder/DemoMenuControls.cpp
   tests/Game/Protocol/ConfigCmdTest.cpp
+  tests/Game/Skills/Passives/PassiveSkillTest.cpp
+  tests/Game/Skills/Projectiles/ProjectileTelekinesisTest.cpp
+  tests/Game/Skills/Projectiles/ProjectileTest.cpp
+  tests/Game/Skills/SkillStateReplicationTest.cpp
+  tests/Main/Widgets/MenuButtonTest.cpp
   tests/Game/Attributes/DamageAttributeTest.cpp
   Project/Game/Characters/Character.cpp
   Project/Engine/Terrain/Water/Water.cpp

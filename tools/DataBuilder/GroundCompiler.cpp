@@ -15,14 +15,6 @@ namespace {
 constexpr int64_t kMaxSamples = 1025;
 constexpr float kFade = 2.0f;
 
-bool ToFloats(const std::vector<std::string>& w, std::size_t from, std::size_t count, float* out)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        if (!SourceText::ToFloat(w[from + i], out[i]) || !std::isfinite(out[i]))
-            return false;
-    return true;
-}
-
 // 1 at the centre, 0 at the radius and beyond, smooth between.
 float Bump(float distance, float radius)
 {
@@ -46,7 +38,7 @@ bool GroundCompiler::Add(const std::vector<std::string>& w, std::string& error)
         int64_t size = 0;
         float height = 0.0f;
         if (samples > 0 || w.size() != 3 || !SourceText::ToInt(w[1], size) || size < 2 || size > kMaxSamples ||
-            ((size - 1) & (size - 2)) != 0 || !ToFloats(w, 2, 1, &height))
+            ((size - 1) & (size - 2)) != 0 || !SourceText::ToFloats(w, 2, 1, &height))
         {
             error = "terrain SIZE HEIGHT, once a region, SIZE - 1 a power of two up to 1024";
             return false;
@@ -63,7 +55,7 @@ bool GroundCompiler::Add(const std::vector<std::string>& w, std::string& error)
     if (what == "hill" || what == "dip")
     {
         float v[4];
-        if (w.size() != 5 || !ToFloats(w, 1, 4, v) || v[2] <= 0.0f)
+        if (w.size() != 5 || !SourceText::ToFloats(w, 1, 4, v) || v[2] <= 0.0f)
         {
             error = what + " X Z RADIUS " + (what == "hill" ? "HEIGHT" : "DEPTH");
             return false;
@@ -89,7 +81,7 @@ bool GroundCompiler::Add(const std::vector<std::string>& w, std::string& error)
     }
     // paint
     float v[4] = {0, 0, 0, 255};
-    if (layerTypes.size() < 2 || (w.size() != 4 && w.size() != 5) || !ToFloats(w, 1, w.size() - 1, v) ||
+    if (layerTypes.size() < 2 || (w.size() != 4 && w.size() != 5) || !SourceText::ToFloats(w, 1, w.size() - 1, v) ||
         v[2] <= 0.0f || v[3] < 0.0f || v[3] > 255.0f)
     {
         error = "paint X Z RADIUS [OPACITY], after a second layer";

@@ -167,4 +167,14 @@ bool SourceText::Utf8ToUtf16(const std::string& text, std::u16string& out)
     return true;
 }
 
+bool SourceText::ToFloats(const std::vector<std::string>& words, std::size_t from, std::size_t count, float* out)
+{
+    if (words.size() < from + count)
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!ToFloat(words[from + i], out[i]))
+            return false;
+    return true;
+}
+
 } // namespace GAME

@@ -34,6 +34,9 @@ public:
     // infinities and NaN included.
     static bool ToInt(const std::string& word, int64_t& value);
     static bool ToFloat(const std::string& word, float& value);
+    // `count` finite numbers from words[from] on into `out`; false when a word
+    // is missing or is not one.
+    static bool ToFloats(const std::vector<std::string>& words, std::size_t from, std::size_t count, float* out);
     // "RRGGBBAA" or "RRGGBB" (opaque) in hexadecimal.
     static bool ToColor(const std::string& word, uint8_t rgba[4]);
 

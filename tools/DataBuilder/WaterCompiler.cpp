@@ -17,16 +17,6 @@ constexpr int kBlockSpan = 9;
 // The shallowest water the depth colour tells from none.
 constexpr float kWetDepth = 1.0f / 255.0f;
 
-bool ToFloats(const std::vector<std::string>& w, std::size_t from, std::size_t count, float* out)
-{
-    if (w.size() < from + count)
-        return false;
-    for (std::size_t i = 0; i < count; ++i)
-        if (!SourceText::ToFloat(w[from + i], out[i]) || !std::isfinite(out[i]))
-            return false;
-    return true;
-}
-
 // A field of a type statement at w[at]; `at` moves past its values.
 bool ReadTypeField(const std::vector<std::string>& w, std::size_t& at, WaterWriter::Type& type)
 {
@@ -44,7 +34,7 @@ bool ReadTypeField(const std::vector<std::string>& w, std::size_t& at, WaterWrit
     const std::string& field = w[at];
     if (auto found = singles.find(field); found != singles.end())
     {
-        if (!ToFloats(w, at + 1, 1, &(type.*(found->second))))
+        if (!SourceText::ToFloats(w, at + 1, 1, &(type.*(found->second))))
             return false;
         at += 2;
         return true;
@@ -52,7 +42,7 @@ bool ReadTypeField(const std::vector<std::string>& w, std::size_t& at, WaterWrit
     if (field == "TextureScale")
     {
         float v[2];
-        if (!ToFloats(w, at + 1, 2, v) || !(v[0] > 0.0f) || !(v[1] > 0.0f))
+        if (!SourceText::ToFloats(w, at + 1, 2, v) || !(v[0] > 0.0f) || !(v[1] > 0.0f))
             return false;
         type.scaleX = v[0];
         type.scaleZ = v[1];
@@ -62,7 +52,7 @@ bool ReadTypeField(const std::vector<std::string>& w, std::size_t& at, WaterWrit
     if (field == "WaterColor")
     {
         float v[3];
-        if (!ToFloats(w, at + 1, 3, v))
+        if (!SourceText::ToFloats(w, at + 1, 3, v))
             return false;
         type.red = v[0];
         type.green = v[1];
@@ -119,7 +109,7 @@ bool WaterCompiler::Add(const std::vector<std::string>& w, const GroundCompiler&
     if (what == "waterlayer" || what == "waterpath")
     {
         float height = 0.0f;
-        if (w.size() != 3 || FindType(w[1]) == nullptr || !ToFloats(w, 2, 1, &height))
+        if (w.size() != 3 || FindType(w[1]) == nullptr || !SourceText::ToFloats(w, 2, 1, &height))
         {
             error = what + " TYPE HEIGHT, of a water type given before";
             return false;
@@ -148,7 +138,7 @@ bool WaterCompiler::Add(const std::vector<std::string>& w, const GroundCompiler&
     if (what == "pool")
     {
         float v[3];
-        if (data.layers.empty() || w.size() != 4 || !ToFloats(w, 1, 3, v) || !(v[2] > 0.0f))
+        if (data.layers.empty() || w.size() != 4 || !SourceText::ToFloats(w, 1, 3, v) || !(v[2] > 0.0f))
         {
             error = "pool X Z RADIUS, after a waterlayer";
             return false;
@@ -195,8 +185,8 @@ bool WaterCompiler::Add(const std::vector<std::string>& w, const GroundCompiler&
     {
         float v[4];
         int64_t flags = 0;
-        if (w.size() != 6 || !ToFloats(w, 1, 3, v) || !SourceText::ToInt(w[4], flags) || flags < 0 || flags > 3 ||
-            !ToFloats(w, 5, 1, &v[3]))
+        if (w.size() != 6 || !SourceText::ToFloats(w, 1, 3, v) || !SourceText::ToInt(w[4], flags) || flags < 0 || flags > 3 ||
+            !SourceText::ToFloats(w, 5, 1, &v[3]))
         {
             error = "waves HEIGHT SPEED DRIFT FLAGS SPACING, FLAGS 0 to 3";
             return false;
@@ -213,7 +203,7 @@ bool WaterCompiler::Add(const std::vector<std::string>& w, const GroundCompiler&
     }
     // point
     float v[5];
-    if (lastCurve == 0 || w.size() != 6 || !ToFloats(w, 1, 5, v) || v[4] < 0.0f)
+    if (lastCurve == 0 || w.size() != 6 || !SourceText::ToFloats(w, 1, 5, v) || v[4] < 0.0f)
     {
         error = "point X Z TX TZ WIDTH, after a waterpath or waves";
         return false;

@@ -12,15 +12,11 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Main/Windows/SplitNamePattern.h"
+#include "Main/Widgets/MenuControlResources.h"
 
 namespace GAME {
 
 namespace {
-
-GraphicsEngine* Graphics()
-{
-    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-}
 
 SoundPak* CreateSound(const char* record)
 {
@@ -50,13 +46,13 @@ MenuButton::MenuButton(MenuControl* parent, const char* textTag, const char* tex
 {
     colour = colour_;
     dropShadow = colour_.red > 0.5f;
-    if (texturePattern != nullptr && Graphics() != nullptr) {
+    if (texturePattern != nullptr && MenuGraphics() != nullptr) {
         std::string prefix;
         std::string suffix;
         SplitNamePattern(texturePattern, prefix, suffix);
-        upTexture = Graphics()->LoadTexture(prefix + "Up" + suffix);
-        overTexture = Graphics()->LoadTexture(prefix + "Over" + suffix);
-        downTexture = Graphics()->LoadTexture(prefix + "Down" + suffix);
+        upTexture = MenuGraphics()->LoadTexture(prefix + "Up" + suffix);
+        overTexture = MenuGraphics()->LoadTexture(prefix + "Over" + suffix);
+        downTexture = MenuGraphics()->LoadTexture(prefix + "Down" + suffix);
     }
     float width = 0.0f;
     float height = 0.0f;
@@ -75,10 +71,10 @@ MenuButton::MenuButton(MenuControl* parent, const char* textTag, const char* tex
 
 MenuButton::~MenuButton()
 {
-    if (Graphics() != nullptr)
+    if (MenuGraphics() != nullptr)
         for (const GraphicsTexture* texture : {upTexture, overTexture, downTexture})
             if (texture != nullptr)
-                Graphics()->UnloadTexture(texture);
+                MenuGraphics()->UnloadTexture(texture);
     DestroySound(clickSound);
     DestroySound(rolloverSound);
 }

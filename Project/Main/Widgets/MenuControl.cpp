@@ -4,24 +4,16 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Main/Widgets/MenuControlResources.h"
 
 namespace GAME {
-
-namespace {
-
-GraphicsEngine* Graphics()
-{
-    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-}
-
-} // namespace
 
 MenuControl::MenuControl(MenuControl* parent) : parent(parent) {}
 
 MenuControl::~MenuControl()
 {
-    if (font != nullptr && Graphics() != nullptr)
-        Graphics()->UnloadFont(font);
+    if (font != nullptr && MenuGraphics() != nullptr)
+        MenuGraphics()->UnloadFont(font);
     for (MenuControl* child : children)
         delete child;
     children.clear();
@@ -127,7 +119,7 @@ void MenuControl::SetCenter(float x, float y)
 
 void MenuControl::LoadFont(const char* fontName)
 {
-    GraphicsEngine* graphics = Graphics();
+    GraphicsEngine* graphics = MenuGraphics();
     if (graphics == nullptr)
         return;
     if (font != nullptr)

@@ -10,7 +10,7 @@ namespace GAME {
 
 namespace {
 
-const Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const Color kTextWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const Color kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 
 size_t LocalizedLength(const char* tag)
@@ -59,7 +59,7 @@ void MenuMessageBox::Layout(const char* tag, size_t length, bool noButton)
     }
     panel->SetRect((screenWidth - panelWidth) * 0.5f, (screenHeight - panelHeight) * 0.5f, panelWidth, panelHeight);
 
-    label = new MenuRichText(panel, tag, nullptr, kFontName, fontSize, kWhite, panelWidth * 0.5f, panelHeight * 0.4f,
+    label = new MenuRichText(panel, tag, nullptr, kFontName, fontSize, kTextWhite, panelWidth * 0.5f, panelHeight * 0.4f,
                              false, static_cast<int>(panelWidth - 20.0f), static_cast<int>(panelHeight * 0.5f));
     label->SetTextAlignment(GraphicsCanvas::XAlignCenter, GraphicsCanvas::YAlignCenter);
     panel->AddChild(label);

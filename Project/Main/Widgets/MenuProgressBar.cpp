@@ -4,19 +4,15 @@
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsTexture.h"
+#include "Main/Widgets/MenuControlResources.h"
 
 namespace GAME {
 
 namespace {
 
-GraphicsEngine* Graphics()
-{
-    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-}
-
 const GraphicsTexture* Load(const char* name)
 {
-    return Graphics() != nullptr ? Graphics()->LoadTexture(name) : nullptr;
+    return MenuGraphics() != nullptr ? MenuGraphics()->LoadTexture(name) : nullptr;
 }
 
 float Width(const GraphicsTexture* texture)
@@ -69,12 +65,12 @@ MenuProgressBar::MenuProgressBar(MenuControl* parent, const Rect& area) : MenuCo
 
 MenuProgressBar::~MenuProgressBar()
 {
-    if (Graphics() == nullptr)
+    if (MenuGraphics() == nullptr)
         return;
     for (const GraphicsTexture* texture : {backdropLeft, backdropCentre, backdropRight, barLeft, barCentre, barRight,
                                            glassLeft, glassCentre, glassRight})
         if (texture != nullptr)
-            Graphics()->UnloadTexture(texture);
+            MenuGraphics()->UnloadTexture(texture);
 }
 
 void MenuProgressBar::SetFraction(float value)

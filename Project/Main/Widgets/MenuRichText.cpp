@@ -10,17 +10,9 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Main/Hud/TextMeasures.h"
 #include "Main/Widgets/InGame/TextLayout.h"
+#include "Main/Widgets/MenuControlResources.h"
 
 namespace GAME {
-
-namespace {
-
-GraphicsEngine* Graphics()
-{
-    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-}
-
-} // namespace
 
 MenuRichText::MenuRichText(MenuControl* parent, const char* textTag, const char* backgroundTextureName,
                            const char* fontName, float fontSize_, const Color& colour_, float x, float y,
@@ -29,8 +21,8 @@ MenuRichText::MenuRichText(MenuControl* parent, const char* textTag, const char*
 {
     colour = colour_;
     fontSize = fontSize_;
-    if (backgroundTextureName != nullptr && backgroundTextureName[0] != '\0' && Graphics() != nullptr)
-        backgroundTexture = Graphics()->LoadTexture(backgroundTextureName);
+    if (backgroundTextureName != nullptr && backgroundTextureName[0] != '\0' && MenuGraphics() != nullptr)
+        backgroundTexture = MenuGraphics()->LoadTexture(backgroundTextureName);
     float width = 0.0f;
     float height = 0.0f;
     if (backgroundTexture != nullptr) {
@@ -50,8 +42,8 @@ MenuRichText::MenuRichText(MenuControl* parent, const char* textTag, const char*
 
 MenuRichText::~MenuRichText()
 {
-    if (backgroundTexture != nullptr && Graphics() != nullptr)
-        Graphics()->UnloadTexture(backgroundTexture);
+    if (backgroundTexture != nullptr && MenuGraphics() != nullptr)
+        MenuGraphics()->UnloadTexture(backgroundTexture);
 }
 
 void MenuRichText::SetTextAlignment(GraphicsCanvas::XAlignment x, GraphicsCanvas::YAlignment y)
@@ -62,7 +54,7 @@ void MenuRichText::SetTextAlignment(GraphicsCanvas::XAlignment x, GraphicsCanvas
 
 void MenuRichText::SetBackgroundTexture(const char* name)
 {
-    GraphicsEngine* graphics = Graphics();
+    GraphicsEngine* graphics = MenuGraphics();
     if (graphics == nullptr)
         return;
     if (backgroundTexture != nullptr)

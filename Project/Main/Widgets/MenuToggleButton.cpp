@@ -6,17 +6,9 @@
 #include "Engine/Graphics/GraphicsFont.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Main/Windows/SplitNamePattern.h"
+#include "Main/Widgets/MenuControlResources.h"
 
 namespace GAME {
-
-namespace {
-
-GraphicsEngine* Graphics()
-{
-    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-}
-
-} // namespace
 
 MenuToggleButton::MenuToggleButton(MenuControl* parent, const char* textTag, const char* texturePattern,
                                    const char* fontName, float fontSize, const Color& colour, float x, float y,
@@ -26,18 +18,18 @@ MenuToggleButton::MenuToggleButton(MenuControl* parent, const char* textTag, con
       labelAlignment(labelAlignment)
 {
     dropShadow = dropShadow_;
-    if (texturePattern != nullptr && Graphics() != nullptr) {
+    if (texturePattern != nullptr && MenuGraphics() != nullptr) {
         std::string prefix;
         std::string suffix;
         SplitNamePattern(texturePattern, prefix, suffix);
-        downOverTexture = Graphics()->LoadTexture(prefix + "DownOver" + suffix);
+        downOverTexture = MenuGraphics()->LoadTexture(prefix + "DownOver" + suffix);
     }
 }
 
 MenuToggleButton::~MenuToggleButton()
 {
-    if (downOverTexture != nullptr && Graphics() != nullptr)
-        Graphics()->UnloadTexture(downOverTexture);
+    if (downOverTexture != nullptr && MenuGraphics() != nullptr)
+        MenuGraphics()->UnloadTexture(downOverTexture);
 }
 
 Rect MenuToggleButton::GetHitRect() const

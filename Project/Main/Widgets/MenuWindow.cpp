@@ -8,15 +8,11 @@
 #include "Main/Widgets/MenuBorderSkin.h"
 #include "Main/Widgets/MenuMessageBox.h"
 #include "Main/Widgets/MenuRichText.h"
+#include "Main/Widgets/MenuControlResources.h"
 
 namespace GAME {
 
 namespace {
-
-GraphicsEngine* Graphics()
-{
-    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-}
 
 SoundManager* Sounds()
 {
@@ -98,7 +94,7 @@ void MenuWindow::SetBorderStyle(const char* namePattern)
 {
     borderSkin.reset();
     if (namePattern != nullptr)
-        borderSkin = std::make_unique<MenuBorderSkin>(Graphics(), namePattern);
+        borderSkin = std::make_unique<MenuBorderSkin>(MenuGraphics(), namePattern);
 }
 
 void MenuWindow::AddTitle(const char* tag)
@@ -148,7 +144,7 @@ void MenuWindow::UpdateMessageBoxes()
 MenuDialogWindow::MenuDialogWindow(MenuControl* parent, MenuManager* manager)
     : MenuWindow(parent, manager, Color(0.0f, 0.0f, 0.0f, 0.5f))
 {
-    GraphicsEngine* graphics = Graphics();
+    GraphicsEngine* graphics = MenuGraphics();
     rect = Rect(0.0f, 0.0f, graphics != nullptr ? static_cast<float>(graphics->GetWidth()) : 0.0f,
                 graphics != nullptr ? static_cast<float>(graphics->GetHeight()) : 0.0f);
     backgroundColor = Color(0.0f, 0.0f, 0.0f, 0.0f);

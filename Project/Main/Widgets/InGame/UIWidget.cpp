@@ -9,10 +9,6 @@ namespace GAME {
 
 namespace {
 
-// The design space's reciprocals in single precision, as every widget uses them.
-constexpr float kPerDesignWidth = 0.0009765625f;
-constexpr float kPerDesignHeight = 0.0013020834f;
-
 GraphicsEngine* Graphics()
 {
     return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;

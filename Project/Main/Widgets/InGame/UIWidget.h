@@ -32,6 +32,11 @@ enum UIScaleParts : int
     UIScaleAll = 7,
 };
 
+// The design space's reciprocals in single precision, as every widget and
+// window scales by them.
+inline constexpr float kPerDesignWidth = 0.0009765625f;
+inline constexpr float kPerDesignHeight = 0.0013020834f;
+
 // The base of every in-game interface element. Layout values are design units
 // of a 1024 x 768 screen; each part of a widget is converted to screen pixels
 // at most once, and only while the screen is smaller than that. The base never

@@ -10,13 +10,6 @@
 
 namespace GAME {
 
-namespace {
-
-constexpr float kPerDesignWidth = 0.0009765625f;
-constexpr float kPerDesignHeight = 0.0013020834f;
-
-} // namespace
-
 void UIWindow::LoadFromRecord(const std::string& recordName)
 {
     ObjectManager* objects = ObjectManager::Get();

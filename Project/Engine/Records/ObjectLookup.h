@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Engine/Records/ObjectManager.h"
+
+namespace GAME {
+
+// The object that `id` names, as a T: null for id 0, without an object manager,
+// or when the object is of another class. Ids are how objects refer to one
+// another, so most look-ups go through here.
+template <typename T>
+T* FindObject(uint32_t id)
+{
+    ObjectManager* objects = ObjectManager::Get();
+    return id != 0 && objects != nullptr ? objects->GetObject<T>(id) : nullptr;
+}
+
+} // namespace GAME
