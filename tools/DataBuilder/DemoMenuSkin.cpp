@@ -13,7 +13,7 @@ namespace GAME {
 
 namespace {
 
-struct Pixel
+struct SkinPixel
 {
     uint8_t red = 0;
     uint8_t green = 0;
@@ -27,7 +27,7 @@ class Image
 public:
     Image(int width, int height) : width(width), height(height), texels(static_cast<size_t>(width) * height) {}
 
-    void Set(int x, int y, Pixel pixel)
+    void Set(int x, int y, SkinPixel pixel)
     {
         if (x >= 0 && y >= 0 && x < width && y < height)
             texels[static_cast<size_t>(y) * width + x] = pixel;
@@ -43,7 +43,7 @@ public:
     {
         std::vector<uint8_t> bytes;
         bytes.reserve(texels.size() * 4);
-        for (const Pixel& p : texels)
+        for (const SkinPixel& p : texels)
             bytes.insert(bytes.end(), {p.blue, p.green, p.red, p.alpha});
         return WriteTex(0, {WriteDds(DdsFileFormat::Bgra8, width, height, {bytes})});
     }
@@ -52,10 +52,10 @@ public:
     const int height;
 
 private:
-    std::vector<Pixel> texels;
+    std::vector<SkinPixel> texels;
 };
 
-Pixel Scaled(Pixel base, float factor)
+SkinPixel Scaled(SkinPixel base, float factor)
 {
     auto channel = [factor](uint8_t value) {
         return static_cast<uint8_t>(std::clamp(static_cast<float>(value) * factor, 0.0f, 255.0f));
@@ -66,12 +66,12 @@ Pixel Scaled(Pixel base, float factor)
 // A bronze face lit from above with a dark rim.
 Image ButtonFace(float light)
 {
-    const Pixel bronze{176, 132, 72, 255};
+    const SkinPixel bronze{176, 132, 72, 255};
     Image face(96, 24);
     face.Fill([&](int x, int y) {
         const bool rim = x == 0 || y == 0 || x == face.width - 1 || y == face.height - 1;
         if (rim)
-            return Pixel{40, 28, 16, 255};
+            return SkinPixel{40, 28, 16, 255};
         const float shade = 1.2f - 0.5f * static_cast<float>(y) / static_cast<float>(face.height);
         return Scaled(bronze, shade * light);
     });
@@ -80,7 +80,7 @@ Image ButtonFace(float light)
 
 // One piece of a frame: `line` texels of colour along the outer sides the
 // piece touches, transparent inside.
-Image BorderPiece(const std::string& code, int thickness, int length, int line, Pixel colour)
+Image BorderPiece(const std::string& code, int thickness, int length, int line, SkinPixel colour)
 {
     const bool left = code[0] == 'L';
     const bool right = code[0] == 'R';
@@ -94,18 +94,18 @@ Image BorderPiece(const std::string& code, int thickness, int length, int line, 
     piece.Fill([&](int x, int y) {
         const bool onLine = (left && x < line) || (right && x >= width - line) || (top && y < line) ||
                             (bottom && y >= height - line);
-        return onLine ? colour : Pixel{0, 0, 0, 0};
+        return onLine ? colour : SkinPixel{0, 0, 0, 0};
     });
     return piece;
 }
 
-Image Solid(int width, int height, Pixel top, Pixel bottom)
+Image Solid(int width, int height, SkinPixel top, SkinPixel bottom)
 {
     Image image(width, height);
     image.Fill([&](int, int y) {
         const float t = height > 1 ? static_cast<float>(y) / static_cast<float>(height - 1) : 0.0f;
         auto mix = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * t)); };
-        return Pixel{mix(top.red, bottom.red), mix(top.green, bottom.green), mix(top.blue, bottom.blue),
+        return SkinPixel{mix(top.red, bottom.red), mix(top.green, bottom.green), mix(top.blue, bottom.blue),
                      mix(top.alpha, bottom.alpha)};
     });
     return image;
@@ -122,29 +122,29 @@ bool AddDemoMenuSkin(DemoFiles& menu, DemoFiles& fonts, DemoFiles& sounds, std::
     const char* const codes[] = {"LT", "CT", "RT", "LC", "RC", "LB", "CB", "RB"};
     for (const char* code : codes) {
         menu.emplace_back(std::string("BorderSimple") + code + "01.tex",
-                          BorderPiece(code, 8, 32, 2, Pixel{212, 176, 96, 255}).Tex());
+                          BorderPiece(code, 8, 32, 2, SkinPixel{212, 176, 96, 255}).Tex());
         menu.emplace_back(std::string("BorderTextBox") + code + "01.tex",
-                          BorderPiece(code, 4, 32, 1, Pixel{150, 150, 150, 255}).Tex());
+                          BorderPiece(code, 4, 32, 1, SkinPixel{150, 150, 150, 255}).Tex());
     }
 
     Image title(256, 40);
     title.Fill([&](int x, int y) {
         const bool rim = x < 2 || y < 2 || x >= title.width - 2 || y >= title.height - 2;
-        return rim ? Pixel{212, 176, 96, 255} : Pixel{24, 20, 16, 230};
+        return rim ? SkinPixel{212, 176, 96, 255} : SkinPixel{24, 20, 16, 230};
     });
     menu.emplace_back("TitlePanel01.tex", title.Tex());
 
-    const Pixel backdrop{20, 20, 20, 255};
-    const Pixel fillTop{120, 200, 110, 255};
-    const Pixel fillBottom{40, 110, 40, 255};
-    const Pixel glassTop{255, 255, 255, 90};
-    const Pixel glassBottom{255, 255, 255, 0};
+    const SkinPixel backdrop{20, 20, 20, 255};
+    const SkinPixel fillTop{120, 200, 110, 255};
+    const SkinPixel fillBottom{40, 110, 40, 255};
+    const SkinPixel glassTop{255, 255, 255, 90};
+    const SkinPixel glassBottom{255, 255, 255, 0};
     const struct
     {
         const char* name;
         int width;
-        Pixel top;
-        Pixel bottom;
+        SkinPixel top;
+        SkinPixel bottom;
     } bar[] = {
         {"Lobby/ProgressBarBackdropLC01.tex", 6, backdrop, backdrop},
         {"Lobby/ProgressBarBackdropCC01.tex", 32, backdrop, backdrop},

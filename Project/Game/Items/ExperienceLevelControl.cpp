@@ -12,6 +12,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
+#include "Game/Rules/RecordValues.h"
 
 namespace GAME {
 
@@ -19,11 +20,6 @@ namespace {
 
 constexpr unsigned kUnsignedMax = std::numeric_limits<unsigned>::max();
 constexpr unsigned kTutorialPageLevel8 = 20;
-
-unsigned NonNegative(int value)
-{
-    return value > 0 ? static_cast<unsigned>(value) : 0u;
-}
 
 unsigned SaturatingAdd(unsigned value, unsigned add)
 {

@@ -25,17 +25,13 @@
 #include "Engine/World/MinimapGameNugget.h"
 #include "Game/Rules/GameStrings.h"
 #include "Game/Rules/GameText.h"
+#include "Game/Rules/RecordValues.h"
 
 namespace GAME {
 
 GAME_REGISTER_CLASS(Item, Actor)
 
 namespace {
-
-unsigned NonNegative(int value)
-{
-    return value > 0 ? static_cast<unsigned>(value) : 0u;
-}
 
 // Round half up by adding 0.5 and truncating, as every requirement does.
 float RoundedNeed(float need, float reductionPercent)

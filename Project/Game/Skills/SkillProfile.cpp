@@ -11,6 +11,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Skills/Attributes/SkillAttributeAccumulator.h"
+#include "Game/Rules/RecordValues.h"
 
 namespace GAME {
 
@@ -78,11 +79,6 @@ constexpr DamageKey kDamageKeys[] = {
      {static_cast<CombatAttributeType>(6), static_cast<CombatAttributeType>(5), static_cast<CombatAttributeType>(8)},
      3},
 };
-
-unsigned NonNegative(int value)
-{
-    return value > 0 ? static_cast<unsigned>(value) : 0u;
-}
 
 } // namespace
 

@@ -12,11 +12,11 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Support/EngineFixture.h"
+#include "Tools/DataBuilder/DemoDataFolder.h"
 
 namespace GAME {
 namespace {
 
-const std::string kDemoData = DEMO_DATA_DIR;
 
 class DemoInGameButtonsTest : public EngineFixture
 {

@@ -13,11 +13,11 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Support/EngineFixture.h"
+#include "Tools/DataBuilder/DemoDataFolder.h"
 
 namespace GAME {
 namespace {
 
-const std::string kDemoData = DEMO_DATA_DIR;
 
 class DemoInGameTextTest : public EngineFixture
 {

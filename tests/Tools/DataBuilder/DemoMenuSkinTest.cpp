@@ -16,11 +16,11 @@
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Support/EngineFixture.h"
+#include "Tools/DataBuilder/DemoDataFolder.h"
 
 namespace GAME {
 namespace {
 
-const std::string kDemoData = DEMO_DATA_DIR;
 
 class DemoMenuSkinTest : public EngineFixture
 {

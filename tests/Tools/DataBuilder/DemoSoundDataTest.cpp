@@ -22,11 +22,11 @@
 #include "Engine/World/Sectors/SectorDataManager.h"
 #include "Engine/World/World.h"
 #include "Support/EngineFixture.h"
+#include "Tools/DataBuilder/DemoDataFolder.h"
 
 namespace GAME {
 namespace {
 
-const std::string kDemoData = DEMO_DATA_DIR;
 
 uint32_t Word(const std::vector<uint8_t>& bytes, size_t at)
 {
