@@ -34,33 +34,11 @@ void ProjectileArrowLike::UpdateSelf(int elapsedMs)
         return;
     if (flightState == StateFlying)
     {
-        const bool pierce = RollPiercing();
-        std::vector<uint32_t> targets;
-        ProcessPathTargets(!pierce, targets);
-        bool exploded = false;
-        for (uint32_t id : targets)
+        bool pierce = false;
+        if (StrikePathTargets(pierce) && !pierce)
         {
-            const Entity* target = DynamicCast<Entity>(ObjectManager::Get()->GetObject(id));
-            if (target == nullptr)
-                continue;
-            const WorldCoords coords = target->GetCoords();
-            if (ProcessExplosion(false, coords))
-            {
-                exploded = true;
-                PlayExplodingHitSound(coords.GetOrigin());
-            }
-            else
-                PlayHitSound(coords.GetOrigin());
-            ProcessFragmentation(id, coords);
-        }
-        if (!targets.empty())
-        {
-            CreateEffect(exploded ? explodingImpactFxName : impactFxName, GetCoords().GetOrigin());
-            if (!pierce)
-            {
-                ProjectileStop(0);
-                return;
-            }
+            ProjectileStop(0);
+            return;
         }
         const float travelled = (GetCoords().GetOrigin() - info.launchCoords.GetOrigin()).LengthSquared();
         if (travelled >= distance * distance)

@@ -204,6 +204,33 @@ bool ProjectileBase::RollPiercing()
     return GetPiercingModifier(info.skillId) + info.piercingChance > random.FGenerate(0.1f, 100.0f);
 }
 
+bool ProjectileBase::StrikePathTargets(bool& pierce)
+{
+    pierce = RollPiercing();
+    std::vector<uint32_t> targets;
+    ProcessPathTargets(!pierce, targets);
+    bool exploded = false;
+    for (uint32_t id : targets)
+    {
+        const Entity* target = DynamicCast<Entity>(ObjectManager::Get()->GetObject(id));
+        if (target == nullptr)
+            continue;
+        const WorldCoords coords = target->GetCoords();
+        if (ProcessExplosion(false, coords))
+        {
+            exploded = true;
+            PlayExplodingHitSound(coords.GetOrigin());
+        }
+        else
+            PlayHitSound(coords.GetOrigin());
+        ProcessFragmentation(id, coords);
+    }
+    if (targets.empty())
+        return false;
+    CreateEffect(exploded ? explodingImpactFxName : impactFxName, GetCoords().GetOrigin());
+    return true;
+}
+
 // ---- Flight ----
 
 void ProjectileBase::Place(const WorldCoords& coords)

@@ -139,6 +139,10 @@ protected:
     // An effect by record name at the position, removing itself at its end.
     void CreateEffect(const std::string& record, const WorldVec3& position);
     bool RollPiercing();
+    // Rolls piercing, reports the path's new targets, plays their hit sounds,
+    // explodes and splits at each, and shows the impact; true when one was hit.
+    // `pierce` gets the roll: a projectile that does not pierce stops there.
+    bool StrikePathTargets(bool& pierce);
     // The aim of the straight kinds: the target's hit point or the target
     // position raised by 1.0; `hasTarget` tells which.
     WorldVec3 GetStraightAim(bool& hasTarget) const;

@@ -60,33 +60,11 @@ void ProjectileFireballLike::UpdateSelf(int elapsedMs)
             CreateEffect(groundFxName, ground);
         }
     }
-    const bool pierce = RollPiercing();
-    std::vector<uint32_t> targets;
-    ProcessPathTargets(!pierce, targets);
-    bool exploded = false;
-    for (uint32_t id : targets)
+    bool pierce = false;
+    if (StrikePathTargets(pierce) && !pierce)
     {
-        const Entity* target = DynamicCast<Entity>(ObjectManager::Get()->GetObject(id));
-        if (target == nullptr)
-            continue;
-        const WorldCoords coords = target->GetCoords();
-        if (ProcessExplosion(false, coords))
-        {
-            exploded = true;
-            PlayExplodingHitSound(coords.GetOrigin());
-        }
-        else
-            PlayHitSound(coords.GetOrigin());
-        ProcessFragmentation(id, coords);
-    }
-    if (!targets.empty())
-    {
-        CreateEffect(exploded ? explodingImpactFxName : impactFxName, GetCoords().GetOrigin());
-        if (!pierce)
-        {
-            ProjectileStop();
-            return;
-        }
+        ProjectileStop();
+        return;
     }
     if ((GetCoords().GetOrigin() - info.launchCoords.GetOrigin()).LengthSquared() >= distance * distance)
     {
