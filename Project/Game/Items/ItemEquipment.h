@@ -12,6 +12,7 @@
 #include "Game/Attributes/Defense/DefenseAttributeStore.h"
 #include "Game/Attributes/RacialBonus.h"
 #include "Game/Attributes/Retaliation/RetaliationAttributeStore.h"
+#include "Game/Items/CostInfo.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/DesignerEquation.h"
 #include "Game/Rules/GameRuleTables.h"
@@ -24,14 +25,6 @@ class SkillAttributeAccumulator;
 class CombatAttributeAccumulator;
 
 // The block figures a shield prices itself by.
-struct CostInfo_Shield
-{
-    float blockChance = 0.0f;
-    float blockDefense = 0.0f;
-    float blockAbsorption = 0.0f;
-    float blockRecoveryTime = 0.0f;
-};
-
 // An item a character equips. Everything it is follows from its replica
 // info: the base, prefix and suffix records and the seed roll its attributes,
 // and the item-cost equations turn them into requirements and a price, so
@@ -125,8 +118,8 @@ protected:
     void SetIsArmor(bool value) { isArmor = value; }
     void SetDefenseRegion(CombatAttributeRegion value) { region = value; }
 
-    CostInfo_Shield& GetShieldCostInfo() { return shieldCost; }
-    const CostInfo_Shield& GetShieldCostInfo() const { return shieldCost; }
+    CostInfo_ShieldAttributes& GetShieldCostInfo() { return shieldCost; }
+    const CostInfo_ShieldAttributes& GetShieldCostInfo() const { return shieldCost; }
 
 private:
     // The equations' view of the item.
@@ -179,7 +172,7 @@ private:
     CostInfo_DamageAttributes retaliationCost;
     float augmentLevel = 0.0f;
     int32_t augmentCount = 0;
-    CostInfo_Shield shieldCost;
+    CostInfo_ShieldAttributes shieldCost;
 
     std::array<const char*, EquationCount> equationKeys{};
     std::array<std::unique_ptr<DesignerEquation_Algebra>, EquationCount> equations;

@@ -22,7 +22,7 @@ void WeaponArmor_Shield::Load(const LoadTable& table)
 {
     WeaponArmor::Load(table);
     blockSound.Load(table, "blockSound");
-    CostInfo_Shield& record = GetShieldCostInfo();
+    CostInfo_ShieldAttributes& record = GetShieldCostInfo();
     record.blockChance = table.GetFloat("defensiveBlockChance", 0.0f);
     record.blockDefense = table.GetFloat("defensiveBlock", 0.0f);
     record.blockAbsorption = table.GetFloat("blockAbsorption", 0.0f);
@@ -37,7 +37,7 @@ void WeaponArmor_Shield::InitializeEquipmentSpecial(const LoadTable* prefix, con
 {
     WeaponArmor::InitializeEquipmentSpecial(prefix, suffix);
     // Start from the record each time, so a second build does not compound.
-    const CostInfo_Shield& record = GetShieldCostInfo();
+    const CostInfo_ShieldAttributes& record = GetShieldCostInfo();
     blockChance = record.blockChance;
     blockDefense = record.blockDefense;
     float chance = 0.0f;
