@@ -145,9 +145,23 @@ protected:
     static Object* RTTI_new();
 
 private:
+    friend class ObjectManager;
+
+    // The object manager's deletion queue runs through the objects it holds: a level's unload
+    // queues a hundred thousand objects at once, and a queue of its own would be that much
+    // memory touched for the first time. A copy is not queued.
+    struct QueueLink
+    {
+        QueueLink() = default;
+        QueueLink(const QueueLink&) {}
+        QueueLink& operator=(const QueueLink&) { return *this; }
+        Object* next = nullptr;
+    };
+
     std::string name;
     uint32_t nameHash = 0;
     uint32_t objectId = 0;
+    QueueLink queueLink;
 };
 
 // The object as a T when its class is T or derives from T, else null.

@@ -533,11 +533,9 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* /*file*/, int /*
     idIndex.Erase(object->GetObjectId(), object);
     nameIndex.Erase(object->GetObjectNameHash(), object);
 
-    // A full queue grows at once to room for every registered object as well: a burst (a
-    // level's unload) then fills one block instead of copying itself at each doubling.
-    if (pendingDeletions.size() == pendingDeletions.capacity())
-        pendingDeletions.reserve(std::max<size_t>(pendingDeletions.size() * 2, pendingDeletions.size() + idIndex.Size() + 1));
-    pendingDeletions.push_back(object);
+    object->queueLink.next = pendingNewest;
+    pendingNewest = object;
+    ++pendingCount;
 
     if (entity == nullptr)
         return;
@@ -557,43 +555,48 @@ void ObjectManager::DestroyPendingObjects(uint32_t maxObjects)
 {
     CriticalSectionLock guard(tableLock);
     uint32_t done = 0;
-    while (done < maxObjects && !pendingDeletions.empty())
+    while (done < maxObjects && pendingCount != 0)
     {
-        const size_t count = std::min<size_t>(maxObjects - done, pendingDeletions.size());
-        std::vector<Object*> batch;
-        // Off the list before any destructor runs: a destructor may queue more objects (they
+        // The newest entries go first when not all may; each batch is deleted oldest first.
+        const size_t count = std::min<size_t>(maxObjects - done, pendingCount);
+        const size_t kept = pendingCount - count;
+        // Off the queue before any destructor runs: a destructor may queue more objects (they
         // wait for the next pass), and a new object may reuse a freed address.
-        if (count == pendingDeletions.size())
+        Object* oldest = nullptr;
+        Object* entry = pendingNewest;
+        for (size_t taken = 0; taken < count; ++taken)
         {
-            batch.swap(pendingDeletions);
+            Object* older = entry->queueLink.next;
+            if (kept != 0 && pendingIndexed > kept)
+                pendingSet.Erase(entry);
+            entry->queueLink.next = oldest;
+            oldest = entry;
+            entry = older;
+        }
+        pendingNewest = entry;
+        pendingCount = kept;
+        if (kept == 0)
             pendingSet.Clear();
-            pendingIndexed = 0;
-        }
-        else
+        pendingIndexed = std::min(pendingIndexed, kept);
+        while (oldest != nullptr)
         {
-            const size_t kept = pendingDeletions.size() - count;
-            batch.assign(pendingDeletions.end() - count, pendingDeletions.end());
-            for (size_t entry = kept; entry < pendingIndexed; ++entry)
-                pendingSet.Erase(pendingDeletions[entry]);
-            pendingIndexed = std::min(pendingIndexed, kept);
-            pendingDeletions.resize(kept);
+            Object* next = oldest->queueLink.next;
+            delete oldest;
+            oldest = next;
         }
-        for (Object* queued : batch)
-            delete queued;
         done += static_cast<uint32_t>(count);
-        // The queue keeps its room for the next burst when the destructors queued nothing.
-        if (pendingDeletions.empty() && batch.capacity() > pendingDeletions.capacity())
-        {
-            batch.clear();
-            batch.swap(pendingDeletions);
-        }
     }
 }
 
 bool ObjectManager::IsPending(const Object* object) const
 {
-    for (; pendingIndexed < pendingDeletions.size(); ++pendingIndexed)
-        pendingSet.Insert(pendingDeletions[pendingIndexed]);
+    // The entries not yet indexed are the newest ones, at the queue's head.
+    const Object* entry = pendingNewest;
+    for (; pendingIndexed < pendingCount; ++pendingIndexed)
+    {
+        pendingSet.Insert(entry);
+        entry = entry->queueLink.next;
+    }
     return pendingSet.Contains(object);
 }
 
@@ -606,7 +609,7 @@ bool ObjectManager::IsObjectOnDeletedList(Object* object) const
 unsigned ObjectManager::GetNumDeletedObjects() const
 {
     CriticalSectionLock guard(tableLock);
-    return static_cast<unsigned>(pendingDeletions.size());
+    return static_cast<unsigned>(pendingCount);
 }
 
 unsigned ObjectManager::GetNumObjects() const
@@ -618,7 +621,7 @@ unsigned ObjectManager::GetNumObjects() const
 unsigned ObjectManager::GetNumPendingDeletions() const
 {
     CriticalSectionLock guard(tableLock);
-    return static_cast<unsigned>(pendingDeletions.size());
+    return static_cast<unsigned>(pendingCount);
 }
 
 void ObjectManager::GetObjectList(std::vector<Object*>& objects) const

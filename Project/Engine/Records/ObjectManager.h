@@ -374,15 +374,16 @@ private:
     mutable CriticalSection tableLock;
     Index idIndex;
     Index nameIndex;
-    // The queue holds the objects alone: the caller's source location serves diagnosis only and
-    // nothing reads it back, and a level's unload queues a hundred thousand objects at once
-    // into memory not touched before, where every byte saved is a page fault spared.
-    std::vector<Object*> pendingDeletions;
+    // The deletion queue, linked through the objects themselves (`Object::queueLink`), newest
+    // first: queueing writes to memory the object already uses, where a queue of its own would
+    // be a hundred thousand entries of fresh memory at a level's unload.
+    Object* pendingNewest = nullptr;
+    size_t pendingCount = 0;
     // The queued objects by address, for the checks that a registered object does not need
     // (a queued object has left the id index): filled from the queue only when an object that is
     // not registered is destroyed or asked about, so that a burst of registered objects (a
-    // level's unload) is queued without building a table as large as itself. Queue entries
-    // [0, pendingIndexed) are in the set.
+    // level's unload) is queued without building a table as large as itself. The oldest
+    // pendingIndexed entries of the queue are in the set.
     mutable PointerSet pendingSet;
     mutable size_t pendingIndexed = 0;
     std::atomic<uint32_t> idCounter{1};
