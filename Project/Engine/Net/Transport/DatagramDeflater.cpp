@@ -452,12 +452,13 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
     const uint32_t base = s.base;
     s.base += static_cast<uint32_t>(length) + 1;
 
-    // Greedy matching, one candidate a position.
+    // Greedy matching, one candidate a probed position.
     s.litLenFrequencies.fill(0);
     s.distanceFrequencies.fill(0);
     s.extraBits = 0;
     size_t items = 0;
     size_t at = 0;
+    size_t misses = 0;
     const size_t lastProbe = length >= kMinMatch ? length - kMinMatch : 0;
     while (length >= kMinMatch && at <= lastProbe)
     {
@@ -490,13 +491,23 @@ size_t DatagramDeflater::Compress(const uint8_t* in, size_t length, uint8_t* out
                 for (size_t inner = at + 1; inner < end; ++inner)
                     s.table[Hash(Load32(in + inner))] = base + static_cast<uint32_t>(inner);
                 at += matched;
+                misses = 0;
                 continue;
             }
         }
     literal:
-        s.items[items++] = in[at];
-        ++s.litLenFrequencies[in[at]];
-        ++at;
+        {
+            // A stretch without matches is probed ever more sparsely (one more byte skipped
+            // every 16 misses): game data seldom matches far back, the probes' unpredictable
+            // branches cost more than the rare match saves, and a match found starts over.
+            const size_t step = 1 + (misses++ >> 4);
+            const size_t stop = std::min(at + step, length);
+            for (; at < stop; ++at)
+            {
+                s.items[items++] = in[at];
+                ++s.litLenFrequencies[in[at]];
+            }
+        }
     }
     for (; at < length; ++at)
     {

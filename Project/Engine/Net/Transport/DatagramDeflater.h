@@ -9,9 +9,10 @@ namespace GAME {
 // Writes one zlib stream (RFC 1950 around RFC 1951) for a buffer of at most 64 KiB: what every
 // datagram of a link is. General compressors pay a fixed cost per call (clearing match tables
 // sized for megabytes, weighing block splits) that dwarfs a 1 KiB datagram; this one keeps a
-// small match table that needs no clearing between calls, finds matches greedily and writes a
-// single block, dynamic, fixed or stored, whichever is shortest. Any zlib inflater reads the
-// result; only the bytes differ from what zlib would write.
+// small match table that needs no clearing between calls, finds matches greedily (probing long
+// stretches without a match ever more sparsely) and writes a single block, dynamic, fixed or
+// stored, whichever is shortest. Any zlib inflater reads the result; only the bytes differ from
+// what zlib would write.
 //
 // One thread at a time: the match table is reused from call to call.
 class DatagramDeflater
