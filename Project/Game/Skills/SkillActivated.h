@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Engine/Core/Name.h"
@@ -64,6 +65,12 @@ public:
                                   const WorldCoords& origin, unsigned seed, uint32_t weaponId);
     virtual void ApplyMeleeDamageInherent(Character& character, const std::vector<uint32_t>& targets,
                                           const WorldCoords& origin, unsigned seed);
+
+    // Gives the target the buff of that record at this skill's level, with
+    // this skill's first two modifiers, through the caster: the target's
+    // controlling machine decides whether it takes it.
+    void ApplyBuffOnTarget(Character& caster, Character& target, const std::string& buffName, int32_t timeToLive,
+                           bool debuff);
 
     // The share of the damage each of n bare-handed targets takes; 0 means
     // all of it.
