@@ -27,6 +27,7 @@
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillManagerLite.h"
 #include "Game/Skills/SkillProfile.h"
+#include "Game/Skills/SkillSecondary.h"
 #include "Game/Skills/SkillProfile_Modifiers.h"
 #include "Game/Skills/SkillServicesBase.h"
 #include "Game/Skills/Skill_Mastery.h"
@@ -988,6 +989,16 @@ void Skill::Cancel(Character& character)
          {character.GetCombatManager().GetRightHandWeapon(), character.GetCombatManager().GetLeftHandWeapon()})
         if (Weapon* weapon = FindObject<Weapon>(id); weapon != nullptr)
             weapon->DisableWeaponTrail();
+}
+
+// ---- Secondary skills ----
+
+void Skill::ActivateSecondarySkills(Character& character, uint32_t targetId, const std::vector<uint32_t>& targets,
+                                    const WorldVec3& position)
+{
+    for (const uint32_t id : std::vector<uint32_t>(secondarySkills))
+        if (SkillSecondary* secondary = FindObject<SkillSecondary>(id); secondary != nullptr)
+            secondary->ActivateNow(character, targetId, targets, position);
 }
 
 // ---- Pets ----

@@ -366,6 +366,11 @@ public:
     void NotifyUIOnActivate() {}
     void NotifyUIOnDeactivate() {}
 
+    // ---- Secondary skills ----
+    // Each secondary skill that still exists acts on the targets of this hit.
+    void ActivateSecondarySkills(Character& character, uint32_t targetId, const std::vector<uint32_t>& targets,
+                                 const WorldVec3& position);
+
     // ---- Pets ----
     void InstallPetBonus();
     void RemovePetBonus();

@@ -13,8 +13,10 @@
 #include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Effects/Prop.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillBuff.h"
@@ -486,6 +488,23 @@ void ShowProp(uint32_t propId, bool visible)
         prop->SetVisibility(visible);
 }
 
+// The skill's prop hangs on the character among its equipment, covering what
+// is worn at its attach point.
+void AddEquipmentProp(Character& character, uint32_t propId)
+{
+    if (Prop* prop = FindObject<Prop>(propId); prop != nullptr)
+        character.GetCombatManager().GetEquipManager().AddPropAttachment(*prop);
+}
+
+// Off the character's equipment and shown again.
+void RemoveEquipmentProp(Character& character, uint32_t propId)
+{
+    if (propId == 0)
+        return;
+    character.GetCombatManager().GetEquipManager().RemovePropAttachment(propId);
+    ShowProp(propId, true);
+}
+
 } // namespace
 
 bool SkillManager::HandleSkillAnimationCallback(const Name& event, uint32_t reference, uint32_t targetId,
@@ -504,12 +523,11 @@ bool SkillManager::HandleSkillAnimationCallback(const Name& event, uint32_t refe
     } else if (event == events.sound2) {
         skill->PlaySkillSound2(parent->GetCoords().GetOrigin());
     } else if (OneOf(event, events.prop1Add) || event == events.prop2Add) {
-        // The equipment props come with the props; until then a prop only shows.
-        ShowProp(event == events.prop2Add ? skill->GetProp2() : skill->GetProp1(), true);
+        AddEquipmentProp(*parent, event == events.prop2Add ? skill->GetProp2() : skill->GetProp1());
     } else if (OneOf(event, events.prop1Hide) || event == events.prop2Hide) {
         ShowProp(event == events.prop2Hide ? skill->GetProp2() : skill->GetProp1(), false);
     } else if (OneOf(event, events.prop1Remove) || event == events.prop2Remove) {
-        ShowProp(event == events.prop2Remove ? skill->GetProp2() : skill->GetProp1(), true);
+        RemoveEquipmentProp(*parent, event == events.prop2Remove ? skill->GetProp2() : skill->GetProp1());
     } else if (OneOf(event, events.particleStart) || OneOf(event, events.particleEnd)) {
         const bool on = OneOf(event, events.particleStart);
         const int which = static_cast<int>(
@@ -538,8 +556,8 @@ void SkillManager::CancelSkillAction(uint32_t reference)
     skill->ParticleEffect1(*parent, false);
     skill->ParticleEffect2(*parent, false);
     skill->ParticleEffect3(*parent, false);
-    ShowProp(skill->GetProp1(), true);
-    ShowProp(skill->GetProp2(), true);
+    RemoveEquipmentProp(*parent, skill->GetProp1());
+    RemoveEquipmentProp(*parent, skill->GetProp2());
     skill->Cancel(*parent);
 }
 

@@ -272,7 +272,7 @@ const RegisteredClass kGameClasses[] = {
         {"ProjectileFireballLike", "ProjectileBase", true},
         {"ProjectileGrenade", "ProjectileBase", true},
         {"ProjectileTelekinesis", "ProjectileBase", true},
-        {"CerberusGeyserMarker", "ProjectileAreaEffect", false},
+        {"CerberusGeyserMarker", "ProjectileAreaEffect", true},
         {"ProjectileTerrainFollowing", "ProjectileFireballLike", true},
         {"ProxyAmbush", "Proxy", false},
         {"LightAnchor", "Light", false},
