@@ -74,7 +74,15 @@ public:
         UnpauseGameTime();
         region = build.Loaded("arena", IntVec3(0, 0, 0));
         World::SetCurrent(&world);
-        records.Record("Records/Bench/Fighter.dbr", {{"Class", std::string("Character")}, {"characterLife", life}});
+        // Every swing lands, on the torso, at full damage.
+        records.Record("Records/Bench/Combat.dbr", {{"combatRegionTorsoChance", 100},
+                                                   {"probabilityToHitEquation", std::string("(defensiveAbilityDV*0)+100")},
+                                                   {"normalPTHEquation", std::string("(probabilityToHitDV*0)+1")},
+                                                   {"pthThreshold1", 1000.0f}});
+        records.Record("Records/Bench/Fighter.dbr",
+                       {{"Class", std::string("Character")},
+                        {"characterLife", life},
+                        {"combatManagerRecord", std::string("Records/Bench/Combat.dbr")}});
         records.Record("Records/Bench/Swing.dbr", {{"Class", std::string("BenchSwingSkill")},
                                                   {"skillMaxLevel", 1},
                                                   {"scriptedExecute", std::string("Melee")},
