@@ -11,8 +11,10 @@
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Buffs/SkillBuff_Contageous.h"
 #include "Game/Skills/SkillBuff.h"
+#include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillBuffTransfer.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/Skills/SkillServicesBase.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/CombatCharacter.h"
 
@@ -303,6 +305,65 @@ TEST_F(SkillBuffHostTest, AContagionInfectsUpToItsLimitOnceAndLeavesItsHostsImmu
     EXPECT_TRUE(infected[0]->IsImmuneToPlague());
     Frame(1100);
     EXPECT_FALSE(infected[0]->IsImmuneToPlague()) << "immune for 19 s";
+}
+
+// A cast gives the target the buff at the casting skill's level with the
+// caster's two modifiers of that skill, through the target's own machine;
+// a caster cannot force a buff whose hands do not qualify.
+TEST_F(SkillBuffHostTest, ASkillGivesItsBuffAtItsLevelWithItsModifiersToTheTarget)
+{
+    const char* kBlessing = "Records/Skills/Blessing.dbr";
+    const char* kTwinBlessing = "Records/Skills/TwinBlessing.dbr";
+    records.Record(kBlessing, {{"Class", std::string("SkillActivated")}, {"skillMaxLevel", 3}});
+    records.Record(kTwinBlessing,
+                   {{"Class", std::string("SkillActivated")}, {"skillMaxLevel", 3}, {"dualWieldOnly", true}});
+    Character* caster = Host("Priest", Vec3(1, 0, 1));
+    Character* target = Host("Knight", Vec3(2, 0, 1));
+    ASSERT_NE(caster, nullptr);
+    ASSERT_NE(target, nullptr);
+    const struct
+    {
+        const char* skillRecord;
+        bool debuff;
+        bool given;
+    } cases[] = {{kBlessing, false, true}, {kBlessing, true, true}, {kTwinBlessing, false, false}};
+    for (const auto& c : cases) {
+        auto* blessing = ObjectManager::Get()->CreateObjectFromFile<SkillActivated>(c.skillRecord);
+        auto* plus = ObjectManager::Get()->CreateObjectFromFile<Skill>(kWardPlus);
+        auto* more = ObjectManager::Get()->CreateObjectFromFile<Skill>(kWardMore);
+        ASSERT_NE(blessing, nullptr);
+        ASSERT_NE(plus, nullptr);
+        ASSERT_NE(more, nullptr);
+        for (Skill* skill : {static_cast<Skill*>(blessing), plus, more})
+            caster->GetSkillManager().AddSkillId(skill->GetObjectId());
+        blessing->SetSkillLevel(2);
+        plus->SetSkillLevel(3);
+        more->SetSkillLevel(1);
+        blessing->AddModifier(plus->GetObjectId());
+        blessing->AddModifier(more->GetObjectId());
+
+        blessing->ApplyBuffOnTarget(*caster, *target, kWard, 3000, c.debuff);
+        ASSERT_EQ(target->IsSkillBuffActive(kWard), c.given) << c.skillRecord << " debuff " << c.debuff;
+        if (!c.given)
+            continue;
+        auto* ward = ObjectManager::Get()->GetObject<SkillBuff>(target->GetSkillManager().FindSkillId(kWard));
+        ASSERT_NE(ward, nullptr);
+        EXPECT_EQ(ward->GetCurrentLevel(), 2u);
+        EXPECT_EQ(ward->GetTimeToLive(), 3000);
+        EXPECT_EQ(ward->GetCasterId(), caster->GetObjectId());
+        ASSERT_EQ(ward->GetModifiers().size(), 2u);
+        std::string name;
+        unsigned level = 0;
+        ASSERT_TRUE(ward->GetModifierInfo(0, name, level));
+        EXPECT_EQ(name, kWardPlus);
+        EXPECT_EQ(level, 3u);
+        ASSERT_TRUE(ward->GetModifierInfo(1, name, level));
+        EXPECT_EQ(name, kWardMore);
+        EXPECT_EQ(level, 1u);
+        // Taken off as the target's machine does, so it may be given again.
+        target->GetSkillManager().GetSkillServices()->RemoveSkillBuff(kWard);
+        ASSERT_FALSE(target->IsSkillBuffActive(kWard));
+    }
 }
 
 } // namespace
