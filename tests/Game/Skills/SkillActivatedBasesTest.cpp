@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Core/EventManager.h"
 #include "Engine/Math/RandomUniform.h"
+#include "Engine/Models/Actor.h"
 #include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/AnimationSet.h"
@@ -61,6 +63,21 @@ public:
         weapons.push_back(weaponId);
     }
     std::vector<uint32_t> weapons;
+};
+
+// Notes the camera shakes sent.
+class ShakeLog : public EventHandlerInterface
+{
+public:
+    ShakeLog() { EventManager::Get()->Register(kCameraShakeEventId, this); }
+    ~ShakeLog() override { EventManager::Get()->UnRegister(kCameraShakeEventId, this); }
+    void HandleEvent(const GameEvent* event) override
+    {
+        const auto* shake = static_cast<const GameEvent_CameraShake*>(event);
+        shakes.push_back({shake->durationMs, shake->amplitude});
+    }
+    const char* GetHandlerTypeName() const override { return "ShakeLog"; }
+    std::vector<std::pair<float, float>> shakes;
 };
 
 class SkillActivatedBasesTest : public FightWorldTest
@@ -332,6 +349,33 @@ TEST_F(SkillActivatedBasesTest, AProjectileIsMadeUnderTheCarriedIdWithWhatTheSki
     orphan.casterId = 0;
     swing->TargetInformation(orphan, hero->GetCoords(), {wolf->GetObjectId()});
     EXPECT_EQ(swing->results, 1);
+}
+
+// A shake lasts the record's seconds in whole milliseconds; one too short to
+// feel is not sent.
+TEST_F(SkillActivatedBasesTest, ACameraShakeGoesOutOnlyForARecordedTime)
+{
+    const struct
+    {
+        float seconds;
+        std::vector<std::pair<float, float>> sent;
+    } cases[] = {
+        {0.0f, {}},
+        {0.00005f, {}},
+        {0.2509f, {{250.0f, 1.5f}}},
+        {2.0f, {{2000.0f, 1.5f}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string record = "Records/Skills/Shake" + std::to_string(n++) + ".dbr";
+        skillRecords.Skill(record, ScriptedSkillKind::RecordClass(),
+                           {{"skillMaxLevel", 1}, {"cameraShakeDurationSecs", c.seconds}, {"cameraShakeAmplitude", 1.5f}});
+        auto* skill = Learn<ScriptedSkillKind>(*hero, record);
+        ASSERT_NE(skill, nullptr);
+        ShakeLog log;
+        skill->CameraShake(*hero);
+        EXPECT_EQ(log.shakes, c.sent) << c.seconds;
+    }
 }
 
 // The prop events hang the skill's prop on the character among its
