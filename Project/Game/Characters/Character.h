@@ -60,6 +60,7 @@ class SoundPak;
 class MovementGoalManager;
 class Skill;
 class SkillAttributeAccumulator;
+struct SkillBuffTransfer;
 class SlotManager;
 struct ABBox;
 class Path;
@@ -680,6 +681,19 @@ public:
     bool TakeAttack(ParametersCombat& parameters);
     // The target's TakeAttack.
     bool AttackTarget(Character& target, ParametersCombat& parameters, bool notify, unsigned skillId);
+    // Offer the buff to the target, whose controlling machine decides; a
+    // debuff also counts as an attack on it. With notify the caster's
+    // auto-cast controllers hear of the cast.
+    void BuffTarget(Character& target, bool notify, const SkillBuffTransfer& transfer,
+                    const std::vector<Weapon_Type>& qualifyingWeapons, bool dualWieldOnly);
+    void DebufTarget(Character& target, bool notify, const SkillBuffTransfer& transfer,
+                     const std::vector<Weapon_Type>& qualifyingWeapons, bool dualWieldOnly);
+    // Where this machine controls the character, its skill services take
+    // the buff or leave it; elsewhere nothing.
+    void ControllerAddSkillBuff(const SkillBuffTransfer& transfer, const std::vector<Weapon_Type>& qualifyingWeapons,
+                                bool dualWieldOnly);
+    // A buff of that record (any case, either separator) is on the character.
+    bool IsSkillBuffActive(const std::string& record) const;
     float GetTotalCharAttribute(CharAttributeType type) const { return bio.GetAttribute(type); }
     float GetLifeLimit() const { return bio.GetLifeLimit(); }
     // Unless omnipotent.

@@ -7,14 +7,9 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/CharacterActionBase.h"
+#include "Game/Skills/TargetLeadingData.h"
 
 namespace GAME {
-
-// What a skill aims at a moving target with; a default one aims at nothing.
-struct TargetLeadingData
-{
-    bool leading = false;
-};
 
 // Stands in the attack idle, again and again; never ends by itself.
 class IdleAction : public CharacterActionBase

@@ -22,6 +22,8 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameStrings.h"
+#include "Game/Skills/SkillBuffTransfer.h"
+#include "Game/Skills/SkillServicesBase.h"
 
 namespace GAME {
 
@@ -53,6 +55,41 @@ bool Character::TakeAttack(ParametersCombat& parameters)
 bool Character::AttackTarget(Character& target, ParametersCombat& parameters, bool /*notify*/, unsigned /*skillId*/)
 {
     return target.TakeAttack(parameters);
+}
+
+// ---- Buffs ----
+
+void Character::BuffTarget(Character& target, bool notify, const SkillBuffTransfer& transfer,
+                           const std::vector<Weapon_Type>& qualifyingWeapons, bool dualWieldOnly)
+{
+    target.ControllerAddSkillBuff(transfer, qualifyingWeapons, dualWieldOnly);
+    if (SkillServicesBase* services = skillManager.GetSkillServices(); notify && services != nullptr)
+        services->CastingBuff(target.GetObjectId());
+}
+
+void Character::DebufTarget(Character& target, bool notify, const SkillBuffTransfer& transfer,
+                            const std::vector<Weapon_Type>& qualifyingWeapons, bool dualWieldOnly)
+{
+    target.ControllerAddSkillBuff(transfer, qualifyingWeapons, dualWieldOnly);
+    target.UnderAttack(GetObjectId());
+    // A debuff counts as an attack of its own on the target.
+    DurationDamageManager& duration = target.GetDurationDamageManager();
+    duration.BeginNewAttack(ParametersCombatStyle_Debuff);
+    duration.EndAttack();
+    if (SkillServicesBase* services = skillManager.GetSkillServices(); notify && services != nullptr)
+        services->CastingDebuf(target.GetObjectId());
+}
+
+void Character::ControllerAddSkillBuff(const SkillBuffTransfer& transfer,
+                                       const std::vector<Weapon_Type>& qualifyingWeapons, bool dualWieldOnly)
+{
+    if (SkillServicesBase* services = skillManager.GetSkillServices(); services != nullptr)
+        services->CreateUpdateSkillBuff(transfer, qualifyingWeapons, dualWieldOnly);
+}
+
+bool Character::IsSkillBuffActive(const std::string& record) const
+{
+    return skillManager.IsSkillBuffActive(record);
 }
 
 bool Character::ApplyDamage(float amount, const PlayStatsDamageType& type, CombatAttributeType damageType)

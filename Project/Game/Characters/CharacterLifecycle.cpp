@@ -15,6 +15,7 @@
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/TeamManager.h"
+#include "Game/Skills/TargetLeadingData.h"
 #include "Game/Characters/RegionWorld.h"
 
 namespace GAME {
@@ -421,17 +422,16 @@ void Character::DestroyMe()
     ObjectManager::Get()->DestroyObjectEx(this, __FILE__, __LINE__);
 }
 
-bool Character::StartSkill(unsigned /*skillId*/, unsigned /*targetId*/, const WorldVec3& /*location*/,
-                           uint16_t /*seed*/)
+bool Character::StartSkill(unsigned skillId, unsigned targetId, const WorldVec3& location, uint16_t seed)
 {
-    // Skills start through the skill manager, which does not run skills yet.
-    return false;
+    // The attack action carries no leading data: a start aims where it was told.
+    return skillManager.StartSkill(skillId, targetId, location, seed, TargetLeadingData());
 }
 
-bool Character::HandleSkillAnimationCallback(const Name& /*event*/, unsigned /*skillId*/, unsigned /*targetId*/,
-                                             const WorldVec3& /*location*/)
+bool Character::HandleSkillAnimationCallback(const Name& event, unsigned skillId, unsigned targetId,
+                                             const WorldVec3& location)
 {
-    return false;
+    return skillManager.HandleSkillAnimationCallback(event, skillId, targetId, location);
 }
 
 } // namespace GAME

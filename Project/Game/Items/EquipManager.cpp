@@ -8,6 +8,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Items/WeaponArmor.h"
+#include "Game/Skills/Effects/Prop.h"
 
 namespace GAME {
 
@@ -95,6 +96,54 @@ bool EquipManager::HasItem(unsigned itemId) const
 {
     return std::any_of(attached.begin(), attached.end(),
                        [itemId](const EquipManagerContainer& c) { return c.itemId == itemId; });
+}
+
+const char* EquipManager::LocationToString(EquipLocations location)
+{
+    switch (location) {
+    case EquipLocations_RightHand:
+        return "R Hand";
+    case EquipLocations_LeftHand:
+        return "L Hand";
+    case EquipLocations_UpperBody:
+        return "Upper Body";
+    case EquipLocations_LowerBody:
+        return "Lower Body";
+    case EquipLocations_Head:
+        return "Head";
+    case EquipLocations_Forearm:
+        return "Forearm";
+    default:
+        return "";
+    }
+}
+
+void EquipManager::ShowItemsAt(const std::string& attachPoint, bool visible)
+{
+    for (const EquipManagerContainer& entry : attached)
+        if (attachPoint == (entry.inRightHand ? LocationToString(EquipLocations_RightHand)
+                                              : LocationToString(entry.location)))
+            if (Item* item = FindObject<Item>(entry.itemId); item != nullptr)
+                item->SetVisibility(visible);
+}
+
+void EquipManager::AddPropAttachment(Prop& prop)
+{
+    ShowItemsAt(prop.GetAttachPoint(), false);
+    if (parent != nullptr)
+        prop.AttachProp(*parent);
+    props.emplace(prop.GetObjectId(), prop.GetAttachPoint());
+}
+
+void EquipManager::RemovePropAttachment(unsigned propId)
+{
+    const auto found = props.find(propId);
+    if (found == props.end())
+        return;
+    ShowItemsAt(found->second, true);
+    props.erase(found);
+    if (Prop* prop = FindObject<Prop>(propId); prop != nullptr && parent != nullptr)
+        prop->DetachProp(*parent);
 }
 
 unsigned EquipManager::GetItemId(EquipLocations location) const

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "Game/Characters/CharacterTypes.h"
@@ -10,6 +12,7 @@ namespace GAME {
 
 class Character;
 class LoadTable;
+class Prop;
 
 // The places items are worn: 1 right hand, 2 left hand, 3 upper body, 4 lower
 // body, 5 head, 6 neck, 7 finger, 8 forearm, 9 none, 10 artifact.
@@ -77,6 +80,16 @@ public:
     unsigned GetLeftHandShield() const;
     EquipManager_HandState GetHandState() const;
 
+    // A skill's prop on the character: the items worn at its attach point
+    // are hidden while it hangs there. An id already recorded keeps its
+    // first attach point.
+    void AddPropAttachment(Prop& prop);
+    // Shows the covered items again and takes the prop off, when recorded.
+    void RemovePropAttachment(unsigned propId);
+    bool HasPropAttachment(unsigned propId) const { return props.count(propId) != 0; }
+    // The attach point a location hangs its item on; empty where none.
+    static const char* LocationToString(EquipLocations location);
+
     std::size_t CalculateAllocatedMemory() const { return attached.capacity() * sizeof(EquipManagerContainer); }
 
 private:
@@ -87,8 +100,13 @@ private:
     // The kind of the weapon of that id; none for no weapon.
     static int WeaponTypeOf(unsigned itemId);
 
+    // Shows or hides the attached items hung at that attach point.
+    void ShowItemsAt(const std::string& attachPoint, bool visible);
+
     Character* parent = nullptr;
     std::vector<EquipManagerContainer> attached;
+    // Prop id to the attach point it covers.
+    std::map<unsigned, std::string> props;
 };
 
 } // namespace GAME

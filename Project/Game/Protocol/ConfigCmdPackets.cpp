@@ -312,6 +312,19 @@ ActorConfigCommand* CreateProjectileConfigCmdPacket::BuildCommand() const
                                          projectileId, seed, hitIteration);
 }
 
+void CreateProjectileConfigCmdPacket::GetCreatedIds(std::vector<uint32_t>& ids) const
+{
+    if (projectileId != 0)
+        ids.push_back(projectileId);
+}
+
+void SpawnObjectConfigCmdPacket::GetCreatedIds(std::vector<uint32_t>& ids) const
+{
+    for (const uint32_t id : spawnIds)
+        if (id != 0)
+            ids.push_back(id);
+}
+
 SpawnObjectConfigCmdPacket::SpawnObjectConfigCmdPacket()
     : ConfigCmdPacket(static_cast<PACKET_TYPE>(117), ConfigCmdIssuer::ParentsController)
 {

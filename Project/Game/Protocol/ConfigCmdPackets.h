@@ -58,6 +58,9 @@ public:
     // the packet makes none here.
     virtual ActorConfigCommand* BuildCommand() const = 0;
     virtual void GetItemClaims(std::vector<ConfigCmdItemClaim>& /*claims*/) const {}
+    // The ids of the objects the command has every machine create: each must
+    // be free here and made by the host that decides for the parent.
+    virtual void GetCreatedIds(std::vector<uint32_t>& /*ids*/) const {}
     // Whether a server takes it from a client at all: its class's issuer,
     // unless a class narrows that by the packet's values.
     virtual bool MayComeFromClient() const { return issuer == ConfigCmdIssuer::ParentsController; }
@@ -251,6 +254,8 @@ public:
     uint16_t seed = 0;
     int32_t hitIteration = 0;
     ActorConfigCommand* BuildCommand() const override;
+    // The projectile's id; 0 (a marker reused in place) creates nothing.
+    void GetCreatedIds(std::vector<uint32_t>& ids) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;
@@ -267,6 +272,7 @@ public:
     std::vector<uint32_t> spawnIds;
     uint16_t seed = 0;
     ActorConfigCommand* BuildCommand() const override;
+    void GetCreatedIds(std::vector<uint32_t>& ids) const override;
 
 protected:
     void Fields(ActionPacketFields& fields) override;

@@ -33,6 +33,17 @@ bool ClaimsHold(const ConfigCmdPacket& packet, Character& parent)
     return true;
 }
 
+// Whether every object the command creates may be made under its id.
+bool CreatedIdsHold(const ConfigCmdPacket& packet, const Character& parent)
+{
+    std::vector<uint32_t> ids;
+    packet.GetCreatedIds(ids);
+    for (const uint32_t id : ids)
+        if (!SenderMayCreateObject(parent, id, packet.GetSenderHostID()))
+            return false;
+    return true;
+}
+
 // Commands for fixed items and strategic movement points: only the machine
 // that owns the rules issues them, so a client takes them from the server
 // and a server from nobody, but for what a client's quest may ask.
@@ -84,7 +95,8 @@ ReceivedCommandResult ApplyReceivedConfigCommand(ConfigCmdPacket& packet)
                    ? ReceivedCommandResult::NoParent
                    : ReceivedCommandResult::Refused;
     }
-    if (!SenderControlsCharacter(*parent, packet.GetSenderHostID()) || !ClaimsHold(packet, *parent))
+    if (!SenderControlsCharacter(*parent, packet.GetSenderHostID()) || !ClaimsHold(packet, *parent) ||
+        !CreatedIdsHold(packet, *parent))
         return ReceivedCommandResult::Refused;
     if (const auto* release = dynamic_cast<const ReleasePetConfigCmdPacket*>(&packet);
         release != nullptr && !parent->GetPetPen().HasPet(release->petId))

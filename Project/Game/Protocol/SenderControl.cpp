@@ -51,4 +51,20 @@ bool SenderMayNameMissingObject(uint32_t objectId, int senderHost)
     return false;
 }
 
+bool SenderMayCreateObject(const Character& character, uint32_t objectId, int senderHost)
+{
+    if (gEngine == nullptr || objectId == 0 || ObjectManager::Get()->GetObject(objectId) != nullptr)
+        return false;
+    if (gEngine->IsNetworkServer())
+        return senderHost >= 0 && IdHost(objectId) == senderHost;
+    if (!gEngine->IsNetworkClient() || senderHost != 0)
+        return false;
+    int decider = 0;
+    if (DynamicCast<Player>(&character) != nullptr)
+        decider = IdHost(character.GetObjectId());
+    else if (IsPlayerIdOfHost(character.GetMasterId(), IdHost(character.GetMasterId())))
+        decider = IdHost(character.GetMasterId());
+    return IdHost(objectId) == decider;
+}
+
 } // namespace GAME

@@ -15,4 +15,10 @@ bool SenderControlsCharacter(const Character& character, int senderHost);
 // the host whose objects carry that id's host bits, on a client only the server.
 bool SenderMayNameMissingObject(uint32_t objectId, int senderHost);
 
+// For an object a command has this machine create for the character: the id
+// names nothing yet and carries the host bits of the host that decides for
+// the character (on the server the sender, which must drive it; on a client
+// the player's host, its master's, or the server's for the rest).
+bool SenderMayCreateObject(const Character& character, uint32_t objectId, int senderHost);
+
 } // namespace GAME

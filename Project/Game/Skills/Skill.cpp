@@ -27,9 +27,12 @@
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillManagerLite.h"
 #include "Game/Skills/SkillProfile.h"
+#include "Game/Skills/SkillSecondary.h"
 #include "Game/Skills/SkillProfile_Modifiers.h"
 #include "Game/Skills/SkillServicesBase.h"
 #include "Game/Skills/Skill_Mastery.h"
+#include "Game/Skills/Skill_Modifier.h"
+#include "Game/Skills/Passives/Skill_ProjectileModifier.h"
 
 namespace GAME {
 
@@ -976,12 +979,8 @@ void Skill::AddProjectileModifier(ProjectileBase* projectile)
     projectile->AddProjectileModifier(source);
     // Projectile modifiers bring sources of their own, which report to them.
     for (const uint32_t id : modifiers)
-    {
-        Skill* modifier = FindObject<Skill>(id);
-        if (modifier != nullptr &&
-            std::string_view(modifier->GetRTTIClassInfo().GetName()) == "Skill_ProjectileModifier")
+        if (Skill_ProjectileModifier* modifier = FindObject<Skill_ProjectileModifier>(id); modifier != nullptr)
             modifier->AddProjectileModifier(projectile);
-    }
 }
 
 void Skill::Cancel(Character& character)
@@ -990,6 +989,16 @@ void Skill::Cancel(Character& character)
          {character.GetCombatManager().GetRightHandWeapon(), character.GetCombatManager().GetLeftHandWeapon()})
         if (Weapon* weapon = FindObject<Weapon>(id); weapon != nullptr)
             weapon->DisableWeaponTrail();
+}
+
+// ---- Secondary skills ----
+
+void Skill::ActivateSecondarySkills(Character& character, uint32_t targetId, const std::vector<uint32_t>& targets,
+                                    const WorldVec3& position)
+{
+    for (const uint32_t id : std::vector<uint32_t>(secondarySkills))
+        if (SkillSecondary* secondary = FindObject<SkillSecondary>(id); secondary != nullptr)
+            secondary->ActivateNow(character, targetId, targets, position);
 }
 
 // ---- Pets ----
@@ -1146,6 +1155,56 @@ bool Skill::GetModifierInfo(std::size_t index, std::string& name, unsigned& leve
     name = modifier->GetObjectName();
     level = modifier->GetCurrentLevel();
     return true;
+}
+
+// ---- The modifiers' attributes ----
+
+template <typename Collect>
+void Skill::ForEachModifierSkill(Collect collect)
+{
+    for (const uint32_t id : std::vector<uint32_t>(modifiers))
+        if (Skill_Modifier* modifier = FindObject<Skill_Modifier>(id); modifier != nullptr)
+            collect(*modifier);
+}
+
+void Skill::AddModifierCharAttributes(CharAttributeAccumulator& out, bool main, bool penalty)
+{
+    ForEachModifierSkill([&](Skill_Modifier& modifier) { modifier.CollectModifierCharAttributes(out, main, penalty); });
+}
+
+void Skill::AddModifierSkillAttributes(SkillAttributeAccumulator& out)
+{
+    ForEachModifierSkill([&](Skill_Modifier& modifier) { modifier.CollectModifierSkillAttributes(out); });
+}
+
+void Skill::AddModifierOffensiveDamageAttributes(CombatAttributeAccumulator& out)
+{
+    ForEachModifierSkill([&](Skill_Modifier& modifier) { modifier.CollectModifierOffensiveDamageAttributes(out); });
+}
+
+void Skill::AddModifierOffensiveModifierAttributes(CombatAttributeAccumulator& out)
+{
+    ForEachModifierSkill([&](Skill_Modifier& modifier) { modifier.CollectModifierOffensiveModifierAttributes(out); });
+}
+
+void Skill::AddModifierRetaliationAttributes(CombatAttributeAccumulator& out)
+{
+    ForEachModifierSkill([&](Skill_Modifier& modifier) { modifier.CollectModifierRetaliationAttributes(out); });
+}
+
+void Skill::AddModifierDefenseAttributes(CombatAttributeAccumulator& out)
+{
+    ForEachModifierSkill([&](Skill_Modifier& modifier) { modifier.CollectModifierDefenseAttributes(out); });
+}
+
+void Skill::AddModifierRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out)
+{
+    ForEachModifierSkill([&](Skill_Modifier& modifier) { modifier.CollectModifierRacialBonusDamage(races, out); });
+}
+
+void Skill::AddModifierRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out)
+{
+    ForEachModifierSkill([&](Skill_Modifier& modifier) { modifier.CollectModifierRacialBonusDefense(races, out); });
 }
 
 bool Skill::IsBaseSkillEnabled() const

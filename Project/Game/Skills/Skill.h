@@ -234,6 +234,16 @@ public:
     const std::vector<uint32_t>& GetBaseSkills() const { return baseSkills; }
     // False when the index is out of range or the modifier is gone.
     bool GetModifierInfo(std::size_t index, std::string& name, unsigned& level) const;
+    // The modifiers' share of each family of attributes: every modifier that
+    // is still of a modifier kind adds its own while it is enabled.
+    void AddModifierCharAttributes(CharAttributeAccumulator& out, bool main, bool penalty);
+    void AddModifierSkillAttributes(SkillAttributeAccumulator& out);
+    void AddModifierOffensiveDamageAttributes(CombatAttributeAccumulator& out);
+    void AddModifierOffensiveModifierAttributes(CombatAttributeAccumulator& out);
+    void AddModifierRetaliationAttributes(CombatAttributeAccumulator& out);
+    void AddModifierDefenseAttributes(CombatAttributeAccumulator& out);
+    void AddModifierRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out);
+    void AddModifierRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out);
     // True without base skills or when any existing base skill has a level.
     bool IsBaseSkillEnabled() const;
     // The display-name tag of the first base skill; empty when none.
@@ -356,6 +366,11 @@ public:
     void NotifyUIOnActivate() {}
     void NotifyUIOnDeactivate() {}
 
+    // ---- Secondary skills ----
+    // Each secondary skill that still exists acts on the targets of this hit.
+    void ActivateSecondarySkills(Character& character, uint32_t targetId, const std::vector<uint32_t>& targets,
+                                 const WorldVec3& position);
+
     // ---- Pets ----
     void InstallPetBonus();
     void RemovePetBonus();
@@ -368,6 +383,9 @@ public:
     void SetRangeProfile(Skill_RangeProfile value) { rangeProfile = value; }
 
 protected:
+    // The kinds that stop a phase of their own without a new active state.
+    void ClearActiveTransition() { activeState.transition = false; }
+
     // Each kind names itself ("^bWeapon Attack").
     std::string kindLabel = "^r--- Invalid Type ----";
     Skill_Type skillType = Skill_TypeNormal;
@@ -402,6 +420,9 @@ private:
     void TakeRecordName();
     void ParticleEffect(Character& character, bool on, const std::string& name, const std::string& attachPoint,
                         uint32_t& effectId);
+    // Calls the collector on every modifier that is still of a modifier kind.
+    template <typename Collect>
+    void ForEachModifierSkill(Collect collect);
 
     SkillManagerBase* manager = nullptr;
     Name resourceName;

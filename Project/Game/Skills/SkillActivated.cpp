@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
+#include "Engine/Framework/Engine.h"
 #include "Engine/Math/Rand15.h"
 #include "Engine/Math/RandomUniform.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/ParametersCombat.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Attributes/SkillAttribute.h"
+#include "Game/Skills/ProjectileInfo.h"
+#include "Game/Skills/Projectiles/ProjectileBase.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Game/Skills/SkillProfile_Modifiers.h"
@@ -30,6 +36,89 @@ float RandomBetween(float lo, float hi)
 }
 
 } // namespace
+
+void SkillActivated::Load(const LoadTable& table)
+{
+    Skill::Load(table);
+    cameraShakeDuration = table.GetFloat("cameraShakeDurationSecs", 0.0f);
+    cameraShakeAmplitude = table.GetFloat("cameraShakeAmplitude", 0.0f);
+}
+
+void SkillActivated::CameraShake(Character& character)
+{
+    if (cameraShakeDuration > 0.0001f)
+        character.SendCameraShakeEvent(static_cast<int>(cameraShakeDuration * 1000.0f), cameraShakeAmplitude);
+}
+
+const std::string& SkillActivated::GetProjectileName() const
+{
+    return GetSkillProfile()->GetProjectileName(GetCurrentLevel());
+}
+
+void SkillActivated::CreateProjectile(Character& character, const WorldCoords& origin, unsigned targetId,
+                                      const WorldVec3& point, unsigned weaponId, unsigned projectileId, unsigned seed)
+{
+    const WorldVec3 at = character.GetCoords().GetOrigin();
+    WorldCoords launch = origin;
+    std::string projectileName;
+    std::string weaponName;
+    float weaponPiercing = 0.0f;
+    if (Weapon* weapon = FindObject<Weapon>(weaponId); weapon != nullptr) {
+        weapon->PlayHitSound(at);
+        weaponPiercing = weapon->GetProjectilePiercingChance();
+        projectileName = weapon->GetProjectileName();
+        weaponName = weapon->GetObjectName();
+        if (weapon->GetParent() != nullptr) {
+            static const Name kShoot = Name::Create("Shoot");
+            const WorldCoords shoot = weapon->GetAttachedCoords(kShoot);
+            if (shoot.GetOrigin().GetRegion() != nullptr)
+                launch.Translate(shoot.GetOrigin() - at);
+        }
+    }
+    PlayHitSound(at);
+    if (LaunchProjectile(character, projectileName, launch, targetId, point, weaponId, projectileId, seed,
+                         weaponPiercing) == nullptr &&
+        gEngine != nullptr)
+        gEngine->Log(LogPriorityWarning, "Failed to spawn ranged projectile (%s) (%s)", projectileName.c_str(),
+                     weaponName.c_str());
+}
+
+ProjectileBase* SkillActivated::LaunchProjectile(Character& character, const std::string& record,
+                                                 const WorldCoords& launch, unsigned targetId, const WorldVec3& point,
+                                                 unsigned weaponId, unsigned projectileId, unsigned seed,
+                                                 float extraPiercing)
+{
+    ProjectileBase* projectile = record.empty() || ObjectManager::Get() == nullptr
+                                     ? nullptr
+                                     : ObjectManager::Get()->CreateObjectFromFile<ProjectileBase>(record, projectileId);
+    if (projectile == nullptr)
+        return nullptr;
+    ProjectileInfo info;
+    info.skillId = GetObjectId();
+    info.casterId = character.GetObjectId();
+    info.weaponId = weaponId;
+    info.targetId = targetId;
+    info.targetPosition = point;
+    info.team = character.GetTeam();
+    info.launchCoords = launch;
+    info.piercingChance = GetSkillProfile()->GetSkillModifierData(GetCurrentLevel()).projectilePiercing + extraPiercing;
+    info.speedModifier = GetTotalSkillAttribute(SkillAttributeType_ProjectileSpeedModifier);
+    projectile->LoadInfo(info, seed);
+    AddProjectileModifier(projectile);
+    projectile->PlaySwipeSound(character.GetCoords().GetOrigin());
+    projectile->ProjectileGo();
+    return projectile;
+}
+
+void SkillActivated::SendProjectileTargets(const ProjectileInfo& info, const WorldCoords& /*coords*/,
+                                           const std::vector<uint32_t>& targets)
+{
+    SkillServicesBase* services = GetManager()->GetSkillServices();
+    if (services == nullptr || gGameEngine == nullptr || ResolveValidateTarget(info.casterId) == nullptr)
+        return;
+    ClearHitIteration();
+    services->SendTargetResult(this, targets, info.launchCoords, gGameEngine->GetRandomSeed(), info.weaponId, false);
+}
 
 float SkillActivated::InherentDamagePercent(std::size_t targets)
 {
@@ -158,7 +247,7 @@ bool SkillActivated::ExecuteRangedAttack(Character& character, const WorldCoords
 
 void SkillActivated::ApplyDamage(Character& character, const std::vector<uint32_t>& targets, const WorldCoords& origin,
                                  unsigned seed, ParametersCombatStyle style, bool useWeapon, uint32_t weaponId,
-                                 float damagePercent, bool meleeSounds)
+                                 float damagePercent, bool meleeSounds, bool reportWeapon)
 {
     RandomUniform random;
     random.Seed(seed);
@@ -171,7 +260,7 @@ void SkillActivated::ApplyDamage(Character& character, const std::vector<uint32_
         CollectCombatParameters(character, target, style, useWeapon, weaponId, parameters, damagePercent);
         InitRagDollData(parameters.ragdollData, origin, target->GetCoords());
         CreateTargetFx(target->GetCoords());
-        const bool hit = character.AttackTarget(*target, parameters, true, weaponId);
+        const bool hit = character.AttackTarget(*target, parameters, true, reportWeapon ? weaponId : 0);
         if (hit && meleeSounds && !hitOnce) {
             hitOnce = true;
             Weapon* weapon = weaponId != 0 && ObjectManager::Get() != nullptr

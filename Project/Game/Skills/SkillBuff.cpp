@@ -38,8 +38,9 @@ float SkillBuff::AbsorbDamage(float damage, float percent, float flat)
 
 void SkillBuff::Install(Character* host)
 {
-    if (host == nullptr)
+    if (host == nullptr || installed)
         return;
+    installed = true;
     host->AddCombatFilter(this);
     levelAugment = static_cast<int>(GetSkillProfile()->GetSkillEnhancement(GetCurrentLevel()));
     if (levelAugment != 0)
@@ -50,8 +51,11 @@ void SkillBuff::Install(Character* host)
 
 void SkillBuff::UnInstall(Character* host)
 {
-    if (host == nullptr)
+    // The manager's state updates uninstall as well; the level augment must
+    // be taken back once only.
+    if (host == nullptr || !installed)
         return;
+    installed = false;
     host->RemoveCombatFilter(this);
     if (levelAugment != 0)
         host->RemoveAllSkillLevelAugment(static_cast<unsigned>(levelAugment), GetObjectName());
@@ -116,54 +120,71 @@ float SkillBuff::ModifyDamage(float damage, CombatAttributeType type)
     return AbsorbDamage(damage, damageAbsorptionPercent, damageAbsorption);
 }
 
-// Only the active state counts; of the char attributes only the main part.
+// Only while active: the profile's share at the level, then the modifiers';
+// of the char attributes only the main part.
 
 void SkillBuff::CollectPassiveCharAttributes(CharAttributeAccumulator& out)
 {
-    if (GetActiveState().active)
-        GetSkillProfile()->GetCharAttributes(out, GetCurrentLevel());
+    if (!GetActiveState().active)
+        return;
+    GetSkillProfile()->GetCharAttributes(out, GetCurrentLevel());
+    AddModifierCharAttributes(out, true, false);
 }
 
 void SkillBuff::CollectPassiveSkillAttributes(SkillAttributeAccumulator& out)
 {
-    if (GetActiveState().active)
-        GetSkillProfile()->GetSkillAttributes(out, GetCurrentLevel());
+    if (!GetActiveState().active)
+        return;
+    GetSkillProfile()->GetSkillAttributes(out, GetCurrentLevel());
+    AddModifierSkillAttributes(out);
 }
 
 void SkillBuff::CollectPassiveOffensiveDamageAttributes(CombatAttributeAccumulator& out)
 {
-    if (GetActiveState().active)
-        GetSkillProfile()->GetOffensiveDamageAttributes(out, GetCurrentLevel());
+    if (!GetActiveState().active)
+        return;
+    GetSkillProfile()->GetOffensiveDamageAttributes(out, GetCurrentLevel());
+    AddModifierOffensiveDamageAttributes(out);
 }
 
 void SkillBuff::CollectPassiveOffensiveModifierAttributes(CombatAttributeAccumulator& out)
 {
-    if (GetActiveState().active)
-        GetSkillProfile()->GetOffensiveModifierAttributes(out, GetCurrentLevel());
+    if (!GetActiveState().active)
+        return;
+    GetSkillProfile()->GetOffensiveModifierAttributes(out, GetCurrentLevel());
+    AddModifierOffensiveModifierAttributes(out);
 }
 
 void SkillBuff::CollectPassiveRetaliationAttributes(CombatAttributeAccumulator& out)
 {
-    if (GetActiveState().active)
-        GetSkillProfile()->GetRetaliationAttributes(out, GetCurrentLevel());
+    if (!GetActiveState().active)
+        return;
+    GetSkillProfile()->GetRetaliationAttributes(out, GetCurrentLevel());
+    AddModifierRetaliationAttributes(out);
 }
 
 void SkillBuff::CollectPassiveDefenseAttributes(CombatAttributeAccumulator& out)
 {
-    if (GetActiveState().active)
-        GetSkillProfile()->GetDefenseAttributes(out, GetCurrentLevel());
+    if (!GetActiveState().active)
+        return;
+    GetSkillProfile()->GetDefenseAttributes(out, GetCurrentLevel());
+    AddModifierDefenseAttributes(out);
 }
 
 void SkillBuff::CollectPassiveRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out)
 {
-    if (GetActiveState().active)
-        GetSkillProfile()->GetRacialBonusDamage(races, out, GetCurrentLevel());
+    if (!GetActiveState().active)
+        return;
+    GetSkillProfile()->GetRacialBonusDamage(races, out, GetCurrentLevel());
+    AddModifierRacialBonusDamage(races, out);
 }
 
 void SkillBuff::CollectPassiveRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out)
 {
-    if (GetActiveState().active)
-        GetSkillProfile()->GetRacialBonusDefense(races, out, GetCurrentLevel());
+    if (!GetActiveState().active)
+        return;
+    GetSkillProfile()->GetRacialBonusDefense(races, out, GetCurrentLevel());
+    AddModifierRacialBonusDefense(races, out);
 }
 
 } // namespace GAME

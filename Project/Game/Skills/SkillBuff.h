@@ -31,6 +31,7 @@ public:
     void SetCasterId(uint32_t id) { casterId = id; }
     uint32_t GetCasterId() const { return casterId; }
 
+    // Each once: a second call without the other does nothing.
     void Install(Character* host) override;
     void UnInstall(Character* host) override;
     void LoadResources(const LoadTable& table) override;
@@ -74,6 +75,7 @@ protected:
     int32_t totalTimeToLive = 0;
     int levelAugment = 0;
     bool hideFromUI = false;
+    bool installed = false;
 };
 
 } // namespace GAME

@@ -6,16 +6,20 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/LoadTableBinary.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Entity.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Effects/Prop.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillActivated.h"
+#include "Game/Skills/SkillBuff.h"
 #include "Game/Skills/SkillManagerLite.h"
 #include "Game/Skills/SkillOnDeath.h"
 #include "Game/Skills/SkillProfile.h"
@@ -61,6 +65,46 @@ void Erase(std::vector<uint32_t>& ids, uint32_t id)
     ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
 }
 
+// Relative, and never climbing out of the record tree.
+bool IsPlainBuffRecordPath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/' || path.front() == '\\' || path.find(':') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool BuffClassInTree(const RTTI_ClassInfo& info, const std::string& className)
+{
+    if (className == info.GetName())
+        return true;
+    for (int i = 0; i < info.GetChildCount(); ++i)
+        if (const RTTI_ClassInfo* child = info.GetChild(i); child != nullptr && BuffClassInTree(*child, className))
+            return true;
+    return false;
+}
+
+// Buff records arrive from other machines: only a record of the database
+// (not a loose file) under a plain path, whose class lies under `base`, may
+// become an object. Decided from the record alone, before anything is made.
+bool IsBuffRecordOfKind(const std::string& path, const RTTI_ClassInfo& base)
+{
+    if (!IsPlainBuffRecordPath(path))
+        return false;
+    const LoadTable* record = ObjectManager::Get()->LoadTableFile(path);
+    if (dynamic_cast<const LoadTableBinary*>(record) == nullptr)
+        return false;
+    return BuffClassInTree(base, record->GetValue("Class", ""));
+}
+
 } // namespace
 
 SkillManager::SkillManager()
@@ -79,6 +123,13 @@ SkillManager::~SkillManager()
         for (const uint32_t id : *list)
             if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
                 skill->SetManager(nullptr);
+    for (const auto& [name, entry] : skillBuffs)
+        for (const uint32_t id : {entry.buff, entry.modifier1, entry.modifier2})
+            if (Skill* skill = FindObject<Skill>(id); skill != nullptr) {
+                skill->SetManager(nullptr);
+                Destroy(skill);
+            }
+    skillBuffs.clear();
     for (const uint32_t id : ownedSkillIds)
         Destroy(FindObject<Object>(id));
     ownedSkillIds.clear();
@@ -117,10 +168,13 @@ bool SkillManager::PreLoad(int priority, bool force)
 
 void SkillManager::OnDestroy()
 {
-    for (const std::vector<uint32_t>* list : {&skillIds, &itemSkills})
-        for (const uint32_t id : std::vector<uint32_t>(*list))
-            if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
-                skill->OnDestroy();
+    std::vector<uint32_t> ids = skillIds;
+    const std::vector<uint32_t> buffIds = GetSkillBuffIds();
+    ids.insert(ids.end(), buffIds.begin(), buffIds.end());
+    ids.insert(ids.end(), itemSkills.begin(), itemSkills.end());
+    for (const uint32_t id : ids)
+        if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
+            skill->OnDestroy();
 }
 
 void SkillManager::AddSkillId(uint32_t skillId)
@@ -283,6 +337,9 @@ void SkillManager::Update(int elapsedMs)
             dualWieldAllowed = allowDual;
             parent->AllowDualWieldWeapons(allowDual);
         }
+        for (const uint32_t id : GetSkillBuffIds())
+            if (Skill* buff = FindObject<Skill>(id); buff != nullptr)
+                buff->Update(*parent, elapsedMs);
         for (const uint32_t id : std::vector<uint32_t>(itemSkills))
             if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
                 skill->Update(*parent, elapsedMs);
@@ -303,7 +360,11 @@ uint32_t SkillManager::FindSkillId(const std::string& skillName) const
     for (const uint32_t id : skillIds)
         if (const Object* skill = FindObject<Object>(id); skill != nullptr && SameRecord(skillName, skill->GetObjectName()))
             return id;
-    return 0;
+    // Then the buffs on the character.
+    if (skillName.empty())
+        return 0;
+    const auto found = skillBuffs.find(Normalized(skillName));
+    return found != skillBuffs.end() && FindObject<Object>(found->second.buff) != nullptr ? found->second.buff : 0;
 }
 
 uint32_t SkillManager::FindItemSkillId(const std::string& skillName) const
@@ -427,6 +488,23 @@ void ShowProp(uint32_t propId, bool visible)
         prop->SetVisibility(visible);
 }
 
+// The skill's prop hangs on the character among its equipment, covering what
+// is worn at its attach point.
+void AddEquipmentProp(Character& character, uint32_t propId)
+{
+    if (Prop* prop = FindObject<Prop>(propId); prop != nullptr)
+        character.GetCombatManager().GetEquipManager().AddPropAttachment(*prop);
+}
+
+// Off the character's equipment and shown again.
+void RemoveEquipmentProp(Character& character, uint32_t propId)
+{
+    if (propId == 0)
+        return;
+    character.GetCombatManager().GetEquipManager().RemovePropAttachment(propId);
+    ShowProp(propId, true);
+}
+
 } // namespace
 
 bool SkillManager::HandleSkillAnimationCallback(const Name& event, uint32_t reference, uint32_t targetId,
@@ -445,12 +523,11 @@ bool SkillManager::HandleSkillAnimationCallback(const Name& event, uint32_t refe
     } else if (event == events.sound2) {
         skill->PlaySkillSound2(parent->GetCoords().GetOrigin());
     } else if (OneOf(event, events.prop1Add) || event == events.prop2Add) {
-        // The equipment props come with the props; until then a prop only shows.
-        ShowProp(event == events.prop2Add ? skill->GetProp2() : skill->GetProp1(), true);
+        AddEquipmentProp(*parent, event == events.prop2Add ? skill->GetProp2() : skill->GetProp1());
     } else if (OneOf(event, events.prop1Hide) || event == events.prop2Hide) {
         ShowProp(event == events.prop2Hide ? skill->GetProp2() : skill->GetProp1(), false);
     } else if (OneOf(event, events.prop1Remove) || event == events.prop2Remove) {
-        ShowProp(event == events.prop2Remove ? skill->GetProp2() : skill->GetProp1(), true);
+        RemoveEquipmentProp(*parent, event == events.prop2Remove ? skill->GetProp2() : skill->GetProp1());
     } else if (OneOf(event, events.particleStart) || OneOf(event, events.particleEnd)) {
         const bool on = OneOf(event, events.particleStart);
         const int which = static_cast<int>(
@@ -479,8 +556,8 @@ void SkillManager::CancelSkillAction(uint32_t reference)
     skill->ParticleEffect1(*parent, false);
     skill->ParticleEffect2(*parent, false);
     skill->ParticleEffect3(*parent, false);
-    ShowProp(skill->GetProp1(), true);
-    ShowProp(skill->GetProp2(), true);
+    RemoveEquipmentProp(*parent, skill->GetProp1());
+    RemoveEquipmentProp(*parent, skill->GetProp2());
     skill->Cancel(*parent);
 }
 
@@ -636,11 +713,16 @@ float SkillManager::GetSpellCastSpeed()
 template <typename Collect>
 void SkillManager::ForEachContributingSkill(Collect collect) const
 {
-    // Buffs from others join between the two lists once they exist.
-    for (const std::vector<uint32_t>* list : {&activeSkills, &itemSkills})
-        for (const uint32_t id : std::vector<uint32_t>(*list))
-            if (Skill* skill = FindObject<Skill>(id); skill != nullptr && skill->GetCurrentLevel() > 0)
-                collect(*skill);
+    // Buffs count by their own active state, without a level test.
+    for (const uint32_t id : std::vector<uint32_t>(activeSkills))
+        if (Skill* skill = FindObject<Skill>(id); skill != nullptr && skill->GetCurrentLevel() > 0)
+            collect(*skill);
+    for (const uint32_t id : GetSkillBuffIds())
+        if (Skill* buff = FindObject<Skill>(id); buff != nullptr)
+            collect(*buff);
+    for (const uint32_t id : std::vector<uint32_t>(itemSkills))
+        if (Skill* skill = FindObject<Skill>(id); skill != nullptr && skill->GetCurrentLevel() > 0)
+            collect(*skill);
 }
 
 void SkillManager::GetCharAttributes(CharAttributeAccumulator& out) const
@@ -735,7 +817,8 @@ void SkillManager::UnderAttack(const ParametersCombat& parameters)
 
 void SkillManager::ApplyCooldownDamage(float ms)
 {
-    for (const std::vector<uint32_t>* list : {&activeSkills, &itemSkills})
+    const std::vector<uint32_t> buffIds = GetSkillBuffIds();
+    for (const std::vector<uint32_t>* list : {&std::as_const(activeSkills), &buffIds, &std::as_const(itemSkills)})
         for (const uint32_t id : std::vector<uint32_t>(*list))
             if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
                 skill->ApplyDisruptionCooldownTime(ms);
@@ -745,10 +828,22 @@ void SkillManager::DispelSkillBuffs()
 {
     if (parent == nullptr)
         return;
+    for (const uint32_t id : GetSkillBuffIds())
+        if (SkillBuff* buff = FindObject<SkillBuff>(id); buff != nullptr)
+            buff->DispelBuff(*parent);
     for (const std::vector<uint32_t>* list : {&activeSkills, &itemSkills})
         for (const uint32_t id : std::vector<uint32_t>(*list))
             if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
                 skill->DispellSelfBuff(*parent);
+}
+
+void SkillManager::DispelSkillDeBuffs()
+{
+    if (parent == nullptr)
+        return;
+    for (const uint32_t id : GetSkillBuffIds())
+        if (SkillBuff* buff = FindObject<SkillBuff>(id); buff != nullptr)
+            buff->DispelDeBuff(*parent);
 }
 
 void SkillManager::ImDead()
@@ -760,6 +855,12 @@ void SkillManager::ImDead()
     for (const uint32_t id : std::vector<uint32_t>(activeSkills))
         if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
             skill->StopSkill(*parent);
+    // Every machine ends its buffs here: the services sent no removals.
+    const std::map<std::string, SkillBuffEntry> buffs = std::move(skillBuffs);
+    skillBuffs.clear();
+    for (const auto& [name, entry] : buffs)
+        DestroySkillBuff(entry, false);
+    RebuildUITempSkillList();
     for (const uint32_t id : std::vector<uint32_t>(onDeathSkills))
         if (SkillOnDeath* skill = FindObject<SkillOnDeath>(id); skill != nullptr)
             skill->ActivateOnDeathNow(*parent);
@@ -1049,11 +1150,122 @@ void SkillManager::ActivateSkill(uint32_t reference, const Name& callback, uint3
         activated->ActivateNow(*parent, callback, targetId, point);
 }
 
-void SkillManager::CreateRemoveSkillBuff(uint32_t skillId, const std::string& record, uint32_t level,
+// ---- Buffs on the character ----
+
+void SkillManager::CreateRemoveSkillBuff(uint32_t /*skillId*/, const std::string& record, uint32_t level,
                                          const std::string& record2, uint32_t level2, const std::string& record3,
-                                         uint32_t level3, int timeToLive, uint32_t casterId)
+                                         uint32_t level3, int timeToLive, uint32_t casterId, bool force)
 {
-    receivedBuffs.push_back({skillId, {record, record2, record3}, {level, level2, level3}, timeToLive, casterId});
+    // A new cast replaces the old one completely.
+    if (const auto found = skillBuffs.find(Normalized(record)); found != skillBuffs.end()) {
+        const SkillBuffEntry entry = found->second;
+        skillBuffs.erase(found);
+        DestroySkillBuff(entry, force);
+    }
+    if (level != 0 && parent != nullptr && parent->IsAlive()) {
+        auto replica = [](const std::string& name, uint32_t at) {
+            const int32_t value = static_cast<int32_t>(at);
+            return SkillReplica{name, SkillState(value, true), SkillActiveState(value, true, true)};
+        };
+        SkillBuffReplica buff;
+        buff.buff = replica(record, level);
+        buff.modifier1 = replica(record2, level2);
+        buff.modifier2 = replica(record3, level3);
+        buff.timeToLive = timeToLive;
+        buff.casterId = casterId;
+        CreateSkillBuff(buff, false);
+    }
+    RebuildUITempSkillList();
+}
+
+void SkillManager::CreateSkillBuff(const SkillBuffReplica& replica, bool force)
+{
+    if (parent == nullptr || !IsBuffRecordOfKind(replica.buff.skillName, SkillBuff::GetStaticClassInfo()))
+        return;
+    SkillBuff* buff = ObjectManager::Get()->CreateObjectFromFile<SkillBuff>(replica.buff.skillName);
+    if (buff == nullptr)
+        return;
+    buff->SetManager(this);
+    buff->SetAsTempSkill();
+    buff->ReceiveStateUpdate(replica.buff.state, true);
+    buff->ReceiveActiveUpdate(*parent, replica.buff.activeState, force);
+    buff->SetCasterId(replica.casterId);
+
+    SkillBuffEntry entry;
+    entry.buff = buff->GetObjectId();
+    for (const auto& [modifierReplica, slot] :
+         {std::pair{&replica.modifier1, &entry.modifier1}, std::pair{&replica.modifier2, &entry.modifier2}}) {
+        // A modifier that cannot be made leaves its place empty.
+        if (modifierReplica->skillName.empty() ||
+            !IsBuffRecordOfKind(modifierReplica->skillName, Skill_Modifier::GetStaticClassInfo()))
+            continue;
+        Skill_Modifier* modifier =
+            ObjectManager::Get()->CreateObjectFromFile<Skill_Modifier>(modifierReplica->skillName);
+        if (modifier == nullptr)
+            continue;
+        modifier->SetManager(this);
+        modifier->SetAsTempSkill();
+        modifier->ReceiveStateUpdate(modifierReplica->state, true);
+        modifier->ReceiveActiveUpdate(*parent, modifierReplica->activeState, force);
+        buff->AddModifier(modifier->GetObjectId());
+        *slot = modifier->GetObjectId();
+    }
+    buff->SetTimeToLive(replica.timeToLive);
+
+    // One entry per record: a buff made straight from a replica replaces one
+    // already there rather than leaving it behind.
+    const std::string key = Normalized(replica.buff.skillName);
+    if (const auto found = skillBuffs.find(key); found != skillBuffs.end()) {
+        const SkillBuffEntry old = found->second;
+        skillBuffs.erase(found);
+        DestroySkillBuff(old, true);
+    }
+    skillBuffs.emplace(key, entry);
+    buff->Install(parent);
+}
+
+void SkillManager::DestroySkillBuff(const SkillBuffEntry& entry, bool forceActive)
+{
+    const SkillState cleared(0, false);
+    const SkillActiveState inactive(0, false, false);
+    SkillBuff* buff = FindObject<SkillBuff>(entry.buff);
+    if (buff != nullptr) {
+        buff->ReceiveStateUpdate(cleared, true);
+        if (parent != nullptr)
+            buff->ReceiveActiveUpdate(*parent, inactive, forceActive);
+        buff->UnInstall(parent);
+        buff->OnDestroy();
+    }
+    for (const uint32_t id : {entry.modifier1, entry.modifier2}) {
+        Skill* modifier = FindObject<Skill>(id);
+        if (modifier == nullptr)
+            continue;
+        modifier->ReceiveStateUpdate(cleared, true);
+        if (parent != nullptr)
+            modifier->ReceiveActiveUpdate(*parent, inactive, forceActive);
+        modifier->OnDestroy();
+        Destroy(modifier);
+    }
+    Destroy(buff);
+}
+
+void SkillManager::RebuildUITempSkillList()
+{
+    uiTempSkills = GetSkillBuffIds();
+}
+
+bool SkillManager::IsSkillBuffActive(const std::string& record) const
+{
+    return !record.empty() && skillBuffs.find(Normalized(record)) != skillBuffs.end();
+}
+
+std::vector<uint32_t> SkillManager::GetSkillBuffIds() const
+{
+    std::vector<uint32_t> ids;
+    ids.reserve(skillBuffs.size());
+    for (const auto& [name, entry] : skillBuffs)
+        ids.push_back(entry.buff);
+    return ids;
 }
 
 std::size_t SkillManager::CalculateAllocatedMemory() const

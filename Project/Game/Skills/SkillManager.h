@@ -129,7 +129,7 @@ public:
     void UnderAttack(const ParametersCombat& parameters);
     void ApplyCooldownDamage(float ms);
     void DispelSkillBuffs();
-    void DispelSkillDeBuffs() {}
+    void DispelSkillDeBuffs();
     void ImDead();
 
     // ---- Items ----
@@ -169,20 +169,38 @@ public:
                            uint32_t seed, uint32_t weaponId, bool useWeapon, int hitIteration);
     // A new hit of the skill: the hit iteration starts again at 1.
     void ActivateSkill(uint32_t reference, const Name& callback, uint32_t targetId, const WorldVec3& point);
-    // Buffs from other characters come with the buff skills; until then
-    // each call is kept, in order, with the values it carried.
-    struct ReceivedBuff
+
+    // ---- Buffs on the character ----
+    // One skill's replicated state, by record name.
+    struct SkillReplica
     {
-        uint32_t skillId = 0;
-        std::vector<std::string> records;
-        std::vector<uint32_t> levels;
-        int timeToLive = 0;
+        std::string skillName;
+        SkillState state;
+        SkillActiveState activeState;
+    };
+    // A buff with up to two modifiers (an empty name for none).
+    struct SkillBuffReplica
+    {
+        SkillReplica buff;
+        SkillReplica modifier1;
+        SkillReplica modifier2;
+        int32_t timeToLive = 0;
         uint32_t casterId = 0;
     };
+    // Executed alike on every machine: any buff of that record goes, and a
+    // level above 0 puts the new one in its place. The first number is
+    // ignored.
     void CreateRemoveSkillBuff(uint32_t skillId, const std::string& record, uint32_t level,
                                const std::string& record2, uint32_t level2, const std::string& record3,
-                               uint32_t level3, int timeToLive, uint32_t casterId);
-    const std::vector<ReceivedBuff>& GetReceivedBuffs() const { return receivedBuffs; }
+                               uint32_t level3, int timeToLive, uint32_t casterId, bool force = false);
+    // Makes and installs the buff. Records come from other machines, so a
+    // buff is made only from a database record under a plain relative path
+    // whose class is a buff kind, and a modifier only from one of a
+    // modifier kind; anything else is dropped before an object is made.
+    void CreateSkillBuff(const SkillBuffReplica& replica, bool force);
+    bool IsSkillBuffActive(const std::string& record) const;
+    // The ids of the buffs on the character, in record-name order.
+    std::vector<uint32_t> GetSkillBuffIds() const;
     void DeleteProjectile(uint32_t /*id*/) {}
 
     // ---- Enchantments and effects ----
@@ -240,6 +258,17 @@ private:
     void ForEachContributingSkill(Collect collect) const;
     void ResetCurrentCharFxPaks();
     static bool SameRecord(const std::string& a, const std::string& b);
+    // A buff and its modifiers, by object id.
+    struct SkillBuffEntry
+    {
+        uint32_t buff = 0;
+        uint32_t modifier1 = 0;
+        uint32_t modifier2 = 0;
+    };
+    // Cleared, uninstalled and destroyed; with forceActive the empty active
+    // state is forced as well.
+    void DestroySkillBuff(const SkillBuffEntry& entry, bool forceActive);
+    void RebuildUITempSkillList();
 
     CombatManager* combat = nullptr;
     Character* parent = nullptr;
@@ -286,7 +315,9 @@ private:
     std::map<std::string, uint32_t> skillAugments;
     std::map<std::string, uint32_t> masteryAugments;
     uint32_t allSkillAugment = 0;
-    std::vector<ReceivedBuff> receivedBuffs;
+    // By normalized record name, so that every machine walks them in the
+    // same order.
+    std::map<std::string, SkillBuffEntry> skillBuffs;
 };
 
 } // namespace GAME

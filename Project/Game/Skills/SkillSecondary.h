@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "Game/Skills/Skill.h"
 
 namespace GAME {
@@ -14,6 +17,12 @@ public:
     {
         kindLabel = "^bSecondary Skill";
         disruptionApplies = true;
+    }
+
+    // Fired by its parent's hit with the parent's targets; the kinds act on them.
+    virtual void ActivateNow(Character& /*character*/, uint32_t /*targetId*/,
+                             const std::vector<uint32_t>& /*targets*/, const WorldVec3& /*position*/)
+    {
     }
 };
 

@@ -245,7 +245,9 @@ TEST_F(ConfigCmdTest, EveryCommandTravelsWholeAndRunsOnceWhereItIsApplied)
         EXPECT_EQ(static_cast<AddInventoryItemConfigCmd*>(rebuilt.get())->itemId, s) << "the item held is used";
     }
 
-    // Applied from the hero's own link, the skill calls reach the skills they name.
+    // Applied from the hero's own link, the skill calls reach the skills they
+    // name; a projectile comes under a free id of the hero's host.
+    constexpr uint32_t kHostOneFree = (1u << 28) | 0x0000fffu;
     std::vector<Skill*> skills;
     for (int i = 0; i < 10; ++i) {
         skills.push_back(DynamicCast<Skill>(ObjectManager::Get()->CreateObjectFromClassName("Skill")));
@@ -253,7 +255,7 @@ TEST_F(ConfigCmdTest, EveryCommandTravelsWholeAndRunsOnceWhereItIsApplied)
         hero->AddSkillId(skills.back()->GetObjectId());
     }
     for (ActorConfigCommand* command :
-         std::vector<ActorConfigCommand*>{new CreateProjectileConfigCmd(id, 3, s, here, 0, point, 1, 12, 2),
+         std::vector<ActorConfigCommand*>{new CreateProjectileConfigCmd(id, 3, s, here, 0, point, kHostOneFree, 12, 2),
                                           new SkillStateUpdateConfigCmd(id, 6, SkillState{4, true}),
                                           new ActivateSkillConfigCmd(id, 9, id, point, "Release")})
         Deliver(command, 1);

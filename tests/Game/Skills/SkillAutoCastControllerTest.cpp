@@ -10,6 +10,8 @@
 #include "Game/Characters/Team.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Skills/AutoCast/SkillAutoCastController.h"
+#include "Game/Skills/AutoCast/SkillAutoCastTarget.h"
+#include "Game/Skills/Buffs/SkillActivatedBuffSelf.h"
 #include "Game/Skills/Skill.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/CommandLogCharacter.h"
@@ -17,6 +19,28 @@
 #include "Support/Game/TypedWeapon.h"
 
 namespace GAME {
+
+// A self buff that shows itself as running while its active state is on.
+class RunningSelfBuff : public SkillActivatedBuffSelf
+{
+    GAME_DECLARE_CLASS(RunningSelfBuff)
+
+public:
+    bool IsTrackable(uint32_t) const override { return GetActiveState().active; }
+};
+
+// Any other skill that shows itself as running.
+class RunningOtherSkill : public Skill
+{
+    GAME_DECLARE_CLASS(RunningOtherSkill)
+
+public:
+    bool IsTrackable(uint32_t) const override { return GetActiveState().active; }
+};
+
+GAME_REGISTER_CLASS(RunningSelfBuff, SkillActivatedBuffSelf)
+GAME_REGISTER_CLASS(RunningOtherSkill, Skill)
+
 namespace {
 
 const Team kPlayers(2, 0);
@@ -270,6 +294,29 @@ TEST_F(SkillAutoCastTest, AttackTriggerKeepsOnlyAWeaponsId)
         trigger->ResetFired();
         trigger->AttackingEnemy(9, weapon);
         EXPECT_EQ(trigger->HasFired(), fires) << weapon;
+    }
+}
+
+// A self buff that is running is not cast again; a running skill of any
+// other kind does not hold the cast back.
+TEST_F(SkillAutoCastTest, CanExecuteIsFalseForARunningSelfBuff)
+{
+    const struct
+    {
+        const char* className;
+        bool running;
+        bool canExecute;
+    } cases[] = {{"RunningSelfBuff", false, true}, {"RunningSelfBuff", true, false},
+                 {"RunningOtherSkill", true, true}, {"RunningOtherSkill", false, true}};
+    for (const auto& c : cases) {
+        auto* skill = DynamicCast<Skill>(ObjectManager::Get()->CreateObjectFromClassName(c.className));
+        ASSERT_NE(skill, nullptr) << c.className;
+        hero->GetSkillManager().AddSkillId(skill->GetObjectId());
+        skill->ReceiveActiveUpdate(*hero, SkillActiveState(1, c.running, false), true);
+        ASSERT_EQ(skill->GetReason(), Skill_UseQueryUsable);
+        const auto target = SkillAutoCastTarget::Create("Self", hero, skill->GetObjectId());
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->CanExecute(), c.canExecute) << c.className << (c.running ? " running" : " idle");
     }
 }
 

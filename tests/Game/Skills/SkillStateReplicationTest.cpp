@@ -109,5 +109,58 @@ TEST_F(SkillStateReplicationTest, OnlyTheControllingHostChangesASkillsLevel)
     }
 }
 
+// A launch names the ids every machine creates its objects under: they must
+// be free and of the host that decides for the caster, or the launch is
+// dropped before it runs.
+TEST_F(SkillStateReplicationTest, ALaunchIsTakenOnlyUnderFreeIdsOfTheDecidingHost)
+{
+    auto* hero = ObjectManager::Get()->CreateObjectFromFile<Character>("Records/Creatures/Hero.dbr", kHero);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(world.AddEntity(hero, WorldCoords(region, Coords::FromOrigin(Vec3(1, 0, 1))), true));
+    Skill* bolt = ObjectManager::Get()->CreateObjectFromFile<Skill>("Records/Skills/Bolt.dbr");
+    ASSERT_NE(bolt, nullptr);
+    hero->GetSkillManager().AddSkillId(bolt->GetObjectId());
+    const uint32_t reference = hero->GetSkillReferenceNumber(bolt->GetObjectId());
+    const WorldCoords at(region, Coords::FromOrigin(Vec3(1, 0, 1)));
+    const WorldVec3 point(region, Vec3(5, 0, 1));
+    constexpr uint32_t kOwnFree = 0x10000100u;
+    constexpr uint32_t kOtherHost = 0x20000100u;
+    constexpr uint32_t kServers = 0x00000100u;
+
+    const struct
+    {
+        bool server;
+        int host;
+        std::vector<uint32_t> ids;
+        ReceivedCommandResult result;
+    } cases[] = {
+        {true, 1, {kOwnFree}, ReceivedCommandResult::Applied},
+        {true, 1, {kHero}, ReceivedCommandResult::Refused},     // taken
+        {true, 1, {kOtherHost}, ReceivedCommandResult::Refused}, // not the sender's to make
+        {true, 1, {kServers}, ReceivedCommandResult::Refused},
+        {true, 1, {0}, ReceivedCommandResult::Applied},          // creates nothing
+        {true, 1, {kOwnFree + 1, kOtherHost}, ReceivedCommandResult::Refused},
+        {true, 1, {kOwnFree + 2, kOwnFree + 3}, ReceivedCommandResult::Applied},
+        {false, 0, {kOwnFree + 4}, ReceivedCommandResult::Applied}, // the hero's host made it
+        {false, 0, {kServers}, ReceivedCommandResult::Refused},
+        {false, 0, {kHero}, ReceivedCommandResult::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.server ? "server" : "client") + " from host " + std::to_string(c.host) +
+                     ", first id " + std::to_string(c.ids[0]));
+        if (c.server)
+            engine->SetAsNetworkServer();
+        else
+            engine->SetAsNetworkClient();
+        controller.results.clear();
+        if (c.ids.size() == 1)
+            Deliver(new CreateProjectileConfigCmd(kHero, reference, 0, at, 0, point, c.ids[0], 3, 1), c.host);
+        else
+            Deliver(new SpawnObjectConfigCmd(kHero, reference, at, 0, {at, at}, c.ids, 3), c.host);
+        ASSERT_EQ(controller.results.size(), 1u);
+        EXPECT_EQ(controller.results[0], c.result);
+    }
+}
+
 } // namespace
 } // namespace GAME

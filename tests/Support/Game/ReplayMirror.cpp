@@ -75,6 +75,7 @@ void ReplayMirror::BeginControlling()
     if (ConnectionManager* server = engine.GetNetworkConnectionManager(); server != nullptr)
         server->SetLocalHostID(0);
     packets.clear();
+    loopedBack = 0;
 }
 
 void ReplayMirror::Collect()
@@ -84,6 +85,16 @@ void ReplayMirror::Collect()
             packets.push_back(bytes);
     if (RecordingConnectionManager* recording = RecordingConnectionManager::Active(engine); recording != nullptr)
         recording->Update(0);
+}
+
+void ReplayMirror::LoopBack()
+{
+    ConnectionManager* server = engine.GetNetworkConnectionManager();
+    if (server == nullptr)
+        return;
+    for (; loopedBack < packets.size(); ++loopedBack)
+        ConnectionManagerTestPeer::Deliver(*server, packets[loopedBack].data(),
+                                           static_cast<uint32_t>(packets[loopedBack].size()), 0);
 }
 
 void ReplayMirror::TearDownScene(const std::vector<uint32_t>& ids)

@@ -55,6 +55,10 @@ public:
     void BeginControlling();
     // Keeps the action and command packets sent since the last call.
     void Collect();
+    // The controlling host's own link: the packets kept since the last call
+    // come back to it, as a server's own sends do, and its dispatch applies
+    // them there (before they reach anyone else).
+    void LoopBack();
     // Destroys the scene's characters (and their controllers), so that the
     // remote side can build them again under the same ids.
     void TearDownScene(const std::vector<uint32_t>& ids);
@@ -96,6 +100,7 @@ private:
     Creator creator;
     Dispatch dispatch;
     std::vector<std::vector<uint8_t>> packets;
+    std::size_t loopedBack = 0;
     std::vector<uint32_t> networkListed;
 };
 

@@ -1,27 +1,17 @@
 #include "Game/Skills/AutoCast/SkillAutoCastTarget.h"
 
-#include <cstring>
 #include <vector>
 
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Buffs/SkillActivatedBuffSelf.h"
 #include "Game/Skills/Skill.h"
 
 namespace GAME {
 
 namespace {
-
-// The self-buff kind by name: its class is built with the buff skills, and a
-// name test keeps this check independent of where that class lives.
-bool IsSelfBuff(const Skill& skill)
-{
-    for (const RTTI_ClassInfo* info = &skill.GetRTTIClassInfo(); info != nullptr; info = info->GetParent())
-        if (std::strcmp(info->GetName(), "SkillActivatedBuffSelf") == 0)
-            return true;
-    return false;
-}
 
 template <class T>
 std::unique_ptr<SkillAutoCastTarget> Make(Character* character, uint32_t skillId)
@@ -56,7 +46,7 @@ bool SkillAutoCastTarget::CanExecute() const
     const Skill* skill = FindSkill();
     if (skill == nullptr || skill->GetReason() != Skill_UseQueryUsable)
         return false;
-    if (IsSelfBuff(*skill) && skill->IsTrackable(character->GetObjectId()))
+    if (DynamicCast<SkillActivatedBuffSelf>(skill) != nullptr && skill->IsTrackable(character->GetObjectId()))
         return false;
     return true;
 }

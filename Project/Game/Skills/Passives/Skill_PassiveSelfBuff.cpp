@@ -82,10 +82,13 @@ float Skill_PassiveSelfBuff::ModifyDamage(float damage, CombatAttributeType type
 
 void Skill_PassiveSelfBuff::CollectPassiveCharAttributes(CharAttributeAccumulator& out)
 {
-    if (IsRunning())
-        GetSkillProfile()->GetCharAttributes(out, GetCurrentLevel());
+    if (!IsRunning())
+        return;
+    GetSkillProfile()->GetCharAttributes(out, GetCurrentLevel());
+    AddModifierCharAttributes(out, true, false);
 }
 
+// The skill attributes come without the modifiers' share.
 void Skill_PassiveSelfBuff::CollectPassiveSkillAttributes(SkillAttributeAccumulator& out)
 {
     if (IsRunning())
@@ -94,40 +97,52 @@ void Skill_PassiveSelfBuff::CollectPassiveSkillAttributes(SkillAttributeAccumula
 
 void Skill_PassiveSelfBuff::CollectPassiveOffensiveDamageAttributes(CombatAttributeAccumulator& out)
 {
-    if (IsRunning())
-        GetSkillProfile()->GetOffensiveDamageAttributes(out, GetCurrentLevel());
+    if (!IsRunning())
+        return;
+    GetSkillProfile()->GetOffensiveDamageAttributes(out, GetCurrentLevel());
+    AddModifierOffensiveDamageAttributes(out);
 }
 
 void Skill_PassiveSelfBuff::CollectPassiveOffensiveModifierAttributes(CombatAttributeAccumulator& out)
 {
-    if (IsRunning())
-        GetSkillProfile()->GetOffensiveModifierAttributes(out, GetCurrentLevel());
+    if (!IsRunning())
+        return;
+    GetSkillProfile()->GetOffensiveModifierAttributes(out, GetCurrentLevel());
+    AddModifierOffensiveModifierAttributes(out);
 }
 
 void Skill_PassiveSelfBuff::CollectPassiveRetaliationAttributes(CombatAttributeAccumulator& out)
 {
-    if (IsRunning())
-        GetSkillProfile()->GetRetaliationAttributes(out, GetCurrentLevel());
+    if (!IsRunning())
+        return;
+    GetSkillProfile()->GetRetaliationAttributes(out, GetCurrentLevel());
+    AddModifierRetaliationAttributes(out);
 }
 
 void Skill_PassiveSelfBuff::CollectPassiveDefenseAttributes(CombatAttributeAccumulator& out)
 {
-    if (IsRunning())
-        GetSkillProfile()->GetDefenseAttributes(out, GetCurrentLevel());
+    if (!IsRunning())
+        return;
+    GetSkillProfile()->GetDefenseAttributes(out, GetCurrentLevel());
+    AddModifierDefenseAttributes(out);
 }
 
 void Skill_PassiveSelfBuff::CollectPassiveRacialBonusDamage(const std::vector<std::string>& races,
                                                             RacialBonus_Damage& out)
 {
-    if (IsRunning())
-        GetSkillProfile()->GetRacialBonusDamage(races, out, GetCurrentLevel());
+    if (!IsRunning())
+        return;
+    GetSkillProfile()->GetRacialBonusDamage(races, out, GetCurrentLevel());
+    AddModifierRacialBonusDamage(races, out);
 }
 
 void Skill_PassiveSelfBuff::CollectPassiveRacialBonusDefense(const std::vector<std::string>& races,
                                                              RacialBonus_Defense& out)
 {
-    if (IsRunning())
-        GetSkillProfile()->GetRacialBonusDefense(races, out, GetCurrentLevel());
+    if (!IsRunning())
+        return;
+    GetSkillProfile()->GetRacialBonusDefense(races, out, GetCurrentLevel());
+    AddModifierRacialBonusDefense(races, out);
 }
 
 // ---- On hit ----

@@ -38,6 +38,7 @@ public:
 
 protected:
     void UpdateSelf(int elapsedMs) override;
+    void SetState(int value) { state = value; }
 
 private:
     void Tick();

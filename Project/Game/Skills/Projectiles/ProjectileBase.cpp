@@ -9,10 +9,13 @@
 #include "Engine/Graphics/ResourceLoader.h"
 #include "Engine/Math/Rand15.h"
 #include "Engine/Math/Sphere.h"
+#include "Engine/Models/GraphicsMesh.h"
+#include "Engine/Models/GraphicsMeshInstance.h"
 #include "Engine/Physics/CollisionPair.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Render/Effects/TrailEffect.h"
 #include "Engine/Render/Particles/EffectEntity.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldRay.h"
@@ -396,6 +399,11 @@ void ProjectileBase::UpdateSelf(int elapsedMs)
     timer.Update();
     if (elapsedMs > 0)
         frameTime = timer.GetElapsedTime();
+    if (trailsPending) {
+        SwitchWeaponTrail(weaponTrailName);
+        trailsPending = false;
+        return;
+    }
     if (deleted)
         return;
     notificationCountdown -= elapsedMs;
@@ -603,10 +611,68 @@ void ProjectileBase::DeleteProjectile()
         return;
     deleted = true;
     flightFx.ReleaseFx(WorldCoords::Translation(GetCoords().GetOrigin()));
+    SwitchWeaponTrail(std::string());
     if (World* world = World::GetCurrent(); world != nullptr && IsInWorld())
         world->RemoveEntity(this);
     if (ObjectManager* objects = ObjectManager::Get(); objects != nullptr)
         objects->DestroyObjectEx(this, "ProjectileBase", __LINE__);
+}
+
+// ---- Trails ----
+
+void ProjectileBase::SwitchWeaponTrail(const std::string& record)
+{
+    static const Name kAnchors[] = {Name::Create("Anchor1"), Name::Create("Anchor3")};
+    const GraphicsMesh* mesh = GetMeshInstance() != nullptr ? GetMeshInstance()->GetMesh() : nullptr;
+    trailAnchors = 0;
+    for (const Name& anchor : kAnchors) {
+        if (mesh == nullptr || mesh->GetAttachPoint(anchor) == nullptr)
+            break;
+        ++trailAnchors;
+    }
+    ObjectManager* objects = ObjectManager::Get();
+    for (uint32_t& id : trails) {
+        if (WeaponTrail* trail = FindObject<WeaponTrail>(id); trail != nullptr && objects != nullptr) {
+            Detach(trail);
+            objects->DestroyObjectEx(trail, "ProjectileBase", __LINE__);
+        }
+        id = 0;
+    }
+    if (record.empty() || objects == nullptr)
+        return;
+    for (int i = 0; i < trailAnchors; ++i) {
+        WeaponTrail* trail = objects->CreateObjectFromFile<WeaponTrail>(record);
+        if (trail == nullptr)
+            continue;
+        trail->SetPointSetIndex(i);
+        trail->SetBBox(GetRegionBoundingBox(false));
+        Attach(trail, Coords(), "", false, false);
+        trails[i] = trail->GetObjectId();
+    }
+    EnableWeaponTrail();
+}
+
+std::vector<uint32_t> ProjectileBase::GetWeaponTrails() const
+{
+    std::vector<uint32_t> ids;
+    for (const uint32_t id : trails)
+        if (id != 0)
+            ids.push_back(id);
+    return ids;
+}
+
+void ProjectileBase::EnableWeaponTrail()
+{
+    for (const uint32_t id : trails)
+        if (WeaponTrail* trail = FindObject<WeaponTrail>(id); trail != nullptr)
+            trail->Start();
+}
+
+void ProjectileBase::DisableWeaponTrail()
+{
+    for (const uint32_t id : trails)
+        if (WeaponTrail* trail = FindObject<WeaponTrail>(id); trail != nullptr)
+            trail->Stop();
 }
 
 // ---- Sounds ----

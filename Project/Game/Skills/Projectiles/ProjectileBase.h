@@ -100,8 +100,18 @@ public:
     uint32_t FindClosestTarget(const std::vector<uint32_t>& ids, const WorldVec3& point) const;
     // Forgets the sources; their copies still count for piercing and friends.
     void ClearProjectileTracking();
-    // Once only: releases the flight effect and leaves the world.
+    // Once only: releases the flight effect and the trails and leaves the world.
     void DeleteProjectile();
+    // Trails of the record behind each pair of anchors the mesh has
+    // ("Anchor1"/"Anchor2", then "Anchor3"/"Anchor4"), started at once; the
+    // old ones go. An empty record leaves none.
+    void SwitchWeaponTrail(const std::string& record);
+    void EnableWeaponTrail();
+    void DisableWeaponTrail();
+    // The trails made, by object id.
+    std::vector<uint32_t> GetWeaponTrails() const;
+    int GetTrailAnchorCount() const { return trailAnchors; }
+    bool AreTrailsPending() const { return trailsPending; }
     void PlayHitSound(const WorldVec3& position);
     void PlayExplodingHitSound(const WorldVec3& position);
     void PlayBounceSound(const WorldVec3& position);
@@ -183,6 +193,10 @@ protected:
     std::vector<ProjectileModifierEntry*> fragmentEntries;
     std::vector<ProjectileModifierStruct> copies;
     std::string weaponTrailName;
+    // The trails are made by the first update, once the mesh has its pose.
+    bool trailsPending = true;
+    uint32_t trails[2] = {};
+    int trailAnchors = 0;
     int notificationCountdown = 0;
     float notificationRadius = 10.0f;
     GameTimer timer;

@@ -232,5 +232,31 @@ TEST_F(SkillBuffTest, AHoldIsRenewedInShortStepsForNoLongerThanTheBuffHasLeft)
     }
 }
 
+// Once a second, from the first update on, the debuff attacks its host on
+// its caster's behalf; every tick rolls from the host's id, so every machine
+// (and every tick) deals the same.
+TEST_F(SkillBuffTest, ADebuffStrikesItsHostForItsCasterEverySecondWithTheHostsRoll)
+{
+    SkillBuff* poison = MakeBuff("SkillBuff_Debuf", {{"offensivePhysicalMin", std::vector<float>{10.0f}},
+                                                     {"offensivePhysicalMax", std::vector<float>{40.0f}}});
+    ASSERT_NE(poison, nullptr);
+    std::vector<float> lost;
+    float life = host->GetCurrentLife();
+    const auto step = [&](int ms) {
+        poison->Update(*host, ms);
+        lost.push_back(life - host->GetCurrentLife());
+        life = host->GetCurrentLife();
+    };
+    step(1);
+    ASSERT_GT(lost[0], 0.0f) << "the first tick comes with the first update";
+    EXPECT_GE(lost[0], 10.0f);
+    EXPECT_LE(lost[0], 40.0f);
+    EXPECT_EQ(host->GetAttackerId(), 77u) << "struck for the caster";
+    step(999);
+    step(1);
+    step(1000);
+    EXPECT_EQ(lost, (std::vector<float>{lost[0], 0.0f, lost[0], lost[0]}));
+}
+
 } // namespace
 } // namespace GAME

@@ -12,6 +12,9 @@
 #include "Game/Skills/Passives/Skill_PassiveDualWieldWeapon.h"
 #include "Game/Skills/Passives/Skill_PassiveShield.h"
 #include "Game/Skills/Skill_Mastery.h"
+#include "Game/Skills/Skill_Modifier.h"
+#include "Game/Skills/Skill_Passive.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/CombatCharacter.h"
 #include "Support/Game/ScriptedSkillManager.h"
@@ -204,6 +207,35 @@ TEST_F(PassiveSkillTest, TheMeleeRadiusModifierStrikesEveryFoeWithinThreeOfTheUs
     radiusOwner.controlling = false;
     sweep->ActivateModifierAttack(hero, 0, WorldVec3());
     EXPECT_EQ(radiusOwner.log.results.size(), 1u) << "only where the user is controlled";
+}
+
+// A passive adds its modifiers' share of each family while both are enabled.
+TEST_F(PassiveSkillTest, APassiveCountsItsEnabledModifiersShare)
+{
+    auto* hide = Make<Skill_Passive>("Records/Skills/ThickHide.dbr", "Skill_Passive",
+                                     {{"skillMaxLevel", 2}, {"defensiveTrap", std::vector<float>{10.0f, 20.0f}}});
+    auto* plus = Make<Skill_Modifier>("Records/Skills/ThickerHide.dbr", "Skill_Modifier",
+                                      {{"skillMaxLevel", 2}, {"defensiveTrap", std::vector<float>{5.0f, 7.0f}}});
+    ASSERT_NE(hide, nullptr);
+    ASSERT_NE(plus, nullptr);
+    hide->AddModifier(plus->GetObjectId());
+    const struct
+    {
+        int passiveLevel;
+        bool passiveEnabled;
+        int modifierLevel;
+        bool modifierEnabled;
+        float total;
+    } cases[] = {{1, true, 1, true, 15.0f}, {2, true, 2, true, 27.0f}, {1, true, 1, false, 10.0f},
+                 {1, true, 0, true, 10.0f}, {1, false, 1, true, 0.0f}};
+    for (const auto& c : cases) {
+        hide->ReceiveStateUpdate(SkillState(c.passiveLevel, c.passiveEnabled), true);
+        plus->ReceiveStateUpdate(SkillState(c.modifierLevel, c.modifierEnabled), true);
+        CombatAttributeAccumulator defense;
+        hide->CollectPassiveDefenseAttributes(defense);
+        EXPECT_FLOAT_EQ(defense.GetTotalDefenseType(CombatAttributeType_Trap), c.total)
+            << c.passiveLevel << c.passiveEnabled << " / " << c.modifierLevel << c.modifierEnabled;
+    }
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Math/Coords.h"
 #include "Engine/Math/PhysicsSurface.h"
 #include "Engine/Physics/CollisionPair.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/PlayStats.h"
+#include "Game/Rules/TeamManager.h"
+#include "Game/Skills/Projectiles/CerberusGeyserMarker.h"
 #include "Game/Skills/Projectiles/ProjectileAreaEffect.h"
 #include "Game/Skills/Projectiles/ProjectileExploding.h"
 #include "Game/Skills/Projectiles/ProjectileFireballLike.h"
@@ -189,6 +192,90 @@ TEST_F(ProjectileKindsTest, AreaEffectsTickOnTheirIntervalWithAFloorOf400)
         // Every tick reports, empty or not, until the lifetime ends.
         const int expected = c.ticksAtOnce ? 1 : (c.duration * 1000 - 1) / c.effectiveInterval;
         EXPECT_EQ(static_cast<int>(skill->reports.size()), expected) << c.interval;
+    }
+}
+
+// Each tick also tells every source with a radius of the caster's friends
+// within it; a source without one hears of none.
+TEST_F(ProjectileKindsTest, AnAreaEffectTellsItsSourcesOfTheFriendsWithinTheirRadius)
+{
+    const struct
+    {
+        Vec3 where;
+        bool friendly;
+    } placed[] = {{Vec3(13, 0, 12), true}, {Vec3(12, 0, 13), false}, {Vec3(12, 0, 2), true}};
+    std::vector<uint32_t> ids;
+    for (const auto& p : placed) {
+        Character* character = Spawn(kTarget, p.where);
+        ASSERT_NE(character, nullptr);
+        character->SetTeam(p.friendly ? TeamManager::DefaultPlayerTeam() : TeamManager::DefaultMonsterTeam());
+        ids.push_back(character->GetObjectId());
+    }
+    auto* silent = DynamicCast<RecordingTargetSkill>(
+        ObjectManager::Get()->CreateObjectFromClassName("RecordingTargetSkill"));
+    ASSERT_NE(silent, nullptr);
+    auto* area = Make<ProjectileAreaEffect>("ProjectileAreaEffect", {{"targetInterval", 5000}});
+    ASSERT_NE(area, nullptr);
+
+    ProjectileInfo info;
+    info.skillId = skill->GetObjectId();
+    info.casterId = hero->GetObjectId();
+    info.launchCoords = WorldCoords::LookIn(WorldVec3(region, Vec3(4, 0.25f, 10)), Vec3(1, 0, 0), Vec3(0, 1, 0));
+    info.targetPosition = WorldVec3(region, Vec3(12, 0, 12));
+    info.team = TeamManager::DefaultPlayerTeam();
+    info.duration = 2;
+    area->LoadInfo(info, 5);
+    ProjectileBase::ProjectileModifierStruct wide;
+    wide.skillId = skill->GetObjectId();
+    wide.explosionRadius = 2.0f;
+    ProjectileBase::ProjectileModifierStruct none;
+    none.skillId = silent->GetObjectId();
+    area->AddProjectileModifier(wide);
+    area->AddProjectileModifier(none);
+    area->ProjectileGo();
+
+    std::vector<std::vector<uint32_t>> friends;
+    for (const RecordingTargetSkill::Report& report : skill->reports)
+        if (report.friends)
+            friends.push_back(report.targets);
+    EXPECT_EQ(friends, (std::vector<std::vector<uint32_t>>{{ids[0]}}))
+        << "one tick: the near friend, not the foe beside it nor the friend out of reach";
+    for (const RecordingTargetSkill::Report& report : silent->reports)
+        EXPECT_FALSE(report.friends);
+}
+
+// A geyser marker stays in its level hidden, hurts who stands in its box
+// (however far from its radius) while active, and goes back to idle.
+TEST_F(ProjectileKindsTest, AGeyserMarkerHitsItsBoxWhileActiveAndStaysForTheNextActivation)
+{
+    Character* inside = Spawn(kTarget, Vec3(12, 0, 13.5f));
+    Character* outside = Spawn(kTarget, Vec3(12, 0, 16));
+    ASSERT_TRUE(inside && outside);
+    auto* marker = Make<CerberusGeyserMarker>(
+        "CerberusGeyserMarker",
+        {{"sizeX", 4.0f}, {"sizeY", 4.0f}, {"sizeZ", 4.0f}, {"markerId", 3}, {"targetInterval", 500}});
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetMarkerId(), 3);
+    EXPECT_FALSE(marker->IsVisible()) << "hidden outside the editor";
+    ASSERT_TRUE(world.AddEntity(marker, WorldCoords(region, Coords::FromOrigin(Vec3(12, 0, 12))), true));
+    const uint32_t id = marker->GetObjectId();
+
+    for (int activation = 0; activation < 2; ++activation) {
+        SCOPED_TRACE("activation " + std::to_string(activation));
+        skill->reports.clear();
+        marker->ClearProjectileTracking();
+        Launch(*marker, Vec3(30, 0, 30), 0.5f, 1);
+        EXPECT_EQ(marker->GetState(), ProjectileAreaEffect::StateActive);
+        EXPECT_EQ(marker->GetCoords().GetOrigin().GetRegionPosition(), Vec3(12, 0, 12)) << "it stays where it stands";
+        for (int i = 0; i < 30 && marker->GetState() == ProjectileAreaEffect::StateActive; ++i)
+            StepFrames(1, 100);
+        EXPECT_EQ(marker->GetState(), ProjectileAreaEffect::StateIdle);
+        ASSERT_TRUE(Exists(id)) << "never deleted";
+        EXPECT_FALSE(marker->IsVisible());
+        const std::vector<uint32_t> hit = skill->FoesReported();
+        EXPECT_FALSE(hit.empty());
+        for (const uint32_t target : hit)
+            EXPECT_EQ(target, inside->GetObjectId());
     }
 }
 
