@@ -1,4 +1,4 @@
-#include "Game/Items/InventorySack.h"
+#include "Game/Items/Inventory/InventorySack.h"
 
 #include <cmath>
 #include <string>

@@ -8,8 +8,8 @@
 
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Game/Items/Inventory.h"
-#include "Game/Items/InventorySack.h"
+#include "Game/Items/Inventory/Inventory.h"
+#include "Game/Items/Inventory/InventorySack.h"
 #include "Game/Items/OneShot.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"
