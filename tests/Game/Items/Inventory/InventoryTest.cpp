@@ -215,12 +215,37 @@ TEST_F(InventoryTest, FootprintIsAtLeastACellAndSpillsIntoTheNext)
                   Rect(0, 0, std::max(c.width, 32), std::max(c.height, 32)));
         EXPECT_EQ(sack.IsSpaceForItem(Sized(32, 32)), c.roomForACellBeside);
     }
+    EXPECT_FALSE(InventorySack().AddItem(nullptr, true));
+    EXPECT_FALSE(InventorySack().AddItem(Vec2(0, 0), nullptr, false));
+}
+
+// Without a picture an item has no footprint: no place is found or taken, a
+// drag shows nothing, and waiting for a place it leaves the sack.
+TEST_F(InventoryTest, AnItemWithoutAPictureFindsNoPlace)
+{
     InventorySack sack;
-    BitmapItem* bare = Make(kPlain); // no picture yet: one cell
-    ASSERT_TRUE(sack.AddItem(bare, true));
-    EXPECT_EQ(At(sack, bare->GetObjectId()), Rect(0, 0, 32, 32));
-    EXPECT_FALSE(sack.AddItem(nullptr, true));
-    EXPECT_FALSE(sack.AddItem(Vec2(0, 0), nullptr, false));
+    BitmapItem* bare = Make(kPlain);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(sack.IsSpaceForItem(bare));
+    EXPECT_FALSE(sack.AddItem(bare, true));
+    EXPECT_EQ(sack.AddItemAndReturnPoint(bare), Vec2(-1, -1));
+    EXPECT_FALSE(sack.AddItem(Vec2(0, 0), bare, false));
+    EXPECT_EQ(bare->dropSounds, 0);
+    EXPECT_TRUE(sack.GetInventory().empty());
+
+    std::vector<Rect> conflicts;
+    Rect placement(7, 7, 7, 7);
+    sack.GetConflicts(Vec2(16, 16), bare, conflicts, placement);
+    EXPECT_EQ(placement, Rect(7, 7, 7, 7));
+
+    // A picture that did not load (no pixels) counts as none.
+    GraphicsTexture unloaded(nullptr, "Textures/Missing.dds", &graphics.GetEngine());
+    bare->SetBitmap(&unloaded);
+    EXPECT_FALSE(sack.IsSpaceForItem(bare));
+
+    ASSERT_TRUE(sack.AddItem(bare, false));
+    EXPECT_FALSE(sack.ArrangeUnpositionedItems());
+    EXPECT_FALSE(sack.ContainsItem(bare->GetObjectId()));
 }
 
 TEST_F(InventoryTest, EdgesTouchWithoutConflictAndDropsSnapIntoTheGrid)
