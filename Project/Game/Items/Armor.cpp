@@ -40,6 +40,16 @@ void Armor::Load(const LoadTable& table)
                             table.GetValue(kBodyKeys[body][2], "")};
 }
 
+bool Armor::PreLoad(int elapsedMs, bool force)
+{
+    const bool preloaded = ItemEquipment::PreLoad(elapsedMs, force);
+    if (preloaded) {
+        blockSound.PreLoad();
+        impactSound.PreLoad();
+    }
+    return preloaded;
+}
+
 void Armor::AttachItem(Character& character, const char* attachPoint)
 {
     SetArmorGender(character);

@@ -29,6 +29,8 @@ public:
     Armor();
 
     void Load(const LoadTable& table) override;
+    // The item's resources, then the block and impact sounds.
+    bool PreLoad(int elapsedMs, bool force) override;
 
     // The look of the wearer's body type first, then worn as equipment.
     void AttachItem(Character& character, const char* attachPoint) override;

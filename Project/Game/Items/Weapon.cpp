@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Audio/SoundPak.h"
+#include "Engine/Graphics/ResourceLoader.h"
 #include "Engine/Math/Coords.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectLookup.h"
@@ -65,6 +66,7 @@ Weapon::~Weapon()
 {
     DestroySound(hitSound);
     DestroySound(swipeSound);
+    DestroyWeaponPart(projectileId);
     DestroyWeaponPart(trailId);
     DestroyWeaponPart(effectId);
     DestroyWeaponPart(activeEffectId);
@@ -155,6 +157,25 @@ void Weapon::Load(const LoadTable& table)
     trailName = table.GetValue("weaponTrail", "");
     projectileName = table.GetValue("basicProjectileName", "");
     projectilePiercingChance = table.GetFloat("piercingProjectile", 0.0f);
+    DestroyWeaponPart(projectileId);
+    if (!projectileName.empty())
+        if (Object* projectile = ObjectManager::Get()->CreateObjectFromFile(projectileName); projectile != nullptr)
+            projectileId = projectile->GetObjectId();
+}
+
+bool Weapon::PreLoad(int elapsedMs, bool force)
+{
+    const bool preloaded = ItemEquipment::PreLoad(elapsedMs, force);
+    if (!preloaded)
+        return preloaded;
+    for (uint32_t id : {hitSound, swipeSound})
+        if (SoundPak* sound = FindObject<SoundPak>(id); sound != nullptr)
+            sound->PreLoad(ResourcePriority::Normal);
+    if (enchantment != nullptr)
+        enchantment->PreLoad(elapsedMs, force);
+    if (Entity* projectile = FindObject<Entity>(projectileId); projectile != nullptr)
+        projectile->PreLoad(elapsedMs, force);
+    return preloaded;
 }
 
 void Weapon::PlaySwipeSound(const WorldVec3& position)

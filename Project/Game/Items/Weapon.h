@@ -43,6 +43,9 @@ public:
     // "hitSound" and "swipeSound" (sound paks), "weaponTrail",
     // "basicProjectileName", "piercingProjectile".
     void Load(const LoadTable& table) override;
+    // The item's resources, then the sounds and projectiles of the weapon
+    // and its enchantment.
+    bool PreLoad(int elapsedMs, bool force) override;
 
     virtual Weapon_Type GetWeaponType() const { return Weapon_TypePlain; }
     WeaponEnchantment_Kind GetEnchantmentKind() const { return enchantmentKind; }
@@ -99,6 +102,8 @@ private:
     // Sound paks by object id, destroyed with the weapon.
     uint32_t hitSound = 0;
     uint32_t swipeSound = 0;
+    // One made from "basicProjectileName" so that it can be preloaded.
+    uint32_t projectileId = 0;
     std::string trailName;
     std::string currentTrail;
     std::string projectileName;
