@@ -75,10 +75,20 @@ GraphicsTexture* ItemPicture::Get() const
     if (texture == nullptr && !name.empty())
         if (GraphicsEngine* graphics = ItemGraphics(); graphics != nullptr)
             texture = graphics->LoadTexture(name);
-    if (texture == nullptr || texture->GetWidth() == 0 || texture->GetHeight() == 0)
+    if (!HoldsPicture(texture))
         return nullptr;
     // Holders read its size and draw it; neither changes it.
     return const_cast<GraphicsTexture*>(texture);
+}
+
+bool ItemPicture::HoldsPicture(const GraphicsTexture* texture)
+{
+    // The size first: asking for it loads the file.
+    if (texture == nullptr || texture->GetWidth() == 0 || texture->GetHeight() == 0)
+        return false;
+    const GraphicsEngine* graphics = ItemGraphics();
+    const RenderTexture* frame = texture->GetTexture();
+    return graphics == nullptr || (frame != graphics->GetDefaultTexture() && frame != graphics->GetEmptyTexture());
 }
 
 void ItemPicture::Release()
@@ -246,9 +256,10 @@ bool Item::AreRequirementsMet(const Character* character) const
 bool Item::IsItemAvailable(const Character* character, unsigned strength, unsigned dexterity,
                            unsigned intelligence) const
 {
+    // Without a character the level is 0, as in AreRequirementsMet.
     const bool quick = strength >= strengthRequirement && dexterity >= dexterityRequirement &&
-                       intelligence >= intelligenceRequirement && character != nullptr &&
-                       character->GetCharLevel() >= GetLevelRequirement();
+                       intelligence >= intelligenceRequirement &&
+                       CharacterLevel(character) >= static_cast<float>(GetLevelRequirement());
     return quick || AreRequirementsMet(character);
 }
 

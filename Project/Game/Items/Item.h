@@ -57,6 +57,9 @@ public:
     // Null without a name or a graphics engine, or when the file gives no
     // picture (missing or unreadable).
     GraphicsTexture* Get() const;
+    // Whether the texture holds a picture of its own: false for none, and for
+    // the engine's stand-in that takes the place of a missing or unreadable file.
+    static bool HoldsPicture(const GraphicsTexture* texture);
 
 private:
     void Release();

@@ -99,7 +99,7 @@ bool InventorySack::GetFootprint(const Item* item, float& width, float& height, 
     // A picture that did not load (its file missing or unreadable) is no
     // picture: the sack could not draw the item either.
     const GraphicsTexture* bitmap = item != nullptr ? item->GetBitmap() : nullptr;
-    if (bitmap == nullptr || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
+    if (!ItemPicture::HoldsPicture(bitmap))
         return false;
     width = std::max(static_cast<float>(bitmap->GetWidth()), cellWidth);
     height = std::max(static_cast<float>(bitmap->GetHeight()), cellHeight);

@@ -15,10 +15,13 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Support/EngineFixture.h"
+#include "Support/GameRecordWriter.h"
 #include "Support/Game/BitmapItem.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/NullGraphics.h"
+#include "Support/EntityTestPeer.h"
 #include "Writers/DdsWriter.h"
+#include "Writers/TexWriter.h"
 
 namespace GAME {
 namespace {
@@ -451,6 +454,74 @@ TEST_F(SmallScreenSackTest, NoCellSizeGivesNoGridPosition)
     EXPECT_EQ(sack.GetCellWidth(), 0u);
     EXPECT_EQ(sack.PixelsToGrid(Vec2(10, 10)), Vec2(-1, -1));
     EXPECT_FALSE(sack.Sort(0));
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+// Pictures named by the records, loaded through the engine: the picture's
+// size is the footprint, and an item whose picture is missing has none.
+class SackPictureTest : public InitializedEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
+        WriteData("Items/Wide.tex", WriteTex(0, {WriteSolidDds(64, 40, 9, 8, 7, 255, false)}));
+        WriteData("Items/Broken.tex", {1, 2, 3});
+        records.Record("Records/Items/Wide.dbr", {{"Class", std::string("OneShot_Potion")},
+                                                  {"bitmap", std::string("Items/Wide.tex")}});
+        records.Record("Records/Items/Missing.dbr", {{"Class", std::string("OneShot")},
+                                                     {"bitmap", std::string("Items/Missing.tex")}});
+        records.Record("Records/Items/Broken.dbr", {{"Class", std::string("OneShot")},
+                                                    {"bitmap", std::string("Items/Broken.tex")}});
+        records.Record("Records/Items/Unnamed.dbr", {{"Class", std::string("OneShot")}});
+        ASSERT_TRUE(records.Mount());
+    }
+    void TearDown() override
+    {
+        DestroyAllObjects();
+        InitializedEngineFixture::TearDown();
+    }
+
+    GameRecordWriter records;
+};
+
+TEST_F(SackPictureTest, APictureSizesTheItemAndAMissingOneKeepsItOut)
+{
+    const struct
+    {
+        const char* record;
+        Rect place; // width 0: refused
+    } cases[] = {
+        {"Records/Items/Wide.dbr", Rect(0, 0, 64, 40)},
+        {"Records/Items/Missing.dbr", Rect()},
+        {"Records/Items/Broken.dbr", Rect()},
+        {"Records/Items/Unnamed.dbr", Rect()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        ItemReplicaInfo info;
+        info.baseName = c.record;
+        Item* item = Item::CreateItem(info);
+        ASSERT_NE(item, nullptr);
+        std::string name = "unchanged";
+        item->GetBitmapName(name);
+        EXPECT_EQ(name.empty(), std::string(c.record) == "Records/Items/Unnamed.dbr");
+        InventorySack sack;
+        sack.SetDims(384, 160, false);
+        const bool placed = c.place.width > 0.0f;
+        EXPECT_EQ(sack.IsSpaceForItem(item), placed);
+        EXPECT_EQ(sack.AddItemAndReturnPoint(item), placed ? Vec2(0, 0) : Vec2(-1, -1));
+        if (placed)
+            EXPECT_EQ(sack.GetInventory().at(item->GetObjectId()), c.place);
+        else
+            EXPECT_FALSE(sack.AddItem(Vec2(32, 32), item, true));
+        EXPECT_EQ(sack.ContainsItem(item->GetObjectId()), placed);
+    }
 }
 
 } // namespace
