@@ -50,6 +50,8 @@ void ItemRelic::Load(const LoadTable& table)
     petBonusName = table.GetValue("petBonusName", "");
     overlayName = table.GetValue("itemOverlayBitmap", "");
     partialOverlayName = table.GetValue("itemOverlayBitmapPartial", kDefaultPartialRelicOverlay);
+    shardPicture.SetName(table.GetValue("shardBitmap", ""));
+    relicPicture.SetName(table.GetValue("relicBitmap", ""));
     relicAttributes.LoadFromTable(table);
 }
 

@@ -68,6 +68,10 @@ public:
     // partial one before; reloaded when completeness changed.
     virtual const GraphicsTexture* GetRelicOverlayBitmap() const;
     const std::string& GetOverlayBitmapName() const;
+    // Its inventory picture: the shard's while incomplete, the relic's once
+    // complete. The name is always the relic's.
+    GraphicsTexture* GetBitmap() const override { return IsComplete() ? relicPicture.Get() : shardPicture.Get(); }
+    void GetBitmapName(std::string& name) const override { name = relicPicture.GetName(); }
 
     const ItemSkillAugment& GetSkillAugment() const { return skillAugment; }
 
@@ -92,6 +96,8 @@ private:
     ItemSkillAugment skillAugment;
     mutable const GraphicsTexture* overlay = nullptr;
     mutable bool overlayComplete = false;
+    ItemPicture shardPicture;
+    ItemPicture relicPicture;
 };
 
 } // namespace GAME

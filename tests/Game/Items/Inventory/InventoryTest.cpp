@@ -479,6 +479,14 @@ protected:
         records.Record("Records/Items/Broken.dbr", {{"Class", std::string("OneShot")},
                                                     {"bitmap", std::string("Items/Broken.tex")}});
         records.Record("Records/Items/Unnamed.dbr", {{"Class", std::string("OneShot")}});
+        WriteData("Items/Tall.tex", WriteTex(0, {WriteSolidDds(32, 64, 9, 8, 7, 255, false)}));
+        // A relic shows its shard until it is complete.
+        for (const auto& [record, level] : {std::pair{"Records/Items/Shard.dbr", 1}, {"Records/Items/Relic.dbr", 3}})
+            records.Record(record, {{"Class", std::string("ItemRelic")},
+                                    {"shardBitmap", std::string("Items/Wide.tex")},
+                                    {"relicBitmap", std::string("Items/Tall.tex")},
+                                    {"relicLevel", level},
+                                    {"completedRelicLevel", 3}});
         ASSERT_TRUE(records.Mount());
     }
     void TearDown() override
@@ -501,6 +509,8 @@ TEST_F(SackPictureTest, APictureSizesTheItemAndAMissingOneKeepsItOut)
         {"Records/Items/Missing.dbr", Rect()},
         {"Records/Items/Broken.dbr", Rect()},
         {"Records/Items/Unnamed.dbr", Rect()},
+        {"Records/Items/Shard.dbr", Rect(0, 0, 64, 40)},
+        {"Records/Items/Relic.dbr", Rect(0, 0, 32, 64)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record);
