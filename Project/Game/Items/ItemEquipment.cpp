@@ -1,12 +1,12 @@
 #include "Game/Items/ItemEquipment.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 
-#include "Engine/Framework/Engine.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectLookup.h"
@@ -46,11 +46,6 @@ unsigned LargerRequirement(unsigned own, const ItemRelic* relic, unsigned (Item:
     return static_cast<unsigned>(std::max(static_cast<float>(own), static_cast<float>((relic->*getter)())));
 }
 
-GraphicsEngine* EquipmentGraphics()
-{
-    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-}
-
 } // namespace
 
 ItemEquipment::ItemEquipment()
@@ -60,18 +55,7 @@ ItemEquipment::ItemEquipment()
 
 ItemEquipment::~ItemEquipment()
 {
-    UnloadBitmaps();
     DestroyRelic();
-}
-
-void ItemEquipment::UnloadBitmaps()
-{
-    if (GraphicsEngine* graphics = EquipmentGraphics(); graphics != nullptr) {
-        graphics->UnloadTexture(bitmap);
-        graphics->UnloadTexture(bitmapFemale);
-    }
-    bitmap = nullptr;
-    bitmapFemale = nullptr;
 }
 
 ItemRelic* ItemEquipment::GetRelic() const
@@ -110,15 +94,14 @@ void ItemEquipment::Load(const LoadTable& table)
     itemNameTag = table.GetValue("itemNameTag", "");
     itemStyleTag = table.GetValue("itemStyleTag", "");
     itemQualityTag = table.GetValue("itemQualityTag", "");
-    bitmapName = table.GetValue("bitmap", "");
-    bitmapFemaleName = table.GetValue("bitmapFemale", "");
+    bitmap.SetName(table.GetValue("bitmap", ""));
+    bitmapFemale.SetName(table.GetValue("bitmapFemale", ""));
     attributeScalePercent = table.GetFloat("attributeScalePercent", 0.0f);
     itemSetName = table.GetValue("itemSetName", "");
     hidePrefixName = table.GetBool("hidePrefixName", false);
     hideSuffixName = table.GetBool("hideSuffixName", false);
     itemCostScalePercent = table.GetFloat("itemCostScalePercent", 0.0f);
     itemCostName = table.GetValue("itemCostName", "");
-    UnloadBitmaps();
     LoadEquations();
     ResetComputedState();
     // An item not yet built from a replica already shows its record's own
@@ -551,28 +534,41 @@ void ItemEquipment::UpdateReplicaInfo()
 
 GraphicsTexture* ItemEquipment::GetBitmap() const
 {
-    const bool female = GetGender() == Character_GenderFemale && !bitmapFemaleName.empty();
-    const GraphicsTexture*& picture = female ? bitmapFemale : bitmap;
-    if (picture == nullptr)
-        if (GraphicsEngine* graphics = EquipmentGraphics(); graphics != nullptr) {
-            std::string name;
-            GetBitmapName(name);
-            if (!name.empty())
-                picture = graphics->LoadTexture(name);
-        }
-    // The sacks read its size only.
-    return const_cast<GraphicsTexture*>(picture);
+    const bool female = GetGender() == Character_GenderFemale && !bitmapFemale.GetName().empty();
+    return female ? bitmapFemale.Get() : bitmap.Get();
 }
 
 void ItemEquipment::GetBitmapName(std::string& name) const
 {
-    name = GetGender() == Character_GenderFemale && !bitmapFemaleName.empty() ? bitmapFemaleName : bitmapName;
+    const bool female = GetGender() == Character_GenderFemale && !bitmapFemale.GetName().empty();
+    name = female ? bitmapFemale.GetName() : bitmap.GetName();
 }
 
 const GraphicsTexture* ItemEquipment::GetUIBitmapOverlay() const
 {
     const ItemRelic* relic = GetRelic();
     return relic != nullptr ? relic->GetRelicOverlayBitmap() : nullptr;
+}
+
+std::string ItemEquipment::DumpCostAttributes() const
+{
+    std::string text = Item::DumpCostAttributes();
+    text += DumpCostInfo(charCost);
+    text += DumpCostInfo(skillCost);
+    text += DumpCostInfo(defenseCost);
+    text += DumpCostInfo(damageCost);
+    text += DumpRetaliationCostInfo(retaliationCost);
+    text += DumpCostInfo(augmentCost);
+    char line[128];
+    std::snprintf(line, sizeof(line), "Total Attr Count %f\n", GetTotalAttrCostCount());
+    text += line;
+    if (equations[EquationCost] != nullptr) {
+        const float value = (*equations[EquationCost])();
+        std::snprintf(line, sizeof(line), "^bCalculated Cost: %f, Rounded Cost: %f\n", value,
+                      std::trunc(value + 0.5f));
+        text += line;
+    }
+    return text;
 }
 
 float ItemEquipment::GetTotalAttrCostCount() const

@@ -67,6 +67,10 @@ public:
     bool HasEquation(Equation which) const { return equations[which] != nullptr; }
     const char* GetEquationKey(Equation which) const { return equationKeys[which]; }
 
+    // The item's identity, the cost summaries, the attribute count and the
+    // cost equation's value, as text (the engine's log writes nothing).
+    std::string DumpCostAttributes() const override;
+
     // The computed cost plus a fitted relic's.
     unsigned GetItemCost(bool selling) const override;
     // A fitted relic's classification, else the item's own.
@@ -120,7 +124,7 @@ public:
     float GetMarketAdjustmentPercent() const { return marketAdjustmentPercent; }
     unsigned GetPetBonusCost() const { return petBonusCost; }
     // Sum of the counts of every cost summary and the augments.
-    float GetTotalAttrCostCount() const;
+    float GetTotalAttrCostCount() const override;
 
     virtual void GetCharAttributes(CharAttributeAccumulator& accumulator) const;
     virtual void GetSkillAttributes(SkillAttributeAccumulator& accumulator) const;
@@ -214,15 +218,12 @@ private:
     };
     std::array<RequirementCheck, 3> GetAttributeRequirementChecks(const Character* character) const;
     void DestroyRelic();
-    void UnloadBitmaps();
 
     std::string itemNameTag;
     std::string itemStyleTag;
     std::string itemQualityTag;
     std::string prefixNameTag;
     std::string suffixNameTag;
-    std::string bitmapName;
-    std::string bitmapFemaleName;
     std::string itemSetName;
     std::string itemCostName;
     bool hidePrefixName = false;
@@ -258,8 +259,8 @@ private:
     ItemSkillAugment skillAugment;
     uint32_t relicId = 0; // owned; destroyed through the object manager
 
-    mutable const GraphicsTexture* bitmap = nullptr;
-    mutable const GraphicsTexture* bitmapFemale = nullptr;
+    ItemPicture bitmap;
+    ItemPicture bitmapFemale;
 
     // What the equations and affixes made of the record's values.
     unsigned strengthRequirement = 0, dexterityRequirement = 0, intelligenceRequirement = 0, levelRequirement = 0;

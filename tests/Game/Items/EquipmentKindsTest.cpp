@@ -278,6 +278,19 @@ TEST_F(EquipmentKindsTest, EquationsGiveCostAndRequirementsUnderTheRecordsAndAff
     EXPECT_EQ(magic->GetSuffixNameTag(), "tagSuffixOfTheBear");
 }
 
+TEST_F(EquipmentKindsTest, TheCostDumpListsIdentitySummariesCountAndCost)
+{
+    items.ItemCost({{"weaponCostEquation", std::string("(itemPrefixCost*2)+0.25")}});
+    const auto* sword = Make(ItemRecords::kSword, ItemRecords::kPrefix);
+    ASSERT_NE(sword, nullptr);
+    const std::string dump = sword->DumpCostAttributes();
+    for (const char* part : {"  Prefix:      Records/Items/Prefix_Strong.dbr\n", "Character Cost Attributes\n",
+                             "Damage Cost Attributes\n", "Total Attr Count ",
+                             "^bCalculated Cost: 200.250000, Rounded Cost: 200.000000\n"})
+        EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
+    EXPECT_LT(dump.find("Character Cost"), dump.find("Total Attr Count"));
+}
+
 TEST_F(EquipmentKindsTest, ATextThatDoesNotParseLeavesNoEquation)
 {
     items.ItemCost({{"weaponCostEquation", std::string("((((")}, {"swordLevelEquation", std::string("7+0")}});
