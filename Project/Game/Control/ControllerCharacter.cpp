@@ -6,7 +6,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Characters/Character.h"
-#include "Game/Items/Inventory.h"
+#include "Game/Items/Inventory/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Protocol/PartyPackets.h"
 #include "Game/Rules/GameEngine.h"

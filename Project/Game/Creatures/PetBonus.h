@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "Game/Attributes/AttributePak.h"
+#include "Game/Rules/GameText.h"
 
 namespace GAME {
+
+class Character;
 
 // What a player's pets give their owner's characters: attributes from one
 // record, for the pet types it names. Owned by whoever made it.
@@ -35,6 +38,15 @@ public:
     int GetPetBonusCost() const { return petBonusCost; }
     // True when either list is empty or they share a name.
     bool AppliesToPetTypes(const std::vector<std::string>& petTypes) const;
+    // Through the game engine under the character's id, only for the
+    // character this machine controls: each machine installs its own.
+    void InstallOnCharacter(Character& character, unsigned level) const;
+    void RemoveFromCharacter(Character& character, unsigned level) const;
+    // Adds the bonus's cost and market adjustment to an item's.
+    void ContributeCost(int& cost, float& marketAdjustment) const;
+    // A separator, the pets it is for (style 54, a longer list under a header
+    // in the caller's style), then the attributes at the level (style 55).
+    void GetUIDisplayText(GameTextClass headerStyle, std::vector<GameTextLine>& lines, unsigned level) const;
 
 private:
     std::string recordName;

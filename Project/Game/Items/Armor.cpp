@@ -40,6 +40,39 @@ void Armor::Load(const LoadTable& table)
                             table.GetValue(kBodyKeys[body][2], "")};
 }
 
+bool Armor::PreLoad(int elapsedMs, bool force)
+{
+    const bool preloaded = ItemEquipment::PreLoad(elapsedMs, force);
+    if (preloaded) {
+        blockSound.PreLoad();
+        impactSound.PreLoad();
+    }
+    return preloaded;
+}
+
+void Armor::AttachItem(Character& character, const char* attachPoint)
+{
+    SetArmorGender(character);
+    ItemEquipment::AttachItem(character, attachPoint);
+}
+
+void Armor::DetachItem(Character& character)
+{
+    ResetArmorGender(character);
+    ItemEquipment::DetachItem(character);
+}
+
+void Armor::CreateUIAttributeText(std::vector<GameTextLine>& lines) const
+{
+    const StoreTexts texts = CreateStoreTexts();
+    AppendGameTextLines(texts.defense[0], GameTextClassItemBaseStats, lines);
+    AppendBlankTextLine(lines);
+    for (const auto* list : {&texts.defense[1], &texts.retaliation[0], &texts.retaliation[1], &texts.retaliation[2],
+                             &texts.damage[0], &texts.damage[1], &texts.damage[2], &texts.character[0],
+                             &texts.character[1], &texts.skill})
+        AppendGameTextLines(*list, GameTextClassItemBonuses, lines);
+}
+
 const ArmorMeshTriple& Armor::GetMeshForBodyType(int bodyType) const
 {
     if (bodyType < Character_GenderMale || bodyType > Character_GenderTigerman)

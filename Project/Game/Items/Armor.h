@@ -29,6 +29,13 @@ public:
     Armor();
 
     void Load(const LoadTable& table) override;
+    // The item's resources, then the block and impact sounds.
+    bool PreLoad(int elapsedMs, bool force) override;
+
+    // The look of the wearer's body type first, then worn as equipment.
+    void AttachItem(Character& character, const char* attachPoint) override;
+    // The item's own look again, then taken off.
+    void DetachItem(Character& character) override;
 
     // The triple of the character's body type (1 to 6); empty names for any
     // other, which shows the item's own mesh.
@@ -42,6 +49,14 @@ public:
     void PlayBlockSound(const WorldVec3& position) const { blockSound.Play3D(position); }
     // Nothing when the armour has no impact sound.
     void PlayImpactSound(const WorldVec3& position) const { impactSound.Play3D(position); }
+
+protected:
+    const char* GetNameFormat(bool magical) const override
+    {
+        return magical ? "RandomMagicalArmorFormat" : "CommonArmorFormat";
+    }
+    // The defense base, then the bonuses.
+    void CreateUIAttributeText(std::vector<GameTextLine>& lines) const override;
 
 private:
     ItemSoundPak blockSound;

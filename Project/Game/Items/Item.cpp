@@ -5,6 +5,12 @@
 #include <cstring>
 
 #include "Engine/Audio/SoundPak.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Graphics/ResourceLoader.h"
+#include "Engine/Models/GraphicsAnim.h"
+#include "Engine/Render/Particles/EffectEntity.h"
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Math/PhysicsSurface.h"
@@ -49,11 +55,85 @@ float CharacterLevel(const Character* character)
     return character != nullptr ? static_cast<float>(character->GetCharLevel()) : 0.0f;
 }
 
+GraphicsEngine* ItemGraphics()
+{
+    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+}
+
 } // namespace
+
+void ItemPicture::SetName(const std::string& value)
+{
+    if (value == name)
+        return;
+    Release();
+    name = value;
+}
+
+GraphicsTexture* ItemPicture::Get() const
+{
+    if (texture == nullptr && !name.empty())
+        if (GraphicsEngine* graphics = ItemGraphics(); graphics != nullptr)
+            texture = graphics->LoadTexture(name);
+    if (!HoldsPicture(texture))
+        return nullptr;
+    // Holders read its size and draw it; neither changes it.
+    return const_cast<GraphicsTexture*>(texture);
+}
+
+bool ItemPicture::HoldsPicture(const GraphicsTexture* texture)
+{
+    // The size first: asking for it loads the file.
+    if (texture == nullptr || texture->GetWidth() == 0 || texture->GetHeight() == 0)
+        return false;
+    const GraphicsEngine* graphics = ItemGraphics();
+    const RenderTexture* frame = texture->GetTexture();
+    return graphics == nullptr || (frame != graphics->GetDefaultTexture() && frame != graphics->GetEmptyTexture());
+}
+
+void ItemPicture::Release()
+{
+    if (GraphicsEngine* graphics = ItemGraphics(); graphics != nullptr && texture != nullptr)
+        graphics->UnloadTexture(texture);
+    texture = nullptr;
+}
 
 Item::Item()
 {
     PickSparkleTime();
+}
+
+Item::~Item()
+{
+    if (GraphicsEngine* graphics = ItemGraphics(); graphics != nullptr && idleAnimation != nullptr)
+        graphics->UnloadAnimation(idleAnimation);
+}
+
+bool Item::PreLoad(int elapsedMs, bool force)
+{
+    const bool preloaded = Actor::PreLoad(elapsedMs, force);
+    dropSound.PreLoad();
+    dropSound3D.PreLoad();
+    dropSoundWater.PreLoad();
+    LoadIdleAnimation();
+    ResourceLoader* loader = gEngine != nullptr ? gEngine->GetResourceLoader() : nullptr;
+    if (idleAnimation != nullptr && loader != nullptr)
+        loader->EnqueueResource(idleAnimation, ResourcePriority::Normal, true, false);
+    return preloaded;
+}
+
+void Item::LoadIdleAnimation()
+{
+    if (idleAnimation != nullptr || idleAnimationName.empty())
+        return;
+    if (GraphicsEngine* graphics = ItemGraphics(); graphics != nullptr)
+        idleAnimation = graphics->LoadAnimation(idleAnimationName);
+}
+
+void Item::PlayIdleAnimation()
+{
+    if (idleAnimation != nullptr)
+        PlayAnimation(0, idleAnimation, true, 1.0f, 250);
 }
 
 void Item::Load(const LoadTable& table)
@@ -176,9 +256,10 @@ bool Item::AreRequirementsMet(const Character* character) const
 bool Item::IsItemAvailable(const Character* character, unsigned strength, unsigned dexterity,
                            unsigned intelligence) const
 {
+    // Without a character the level is 0, as in AreRequirementsMet.
     const bool quick = strength >= strengthRequirement && dexterity >= dexterityRequirement &&
-                       intelligence >= intelligenceRequirement && character != nullptr &&
-                       character->GetCharLevel() >= GetLevelRequirement();
+                       intelligence >= intelligenceRequirement &&
+                       CharacterLevel(character) >= static_cast<float>(GetLevelRequirement());
     return quick || AreRequirementsMet(character);
 }
 
@@ -238,6 +319,7 @@ void Item::DetachItem(Character& character)
     character.Detach(this);
     SetVisibility(true);
     characterId = 0;
+    PlayIdleAnimation();
 }
 
 Character* Item::GetCharacter() const
@@ -295,10 +377,35 @@ void Item::PickSparkleTime()
     sparkleCountdown = kSparkleMinMs + Rand15() % kSparkleRangeMs;
 }
 
+void Item::HitMaxFallVelocityCallback()
+{
+    Actor::HitMaxFallVelocityCallback();
+    World* world = World::GetCurrent();
+    if (world == nullptr)
+        return;
+    WorldVec3 position = GetCoords().GetOrigin();
+    if (!position.PutOnFloor())
+        return;
+    WorldCoords coords = GetCoords();
+    coords.SetOrigin(position);
+    world->SetCoords(this, coords);
+}
+
 void Item::Sparkle()
 {
-    // The effect itself comes with the game engine's sparkle records; the
-    // countdown runs either way so that the timing is the same everywhere.
+    if (gEngine != nullptr && (gEngine->IsPSEditorMode() || gEngine->IsEditorMode()))
+        return;
+    const std::string effectName =
+        gGameEngine != nullptr ? gGameEngine->GetItemSparkleName(GetItemClassification()) : std::string();
+    ObjectManager* objects = ObjectManager::Get();
+    const GraphicsMeshInstance* mesh = GetMeshInstance();
+    if (!effectName.empty() && objects != nullptr && mesh != nullptr)
+        if (auto* effect = objects->CreateObjectFromFile<EffectEntity>(effectName); effect != nullptr) {
+            effect->StartEmitting();
+            // The mesh box is in the item's region; the effect ends itself.
+            const Vec3 point = mesh->GetRegionSpaceOBBox().RandomPointInside();
+            effect->AddToWorld(WorldCoords::Translation(WorldVec3(GetRegion(), point)), true);
+        }
     PickSparkleTime();
 }
 
@@ -313,8 +420,11 @@ void Item::Dissolve(bool destroy)
 void Item::InitialUpdate()
 {
     Actor::InitialUpdate();
-    if (IsInWorld())
-        RandomizeItem();
+    LoadIdleAnimation();
+    if (!IsInWorld())
+        return;
+    RandomizeItem();
+    PlayIdleAnimation();
 }
 
 void Item::UpdateSelf(int elapsedMs)

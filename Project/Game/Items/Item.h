@@ -12,10 +12,16 @@
 
 namespace GAME {
 
+class CharAttributeAccumulator;
 class Character;
+class CombatAttributeAccumulator;
 class GameTextLine;
 class GMIEffect;
+class GraphicsAnim;
 class GraphicsTexture;
+class SkillAttributeAccumulator;
+struct RacialBonus_Damage;
+struct RacialBonus_Defense;
 enum class PhysicsSurface : uint32_t;
 enum Market_TypeEnum : int32_t; // MarketClient.h: 4 is "everything else"
 
@@ -35,6 +41,33 @@ enum Item_Type : int32_t
     Item_TypeArtifact = 10,
 };
 
+// An inventory picture a record names: loaded through the graphics engine on
+// first use, released with its holder.
+class ItemPicture
+{
+public:
+    ItemPicture() = default;
+    ~ItemPicture() { Release(); }
+    ItemPicture(const ItemPicture&) = delete;
+    ItemPicture& operator=(const ItemPicture&) = delete;
+
+    // Another name releases the picture loaded under the old one.
+    void SetName(const std::string& value);
+    const std::string& GetName() const { return name; }
+    // Null without a name or a graphics engine, or when the file gives no
+    // picture (missing or unreadable).
+    GraphicsTexture* Get() const;
+    // Whether the texture holds a picture of its own: false for none, and for
+    // the engine's stand-in that takes the place of a missing or unreadable file.
+    static bool HoldsPicture(const GraphicsTexture* texture);
+
+private:
+    void Release();
+
+    std::string name;
+    mutable const GraphicsTexture* texture = nullptr;
+};
+
 // The base of every item: an actor made from its replica info.
 class Item : public Actor
 {
@@ -46,10 +79,13 @@ public:
     static constexpr const char* kDefaultWaterDropSound = "records/sounds/soundpak/bodyfalls/FallMdGooPak.dbr";
 
     Item();
-    ~Item() override = default;
+    // Unloads the idle animation; the sound paks go with their holders.
+    ~Item() override;
 
     // The actor's record, then the item's keys.
     void Load(const LoadTable& table) override;
+    // The actor's resources, the three sound paks and the idle animation.
+    bool PreLoad(int elapsedMs, bool force) override;
 
     // The item the info describes, made from its base record under its object
     // id (a new id when 0, or when another object already holds that id), or
@@ -65,8 +101,36 @@ public:
 
     // Whether every part the item is made of was found (true for a plain item).
     virtual bool IsComplete() const { return true; }
-    // Its inventory picture; its size is the item's footprint in a sack.
+    // Its inventory picture; its size is the item's footprint in a sack. An
+    // item without one cannot lie in a sack.
     virtual GraphicsTexture* GetBitmap() const { return nullptr; }
+    // The picture's file name, left as it is by the base.
+    virtual void GetBitmapName(std::string& /*name*/) const {}
+    // Text drawn over the picture (a stack count), left as it is by the base.
+    virtual void GetUIBitmapText(std::u16string& /*text*/) const {}
+    // A second picture drawn over the first (a fitted relic), none here.
+    virtual const GraphicsTexture* GetUIBitmapOverlay() const { return nullptr; }
+    // Whether the usage line of the tooltip is left out.
+    virtual void SuppressTextDirections(bool value) { textDirectionsSuppressed = value; }
+    bool AreTextDirectionsSuppressed() const { return textDirectionsSuppressed; }
+    // The reagent kind an artifact formula names this item by.
+    virtual const char* GetHintTag() const { return "xtagArtifactReagentTypeEquipment"; }
+
+    // What the item adds to its wearer: nothing for a plain item.
+    virtual void GetCharAttributes(CharAttributeAccumulator& /*accumulator*/) const {}
+    virtual void GetSkillAttributes(SkillAttributeAccumulator& /*accumulator*/) const {}
+    virtual void GetOffensiveDamageAttributes(CombatAttributeAccumulator& /*accumulator*/) const {}
+    virtual void GetOffensiveModifierAttributes(CombatAttributeAccumulator& /*accumulator*/) const {}
+    virtual void GetRetaliationAttributes(CombatAttributeAccumulator& /*accumulator*/) const {}
+    virtual void GetDefenseAttributes(CombatAttributeAccumulator& /*accumulator*/) const {}
+    virtual void ContributeRacialBonusDamage(const std::vector<std::string>& /*races*/,
+                                             RacialBonus_Damage& /*out*/) const
+    {
+    }
+    virtual void ContributeRacialBonusDefense(const std::vector<std::string>& /*races*/,
+                                              RacialBonus_Defense& /*out*/) const
+    {
+    }
     // The gender of the character it is shown for.
     void SetGender(Character_Gender value) { gender = value; }
     Character_Gender GetGender() const { return gender; }
@@ -136,7 +200,14 @@ public:
 
     // Hidden and attached by name when `attachPoint` is null, else at the point.
     virtual void AttachItem(Character& character, const char* attachPoint);
+    // Visible again, and idling again when it has an idle animation.
     virtual void DetachItem(Character& character);
+    // Brings the info up to date with what the item holds (a fitted relic).
+    virtual void UpdateReplicaInfo() {}
+    // Further items of its kind this one stands for.
+    virtual unsigned GetNumberInStack() const { return 0; }
+    // The identity as text; the engine's log writes nothing, so it is returned.
+    virtual std::string DumpCostAttributes() const { return replicaInfo.Dump(); }
     // The character the item is attached to, or null.
     Character* GetCharacter() const;
 
@@ -146,6 +217,8 @@ public:
     bool GetShouldRenderAcrossPortals() const override { return true; }
     void AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets) override;
     void CollisionCallback(const CollisionData& data) override;
+    // Fell too fast: put back onto the floor below.
+    void HitMaxFallVelocityCallback() override;
     void InitialUpdate() override;
     void UpdateSelf(int elapsedMs) override;
     bool ShouldServerSpawn() const override { return true; }
@@ -171,12 +244,25 @@ protected:
     // Raises the classification to the table's, never lowers it.
     void SetItemClassification(const LoadTable& table);
     void PickSparkleTime();
+    // The classification's sparkle effect at a random point of the item's
+    // mesh box, then the next countdown; nothing in the editors.
     virtual void Sparkle();
+    virtual float GetTotalAttrCostCount() const { return 0.0f; }
+    // The animation played while the item lies in the world (loaded on the
+    // first update); a kind sets it while loading.
+    void SetIdleAnimationName(const std::string& name) { idleAnimationName = name; }
+    const std::string& GetIdleAnimationName() const { return idleAnimationName; }
+    const GraphicsAnim* GetIdleAnimation() const { return idleAnimation; }
 
     ItemReplicaInfo replicaInfo;
 
 private:
+    void LoadIdleAnimation();
+    void PlayIdleAnimation();
+
     GMIEffect* gmiEffect = nullptr;
+    std::string idleAnimationName;
+    const GraphicsAnim* idleAnimation = nullptr;
     uint32_t characterId = 0;
     Character_Gender gender = Character_GenderNone;
     ItemReplicaInfo pendingInfo;
@@ -200,6 +286,7 @@ private:
     bool cannotPickUp = true; // until the record says otherwise
     bool cannotPickUpMultiple = false;
     bool dropSoundPending = true;
+    bool textDirectionsSuppressed = false;
     bool destroyWhenDissolved = false;
 };
 

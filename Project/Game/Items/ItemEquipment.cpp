@@ -1,14 +1,23 @@
 #include "Game/Items/ItemEquipment.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Character.h"
+#include "Game/Creatures/PetBonus.h"
+#include "Game/Items/ItemRelic.h"
+#include "Game/Items/ItemSet.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameStrings.h"
 
 namespace GAME {
 
@@ -29,6 +38,14 @@ unsigned RoundedRequirement(float value)
     return static_cast<unsigned>(std::max(value, 0.0f) + 0.5f);
 }
 
+// The larger of the item's and its relic's requirement, compared as floats.
+unsigned LargerRequirement(unsigned own, const ItemRelic* relic, unsigned (Item::*getter)() const)
+{
+    if (relic == nullptr)
+        return own;
+    return static_cast<unsigned>(std::max(static_cast<float>(own), static_cast<float>((relic->*getter)())));
+}
+
 } // namespace
 
 ItemEquipment::ItemEquipment()
@@ -36,7 +53,22 @@ ItemEquipment::ItemEquipment()
     SetEquationKeys("", "", "", "", "");
 }
 
-ItemEquipment::~ItemEquipment() = default;
+ItemEquipment::~ItemEquipment()
+{
+    DestroyRelic();
+}
+
+ItemRelic* ItemEquipment::GetRelic() const
+{
+    return FindObject<ItemRelic>(relicId);
+}
+
+void ItemEquipment::DestroyRelic()
+{
+    if (ItemRelic* relic = GetRelic(); relic != nullptr)
+        ObjectManager::Get()->DestroyObjectEx(relic, __FILE__, __LINE__);
+    relicId = 0;
+}
 
 void ItemEquipment::SetEquationKeys(const char* cost, const char* strength, const char* dexterity,
                                     const char* intelligence, const char* level)
@@ -62,8 +94,8 @@ void ItemEquipment::Load(const LoadTable& table)
     itemNameTag = table.GetValue("itemNameTag", "");
     itemStyleTag = table.GetValue("itemStyleTag", "");
     itemQualityTag = table.GetValue("itemQualityTag", "");
-    bitmapName = table.GetValue("bitmap", "");
-    bitmapFemaleName = table.GetValue("bitmapFemale", "");
+    bitmap.SetName(table.GetValue("bitmap", ""));
+    bitmapFemale.SetName(table.GetValue("bitmapFemale", ""));
     attributeScalePercent = table.GetFloat("attributeScalePercent", 0.0f);
     itemSetName = table.GetValue("itemSetName", "");
     hidePrefixName = table.GetBool("hidePrefixName", false);
@@ -73,9 +105,30 @@ void ItemEquipment::Load(const LoadTable& table)
     LoadEquations();
     ResetComputedState();
     // An item not yet built from a replica already shows its record's own
-    // bonus; InitializeItem rebuilds the list with the affixes'.
+    // bonus and augments; InitializeItem rebuilds both with the affixes'.
+    CreateItemRacialBonus(table);
+    skillAugment.Load(table);
+}
+
+void ItemEquipment::CreateItemRacialBonus(const LoadTable& table)
+{
     if (RacialBonus* bonus = RacialBonus::CreateFromTable(table))
         racialBonuses.emplace_back(bonus);
+}
+
+void ItemEquipment::CreateItemPetBonus(const std::string& record)
+{
+    ObjectManager* objects = ObjectManager::Get();
+    // A missing record gives no bonus rather than an empty one.
+    if (record.empty() || objects == nullptr || objects->LoadTableFile(record) == nullptr)
+        return;
+    auto bonus = std::make_unique<PetBonus>();
+    bonus->Load(record);
+    bonus->PostLoad();
+    int cost = static_cast<int>(petBonusCost);
+    bonus->ContributeCost(cost, marketAdjustmentPercent);
+    petBonusCost = cost > 0 ? static_cast<unsigned>(cost) : 0u;
+    petBonuses.push_back(std::move(bonus));
 }
 
 void ItemEquipment::LoadEquations()
@@ -114,9 +167,11 @@ void ItemEquipment::ResetComputedState()
     defenseCost = {};
     damageCost = {};
     retaliationCost = {};
-    augmentLevel = 0.0f;
-    augmentCount = 0;
+    augmentCost = {};
     racialBonuses.clear();
+    petBonuses.clear();
+    petBonusCost = 0;
+    skillAugment.Clear();
     strengthRequirement = Item::GetStrengthRequirement();
     dexterityRequirement = Item::GetDexterityRequirement();
     intelligenceRequirement = Item::GetIntelligenceRequirement();
@@ -148,20 +203,26 @@ void ItemEquipment::ApplyAffix(const LoadTable& affix, bool prefix, float& scale
     scale += affix.GetFloat("lootRandomizerScale", 0.0f);
     (prefix ? prefixLevelRequirement : suffixLevelRequirement) = affix.GetInt("levelRequirement", 0);
     marketAdjustmentPercent += affix.GetFloat("marketAdjustmentPercent", 0.0f);
+    skillAugment.Load(affix);
     RaiseClassification(affix);
     if (prefix ? hidePrefixName : hideSuffixName)
         nameTag.clear();
+    CreateItemPetBonus(affix.GetValue("petBonusName", ""));
 }
 
 void ItemEquipment::InitializeItem()
 {
     Item::InitializeItem();
-    // A second build of the same object must not keep what the first added.
+    // A second build of the same object must not keep what the first added:
+    // racial and pet bonuses, augments and the relic are made again.
     ResetComputedState();
+    AddRelic("", "", 0);
+    skillAugment.SetOwner(GetObjectId());
 
     const LoadTable* base = LoadRecord(GetObjectName());
     if (base == nullptr)
         return;
+    skillAugment.Load(*base);
 
     ItemReplicaInfo info;
     GetItemReplicaInfo(info);
@@ -169,10 +230,9 @@ void ItemEquipment::InitializeItem()
     const LoadTable* suffix = LoadRecord(info.suffixName);
     for (const LoadTable* affix : {prefix, suffix})
         if (affix != nullptr)
-            if (RacialBonus* bonus = RacialBonus::CreateFromTable(*affix))
-                racialBonuses.emplace_back(bonus);
-    if (RacialBonus* bonus = RacialBonus::CreateFromTable(*base))
-        racialBonuses.emplace_back(bonus);
+            CreateItemRacialBonus(*affix);
+    CreateItemRacialBonus(*base);
+    CreateItemPetBonus(base->GetValue("petBonusName", ""));
 
     // One generator feeds the stores in this order: the order is part of
     // every item's identity across machines.
@@ -211,6 +271,7 @@ void ItemEquipment::InitializeItem()
     defenseStore.GetCostInfo(defenseCost);
     damageStore.GetCostInfo(damageCost);
     retaliationStore.GetCostInfo(retaliationCost);
+    skillAugment.GetCostInfo(augmentCost.augmentLevel, augmentCost.augmentCount);
 
     if (equations[EquationCost] != nullptr)
     {
@@ -233,6 +294,8 @@ void ItemEquipment::InitializeItem()
 
     if (!itemSetName.empty() && gGameEngine != nullptr)
         gGameEngine->LoadItemSet(itemSetName);
+    skillAugment.CreateSkills();
+    AddRelic(info.relicName, info.relicBonus, info.var1);
 
     charStore.SetRandomGen(nullptr);
     skillStore.SetRandomGen(nullptr);
@@ -247,8 +310,265 @@ void ItemEquipment::InitializeEquipmentSpecial(const LoadTable* /*prefix*/, cons
 
 unsigned ItemEquipment::GetItemCost(bool selling) const
 {
+    const ItemRelic* relic = GetRelic();
     // Without a cost equation the record's price stands.
-    return costComputed ? itemCost : Item::GetItemCost(selling);
+    const unsigned own = costComputed ? itemCost : Item::GetItemCost(selling);
+    return own + (relic != nullptr ? relic->GetItemCost(selling) : 0u);
+}
+
+ItemClassification ItemEquipment::GetItemClassification() const
+{
+    const ItemRelic* relic = GetRelic();
+    return relic != nullptr ? relic->GetItemClassification() : classification;
+}
+
+unsigned ItemEquipment::GetStrengthRequirement() const
+{
+    const ItemRelic* relic = GetRelic();
+    return LargerRequirement(strengthRequirement, relic, &Item::GetStrengthRequirement);
+}
+
+unsigned ItemEquipment::GetDexterityRequirement() const
+{
+    const ItemRelic* relic = GetRelic();
+    return LargerRequirement(dexterityRequirement, relic, &Item::GetDexterityRequirement);
+}
+
+unsigned ItemEquipment::GetIntelligenceRequirement() const
+{
+    const ItemRelic* relic = GetRelic();
+    return LargerRequirement(intelligenceRequirement, relic, &Item::GetIntelligenceRequirement);
+}
+
+unsigned ItemEquipment::GetLevelRequirement() const
+{
+    const ItemRelic* relic = GetRelic();
+    return LargerRequirement(levelRequirement, relic, &Item::GetLevelRequirement);
+}
+
+std::array<ItemEquipment::RequirementCheck, 3>
+ItemEquipment::GetAttributeRequirementChecks(const Character* character) const
+{
+    const unsigned needs[3] = {GetStrengthRequirement(), GetDexterityRequirement(), GetIntelligenceRequirement()};
+    const CharAttributeType haves[3] = {CharAttributeType_Strength, CharAttributeType_Dexterity,
+                                        CharAttributeType_Intelligence};
+    std::array<RequirementCheck, 3> checks{};
+    for (unsigned which = 0; which < 3; ++which) {
+        RequirementCheck& check = checks[which];
+        check.need = static_cast<float>(needs[which]);
+        if (character == nullptr)
+            continue;
+        check.have = character->GetTotalCharAttribute(haves[which]);
+        if (primaryReductions[which] != 0)
+            check.reduction = character->GetTotalCharAttribute(primaryReductions[which]);
+        if (secondaryReductions[which] != 0)
+            check.reduction += character->GetTotalCharAttribute(secondaryReductions[which]);
+        // Only a global reduction that eases counts.
+        const float global = character->GetTotalCharAttribute(CharAttributeType_GlobalReqReduction);
+        if (global > 0.0f)
+            check.reduction += global;
+    }
+    return checks;
+}
+
+bool ItemEquipment::AreRequirementsMet(const Character* character) const
+{
+    if (!Item::AreRequirementsMet(character))
+        return false;
+    for (const RequirementCheck& check : GetAttributeRequirementChecks(character))
+        if (!MeetsRequirements(check.have, check.need, check.reduction))
+            return false;
+    return true;
+}
+
+void ItemEquipment::GetUIRequirementText(const Character* character, std::vector<GameTextLine>& lines) const
+{
+    Item::GetUIRequirementText(character, lines);
+    const char* const tags[3] = {"Strength", "Dexterity", "Intelligence"};
+    const auto checks = GetAttributeRequirementChecks(character);
+    for (unsigned which = 0; which < 3; ++which)
+        GenerateRequirementText(checks[which].have, checks[which].need, checks[which].reduction, tags[which],
+                                lines);
+}
+
+void ItemEquipment::CreateUIAttributeText(std::vector<GameTextLine>& /*lines*/) const {}
+
+ItemEquipment::StoreTexts ItemEquipment::CreateStoreTexts() const
+{
+    StoreTexts texts;
+    damageStore.CreateText(texts.damage[0], texts.damage[1], texts.damage[2], 1);
+    defenseStore.CreateText(texts.defense[0], texts.defense[1], 1);
+    retaliationStore.CreateText(texts.retaliation[0], texts.retaliation[1], texts.retaliation[2], 1);
+    charStore.CreateText(texts.character[0], texts.character[1], 1);
+    skillStore.CreateText(texts.skill, 1);
+    return texts;
+}
+
+std::u16string ItemEquipment::GetGameDescription(bool noColor, bool unused) const
+{
+    const char* format = GetNameFormat(!prefixNameTag.empty() || !suffixNameTag.empty());
+    LocalizationManager* localization = LocalizationManager::Instance();
+    if (format == nullptr || localization == nullptr)
+        return Item::GetGameDescription(noColor, unused);
+    std::u16string text;
+    if (!noColor && gGameEngine != nullptr)
+        text = gGameEngine->GetItemColorText(GetItemClassification());
+    if (const char16_t* name =
+            localization->Localize(format, itemNameTag, itemQualityTag, itemStyleTag, prefixNameTag, suffixNameTag))
+        text += name;
+    return TrimSpacesKeepBraces(StripFormatCodes(text));
+}
+
+void ItemEquipment::GetUIGameDescription(std::vector<GameTextLine>& lines) const
+{
+    if (GetNameFormat(false) == nullptr) {
+        Item::GetUIGameDescription(lines);
+        return;
+    }
+    const GameTextClass style =
+        gGameEngine != nullptr ? gGameEngine->GetItemTextClass(GetItemClassification()) : GameTextClassItemNameCommon;
+    lines.emplace_back(style, GetGameDescription(true, false), false);
+}
+
+void ItemEquipment::GetUIDisplayText_RacialBonus(std::vector<GameTextLine>& lines) const
+{
+    for (const auto& bonus : racialBonuses)
+        bonus->GetUIDisplayText(1, GameTextClassItemBonuses, lines);
+}
+
+void ItemEquipment::GetUIDisplayText_PetBonus(std::vector<GameTextLine>& lines) const
+{
+    for (const auto& bonus : petBonuses)
+        bonus->GetUIDisplayText(GameTextClassItemBonuses, lines, 1);
+}
+
+void ItemEquipment::GetUIDisplayText(const Character* character, std::vector<GameTextLine>& lines) const
+{
+    const ItemRelic* relic = GetRelic();
+    Item::GetUIDisplayText(character, lines);
+    CreateUIAttributeText(lines);
+    GetUIDisplayText_RacialBonus(lines);
+    GetUIDisplayText_PetBonus(lines);
+    skillAugment.GetUIDisplayText(GameTextClassItemBonuses, lines);
+    if (const ItemSet* set = !itemSetName.empty() && gGameEngine != nullptr ? gGameEngine->GetItemSet(itemSetName)
+                                                                             : nullptr) {
+        AppendBlankTextLine(lines);
+        set->GetUIDisplayText(character != nullptr ? character->GetItemsInSet(itemSetName)
+                                                   : std::vector<std::string>(),
+                              lines);
+    }
+    if (relic != nullptr) {
+        AppendBlankTextLine(lines);
+        relic->GetBoundUIDisplayText(character, lines);
+    }
+    AppendBlankTextLine(lines);
+    GetUIRequirementText(character, lines);
+}
+
+void ItemEquipment::AttachItem(Character& character, const char* attachPoint)
+{
+    const ItemRelic* relic = GetRelic();
+    Item::AttachItem(character, attachPoint);
+    skillAugment.InstallOnCharacter(character);
+    if (!itemSetName.empty())
+        character.AddItemToSet(itemSetName, GetObjectName());
+    if (relic != nullptr)
+        relic->InstallOnCharacter(character);
+    for (const auto& bonus : petBonuses)
+        bonus->InstallOnCharacter(character, 1);
+}
+
+void ItemEquipment::DetachItem(Character& character)
+{
+    const ItemRelic* relic = GetRelic();
+    Item::DetachItem(character);
+    skillAugment.RemoveFromCharacter(character);
+    if (!itemSetName.empty())
+        character.RemoveItemFromSet(itemSetName, GetObjectName());
+    if (relic != nullptr)
+        relic->RemoveFromCharacter(character);
+    for (const auto& bonus : petBonuses)
+        bonus->RemoveFromCharacter(character, 1);
+}
+
+void ItemEquipment::AddRelic(const std::string& relicName, const std::string& relicBonus, unsigned level)
+{
+    Character* owner = GetCharacter();
+    if (const ItemRelic* relic = GetRelic(); relic != nullptr && owner != nullptr)
+        relic->RemoveFromCharacter(*owner);
+    DestroyRelic();
+    if (!relicName.empty()) {
+        ItemReplicaInfo info;
+        info.baseName = relicName;
+        info.relicBonus = relicBonus;
+        info.var1 = level;
+        Item* made = Item::CreateItem(info);
+        if (ItemRelic* relic = DynamicCast<ItemRelic>(made); relic != nullptr)
+            relicId = relic->GetObjectId();
+        else if (made != nullptr)
+            ObjectManager::Get()->DestroyObjectEx(made, __FILE__, __LINE__);
+        // The identity keeps the names even when they made no relic.
+        replicaInfo.relicName = relicName;
+        replicaInfo.relicBonus = relicBonus;
+        replicaInfo.var1 = level;
+    }
+    if (const ItemRelic* relic = GetRelic(); relic != nullptr && owner != nullptr)
+        relic->InstallOnCharacter(*owner);
+}
+
+void ItemEquipment::UpdateReplicaInfo()
+{
+    const ItemRelic* relic = GetRelic();
+    if (relic == nullptr)
+        return;
+    ItemReplicaInfo info;
+    relic->GetItemReplicaInfo(info);
+    replicaInfo.relicName = info.baseName;
+    replicaInfo.relicBonus = info.relicBonus;
+    replicaInfo.var1 = relic->GetRelicLevel();
+    if (Character* owner = GetCharacter(); owner != nullptr) {
+        relic->RemoveFromCharacter(*owner);
+        relic->InstallOnCharacter(*owner);
+    }
+}
+
+GraphicsTexture* ItemEquipment::GetBitmap() const
+{
+    const bool female = GetGender() == Character_GenderFemale && !bitmapFemale.GetName().empty();
+    return female ? bitmapFemale.Get() : bitmap.Get();
+}
+
+void ItemEquipment::GetBitmapName(std::string& name) const
+{
+    const bool female = GetGender() == Character_GenderFemale && !bitmapFemale.GetName().empty();
+    name = female ? bitmapFemale.GetName() : bitmap.GetName();
+}
+
+const GraphicsTexture* ItemEquipment::GetUIBitmapOverlay() const
+{
+    const ItemRelic* relic = GetRelic();
+    return relic != nullptr ? relic->GetRelicOverlayBitmap() : nullptr;
+}
+
+std::string ItemEquipment::DumpCostAttributes() const
+{
+    std::string text = Item::DumpCostAttributes();
+    text += DumpCostInfo(charCost);
+    text += DumpCostInfo(skillCost);
+    text += DumpCostInfo(defenseCost);
+    text += DumpCostInfo(damageCost);
+    text += DumpRetaliationCostInfo(retaliationCost);
+    text += DumpCostInfo(augmentCost);
+    char line[128];
+    std::snprintf(line, sizeof(line), "Total Attr Count %f\n", GetTotalAttrCostCount());
+    text += line;
+    if (equations[EquationCost] != nullptr) {
+        const float value = (*equations[EquationCost])();
+        std::snprintf(line, sizeof(line), "^bCalculated Cost: %f, Rounded Cost: %f\n", value,
+                      std::trunc(value + 0.5f));
+        text += line;
+    }
+    return text;
 }
 
 float ItemEquipment::GetTotalAttrCostCount() const
@@ -258,7 +578,7 @@ float ItemEquipment::GetTotalAttrCostCount() const
                           c.secondaryModifier.count + c.bonusModifier.count + c.attackSpeed.count +
                           c.otherSpeed.count + c.attackSpeedModifier.count + c.otherSpeedModifier.count +
                           skillCost.affixCount + defenseCost.count + damageCost.count + retaliationCost.count +
-                          augmentCount;
+                          augmentCost.augmentCount;
     return static_cast<float>(count);
 }
 
@@ -316,8 +636,8 @@ bool ItemEquipment::FindSummaryVariable(const std::string& name, float& value) c
         {"retaliationMod", [](const ItemEquipment& i) { return i.retaliationCost.mod; }},
         {"retaliationModDur", [](const ItemEquipment& i) { return i.retaliationCost.modDur; }},
         {"retaliationCount", [](const ItemEquipment& i) { return static_cast<float>(i.retaliationCost.count); }},
-        {"skillAugmentLevel", [](const ItemEquipment& i) { return i.augmentLevel; }},
-        {"skillAugmentCount", [](const ItemEquipment& i) { return static_cast<float>(i.augmentCount); }},
+        {"skillAugmentLevel", [](const ItemEquipment& i) { return static_cast<float>(i.augmentCost.augmentLevel); }},
+        {"skillAugmentCount", [](const ItemEquipment& i) { return static_cast<float>(i.augmentCost.augmentCount); }},
         {"shieldBlockChance", [](const ItemEquipment& i) { return i.shieldCost.blockChance; }},
         {"shieldBlockDefense", [](const ItemEquipment& i) { return i.shieldCost.blockDefense; }},
         {"shieldBlockAbsorption", [](const ItemEquipment& i) { return i.shieldCost.blockAbsorption; }},
@@ -326,7 +646,7 @@ bool ItemEquipment::FindSummaryVariable(const std::string& name, float& value) c
         {"itemBaseCost", [](const ItemEquipment& i) { return static_cast<float>(i.GetBaseItemCost()); }},
         {"itemPrefixCost", [](const ItemEquipment& i) { return static_cast<float>(i.prefixCost); }},
         {"itemSuffixCost", [](const ItemEquipment& i) { return static_cast<float>(i.suffixCost); }},
-        {"petBonusCost", [](const ItemEquipment&) { return 0.0f; }},
+        {"petBonusCost", [](const ItemEquipment& i) { return static_cast<float>(i.petBonusCost); }},
         // Known to the designers' tables but never summed.
         {"charAttrBase", [](const ItemEquipment&) { return 0.0f; }},
         {"charAttrBonus", [](const ItemEquipment&) { return 0.0f; }},
@@ -350,53 +670,72 @@ bool ItemEquipment::GetDesignerVariable(const char* name, float& value) const
     return FindSummaryVariable(name, value);
 }
 
-const std::string& ItemEquipment::GetBitmapName() const
-{
-    return bitmapName;
-}
-
 void ItemEquipment::GetCharAttributes(CharAttributeAccumulator& accumulator) const
 {
+    const ItemRelic* relic = GetRelic();
     charStore.AddToAccumulator(accumulator, 1);
+    if (relic != nullptr)
+        relic->GetCharAttributes(accumulator);
 }
 
 void ItemEquipment::GetSkillAttributes(SkillAttributeAccumulator& accumulator) const
 {
+    const ItemRelic* relic = GetRelic();
     skillStore.AddToAccumulator(accumulator, 1);
+    if (relic != nullptr)
+        relic->GetSkillAttributes(accumulator);
 }
 
 void ItemEquipment::GetOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const
 {
+    const ItemRelic* relic = GetRelic();
     damageStore.AddDamageToAccumulator(accumulator, 1);
+    if (relic != nullptr)
+        relic->GetOffensiveDamageAttributes(accumulator);
 }
 
 void ItemEquipment::GetOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const
 {
+    const ItemRelic* relic = GetRelic();
     damageStore.AddModifierToAccumulator(accumulator, 1);
+    if (relic != nullptr)
+        relic->GetOffensiveModifierAttributes(accumulator);
 }
 
 void ItemEquipment::GetRetaliationAttributes(CombatAttributeAccumulator& accumulator) const
 {
+    const ItemRelic* relic = GetRelic();
     retaliationStore.AddDamageToAccumulator(accumulator, 1);
     retaliationStore.AddModifierToAccumulator(accumulator, 1);
+    if (relic != nullptr)
+        relic->GetRetaliationAttributes(accumulator);
 }
 
 void ItemEquipment::GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const
 {
+    const ItemRelic* relic = GetRelic();
     defenseStore.AddToAccumulator(accumulator, 1);
+    if (relic != nullptr)
+        relic->GetDefenseAttributes(accumulator);
 }
 
 void ItemEquipment::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out) const
 {
+    const ItemRelic* relic = GetRelic();
     for (const auto& bonus : racialBonuses)
         bonus->AddDamage(races, out, 1);
+    if (relic != nullptr)
+        relic->ContributeRacialBonusDamage(races, out);
 }
 
 void ItemEquipment::ContributeRacialBonusDefense(const std::vector<std::string>& races,
                                                  RacialBonus_Defense& out) const
 {
+    const ItemRelic* relic = GetRelic();
     for (const auto& bonus : racialBonuses)
         bonus->AddDefense(races, out, 1);
+    if (relic != nullptr)
+        relic->ContributeRacialBonusDefense(races, out);
 }
 
 } // namespace GAME

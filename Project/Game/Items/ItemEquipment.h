@@ -14,6 +14,7 @@
 #include "Game/Attributes/Retaliation/RetaliationAttributeStore.h"
 #include "Game/Items/CostInfo.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/ItemSkillAugment.h"
 #include "Game/Rules/DesignerEquation.h"
 #include "Game/Rules/GameRuleTables.h"
 #include "Game/Skills/Attributes/SkillAttributeStore_Equipment.h"
@@ -23,8 +24,9 @@ namespace GAME {
 class CharAttributeAccumulator;
 class SkillAttributeAccumulator;
 class CombatAttributeAccumulator;
+class ItemRelic;
+class PetBonus;
 
-// The block figures a shield prices itself by.
 // An item a character equips. Everything it is follows from its replica
 // info: the base, prefix and suffix records and the seed roll its attributes,
 // and the item-cost equations turn them into requirements and a price, so
@@ -65,14 +67,64 @@ public:
     bool HasEquation(Equation which) const { return equations[which] != nullptr; }
     const char* GetEquationKey(Equation which) const { return equationKeys[which]; }
 
+    // The item's identity, the cost summaries, the attribute count and the
+    // cost equation's value, as text (the engine's log writes nothing).
+    std::string DumpCostAttributes() const override;
+
+    // The computed cost plus a fitted relic's.
     unsigned GetItemCost(bool selling) const override;
-    ItemClassification GetItemClassification() const override { return classification; }
-    unsigned GetStrengthRequirement() const override { return strengthRequirement; }
-    unsigned GetDexterityRequirement() const override { return dexterityRequirement; }
-    unsigned GetIntelligenceRequirement() const override { return intelligenceRequirement; }
-    unsigned GetLevelRequirement() const override { return levelRequirement; }
+    // A fitted relic's classification, else the item's own.
+    ItemClassification GetItemClassification() const override;
+    // The item's own requirement, or the larger of it and a fitted relic's.
+    unsigned GetStrengthRequirement() const override;
+    unsigned GetDexterityRequirement() const override;
+    unsigned GetIntelligenceRequirement() const override;
+    unsigned GetLevelRequirement() const override;
+    // The level test, then strength, dexterity and intelligence, each eased
+    // by the kind's reduction attributes and a positive global reduction.
+    bool AreRequirementsMet(const Character* character) const override;
+    void GetUIRequirementText(const Character* character, std::vector<GameTextLine>& lines) const override;
+
+    // Name and item text, the kind's statistics, racial, pet and augment
+    // lines, the set, the fitted relic, the requirements.
+    void GetUIDisplayText(const Character* character, std::vector<GameTextLine>& lines) const override;
+    // The kind's base statistics and bonuses; nothing in the base.
+    virtual void CreateUIAttributeText(std::vector<GameTextLine>& lines) const;
+    // A kind with a name format names itself by its five tags (name,
+    // quality, style, prefix, suffix); others keep the item's name.
+    std::u16string GetGameDescription(bool noColor, bool unused) const override;
+    void GetUIGameDescription(std::vector<GameTextLine>& lines) const override;
+    void GetUIDisplayText_RacialBonus(std::vector<GameTextLine>& lines) const;
+    void GetUIDisplayText_PetBonus(std::vector<GameTextLine>& lines) const;
+
+    // The augments and item skills, set membership, relic and pet bonuses
+    // go onto the character with the item and come off with it.
+    void AttachItem(Character& character, const char* attachPoint) override;
+    void DetachItem(Character& character) override;
+
+    // Fits a relic or charm (replacing one already fitted) and installs it on
+    // the owner; an empty name only takes the old one out.
+    void AddRelic(const std::string& relicName, const std::string& relicBonus, unsigned level);
+    bool HasRelic() const { return GetRelic() != nullptr; }
+    // Null when none is fitted (or it went away).
+    ItemRelic* GetRelic() const;
+    // Copies the fitted relic's identity into the item's and installs the
+    // relic on the owner again (its level changed).
+    virtual void UpdateReplicaInfo();
+
+    // Pictures: "bitmapFemale" for a female owner when there is one, else
+    // "bitmap"; loaded on first use.
+    GraphicsTexture* GetBitmap() const override;
+    virtual void GetBitmapName(std::string& name) const;
+    // The fitted relic's overlay, or none.
+    virtual const GraphicsTexture* GetUIBitmapOverlay() const;
+
+    const ItemSkillAugment& GetSkillAugment() const { return skillAugment; }
+    const std::vector<std::unique_ptr<PetBonus>>& GetPetBonuses() const { return petBonuses; }
+    float GetMarketAdjustmentPercent() const { return marketAdjustmentPercent; }
+    unsigned GetPetBonusCost() const { return petBonusCost; }
     // Sum of the counts of every cost summary and the augments.
-    float GetTotalAttrCostCount() const;
+    float GetTotalAttrCostCount() const override;
 
     virtual void GetCharAttributes(CharAttributeAccumulator& accumulator) const;
     virtual void GetSkillAttributes(SkillAttributeAccumulator& accumulator) const;
@@ -92,8 +144,6 @@ public:
     const std::string& GetPrefixNameTag() const { return prefixNameTag; }
     const std::string& GetSuffixNameTag() const { return suffixNameTag; }
     const std::string& GetItemSetName() const { return itemSetName; }
-    // "bitmapFemale" for a female owner when it has one, else "bitmap".
-    const std::string& GetBitmapName() const;
 
     const CharAttributeStore_Equipment& GetCharStore() const { return charStore; }
     const SkillAttributeStore_Equipment& GetSkillStore() const { return skillStore; }
@@ -108,6 +158,19 @@ public:
     CharAttributeType GetSecondaryReduction(unsigned which) const { return secondaryReductions[which]; }
 
 protected:
+    // The text lists of the five stores, which the kinds' tooltips order.
+    struct StoreTexts
+    {
+        std::vector<std::u16string> damage[3];
+        std::vector<std::u16string> defense[2];
+        std::vector<std::u16string> retaliation[3];
+        std::vector<std::u16string> character[2]; // headers, then attributes
+        std::vector<std::u16string> skill;
+    };
+    StoreTexts CreateStoreTexts() const;
+    // The format of the kind's name, plain or with an affix; null for none.
+    virtual const char* GetNameFormat(bool /*magical*/) const { return nullptr; }
+
     // The kinds' constants, set by their constructors.
     void SetEquationKeys(const char* cost, const char* strength, const char* dexterity, const char* intelligence,
                          const char* level);
@@ -144,14 +207,23 @@ private:
     void ApplyAffix(const LoadTable& affix, bool prefix, float& scale);
     void RaiseClassification(const LoadTable& table);
     bool FindSummaryVariable(const std::string& name, float& value) const;
+    void CreateItemRacialBonus(const LoadTable& table);
+    void CreateItemPetBonus(const std::string& record);
+    // Strength, dexterity and intelligence with their reductions.
+    struct RequirementCheck
+    {
+        float have;
+        float need;
+        float reduction;
+    };
+    std::array<RequirementCheck, 3> GetAttributeRequirementChecks(const Character* character) const;
+    void DestroyRelic();
 
     std::string itemNameTag;
     std::string itemStyleTag;
     std::string itemQualityTag;
     std::string prefixNameTag;
     std::string suffixNameTag;
-    std::string bitmapName;
-    std::string bitmapFemaleName;
     std::string itemSetName;
     std::string itemCostName;
     bool hidePrefixName = false;
@@ -170,8 +242,7 @@ private:
     CostInfo_DefenseAttributes defenseCost;
     CostInfo_DamageAttributes damageCost;
     CostInfo_DamageAttributes retaliationCost;
-    float augmentLevel = 0.0f;
-    int32_t augmentCount = 0;
+    CostInfo_SkillAugments augmentCost;
     CostInfo_ShieldAttributes shieldCost;
 
     std::array<const char*, EquationCount> equationKeys{};
@@ -184,6 +255,12 @@ private:
     std::array<CharAttributeType, 3> secondaryReductions{};
 
     std::vector<std::unique_ptr<RacialBonus>> racialBonuses;
+    std::vector<std::unique_ptr<PetBonus>> petBonuses;
+    ItemSkillAugment skillAugment;
+    uint32_t relicId = 0; // owned; destroyed through the object manager
+
+    ItemPicture bitmap;
+    ItemPicture bitmapFemale;
 
     // What the equations and affixes made of the record's values.
     unsigned strengthRequirement = 0, dexterityRequirement = 0, intelligenceRequirement = 0, levelRequirement = 0;
@@ -195,6 +272,7 @@ private:
     int prefixLevelRequirement = 0;
     int suffixLevelRequirement = 0;
     float marketAdjustmentPercent = 0.0f;
+    unsigned petBonusCost = 0;
 };
 
 } // namespace GAME

@@ -1,16 +1,102 @@
 #include "Game/Items/ItemRelic.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Creatures/PetBonus.h"
 
 namespace GAME {
 
 GAME_REGISTER_CLASS(ItemRelic, Item)
+
+namespace {
+
+const char* const kDefaultPartialRelicOverlay = "ZIrad/UI/Inventory/PartialRelicOverlay.tex";
+
+std::unique_ptr<PetBonus> MakeRelicPetBonus(const std::string& record)
+{
+    ObjectManager* objects = ObjectManager::Get();
+    if (record.empty() || objects == nullptr || objects->LoadTableFile(record) == nullptr)
+        return nullptr;
+    auto bonus = std::make_unique<PetBonus>();
+    bonus->Load(record);
+    bonus->PostLoad();
+    return bonus;
+}
+
+} // namespace
+
+ItemRelic::ItemRelic() = default;
+
+ItemRelic::~ItemRelic()
+{
+    UnloadOverlay();
+}
 
 void ItemRelic::Load(const LoadTable& table)
 {
     Item::Load(table);
     const int level = table.GetInt("relicLevel", 1);
     relicLevel = level > 0 ? static_cast<unsigned>(level) : 0u;
+    completedLevel = NonNegativeLevel(table.GetInt("completedRelicLevel", 0));
+    levelCosts.clear();
+    table.GetArrayInt("itemCost", levelCosts);
+    costScalePercent = table.GetFloat("itemCostScalePercent", 0.0f);
+    petBonusName = table.GetValue("petBonusName", "");
+    overlayName = table.GetValue("itemOverlayBitmap", "");
+    partialOverlayName = table.GetValue("itemOverlayBitmapPartial", kDefaultPartialRelicOverlay);
+    shardPicture.SetName(table.GetValue("shardBitmap", ""));
+    relicPicture.SetName(table.GetValue("relicBitmap", ""));
+    relicAttributes.LoadFromTable(table);
+}
+
+unsigned ItemRelic::NonNegativeLevel(int value)
+{
+    return value > 0 ? static_cast<unsigned>(value) : 0u;
+}
+
+void ItemRelic::ResetBonuses()
+{
+    skillAugment.Clear();
+    bonusAttributes.reset();
+    racialBonus.reset();
+    bonusRacialBonus.reset();
+    petBonus.reset();
+    bonusPetBonus.reset();
+}
+
+void ItemRelic::InitializeItem()
+{
+    Item::InitializeItem();
+    // A rebuild starts from the record again.
+    ResetBonuses();
+    ItemReplicaInfo info;
+    GetItemReplicaInfo(info);
+    if (info.var1 != 0)
+        relicLevel = info.var1;
+    skillAugment.SetOwner(GetObjectId());
+    ObjectManager* objects = ObjectManager::Get();
+    const LoadTable* own = objects != nullptr ? objects->LoadTableFile(GetObjectName()) : nullptr;
+    if (own != nullptr)
+        racialBonus.reset(RacialBonus::CreateFromTable(*own));
+    petBonus = MakeRelicPetBonus(petBonusName);
+    if (IsComplete())
+        skillAugment.LoadFromRecord(GetObjectName());
+    if (!info.relicBonus.empty()) {
+        bonusAttributes = std::make_unique<AttributePak>();
+        bonusAttributes->LoadFromDatabase(info.relicBonus);
+        skillAugment.LoadFromRecord(info.relicBonus);
+        bonusRacialBonus.reset(RacialBonus::CreateFromRecord(info.relicBonus));
+        const LoadTable* bonus = objects != nullptr ? objects->LoadTableFile(info.relicBonus) : nullptr;
+        if (bonus != nullptr)
+            bonusPetBonus = MakeRelicPetBonus(bonus->GetValue("petBonusName", ""));
+    }
+    skillAugment.CreateSkills();
 }
 
 bool ItemRelic::UseRelicOn(Entity* target, bool /*byPlayer*/)
@@ -24,6 +110,156 @@ bool ItemRelic::UseRelicOn(Entity* target, bool /*byPlayer*/)
     item->SetItemReplicaInfo(info);
     --relicLevel;
     return true;
+}
+
+unsigned ItemRelic::GetItemCost(bool /*selling*/) const
+{
+    float cost = 0.0f;
+    if (!levelCosts.empty()) {
+        const std::size_t last = levelCosts.size() - 1;
+        const std::size_t index = relicLevel == 0 ? last : std::min<std::size_t>(relicLevel - 1, last);
+        cost = static_cast<float>(levelCosts[index]);
+    }
+    int petCost = 0;
+    float adjustment = 0.0f;
+    for (const PetBonus* bonus : {petBonus.get(), bonusPetBonus.get()})
+        if (bonus != nullptr)
+            bonus->ContributeCost(petCost, adjustment);
+    cost += static_cast<float>(petCost);
+    const float total = std::trunc(cost + cost * (adjustment + costScalePercent) * 0.01f);
+    return total > 0.0f ? static_cast<unsigned>(total) : 0u;
+}
+
+void ItemRelic::GetCharAttributes(CharAttributeAccumulator& accumulator) const
+{
+    relicAttributes.GetCharAttributes(accumulator, relicLevel);
+    if (bonusAttributes != nullptr)
+        bonusAttributes->GetCharAttributes(accumulator, 1);
+}
+
+void ItemRelic::GetSkillAttributes(SkillAttributeAccumulator& accumulator) const
+{
+    relicAttributes.GetSkillAttributes(accumulator, relicLevel);
+    if (bonusAttributes != nullptr)
+        bonusAttributes->GetSkillAttributes(accumulator, 1);
+}
+
+void ItemRelic::GetOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const
+{
+    relicAttributes.GetOffensiveDamageAttributes(accumulator, relicLevel);
+    if (bonusAttributes != nullptr)
+        bonusAttributes->GetOffensiveDamageAttributes(accumulator, 1);
+}
+
+void ItemRelic::GetOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const
+{
+    relicAttributes.GetOffensiveModifierAttributes(accumulator, relicLevel);
+    if (bonusAttributes != nullptr)
+        bonusAttributes->GetOffensiveModifierAttributes(accumulator, 1);
+}
+
+void ItemRelic::GetRetaliationAttributes(CombatAttributeAccumulator& accumulator) const
+{
+    relicAttributes.GetRetaliationAttributes(accumulator, relicLevel);
+    if (bonusAttributes != nullptr)
+        bonusAttributes->GetRetaliationAttributes(accumulator, 1);
+}
+
+void ItemRelic::GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const
+{
+    relicAttributes.GetDefenseAttributes(accumulator, relicLevel);
+    if (bonusAttributes != nullptr)
+        bonusAttributes->GetDefenseAttributes(accumulator, 1);
+}
+
+void ItemRelic::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out) const
+{
+    if (racialBonus != nullptr)
+        racialBonus->AddDamage(races, out, relicLevel);
+    if (bonusRacialBonus != nullptr)
+        bonusRacialBonus->AddDamage(races, out, 1);
+}
+
+void ItemRelic::ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out) const
+{
+    if (racialBonus != nullptr)
+        racialBonus->AddDefense(races, out, relicLevel);
+    if (bonusRacialBonus != nullptr)
+        bonusRacialBonus->AddDefense(races, out, 1);
+}
+
+void ItemRelic::InstallOnCharacter(Character& character) const
+{
+    skillAugment.InstallOnCharacter(character);
+    for (const PetBonus* bonus : {petBonus.get(), bonusPetBonus.get()})
+        if (bonus != nullptr)
+            bonus->InstallOnCharacter(character, 1);
+}
+
+void ItemRelic::RemoveFromCharacter(Character& character) const
+{
+    skillAugment.RemoveFromCharacter(character);
+    for (const PetBonus* bonus : {petBonus.get(), bonusPetBonus.get()})
+        if (bonus != nullptr)
+            bonus->RemoveFromCharacter(character, 1);
+}
+
+void ItemRelic::GetBoundUIDisplayText(const Character* /*character*/, std::vector<GameTextLine>& lines) const
+{
+    GetUIGameDescription(lines);
+    LocalizationManager* text = LocalizationManager::Instance();
+    const char16_t* pieces = nullptr;
+    if (text != nullptr)
+        pieces = IsComplete() ? text->Localize("SimpleStringFormat", "tagRelicComplete")
+                              : text->Localize("tagRelicRatio", "tagRelicShard", static_cast<int>(relicLevel),
+                                               static_cast<int>(completedLevel));
+    lines.emplace_back(GameTextClassItemRelicNumber, pieces != nullptr ? std::u16string(pieces) : std::u16string(),
+                       false);
+    relicAttributes.GetUIDisplayText(relicLevel, GameTextClassItemRelicBonus, lines);
+    if (racialBonus != nullptr)
+        racialBonus->GetUIDisplayText(relicLevel, GameTextClassItemRelicBonus, lines);
+    if (petBonus != nullptr)
+        petBonus->GetUIDisplayText(GameTextClassItemRelicBonus, lines, 1);
+    if (!IsComplete())
+        return;
+    const char16_t* title = text != nullptr ? text->Localize("SimpleStringFormat", "tagRelicBonus") : nullptr;
+    lines.emplace_back(GameTextClassItemRelicCompleteTitle,
+                       title != nullptr ? std::u16string(title) : std::u16string(), false);
+    const std::size_t afterTitle = lines.size();
+    if (bonusAttributes != nullptr)
+        bonusAttributes->GetUIDisplayText(1, GameTextClassItemRelicBonus, lines);
+    skillAugment.GetUIDisplayText(GameTextClassItemRelicBonus, lines);
+    if (bonusRacialBonus != nullptr)
+        bonusRacialBonus->GetUIDisplayText(1, GameTextClassItemRelicBonus, lines);
+    // A title over nothing is taken out again.
+    if (lines.size() == afterTitle)
+        lines.pop_back();
+}
+
+const std::string& ItemRelic::GetOverlayBitmapName() const
+{
+    return IsComplete() ? overlayName : partialOverlayName;
+}
+
+const GraphicsTexture* ItemRelic::GetRelicOverlayBitmap() const
+{
+    if (overlay != nullptr && overlayComplete == IsComplete())
+        return overlay;
+    UnloadOverlay();
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    const std::string& name = GetOverlayBitmapName();
+    if (graphics == nullptr || name.empty())
+        return nullptr;
+    overlay = graphics->LoadTexture(name);
+    overlayComplete = IsComplete();
+    return overlay;
+}
+
+void ItemRelic::UnloadOverlay() const
+{
+    if (overlay != nullptr && gEngine != nullptr && gEngine->GetGraphicsEngine() != nullptr)
+        gEngine->GetGraphicsEngine()->UnloadTexture(overlay);
+    overlay = nullptr;
 }
 
 } // namespace GAME

@@ -1,27 +1,103 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Game/Attributes/AttributePak.h"
+#include "Game/Attributes/RacialBonus.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/ItemSkillAugment.h"
 
 namespace GAME {
 
+class CharAttributeAccumulator;
+class CombatAttributeAccumulator;
 class Entity;
+class PetBonus;
+class SkillAttributeAccumulator;
 
-// A relic or charm that is fitted into another item. Fitting and the relic's
-// bonuses come with the items; so far a fitting names the relic in the item's
-// replica info and uses up one level.
+// A relic or charm, made of shards; its level is the number of pieces it
+// holds. Fitted into equipment it adds its attributes (per level), its
+// completion bonus, cost, requirements and classification to the item.
+// Combining shards and the relic's own tooltip come with relic trading; this
+// holds what equipment asks of a fitted relic.
 class ItemRelic : public Item
 {
     GAME_DECLARE_CLASS(ItemRelic)
 
 public:
+    ItemRelic();
+    ~ItemRelic() override;
+
     void Load(const LoadTable& table) override;
+    // The level from the identity's var1 (when set); once complete the
+    // record's augments; the completion bonus's attributes, augments, racial
+    // and pet bonus; then the augment's item skills.
+    void InitializeItem() override;
 
     // False when the target is not an item or the relic has no level left.
     virtual bool UseRelicOn(Entity* item, bool byPlayer);
     unsigned GetRelicLevel() const { return relicLevel; }
+    unsigned GetCompletedRelicLevel() const { return completedLevel; }
+    bool IsComplete() const override { return relicLevel >= completedLevel; }
+
+    ItemClassification GetItemClassification() const override { return ItemClassificationRelic; }
+    // The "itemCost" element of the level (level 0 the last) with the pet
+    // bonuses' costs and adjustments, truncated.
+    unsigned GetItemCost(bool selling) const override;
+
+    // The relic's attributes at its level, then the bonus's at level 1.
+    void GetCharAttributes(CharAttributeAccumulator& accumulator) const;
+    void GetSkillAttributes(SkillAttributeAccumulator& accumulator) const;
+    void GetOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const;
+    void GetOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const;
+    void GetRetaliationAttributes(CombatAttributeAccumulator& accumulator) const;
+    void GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
+    void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& out) const;
+    void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& out) const;
+
+    // Augments, item skills and pet bonuses of the relic on its holder.
+    void InstallOnCharacter(Character& character) const;
+    void RemoveFromCharacter(Character& character) const;
+
+    // The relic's part of its item's tooltip: name, pieces or completion,
+    // attributes, racial and pet lines, and once complete the bonus.
+    virtual void GetBoundUIDisplayText(const Character* character, std::vector<GameTextLine>& lines) const;
+    // Drawn over the item holding it: the full overlay once complete, the
+    // partial one before; reloaded when completeness changed.
+    virtual const GraphicsTexture* GetRelicOverlayBitmap() const;
+    const std::string& GetOverlayBitmapName() const;
+    // Its inventory picture: the shard's while incomplete, the relic's once
+    // complete. The name is always the relic's.
+    GraphicsTexture* GetBitmap() const override { return IsComplete() ? relicPicture.Get() : shardPicture.Get(); }
+    void GetBitmapName(std::string& name) const override { name = relicPicture.GetName(); }
+
+    const ItemSkillAugment& GetSkillAugment() const { return skillAugment; }
 
 private:
+    static unsigned NonNegativeLevel(int value);
+    void ResetBonuses();
+    void UnloadOverlay() const;
+
     unsigned relicLevel = 1;
+    unsigned completedLevel = 0;
+    std::vector<int> levelCosts;
+    float costScalePercent = 0.0f;
+    std::string petBonusName;
+    std::string overlayName;
+    std::string partialOverlayName;
+    AttributePak relicAttributes;
+    std::unique_ptr<AttributePak> bonusAttributes; // of the completion bonus
+    std::unique_ptr<RacialBonus> racialBonus;
+    std::unique_ptr<RacialBonus> bonusRacialBonus;
+    std::unique_ptr<PetBonus> petBonus;
+    std::unique_ptr<PetBonus> bonusPetBonus;
+    ItemSkillAugment skillAugment;
+    mutable const GraphicsTexture* overlay = nullptr;
+    mutable bool overlayComplete = false;
+    ItemPicture shardPicture;
+    ItemPicture relicPicture;
 };
 
 } // namespace GAME

@@ -1,6 +1,7 @@
 #include "Game/Items/ItemSkillAugment.h"
 
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
@@ -29,28 +30,38 @@ void LoadPairs(const LoadTable& table, const char* levelKey, const char* nameKey
     }
 }
 
+// The format with the level and, when given, the name tag, which the format
+// localizes.
 std::u16string LocalizeLine(const char* tag, int level, const std::string& nameTag)
 {
     LocalizationManager* localization = LocalizationManager::Instance();
     if (localization == nullptr)
         return std::u16string();
-    std::u16string name;
-    if (!nameTag.empty())
-        if (const char16_t* text = localization->Localize("SimpleStringFormat", nameTag.c_str()); text != nullptr)
-            name = text;
-    const char16_t* text = nameTag.empty() ? localization->Localize(tag, level) : localization->Localize(tag, level, name);
+    const char16_t* text = nameTag.empty() ? localization->Localize(tag, level) : localization->Localize(tag, level, nameTag);
     return text != nullptr ? std::u16string(text) : std::u16string();
 }
 
+// The skill's display name tag. A skill nobody has loaded yet has no profile
+// in the game engine, so its record is read here rather than showing the
+// engine's stand-in profile.
 std::string SkillNameTag(const std::string& record)
 {
     if (gGameEngine == nullptr)
         return std::string();
-    const SkillProfile* profile = gGameEngine->GetSkillResource(Name::Create(record.c_str()));
+    ObjectManager* objects = Singleton<ObjectManager>::HasInstantiated() ? ObjectManager::Get() : nullptr;
+    const LoadTable* table = objects != nullptr ? objects->LoadTableFile(record) : nullptr;
+    const Name name = Skill::RecordNameDigest(record);
+    const SkillProfile* profile =
+        table != nullptr ? gGameEngine->LoadSkillResource(name, *table) : gGameEngine->GetSkillResource(name);
     return profile != nullptr ? profile->GetDisplayNameTag() : std::string();
 }
 
 } // namespace
+
+Skill* ItemSkillAugment::GrantedItemSkill::GetSkill() const
+{
+    return FindObject<Skill>(skillId);
+}
 
 ItemSkillAugment::~ItemSkillAugment()
 {
@@ -88,20 +99,21 @@ void ItemSkillAugment::CreateSkills()
     if (!Singleton<ObjectManager>::HasInstantiated())
         return;
     for (GrantedItemSkill& granted : grantedSkills) {
-        if (granted.skill != nullptr)
+        if (granted.GetSkill() != nullptr)
             continue;
-        granted.skill = ObjectManager::Get()->CreateObjectFromFile<Skill>(granted.skillName);
-        if (granted.skill == nullptr)
+        Skill* skill = ObjectManager::Get()->CreateObjectFromFile<Skill>(granted.skillName);
+        if (skill == nullptr)
             continue;
-        granted.skill->SetAsItemSkill();
+        granted.skillId = skill->GetObjectId();
+        skill->SetAsItemSkill();
         if (!granted.autoController.empty()) {
-            granted.skill->SetAsItemSkillAuto();
+            skill->SetAsItemSkillAuto();
             const char* tag = SkillAutoCastController::GetDisplayActivationTag(granted.autoController);
             granted.activationTag = std::make_shared<const std::string>(tag != nullptr ? tag : "");
-            granted.skill->SetAutoActivationDisplayTag(granted.activationTag.get());
+            skill->SetAutoActivationDisplayTag(granted.activationTag.get());
         }
-        granted.skill->SetAsTempSkill();
-        granted.skill->SetSkillLevel(granted.level);
+        skill->SetAsTempSkill();
+        skill->SetSkillLevel(granted.level);
     }
 }
 
@@ -140,16 +152,15 @@ void ItemSkillAugment::RemoveAugments(Character& character) const
 void ItemSkillAugment::AddItemSkills(Character& character) const
 {
     for (const GrantedItemSkill& granted : grantedSkills)
-        if (granted.skill != nullptr && granted.level != 0)
-            character.GetSkillManager().AddItemSkill(granted.skill->GetObjectId(), granted.level,
-                                                     granted.autoController, owner);
+        if (granted.GetSkill() != nullptr && granted.level != 0)
+            character.GetSkillManager().AddItemSkill(granted.skillId, granted.level, granted.autoController, owner);
 }
 
 void ItemSkillAugment::RemoveItemSkills(Character& character) const
 {
     for (const GrantedItemSkill& granted : grantedSkills)
-        if (granted.skill != nullptr)
-            character.GetSkillManager().RemoveItemSkill(granted.skill->GetObjectId());
+        if (granted.GetSkill() != nullptr)
+            character.GetSkillManager().RemoveItemSkill(granted.skillId);
 }
 
 void ItemSkillAugment::GetUIDisplayText(GameTextClass textClass, std::vector<GameTextLine>& lines) const
@@ -169,24 +180,24 @@ void ItemSkillAugment::GetUIDisplayText(GameTextClass textClass, std::vector<Gam
     lines.emplace_back(GameTextClassItemSkillHeading, heading != nullptr ? std::u16string(heading) : std::u16string(),
                        false);
     for (const GrantedItemSkill& granted : grantedSkills) {
-        if (granted.skill == nullptr)
+        Skill* skill = granted.GetSkill();
+        if (skill == nullptr)
             continue;
         if (granted.autoController.empty())
-            granted.skill->CreateUISkillName(GameTextClassItemSkillName, lines);
+            skill->CreateUISkillName(GameTextClassItemSkillName, lines);
         else
-            GameEngine::GenerateUISkillText(granted.skill, lines, nullptr, true, false, 0);
+            GameEngine::GenerateUISkillText(skill, lines, nullptr, true, false, 0);
     }
 }
 
 void ItemSkillAugment::DestroySkills()
 {
     for (GrantedItemSkill& granted : grantedSkills) {
-        if (granted.skill == nullptr)
-            continue;
-        granted.skill->OnDestroy();
-        if (Singleton<ObjectManager>::HasInstantiated())
-            ObjectManager::Get()->DestroyObjectEx(granted.skill, __FILE__, __LINE__);
-        granted.skill = nullptr;
+        if (Skill* skill = granted.GetSkill(); skill != nullptr) {
+            skill->OnDestroy();
+            ObjectManager::Get()->DestroyObjectEx(skill, __FILE__, __LINE__);
+        }
+        granted.skillId = 0;
     }
 }
 

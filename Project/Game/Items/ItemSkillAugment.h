@@ -25,7 +25,9 @@ public:
         std::string skillName;
         unsigned level = 0;
         std::string autoController; // empty for none
-        Skill* skill = nullptr;      // none until created
+        uint32_t skillId = 0;        // none until created; owned
+        // The created skill, or null (also once the world has taken it).
+        Skill* GetSkill() const;
         // The skill points at it; shared so the list may grow.
         std::shared_ptr<const std::string> activationTag;
     };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Engine/Audio/SoundPak.h"
+#include "Engine/Graphics/ResourceLoader.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
 
@@ -54,6 +55,15 @@ void ItemSoundPak::Play3D(const WorldVec3& position) const
         return;
     if (SoundPak* pak = objects->GetObject<SoundPak>(objectId); pak != nullptr)
         pak->Play3D(position, false, true);
+}
+
+void ItemSoundPak::PreLoad() const
+{
+    ObjectManager* objects = ObjectManager::Get();
+    if (objectId == 0 || objects == nullptr)
+        return;
+    if (const SoundPak* pak = objects->GetObject<SoundPak>(objectId); pak != nullptr)
+        pak->PreLoad(ResourcePriority::Normal);
 }
 
 } // namespace GAME

@@ -23,6 +23,8 @@ public:
     void Load(const LoadTable& table, const char* key, const char* fallback);
     // Play3D(position, false, true); nothing without a pak.
     void Play3D(const WorldVec3& position) const;
+    // Queues the pak's sounds with the resource loader; nothing without a pak.
+    void PreLoad() const;
     uint32_t GetObjectId() const { return objectId; }
 
 private:

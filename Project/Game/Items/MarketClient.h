@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Game/Items/InventorySack.h"
+#include "Game/Items/Inventory/InventorySack.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Rules/GameText.h"
 

@@ -13,10 +13,16 @@ class OneShot : public Item
     GAME_DECLARE_CLASS(OneShot)
 
 public:
+    // The item's keys, then "bitmap", the inventory picture.
+    void Load(const LoadTable& table) override;
+    GraphicsTexture* GetBitmap() const override { return picture.Get(); }
+    void GetBitmapName(std::string& name) const override { name = picture.GetName(); }
+
     virtual void Use(Character* character);
     int GetUseCount() const { return uses; }
 
 private:
+    ItemPicture picture;
     int uses = 0;
 };
 
@@ -27,7 +33,7 @@ class OneShot_Potion : public OneShot
     GAME_DECLARE_CLASS(OneShot_Potion)
 
 public:
-    unsigned GetNumberInStack() const { return stackCount; }
+    unsigned GetNumberInStack() const override { return stackCount; }
     void SetStackCount(unsigned count) { stackCount = count; }
 
 private:

@@ -1,12 +1,38 @@
 #include "Game/Items/WeaponArmor.h"
 
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/AttributeMath.h"
 
 namespace GAME {
 
 GAME_REGISTER_CLASS(WeaponArmor, Weapon)
 GAME_REGISTER_CLASS(WeaponArmor_Shield, WeaponArmor)
+
+void WeaponArmor::GetUIArmorSpecificText(std::vector<GameTextLine>& /*lines*/) const {}
+
+void WeaponArmor::CreateUIAttributeText(std::vector<GameTextLine>& lines) const
+{
+    GetUIArmorSpecificText(lines);
+    const StoreTexts texts = CreateStoreTexts();
+    AppendGameTextLines(texts.damage[0], GameTextClassItemBaseStats, lines);
+    AppendBlankTextLine(lines);
+    AppendGameTextLines(texts.defense[0], GameTextClassItemBaseStats, lines);
+    // A shield shows no first character list.
+    for (const auto* list : {&texts.defense[1], &texts.damage[1], &texts.damage[2], &texts.retaliation[0],
+                             &texts.retaliation[1], &texts.retaliation[2], &texts.character[1], &texts.skill})
+        AppendGameTextLines(*list, GameTextClassItemBonuses, lines);
+}
+
+void WeaponArmor_Shield::GetUIArmorSpecificText(std::vector<GameTextLine>& lines) const
+{
+    LocalizationManager* localization = LocalizationManager::Instance();
+    const char16_t* text = localization != nullptr ? localization->Localize("tagShieldBlockInfo",
+                                                                            static_cast<double>(blockChance),
+                                                                            static_cast<double>(blockDefense))
+                                                   : nullptr;
+    lines.emplace_back(GameTextClassItemBaseStats, text != nullptr ? std::u16string(text) : std::u16string(), false);
+}
 
 WeaponArmor_Shield::WeaponArmor_Shield()
 {

@@ -14,6 +14,12 @@ class WeaponArmor : public Weapon
 public:
     WeaponArmor() = default;
     Item_Type GetItemType() const override { return Item_TypeShield; }
+    // Lines particular to the kind, before its statistics; none here.
+    virtual void GetUIArmorSpecificText(std::vector<GameTextLine>& lines) const;
+
+protected:
+    // The kind's own lines, damage and defense bases, then the bonuses.
+    void CreateUIAttributeText(std::vector<GameTextLine>& lines) const override;
 };
 
 // A shield: its block values come from its record ("defensiveBlockChance",
@@ -33,6 +39,8 @@ public:
     Weapon_Type GetWeaponType() const override { return Weapon_TypeShield; }
     uint32_t GetLeftHandType() const override { return 32; }
     Market_TypeEnum GetItemMarketType() const override { return static_cast<Market_TypeEnum>(1); }
+    // Block chance and block defense on one base-statistics line.
+    void GetUIArmorSpecificText(std::vector<GameTextLine>& lines) const override;
 
     float GetShieldBlockChance() const { return blockChance; }
     float GetShieldDefense() const { return blockDefense; }

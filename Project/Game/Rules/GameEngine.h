@@ -23,7 +23,7 @@
 #include "Game/Attributes/Bonus.h"
 #include "Game/Characters/Team.h"
 #include "Game/Creatures/PetBonus.h"
-#include "Game/Items/InventorySack.h"
+#include "Game/Items/Inventory/InventorySack.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/SimulationInformation.h"

@@ -1,3 +1,5 @@
+#include <bit>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,111 @@ TEST_F(EquipmentKindsTest, SameInfoBuildsTheSameItemAndTheSeedDecidesTheRoll)
     EXPECT_LE(life(*first), 30.0f);
 }
 
+// Every summary value the equations see, as the bits of its float, with the
+// cost and the four requirements: one text that pins an identity's build.
+std::string PinnedBuild(const ItemEquipment& item)
+{
+    static const char* const kVariables[] = {
+        "charPrimaryAtt", "charPrimaryAttCount", "charSecondaryAtt", "charSecondaryAttCount", "charBonus",
+        "charBonusCount", "charPrimaryMod", "charPrimaryModCount", "charSecondaryMod", "charSecondaryModCount",
+        "charBonusMod", "charBonusModCount", "charAttackSpeed", "charAttackSpeedCount", "charOtherSpeed",
+        "charOtherSpeedCount", "charAttackSpeedMod", "charAttackSpeedModCount", "charOtherSpeedMod",
+        "charOtherSpeedModCount", "skillAttrBase", "skillAttrBonus", "skillAttrModifier", "skillAttrBonusCount",
+        "defenseAttrArmor", "defenseAttrBase", "defenseAttrBaseDuration", "defenseAttrMod", "defenseAttrModDuration",
+        "defenseAttrCount", "damageAvgBase", "damageAvgPierceRatio", "damageAvgBonus", "damageAvgOverTime",
+        "damageMod", "damageModDur", "damageCount", "retaliationAvgBonus", "retaliationAvgOverTime",
+        "retaliationMod", "retaliationModDur", "retaliationCount", "skillAugmentLevel", "skillAugmentCount",
+        "totalAttCount"};
+    std::string text;
+    char buffer[64];
+    for (const char* name : kVariables)
+    {
+        float value = -1.0f;
+        item.GetDesignerVariable(name, value);
+        std::snprintf(buffer, sizeof(buffer), "%s=%08x\n", name, std::bit_cast<uint32_t>(value));
+        text += buffer;
+    }
+    std::snprintf(buffer, sizeof(buffer), "cost=%u req=%u/%u/%u/%u", item.GetItemCost(false),
+                  item.GetStrengthRequirement(), item.GetDexterityRequirement(), item.GetIntelligenceRequirement(),
+                  item.GetLevelRequirement());
+    return text + buffer;
+}
+
+TEST_F(EquipmentKindsTest, AnIdentityPinsEveryRolledValueToTheBit)
+{
+    // Jitter on both affixes and values in the character, damage and
+    // retaliation stores (a sword has no defense of its own): one generator
+    // seeded by the identity feeds them in a fixed order, so a change of
+    // seed, order or rolling shows here.
+    items.Prefix({{"lootRandomizerJitter", 40.0f},
+                  {"offensiveFireMin", 6.0f},
+                  {"offensiveFireMax", 9.0f},
+                  {"retaliationFireMin", 4.0f},
+                  {"offensiveFireModifier", 12.0f}});
+    items.Suffix({{"lootRandomizerJitter", 30.0f},
+                  {"defensiveProtection", 14.0f},
+                  {"retaliationPhysicalMin", 3.0f},
+                  {"retaliationPhysicalMax", 5.0f}});
+    items.ItemCost({{"weaponCostEquation", std::string("(damageAvgBase*40)+(charBonus*7)")},
+                    {"swordStrengthEquation", std::string("damageAvgBonus*3")},
+                    {"swordDexterityEquation", std::string("defenseAttrArmor*2")},
+                    {"swordIntelligenceEquation", std::string("retaliationAvgBonus*5")},
+                    {"swordLevelEquation", std::string("totalAttCount*2")}});
+    const auto* item = Make(ItemRecords::kSword, ItemRecords::kPrefix, ItemRecords::kSuffix, 0x2345);
+    ASSERT_NE(item, nullptr);
+    // Written down from a build: any change to it changes every item in play.
+    const std::string golden =
+        "charPrimaryAtt=41700000\n"
+        "charPrimaryAttCount=3f800000\n"
+        "charSecondaryAtt=41900000\n"
+        "charSecondaryAttCount=3f800000\n"
+        "charBonus=00000000\n"
+        "charBonusCount=00000000\n"
+        "charPrimaryMod=00000000\n"
+        "charPrimaryModCount=00000000\n"
+        "charSecondaryMod=00000000\n"
+        "charSecondaryModCount=00000000\n"
+        "charBonusMod=00000000\n"
+        "charBonusModCount=00000000\n"
+        "charAttackSpeed=3f800000\n"
+        "charAttackSpeedCount=3f800000\n"
+        "charOtherSpeed=00000000\n"
+        "charOtherSpeedCount=00000000\n"
+        "charAttackSpeedMod=00000000\n"
+        "charAttackSpeedModCount=00000000\n"
+        "charOtherSpeedMod=00000000\n"
+        "charOtherSpeedModCount=00000000\n"
+        "skillAttrBase=00000000\n"
+        "skillAttrBonus=00000000\n"
+        "skillAttrModifier=00000000\n"
+        "skillAttrBonusCount=00000000\n"
+        "defenseAttrArmor=00000000\n"
+        "defenseAttrBase=00000000\n"
+        "defenseAttrBaseDuration=00000000\n"
+        "defenseAttrMod=00000000\n"
+        "defenseAttrModDuration=00000000\n"
+        "defenseAttrCount=00000000\n"
+        "damageAvgBase=41800000\n"
+        "damageAvgPierceRatio=00000000\n"
+        "damageAvgBonus=41280000\n"
+        "damageAvgOverTime=00000000\n"
+        "damageMod=41200000\n"
+        "damageModDur=00000000\n"
+        "damageCount=40400000\n"
+        "retaliationAvgBonus=41200000\n"
+        "retaliationAvgOverTime=00000000\n"
+        "retaliationMod=00000000\n"
+        "retaliationModDur=00000000\n"
+        "retaliationCount=40000000\n"
+        "skillAugmentLevel=00000000\n"
+        "skillAugmentCount=00000000\n"
+        "totalAttCount=41000000\n"
+        "cost=736 req=32/0/50/6";
+    EXPECT_EQ(PinnedBuild(*item), golden);
+    EXPECT_EQ(PinnedBuild(*Make(ItemRecords::kSword, ItemRecords::kPrefix, ItemRecords::kSuffix, 0x2345)), golden);
+    EXPECT_NE(PinnedBuild(*Make(ItemRecords::kSword, ItemRecords::kPrefix, ItemRecords::kSuffix, 0x2346)), golden);
+}
+
 TEST_F(EquipmentKindsTest, EquationsGiveCostAndRequirementsUnderTheRecordsAndAffixes)
 {
     items.ItemCost({{"weaponCostEquation", std::string("100+0")},
@@ -169,6 +276,19 @@ TEST_F(EquipmentKindsTest, EquationsGiveCostAndRequirementsUnderTheRecordsAndAff
     EXPECT_EQ(magic->GetItemClassification(), ItemClassificationMagical);
     EXPECT_EQ(magic->GetPrefixNameTag(), "tagPrefixStrong");
     EXPECT_EQ(magic->GetSuffixNameTag(), "tagSuffixOfTheBear");
+}
+
+TEST_F(EquipmentKindsTest, TheCostDumpListsIdentitySummariesCountAndCost)
+{
+    items.ItemCost({{"weaponCostEquation", std::string("(itemPrefixCost*2)+0.25")}});
+    const auto* sword = Make(ItemRecords::kSword, ItemRecords::kPrefix);
+    ASSERT_NE(sword, nullptr);
+    const std::string dump = sword->DumpCostAttributes();
+    for (const char* part : {"  Prefix:      Records/Items/Prefix_Strong.dbr\n", "Character Cost Attributes\n",
+                             "Damage Cost Attributes\n", "Total Attr Count ",
+                             "^bCalculated Cost: 200.250000, Rounded Cost: 200.000000\n"})
+        EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
+    EXPECT_LT(dump.find("Character Cost"), dump.find("Total Attr Count"));
 }
 
 TEST_F(EquipmentKindsTest, ATextThatDoesNotParseLeavesNoEquation)

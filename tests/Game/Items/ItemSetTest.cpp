@@ -59,7 +59,7 @@ TEST_F(ItemSetTest, AugmentsAddUpAcrossRecordsAndInstallOnTheWearer)
 
     augment.CreateSkills();
     ASSERT_EQ(augment.GetGrantedSkills().size(), 1u);
-    const Skill* granted = augment.GetGrantedSkills()[0].skill;
+    const Skill* granted = augment.GetGrantedSkills()[0].GetSkill();
     ASSERT_NE(granted, nullptr);
     EXPECT_TRUE(granted->IsItemSkill());
     EXPECT_TRUE(granted->IsTempSkill());
@@ -89,7 +89,56 @@ TEST_F(ItemSetTest, AugmentsAddUpAcrossRecordsAndInstallOnTheWearer)
     missing.LoadFromRecord("Records/Test/Missing.dbr");
     missing.CreateSkills();
     ASSERT_EQ(missing.GetGrantedSkills().size(), 1u);
-    EXPECT_EQ(missing.GetGrantedSkills()[0].skill, nullptr);
+    EXPECT_EQ(missing.GetGrantedSkills()[0].GetSkill(), nullptr);
+}
+
+TEST_F(ItemSetTest, AugmentTextNamesEachAugmentThenTheGrantedSkills)
+{
+    RecordingLocalization texts({{"ItemSkillIncrement", "ds"},
+                                 {"ItemMasteryIncrement", "ds"},
+                                 {"ItemAllSkillIncrement", "d"},
+                                 {"SimpleStringFormat", "s"},
+                                 {"tagFire", ""},
+                                 {"tagMastery", ""},
+                                 {"tagGranted", ""},
+                                 {"tagItemGrantSkill", ""}});
+    SkillRecords skills(records);
+    skills.Skill(kSkill, "Skill_Passive", {{"skillDisplayName", std::string("tagFire")}});
+    skills.Skill(kMastery, "Skill_Passive", {{"skillDisplayName", std::string("tagMastery")}});
+    skills.Skill(kGranted, "Skill_Passive", {{"skillDisplayName", std::string("tagGranted")}});
+    records.Record("Records/Test/Base.dbr", {{"augmentSkillLevel1", 3},
+                                             {"augmentSkillName1", std::string(kSkill)},
+                                             {"augmentMasteryLevel1", 1},
+                                             {"augmentMasteryName1", std::string(kMastery)},
+                                             {"itemSkillName", std::string(kGranted)},
+                                             {"itemSkillLevel", 1}});
+    // A grant whose skill cannot be made is not shown.
+    records.Record("Records/Test/Prefix.dbr",
+                   {{"augmentAllLevel", 2}, {"itemSkillName", std::string("Records/Skills/None.dbr")}});
+    Mount();
+    MakeGameEngine();
+    ItemSkillAugment augment;
+    augment.LoadFromRecord("Records/Test/Base.dbr");
+    augment.LoadFromRecord("Records/Test/Prefix.dbr");
+    std::vector<GameTextLine> lines;
+    augment.GetUIDisplayText(GameTextClassItemBonuses, lines);
+    // Before the skills exist only the heading stands for the grants.
+    ASSERT_EQ(lines.size(), 5u);
+    augment.CreateSkills();
+    lines.clear();
+    augment.GetUIDisplayText(GameTextClassItemBonuses, lines);
+    // Each line as its class and its (ASCII) text, so a failure reads.
+    std::vector<std::pair<int, std::string>> shown;
+    for (const GameTextLine& line : lines)
+        shown.emplace_back(line.textClass, std::string(line.text.begin(), line.text.end()));
+    EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{
+                         {GameTextClassItemBonuses, "ItemSkillIncrement(3,tagFire)"},
+                         {GameTextClassItemBonuses, "ItemMasteryIncrement(1,tagMastery)"},
+                         {GameTextClassItemBonuses, "ItemAllSkillIncrement(2)"},
+                         {GameTextClassDefault, " "},
+                         {GameTextClassItemSkillHeading, "SimpleStringFormat(tagItemGrantSkill)"},
+                         {GameTextClassItemSkillName, "SimpleStringFormat(tagGranted)"},
+                     }));
 }
 
 TEST_F(ItemSetTest, FourMemberSetWornWithTwoShowsEveryNameAndTheSecondLevelBonus)

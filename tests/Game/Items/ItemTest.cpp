@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,15 +13,25 @@
 #include "Engine/Net/Packets/NetPacket.h"
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
+#include "Engine/Graphics/Resource.h"
+#include "Engine/Models/GraphicsAnim.h"
+#include "Engine/Models/GraphicsMeshInstance.h"
+#include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Render/Particles/EffectEntity.h"
 #include "Engine/World/MinimapGameNugget.h"
+#include "Engine/World/World.h"
 #include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameText.h"
 #include "Support/EngineFixture.h"
+#include "Support/EntityTestPeer.h"
 #include "Support/Game/RecordingLocalization.h"
 #include "Support/Game/RecordingSoundPak.h"
 #include "Support/Game/ScopedSeeds.h"
 #include "Support/GameRecordWriter.h"
+#include "Support/WorldBuilder.h"
+#include "Writers/AnmWriter.h"
 
 namespace GAME {
 
@@ -34,6 +45,35 @@ public:
 };
 
 GAME_REGISTER_CLASS(PlacedItem, Item)
+
+// A kind whose own check refuses everyone and whose strength getter names no
+// need: only the quick test, on the record's values, can let it through.
+class StrictItem : public Item
+{
+    GAME_DECLARE_CLASS(StrictItem)
+
+public:
+    bool AreRequirementsMet(const Character* /*character*/) const override { return false; }
+    unsigned GetStrengthRequirement() const override { return 0; }
+};
+
+GAME_REGISTER_CLASS(StrictItem, Item)
+
+// A kind that idles: its record names the animation.
+class IdlingItem : public Item
+{
+    GAME_DECLARE_CLASS(IdlingItem)
+
+public:
+    void Load(const LoadTable& table) override
+    {
+        Item::Load(table);
+        SetIdleAnimationName(table.GetValue("idleAnimation", ""));
+    }
+    using Item::GetIdleAnimation;
+};
+
+GAME_REGISTER_CLASS(IdlingItem, Item)
 
 namespace {
 
@@ -337,6 +377,205 @@ TEST_F(ItemTest, LevelStateRestoresTheIdentity)
     EXPECT_TRUE(copy->IsInitialized());
     Destroy(copy);
     Destroy(item);
+}
+
+// The quick test compares the given values with the record's needs (not the
+// kind's getters) and the level; short anywhere, the kind's own check decides.
+TEST_F(ItemTest, AvailabilityTakesTheQuickTestOrTheKindsCheck)
+{
+    constexpr const char* kStrict = "Records/Items/Strict.dbr";
+    constexpr const char* kStrictLevel = "Records/Items/StrictLevel.dbr";
+    const GameRecordWriter::Field needs[] = {{"strengthRequirement", 10}, {"dexterityRequirement", 5},
+                                             {"intelligenceRequirement", 3}};
+    records.Record(kStrict, {Text("Class", "StrictItem"), needs[0], needs[1], needs[2]});
+    records.Record(kStrictLevel, {Text("Class", "StrictItem"), needs[0], needs[1], needs[2], {"levelRequirement", 2}});
+    ASSERT_TRUE(records.Mount());
+    const struct
+    {
+        const char* record;
+        unsigned strength, dexterity, intelligence;
+        bool available;
+    } cases[] = {
+        {kStrict, 10, 5, 3, true},        {kStrict, 200, 200, 200, true},
+        {kStrict, 9, 5, 3, false},        // the record's 10 counts, not the getter's 0
+        {kStrict, 10, 4, 3, false},       {kStrict, 10, 5, 2, false},
+        {kStrictLevel, 99, 99, 99, false}, // no character: level 0
+        {kPriced, 0, 0, 0, false},         // level 10 unmet by the base's own check too
+        {kPlain, 0, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        Item* item = Item::CreateItem(Named(c.record));
+        ASSERT_NE(item, nullptr) << c.record;
+        EXPECT_EQ(item->IsItemAvailable(nullptr, c.strength, c.dexterity, c.intelligence), c.available)
+            << c.record << " " << c.strength << "/" << c.dexterity << "/" << c.intelligence;
+        Destroy(item);
+    }
+}
+
+// With a game engine the seed is its next one (1 .. 0x7fff); an item that
+// already has its identity draws nothing.
+TEST_F(ItemTest, RandomizeDrawsTheSeedFromTheGameEngine)
+{
+    GameEngine rules;
+    struct Publish
+    {
+        explicit Publish(GameEngine* rules) { gGameEngine = rules; }
+        ~Publish() { gGameEngine = nullptr; }
+    } published(&rules);
+    for (const uint32_t pinned : {1u, 4242u, 987654321u}) {
+        ScopedGameSeed seeded(pinned);
+        const uint32_t start = rules.GetRandomGen().GetState();
+        const unsigned expected = rules.GetRandomSeed();
+        rules.GetRandomGen().SetState(start);
+
+        auto* created = static_cast<PlacedItem*>(Item::CreateItem(Named(kPlaced)));
+        auto* placed = ObjectManager::Get()->CreateObjectFromFile<PlacedItem>(kPlaced);
+        ASSERT_NE(created, nullptr);
+        ASSERT_NE(placed, nullptr);
+        created->RandomizeItem();
+        EXPECT_EQ(rules.GetRandomGen().GetState(), start) << "an item with an identity draws nothing";
+        placed->RandomizeItem();
+        ItemReplicaInfo info;
+        placed->GetItemReplicaInfo(info);
+        EXPECT_EQ(info.seed, expected) << pinned;
+        EXPECT_GE(info.seed, 1u);
+        EXPECT_LE(info.seed, 0x7fffu);
+        EXPECT_TRUE(info.prefixName.empty());
+        Destroy(created);
+        Destroy(placed);
+    }
+}
+
+// Items lying in a world of the test's own, on an engine with a device.
+class ItemInWorldTest : public ItemTest
+{
+protected:
+    static constexpr const char* kSparkle = "Records/Fx/Sparkle.dbr";
+    static constexpr const char* kIdling = "Records/Items/Idling.dbr";
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ItemTest::SetUp());
+        previousWorld = World::GetCurrent();
+        World::SetCurrent(&world);
+        region = build.Loaded("here", IntVec3(0, 0, 0));
+        ASSERT_NE(region, nullptr);
+        AnmFile idle;
+        idle.tracks.push_back(AnmTrack{"root", std::vector<AnmKey>(10)});
+        WriteData("Items/Idle.anm", WriteAnm(idle));
+        records.Record(GameEngine::kRecordPath, {Text("rareItemSparkle", kSparkle)});
+        records.Record(kSparkle, {Text("Class", "EffectEntity")});
+        records.Record(kIdling, {Text("Class", "IdlingItem"), Text("idleAnimation", "Items/Idle.anm")});
+        ASSERT_TRUE(records.Mount());
+    }
+    void TearDown() override
+    {
+        world.Unload();
+        DestroyAllObjects();
+        World::SetCurrent(previousWorld);
+        ItemTest::TearDown();
+    }
+
+    Item* Lay(const char* record, const Vec3& position)
+    {
+        Item* item = Item::CreateItem(Named(record));
+        if (item != nullptr)
+            EXPECT_TRUE(world.AddEntity(item, WorldCoords::Translation(WorldVec3(region, position)), true));
+        return item;
+    }
+
+    std::vector<EffectEntity*> Effects() const
+    {
+        std::vector<Entity*> entities;
+        world.GetEntities(entities, EntityListAll);
+        std::vector<EffectEntity*> effects;
+        for (Entity* entity : entities)
+            if (auto* effect = DynamicCast<EffectEntity>(entity))
+                effects.push_back(effect);
+        return effects;
+    }
+
+    World* previousWorld = nullptr;
+    World world;
+    WorldBuilder build{world};
+    Region* region = nullptr;
+};
+
+// When the countdown falls below zero a rare item puts its classification's
+// effect, emitting, somewhere in its mesh's box and picks the next countdown;
+// a common one never sparkles.
+TEST_F(ItemInWorldTest, ASparkleAppearsInsideTheItemsBoxWhenTheCountdownRunsOut)
+{
+    GameEngine rules;
+    struct Publish
+    {
+        explicit Publish(GameEngine* rules) { gGameEngine = rules; }
+        ~Publish() { gGameEngine = nullptr; }
+    } published(&rules);
+    ScopedRand15Seed seeded(9);
+    Item* rare = Lay(kPriced, Vec3(20, 3, -10));
+    Item* common = Lay(kPlain, Vec3(-20, 3, 10));
+    ASSERT_NE(rare, nullptr);
+    ASSERT_NE(common, nullptr);
+    // As a frame drawing them would: their boxes stand where they lie.
+    for (Item* item : {rare, common})
+        item->GetMeshInstance()->SetObjectToRegionCoords(item->GetCoords().GetRegionCoords());
+
+    const int countdown = rare->GetSparkleCountdown();
+    const int commonCountdown = common->GetSparkleCountdown();
+    rare->UpdateSelf(countdown);
+    common->UpdateSelf(countdown + 1);
+    EXPECT_TRUE(Effects().empty()) << "a countdown at zero has not run out";
+    rare->UpdateSelf(1);
+    const std::vector<EffectEntity*> effects = Effects();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_STREQ(effects[0]->GetObjectName(), kSparkle);
+    EXPECT_TRUE(effects[0]->IsEmitting());
+    EXPECT_TRUE(effects[0]->GetSelfRemove());
+    EXPECT_EQ(effects[0]->GetRegion(), region);
+    const OBBox& box = rare->GetMeshInstance()->GetRegionSpaceOBBox();
+    const Vec3 offset = effects[0]->GetCoords().GetOrigin().GetRegionPosition() - box.placement.origin;
+    EXPECT_LE(std::fabs(offset.x), box.halfExtents.x + 0.001f);
+    EXPECT_LE(std::fabs(offset.y), box.halfExtents.y + 0.001f);
+    EXPECT_LE(std::fabs(offset.z), box.halfExtents.z + 0.001f);
+    EXPECT_GT(box.halfExtents.x, 0.0f);
+    EXPECT_GE(rare->GetSparkleCountdown(), 3000);
+    EXPECT_LT(rare->GetSparkleCountdown(), 5000);
+    EXPECT_EQ(common->GetSparkleCountdown(), commonCountdown) << "common items do not count down";
+}
+
+// A fall past the physics' top speed puts the item back onto the floor below.
+TEST_F(ItemInWorldTest, AFastFallLandsOnTheFloorBelow)
+{
+    ASSERT_NE(build.Block(region, Vec3(0, -1, 0), Vec3(30, 1, 30)), nullptr); // top at y = 0
+    Item* item = Lay(kPlain, Vec3(4, -0.5f, 6));
+    ASSERT_NE(item, nullptr);
+    item->HitMaxFallVelocityCallback();
+    const Vec3 landed = item->GetCoords().GetOrigin().GetRegionPosition();
+    EXPECT_FLOAT_EQ(landed.y, 0.0f);
+    EXPECT_FLOAT_EQ(landed.x, 4.0f);
+    EXPECT_FLOAT_EQ(landed.z, 6.0f);
+}
+
+// The idle animation: queued by the preload, played on the first update in
+// the world only.
+TEST_F(ItemInWorldTest, AnIdlingItemPreloadsAndPlaysItsAnimationInTheWorld)
+{
+    auto* carried = static_cast<IdlingItem*>(Item::CreateItem(Named(kIdling)));
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->GetIdleAnimation(), nullptr) << "loaded on first use";
+    carried->PreLoad(0, true);
+    const GraphicsAnim* animation = carried->GetIdleAnimation();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(animation->GetInLoadingQueue() || animation->GetIsLoaded(true));
+    // Out of the world it neither idles nor takes an identity of its own.
+    carried->InitialUpdate();
+    EXPECT_FALSE(carried->GetMeshInstance()->GetIsPlayingAnimation());
+
+    auto* lying = static_cast<IdlingItem*>(Lay(kIdling, Vec3(1, 0, 1)));
+    ASSERT_NE(lying, nullptr);
+    lying->InitialUpdate();
+    EXPECT_TRUE(lying->GetMeshInstance()->GetIsPlayingAnimation());
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include "Support/Game/GameEngineTestPeer.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/GameRecordWriter.h"
+#include "Writers/DdsWriter.h"
+#include "Writers/TexWriter.h"
 
 namespace GAME {
 namespace {
@@ -250,18 +252,26 @@ TEST(GameEngineServicesTest, MarketRequestsNeedTheMarketsClient)
     EXPECT_EQ(rules.GetMarketInventorySack(4, Market_TypeArmor), nullptr) << "another market";
 }
 
-// The caravan sacks take copies of items made from their records.
-class CaravanSackTest : public ::testing::Test
+// The caravan sacks take copies of items made from their records; each has
+// an inventory picture, without which no sack takes it.
+class CaravanSackTest : public InitializedEngineFixture
 {
 protected:
     void SetUp() override
     {
-        records.Record(kPotion, {{"Class", std::string("OneShot_Potion")}});
-        records.Record(kElixir, {{"Class", std::string("OneShot_Potion")}});
-        records.Record(kRing, {{"Class", std::string("Item")}});
+        ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
+        WriteData("Items/Cell.tex", WriteTex(0, {WriteSolidDds(32, 32, 1, 2, 3, 255, false)}));
+        const GameRecordWriter::Field picture{"bitmap", std::string("Items/Cell.tex")};
+        records.Record(kPotion, {{"Class", std::string("OneShot_Potion")}, picture});
+        records.Record(kElixir, {{"Class", std::string("OneShot_Potion")}, picture});
+        records.Record(kRing, {{"Class", std::string("OneShot")}, picture});
         ASSERT_TRUE(records.Mount());
     }
-    void TearDown() override { DestroyAllObjects(); }
+    void TearDown() override
+    {
+        DestroyAllObjects();
+        InitializedEngineFixture::TearDown();
+    }
 
     Item* Make(const char* record)
     {

@@ -42,6 +42,11 @@ void ArmorMisc_Vestment::Load(const LoadTable& table)
     LoadGarments(table, "vestment");
 }
 
+void ArmorMisc_Vestment::AttachItem(Character& character, const char* /*attachPoint*/)
+{
+    ArmorMisc::AttachItem(character, nullptr);
+}
+
 void ArmorMisc_Vestment::SetArmorGender(Character& character)
 {
     const ArmorMeshTriple& garment = GetGarmentFor(character.GetGender());

@@ -36,6 +36,8 @@ class ArmorMisc_Vestment : public ArmorMisc
 public:
     ArmorMisc_Vestment() = default;
     void Load(const LoadTable& table) override;
+    // Shown through the garment manager, so the item itself hangs nowhere.
+    void AttachItem(Character& character, const char* attachPoint) override;
     Item_Type GetItemType() const override { return Item_TypeUpperBody; }
     void SetArmorGender(Character& character) override;
     void ResetArmorGender(Character& character) override;

@@ -1,6 +1,7 @@
 #include "Game/Items/Equipment/ArmorProtective.h"
 
 #include "Game/Characters/Character.h"
+#include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
@@ -54,6 +55,17 @@ ArmorProtective_Forearm::ArmorProtective_Forearm()
     SetEquationKeys("armorCostEquation", "forearmStrengthEquation", "forearmDexterityEquation",
                     "forearmIntelligenceEquation", "forearmLevelEquation");
     SetDefenseRegion(static_cast<CombatAttributeRegion>(4));
+}
+
+} // namespace GAME
+
+namespace GAME {
+
+void ArmorProtective_Forearm::Load(const LoadTable& table)
+{
+    ArmorProtective::Load(table);
+    if (gGameEngine != nullptr)
+        SetIdleAnimationName(gGameEngine->GetItemForearmAnimationName());
 }
 
 } // namespace GAME

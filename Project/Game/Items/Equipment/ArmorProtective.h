@@ -50,6 +50,8 @@ class ArmorProtective_Forearm : public ArmorProtective
 
 public:
     ArmorProtective_Forearm();
+    // Lying on the ground it plays the game's forearm idle animation.
+    void Load(const LoadTable& table) override;
     Item_Type GetItemType() const override { return Item_TypeForearm; }
 };
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Entity.h"
 
 namespace GAME {
 
@@ -15,6 +16,15 @@ WeaponEnchantment::~WeaponEnchantment()
     if (ObjectManager* objects = ObjectManager::Get(); objects != nullptr && projectileId != 0)
         if (Object* projectile = objects->GetObject(projectileId); projectile != nullptr)
             objects->DestroyObjectEx(projectile, "Project/Game/WeaponEnchantment", __LINE__);
+}
+
+void WeaponEnchantment::PreLoad(int elapsedMs, bool force) const
+{
+    swipeSound.PreLoad();
+    hitSound.PreLoad();
+    if (ObjectManager* objects = ObjectManager::Get(); objects != nullptr)
+        if (Entity* projectile = objects->GetObject<Entity>(projectileId); projectile != nullptr)
+            projectile->PreLoad(elapsedMs, force);
 }
 
 void WeaponEnchantment::Load(const LoadTable& table)

@@ -44,6 +44,8 @@ public:
     uint32_t GetSwipeSoundId() const { return swipeSound.GetObjectId(); }
     uint32_t GetHitSoundId() const { return hitSound.GetObjectId(); }
 
+    // Its sounds and projectile.
+    void PreLoad(int elapsedMs, bool force) const;
     void PlaySwipeSound(const WorldVec3& position) const { swipeSound.Play3D(position); }
     void PlayHitSound(const WorldVec3& position) const { hitSound.Play3D(position); }
 

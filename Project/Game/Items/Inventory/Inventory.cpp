@@ -1,4 +1,4 @@
-#include "Game/Items/Inventory.h"
+#include "Game/Items/Inventory/Inventory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -16,7 +16,7 @@ class OneShot_Potion;
 // A grid of item rectangles in pixels (the player's sacks, the caravan
 // sacks, a merchant's tabs, the trade windows). It holds item ids only; the
 // object manager owns the items. An item's footprint is its bitmap's size,
-// at least one cell each way (one cell without a bitmap).
+// at least one cell each way; an item without a bitmap cannot be placed.
 class InventorySack
 {
 public:
@@ -48,7 +48,7 @@ public:
     // no place yet (-1 each way). An item already held keeps its place.
     bool AddItem(Item* item, bool findPosition);
     // Enters the item at the pixel position unchecked; an item already held
-    // keeps its place. False only for no item.
+    // keeps its place. False only for no item or one without a bitmap.
     bool AddItem(const Vec2& position, Item* item, bool silent);
     // The place taken, or (-1, -1) when there is none.
     Vec2 AddItemAndReturnPoint(Item* item);
@@ -88,7 +88,7 @@ protected:
 private:
     static constexpr unsigned kMaxGobbledStack = 4;
 
-    // False for no item.
+    // False for no item or one without a bitmap.
     bool GetFootprint(const Item* item, float& width, float& height, bool adjust) const;
 
     bool itemAddedWhileNotSelected = false;

@@ -8,17 +8,20 @@
 
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Game/Items/Inventory.h"
-#include "Game/Items/InventorySack.h"
+#include "Game/Items/Inventory/Inventory.h"
+#include "Game/Items/Inventory/InventorySack.h"
 #include "Game/Items/OneShot.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Support/EngineFixture.h"
+#include "Support/GameRecordWriter.h"
 #include "Support/Game/BitmapItem.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/NullGraphics.h"
+#include "Support/EntityTestPeer.h"
 #include "Writers/DdsWriter.h"
+#include "Writers/TexWriter.h"
 
 namespace GAME {
 namespace {
@@ -215,12 +218,37 @@ TEST_F(InventoryTest, FootprintIsAtLeastACellAndSpillsIntoTheNext)
                   Rect(0, 0, std::max(c.width, 32), std::max(c.height, 32)));
         EXPECT_EQ(sack.IsSpaceForItem(Sized(32, 32)), c.roomForACellBeside);
     }
+    EXPECT_FALSE(InventorySack().AddItem(nullptr, true));
+    EXPECT_FALSE(InventorySack().AddItem(Vec2(0, 0), nullptr, false));
+}
+
+// Without a picture an item has no footprint: no place is found or taken, a
+// drag shows nothing, and waiting for a place it leaves the sack.
+TEST_F(InventoryTest, AnItemWithoutAPictureFindsNoPlace)
+{
     InventorySack sack;
-    BitmapItem* bare = Make(kPlain); // no picture yet: one cell
-    ASSERT_TRUE(sack.AddItem(bare, true));
-    EXPECT_EQ(At(sack, bare->GetObjectId()), Rect(0, 0, 32, 32));
-    EXPECT_FALSE(sack.AddItem(nullptr, true));
-    EXPECT_FALSE(sack.AddItem(Vec2(0, 0), nullptr, false));
+    BitmapItem* bare = Make(kPlain);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(sack.IsSpaceForItem(bare));
+    EXPECT_FALSE(sack.AddItem(bare, true));
+    EXPECT_EQ(sack.AddItemAndReturnPoint(bare), Vec2(-1, -1));
+    EXPECT_FALSE(sack.AddItem(Vec2(0, 0), bare, false));
+    EXPECT_EQ(bare->dropSounds, 0);
+    EXPECT_TRUE(sack.GetInventory().empty());
+
+    std::vector<Rect> conflicts;
+    Rect placement(7, 7, 7, 7);
+    sack.GetConflicts(Vec2(16, 16), bare, conflicts, placement);
+    EXPECT_EQ(placement, Rect(7, 7, 7, 7));
+
+    // A picture that did not load (no pixels) counts as none.
+    GraphicsTexture unloaded(nullptr, "Textures/Missing.dds", &graphics.GetEngine());
+    bare->SetBitmap(&unloaded);
+    EXPECT_FALSE(sack.IsSpaceForItem(bare));
+
+    ASSERT_TRUE(sack.AddItem(bare, false));
+    EXPECT_FALSE(sack.ArrangeUnpositionedItems());
+    EXPECT_FALSE(sack.ContainsItem(bare->GetObjectId()));
 }
 
 TEST_F(InventoryTest, EdgesTouchWithoutConflictAndDropsSnapIntoTheGrid)
@@ -426,6 +454,84 @@ TEST_F(SmallScreenSackTest, NoCellSizeGivesNoGridPosition)
     EXPECT_EQ(sack.GetCellWidth(), 0u);
     EXPECT_EQ(sack.PixelsToGrid(Vec2(10, 10)), Vec2(-1, -1));
     EXPECT_FALSE(sack.Sort(0));
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+// Pictures named by the records, loaded through the engine: the picture's
+// size is the footprint, and an item whose picture is missing has none.
+class SackPictureTest : public InitializedEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
+        WriteData("Items/Wide.tex", WriteTex(0, {WriteSolidDds(64, 40, 9, 8, 7, 255, false)}));
+        WriteData("Items/Broken.tex", {1, 2, 3});
+        records.Record("Records/Items/Wide.dbr", {{"Class", std::string("OneShot_Potion")},
+                                                  {"bitmap", std::string("Items/Wide.tex")}});
+        records.Record("Records/Items/Missing.dbr", {{"Class", std::string("OneShot")},
+                                                     {"bitmap", std::string("Items/Missing.tex")}});
+        records.Record("Records/Items/Broken.dbr", {{"Class", std::string("OneShot")},
+                                                    {"bitmap", std::string("Items/Broken.tex")}});
+        records.Record("Records/Items/Unnamed.dbr", {{"Class", std::string("OneShot")}});
+        WriteData("Items/Tall.tex", WriteTex(0, {WriteSolidDds(32, 64, 9, 8, 7, 255, false)}));
+        // A relic shows its shard until it is complete.
+        for (const auto& [record, level] : {std::pair{"Records/Items/Shard.dbr", 1}, {"Records/Items/Relic.dbr", 3}})
+            records.Record(record, {{"Class", std::string("ItemRelic")},
+                                    {"shardBitmap", std::string("Items/Wide.tex")},
+                                    {"relicBitmap", std::string("Items/Tall.tex")},
+                                    {"relicLevel", level},
+                                    {"completedRelicLevel", 3}});
+        ASSERT_TRUE(records.Mount());
+    }
+    void TearDown() override
+    {
+        DestroyAllObjects();
+        InitializedEngineFixture::TearDown();
+    }
+
+    GameRecordWriter records;
+};
+
+TEST_F(SackPictureTest, APictureSizesTheItemAndAMissingOneKeepsItOut)
+{
+    const struct
+    {
+        const char* record;
+        Rect place; // width 0: refused
+    } cases[] = {
+        {"Records/Items/Wide.dbr", Rect(0, 0, 64, 40)},
+        {"Records/Items/Missing.dbr", Rect()},
+        {"Records/Items/Broken.dbr", Rect()},
+        {"Records/Items/Unnamed.dbr", Rect()},
+        {"Records/Items/Shard.dbr", Rect(0, 0, 64, 40)},
+        {"Records/Items/Relic.dbr", Rect(0, 0, 32, 64)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        ItemReplicaInfo info;
+        info.baseName = c.record;
+        Item* item = Item::CreateItem(info);
+        ASSERT_NE(item, nullptr);
+        std::string name = "unchanged";
+        item->GetBitmapName(name);
+        EXPECT_EQ(name.empty(), std::string(c.record) == "Records/Items/Unnamed.dbr");
+        InventorySack sack;
+        sack.SetDims(384, 160, false);
+        const bool placed = c.place.width > 0.0f;
+        EXPECT_EQ(sack.IsSpaceForItem(item), placed);
+        EXPECT_EQ(sack.AddItemAndReturnPoint(item), placed ? Vec2(0, 0) : Vec2(-1, -1));
+        if (placed)
+            EXPECT_EQ(sack.GetInventory().at(item->GetObjectId()), c.place);
+        else
+            EXPECT_FALSE(sack.AddItem(Vec2(32, 32), item, true));
+        EXPECT_EQ(sack.ContainsItem(item->GetObjectId()), placed);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Game/Items/InventorySack.h"
+#include "Game/Items/Inventory/InventorySack.h"
 
 #include <cmath>
 #include <string>
@@ -96,13 +96,13 @@ Vec2 InventorySack::GetItemPosition(uint32_t itemId) const
 
 bool InventorySack::GetFootprint(const Item* item, float& width, float& height, bool adjust) const
 {
-    if (item == nullptr)
+    // A picture that did not load (its file missing or unreadable) is no
+    // picture: the sack could not draw the item either.
+    const GraphicsTexture* bitmap = item != nullptr ? item->GetBitmap() : nullptr;
+    if (!ItemPicture::HoldsPicture(bitmap))
         return false;
-    // Kinds that do not load their picture yet take one cell, so that they
-    // can still be carried.
-    const GraphicsTexture* bitmap = item->GetBitmap();
-    width = std::max(bitmap != nullptr ? static_cast<float>(bitmap->GetWidth()) : 0.0f, cellWidth);
-    height = std::max(bitmap != nullptr ? static_cast<float>(bitmap->GetHeight()) : 0.0f, cellHeight);
+    width = std::max(static_cast<float>(bitmap->GetWidth()), cellWidth);
+    height = std::max(static_cast<float>(bitmap->GetHeight()), cellHeight);
     if (const GraphicsEngine* graphics = adjust ? DownsizingGraphics() : nullptr) {
         Rect adjusted;
         graphics->GetResAdjRect(Rect(0.0f, 0.0f, width, height), adjusted);
