@@ -1,0 +1,1 @@
+// The shared responses of the monster states; included by MonsterState.h only.
