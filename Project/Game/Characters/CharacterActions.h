@@ -14,6 +14,8 @@ namespace GAME {
 struct TargetLeadingData
 {
     bool leading = false;
+    uint32_t shooterId = 0;
+    uint32_t targetId = 0;
 };
 
 // Stands in the attack idle, again and again; never ends by itself.
