@@ -17,7 +17,6 @@
 #include "Game/Characters/Character.h"
 #include "Game/Control/ControllerAIState.h"
 #include "Game/Control/Monster/ControllerMonsterStateIdle.h"
-#include "Game/Control/Monster/ControllerMonsterStateStartup.h"
 #include "Game/Control/Monster/Effects/ControllerMonsterStateConfused.h"
 #include "Game/Control/Monster/Effects/ControllerMonsterStateDead.h"
 #include "Game/Control/Monster/Effects/ControllerMonsterStateDying.h"
@@ -48,10 +47,12 @@
 #include "Game/Control/Monster/Moving/ControllerMonsterStateQuestPlayAnimation.h"
 #include "Game/Control/Monster/Moving/ControllerMonsterStateQuestUseSkill.h"
 #include "Game/Control/Monster/Moving/ControllerMonsterStateQuestWalk.h"
+#include "Game/Control/Monster/Moving/ControllerMonsterStateReturn.h"
 #include "Game/Control/Monster/Moving/ControllerMonsterStateReturnFast.h"
 #include "Game/Control/Monster/Moving/ControllerMonsterStateRoam.h"
 #include "Game/Control/Monster/Moving/ControllerMonsterStateWander.h"
 #include "Game/Control/Monster/Moving/ControllerMonsterStateWanderPause.h"
+#include "Game/Control/Monster/ControllerMonsterStateStartup.h"
 #include "Game/Control/Monster/MonsterState.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/Monster.h"
@@ -129,22 +130,85 @@ std::string MonsterRaceKey(std::string race)
 
 } // namespace
 
+namespace {
+
+using MonsterStateMaker = ControllerAIState* (*)(ControllerMonster*);
+
+template <typename State>
+ControllerAIState* MakeMonsterState(ControllerMonster* controller)
+{
+    return new State(controller);
+}
+
+struct MonsterStateEntry
+{
+    const char* name;
+    MonsterStateMaker make;
+};
+
+// The common set, in registration order; "Return" runs home.
+const MonsterStateEntry kMonsterStates[] = {
+        {"Startup", MakeMonsterState<ControllerMonsterStateStartup>},
+        {"Idle", MakeMonsterState<ControllerMonsterStateIdle>},
+        {"Pursue", MakeMonsterState<ControllerMonsterStatePursue>},
+        {"Attack", MakeMonsterState<ControllerMonsterStateAttack>},
+        {"RepositionForAttack", MakeMonsterState<ControllerMonsterStateRepositionForAttack>},
+        {"Flee", MakeMonsterState<ControllerMonsterStateFlee>},
+        {"Roam", MakeMonsterState<ControllerMonsterStateRoam>},
+        {"Wander", MakeMonsterState<ControllerMonsterStateWander>},
+        {"WanderPause", MakeMonsterState<ControllerMonsterStateWanderPause>},
+        {"Return", MakeMonsterState<ControllerMonsterStateReturnFast>},
+        {"Dying", MakeMonsterState<ControllerMonsterStateDying>},
+        {"Dead", MakeMonsterState<ControllerMonsterStateDead>},
+        {"FollowLeader", MakeMonsterState<ControllerMonsterStateFollowLeader>},
+        {"DefendLeader", MakeMonsterState<ControllerMonsterStateDefendLeader>},
+        {"NavigateObstacle", MakeMonsterState<ControllerMonsterStateNavigateObstacle>},
+        {"Move", MakeMonsterState<ControllerMonsterStateMove>},
+        {"DodgeAttack", MakeMonsterState<ControllerMonsterStateDodgeAttack>},
+        {"Panic", MakeMonsterState<ControllerMonsterStatePanic>},
+        {"Paralyze", MakeMonsterState<ControllerMonsterStateParalyze>},
+        {"Confused", MakeMonsterState<ControllerMonsterStateConfused>},
+        {"Immobile", MakeMonsterState<ControllerMonsterStateImmobile>},
+        {"Trapped", MakeMonsterState<ControllerMonsterStateTrapped>},
+        {"TrappedAttack", MakeMonsterState<ControllerMonsterStateTrappedAttack>},
+        {"Stunned", MakeMonsterState<ControllerMonsterStateStunned>},
+        {"Sleeping", MakeMonsterState<ControllerMonsterStateSleep>},
+        {"Scared", MakeMonsterState<ControllerMonsterStateScared>},
+        {"Patrol", MakeMonsterState<ControllerMonsterStatePatrol>},
+        {"WaitToAttack", MakeMonsterState<ControllerMonsterStateWaitToAttack>},
+        {"QuestMove", MakeMonsterState<ControllerMonsterStateQuestMove>},
+        {"QuestWalk", MakeMonsterState<ControllerMonsterStateQuestWalk>},
+        {"QuestPlayAnimation", MakeMonsterState<ControllerMonsterStateQuestPlayAnimation>},
+        {"QuestUseSkill", MakeMonsterState<ControllerMonsterStateQuestUseSkill>},
+};
+
+const MonsterStateEntry kMonsterTemporaryStates[] = {
+        {"UseSkillOnAlly", MakeMonsterState<ControllerMonsterStateUseSkillOnAlly>},
+        {"UseSkillOnPoint", MakeMonsterState<ControllerMonsterStateUseSkillOnPoint>},
+        {"AlertBeforePursue", MakeMonsterState<ControllerMonsterStateAlertBeforePursue>},
+        {"Emote", MakeMonsterState<ControllerMonsterStateEmote>},
+};
+
+template <size_t N>
+std::vector<std::string> MonsterStateNames(const MonsterStateEntry (&entries)[N])
+{
+    std::vector<std::string> names;
+    for (const MonsterStateEntry& entry : entries)
+        names.emplace_back(entry.name);
+    return names;
+}
+
+} // namespace
+
 const std::vector<std::string>& ControllerMonster::GetStateNames()
 {
-    static const std::vector<std::string> names = {
-            "Startup",    "Idle",           "Pursue",       "Attack",      "RepositionForAttack", "Flee",
-            "Roam",       "Wander",         "WanderPause",  "Return",      "Dying",               "Dead",
-            "FollowLeader", "DefendLeader", "NavigateObstacle", "Move",    "DodgeAttack",         "Panic",
-            "Paralyze",   "Confused",       "Immobile",     "Trapped",     "TrappedAttack",       "Stunned",
-            "Sleeping",   "Scared",         "Patrol",       "WaitToAttack", "QuestMove",          "QuestWalk",
-            "QuestPlayAnimation", "QuestUseSkill"};
+    static const std::vector<std::string> names = MonsterStateNames(kMonsterStates);
     return names;
 }
 
 const std::vector<std::string>& ControllerMonster::GetTemporaryStateNames()
 {
-    static const std::vector<std::string> names = {"UseSkillOnAlly", "UseSkillOnPoint", "AlertBeforePursue",
-                                                   "Emote"};
+    static const std::vector<std::string> names = MonsterStateNames(kMonsterTemporaryStates);
     return names;
 }
 
