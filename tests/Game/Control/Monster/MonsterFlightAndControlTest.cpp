@@ -280,6 +280,34 @@ TEST_F(MonsterDeathTest, DyingCastsAReadyDyingSkillAndNeverDiesTwice)
     }
 }
 
+// A monster whose character is already dying or dead gets no second die
+// action from its dying state.
+TEST_F(MonsterDeathTest, DyingIssuesADieActionOnlyWhileTheCharacterLives)
+{
+    struct Case
+    {
+        Character_LifeState life;
+        int dieActions;
+    };
+    const Case cases[] = {{Character_LifeStateAlive, 1}, {Character_LifeStateDying, 0}, {Character_LifeStateDead, 0}};
+    float z = 3.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.life);
+        CommandLogMonster* monster = SpawnMonster(Vec3(10, 0, z), {{"ViewDistance", 1.0f}});
+        ASSERT_NE(monster, nullptr);
+        z += 5.0f;
+        monster->SetLifeState(c.life);
+        Enter(*monster, "Dying");
+        std::vector<std::string> actions;
+        ControllerOf(*monster)->GetActionsAsStrings(actions);
+        int dies = 0;
+        for (const std::string& line : actions)
+            dies += line.find("DieAction") != std::string::npos;
+        EXPECT_EQ(dies, c.dieActions);
+        EXPECT_EQ(StateOf(*monster), "Dying");
+    }
+}
+
 // "Dead" puts the treasure proxy into the world where the monster lies.
 TEST_F(MonsterDeathTest, DeadPlacesTheTreasureProxyWhereTheMonsterLies)
 {

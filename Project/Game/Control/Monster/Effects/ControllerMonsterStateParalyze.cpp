@@ -13,8 +13,8 @@ void ControllerMonsterStateParalyze::OnBegin()
     }
     const int distance =
         static_cast<int>((enemy->GetCoords().GetOrigin() - monster->GetCoords().GetOrigin()).Length());
-    // (1 - (d mod 25) x 0.04) x 4000 in whole numbers: in floats 24 gives
-    // 159.99..., which would truncate a millisecond short.
+    // (1 - (d mod 25) x 0.04) x 4000, in whole numbers so that no rounding
+    // of 0.04 can truncate a millisecond away.
     paralysisTimer = 4000 - 160 * (distance % 25);
 }
 
