@@ -345,8 +345,10 @@ void ControllerMonster::PostParentAttached()
             }
         }
     };
-    if (const UniqueId& own = monster->GetUniqueID(); !own.IsNull()) {
-        collect(own, "Patrollers");
+    // Asking for the id would make one: only a monster placed in its level
+    // has one already.
+    if (monster->HasUniqueID()) {
+        collect(monster->GetUniqueID(), "Patrollers");
     } else if (!proxyId.IsNull()) {
         collect(proxyId, "ProxyPatrollers");
         monster->SetPatrolPoints(patrolPoints);
