@@ -108,6 +108,24 @@ TEST_F(MonsterFlightTest, AFlightEndsWhenItsTimeIsUpAndTheDelayHoldsTheNext)
     EXPECT_FALSE(controller->CanFlee()) << "the delay runs";
 }
 
+// A scared monster runs from the frightener while the fear lasts, then
+// returns.
+TEST_F(MonsterFlightTest, AScaredMonsterRunsWhileTheFearLastsThenReturns)
+{
+    CommandLogMonster* monster = SpawnMonster(Vec3(8, 0, 10), {{"ViewDistance", 1.0f}, {"fleeDistance", 4.0f}});
+    Character* hero = SpawnHero(Vec3(4, 0, 10));
+    ASSERT_TRUE(monster && hero);
+    ControllerMonster* controller = ControllerOf(*monster);
+    controller->ScareMe(hero->GetObjectId(), 400.0f);
+    ASSERT_EQ(StateOf(*monster), "Scared");
+    EXPECT_TRUE(Runs(*monster));
+    EXPECT_GT(Goal(*monster).GetRegionPosition().x, 10.5f) << "away from the hero";
+    StepFrames(6, 50);
+    EXPECT_EQ(StateOf(*monster), "Scared");
+    StepFrames(4, 50);
+    EXPECT_NE(StateOf(*monster), "Scared");
+}
+
 // A paralysed monster freezes for 4000 ms less 160 ms a unit of distance
 // past a multiple of 25, then panics and runs 24 units straight away.
 TEST_F(MonsterFlightTest, ParalysisLastsByDistanceAndThenThePanicRunsAway)

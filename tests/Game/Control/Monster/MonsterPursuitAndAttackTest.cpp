@@ -53,6 +53,34 @@ TEST_F(MonsterPursuitTest, PursuitGivesUpAfterItsTimeUnlessTheTimeIsZero)
     }
 }
 
+// A skill that may be interrupted while pursuing is checked against the best
+// skill every 200 ms, not every frame: the better special attack takes over
+// at the first check past 200 ms.
+TEST_F(MonsterPursuitTest, ThePursuitReconsidersItsSkillEveryTwoHundredMilliseconds)
+{
+    CommandLogMonster* monster = SpawnMonster(Vec3(1, 0, 10), {{"ViewDistance", 1.0f}}, {}, 0.5f);
+    Character* hero = SpawnHero(Vec3(19, 0, 10));
+    ASSERT_TRUE(monster && hero);
+    ControllerMonster* controller = ControllerOf(*monster);
+    auto* plain = DynamicCast<Skill>(ObjectManager::Get()->CreateObjectFromClassName("Skill"));
+    ASSERT_NE(plain, nullptr);
+    SpecialAttackSkill special;
+    special.skillId = controller->GetDefaultSkillId();
+    special.chance = 100;
+    controller->SetSpecialAttackSkill(0, special);
+    ASSERT_EQ(controller->ChooseBestSkill(hero->GetObjectId(), false), special.skillId);
+
+    Enter(*monster, "Pursue", hero->GetObjectId(), 0, plain->GetObjectId());
+    ASSERT_EQ(StateOf(*monster), "Pursue");
+    StepFrames(4, 50);
+    EXPECT_EQ(controller->GetCurrentSkillID(), plain->GetObjectId()) << "200 ms";
+    StepFrames(1, 50);
+    EXPECT_EQ(StateOf(*monster), "Pursue");
+    EXPECT_EQ(controller->GetCurrentSkillID(), special.skillId) << "250 ms";
+    EXPECT_EQ(controller->GetCurrentEnemy(), hero->GetObjectId());
+    ObjectManager::Get()->DestroyObjectEx(plain, __FILE__, __LINE__);
+}
+
 // A hostile barrier between the monster and its enemy becomes the most
 // hated target; once an attack leaves it no longer in the way, the monster
 // drops it and takes up the enemy its anger names.
@@ -105,6 +133,38 @@ TEST_F(MonsterAttackTest, AChainedSkillFollowsOnTheSameEnemy)
     EXPECT_EQ(controller->GetCurrentEnemy(), hero->GetObjectId());
     EXPECT_EQ(controller->GetCurrentSkillID(), next->GetObjectId());
     ObjectManager::Get()->DestroyObjectEx(next, __FILE__, __LINE__);
+}
+
+// With "randomRepositionChance" 100 a monster steps aside between attacks,
+// unless it cannot move: then it attacks again from where it stands.
+TEST_F(MonsterAttackTest, ARandomRepositionNeedsAMonsterThatCanMove)
+{
+    struct Case
+    {
+        const char* name;
+        bool held;
+        const char* next;
+    };
+    const Case cases[] = {{"free", false, "RepositionForAttack"}, {"held in place", true, "Attack"}};
+    float z = 4.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandLogMonster* monster = SpawnMonster(Vec3(9, 0, z), {{"ViewDistance", 1.0f}, {"randomRepositionChance", 100}});
+        Character* hero = SpawnHero(Vec3(10, 0, z));
+        ASSERT_TRUE(monster && hero);
+        z += 8.0f;
+        ControllerMonster* controller = ControllerOf(*monster);
+        if (c.held) {
+            controller->Immobilize();
+            StepFrames(1, 50);
+            ASSERT_FALSE(controller->CanMove());
+        }
+        Enter(*monster, "Attack", hero->GetObjectId(), 0, controller->GetDefaultSkillId());
+        ASSERT_EQ(StateOf(*monster), "Attack");
+        EndAnimation(*monster);
+        EXPECT_EQ(StateOf(*monster), c.next);
+        EXPECT_EQ(controller->GetCurrentEnemy(), hero->GetObjectId());
+    }
 }
 
 // An attack whose animation never reports its end gives up after 5000 ms.

@@ -14,7 +14,8 @@ void ControllerMonsterStateSleep::OnUpdate(int ms)
     const float share = monster->GetSleepAggressionFalloffRate() * static_cast<float>(ms) * 0.001f;
     AngerManager& anger = GetController()->GetAngerManager();
     for (const uint32_t player : players->GetAllPlayersInGame())
-        anger.SubtractAnger(player, anger.GetAnger(player) * share, false);
+        if (const float held = anger.GetAnger(player); held > 0.0f)
+            anger.SubtractAnger(player, held * share, false);
 }
 
 } // namespace GAME
