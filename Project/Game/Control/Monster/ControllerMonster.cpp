@@ -1,5 +1,7 @@
 #include "Game/Control/Monster/ControllerMonster.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,6 +19,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Control/ControllerAIState.h"
 #include "Game/Control/Monster/ControllerMonsterStateIdle.h"
+#include "Game/Control/Monster/ControllerMonsterStateStartup.h"
 #include "Game/Control/Monster/Effects/ControllerMonsterStateConfused.h"
 #include "Game/Control/Monster/Effects/ControllerMonsterStateDead.h"
 #include "Game/Control/Monster/Effects/ControllerMonsterStateDying.h"
@@ -39,6 +42,7 @@
 #include "Game/Control/Monster/Fight/ControllerMonsterStateUseSkillOnAlly.h"
 #include "Game/Control/Monster/Fight/ControllerMonsterStateUseSkillOnPoint.h"
 #include "Game/Control/Monster/Fight/ControllerMonsterStateWaitToAttack.h"
+#include "Game/Control/Monster/MonsterState.h"
 #include "Game/Control/Monster/Moving/ControllerMonsterStateDefendLeader.h"
 #include "Game/Control/Monster/Moving/ControllerMonsterStateFollowLeader.h"
 #include "Game/Control/Monster/Moving/ControllerMonsterStateMove.h"
@@ -52,8 +56,6 @@
 #include "Game/Control/Monster/Moving/ControllerMonsterStateRoam.h"
 #include "Game/Control/Monster/Moving/ControllerMonsterStateWander.h"
 #include "Game/Control/Monster/Moving/ControllerMonsterStateWanderPause.h"
-#include "Game/Control/Monster/ControllerMonsterStateStartup.h"
-#include "Game/Control/Monster/MonsterState.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Creatures/Proxy.h"
@@ -707,21 +709,54 @@ void ControllerMonster::TeamChanged()
     angerManager.Clear();
 }
 
-#define GAME_MONSTER_FORWARD(Operation)                                                                               \
-    void ControllerMonster::Operation()                                                                               \
-    {                                                                                                                 \
-        if (ControllerAIState* state = GetExecutingState(); state != nullptr)                                         \
-            state->Operation();                                                                                       \
-    }
-GAME_MONSTER_FORWARD(BeginStun)
-GAME_MONSTER_FORWARD(EndStun)
-GAME_MONSTER_FORWARD(BeginSleep)
-GAME_MONSTER_FORWARD(EndSleep)
-GAME_MONSTER_FORWARD(BeginImmobilize)
-GAME_MONSTER_FORWARD(EndImmobilize)
-GAME_MONSTER_FORWARD(BeginTrap)
-GAME_MONSTER_FORWARD(EndTrap)
-#undef GAME_MONSTER_FORWARD
+// The control effects go to the executing state, which knows where to go.
+void ControllerMonster::BeginStun()
+{
+    if (ControllerAIState* state = GetExecutingState(); state != nullptr)
+        state->BeginStun();
+}
+
+void ControllerMonster::EndStun()
+{
+    if (ControllerAIState* state = GetExecutingState(); state != nullptr)
+        state->EndStun();
+}
+
+void ControllerMonster::BeginSleep()
+{
+    if (ControllerAIState* state = GetExecutingState(); state != nullptr)
+        state->BeginSleep();
+}
+
+void ControllerMonster::EndSleep()
+{
+    if (ControllerAIState* state = GetExecutingState(); state != nullptr)
+        state->EndSleep();
+}
+
+void ControllerMonster::BeginImmobilize()
+{
+    if (ControllerAIState* state = GetExecutingState(); state != nullptr)
+        state->BeginImmobilize();
+}
+
+void ControllerMonster::EndImmobilize()
+{
+    if (ControllerAIState* state = GetExecutingState(); state != nullptr)
+        state->EndImmobilize();
+}
+
+void ControllerMonster::BeginTrap()
+{
+    if (ControllerAIState* state = GetExecutingState(); state != nullptr)
+        state->BeginTrap();
+}
+
+void ControllerMonster::EndTrap()
+{
+    if (ControllerAIState* state = GetExecutingState(); state != nullptr)
+        state->EndTrap();
+}
 
 void ControllerMonster::Confuse(uint32_t characterId)
 {

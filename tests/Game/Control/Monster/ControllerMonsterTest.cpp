@@ -19,7 +19,7 @@
 namespace GAME {
 namespace {
 
-using Getter = std::function<float(const ControllerMonster&)>;
+using TuningGetter = std::function<float(const ControllerMonster&)>;
 
 // One key of the controller record: the value it has when the controller
 // is only constructed, when the record leaves the key out, and when the
@@ -27,7 +27,7 @@ using Getter = std::function<float(const ControllerMonster&)>;
 struct TuningKey
 {
     const char* key;
-    Getter get;
+    TuningGetter get;
     float constructed;
     float absent;
     GameRecordWriter::Value value;
