@@ -23,13 +23,38 @@ namespace {
 
 constexpr int64_t kMaxCoordinate = 1 << 24;
 
+// An entity of a level; one that belongs to a group carries a unique id.
+struct EntitySource
+{
+    std::string record;
+    Vec3 point;
+    bool hasId = false;
+    UniqueId id;
+};
+
+// An instance group of the world: its members and its child groups.
+struct GroupSource
+{
+    std::string name;
+    std::string type;
+    UniqueId id;
+    struct Member
+    {
+        UniqueId id;
+        size_t region = 0;
+        Vec3 point;
+    };
+    std::vector<Member> members;
+    std::vector<UniqueId> children;
+};
+
 struct RegionSource
 {
     std::string name;
     int32_t offset[3] = {};
     int32_t centre[3] = {};
     int32_t half[3] = {};
-    std::vector<std::pair<std::string, Vec3>> entities;
+    std::vector<EntitySource> entities;
     GroundCompiler ground;
     WaterCompiler water;
     // The sectors painted over the whole region: (layer, sector id).
@@ -74,9 +99,9 @@ std::vector<uint8_t> BuildLevel(const RegionSource& region)
     std::vector<std::string> names;
     std::map<std::string, uint32_t> nameIndex;
     std::vector<LevelWriter::Entity> entities;
-    for (const auto& [record, point] : region.entities)
+    for (const EntitySource& source : region.entities)
     {
-        const std::string normal = DatabaseArchive::NormalizePath(record);
+        const std::string normal = DatabaseArchive::NormalizePath(source.record);
         auto found = nameIndex.find(normal);
         if (found == nameIndex.end())
         {
@@ -85,7 +110,9 @@ std::vector<uint8_t> BuildLevel(const RegionSource& region)
         }
         LevelWriter::Entity entity;
         entity.nameIndex = found->second;
-        entity.coords = Coords::FromOrigin(point);
+        entity.coords = Coords::FromOrigin(source.point);
+        entity.hasId = source.hasId;
+        entity.id = source.id;
         entities.push_back(entity);
     }
     LevelWriter writer(13);
@@ -110,6 +137,33 @@ std::vector<uint8_t> BuildLevel(const RegionSource& region)
         writer.Chunk(Level::kChunkSectorLayers, std::vector<uint8_t>(bytes.GetBuffer(), bytes.GetBuffer() + bytes.GetSize()));
     }
     return writer.Build();
+}
+
+// The world's instance groups as the group manager reads them: a word, the
+// count, then each group (version 2) with its members and children.
+std::vector<uint8_t> BuildInstanceGroups(const std::vector<GroupSource>& groups, const std::vector<RegionId>& regionIds)
+{
+    BinaryWriter bytes(1024);
+    bytes.WriteUInt32(0);
+    bytes.WriteUInt32(static_cast<uint32_t>(groups.size()));
+    for (const GroupSource& group : groups)
+    {
+        bytes.WriteUInt32(2);
+        bytes.WriteString(group.name);
+        bytes.WriteString(group.type);
+        bytes.WriteUInt32(static_cast<uint32_t>(group.members.size()));
+        for (const GroupSource::Member& member : group.members)
+        {
+            bytes.WriteUniqueId(member.id);
+            regionIds[member.region].Write(bytes);
+            bytes.WriteVec3(member.point);
+        }
+        bytes.WriteUniqueId(group.id);
+        bytes.WriteUInt32(static_cast<uint32_t>(group.children.size()));
+        for (const UniqueId& child : group.children)
+            bytes.WriteUniqueId(child);
+    }
+    return std::vector<uint8_t>(bytes.GetBuffer(), bytes.GetBuffer() + bytes.GetSize());
 }
 
 // "sector name ID TAG" or "sector ambient ID MUSIC AMBIENT [EVENT]" ("-" for
@@ -153,6 +207,7 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
 {
     std::vector<RegionSource> regions;
     std::vector<MapFileWriter::Spawn> spawns;
+    std::vector<GroupSource> groups;
     SectorDataManager sectorData;
     std::map<std::string, SectorSource> sectors;
     // The region later statements add to: the last one made, or the one
@@ -198,12 +253,45 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
         else if (w[0] == "entity")
         {
             Vec3 point;
-            if (regions.empty() || w.size() != 5 || !ReadPoint(w, 2, point))
+            const auto group = w.size() == 6 ? std::find_if(groups.begin(), groups.end(),
+                                                             [&w](const GroupSource& g) { return g.name == w[5]; })
+                                             : groups.end();
+            if (regions.empty() || (w.size() != 5 && group == groups.end()) || !ReadPoint(w, 2, point))
             {
-                error = where + "entity RECORD X Y Z, after a region";
+                error = where + "entity RECORD X Y Z [GROUP], after a region and the group";
                 return false;
             }
-            regions[current].entities.emplace_back(w[1], point);
+            EntitySource entity{w[1], point, false, UniqueId()};
+            if (group != groups.end())
+            {
+                // Ids that stay the same from one build to the next.
+                entity.hasId = true;
+                entity.id = UniqueId(0x454E5449u, 0x44454D4Fu, static_cast<uint32_t>(current + 1),
+                                     static_cast<uint32_t>(regions[current].entities.size() + 1));
+                group->members.push_back({entity.id, current, point});
+            }
+            regions[current].entities.push_back(entity);
+        }
+        else if (w[0] == "group")
+        {
+            const auto named = [&w](size_t at) {
+                return [&w, at](const GroupSource& g) { return g.name == w[at]; };
+            };
+            const auto parent = w.size() == 4 ? std::find_if(groups.begin(), groups.end(), named(3)) : groups.end();
+            if ((w.size() != 3 && parent == groups.end()) || std::any_of(groups.begin(), groups.end(), named(1)))
+            {
+                error = where + "group NAME TYPE [PARENT], a new name and a parent given before";
+                return false;
+            }
+            GroupSource group;
+            group.name = w[1];
+            // A type has no spaces in a word: '_' stands for each.
+            group.type = w[2];
+            std::replace(group.type.begin(), group.type.end(), '_', ' ');
+            group.id = UniqueId(0x47525550u, 0x44454D4Fu, static_cast<uint32_t>(groups.size() + 1), 0u);
+            if (parent != groups.end())
+                parent->children.push_back(group.id);
+            groups.push_back(group);
         }
         else if (GroundCompiler::IsGroundStatement(w[0]))
         {
@@ -268,6 +356,7 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
     WorldFileWriter world(WorldFile::kVersion);
     std::vector<MapFileWriter::Region> mapRegions;
     std::vector<WorldFileWriter::Region> worldRegions;
+    std::vector<RegionId> regionIds;
     output.levels.clear();
     for (size_t i = 0; i < regions.size(); ++i)
     {
@@ -294,6 +383,7 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
         worldRegion.offset = Vec3(source.offset[0], source.offset[1], source.offset[2]);
         worldRegion.id = id;
         worldRegions.push_back(worldRegion);
+        regionIds.push_back(id);
         output.levels.emplace_back(source.name, std::move(level));
     }
     map.Regions(mapRegions);
@@ -307,6 +397,13 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
     }
     world.QuestFiles({});
     world.Regions(worldRegions);
+    // The groups go into both files: the game loads its world from the map.
+    if (!groups.empty())
+    {
+        const std::vector<uint8_t> instances = BuildInstanceGroups(groups, regionIds);
+        map.InstanceGroups(instances);
+        world.InstanceData(instances);
+    }
     output.map = map.Build();
     output.world = world.Build();
     return true;

@@ -12,8 +12,14 @@ namespace GAME {
 //                              a region: its level's name, where it lies in
 //                              the world and its box (region-relative),
 //                              whole units
-//   entity RECORD X Y Z        an object of the last region, placed upright
-//                              at a region-relative point
+//   entity RECORD X Y Z [GROUP]
+//                              an object of the last region, placed upright
+//                              at a region-relative point; with GROUP it
+//                              gets a unique id and joins that group
+//   group NAME TYPE [PARENT]   an instance group of the type ('_' for each
+//                              space: "Patrol_Points"), a child of the group
+//                              PARENT given before; kept in the map and
+//                              world files
 //   spawn REGION X Y Z         a player spawn point in region REGION (from 0)
 //   terrain, hill, dip, layer, paint
 //                              the last region's ground (see GroundCompiler)

@@ -51,6 +51,29 @@ public:
     }
 
 protected:
+    // ---- Shared responses of the monster states (defined for a monster
+    // controller in Control/Monster/MonsterState.h) ----
+    void DefaultEnemyFoundResponse(uint32_t enemyId);
+    void DefaultClosestEnemyFoundResponse(uint32_t enemyId, float distance);
+    void DefaultAttackedResponse(uint32_t attackerId);
+    void DefaultAllyAttackedResponse(uint32_t allyId, uint32_t attackerId);
+    void DefaultLowHealthResponse();
+    void DefaultAllyDiedResponse(uint32_t deadId);
+    void DefaultAllyNeedsHelpResponse(uint32_t enemyId, uint32_t ignoredId);
+    void DefaultRequestAttackResponse(uint32_t requesterId, uint32_t targetId);
+    void DefaultRequestMoveResponse(uint32_t requesterId, const WorldVec3& point);
+    bool DefaultRequestConversationResponse(uint32_t otherId);
+    void DefaultProjectileNotificationResponse(uint32_t projectileId);
+    void DefaultConfusedResponse(uint32_t ms);
+    void CallForFollowers();
+    bool HealAllyWhenAttacked(uint32_t allyId);
+    void JoinLeader(uint32_t leaderId);
+    bool ShouldBuffSelf();
+    // Queues a self buff when the behaviour allows one and a skill is ready.
+    bool BuffSelf();
+    bool BuffAlly();
+    void PlayRampageSound();
+
     void DefaultQuestCommandMoveResponse(const std::string& tag, uint32_t /*targetId*/, const WorldVec3& point)
     {
         Char* character = Base::GetCharacter();

@@ -12,7 +12,8 @@ namespace GAME {
 namespace {
 
 constexpr const char* kLocationNames[] = {"Head",     "Neck",      "Torso",   "LowerBody", "Forearm",
-                                          "LeftHand", "RightHand", "Finger1", "Finger2"};
+                                          "LeftHand", "RightHand", "Finger1", "Finger2",
+                                          "Misc1",    "Misc2",     "Misc3"};
 
 // Whether the record's class is a loot table, asked without making the
 // record's object: a plain item record must not spend an object id here.

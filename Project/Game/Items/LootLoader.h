@@ -28,6 +28,9 @@ public:
         RightHand = 6,
         Finger1 = 7,
         Finger2 = 8,
+        Misc1 = 9,
+        Misc2 = 10,
+        Misc3 = 11,
     };
     static constexpr unsigned kMaxEntries = 6;
 

@@ -34,7 +34,7 @@ const RegisteredClass kGameClasses[] = {
         {"ControllerCombat", "ControllerCharacter", true},
         {"ControllerAI", "ControllerCombat", true},
         {"ControllerStooge", "ControllerCombat", true},
-        {"ControllerMonster", "ControllerAI", false},
+        {"ControllerMonster", "ControllerAI", true},
         {"ControllerNpc2", "ControllerAI", false},
         {"ControllerNpcHerdAnimal", "ControllerAI", false},
         {"ControllerNpcHerder", "ControllerAI", false},

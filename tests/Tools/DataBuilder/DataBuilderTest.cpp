@@ -15,6 +15,9 @@
 #include "DataBuilder/TextureCompiler.h"
 #include "DataBuilder/WorldCompiler.h"
 #include "Engine/Core/BinaryReader.h"
+#include "Engine/Levels/InstanceGroup.h"
+#include "Engine/Levels/InstanceGroupManager.h"
+#include "Engine/World/WorldFile.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/LoadTableBinary.h"
 #include "Support/TempFolder.h"
@@ -191,6 +194,19 @@ TEST(DataBuilderTest, BadSourcesAreRefusedWithTheirFileAndLine)
              return WorldCompiler::Compile("W", "region A offset 0 0 0 centre 0 0 0 half 1 1 1\npoint 0 0 1 0 1\n", o, e);
          },
          "W:2"},
+        {"world entity in a group not given",
+         [](std::string& e) {
+             WorldCompiler::Output o;
+             return WorldCompiler::Compile("W", "region A offset 0 0 0 centre 0 0 0 half 1 1 1\n"
+                                                "entity R.dbr 0 0 0 G\n", o, e);
+         },
+         "W:2"},
+        {"world group under a parent not given",
+         [](std::string& e) {
+             WorldCompiler::Output o;
+             return WorldCompiler::Compile("W", "group G Patrollers P\n", o, e);
+         },
+         "W:1"},
         {"world within a region not given",
          [](std::string& e) {
              WorldCompiler::Output o;
@@ -204,6 +220,43 @@ TEST(DataBuilderTest, BadSourcesAreRefusedWithTheirFileAndLine)
         EXPECT_FALSE(c.compile(error)) << c.label;
         EXPECT_EQ(error.rfind(std::string(c.where), 0), 0u) << c.label << ": " << error;
     }
+}
+
+// Groups keep their members by the ids the level gives its entities; a
+// child group hangs under its parent.
+TEST(DataBuilderTest, WorldGroupsNameTheirMembersAndChildren)
+{
+    WorldCompiler::Output output;
+    std::string error;
+    ASSERT_TRUE(WorldCompiler::Compile("W",
+                                       "region A offset 0 0 0 centre 0 0 0 half 8 8 8\n"
+                                       "group Walkers Patrollers\n"
+                                       "group Route Patrol_Points Walkers\n"
+                                       "entity M.dbr 1 0 1 Walkers\n"
+                                       "entity P.dbr 2 0 2 Route\n"
+                                       "entity P.dbr 3 0 3 Route\n"
+                                       "entity C.dbr 4 0 4\n",
+                                       output, error))
+            << error;
+    WorldFile world;
+    BinaryReader reader(output.world.data(), output.world.size());
+    ASSERT_TRUE(world.Read(reader));
+    ASSERT_NE(world.GetInstanceData(), nullptr);
+    BinaryReader groupsReader(world.GetInstanceData(), world.GetInstanceDataSize());
+    InstanceGroupManager* groups = InstanceGroupManager::Get();
+    ASSERT_TRUE(groups->Load(groupsReader, false));
+    ASSERT_EQ(groups->GetNumGroups(), 2);
+    const InstanceGroup* walkers = groups->GetGroup(0);
+    const InstanceGroup* route = groups->GetGroup(1);
+    EXPECT_EQ(walkers->GetTypeString(), "Patrollers");
+    EXPECT_EQ(route->GetTypeString(), "Patrol Points");
+    ASSERT_EQ(walkers->GetNumChildren(), 1);
+    EXPECT_TRUE(walkers->GetChildId(0) == route->GetGroupID());
+    EXPECT_EQ(walkers->GetNumID(), 1);
+    ASSERT_EQ(route->GetNumID(), 2);
+    EXPECT_FALSE(route->GetID(0) == route->GetID(1));
+    EXPECT_FALSE(route->GetID(0) == walkers->GetID(0));
+    InstanceGroupManager::Destroy();
 }
 
 TEST(DataBuilderTest, TextsMustBeUtf8)

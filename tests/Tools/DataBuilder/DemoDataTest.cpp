@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Levels/InstanceGroup.h"
+#include "Engine/Levels/InstanceGroupManager.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Records/ObjectManager.h"
@@ -163,6 +165,9 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/WaterType/WaterInteraction.dbr", "WaterInteraction", false},
         {"Records/WaterType/NoiseTextures/defaultWaves.dbr", "NoiseTexture", true},
         {"Records/Demo/Splash.dbr", "EffectEntity", true},
+        {"Records/Demo/Creatures/Satyr.dbr", "Monster", true},
+        {"Records/Demo/PatrolPoint.dbr", "PatrolPoint", true},
+        {"Records/Controllers/Monster/DefaultControllerAI.dbr", "ControllerMonster", true},
     };
     for (const auto& c : cases)
     {
@@ -232,8 +237,20 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     }
     Level* level = first->GuaranteedGetLevel(false);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->GetEntityCount(), 7)
-        << "a slab, two crates on it, a lantern and its flame, a sword by the spawn, a crate by the pond";
+    EXPECT_EQ(level->GetEntityCount(), 11)
+        << "a slab, two crates on it, a lantern and its flame, a sword by the spawn, a satyr and its three "
+           "patrol posts, a crate by the pond";
+    // The satyr's round: its patrollers group holds it, the child group the posts.
+    std::vector<int> patrollers;
+    InstanceGroupManager::Get()->GetGroupsOfType("Patrollers", patrollers);
+    ASSERT_EQ(patrollers.size(), 1u);
+    const InstanceGroup* satyr = InstanceGroupManager::Get()->GetGroup(patrollers[0]);
+    EXPECT_EQ(satyr->GetNumID(), 1);
+    ASSERT_EQ(satyr->GetNumChildren(), 1);
+    const InstanceGroup* round = InstanceGroupManager::Get()->GetGroup(satyr->GetChildId(0));
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(round->GetTypeString(), "Patrol Points");
+    EXPECT_EQ(round->GetNumID(), 3);
     // Each region's box spans its ground; the spawn, the slab and the crates
     // stand on it, and the meadow is painted over the earth.
     for (Region* region : {first, second})
