@@ -281,6 +281,18 @@ TEST_F(EquipmentWearTest, AFittedRelicAddsCostRequirementsAndClassification)
     EXPECT_FLOAT_EQ(with.GetValue(CharAttributeType_Life) - without.GetValue(CharAttributeType_Life), 7.0f);
     EXPECT_FLOAT_EQ(with.GetValue(CharAttributeType_Mana) - without.GetValue(CharAttributeType_Mana), 11.0f);
 
+    // The tooltip shows the relic's part after a separator, before the requirements.
+    std::vector<GameTextLine> lines;
+    fitted->GetUIDisplayText(nullptr, lines);
+    const auto pieces = std::find_if(lines.begin(), lines.end(), [](const GameTextLine& line) {
+        return line.textClass == GameTextClassItemRelicNumber;
+    });
+    ASSERT_NE(pieces, lines.end());
+    ASSERT_GE(pieces - lines.begin(), 2);
+    EXPECT_EQ((pieces - 2)->textClass, GameTextClassDefault);
+    EXPECT_EQ((pieces + 1)->textClass, GameTextClassItemRelicBonus) << "the relic's life at its level";
+    EXPECT_EQ(lines.back().textClass, GameTextClassItemRequirements);
+
     // A second relic replaces the first, which is destroyed.
     const uint32_t first = fitted->GetRelic()->GetObjectId();
     fitted->AddRelic(kRelic, "", 3);
