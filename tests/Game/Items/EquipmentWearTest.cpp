@@ -437,6 +437,38 @@ TEST_F(EquipmentWearTest, TrailsAndEnchantmentEffectsHangOnTheWieldedWeapon)
     EXPECT_EQ(sword->GetNumAttachedEntities() > 0 ? sword->GetAttachedEntity(0) : nullptr, nullptr);
 }
 
+TEST_F(EquipmentWearTest, AWeaponsOwnObjectsGoWithIt)
+{
+    // The basic projectile is made once so that it preloads; the trail and
+    // the enchantment's effects hang on the weapon.
+    records.Record("Records/Fx/Arrow.dbr", {{"Class", std::string("EffectEntity")}});
+    records.Record("Records/Fx/Trail.dbr", {{"Class", std::string("WeaponTrail")}});
+    records.Record("Records/Fx/Glow.dbr", {{"Class", std::string("EffectEntity")}});
+    records.Record("Records/Items/Enchantment.dbr", {{"weaponEffect", std::string("Records/Fx/Glow.dbr")}});
+    items.Sword({{"basicProjectileName", std::string("Records/Fx/Arrow.dbr")},
+                 {"weaponTrail", std::string("Records/Fx/Trail.dbr")}});
+    const auto named = [](const char* record) {
+        std::vector<Object*> objects;
+        ObjectManager::Get()->GetObjectList(objects);
+        return std::count_if(objects.begin(), objects.end(),
+                             [record](const Object* object) { return std::string(object->GetObjectName()) == record; });
+    };
+    Character* wielder = Wearer("Wielder");
+    ASSERT_NE(wielder, nullptr);
+    auto* sword = Make<Weapon>(ItemRecords::kSword);
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(named("Records/Fx/Arrow.dbr"), 1);
+    EXPECT_TRUE(sword->PreLoad(0, true));
+    sword->AttachItem(*wielder, "RightHand");
+    sword->SetWeaponEnchantment(*wielder, "Records/Items/Enchantment.dbr");
+    ASSERT_NE(sword->GetEnchantmentEffect(), nullptr);
+    sword->PreLoad(0, true);
+    ObjectManager::Get()->DestroyObjectEx(sword, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(1000);
+    for (const char* record : {"Records/Fx/Arrow.dbr", "Records/Fx/Trail.dbr", "Records/Fx/Glow.dbr"})
+        EXPECT_EQ(named(record), 0) << record;
+}
+
 TEST_F(EquipmentWearTest, PicturesFollowTheOwnersGender)
 {
     items.Sword({{"bitmapFemale", std::string("Items/Bitmaps/SwordFemale.tex")}});
