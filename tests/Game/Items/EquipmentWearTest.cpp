@@ -281,6 +281,18 @@ TEST_F(EquipmentWearTest, AFittedRelicAddsCostRequirementsAndClassification)
     EXPECT_FLOAT_EQ(with.GetValue(CharAttributeType_Life) - without.GetValue(CharAttributeType_Life), 7.0f);
     EXPECT_FLOAT_EQ(with.GetValue(CharAttributeType_Mana) - without.GetValue(CharAttributeType_Mana), 11.0f);
 
+    // The tooltip shows the relic's part after a separator, before the requirements.
+    std::vector<GameTextLine> lines;
+    fitted->GetUIDisplayText(nullptr, lines);
+    const auto pieces = std::find_if(lines.begin(), lines.end(), [](const GameTextLine& line) {
+        return line.textClass == GameTextClassItemRelicNumber;
+    });
+    ASSERT_NE(pieces, lines.end());
+    ASSERT_GE(pieces - lines.begin(), 2);
+    EXPECT_EQ((pieces - 2)->textClass, GameTextClassDefault);
+    EXPECT_EQ((pieces + 1)->textClass, GameTextClassItemRelicBonus) << "the relic's life at its level";
+    EXPECT_EQ(lines.back().textClass, GameTextClassItemRequirements);
+
     // A second relic replaces the first, which is destroyed.
     const uint32_t first = fitted->GetRelic()->GetObjectId();
     fitted->AddRelic(kRelic, "", 3);
@@ -423,6 +435,38 @@ TEST_F(EquipmentWearTest, TrailsAndEnchantmentEffectsHangOnTheWieldedWeapon)
     sword->DetachItem(*wielder);
     EXPECT_EQ(sword->GetTrail(), nullptr);
     EXPECT_EQ(sword->GetNumAttachedEntities() > 0 ? sword->GetAttachedEntity(0) : nullptr, nullptr);
+}
+
+TEST_F(EquipmentWearTest, AWeaponsOwnObjectsGoWithIt)
+{
+    // The basic projectile is made once so that it preloads; the trail and
+    // the enchantment's effects hang on the weapon.
+    records.Record("Records/Fx/Arrow.dbr", {{"Class", std::string("EffectEntity")}});
+    records.Record("Records/Fx/Trail.dbr", {{"Class", std::string("WeaponTrail")}});
+    records.Record("Records/Fx/Glow.dbr", {{"Class", std::string("EffectEntity")}});
+    records.Record("Records/Items/Enchantment.dbr", {{"weaponEffect", std::string("Records/Fx/Glow.dbr")}});
+    items.Sword({{"basicProjectileName", std::string("Records/Fx/Arrow.dbr")},
+                 {"weaponTrail", std::string("Records/Fx/Trail.dbr")}});
+    const auto named = [](const char* record) {
+        std::vector<Object*> objects;
+        ObjectManager::Get()->GetObjectList(objects);
+        return std::count_if(objects.begin(), objects.end(),
+                             [record](const Object* object) { return std::string(object->GetObjectName()) == record; });
+    };
+    Character* wielder = Wearer("Wielder");
+    ASSERT_NE(wielder, nullptr);
+    auto* sword = Make<Weapon>(ItemRecords::kSword);
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(named("Records/Fx/Arrow.dbr"), 1);
+    EXPECT_TRUE(sword->PreLoad(0, true));
+    sword->AttachItem(*wielder, "RightHand");
+    sword->SetWeaponEnchantment(*wielder, "Records/Items/Enchantment.dbr");
+    ASSERT_NE(sword->GetEnchantmentEffect(), nullptr);
+    sword->PreLoad(0, true);
+    ObjectManager::Get()->DestroyObjectEx(sword, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(1000);
+    for (const char* record : {"Records/Fx/Arrow.dbr", "Records/Fx/Trail.dbr", "Records/Fx/Glow.dbr"})
+        EXPECT_EQ(named(record), 0) << record;
 }
 
 TEST_F(EquipmentWearTest, PicturesFollowTheOwnersGender)

@@ -479,8 +479,9 @@ protected:
     Item* Lay(const char* record, const Vec3& position)
     {
         Item* item = Item::CreateItem(Named(record));
-        if (item != nullptr)
+        if (item != nullptr) {
             EXPECT_TRUE(world.AddEntity(item, WorldCoords::Translation(WorldVec3(region, position)), true));
+        }
         return item;
     }
 

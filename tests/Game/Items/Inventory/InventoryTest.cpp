@@ -526,10 +526,11 @@ TEST_F(SackPictureTest, APictureSizesTheItemAndAMissingOneKeepsItOut)
         const bool placed = c.place.width > 0.0f;
         EXPECT_EQ(sack.IsSpaceForItem(item), placed);
         EXPECT_EQ(sack.AddItemAndReturnPoint(item), placed ? Vec2(0, 0) : Vec2(-1, -1));
-        if (placed)
+        if (placed) {
             EXPECT_EQ(sack.GetInventory().at(item->GetObjectId()), c.place);
-        else
+        } else {
             EXPECT_FALSE(sack.AddItem(Vec2(32, 32), item, true));
+        }
         EXPECT_EQ(sack.ContainsItem(item->GetObjectId()), placed);
     }
 }
