@@ -12,6 +12,8 @@
 #include "Engine/Platform/Registry.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/Control/Monster/ControllerMonster.h"
+#include "Game/Creatures/Monster.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -23,6 +25,7 @@
 #include "Support/NullDevice.h"
 #include "Main/Menus/MenuManager.h"
 #include "ProgramFixture.h"
+#include "Support/FakeClock.h"
 
 namespace GAME {
 namespace {
@@ -92,6 +95,32 @@ TEST_F(DemoWorldTest, TheFirstFrameStartsTheDemoCharacterAtTheSpawnAndBothRegion
     EXPECT_EQ(entries[0].characterName, "Demo");
     EXPECT_EQ(entries[0].mapPath, "Levels/World/World01.map");
     EXPECT_TRUE(entries[0].modName.empty());
+}
+
+// The satyr west of the spawn point comes alive with the default monster
+// controller, which takes its round of three posts from the world's groups.
+TEST_F(DemoWorldTest, TheSatyrComesWithItsControllerAndItsRound)
+{
+    FakeClock clock;
+    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
+    for (int frame = 0; frame < 6; ++frame) {
+        clock.Advance(100);
+        game->RunPass();
+    }
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    Monster* satyr = nullptr;
+    for (Entity* entity : entities)
+        if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
+            satyr = monster;
+    ASSERT_NE(satyr, nullptr);
+    EXPECT_TRUE(satyr->IsAlive());
+    const ControllerMonster* controller = satyr->GetMonsterController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetPatrolPoints().size(), 3u);
+    EXPECT_EQ(controller->GetRoamBehavior(), ControllerMonster::Roam);
+    ASSERT_NE(controller->GetExecutingStateName(), nullptr);
+    EXPECT_STREQ(controller->GetExecutingStateName(), "Idle") << "risen and waiting to set out";
 }
 
 TEST_F(DemoWorldTest, LeavingReturnsToTheMenusAndASecondStartTakesTheSavedCharacter)

@@ -171,6 +171,64 @@ TEST_F(MonsterMovingTest, FollowersKeepToTheirLeaderAndGoHomeWhenItDies)
     EXPECT_LT(FlatDistance(Goal(*follower), Vec3(2, 0, 3)), 0.5f);
 }
 
+// A pausing follower whose leader is farther than "WanderDistance" returns
+// at once, and returning means following the leader; a wanderer without a
+// leader idles.
+TEST_F(MonsterMovingTest, AWanderingFollowerTooFarFromItsLeaderGoesBackToIt)
+{
+    CommandLogMonster* leader = SpawnMonster(Vec3(16, 0, 10), {{"ViewDistance", 1.0f}});
+    CommandLogMonster* follower =
+        SpawnMonster(Vec3(4, 0, 10), {{"ViewDistance", 1.0f}, {"WanderDistance", 5.0f}, {"TeleportToLeaderDistance", 0.0f}});
+    CommandLogMonster* loner = SpawnMonster(Vec3(4, 0, 16), {{"ViewDistance", 1.0f}});
+    ASSERT_TRUE(leader && follower && loner);
+    follower->SetLeader(leader->GetObjectId());
+    Enter(*follower, "WanderPause");
+    Enter(*loner, "Wander");
+    StepFrames(1, 50);
+    EXPECT_EQ(StateOf(*follower), "FollowLeader");
+    EXPECT_EQ(ControllerOf(*follower)->GetCurrentAlly(), leader->GetObjectId());
+    EXPECT_EQ(follower->GetActionState(), Character_ActionStateMove);
+    EXPECT_EQ(StateOf(*loner), "Idle");
+}
+
+// A leader's move order and a dodge both run to their point and ignore new
+// enemies on the way; at the end of the path the monster idles (the dodge
+// through "Return", already home). A point out of reach ends them at once.
+TEST_F(MonsterMovingTest, MoveOrdersAndDodgesRunToTheirPointIgnoringNewEnemies)
+{
+    struct Case
+    {
+        const char* state;
+        float x;
+        bool reachable;
+    };
+    const Case cases[] = {{"Move", 12.0f, true}, {"DodgeAttack", 12.0f, true}, {"Move", 45.0f, false},
+                          {"DodgeAttack", 45.0f, false}};
+    Character* hero = SpawnHero(Vec3(18, 0, 19));
+    ASSERT_NE(hero, nullptr);
+    float z = 2.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + (c.reachable ? " reachable" : " out of reach"));
+        CommandLogMonster* monster = SpawnMonster(Vec3(6, 0, z), {{"ViewDistance", 1.0f}});
+        ASSERT_NE(monster, nullptr);
+        ControllerMonster* controller = ControllerOf(*monster);
+        controller->SetMovePoint(At(c.x, z));
+        Enter(*monster, c.state, 0, 0, 0, At(c.x, z));
+        z += 4.0f;
+        if (!c.reachable) {
+            EXPECT_EQ(StateOf(*monster), "Idle");
+            continue;
+        }
+        EXPECT_EQ(StateOf(*monster), c.state);
+        EXPECT_EQ(monster->GetActionState(), Character_ActionStateMove);
+        ASSERT_TRUE(controller->GetExecutingState()->ShouldFindEnemy());
+        controller->GetExecutingState()->EnemyFound(hero->GetObjectId());
+        EXPECT_EQ(StateOf(*monster), c.state) << "a new enemy changes nothing";
+        controller->GetExecutingState()->EndOfPathReached();
+        EXPECT_EQ(StateOf(*monster), "Idle");
+    }
+}
+
 // A quest move to a point the monster cannot reach puts it there at once;
 // the end of the quest state reports the move with its tag.
 TEST_F(MonsterMovingTest, AnUnreachableQuestMoveIsMadeAtOnceAndReported)

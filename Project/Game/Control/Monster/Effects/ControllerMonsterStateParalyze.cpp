@@ -28,7 +28,7 @@ void ControllerMonsterStateParalyze::OnUpdate(int ms)
     const Character* enemy = ObjectManager::Get()->GetObject<Character>(enemyId);
     if (monster == nullptr || enemy == nullptr)
         return;
-    const WorldVec3& at = monster->GetCoords().GetOrigin();
+    const WorldVec3 at = monster->GetCoords().GetOrigin();
     monster->RotateTowards(ms, at - enemy->GetCoords().GetOrigin(), at);
 }
 

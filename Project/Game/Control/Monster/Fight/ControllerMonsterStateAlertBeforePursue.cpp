@@ -11,7 +11,7 @@ void ControllerMonsterStateAlertBeforePursue::OnUpdate(int ms)
     const Entity* enemy = ObjectManager::Get()->GetObject<Entity>(GetCurrentEnemy());
     if (monster == nullptr || enemy == nullptr)
         return;
-    const WorldVec3& from = monster->GetCoords().GetOrigin();
+    const WorldVec3 from = monster->GetCoords().GetOrigin();
     Region* region = from.GetRegion();
     World* world = region != nullptr ? region->GetWorld() : nullptr;
     if (world == nullptr)

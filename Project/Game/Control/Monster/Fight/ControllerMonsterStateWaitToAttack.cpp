@@ -61,7 +61,7 @@ bool ControllerMonsterStateWaitToAttack::StartRoaming()
     if (monster == nullptr || enemy == nullptr)
         return false;
     if (roamCentre.GetRegion() == nullptr) {
-        const WorldVec3& enemyAt = enemy->GetCoords().GetOrigin();
+        const WorldVec3 enemyAt = enemy->GetCoords().GetOrigin();
         float distance = (enemyAt - monster->GetPathPosition()).Length();
         if (distance < 4.0f) {
             // Beyond the enemy, on the side away from the monster.

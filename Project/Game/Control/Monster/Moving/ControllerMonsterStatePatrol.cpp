@@ -38,7 +38,7 @@ bool ControllerMonsterStatePatrol::MoveToCurrentPatrolPoint()
         const Entity* point = UniqueIdMap::Get()->GetEntity(points[(current + step) % count]);
         if (point == nullptr)
             continue;
-        const WorldVec3& at = point->GetCoords().GetOrigin();
+        const WorldVec3 at = point->GetCoords().GetOrigin();
         if ((at - monster->GetPathPosition()).Length() > 1.0f && monster->CanMoveTo(at, 0.5f)) {
             WalkTo(at, point->GetObjectId());
             return true;
