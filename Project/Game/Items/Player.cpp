@@ -16,7 +16,10 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(Player, Character)
 
-Player::Player() = default;
+Player::Player()
+{
+    hotSlotCtrl.SetPlayer(this);
+}
 
 Player::~Player() = default;
 

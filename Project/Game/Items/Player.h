@@ -8,6 +8,7 @@
 #include "Engine/Triggers/TriggerToken.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/EnumConverter.h"
+#include "Game/Items/Inventory/PlayerHotSlotCtrl.h"
 #include "Game/Items/PlayerGameInterface.h"
 #include "Game/Rules/GameDifficulty.h"
 
@@ -81,6 +82,13 @@ public:
     void SendCameraShakeEvent(int durationMs, float amplitude) override;
     std::u16string GetGameDescription(bool, bool) const override;
 
+    // ---- Hot slots and weapon sets ----
+    PlayerHotSlotCtrl& GetPlayerHotSlotCtrl() { return hotSlotCtrl; }
+    const PlayerHotSlotCtrl& GetPlayerHotSlotCtrl() const { return hotSlotCtrl; }
+    // The second weapon set is the active one.
+    bool GetAlternateConfig() const { return alternateConfig; }
+    void SetAlternateConfig(bool value) { alternateConfig = value; }
+
     // ---- Network ----
     // What other machines show of this player; life and mana are 0 until
     // the character has attributes, the party 0 until it has parties.
@@ -125,6 +133,8 @@ private:
     std::vector<TriggerToken> triggerTokens;
     std::vector<TriggerToken> pendingTokens;
     unsigned streamVersion = 0;
+    PlayerHotSlotCtrl hotSlotCtrl;
+    bool alternateConfig = false;
 };
 
 } // namespace GAME
