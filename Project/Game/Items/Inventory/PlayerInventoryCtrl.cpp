@@ -139,6 +139,12 @@ uint32_t PlayerInventoryCtrl::GetItemUnderPoint(const Vec2& point, int sack) con
     return found != nullptr ? found->GetItemUnderPoint(point) : 0;
 }
 
+bool PlayerInventoryCtrl::IsItemAddedWhileNotTheCurrentlySelectedInventoryTab(int sack) const
+{
+    const InventorySack* found = GetSack(sack);
+    return found != nullptr && found->IsItemAddedWhileNotTheCurrentlySelectedInventoryTab();
+}
+
 bool PlayerInventoryCtrl::GetConflicts(const Vec2& point, uint32_t itemId, std::vector<Rect>& conflicts,
                                        Rect& landing, int sack) const
 {

@@ -82,6 +82,8 @@ public:
     // Empty out of range.
     const std::map<uint32_t, Rect>& GetInventoryInSack(int sack) const;
     uint32_t GetItemUnderPoint(const Vec2& point, int sack) const;
+    // Whether an item landed in that bag while another one was selected.
+    bool IsItemAddedWhileNotTheCurrentlySelectedInventoryTab(int sack) const;
     // True when the item is missing or overlaps at least one held item.
     bool GetConflicts(const Vec2& point, uint32_t itemId, std::vector<Rect>& conflicts, Rect& landing,
                       int sack) const;
