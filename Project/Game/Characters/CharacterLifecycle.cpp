@@ -421,17 +421,16 @@ void Character::DestroyMe()
     ObjectManager::Get()->DestroyObjectEx(this, __FILE__, __LINE__);
 }
 
-bool Character::StartSkill(unsigned /*skillId*/, unsigned /*targetId*/, const WorldVec3& /*location*/,
-                           uint16_t /*seed*/)
+bool Character::StartSkill(unsigned skillId, unsigned targetId, const WorldVec3& location, uint16_t seed)
 {
-    // Skills start through the skill manager, which does not run skills yet.
-    return false;
+    // The action carries the skill's reference number on this character.
+    return skillManager.StartSkill(skillId, targetId, location, seed, TargetLeadingData());
 }
 
-bool Character::HandleSkillAnimationCallback(const Name& /*event*/, unsigned /*skillId*/, unsigned /*targetId*/,
-                                             const WorldVec3& /*location*/)
+bool Character::HandleSkillAnimationCallback(const Name& event, unsigned skillId, unsigned targetId,
+                                             const WorldVec3& location)
 {
-    return false;
+    return skillManager.HandleSkillAnimationCallback(event, skillId, targetId, location);
 }
 
 } // namespace GAME

@@ -8,8 +8,10 @@
 #include "Engine/Core/Utility.h"
 #include "Engine/Files/IOStream.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/Triggers/StreamEnd.h"
+#include "Game/Control/ControllerPlayer.h"
 #include "Game/Protocol/PlayerNetInfo.h"
 
 namespace GAME {
@@ -19,6 +21,57 @@ GAME_REGISTER_CLASS(Player, Character)
 Player::Player()
 {
     hotSlotCtrl.SetPlayer(this);
+}
+
+namespace {
+
+constexpr const char* kPlayerControllerRecord = "Records/Controllers/Player/PlayerController.dbr";
+constexpr const char* kPlayerStubControllerRecord = "Records/Controllers/Player/CharacterControllerStub.dbr";
+
+} // namespace
+
+void Player::SetIsControllingCharacter(bool value)
+{
+    Character::SetIsControllingCharacter(value);
+    ObjectManager* objects = ObjectManager::Get();
+    if (objects == nullptr)
+        return;
+    if (Object* old = objects->GetObject(GetControllerId()); old != nullptr)
+        objects->DestroyObjectEx(old, __FILE__, __LINE__);
+    SetControllerId(0);
+    Object* made = objects->CreateObjectFromFile(value ? kPlayerControllerRecord : kPlayerStubControllerRecord);
+    // A record of another class cannot drive the hero.
+    auto* controller = DynamicCast<Controller>(made);
+    if (controller == nullptr) {
+        if (made != nullptr)
+            objects->DestroyObjectEx(made, __FILE__, __LINE__);
+    } else {
+        SetControllerId(controller->GetObjectId());
+        controller->AttachParent(GetObjectId());
+    }
+    if (value)
+        GetSkillManager().SetAsControllingManager();
+}
+
+void Player::ClearTarget()
+{
+    if (ObjectManager::Get() == nullptr)
+        return;
+    if (auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(GetControllerId()); controller != nullptr)
+        controller->ClearTarget();
+}
+
+void Player::PlaySkillCooldownVox(uint32_t skillId)
+{
+    if (skillId == 0 || voicedSkill == skillId)
+        return;
+    voicedSkill = skillId;
+    ++skillVoxCount;
+}
+
+void Player::PlayNotEnoughManaVox(uint32_t skillId)
+{
+    PlaySkillCooldownVox(skillId);
 }
 
 Player::~Player() = default;

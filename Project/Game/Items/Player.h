@@ -73,7 +73,18 @@ public:
     int GetPaperDollCount() const { return paperDollCount; }
 
     // ---- Control and interface ----
-    void SetIsControllingCharacter(bool value) override { Character::SetIsControllingCharacter(value); }
+    // True: a player controller from its record drives the hero and the
+    // skill manager decides; false: the stub controller of other machines.
+    void SetIsControllingCharacter(bool value) override;
+    // Back to idle, with no enemy and no held click.
+    void ClearTarget();
+    // The hero's voice for a skill it cannot use now: once per skill until
+    // a use succeeds and the memory is reset.
+    void PlaySkillCooldownVox(uint32_t skillId);
+    void PlayNotEnoughManaVox(uint32_t skillId);
+    void ResetSkillVox() { voicedSkill = 0; }
+    // How many voice lines the hero has spoken.
+    int GetSkillVoxCount() const { return skillVoxCount; }
     void SetGameInterface(PlayerGameInterface* gameInterface) { this->gameInterface = gameInterface; }
     PlayerGameInterface* GetGameInterface() const { return gameInterface; }
     // The session's statistics into the tracking log; nothing is tracked.
@@ -135,6 +146,8 @@ private:
     unsigned streamVersion = 0;
     PlayerHotSlotCtrl hotSlotCtrl;
     bool alternateConfig = false;
+    uint32_t voicedSkill = 0;
+    int skillVoxCount = 0;
 };
 
 } // namespace GAME

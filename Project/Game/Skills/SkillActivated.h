@@ -23,7 +23,19 @@ class SkillActivated : public Skill
     GAME_DECLARE_CLASS(SkillActivated)
 
 public:
+    // Whom a player's request aims the skill at: the target it keeps, the
+    // user itself, the foe under the cursor or the friend under it.
+    enum TargetType : int32_t
+    {
+        kTargetAsGiven = 0,
+        kTargetSelf = 1,
+        kTargetEnemy = 2,
+        kTargetAlly = 3,
+    };
+
     SkillActivated() { disruptionApplies = true; }
+
+    virtual int32_t GetTargetType() const { return targetType; }
 
     virtual float GetRunSpeedAcceleration() const { return 0.0f; }
     virtual bool StartAction(Character& /*character*/, uint32_t /*targetId*/, const WorldVec3& /*targetPosition*/,
@@ -77,6 +89,8 @@ public:
     static constexpr float kRadiusAttackReach = 20.0f;
 
 protected:
+    int32_t targetType = kTargetAsGiven;
+
     void ApplyDamage(Character& character, const std::vector<uint32_t>& targets, const WorldCoords& origin,
                      unsigned seed, ParametersCombatStyle style, bool useWeapon, uint32_t weaponId,
                      float damagePercent, bool meleeSounds);

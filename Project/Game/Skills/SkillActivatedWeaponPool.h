@@ -10,7 +10,7 @@ class SkillActivatedWeaponPool : public SkillActivated
     GAME_DECLARE_CLASS(SkillActivatedWeaponPool)
 
 public:
-    SkillActivatedWeaponPool() = default;
+    SkillActivatedWeaponPool() { targetType = kTargetEnemy; }
 };
 
 } // namespace GAME
