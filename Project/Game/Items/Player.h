@@ -57,9 +57,15 @@ public:
     // 0 while no difficulty is completed.
     GameDifficulty GetGreatestDifficultyCompleted() const;
     void SetGreatestDifficultyCompleted(GameDifficulty difficulty) { greatestDifficultyCompleted = difficulty; }
-    // Where the player comes back after death: its spawn point until
-    // discovered respawn points move it.
-    WorldCoords GetClosestRespawnPoint() const { return GetSpawnPoint(); }
+    // Where the player comes back after death: its spawn point, moved to
+    // the entity of the respawn point in force for the game's difficulty
+    // when the instance groups know it.
+    WorldCoords GetClosestRespawnPoint() const;
+    // Notes a discovered respawn point (once) and puts it in force for the
+    // game's difficulty.
+    void AddRespawnUID(const UniqueId& id);
+    bool IsCurrentRespawnPoint(const UniqueId& id) const;
+    void ClearRespawnLocation();
     // Where a portal the player opens stands: for now the player's own place.
     WorldCoords GetNearSpawnCoords() const { return GetCoords(); }
 
@@ -144,6 +150,9 @@ private:
     std::vector<TriggerToken> triggerTokens;
     std::vector<TriggerToken> pendingTokens;
     unsigned streamVersion = 0;
+    // Per difficulty: the respawn points discovered and the one in force.
+    std::vector<UniqueId> respawnIds[3];
+    UniqueId respawnPoint[3];
     PlayerHotSlotCtrl hotSlotCtrl;
     bool alternateConfig = false;
     uint32_t voicedSkill = 0;

@@ -18,19 +18,19 @@ namespace GAME {
 
 namespace {
 
-Item* HeldItem(uint32_t id)
+Item* ItemMoveHeldItem(uint32_t id)
 {
     return id != 0 ? ObjectManager::Get()->GetObject<Item>(id) : nullptr;
 }
 
-Vec2 CornerOf(const Rect& rect)
+Vec2 ItemMoveCorner(const Rect& rect)
 {
     return Vec2(rect.x, rect.y);
 }
 
 // Fewer than two overlapped items: the overlapped one would be displaced
 // and the landing place shown; otherwise the overlapped ones block.
-void SortHighlights(const std::vector<Rect>& conflicts, const Rect& landingRect, std::vector<Rect>& landing,
+void ItemMoveSortHighlights(const std::vector<Rect>& conflicts, const Rect& landingRect, std::vector<Rect>& landing,
                     std::vector<Rect>& displaced, std::vector<Rect>& blocked)
 {
     if (conflicts.size() < 2) {
@@ -109,14 +109,14 @@ bool CursorHandlerItemMove::PrimaryInventoryActivate()
     const uint32_t oldHeld = held;
     const std::vector<uint32_t> oldStacked = stacked;
     if (conflicts.size() == 1)
-        SetId(inventory->GetItemUnderPoint(CornerOf(conflicts.front()), -1));
+        SetId(inventory->GetItemUnderPoint(ItemMoveCorner(conflicts.front()), -1));
     else
         SetId(inventory->GetItemUnderPoint(GetRelativePosition(), -1));
     if (oldHeld != 0) {
         if (oldStacked.empty())
-            inventory->AddItem(CornerOf(landing), oldHeld, -1);
+            inventory->AddItem(ItemMoveCorner(landing), oldHeld, -1);
         else
-            inventory->AddStackedItem(CornerOf(landing), oldHeld, oldStacked, -1);
+            inventory->AddStackedItem(ItemMoveCorner(landing), oldHeld, oldStacked, -1);
     }
     return true;
 }
@@ -191,7 +191,7 @@ bool CursorHandlerItemMove::PrimaryTradeActivate()
 
 bool CursorHandlerItemMove::CaravanDrop(CaravanSack which)
 {
-    Item* item = HeldItem(held);
+    Item* item = ItemMoveHeldItem(held);
     if (item == nullptr || gGameEngine == nullptr) {
         Cancel();
         return false;
@@ -207,7 +207,7 @@ bool CursorHandlerItemMove::CaravanDrop(CaravanSack which)
     const std::vector<uint32_t> oldStacked = stacked;
     stacked.clear();
     if (conflicts.size() == 1) {
-        held = sack.GetItemUnderPoint(CornerOf(conflicts.front()));
+        held = sack.GetItemUnderPoint(ItemMoveCorner(conflicts.front()));
         if (which == CaravanSack::Stash)
             sack.RemoveItem(held);
         else
@@ -219,9 +219,9 @@ bool CursorHandlerItemMove::CaravanDrop(CaravanSack which)
     ControllerPlayer* controller = GetPlayerCtrl();
     auto store = [&](uint32_t id, bool isStacked) {
         if (which == CaravanSack::Stash)
-            gGameEngine->AddItemToStash(CornerOf(landing), id, isStacked);
+            gGameEngine->AddItemToStash(ItemMoveCorner(landing), id, isStacked);
         else
-            gGameEngine->AddItemToTransfer(CornerOf(landing), id, isStacked);
+            gGameEngine->AddItemToTransfer(ItemMoveCorner(landing), id, isStacked);
         if (controller != nullptr)
             controller->SendRemoveItemFromInventory(id);
     };
@@ -244,7 +244,7 @@ bool CursorHandlerItemMove::PrimaryTransferActivate(const Vec2& /*point*/)
 void CursorHandlerItemMove::CaravanHighlights(CaravanSack which, std::vector<Rect>& blocked,
                                               std::vector<Rect>& displaced, std::vector<Rect>& landing) const
 {
-    Item* item = HeldItem(held);
+    Item* item = ItemMoveHeldItem(held);
     if (item == nullptr || gGameEngine == nullptr)
         return;
     const InventorySack& sack =
@@ -252,7 +252,7 @@ void CursorHandlerItemMove::CaravanHighlights(CaravanSack which, std::vector<Rec
     std::vector<Rect> conflicts;
     Rect landingRect;
     sack.GetConflicts(GetRelativePosition(), item, conflicts, landingRect);
-    SortHighlights(conflicts, landingRect, landing, displaced, blocked);
+    ItemMoveSortHighlights(conflicts, landingRect, landing, displaced, blocked);
 }
 
 void CursorHandlerItemMove::GetStashHighlights(std::vector<Rect>& blocked, std::vector<Rect>& displaced,
@@ -277,7 +277,7 @@ void CursorHandlerItemMove::GetInventoryHighlights(std::vector<Rect>& landing, s
     std::vector<Rect> conflicts;
     Rect landingRect;
     inventory->GetConflicts(GetRelativePosition(), held, conflicts, landingRect, -1);
-    SortHighlights(conflicts, landingRect, landing, displaced, blocked);
+    ItemMoveSortHighlights(conflicts, landingRect, landing, displaced, blocked);
 }
 
 void CursorHandlerItemMove::CreateAndStackIds()
@@ -363,7 +363,7 @@ bool CursorHandlerItemMove::Cancel()
 
 void CursorHandlerItemMove::Render(GraphicsCanvas& canvas) const
 {
-    const Item* item = HeldItem(held);
+    const Item* item = ItemMoveHeldItem(held);
     const GraphicsTexture* bitmap = item != nullptr ? item->GetBitmap() : nullptr;
     if (bitmap == nullptr)
         return;

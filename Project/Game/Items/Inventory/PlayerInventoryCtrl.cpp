@@ -12,9 +12,9 @@ namespace GAME {
 
 namespace {
 
-const std::map<uint32_t, Rect> kNoInventory;
+const std::map<uint32_t, Rect> kInventoryCtrlNoItems;
 
-OneShot_Potion* FindPotion(uint32_t id)
+OneShot_Potion* InventoryCtrlPotion(uint32_t id)
 {
     return id != 0 ? ObjectManager::Get()->GetObject<OneShot_Potion>(id) : nullptr;
 }
@@ -35,7 +35,7 @@ PotionStack::PotionStack(uint32_t visible, const std::list<uint32_t>& hidden) : 
 
 void PotionStack::ShowCount() const
 {
-    if (OneShot_Potion* potion = FindPotion(visible))
+    if (OneShot_Potion* potion = InventoryCtrlPotion(visible))
         potion->SetStackCount(GetNumberInStack());
 }
 
@@ -63,7 +63,7 @@ uint32_t PotionStack::PopStack()
 
 bool PotionStack::IsStackFull() const
 {
-    const OneShot_Potion* potion = FindPotion(visible);
+    const OneShot_Potion* potion = InventoryCtrlPotion(visible);
     return potion == nullptr || potion->IsStackFull();
 }
 
@@ -130,7 +130,7 @@ void PlayerInventoryCtrl::SetSelectedSackNumber(unsigned sack)
 const std::map<uint32_t, Rect>& PlayerInventoryCtrl::GetInventoryInSack(int sack) const
 {
     const InventorySack* found = GetSack(sack);
-    return found != nullptr ? found->GetInventory() : kNoInventory;
+    return found != nullptr ? found->GetInventory() : kInventoryCtrlNoItems;
 }
 
 uint32_t PlayerInventoryCtrl::GetItemUnderPoint(const Vec2& point, int sack) const
@@ -234,7 +234,7 @@ bool PlayerInventoryCtrl::AddStackedItem(const Vec2& position, uint32_t visibleI
                                          const std::vector<uint32_t>& hiddenIds, int sack)
 {
     const bool placed = AddItem(position, visibleId, sack);
-    if (const OneShot_Potion* potion = FindPotion(visibleId))
+    if (const OneShot_Potion* potion = InventoryCtrlPotion(visibleId))
         for (uint32_t id : hiddenIds)
             AddToPotionStack(potion->GetObjectName(), visibleId, id);
     return placed;
@@ -251,7 +251,7 @@ bool PlayerInventoryCtrl::RemoveItem(uint32_t itemId, std::vector<uint32_t>& rel
     if (holder == nullptr)
         return false;
     holder->RemoveItem(itemId);
-    if (OneShot_Potion* potion = FindPotion(itemId)) {
+    if (OneShot_Potion* potion = InventoryCtrlPotion(itemId)) {
         potion->SetStackCount(0);
         auto entry = potions.find(KeyOf(potion));
         if (entry != potions.end()) {
@@ -403,7 +403,7 @@ OneShot_Potion* PlayerInventoryCtrl::PickOneShot(std::vector<PotionStack>& stack
             break;
         }
     wasVisible = chosen->GetNumberInStack() == 0;
-    return FindPotion(wasVisible ? chosen->GetVisiblePotion() : chosen->PopStack());
+    return InventoryCtrlPotion(wasVisible ? chosen->GetVisiblePotion() : chosen->PopStack());
 }
 
 bool PlayerInventoryCtrl::UsePotionOfType(const std::string& name)
@@ -429,7 +429,7 @@ bool PlayerInventoryCtrl::UsePotionOfType(const std::string& name)
 
 void PlayerInventoryCtrl::UseOneShot(uint32_t itemId)
 {
-    if (const OneShot_Potion* potion = FindPotion(itemId)) {
+    if (const OneShot_Potion* potion = InventoryCtrlPotion(itemId)) {
         UsePotionOfType(potion->GetObjectName());
         return;
     }

@@ -34,11 +34,11 @@
 namespace GAME {
 namespace {
 
-constexpr float kCell = 32.0f;
+constexpr float kCursorCell = 32.0f;
 
-Vec2 CellCentre(int x, int y, int cells = 1)
+Vec2 CursorCellCentre(int x, int y, int cells = 1)
 {
-    return Vec2(x * kCell + cells * kCell * 0.5f, y * kCell + cells * kCell * 0.5f);
+    return Vec2(x * kCursorCell + cells * kCursorCell * 0.5f, y * kCursorCell + cells * kCursorCell * 0.5f);
 }
 
 // The hero with a player controller in the fight world; items get pictures
@@ -88,7 +88,7 @@ protected:
         if (!texture) {
             texture = std::make_unique<GraphicsTexture>(nullptr, "Textures/Item.dds", &graphics.GetEngine());
             const std::vector<uint8_t> bytes =
-                WriteSolidDds(cells * static_cast<int>(kCell), cells * static_cast<int>(kCell), 1, 2, 3, 255, false);
+                WriteSolidDds(cells * static_cast<int>(kCursorCell), cells * static_cast<int>(kCursorCell), 1, 2, 3, 255, false);
             EXPECT_EQ(texture->Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess);
         }
         return texture.get();
@@ -165,25 +165,25 @@ TEST_F(CursorHandlerTest, APotionStackDropsOnEmptyCellsSwapsWithOneItemAndIsRefu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A stack of three two-by-two potions at the far end of the bag.
-        const uint32_t held = StackInBag(3, Vec2(8 * kCell, 0), kPotion, 2);
+        const uint32_t held = StackInBag(3, Vec2(8 * kCursorCell, 0), kPotion, 2);
         std::vector<uint32_t> hidden;
         Bags().GetPotionsInStack(kPotion, held, hidden);
         ASSERT_EQ(hidden.size(), 2u);
         uint32_t other = 0;
         std::vector<uint32_t> plain;
         if (c.bag == Bag::OneStack)
-            other = StackInBag(2, Vec2(kCell, 0), kOtherPotion);
+            other = StackInBag(2, Vec2(kCursorCell, 0), kOtherPotion);
         if (c.bag == Bag::TwoItems)
             for (int x : {1, 2})
                 plain.push_back(Carried<BitmapItem>(kPlain, 1)->GetObjectId()),
-                    Bags().AddItem(Vec2(x * kCell, 0), plain.back(), -1);
+                    Bags().AddItem(Vec2(x * kCursorCell, 0), plain.back(), -1);
 
         auto* handler = Handler<CursorHandlerItemMove>();
         handler->SetId(held);
         EXPECT_EQ(handler->GetStackedIds(), hidden);
         EXPECT_EQ(Bags().GetInventoryInSack(-1).count(held), 0u);
         // Centred over cells 1 and 2 of the top two rows.
-        handler->SetRelativePosition(CellCentre(1, 0, 2));
+        handler->SetRelativePosition(CursorCellCentre(1, 0, 2));
         EXPECT_EQ(handler->PrimaryInventoryActivate(), c.accepted);
 
         const auto& bag = Bags().GetInventoryInSack(-1);
@@ -194,7 +194,7 @@ TEST_F(CursorHandlerTest, APotionStackDropsOnEmptyCellsSwapsWithOneItemAndIsRefu
         } else {
             // The stack lands whole where the cursor points.
             ASSERT_EQ(bag.count(held), 1u);
-            EXPECT_EQ(bag.at(held), Rect(kCell, 0, 2 * kCell, 2 * kCell));
+            EXPECT_EQ(bag.at(held), Rect(kCursorCell, 0, 2 * kCursorCell, 2 * kCursorCell));
             std::vector<uint32_t> landed;
             Bags().GetPotionsInStack(kPotion, held, landed);
             EXPECT_EQ(landed, hidden);
@@ -286,13 +286,13 @@ TEST_F(CursorHandlerTest, CaravanDropsStoreFreshCopiesAndASwapUnstacksTheCaravan
         ASSERT_TRUE(Bags().AddItem(sword->GetObjectId(), false));
         auto* handler = Handler<CursorHandlerItemMove>();
         handler->SetId(sword->GetObjectId());
-        handler->SetRelativePosition(CellCentre(4, 1));
+        handler->SetRelativePosition(CursorCellCentre(4, 1));
         EXPECT_TRUE((handler->*c.drop)(Vec2(999, 999)));
         EXPECT_TRUE(handler->IsComplete());
         ASSERT_EQ(caravan.GetInventory().size(), 1u);
         const uint32_t stored = caravan.GetInventory().begin()->first;
         EXPECT_NE(stored, sword->GetObjectId());
-        EXPECT_EQ(caravan.GetInventory().begin()->second, Rect(4 * kCell, kCell, kCell, kCell));
+        EXPECT_EQ(caravan.GetInventory().begin()->second, Rect(4 * kCursorCell, kCursorCell, kCursorCell, kCursorCell));
         EXPECT_FALSE(IsCarried(sword->GetObjectId()));
 
         // Onto a caravan potion standing for three: it comes to the cursor
@@ -306,7 +306,7 @@ TEST_F(CursorHandlerTest, CaravanDropsStoreFreshCopiesAndASwapUnstacksTheCaravan
         ASSERT_TRUE(Bags().AddItem(shield->GetObjectId(), false));
         handler = Handler<CursorHandlerItemMove>();
         handler->SetId(shield->GetObjectId());
-        handler->SetRelativePosition(CellCentre(0, 0));
+        handler->SetRelativePosition(CursorCellCentre(0, 0));
         EXPECT_TRUE((handler->*c.drop)(Vec2(0, 0)));
         EXPECT_EQ(handler->GetId(), stacked->GetObjectId());
         EXPECT_EQ(stacked->GetNumberInStack(), 0u);
@@ -321,7 +321,7 @@ TEST_F(CursorHandlerTest, CaravanDropsStoreFreshCopiesAndASwapUnstacksTheCaravan
         EXPECT_FALSE(IsCarried(shield->GetObjectId()));
         EXPECT_EQ(caravan.GetInventory().size(), 2u);
         EXPECT_FALSE(caravan.ContainsItem(shield->GetObjectId()));
-        const uint32_t under = caravan.GetItemUnderPoint(CellCentre(0, 0));
+        const uint32_t under = caravan.GetItemUnderPoint(CursorCellCentre(0, 0));
         ASSERT_NE(under, 0u);
         EXPECT_EQ(std::string(ObjectManager::Get()->GetObject<Item>(under)->GetObjectName()), kPlain);
         EXPECT_TRUE(handler->Cancel());
@@ -344,7 +344,7 @@ TEST_F(CursorHandlerTest, ATradeOfferWhoseThirdUnitFindsNoRoomReturnsTheRest)
         TradeManager& trade = *gGameEngine->GetTradeManager();
         trade.GetMyTradeState().Clear();
         trade.CloseTradeWindow();
-        trade.GetMyTradeState().GetInventorySack().SetDims(2 * static_cast<int>(kCell), static_cast<int>(kCell), false);
+        trade.GetMyTradeState().GetInventorySack().SetDims(2 * static_cast<int>(kCursorCell), static_cast<int>(kCursorCell), false);
         if (c.tradeOpen)
             trade.OpenTradeWindow();
         trade.GetMyTradeState().SetFinalized(true);

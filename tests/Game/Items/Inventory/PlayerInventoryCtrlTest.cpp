@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Levels/InstanceGroupManager.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldCoords.h"
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Inventory/PlayerHotSlotCtrl.h"
 #include "Game/Items/Inventory/PlayerInventoryCtrl.h"
@@ -355,6 +359,45 @@ TEST_F(PlayerItemsTest, ATradeOffersACopyWhereItsSackHasRoom)
     EXPECT_FALSE(trade.HandleAddItemOutbound(Vec2(0, 0), second->GetObjectId()));
     EXPECT_EQ(offered.size(), 1u);
     EXPECT_EQ(ObjectManager::Get()->GetNumObjects(), objects);
+}
+
+TEST_F(PlayerItemsTest, TheHeroRespawnsAtItsSpawnPointUntilADiscoveredPointIsInForce)
+{
+    records.Record("Records/Test/Hero.dbr", {{"Class", std::string("Player")}});
+    records.Record("Records/Test/Shrine.dbr", {{"Class", BitmapItem::RecordClass()}});
+    auto* hero = DynamicCast<Player>(PlaceCharacter("Records/Test/Hero.dbr", Vec3(2, 0, 2)));
+    ASSERT_NE(hero, nullptr);
+    auto* shrine = ObjectManager::Get()->CreateObjectFromFile<BitmapItem>("Records/Test/Shrine.dbr");
+    ASSERT_NE(shrine, nullptr);
+    ASSERT_TRUE(region->AddEntity(shrine, WorldCoords(WorldVec3(region, Vec3(7, 0, 9)), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)), true));
+    World* previous = World::GetCurrent();
+    World::SetCurrent(&world);
+    InstanceGroupManager& groups = *InstanceGroupManager::Get();
+    groups.AddGroupAffiliation("RespawnTest", &BitmapItem::GetStaticClassInfo());
+    InstanceGroup* group = groups.CreateNewGroup();
+    group->SetType("RespawnTest");
+    group->AddEntity(shrine);
+    const UniqueId point = shrine->GetUniqueID();
+    ASSERT_NE(groups.GetEntityData(point), nullptr);
+
+    EXPECT_EQ(hero->GetClosestRespawnPoint().GetOrigin().GetRegionPosition(), Vec3(2, 0, 2));
+    hero->AddRespawnUID(point);
+    EXPECT_TRUE(hero->IsCurrentRespawnPoint(point));
+    const WorldCoords respawn = hero->GetClosestRespawnPoint();
+    EXPECT_EQ(respawn.GetOrigin().GetRegion(), region);
+    EXPECT_EQ(respawn.GetOrigin().GetRegionPosition(), Vec3(7, 0, 9));
+    // A point the instance groups do not know leaves the spawn point.
+    hero->AddRespawnUID(UniqueId::CreateNew());
+    EXPECT_EQ(hero->GetClosestRespawnPoint().GetOrigin().GetRegionPosition(), Vec3(2, 0, 2));
+    hero->AddRespawnUID(point);
+    hero->ClearRespawnLocation();
+    EXPECT_FALSE(hero->IsCurrentRespawnPoint(point));
+    EXPECT_EQ(hero->GetClosestRespawnPoint().GetOrigin().GetRegionPosition(), Vec3(2, 0, 2));
+
+    for (int index = groups.GetNumGroups() - 1; index >= 0; --index)
+        if (groups.GetGroup(index) == group)
+            groups.DeleteGroup(index);
+    World::SetCurrent(previous);
 }
 
 } // namespace
