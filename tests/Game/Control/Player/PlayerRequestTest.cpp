@@ -6,6 +6,7 @@
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/Npc.h"
+#include "Game/Control/Player/ControllerPlayerState.h"
 #include "Game/Control/Player/PlayerControlFixture.h"
 
 namespace GAME {
@@ -288,6 +289,36 @@ TEST_F(PlayerRequestTest, ItemPetAndRelicUsesQueueTheirCommands)
     EXPECT_EQ(State(), "Stunned");
     EXPECT_TRUE(controller->UseRelic(9, 10));
     EXPECT_EQ(hero->Commands<UseRelicConfigCmd>().size(), 2u);
+}
+
+// A quest's use-skill order aims at the character its location names as it
+// stands in the world; nothing is made from the record for it.
+TEST_F(PlayerRequestTest, AQuestSkillOrderAimsAtThePlacedCharacterAndMakesNothing)
+{
+    ScriptedPlayerSkill* skill = GiveSkill(SkillActivated::kTargetAsGiven, false);
+    ASSERT_NE(skill, nullptr);
+    Character* elder = Spawn(kElder, Vec3(14, 0, 12));
+    ASSERT_NE(elder, nullptr);
+    struct Case
+    {
+        const char* name;
+        std::string location;
+        WorldVec3 point;
+    };
+    const Case cases[] = {{"placed", kElder, elder->GetPathPosition()},
+                          {"placed, other spelling", "records\\creatures\\ELDER.dbr", elder->GetPathPosition()},
+                          {"nowhere", "Records/Creatures/Nobody.dbr", hero->GetPathPosition()}};
+    for (const Case& c : cases) {
+        Reset();
+        auto* state = dynamic_cast<ControllerPlayerState*>(controller->GetExecutingState());
+        ASSERT_NE(state, nullptr);
+        const unsigned before = ObjectManager::Get()->GetNumObjects();
+        std::string location = c.location;
+        state->QuestCommandUseSkill(skill->GetObjectId(), 0, location);
+        EXPECT_EQ(ObjectManager::Get()->GetNumObjects(), before) << c.name;
+        EXPECT_EQ(State(), "UseSkill") << c.name;
+        EXPECT_EQ(controller->GetCurrentPointOfInterest(), c.point) << c.name;
+    }
 }
 
 } // namespace
