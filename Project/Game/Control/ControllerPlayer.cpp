@@ -27,15 +27,15 @@ GAME_REGISTER_CLASS(ControllerPlayer, ControllerAI)
 namespace {
 
 // The dialog that asks whether to follow a teleport.
-constexpr int kTeleportConfirmParty = 5;
+constexpr int kPlayerControllerTeleportParty = 5;
 
-ControllerPlayerState* PlayerStateOf(const ControllerPlayer& controller)
+ControllerPlayerState* PlayerControllerStateOf(const ControllerPlayer& controller)
 {
     return dynamic_cast<ControllerPlayerState*>(controller.GetExecutingState());
 }
 
 // The respawn's loading phase has ended (or there was nothing to load).
-bool RespawnLoadingDone(const GameActivity* activity)
+bool PlayerControllerRespawnReady(const GameActivity* activity)
 {
     const auto* respawn = dynamic_cast<const RespawnActivityBase*>(activity);
     if (respawn == nullptr)
@@ -117,7 +117,7 @@ bool ControllerPlayer::HandleActionFromMouse(bool primary, bool standStill, bool
         repeatTarget = 0;
         repeatPoint = WorldVec3();
     }
-    ControllerPlayerState* state = PlayerStateOf(*this);
+    ControllerPlayerState* state = PlayerControllerStateOf(*this);
     if (state == nullptr)
         return false;
     if (state->ActivateSuperSkill(standStill, panelTarget, working, target))
@@ -129,25 +129,25 @@ bool ControllerPlayer::HandleActionFromMouse(bool primary, bool standStill, bool
 bool ControllerPlayer::SendSkillAction(Character& /*character*/, bool standStill, bool panelTarget, unsigned skill,
                                        const WorldVec3& point, unsigned& target)
 {
-    ControllerPlayerState* state = PlayerStateOf(*this);
+    ControllerPlayerState* state = PlayerControllerStateOf(*this);
     return state != nullptr && state->RequestSkillAction(standStill, panelTarget, skill, point, target);
 }
 
 bool ControllerPlayer::UseItem(uint32_t itemId, bool flag)
 {
-    ControllerPlayerState* state = PlayerStateOf(*this);
+    ControllerPlayerState* state = PlayerControllerStateOf(*this);
     return state != nullptr && state->RequestUseItem(itemId, flag);
 }
 
 bool ControllerPlayer::ReleasePet(uint32_t petId)
 {
-    ControllerPlayerState* state = PlayerStateOf(*this);
+    ControllerPlayerState* state = PlayerControllerStateOf(*this);
     return state != nullptr && state->RequestReleasePet(petId);
 }
 
 bool ControllerPlayer::UseRelic(uint32_t relicId, uint32_t targetId)
 {
-    ControllerPlayerState* state = PlayerStateOf(*this);
+    ControllerPlayerState* state = PlayerControllerStateOf(*this);
     return state != nullptr && state->RequestUseRelic(relicId, targetId);
 }
 
@@ -173,7 +173,7 @@ bool ControllerPlayer::HandlePetAction(Character& character, bool, bool, const W
 
 namespace {
 
-PlayerHotSlotCtrl* HotSlotsOf(const ControllerPlayer& controller)
+PlayerHotSlotCtrl* PlayerControllerHotSlots(const ControllerPlayer& controller)
 {
     Player* player = controller.GetPlayer();
     return player != nullptr ? &player->GetPlayerHotSlotCtrl() : nullptr;
@@ -183,25 +183,25 @@ PlayerHotSlotCtrl* HotSlotsOf(const ControllerPlayer& controller)
 
 HotSlotOption* ControllerPlayer::GetPrimarySlotOption() const
 {
-    PlayerHotSlotCtrl* slots = HotSlotsOf(*this);
+    PlayerHotSlotCtrl* slots = PlayerControllerHotSlots(*this);
     return slots != nullptr ? slots->GetActiveSlotOption(true) : nullptr;
 }
 
 HotSlotOption* ControllerPlayer::GetSecondarySlotOption() const
 {
-    PlayerHotSlotCtrl* slots = HotSlotsOf(*this);
+    PlayerHotSlotCtrl* slots = PlayerControllerHotSlots(*this);
     return slots != nullptr ? slots->GetActiveSlotOption(false) : nullptr;
 }
 
 bool ControllerPlayer::AreHotSlotsDisabled() const
 {
-    PlayerHotSlotCtrl* slots = HotSlotsOf(*this);
+    PlayerHotSlotCtrl* slots = PlayerControllerHotSlots(*this);
     return slots == nullptr || slots->GetDisableHotSlotsOverride();
 }
 
 bool ControllerPlayer::IsAnyHotSlotActive() const
 {
-    PlayerHotSlotCtrl* slots = HotSlotsOf(*this);
+    PlayerHotSlotCtrl* slots = PlayerControllerHotSlots(*this);
     return slots != nullptr && slots->IsAnySlotActive();
 }
 
@@ -212,13 +212,13 @@ HotSlotOption* ControllerPlayer::TakeActiveSlotOption() const
 
 bool ControllerPlayer::IsSecondarySlotUsable() const
 {
-    PlayerHotSlotCtrl* slots = HotSlotsOf(*this);
+    PlayerHotSlotCtrl* slots = PlayerControllerHotSlots(*this);
     return slots != nullptr && slots->GetSecondaryStatus() == 1;
 }
 
 void ControllerPlayer::ActivateSecondarySlot() const
 {
-    if (PlayerHotSlotCtrl* slots = HotSlotsOf(*this); slots != nullptr)
+    if (PlayerHotSlotCtrl* slots = PlayerControllerHotSlots(*this); slots != nullptr)
         slots->ActivateSecondarySlot();
 }
 
@@ -352,7 +352,7 @@ void ControllerPlayer::CharacterIsDying()
         return;
     gGameEngine->CreateGravestone();
     DialogManager& dialogs = gGameEngine->GetDialogManager();
-    if (dialogs.GetNumDialog() > 0 && dialogs.GetTopInterestedParty() == kTeleportConfirmParty) {
+    if (dialogs.GetNumDialog() > 0 && dialogs.GetTopInterestedParty() == kPlayerControllerTeleportParty) {
         dialogs.RemoveTopDialog();
         gGameEngine->StopWaitingOnTeleportConfirm();
     }
@@ -380,7 +380,7 @@ void ControllerPlayer::DeathUpdate(int ms)
     }
     const GameActivity* activity = ActivityManager::Get().GetActivity(respawnActivity);
     deathCountdown -= ms;
-    if (activity == nullptr || (RespawnLoadingDone(activity) && deathCountdown <= 0)) {
+    if (activity == nullptr || (PlayerControllerRespawnReady(activity) && deathCountdown <= 0)) {
         RespawnMe();
         respawnActivity = 0;
     }

@@ -129,5 +129,27 @@ TEST_F(WorldClickTest, ALeftClickWalksChoosesTheFoeAndGoesForItems)
     EXPECT_EQ(controller->GetCombatAlly(), 0u);
 }
 
+// While the button is held after a move, the hero follows the cursor; once
+// it is released, moving the mouse does nothing.
+TEST_F(WorldClickTest, AHeldButtonFollowsTheCursorUntilReleased)
+{
+    const auto send = [this](int type, const WorldVec3& point) {
+        const Vec2 at = camera->Project(point, viewport);
+        InputDevice::MouseEvent event;
+        event.type = type;
+        event.x = at.x;
+        event.y = at.y;
+        ui.HandleMouseEvent(event);
+    };
+    send(InputDevice::MouseEvent::TypeLeftDown, At(15, 10));
+    ASSERT_EQ(State(), "MoveTo");
+    send(InputDevice::MouseEvent::TypeState, At(10, 16));
+    EXPECT_LT((controller->GetCurrentPointOfInterest() - At(10, 16)).Length(), 0.2f);
+    EXPECT_TRUE(controller->IsCommandRepeated());
+    send(InputDevice::MouseEvent::TypeLeftUp, At(10, 16));
+    send(InputDevice::MouseEvent::TypeState, At(5, 10));
+    EXPECT_LT((controller->GetCurrentPointOfInterest() - At(10, 16)).Length(), 0.2f);
+}
+
 } // namespace
 } // namespace GAME

@@ -22,7 +22,7 @@ namespace {
 
 const ControllerAIStateData kNoPlayerStateData;
 
-bool IsEndOfAction(const Name& event)
+bool IsPlayerStateEndEvent(const Name& event)
 {
     static const Name end = Name::Create("End");
     return event == end;
@@ -168,7 +168,7 @@ void ControllerPlayerStateMoveToItem::RequestItemAction(bool standStill, bool pa
 
 void ControllerPlayerStatePickupItem::HandleEvent(const Name& event)
 {
-    if (IsEndOfAction(event))
+    if (IsPlayerStateEndEvent(event))
         SetState("Idle", kNoPlayerStateData);
 }
 
@@ -199,7 +199,7 @@ void ControllerPlayerStateMoveToFixedItem::RequestFixedItemAction(bool standStil
 
 void ControllerPlayerStateUseFixedItem::HandleEvent(const Name& event)
 {
-    if (IsEndOfAction(event))
+    if (IsPlayerStateEndEvent(event))
         SetState("Idle", kNoPlayerStateData);
 }
 
@@ -291,7 +291,7 @@ void ControllerPlayerStateUseSkill::OnUpdate(int ms)
 
 void ControllerPlayerStateUseSkill::HandleEvent(const Name& event)
 {
-    if (!IsEndOfAction(event))
+    if (!IsPlayerStateEndEvent(event))
         return;
     const Player* player = GetCharacter();
     // The attack goes on while the hero is still swinging.
@@ -432,7 +432,7 @@ void ControllerPlayerStateUseSkillWhileTrapped::OnBegin()
 
 void ControllerPlayerStateUseSkillWhileTrapped::HandleEvent(const Name& event)
 {
-    if (IsEndOfAction(event))
+    if (IsPlayerStateEndEvent(event))
         SetState("Trapped", kNoPlayerStateData);
 }
 
@@ -456,7 +456,7 @@ void ControllerPlayerStateRespawning::OnBegin()
 
 void ControllerPlayerStateRespawning::HandleEvent(const Name& event)
 {
-    if (IsEndOfAction(event))
+    if (IsPlayerStateEndEvent(event))
         SetState("Idle", kNoPlayerStateData);
 }
 
