@@ -104,6 +104,10 @@ public:
     void ApplyReplicationData() override;
 
     virtual void RequestToUse(uint32_t characterId) { lastUser = characterId; }
+    // Whether the character may use it, and how much farther than arm's
+    // length it can be used from; the kinds narrow both.
+    virtual bool CanIUse(uint32_t /*characterId*/) const { return true; }
+    virtual float GetExtraReach() const { return 0.0f; }
     // The primary target met the item; every character among the targets
     // gets the item's bonus.
     virtual void UseOnTarget(uint32_t primary, const std::vector<uint32_t>& targets);

@@ -21,6 +21,8 @@ public:
     void OnConversationEnd(uint32_t characterId);
     virtual void Converse(uint32_t characterId);
     const std::vector<uint32_t>& GetConversationPartners() const { return partners; }
+    // The first character in conversation with it; 0 for none.
+    uint32_t GetSocialTarget() const { return partners.empty() ? 0 : partners.front(); }
 
 private:
     std::vector<uint32_t> partners;

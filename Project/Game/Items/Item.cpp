@@ -27,6 +27,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Attributes/Character/CharAttribute.h"
 #include "Game/Characters/Character.h"
+#include "Game/Control/Cursor/CursorHandlerItemMove.h"
 #include "Game/Rules/GameEngine.h"
 #include "Engine/World/MinimapGameNugget.h"
 #include "Game/Rules/GameStrings.h"
@@ -36,6 +37,16 @@
 namespace GAME {
 
 GAME_REGISTER_CLASS(Item, Actor)
+
+CursorHandler* Item::CreatePrimaryCursorHandler(Character* /*character*/)
+{
+    return new CursorHandlerItemMove();
+}
+
+CursorHandler* Item::CreateSecondaryCursorHandler(Character* /*character*/)
+{
+    return nullptr;
+}
 
 namespace {
 

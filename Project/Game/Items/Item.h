@@ -15,6 +15,7 @@ namespace GAME {
 class CharAttributeAccumulator;
 class Character;
 class CombatAttributeAccumulator;
+class CursorHandler;
 class GameTextLine;
 class GMIEffect;
 class GraphicsAnim;
@@ -166,6 +167,12 @@ public:
     bool IsPickupOk() const { return pickupOk; }
     void SetPickupOk(bool value) { pickupOk = value; }
     bool IsOfInterest() const { return !cannotPickUp && pickupOk; }
+
+    // What the cursor carries when the item is picked up in a window: the
+    // left button always moves it; the right button uses the kinds that can
+    // be used (null for the rest). The caller owns the handler.
+    virtual CursorHandler* CreatePrimaryCursorHandler(Character* character);
+    virtual CursorHandler* CreateSecondaryCursorHandler(Character* character);
 
     void SetAltPickUpLocation(const WorldVec3& location);
     const WorldVec3& GetAltPickUpLocation() const { return altPickUpLocation; }

@@ -9,6 +9,16 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Creatures/PetBonus.h"
+#include "Game/Control/Cursor/CursorHandlerRelicCombine.h"
+#include "Game/Items/Equipment/ArmorJewelry.h"
+#include "Game/Items/Equipment/ArmorProtective.h"
+#include "Game/Items/Equipment/WeaponHunting.h"
+#include "Game/Items/Equipment/WeaponMagical.h"
+#include "Game/Items/Equipment/WeaponMelee.h"
+#include "Game/Items/ItemEquipment.h"
+#include "Game/Items/WeaponArmor.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameStrings.h"
 
 namespace GAME {
 
@@ -27,6 +37,31 @@ std::unique_ptr<PetBonus> MakeRelicPetBonus(const std::string& record)
     bonus->Load(record);
     bonus->PostLoad();
     return bonus;
+}
+
+// The first matching class decides, in the order of the allowed-items keys.
+bool RelicAllowedKindOf(Entity* target, unsigned& kind)
+{
+    const bool matches[ItemRelic::kAllowedItemKinds] = {
+        DynamicCast<ArmorJewelry_Amulet>(target) != nullptr,
+        DynamicCast<ArmorJewelry_Bracelet>(target) != nullptr,
+        DynamicCast<ArmorJewelry_Ring>(target) != nullptr,
+        DynamicCast<ArmorProtective_Forearm>(target) != nullptr,
+        DynamicCast<ArmorProtective_Head>(target) != nullptr,
+        DynamicCast<ArmorProtective_LowerBody>(target) != nullptr,
+        DynamicCast<ArmorProtective_UpperBody>(target) != nullptr,
+        DynamicCast<WeaponArmor_Shield>(target) != nullptr,
+        DynamicCast<WeaponHunting_Bow>(target) != nullptr,
+        DynamicCast<WeaponHunting_Spear>(target) != nullptr,
+        DynamicCast<WeaponMagical_Staff>(target) != nullptr,
+        DynamicCast<WeaponMelee_Axe>(target) != nullptr,
+        DynamicCast<WeaponMelee_Mace>(target) != nullptr,
+        DynamicCast<WeaponMelee_Sword>(target) != nullptr,
+    };
+    for (kind = 0; kind < ItemRelic::kAllowedItemKinds; ++kind)
+        if (matches[kind])
+            return true;
+    return false;
 }
 
 } // namespace
@@ -53,6 +88,8 @@ void ItemRelic::Load(const LoadTable& table)
     shardPicture.SetName(table.GetValue("shardBitmap", ""));
     relicPicture.SetName(table.GetValue("relicBitmap", ""));
     relicAttributes.LoadFromTable(table);
+    for (unsigned kind = 0; kind < kAllowedItemKinds; ++kind)
+        allowed[kind] = table.GetBool(kAllowedItemKeys[kind], false);
 }
 
 unsigned ItemRelic::NonNegativeLevel(int value)
@@ -260,6 +297,60 @@ void ItemRelic::UnloadOverlay() const
     if (overlay != nullptr && gEngine != nullptr && gEngine->GetGraphicsEngine() != nullptr)
         gEngine->GetGraphicsEngine()->UnloadTexture(overlay);
     overlay = nullptr;
+}
+
+bool ItemRelic::SameRecord(const std::string& record) const
+{
+    std::string mine = GetObjectName();
+    std::string theirs = record;
+    NormalizePath(mine);
+    NormalizePath(theirs);
+    return mine == theirs;
+}
+
+bool ItemRelic::TestCompatibility(const ItemRelic* other) const
+{
+    return other != nullptr && SameRecord(other->GetObjectName()) && !other->IsComplete();
+}
+
+bool ItemRelic::ItemUseFilter(Entity* target) const
+{
+    unsigned kind = 0;
+    return RelicAllowedKindOf(target, kind) && allowed[kind];
+}
+
+bool ItemRelic::CanRelicBeUsedOn(Entity* target, bool& fitsIntoItem, bool showError)
+{
+    fitsIntoItem = false;
+    if (target == nullptr || target == this)
+        return false;
+    if (const ItemRelic* relic = DynamicCast<ItemRelic>(target))
+        return !IsComplete() && TestCompatibility(relic);
+    auto* equipment = DynamicCast<ItemEquipment>(target);
+    if (equipment == nullptr)
+        return false;
+    ItemReplicaInfo info;
+    equipment->GetItemReplicaInfo(info);
+    if (!info.relicName.empty()) {
+        // The fitted relic lives as the equipment's own object; until it
+        // does, its record alone decides.
+        return SameRecord(info.relicName);
+    }
+    fitsIntoItem = true;
+    const ItemClassification classification = equipment->GetItemClassification();
+    if (classification == ItemClassificationEpic || classification == ItemClassificationLegendary) {
+        if (showError && gGameEngine != nullptr)
+            gGameEngine->GetDialogManager().AddDialog(12, false, 12, std::string("xtagRelicError"), true, 0, false);
+        return false;
+    }
+    return ItemUseFilter(target);
+}
+
+CursorHandler* ItemRelic::CreateSecondaryCursorHandler(Character* character)
+{
+    if (!AreRequirementsMet(character))
+        return nullptr;
+    return new CursorHandlerRelicCombine();
 }
 
 } // namespace GAME

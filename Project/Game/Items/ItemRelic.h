@@ -13,6 +13,8 @@ namespace GAME {
 
 class CharAttributeAccumulator;
 class CombatAttributeAccumulator;
+class Character;
+class CursorHandler;
 class Entity;
 class PetBonus;
 class SkillAttributeAccumulator;
@@ -36,8 +38,20 @@ public:
     // and pet bonus; then the augment's item skills.
     void InitializeItem() override;
 
+    // The equipment kinds a relic may go into, as its record names them.
+    static constexpr const char* kAllowedItemKeys[] = {"amulet", "bracelet", "ring",   "armband", "helmet",
+                                                       "greaves", "bodyArmor", "shield", "bow",    "spear",
+                                                       "staff",   "axe",      "mace",  "sword"};
+    static constexpr unsigned kAllowedItemKinds = sizeof(kAllowedItemKeys) / sizeof(kAllowedItemKeys[0]);
+
     // False when the target is not an item or the relic has no level left.
     virtual bool UseRelicOn(Entity* item, bool byPlayer);
+    // Whether the relic combines with the target: an incomplete relic with an
+    // incomplete one of its record; with equipment, a relic of its record
+    // already fitted there, or an empty place the equipment kind allows
+    // (fitsIntoItem set; Epic and Legendary items refuse, with the dialog
+    // when showError).
+    virtual bool CanRelicBeUsedOn(Entity* target, bool& fitsIntoItem, bool showError);
     unsigned GetRelicLevel() const { return relicLevel; }
     unsigned GetCompletedRelicLevel() const { return completedLevel; }
     bool IsComplete() const override { return relicLevel >= completedLevel; }
@@ -75,7 +89,19 @@ public:
 
     const ItemSkillAugment& GetSkillAugment() const { return skillAugment; }
 
+    void SetRelicLevel(unsigned level) { relicLevel = level; }
+
+    // A combining handler while the character meets the relic's requirements.
+    CursorHandler* CreateSecondaryCursorHandler(Character* character) override;
+
+protected:
+    // Same record (any case or separator) and the other one incomplete.
+    virtual bool TestCompatibility(const ItemRelic* other) const;
+    // The allowed-items table against the equipment's class.
+    virtual bool ItemUseFilter(Entity* target) const;
+
 private:
+    bool SameRecord(const std::string& record) const;
     static unsigned NonNegativeLevel(int value);
     void ResetBonuses();
     void UnloadOverlay() const;
@@ -98,6 +124,7 @@ private:
     mutable bool overlayComplete = false;
     ItemPicture shardPicture;
     ItemPicture relicPicture;
+    bool allowed[kAllowedItemKinds] = {};
 };
 
 } // namespace GAME

@@ -63,7 +63,7 @@ public:
     void CreateUIPlayerSellText(uint32_t /*itemId*/, std::vector<GameTextLine>& /*lines*/) const {}
     void CreateUIPlayerBuyText(uint32_t /*itemId*/, std::vector<GameTextLine>& /*lines*/) const {}
     bool PlayerPurchaseRequest(uint32_t /*itemId*/) { return false; }
-    bool PlayerSaleRequest(uint32_t /*itemId*/, bool /*flag*/) { return false; }
+    virtual bool PlayerSaleRequest(uint32_t /*itemId*/, bool /*flag*/) { return false; }
 
     // The purchases the server confirmed, as (item index, buyer), oldest first.
     const std::vector<std::pair<uint32_t, uint32_t>>& GetConfirmedPurchases() const { return confirmedPurchases; }

@@ -8,17 +8,119 @@
 #include "Engine/Core/Utility.h"
 #include "Engine/Files/IOStream.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Levels/InstanceGroupManager.h"
+#include "Engine/World/World.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/Triggers/StreamEnd.h"
+#include "Game/Control/ControllerPlayer.h"
 #include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
 GAME_REGISTER_CLASS(Player, Character)
 
-Player::Player() = default;
+Player::Player()
+{
+    hotSlotCtrl.SetPlayer(this);
+}
+
+namespace {
+
+constexpr const char* kPlayerControllerRecord = "Records/Controllers/Player/PlayerController.dbr";
+constexpr const char* kPlayerStubControllerRecord = "Records/Controllers/Player/CharacterControllerStub.dbr";
+
+} // namespace
+
+void Player::SetIsControllingCharacter(bool value)
+{
+    Character::SetIsControllingCharacter(value);
+    ObjectManager* objects = ObjectManager::Get();
+    if (objects == nullptr)
+        return;
+    if (Object* old = objects->GetObject(GetControllerId()); old != nullptr)
+        objects->DestroyObjectEx(old, __FILE__, __LINE__);
+    SetControllerId(0);
+    Object* made = objects->CreateObjectFromFile(value ? kPlayerControllerRecord : kPlayerStubControllerRecord);
+    // A record of another class cannot drive the hero.
+    auto* controller = DynamicCast<Controller>(made);
+    if (controller == nullptr) {
+        if (made != nullptr)
+            objects->DestroyObjectEx(made, __FILE__, __LINE__);
+    } else {
+        SetControllerId(controller->GetObjectId());
+        controller->AttachParent(GetObjectId());
+    }
+    if (value)
+        GetSkillManager().SetAsControllingManager();
+}
+
+void Player::ClearTarget()
+{
+    if (ObjectManager::Get() == nullptr)
+        return;
+    if (auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(GetControllerId()); controller != nullptr)
+        controller->ClearTarget();
+}
+
+void Player::PlaySkillCooldownVox(uint32_t skillId)
+{
+    if (skillId == 0 || voicedSkill == skillId)
+        return;
+    voicedSkill = skillId;
+    ++skillVoxCount;
+}
+
+void Player::PlayNotEnoughManaVox(uint32_t skillId)
+{
+    PlaySkillCooldownVox(skillId);
+}
 
 Player::~Player() = default;
+
+namespace {
+
+// The game's difficulty as an index of the per-difficulty lists.
+unsigned PlayerDifficultyIndex()
+{
+    const int difficulty = gGameEngine != nullptr ? static_cast<int>(gGameEngine->GetGameDifficulty()) : 0;
+    return difficulty >= 0 && difficulty < 3 ? static_cast<unsigned>(difficulty) : 0u;
+}
+
+} // namespace
+
+WorldCoords Player::GetClosestRespawnPoint() const
+{
+    WorldCoords coords = GetSpawnPoint();
+    const UniqueId& id = respawnPoint[PlayerDifficultyIndex()];
+    InstanceGroupManager* groups = InstanceGroupManager::Get();
+    const InstanceGroup::EntityData* data = !id.IsNull() && groups != nullptr ? groups->GetEntityData(id) : nullptr;
+    World* world = World::GetCurrent();
+    Region* region = data != nullptr && world != nullptr ? world->GetRegionById(data->region) : nullptr;
+    if (region != nullptr)
+        coords.SetOrigin(WorldVec3(region, data->position));
+    return coords;
+}
+
+void Player::AddRespawnUID(const UniqueId& id)
+{
+    const unsigned difficulty = PlayerDifficultyIndex();
+    std::vector<UniqueId>& known = respawnIds[difficulty];
+    if (std::find(known.begin(), known.end(), id) == known.end())
+        known.push_back(id);
+    respawnPoint[difficulty] = id;
+}
+
+bool Player::IsCurrentRespawnPoint(const UniqueId& id) const
+{
+    return respawnPoint[PlayerDifficultyIndex()] == id;
+}
+
+void Player::ClearRespawnLocation()
+{
+    respawnPoint[PlayerDifficultyIndex()] = UniqueId();
+}
 
 std::string Player::GetPlayerNameInChar() const
 {

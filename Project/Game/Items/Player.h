@@ -8,6 +8,7 @@
 #include "Engine/Triggers/TriggerToken.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/EnumConverter.h"
+#include "Game/Items/Inventory/PlayerHotSlotCtrl.h"
 #include "Game/Items/PlayerGameInterface.h"
 #include "Game/Rules/GameDifficulty.h"
 
@@ -56,9 +57,15 @@ public:
     // 0 while no difficulty is completed.
     GameDifficulty GetGreatestDifficultyCompleted() const;
     void SetGreatestDifficultyCompleted(GameDifficulty difficulty) { greatestDifficultyCompleted = difficulty; }
-    // Where the player comes back after death: its spawn point until
-    // discovered respawn points move it.
-    WorldCoords GetClosestRespawnPoint() const { return GetSpawnPoint(); }
+    // Where the player comes back after death: its spawn point, moved to
+    // the entity of the respawn point in force for the game's difficulty
+    // when the instance groups know it.
+    WorldCoords GetClosestRespawnPoint() const;
+    // Notes a discovered respawn point (once) and puts it in force for the
+    // game's difficulty.
+    void AddRespawnUID(const UniqueId& id);
+    bool IsCurrentRespawnPoint(const UniqueId& id) const;
+    void ClearRespawnLocation();
     // Where a portal the player opens stands: for now the player's own place.
     WorldCoords GetNearSpawnCoords() const { return GetCoords(); }
 
@@ -72,7 +79,18 @@ public:
     int GetPaperDollCount() const { return paperDollCount; }
 
     // ---- Control and interface ----
-    void SetIsControllingCharacter(bool value) override { Character::SetIsControllingCharacter(value); }
+    // True: a player controller from its record drives the hero and the
+    // skill manager decides; false: the stub controller of other machines.
+    void SetIsControllingCharacter(bool value) override;
+    // Back to idle, with no enemy and no held click.
+    void ClearTarget();
+    // The hero's voice for a skill it cannot use now: once per skill until
+    // a use succeeds and the memory is reset.
+    void PlaySkillCooldownVox(uint32_t skillId);
+    void PlayNotEnoughManaVox(uint32_t skillId);
+    void ResetSkillVox() { voicedSkill = 0; }
+    // How many voice lines the hero has spoken.
+    int GetSkillVoxCount() const { return skillVoxCount; }
     void SetGameInterface(PlayerGameInterface* gameInterface) { this->gameInterface = gameInterface; }
     PlayerGameInterface* GetGameInterface() const { return gameInterface; }
     // The session's statistics into the tracking log; nothing is tracked.
@@ -80,6 +98,13 @@ public:
     // Game event 7 from the player's position, the player as its source.
     void SendCameraShakeEvent(int durationMs, float amplitude) override;
     std::u16string GetGameDescription(bool, bool) const override;
+
+    // ---- Hot slots and weapon sets ----
+    PlayerHotSlotCtrl& GetPlayerHotSlotCtrl() { return hotSlotCtrl; }
+    const PlayerHotSlotCtrl& GetPlayerHotSlotCtrl() const { return hotSlotCtrl; }
+    // The second weapon set is the active one.
+    bool GetAlternateConfig() const { return alternateConfig; }
+    void SetAlternateConfig(bool value) { alternateConfig = value; }
 
     // ---- Network ----
     // What other machines show of this player; life and mana are 0 until
@@ -125,6 +150,13 @@ private:
     std::vector<TriggerToken> triggerTokens;
     std::vector<TriggerToken> pendingTokens;
     unsigned streamVersion = 0;
+    // Per difficulty: the respawn points discovered and the one in force.
+    std::vector<UniqueId> respawnIds[3];
+    UniqueId respawnPoint[3];
+    PlayerHotSlotCtrl hotSlotCtrl;
+    bool alternateConfig = false;
+    uint32_t voicedSkill = 0;
+    int skillVoxCount = 0;
 };
 
 } // namespace GAME

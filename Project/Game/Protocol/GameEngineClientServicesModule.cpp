@@ -26,6 +26,12 @@ void GameEngineClientServicesModule::CreateMarketClient(uint32_t marketId)
         markets.emplace(marketId, std::make_unique<MarketClient>(marketId));
 }
 
+void GameEngineClientServicesModule::AddMarketClient(std::unique_ptr<MarketClient> market)
+{
+    if (market != nullptr && markets.count(market->GetMarketId()) == 0)
+        markets.emplace(market->GetMarketId(), std::move(market));
+}
+
 void GameEngineClientServicesModule::DestroyMarketClient(uint32_t marketId)
 {
     markets.erase(marketId);

@@ -31,6 +31,8 @@ public:
 
     // Nothing when the id already has a client.
     void CreateMarketClient(uint32_t marketId);
+    // Takes over a client made elsewhere; nothing when its id already has one.
+    void AddMarketClient(std::unique_ptr<MarketClient> market);
     void DestroyMarketClient(uint32_t marketId);
     // Null when the id has no client.
     MarketClient* FindMarket(uint32_t marketId) const;

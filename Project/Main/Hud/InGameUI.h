@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Engine/Display/DisplayWidget.h"
+#include "Engine/Display/InputDevice.h"
 #include "Engine/Display/Viewport.h"
+#include "Engine/World/WorldVec3.h"
 #include "Engine/Math/Color.h"
 #include "Engine/Render/GraphicsTransparencyManager.h"
 #include "Game/Items/PlayerGameInterface.h"
@@ -11,6 +13,7 @@
 
 namespace GAME {
 
+class ControllerPlayer;
 class GameCamera;
 class GraphicsPortalRenderer;
 class Image;
@@ -35,7 +38,25 @@ public:
         bool fadeIn = false;
     };
 
+    // What lies under a point of the screen: the object the camera's ray
+    // meets first (0 for none) and the point clicked, on that object or on
+    // the floor (no region when the ray meets neither).
+    struct WorldPick
+    {
+        uint32_t objectId = 0;
+        WorldVec3 point;
+    };
+    // A held button asks again this often while the last answer was no move.
+    static constexpr int kMouseRepeatDelayMs = 200;
+
     explicit InGameUI(UICursorSet* cursorSet) : cursorSet(cursorSet) {}
+
+    // A click in the world: the foe or friend under the cursor becomes the
+    // hero's combat enemy or ally and the hero's controller acts on the click.
+    bool HandleMouseEvent(const InputDevice::MouseEvent& event) override;
+    // Repeats the held button's request.
+    void Update() override;
+    WorldPick PickWorld(float x, float y, const Viewport& viewport) const;
 
     UIPlayerHud* GetPlayerHud() { return &playerHud; }
     UICursorSet* GetCursorSet() const { return cursorSet; }
@@ -81,6 +102,9 @@ public:
     const GraphicsTransparencyManager& GetTransparencyManager() const { return transparency; }
 
 private:
+    // Picks under the cursor and hands the click to the hero's controller.
+    void SendWorldClick(bool primary, bool repeat);
+    ControllerPlayer* GetHeroController() const;
     void RenderWorld(GraphicsCanvas& canvas);
     // The camera's fading frustum, its target and the height between them.
     void UpdateTransparency(const GameCamera& camera);
@@ -99,6 +123,15 @@ private:
     int screenFadeCount = 0;
     ScreenFade lastScreenFade;
     GraphicsTransparencyManager transparency;
+    // The last viewport drawn into: the one clicks are picked in.
+    Viewport clickViewport;
+    float cursorX = 0.0f;
+    float cursorY = 0.0f;
+    bool leftHeld = false;
+    bool rightHeld = false;
+    bool lastClickMoved = false;
+    bool cursorMoved = false;
+    int repeatCountdown = 0;
 };
 
 } // namespace GAME

@@ -230,7 +230,7 @@ const RegisteredClass kGameClasses[] = {
         {"ItemEquipment", "Item", true},
         {"ItemRelic", "Item", true},
         {"OneShot", "Item", true},
-        {"QuestItem", "Item", false},
+        {"QuestItem", "Item", true},
         {"Armor", "ItemEquipment", true},
         {"Weapon", "ItemEquipment", true},
         {"ArmorJewelry", "Armor", true},

@@ -14,6 +14,7 @@ GAME_REGISTER_CLASS(SkillActivatedBuffSelf, SkillActivated)
 SkillActivatedBuffSelf::SkillActivatedBuffSelf()
 {
     skillType = static_cast<Skill_Type>(1);
+    targetType = SkillTargetTypeSelf;
 }
 
 void SkillActivatedBuffSelf::LoadResources(const LoadTable& table)
