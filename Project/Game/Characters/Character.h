@@ -33,6 +33,7 @@
 #include "Game/Items/LootLoader.h"
 #include "Game/Items/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/Skills/TargetLeadingData.h"
 
 namespace GAME {
 
@@ -457,8 +458,10 @@ public:
     // Living characters in the box other than players and this one.
     void GetLivingCharacters(std::vector<Entity*>& out, const ABBox& box);
     // ---- Skills in use ----
-    // False while the character cannot start the skill.
-    bool StartSkill(unsigned skillId, unsigned targetId, const WorldVec3& location, uint16_t seed);
+    // False while the character cannot start the skill. The leading data lets
+    // a ranged hit aim ahead of a moving target.
+    bool StartSkill(unsigned skillId, unsigned targetId, const WorldVec3& location, uint16_t seed,
+                    const TargetLeadingData& leading = TargetLeadingData());
     // True when the skill's action is done with the event.
     bool HandleSkillAnimationCallback(const Name& event, unsigned skillId, unsigned targetId,
                                       const WorldVec3& location);

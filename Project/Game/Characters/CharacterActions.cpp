@@ -305,7 +305,7 @@ void AttackAction::Execute()
         return;
     }
     parent->RotateTowardsTarget(true);
-    if (!parent->StartSkill(skillId, targetId, location, seed)) {
+    if (!parent->StartSkill(skillId, targetId, location, seed, leading)) {
         Finish();
         return;
     }

@@ -422,10 +422,10 @@ void Character::DestroyMe()
     ObjectManager::Get()->DestroyObjectEx(this, __FILE__, __LINE__);
 }
 
-bool Character::StartSkill(unsigned skillId, unsigned targetId, const WorldVec3& location, uint16_t seed)
+bool Character::StartSkill(unsigned skillId, unsigned targetId, const WorldVec3& location, uint16_t seed,
+                           const TargetLeadingData& leading)
 {
-    // The attack action carries no leading data: a start aims where it was told.
-    return skillManager.StartSkill(skillId, targetId, location, seed, TargetLeadingData());
+    return skillManager.StartSkill(skillId, targetId, location, seed, leading);
 }
 
 bool Character::HandleSkillAnimationCallback(const Name& event, unsigned skillId, unsigned targetId,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Game/Combat/CombatAttributeType.h"
@@ -51,7 +52,14 @@ public:
     void IncrementDeaths() { ++deaths; }
     void IncrementPotion(const OneShot* /*potion*/) { ++potions; }
     // One use of the skill of that record.
-    void SkillUsed(const std::string& recordName) { ++skillUses[recordName]; }
+    // Counted on every use: a known record is found without making a string.
+    void SkillUsed(std::string_view recordName)
+    {
+        if (const auto found = skillUses.find(recordName); found != skillUses.end())
+            ++found->second;
+        else
+            skillUses.emplace(recordName, 1);
+    }
 
     // ---- Tallies ----
     void TallyDamageInflicted(float amount, const PlayStatsDamageType& type);
@@ -105,7 +113,7 @@ private:
     int levels = 0;
     int deaths = 0;
     int potions = 0;
-    std::map<std::string, int> skillUses;
+    std::map<std::string, int, std::less<>> skillUses;
     long long playedMilliseconds = 0;
     Tally inflicted;
     Tally received;

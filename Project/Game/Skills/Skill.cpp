@@ -326,7 +326,8 @@ bool Skill::AllowDualWieldWeapons() const
 float Skill::GetCooldownTime()
 {
     float ms = GetSkillProfile()->GetSkillModifierData(GetCurrentLevel()).cooldownTime * 1000.0f;
-    if (!itemSkill)
+    // A reduction only scales the time: none to scale, nothing to gather.
+    if (!itemSkill && ms != 0.0f)
         ms *= 1.0f - 0.01f * GetTotalSkillAttribute(SkillAttributeType_CooldownReduction);
     return ms;
 }
@@ -374,6 +375,9 @@ float Skill::GetCooldownCompletion() const
 float Skill::GetManaCost()
 {
     const float cost = GetSkillProfile()->GetSkillModifierData(GetCurrentLevel()).manaCost;
+    // No reduction makes a free skill cost anything: skip gathering it.
+    if (cost <= 0.0f)
+        return 0.0f;
     return std::max(0.0f, cost * (1.0f - 0.01f * GetTotalSkillAttribute(SkillAttributeType_ManaCostReduction)));
 }
 
@@ -659,12 +663,12 @@ void Skill::InitRagDollData(CharacterRagDoll::EffectData& data, const WorldCoord
         return;
     const SkillProfile* own = GetSkillProfile();
     Vec3 sum(0.0f, 0.0f, 0.0f);
-    std::string effect = own->GetRagDollEffect();
+    const std::string* effect = &own->GetRagDollEffect();
     if (ragDollEffectType == "TakeHit") {
         sum += CharacterRagDoll::GetDirectionVec(ragDollDirection, origin.GetOrigin(), target.GetOrigin());
         sum += CharacterRagDoll::GetPushVec(ragDollPush, origin);
         sum += CharacterRagDoll::GetElevationVec(ragDollElevation);
-        effect = ragDollEffectType;
+        effect = &ragDollEffectType;
     }
     sum += CharacterRagDoll::GetDirectionVec(own->GetRagDollDirection(), origin.GetOrigin(), target.GetOrigin());
     sum += CharacterRagDoll::GetPushVec(own->GetRagDollPush(), origin);
@@ -674,7 +678,7 @@ void Skill::InitRagDollData(CharacterRagDoll::EffectData& data, const WorldCoord
     else
         sum = Vec3(0.0f, 0.0f, 0.0f);
     data.direction = sum;
-    data.effect = CharacterRagDoll::GetEffectEnum(effect);
+    data.effect = CharacterRagDoll::GetEffectEnum(*effect);
     data.amplification = own->GetRagDollAmplification(GetCurrentLevel());
 }
 

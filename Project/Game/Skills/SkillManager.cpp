@@ -397,19 +397,31 @@ uint32_t SkillManager::GetSkillReferenceNumber(uint32_t skillId) const
     return kNoReference;
 }
 
+namespace {
+
+// The id a reference names, whether or not its object still exists.
+uint32_t SkillManagerIdAt(const std::vector<uint32_t>& skillIds, const std::vector<uint32_t>& itemSkills,
+                          uint32_t reference)
+{
+    if (reference < skillIds.size())
+        return skillIds[reference];
+    if (reference >= SkillManager::kItemReferenceBase && reference - SkillManager::kItemReferenceBase < itemSkills.size())
+        return itemSkills[reference - SkillManager::kItemReferenceBase];
+    return 0;
+}
+
+} // namespace
+
 uint32_t SkillManager::GetSkillIdFromReference(uint32_t reference) const
 {
-    uint32_t id = 0;
-    if (reference < skillIds.size())
-        id = skillIds[reference];
-    else if (reference >= kItemReferenceBase && reference - kItemReferenceBase < itemSkills.size())
-        id = itemSkills[reference - kItemReferenceBase];
+    const uint32_t id = SkillManagerIdAt(skillIds, itemSkills, reference);
     return FindObject<Object>(id) != nullptr ? id : 0;
 }
 
 Skill* SkillManager::SkillOf(uint32_t reference) const
 {
-    return FindObject<Skill>(GetSkillIdFromReference(reference));
+    // One look-up: a missing object is no skill either.
+    return FindObject<Skill>(SkillManagerIdAt(skillIds, itemSkills, reference));
 }
 
 bool SkillManager::IsSkillValidForUse(uint32_t skillId, bool allowItemSkills) const
@@ -439,7 +451,7 @@ uint32_t SkillManager::GetArmorId() const
 bool SkillManager::StartSkill(uint32_t reference, uint32_t targetId, const WorldVec3& position, uint32_t seed,
                               const TargetLeadingData& leading)
 {
-    SkillActivated* skill = DynamicCast<SkillActivated>(SkillOf(reference));
+    SkillActivated* skill = FindObject<SkillActivated>(SkillManagerIdAt(skillIds, itemSkills, reference));
     if (skill == nullptr || parent == nullptr || !skill->IsSkillEnabled())
         return false;
     const bool started = skill->StartAction(*parent, targetId, position, seed, leading);
@@ -511,12 +523,16 @@ bool SkillManager::HandleSkillAnimationCallback(const Name& event, uint32_t refe
                                                 const WorldVec3& position)
 {
     static const SkillEvents events;
-    SkillActivated* skill = DynamicCast<SkillActivated>(SkillOf(reference));
+    SkillActivated* skill = FindObject<SkillActivated>(SkillManagerIdAt(skillIds, itemSkills, reference));
     if (skill == nullptr || parent == nullptr)
         return false;
     if (event == events.end)
         return skill->EndAction(*parent);
-    if (OneOf(event, events.swipes)) {
+    // Hits first: they come most often, and the event names are all distinct.
+    if (OneOf(event, events.hits)) {
+        skill->IncHitIteration();
+        skill->HitAction(*parent, event, targetId, position);
+    } else if (OneOf(event, events.swipes)) {
         skill->SwipeAction(*parent, event, targetId, position);
     } else if (event == events.sound1) {
         skill->PlaySkillSound1(parent->GetCoords().GetOrigin());
@@ -541,16 +557,13 @@ bool SkillManager::HandleSkillAnimationCallback(const Name& event, uint32_t refe
             skill->ParticleEffect2(*parent, on);
         else
             skill->ParticleEffect3(*parent, on);
-    } else if (OneOf(event, events.hits)) {
-        skill->IncHitIteration();
-        skill->HitAction(*parent, event, targetId, position);
     }
     return false;
 }
 
 void SkillManager::CancelSkillAction(uint32_t reference)
 {
-    SkillActivated* skill = DynamicCast<SkillActivated>(SkillOf(reference));
+    SkillActivated* skill = FindObject<SkillActivated>(SkillManagerIdAt(skillIds, itemSkills, reference));
     if (skill == nullptr || parent == nullptr)
         return;
     skill->ParticleEffect1(*parent, false);
@@ -563,7 +576,7 @@ void SkillManager::CancelSkillAction(uint32_t reference)
 
 bool SkillManager::SkillWarmUp(uint32_t reference, bool ending)
 {
-    SkillActivated* skill = DynamicCast<SkillActivated>(SkillOf(reference));
+    SkillActivated* skill = FindObject<SkillActivated>(SkillManagerIdAt(skillIds, itemSkills, reference));
     if (skill == nullptr)
         return false;
     if (ending) {
@@ -713,14 +726,16 @@ float SkillManager::GetSpellCastSpeed()
 template <typename Collect>
 void SkillManager::ForEachContributingSkill(Collect collect) const
 {
-    // Buffs count by their own active state, without a level test.
-    for (const uint32_t id : std::vector<uint32_t>(activeSkills))
+    // Gathering only reads the skills, so the lists are walked in place: this
+    // runs several times for every hit. Buffs count by their own active
+    // state, without a level test.
+    for (const uint32_t id : activeSkills)
         if (Skill* skill = FindObject<Skill>(id); skill != nullptr && skill->GetCurrentLevel() > 0)
             collect(*skill);
-    for (const uint32_t id : GetSkillBuffIds())
-        if (Skill* buff = FindObject<Skill>(id); buff != nullptr)
+    for (const auto& [name, entry] : skillBuffs)
+        if (Skill* buff = FindObject<Skill>(entry.buff); buff != nullptr)
             collect(*buff);
-    for (const uint32_t id : std::vector<uint32_t>(itemSkills))
+    for (const uint32_t id : itemSkills)
         if (Skill* skill = FindObject<Skill>(id); skill != nullptr && skill->GetCurrentLevel() > 0)
             collect(*skill);
 }

@@ -11,6 +11,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActions.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/TeamManager.h"
@@ -168,6 +169,25 @@ TEST_F(SkillActivatedBasesTest, APlayerTurnsIntoAnAttackAtFortyFiveDegreesAndMor
     // A disabled skill does not start.
     swing->ReceiveStateUpdate(SkillState(1, false), true);
     EXPECT_FALSE(hero->StartSkill(Reference(*hero, *swing), 0, aside, 7));
+}
+
+TEST_F(SkillActivatedBasesTest, AnAttackActionHandsItsLeadingDataToTheSkill)
+{
+    auto* swing = Learn<ScriptedSkillKind>(*hero, kBasesSwing);
+    Character* wolf = Spawn(kWolf, Vec3(9, 0, 5));
+    ASSERT_TRUE(swing && wolf);
+    TargetLeadingData leading;
+    leading.useLeading = true;
+    leading.shooterId = hero->GetObjectId();
+    leading.targetId = wolf->GetObjectId();
+    AttackAction attack(hero->GetObjectId(), wolf->GetObjectId(), wolf->GetCoords().GetOrigin(),
+                        Reference(*hero, *swing), 7, leading);
+    attack.Execute();
+    ASSERT_EQ(hero->GetActionState(), Character_ActionStateAttack) << "the skill did not start";
+    const TargetLeadingData& reached = swing->GetLeadingData();
+    EXPECT_TRUE(reached.useLeading);
+    EXPECT_EQ(reached.shooterId, hero->GetObjectId());
+    EXPECT_EQ(reached.targetId, wolf->GetObjectId());
 }
 
 TEST_F(SkillActivatedBasesTest, ThePoolSharesAHundredPointsWithTheDefaultAttackWhichKeepsItsFloor)
