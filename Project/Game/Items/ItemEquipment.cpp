@@ -27,12 +27,6 @@ namespace {
 
 const char* const kDefaultItemCostRecord = "Records/Game/ItemCost.dbr";
 
-const LoadTable* LoadRecord(const std::string& path)
-{
-    ObjectManager* objects = ObjectManager::Get();
-    return path.empty() || objects == nullptr ? nullptr : objects->LoadTableFile(path);
-}
-
 unsigned RoundedRequirement(float value)
 {
     return static_cast<unsigned>(std::max(value, 0.0f) + 0.5f);
@@ -133,7 +127,7 @@ void ItemEquipment::CreateItemPetBonus(const std::string& record)
 
 void ItemEquipment::LoadEquations()
 {
-    const LoadTable* costRecord = LoadRecord(itemCostName.empty() ? kDefaultItemCostRecord : itemCostName);
+    const LoadTable* costRecord = LoadRecordTable(itemCostName.empty() ? kDefaultItemCostRecord : itemCostName);
     for (int which = 0; which < EquationCount; ++which)
     {
         const char* key = equationKeys[which];
@@ -219,15 +213,15 @@ void ItemEquipment::InitializeItem()
     AddRelic("", "", 0);
     skillAugment.SetOwner(GetObjectId());
 
-    const LoadTable* base = LoadRecord(GetObjectName());
+    const LoadTable* base = LoadRecordTable(GetObjectName());
     if (base == nullptr)
         return;
     skillAugment.Load(*base);
 
     ItemReplicaInfo info;
     GetItemReplicaInfo(info);
-    const LoadTable* prefix = LoadRecord(info.prefixName);
-    const LoadTable* suffix = LoadRecord(info.suffixName);
+    const LoadTable* prefix = LoadRecordTable(info.prefixName);
+    const LoadTable* suffix = LoadRecordTable(info.suffixName);
     for (const LoadTable* affix : {prefix, suffix})
         if (affix != nullptr)
             CreateItemRacialBonus(*affix);

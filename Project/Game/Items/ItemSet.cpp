@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Rules/GameStrings.h"
@@ -10,13 +11,6 @@
 namespace GAME {
 
 namespace {
-
-const LoadTable* LoadRecord(const std::string& record)
-{
-    if (record.empty() || !Singleton<ObjectManager>::HasInstantiated())
-        return nullptr;
-    return ObjectManager::Get()->LoadTableFile(record);
-}
 
 std::u16string Localize(const std::string& tag)
 {
@@ -30,7 +24,7 @@ std::u16string Localize(const std::string& tag)
 void ItemSet::LoadFromDatabase(const std::string& record)
 {
     members.clear();
-    const LoadTable* table = LoadRecord(record);
+    const LoadTable* table = LoadRecordTable(record);
     if (table == nullptr)
         return;
     setName = table->GetValue("setName", "");
@@ -48,7 +42,7 @@ void ItemSet::LoadFromDatabase(const std::string& record)
 void ItemSet::CreateMemberDisplayName(const std::string& member, std::u16string& name) const
 {
     name.clear();
-    const LoadTable* table = LoadRecord(member);
+    const LoadTable* table = LoadRecordTable(member);
     const std::string tag = table != nullptr ? table->GetValue("itemNameTag", "") : "";
     if (!tag.empty())
         name = Localize(tag);

@@ -259,6 +259,18 @@ void InventorySack::TakeAllItems(ControllerPlayer* controller)
     items.clear();
 }
 
+void InventorySack::GiveAllItems(ControllerPlayer* controller)
+{
+    // The ids first: the player may be given them into this very sack.
+    std::vector<uint32_t> ids;
+    for (const auto& [id, rect] : items)
+        ids.push_back(id);
+    items.clear();
+    if (controller != nullptr)
+        for (uint32_t id : ids)
+            controller->GiveItemToPlayer(id);
+}
+
 void InventorySack::DeleteAndCreateAllItemsFor(ControllerPlayer* /*controller*/)
 {
     if (gGameEngine != nullptr) {

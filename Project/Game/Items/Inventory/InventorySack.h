@@ -64,6 +64,9 @@ public:
     void DestroyAllItems();
     // Each item leaves through the controller's remove message.
     void TakeAllItems(ControllerPlayer* controller);
+    // Each item goes to the controller's player, in id order (equipment first,
+    // then the bags); the sack is left empty.
+    void GiveAllItems(ControllerPlayer* controller);
     // Every item is made anew for the local main player (the argument is
     // not used); the old objects stay.
     void DeleteAndCreateAllItemsFor(ControllerPlayer* controller);

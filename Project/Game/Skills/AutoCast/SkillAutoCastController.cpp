@@ -2,6 +2,7 @@
 
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Weapon.h"
@@ -9,25 +10,13 @@
 
 namespace GAME {
 
-namespace {
-
-const LoadTable* LoadRecord(const std::string& record)
-{
-    if (record.empty())
-        return nullptr;
-    ObjectManager* objects = ObjectManager::Get();
-    return objects != nullptr ? objects->LoadTableFile(record) : nullptr;
-}
-
-} // namespace
-
 SkillAutoCastController::SkillAutoCastController(Character* character, const std::string& controllerRecord,
                                                  uint32_t itemId, uint32_t skillId)
     : character(character)
 {
     if (controllerRecord.empty() || skillId == 0)
         return;
-    const LoadTable* table = LoadRecord(controllerRecord);
+    const LoadTable* table = LoadRecordTable(controllerRecord);
     if (table == nullptr)
         return;
     const std::string triggerType = table->GetValue("triggerType", "");
@@ -141,7 +130,7 @@ void SkillAutoCastController::Appraise()
 
 const char* SkillAutoCastController::GetDisplayActivationTag(const std::string& controllerRecord)
 {
-    const LoadTable* table = LoadRecord(controllerRecord);
+    const LoadTable* table = LoadRecordTable(controllerRecord);
     if (table == nullptr)
         return nullptr;
     return SkillAutoCastTrigger::GetActivationTag(table->GetValue("triggerType", ""));

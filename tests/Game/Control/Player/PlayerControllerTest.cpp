@@ -11,6 +11,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Control/Player/PlayerControlFixture.h"
+#include "Game/Items/Inventory/InventorySack.h"
 
 namespace GAME {
 namespace {
@@ -232,6 +233,27 @@ TEST_F(PlayerControllerTest, AGiftGoesToTheBagsWhenNoEquipmentSlotTakesIt)
     EXPECT_TRUE(controller->GiveItemToPlayer(pebble->GetObjectId()));
     std::vector<uint32_t> released;
     EXPECT_TRUE(controller->GetInventoryCtrl().RemoveItem(pebble->GetObjectId(), released));
+}
+
+TEST_F(PlayerControllerTest, ASackGivesEveryItemToThePlayerAndIsLeftEmpty)
+{
+    Item* first = PlaceItem(kPebble, 16, 10);
+    Item* second = PlaceItem(kPebble, 17, 10);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    world.RemoveEntity(first);
+    world.RemoveEntity(second);
+    InventorySack sack;
+    sack.SetDims(400, 400, false);
+    ASSERT_TRUE(sack.AddItem(first, true));
+    ASSERT_TRUE(sack.AddItem(second, true));
+
+    sack.GiveAllItems(controller);
+
+    EXPECT_TRUE(sack.GetInventory().empty());
+    std::vector<uint32_t> released;
+    EXPECT_TRUE(controller->GetInventoryCtrl().RemoveItem(first->GetObjectId(), released));
+    EXPECT_TRUE(controller->GetInventoryCtrl().RemoveItem(second->GetObjectId(), released));
 }
 
 } // namespace
