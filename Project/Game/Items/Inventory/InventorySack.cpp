@@ -99,13 +99,6 @@ bool InventorySack::GetFootprint(const Item* item, float& width, float& height, 
     // A picture that did not load (its file missing or unreadable) is no
     // picture: the sack could not draw the item either.
     const GraphicsTexture* bitmap = item != nullptr ? item->GetBitmap() : nullptr;
-    if (item != nullptr && bitmap == nullptr && (gEngine == nullptr || gEngine->GetGraphicsEngine() == nullptr)) {
-        // A machine without a graphics engine reads no pictures at all: each
-        // item then takes one cell, so that its sacks still hold items.
-        width = cellWidth;
-        height = cellHeight;
-        return true;
-    }
     if (!ItemPicture::HoldsPicture(bitmap))
         return false;
     width = std::max(static_cast<float>(bitmap->GetWidth()), cellWidth);
