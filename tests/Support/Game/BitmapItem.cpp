@@ -9,4 +9,10 @@ std::string BitmapItem::RecordClass()
     return "BitmapItem";
 }
 
+GraphicsTexture*& BitmapItem::DefaultPicture()
+{
+    static GraphicsTexture* picture = nullptr;
+    return picture;
+}
+
 } // namespace GAME

@@ -15,7 +15,10 @@ class BitmapItem : public Item
 public:
     static std::string RecordClass();
 
-    GraphicsTexture* GetBitmap() const override { return bitmap; }
+    // The picture of the test items (and potions) made without one, as the
+    // code under test makes fresh copies from their records; null for none.
+    static GraphicsTexture*& DefaultPicture();
+    GraphicsTexture* GetBitmap() const override { return bitmap != nullptr ? bitmap : DefaultPicture(); }
     void SetBitmap(GraphicsTexture* texture) { bitmap = texture; }
     void PlayDropSound() override { ++dropSounds; }
     bool IsComplete() const override { return complete; }

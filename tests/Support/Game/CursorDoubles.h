@@ -7,6 +7,7 @@
 
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/OneShot.h"
+#include "Support/Game/BitmapItem.h"
 
 namespace GAME {
 
@@ -21,7 +22,8 @@ class BitmapPotion : public OneShot_Potion
 public:
     static std::string RecordClass();
 
-    GraphicsTexture* GetBitmap() const override { return bitmap; }
+    // Without one of its own, the test items' default (BitmapItem::DefaultPicture).
+    GraphicsTexture* GetBitmap() const override { return bitmap != nullptr ? bitmap : BitmapItem::DefaultPicture(); }
     void SetBitmap(GraphicsTexture* texture) { bitmap = texture; }
 
 private:

@@ -72,10 +72,13 @@ protected:
         ASSERT_NE(controller, nullptr);
         StepFrames(1, 16);
         gEngine->GetOptions()->SetBool(Options::quickBuy, false);
+        // Fresh copies made from the records (caravan, trade) take one cell.
+        BitmapItem::DefaultPicture() = Picture(1);
     }
 
     void TearDown() override
     {
+        BitmapItem::DefaultPicture() = nullptr;
         handlers.clear();
         FightWorldTest::TearDown();
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,10 +11,14 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Items/Inventory/HotSlotOption.h"
+#include "Engine/Graphics/GraphicsTexture.h"
 #include "Game/Items/Item.h"
+#include "Support/Game/BitmapItem.h"
 #include "Support/Game/CommandLogPlayer.h"
 #include "Support/Game/FightWorld.h"
 #include "Support/Game/ScriptedPlayerSkill.h"
+#include "Support/NullGraphics.h"
+#include "Writers/DdsWriter.h"
 
 namespace GAME {
 
@@ -35,7 +41,12 @@ protected:
         records.Record(kLoggingHero, {{"Class", std::string("CommandLogPlayer")},
                                       {"characterLife", 50.0f},
                                       {"unloadedBoundingBoxExtents", 0.5f}});
-        records.Record(kPebble, {{"Class", std::string("Item")}, {"unloadedBoundingBoxExtents", 0.25f}});
+        records.Record(kPebble, {{"Class", BitmapItem::RecordClass()}, {"unloadedBoundingBoxExtents", 0.25f}});
+        // A pebble's picture: one cell of the hero's bags.
+        pebblePicture = std::make_unique<GraphicsTexture>(nullptr, "Textures/Pebble.dds", &pebbleGraphics.GetEngine());
+        const std::vector<uint8_t> bytes = WriteSolidDds(32, 32, 1, 2, 3, 255, false);
+        ASSERT_EQ(pebblePicture->Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess);
+        BitmapItem::DefaultPicture() = pebblePicture.get();
         hero = DynamicCast<CommandLogPlayer>(Spawn(kLoggingHero, Vec3(10, 0, 10)));
         ASSERT_NE(hero, nullptr);
         Mount();
@@ -87,8 +98,16 @@ protected:
         return item;
     }
 
+    void TearDown() override
+    {
+        BitmapItem::DefaultPicture() = nullptr;
+        FightWorldTest::TearDown();
+    }
+
     CommandLogPlayer* hero = nullptr;
     ControllerPlayer* controller = nullptr;
+    NullGraphics pebbleGraphics;
+    std::unique_ptr<GraphicsTexture> pebblePicture;
 };
 
 } // namespace GAME

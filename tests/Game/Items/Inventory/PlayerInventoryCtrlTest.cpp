@@ -57,6 +57,14 @@ protected:
         items.Shield();
         items.Ring();
         MakeGameEngine();
+        // Copies made from the records (a trade's offer) take one cell.
+        BitmapItem::DefaultPicture() = Picture();
+    }
+
+    void TearDown() override
+    {
+        BitmapItem::DefaultPicture() = nullptr;
+        CharacterWorldTest::TearDown();
     }
 
     GraphicsTexture* Picture()
