@@ -130,7 +130,13 @@ void NetworkControllerServer::Update()
         const int host = entry->first;
         if (list->IsClientActive(host)) {
             ServerSpawnCompletePacket complete;
-            if (ConnectionManager* connection = Connection())
+            ConnectionManager* connection = Connection();
+            // Held until the client's ready word opens its link to game packets: sent before,
+            // the link would filter it and the client would wait for it for ever.
+            if (connection != nullptr && connection->GetHostTable().FindLive(host) != nullptr &&
+                !connection->IsSendOk(host, complete.GetPacketClass()))
+                continue;
+            if (connection != nullptr)
                 connection->SendPacketToHost(complete, host);
             delete entry->second;
             pendingJoins.erase(entry);
