@@ -13,13 +13,6 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(CommandLogMonster, Monster)
 
-bool CommandLogMonster::Enqueue(ActorConfigCommand* command)
-{
-    if (command != nullptr)
-        commands.emplace_back(command);
-    return true;
-}
-
 void MonsterStateSceneTest::SetUp()
 {
     ASSERT_NO_FATAL_FAILURE(FightWorldTest::SetUp());

@@ -5,34 +5,18 @@
 #include <vector>
 
 #include "Game/Creatures/Monster.h"
+#include "Support/Game/CommandLog.h"
 #include "Support/Game/FightWorld.h"
 
 namespace GAME {
 
-class ActorConfigCommand;
 class ControllerMonster;
 class Name;
 
-// A monster that keeps every configuration command enqueued on it, in
-// order, without running it: what its machine would send and execute.
-class CommandLogMonster : public Monster
+// A monster that keeps the configuration commands enqueued on it.
+class CommandLogMonster : public CommandLog<Monster>
 {
     GAME_DECLARE_CLASS(CommandLogMonster)
-
-public:
-    bool Enqueue(ActorConfigCommand* command) override;
-
-    template <class T>
-    std::vector<const T*> Commands() const
-    {
-        std::vector<const T*> found;
-        for (const auto& command : commands)
-            if (const T* typed = dynamic_cast<const T*>(command.get()))
-                found.push_back(typed);
-        return found;
-    }
-
-    std::vector<std::unique_ptr<ActorConfigCommand>> commands;
 };
 
 // Monsters driven by their own monster controllers in the fight world: each

@@ -130,6 +130,25 @@ void ControllerPlayerState::QueueSelfBuff(Player& player, uint32_t skill)
                                               player.GetPathPosition(), "End"));
 }
 
+bool ControllerPlayerState::ChooseSkillTarget(const SkillActivated& skill, bool refuseAllyForFoe, uint32_t& target)
+{
+    const ControllerPlayer* controller = GetController();
+    switch (skill.GetTargetType()) {
+    case SkillTargetTypeFoe:
+        target = controller->GetCombatEnemy();
+        return !(target == 0 && controller->GetCombatAlly() != 0 && refuseAllyForFoe);
+    case SkillTargetTypeFriend:
+        target = controller->GetCombatAlly();
+        break;
+    case SkillTargetTypeSelf:
+        target = GetCharacter()->GetObjectId();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
 bool ControllerPlayerState::DefaultRequestSkillAction(bool standStill, bool /*panelTarget*/, uint32_t skill,
                                                       const WorldVec3& point, uint32_t& target)
 {
@@ -139,22 +158,8 @@ bool ControllerPlayerState::DefaultRequestSkillAction(bool standStill, bool /*pa
     if (activated == nullptr || player == nullptr)
         return false;
     ControllerPlayer* controller = GetController();
-
-    switch (activated->GetTargetType()) {
-    case SkillTargetTypeFoe:
-        target = controller->GetCombatEnemy();
-        if (target == 0 && controller->GetCombatAlly() != 0 && !standStill)
-            return false;
-        break;
-    case SkillTargetTypeFriend:
-        target = controller->GetCombatAlly();
-        break;
-    case SkillTargetTypeSelf:
-        target = player->GetObjectId();
-        break;
-    default:
-        break;
-    }
+    if (!ChooseSkillTarget(*activated, !standStill, target))
+        return false;
 
     Skill_UseQuery reason = activated->GetReason();
     if (!activated->UseDefaultWhenUnavailable()) {

@@ -9,6 +9,8 @@
 
 namespace GAME {
 
+class SkillActivated;
+
 class FixedItem;
 class Item;
 class Npc;
@@ -83,6 +85,10 @@ public:
     using ControllerAIStateT::QuestCommandUseSkill;
 
 protected:
+    // Points the target at what the skill's kind aims at: the combat enemy, the ally or the
+    // hero. False when a foe skill finds no enemy but an ally is chosen and the caller
+    // refuses that.
+    bool ChooseSkillTarget(const SkillActivated& skill, bool refuseAllyForFoe, uint32_t& target);
     bool DefaultRequestSkillAction(bool standStill, bool panelTarget, uint32_t skill, const WorldVec3& point,
                                    uint32_t& target);
     void DefaultRequestNpcAction(bool standStill, bool panelTarget, const WorldVec3& point, const Npc* npc);

@@ -378,21 +378,8 @@ bool ControllerPlayerStateTrapped::RequestSkillAction(bool standStill, bool /*pa
     if (activated == nullptr || player == nullptr)
         return false;
     ControllerPlayer* controller = GetController();
-    switch (activated->GetTargetType()) {
-    case SkillTargetTypeFoe:
-        target = controller->GetCombatEnemy();
-        if (target == 0 && controller->GetCombatAlly() != 0)
-            return false;
-        break;
-    case SkillTargetTypeFriend:
-        target = controller->GetCombatAlly();
-        break;
-    case SkillTargetTypeSelf:
-        target = player->GetObjectId();
-        break;
-    default:
-        break;
-    }
+    if (!ChooseSkillTarget(*activated, true, target))
+        return false;
     if (activated->GetReason() != Skill_UseQueryUsable ||
         !activated->GetValidTarget(*player, target, point, standStill, 1.5f))
         return false;

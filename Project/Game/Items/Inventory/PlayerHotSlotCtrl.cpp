@@ -109,20 +109,8 @@ unsigned PlayerHotSlotCtrl::SecondarySlotNumber() const
 
 void PlayerHotSlotCtrl::ActivateHotSlot(unsigned slot)
 {
-    HotSlotOption* option = GetHotSlotOption(slot);
-    if (option == nullptr)
-        return;
-    active = option;
-    targetingNeeded = false;
-    bool activated = false;
-    option->Activate(targetingNeeded, activated);
-    if (activated) {
-        option->SetActiveDelay(HotSlotOption::kActivatedDelayMs);
-        active = nullptr;
-        targetingNeeded = false;
-        return;
-    }
-    option->SetActiveDelay(0);
+    ActivateButton(slot);
+    // From the keyboard an option stays active only while it waits for a target.
     if (!targetingNeeded)
         active = nullptr;
 }
