@@ -8,6 +8,7 @@
 #include "Main/Widgets/InGame/Scrolling/ScrollFixture.h"
 #include "Main/Widgets/InGame/TextBlocks/UIBoxedText.h"
 #include "Main/Widgets/InGame/TextBlocks/UIMessageList.h"
+#include "Main/Widgets/InGame/TextBlocks/UISelectableText.h"
 #include "Main/Widgets/InGame/TextBlocks/UITextBlock.h"
 #include "Support/NullCanvas.h"
 
@@ -18,6 +19,7 @@ class TextBlockTest : public ScrollFixture
 {
 protected:
     static constexpr const char* kBoxed = "Records/UI/Texts/Boxed.dbr";
+    static constexpr const char* kLabel = "Records/UI/Texts/Label.dbr";
 
     void AddRecords() override
     {
@@ -27,6 +29,17 @@ protected:
                                 {"textBoxXSize", 200},
                                 {"textBoxYSize", 100},
                                 {"backgroundColorAlpha", 0.5f}});
+        records.Record(kLabel, {Text("style", kStyle16),
+                                Text("textAlignmentX", "Left"),
+                                {"textBoxX", 50},
+                                {"textBoxY", 60},
+                                {"textBoxXSize", 100},
+                                {"textBoxYSize", 20},
+                                {"backgroundColorBlue", 1.0f},
+                                {"backgroundColorAlpha", 0.5f},
+                                {"backgroundHighlightColorRed", 1.0f},
+                                {"backgroundHighlightColorGreen", 1.0f},
+                                {"backgroundHighlightColorAlpha", 1.0f}});
     }
 
     void ReadBoxed(UIBoxedText& text)
@@ -139,6 +152,33 @@ TEST_F(TextBlockTest, ABoxedTextStartsAtTheMiddleOnlyWhenItFitsInTheLowerHalf)
     Clear();
     boxed.Render(Canvas(), Vec2(), 1.0f);
     EXPECT_TRUE(Shapes().empty());
+}
+
+TEST_F(TextBlockTest, ASelectableLabelFillsItsScreenRectangleAndCentresItsText)
+{
+    UISelectableText label;
+    label.LoadFromRecord(kLabel);
+    label.SetText(u"Chest");
+    struct Case
+    {
+        bool highlighted;
+        Color fill;
+    };
+    const Case cases[] = {{false, Color(0.0f, 0.0f, 1.0f, 0.5f)}, {true, Color(1.0f, 1.0f, 0.0f, 1.0f)}};
+    for (const Case& c : cases) {
+        label.SetHighlighted(c.highlighted);
+        Clear();
+        // A screen rectangle: the offset moves only the frame.
+        label.Render(Canvas(), Vec2(7.0f, 7.0f), 1.0f);
+        const std::vector<NullDeviceCall> shapes = Shapes();
+        ASSERT_FALSE(shapes.empty());
+        EXPECT_EQ(RectOf(shapes.front()), Rect(50.0f, 60.0f, 100.0f, 20.0f));
+        EXPECT_EQ(ColorOf(shapes.front()), c.fill);
+        const std::vector<DrawnText> texts = Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].x, 50 + (100 - 40) / 2) << "centred whatever the record's alignment";
+        EXPECT_EQ(texts[0].y, 60 + (20 - 16) / 2);
+    }
 }
 
 } // namespace
