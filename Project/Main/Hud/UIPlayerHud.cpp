@@ -3,6 +3,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 #include "Main/Widgets/InGame/UIWidget.h"
+#include "Main/Widgets/InGame/TextBlocks/UIFadingText.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 
 #include <algorithm>
@@ -15,8 +16,12 @@ UIPlayerHud::~UIPlayerHud() { delete rollover; }
 
 void UIPlayerHud::Update(int elapsed)
 {
-    for (UIWidget* widget : widgets)
-        widget->Update(elapsed);
+    // A copy: a widget may take itself, or another, off the list as it runs.
+    const std::vector<UIWidget*> updating = widgets;
+    for (UIWidget* widget : updating)
+        if (std::find(widgets.begin(), widgets.end(), widget) != widgets.end())
+            widget->Update(elapsed);
+    retiredWidgets.clear();
 }
 
 void UIPlayerHud::Render(GraphicsCanvas& canvas, const Vec2& offset, float alpha)
@@ -42,6 +47,26 @@ void UIPlayerHud::RegisterWidget(UIWidget* widget)
 void UIPlayerHud::UnregisterWidget(UIWidget* widget)
 {
     widgets.erase(std::remove(widgets.begin(), widgets.end(), widget), widgets.end());
+    auto owned = std::find_if(ownedWidgets.begin(), ownedWidgets.end(),
+                              [widget](const std::unique_ptr<UIWidget>& made) { return made.get() == widget; });
+    if (owned == ownedWidgets.end())
+        return;
+    retiredWidgets.push_back(std::move(*owned));
+    ownedWidgets.erase(owned);
+}
+
+UIFadingText* UIPlayerHud::ShowFadingText(const std::u16string& text, const Rect& rect)
+{
+    auto made = std::make_unique<UIFadingText>(text, rect, this);
+    UIFadingText* message = made.get();
+    message->SetFadeInTime(400);
+    message->SetHoldTime(2300);
+    message->SetFadeOutTime(400);
+    message->SetPosition(Vec2(rect.x, rect.y));
+    message->Start();
+    ownedWidgets.push_back(std::move(made));
+    RegisterWidget(message);
+    return message;
 }
 
 bool UIPlayerHud::DisplaySkillReallocationWindow(uint32_t /*npcId*/)

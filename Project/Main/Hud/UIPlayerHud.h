@@ -9,6 +9,7 @@
 
 namespace GAME {
 
+class UIFadingText;
 class UIRollover;
 
 // The player's heads-up display: the rules' requests to the interface end
@@ -68,8 +69,13 @@ public:
     UIRollover* GetRollover() { return rollover; }
     // Not owned; a widget registered twice is updated and drawn once.
     void RegisterWidget(UIWidget* widget);
-    // Forgotten, not deleted.
+    // Forgotten, not deleted; a widget the HUD made itself is deleted once
+    // the update that it may be running in is over.
     void UnregisterWidget(UIWidget* widget);
+    // A message fading in for 400 ms, held for 2300 ms and fading out for
+    // 400 ms at the rectangle's corner, made, started and registered by the
+    // HUD, which owns it.
+    UIFadingText* ShowFadingText(const std::u16string& text, const Rect& rect);
     const std::vector<UIWidget*>& GetWidgets() const { return widgets; }
 
     bool IsExitWindowShown() const { return exitWindowShown; }
@@ -84,6 +90,10 @@ private:
     // Owned.
     UIRollover* rollover = nullptr;
     std::vector<UIWidget*> widgets;
+    // Made by the HUD; the retired ones have left the list and go after the
+    // update.
+    std::vector<std::unique_ptr<UIWidget>> ownedWidgets;
+    std::vector<std::unique_ptr<UIWidget>> retiredWidgets;
     bool exitWindowShown = false;
     bool optionsWindowShown = false;
     bool paused = false;
