@@ -12,7 +12,10 @@
 #include "Engine/Platform/Registry.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/Control/ControllerCharacter.h"
+#include "Game/Control/ControllerPlayer.h"
 #include "Game/Control/Monster/ControllerMonster.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
@@ -121,6 +124,28 @@ TEST_F(DemoWorldTest, TheSatyrComesWithItsControllerAndItsRound)
     EXPECT_EQ(controller->GetRoamBehavior(), ControllerMonster::Roam);
     ASSERT_NE(controller->GetExecutingStateName(), nullptr);
     EXPECT_STREQ(controller->GetExecutingStateName(), "Idle") << "risen and waiting to set out";
+}
+
+// A hero whom another machine drives (a server's remote player, a client's
+// other players) gets the stub controller: it carries the hero's equipment
+// and takes the actions sent for it, and decides nothing itself.
+TEST_F(DemoWorldTest, AHeroDrivenFromAnotherMachineGetsTheStubController)
+{
+    StartGame();
+    game->RunPass();
+    ASSERT_NE(game->GetPlayer(), nullptr);
+    ObjectManager* objects = ObjectManager::Get();
+    Player* remote = objects->CreateObjectFromFile<Player>("Records/ZIrad/Creatures/PC/MalePC01.dbr", 0, false);
+    ASSERT_NE(remote, nullptr);
+    remote->SetIsControllingCharacter(false);
+    const auto* controller = objects->GetObject<ControllerCharacter>(remote->GetControllerId());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetParentId(), remote->GetObjectId());
+    EXPECT_EQ(DynamicCast<ControllerPlayer>(controller), nullptr);
+
+    // The local hero keeps the controller that answers the player's clicks.
+    EXPECT_NE(objects->GetObject<ControllerPlayer>(game->GetPlayer()->GetControllerId()), nullptr);
+    objects->DestroyObjectEx(remote, __FILE__, __LINE__);
 }
 
 TEST_F(DemoWorldTest, LeavingReturnsToTheMenusAndASecondStartTakesTheSavedCharacter)
