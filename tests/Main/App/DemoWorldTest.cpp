@@ -126,6 +126,26 @@ TEST_F(DemoWorldTest, TheSatyrComesWithItsControllerAndItsRound)
     EXPECT_STREQ(controller->GetExecutingStateName(), "Idle") << "risen and waiting to set out";
 }
 
+// The demo hero comes into the world alive, with the life and attributes its
+// record gives, and stays alive while nothing hurts it.
+TEST_F(DemoWorldTest, TheHeroArrivesAliveWithTheLifeOfItsRecord)
+{
+    FakeClock clock;
+    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
+    for (int frame = 0; frame < 5; ++frame) {
+        clock.Advance(100);
+        game->RunPass();
+    }
+    Player* player = game->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->IsAlive());
+    EXPECT_FLOAT_EQ(player->GetCurrentLife(), 300.0f);
+    const auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(player->GetControllerId());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->GetExecutingStateName(), nullptr);
+    EXPECT_STRNE(controller->GetExecutingStateName(), "Dying");
+}
+
 // A hero whom another machine drives (a server's remote player, a client's
 // other players) gets the stub controller: it carries the hero's equipment
 // and takes the actions sent for it, and decides nothing itself.
