@@ -9,7 +9,6 @@ bool AnimationCompiler::Compile(const std::string& name, const std::string& text
                                 std::string& error)
 {
     AnmFile file;
-    file.boneCount = 0;
     int64_t frames = 0;
     struct Event
     {
@@ -49,6 +48,9 @@ bool AnimationCompiler::Compile(const std::string& name, const std::string& text
         }
         file.text += "CallbackPoint { name = \"" + event.name + "\" frame = " + std::to_string(event.frame) + " }\n";
     }
+    // One still track: a playing animation that poses nothing is taken for one
+    // not loaded yet, and its figure is not drawn.
+    file.tracks.push_back(AnmTrack{"Root", std::vector<AnmKey>(static_cast<std::size_t>(frames))});
     file.frameCount = frames;
     anmFile = WriteAnm(file);
     return true;

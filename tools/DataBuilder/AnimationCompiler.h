@@ -10,9 +10,9 @@ namespace GAME {
 //   frames N                          length in frames (at least 1)
 //   rate R                            frames a second (default 30)
 //   event NAME FRAME                  a callback point the character hears
-// The demo's figures have no bones, so an animation holds no tracks: it
-// lasts its frames and calls its events ("Pickup", "Hit" ...) on time, and
-// its end is heard as every animation's is.
+// The demo's figures have no bones, so an animation holds one still track
+// ("Root"): it lasts its frames and calls its events ("Pickup", "SwipeRight"
+// ...) on time, and its end is heard as every animation's is.
 class AnimationCompiler
 {
 public:

@@ -17,6 +17,7 @@
 #include "Game/Control/Monster/ControllerMonster.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Creatures/Monster.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -144,6 +145,40 @@ TEST_F(DemoWorldTest, TheHeroArrivesAliveWithTheLifeOfItsRecord)
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->GetExecutingStateName(), nullptr);
     EXPECT_STRNE(controller->GetExecutingStateName(), "Dying");
+}
+
+// A click on the sword lying near the spawn: the hero stoops for it, and at
+// the moment of its pick-up animation that the hand closes the sword leaves
+// the world for the hero's keeping; the hero then stands idle again.
+TEST_F(DemoWorldTest, AClickOnTheSwordHasTheHeroPickItUp)
+{
+    FakeClock clock;
+    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
+    game->RunPass();
+    Player* player = game->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(player->GetControllerId());
+    ASSERT_NE(controller, nullptr);
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    // The one item lying in the demo's world.
+    Item* sword = nullptr;
+    for (Entity* entity : entities)
+        if (auto* item = DynamicCast<Item>(entity); item != nullptr)
+            sword = item;
+    ASSERT_NE(sword, nullptr);
+    const std::string record = sword->GetObjectName();
+
+    unsigned target = sword->GetObjectId();
+    controller->HandleActionFromMouse(true, false, false, false, sword->GetCoords().GetOrigin(), target);
+    EXPECT_STREQ(controller->GetExecutingStateName(), "PickupItem");
+    for (int frame = 0; frame < 20; ++frame) {
+        clock.Advance(100);
+        game->RunPass();
+    }
+    EXPECT_FALSE(sword->IsInWorld());
+    EXPECT_TRUE(player->HasItem(record)) << record;
+    EXPECT_STREQ(controller->GetExecutingStateName(), "Idle");
 }
 
 // A hero whom another machine drives (a server's remote player, a client's

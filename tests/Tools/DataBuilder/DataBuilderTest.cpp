@@ -280,7 +280,7 @@ TEST(DataBuilderTest, AnAnimationHoldsItsLengthRateAndEvents)
         << error;
     GraphicsAnim anim(nullptr, "Stoop.anm");
     ASSERT_EQ(anim.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess);
-    EXPECT_EQ(anim.GetNumBones(), 0u);
+    EXPECT_EQ(anim.GetNumBones(), 1u) << "a still track, so that the figure playing it is drawn";
     EXPECT_EQ(anim.GetLength(), 24u);
     EXPECT_EQ(anim.GetFrameRate(), 20);
     ASSERT_EQ(anim.GetNumCallbackPoints(), 2u);
