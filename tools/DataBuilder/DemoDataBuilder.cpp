@@ -11,6 +11,7 @@
 #include "DataBuilder/DemoMenuSkin.h"
 #include "DataBuilder/DemoSounds.h"
 #include "DataBuilder/DemoWater.h"
+#include "DataBuilder/AnimationCompiler.h"
 #include "DataBuilder/FontCompiler.h"
 #include "DataBuilder/MeshCompiler.h"
 #include "DataBuilder/RecordCompiler.h"
@@ -180,6 +181,8 @@ bool DemoDataBuilder::CompileResource(const std::string& archive, const std::str
         compiled = MeshCompiler::Compile(name, text, bytes, error);
     else if (EndsWith(target, ".fnt"))
         compiled = FontCompiler::Compile(name, text, bytes, error);
+    else if (EndsWith(target, ".anm"))
+        compiled = AnimationCompiler::Compile(name, text, bytes, error);
     else if (EndsWith(target, ".ssh"))
     {
         const std::string folder = fs::path(path).parent_path().generic_string();

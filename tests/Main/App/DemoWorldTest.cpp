@@ -12,8 +12,12 @@
 #include "Engine/Platform/Registry.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/Control/ControllerCharacter.h"
+#include "Game/Control/ControllerPlayer.h"
 #include "Game/Control/Monster/ControllerMonster.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Game/Creatures/Monster.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -121,6 +125,82 @@ TEST_F(DemoWorldTest, TheSatyrComesWithItsControllerAndItsRound)
     EXPECT_EQ(controller->GetRoamBehavior(), ControllerMonster::Roam);
     ASSERT_NE(controller->GetExecutingStateName(), nullptr);
     EXPECT_STREQ(controller->GetExecutingStateName(), "Idle") << "risen and waiting to set out";
+}
+
+// The demo hero comes into the world alive, with the life and attributes its
+// record gives, and stays alive while nothing hurts it.
+TEST_F(DemoWorldTest, TheHeroArrivesAliveWithTheLifeOfItsRecord)
+{
+    FakeClock clock;
+    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
+    for (int frame = 0; frame < 5; ++frame) {
+        clock.Advance(100);
+        game->RunPass();
+    }
+    Player* player = game->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->IsAlive());
+    EXPECT_FLOAT_EQ(player->GetCurrentLife(), 300.0f);
+    const auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(player->GetControllerId());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->GetExecutingStateName(), nullptr);
+    EXPECT_STRNE(controller->GetExecutingStateName(), "Dying");
+}
+
+// A click on the sword lying near the spawn: the hero stoops for it, and at
+// the moment of its pick-up animation that the hand closes the sword leaves
+// the world for the hero's keeping; the hero then stands idle again.
+TEST_F(DemoWorldTest, AClickOnTheSwordHasTheHeroPickItUp)
+{
+    FakeClock clock;
+    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
+    game->RunPass();
+    Player* player = game->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(player->GetControllerId());
+    ASSERT_NE(controller, nullptr);
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    // The one item lying in the demo's world.
+    Item* sword = nullptr;
+    for (Entity* entity : entities)
+        if (auto* item = DynamicCast<Item>(entity); item != nullptr)
+            sword = item;
+    ASSERT_NE(sword, nullptr);
+    const std::string record = sword->GetObjectName();
+
+    unsigned target = sword->GetObjectId();
+    controller->HandleActionFromMouse(true, false, false, false, sword->GetCoords().GetOrigin(), target);
+    EXPECT_STREQ(controller->GetExecutingStateName(), "PickupItem");
+    for (int frame = 0; frame < 20; ++frame) {
+        clock.Advance(100);
+        game->RunPass();
+    }
+    EXPECT_FALSE(sword->IsInWorld());
+    EXPECT_TRUE(player->HasItem(record)) << record;
+    EXPECT_STREQ(controller->GetExecutingStateName(), "Idle");
+}
+
+// A hero whom another machine drives (a server's remote player, a client's
+// other players) gets the stub controller: it carries the hero's equipment
+// and takes the actions sent for it, and decides nothing itself.
+TEST_F(DemoWorldTest, AHeroDrivenFromAnotherMachineGetsTheStubController)
+{
+    StartGame();
+    game->RunPass();
+    ASSERT_NE(game->GetPlayer(), nullptr);
+    ObjectManager* objects = ObjectManager::Get();
+    Player* remote = objects->CreateObjectFromFile<Player>("Records/ZIrad/Creatures/PC/MalePC01.dbr", 0, false);
+    ASSERT_NE(remote, nullptr);
+    remote->SetIsControllingCharacter(false);
+    const auto* controller = objects->GetObject<ControllerCharacter>(remote->GetControllerId());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetParentId(), remote->GetObjectId());
+    EXPECT_EQ(DynamicCast<ControllerPlayer>(controller), nullptr);
+
+    // The local hero keeps the controller that answers the player's clicks.
+    EXPECT_NE(objects->GetObject<ControllerPlayer>(game->GetPlayer()->GetControllerId()), nullptr);
+    objects->DestroyObjectEx(remote, __FILE__, __LINE__);
 }
 
 TEST_F(DemoWorldTest, LeavingReturnsToTheMenusAndASecondStartTakesTheSavedCharacter)

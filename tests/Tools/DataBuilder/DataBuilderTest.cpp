@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DataBuilder/AnimationCompiler.h"
 #include "DataBuilder/DemoDataBuilder.h"
 #include "DataBuilder/MeshCompiler.h"
 #include "DataBuilder/RecordCompiler.h"
@@ -16,6 +17,7 @@
 #include "DataBuilder/WorldCompiler.h"
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Levels/InstanceGroup.h"
+#include "Engine/Models/GraphicsAnim.h"
 #include "Engine/Levels/InstanceGroupManager.h"
 #include "Engine/World/WorldFile.h"
 #include "Engine/Records/DatabaseArchive.h"
@@ -122,6 +124,15 @@ TEST(DataBuilderTest, BadSourcesAreRefusedWithTheirFileAndLine)
         {"grid without its end",
          [](std::string& e) { std::vector<uint8_t> b; return TextureCompiler::Compile("T", "size 2 2\ngrid 1\n", b, e); },
          "T:2"},
+        {"animation statement unknown",
+         [](std::string& e) { std::vector<uint8_t> b; return AnimationCompiler::Compile("A", "frames 10\nbones 3\n", b, e); },
+         "A:2"},
+        {"animation event past its last frame",
+         [](std::string& e) { std::vector<uint8_t> b; return AnimationCompiler::Compile("A", "frames 10\nevent Hit 10\n", b, e); },
+         "A:2"},
+        {"animation without frames",
+         [](std::string& e) { std::vector<uint8_t> b; return AnimationCompiler::Compile("A", "event Hit 0\n", b, e); },
+         "A"},
         {"mesh box of no size",
          [](std::string& e) { std::vector<uint8_t> b; return MeshCompiler::Compile("M", "shader S\nbox 0 0 0 1 0 1\n", b, e); },
          "M:2"},
@@ -257,6 +268,26 @@ TEST(DataBuilderTest, WorldGroupsNameTheirMembersAndChildren)
     EXPECT_FALSE(route->GetID(0) == route->GetID(1));
     EXPECT_FALSE(route->GetID(0) == walkers->GetID(0));
     InstanceGroupManager::Destroy();
+}
+
+// A figure without bones still keeps time: the animation lasts its frames
+// and calls its events where they were put, as the engine reads it.
+TEST(DataBuilderTest, AnAnimationHoldsItsLengthRateAndEvents)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(AnimationCompiler::Compile("A", "# stooping\nframes 24\nrate 20\nevent Pickup 12\nevent Sound 0\n", bytes, error))
+        << error;
+    GraphicsAnim anim(nullptr, "Stoop.anm");
+    ASSERT_EQ(anim.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess);
+    EXPECT_EQ(anim.GetNumBones(), 1u) << "a still track, so that the figure playing it is drawn";
+    EXPECT_EQ(anim.GetLength(), 24u);
+    EXPECT_EQ(anim.GetFrameRate(), 20);
+    ASSERT_EQ(anim.GetNumCallbackPoints(), 2u);
+    EXPECT_EQ(anim.GetCallbackPoint(0).text, "Pickup");
+    EXPECT_EQ(anim.GetCallbackPoint(0).frame, 12);
+    EXPECT_EQ(anim.GetCallbackPoint(1).text, "Sound");
+    EXPECT_EQ(anim.GetCallbackPoint(1).frame, 0);
 }
 
 TEST(DataBuilderTest, TextsMustBeUtf8)

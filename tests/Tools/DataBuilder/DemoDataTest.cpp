@@ -168,6 +168,8 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/Demo/Creatures/Satyr.dbr", "Monster", true},
         {"Records/Demo/PatrolPoint.dbr", "PatrolPoint", true},
         {"Records/Controllers/Monster/DefaultControllerAI.dbr", "ControllerMonster", true},
+        {"Records/Controllers/Player/PlayerController.dbr", "ControllerPlayer", true},
+        {"Records/Controllers/Player/CharacterControllerStub.dbr", "ControllerCharacter", true},
     };
     for (const auto& c : cases)
     {

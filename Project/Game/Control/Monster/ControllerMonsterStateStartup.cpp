@@ -12,7 +12,11 @@ void ControllerMonsterStateStartup::OnBegin()
     }
     const Monster* monster = GetCharacter();
     const AnimationSet* set = monster != nullptr ? monster->GetAnimationSet() : nullptr;
-    if (set != nullptr && set->DoesAnimationExist(AnimationSet_TypeSpawn)) {
+    // A spawn animation whose file is missing plays as an empty one, which
+    // never reaches its last frame and so never sends the "End" this state
+    // waits for: such a monster rises at once.
+    if (set != nullptr && set->DoesAnimationExist(AnimationSet_TypeSpawn)
+        && set->GetLength(AnimationSet_TypeSpawn) > 1) {
         // Once only: a monster re-entering "Startup" waits for no second rise.
         if (!spawnAnimationPlayed) {
             spawnAnimationPlayed = true;

@@ -12,7 +12,9 @@
 #include "Game/Creatures/Proxy.h"
 #include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Skills/Skill.h"
+#include "Support/Game/GameEngineTestPeer.h"
 #include "Support/Game/MonsterStateScene.h"
+#include "Support/Game/RecordingInboundInterface.h"
 #include "Support/Game/ScopedSeeds.h"
 
 namespace GAME {
@@ -324,6 +326,36 @@ TEST_F(MonsterDeathTest, DyingIssuesADieActionOnlyWhileTheCharacterLives)
         EXPECT_EQ(dies, c.dieActions);
         EXPECT_EQ(StateOf(*monster), "Dying");
     }
+}
+
+// "Dying" drops the monster's own miscellaneous loot where it falls, rolled
+// through the loot tables of its record; a monster without any drops nothing.
+TEST_F(MonsterDeathTest, DyingDropsTheMiscellaneousLootOfTheRecord)
+{
+    records.Record("Records/Items/Misc/Bone.dbr", {Text("Class", "ArmorMisc_Clothing")});
+    const Fields loot = {{"chanceToEquipMisc1", 100.0f},
+                         {"chanceToEquipMisc1Item1", 1},
+                         {"lootMisc1Item1", std::vector<std::string>{"Records/Items/Misc/Bone.dbr"}}};
+    CommandLogMonster* bony = SpawnMonster(Vec3(7, 0, 4), {}, loot);
+    CommandLogMonster* plain = SpawnMonster(Vec3(7, 0, 12));
+    ASSERT_TRUE(bony != nullptr && plain != nullptr);
+    RecordingInboundInterface drops;
+    GameEngineTestPeer::SetNetworkInterface(*rules, &drops);
+    const struct
+    {
+        CommandLogMonster* monster;
+        size_t bones;
+    } cases[] = {{bony, 1}, {plain, 0}};
+    for (const auto& c : cases) {
+        drops.calls.clear();
+        Enter(*c.monster, "Dying");
+        size_t bones = 0;
+        for (const std::string& call : drops.calls)
+            bones += call.rfind("CreateItem", 0) == 0 && call.find("Records/Items/Misc/Bone.dbr") != std::string::npos;
+        EXPECT_EQ(bones, c.bones) << c.monster->GetObjectId();
+        EXPECT_EQ(drops.calls.size(), c.bones);
+    }
+    GameEngineTestPeer::SetNetworkInterface(*rules, nullptr);
 }
 
 // "Dead" puts the treasure proxy into the world where the monster lies.

@@ -159,6 +159,39 @@ TEST_F(MonsterStateSetTest, StartupRisesOnceThenIdlesAndUsesTheInitialSkill)
     EXPECT_EQ(controller->GetTemporaryQueueLength(), 0u);
 }
 
+// The rise ends by itself when its animation runs out; one whose file cannot be
+// read never plays, so nothing would ever end it: the monster rises at once.
+TEST_F(MonsterStateSetTest, StartupMovesOnWhenTheRiseEndsOrCannotPlay)
+{
+    const struct
+    {
+        const char* file;
+        int framesToIdle; // 50 ms frames until "Idle"
+    } cases[] = {
+        {"anim.anm", 6}, // ten frames at 30 a second: the last begins at 300 ms
+        {"Missing/Spawn.anm", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Monster* monster = SpawnMonster(Vec3(10.0f, 0.0f, 10.0f));
+        ASSERT_NE(monster, nullptr);
+        ControllerMonster* controller = ControllerOf(*monster);
+        controller->SetInitialSkill(controller->GetDefaultSkillId());
+        monster->GetAnimationSet()->AddAnimation(AnimationSet_TypeSpawn, c.file, 1.0f, 100.0f, "");
+
+        Enter(*monster, "Startup");
+        int frames = 0;
+        while (StateOf(*monster) == "Startup" && frames < 40) {
+            StepFrames(1, 50);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToIdle);
+        EXPECT_EQ(StateOf(*monster), "UseSkillOnAlly") << "risen, with the initial skill queued";
+        controller->ClearTemporaryStates();
+        EXPECT_EQ(StateOf(*monster), "Idle");
+    }
+}
+
 TEST_F(MonsterStateSetTest, AnEnemyFoundAgainChangesNothingAndANewOneIsPursued)
 {
     Monster* monster = SpawnMonster(Vec3(10.0f, 0.0f, 10.0f), {{"BuffSelfBehavior", std::string("NeverUseSkill")}});

@@ -1,0 +1,386 @@
+// The player's hand on the program: scripts/run in a window on a virtual screen, and the mouse
+// of that screen moved and pressed through the X server's test input (the server takes the
+// events as from its own pointer, so the program receives them as any mouse's). What is read
+// is what the player sees: the screen, where the hero and the sword are drawn on it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/wait.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Support/ProgramEnvironment.h"
+#include "Support/TempFolder.h"
+#include "Support/XvfbDisplay.h"
+
+namespace GAME {
+namespace {
+
+constexpr int kClickScreenWidth = 1280;
+constexpr int kClickScreenHeight = 720;
+
+struct ClickRgb
+{
+    int red;
+    int green;
+    int blue;
+};
+
+// The hero's tunic (2448C0, lit): blue well above red and green.
+bool IsTunicBlue(const ClickRgb& p)
+{
+    return p.blue > 70 && p.blue > 2 * p.red && p.blue * 4 > p.green * 5;
+}
+
+// The sword's polished steel, which the sun on the slab lights to white. Nothing else about the
+// hero is white; the lantern's flame is, but it hangs at the window's top edge, left out.
+bool IsLitSteel(const ClickRgb& p)
+{
+    return p.red >= 245 && p.green >= 245 && p.blue >= 245;
+}
+
+// Where the pixels of one colour lie in the window: how many, and their middle.
+struct ColourPatch
+{
+    int count = 0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The program's window: the largest one shown (nothing else runs on the display).
+struct ClickWindow
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The X server's test input: pointer moves and button presses that the server handles as its
+// own device's. Spoken through xcb's request interface, as the extension's library would.
+class ServerPointer
+{
+public:
+    explicit ServerPointer(const std::string& display)
+    {
+        int screenNumber = 0;
+        connection = xcb_connect(display.c_str(), &screenNumber);
+        if (xcb_connection_has_error(connection) != 0)
+            return;
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &testExtension);
+        usable = extension != nullptr && extension->present != 0;
+    }
+    ~ServerPointer()
+    {
+        if (connection != nullptr)
+            xcb_disconnect(connection);
+    }
+    ServerPointer(const ServerPointer&) = delete;
+    ServerPointer& operator=(const ServerPointer&) = delete;
+
+    bool IsUsable() const { return usable; }
+
+    // A left click at the screen point: there, pressed, held a moment, released.
+    void Click(int x, int y)
+    {
+        Fake(kMotionNotify, 0, x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        Fake(kButtonPress, 1, x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        Fake(kButtonRelease, 1, x, y);
+    }
+
+private:
+    static constexpr uint8_t kButtonPress = 4;
+    static constexpr uint8_t kButtonRelease = 5;
+    static constexpr uint8_t kMotionNotify = 6;
+    static constexpr uint8_t kFakeInput = 2;
+
+    struct FakeInputRequest
+    {
+        uint8_t majorOpcode = 0;
+        uint8_t minorOpcode = kFakeInput;
+        uint16_t length = 0;
+        uint8_t type = 0;
+        uint8_t detail = 0;
+        uint8_t pad0[2] = {};
+        uint32_t time = 0;
+        uint32_t root = 0;
+        uint8_t pad1[8] = {};
+        int16_t rootX = 0;
+        int16_t rootY = 0;
+        uint8_t pad2[7] = {};
+        uint8_t deviceId = 0;
+    };
+    static_assert(sizeof(FakeInputRequest) == 36, "the request's wire size");
+
+    void Fake(uint8_t type, uint8_t detail, int x, int y)
+    {
+        if (!usable)
+            return;
+        FakeInputRequest request;
+        request.type = type;
+        request.detail = detail;
+        request.root = root;
+        request.rootX = static_cast<int16_t>(x);
+        request.rootY = static_cast<int16_t>(y);
+        static const xcb_protocol_request_t kind = {2, &testExtension, kFakeInput, 1};
+        iovec parts[4] = {};
+        parts[2].iov_base = &request;
+        parts[2].iov_len = sizeof(request);
+        parts[3].iov_base = nullptr;
+        parts[3].iov_len = 0;
+        xcb_send_request(connection, 0, parts + 2, &kind);
+        xcb_flush(connection);
+    }
+
+    static inline xcb_extension_t testExtension = {"XTEST", 0};
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    bool usable = false;
+};
+
+ClickWindow FindProgramWindow(const std::string& display)
+{
+    ClickWindow found;
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(display.c_str(), &screenNumber);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return found;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    if (tree != nullptr) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            xcb_get_geometry_reply_t* geometry =
+                xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
+            if (attributes != nullptr && geometry != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                geometry->width * geometry->height > found.width * found.height)
+                found = ClickWindow{geometry->x, geometry->y, geometry->width, geometry->height};
+            std::free(attributes);
+            std::free(geometry);
+        }
+        std::free(tree);
+    }
+    xcb_disconnect(connection);
+    return found;
+}
+
+// One look at the program's window: the patches of the colours the checks follow.
+struct WindowLook
+{
+    bool taken = false;
+    ColourPatch hero;
+    ColourPatch steel;
+};
+
+// What the run saw, for the checks to judge.
+struct ClickedRun
+{
+    std::string failure;
+    std::string stderrText;
+    ClickWindow window;
+    WindowLook beforeClick;
+    WindowLook afterClick;
+    int exitCode = -1;
+};
+
+// Rows at the window's top where the lantern's flame shows; the sword lies well below them.
+constexpr int kFlameRows = 60;
+
+class PlayThroughClicksTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = std::make_unique<TempFolder>();
+        run = std::make_unique<ClickedRun>();
+        xvfb = std::make_unique<XvfbDisplay>();
+        xvfb->SetFrameBufferFolder(folder->Root().string());
+        xvfb->SetScreenSize(kClickScreenWidth, kClickScreenHeight);
+        if (!xvfb->Start())
+            return;
+        PlayByHand();
+    }
+
+    static void TearDownTestSuite()
+    {
+        xvfb.reset();
+        run.reset();
+        folder.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!xvfb->IsRunning())
+            GTEST_SKIP() << "no X display: " << xvfb->GetFailure();
+        ASSERT_TRUE(run->failure.empty()) << run->failure << "\n" << run->stderrText;
+        ASSERT_EQ(run->exitCode, 0) << run->stderrText;
+    }
+
+    static pid_t StartProgram()
+    {
+        std::filesystem::create_directories(folder->Path("config"));
+        std::filesystem::create_directories(folder->Path("runtime"));
+        ::chmod(folder->Path("runtime").c_str(), 0700);
+        ProgramEnvironment variables;
+        for (const char* name : {"WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"})
+            variables.erase(name);
+        variables["HOME"] = folder->Root().string();
+        variables["XDG_CONFIG_HOME"] = folder->Path("config");
+        variables["XDG_RUNTIME_DIR"] = folder->Path("runtime");
+        variables["DISPLAY"] = xvfb->GetDisplayName();
+        variables["ALSOFT_DRIVERS"] = "null";
+        variables["BUILD_DIR"] = BUILD_ROOT;
+#if defined(__SANITIZE_ADDRESS__)
+        variables["ASAN_OPTIONS"] = "detect_leaks=0";
+#endif
+        char** environment = variables.Block();
+        const std::string script = std::string(SOURCE_ROOT) + "/scripts/run";
+        const std::string errors = folder->Path("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // Ended by the test once it has played (scripts/run becomes the program, so the
+        // termination request reaches it); a hang is ended by the test's own bounded wait.
+        const char* argv[] = {script.c_str(), "--no-build", nullptr};
+        pid_t child = -1;
+        const int spawned =
+            posix_spawn(&child, script.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environment);
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? child : -1;
+    }
+
+    static WindowLook Look()
+    {
+        WindowLook look;
+        const ClickWindow window = FindProgramWindow(xvfb->GetDisplayName());
+        if (window.width <= 0)
+            return look;
+        const XwdScreen screen = ReadXwdScreen((folder->Root() / "Xvfb_screen0").string());
+        if (screen.width != kClickScreenWidth || screen.height != kClickScreenHeight)
+            return look;
+        run->window = window;
+        for (int y = std::max(0, window.y + kFlameRows); y < std::min(screen.height, window.y + window.height); ++y)
+            for (int x = std::max(0, window.x); x < std::min(screen.width, window.x + window.width); ++x) {
+                const size_t i = (static_cast<size_t>(y) * screen.width + x) * 3;
+                const ClickRgb pixel{screen.rgb[i], screen.rgb[i + 1], screen.rgb[i + 2]};
+                for (auto [patch, test] : {std::pair{&look.hero, &IsTunicBlue}, std::pair{&look.steel, &IsLitSteel}})
+                    if (test(pixel)) {
+                        ++patch->count;
+                        patch->x += x - window.x;
+                        patch->y += y - window.y;
+                    }
+            }
+        for (ColourPatch* patch : {&look.hero, &look.steel})
+            if (patch->count > 0) {
+                patch->x /= patch->count;
+                patch->y /= patch->count;
+            }
+        look.taken = true;
+        return look;
+    }
+
+    // Looks until `done` holds for a look (true) or the time runs out (false); the last look is
+    // kept. A frame reaches the screen in strips, so a look is believed when two in a row agree.
+    static bool LookUntil(WindowLook& last, int seconds, const std::function<bool(const WindowLook&)>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int agreeing = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            last = Look();
+            agreeing = last.taken && done(last) ? agreeing + 1 : 0;
+            if (agreeing >= 2)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    static void Click(ServerPointer& pointer, double windowX, double windowY)
+    {
+        pointer.Click(run->window.x + static_cast<int>(std::lround(windowX)),
+                      run->window.y + static_cast<int>(std::lround(windowY)));
+    }
+
+    static void PlayByHand()
+    {
+        const pid_t child = StartProgram();
+        if (child < 0) {
+            run->failure = "the program could not be started";
+            return;
+        }
+        Play();
+        // Done: the player closes the program as the system asks it to.
+        ::kill(child, SIGTERM);
+        int status = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        pid_t ended = 0;
+        while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (ended == 0) {
+            ::kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        std::ifstream in(folder->Path("stderr.txt"), std::ios::binary);
+        run->stderrText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (ended == child && WIFEXITED(status))
+            run->exitCode = WEXITSTATUS(status);
+    }
+
+    static void Play()
+    {
+        // The world on the screen, the hero in the middle of it, the sword on the slab nearby.
+        if (!LookUntil(run->beforeClick, 120, [](const WindowLook& l) { return l.hero.count > 300 && l.steel.count > 100; })) {
+            run->failure = "the hero and the sword were never on the screen";
+            return;
+        }
+        ServerPointer pointer(xvfb->GetDisplayName());
+        if (!pointer.IsUsable()) {
+            run->failure = "the X server takes no test input";
+            return;
+        }
+        // A click on the sword: the hero stoops for it and it leaves the ground.
+        Click(pointer, run->beforeClick.steel.x, run->beforeClick.steel.y);
+        LookUntil(run->afterClick, 30, [](const WindowLook& l) { return l.hero.count > 300 && l.steel.count < 10; });
+    }
+
+    static std::unique_ptr<TempFolder> folder;
+    static std::unique_ptr<ClickedRun> run;
+    static std::unique_ptr<XvfbDisplay> xvfb;
+};
+
+std::unique_ptr<TempFolder> PlayThroughClicksTest::folder;
+std::unique_ptr<ClickedRun> PlayThroughClicksTest::run;
+std::unique_ptr<XvfbDisplay> PlayThroughClicksTest::xvfb;
+
+TEST_F(PlayThroughClicksTest, AClickOnTheSwordPicksItUp)
+{
+    ASSERT_GT(run->beforeClick.steel.count, 100) << "the sword lies in view";
+    EXPECT_LT(run->afterClick.steel.count, 10) << "no steel left on the slab: " << run->afterClick.steel.count;
+    EXPECT_GT(run->afterClick.hero.count, 300) << "the hero is still in view";
+}
+
+} // namespace
+} // namespace GAME
