@@ -132,7 +132,6 @@ public:
     bool IsDescriptionVisible() const { return descriptionVisible; }
     void SetDescriptionVisible(bool value) { descriptionVisible = value; }
     bool IsDisplayedAsQuestItem() const { return displayAsQuestItem; }
-    void SetDisplayAsQuestItem(bool value) { displayAsQuestItem = value; }
     int32_t GetLastFrameRendered() const { return lastFrameRendered; }
     bool GetIsDissolved() const;
     bool HasRigidBodyData() const;

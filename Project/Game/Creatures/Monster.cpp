@@ -474,7 +474,6 @@ void Monster::ShowBanner()
 void Monster::CharacterIsDying()
 {
     Character::CharacterIsDying();
-    SetDisplayAsQuestItem(false);
     if (gGameEngine != nullptr)
         gGameEngine->UnregisterLocalPet(GetObjectId());
     LootStruct loot = GetLootStruct();
@@ -641,8 +640,6 @@ void Monster::RestoreState(BinaryReader& reader)
     patrolPoints = state.patrolPoints;
     if (lifeState != Character_LifeStateDead)
         LoadLootFromSeed(state.lootSeed, state.lootLevel);
-    else
-        SetDisplayAsQuestItem(false);
     if (state.leaderId != 0 && lifeState != Character_LifeStateDead)
         JoinMe(state.leaderId, -1, false, false);
     convertLevel = state.convertLevel;
@@ -733,8 +730,6 @@ void Monster::ApplyReplicationData()
         loot.level = state.lootLevel;
         loot.objectIds = state.lootIds;
         LoadLootFromStruct(loot);
-    } else {
-        SetDisplayAsQuestItem(false);
     }
     receivedState.reset();
 }
