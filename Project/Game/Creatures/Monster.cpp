@@ -10,6 +10,7 @@
 #include "Engine/Physics/PhysicsObject.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Control/ControllerCombat.h"
 #include "Game/Control/Monster/ControllerMonster.h"
@@ -229,7 +230,9 @@ void Monster::CreateControllers(const LoadTable& table)
         Object* controller = objects->CreateObjectFromFile(record);
         return controller != nullptr ? controller->GetObjectId() : 0;
     };
-    if (gEngine != nullptr && gEngine->IsNetworkClient()) {
+    const bool client = (gEngine != nullptr && gEngine->IsNetworkClient()) ||
+                        (gGameEngine != nullptr && !gGameEngine->IsServerOrSingle());
+    if (client) {
         controllerIds[0] = make(kMonsterStubController);
         SetIsControllingCharacter(false);
     } else if (gEngine != nullptr && gEngine->IsEditorMode()) {
@@ -499,7 +502,10 @@ void Monster::CharacterIsDying()
 void Monster::DropItemFromEquipLocation(uint32_t& itemId, EquipLocations /*location*/, bool physics, bool dissolve)
 {
     Item* item = itemId != 0 ? ObjectManager::Get()->GetObject<Item>(itemId) : nullptr;
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    // The gear falls into the world the monster stands in.
+    World* world = GetRegion() != nullptr ? GetRegion()->GetWorld() : nullptr;
+    if (world == nullptr && gEngine != nullptr)
+        world = gEngine->GetWorld();
     if (item == nullptr || world == nullptr) {
         itemId = 0;
         return;

@@ -6,8 +6,9 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Framework/Engine.h"
 #include "Engine/World/World.h"
-#include "Game/Attributes/PlayStatsTypes.h"
+#include "Game/Items/PlayStats.h"
 #include "Game/Control/ControllerCombat.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Items/Item.h"
@@ -64,11 +65,15 @@ protected:
     // The items lying in the world, by record.
     std::vector<Item*> ItemsInWorld(const char* record) const
     {
+        // The gold comes through the game engine, which drops it into the
+        // engine's world; the gear falls into the monster's.
         std::vector<Entity*> entities;
         world.GetEntities(entities, EntityListAll);
+        if (gEngine != nullptr && gEngine->GetWorld() != nullptr && gEngine->GetWorld() != &world)
+            gEngine->GetWorld()->GetEntities(entities, EntityListAll);
         std::vector<Item*> items;
         for (Entity* entity : entities)
-            if (Item* item = DynamicCast<Item>(entity); item != nullptr && item->GetObjectName() == record)
+            if (Item* item = DynamicCast<Item>(entity); item != nullptr && std::string(item->GetObjectName()) == record)
                 items.push_back(item);
         return items;
     }
@@ -121,9 +126,11 @@ TEST_F(MonsterDeathTest, GearOfAMonsterThatDropsNothingFallsButCannotBeTaken)
 {
     Monster* ghost = KillInCombat(kDeathGhost);
     ASSERT_NE(ghost, nullptr);
-    for (const char* record : {kDeathSword, kDeathRing})
-        for (Item* item : ItemsInWorld(record))
-            EXPECT_FALSE(item->IsPickupOk()) << record;
+    for (const char* record : {kDeathSword, kDeathRing}) {
+        const std::vector<Item*> fallen = ItemsInWorld(record);
+        ASSERT_EQ(fallen.size(), 1u) << record;
+        EXPECT_FALSE(fallen[0]->IsPickupOk()) << record;
+    }
 }
 
 TEST_F(MonsterDeathTest, ADeadMonsterRestoredFromItsLevelMakesNoGear)

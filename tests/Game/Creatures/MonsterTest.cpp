@@ -70,7 +70,7 @@ protected:
                                 {"chanceToEquipFinger1Item1", 1},
                                 {"lootFinger1Item1", std::vector<std::string>{kMonsterRing}}});
         for (const char* kind : {"Common", "Champion", "Hero", "Boss", "Quest", "boss", "Guard", "Pet", "PetNonScaling"})
-            records.Record(std::string("Records/Creatures/") + kind + ".dbr",
+            records.Record(std::string("Records/Creatures/") + (std::string(kind) == "boss" ? "LowerBoss" : kind) + ".dbr",
                            {Text("Class", std::string(kind).find_first_of("GP") == 0 ? kind : "Monster"),
                             Text("monsterClassification", kind),
                             {"characterRunSpeed", 10.0f},
@@ -109,12 +109,13 @@ TEST_F(MonsterTest, TheClassificationTextPicksIconCapsAndTheBrokenItemsRule)
         {"Hero", MonsterClassificationHero, "", true, 5.0f, 15.0f},
         {"Boss", MonsterClassificationBoss, "Records/Fx/BossIcon.dbr", true, 8.0f, 12.0f},
         {"Quest", MonsterClassificationQuest, "Records/Fx/QuestIcon.dbr", true, 8.0f, 12.0f},
-        {"boss", MonsterClassificationCommon, "Records/Fx/CommonIcon.dbr", false, 5.0f, 15.0f},
+        {"LowerBoss", MonsterClassificationCommon, "Records/Fx/CommonIcon.dbr", false, 5.0f, 15.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record);
         Monster* monster = Make(std::string("Records/Creatures/") + c.record + ".dbr");
         ASSERT_NE(monster, nullptr);
+        monster->GetCharacterBio().InitialUpdate(*monster);
         EXPECT_EQ(monster->GetMonsterClassification(), c.classification);
         EXPECT_EQ(monster->GetClassificationIcon(), c.icon);
         EXPECT_EQ(monster->GetNoBrokenItems(), c.noBroken);
@@ -123,6 +124,41 @@ TEST_F(MonsterTest, TheClassificationTextPicksIconCapsAndTheBrokenItemsRule)
         EXPECT_FLOAT_EQ(monster->CapRunSpeed(10.0f), 10.0f);
         EXPECT_FLOAT_EQ(monster->CapAttackSpeed(1.0f), 1.0f) << "no attack caps in the record";
     }
+}
+
+TEST_F(MonsterTest, ControllersAreMadeByRoleAndOneOfThemDrives)
+{
+    records.Record("Records/Controllers/Test/Base.dbr", {Text("Class", "ControllerMonster")});
+    records.Record("Records/Controllers/Test/Aggressive.dbr", {Text("Class", "ControllerMonster")});
+    records.Record("Records/Controllers/Player/CharacterControllerStub.dbr", {Text("Class", "ControllerCharacter")});
+    records.Record("Records/Creatures/Roles.dbr", {Text("Class", "Monster"),
+                                                   Text("controller", "Records/Controllers/Test/Base.dbr"),
+                                                   Text("controllerAggressive", "Records/Controllers/Test/Aggressive.dbr")});
+    Mount();
+    Monster* monster = DynamicCast<Monster>(PlaceCharacter("Records/Creatures/Roles.dbr", Vec3(2, 0, 2)));
+    ASSERT_NE(monster, nullptr);
+    Frame(16);
+    const uint32_t base = monster->GetControllerIdOfType(Monster::ControllerTypeBase);
+    const uint32_t aggressive = monster->GetControllerIdOfType(Monster::ControllerTypeAggressive);
+    EXPECT_NE(base, 0u);
+    EXPECT_NE(aggressive, 0u);
+    EXPECT_NE(base, aggressive);
+    EXPECT_EQ(monster->GetControllerIdOfType(Monster::ControllerTypeDefensive), 0u);
+    EXPECT_EQ(monster->GetControllerId(), base);
+    EXPECT_TRUE(monster->IsControllingCharacter());
+    monster->UseController(Monster::ControllerTypeAggressive);
+    EXPECT_EQ(monster->GetControllerId(), aggressive);
+    for (uint8_t unknown : {2, 7}) {
+        monster->UseController(unknown);
+        EXPECT_EQ(monster->GetControllerId(), aggressive) << int(unknown);
+    }
+
+    // A client gets the stub alone and controls nothing.
+    rules->SetAsNetworkClient();
+    Monster* copy = Make("Records/Creatures/Roles.dbr");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetControllerIdOfType(Monster::ControllerTypeAggressive), 0u);
+    EXPECT_FALSE(copy->IsControllingCharacter());
 }
 
 TEST_F(MonsterTest, GuardsAndPetsAreMonsterKinds)
@@ -321,7 +357,7 @@ TEST_F(MonsterTest, AReplicaMakesTheSameGearUnderFreshIdsAndACutOneAppliesNothin
         const Item* mine = ObjectManager::Get()->GetObject<Item>(ownerGear[i]);
         const Item* theirs = ObjectManager::Get()->GetObject<Item>(copyGear[i]);
         ASSERT_TRUE(mine != nullptr && theirs != nullptr);
-        EXPECT_EQ(mine->GetObjectName(), theirs->GetObjectName());
+        EXPECT_EQ(std::string(mine->GetObjectName()), theirs->GetObjectName());
     }
     EXPECT_EQ(Worn(*owner), ownerGear) << "the owner's gear is untouched";
 }

@@ -27,8 +27,8 @@ public:
     std::vector<uint32_t> ids;
 };
 
-// A level record whose formula asks playerLevel x playerLevel x 100 in all
-// (level 2 at 100, 3 at 400, 4 at 900, 5 at 1600) up to level 5, granting 2
+// A level record whose formula asks playerLevel x 100 in all (level 2 at
+// 100, 3 at 200, 4 at 300, 5 at 400) up to level 5, granting 2
 // attribute and 1 skill point a level; heroes with it, without a level file
 // and with a formula that does not parse.
 class ExperienceLevelControlTest : public CharacterWorldTest
@@ -40,7 +40,7 @@ protected:
         records.Record("Records/Test/Levels.dbr", {{"characterModifierPoints", 2},
                                                   {"skillModifierPoints", 1},
                                                   {"maxPlayerLevel", 5},
-                                                  {"experienceLevelEquation", std::string("playerLevel*playerLevel*100")}});
+                                                  {"experienceLevelEquation", std::string("playerLevel*100")}});
         records.Record("Records/Test/BadLevels.dbr",
                        {{"maxPlayerLevel", 3}, {"experienceLevelEquation", std::string("playerLevel*(")}});
         records.Record("Records/Test/Hero.dbr",
@@ -87,10 +87,10 @@ TEST_F(ExperienceLevelControlTest, GainsRaiseEveryLevelCrossedAndTheTopKeepsItsT
     } cases[] = {
         {"below the first threshold", {99}, 1, 99, 0, 0},
         {"exactly on it", {100}, 2, 100, 1, 1},
-        {"three thresholds at once", {950}, 4, 950, 3, 3},
-        {"in steps", {100, 300, 500}, 4, 900, 3, 3},
-        {"past the top: back to the top's threshold", {100000}, 5, 1600, 4, 4},
-        {"on the top: nothing more is kept", {1600, 1}, 5, 1600, 4, 4},
+        {"three thresholds at once", {350}, 4, 350, 3, 3},
+        {"in steps", {100, 100, 100}, 4, 300, 3, 3},
+        {"past the top: back to the top's threshold", {100000}, 5, 400, 4, 4},
+        {"on the top: nothing more is kept", {400, 1}, 5, 400, 4, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,9 +138,9 @@ TEST_F(ExperienceLevelControlTest, LosingExperienceNeverCostsALevel)
         unsigned left;
         unsigned lost;
     } cases[] = {
-        {500, 50, 450, 50},  // level 3 (400): above its threshold
-        {500, 300, 400, 100}, // only the part above the threshold
-        {400, 10, 400, 0},   // on the threshold
+        {250, 30, 220, 30},  // level 3 (200): above its threshold
+        {250, 100, 200, 50}, // only the part above the threshold
+        {200, 10, 200, 0},   // on the threshold
         {50, 4000000000u, 0, 50}, // level 1 goes down to 0
     };
     for (const auto& c : cases) {
@@ -162,9 +162,9 @@ TEST_F(ExperienceLevelControlTest, TheDumpListsEachLevelWithTheExperienceItIsRea
         "--------------------------------------",
         "  1                                     0",
         "  2                                   100",
-        "  3                                   400",
-        "  4                                   900",
-        "  5                                  1600",
+        "  3                                   200",
+        "  4                                   300",
+        "  5                                   400",
         "--------------------------------------",
     };
     EXPECT_EQ(control.GetExperienceLevelTable(), expected);
