@@ -9,6 +9,7 @@
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Control/Monster/ControllerMonster.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Creatures/MonsterRecordStates.h"
 #include "Game/Creatures/Pet.h"
@@ -159,6 +160,58 @@ TEST_F(MonsterTest, ControllersAreMadeByRoleAndOneOfThemDrives)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetControllerIdOfType(Monster::ControllerTypeAggressive), 0u);
     EXPECT_FALSE(copy->IsControllingCharacter());
+}
+
+TEST_F(MonsterTest, TheRecordsSkillsReachEachControllerAndUnknownOnesAreSkipped)
+{
+    for (const char* skill : {"Bite", "Howl", "Rage", "Mend"})
+        records.Record(std::string("Records/Skills/") + skill + ".dbr", {Text("Class", "Skill")});
+    records.Record("Records/Controllers/Test/Base.dbr", {Text("Class", "ControllerMonster")});
+    records.Record("Records/Controllers/Test/Defensive.dbr", {Text("Class", "ControllerMonster")});
+    records.Record("Records/Creatures/Skilled.dbr",
+                   {Text("Class", "Monster"), Text("controller", "Records/Controllers/Test/Base.dbr"),
+                    Text("controllerDefensive", "Records/Controllers/Test/Defensive.dbr"),
+                    Text("skillName1", "Records/Skills/Bite.dbr"), Text("skillName2", "Records/Skills/Howl.dbr"),
+                    Text("skillName3", "Records/Skills/Rage.dbr"), Text("skillName4", "Records/Skills/Mend.dbr"),
+                    Text("attackSkillName", "Records/Skills/Bite.dbr"),
+                    Text("specialAttack2SkillName", "Records/Skills/Howl.dbr"), {"specialAttack2Timeout", 2.5f},
+                    {"specialAttack2Delay", 0.5f}, {"specialAttack2Chance", 30.7f},
+                    Text("specialAttack2Range", "MediumRange"),
+                    Text("specialAttackSkillName", "Records/Skills/Missing.dbr"),
+                    Text("buffSelf3SkillName", "Records/Skills/Rage.dbr"),
+                    Text("healSkillName", "Records/Skills/Mend.dbr"),
+                    Text("dyingSkillName", "Records/Skills/Missing.dbr"), {"shortRangeMax", 3.0f},
+                    Text("chainBehavior", "UseOnAllies")});
+    Mount();
+    Monster* monster = Make("Records/Creatures/Skilled.dbr");
+    ASSERT_NE(monster, nullptr);
+    const uint32_t bite = monster->FindSkillId("Records/Skills/Bite.dbr");
+    const uint32_t howl = monster->FindSkillId("Records/Skills/Howl.dbr");
+    ASSERT_NE(bite, 0u);
+    ASSERT_NE(howl, 0u);
+    for (Monster::ControllerType type : {Monster::ControllerTypeBase, Monster::ControllerTypeDefensive}) {
+        SCOPED_TRACE(int(type));
+        auto* controller =
+            ObjectManager::Get()->GetObject<ControllerMonster>(monster->GetControllerIdOfType(type));
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->GetNormalSkillId(), bite);
+        EXPECT_EQ(controller->GetSpecialAttackSkillId(0), 0u) << "a skill the manager lacks is skipped";
+        const SpecialAttackSkill* special = controller->GetSpecialAttackSkillInfo(1);
+        ASSERT_NE(special, nullptr);
+        EXPECT_EQ(special->skillId, howl);
+        EXPECT_EQ(special->timeout, 2500);
+        EXPECT_EQ(special->delay, 500);
+        EXPECT_EQ(special->chance, 30);
+        EXPECT_EQ(special->range, SkillUseRange_Medium);
+        EXPECT_EQ(controller->GetBuffSelf3SkillId(), monster->FindSkillId("Records/Skills/Rage.dbr"));
+        EXPECT_EQ(controller->GetBuffSelfSkillId(), 0u);
+        EXPECT_EQ(controller->GetHealSkillId(), monster->FindSkillId("Records/Skills/Mend.dbr"));
+        EXPECT_EQ(controller->GetHealDelay(), 3000) << "3 s unless the record says";
+        EXPECT_EQ(controller->GetDyingSkillId(), 0u);
+        EXPECT_FLOAT_EQ(controller->GetShortRangeMax(), 3.0f);
+        EXPECT_FLOAT_EQ(controller->GetMediumRangeMax(), 8.0f);
+        EXPECT_EQ(controller->GetChainBehavior(), ChainedSkillBehavior_UseOnAllies);
+    }
 }
 
 TEST_F(MonsterTest, GuardsAndPetsAreMonsterKinds)
