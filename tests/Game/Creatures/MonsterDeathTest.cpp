@@ -88,8 +88,9 @@ protected:
             return nullptr;
         if (gear != nullptr)
             *gear = Worn(*monster);
-        if (DynamicCast<ControllerCombat>(monster->GetBaseController()) == nullptr)
+        if (DynamicCast<ControllerCombat>(monster->GetBaseController()) == nullptr) {
             EXPECT_NE(Attach(*monster, "ControllerAI"), nullptr);
+        }
         monster->SubtractLife(1000.0f, PlayStatsDamageType(), true);
         for (int frame = 0; frame < 200 && monster->GetLifeState() != Character_LifeStateDead; ++frame)
             StepFrames(1, 16);

@@ -334,8 +334,9 @@ TEST_F(MonsterTest, ARestoredMonsterWearsItsGearAgainUnlessItWasDead)
         restored->RestoreState(reader);
         EXPECT_EQ(restored->GetPatrolPoints(), armed->GetPatrolPoints());
         EXPECT_EQ(restored->GetProxyParent(), "Proxy02");
-        if (life != Character_LifeStateDead)
+        if (life != Character_LifeStateDead) {
             EXPECT_EQ(restored->GetLootStruct().seed, armed->GetLootStruct().seed);
+        }
         EXPECT_EQ(Worn(*restored).size(), life == Character_LifeStateDead ? 0u : 2u);
 
         // The same record cut short changes nothing of the monster's part.

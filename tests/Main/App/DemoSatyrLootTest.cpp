@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "Engine/Framework/Engine.h"
+#include "Engine/Framework/EngineServices.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/World/World.h"
 #include "Game/Creatures/Monster.h"
