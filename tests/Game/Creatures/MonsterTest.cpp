@@ -270,6 +270,35 @@ TEST_F(MonsterTest, ATimedJoinRefusesASecondOneAndEndsByItself)
     EXPECT_EQ(follower->GetLeader(), second->GetObjectId()) << "no character of that id";
 }
 
+TEST_F(MonsterTest, OneBannerShowsAtATimeControlOverConvertOverBase)
+{
+    for (const char* banner : {"Base", "Convert", "Control"})
+        records.Record(std::string("Records/Fx/") + banner + "Banner.dbr", {Text("Class", "Actor")});
+    Mount();
+    Monster* pet = DynamicCast<Monster>(PlaceCharacter("Records/Creatures/Common.dbr", Vec3(1, 0, 1)));
+    ASSERT_NE(pet, nullptr);
+    const auto shown = [&]() -> std::string {
+        const Object* banner = ObjectManager::Get()->GetObject(pet->GetShownBanner());
+        return banner != nullptr ? banner->GetObjectName() : "";
+    };
+    const auto is = [](const std::string& name, const char* banner) {
+        return name.find(banner) != std::string::npos;
+    };
+    pet->SetBaseBanner("Records/Fx/BaseBanner.dbr");
+    EXPECT_TRUE(is(shown(), "BaseBanner")) << shown();
+    pet->SetControlBanner("Records/Fx/ControlBanner.dbr");
+    pet->SetConvertBanner("Records/Fx/ConvertBanner.dbr");
+    EXPECT_TRUE(is(shown(), "ControlBanner")) << shown();
+    const uint32_t control = pet->GetShownBanner();
+    pet->RemoveControlBanner();
+    EXPECT_EQ(ObjectManager::Get()->GetObject(control), nullptr) << "a removed banner is destroyed";
+    EXPECT_TRUE(is(shown(), "ConvertBanner")) << shown();
+    pet->SetConvertBanner("");
+    EXPECT_TRUE(is(shown(), "BaseBanner")) << "an empty record only removes";
+    pet->RemoveAllPetBanners();
+    EXPECT_EQ(pet->GetShownBanner(), 0u);
+}
+
 TEST_F(MonsterTest, TheLevelStateRecordHasItsFieldsInOrder)
 {
     MonsterLevelState state;
