@@ -262,6 +262,8 @@ void Monster::InitialUpdate()
     ChooseLook();
     savedTeam = TeamManager::DefaultMonsterTeam();
     RestoreLifeState();
+    if (GetLifeState() != Character_LifeStateDead)
+        StartAliveSound();
     SetTreasureProxy(treasureProxyName, false);
     if (!classificationIcon.empty() && iconEntity == 0)
         if (Entity* icon = ObjectManager::Get()->CreateObjectFromFile<Entity>(classificationIcon); icon != nullptr) {
@@ -300,6 +302,11 @@ void Monster::UpdateSelf(int elapsedMs)
     Character::UpdateSelf(elapsedMs);
     if (!IsAlive())
         return;
+    if (aliveSoundWanted && IsInWorld())
+        if (SoundPak* alive = MonsterSoundPak(aliveSound); alive != nullptr && !alive->IsPlaying()) {
+            alive->Play3D(GetCoords().GetOrigin(), true, true);
+            alive->Track(GetObjectId());
+        }
     if (ambientTimer > 0.0f) {
         ambientTimer -= static_cast<float>(elapsedMs);
         if (ambientTimer <= 0.0f) {
@@ -328,6 +335,15 @@ void Monster::UpdateSelf(int elapsedMs)
             controller->KillMe();
     } else {
         UnJoinLeader(true);
+    }
+}
+
+void Monster::StartAliveSound()
+{
+    aliveSoundWanted = true;
+    if (SoundPak* alive = MonsterSoundPak(aliveSound); alive != nullptr && IsInWorld()) {
+        alive->Play3D(GetCoords().GetOrigin(), true, true);
+        alive->Track(GetObjectId());
     }
 }
 
@@ -487,6 +503,7 @@ void Monster::CharacterIsDying()
         DetachItemAction(id);
         DropItemFromEquipLocation(id, slot.location, true, !dropItems);
     }
+    aliveSoundWanted = false;
     if (SoundPak* alive = MonsterSoundPak(aliveSound); alive != nullptr) {
         alive->StopTracking();
         alive->FadeLastPlayedSound(250, false);

@@ -168,6 +168,8 @@ private:
     void ChooseLook();
     float CapSpeed(float value, const char* minKey, const char* maxKey, CharAttributeType base) const;
     float DrawAmbientPeriod() const;
+    // The alive sound plays, following the monster, for as long as it lives.
+    void StartAliveSound();
     void SetBanner(uint32_t& banner, const std::string& record);
     void RemoveBanner(uint32_t& banner);
     void ShowBanner();
@@ -186,6 +188,7 @@ private:
     uint32_t petAcknowledgeSound = 0;
     uint32_t aliveSound = 0;
     uint32_t waitingAnimSound = 0;
+    bool aliveSoundWanted = false;
     int alertSoundChance = 0;
     int alertAnimChance = 0;
     int rallySoundChance = 0;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
 #include "Support/Game/FightWorld.h"
+#include "Support/Game/RecordingSoundPak.h"
 #include "Support/Game/ScopedSeeds.h"
 
 namespace GAME {
@@ -25,6 +27,7 @@ constexpr const char* kDeathGold = "Records/Items/Loot/DeathGoldPile.dbr";
 constexpr const char* kDeathPurse = "Records/Items/Loot/DeathPurse.dbr";
 constexpr const char* kDeathSatyr = "Records/Creatures/DeathSatyr.dbr";
 constexpr const char* kDeathGhost = "Records/Creatures/DeathGhost.dbr";
+constexpr const char* kDeathAlive = "Records/Sounds/DeathAlive.dbr";
 
 // A satyr made from its record wearing a rolled sword and ring, with a gold
 // generator that always drops 30 gold; a ghost like it whose gear dissolves.
@@ -34,6 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(FightWorldTest::SetUp());
+        records.Record(kDeathAlive, {Text("Class", "RecordingSoundPak")});
         for (const char* item : {kDeathSword, kDeathRing, kDeathGold})
             records.Record(item, {Text("Class", "Item")});
         records.Record(kDeathPurse, {{"goldValueMin", 30}, {"goldValueMax", 30},
@@ -42,7 +46,7 @@ protected:
             records.Record(record, {Text("Class", "Monster"),
                                     {"characterLife", 50.0f},
                                     {"unloadedBoundingBoxExtents", 0.5f},
-                                    Text("goldGenerator", kDeathPurse),
+                                    Text("goldGenerator", kDeathPurse), Text("aliveSound", kDeathAlive),
                                     {"goldGeneratorChance", 100.0f},
                                     {"dropItems", std::string(record) == kDeathSatyr},
                                     {"chanceToEquipRightHand", 100.0f},
@@ -88,6 +92,12 @@ protected:
             return nullptr;
         if (gear != nullptr)
             *gear = Worn(*monster);
+        RecordingSoundPak::Played().clear();
+        StepFrames(1, 16);
+        EXPECT_NE(std::count(RecordingSoundPak::Played().begin(), RecordingSoundPak::Played().end(),
+                             std::string(kDeathAlive)),
+                  0)
+            << "the alive sound plays while the monster lives";
         if (DynamicCast<ControllerCombat>(monster->GetBaseController()) == nullptr) {
             EXPECT_NE(Attach(*monster, "ControllerAI"), nullptr);
         }
@@ -121,6 +131,13 @@ TEST_F(MonsterDeathTest, ASlainMonstersGearFallsAndItsGoldLiesBesideIt)
     ItemReplicaInfo pile;
     piles[0]->GetItemReplicaInfo(pile);
     EXPECT_EQ(pile.var1, 30u);
+
+    RecordingSoundPak::Played().clear();
+    StepFrames(5, 16);
+    EXPECT_EQ(std::count(RecordingSoundPak::Played().begin(), RecordingSoundPak::Played().end(),
+                         std::string(kDeathAlive)),
+              0)
+        << "and stops with its death";
 }
 
 TEST_F(MonsterDeathTest, GearOfAMonsterThatDropsNothingFallsButCannotBeTaken)
