@@ -50,6 +50,7 @@
 #include "Engine/Text/TextParser.h"
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Creatures/MonsterRecordStates.h"
 #include "Game/Characters/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Protocol/ActionPackets.h"
@@ -1286,6 +1287,51 @@ void SkillStates()
 }
 
 // Damage-over-time replicas as a character's replication data carries them.
+// A monster's level state (with patrol points, a drop and a looping
+// animation) and its replication message (alive with consecutive gear ids,
+// and moving with listed ids and a skill).
+void CreatureStates()
+{
+    MonsterLevelState state;
+    state.lifeState = 2;
+    state.patrolPoints = {UniqueId(1, 2, 3, 4)};
+    state.lootSeed = 77;
+    state.lootLevel = 5;
+    state.proxyParent = "Proxy01";
+    state.perPartyMemberDrop.baseName = "Records/Items/Key.dbr";
+    state.treasureProxy = "Records/Proxies/Chest.dbr";
+    state.hasAnimation = true;
+    state.animationType = 3;
+    state.animationLoop = true;
+    BinaryWriter level(64u);
+    state.Write(level);
+    Seed("CreatureStateFuzz", "level", Prefixed({0}, level.GetBytes()));
+
+    MonsterReplica replica;
+    replica.lifeState = 2;
+    replica.alive = true;
+    replica.life = 40.0f;
+    replica.team = Team(3, 0);
+    replica.lootSeed = 9;
+    for (uint32_t i = 0; i < 9; ++i)
+        replica.lootIds[i] = 100 + i;
+    replica.damage.push_back({CombatAttributeType(1), 7, {{1.0f, 2.0f}}});
+    for (bool moving : {false, true}) {
+        replica.moving = moving;
+        if (moving) {
+            replica.lootIds[4] = 500;
+            replica.skills.push_back({"Records/Skills/Bite.dbr", SkillState(2, true), SkillActiveState(1, true, false)});
+        }
+        TeamPacketForSeeds packet;
+        NetPacketOutBuffer out(&packet);
+        replica.Write(out);
+        out.Done();
+        const char* bytes = packet.GetOutBuffer();
+        Seed("CreatureStateFuzz", moving ? "replica-moving" : "replica-alive",
+             Prefixed({1}, Bytes(bytes, bytes + packet.GetOutBufferSize())));
+    }
+}
+
 void DamageReplicas()
 {
     BinaryWriter durations(128u);
@@ -1550,6 +1596,7 @@ int main(int argc, char** argv)
     SkillStates();
     TransportSeeds();
     DamageReplicas();
+    CreatureStates();
     ItemReplicas();
     return 0;
 }

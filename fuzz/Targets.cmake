@@ -96,7 +96,7 @@ if(TARGET QuestStateFuzz)
   target_link_libraries(QuestStateFuzz PRIVATE ${FUZZ_QUESTS})
 endif()
 foreach(target CharacterFileFuzz ActionPacketFuzz TeamWireFuzz BioStateFuzz DamageReplicaFuzz DamageRoundTripFuzz
-    ConfigCmdPacketFuzz GamePacketFuzz SkillStateFuzz ItemReplicaFuzz)
+    ConfigCmdPacketFuzz GamePacketFuzz SkillStateFuzz ItemReplicaFuzz CreatureStateFuzz)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE ${FUZZ_CHARACTERS})
   endif()

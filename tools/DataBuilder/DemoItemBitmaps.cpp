@@ -13,7 +13,7 @@ struct Picture
 };
 
 // Each picture fills the item's footprint in the sack: a sword one cell by
-// three, a shield and body armour two by two, a ring one by one.
+// three, a shield and body armour two by two, a ring and a potion one by one.
 const Picture kPictures[] = {
     {"Sword", "size 32 96\n"
               "rect 13 4 6 62 D8E0E8FF\n"
@@ -33,6 +33,9 @@ const Picture kPictures[] = {
     {"Ring", "size 32 32\n"
              "ring 16 18 7 11 C8A040FF\n"
              "disc 16 7 4 40A0E0FF\n"},
+    {"HealthPotion", "size 32 32\n"
+                     "disc 16 20 10 C02020FF\n"
+                     "rect 13 4 6 8 D8E0E8FF\n"},
 };
 
 } // namespace

@@ -474,6 +474,7 @@ public:
     void PlayStunSound();
     void SetAnimationData(AnimationSet_Type type, bool flag);
     AnimationSet_Type GetCurrentAnimationType() const { return currentAnimationType; }
+    bool GetCurrentAnimationFlag() const { return currentAnimationFlag; }
     int GetLoopingRunningSoundFadeTime() const { return loopingRunningSoundFadeTime; }
     Object* GetSplashSound() const;
     // Every damage pack off and the icy handler disabled; counted for
@@ -877,6 +878,10 @@ public:
     // the object id given.
     Item* CreateItemFromLootTable(const LoadTable& table, const char* chanceKey, LootLoader::Location location,
                                   unsigned& objectId, RandomUniform& random);
+    // What a creature's kind sets before the loot is rolled in Load.
+    void SetNoBrokenItems(bool value) { noBrokenItems = value; }
+    bool GetNoBrokenItems() const { return noBrokenItems; }
+    void SetLootWeightModifiers(const RandomizerWeightModifiers& modifiers) { lootWeightModifiers = modifiers; }
 
     // ---- Rag doll ----
     // Physics type 3 makes the character's own rag doll; any other type a rigid body.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -55,7 +56,7 @@ void ExperienceLevelControl::Load(const LoadTable& table)
             auto parsed = std::make_unique<DesignerEquation_Algebra>();
             if (!text.empty() && parsed->ParseEquation(text.c_str(), this))
                 equation = std::move(parsed);
-            else if (gEngine != nullptr)
+            else if (!text.empty() && gEngine != nullptr)
                 gEngine->Log(LogPriorityWarning,
                              "-=- Experience Level Control Equation load failure : experienceEquation ");
         }
@@ -97,14 +98,13 @@ unsigned ExperienceLevelControl::GetNextLevelExperience() const
 
 unsigned ExperienceLevelControl::GetLastLevelExperience() const
 {
-    return level > 1 ? Threshold(level - 1 < maxLevel ? level - 1 : maxLevel) : 0;
+    const unsigned atLevel = level == 0 ? 0 : (level - 1 < maxLevel ? level - 1 : maxLevel);
+    return atLevel == 0 ? 0 : Threshold(atLevel);
 }
 
 bool ExperienceLevelControl::ReceiveExperience(unsigned amount)
 {
     experience = SaturatingAdd(experience, amount);
-    if (equation == nullptr)
-        return false;
     bool gained = false;
     while (level < maxLevel && experience >= GetNextLevelExperience()) {
         ++level;
@@ -123,12 +123,42 @@ bool ExperienceLevelControl::ReceiveExperience(unsigned amount)
             gGameEngine->AutoSave();
         }
     }
-    if (level >= maxLevel) {
-        const unsigned cap = GetNextLevelExperience();
-        if (experience > cap)
-            experience = cap;
-    }
+    if (level >= maxLevel)
+        experience = GetLastLevelExperience();
     return gained;
+}
+
+unsigned ExperienceLevelControl::LoseExperience(unsigned amount)
+{
+    // Signed 32-bit arithmetic, as the saved values are.
+    const int32_t before = static_cast<int32_t>(experience);
+    const int32_t floor = static_cast<int32_t>(GetLastLevelExperience());
+    const int64_t wanted = static_cast<int64_t>(before) - static_cast<int64_t>(amount);
+    const int32_t after = wanted < floor ? floor : static_cast<int32_t>(wanted);
+    experience = static_cast<unsigned>(after);
+    return before > after ? static_cast<unsigned>(before - after) : 0;
+}
+
+std::vector<std::string> ExperienceLevelControl::GetExperienceLevelTable() const
+{
+    static const char* const kDashes = "--------------------------------------";
+    std::vector<std::string> lines{"Level                       Experience", kDashes};
+    for (unsigned i = 1; i <= maxLevel; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%3d                              %8d", static_cast<int>(i),
+                      static_cast<int>(Threshold(i - 1)));
+        lines.emplace_back(line);
+    }
+    lines.emplace_back(kDashes);
+    return lines;
+}
+
+void ExperienceLevelControl::DumpExperienceLevels() const
+{
+    if (gEngine == nullptr)
+        return;
+    for (const std::string& line : GetExperienceLevelTable())
+        gEngine->Log(LogPriorityInfo, "%s", line.c_str());
 }
 
 void ExperienceLevelControl::AddModifierPoints(unsigned points)

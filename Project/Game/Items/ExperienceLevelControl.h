@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Game/Rules/DesignerEquation.h"
 
@@ -36,13 +38,22 @@ public:
     unsigned GetExperience() const { return experience; }
     void SetExperience(unsigned value) { experience = value; }
     // Adds the experience and raises the level as often as the thresholds
-    // allow; true when a level was gained. Without a level formula no level
-    // is ever gained.
+    // allow (every threshold is 0 without a formula); true when a level was
+    // gained. At the maximum level the experience is put back to the
+    // threshold of the level reached.
     bool ReceiveExperience(unsigned amount);
+    // Takes experience away, never below the threshold of the current level,
+    // so that no level is lost; the experience actually taken.
+    unsigned LoseExperience(unsigned amount);
+    // The table of levels and their thresholds, as log lines.
+    std::vector<std::string> GetExperienceLevelTable() const;
+    // Writes that table to the log.
+    void DumpExperienceLevels() const;
     // The experience the next level needs (the formula at the smaller of
     // level and maximum level, rounded); 0 without a formula.
     unsigned GetNextLevelExperience() const;
-    // The experience at which the current level began; 0 at level 1.
+    // The experience at which the current level began (the formula at the
+    // smaller of level - 1 and maximum level); 0 when that is 0.
     unsigned GetLastLevelExperience() const;
     bool HasLevelEquation() const { return equation != nullptr; }
     unsigned GetMaxLevel() const { return maxLevel; }
@@ -76,11 +87,11 @@ private:
     unsigned experience = 0;
     unsigned modifierPoints = 0;
     unsigned skillPoints = 0;
-    int strengthIncrement = 0;
-    int dexterityIncrement = 0;
-    int intelligenceIncrement = 0;
-    int lifeIncrement = 0;
-    int manaIncrement = 0;
+    int strengthIncrement = 1;
+    int dexterityIncrement = 1;
+    int intelligenceIncrement = 1;
+    int lifeIncrement = 1;
+    int manaIncrement = 1;
     int modifierPointsPerLevel = 0;
     int skillPointsPerLevel = 0;
     int initialSkillPoints = 0;

@@ -619,9 +619,13 @@ void GameEngine::CreateEntity(const WorldCoords& coords, const std::string& reco
 void GameEngine::CreateItemForCharacter(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item,
                                         const std::u16string* message)
 {
-    ItemRequest request{characterId, coords, item, message != nullptr, message != nullptr ? *message : u""};
-    request.item.objectId = 0;
-    itemRequests.push_back(std::move(request));
+    if (currentInterface == nullptr)
+        return;
+    // The machine that makes the item gives it its id.
+    ItemReplicaInfo copy = item;
+    copy.objectId = 0;
+    std::u16string text = message != nullptr ? *message : std::u16string();
+    currentInterface->CreateItem(characterId, coords, copy, message != nullptr ? &text : nullptr);
 }
 
 // ---- Player and difficulty ----

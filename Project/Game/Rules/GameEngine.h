@@ -518,19 +518,11 @@ public:
     // Nothing for an empty record name.
     void CreateEntity(const WorldCoords& coords, const std::string& record);
     const std::vector<EntityRequest>& GetEntityRequests() const { return entityRequests; }
-    struct ItemRequest
-    {
-        uint32_t characterId;
-        WorldCoords coords;
-        // Its object id is 0: the item gets a new one where it is made.
-        ItemReplicaInfo item;
-        bool hasMessage;
-        std::u16string message;
-    };
-    // An item for the character, with an optional message text.
+    // An item for the character (in its inventory), or dropped at the
+    // coordinates when the id is 0, through the current network interface,
+    // with an optional message text.
     void CreateItemForCharacter(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item,
                                 const std::u16string* message);
-    const std::vector<ItemRequest>& GetItemRequests() const { return itemRequests; }
 
     // ---- Player and difficulty ----
 
@@ -1036,7 +1028,6 @@ private:
     int exitPlayingModeCount = 0;
     bool showDynamicObstacles = false;
     std::vector<EntityRequest> entityRequests;
-    std::vector<ItemRequest> itemRequests;
 };
 
 // The game-rules object; null before InitializeObjects and after

@@ -116,8 +116,8 @@ TEST_F(CharacterLevelTest, ExperienceTakesItsBonusAndLevelsUpAsFarAsTheThreshold
         {0, 0, 0, 1, 0, 5, {}},
         {10, 0, 0, 1, 0, 5, {}},
         {0, 250, 250, 3, 4, 11, {50, 50, 49}},
-        // At the top the experience stops at the top's threshold.
-        {0, 10000, 400, 4, 6, 14, {50, 50, 50, 49}},
+        // At the top the experience goes back to the threshold of the top level.
+        {0, 10000, 300, 4, 6, 14, {50, 50, 50, 49}},
         {-100, 80, 0, 1, 0, 5, {}},
     };
     for (const Case& c : cases) {
@@ -129,7 +129,7 @@ TEST_F(CharacterLevelTest, ExperienceTakesItsBonusAndLevelsUpAsFarAsTheThreshold
         LevelEventLog log;
         hero->ReceiveExperience(c.amount, false);
         EXPECT_EQ(hero->GetExperiencePoints(), c.experience);
-        EXPECT_EQ(hero->GetPlayStats().GetExperience(), c.experience == 400 ? 10000u : c.experience);
+        EXPECT_EQ(hero->GetPlayStats().GetExperience(), c.level == 4 ? 10000u : c.experience);
         EXPECT_EQ(hero->GetCharLevel(), c.level);
         EXPECT_EQ(hero->GetModifierPoints(), c.modifierPoints);
         EXPECT_EQ(hero->GetSkillPoints(), c.skillPoints);
@@ -166,7 +166,7 @@ TEST_F(CharacterLevelTest, SilentLevelUpReloadsTheBioAndCountsTheLevel)
     for (int i = 0; i < 5; ++i)
         hero->IncrementCharLevel();
     EXPECT_EQ(hero->GetCharLevel(), 4u);
-    EXPECT_EQ(hero->GetExperiencePoints(), 400u);
+    EXPECT_EQ(hero->GetExperiencePoints(), 300u) << "the threshold of the top level";
 }
 
 TEST_F(CharacterLevelTest, UnspentPointsNeverWrap)

@@ -7,6 +7,8 @@
 #include "Support/EntityTestPeer.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
+#include "Support/Game/GameEngineTestPeer.h"
+#include "Support/Game/RecordingInboundInterface.h"
 
 namespace GAME {
 
@@ -54,9 +56,11 @@ TEST(GameEnginePlayStateTest, EntityRequestsKeepTheirPlaceAndSkipAnEmptyRecord)
     EXPECT_FLOAT_EQ(rules.GetEntityRequests()[0].coords.GetOrigin().GetRegionPosition().y, 2.0f);
 }
 
-TEST(GameEnginePlayStateTest, ItemRequestsDropTheObjectIdAndKeepTheMessage)
+TEST(GameEnginePlayStateTest, ItemsForACharacterGoToTheInterfaceWithoutTheirIdAndWithTheMessage)
 {
     GameEngine rules;
+    RecordingInboundInterface made;
+    GameEngineTestPeer::SetNetworkInterface(rules, &made);
     ItemReplicaInfo item;
     item.objectId = 77;
     item.baseName = "records\\item\\sword.dbr";
@@ -64,14 +68,16 @@ TEST(GameEnginePlayStateTest, ItemRequestsDropTheObjectIdAndKeepTheMessage)
     const std::u16string message = u"found";
     rules.CreateItemForCharacter(5, WorldCoords(), item, nullptr);
     rules.CreateItemForCharacter(6, WorldCoords(), item, &message);
-    ASSERT_EQ(rules.GetItemRequests().size(), 2u);
-    EXPECT_EQ(rules.GetItemRequests()[0].characterId, 5u);
-    EXPECT_EQ(rules.GetItemRequests()[0].item.objectId, 0u);
-    EXPECT_EQ(rules.GetItemRequests()[0].item.baseName, item.baseName);
-    EXPECT_EQ(rules.GetItemRequests()[0].item.seed, 1000u);
-    EXPECT_FALSE(rules.GetItemRequests()[0].hasMessage);
-    EXPECT_TRUE(rules.GetItemRequests()[1].hasMessage);
-    EXPECT_EQ(rules.GetItemRequests()[1].message, u"found");
+    ASSERT_EQ(made.createdItems.size(), 2u);
+    EXPECT_EQ(made.createdItems[0].characterId, 5u);
+    EXPECT_EQ(made.createdItems[0].item.objectId, 0u);
+    EXPECT_EQ(made.createdItems[0].item.baseName, item.baseName);
+    EXPECT_EQ(made.createdItems[0].item.seed, 1000u);
+    EXPECT_FALSE(made.createdItems[0].hasMessage);
+    EXPECT_TRUE(made.createdItems[1].hasMessage);
+    EXPECT_EQ(made.createdItems[1].message, u"found");
+    EXPECT_EQ(item.objectId, 77u) << "the caller's identity stays";
+    GameEngineTestPeer::SetNetworkInterface(rules, nullptr);
 }
 
 TEST(GameEnginePlayStateTest, UnloadingTheWorldDisablesTheRulesAndForgetsTheCameraTarget)

@@ -27,6 +27,8 @@
 #include "Main/App/UIConsole.h"
 #include "Main/Hud/InGameUI.h"
 #include "ProgramFixture.h"
+#include "Support/Game/GameEngineTestPeer.h"
+#include "Support/Game/RecordingInboundInterface.h"
 
 namespace GAME {
 
@@ -325,15 +327,19 @@ TEST_F(ConsoleHandlerTest, SpawnNormalisesTheRecordPath)
 TEST_F(ConsoleHandlerTest, GiveMakesAnItemForThePlayerWithASeedBelow1001)
 {
     StartGame();
+    RecordingInboundInterface made;
+    GameEngineNetworkInterface* own = gGameEngine->GetNetworkInterface();
+    GameEngineTestPeer::SetNetworkInterface(*gGameEngine, &made);
     Run("game.Give \"Records/Items/Sword.DBR\"");
-    EXPECT_TRUE(gGameEngine->GetItemRequests().empty()) << "no player";
+    EXPECT_TRUE(made.createdItems.empty()) << "no player";
     Player* player = MakePlayer();
     ASSERT_NE(player, nullptr);
     SeedRand15(77);
     const uint32_t seed = static_cast<uint32_t>(Rand15() % 1001);
     SeedRand15(77);
     Run("game.Give \"Records/Items/Sword.DBR\"");
-    const auto& requests = gGameEngine->GetItemRequests();
+    GameEngineTestPeer::SetNetworkInterface(*gGameEngine, own);
+    const auto& requests = made.createdItems;
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].characterId, player->GetObjectId());
     EXPECT_FALSE(requests[0].hasMessage);

@@ -31,7 +31,7 @@ constexpr uint32_t Id(uint32_t host, uint32_t serial)
     return host << 28 | serial;
 }
 
-PlayerNetBasicInfo PlayerOf(uint32_t id)
+PlayerNetBasicInfo ControllerTestPlayerOf(uint32_t id)
 {
     PlayerNetBasicInfo info;
     info.heartbeat.playerId = id;
@@ -93,7 +93,7 @@ TEST_F(NetworkControllerTest, ADepartedHostTakesItsOwnEntitiesAndPlayers)
     Entity* otherClients = Known(3, Id(5, 1), true);
     Entity* outOfWorld = Known(3, Id(3, 3), true, false);
     Entity* knownElsewhere = Known(5, Id(5, 2), true);
-    rules.GetPlayerManagerClient()->HandlePlayerUpdate({PlayerOf(Id(0, 9)), PlayerOf(Id(3, 4)), PlayerOf(Id(5, 8))});
+    rules.GetPlayerManagerClient()->HandlePlayerUpdate({ControllerTestPlayerOf(Id(0, 9)), ControllerTestPlayerOf(Id(3, 4)), ControllerTestPlayerOf(Id(5, 8))});
     ASSERT_EQ(engine->GetGameInfo().GetNumOfPlayers(), 3u);
 
     NetworkControllerServer server;

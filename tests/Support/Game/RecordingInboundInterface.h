@@ -28,6 +28,7 @@ public:
     void CreateItem(uint32_t a, const WorldCoords&, const ItemReplicaInfo& item, std::u16string* name) override
     {
         Note("CreateItem", a, item.objectId, item.baseName, name == nullptr ? "no-name" : "name");
+        createdItems.push_back({a, item, name != nullptr ? *name : std::u16string(), name != nullptr});
     }
     void CreateEntity(const WorldCoords&, const std::string& record, uint32_t id) override
     {
@@ -137,6 +138,15 @@ public:
     void RemovePetBonus(uint32_t a, const std::string& record, uint32_t b) override { Note("RemovePetBonus", a, record, b); }
 
     std::vector<std::string> calls;
+    // Every CreateItem as handed over: the character, the item, the message text.
+    struct CreatedItem
+    {
+        uint32_t characterId;
+        ItemReplicaInfo item;
+        std::u16string message;
+        bool hasMessage;
+    };
+    std::vector<CreatedItem> createdItems;
 
 private:
     template <class... Values>

@@ -188,7 +188,12 @@ template <typename Ctrl, typename Char>
 void ControllerMonsterState<Ctrl, Char>::JoinLeader(uint32_t leaderId)
 {
     Char* monster = Base::GetCharacter();
-    if (monster != nullptr && leaderId != monster->GetLeader())
+    if (monster == nullptr || leaderId == monster->GetLeader())
+        return;
+    // No leader is no one to join: the monster leaves the one it has.
+    if (leaderId == 0)
+        monster->UnJoinLeader(true);
+    else
         monster->JoinMe(leaderId, -1, false, false);
 }
 

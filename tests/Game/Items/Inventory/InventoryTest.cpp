@@ -14,6 +14,8 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Support/Game/GameEngineTestPeer.h"
+#include "Support/Game/RecordingInboundInterface.h"
 #include "Support/EngineFixture.h"
 #include "Support/GameRecordWriter.h"
 #include "Support/Game/BitmapItem.h"
@@ -397,10 +399,13 @@ TEST_F(InventoryTest, RecreatedItemsGoToTheMainPlayerWithNewIds)
     const uint32_t goneId = sack.GetInventory().rbegin()->first;
     ObjectManager::Get()->DestroyObjectEx(ObjectManager::Get()->GetObject(goneId), __FILE__, __LINE__);
 
+    RecordingInboundInterface made;
+    GameEngineTestPeer::SetNetworkInterface(*rules, &made);
     sack.DeleteAndCreateAllItemsFor(nullptr);
+    GameEngineTestPeer::SetNetworkInterface(*rules, nullptr);
     EXPECT_TRUE(sack.GetInventory().empty());
-    ASSERT_EQ(rules->GetItemRequests().size(), 1u);
-    const ItemReplicaInfo& copy = rules->GetItemRequests()[0].item;
+    ASSERT_EQ(made.createdItems.size(), 1u);
+    const ItemReplicaInfo& copy = made.createdItems[0].item;
     EXPECT_EQ(copy.objectId, 0u);
     EXPECT_EQ(copy.prefixName, kPrefix);
     EXPECT_NE(ObjectManager::Get()->GetObject(item->GetObjectId()), nullptr); // the old one stays

@@ -1,0 +1,288 @@
+#include "Game/Creatures/MonsterRecordStates.h"
+
+#include "Engine/Core/BinaryReader.h"
+#include "Engine/Core/BinaryWriter.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
+
+namespace GAME {
+
+namespace {
+
+// The largest count a byte carries; lists are cut there when sent.
+constexpr std::size_t kMonsterReplicaMaxEntries = 255;
+
+bool MonsterStateReadString(BinaryReader& reader, std::string& out)
+{
+    if (reader.ReadString(out))
+        return true;
+    reader.SetFailed();
+    return false;
+}
+
+void MonsterReplicaAddCount(NetPacketOutBuffer& buffer, std::size_t size)
+{
+    const char count = static_cast<char>(size < kMonsterReplicaMaxEntries ? size : kMonsterReplicaMaxEntries);
+    buffer.Add(&count);
+}
+
+uint32_t MonsterReplicaRemoveCount(NetPacketInBuffer& buffer)
+{
+    char count = 0;
+    buffer.Remove(&count);
+    return static_cast<uint8_t>(count);
+}
+
+void MonsterReplicaAddInfos(NetPacketOutBuffer& buffer, const std::vector<DurationDamageInfo>& infos)
+{
+    const unsigned count = static_cast<unsigned>(infos.size());
+    buffer.Add(&count);
+    for (const DurationDamageInfo& info : infos) {
+        buffer.Add(&info.first);
+        buffer.Add(&info.second);
+    }
+}
+
+// A count past the entries' limit or the bytes left ends the read.
+bool MonsterReplicaRemoveInfos(NetPacketInBuffer& buffer, std::vector<DurationDamageInfo>& infos)
+{
+    unsigned count = 0;
+    buffer.Remove(&count);
+    if (!buffer.IsValid() || count > DurationDamageManager::kMaxReplicaInfos || count > buffer.GetRemaining() / 8) {
+        buffer.MarkInvalid();
+        return false;
+    }
+    infos.resize(count);
+    for (DurationDamageInfo& info : infos) {
+        buffer.Remove(&info.first);
+        buffer.Remove(&info.second);
+    }
+    return buffer.IsValid();
+}
+
+} // namespace
+
+void MonsterLevelState::Write(BinaryWriter& writer) const
+{
+    writer.WriteUInt32(lifeState);
+    writer.WriteUInt32(static_cast<uint32_t>(patrolPoints.size()));
+    for (const UniqueId& point : patrolPoints)
+        writer.WriteUniqueId(point);
+    writer.WriteUInt16(lootSeed);
+    writer.WriteUInt16(lootLevel);
+    writer.WriteUInt32(leaderId);
+    writer.WriteUInt32(convertLevel);
+    writer.WriteString(proxyParent);
+    writer.WriteUInt32(proxySiblings);
+    perPartyMemberDrop.SaveState(writer);
+    writer.WriteBool(poppedOut);
+    writer.WriteString(treasureProxy);
+    writer.WriteBool(hasAnimation);
+    if (hasAnimation) {
+        writer.WriteInt32(animationType);
+        writer.WriteBool(animationLoop);
+    }
+}
+
+bool MonsterLevelState::Read(BinaryReader& reader)
+{
+    lifeState = reader.ReadUInt32();
+    const uint32_t points = reader.ReadUInt32();
+    if (!reader.CanReadElements(points, 16)) {
+        reader.SetFailed();
+        return false;
+    }
+    patrolPoints.resize(points);
+    for (UniqueId& point : patrolPoints)
+        point = reader.ReadUniqueId();
+    lootSeed = reader.ReadUInt16();
+    lootLevel = reader.ReadUInt16();
+    leaderId = reader.ReadUInt32();
+    convertLevel = reader.ReadUInt32();
+    if (!MonsterStateReadString(reader, proxyParent))
+        return false;
+    proxySiblings = reader.ReadUInt32();
+    if (!perPartyMemberDrop.RestoreState(reader))
+        return false;
+    poppedOut = reader.ReadBool();
+    if (!MonsterStateReadString(reader, treasureProxy))
+        return false;
+    hasAnimation = reader.ReadBool();
+    animationType = 0;
+    animationLoop = false;
+    if (hasAnimation) {
+        animationType = reader.ReadInt32();
+        animationLoop = reader.ReadBool();
+    }
+    return reader.IsValid();
+}
+
+void AddSkillReplica(NetPacketOutBuffer& buffer, const SkillManager::SkillReplica& replica)
+{
+    buffer.AddFileName(replica.skillName);
+    const unsigned level = static_cast<unsigned>(replica.state.level) & 0xFFFFu;
+    const unsigned subLevel = static_cast<unsigned>(replica.activeState.subLevel) & 0xFFFFu;
+    buffer.Add16Bit(&level);
+    buffer.Add16Bit(&subLevel);
+    const char flags = static_cast<char>((replica.state.enabled ? 1 : 0) | (replica.activeState.active ? 2 : 0) |
+                                         (replica.activeState.transition ? 4 : 0));
+    buffer.Add(&flags);
+}
+
+void RemoveSkillReplica(NetPacketInBuffer& buffer, SkillManager::SkillReplica& replica)
+{
+    buffer.Remove(replica.skillName);
+    int level = 0;
+    int subLevel = 0;
+    buffer.Remove16Bit(&level);
+    buffer.Remove16Bit(&subLevel);
+    char flags = 0;
+    buffer.Remove(&flags);
+    replica.state.level = level;
+    replica.state.enabled = (flags & 1) != 0;
+    replica.activeState.subLevel = subLevel;
+    replica.activeState.active = (flags & 2) != 0;
+    replica.activeState.transition = (flags & 4) != 0;
+}
+
+bool MonsterReplica::AreConsecutive(const std::array<uint32_t, 9>& ids)
+{
+    for (std::size_t i = 1; i < ids.size(); ++i)
+        if (ids[i] != ids[0] + static_cast<uint32_t>(i))
+            return false;
+    return true;
+}
+
+void MonsterReplica::Write(NetPacketOutBuffer& buffer) const
+{
+    const bool consecutive = alive && AreConsecutive(lootIds);
+    const char flags = static_cast<char>((lifeState & kLifeStateBits) | (alive ? kAlive : 0) | (moving ? kMoving : 0) |
+                                         (tainted ? kTainted : 0) | (consecutive ? kConsecutiveIds : 0));
+    buffer.Add(&flags);
+    buffer.Add(&actionState);
+    buffer.Add(&life);
+    buffer.Add(&mana);
+    buffer.Add(&leaderId);
+    buffer.Add(&convertLevel);
+    const char siblings = static_cast<char>(proxySiblings);
+    buffer.Add(&siblings);
+    buffer.Add(&visibility);
+    buffer.AddFileName(proxyParent);
+    team.AddToPacket(buffer);
+    MonsterReplicaAddCount(buffer, damage.size());
+    for (std::size_t i = 0; i < damage.size() && i < kMonsterReplicaMaxEntries; ++i) {
+        const int type = damage[i].type;
+        buffer.Add(&type);
+        buffer.Add(&damage[i].attacker);
+        MonsterReplicaAddInfos(buffer, damage[i].infos);
+    }
+    MonsterReplicaAddCount(buffer, fixedDamage.size());
+    for (std::size_t i = 0; i < fixedDamage.size() && i < kMonsterReplicaMaxEntries; ++i) {
+        const int type = fixedDamage[i].type;
+        buffer.Add(&type);
+        MonsterReplicaAddInfos(buffer, fixedDamage[i].infos);
+    }
+    MonsterReplicaAddCount(buffer, skills.size());
+    for (std::size_t i = 0; i < skills.size() && i < kMonsterReplicaMaxEntries; ++i)
+        AddSkillReplica(buffer, skills[i]);
+    MonsterReplicaAddCount(buffer, buffs.size());
+    for (std::size_t i = 0; i < buffs.size() && i < kMonsterReplicaMaxEntries; ++i) {
+        AddSkillReplica(buffer, buffs[i].buff);
+        AddSkillReplica(buffer, buffs[i].modifier1);
+        AddSkillReplica(buffer, buffs[i].modifier2);
+        buffer.Add(&buffs[i].casterId);
+    }
+    if (alive) {
+        const unsigned seed = lootSeed;
+        const unsigned level = lootLevel;
+        buffer.Add16Bit(&seed);
+        buffer.Add16Bit(&level);
+        buffer.Add(&lootIds[0]);
+        if (!consecutive)
+            for (std::size_t i = 1; i < lootIds.size(); ++i)
+                buffer.Add(&lootIds[i]);
+    }
+    if (moving) {
+        buffer.Add(&pathTarget);
+        buffer.Add(&attackTargetId);
+        buffer.Add(&attackSkillId);
+    }
+}
+
+bool MonsterReplica::Read(NetPacketInBuffer& buffer)
+{
+    char flagByte = 0;
+    buffer.Remove(&flagByte);
+    const auto flags = static_cast<uint8_t>(flagByte);
+    lifeState = flags & kLifeStateBits;
+    alive = (flags & kAlive) != 0;
+    moving = (flags & kMoving) != 0;
+    tainted = (flags & kTainted) != 0;
+    buffer.Remove(&actionState);
+    buffer.Remove(&life);
+    buffer.Remove(&mana);
+    buffer.Remove(&leaderId);
+    buffer.Remove(&convertLevel);
+    char siblings = 0;
+    buffer.Remove(&siblings);
+    proxySiblings = static_cast<uint8_t>(siblings);
+    buffer.Remove(&visibility);
+    buffer.Remove(proxyParent);
+    team.RemoveFromPacket(buffer);
+    damage.resize(MonsterReplicaRemoveCount(buffer));
+    for (DurationDamageReplication& entry : damage) {
+        int type = 0;
+        buffer.Remove(&type);
+        entry.type = static_cast<CombatAttributeType>(type);
+        buffer.Remove(&entry.attacker);
+        if (!MonsterReplicaRemoveInfos(buffer, entry.infos))
+            return false;
+    }
+    fixedDamage.resize(MonsterReplicaRemoveCount(buffer));
+    for (FixedDurationDamageReplication& entry : fixedDamage) {
+        int type = 0;
+        buffer.Remove(&type);
+        entry.type = static_cast<CombatAttributeType>(type);
+        if (!MonsterReplicaRemoveInfos(buffer, entry.infos))
+            return false;
+    }
+    skills.resize(MonsterReplicaRemoveCount(buffer));
+    for (SkillManager::SkillReplica& skill : skills)
+        RemoveSkillReplica(buffer, skill);
+    buffs.resize(MonsterReplicaRemoveCount(buffer));
+    for (Buff& buff : buffs) {
+        RemoveSkillReplica(buffer, buff.buff);
+        RemoveSkillReplica(buffer, buff.modifier1);
+        RemoveSkillReplica(buffer, buff.modifier2);
+        buffer.Remove(&buff.casterId);
+    }
+    lootIds.fill(0);
+    lootSeed = 0;
+    lootLevel = 0;
+    if (alive) {
+        unsigned seed = 0;
+        unsigned level = 0;
+        buffer.Remove16Bit(&seed);
+        buffer.Remove16Bit(&level);
+        lootSeed = static_cast<uint16_t>(seed);
+        lootLevel = static_cast<uint16_t>(level);
+        buffer.Remove(&lootIds[0]);
+        for (std::size_t i = 1; i < lootIds.size(); ++i) {
+            if ((flags & kConsecutiveIds) != 0)
+                lootIds[i] = lootIds[0] + static_cast<uint32_t>(i);
+            else
+                buffer.Remove(&lootIds[i]);
+        }
+    }
+    pathTarget = WorldVec3();
+    attackTargetId = 0;
+    attackSkillId = 0;
+    if (moving) {
+        buffer.Remove(&pathTarget);
+        buffer.Remove(&attackTargetId);
+        buffer.Remove(&attackSkillId);
+    }
+    return buffer.IsValid();
+}
+
+} // namespace GAME

@@ -1,0 +1,86 @@
+// A creature's saved and replicated states: the first byte picks the form,
+// the rest is a monster's level-state record or its replication message (a
+// packet header and payload). A read that fails leaves nothing to apply; one
+// that succeeds writes the same bytes again, and they read back alike.
+#include <vector>
+
+#include "Engine/Core/BinaryReader.h"
+#include "Engine/Core/BinaryWriter.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
+#include "FuzzSupport.h"
+#include "Game/Creatures/MonsterRecordStates.h"
+
+using namespace GAME;
+
+namespace {
+
+class CreatureStatePacket : public NetPacket
+{
+public:
+    CreatureStatePacket() : NetPacket(static_cast<PACKET_TYPE>(5)) {}
+};
+
+std::vector<uint8_t> WrittenLevelState(const MonsterLevelState& state)
+{
+    BinaryWriter writer(64u);
+    state.Write(writer);
+    return writer.GetBytes();
+}
+
+void LevelState(const uint8_t* data, size_t size)
+{
+    BinaryReader reader(data, static_cast<uint32_t>(size));
+    MonsterLevelState state;
+    if (!state.Read(reader)) {
+        FUZZ_CHECK(!reader.IsValid());
+        return;
+    }
+    const std::vector<uint8_t> bytes = WrittenLevelState(state);
+    FUZZ_CHECK(bytes.size() <= size);
+    BinaryReader again(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    MonsterLevelState copy;
+    FUZZ_CHECK(copy.Read(again) && copy == state && again.GetRemaining() == 0);
+}
+
+std::vector<uint8_t> WrittenReplica(const MonsterReplica& replica)
+{
+    CreatureStatePacket packet;
+    NetPacketOutBuffer out(&packet);
+    replica.Write(out);
+    const unsigned size = out.Done();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+void Replica(const uint8_t* data, size_t size)
+{
+    NetPacketHeader header;
+    NetPacketInBuffer in(&header, data, static_cast<int>(size));
+    MonsterReplica replica;
+    if (!replica.Read(in))
+        return;
+    FUZZ_CHECK(replica.lifeState <= MonsterReplica::kLifeStateBits);
+    FUZZ_CHECK(replica.damage.size() <= 255 && replica.skills.size() <= 255 && replica.buffs.size() <= 255);
+    // Written again and read back, the bytes stay as they are.
+    const std::vector<uint8_t> once = WrittenReplica(replica);
+    NetPacketHeader againHeader;
+    NetPacketInBuffer again(&againHeader, once.data(), static_cast<int>(once.size()));
+    MonsterReplica copy;
+    FUZZ_CHECK(copy.Read(again) && again.GetRemaining() == 0);
+    FUZZ_CHECK(WrittenReplica(copy) == once);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0 || size > 1 << 16)
+        return 0;
+    if (data[0] % 2 == 0)
+        LevelState(data + 1, size - 1);
+    else
+        Replica(data + 1, size - 1);
+    return 0;
+}
