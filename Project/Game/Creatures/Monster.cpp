@@ -248,4 +248,23 @@ void Monster::EnableSkills(bool enable)
         controller->EnableSkills(enable);
 }
 
+void Monster::WriteReplicationData(NetPacketOutBuffer& buffer)
+{
+    Character::WriteReplicationData(buffer);
+    SkillReplicaTransfer::Write(buffer, GetSkillManager(), SkillReplicaTransfer::FormMonster);
+}
+
+void Monster::ReadReplicationData(NetPacketInBuffer& buffer)
+{
+    Character::ReadReplicationData(buffer);
+    skillTransfer.Read(buffer, SkillReplicaTransfer::FormMonster);
+}
+
+void Monster::ApplyReplicationData()
+{
+    Character::ApplyReplicationData();
+    skillTransfer.Apply(GetSkillManager());
+}
+
+
 } // namespace GAME

@@ -8,6 +8,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/GameRuleTables.h"
+#include "Game/Skills/SkillReplicaTransfer.h"
 
 namespace GAME {
 
@@ -34,6 +35,12 @@ public:
     // Attaches the controller made by Load, unless one drives it already.
     void InitialUpdate() override;
     float GetSleepAggressionFalloffRate() const override;
+
+    // ---- Replication to a machine that learns of the monster ----
+    // The entity's data, then its skills and buffs.
+    void WriteReplicationData(NetPacketOutBuffer& buffer) override;
+    void ReadReplicationData(NetPacketInBuffer& buffer) override;
+    void ApplyReplicationData() override;
 
     // Reads the record's skill keys into the controller's skill setters.
     void InitSkillsInController(const LoadTable& table, ControllerMonster& controller, uint32_t defaultAttackSkill);
@@ -106,6 +113,8 @@ private:
     ItemReplicaInfo dropPerPartyMember;
     std::string treasureProxyName;
     bool skillsEnabled = true;
+    // Skills and buffs read with the replication data, until applied.
+    SkillReplicaTransfer skillTransfer;
     uint32_t leaderId = 0;
     // Made by Load, attached by InitialUpdate.
     uint32_t pendingControllerId = 0;
