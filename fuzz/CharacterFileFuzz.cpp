@@ -1,12 +1,14 @@
-// A hero's saved body and its quest-token file from property streams: the
-// first byte picks the reader. Whatever was read writes out and reads back
-// alike, and a damaged count never reads past the bytes.
+// A hero's saved body, its quest-token file and the skills' block of the
+// body from property streams: the first byte picks the reader. Whatever was
+// read writes out and reads back alike, and a damaged count never reads past
+// the bytes.
 #include <vector>
 
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/IOStreamWrite.h"
 #include "FuzzSupport.h"
 #include "Game/Items/Player.h"
+#include "Game/Skills/SkillManager.h"
 
 using namespace GAME;
 
@@ -47,10 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    if (data[0] % 2 == 0)
+    switch (data[0] % 3) {
+    case 0:
         CheckRoundTrip(data + 1, size - 1, [](Player& player, IOStream* stream) { player.StreamProperties(stream); });
-    else
+        break;
+    case 1:
         CheckRoundTrip(data + 1, size - 1,
                        [](Player& player, IOStream* stream) { player.StreamPropertiesQuestTokens(stream); });
+        break;
+    default:
+        // The block alone, on a hero without skills: every name is one it
+        // lacks, so only the counts come back.
+        CheckRoundTrip(data + 1, size - 1,
+                       [](Player& player, IOStream* stream) { player.GetSkillManager().StreamProperties(stream); });
+        break;
+    }
     return 0;
 }

@@ -62,7 +62,7 @@ void Replica(const uint8_t* data, size_t size)
     if (!replica.Read(in))
         return;
     FUZZ_CHECK(replica.lifeState <= MonsterReplica::kLifeStateBits);
-    FUZZ_CHECK(replica.damage.size() <= 255 && replica.skills.size() <= 255 && replica.buffs.size() <= 255);
+    FUZZ_CHECK(replica.damage.size() <= 255);
     // Written again and read back, the bytes stay as they are.
     const std::vector<uint8_t> once = WrittenReplica(replica);
     NetPacketHeader againHeader;

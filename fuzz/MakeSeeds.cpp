@@ -1046,7 +1046,7 @@ void EnginePackets()
     Seed("EnginePacketFuzz", "announce", sent(announce));
 }
 
-// A hero's body and its quest-token file (the first byte picks).
+// A hero's body, its quest-token file and its skills' block (the first byte picks).
 void CharacterFiles()
 {
     IOStreamWrite body(nullptr, IOStream::IOStreamTypeDiskPath, 0);
@@ -1082,6 +1082,35 @@ void CharacterFiles()
     tokens.EndBlock();
     Seed("CharacterFileFuzz", "tokens",
          Prefixed({1}, Bytes(tokens.GetFileBuffer(), tokens.GetFileBuffer() + tokens.GetFileLength())));
+
+    // The skills' block: two skills, the masteries allowed and the points
+    // bought back.
+    IOStreamWrite skills(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    int skillCount = 2;
+    skills.BeginBlock();
+    skills.StreamPropertyEx("max", skillCount);
+    for (const char* skillName : {"Records/Skills/Storm/Mastery.dbr", "Records/Skills/Storm/Bolt.dbr"}) {
+        std::string recordName = skillName;
+        int level = 3;
+        bool enabled = true;
+        int subLevel = 0;
+        bool off = false;
+        skills.BeginBlock();
+        skills.StreamPropertyEx("skillName", recordName);
+        skills.StreamPropertyEx("skillLevel", level);
+        skills.StreamPropertyEx("skillEnabled", enabled);
+        skills.StreamPropertyEx("skillSubLevel", subLevel);
+        skills.StreamPropertyEx("skillActive", off);
+        skills.StreamPropertyEx("skillTransition", off);
+        skills.EndBlock();
+    }
+    unsigned masteries = 1;
+    unsigned reclaimed = 12;
+    skills.StreamPropertyEx("masteriesAllowed", masteries);
+    skills.StreamPropertyEx("skillReclamationPointsUsed", reclaimed);
+    skills.EndBlock();
+    Seed("CharacterFileFuzz", "skills",
+         Prefixed({2}, Bytes(skills.GetFileBuffer(), skills.GetFileBuffer() + skills.GetFileLength())));
 }
 
 void WaterFiles()

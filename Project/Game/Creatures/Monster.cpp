@@ -696,6 +696,7 @@ void Monster::WriteReplicationData(NetPacketOutBuffer& buffer)
     replica.team = GetOwnTeam();
     GetCombatManager().GetDurationDamageMgr().GetDamageReplica(replica.damage);
     GetCombatManager().GetDurationDamageMgr().GetFixedDamageReplica(replica.fixedDamage);
+    replica.skillSource = &GetSkillManager();
     const LootStruct& loot = GetLootStruct();
     replica.lootSeed = loot.seed;
     replica.lootLevel = loot.level;
@@ -747,6 +748,7 @@ void Monster::ApplyReplicationData()
     proxySiblings = state.proxySiblings;
     const auto action = static_cast<Character_ActionState>(state.actionState);
     SetInitialStateInfo(action, state.pathTarget, state.attackTargetId, state.attackSkillId);
+    receivedState->skillTransfer.Apply(GetSkillManager());
     if (state.alive) {
         LootStruct loot;
         loot.seed = state.lootSeed;

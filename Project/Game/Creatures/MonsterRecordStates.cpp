@@ -117,34 +117,6 @@ bool MonsterLevelState::Read(BinaryReader& reader)
     return reader.IsValid();
 }
 
-void AddSkillReplica(NetPacketOutBuffer& buffer, const SkillManager::SkillReplica& replica)
-{
-    buffer.AddFileName(replica.skillName);
-    const unsigned level = static_cast<unsigned>(replica.state.level) & 0xFFFFu;
-    const unsigned subLevel = static_cast<unsigned>(replica.activeState.subLevel) & 0xFFFFu;
-    buffer.Add16Bit(&level);
-    buffer.Add16Bit(&subLevel);
-    const char flags = static_cast<char>((replica.state.enabled ? 1 : 0) | (replica.activeState.active ? 2 : 0) |
-                                         (replica.activeState.transition ? 4 : 0));
-    buffer.Add(&flags);
-}
-
-void RemoveSkillReplica(NetPacketInBuffer& buffer, SkillManager::SkillReplica& replica)
-{
-    buffer.Remove(replica.skillName);
-    int level = 0;
-    int subLevel = 0;
-    buffer.Remove16Bit(&level);
-    buffer.Remove16Bit(&subLevel);
-    char flags = 0;
-    buffer.Remove(&flags);
-    replica.state.level = level;
-    replica.state.enabled = (flags & 1) != 0;
-    replica.activeState.subLevel = subLevel;
-    replica.activeState.active = (flags & 2) != 0;
-    replica.activeState.transition = (flags & 4) != 0;
-}
-
 bool MonsterReplica::AreConsecutive(const std::array<uint32_t, 9>& ids)
 {
     for (std::size_t i = 1; i < ids.size(); ++i)
@@ -182,15 +154,11 @@ void MonsterReplica::Write(NetPacketOutBuffer& buffer) const
         buffer.Add(&type);
         MonsterReplicaAddInfos(buffer, fixedDamage[i].infos);
     }
-    MonsterReplicaAddCount(buffer, skills.size());
-    for (std::size_t i = 0; i < skills.size() && i < kMonsterReplicaMaxEntries; ++i)
-        AddSkillReplica(buffer, skills[i]);
-    MonsterReplicaAddCount(buffer, buffs.size());
-    for (std::size_t i = 0; i < buffs.size() && i < kMonsterReplicaMaxEntries; ++i) {
-        AddSkillReplica(buffer, buffs[i].buff);
-        AddSkillReplica(buffer, buffs[i].modifier1);
-        AddSkillReplica(buffer, buffs[i].modifier2);
-        buffer.Add(&buffs[i].casterId);
+    if (skillSource != nullptr) {
+        SkillReplicaTransfer::Write(buffer, *skillSource, SkillReplicaTransfer::FormMonster);
+    } else {
+        MonsterReplicaAddCount(buffer, 0);
+        MonsterReplicaAddCount(buffer, 0);
     }
     if (alive) {
         const unsigned seed = lootSeed;
@@ -246,16 +214,8 @@ bool MonsterReplica::Read(NetPacketInBuffer& buffer)
         if (!MonsterReplicaRemoveInfos(buffer, entry.infos))
             return false;
     }
-    skills.resize(MonsterReplicaRemoveCount(buffer));
-    for (SkillManager::SkillReplica& skill : skills)
-        RemoveSkillReplica(buffer, skill);
-    buffs.resize(MonsterReplicaRemoveCount(buffer));
-    for (Buff& buff : buffs) {
-        RemoveSkillReplica(buffer, buff.buff);
-        RemoveSkillReplica(buffer, buff.modifier1);
-        RemoveSkillReplica(buffer, buff.modifier2);
-        buffer.Remove(&buff.casterId);
-    }
+    if (!skillTransfer.Read(buffer, SkillReplicaTransfer::FormMonster))
+        return false;
     lootIds.fill(0);
     lootSeed = 0;
     lootLevel = 0;

@@ -11,6 +11,7 @@
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/Skills/SkillReplicaTransfer.h"
 
 namespace GAME {
 
@@ -46,9 +47,6 @@ struct MonsterLevelState
     bool operator==(const MonsterLevelState&) const = default;
 };
 
-// One skill as it travels: record, level, sub level and three flags.
-void AddSkillReplica(NetPacketOutBuffer& buffer, const SkillManager::SkillReplica& replica);
-void RemoveSkillReplica(NetPacketInBuffer& buffer, SkillManager::SkillReplica& replica);
 
 // A monster's replication message, as the owning machine sends it.
 struct MonsterReplica
@@ -75,15 +73,10 @@ struct MonsterReplica
     Team team;
     std::vector<DurationDamageReplication> damage;
     std::vector<FixedDurationDamageReplication> fixedDamage;
-    std::vector<SkillManager::SkillReplica> skills;
-    struct Buff
-    {
-        SkillManager::SkillReplica buff;
-        SkillManager::SkillReplica modifier1;
-        SkillManager::SkillReplica modifier2;
-        uint32_t casterId = 0;
-    };
-    std::vector<Buff> buffs;
+    // Skills and buffs: written from the source's skill manager (none without one), read into
+    // the transfer until applied.
+    const SkillManager* skillSource = nullptr;
+    SkillReplicaTransfer skillTransfer;
     // Only while alive: the equipment loot (head, neck, right hand, left
     // hand, torso, lower body, forearm, finger 1, finger 2).
     uint16_t lootSeed = 0;

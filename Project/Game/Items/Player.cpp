@@ -30,6 +30,8 @@ namespace {
 
 constexpr const char* kPlayerControllerRecord = "Records/Controllers/Player/PlayerController.dbr";
 constexpr const char* kPlayerStubControllerRecord = "Records/Controllers/Player/CharacterControllerStub.dbr";
+// Each skill tree record lists up to this many skills.
+constexpr unsigned kPlayerSkillTreeSize = 25;
 
 } // namespace
 
@@ -227,18 +229,40 @@ std::vector<std::string> Player::GetPendingTriggerTokensAsString() const
     return names;
 }
 
+void Player::Load(const LoadTable& table)
+{
+    Character::Load(table);
+    SkillManager& skills = GetSkillManager();
+    skills.LoadDefaultSkills();
+    for (int tree = 1; tree <= 10; ++tree)
+        skills.LoadSkills(table.GetValue("skillTree" + std::to_string(tree), ""), kPlayerSkillTreeSize);
+    skills.SetHideSkillsFromUI(true);
+    skills.SetAsStaticSkills(true);
+    skills.LoadSkills(table.GetValue("questTree", ""), kPlayerSkillTreeSize);
+    skills.SetAsItemSkills(true);
+    skills.LoadSkills(table.GetValue("potionTree", ""), kPlayerSkillTreeSize);
+    skills.LoadSkills(table.GetValue("potionTree2", ""), kPlayerSkillTreeSize);
+    skills.SetAsStaticSkills(false);
+    skills.SetHideSkillsFromUI(false);
+}
+
 void Player::UpdateSelf(int elapsedMs)
 {
     Character::UpdateSelf(elapsedMs);
+    if (gGameEngine != nullptr && gGameEngine->GetMainPlayer() == this) {
+        GameEngine::TutorialCounters& counters = gGameEngine->GetTutorialCounters();
+        counters.regularSkillPoints = static_cast<int>(GetSkillManager().GetNumRegularSkillPoints());
+        counters.masteryPoints = static_cast<int>(GetSkillManager().GetNumMasteryPoints());
+    }
     for (TriggerToken& token : pendingTokens)
         triggerTokens.push_back(std::move(token));
     pendingTokens.clear();
 }
 
-void Player::StreamProperties(IOStream* stream)
+bool Player::StreamProperties(IOStream* stream)
 {
     if (stream == nullptr)
-        return;
+        return false;
     unsigned version = kStreamVersion;
     stream->StreamPropertyEx("playerVersion", version);
     if (stream->IsReading())
@@ -262,6 +286,7 @@ void Player::StreamProperties(IOStream* stream)
     if (version > 3)
         stream->StreamPropertyEx("hasBeenInGame", hasBeenInGame);
     stream->EndBlock();
+    return GetSkillManager().StreamProperties(stream);
 }
 
 bool Player::StreamPropertiesQuestTokens(IOStream* stream)
@@ -297,5 +322,24 @@ bool Player::StreamPropertiesQuestTokens(IOStream* stream)
     stream->EndBlock();
     return true;
 }
+
+void Player::WriteReplicationData(NetPacketOutBuffer& buffer)
+{
+    Character::WriteReplicationData(buffer);
+    SkillReplicaTransfer::Write(buffer, GetSkillManager(), SkillReplicaTransfer::FormPlayer);
+}
+
+void Player::ReadReplicationData(NetPacketInBuffer& buffer)
+{
+    Character::ReadReplicationData(buffer);
+    skillTransfer.Read(buffer, SkillReplicaTransfer::FormPlayer);
+}
+
+void Player::ApplyReplicationData()
+{
+    Character::ApplyReplicationData();
+    skillTransfer.Apply(GetSkillManager());
+}
+
 
 } // namespace GAME

@@ -10,6 +10,7 @@
 #include "Game/Items/EnumConverter.h"
 #include "Game/Items/Inventory/PlayerHotSlotCtrl.h"
 #include "Game/Items/PlayerGameInterface.h"
+#include "Game/Skills/SkillReplicaTransfer.h"
 #include "Game/Rules/GameDifficulty.h"
 
 namespace GAME {
@@ -34,6 +35,11 @@ public:
 
     Player();
     ~Player() override;
+
+    // The character's record, then its skills: the default attacks, the
+    // trees "skillTree1" to "skillTree10", the hidden static "questTree" and
+    // the item skills of "potionTree" and "potionTree2".
+    void Load(const LoadTable& table) override;
 
     // ---- Identity ----
     const std::u16string& GetPlayerName() const { return playerName; }
@@ -114,6 +120,10 @@ public:
     // A joining client's player travels in a packet of its own, always with the data that
     // creates it.
     NetPacket* CreateSpawnNetPacket() override;
+    // The entity's data, then the hero's skills and buffs.
+    void WriteReplicationData(NetPacketOutBuffer& buffer) override;
+    void ReadReplicationData(NetPacketInBuffer& buffer) override;
+    void ApplyReplicationData() override;
 
     // ---- Quest tokens ----
     // Tokens granted since the last update; the next update takes them over.
@@ -127,13 +137,17 @@ public:
 
     // ---- Saved form ----
     // The character file's body, written or read through the same calls.
-    void StreamProperties(IOStream* stream);
+    // The player block, then the skill block; reading answers false when a
+    // block is damaged.
+    bool StreamProperties(IOStream* stream);
     // The quest token file; the tokens read become pending tokens. True.
     bool StreamPropertiesQuestTokens(IOStream* stream);
     // The body version last read; 0 before any.
     unsigned GetPlayerIOStreamVersion() const { return streamVersion; }
 
 protected:
+    // The main player's update also tells the game engine how many points
+    // lie in skills and masteries.
     void UpdateSelf(int elapsedMs) override;
 
 private:
@@ -149,6 +163,8 @@ private:
     PlayerGameInterface* gameInterface = nullptr;
     std::vector<TriggerToken> triggerTokens;
     std::vector<TriggerToken> pendingTokens;
+    // Skills and buffs read with the replication data, until applied.
+    SkillReplicaTransfer skillTransfer;
     unsigned streamVersion = 0;
     // Per difficulty: the respawn points discovered and the one in force.
     std::vector<UniqueId> respawnIds[3];

@@ -4,6 +4,7 @@
 
 #include "Engine/Records/ObjectLookup.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Files/IOStreamRead.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/LoadTableBinary.h"
@@ -155,6 +156,10 @@ void SkillManager::Load(const LoadTable& table)
 {
     masteryIncrementLevels.clear();
     table.GetArrayInt("masteryIncrementLevel", masteryIncrementLevels);
+    reclamationPointTiers.clear();
+    table.GetArrayInt("reclamationPointTiers", reclamationPointTiers);
+    reclamationPointCosts.clear();
+    table.GetArrayInt("reclamationPointCosts", reclamationPointCosts);
 }
 
 bool SkillManager::PreLoad(int priority, bool force)
@@ -1036,7 +1041,7 @@ void SkillManager::PopPetInitialize(Character* pet)
         Erase(petsToInitialize, pet->GetObjectId());
 }
 
-// ---- Masteries ----
+// ---- Masteries and points ----
 
 void SkillManager::UpdateMasteriesAllowed(uint32_t level)
 {
@@ -1048,6 +1053,119 @@ void SkillManager::UpdateMasteriesAllowed(uint32_t level)
     ++masteriesAllowed;
     if (gGameEngine != nullptr)
         gGameEngine->AutoSave();
+}
+
+void SkillManager::AddMasteryAllowedIncrementLevel(uint32_t level)
+{
+    if (level != 0)
+        masteryIncrementLevels.push_back(static_cast<int>(level));
+}
+
+template <typename Visit>
+void SkillManager::ForEachCountedActiveSkill(Visit visit) const
+{
+    for (const uint32_t id : activeSkills) {
+        if (id == defaultSkillId || id == defaultWPSkillId)
+            continue;
+        if (const Skill* skill = FindObject<Skill>(id); skill != nullptr)
+            visit(*skill, DynamicCast<Skill_Mastery>(skill));
+    }
+}
+
+uint32_t SkillManager::GetSkillMasteriesActive() const
+{
+    uint32_t count = 0;
+    ForEachCountedActiveSkill([&](const Skill& skill, const Skill_Mastery* mastery) {
+        count += mastery != nullptr && skill.GetCurrentLevel() > 0 ? 1 : 0;
+    });
+    return count;
+}
+
+void SkillManager::GetSkillMasteries(std::vector<uint32_t>& enumerations) const
+{
+    ForEachCountedActiveSkill([&](const Skill& skill, const Skill_Mastery* mastery) {
+        if (mastery != nullptr && skill.GetCurrentLevel() > 0)
+            enumerations.push_back(mastery->GetEnumeration());
+    });
+}
+
+uint32_t SkillManager::GetNumOfNonMasterySkillsWithPoints() const
+{
+    uint32_t count = 0;
+    ForEachCountedActiveSkill([&](const Skill& skill, const Skill_Mastery* mastery) {
+        count += mastery == nullptr && skill.GetCurrentLevel() > 0 ? 1 : 0;
+    });
+    return count;
+}
+
+uint32_t SkillManager::GetNumRegularSkillPoints() const
+{
+    uint32_t points = 0;
+    ForEachCountedActiveSkill([&](const Skill& skill, const Skill_Mastery* mastery) {
+        if (mastery == nullptr && skill.GetSkillLevel() > 0)
+            points += static_cast<uint32_t>(skill.GetSkillLevel());
+    });
+    return points;
+}
+
+uint32_t SkillManager::GetNumMasteryPoints() const
+{
+    uint32_t points = 0;
+    ForEachCountedActiveSkill([&](const Skill& skill, const Skill_Mastery* mastery) {
+        if (mastery != nullptr && skill.GetSkillLevel() > 0)
+            points += static_cast<uint32_t>(skill.GetSkillLevel());
+    });
+    return points;
+}
+
+// ---- Buying points back ----
+
+uint32_t SkillManager::GetCurrentSkillReclamationCost() const
+{
+    // A record with fewer costs than tiers pays the last cost, never one
+    // read past the list.
+    if (reclamationPointCosts.empty())
+        return 0;
+    const int64_t used = reclamationPointsUsed;
+    const std::size_t tiers = reclamationPointTiers.size();
+    std::size_t tier = 0;
+    if (tiers >= 2)
+        while (tier + 1 < tiers && (used < reclamationPointTiers[tier] || used >= reclamationPointTiers[tier + 1]))
+            ++tier;
+    const int cost = reclamationPointCosts[std::min(tier, reclamationPointCosts.size() - 1)];
+    return cost > 0 ? static_cast<uint32_t>(cost) : 0;
+}
+
+bool SkillManager::UseReclamationPoints(int count)
+{
+    if (count == 0)
+        return true;
+    uint64_t sum = 0;
+    if (count > 0) {
+        if (static_cast<uint64_t>(reclamationPointsUsed) + static_cast<uint64_t>(count) > UINT32_MAX)
+            return false;
+        const uint32_t before = reclamationPointsUsed;
+        for (int point = 0; point < count; ++point) {
+            sum += GetCurrentSkillReclamationCost();
+            ++reclamationPointsUsed;
+        }
+        if (parent == nullptr || parent->GetCurrentMoney() < sum) {
+            reclamationPointsUsed = before;
+            return false;
+        }
+        parent->SubtractMoney(static_cast<unsigned>(sum));
+        return true;
+    }
+    // Only points bought can be given back: no refund for points never paid.
+    const uint32_t returned =
+        static_cast<uint32_t>(std::min<int64_t>(-static_cast<int64_t>(count), reclamationPointsUsed));
+    for (uint32_t point = 0; point < returned; ++point) {
+        --reclamationPointsUsed;
+        sum += GetCurrentSkillReclamationCost();
+    }
+    if (parent != nullptr)
+        parent->AddMoney(static_cast<unsigned>(std::min<uint64_t>(sum, UINT32_MAX)));
+    return true;
 }
 
 // ---- Level bonuses ----
@@ -1062,34 +1180,74 @@ void Lower(uint32_t& value, uint32_t amount)
 
 } // namespace
 
+uint32_t SkillManager::FindOwnSkillIdExactly(const std::string& name) const
+{
+    for (const uint32_t id : skillIds)
+        if (const Object* skill = FindObject<Object>(id); skill != nullptr && name == skill->GetObjectName())
+            return id;
+    return 0;
+}
+
+template <typename Select, typename Change>
+void SkillManager::ForEachOwnSkill(Select select, Change change)
+{
+    for (const uint32_t id : std::vector<uint32_t>(skillIds))
+        if (Skill* skill = FindObject<Skill>(id); skill != nullptr && select(*skill))
+            change(*skill);
+}
+
 void SkillManager::SetSkillLevelAugment(const std::string& skill, uint32_t amount)
 {
     skillAugments[Normalized(skill)] += amount;
+    if (Skill* target = FindObject<Skill>(FindOwnSkillIdExactly(skill)); target != nullptr)
+        target->IncrementAugmentedSkillLevel(amount);
 }
 
 void SkillManager::RemoveSkillLevelAugment(const std::string& skill, uint32_t amount)
 {
     Lower(skillAugments[Normalized(skill)], amount);
+    if (Skill* target = FindObject<Skill>(FindOwnSkillIdExactly(skill)); target != nullptr)
+        target->DecrementAugmentedSkillLevel(amount);
 }
+
+namespace {
+
+// The mastery record itself and every skill of its tree.
+auto SkillManagerMasterySelection(const std::string& mastery, uint32_t masteryId)
+{
+    return [mastery, masteryId](const Skill& skill) {
+        return mastery == skill.GetObjectName() || (masteryId != 0 && skill.GetMasteryId() == masteryId);
+    };
+}
+
+} // namespace
 
 void SkillManager::SetMasteryAugment(const std::string& mastery, uint32_t amount)
 {
     masteryAugments[Normalized(mastery)] += amount;
+    ForEachOwnSkill(SkillManagerMasterySelection(mastery, FindOwnSkillIdExactly(mastery)),
+                    [amount](Skill& skill) { skill.IncrementAugmentedSkillLevel(amount); });
 }
 
 void SkillManager::RemoveMasteryAugment(const std::string& mastery, uint32_t amount)
 {
     Lower(masteryAugments[Normalized(mastery)], amount);
+    ForEachOwnSkill(SkillManagerMasterySelection(mastery, FindOwnSkillIdExactly(mastery)),
+                    [amount](Skill& skill) { skill.DecrementAugmentedSkillLevel(amount); });
 }
 
-void SkillManager::SetAllSkillAugment(uint32_t amount, const std::string& /*source*/)
+void SkillManager::SetAllSkillAugment(uint32_t amount, const std::string& except)
 {
     allSkillAugment += amount;
+    ForEachOwnSkill([&except](const Skill& skill) { return except.empty() || except != skill.GetObjectName(); },
+                    [amount](Skill& skill) { skill.IncrementAugmentedSkillLevel(amount); });
 }
 
-void SkillManager::RemoveAllSkillAugment(uint32_t amount, const std::string& /*source*/)
+void SkillManager::RemoveAllSkillAugment(uint32_t amount, const std::string& except)
 {
     Lower(allSkillAugment, amount);
+    ForEachOwnSkill([&except](const Skill& skill) { return except.empty() || except != skill.GetObjectName(); },
+                    [amount](Skill& skill) { skill.DecrementAugmentedSkillLevel(amount); });
 }
 
 uint32_t SkillManager::GetSkillLevelAugment(const std::string& skill) const
@@ -1281,6 +1439,177 @@ std::vector<uint32_t> SkillManager::GetSkillBuffIds() const
     for (const auto& [name, entry] : skillBuffs)
         ids.push_back(entry.buff);
     return ids;
+}
+
+// ---- Snapshots ----
+
+namespace {
+
+// The saved and replicated skills: levelled and not static.
+bool SkillManagerIsKept(const Skill& skill)
+{
+    return skill.GetSkillLevel() > 0 && !skill.IsStaticSkill();
+}
+
+SkillManager::SkillReplica SkillManagerReplicaOf(const Skill* skill)
+{
+    if (skill == nullptr)
+        return {};
+    return {skill->GetObjectName(), skill->GetSkillState(), skill->GetActiveState()};
+}
+
+} // namespace
+
+void SkillManager::GetSkillReplica(std::vector<SkillReplica>& out) const
+{
+    for (const uint32_t id : skillIds)
+        if (const Skill* skill = FindObject<Skill>(id); skill != nullptr && SkillManagerIsKept(*skill))
+            out.push_back(SkillManagerReplicaOf(skill));
+}
+
+void SkillManager::SetSkillReplica(const std::vector<SkillReplica>& in)
+{
+    for (const SkillReplica& replica : in) {
+        Skill* skill = FindObject<Skill>(FindSkillId(replica.skillName));
+        if (skill == nullptr)
+            continue;
+        skill->ReceiveStateUpdate(replica.state, true);
+        if (parent != nullptr)
+            skill->ReceiveActiveUpdate(*parent, replica.activeState, true);
+    }
+}
+
+void SkillManager::GetSkillBuffReplica(std::vector<SkillBuffReplica>& out) const
+{
+    for (const auto& [name, entry] : skillBuffs) {
+        const SkillBuff* buff = FindObject<SkillBuff>(entry.buff);
+        if (buff == nullptr)
+            continue;
+        SkillBuffReplica replica;
+        replica.buff = SkillManagerReplicaOf(buff);
+        replica.modifier1 = SkillManagerReplicaOf(FindObject<Skill>(entry.modifier1));
+        replica.modifier2 = SkillManagerReplicaOf(FindObject<Skill>(entry.modifier2));
+        // The time left, so the copy runs out when the original does; a buff
+        // whose time is up this instant must not become one without expiry.
+        replica.timeToLive = buff->GetTotalTimeToLive() != 0 && buff->GetTimeToLive() == 0 ? -1 : buff->GetTimeToLive();
+        replica.casterId = buff->GetCasterId();
+        out.push_back(replica);
+    }
+}
+
+void SkillManager::SetSkillBuffReplica(const std::vector<SkillBuffReplica>& in)
+{
+    for (const SkillBuffReplica& replica : in)
+        CreateSkillBuff(replica, true);
+    RebuildUITempSkillList();
+}
+
+// ---- The saved block ----
+
+namespace {
+
+// Reading: whether each property was where it belongs, told by the stream
+// moving past it (a tolerant reader leaves the cursor at a key it did not
+// expect). Writing always succeeds.
+class SkillBlockStream
+{
+public:
+    explicit SkillBlockStream(IOStream* stream) : stream(stream), reader(dynamic_cast<IOStreamRead*>(stream)) {}
+
+    template <typename T>
+    bool Property(const char* key, T& value)
+    {
+        const uint32_t before = Position();
+        stream->StreamPropertyEx(key, value);
+        return Moved(before);
+    }
+    bool BeginBlock()
+    {
+        const uint32_t before = Position();
+        stream->BeginBlock();
+        return Moved(before);
+    }
+    // Reading: nothing is left, or the next property has this key.
+    bool AtEndOrKey(const std::string& key) const
+    {
+        if (reader == nullptr)
+            return false;
+        const uint32_t at = reader->GetPosition();
+        const uint32_t length = reader->GetFileLength();
+        if (at >= length)
+            return true;
+        return length - at >= 4 + key.size() && LittleEndianWord(reader->GetFileBuffer() + at) == key.size() &&
+               std::equal(key.begin(), key.end(), reader->GetFileBuffer() + at + 4);
+    }
+    // The block must close with its own end marker: a value cut short at
+    // the end of the data moves the cursor there too.
+    bool EndBlock()
+    {
+        stream->EndBlock();
+        if (reader == nullptr)
+            return true;
+        const std::string key = "end_block";
+        const uint32_t size = static_cast<uint32_t>(4 + key.size() + 4);
+        const uint32_t at = reader->GetPosition();
+        if (at < size)
+            return false;
+        const uint8_t* bytes = reader->GetFileBuffer() + (at - size);
+        return LittleEndianWord(bytes) == key.size() && std::equal(key.begin(), key.end(), bytes + 4);
+    }
+
+private:
+    static uint32_t LittleEndianWord(const uint8_t* bytes)
+    {
+        return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    }
+    uint32_t Position() const { return reader != nullptr ? reader->GetPosition() : 0; }
+    bool Moved(uint32_t before) const { return reader == nullptr || reader->GetPosition() != before; }
+
+    IOStream* stream;
+    IOStreamRead* reader;
+};
+
+} // namespace
+
+bool SkillManager::StreamProperties(IOStream* stream)
+{
+    if (stream == nullptr)
+        return false;
+    const bool reading = stream->IsReading();
+    SkillBlockStream block(stream);
+    bool sound = block.BeginBlock();
+    // A character file saved before it kept skills goes on with its
+    // signature ("description"): no block, and nothing wrong.
+    if (!sound && reading && block.AtEndOrKey("description"))
+        return true;
+
+    std::vector<SkillReplica> kept;
+    GetSkillReplica(kept);
+    int count = static_cast<int>(kept.size());
+    sound = sound && block.Property("max", count) && count >= 0;
+    for (int index = 0; sound && index < count; ++index) {
+        SkillReplica replica = reading ? SkillReplica{} : kept[static_cast<std::size_t>(index)];
+        // Only the state is kept; the active state is written as its defaults.
+        if (!reading)
+            replica.activeState = SkillActiveState();
+        sound = block.BeginBlock() && block.Property("skillName", replica.skillName) &&
+                block.Property("skillLevel", replica.state.level) &&
+                block.Property("skillEnabled", replica.state.enabled) &&
+                block.Property("skillSubLevel", replica.activeState.subLevel) &&
+                block.Property("skillActive", replica.activeState.active) &&
+                block.Property("skillTransition", replica.activeState.transition) && block.EndBlock() &&
+                replica.state.level >= 0;
+        if (!sound || !reading)
+            continue;
+        // A skill the character no longer has keeps nothing of the file.
+        if (Skill* skill = FindObject<Skill>(FindSkillId(replica.skillName)); skill != nullptr)
+            skill->ReceiveStateUpdate(replica.state, true);
+    }
+    sound = sound && block.Property("masteriesAllowed", masteriesAllowed) &&
+            block.Property("skillReclamationPointsUsed", reclamationPointsUsed);
+    // A damaged block is still closed, so the stream stands after it.
+    const bool closed = block.EndBlock();
+    return sound && closed;
 }
 
 std::size_t SkillManager::CalculateAllocatedMemory() const

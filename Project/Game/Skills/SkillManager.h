@@ -22,6 +22,7 @@ class CharFxPak;
 class Character;
 class CombatAttributeAccumulator;
 class CombatManager;
+class IOStream;
 class LoadTable;
 class ParametersCombat;
 class Skill;
@@ -54,7 +55,7 @@ public:
     // through the services made here, once.
     void SetAsControllingManager();
     bool IsControllingManager() const { return services != nullptr; }
-    // "masteryIncrementLevel".
+    // "masteryIncrementLevel", "reclamationPointTiers", "reclamationPointCosts".
     virtual void Load(const LoadTable& table);
     virtual bool PreLoad(int priority, bool force);
     // Calls every skill's OnDestroy.
@@ -137,14 +138,36 @@ public:
     // The copy and its number stay, so equipping the item again reuses them.
     void RemoveItemSkill(uint32_t itemSkillId);
 
-    // ---- Masteries ----
-    // One more mastery when the next "masteryIncrementLevel" entry is reached.
+    // ---- Masteries and points ----
+    // One more mastery when the next "masteryIncrementLevel" entry is reached;
+    // an entry of 0 stops every later increase.
     void UpdateMasteriesAllowed(uint32_t level);
     uint32_t GetSkillMasteriesAllowed() const { return masteriesAllowed; }
     void DebugIncrementMasteriesAllowed() { ++masteriesAllowed; }
+    // 0 is no level and is ignored.
+    void AddMasteryAllowedIncrementLevel(uint32_t level);
+    // Over the active skills, the two default attacks never counted.
+    uint32_t GetSkillMasteriesActive() const;
+    // Appends each active mastery's enumeration, in active-list order.
+    void GetSkillMasteries(std::vector<uint32_t>& enumerations) const;
+    uint32_t GetNumOfNonMasterySkillsWithPoints() const;
+    // Sums of the stored levels (augments not counted).
+    uint32_t GetNumRegularSkillPoints() const;
+    uint32_t GetNumMasteryPoints() const;
+
+    // ---- Buying points back ----
+    // The price of the next point: the cost of the tier the points used lie
+    // in (the last cost where the costs run out); 0 with no costs.
+    uint32_t GetCurrentSkillReclamationCost() const;
+    // A positive count buys points at the price of the tier each enters,
+    // all or nothing; a negative one gives back at most the points used, at
+    // the price of the tier each leaves.
+    bool UseReclamationPoints(int count);
+    uint32_t GetSkillReclamationPointsUsed() const { return reclamationPointsUsed; }
 
     // ---- Level bonuses ----
-    // Summed per skill or mastery record (any case, either separator).
+    // Given to the manager's own skills (not item skills or buffs), whose
+    // record names are compared exactly; the totals given are kept per name.
     void SetSkillLevelAugment(const std::string& skill, uint32_t amount);
     void RemoveSkillLevelAugment(const std::string& skill, uint32_t amount);
     void SetMasteryAugment(const std::string& mastery, uint32_t amount);
@@ -201,6 +224,23 @@ public:
     bool IsSkillBuffActive(const std::string& record) const;
     // The ids of the buffs on the character, in record-name order.
     std::vector<uint32_t> GetSkillBuffIds() const;
+
+    // ---- Snapshots for a machine that learns of the character ----
+    // The levelled skills that are not static, in skill order.
+    void GetSkillReplica(std::vector<SkillReplica>& out) const;
+    // Forced onto the skills of those names; unknown names are passed by.
+    void SetSkillReplica(const std::vector<SkillReplica>& in);
+    // Every buff with its modifiers and remaining time, so that a copy
+    // counts down alike.
+    void GetSkillBuffReplica(std::vector<SkillBuffReplica>& out) const;
+    void SetSkillBuffReplica(const std::vector<SkillBuffReplica>& in);
+
+    // ---- The saved block of the character file ----
+    // Writes, or reads back, the levelled skills, the masteries allowed and
+    // the points bought back. Reading answers false when the block is
+    // damaged (a key missing or a count that does not fit); what was read
+    // before the damage is applied.
+    bool StreamProperties(IOStream* stream);
     void DeleteProjectile(uint32_t /*id*/) {}
 
     // ---- Enchantments and effects ----
@@ -258,6 +298,14 @@ private:
     void ForEachContributingSkill(Collect collect) const;
     void ResetCurrentCharFxPaks();
     static bool SameRecord(const std::string& a, const std::string& b);
+    // The skills whose points count: not the two default attacks.
+    template <typename Visit>
+    void ForEachCountedActiveSkill(Visit visit) const;
+    // Calls the change on every own skill the selection accepts.
+    template <typename Select, typename Change>
+    void ForEachOwnSkill(Select select, Change change);
+    // The own skill of exactly that record name; 0 when none.
+    uint32_t FindOwnSkillIdExactly(const std::string& name) const;
     // A buff and its modifiers, by object id.
     struct SkillBuffEntry
     {
@@ -281,6 +329,9 @@ private:
     std::vector<uint32_t> ownedSkillIds;
     std::vector<int> masteryIncrementLevels;
     uint32_t masteriesAllowed = 0;
+    std::vector<int> reclamationPointTiers;
+    std::vector<int> reclamationPointCosts;
+    uint32_t reclamationPointsUsed = 0;
     bool dualWieldAllowed = false;
     bool speedUpdateNeeded = false;
     std::vector<uint32_t> uiTempSkills;

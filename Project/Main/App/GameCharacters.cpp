@@ -173,7 +173,12 @@ Player* Game::LoadPlayerFile(const std::string& path, bool full, const std::stri
     }
 
     player->SetIsControllingCharacter(true);
-    player->StreamProperties(&file);
+    if (!player->StreamProperties(&file)) {
+        // A hero with half its skills would be saved over the good file.
+        startFailure = "The saved character \"" + path + "\" is damaged: its skill block cannot be read.";
+        DestroyPlayer(player);
+        return nullptr;
+    }
 
     if (gEngine != nullptr && gGameEngine != nullptr)
         gEngine->SetSavePath(
@@ -272,7 +277,8 @@ bool Game::CreateNewCharacter(const std::u16string& name, PlayerCharacterClassTy
         // never written over; an empty one is what a first save cut short
         // leaves, and is replaced.
         if (IsNonEmptyFile(characterPath)) {
-            startFailure = "The saved character \"" + characterPath + "\" cannot be read; it is left as it is.";
+            if (startFailure.empty())
+                startFailure = "The saved character \"" + characterPath + "\" cannot be read; it is left as it is.";
             return false;
         }
         const std::string record = GetClassRecord(classType);

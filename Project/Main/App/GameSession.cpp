@@ -130,13 +130,16 @@ bool Game::StartGame(const SaveEntry& request, bool loadWorld)
     // 7. The quest files lie with the world-state file's own mod.
     const std::string questFolder = GetQuestFolder(
         request.difficulty, mapPath, GetCharacterFolder(request.characterName, fileModName.empty()));
+    // The loader names a damaged block itself.
+    startFailure.clear();
     player = LoadPlayerFile(GetCharacterFolder(request.characterName, campaign) + "Player.chr", true,
                             questFolder.empty() ? std::string() : questFolder + "QuestToken.zev", questFolder,
                             "Quest.zev", campaign);
     gGameEngine->SetPlayer(player);
     if (player == nullptr) {
-        startFailure = "The saved character \"" + GetCharacterFolder(request.characterName, campaign)
-                       + "Player.chr\" or its quest files cannot be read.";
+        if (startFailure.empty())
+            startFailure = "The saved character \"" + GetCharacterFolder(request.characterName, campaign)
+                           + "Player.chr\" or its quest files cannot be read.";
         return false;
     }
 

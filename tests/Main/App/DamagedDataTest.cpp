@@ -128,6 +128,15 @@ TEST_F(DamagedDataTest, ASaveThatCannotBeReadIsRefusedAndKeptAsItIs)
         {"a character file of garbage", "Player.chr",
          [](const fs::path& path) { WriteAll(path, std::string(300, '\x5a')); }},
         {"a half-length world-state file", "Levels_World_World01.map/Normal/map.dat", &CutToHalf},
+        // The skills' count renamed: the block cannot say how many skills follow.
+        {"a character file whose skill block is damaged", "Player.chr",
+         [](const fs::path& path) {
+             std::string bytes = ReadAll(path);
+             const size_t count = bytes.find(std::string("\x03\0\0\0max", 7));
+             ASSERT_NE(count, std::string::npos);
+             bytes[count + 5] = 'A';
+             WriteAll(path, bytes);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

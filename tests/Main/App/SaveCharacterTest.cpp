@@ -85,6 +85,10 @@ TEST_F(SaveCharacterTest, CharacterFileKeepsItsKeyOrderAndSignatures)
     EXPECT_EQ(keys.Next<std::u16string>("myPlayerName"), u"Ava");
     EXPECT_TRUE(keys.Next<bool>("isInMainQuest"));
     keys.stream.EndBlock();
+    // The skills' block: a hero without skill trees keeps none.
+    keys.stream.BeginBlock();
+    EXPECT_EQ(keys.Next<int>("max"), 0);
+    keys.stream.EndBlock();
     const uint32_t signedLength = keys.stream.GetPosition();
     EXPECT_EQ(keys.Next<std::string>("description"), Signature(bytes.data(), signedLength));
     EXPECT_EQ(keys.stream.GetPosition(), bytes.size());

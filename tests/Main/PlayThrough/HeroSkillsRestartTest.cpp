@@ -1,0 +1,157 @@
+// The hero's skills across a restart of the program, as a player keeps them: the save file
+// holds each learned skill's level, the masteries allowed and the points bought back, and the
+// next start plays on with the hero that file holds. The program runs headless here: nothing
+// on the screen is looked at.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Support/ProgramEnvironment.h"
+#include "Support/TempFolder.h"
+
+namespace GAME {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadSave(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A property's key as the save file stores it: its length in 4 bytes, then its letters.
+std::string SaveKey(const std::string& key)
+{
+    const uint32_t length = static_cast<uint32_t>(key.size());
+    std::string tag(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        tag[i] = static_cast<char>((length >> (8 * i)) & 0xffu);
+    return tag + key;
+}
+
+// Where the 32-bit value of the first property of that key after `from` lies; npos for none.
+size_t SaveValueAt(const std::string& save, const std::string& key, size_t from = 0)
+{
+    const size_t at = save.find(SaveKey(key), from);
+    return at == std::string::npos ? at : at + 4 + key.size();
+}
+
+int32_t SaveIntAt(const std::string& save, size_t at)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, save.data() + at, 4);
+    return static_cast<int32_t>(value);
+}
+
+void SetSaveIntAt(std::string& save, size_t at, int32_t value)
+{
+    std::memcpy(save.data() + at, &value, 4);
+}
+
+// The skill block's view of one skill: where its level lies, found after its record name
+// (spelled in any case).
+size_t SkillLevelAt(const std::string& save, const std::string& recordTail)
+{
+    std::string lower = save;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const size_t name = lower.find(recordTail);
+    return name == std::string::npos ? name : SaveValueAt(save, "skillLevel", name);
+}
+
+class HeroSkillsRestartTest : public ::testing::Test
+{
+protected:
+    // "scripts/run --no-build --frames 30" without a display; the program's exit code.
+    int RunProgram()
+    {
+        fs::create_directories(home.Path("config"));
+        ProgramEnvironment variables;
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR"})
+            variables.erase(name);
+        variables["HOME"] = home.Root().string();
+        variables["XDG_CONFIG_HOME"] = home.Path("config");
+        variables["SDL_VIDEODRIVER"] = "dummy";
+        variables["SDL_AUDIODRIVER"] = "dummy";
+        variables["ALSOFT_DRIVERS"] = "null";
+        variables["BUILD_DIR"] = BUILD_ROOT;
+        const std::string script = std::string(SOURCE_ROOT) + "/scripts/run";
+        const std::string errors = home.Path("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // A hung program must not hang the suite.
+        const char* argv[] = {"timeout", "120", script.c_str(), "--no-build", "--frames", "30", nullptr};
+        pid_t child = -1;
+        const int spawned =
+            posix_spawnp(&child, "timeout", &actions, nullptr, const_cast<char* const*>(argv), variables.Block());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return -1;
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        lastErrors = ReadSave(errors);
+        return WEXITSTATUS(status);
+    }
+
+    fs::path SaveFolder() const
+    {
+        return home.Root() / "Documents" / "My Games" / "Kestrova - Vorlund" / "SaveData" / "Main" / "_Demo";
+    }
+    fs::path SavePath() const { return SaveFolder() / "Player.chr"; }
+
+    TempFolder home;
+    std::string lastErrors;
+};
+
+TEST_F(HeroSkillsRestartTest, TheNextStartPlaysOnWithTheSkillsTheSaveHolds)
+{
+    ASSERT_EQ(RunProgram(), 0) << lastErrors;
+    std::string save = ReadSave(SavePath());
+    ASSERT_FALSE(save.empty()) << "no save at " << SavePath();
+
+    // The demo hero's tree: the warfare mastery at 1, cleave at 2; bulwark unlearned is not kept.
+    const size_t cleave = SkillLevelAt(save, "cleave.dbr");
+    const size_t mastery = SkillLevelAt(save, "warfaremastery.dbr");
+    ASSERT_NE(cleave, std::string::npos);
+    ASSERT_NE(mastery, std::string::npos);
+    EXPECT_EQ(SaveIntAt(save, cleave), 2);
+    EXPECT_EQ(SaveIntAt(save, mastery), 1);
+    EXPECT_EQ(save.find("ulwark.dbr"), std::string::npos);
+    EXPECT_EQ(SaveIntAt(save, SaveValueAt(save, "max")), 2);
+
+    // The hero as play would leave it: cleave raised to 5, a mastery allowed, 3 points bought
+    // back. (The window that spends points is not part of the program yet.)
+    SetSaveIntAt(save, cleave, 5);
+    const size_t masteries = SaveValueAt(save, "masteriesAllowed");
+    const size_t reclaimed = SaveValueAt(save, "skillReclamationPointsUsed");
+    ASSERT_NE(masteries, std::string::npos);
+    ASSERT_NE(reclaimed, std::string::npos);
+    SetSaveIntAt(save, masteries, 1);
+    SetSaveIntAt(save, reclaimed, 3);
+    std::ofstream(SavePath(), std::ios::binary | std::ios::trunc) << save;
+
+    // The next start takes the hero with the block as it now reads: a block it could not read
+    // would refuse the save and end the program with a failure.
+    ASSERT_EQ(RunProgram(), 0) << lastErrors;
+    const std::string kept = ReadSave(SavePath());
+    EXPECT_EQ(SaveIntAt(kept, SkillLevelAt(kept, "cleave.dbr")), 5);
+    EXPECT_EQ(SaveIntAt(kept, SaveValueAt(kept, "masteriesAllowed")), 1);
+    EXPECT_EQ(SaveIntAt(kept, SaveValueAt(kept, "skillReclamationPointsUsed")), 3);
+}
+
+} // namespace
+} // namespace GAME
