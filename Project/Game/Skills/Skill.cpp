@@ -448,7 +448,9 @@ void Skill::CollectCombatParameters(const Character& attacker, const Character* 
                                     bool useWeapon, uint32_t weaponId, ParametersCombat& parameters,
                                     float damagePercent)
 {
-    if (target != nullptr) {
+    // A bonus applies only to a race the target has: a target of no race gets none, and
+    // gathering it from every skill, item and modifier would find nothing.
+    if (target != nullptr && !target->GetRace().empty()) {
         const std::vector<std::string>& races = target->GetRace();
         RacialBonus_Damage bonus;
         CollectLocalRacialBonusDamage(races, bonus);

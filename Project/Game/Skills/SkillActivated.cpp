@@ -258,8 +258,9 @@ void SkillActivated::ApplyDamage(Character& character, const std::vector<uint32_
             continue;
         ParametersCombat parameters(random);
         CollectCombatParameters(character, target, style, useWeapon, weaponId, parameters, damagePercent);
-        InitRagDollData(parameters.ragdollData, origin, target->GetCoords());
-        CreateTargetFx(target->GetCoords());
+        const WorldCoords targetCoords = target->GetCoords();
+        InitRagDollData(parameters.ragdollData, origin, targetCoords);
+        CreateTargetFx(targetCoords);
         const bool hit = character.AttackTarget(*target, parameters, true, reportWeapon ? weaponId : 0);
         if (hit && meleeSounds && !hitOnce) {
             hitOnce = true;

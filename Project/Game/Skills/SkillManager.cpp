@@ -488,9 +488,10 @@ struct SkillEvents
     Name prop2Remove = Name::Create("SkillProp2Remove");
     Name particleStart[3] = {Name::Create("PS1Start"), Name::Create("PS2Start"), Name::Create("PS3Start")};
     Name particleEnd[3] = {Name::Create("PS1End"), Name::Create("PS2End"), Name::Create("PS3End")};
-    Name hits[8] = {Name::Create("RightHandHit"), Name::Create("LeftHandHit"),  Name::Create("FootHit"),
-                    Name::Create("SpecialHit01"), Name::Create("SpecialHit02"), Name::Create("SpecialHit03"),
-                    Name::Create("SpecialHit04"), Name::Create("Hit")};
+    // The plain "Hit" first: most swings send it.
+    Name hits[8] = {Name::Create("Hit"),          Name::Create("RightHandHit"), Name::Create("LeftHandHit"),
+                    Name::Create("FootHit"),      Name::Create("SpecialHit01"), Name::Create("SpecialHit02"),
+                    Name::Create("SpecialHit03"), Name::Create("SpecialHit04")};
 };
 
 template <std::size_t N>

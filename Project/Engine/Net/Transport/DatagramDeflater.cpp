@@ -103,27 +103,47 @@ uint32_t Adler32(const uint8_t* bytes, size_t length)
 
 constexpr int kSymbolBits = 9;
 constexpr uint32_t kSymbolMask = (1u << kSymbolBits) - 1;
+// Frequencies below this are sorted by counting; the rest by comparison.
+constexpr int kSortBuckets = 256;
 
 // Code lengths of at most `limit` bits for the symbols' frequencies, 0 for an unused symbol.
 // At least two symbols must be used, so that the code is complete (what inflaters ask of it).
 void BuildLengths(const uint32_t* frequencies, int count, int limit, uint8_t* lengths)
 {
-    // Each used symbol as one sortable word: its frequency above its number.
-    std::array<uint32_t, kLitLenSymbols> used;
+    // Each used symbol as one sortable word: its frequency above its number, in ascending
+    // order. The used symbols are gathered first without a branch (most symbols of a datagram's
+    // code are unused, in no predictable pattern). Their frequencies are mostly small, so a
+    // counting sort on them leaves only the few of the last bucket to compare: the order is the
+    // same as sorting the words outright, as symbols taken in ascending order keep ties in
+    // symbol order.
+    std::memset(lengths, 0, static_cast<size_t>(count));
+    std::array<uint32_t, kLitLenSymbols> words;
     int n = 0;
     for (int symbol = 0; symbol < count; ++symbol)
     {
-        lengths[symbol] = 0;
-        if (frequencies[symbol] != 0)
-            used[static_cast<size_t>(n++)] = (frequencies[symbol] << kSymbolBits) | static_cast<uint32_t>(symbol);
+        const uint32_t frequency = frequencies[symbol];
+        words[static_cast<size_t>(n)] = (frequency << kSymbolBits) | static_cast<uint32_t>(symbol);
+        n += frequency != 0 ? 1 : 0;
     }
+    std::array<uint32_t, kLitLenSymbols> used;
     if (n < 2)
     {
         if (n == 1)
-            lengths[used[0] & kSymbolMask] = 1;
+            lengths[words[0] & kSymbolMask] = 1;
         return;
     }
-    std::sort(used.begin(), used.begin() + n);
+    std::array<uint16_t, kSortBuckets + 1> starts{};
+    for (int i = 0; i < n; ++i)
+        ++starts[std::min<uint32_t>(words[static_cast<size_t>(i)] >> kSymbolBits, kSortBuckets - 1) + 1];
+    for (int bucket = 1; bucket <= kSortBuckets; ++bucket)
+        starts[static_cast<size_t>(bucket)] += starts[static_cast<size_t>(bucket - 1)];
+    const int lastBucketStart = starts[kSortBuckets - 1];
+    for (int i = 0; i < n; ++i)
+    {
+        const uint32_t word = words[static_cast<size_t>(i)];
+        used[starts[std::min<uint32_t>(word >> kSymbolBits, kSortBuckets - 1)]++] = word;
+    }
+    std::sort(used.begin() + lastBucketStart, used.begin() + n);
 
     // Minimum-redundancy lengths in place (Moffat and Katajainen): the sorted weights become
     // parent pointers, then internal depths, then leaf depths, longest first.
@@ -232,14 +252,11 @@ void BuildCodes(const uint8_t* lengths, int count, uint16_t* codes)
         code = static_cast<uint16_t>((code + perLength[length - 1]) << 1);
         next[length] = code;
     }
+    // Unused symbols (length 0) run through the same steps without a branch: their count in
+    // `next[0]` is never read, and a shift by 16 leaves them the code 0.
     for (int symbol = 0; symbol < count; ++symbol)
     {
         const int length = lengths[symbol];
-        if (length == 0)
-        {
-            codes[symbol] = 0;
-            continue;
-        }
         const uint32_t value = next[length]++;
         const uint32_t reversed = (static_cast<uint32_t>(kReversedBytes[value & 0xFF]) << 8) | kReversedBytes[value >> 8];
         codes[symbol] = static_cast<uint16_t>(reversed >> (16 - length));

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <queue>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -153,6 +155,92 @@ TEST(DatagramDeflater, CodesTooDeepForTheLimitAreCutToACompleteCode)
             }
         }
         EXPECT_EQ(kraft, uint64_t{1} << entry.limit);
+    }
+}
+
+// The cost in bits of an optimal (unlimited) prefix code for the frequencies, and its depth:
+// merging the two lightest trees until one is left.
+struct OptimalCode
+{
+    uint64_t bits = 0;
+    int depth = 0;
+};
+
+OptimalCode Optimal(const std::vector<uint32_t>& frequencies)
+{
+    using Tree = std::pair<uint64_t, int>; // weight, depth
+    std::priority_queue<Tree, std::vector<Tree>, std::greater<>> trees;
+    for (const uint32_t frequency : frequencies)
+        if (frequency != 0)
+            trees.push({frequency, 0});
+    OptimalCode code;
+    while (trees.size() > 1)
+    {
+        const Tree a = trees.top();
+        trees.pop();
+        const Tree b = trees.top();
+        trees.pop();
+        code.bits += a.first + b.first;
+        code.depth = std::max({code.depth, a.second + 1, b.second + 1});
+        trees.push({a.first + b.first, std::max(a.second, b.second) + 1});
+    }
+    return code;
+}
+
+// Where no code needs cutting, the lengths cost exactly what an optimal code costs, for
+// frequency tables of every shape a datagram makes: few and many symbols, ties, unused
+// symbols, and counts small and large (they are ordered two ways, by counting and by
+// comparison, and a symbol put out of order gets a wrong length).
+TEST(DatagramDeflater, CodeLengthsAreOptimalWhereNothingIsCut)
+{
+    const struct
+    {
+        const char* name;
+        int symbols;
+        uint32_t largest;
+        int unusedOneIn;
+    } cases[] = {
+        {"the lengths' code", 19, 40, 3},
+        {"distances", 30, 12, 2},
+        {"small counts, many ties", 286, 6, 4},
+        {"counts around the counting range's end", 286, 600, 5},
+        {"large counts", 286, 60000, 2},
+        {"every symbol used", 286, 300, 0},
+    };
+    std::mt19937 random(11);
+    for (const auto& entry : cases)
+    {
+        int checked = 0;
+        for (int round = 0; round < 20; ++round)
+        {
+            SCOPED_TRACE(testing::Message() << entry.name << ", round " << round);
+            std::vector<uint32_t> frequencies(static_cast<size_t>(entry.symbols));
+            for (uint32_t& frequency : frequencies)
+                frequency = entry.unusedOneIn != 0 && random() % static_cast<unsigned>(entry.unusedOneIn) == 0
+                                ? 0
+                                : 1 + random() % entry.largest;
+            frequencies[0] = 255;
+            frequencies[1] = 256;
+            // A table whose optimal code is too deep is cut: another test's matter.
+            const OptimalCode optimal = Optimal(frequencies);
+            if (optimal.depth > 15)
+                continue;
+            ++checked;
+            std::vector<uint8_t> lengths(frequencies.size());
+            DatagramDeflater::BuildCodeLengths(frequencies.data(), entry.symbols, 15, lengths.data());
+            uint64_t bits = 0;
+            uint64_t kraft = 0;
+            for (size_t symbol = 0; symbol < lengths.size(); ++symbol)
+            {
+                ASSERT_EQ(lengths[symbol] == 0, frequencies[symbol] == 0) << "symbol " << symbol;
+                bits += uint64_t{frequencies[symbol]} * lengths[symbol];
+                if (lengths[symbol] != 0)
+                    kraft += uint64_t{1} << (15 - lengths[symbol]);
+            }
+            EXPECT_EQ(bits, optimal.bits);
+            EXPECT_EQ(kraft, uint64_t{1} << 15);
+        }
+        EXPECT_GE(checked, 15) << entry.name;
     }
 }
 
