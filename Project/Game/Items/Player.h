@@ -83,6 +83,9 @@ public:
     // The copy of the hero the inventory window shows.
     void CreatePaperDoll(bool withEquipment);
     int GetPaperDollCount() const { return paperDollCount; }
+    // The copy the windows' scene views show (not owned); null until one is made.
+    Player* GetPaperDoll() const { return paperDoll; }
+    void SetPaperDoll(Player* doll) { paperDoll = doll; }
 
     // ---- Control and interface ----
     // True: a player controller from its record drives the hero and the
@@ -160,6 +163,7 @@ private:
     int textureIndex = 0;
     std::string playerTexture;
     int paperDollCount = 0;
+    Player* paperDoll = nullptr;
     PlayerGameInterface* gameInterface = nullptr;
     std::vector<TriggerToken> triggerTokens;
     std::vector<TriggerToken> pendingTokens;

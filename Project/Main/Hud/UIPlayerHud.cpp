@@ -115,3 +115,13 @@ void UIPlayerHud::ShowPicture(const std::string& textureName, int milliseconds)
 }
 
 } // namespace GAME
+
+namespace GAME {
+
+bool UIPlayerHud::ClickEquipmentBox(int box, bool buttonDown, bool leftButton, UIWidget** /*taker*/)
+{
+    lastEquipmentBoxClick = {box, buttonDown, leftButton};
+    return false;
+}
+
+} // namespace GAME

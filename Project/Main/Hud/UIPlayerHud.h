@@ -78,6 +78,19 @@ public:
     UIFadingText* ShowFadingText(const std::u16string& text, const Rect& rect);
     const std::vector<UIWidget*>& GetWidgets() const { return widgets; }
 
+    // A click made elsewhere (a scene view) passed to the equipment box of
+    // that number (1 to 10; 8 and 9 are one box) as if made there. The HUD
+    // has no equipment boxes yet: every click is refused, the last one asked
+    // for is kept.
+    struct EquipmentBoxClick
+    {
+        int box = 0;
+        bool buttonDown = false;
+        bool leftButton = false;
+    };
+    bool ClickEquipmentBox(int box, bool buttonDown, bool leftButton, UIWidget** taker);
+    const EquipmentBoxClick& GetLastEquipmentBoxClick() const { return lastEquipmentBoxClick; }
+
     bool IsExitWindowShown() const { return exitWindowShown; }
     void SetExitWindowShown(bool shown) { exitWindowShown = shown; }
     bool IsOptionsWindowShown() const { return optionsWindowShown; }
@@ -97,6 +110,7 @@ private:
     bool exitWindowShown = false;
     bool optionsWindowShown = false;
     bool paused = false;
+    EquipmentBoxClick lastEquipmentBoxClick;
 };
 
 } // namespace GAME

@@ -66,7 +66,7 @@ const char* const kShaders[] = {"Shaders/Basic.ssh",    "Shaders/Overlay.ssh",  
                                 "Shaders/Terrain/TerrainStandard.ssh", "Shaders/Terrain/TerrainLowQuality.ssh",
                                 "Shaders/Grass.ssh",    "Shaders/Debug/Impassable.ssh",
                                 "Shaders/Effects/TrailAdditive.ssh", "Shaders/Effects/Chaos.ssh",
-                                "Shaders/Effects/DecalCombine.ssh"};
+                                "Shaders/Effects/DecalCombine.ssh", "Shaders/BasicTextureMasked.ssh"};
 
 // Every style the ground asks its layer shader for: those its solid pass maps
 // the renderers' styles to, and those its layers are drawn in.
@@ -377,6 +377,7 @@ TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
     } cases[] = {
         {"Shaders/Basic.ssh", {"normal"}, {"objectToScreenMatrix", "diffuseColor", "baseTexture"}, 2},
         {"Shaders/Overlay.ssh", {"normal"}, {"projection", "texture"}, 2},
+        {"Shaders/BasicTextureMasked.ssh", {"normal"}, {"baseTexture", "maskTexture"}, 1},
         {"Shaders/Filter.ssh",
          {"normal", "alphaMask", "extractHot"},
          {"sampleOffset0", "sampleOffset7", "sampleWeight0", "sampleWeight1", "texture", "blendDstFactor",
