@@ -82,10 +82,10 @@ GAME_REGISTER_CLASS(NotingSecondary, SkillSecondary)
 namespace {
 
 using Field = GameRecordWriter::Field;
-const Team kPlayers(2, 0);
-const Team kMonsters(3, 0);
-constexpr const char* kBody = "Records/Test/Body.dbr";
-constexpr const char* kBolt = "Records/Test/Bolt.dbr";
+const Team kSecondaryFriends(2, 0);
+const Team kSecondaryFoes(3, 0);
+constexpr const char* kSecondaryBody = "Records/Test/Body.dbr";
+constexpr const char* kSecondaryBolt = "Records/Test/Bolt.dbr";
 
 class SkillSecondaryTest : public CharacterWorldTest
 {
@@ -94,14 +94,14 @@ protected:
     {
         CharacterWorldTest::SetUp();
         World::SetCurrent(&world);
-        records.Record(kBody, {{"Class", std::string("SecondaryTestBody")},
+        records.Record(kSecondaryBody, {{"Class", std::string("SecondaryTestBody")},
                                {"characterLife", 1000.0f},
                                {"unloadedBoundingBoxExtents", 0.5f}});
-        records.Record(kBolt, {{"Class", std::string("Lightning")}});
+        records.Record(kSecondaryBolt, {{"Class", std::string("Lightning")}});
         Mount();
         MakeGameEngine();
         rules->SetUI(&ui);
-        caster = Place(Vec3(0, 0, 0), kPlayers);
+        caster = Place(Vec3(0, 0, 0), kSecondaryFriends);
         owner.controlling = true;
         owner.parent = caster;
         owner.loopback.caster = caster;
@@ -117,7 +117,7 @@ protected:
 
     SecondaryTestBody* Place(const Vec3& where, const Team& team)
     {
-        auto* body = dynamic_cast<SecondaryTestBody*>(PlaceCharacter(kBody, where));
+        auto* body = dynamic_cast<SecondaryTestBody*>(PlaceCharacter(kSecondaryBody, where));
         if (body != nullptr)
             body->SetTeam(team);
         return body;
@@ -225,9 +225,9 @@ protected:
 // sphere the skill cannot be used.
 TEST_F(SkillSecondaryRadiusTest, AStartWithoutTargetsCentresOnTheCasterPaysOnceAndHoldsTheSkill)
 {
-    SecondaryTestBody* near = Place(Vec3(3, 0, 0), kMonsters);
-    SecondaryTestBody* far = Place(Vec3(6, 0, 0), kMonsters);
-    SecondaryTestBody* ally = Place(Vec3(2, 0, 0), kPlayers);
+    SecondaryTestBody* near = Place(Vec3(3, 0, 0), kSecondaryFoes);
+    SecondaryTestBody* far = Place(Vec3(6, 0, 0), kSecondaryFoes);
+    SecondaryTestBody* ally = Place(Vec3(2, 0, 0), kSecondaryFriends);
     SkillSecondary_AttackRadius* wave = Wave(1.0f);
     ASSERT_TRUE(near && far && ally && wave);
 
@@ -257,9 +257,9 @@ TEST_F(SkillSecondaryRadiusTest, AStartWithoutTargetsCentresOnTheCasterPaysOnceA
 
 TEST_F(SkillSecondaryRadiusTest, WithoutExpansionEveryPendingFoeIsHitOnTheFirstUpdateAroundTheTarget)
 {
-    SecondaryTestBody* centre = Place(Vec3(20, 0, 0), kMonsters);
-    SecondaryTestBody* beside = Place(Vec3(28, 0, 0), kMonsters);
-    SecondaryTestBody* byCaster = Place(Vec3(1, 0, 0), kMonsters);
+    SecondaryTestBody* centre = Place(Vec3(20, 0, 0), kSecondaryFoes);
+    SecondaryTestBody* beside = Place(Vec3(28, 0, 0), kSecondaryFoes);
+    SecondaryTestBody* byCaster = Place(Vec3(1, 0, 0), kSecondaryFoes);
     SkillSecondary_AttackRadius* wave = Wave(0.0f);
     NotingSecondary* after = Noting("C");
     ASSERT_TRUE(centre && beside && byCaster && wave && after);
@@ -287,7 +287,7 @@ TEST_F(SkillSecondaryTest, AnInstantBonusGivesEachTargetOneBonus)
     std::vector<SecondaryTestBody*> bodies;
     std::vector<uint32_t> ids;
     for (int i = 0; i < 3; ++i) {
-        bodies.push_back(Place(Vec3(static_cast<float>(2 + i), 0, 0), kPlayers));
+        bodies.push_back(Place(Vec3(static_cast<float>(2 + i), 0, 0), kSecondaryFriends));
         ASSERT_NE(bodies.back(), nullptr);
         ids.push_back(bodies.back()->GetObjectId());
     }
@@ -309,9 +309,9 @@ TEST_F(SkillSecondaryTest, ARadiusBuffPulsesFromItsStartingPlaceAndPassesTheFirs
     auto* buff = Make<SkillSecondary_BuffRadius>("Records/Skills/Halo.dbr", "SkillSecondary_BuffRadius",
                                                  {{"buffSkillName", std::string("Records/Skills/Blessing.dbr")}});
     NotingSecondary* after = Noting("E");
-    SecondaryTestBody* nearCaster = Place(Vec3(2, 0, 0), kPlayers);
-    SecondaryTestBody* alsoNear = Place(Vec3(-2, 0, 0), kPlayers);
-    SecondaryTestBody* atPlace = Place(Vec3(20, 0, 1), kPlayers);
+    SecondaryTestBody* nearCaster = Place(Vec3(2, 0, 0), kSecondaryFriends);
+    SecondaryTestBody* alsoNear = Place(Vec3(-2, 0, 0), kSecondaryFriends);
+    SecondaryTestBody* atPlace = Place(Vec3(20, 0, 1), kSecondaryFriends);
     ASSERT_TRUE(buff && after && nearCaster && alsoNear && atPlace);
     buff->AddSecondarySkill(after->GetObjectId());
     EXPECT_STREQ(buff->GetObjectName(), "Records/Skills/Blessing.dbr");
@@ -356,7 +356,7 @@ protected:
                                   {"offensivePhysicalMin", std::vector<float>{10.0f}},
                                   {"offensivePhysicalMax", std::vector<float>{10.0f}}};
         if (bolts)
-            fields.push_back({"lightningName", std::string(kBolt)});
+            fields.push_back({"lightningName", std::string(kSecondaryBolt)});
         return Make<SkillSecondary_ChainLightning>("Records/Skills/Chain" + std::to_string(made++) + ".dbr",
                                                    "SkillSecondary_ChainLightning", fields);
     }
@@ -364,7 +364,7 @@ protected:
     void Line()
     {
         for (int i = 1; i <= 3; ++i) {
-            foes.push_back(Place(Vec3(3.0f * static_cast<float>(i), 0, 0), kMonsters));
+            foes.push_back(Place(Vec3(3.0f * static_cast<float>(i), 0, 0), kSecondaryFoes));
             ASSERT_NE(foes.back(), nullptr);
         }
     }
@@ -499,7 +499,7 @@ TEST_F(SkillSecondaryChainTest, WithoutBoltsLinksStrikeAtTheNextUpdateAndAVanish
 TEST_F(SkillSecondaryChainTest, AForkPicksEachFoeOnceAndStrikesWhenItsBoltsArrive)
 {
     Line();
-    SecondaryTestBody* struck = Place(Vec3(1, 0, 1), kMonsters);
+    SecondaryTestBody* struck = Place(Vec3(1, 0, 1), kSecondaryFoes);
     ASSERT_NE(struck, nullptr);
     ScopedGameSeed seed(11);
     auto* fork = Make<SkillSecondary_ForkLightning>("Records/Skills/Fork.dbr", "SkillSecondary_ForkLightning",
@@ -532,7 +532,7 @@ TEST_F(SkillSecondaryTest, APetModifierRaisesTheSpawnedPetsNamedSkill)
                    {{"skillName1", howl}, {"skillLevel1", std::vector<int32_t>{1}}});
     auto* modifier = Make<SkillSecondary_PetModifier>("Records/Skills/Pack.dbr", "SkillSecondary_PetModifier",
                                                       {{"petSkillName", howl}});
-    SecondaryTestBody* pet = Place(Vec3(2, 0, 0), kPlayers);
+    SecondaryTestBody* pet = Place(Vec3(2, 0, 0), kSecondaryFriends);
     ASSERT_TRUE(modifier && pet);
     modifier->SetSkillLevel(2);
     pet->GetSkillManager().LoadSkills("Records/Test/PetSkills.dbr", 1);
@@ -547,7 +547,7 @@ TEST_F(SkillSecondaryTest, APetSpawnWhosePointSearchFailsSendsNothing)
 {
     auto* spawn = Make<SkillSecondary_PetSpawn>("Records/Skills/Brood.dbr", "SkillSecondary_PetSpawn",
                                                 {{"petLimit", std::vector<int32_t>{2}},
-                                                 {"spawnObjects", std::vector<std::string>{kBody}}});
+                                                 {"spawnObjects", std::vector<std::string>{kSecondaryBody}}});
     ASSERT_NE(spawn, nullptr);
     spawn->PrimaryActivateNow(*caster, 0, {}, At(Vec3(0, 0, 0)));
     EXPECT_TRUE(owner.loopback.spawns.empty());
