@@ -6,7 +6,17 @@
 
 namespace GAME {
 
-// A character's spawned pets, each with the skill that spawned it.
+// How a released pet goes: 1 and 2 leave their leader (1 also takes back
+// their own team), any other value is killed by its controller.
+enum PetPen_ReleaseType : int32_t
+{
+    PetPen_ReleaseTypeKill = 0,
+    PetPen_ReleaseTypeUnJoinRevert = 1,
+    PetPen_ReleaseTypeUnJoin = 2,
+};
+
+// A character's spawned pets, each with the skill that spawned it, oldest
+// first.
 class PetPen
 {
 public:
@@ -15,6 +25,7 @@ public:
 
     void AddPet(uint32_t petId, uint32_t skillId) { pets.push_back({petId, skillId}); }
     int GetNumPets() const { return static_cast<int>(pets.size()); }
+    int GetNumPetsFromSkill(uint32_t skillId) const;
     bool HasPet(uint32_t petId) const
     {
         for (const Pet& pet : pets)
@@ -24,7 +35,12 @@ public:
     }
     // Drops the pets that exist and are no longer alive.
     void Update();
+    // Forgets every pet without touching it (the owner is going away).
     void ReleaseAllPets() { pets.clear(); }
+    // Each pet leaves the pen and is released as the type says.
+    void ReleaseAllPets(PetPen_ReleaseType type);
+    void ReleaseOldestPetFromSkill(uint32_t skillId, PetPen_ReleaseType type);
+    void ReleasePetsFromSkill(uint32_t skillId, PetPen_ReleaseType type);
 
     std::size_t CalculateAllocatedMemory() const { return pets.capacity() * sizeof(Pet); }
 
@@ -34,6 +50,8 @@ private:
         uint32_t id;
         uint32_t skillId;
     };
+    static void ReleasePet(uint32_t petId, PetPen_ReleaseType type);
+
     std::vector<Pet> pets;
 };
 

@@ -1007,6 +1007,21 @@ void Skill::ActivateSecondarySkills(Character& character, uint32_t targetId, con
             secondary->ActivateNow(character, targetId, targets, position);
 }
 
+void Skill::PrimaryActivateSecondarySkills(Character& character, uint32_t targetId,
+                                           const std::vector<uint32_t>& targets, const WorldVec3& position)
+{
+    for (const uint32_t id : std::vector<uint32_t>(secondarySkills))
+        if (SkillSecondary* secondary = FindObject<SkillSecondary>(id); secondary != nullptr)
+            secondary->PrimaryActivateNow(character, targetId, targets, position);
+}
+
+void Skill::PrimaryStopSecondarySkills(Character& character)
+{
+    for (const uint32_t id : std::vector<uint32_t>(secondarySkills))
+        if (SkillSecondary* secondary = FindObject<SkillSecondary>(id); secondary != nullptr)
+            secondary->PrimaryStop(character);
+}
+
 // ---- Pets ----
 
 void Skill::PreLoadPet()
@@ -1266,30 +1281,6 @@ const std::vector<std::string>& Skill::GetSkillDependancy() const
 bool Skill::IsPetDisplayable() const
 {
     return GetSkillProfile()->GetPetDisplayable();
-}
-
-// ---- Interface text ----
-
-std::u16string Skill::CreateUISkillName() const
-{
-    return LocalizationManager::Instance()->Localize("SimpleStringFormat", GetDisplayNameTag());
-}
-
-void Skill::CreateUISkillName(GameTextClass textClass, std::vector<GameTextLine>& lines) const
-{
-    lines.emplace_back(textClass, CreateUISkillName(), false);
-}
-
-void Skill::CreateUINameText(GameTextClass textClass, std::vector<GameTextLine>& lines) const
-{
-    lines.emplace_back(textClass, LocalizationManager::Instance()->Localize("SimpleStringFormat", GetDisplayNameTag()),
-                       false);
-}
-
-void Skill::CreateUIShortSummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const
-{
-    const bool next = textClass == GameTextClassSkillStatsNext;
-    CreateUINameText(next ? GameTextClassPetSkillNameNext : GameTextClassPetSkillNameCurrent, lines);
 }
 
 } // namespace GAME

@@ -78,19 +78,24 @@ public:
     virtual void Update(Character& character, int ms);
     virtual std::u16string CreateUISkillName() const;
     virtual void CreateUISkillName(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
-    virtual void CreateUISkillHeading(std::vector<GameTextLine>& /*lines*/) const {}
+    // The name (with the item-skill suffix), then the description.
+    virtual void CreateUISkillHeading(std::vector<GameTextLine>& lines) const;
     // The name line: "SimpleStringFormat" of the name tag.
     virtual void CreateUINameText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
-    virtual void CreateUIParameterText(std::vector<GameTextLine>& /*lines*/) const {}
-    virtual void CreateUINextParameterText(std::vector<GameTextLine>& /*lines*/) const {}
-    virtual void CreateUISpecializedText1(std::vector<GameTextLine>& /*lines*/) const {}
-    virtual void CreateUISpecializedText2(std::vector<GameTextLine>& /*lines*/) const {}
-    virtual void CreateUINextSpecializedText1(std::vector<GameTextLine>& /*lines*/) const {}
-    virtual void CreateUINextSpecializedText2(std::vector<GameTextLine>& /*lines*/) const {}
-    virtual void CreateUIModifierText(std::vector<GameTextLine>& /*lines*/) const {}
-    virtual void CreateUINextModifierText(std::vector<GameTextLine>& /*lines*/) const {}
+    // The values of the current level; nothing at level 0.
+    virtual void CreateUIParameterText(std::vector<GameTextLine>& lines) const;
+    // The next level's title and what changes; whether a next level exists
+    // is the caller's question.
+    virtual void CreateUINextParameterText(std::vector<GameTextLine>& lines) const;
+    virtual void CreateUISpecializedText1(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
+    virtual void CreateUISpecializedText2(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
+    virtual void CreateUINextSpecializedText1(std::vector<GameTextLine>& lines) const;
+    virtual void CreateUINextSpecializedText2(std::vector<GameTextLine>& lines) const;
+    virtual void CreateUIModifierText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
+    virtual void CreateUINextModifierText(std::vector<GameTextLine>& lines) const;
     // The short summary a character's summary shows: the name in the pet
-    // name style (the next-level one for the next-level stats class).
+    // name style (the next-level one for the next-level stats class), then
+    // the values in the pet stats style.
     virtual void CreateUIShortSummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
     virtual void OnHitActivation(Character& /*character*/, const ParametersCombat& /*parameters*/) {}
     // 0 without a stored level, else stored plus augmented, at most the ultimate level.
@@ -248,6 +253,12 @@ public:
     bool IsBaseSkillEnabled() const;
     // The display-name tag of the first base skill; empty when none.
     std::string GetBaseNameText() const;
+    // "SkillBaseNamesFormat" of each base skill that still exists, joined.
+    std::u16string GetBaseNamesText() const;
+    // A pet's time to live at the level (when it has one), then the pet's
+    // own summary.
+    void CreateUIPetText(const Character& pet, unsigned level, GameTextClass textClass,
+                         std::vector<GameTextLine>& lines) const;
 
     // ---- Profile forwards ----
     unsigned GetMaxLevel() const;
@@ -370,6 +381,12 @@ public:
     // Each secondary skill that still exists acts on the targets of this hit.
     void ActivateSecondarySkills(Character& character, uint32_t targetId, const std::vector<uint32_t>& targets,
                                  const WorldVec3& position);
+    // A lasting effect of this skill starts: each secondary that still exists
+    // is told.
+    void PrimaryActivateSecondarySkills(Character& character, uint32_t targetId, const std::vector<uint32_t>& targets,
+                                        const WorldVec3& position);
+    // The lasting effect ended.
+    void PrimaryStopSecondarySkills(Character& character);
 
     // ---- Pets ----
     void InstallPetBonus();

@@ -7,7 +7,10 @@
 
 namespace GAME {
 
-// A skill its parent skill fires along with itself.
+// A skill that rides on another (its primary): no animation or target choice
+// of its own. The primary hands it the caster, the target, the hit targets
+// and the place of each start or hit; each kind adds its own effect and may
+// pass it on to secondaries of its own.
 class SkillSecondary : public Skill
 {
     GAME_DECLARE_CLASS(SkillSecondary)
@@ -19,11 +22,14 @@ public:
         disruptionApplies = true;
     }
 
-    // Fired by its parent's hit with the parent's targets; the kinds act on them.
-    virtual void ActivateNow(Character& /*character*/, uint32_t /*targetId*/,
-                             const std::vector<uint32_t>& /*targets*/, const WorldVec3& /*position*/)
-    {
-    }
+    // The primary started a lasting effect: passed on down the chain.
+    virtual void PrimaryActivateNow(Character& character, uint32_t targetId, const std::vector<uint32_t>& targets,
+                                    const WorldVec3& position);
+    // The primary hit or landed: the interface shows the skill as fired.
+    virtual void ActivateNow(Character& character, uint32_t targetId, const std::vector<uint32_t>& targets,
+                             const WorldVec3& position);
+    // The primary's lasting effect ended: passed on down the chain.
+    virtual void PrimaryStop(Character& character);
 };
 
 } // namespace GAME
