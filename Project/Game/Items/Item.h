@@ -250,6 +250,8 @@ protected:
     unsigned GetBaseItemCost() const { return baseCost; }
     // Raises the classification to the table's, never lowers it.
     void SetItemClassification(const LoadTable& table);
+    // A kind's starting classification, set in its constructor.
+    void SetStartingClassification(ItemClassification value) { classification = value; }
     void PickSparkleTime();
     // The classification's sparkle effect at a random point of the item's
     // mesh box, then the next countdown; nothing in the editors.

@@ -19,17 +19,32 @@ public:
     LootBase() = default;
     ~LootBase() override = default;
 
+    // Rolls one item: its base, prefix and suffix records (empty outputs are
+    // passed in; an empty base means nothing drops). `depth` is the number of
+    // tables a chain of master tables may still go down, shared by the whole
+    // chain.
+    virtual void GetLootName(std::string& /*item*/, std::string& /*prefix*/, std::string& /*suffix*/,
+                             RandomUniform& /*random*/, int& /*depth*/)
+    {
+    }
     // The level range the table rolls for.
     virtual void SetLevel(unsigned /*parentLevel*/, unsigned /*averagePlayerLevel*/) {}
-    // The weights of the affix outcomes and whether broken items are left out.
-    virtual void SetRandomizerWeightModifiers(const RandomizerWeightModifiers& /*modifiers*/) {}
-    virtual void SetNoBrokenItems() {}
-    // Rolls one item: its base, prefix and suffix records. An empty base
-    // means nothing was rolled.
+    // The test mode of the item tables: the entries in turn, each with a
+    // prefix and a suffix where the affix tables allow.
     virtual void OverrideTest(std::string& /*item*/, std::string& /*prefix*/, std::string& /*suffix*/,
                               RandomUniform& /*random*/)
     {
     }
+    virtual void SetNoBrokenItems(bool value) { noBrokenItems = value; }
+    // The weights of the affix outcomes by the dropper's classification.
+    virtual void SetRandomizerWeightModifiers(const RandomizerWeightModifiers& value) { modifiers = value; }
+
+    bool GetNoBrokenItems() const { return noBrokenItems; }
+    const RandomizerWeightModifiers& GetRandomizerWeightModifiers() const { return modifiers; }
+
+protected:
+    bool noBrokenItems = false;
+    RandomizerWeightModifiers modifiers;
 };
 
 } // namespace GAME

@@ -5,6 +5,7 @@
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Items/Loot/LootTable.h"
 #include "Game/Items/LootBase.h"
 
 namespace GAME {
@@ -37,38 +38,50 @@ const char* LootLoader::GetLocationName(Location location)
     return index >= 0 && index < static_cast<int>(std::size(kLocationNames)) ? kLocationNames[index] : "";
 }
 
-void LootLoader::SetLevel(unsigned level, unsigned boundingLevel)
+void LootLoader::SetLevel(unsigned parent, unsigned averagePlayer)
 {
-    characterLevel = level;
-    lootLevel = boundingLevel;
+    parentLevel = parent;
+    averagePlayerLevel = averagePlayer;
 }
 
-void LootLoader::Load(const LoadTable& table, Location location, unsigned count, unsigned difficulty)
+void LootLoader::Load(const LoadTable& table, Location location, unsigned count, unsigned index)
 {
     const std::string name = GetLocationName(location);
-    if (name.empty() || count > kMaxEntries)
+    if (name.empty() || count > kMaxEntries) {
+        candidates.clear();
+        totalWeight = 0;
         return;
+    }
+    const std::string tableKey = "loot" + name + "Item";
+    const std::string weightKey = "chanceToEquip" + name + "Item";
+    Load(table, tableKey.c_str(), weightKey.c_str(), count, index);
+}
+
+void LootLoader::Load(const LoadTable& table, const char* nameKey, const char* weightKey, unsigned count,
+                      unsigned index)
+{
+    candidates.clear();
+    totalWeight = 0;
     for (unsigned n = 1; n <= count; ++n) {
-        const std::string entry = name + "Item" + std::to_string(n);
-        const int weight = table.GetInt("chanceToEquip" + entry, 0);
+        const std::string number = std::to_string(n);
+        const int weight = table.GetInt(std::string(weightKey) + number, 0);
         if (weight <= 0)
             continue;
-        std::string record = table.GetArrayValue("loot" + entry, difficulty, "");
-        if (!record.empty())
-            candidates.push_back({std::move(record), weight});
+        std::string record = table.GetArrayValue(std::string(nameKey) + number, index, "");
+        if (record.empty())
+            continue;
+        candidates.push_back({std::move(record), weight});
+        totalWeight += static_cast<uint32_t>(weight);
     }
 }
 
-void LootLoader::GetLootName(std::string& base, std::string& prefix, std::string& suffix, RandomUniform& random) const
+void LootLoader::GetLootName(std::string& base, std::string& prefix, std::string& suffix, RandomUniform& random)
 {
     if (candidates.empty())
         return;
-    long long total = 0;
-    for (const Candidate& candidate : candidates)
-        total += candidate.weight;
-    const int draw = random.IGenerate(0, static_cast<int>(total));
-    long long running = 0;
-    const Candidate* chosen = &candidates.back();
+    const int draw = random.IGenerate(0, static_cast<int>(totalWeight));
+    int64_t running = 0;
+    const Candidate* chosen = nullptr;
     for (const Candidate& candidate : candidates) {
         running += candidate.weight;
         if (running >= draw) {
@@ -76,21 +89,40 @@ void LootLoader::GetLootName(std::string& base, std::string& prefix, std::string
             break;
         }
     }
-    base = chosen->record;
-    if (!IsLootTableRecord(base))
+    if (chosen == nullptr)
         return;
-    ObjectManager* objects = ObjectManager::Get();
-    LootBase* lootTable = objects->CreateObjectFromFile<LootBase>(base);
-    if (lootTable == nullptr) {
-        base.clear();
+    base = chosen->record;
+    if (!IsLootTableRecord(base)) {
+        ValidateSelectLootRecursive(base, prefix, suffix, kMaxDepth, random);
         return;
     }
-    lootTable->SetLevel(characterLevel, lootLevel);
+    ObjectManager* objects = ObjectManager::Get();
+    LootBase* lootTable = objects->CreateObjectFromFile<LootBase>(base);
+    base.clear();
+    if (lootTable == nullptr)
+        return;
+    lootTable->SetNoBrokenItems(noBrokenItems);
     lootTable->SetRandomizerWeightModifiers(weightModifiers);
-    if (noBrokenItems)
-        lootTable->SetNoBrokenItems();
-    lootTable->OverrideTest(base, prefix, suffix, random);
+    lootTable->SetLevel(parentLevel, averagePlayerLevel);
+    int depth = kMaxDepth;
+    lootTable->GetLootName(base, prefix, suffix, random, depth);
     objects->DestroyObjectEx(lootTable, "Project/Game/LootLoader", __LINE__);
+}
+
+void LootLoader::ValidateSelectLootRecursive(std::string& item, std::string& prefix, std::string& suffix, int depth,
+                                             RandomUniform& random)
+{
+    for (;; --depth) {
+        LootTable table;
+        if (!table.ManualLoad(item))
+            return;
+        item.clear();
+        prefix.clear();
+        suffix.clear();
+        table.GetLootName(item, prefix, suffix, random);
+        if (depth <= 0)
+            return; // "Recursion too deep on LootLoader": the last choice stands
+    }
 }
 
 } // namespace GAME

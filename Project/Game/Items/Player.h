@@ -80,6 +80,8 @@ public:
     void PickNewTexture(int index) { textureIndex = index; }
     int GetTextureIndex() const { return textureIndex; }
     const std::string& GetPlayerTexture() const { return playerTexture; }
+    // A dye's texture replaces the record's.
+    void SetPlayerTexture(const std::string& texture) { playerTexture = texture; }
     // The copy of the hero the inventory window shows.
     void CreatePaperDoll(bool withEquipment);
     int GetPaperDollCount() const { return paperDollCount; }

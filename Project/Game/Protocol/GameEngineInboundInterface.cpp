@@ -251,6 +251,18 @@ int HostOfPlayer(uint32_t id)
 
 } // namespace
 
+bool GameEngineInboundInterface::ReceiveBonusToServer(int senderHost, const Bonus& bonus, const WorldVec3& position,
+                                                      uint32_t player)
+{
+    if (senderHost < 0 || player == 0 || HostOfPlayer(player) != senderHost)
+        return false;
+    Bonus gold;
+    gold.goldPoints = bonus.goldPoints;
+    gold.recipient = player;
+    HandleBonusToServer(gold, position, player);
+    return true;
+}
+
 bool GameEngineInboundInterface::ReceiveAddPlayerToParty(int senderHost, uint32_t player, int32_t party)
 {
     if (gGameEngine == nullptr || senderHost < 0 || player == 0)

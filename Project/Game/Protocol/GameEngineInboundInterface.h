@@ -67,6 +67,11 @@ public:
     // an invitation only from the inviter's own host. False when refused.
     bool ReceiveAddPlayerToParty(int senderHost, uint32_t player, int32_t party);
     bool ReceiveInvitePlayerToParty(int senderHost, uint32_t invitee, int32_t party);
+    // A bonus a client sent over the link to senderHost: a peer may only
+    // claim gold, and only for a character of its own host (the id's top
+    // bits), so everything but the gold points is dropped before the bonus
+    // goes on to HandleBonusToServer. False when refused.
+    bool ReceiveBonusToServer(int senderHost, const Bonus& bonus, const WorldVec3& position, uint32_t player);
     // An invitation this machine's own player sent: its acceptance is let in
     // like that of a relayed one.
     void NoteInvitation(uint32_t invitee, uint32_t inviter);

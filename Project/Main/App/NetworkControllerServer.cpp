@@ -401,8 +401,11 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         }
         break;
     case BonusToServerPacket::kType:
-        if (auto* bonus = WholeMessage<BonusToServerPacket>(p); bonus != nullptr && inbound != nullptr)
-            inbound->HandleBonusToServer(bonus->bonus, bonus->position, bonus->activePlayerId);
+        // A peer claims only gold, only for its own character (see the inbound interface).
+        if (auto* bonus = WholeMessage<BonusToServerPacket>(p)) {
+            if (auto* checked = dynamic_cast<GameEngineInboundInterface*>(inbound))
+                checked->ReceiveBonusToServer(sender, bonus->bonus, bonus->position, bonus->activePlayerId);
+        }
         break;
     default:
         break;

@@ -39,7 +39,7 @@ protected:
         records.Record("Records/Test/Hero.dbr", {{"Class", std::string("ItemsCharacter")}, {"characterLife", 50.0f}});
         records.Record("Records/Items/Ring.dbr", {{"Class", std::string("Item")}});
         records.Record("Records/Items/Helm.dbr", {{"Class", std::string("Item")}});
-        records.Record("Records/Items/Potion.dbr", {{"Class", std::string("OneShot")}});
+        records.Record("Records/Items/Potion.dbr", {{"Class", std::string("OneShot_PotionHealth")}});
         records.Record("Records/Items/Relic.dbr", {{"Class", std::string("ItemRelic")}, {"relicLevel", 1}});
         hero = DynamicCast<ItemsCharacter>(MakeCharacter("Records/Test/Hero.dbr"));
         ASSERT_NE(hero, nullptr);

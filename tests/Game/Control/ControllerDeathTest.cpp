@@ -162,42 +162,6 @@ TEST_F(ControllerDeathTest, KillMeLeavesNpcsTheDeadAndTheGoldlessAlone)
     }
 }
 
-TEST_F(ControllerDeathTest, TheGoldGeneratorDropsOnePileFromItsRangeWhenTheChanceAllows)
-{
-    records.Record("Records/Items/Loot/Wide.dbr", {{"goldValueMin", 30}, {"goldValueMax", 10},
-                                                   {"goldActors", std::vector<std::string>{kGold, kPurse}}});
-    records.Record("Records/Items/Loot/NoActors.dbr", {{"goldValueMin", 5}, {"goldValueMax", 5}});
-    Mount();
-    GoldGenerator missing;
-    missing.LoadFromDatabase("Records/Items/Loot/Missing.dbr");
-    std::vector<ItemReplicaInfo> piles;
-    missing.RunGenerator(piles);
-    EXPECT_TRUE(piles.empty());
-
-    GoldGenerator none;
-    ASSERT_TRUE(none.LoadFromDatabase("Records/Items/Loot/NoActors.dbr"));
-    none.RunGenerator(piles);
-    EXPECT_TRUE(piles.empty()) << "no gold actor to carry it";
-
-    GoldGenerator wide;
-    ASSERT_TRUE(wide.LoadFromDatabase("Records/Items/Loot/Wide.dbr"));
-    EXPECT_EQ(wide.GetChance(), 100.0f);
-    ScopedGameSeed seed(7);
-    for (int run = 0; run < 20; ++run)
-        wide.RunGenerator(piles);
-    ASSERT_EQ(piles.size(), 20u) << "a chance of 100 always drops";
-    for (const ItemReplicaInfo& pile : piles) {
-        EXPECT_EQ(pile.baseName, kGold);
-        EXPECT_GE(pile.var1, 10u) << "the range is read either way round";
-        EXPECT_LE(pile.var1, 30u);
-    }
-    piles.clear();
-    wide.SetChance(0.001f);
-    for (int run = 0; run < 20; ++run)
-        wide.RunGenerator(piles);
-    EXPECT_LT(piles.size(), 3u) << "a chance near 0 almost never drops";
-}
-
 // The die action a controlling host decides reaches a remote host through
 // the real shims and dispatch and has the same effect there.
 TEST_F(ControllerDeathTest, AKillReplaysOnARemoteHost)

@@ -461,7 +461,8 @@ TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
         {"someone else's party join", [] { auto* p = new JoinPartyConfigCmdPacket(); p->playerId = kFour; return p; }, 0, {}},
         {"gold", [] { return new GiveGoldPacket(); }, 1, {{134, kEvery}}},
         {"bonus to clients", [] { return new BonusToClientPacket(); }, 1, {{135, kEvery}}},
-        {"bonus to the server", [] { return new BonusToServerPacket(); }, 1, {}},
+        {"bonus to the server for the sender's player", [] { auto* p = new BonusToServerPacket(); p->activePlayerId = kThree; return p; }, 1, {}},
+        {"bonus to the server for another host's player", [] { auto* p = new BonusToServerPacket(); p->activePlayerId = kFour; return p; }, 0, {}},
         {"warp entity", [] { return new WarpEntityPacket(); }, 0, {}},
     };
     for (const Row& row : rows) {

@@ -24,6 +24,12 @@ void TestLootTable::SetLevel(unsigned parentLevel, unsigned averagePlayerLevel)
     lastAverageLevel = static_cast<int>(averagePlayerLevel);
 }
 
+void TestLootTable::GetLootName(std::string& item, std::string& prefix, std::string& suffix, RandomUniform& random,
+                                int& /*depth*/)
+{
+    OverrideTest(item, prefix, suffix, random);
+}
+
 void TestLootTable::OverrideTest(std::string& item, std::string& prefix, std::string& suffix, RandomUniform&)
 {
     item.clear();

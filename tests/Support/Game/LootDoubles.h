@@ -18,6 +18,9 @@ class TestLootTable : public LootBase
 public:
     void Load(const LoadTable& table) override;
     void SetLevel(unsigned parentLevel, unsigned averagePlayerLevel) override;
+    // A roll and a test roll alike hand out the next of the listed rolls.
+    void GetLootName(std::string& item, std::string& prefix, std::string& suffix, RandomUniform& random,
+                     int& depth) override;
     void OverrideTest(std::string& item, std::string& prefix, std::string& suffix, RandomUniform& random) override;
 
     // The levels of the last SetLevel of any table, -1 before one.

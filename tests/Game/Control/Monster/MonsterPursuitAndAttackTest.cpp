@@ -11,7 +11,7 @@
 #include "Game/Control/Monster/ControllerMonster.h"
 #include "Game/Control/Monster/Fight/ControllerMonsterStateWaitToAttack.h"
 #include "Game/Creatures/DynamicBarrier.h"
-#include "Game/Items/InterceptPoint.h"
+#include "Game/Items/Utility.h"
 #include "Game/Items/PlayStats.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Skill.h"

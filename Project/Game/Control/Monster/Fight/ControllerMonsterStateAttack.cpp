@@ -2,7 +2,7 @@
 
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Creatures/DynamicBarrier.h"
-#include "Game/Items/InterceptPoint.h"
+#include "Game/Items/Utility.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Skills/Projectiles/ProjectileBase.h"
 #include "Game/Skills/SkillActivated.h"
