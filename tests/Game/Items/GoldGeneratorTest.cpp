@@ -8,7 +8,7 @@
 
 #include "Game/Items/GoldGenerator.h"
 #include "Game/Rules/GameEngine.h"
-#include "Support/EngineFixture.h"
+#include "Support/Game/RulesEngineFixture.h"
 #include "Support/Game/LootRecords.h"
 #include "Support/Game/ScopedSeeds.h"
 #include "Support/GameRecordWriter.h"
@@ -22,22 +22,9 @@ constexpr const char* kPurse = "Records/Items/Loot/Purse.dbr";
 
 // Gold generator records written by the test; the game engine's generator
 // draws, pinned per test.
-class GoldGeneratorTest : public InitializedEngineFixture
+class GoldGeneratorTest : public RulesEngineFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
-        rulesOwned = std::make_unique<GameEngine>();
-        gGameEngine = rulesOwned.get();
-    }
-    void TearDown() override
-    {
-        gGameEngine = nullptr;
-        rulesOwned.reset();
-        InitializedEngineFixture::TearDown();
-    }
-
     // Amounts of the piles of `runs` runs of the record's generator.
     std::vector<std::vector<int>> Run(const std::string& record, int runs)
     {
@@ -57,7 +44,6 @@ protected:
         return result;
     }
 
-    std::unique_ptr<GameEngine> rulesOwned;
     GameRecordWriter records;
     LootRecords loot{records};
 };

@@ -15,7 +15,7 @@
 #include "Game/Items/Loot/LootTable.h"
 #include "Game/Items/LootLoader.h"
 #include "Game/Rules/GameEngine.h"
-#include "Support/EngineFixture.h"
+#include "Support/Game/RulesEngineFixture.h"
 #include "Support/Game/LootRecords.h"
 #include "Support/GameRecordWriter.h"
 
@@ -81,14 +81,12 @@ constexpr const char* kBroken = "Records/Loot/Randomizers/Broken.dbr";
 constexpr const char* kDropper = "Records/Loot/Dropper.dbr";
 
 // Loot records written by the test and a game engine for the difficulty.
-class LootTablesTest : public InitializedEngineFixture
+class LootTablesTest : public RulesEngineFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
-        rulesOwned = std::make_unique<GameEngine>();
-        gGameEngine = rulesOwned.get();
+        ASSERT_NO_FATAL_FAILURE(RulesEngineFixture::SetUp());
         for (const char* item : {kSword, kAxe, kBow})
             loot.Item(item, 10);
         for (const char* affix : {kSharp, kOfFire, kRusty})
@@ -96,12 +94,6 @@ protected:
         loot.Randomizer(kPrefixes, {{kSharp, 1}});
         loot.Randomizer(kSuffixes, {{kOfFire, 1}});
         loot.Randomizer(kBroken, {{kRusty, 1}});
-    }
-    void TearDown() override
-    {
-        gGameEngine = nullptr;
-        rulesOwned.reset();
-        InitializedEngineFixture::TearDown();
     }
 
     template <class T>
@@ -113,7 +105,6 @@ protected:
     }
     static void Destroy(Object* object) { ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__); }
 
-    std::unique_ptr<GameEngine> rulesOwned;
     GameRecordWriter records;
     LootRecords loot{records};
 };

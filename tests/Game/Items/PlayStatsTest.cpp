@@ -8,7 +8,7 @@
 #include "Game/Items/PlayStats.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
-#include "Support/EngineFixture.h"
+#include "Support/Game/RulesEngineFixture.h"
 #include "Support/GameRecordWriter.h"
 
 namespace GAME {
@@ -17,21 +17,9 @@ namespace PlayStatsTestLocal {
 
 // Statistics on an engine (for the reports and records) with a game engine
 // for the difficulty.
-class PlayStatisticsTest : public InitializedEngineFixture
+class PlayStatisticsTest : public RulesEngineFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(InitializedEngineFixture::SetUp());
-        rulesOwned = std::make_unique<GameEngine>();
-        gGameEngine = rulesOwned.get();
-    }
-    void TearDown() override
-    {
-        gGameEngine = nullptr;
-        rulesOwned.reset();
-        InitializedEngineFixture::TearDown();
-    }
 
     static void PreRun()
     {
@@ -50,7 +38,6 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    std::unique_ptr<GameEngine> rulesOwned;
     GameRecordWriter records;
 };
 

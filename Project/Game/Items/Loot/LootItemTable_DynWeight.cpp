@@ -152,12 +152,7 @@ void LootItemTable_DynWeight::GetLootName(std::string& item, std::string& prefix
 void LootItemTable_DynWeight::OverrideTest(std::string& item, std::string& prefix, std::string& suffix,
                                            RandomUniform& random)
 {
-    if (entries.empty())
-        return;
-    if (testCursor >= entries.size())
-        testCursor = 0;
-    item = entries[testCursor++].record;
-    RollItemTableAffixes(*this, true, prefix, suffix, random);
+    OverrideItemTableTest(*this, entries, testCursor, item, prefix, suffix, random);
 }
 
 } // namespace GAME

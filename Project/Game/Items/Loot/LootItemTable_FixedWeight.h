@@ -15,6 +15,20 @@ namespace GAME {
 void RollItemTableAffixes(const LootBase& table, bool testMode, std::string& prefix, std::string& suffix,
                           RandomUniform& random);
 
+// Test mode: each call takes the table's next entry in turn and rolls both affixes as test mode
+// does.
+template <class Entries>
+void OverrideItemTableTest(const LootBase& table, const Entries& entries, std::size_t& cursor, std::string& item,
+                           std::string& prefix, std::string& suffix, RandomUniform& random)
+{
+    if (entries.empty())
+        return;
+    if (cursor >= entries.size())
+        cursor = 0;
+    item = entries[cursor++].record;
+    RollItemTableAffixes(table, true, prefix, suffix, random);
+}
+
 // An item table of fixed weights: "lootName1".."lootName30" with their
 // "lootWeight"s; the affixes come from the same record.
 class LootItemTable_FixedWeight : public LootBase
