@@ -1349,7 +1349,7 @@ void CreatureStates()
         replica.moving = moving;
         if (moving) {
             replica.lootIds[4] = 500;
-            replica.skills.push_back({"Records/Skills/Bite.dbr", SkillState(2, true), SkillActiveState(1, true, false)});
+            replica.skillTransfer.skills.push_back({"Records/Skills/Bite.dbr", SkillState(2, true), SkillActiveState(1, true, false)});
         }
         TeamPacketForSeeds packet;
         NetPacketOutBuffer out(&packet);

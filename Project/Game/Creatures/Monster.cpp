@@ -696,7 +696,7 @@ void Monster::WriteReplicationData(NetPacketOutBuffer& buffer)
     replica.team = GetOwnTeam();
     GetCombatManager().GetDurationDamageMgr().GetDamageReplica(replica.damage);
     GetCombatManager().GetDurationDamageMgr().GetFixedDamageReplica(replica.fixedDamage);
-    replica.skillSource = &GetSkillManager();
+    replica.skillTransfer.TakeFrom(GetSkillManager());
     const LootStruct& loot = GetLootStruct();
     replica.lootSeed = loot.seed;
     replica.lootLevel = loot.level;

@@ -154,12 +154,7 @@ void MonsterReplica::Write(NetPacketOutBuffer& buffer) const
         buffer.Add(&type);
         MonsterReplicaAddInfos(buffer, fixedDamage[i].infos);
     }
-    if (skillSource != nullptr) {
-        SkillReplicaTransfer::Write(buffer, *skillSource, SkillReplicaTransfer::FormMonster);
-    } else {
-        MonsterReplicaAddCount(buffer, 0);
-        MonsterReplicaAddCount(buffer, 0);
-    }
+    skillTransfer.WriteTo(buffer, SkillReplicaTransfer::FormMonster);
     if (alive) {
         const unsigned seed = lootSeed;
         const unsigned level = lootLevel;

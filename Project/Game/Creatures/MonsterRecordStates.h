@@ -73,9 +73,7 @@ struct MonsterReplica
     Team team;
     std::vector<DurationDamageReplication> damage;
     std::vector<FixedDurationDamageReplication> fixedDamage;
-    // Skills and buffs: written from the source's skill manager (none without one), read into
-    // the transfer until applied.
-    const SkillManager* skillSource = nullptr;
+    // Skills and buffs, as written and as read until applied.
     SkillReplicaTransfer skillTransfer;
     // Only while alive: the equipment loot (head, neck, right hand, left
     // hand, torso, lower body, forearm, finger 1, finger 2).

@@ -108,21 +108,33 @@ uint32_t ReadSkillTransferCount(NetPacketInBuffer& buffer, SkillReplicaTransfer:
 
 void SkillReplicaTransfer::Write(NetPacketOutBuffer& buffer, const SkillManager& manager, Form form)
 {
+    SkillReplicaTransfer transfer;
+    transfer.TakeFrom(manager);
+    transfer.WriteTo(buffer, form);
+}
+
+void SkillReplicaTransfer::TakeFrom(const SkillManager& manager)
+{
+    skills.clear();
+    buffs.clear();
+    manager.GetSkillReplica(skills);
+    manager.GetSkillBuffReplica(buffs);
+}
+
+void SkillReplicaTransfer::WriteTo(NetPacketOutBuffer& buffer, Form form) const
+{
     // A byte counts at most 255 entries: the rest stay behind rather than
     // the count wrapping.
     const std::size_t limit = form == FormMonster ? 255u : UINT32_MAX;
-    std::vector<Replica> skillList;
-    manager.GetSkillReplica(skillList);
-    skillList.resize(std::min(skillList.size(), limit));
-    WriteSkillTransferCount(buffer, skillList.size(), form);
-    for (const Replica& replica : skillList)
-        WriteSkillTransferEntry(buffer, replica, form);
+    const std::size_t skillCount = std::min(skills.size(), limit);
+    WriteSkillTransferCount(buffer, skillCount, form);
+    for (std::size_t index = 0; index < skillCount; ++index)
+        WriteSkillTransferEntry(buffer, skills[index], form);
 
-    std::vector<BuffReplica> buffList;
-    manager.GetSkillBuffReplica(buffList);
-    buffList.resize(std::min(buffList.size(), limit));
-    WriteSkillTransferCount(buffer, buffList.size(), form);
-    for (const BuffReplica& replica : buffList) {
+    const std::size_t buffCount = std::min(buffs.size(), limit);
+    WriteSkillTransferCount(buffer, buffCount, form);
+    for (std::size_t index = 0; index < buffCount; ++index) {
+        const BuffReplica& replica = buffs[index];
         WriteSkillTransferEntry(buffer, replica.buff, form);
         WriteSkillTransferEntry(buffer, replica.modifier1, form);
         WriteSkillTransferEntry(buffer, replica.modifier2, form);

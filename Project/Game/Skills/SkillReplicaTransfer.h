@@ -21,6 +21,9 @@ public:
     enum Form { FormMonster, FormPlayer };
 
     static void Write(NetPacketOutBuffer& buffer, const SkillManager& skills, Form form);
+    // The skills' and buffs' replicas as they stand, to write.
+    void TakeFrom(const SkillManager& manager);
+    void WriteTo(NetPacketOutBuffer& buffer, Form form) const;
     // Keeps what it reads in place of anything pending; data that runs short
     // keeps nothing and answers false.
     bool Read(NetPacketInBuffer& buffer, Form form);
@@ -29,9 +32,10 @@ public:
     void Apply(SkillManager& skills);
     bool IsPending() const { return pending; }
 
-private:
     std::vector<SkillManager::SkillReplica> skills;
     std::vector<SkillManager::SkillBuffReplica> buffs;
+
+private:
     bool pending = false;
 };
 
