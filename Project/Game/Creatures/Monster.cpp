@@ -117,6 +117,11 @@ constexpr MonsterDropSlot kMonsterDropOrder[] = {
 Monster::~Monster()
 {
     DestroyControllers();
+    // The gear it still wears goes with it: it made it from its loot, and nothing else holds it
+    // (gear it dropped lies in the world, detached).
+    for (uint32_t id : GetLootStruct().objectIds)
+        if (id != 0 && GetCombatManager().GetEquipManager().HasItem(id))
+            MonsterDestroyById(id);
     for (uint32_t* id : {&ambientSound, &alertSound, &rallySound, &rampageSound, &emoteSound, &fleeSound,
                          &petAttackSound, &petAcknowledgeSound, &aliveSound, &waitingAnimSound, &baseBanner,
                          &convertBanner, &controlBanner, &iconEntity})

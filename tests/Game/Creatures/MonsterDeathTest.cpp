@@ -140,6 +140,21 @@ TEST_F(MonsterDeathTest, ASlainMonstersGearFallsAndItsGoldLiesBesideIt)
         << "and stops with its death";
 }
 
+// A monster that leaves alive (its level unloads, the game ends) takes the gear it wears with it:
+// nothing else holds that gear, and it would outlive everything.
+TEST_F(MonsterDeathTest, AMonsterDestroyedAliveTakesTheGearItWearsWithIt)
+{
+    ScopedGameSeed seed(11);
+    auto* satyr = DynamicCast<Monster>(Spawn(kDeathSatyr, Vec3(5, 0, 5)));
+    ASSERT_NE(satyr, nullptr);
+    const std::vector<uint32_t> gear = Worn(*satyr);
+    ASSERT_EQ(gear.size(), 2u);
+    ObjectManager::Get()->DestroyObjectEx(satyr, __FILE__, __LINE__);
+    StepFrames(2, 16);
+    for (uint32_t id : gear)
+        EXPECT_EQ(ObjectManager::Get()->GetObject(id), nullptr) << id;
+}
+
 TEST_F(MonsterDeathTest, GearOfAMonsterThatDropsNothingFallsButCannotBeTaken)
 {
     Monster* ghost = KillInCombat(kDeathGhost);
