@@ -354,5 +354,40 @@ TEST_F(DemoWorldTest, AClickOnTheGroundWalksTheHeroThere)
     EXPECT_TRUE(state == "Idle" || state == "LongIdle") << state;
 }
 
+// Out of the hero's view the satyr still lives: it rises, and a few seconds
+// later sets out for the posts of its round, frame by frame of the program.
+// It carries a sword, so it walks by its one-handed animations.
+TEST_F(DemoWorldTest, TheSatyrSetsOutOnItsRoundWhileTheHeroStands)
+{
+    FakeClock clock;
+    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
+    game->RunPass();
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    Monster* satyr = nullptr;
+    for (Entity* entity : entities)
+        if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
+            satyr = monster;
+    ASSERT_NE(satyr, nullptr);
+    const WorldVec3 start = satyr->GetCoords().GetOrigin();
+    std::vector<std::string> states;
+    float furthest = 0.0f;
+    // Twenty seconds at ten frames a second: long enough for the longest wait before a round.
+    for (int frame = 0; frame < 200; ++frame) {
+        clock.Advance(100);
+        game->RunPass();
+        const ControllerMonster* controller = satyr->GetMonsterController();
+        const char* state = controller != nullptr ? controller->GetExecutingStateName() : nullptr;
+        if (state != nullptr && (states.empty() || states.back() != state))
+            states.emplace_back(state);
+        furthest = std::max(furthest, (satyr->GetCoords().GetOrigin() - start).Length());
+    }
+    // It rises, waits, then sets out.
+    const auto idle = std::find(states.begin(), states.end(), "Idle");
+    ASSERT_NE(idle, states.end()) << "the satyr never stood idle";
+    EXPECT_NE(std::find(idle, states.end(), "Patrol"), states.end()) << "nor set out on its round after";
+    EXPECT_GT(furthest, 3.0f) << "it walked towards a post";
+}
+
 } // namespace
 } // namespace GAME
