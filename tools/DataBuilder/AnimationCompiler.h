@@ -10,6 +10,9 @@ namespace GAME {
 //   frames N                          length in frames (at least 1)
 //   rate R                            frames a second (default 30)
 //   event NAME FRAME                  a callback point the character hears
+//   stride D                          the root goes forth by D and back over
+//                                     the length: a figure with a root bone
+//                                     moves at 2 D a length (its root motion)
 // The demo's figures have no bones, so an animation holds one still track
 // ("Root"): it lasts its frames and calls its events ("Pickup", "SwipeRight"
 // ...) on time, and its end is heard as every animation's is.

@@ -86,6 +86,14 @@ bool MeshCompiler::Compile(const std::string& name, const std::string& text, std
         {
             material.parameters.push_back(MshParameter{line.words[1], kTextureParameter, 0, line.words[2], {}});
         }
+        else if (word == "bone" && line.words.size() == 2 && mesh.bones.empty())
+        {
+            // The one root bone that carries a figure's root motion: what a
+            // walking figure's animation moves, it walks by.
+            MshBone bone;
+            bone.name = line.words[1];
+            mesh.bones.push_back(bone);
+        }
         else if (word == "box" && line.words.size() == 7)
         {
             float v[6];

@@ -557,6 +557,10 @@ void Level::RunPostLoadStep(unsigned step)
     switch (step)
     {
     case 0:
+        // A shipped level whose file has no path mesh gets one from its ground
+        // now, or nothing could walk on it; the build registers it.
+        if (!pathMesh.HasMesh() && terrain && !IsEditorMode() && region != nullptr && region->GetWorld() != nullptr)
+            CreatePathMesh();
         if (pathMesh.HasMesh())
             PathFinder::Get()->AddMesh(&pathMesh);
         break;

@@ -129,6 +129,13 @@ bool Level::CreatePathMesh()
                                static_cast<float>(build.halfExtents.z + 1)));
         world->GetRegionsInBox(regions, query, region);
     }
+    // Built while the level finishes loading (a level shipped without a path
+    // mesh), the regions around whose levels are not loaded are left out: the
+    // loading thread may be working on them.
+    if (postLoadInProgress)
+        for (Region*& r : regions)
+            if (r != region && r != nullptr && !r->IsLevelLoaded())
+                r = nullptr;
     if (regions.empty())
         regions.push_back(region);
     std::vector<bool> loadedBefore;

@@ -27,7 +27,10 @@ int ClampInt(int value, int low, int high)
 // One region's share of the grid.
 struct RegionGround
 {
-    const Terrain* terrain = nullptr;
+    const TerrainBase* terrain = nullptr;
+    // Only the editable form keeps impassable squares; the run-time form a
+    // level is shipped with walks everywhere.
+    const Terrain* editable = nullptr;
     IntVec3 offset; // from the grid to the region's samples
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
 
@@ -177,11 +180,13 @@ void TerrainPathMeshCalculator::CreateNavigationMesh(const std::vector<Region*>&
     {
         Region* region = regions[i];
         Level* level = region != nullptr ? region->GuaranteedGetLevel(false) : nullptr;
-        const Terrain* terrain = level != nullptr ? level->GetEditableTerrain() : nullptr;
+        const TerrainBase* terrain = level != nullptr ? level->GetTerrain() : nullptr;
         if (terrain == nullptr)
             continue;
+        const Terrain* editable = level->GetEditableTerrain();
         RegionGround& ground = grounds[i];
         ground.terrain = terrain;
+        ground.editable = editable;
         ground.offset = region->GetOffsetFromWorld() - gridOrigin;
         const int numX = static_cast<int>(terrain->GetNumXSamples());
         const int numY = static_cast<int>(terrain->GetNumYSamples());
@@ -194,7 +199,8 @@ void TerrainPathMeshCalculator::CreateNavigationMesh(const std::vector<Region*>&
             {
                 const int sx = x - ground.offset.x, sy = y - ground.offset.z;
                 // Cut-away ground is left to the tiles and plugs there: walkable.
-                grid.blocked[grid.Index(x, y)] = terrain->IsImpassable(sx, sy) && !terrain->IsInvisible(sx, sy);
+                grid.blocked[grid.Index(x, y)] =
+                    editable != nullptr && editable->IsImpassable(sx, sy) && !editable->IsInvisible(sx, sy);
                 grid.owner[grid.Index(x, y)] = static_cast<int32_t>(i);
             }
     }
@@ -249,7 +255,7 @@ void TerrainPathMeshCalculator::CreateNavigationMesh(const std::vector<Region*>&
     }
 }
 
-void TerrainPathMeshCalculator::AddTileEdges(const Terrain& terrain, const ABBox& box, const IntVec3& offset,
+void TerrainPathMeshCalculator::AddTileEdges(const TerrainBase& terrain, const ABBox& box, const IntVec3& offset,
                                              TriangulationData& mesher)
 {
     std::vector<TerrainObject*> objects;
@@ -275,7 +281,7 @@ void TerrainPathMeshCalculator::AddTileEdges(const Terrain& terrain, const ABBox
     }
 }
 
-void TerrainPathMeshCalculator::AddExtraPoints(const Terrain& terrain, const ABBox& /*box*/, const IntVec3& offset,
+void TerrainPathMeshCalculator::AddExtraPoints(const TerrainBase& terrain, const ABBox& /*box*/, const IntVec3& offset,
                                                TriangulationData& mesher)
 {
     const int numX = static_cast<int>(terrain.GetNumXSamples());

@@ -10,10 +10,10 @@
 namespace GAME {
 
 class Region;
-class Terrain;
+class TerrainBase;
 class TriangulationData;
 
-// Turns the editable terrain of the regions of a path-mesh build into walkable
+// Turns the terrain (editable or run-time) of the regions of a path-mesh build into walkable
 // faces. Every region's walkable and blocked squares are marked on one whole-unit
 // grid over the build box; each region's walkable area is outlined (joining
 // straight runs, splitting its borders where the region across changes so that
@@ -30,17 +30,18 @@ public:
     // Samples between the extra lattice points.
     static constexpr int kExtraPointSpacing = 20;
 
-    // Appends the faces; `faces` is not cleared. Regions without a level or an
-    // editable terrain add nothing but keep their index.
+    // Appends the faces; `faces` is not cleared. Regions without a level or a
+    // terrain add nothing but keep their index. Only an editable terrain has
+    // impassable squares.
     static void CreateNavigationMesh(const std::vector<Region*>& regions, const IntSpaceBox& box,
                                      std::vector<PathFace>& faces);
 
 private:
     // The closed contours of the attached tiles in the region-relative box.
-    static void AddTileEdges(const Terrain& terrain, const ABBox& box, const IntVec3& offset, TriangulationData& mesher);
+    static void AddTileEdges(const TerrainBase& terrain, const ABBox& box, const IntVec3& offset, TriangulationData& mesher);
     // A lattice of points every 20 samples inside the terrain (none on its
     // edge), at the ground's height.
-    static void AddExtraPoints(const Terrain& terrain, const ABBox& box, const IntVec3& offset,
+    static void AddExtraPoints(const TerrainBase& terrain, const ABBox& box, const IntVec3& offset,
                                TriangulationData& mesher);
 };
 

@@ -2,6 +2,7 @@
 // walkable faces of entities and of grid pieces, blocking boxes of static
 // entities), and paths found through the world across a doorway.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -204,6 +205,32 @@ TEST_F(WorldPathTest, PathsAreFoundThroughTheWorldAcrossADoorway)
     EXPECT_EQ(world.FindPath(0, WorldVec3(), to, Vec3(), 1.0f, 0.5f, 0.5f, 2.0f, 100000), nullptr);
     doorway.back->SetIsOpen(false);
     EXPECT_EQ(find(), nullptr);
+}
+
+// A level shipped with a run-time ground and no path mesh, as the data tool
+// writes them, gets a path mesh from that ground as it loads; paths are then
+// found across it.
+TEST_F(WorldPathTest, ALevelShippedWithoutAPathMeshGetsOneFromItsGroundAsItLoads)
+{
+    {
+        Level source(nullptr);
+        source.NewTerrain(17, 17);
+        ASSERT_TRUE(source.Save("levels/meadow.lvl", true));
+        source.Unload(false);
+    }
+    Region* meadow = world.GetRegion(
+        world.AddRegion("levels/meadow.lvl", IntVec3(), ABBox(Vec3(8, 0, 8), Vec3(8, 8, 8)), RegionId()));
+    ASSERT_NE(meadow, nullptr);
+    Level* level = meadow->GuaranteedGetLevel(false);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->GetEditableTerrain(), nullptr) << "the ground is in its run-time form";
+    EXPECT_TRUE(level->GetPathMesh().HasMesh());
+    EXPECT_TRUE(PathFinder::Get()->HasMesh(&level->GetPathMesh()));
+
+    const WorldVec3 from(meadow, Vec3(2, 0, 2)), to(meadow, Vec3(14, 0, 14));
+    std::unique_ptr<Path> path(world.FindPath(0, from, to, Vec3(), 1.0f, 0.5f, 0.5f, 2.0f, 100000));
+    ASSERT_NE(path, nullptr);
+    EXPECT_NEAR(path->GetLength(), 12.0f * std::sqrt(2.0f), 0.3f);
 }
 
 } // namespace

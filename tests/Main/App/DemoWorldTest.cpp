@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineServices.h"
 #include "Engine/Platform/Registry.h"
+#include "Engine/Levels/Level.h"
+#include "Engine/PathFinding/Path.h"
+#include "Engine/World/PathFinder.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Control/ControllerCharacter.h"
@@ -306,6 +311,82 @@ TEST_F(DemoWorldTest, TheInGameViewDrawsTheWorldThenFlushesTheDebugShapes)
     EXPECT_EQ(1u, DebugRenderManager::Get()->GetQueuedCount());
     DebugRenderManager::Get()->ClearQueue();
     camera->SetTarget(target);
+}
+
+// The demo's levels come without path meshes; each gets one from its ground
+// as it loads. A click on open ground five units west of the spawn then walks
+// the hero there, frame by frame, and it stands idle where it was sent.
+TEST_F(DemoWorldTest, AClickOnTheGroundWalksTheHeroThere)
+{
+    FakeClock clock;
+    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
+    game->RunPass();
+    Player* player = game->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(player->GetControllerId());
+    ASSERT_NE(controller, nullptr);
+    Level* level = gEngine->GetWorld()->GetRegion(0)->GetLevel(false);
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(PathFinder::Get()->HasMesh(&level->GetPathMesh())) << "the spawn's level has a path mesh";
+
+    const WorldVec3 start = player->GetCoords().GetOrigin();
+    WorldVec3 goal(start.GetRegion(), start.GetRegionPosition() + Vec3(-5.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(goal.PutOnFloor());
+    std::unique_ptr<Path> path(PathFinder::Get()->FindPath(player->GetSize(), start, goal, Vec3(1, 0, 0), 0.0f, 0.0f,
+                                                           0.0f, 1.0f, 1000));
+    ASSERT_NE(path, nullptr) << "a path across the open ground";
+    EXPECT_NEAR(path->GetLength(), 5.0f, 0.5f);
+    EXPECT_TRUE(player->CanMoveTo(goal, 0.5f));
+
+    unsigned target = 0;
+    ASSERT_TRUE(controller->HandleActionFromMouse(true, false, false, false, goal, target));
+    EXPECT_STREQ(controller->GetExecutingStateName(), "MoveTo");
+    float furthest = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        clock.Advance(100);
+        game->RunPass();
+        furthest = std::max(furthest, (player->GetCoords().GetOrigin() - start).Length());
+    }
+    const WorldVec3 end = player->GetCoords().GetOrigin();
+    EXPECT_GT(furthest, 4.0f) << "it walked";
+    EXPECT_LT((end - goal).Length(), 1.0f) << "and stands where it was sent";
+    const std::string state = controller->GetExecutingStateName();
+    EXPECT_TRUE(state == "Idle" || state == "LongIdle") << state;
+}
+
+// Out of the hero's view the satyr still lives: it rises, and a few seconds
+// later sets out for the posts of its round, frame by frame of the program.
+// It carries a sword, so it walks by its one-handed animations.
+TEST_F(DemoWorldTest, TheSatyrSetsOutOnItsRoundWhileTheHeroStands)
+{
+    FakeClock clock;
+    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
+    game->RunPass();
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    Monster* satyr = nullptr;
+    for (Entity* entity : entities)
+        if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
+            satyr = monster;
+    ASSERT_NE(satyr, nullptr);
+    const WorldVec3 start = satyr->GetCoords().GetOrigin();
+    std::vector<std::string> states;
+    float furthest = 0.0f;
+    // Twenty seconds at ten frames a second: long enough for the longest wait before a round.
+    for (int frame = 0; frame < 200; ++frame) {
+        clock.Advance(100);
+        game->RunPass();
+        const ControllerMonster* controller = satyr->GetMonsterController();
+        const char* state = controller != nullptr ? controller->GetExecutingStateName() : nullptr;
+        if (state != nullptr && (states.empty() || states.back() != state))
+            states.emplace_back(state);
+        furthest = std::max(furthest, (satyr->GetCoords().GetOrigin() - start).Length());
+    }
+    // It rises, waits, then sets out.
+    const auto idle = std::find(states.begin(), states.end(), "Idle");
+    ASSERT_NE(idle, states.end()) << "the satyr never stood idle";
+    EXPECT_NE(std::find(idle, states.end(), "Patrol"), states.end()) << "nor set out on its round after";
+    EXPECT_GT(furthest, 3.0f) << "it walked towards a post";
 }
 
 } // namespace

@@ -44,6 +44,8 @@ constexpr const char* kHomeMap = "Levels/Test/Home.map";
 constexpr const char* kNoSpawnMap = "Levels/Test/NoSpawn.map";
 // The floor of every test level.
 constexpr float kFloor = 3.0f;
+// The floor a level path mesh finds lies on its grid of hundredths, at a cell's middle.
+constexpr float kOnPathMesh = 0.01f;
 
 // The program with saved characters and a test world in its installation:
 // "Home.map" has a region at the origin with the spawn point (1, 10, 1) above
@@ -173,9 +175,9 @@ TEST_F(SessionStartTest, ACharacterStartsAtTheSpawnPointOnTheFloor)
     ASSERT_EQ(world->GetNumRegions(), 2);
     EXPECT_TRUE(player->IsInWorld());
     EXPECT_EQ(player->GetRegion(), world->GetRegion(0));
-    EXPECT_FLOAT_EQ(At(player).x, 1.0f);
-    EXPECT_FLOAT_EQ(At(player).y, kFloor);
-    EXPECT_FLOAT_EQ(At(player).z, 1.0f);
+    EXPECT_NEAR(At(player).x, 1.0f, kOnPathMesh);
+    EXPECT_NEAR(At(player).y, kFloor, kOnPathMesh);
+    EXPECT_NEAR(At(player).z, 1.0f, kOnPathMesh);
     EXPECT_EQ(game->GetStartSpawnPoint().GetRegion(), world->GetRegion(0));
     EXPECT_EQ(gEngine->GetGameInfo().GetLevelName(), kHomeMap);
 
@@ -251,9 +253,9 @@ TEST_F(SessionStartTest, ASavedSpawnPointBringsTheCharacterBackThereAndWinningRe
     ASSERT_NE(player, nullptr);
     World* world = gEngine->GetWorld();
     EXPECT_EQ(player->GetRegion(), world->GetRegion(1));
-    EXPECT_FLOAT_EQ(At(player).x, 5.0f);
-    EXPECT_FLOAT_EQ(At(player).y, kFloor);
-    EXPECT_FLOAT_EQ(At(player).z, 6.0f);
+    EXPECT_NEAR(At(player).x, 5.0f, kOnPathMesh);
+    EXPECT_NEAR(At(player).y, kFloor, kOnPathMesh);
+    EXPECT_NEAR(At(player).z, 6.0f, kOnPathMesh);
     // The session's start is still the world's own spawn point.
     EXPECT_EQ(game->GetStartSpawnPoint().GetRegion(), world->GetRegion(0));
 

@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -24,6 +25,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Support/ProgramEnvironment.h"
 #include "Support/TempFolder.h"
@@ -193,7 +196,23 @@ struct WindowLook
     bool taken = false;
     ColourPatch hero;
     ColourPatch steel;
+    // The window position of every steel pixel.
+    std::vector<std::pair<int, int>> steelPixels;
 };
+
+// Steel pixels within a distance of the hero's middle. The hero walks to the sword before
+// stooping for it, and the camera follows: the lantern's flame, hung well above the hero's head,
+// comes down from the window's top edge into view. Near the hero standing at the sword, steel is
+// the sword's.
+int SteelNearTheHero(const WindowLook& look, double distance)
+{
+    return static_cast<int>(std::count_if(look.steelPixels.begin(), look.steelPixels.end(), [&](const auto& p) {
+        return std::hypot(p.first - look.hero.x, p.second - look.hero.y) <= distance;
+    }));
+}
+
+// How near the hero's middle a sword at its feet shows, in window pixels.
+constexpr double kClickReachPixels = 180.0;
 
 // What the run saw, for the checks to judge.
 struct ClickedRun
@@ -288,6 +307,8 @@ protected:
                 const ClickRgb pixel{screen.rgb[i], screen.rgb[i + 1], screen.rgb[i + 2]};
                 for (auto [patch, test] : {std::pair{&look.hero, &IsTunicBlue}, std::pair{&look.steel, &IsLitSteel}})
                     if (test(pixel)) {
+                        if (patch == &look.steel)
+                            look.steelPixels.emplace_back(x - window.x, y - window.y);
                         ++patch->count;
                         patch->x += x - window.x;
                         patch->y += y - window.y;
@@ -363,7 +384,9 @@ protected:
         }
         // A click on the sword: the hero stoops for it and it leaves the ground.
         Click(pointer, run->beforeClick.steel.x, run->beforeClick.steel.y);
-        LookUntil(run->afterClick, 30, [](const WindowLook& l) { return l.hero.count > 300 && l.steel.count < 10; });
+        LookUntil(run->afterClick, 30, [](const WindowLook& l) {
+            return l.hero.count > 300 && SteelNearTheHero(l, kClickReachPixels) < 10;
+        });
     }
 
     static std::unique_ptr<TempFolder> folder;
@@ -378,7 +401,8 @@ std::unique_ptr<XvfbDisplay> PlayThroughClicksTest::xvfb;
 TEST_F(PlayThroughClicksTest, AClickOnTheSwordPicksItUp)
 {
     ASSERT_GT(run->beforeClick.steel.count, 100) << "the sword lies in view";
-    EXPECT_LT(run->afterClick.steel.count, 10) << "no steel left on the slab: " << run->afterClick.steel.count;
+    const WindowLook& after = run->afterClick;
+    EXPECT_LT(SteelNearTheHero(after, kClickReachPixels), 10) << "no steel left by the hero: " << after.steel.count;
     EXPECT_GT(run->afterClick.hero.count, 300) << "the hero is still in view";
 }
 

@@ -18,6 +18,7 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Levels/InstanceGroup.h"
 #include "Engine/Models/GraphicsAnim.h"
+#include "Engine/Models/SkeletalPose.h"
 #include "Engine/Levels/InstanceGroupManager.h"
 #include "Engine/World/WorldFile.h"
 #include "Engine/Records/DatabaseArchive.h"
@@ -288,6 +289,29 @@ TEST(DataBuilderTest, AnAnimationHoldsItsLengthRateAndEvents)
     EXPECT_EQ(anim.GetCallbackPoint(0).frame, 12);
     EXPECT_EQ(anim.GetCallbackPoint(1).text, "Sound");
     EXPECT_EQ(anim.GetCallbackPoint(1).frame, 0);
+}
+
+// A stride swings the root forth and back over the animation: the figure's
+// root motion has one speed all the way round the loop, with no jump at its seam.
+TEST(DataBuilderTest, AStrideSwingsTheRootForthAndBack)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(AnimationCompiler::Compile("Run", "frames 20\nrate 20\nstride 2\n", bytes, error)) << error;
+    GraphicsAnim anim(nullptr, "Run.anm");
+    ASSERT_EQ(anim.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess);
+    const Name root = Name::Create("Root");
+    const struct
+    {
+        int frame;
+        float z;
+    } cases[] = {{0, 0.0f}, {5, 1.0f}, {10, 2.0f}, {15, 1.0f}, {19, 0.2f}};
+    for (const auto& c : cases) {
+        SkeletalPose pose;
+        anim.GetPose(pose, static_cast<float>(c.frame) * 50.0f, true);
+        ASSERT_TRUE(pose.ContainsBone(root)) << c.frame;
+        EXPECT_NEAR(pose.GetBoneCoords(root).origin.z, c.z, 1e-4f) << c.frame;
+    }
 }
 
 TEST(DataBuilderTest, TextsMustBeUtf8)
