@@ -375,15 +375,17 @@ TEST_F(NetworkEndToEndTest, AClientNoticesItsServerIsGone)
 // links count the forgeries.
 TEST_F(NetworkEndToEndTest, AGameStaysUpWhileAForgerFloodsTheServer)
 {
-    ASSERT_TRUE(StartServer({"--chat", "2000", "--seconds", "60"}));
+    ASSERT_TRUE(StartServer({"--chat", "2000", "--seconds", "70"}));
     PeerProcess attacker;
     attacker.program = NET_ATTACKER;
     ASSERT_TRUE(attacker.Start(folder.Path("attacker"), folder.Path("attacker.txt"),
                                {"--server-port", std::to_string(serverPort), "--link-port",
                                 std::to_string(serverLinkPort), "--seconds", "20"}));
-    ASSERT_TRUE(StartClient({"--seconds", "35"}));
+    // The client's start and join share the machine with the flood: on a loaded machine
+    // under the sanitizers that alone has taken more than 35 s.
+    ASSERT_TRUE(StartClient({"--seconds", "50"}));
     EXPECT_EQ(attacker.Wait(std::chrono::seconds(40)), 0);
-    EXPECT_EQ(client.Wait(std::chrono::seconds(70)), 0);
+    EXPECT_EQ(client.Wait(std::chrono::seconds(80)), 0);
     EXPECT_EQ(server.Wait(std::chrono::seconds(90)), 0);
     const std::vector<std::string> s = server.Lines();
     const std::vector<std::string> k = client.Lines();
