@@ -5,12 +5,13 @@
 //
 //   NetPeer --host PORT | --join 127.0.0.1:PORT --listen PORT   --link-port N [--password TEXT]
 //           --result FILE [--mtu N] [--loss PERCENT --duplicate PERCENT --reorder DEPTH --seed N]
-//           [--chat LENGTH] [--leave] [--seconds N]
+//           [--chat LENGTH] [--leave [--stay N]] [--seconds N]
 //
 // --link-port is the first port of this peer's links (so two peers on one machine do not
 // compete for ports); --listen is the client's own listening port. A server with --chat
 // sends a chat of that many characters once the client is ready; a client with --leave leaves
-// once it has its entities. The server writes "done" when the client has left or the time is up;
+// once it has its entities (and, with --stay, has been in the game that many seconds). Key
+// moments are also written as "elapsed-MOMENT SECONDS" from the start. The server writes "done" when the client has left or the time is up;
 // the client when it has seen what it waits for, was rejected, or lost the server.
 //
 // At the end it prints one line on stdout saying how it went, and exits with 0 when it played
@@ -86,6 +87,7 @@ struct Arguments
     uint32_t seed = 1;
     int chat = 0;
     bool leave = false;
+    int stay = 0;
     int seconds = 30;
 };
 
@@ -135,6 +137,8 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
             out.chat = number;
         else if (name == "--seconds")
             out.seconds = number;
+        else if (name == "--stay")
+            out.stay = number;
         else
             return false;
     }
@@ -170,6 +174,7 @@ bool LoopbackOnly(const sockaddr_in& to)
 // Each socket gets a bad network of its own, seeded in turn.
 std::vector<std::unique_ptr<LossyDatagramFilter>> gFilters;
 Arguments gArguments;
+const std::chrono::steady_clock::time_point gStarted = std::chrono::steady_clock::now();
 
 DatagramFilter* MakeLossyFilter(UdpSocket& /*socket*/)
 {
@@ -378,6 +383,7 @@ public:
         info.SetIsServer(gArguments.host);
         info.SetPassword(std::u16string(gArguments.password.begin(), gArguments.password.end()));
         info.SetMaxPlayers(2);
+        Elapsed("engine-started");
         deadline = Clock::now() + std::chrono::seconds(gArguments.seconds);
         const bool played = gArguments.host ? Host(game) : Join(game);
         results.Line("auth-failures " + std::to_string(AuthenticationFailures()));
@@ -405,6 +411,15 @@ private:
     }
 
     ConnectionManager* Manager() const { return gEngine->GetNetworkConnectionManager(); }
+
+    // When a moment came, in seconds from the start: on a slow run it tells where the time went.
+    void Elapsed(const char* moment)
+    {
+        const double seconds = std::chrono::duration<double>(Clock::now() - gStarted).count();
+        char text[32];
+        std::snprintf(text, sizeof text, " %.1f", seconds);
+        results.Line(std::string("elapsed-") + moment + text);
+    }
 
     void Observe(Game& game)
     {
@@ -489,6 +504,7 @@ private:
             if (client != nullptr && !joined) {
                 joined = true;
                 results.Line("handshake-done 1");
+                Elapsed("handshake-done");
             }
             NoteGroups(*manager);
             if (client != nullptr && client->connection != nullptr)
@@ -611,6 +627,7 @@ private:
             return true;
         }
         results.Line("handshake-done " + std::to_string(manager->GetLocalHostID()));
+        Elapsed("handshake-done");
 
         // The loading screen's join.
         NetworkControllerBase& controller = *game.GetNetworkController();
@@ -619,6 +636,7 @@ private:
             return End(2, "could not start the game: " + game.GetStartFailure());
         controller.SendJoinInfo(15);
         controller.SendClientReady();
+        Elapsed("session-started");
         if (!PassUntil(game, [&] { return controller.IsJoinComplete() || events.disconnected; }))
             return End(3, "the join did not complete within " + std::to_string(gArguments.seconds) + " s");
         if (!controller.IsJoinComplete()) {
@@ -627,6 +645,8 @@ private:
         }
         game.EnterPlayingMode(true);
         results.Line("join-complete");
+        Elapsed("join-complete");
+        const Clock::time_point joinedAt = Clock::now();
 
         // Play until the server's entities are in and acknowledged, then leave when asked to;
         // without --leave, until the server is lost or the time is up.
@@ -641,7 +661,8 @@ private:
                 seen = now;
                 settled = Clock::now();
             }
-            if (gArguments.leave && seen > 0 && Clock::now() - settled > std::chrono::seconds(2)) {
+            if (gArguments.leave && seen > 0 && Clock::now() - settled > std::chrono::seconds(2)
+                && Clock::now() - joinedAt >= std::chrono::seconds(gArguments.stay)) {
                 NoteFixedItemsPresent();
                 results.Line("leaving");
                 manager->DisconnectFromServer();
