@@ -6,6 +6,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/PetSummaryText.h"
 #include "Game/Control/ControllerCombat.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Skill.h"
@@ -86,44 +87,7 @@ void AmbientCharacter::UnderAttack(unsigned attackerId)
 
 void AmbientCharacter::CreateUISummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const
 {
-    LocalizationManager* localization = LocalizationManager::Instance();
-    lines.emplace_back(textClass,
-                       localization->Localize("SkillPetDescriptionHealth",
-                                              static_cast<double>(GetTotalCharAttribute(CharAttributeType_Life))),
-                       false);
-    lines.emplace_back(textClass,
-                       localization->Localize("SkillPetDescriptionMana",
-                                              static_cast<double>(GetTotalCharAttribute(CharAttributeType_Mana))),
-                       false);
-    AppendBlankTextLine(lines);
-    lines.emplace_back(textClass, localization->Localize("tagSkillPetAbilities", GetDescriptionTag()), false);
-
-    bool listed = false;
-    ObjectManager* objects = ObjectManager::Get();
-    for (const uint32_t id : GetSkillManager().GetUISkillList()) {
-        const Skill* skill = objects->GetObject<Skill>(id);
-        if (skill == nullptr || skill->GetCurrentLevel() == 0 || !skill->IsPetDisplayable())
-            continue;
-        skill->CreateUIShortSummaryText(textClass, lines);
-        AppendBlankTextLine(lines);
-        listed = true;
-    }
-    if (listed)
-        return;
-
-    float minimum = 0.0f;
-    float maximum = 0.0f;
-    GetCombatManager().GetHandHitDamage(minimum, maximum);
-    if (minimum != maximum)
-        lines.emplace_back(textClass,
-                           localization->Localize("SkillPetDescriptionDamageMinMax", static_cast<double>(minimum),
-                                                  static_cast<double>(maximum)),
-                           false);
-    else
-        lines.emplace_back(textClass,
-                           localization->Localize("SkillPetDescriptionDamageMinOnly", static_cast<double>(minimum)),
-                           false);
-    AppendBlankTextLine(lines);
+    AppendPetSummaryText(*this, textClass, lines, false);
 }
 
 } // namespace GAME

@@ -9,16 +9,21 @@
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Physics/PhysicsObject.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Core/LogLine.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Control/ControllerCombat.h"
 #include "Game/Control/Monster/ControllerMonster.h"
 #include "Game/Control/Monster/MonsterState.h"
+#include "Game/Characters/PetSummaryText.h"
 #include "Game/Creatures/MonsterRecordStates.h"
+#include "Game/Items/SimulationInformation.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameStrings.h"
 #include "Game/Rules/TeamManager.h"
 
 namespace GAME {
@@ -114,8 +119,17 @@ constexpr MonsterDropSlot kMonsterDropOrder[] = {
 
 } // namespace
 
+Monster::Monster()
+{
+    EventManager::Get()->Register(kGameBalanceEventId, &balanceHandler);
+}
+
 Monster::~Monster()
 {
+    if (Singleton<EventManager>::HasInstantiated())
+        EventManager::Get()->UnRegister(kGameBalanceEventId, &balanceHandler);
+    confusionEffect.UnLoad();
+    confusionEffect.SetParent(0);
     DestroyControllers();
     // The gear it still wears goes with it: it made it from its loot, and nothing else holds it
     // (gear it dropped lies in the world, detached).
@@ -189,6 +203,9 @@ void Monster::Load(const LoadTable& table)
     waitingAnimChance = table.GetInt("waitingAnimChance", 50);
     waitingAnimDelay = table.GetInt("waitingAnimDelay", 5000);
     MonsterLoadSoundPak(table, waitingAnimSound, "waitingAnimSound");
+    if (gGameEngine != nullptr)
+        confusionEffect.LoadFromDatabase(gGameEngine->GetDatabase().GetArrayValue(
+                "confusionDamageFxPak", static_cast<unsigned>(GetEffectIndex()), ""));
     bossMusic = table.GetValue("MonsterMusic", "");
     const float musicRadius = table.GetFloat("MonsterMusicRadius", 0.0f);
     musicRadiusSquared = musicRadius * musicRadius;
@@ -260,10 +277,14 @@ void Monster::InitialUpdate()
     if (Controller* controller = GetControllerId() != 0 ? ObjectManager::Get()->GetObject<Controller>(GetControllerId())
                                                         : nullptr)
         controller->AttachParent(GetObjectId());
+    if (gGameEngine != nullptr)
+        balanceLevel = gGameEngine->GetBalanceDifficulty();
     Character::InitialUpdate();
+    confusionEffect.SetParent(GetObjectId());
     for (uint32_t sound : {alertSound, rallySound, rampageSound, fleeSound, waitingAnimSound, emoteSound})
         if (SoundPak* pak = MonsterSoundPak(sound); pak != nullptr)
             RegisterNetSound(pak);
+    confusionEffect.InitializeFxPak();
     ChooseLook();
     savedTeam = TeamManager::DefaultMonsterTeam();
     RestoreLifeState();
@@ -879,7 +900,154 @@ void Monster::EnableSkills(bool enable)
         controller->EnableSkills(enable);
 }
 
+bool Monster::RequestConversation(const Monster& other)
+{
+    auto* controller = GetControllerId() != 0 ? ObjectManager::Get()->GetObject<ControllerAI>(GetControllerId()) : nullptr;
+    if (controller == nullptr) {
+        LogLine(2, "%s does not have a controller.", GetObjectName());
+        return false;
+    }
+    return controller->RequestConversation(other.GetObjectId());
+}
+
+ControllerMonster* Monster::Lobotomize()
+{
+    ControllerMonster* previous = GetMonsterController();
+    if (previous == nullptr) {
+        SetControllerId(0);
+        return nullptr;
+    }
+    // The caller owns the old controller now; the stub takes its place among
+    // ours, and so is destroyed with the monster.
+    Controller* stub = ObjectManager::Get()->CreateObjectFromFile<Controller>(kMonsterStubController);
+    const uint32_t stubId = stub != nullptr ? stub->GetObjectId() : 0;
+    for (uint32_t& id : controllerIds)
+        if (id == previous->GetObjectId())
+            id = stubId;
+    SetControllerId(stubId);
+    if (stub != nullptr)
+        stub->AttachParent(GetObjectId());
+    return previous;
+}
+
+// ---- Texts ----
+
+std::u16string Monster::GetGameDescription(bool, bool) const
+{
+    std::u16string text;
+    if (gGameEngine != nullptr)
+        text = gGameEngine->GetMonsterColorText(classification);
+    text += LocalizationManager::Instance()->Localize("SimpleStringFormat", GetDescriptionTag().c_str());
+    return TrimSpacesKeepBraces(StripFormatCodes(text));
+}
+
+void Monster::GetRaceText(std::u16string& text) const
+{
+    LocalizationManager* localization = LocalizationManager::Instance();
+    if (mindControlled) {
+        text = localization->Localize("SimpleStringFormat", "xtagMindcontrolledMonster");
+        return;
+    }
+    bool first = true;
+    for (const std::string& race : GetRace()) {
+        if (!first)
+            text += u" - ";
+        first = false;
+        const std::string tag = gGameEngine != nullptr ? gGameEngine->GetMonsterRaceTagSingular(race) : race;
+        text += localization->Localize("SimpleStringFormat", tag.c_str());
+    }
+}
+
+void Monster::CreateUISummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const
+{
+    AppendPetSummaryText(*this, textClass, lines, true);
+}
+
+void Monster::WriteSimulationInformation() const
+{
+    if (gGameEngine != nullptr) {
+        SimulationInformation& information = gGameEngine->GetSimInformation();
+        for (const MonsterDropSlot& slot : kMonsterDropOrder)
+            information.AddItemInformation(GetLootStruct().objectIds[slot.lootIndex]);
+    }
+    if (ControllerMonster* controller = GetMonsterController(); controller != nullptr)
+        controller->WriteSimulationInformation();
+}
+
+// ---- Game balance and confusion ----
+
+void Monster::BalanceHandler::HandleEvent(const GameEvent* event)
+{
+    if (event != nullptr && event->eventId == kGameBalanceEventId)
+        owner.OnGameBalanceLevel(*static_cast<const GameEvent_GameBalance*>(event));
+}
+
+void Monster::OnGameBalanceLevel(const GameEvent_GameBalance& event)
+{
+    balanceLevel = static_cast<unsigned>(event.level);
+    GetCharacterBio().BalanceHasChanged();
+    GetCharacterBio().Update(*this, 0);
+}
+
+void Monster::ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const
+{
+    if (gGameEngine != nullptr)
+        gGameEngine->GetMonsterAttributePak().GetCharAttributes(accumulator, balanceLevel);
+}
+
+void Monster::ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator& accumulator) const
+{
+    if (gGameEngine != nullptr)
+        gGameEngine->GetMonsterAttributePak().GetSkillAttributes(accumulator, balanceLevel);
+}
+
+void Monster::ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator& accumulator) const
+{
+    if (gGameEngine != nullptr)
+        gGameEngine->GetMonsterAttributePak().GetDefenseAttributes(accumulator, balanceLevel);
+}
+
+void Monster::ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const
+{
+    if (gGameEngine != nullptr)
+        gGameEngine->GetMonsterAttributePak().GetOffensiveDamageAttributes(accumulator, balanceLevel);
+}
+
+void Monster::ContributeGameBalanceOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const
+{
+    if (gGameEngine != nullptr)
+        gGameEngine->GetMonsterAttributePak().GetOffensiveModifierAttributes(accumulator, balanceLevel);
+}
+
+void Monster::ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator& accumulator) const
+{
+    if (gGameEngine != nullptr)
+        gGameEngine->GetMonsterAttributePak().GetRetaliationAttributes(accumulator, balanceLevel);
+}
+
+void Monster::CombatExertInfluenceConfusion(int ms)
+{
+    if (ControllerMonster* controller = GetMonsterController(); controller != nullptr)
+        controller->Confuse(static_cast<uint32_t>(ms));
+}
+
+void Monster::StartDamageEffect(CombatAttributeType type)
+{
+    Character::StartDamageEffect(type);
+    if (type == CombatAttributeType_Confusion)
+        confusionEffect.Enable(true);
+}
+
+void Monster::StopDamageEffect(CombatAttributeType type)
+{
+    Character::StopDamageEffect(type);
+    if (type == CombatAttributeType_Confusion)
+        confusionEffect.Enable(false);
+}
+
 // ---- Guard ----
+
+void Guard::WriteSimulationInformation() const {}
 
 void Guard::Load(const LoadTable& table)
 {

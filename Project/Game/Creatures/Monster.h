@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/EventManager.h"
 #include "Engine/Core/UniqueId.h"
+#include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Creatures/MonsterRecordStates.h"
+#include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameRuleTables.h"
 
 namespace GAME {
@@ -36,7 +39,7 @@ public:
     static constexpr const char* kIconSetRecord = "Records/ZIrad/Game/MonsterIcons/MonsterIconSet.dbr";
     static constexpr const char* kIconAttachPoint = "Prey_Effect";
 
-    Monster() = default;
+    Monster();
     ~Monster() override;
 
     // ---- Inherited operations ----
@@ -65,6 +68,24 @@ public:
     // Only the authority rolls loot, and never for a monster that comes back
     // from its level's saved state.
     bool ShouldLoadLoot() const override;
+    // The classification's colour, then the localized description.
+    std::u16string GetGameDescription(bool, bool) const override;
+    // Appends the races, or says the monster is mind-controlled.
+    void GetRaceText(std::u16string& text) const override;
+    // The pet summary: only the mana and hand damage it has.
+    void CreateUISummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const override;
+    // The nine worn items, then the controller's part.
+    void WriteSimulationInformation() const override;
+    // The game engine's monster pak at the balance level.
+    void ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const override;
+    void ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator& accumulator) const override;
+    void ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator& accumulator) const override;
+    void ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const override;
+    void ContributeGameBalanceOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const override;
+    void ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator& accumulator) const override;
+    void CombatExertInfluenceConfusion(int ms) override;
+    void StartDamageEffect(CombatAttributeType type) override;
+    void StopDamageEffect(CombatAttributeType type) override;
     virtual void PlayAmbientSound(bool);
 
     // Reads the record's skill keys into the controller's skill setters.
@@ -158,6 +179,19 @@ public:
     void SetLifetime(int ms);
     void EnableSkills(bool enable);
     bool AreSkillsEnabled() const { return skillsEnabled; }
+    // Asks the current controller; false (and a log line) without one.
+    bool RequestConversation(const Monster& other);
+    // The stub controller takes over; the monster controller that drove the
+    // monster is handed to the caller, who then owns it (null when none did).
+    ControllerMonster* Lobotomize();
+
+    // ---- Interface and balance ----
+    // An object whose description the interface shows instead of this one's.
+    void SetUIActorDescriptionRedirectId(unsigned id) { descriptionRedirectId = id; }
+    unsigned GetUIActorDescriptionRedirectId() const { return descriptionRedirectId; }
+    unsigned GetBalanceLevel() const { return balanceLevel; }
+    void OnGameBalanceLevel(const GameEvent_GameBalance& event);
+    const CharFxPak& GetConfusionEffect() const { return confusionEffect; }
 
 protected:
     void UpdateSelf(int elapsedMs) override;
@@ -244,6 +278,22 @@ private:
     std::array<uint32_t, 3> controllerIds{};
     // A state received and not yet applied.
     std::unique_ptr<MonsterReplica> receivedState;
+    unsigned descriptionRedirectId = 0;
+    unsigned balanceLevel = 0;
+    CharFxPak confusionEffect;
+
+    // Follows the game balance level while the monster exists.
+    class BalanceHandler : public EventHandlerInterface
+    {
+    public:
+        explicit BalanceHandler(Monster& owner) : owner(owner) {}
+        void HandleEvent(const GameEvent* event) override;
+        const char* GetHandlerTypeName() const override { return "Monster"; }
+
+    private:
+        Monster& owner;
+    };
+    BalanceHandler balanceHandler{*this};
 };
 
 // An invincible monster on the player team.
@@ -253,6 +303,7 @@ class Guard : public Monster
 
 public:
     void Load(const LoadTable& table) override;
+    void WriteSimulationInformation() const override;
 };
 
 // A monster the turret fire-control skill finds by its class and makes attack.

@@ -15,8 +15,10 @@
 #include "Game/Creatures/Pet.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameText.h"
 #include "Game/Rules/TeamManager.h"
 #include "Support/Game/CharacterWorld.h"
+#include "Support/Game/RecordingLocalization.h"
 
 namespace GAME {
 namespace {
@@ -24,6 +26,7 @@ namespace {
 constexpr const char* kMonsterSword = "Records/Items/Sword.dbr";
 constexpr const char* kMonsterRing = "Records/Items/Ring.dbr";
 constexpr const char* kArmed = "Records/Creatures/Armed.dbr";
+constexpr const char* kBalancePak = "Records/Game/MonsterBalance.dbr";
 
 // A monster's replication message as it travels: the packet's header and payload.
 std::vector<uint8_t> SentReplication(Monster& monster)
@@ -54,9 +57,12 @@ protected:
     void SetUp() override
     {
         CharacterWorldTest::SetUp();
+        // The balance pak adds nothing below balance level 1.
         records.Record(GameEngine::kRecordPath,
                        {{"monsterRunSpeedCapMin", 50.0f}, {"monsterRunSpeedCapMax", 150.0f},
-                        {"bossRunSpeedCapMin", 80.0f}, {"bossRunSpeedCapMax", 120.0f}});
+                        {"bossRunSpeedCapMin", 80.0f}, {"bossRunSpeedCapMax", 120.0f},
+                        Text("monsterAttributePak", kBalancePak)});
+        records.Record(kBalancePak, {{"characterStrength", std::vector<float>{4.0f, 7.0f}}});
         records.Record(Monster::kIconSetRecord,
                        {Text("CommonIcon", "Records/Fx/CommonIcon.dbr"), Text("BossIcon", "Records/Fx/BossIcon.dbr"),
                         Text("QuestIcon", "Records/Fx/QuestIcon.dbr"), Text("ChampionIcon", "Records/Fx/ChampIcon.dbr")});
@@ -443,6 +449,107 @@ TEST_F(MonsterTest, AReplicaMakesTheSameGearUnderFreshIdsAndACutOneAppliesNothin
         EXPECT_EQ(std::string(mine->GetObjectName()), theirs->GetObjectName());
     }
     EXPECT_EQ(Worn(*owner), ownerGear) << "the owner's gear is untouched";
+}
+
+// The stub takes over from the monster controller that drove the monster, which goes to the
+// caller; the monster's other controllers stay its own. Without a controller it refuses to
+// talk and a lobotomy hands nothing over.
+TEST_F(MonsterTest, ALobotomyHandsTheDrivingControllerToTheCaller)
+{
+    records.Record("Records/Controllers/Test/Base.dbr", {Text("Class", "ControllerMonster")});
+    records.Record("Records/Controllers/Test/Aggressive.dbr", {Text("Class", "ControllerMonster")});
+    records.Record("Records/Controllers/Player/CharacterControllerStub.dbr", {Text("Class", "ControllerCharacter")});
+    records.Record("Records/Creatures/Roles.dbr", {Text("Class", "Monster"),
+                                                   Text("controller", "Records/Controllers/Test/Base.dbr"),
+                                                   Text("controllerAggressive", "Records/Controllers/Test/Aggressive.dbr")});
+    Mount();
+    Monster* monster = DynamicCast<Monster>(PlaceCharacter("Records/Creatures/Roles.dbr", Vec3(2, 0, 2)));
+    Monster* other = DynamicCast<Monster>(PlaceCharacter("Records/Creatures/Roles.dbr", Vec3(4, 0, 2)));
+    ASSERT_NE(monster, nullptr);
+    ASSERT_NE(other, nullptr);
+    Frame(16);
+    const uint32_t base = monster->GetControllerIdOfType(Monster::ControllerTypeBase);
+    monster->UseController(Monster::ControllerTypeAggressive);
+    const uint32_t aggressive = monster->GetControllerId();
+
+    ControllerMonster* taken = monster->Lobotomize();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->GetObjectId(), aggressive);
+    EXPECT_NE(monster->GetControllerId(), 0u);
+    EXPECT_NE(monster->GetControllerId(), aggressive);
+    EXPECT_EQ(monster->GetMonsterController(), nullptr) << "the stub drives now";
+    EXPECT_EQ(monster->GetControllerIdOfType(Monster::ControllerTypeBase), base);
+    EXPECT_EQ(monster->Lobotomize(), nullptr) << "a second one has no monster controller to hand over";
+    EXPECT_FALSE(monster->RequestConversation(*other)) << "the stub has no conversations";
+
+    // The caller owns what it was given: the monster goes without it.
+    const uint32_t monsterId = monster->GetObjectId();
+    ObjectManager::Get()->DestroyObjectEx(monster, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(1000);
+    ObjectManager::Get()->DestroyPendingObjects(1000);
+    ASSERT_EQ(ObjectManager::Get()->GetObject(monsterId), nullptr);
+    EXPECT_EQ(ObjectManager::Get()->GetObject<ControllerMonster>(aggressive), taken);
+    EXPECT_EQ(ObjectManager::Get()->GetObject<ControllerMonster>(base), nullptr);
+    ObjectManager::Get()->DestroyObjectEx(taken, __FILE__, __LINE__);
+}
+
+// The game engine's monster pak adds its attributes at the balance level the monster has,
+// which follows the balance event.
+TEST_F(MonsterTest, TheBalanceLevelPicksTheMonsterPaksContribution)
+{
+    Monster* monster = Make("Records/Creatures/Common.dbr");
+    ASSERT_NE(monster, nullptr);
+    monster->InitialUpdate();
+    const float strength = monster->GetTotalCharAttribute(CharAttributeType_Strength);
+    EXPECT_EQ(monster->GetBalanceLevel(), 0u);
+    for (const auto& [level, added] : {std::pair{2, 7.0f}, {1, 4.0f}, {0, 0.0f}}) {
+        gGameEngine->SetGameBalanceLevel(level);
+        EXPECT_EQ(monster->GetBalanceLevel(), static_cast<unsigned>(level));
+        EXPECT_FLOAT_EQ(monster->GetTotalCharAttribute(CharAttributeType_Strength), strength + added) << level;
+    }
+    gGameEngine->SetGameBalanceLevel(2);
+    Monster* later = Make("Records/Creatures/Common.dbr");
+    ASSERT_NE(later, nullptr);
+    later->InitialUpdate();
+    EXPECT_EQ(later->GetBalanceLevel(), 2u) << "a new monster starts at the engine's level";
+}
+
+// The monster's name in its classification's colour, its races (or the mind-control text),
+// and the pet summary without the mana and damage it does not have.
+TEST_F(MonsterTest, TheTextsNameTheMonsterItsRacesAndWhatItHas)
+{
+    RecordingLocalization texts({{"SimpleStringFormat", "s"},
+                                 {"tagSatyr", ""},
+                                 {"tagRace03", ""},
+                                 {"tagRace06", ""},
+                                 {"xtagMindcontrolledMonster", ""},
+                                 {"SkillPetDescriptionHealth", "f"},
+                                 {"SkillPetDescriptionMana", "f"},
+                                 {"tagSkillPetAbilities", "s"},
+                                 {"SkillPetDescriptionDamageMinOnly", "f"},
+                                 {"SkillPetDescriptionDamageMinMax", "ff"}});
+    records.Record("Records/Creatures/Satyr.dbr", {Text("Class", "Monster"), Text("description", "tagSatyr"),
+                                                   {"characterLife", 120.0f},
+                                                   {"characterRacialProfile", std::vector<std::string>{"Beast", "Undead"}}});
+    Mount();
+    Monster* monster = DynamicCast<Monster>(PlaceCharacter("Records/Creatures/Satyr.dbr", Vec3(2, 0, 2)));
+    ASSERT_NE(monster, nullptr);
+    Frame(16);
+    EXPECT_EQ(monster->GetGameDescription(false, false), u"SimpleStringFormat(tagSatyr)");
+
+    std::u16string races = u"Kin: ";
+    monster->GetRaceText(races);
+    EXPECT_EQ(races, u"Kin: SimpleStringFormat(tagRace03) - SimpleStringFormat(tagRace06)") << "appended";
+
+    std::vector<GameTextLine> lines;
+    monster->CreateUISummaryText(GameTextClassItemNameCommon, lines);
+    std::vector<std::u16string> shown;
+    for (const GameTextLine& line : lines)
+        shown.push_back(line.text);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[0], u"SkillPetDescriptionHealth(120.0)");
+    EXPECT_EQ(shown[2], u"tagSkillPetAbilities(tagSatyr)") << "no mana line";
+    EXPECT_EQ(shown.size(), 3u) << "no skills and no hand damage: nothing more";
 }
 
 } // namespace

@@ -63,6 +63,7 @@
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/LootLoader.h"
 #include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Items/SimulationInformation.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PartyManager.h"
 #include "Game/Rules/TeamManager.h"
@@ -1218,8 +1219,11 @@ void ControllerMonster::WriteSimulationInformation()
     GetDropMiscItems(items);
     ObjectManager* objects = ObjectManager::Get();
     for (const ItemReplicaInfo& info : items)
-        if (Item* item = Item::CreateItem(info); item != nullptr)
+        if (Item* item = Item::CreateItem(info); item != nullptr) {
+            if (gGameEngine != nullptr)
+                gGameEngine->GetSimInformation().AddItemInformation(item->GetObjectId());
             objects->DestroyObjectEx(item, __FILE__, __LINE__);
+        }
 }
 
 } // namespace GAME

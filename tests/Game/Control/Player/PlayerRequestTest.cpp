@@ -208,8 +208,9 @@ TEST_F(PlayerRequestTest, ItemsArePickedUpInReachFetchedNearbyAndQuestItemsFromA
         uint32_t target = item->GetObjectId();
         EXPECT_FALSE(Click(At(c.x, 10), target, c.held)) << c.name;
         EXPECT_EQ(State(), c.state) << c.name;
-        if (std::string(c.state) != "Idle")
+        if (std::string(c.state) != "Idle") {
             EXPECT_EQ(controller->GetCurrentAlly(), item->GetObjectId()) << c.name;
+        }
         world.RemoveEntity(item);
     }
 }
