@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Framework/Engine.h"
+#include "Engine/Math/Coords.h"
 #include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/World.h"
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
@@ -17,6 +20,7 @@
 #include "Game/Skills/SkillManager.h"
 #include "Support/Game/CombatCharacter.h"
 #include "Support/Game/FightWorld.h"
+#include "Support/Game/ReplayMirror.h"
 #include "Support/Game/ScriptedSkillManager.h"
 
 namespace GAME {
@@ -319,6 +323,99 @@ TEST_F(WeaponPoolSkillTest, ThePoolKindsFlagsAndTheAlwaysUsableDefault)
     EXPECT_TRUE(picky->SetAvailability(*hero, false, false));
     EXPECT_EQ(picky->GetReason(), Skill_UseQueryUsable);
     picky->SetManager(nullptr);
+}
+
+constexpr uint32_t kPoolReplayHeroId = 0x00000c01u;
+constexpr uint32_t kPoolReplayFoeId = 0x00000c02u;
+constexpr uint32_t kPoolReplaySkillId = 0x00000c11u;
+constexpr const char* kPoolReplaySkill = "Records/Skills/ReplayCharge.dbr";
+
+// The charge decided on the host that controls the hero reaches a remote
+// host only as the skill's sub level: there it lends the same defence and
+// shows the same level, though that host counts nothing itself.
+class WeaponPoolReplayTest : public FightWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FightWorldTest::SetUp());
+        records.Record(kPoolFoe, {{"Class", CombatCharacter::RecordClass()}, {"characterLife", 500.0f},
+                                  {"unloadedBoundingBoxExtents", 0.5f}});
+        skillRecords.Skill(kPoolReplaySkill, "Skill_WeaponPool_ChargedLinear",
+                           {{"skillMaxLevel", 1},
+                            {"skillChargeLevel", std::vector<int>{3}},
+                            {"skillChargeDuration", std::vector<float>{5.0f, 4.0f, 3.0f}},
+                            {"defensiveTrap", std::vector<float>{10.0f, 20.0f, 30.0f}}});
+        Mount();
+    }
+    void Scene()
+    {
+        ObjectManager& objects = *ObjectManager::Get();
+        auto* hero = objects.CreateObjectFromFile<Character>(kHero, kPoolReplayHeroId);
+        ASSERT_NE(hero, nullptr);
+        ASSERT_TRUE(world.AddEntity(hero, WorldCoords(region, Coords::FromOrigin(Vec3(5, 0, 5))), true));
+        hero->SetTeam(TeamManager::DefaultPlayerTeam());
+        auto* foe = objects.CreateObjectFromFile<Character>(kPoolFoe, kPoolReplayFoeId);
+        ASSERT_NE(foe, nullptr);
+        ASSERT_TRUE(world.AddEntity(foe, WorldCoords(region, Coords::FromOrigin(Vec3(5, 0, 6.5f))), true));
+        foe->SetTeam(TeamManager::DefaultMonsterTeam());
+        auto* pool = objects.CreateObjectFromFile<Skill_WeaponPool_ChargedLinear>(kPoolReplaySkill, kPoolReplaySkillId);
+        ASSERT_NE(pool, nullptr);
+        hero->GetSkillManager().AddSkillId(pool->GetObjectId());
+        pool->ReceiveStateUpdate(SkillState(1, true), true);
+        StepFrames(1, 16);
+    }
+    static Skill_WeaponPool_ChargedLinear* Pool()
+    {
+        return ObjectManager::Get()->GetObject<Skill_WeaponPool_ChargedLinear>(kPoolReplaySkillId);
+    }
+    static float LentDefence()
+    {
+        CombatAttributeAccumulator defense;
+        Pool()->CollectPassiveDefenseAttributes(defense);
+        return defense.GetTotalDefenseType(CombatAttributeType_Trap);
+    }
+};
+
+TEST_F(WeaponPoolReplayTest, TheRemoteHostFollowsTheChargeThroughTheSubLevel)
+{
+    const std::vector<uint32_t> ids = {kPoolReplayHeroId, kPoolReplayFoeId, kPoolReplaySkillId};
+    ReplayMirror mirror(*gEngine);
+    mirror.BeginControlling();
+    ASSERT_NO_FATAL_FAILURE(Scene());
+    mirror.SetControlledHere(ids, true);
+    auto* hero = ObjectManager::Get()->GetObject<Character>(kPoolReplayHeroId);
+    hero->GetSkillManager().SetAsControllingManager();
+    mirror.Collect();
+    // Three pool hits on the foe, then 3 s without one: the charge falls to 2.
+    for (int hit = 0; hit < 3; ++hit) {
+        Pool()->WPAttackCallback(*hero, {kPoolReplayFoeId});
+        mirror.Collect();
+        mirror.LoopBack();
+        StepFrames(1, 16);
+    }
+    EXPECT_EQ(Pool()->GetActiveState().subLevel, 3);
+    for (int frame = 0; frame < 32; ++frame) {
+        StepFrames(1, 100);
+        mirror.Collect();
+        mirror.LoopBack();
+    }
+    ASSERT_EQ(Pool()->GetActiveState().subLevel, 2);
+    EXPECT_EQ(Pool()->GetChargeCount(), 2);
+    EXPECT_FLOAT_EQ(LentDefence(), 20.0f);
+
+    mirror.TearDownScene(ids);
+    mirror.BeginRemote();
+    ASSERT_NO_FATAL_FAILURE(Scene());
+    mirror.SetControlledHere(ids, false);
+    mirror.Replay();
+    StepFrames(2, 16);
+    for (const ReceivedCommandResult result : mirror.GetCommandResults())
+        EXPECT_EQ(result, ReceivedCommandResult::Applied);
+    EXPECT_EQ(Pool()->GetActiveState().subLevel, 2);
+    EXPECT_EQ(Pool()->GetChargeCount(), 0) << "only the controlling host counts";
+    EXPECT_TRUE(Pool()->IsTrackable(kPoolReplayHeroId));
+    EXPECT_FLOAT_EQ(LentDefence(), 20.0f);
 }
 
 } // namespace
