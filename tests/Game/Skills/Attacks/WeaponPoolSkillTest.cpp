@@ -20,6 +20,7 @@
 #include "Game/Skills/SkillManager.h"
 #include "Support/Game/CombatCharacter.h"
 #include "Support/Game/FightWorld.h"
+#include "Support/Game/RecordingLocalization.h"
 #include "Support/Game/ReplayMirror.h"
 #include "Support/Game/ScriptedSkillManager.h"
 
@@ -323,6 +324,40 @@ TEST_F(WeaponPoolSkillTest, ThePoolKindsFlagsAndTheAlwaysUsableDefault)
     EXPECT_TRUE(picky->SetAvailability(*hero, false, false));
     EXPECT_EQ(picky->GetReason(), Skill_UseQueryUsable);
     picky->SetManager(nullptr);
+}
+
+// The skill window describes a linear charge by its full charge: the title
+// names the maximum charge level of the skill's level, the next level's title
+// the maximum of the next, and a level without charge says nothing.
+TEST_F(WeaponPoolSkillTest, TheWindowDescribesALinearChargeAtItsMaximumLevel)
+{
+    RecordingLocalization texts{{"tagCurrentLevel", "d"}, {"tagNextLevel", "d"}};
+    skillRecords.Skill("Records/Skills/Told.dbr", "Skill_WeaponPool_ChargedLinear",
+                       {{"skillMaxLevel", 3}, {"skillChargeLevel", std::vector<int>{0, 3, 5}}});
+    Mount();
+    auto* pool = ObjectManager::Get()->CreateObjectFromFile<Skill_WeaponPool_ChargedLinear>("Records/Skills/Told.dbr");
+    ASSERT_NE(pool, nullptr);
+    const auto title = [](const std::vector<GameTextLine>& lines) {
+        return lines.empty() ? std::string()
+                             : std::to_string(lines[0].textClass) + ":" +
+                                       std::string(lines[0].text.begin(), lines[0].text.end());
+    };
+    const struct
+    {
+        int level;
+        std::string now;
+        std::string next;
+    } cases[] = {{1, "", "33:tagNextLevel(3)"}, {2, "33:tagCurrentLevel(3)", "33:tagNextLevel(5)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        pool->SetSkillLevel(static_cast<unsigned>(c.level));
+        std::vector<GameTextLine> now;
+        pool->CreateUIParameterText(now);
+        EXPECT_EQ(title(now), c.now);
+        std::vector<GameTextLine> next;
+        pool->CreateUINextParameterText(next);
+        EXPECT_EQ(title(next), c.next);
+    }
 }
 
 constexpr uint32_t kPoolReplayHeroId = 0x00000c01u;
