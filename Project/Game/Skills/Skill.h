@@ -402,6 +402,12 @@ public:
 protected:
     // The kinds that stop a phase of their own without a new active state.
     void ClearActiveTransition() { activeState.transition = false; }
+    // The profile's attribute stores at the level (or what changes from
+    // level to next), in the order the skill window lists them.
+    static void CreateUIStoreText(const SkillProfile& profile, unsigned level, unsigned next, bool nextText,
+                                  GameTextClass textClass, std::vector<GameTextLine>& lines);
+    // For the kinds that are usable from the moment they are made.
+    void SetEnabledState(bool enabled) { state.enabled = enabled; }
 
     // Each kind names itself ("^bWeapon Attack").
     std::string kindLabel = "^r--- Invalid Type ----";

@@ -49,6 +49,30 @@ AnimationSet_Type SkillActivatedWeapon::ChooseAttackAnimation(const Vec3& forwar
     return flat.Dot(right) < 0.0f ? AnimationSet_TypeAttTurnRight90 : AnimationSet_TypeAttTurnLeft90;
 }
 
+uint32_t SkillActivatedWeapon::WeaponOfHitEvent(SkillManagerBase& owner, const Name& event)
+{
+    static const Name kRight = Name::Create("RightHandHit");
+    static const Name kLeft = Name::Create("LeftHandHit");
+    if (event == kRight)
+        return owner.GetRightHandWeapon();
+    if (event == kLeft)
+        return owner.GetLeftHandWeapon();
+    return 0;
+}
+
+bool SkillActivatedWeapon::StrikeWithHitEventWeapon(SkillActivated& skill, Character& character, const Name& event,
+                                                    uint32_t targetId, const WorldVec3& targetPosition)
+{
+    SkillManagerBase& owner = *skill.GetManager();
+    const uint32_t weaponId = WeaponOfHitEvent(owner, event);
+    if (!owner.IsRangedWeapon())
+        return skill.ExecuteMeleeAttack(character, targetId, targetPosition, weaponId);
+    // The character's own bearing, launched from the hand (or point) of the event.
+    WorldCoords origin = character.GetCoords();
+    origin.SetOrigin(skill.GetCoordsFromCallback(character, event).GetOrigin());
+    return skill.ExecuteRangedAttack(character, origin, targetId, targetPosition, weaponId);
+}
+
 void SkillActivatedWeapon::Update(Character& character, int ms)
 {
     Skill::Update(character, ms);

@@ -10,6 +10,8 @@
 
 namespace GAME {
 
+class SkillManagerBase;
+
 // The base of the weapon attacks: played at the character's attack speed,
 // with the weapon's sounds and trails, aimed at a foe in melee or ranged
 // reach as the weapon in hand says. It has no class record of its own.
@@ -46,6 +48,14 @@ public:
     // target is on; `turns` tells which.
     static AnimationSet_Type ChooseAttackAnimation(const Vec3& forward, const Vec3& right, const Vec3& direction,
                                                    bool& turns);
+    // The weapon a hit event swings: "RightHandHit" the right hand's,
+    // "LeftHandHit" the left hand's, any other event none (0).
+    static uint32_t WeaponOfHitEvent(SkillManagerBase& owner, const Name& event);
+    // One hit of `skill` with the event's weapon: a ranged weapon fires from
+    // where the event happens, any other strikes in melee. True when the
+    // attack was sent.
+    static bool StrikeWithHitEventWeapon(SkillActivated& skill, Character& character, const Name& event,
+                                         uint32_t targetId, const WorldVec3& targetPosition);
 
 protected:
     bool ranged = false;

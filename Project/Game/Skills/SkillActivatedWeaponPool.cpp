@@ -3,6 +3,7 @@
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Records/ObjectLookup.h"
 #include "Game/Skills/SkillManagerBase.h"
+#include "Game/Skills/SkillServicesBase.h"
 #include "Game/Skills/Skill_WPAttack.h"
 
 namespace GAME {
@@ -12,6 +13,12 @@ GAME_REGISTER_CLASS(SkillActivatedWeaponPool, SkillActivated)
 Skill_WPAttack* SkillActivatedWeaponPool::GetChosenAttack() const
 {
     return chosenAttack != 0 ? FindObject<Skill_WPAttack>(chosenAttack) : nullptr;
+}
+
+void SkillActivatedWeaponPool::SendChargeLevel(int count)
+{
+    if (SkillServicesBase* services = GetManager()->GetSkillServices(); services != nullptr)
+        services->SendSkillActiveUpdate(this, SkillActiveState(count, false, false));
 }
 
 void SkillActivatedWeaponPool::Update(Character& character, int ms)

@@ -46,6 +46,8 @@ public:
 protected:
     // The attack drawn for the current use; null once it is gone.
     Skill_WPAttack* GetChosenAttack() const;
+    // The charge kinds' count goes to every machine as the sub level.
+    void SendChargeLevel(int count);
 
     uint32_t chosenAttack = 0;
     bool ranged = false;

@@ -63,6 +63,12 @@ void AddSkillStoreLines(const SkillProfile& profile, unsigned level, unsigned ne
 
 } // namespace
 
+void Skill::CreateUIStoreText(const SkillProfile& profile, unsigned level, unsigned next, bool nextText,
+                              GameTextClass textClass, std::vector<GameTextLine>& lines)
+{
+    AddSkillStoreLines(profile, level, next, nextText, textClass, lines);
+}
+
 std::u16string Skill::CreateUISkillName() const
 {
     std::u16string name = SkillUIText("SimpleStringFormat", GetDisplayNameTag());
