@@ -9,6 +9,7 @@
 #include "Game/Skills/Launchers/Skill_AttackRadius.h"
 #include "Game/Skills/Launchers/Skill_AttackRadiusLightning.h"
 #include "LauncherWorld.h"
+#include "Support/Game/RecordingLocalization.h"
 #include "Support/Game/ScopedSeeds.h"
 
 namespace GAME {
@@ -163,6 +164,44 @@ TEST_F(ChainAndRadiusTest, RadiusLightningStrikesEveryFoeAroundThePointOnceWhenI
     StepFrames(4, 100);
     EXPECT_FLOAT_EQ(Taken(*foes[3]), 10.0f);
     EXPECT_EQ(storm->GetBoltId(), 0u);
+}
+
+std::vector<std::string> ChainTextShown(const std::vector<GameTextLine>& lines)
+{
+    std::vector<std::string> shown;
+    for (const GameTextLine& line : lines)
+        shown.push_back(std::to_string(line.textClass) + ":" + std::string(line.text.begin(), line.text.end()));
+    return shown;
+}
+
+TEST_F(ChainAndRadiusTest, TheChainsTextNamesItsJumpsAboveOneAndTheNextLevelsWhenTheyChange)
+{
+    skillRecords.Skill("Records/Skills/Chain.dbr", "Skill_AttackChain",
+                       {{"skillMaxLevel", 4}, {"sparkMaxNumber", std::vector<int>{1, 3, 3, 4}}});
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    RecordingLocalization texts{{"xtagSparkMaxNumber", "d"}};
+    auto* chain = LearnAs<Skill_AttackChain>("Records/Skills/Chain.dbr");
+    ASSERT_NE(chain, nullptr);
+    const struct
+    {
+        unsigned level;
+        std::vector<std::string> now;
+        std::vector<std::string> next;
+    } cases[] = {
+        {1, {}, {"35:xtagSparkMaxNumber(3)"}},
+        {2, {"7:xtagSparkMaxNumber(3)"}, {}},
+        {3, {"7:xtagSparkMaxNumber(3)"}, {"35:xtagSparkMaxNumber(4)"}},
+        {4, {"7:xtagSparkMaxNumber(4)"}, {}},
+    };
+    for (const auto& c : cases) {
+        chain->SetSkillLevel(c.level);
+        std::vector<GameTextLine> now;
+        chain->CreateUISpecializedText1(static_cast<GameTextClass>(7), now);
+        std::vector<GameTextLine> next;
+        chain->CreateUINextSpecializedText1(next);
+        EXPECT_EQ(ChainTextShown(now), c.now) << c.level;
+        EXPECT_EQ(ChainTextShown(next), c.next) << c.level;
+    }
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Core/EventManager.h"
 #include "Engine/Math/Coords.h"
 #include "Engine/Math/MathUtil.h"
 #include "Game/Creatures/PetPen.h"
+#include "Game/Rules/GameEvents.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/Launchers/Skill_AttackProjectileBurst.h"
 #include "Game/Skills/Launchers/Skill_AttackProjectileDebuf.h"
@@ -253,6 +255,47 @@ TEST_F(ProjectileLauncherTest, PetsSpringUpOnlyWhereThereIsRoomAndTheLimitKeepsT
     skill->TargetInformation(info, WorldCoords::Translation(At(10, 10)), {});
     StepFrames(2, 16);
     EXPECT_EQ(hero->GetPetPen().GetNumPetsFromSkill(skill->GetObjectId()), 2) << "three sprang up, the oldest went";
+}
+
+TEST_F(ProjectileLauncherTest, AnAlternateSourceThatExistsIsTheLaunchPoint)
+{
+    const char* const kinds[] = {"Skill_AttackProjectile", "Skill_AttackProjectileBurst",
+                                 "Skill_AttackProjectileMultiHit"};
+    records.Record("Records/Markers/Source.dbr", {Text("Class", "Decoration")});
+    for (std::size_t k = 0; k < std::size(kinds); ++k)
+        WriteSkill("Records/Skills/Remote" + std::to_string(k) + ".dbr", kinds[k],
+                   {{"skillProjectileName", std::vector<std::string>{kBolt}},
+                    {"projectileLaunchNumber", std::vector<int>{1}},
+                    Text("alternateSourceLocation", "Records/Markers/Source.dbr")});
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    hero->SetCurrentMana(1000.0f);
+    std::vector<Skill*> skills;
+    for (std::size_t k = 0; k < std::size(kinds); ++k)
+        skills.push_back(Learn("Records/Skills/Remote" + std::to_string(k) + ".dbr"));
+    for (const Skill* skill : skills)
+        ASSERT_NE(skill, nullptr);
+
+    // Before the marker is placed the caster launches; after, the marker does.
+    for (const bool placed : {false, true}) {
+        WorldVec3 expected = hero->GetCoords().GetOrigin();
+        if (placed) {
+            auto* marker = ObjectManager::Get()->CreateObjectFromFile<Entity>("Records/Markers/Source.dbr");
+            ASSERT_NE(marker, nullptr);
+            ASSERT_TRUE(world.AddEntity(marker, WorldCoords::Translation(At(15, 15)), true));
+            GameEvent_GenericEntityInitialUpdate event;
+            event.objectName = "Records/Markers/Source.dbr";
+            event.objectId = marker->GetObjectId();
+            EventManager::Get()->Send(&event, kGenericEntityInitialUpdateEventId);
+            expected = marker->GetCoords().GetOrigin();
+        }
+        for (std::size_t k = 0; k < skills.size(); ++k) {
+            Cast(*skills[k], 0, At(5, 12));
+            const std::vector<ProjectileBase*> made = Projectiles(*skills[k]);
+            ASSERT_FALSE(made.empty()) << kinds[k];
+            const Vec3 off = made.back()->GetInfo().launchCoords.GetOrigin() - expected;
+            EXPECT_NEAR(off.x * off.x + off.z * off.z, 0.0f, 1e-6f) << kinds[k] << (placed ? " placed" : " unplaced");
+        }
+    }
 }
 
 } // namespace
