@@ -1,0 +1,232 @@
+#include "Game/Skills/Launchers/Skill_AttackChain.h"
+
+#include <algorithm>
+
+#include "Engine/Math/RandomUniform.h"
+#include "Engine/Records/ObjectLookup.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/Character.h"
+#include "Game/Creatures/Lightning.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Launchers/LauncherStrike.h"
+#include "Game/Skills/SkillManagerBase.h"
+#include "Game/Skills/SkillProfile.h"
+#include "Game/Skills/SkillServicesBase.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Skill_AttackChain, SkillActivatedSpell)
+
+namespace {
+
+GameTextLine ChainSparkLine(GameTextClass textClass, int number)
+{
+    const char16_t* text = LocalizationManager::Instance() != nullptr
+                               ? LocalizationManager::Instance()->Localize("xtagSparkMaxNumber", number)
+                               : nullptr;
+    return GameTextLine(textClass, text != nullptr ? std::u16string(text) : std::u16string(), false);
+}
+
+} // namespace
+
+Skill_AttackChain::Skill_AttackChain()
+{
+    kindLabel = "^bSkill Attack Chain";
+    primary = true;
+    secondary = true;
+}
+
+Skill_AttackChain::~Skill_AttackChain()
+{
+    ReleaseBolts();
+}
+
+void Skill_AttackChain::ReleaseBolts()
+{
+    // Bolts still out when the skill goes (with its caster) are taken down
+    // with it, so none is left drawing a chain nobody strikes.
+    ObjectManager* objects = ObjectManager::Get();
+    for (Link& link : links) {
+        if (objects == nullptr || link.bolt == 0)
+            continue;
+        if (Lightning* bolt = FindObject<Lightning>(link.bolt); bolt != nullptr) {
+            if (World* world = World::GetCurrent(); world != nullptr && bolt->GetCoords().GetRegion() != nullptr)
+                world->RemoveEntity(bolt);
+            objects->DestroyObjectEx(bolt, __FILE__, __LINE__);
+        }
+        link.bolt = 0;
+    }
+    links.clear();
+    decaying = false;
+}
+
+void Skill_AttackChain::ActivateNow(Character& character, const Name& /*event*/, uint32_t targetId,
+                                    const WorldVec3& targetPosition)
+{
+    SkillServicesBase* services = GetManager()->GetSkillServices();
+    if (!IsSkillEnabled() || services == nullptr || gGameEngine == nullptr)
+        return;
+    if ((targetPosition - character.GetCoords().GetOrigin()).LengthSquared() > kReachSquared)
+        return;
+    const SkillProfile& profile = *GetSkillProfile();
+    const unsigned level = GetCurrentLevel();
+    const float gap = profile.GetSparkGap(level);
+    const float chance = profile.GetSparkChance(level);
+    int steps = std::max(profile.GetSparkMaxNumber(level), 1);
+
+    std::vector<uint32_t> chain;
+    std::vector<uint32_t> excluded;
+    if (targetId != 0) {
+        chain.push_back(targetId);
+        excluded.push_back(targetId);
+        --steps;
+    }
+    WorldVec3 searchPoint = targetPosition;
+    for (int step = 0; step < steps; ++step) {
+        if (static_cast<float>(gGameEngine->GetRandomGen().IGenerate(0, 100)) > chance)
+            continue;
+        std::vector<uint32_t> candidates;
+        gGameEngine->GetTargetsInRadius(character.GetTeam(), searchPoint, gap, candidates, targetId, false, false);
+        const uint32_t picked = gGameEngine->PickObject(candidates, excluded);
+        const Character* next = picked != 0 ? FindObject<Character>(picked) : nullptr;
+        if (next == nullptr)
+            break;
+        chain.push_back(picked);
+        excluded.push_back(picked);
+        searchPoint = next->GetCoords().GetOrigin();
+    }
+    if (!chain.empty())
+        services->SendTargetResult(this, chain, character.GetCoords(), gGameEngine->GetRandomSeed(), targetId, false);
+}
+
+void Skill_AttackChain::TargetResult(Character& character, const std::vector<uint32_t>& targets,
+                                     const WorldCoords& origin, unsigned seed, unsigned /*weaponId*/,
+                                     bool /*useWeapon*/)
+{
+    if (!links.empty())
+        return;
+    chainStart = origin.GetOrigin();
+    for (const uint32_t id : targets) {
+        Link link;
+        link.target = id;
+        links.push_back(link);
+    }
+    decaying = false;
+    storedSeed = seed;
+    GrowChain(character);
+}
+
+void Skill_AttackChain::Update(Character& character, int ms)
+{
+    SkillActivatedSpell::Update(character, ms);
+    if (decaying)
+        DecayChain();
+    else if (!links.empty())
+        GrowChain(character);
+}
+
+void Skill_AttackChain::GrowChain(Character& character)
+{
+    WorldVec3 running = chainStart;
+    for (Link& link : links) {
+        if (link.done) {
+            if (link.started)
+                running = link.end;
+            continue;
+        }
+        if (!link.started) {
+            const Character* target = ResolveValidateTarget(link.target);
+            if (target == nullptr) {
+                link.done = true;
+                continue;
+            }
+            link.end = LauncherTargetPoint(*target);
+            link.start = running;
+            link.started = true;
+            link.bolt = CreateLightning(link.start, link.end);
+            return;
+        }
+        // A bolt that could not be made (no record, or a record that makes
+        // none) counts as arrived: the chain would otherwise wait for ever
+        // and the skill never cast again.
+        const Lightning* bolt = link.bolt != 0 ? FindObject<Lightning>(link.bolt) : nullptr;
+        if (bolt == nullptr || bolt->HasReachedTarget()) {
+            link.done = true;
+            const Link reached = link;
+            OnLightningComplete(character, reached.target, reached.end, reached.start);
+        }
+        return;
+    }
+    decaying = true;
+}
+
+void Skill_AttackChain::DecayChain()
+{
+    for (Link& link : links) {
+        if (link.bolt == 0)
+            continue;
+        if (LineEffect* bolt = FindObject<LineEffect>(link.bolt); bolt != nullptr) {
+            bolt->SetPause(false);
+            return;
+        }
+        link.bolt = 0;
+    }
+    links.clear();
+    decaying = false;
+}
+
+uint32_t Skill_AttackChain::CreateLightning(const WorldVec3& from, const WorldVec3& to)
+{
+    const std::string& name = GetSkillProfile()->GetLightningName();
+    ObjectManager* objects = ObjectManager::Get();
+    if (name.empty() || objects == nullptr)
+        return 0;
+    Lightning* bolt = objects->CreateObjectFromFile<Lightning>(name);
+    if (bolt == nullptr)
+        return 0;
+    bolt->SetTarget(from, to);
+    bolt->DoSetPauseAtTarget();
+    if (World* world = World::GetCurrent(); world != nullptr)
+        world->AddEntity(bolt, WorldCoords::Translation(to), false);
+    PlayHitSound(from);
+    return bolt->GetObjectId();
+}
+
+void Skill_AttackChain::OnLightningComplete(Character& character, uint32_t targetId, const WorldVec3& end,
+                                            const WorldVec3& start)
+{
+    CreateTargetFx(WorldCoords::Translation(end));
+    if (Character* target = ResolveValidateTarget(targetId); target != nullptr) {
+        RandomUniform random;
+        random.Seed(storedSeed);
+        LauncherStrike(*this, character, *target, random, WorldCoords::Translation(start));
+    }
+    ActivateSecondarySkills(character, targetId, {}, end);
+}
+
+void Skill_AttackChain::CreateUISpecializedText1(GameTextClass textClass, std::vector<GameTextLine>& lines) const
+{
+    const unsigned level = GetCurrentLevel();
+    if (level > 0) {
+        const int number = GetSkillProfile()->GetSparkMaxNumber(level);
+        if (number > 1)
+            lines.push_back(ChainSparkLine(textClass, number));
+    }
+    SkillActivatedSpell::CreateUISpecializedText1(textClass, lines);
+}
+
+void Skill_AttackChain::CreateUINextSpecializedText1(std::vector<GameTextLine>& lines) const
+{
+    const unsigned level = GetCurrentLevel();
+    if (GetUltimateLevel() >= level + 1) {
+        const SkillProfile& profile = *GetSkillProfile();
+        const int next = profile.GetSparkMaxNumber(level + 1);
+        if (next != profile.GetSparkMaxNumber(level) && next > 1)
+            lines.push_back(ChainSparkLine(static_cast<GameTextClass>(35), next));
+    }
+    SkillActivatedSpell::CreateUINextSpecializedText1(lines);
+}
+
+} // namespace GAME

@@ -1,0 +1,100 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Game/Skills/Launchers/Skill_AttackWave.h"
+#include "LauncherWorld.h"
+
+namespace GAME {
+namespace {
+
+class WaveTest : public LauncherWorldTest
+{
+protected:
+    void WriteWave(const std::string& path, float seconds, float distance, float startWidth, float endWidth)
+    {
+        WriteSkill(path, "Skill_AttackWave",
+                   {{"waveTime", seconds}, {"waveDepth", 1.0f},
+                    {"waveDistance", std::vector<float>{distance}},
+                    {"waveStartWidth", std::vector<float>{startWidth}},
+                    {"waveEndWidth", std::vector<float>{endWidth}}});
+    }
+};
+
+TEST_F(WaveTest, AimedAtItsCastersFeetItSweepsAlongTheCastersFacingStrikingWhatLiesAhead)
+{
+    WriteWave("Records/Skills/Wave.dbr", 1.0f, 10.0f, 2.0f, 4.0f);
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    Character* ahead = Foe(Vec3(5, 0, 10));
+    Character* behind = Foe(Vec3(5, 0, 1));
+    Character* aside = Foe(Vec3(12, 0, 10));
+    auto* wave = LearnAs<Skill_AttackWave>("Records/Skills/Wave.dbr");
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_NE(behind, nullptr);
+    ASSERT_NE(aside, nullptr);
+    ASSERT_NE(wave, nullptr);
+
+    Cast(*wave, 0, hero->GetCoords().GetOrigin());
+    EXPECT_FLOAT_EQ(hero->GetCurrentMana(), 90.0f) << "paid as the wave starts";
+    StepFrames(20, 100);
+    EXPECT_FLOAT_EQ(Taken(*ahead), 10.0f);
+    EXPECT_FLOAT_EQ(Taken(*behind), 0.0f);
+    EXPECT_FLOAT_EQ(Taken(*aside), 0.0f) << "outside the band";
+    EXPECT_TRUE(wave->GetWaves().empty()) << "it died out at the end of its travel";
+}
+
+TEST_F(WaveTest, ANoTimeWaveMakesOneTargetingPassAndIsGone)
+{
+    WriteWave("Records/Skills/Flash.dbr", 0.0f, 10.0f, 4.0f, 4.0f);
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    Character* ahead = Foe(Vec3(5, 0, 12));
+    auto* wave = LearnAs<Skill_AttackWave>("Records/Skills/Flash.dbr");
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->GetWaveTime(), 1);
+
+    Cast(*wave, 0, At(5, 20));
+    StepFrames(2, 16);
+    EXPECT_TRUE(wave->GetWaves().empty());
+    EXPECT_FLOAT_EQ(Taken(*ahead), 10.0f) << "its one pass swept the whole travel";
+}
+
+TEST_F(WaveTest, EachFoeIsStruckOnceAndOneSteppingInLaterByALaterSlab)
+{
+    WriteWave("Records/Skills/Wave.dbr", 2.0f, 20.0f, 4.0f, 4.0f);
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    Character* standing = Foe(Vec3(5, 0, 10));
+    auto* wave = LearnAs<Skill_AttackWave>("Records/Skills/Wave.dbr");
+    ASSERT_NE(standing, nullptr);
+    ASSERT_NE(wave, nullptr);
+
+    Cast(*wave, 0, At(5, 25));
+    StepFrames(10, 100);
+    EXPECT_FLOAT_EQ(Taken(*standing), 10.0f) << "the front has passed it";
+    Character* late = Foe(Vec3(5, 0, 20));
+    ASSERT_NE(late, nullptr);
+    StepFrames(3, 100);
+    EXPECT_FLOAT_EQ(Taken(*late), 0.0f) << "the front is not there yet";
+    StepFrames(20, 100);
+    EXPECT_FLOAT_EQ(Taken(*late), 10.0f);
+    EXPECT_FLOAT_EQ(Taken(*standing), 10.0f) << "once, however long the band overlapped it";
+}
+
+TEST_F(WaveTest, ItsTravelAndWidthsAreKeptWithinTheirBounds)
+{
+    WriteWave("Records/Skills/Wide.dbr", 2.0f, 40.0f, 0.0f, 30.0f);
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    auto* wave = LearnAs<Skill_AttackWave>("Records/Skills/Wide.dbr");
+    ASSERT_NE(wave, nullptr);
+    Cast(*wave, 0, At(5, 25));
+    ASSERT_EQ(wave->GetWaves().size(), 1u);
+    EXPECT_FLOAT_EQ(wave->GetWaves()[0].travelDistance, 25.0f);
+    EXPECT_FLOAT_EQ(wave->GetWaves()[0].startWidth, 0.1f);
+    EXPECT_FLOAT_EQ(wave->GetWaves()[0].endWidth, 25.0f);
+    wave->StopSkill(*hero);
+    EXPECT_TRUE(wave->GetWaves().empty());
+}
+
+} // namespace
+} // namespace GAME
