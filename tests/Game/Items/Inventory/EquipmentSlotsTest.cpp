@@ -259,16 +259,20 @@ TEST_F(EquipmentSlotsTest, TheSecondWeaponSetIsWornOnlyWhileItIsTheActiveOne)
     EXPECT_EQ(Gear().GetWeaponSet(true).GetLeft(), 0u);
 }
 
+// What the controller's delivery of a picked-up item does with it.
 TEST_F(EquipmentSlotsTest, AGivenSwordLandsInTheEmptyRightHandAndAnotherItemInTheBags)
 {
     const uint32_t sword = Make(kSword);
+    const uint32_t second = Make(kSword);
     const uint32_t pebble = Make(kPebble);
     EXPECT_TRUE(controller->GiveItemToPlayer(sword));
-    EXPECT_EQ(Gear().GetItem_HandRight(), sword);
-    EXPECT_TRUE(Worn(sword));
     EXPECT_TRUE(controller->GiveItemToPlayer(pebble));
     EXPECT_EQ(Gear().GetItem_HandRight(), sword);
+    EXPECT_TRUE(Worn(sword));
     EXPECT_EQ(controller->GetInventoryCtrl().GetInventoryInSack(0).count(pebble), 1u);
+    // A second sword replaces nothing; without a picture it finds no place.
+    EXPECT_FALSE(controller->GiveItemToPlayer(second));
+    EXPECT_EQ(Gear().GetItem_HandRight(), sword);
 }
 
 } // namespace

@@ -21,6 +21,7 @@ class PotionsAndHotSlotsTest : public HeroGearTest
 {
 protected:
     static constexpr const char* kHealth200 = "Records/Potions/Health200.dbr";
+    static constexpr const char* kHealth500 = "Records/Potions/Health500.dbr";
     static constexpr const char* kHealth700 = "Records/Potions/Health700.dbr";
     static constexpr const char* kHealth900 = "Records/Potions/Health900.dbr";
     static constexpr const char* kMana = "Records/Potions/Mana.dbr";
@@ -31,7 +32,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(HeroGearTest::SetUp());
-        const std::pair<const char*, float> health[] = {{kHealth200, 200.0f}, {kHealth700, 700.0f}, {kHealth900, 900.0f}};
+        const std::pair<const char*, float> health[] = {
+            {kHealth200, 200.0f}, {kHealth500, 500.0f}, {kHealth700, 700.0f}, {kHealth900, 900.0f}};
         for (const auto& [record, points] : health)
             records.Record(record, {{"Class", PicturedHealthPotion::RecordClass()},
                                     {"bonusLifePoints", points},
@@ -72,6 +74,7 @@ TEST_F(PotionsAndHotSlotsTest, AHealthPotionIsChosenByTheLifeTheHeroMisses)
         {"fills it within 120 %", 400.0f, {kHealth200, kHealth700, kHealth900}, kHealth700},
         {"the smallest that fills it", 400.0f, {kHealth200, kHealth900}, kHealth900},
         {"the smallest there is", 400.0f, {kHealth200}, kHealth200},
+        {"reaches 80 % rather than overshoot", 400.0f, {kHealth900, kHealth200, kHealth500}, kHealth500},
         {"reaches 80 % when none fills it", 50.0f, {kHealth200, kHealth700, kHealth900}, kHealth900},
     };
     for (const Case& c : cases) {
