@@ -3,11 +3,11 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Control/ControllerCharacter.h"
-#include "Game/Items/EquipManager.h"
 #include "Game/Items/Equipment/ArmorJewelry.h"
 #include "Game/Items/Equipment/ArmorMisc.h"
 #include "Game/Items/Equipment/ArmorProtective.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/Player.h"
 
 namespace GAME {
 
@@ -31,17 +31,69 @@ constexpr EquipmentArmorSlot kEquipmentArmorSlots[EquipmentCtrl::kArmorSlots] = 
     {EquipmentCtrlLocation_Finger2, EquipLocations_Finger},
     {EquipmentCtrlLocation_Forearm, EquipLocations_Forearm},
 };
-// A new item tries the armour slots in this order (indices above).
-constexpr unsigned kEquipmentAutoInsertOrder[EquipmentCtrl::kArmorSlots] = {0, 1, 2, 3, 4, 7, 5, 6};
+// A new item, and a removal, try the armour slots in this order (indices above).
+constexpr unsigned kEquipmentSearchOrder[EquipmentCtrl::kArmorSlots] = {0, 1, 2, 3, 4, 7, 5, 6};
+constexpr unsigned kEquipmentFinger1 = 5;
+constexpr unsigned kEquipmentFinger2 = 6;
 
 Item* EquipmentItem(uint32_t id)
 {
     return id != 0 ? ObjectManager::Get()->GetObject<Item>(id) : nullptr;
 }
 
+// The cost of what a slot holds as the price of replacing it; an empty slot
+// costs nothing, one that cannot take the item the most.
+unsigned EquipmentReplaceCost(bool fits, uint32_t heldId)
+{
+    if (!fits)
+        return EquipmentCtrl::kUnusableCost;
+    const Item* held = EquipmentItem(heldId);
+    return held != nullptr ? held->GetItemCost(false) : 0u;
+}
+
 } // namespace
 
-uint32_t EquipmentCtrl::PartnerMask(uint32_t type)
+// ---- EquipmentOwner ----
+
+void EquipmentOwner::Attach(EquipmentInfo& slot) const
+{
+    slot.attached = true;
+    if (auto* controller = ObjectManager::Get()->GetObject<ControllerCharacter>(controllerId))
+        controller->SendEquipAttachAction(slot.itemId, slot.location);
+}
+
+void EquipmentOwner::Detach(EquipmentInfo& slot) const
+{
+    slot.attached = false;
+    if (auto* controller = ObjectManager::Get()->GetObject<ControllerCharacter>(controllerId))
+        controller->SendEquipDetachAction(slot.itemId);
+}
+
+bool EquipmentOwner::AreRequirementsMet(const Item* item, bool ignoreRequirements) const
+{
+    if (item == nullptr)
+        return false;
+    if (ignoreRequirements)
+        return true;
+    const Character* parent = ObjectManager::Get()->GetObject<Character>(parentId);
+    if (parent == nullptr)
+        return item->AreRequirementsMet(nullptr);
+    auto total = [parent](int type) {
+        const float value = parent->GetTotalCharAttribute(static_cast<CharAttributeType>(type));
+        return value > 0.0f ? static_cast<unsigned>(value) : 0u;
+    };
+    return item->IsItemAvailable(parent, total(1), total(2), total(3));
+}
+
+// ---- WeaponSet ----
+
+WeaponSet::WeaponSet()
+{
+    hands[kRight].location = EquipLocations_RightHand;
+    hands[kLeft].location = EquipLocations_LeftHand;
+}
+
+uint32_t WeaponSet::PartnerMask(uint32_t type)
 {
     switch (type) {
     case 1: return 2;
@@ -52,8 +104,132 @@ uint32_t EquipmentCtrl::PartnerMask(uint32_t type)
     case 32: return 138;
     case 64: return 128;
     case 128: return 96;
-    default: return kAllHands;
+    default: return kAnyPartner;
     }
+}
+
+uint32_t WeaponSet::Content(Hand hand) const
+{
+    if (hands[hand].itemId == 0 && IsTwoHanded(types[Other(hand)]))
+        return hands[Other(hand)].itemId;
+    return hands[hand].itemId;
+}
+
+bool WeaponSet::CanHold(Hand hand, uint32_t itemId, bool requireEmpty) const
+{
+    const Hand other = Other(hand);
+    if (requireEmpty && Content(hand) != 0)
+        return false;
+    const Item* item = EquipmentItem(itemId);
+    if (item == nullptr)
+        return false;
+    const uint32_t type = hand == kRight ? item->GetRightHandType() : item->GetLeftHandType();
+    if (requireEmpty && IsTwoHanded(type) && Content(other) != 0)
+        return false;
+    // A two-handed item cannot displace two items at once.
+    if (IsTwoHanded(type) && hands[kRight].itemId != 0 && hands[kLeft].itemId != 0 &&
+        hands[kRight].itemId != hands[kLeft].itemId)
+        return false;
+    uint32_t mask = allowDualWeapons ? kAnyPartner : kSingleWeaponMask;
+    if (!IsTwoHanded(type) && !IsTwoHanded(types[other]))
+        mask &= partners[other];
+    return (type & mask) != 0 && owner.AreRequirementsMet(item, ignoreRequirements);
+}
+
+void WeaponSet::Empty(Hand hand)
+{
+    if (hands[hand].itemId != 0 && !inactive)
+        owner.Detach(hands[hand]);
+    hands[hand].itemId = 0;
+    hands[hand].attached = false;
+    types[hand] = 0;
+    partners[hand] = kAnyPartner;
+}
+
+void WeaponSet::Place(Hand hand, uint32_t& itemId, bool silent)
+{
+    const Hand other = Other(hand);
+    uint32_t type = 0;
+    uint32_t partner = kAnyPartner;
+    if (itemId != 0) {
+        Item* item = EquipmentItem(itemId);
+        if (item == nullptr)
+            return;
+        if (!silent)
+            item->PlayDropSound();
+        type = hand == kRight ? item->GetRightHandType() : item->GetLeftHandType();
+        partner = PartnerMask(type);
+    }
+    uint32_t displaced = Content(hand);
+    const bool otherTwoHanded = IsTwoHanded(types[other]);
+    Empty(hand);
+    if (otherTwoHanded)
+        Empty(other);
+    if (displaced == 0 && IsTwoHanded(type)) {
+        displaced = Content(other);
+        Empty(other);
+    }
+    hands[hand].itemId = itemId;
+    types[hand] = type;
+    partners[hand] = partner;
+    if (itemId != 0 && !inactive)
+        owner.Attach(hands[hand]);
+    itemId = displaced;
+}
+
+void WeaponSet::Recheck()
+{
+    for (Hand hand : {kRight, kLeft}) {
+        EquipmentInfo& held = hands[hand];
+        const Item* item = EquipmentItem(held.itemId);
+        if (item == nullptr)
+            continue;
+        // A second weapon stays in the left hand unused while dual weapons are off.
+        const bool idleSecondWeapon =
+            hand == kLeft && !allowDualWeapons && (item->GetLeftHandType() == 1 || item->GetLeftHandType() == 64);
+        const bool wearable = !inactive && !idleSecondWeapon && owner.AreRequirementsMet(item, ignoreRequirements);
+        if (!wearable && held.attached)
+            owner.Detach(held);
+        else if (wearable && !held.attached)
+            owner.Attach(held);
+    }
+}
+
+bool WeaponSet::IsItemAttached(uint32_t itemId, bool& found) const
+{
+    for (const EquipmentInfo& held : hands)
+        if (held.itemId == itemId) {
+            found = true;
+            return held.attached;
+        }
+    return false;
+}
+
+// ---- EquipmentCtrl ----
+
+EquipmentCtrl::EquipmentCtrl()
+{
+    for (unsigned slot = 0; slot < kArmorSlots; ++slot)
+        armor[slot].location = kEquipmentArmorSlots[slot].attach;
+    sets[1].SetInactive(true);
+}
+
+void EquipmentCtrl::ShareOwner()
+{
+    for (WeaponSet& set : sets)
+        set.SetOwner(owner);
+}
+
+void EquipmentCtrl::SetController(uint32_t id)
+{
+    owner.controllerId = id;
+    ShareOwner();
+}
+
+void EquipmentCtrl::SetParent(uint32_t id)
+{
+    owner.parentId = id;
+    ShareOwner();
 }
 
 int EquipmentCtrl::ArmorSlotOf(EquipmentCtrlLocation location)
@@ -83,125 +259,52 @@ bool EquipmentCtrl::SuitsArmorSlot(unsigned slot, const Item* item)
     }
 }
 
-bool EquipmentCtrl::AreRequirementsMet(const Item* item) const
+bool EquipmentCtrl::CanArmorHold(EquipmentCtrlLocation location, uint32_t itemId, bool requireEmpty) const
 {
-    if (item == nullptr)
+    const int slot = ArmorSlotOf(location);
+    if (slot < 0 || (requireEmpty && armor[slot].itemId != 0))
         return false;
-    if (ignoreRequirements)
-        return true;
-    const Character* parent = ObjectManager::Get()->GetObject<Character>(parentId);
-    if (parent == nullptr)
-        return item->AreRequirementsMet(nullptr);
-    auto total = [parent](int type) {
-        const float value = parent->GetTotalCharAttribute(static_cast<CharAttributeType>(type));
-        return value > 0.0f ? static_cast<unsigned>(value) : 0u;
-    };
-    return item->IsItemAvailable(parent, total(1), total(2), total(3));
-}
-
-uint32_t EquipmentCtrl::HandContent(const Hands& set, Hand hand) const
-{
-    const Hand other = hand == kRight ? kLeft : kRight;
-    if (set.item[hand] == 0 && IsTwoHanded(set.type[other]))
-        return set.item[other];
-    return set.item[hand];
+    const Item* item = EquipmentItem(itemId);
+    return item != nullptr && SuitsArmorSlot(static_cast<unsigned>(slot), item) && AreRequirementsMet(item);
 }
 
 uint32_t EquipmentCtrl::GetItem(EquipmentCtrlLocation location) const
 {
     if (location == EquipmentCtrlLocation_HandRight)
-        return HandContent(ActiveHands(), kRight);
+        return GetItem_HandRight();
     if (location == EquipmentCtrlLocation_HandLeft)
-        return HandContent(ActiveHands(), kLeft);
+        return GetItem_HandLeft();
     const int slot = ArmorSlotOf(location);
-    return slot >= 0 ? armor[slot] : 0;
+    return slot >= 0 ? armor[slot].itemId : 0;
 }
 
-bool EquipmentCtrl::CanHandHold(const Hands& set, Hand hand, uint32_t itemId, bool requireEmpty) const
+bool EquipmentCtrl::IsItemAttached(uint32_t itemId) const
 {
-    const Hand other = hand == kRight ? kLeft : kRight;
-    if (requireEmpty && HandContent(set, hand) != 0)
+    if (itemId == 0)
         return false;
-    const Item* item = EquipmentItem(itemId);
-    if (item == nullptr)
-        return false;
-    const uint32_t type = hand == kRight ? item->GetRightHandType() : item->GetLeftHandType();
-    if (requireEmpty && IsTwoHanded(type) && HandContent(set, other) != 0)
-        return false;
-    if (IsTwoHanded(type) && set.item[kRight] != 0 && set.item[kLeft] != 0 && set.item[kRight] != set.item[kLeft])
-        return false;
-    uint32_t mask = allowDualWeapons ? kAllHands : kSingleWeaponMask;
-    if (!IsTwoHanded(type) && !IsTwoHanded(set.type[other]))
-        mask &= PartnerMask(set.type[other]);
-    return (type & mask) != 0 && AreRequirementsMet(item);
+    for (const EquipmentInfo& slot : armor)
+        if (slot.itemId == itemId)
+            return slot.attached;
+    bool found = false;
+    for (const WeaponSet& set : sets) {
+        const bool attached = set.IsItemAttached(itemId, found);
+        if (found)
+            return attached;
+    }
+    return false;
 }
 
-bool EquipmentCtrl::CanItemBePlaced(EquipmentCtrlLocation location, uint32_t itemId, bool& /*flag*/) const
+bool EquipmentCtrl::CanItemBePlaced(EquipmentCtrlLocation location, uint32_t itemId, bool& flag) const
 {
     if (location == EquipmentCtrlLocation_HandRight)
-        return CanHandHold(ActiveHands(), kRight, itemId, false);
+        return CanItemBePlaced_HandRight(itemId, flag, false, false);
     if (location == EquipmentCtrlLocation_HandLeft)
-        return CanHandHold(ActiveHands(), kLeft, itemId, false);
-    const int slot = ArmorSlotOf(location);
-    const Item* item = EquipmentItem(itemId);
-    return slot >= 0 && item != nullptr && SuitsArmorSlot(static_cast<unsigned>(slot), item) &&
-           AreRequirementsMet(item);
+        return CanItemBePlaced_HandLeft(itemId, flag, false, false);
+    return CanArmorHold(location, itemId, false);
 }
 
-void EquipmentCtrl::Attach(uint32_t itemId, int location) const
+void EquipmentCtrl::SwapEquipItem(EquipmentCtrlLocation location, uint32_t& itemId, bool silent)
 {
-    if (auto* controller = ObjectManager::Get()->GetObject<ControllerCharacter>(controllerId))
-        controller->SendEquipAttachAction(itemId, static_cast<EquipLocations>(location));
-}
-
-void EquipmentCtrl::Detach(uint32_t itemId) const
-{
-    if (auto* controller = ObjectManager::Get()->GetObject<ControllerCharacter>(controllerId))
-        controller->SendEquipDetachAction(itemId);
-}
-
-void EquipmentCtrl::EmptyHand(Hands& set, Hand hand)
-{
-    if (set.item[hand] != 0 && &set == &ActiveHands())
-        Detach(set.item[hand]);
-    set.item[hand] = 0;
-    set.type[hand] = 0;
-}
-
-void EquipmentCtrl::PlaceInHand(Hands& set, Hand hand, uint32_t& itemId)
-{
-    const Hand other = hand == kRight ? kLeft : kRight;
-    uint32_t type = 0;
-    if (itemId != 0) {
-        Item* item = EquipmentItem(itemId);
-        if (item == nullptr)
-            return;
-        type = hand == kRight ? item->GetRightHandType() : item->GetLeftHandType();
-    }
-    uint32_t displaced = HandContent(set, hand);
-    const bool otherTwoHanded = IsTwoHanded(set.type[other]);
-    EmptyHand(set, hand);
-    if (otherTwoHanded)
-        EmptyHand(set, other);
-    if (displaced == 0 && IsTwoHanded(type)) {
-        displaced = HandContent(set, other);
-        EmptyHand(set, other);
-    }
-    set.item[hand] = itemId;
-    set.type[hand] = type;
-    if (itemId != 0 && &set == &ActiveHands())
-        Attach(itemId, hand == kRight ? EquipLocations_RightHand : EquipLocations_LeftHand);
-    itemId = displaced;
-}
-
-void EquipmentCtrl::PlaceItem(EquipmentCtrlLocation location, uint32_t& itemId)
-{
-    if (location == EquipmentCtrlLocation_HandRight || location == EquipmentCtrlLocation_HandLeft) {
-        if (Item* item = EquipmentItem(itemId))
-            item->PlayDropSound();
-        PlaceInHand(ActiveHands(), location == EquipmentCtrlLocation_HandRight ? kRight : kLeft, itemId);
-        return;
-    }
     const int slot = ArmorSlotOf(location);
     if (slot < 0)
         return;
@@ -209,35 +312,72 @@ void EquipmentCtrl::PlaceItem(EquipmentCtrlLocation location, uint32_t& itemId)
         Item* item = EquipmentItem(itemId);
         if (item == nullptr)
             return;
-        item->PlayDropSound();
+        if (!silent)
+            item->PlayDropSound();
     }
-    const uint32_t previous = armor[slot];
+    EquipmentInfo& held = armor[slot];
+    const uint32_t previous = held.itemId;
     if (previous != 0)
-        Detach(previous);
-    armor[slot] = itemId;
+        owner.Detach(held);
+    held.itemId = itemId;
+    held.attached = false;
     if (itemId != 0)
-        Attach(itemId, kEquipmentArmorSlots[slot].attach);
+        owner.Attach(held);
     itemId = previous;
+}
+
+void EquipmentCtrl::PlaceInHand(bool right, uint32_t& itemId, bool inactiveSet, bool silent)
+{
+    WeaponSet& set = SetOf(inactiveSet);
+    if (&set == &sets[1] && (itemId == 0 || EquipmentItem(itemId) != nullptr))
+        if (auto* hero = ObjectManager::Get()->GetObject<Player>(owner.parentId))
+            hero->EnableAlternateConfig();
+    if (right)
+        set.PlaceItem_HandRight(itemId, silent);
+    else
+        set.PlaceItem_HandLeft(itemId, silent);
+}
+
+void EquipmentCtrl::PlaceItem_HandRight(uint32_t& id, bool inactiveSet, bool silent)
+{
+    PlaceInHand(true, id, inactiveSet, silent);
+}
+
+void EquipmentCtrl::PlaceItem_HandLeft(uint32_t& id, bool inactiveSet, bool silent)
+{
+    PlaceInHand(false, id, inactiveSet, silent);
+}
+
+void EquipmentCtrl::PlaceItem(EquipmentCtrlLocation location, uint32_t& itemId)
+{
+    if (location == EquipmentCtrlLocation_HandRight)
+        PlaceItem_HandRight(itemId, false, false);
+    else if (location == EquipmentCtrlLocation_HandLeft)
+        PlaceItem_HandLeft(itemId, false, false);
+    else
+        SwapEquipItem(location, itemId, false);
 }
 
 bool EquipmentCtrl::RemoveItem(uint32_t itemId)
 {
     if (itemId == 0)
         return false;
-    for (uint32_t& slot : armor) {
-        if (slot == itemId) {
-            Detach(itemId);
-            slot = 0;
+    for (unsigned slot : kEquipmentSearchOrder) {
+        if (armor[slot].itemId == itemId) {
+            uint32_t none = 0;
+            SwapEquipItem(kEquipmentArmorSlots[slot].location, none, true);
             return true;
         }
     }
-    for (Hands& set : hands) {
-        for (Hand hand : {kRight, kLeft}) {
-            if (HandContent(set, hand) == itemId) {
-                uint32_t none = 0;
-                PlaceInHand(set, hand, none);
-                return true;
-            }
+    for (WeaponSet& set : sets) {
+        uint32_t none = 0;
+        if (set.GetRight() == itemId) {
+            set.PlaceItem_HandRight(none, true);
+            return true;
+        }
+        if (set.GetLeft() == itemId) {
+            set.PlaceItem_HandLeft(none, true);
+            return true;
         }
     }
     return false;
@@ -245,24 +385,122 @@ bool EquipmentCtrl::RemoveItem(uint32_t itemId)
 
 bool EquipmentCtrl::AutoInsertItem(uint32_t itemId)
 {
-    const Item* item = EquipmentItem(itemId);
-    if (item == nullptr)
+    if (EquipmentItem(itemId) == nullptr)
         return false;
-    for (unsigned slot : kEquipmentAutoInsertOrder) {
-        if (armor[slot] == 0 && SuitsArmorSlot(slot, item) && AreRequirementsMet(item)) {
-            armor[slot] = itemId;
-            Attach(itemId, kEquipmentArmorSlots[slot].attach);
+    for (unsigned slot : kEquipmentSearchOrder) {
+        const EquipmentCtrlLocation location = kEquipmentArmorSlots[slot].location;
+        if (CanArmorHold(location, itemId, true)) {
+            uint32_t placed = itemId;
+            SwapEquipItem(location, placed, true);
             return true;
         }
     }
-    for (Hand hand : {kRight, kLeft}) {
-        if (CanHandHold(ActiveHands(), hand, itemId, true)) {
-            uint32_t placed = itemId;
-            PlaceInHand(ActiveHands(), hand, placed);
-            return true;
-        }
+    WeaponSet& set = ActiveSet();
+    uint32_t placed = itemId;
+    if (set.CanItemBePlaced_HandRight(itemId, true)) {
+        PlaceInHand(true, placed, false, true);
+        return true;
+    }
+    if (set.CanItemBePlaced_HandLeft(itemId, true)) {
+        PlaceInHand(false, placed, false, true);
+        return true;
     }
     return false;
+}
+
+bool EquipmentCtrl::SmartAutoInsert(uint32_t itemId, uint32_t& displaced)
+{
+    displaced = 0;
+    const Item* item = EquipmentItem(itemId);
+    if (item == nullptr || !AreRequirementsMet(item))
+        return false;
+    // Armour other than rings goes into its one slot whatever it holds.
+    for (unsigned slot : kEquipmentSearchOrder) {
+        if (slot == kEquipmentFinger1 || slot == kEquipmentFinger2 || !SuitsArmorSlot(slot, item))
+            continue;
+        displaced = itemId;
+        SwapEquipItem(kEquipmentArmorSlots[slot].location, displaced, false);
+        return true;
+    }
+    const WeaponSet& set = ActiveSet();
+    const unsigned rightCost = EquipmentReplaceCost(set.CanItemBePlaced_HandRight(itemId, false), set.GetRight());
+    const unsigned leftCost = EquipmentReplaceCost(set.CanItemBePlaced_HandLeft(itemId, false), set.GetLeft());
+    if (rightCost < kUnusableCost && rightCost <= leftCost) {
+        displaced = itemId;
+        PlaceInHand(true, displaced, false, false);
+        return true;
+    }
+    if (leftCost < kUnusableCost && leftCost < rightCost) {
+        displaced = itemId;
+        PlaceInHand(false, displaced, false, false);
+        return true;
+    }
+    const unsigned finger1Cost =
+        EquipmentReplaceCost(CanArmorHold(EquipmentCtrlLocation_Finger1, itemId, false), armor[kEquipmentFinger1].itemId);
+    const unsigned finger2Cost =
+        EquipmentReplaceCost(CanArmorHold(EquipmentCtrlLocation_Finger2, itemId, false), armor[kEquipmentFinger2].itemId);
+    if (finger1Cost < kUnusableCost && finger1Cost <= finger2Cost) {
+        displaced = itemId;
+        SwapEquipItem(EquipmentCtrlLocation_Finger1, displaced, false);
+        return true;
+    }
+    if (finger2Cost < kUnusableCost && finger2Cost < finger1Cost) {
+        displaced = itemId;
+        SwapEquipItem(EquipmentCtrlLocation_Finger2, displaced, false);
+        return true;
+    }
+    return false;
+}
+
+void EquipmentCtrl::AttributesHaveChanged()
+{
+    ++attributeChecks;
+    for (EquipmentInfo& slot : armor) {
+        const Item* item = EquipmentItem(slot.itemId);
+        if (item == nullptr)
+            continue;
+        const bool met = AreRequirementsMet(item);
+        if (met && !slot.attached)
+            owner.Attach(slot);
+        else if (!met && slot.attached)
+            owner.Detach(slot);
+    }
+    for (WeaponSet& set : sets)
+        set.Recheck();
+}
+
+void EquipmentCtrl::SetAlternateEquipment(bool alternate)
+{
+    useAlternate = alternate;
+    // The set going idle lets go of its items before the other takes up its
+    // own, whichever way the switch goes.
+    WeaponSet& idle = sets[alternate ? 0 : 1];
+    WeaponSet& active = sets[alternate ? 1 : 0];
+    idle.SetInactive(true);
+    idle.Recheck();
+    active.SetInactive(false);
+    active.Recheck();
+    AttributesHaveChanged();
+}
+
+void EquipmentCtrl::SetAllowDualWeapons(bool allow)
+{
+    allowDualWeapons = allow;
+    for (WeaponSet& set : sets) {
+        set.SetAllowDualWeapons(allow);
+        set.Recheck();
+    }
+    AttributesHaveChanged();
+}
+
+void EquipmentCtrl::SetIgnoreRequirements(bool ignore)
+{
+    ignoreRequirements = ignore;
+    AttributesHaveChanged();
+    for (WeaponSet& set : sets) {
+        set.SetIgnoreRequirements(ignore);
+        set.Recheck();
+    }
 }
 
 } // namespace GAME

@@ -116,6 +116,9 @@ public:
     // The second weapon set is the active one.
     bool GetAlternateConfig() const { return alternateConfig; }
     void SetAlternateConfig(bool value) { alternateConfig = value; }
+    // Set once an item goes into the second weapon set.
+    void EnableAlternateConfig() { alternateConfigEnabled = true; }
+    bool GetAlternateConfigEnabled() const { return alternateConfigEnabled; }
 
     // ---- Network ----
     // What other machines show of this player; life and mana are 0 until
@@ -177,6 +180,7 @@ private:
     UniqueId respawnPoint[3];
     PlayerHotSlotCtrl hotSlotCtrl;
     bool alternateConfig = false;
+    bool alternateConfigEnabled = false;
     uint32_t voicedSkill = 0;
     int skillVoxCount = 0;
 };

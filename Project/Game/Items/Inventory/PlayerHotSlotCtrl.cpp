@@ -81,9 +81,13 @@ void PlayerHotSlotCtrl::SetHotSlot(unsigned slot, const HotSlotOption* option)
             return;
         }
     }
-    // Only skill options exist so far; other kinds come with the potions.
-    if (option->GetType() == HotSlotOption::SLOT_TYPE_SKILL)
-        slots[slot] = option->Clone().release();
+    switch (option->GetType()) {
+    case HotSlotOption::SLOT_TYPE_SKILL:
+    case HotSlotOption::SLOT_TYPE_HEALTH_POTION:
+    case HotSlotOption::SLOT_TYPE_MANA_POTION:
+    case HotSlotOption::SLOT_TYPE_SCROLL: slots[slot] = option->Clone().release(); break;
+    default: break; // an option of no known kind leaves the slot empty
+    }
 }
 
 HotSlotOption* PlayerHotSlotCtrl::GetHotSlotOption(unsigned slot) const
@@ -152,15 +156,105 @@ HotSlotOption* PlayerHotSlotCtrl::GetActiveSlotOption(bool primary)
     return primary ? GetPrimarySlot() : GetSecondarySlot();
 }
 
+bool PlayerHotSlotCtrl::IsHotSlotActive(unsigned slot) const
+{
+    const HotSlotOption* option = SlotOption(slot);
+    return option != nullptr && (option->GetActiveDelay() >= 1 || (active != nullptr && *option == *active));
+}
+
+bool PlayerHotSlotCtrl::IsButtonActive(unsigned slot) const
+{
+    const HotSlotOption* option = SlotOption(slot);
+    return active != nullptr && option != nullptr && option->GetType() == active->GetType() && *option == *active;
+}
+
+uint32_t PlayerHotSlotCtrl::DefaultSkillId() const
+{
+    return player != nullptr ? player->GetSkillManager().GetDefaultSkillId() : 0;
+}
+
+void PlayerHotSlotCtrl::SetDefaultSkill(unsigned slot)
+{
+    HotSlotOptionSkill skill(DefaultSkillId());
+    skill.SetPlayer(player);
+    SetHotSlot(slot, &skill);
+}
+
+void PlayerHotSlotCtrl::SetToDefaults()
+{
+    for (HotSlotOption* option : slots)
+        if (option != nullptr)
+            option->SetPlayer(player);
+    for (unsigned slot : {kPrimarySlot, kPrimaryAlternateSlot})
+        if (slots[slot] == nullptr)
+            SetDefaultSkill(slot);
+    const std::pair<unsigned, HotSlotOption::SLOT_TYPE> potionSlots[] = {
+        {kHealthPotionSlot, HotSlotOption::SLOT_TYPE_HEALTH_POTION},
+        {kManaPotionSlot, HotSlotOption::SLOT_TYPE_MANA_POTION},
+    };
+    for (const auto& [slot, type] : potionSlots) {
+        if (slots[slot] != nullptr)
+            continue;
+        HotSlotOptionPotion potion(type);
+        potion.SetPlayer(player);
+        SetHotSlot(slot, &potion);
+    }
+}
+
+bool PlayerHotSlotCtrl::IsInDefaultState() const
+{
+    if (player == nullptr)
+        return true;
+    for (unsigned slot = 0; slot < kNumSlots; ++slot) {
+        const HotSlotOption* option = slots[slot];
+        switch (slot) {
+        case kPrimarySlot:
+        case kPrimaryAlternateSlot:
+            if (option == nullptr || option->GetSkillId() != DefaultSkillId())
+                return false;
+            break;
+        case kHealthPotionSlot:
+            if (option == nullptr || option->GetType() != HotSlotOption::SLOT_TYPE_HEALTH_POTION)
+                return false;
+            break;
+        case kManaPotionSlot:
+            if (option == nullptr || option->GetType() != HotSlotOption::SLOT_TYPE_MANA_POTION)
+                return false;
+            break;
+        case kSecondarySlot:
+        case kSecondaryAlternateSlot: break;
+        default:
+            if (option != nullptr)
+                return false;
+        }
+    }
+    return true;
+}
+
+void PlayerHotSlotCtrl::Validate()
+{
+    for (unsigned slot = 0; slot < kNumSlots; ++slot)
+        if (slots[slot] != nullptr && !slots[slot]->Validate())
+            SetHotSlot(slot, nullptr);
+    for (unsigned slot : {kPrimarySlot, kPrimaryAlternateSlot})
+        if (slots[slot] == nullptr)
+            SetDefaultSkill(slot);
+}
+
 void PlayerHotSlotCtrl::Update(int ms)
 {
-    if (ms <= 0)
-        return;
-    for (unsigned slot = 0; slot < kNumSlots; ++slot) {
-        HotSlotOption* option = slots[slot];
-        // A shared option counts its delay once.
-        if (option != nullptr && std::find(slots.begin(), slots.begin() + slot, option) == slots.begin() + slot)
-            option->Update(ms);
+    if (ms > 0) {
+        for (unsigned slot = 0; slot < kNumSlots; ++slot) {
+            HotSlotOption* option = slots[slot];
+            // A shared option counts its delay once.
+            if (option != nullptr && std::find(slots.begin(), slots.begin() + slot, option) == slots.begin() + slot)
+                option->Update(ms);
+        }
+    }
+    validationCountdown -= ms;
+    if (validationCountdown <= 0) {
+        validationCountdown = kValidationIntervalMs;
+        Validate();
     }
 }
 

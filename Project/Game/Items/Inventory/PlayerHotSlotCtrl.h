@@ -22,6 +22,9 @@ public:
     static constexpr unsigned kPrimaryAlternateSlot = 11;
     static constexpr unsigned kSecondarySlot = 12;
     static constexpr unsigned kSecondaryAlternateSlot = 13;
+    static constexpr unsigned kHealthPotionSlot = 8;
+    static constexpr unsigned kManaPotionSlot = 9;
+    static constexpr int kValidationIntervalMs = 250;
 
     PlayerHotSlotCtrl();
     virtual ~PlayerHotSlotCtrl();
@@ -47,6 +50,11 @@ public:
     HotSlotOption::HotSlotOptionStatus GetSecondaryStatus() const { return GetSlotStatus(SecondarySlotNumber()); }
     HotSlotOption::HotSlotOptionStatus GetSlotStatus(unsigned slot) const;
 
+    // The slot's option was just used, or is the one waiting for a target.
+    bool IsHotSlotActive(unsigned slot) const;
+    // The waiting option is the button's option of the current configuration.
+    bool IsPrimarySlotActive() const { return IsButtonActive(PrimarySlotNumber()); }
+    bool IsSecondarySlotActive() const { return IsButtonActive(SecondarySlotNumber()); }
     bool IsAnySlotActive() const { return active != nullptr; }
     bool IsAnyActiveTargetingNeeded() const { return active != nullptr && targetingNeeded; }
     // True when an option was active.
@@ -59,6 +67,22 @@ public:
     void SetDisableHotSlotsOverride(bool value) { disableOverride = value; }
     bool GetDisableHotSlotsOverride() const { return disableOverride; }
 
+    // The buttons' skills are chosen through the slots: always 0, and
+    // setting them does nothing.
+    uint32_t GetPrimarySkillId() const { return 0; }
+    uint32_t GetSecondarySkillId() const { return 0; }
+    void SetPrimarySkillId(uint32_t) {}
+    void SetSecondarySkillId(uint32_t) {}
+
+    // The default skill on both left-button slots and the two potion slots,
+    // where they are empty; options present are bound to the hero again.
+    void SetToDefaults();
+    // Only the defaults: free slots empty, the default skill on both left
+    // buttons, a health and a mana potion slot.
+    bool IsInDefaultState() const;
+
+    // Counts the options' delays down; every 250 ms options that can no
+    // longer be used go, and an emptied left button gets the default skill.
     void Update(int ms);
 
 private:
@@ -66,6 +90,10 @@ private:
     unsigned SecondarySlotNumber() const;
     HotSlotOption* SlotOption(unsigned slot) const { return slot < slots.size() ? slots[slot] : nullptr; }
     void ClearSlot(unsigned slot);
+    bool IsButtonActive(unsigned slot) const;
+    uint32_t DefaultSkillId() const;
+    void SetDefaultSkill(unsigned slot);
+    void Validate();
     void ActivateButton(unsigned slot);
     void CopyFrom(const PlayerHotSlotCtrl& other);
     void ClearAll();
@@ -74,6 +102,7 @@ private:
     std::vector<HotSlotOption*> slots;
     HotSlotOption* active = nullptr;
     bool targetingNeeded = false;
+    int validationCountdown = 0;
     bool disableOverride = false;
 };
 

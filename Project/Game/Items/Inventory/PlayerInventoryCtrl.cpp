@@ -1,12 +1,17 @@
 #include "Game/Items/Inventory/PlayerInventoryCtrl.h"
 
+#include <algorithm>
+
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Control/ControllerPlayer.h"
+#include "Game/Characters/Character.h"
+#include "Game/Items/Inventory/HotSlotOption.h"
 #include "Game/Items/Inventory/InventorySack.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/OneShot.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameStrings.h"
+#include "Game/Rules/GameText.h"
 
 namespace GAME {
 
@@ -139,6 +144,40 @@ uint32_t PlayerInventoryCtrl::GetItemUnderPoint(const Vec2& point, int sack) con
     return found != nullptr ? found->GetItemUnderPoint(point) : 0;
 }
 
+Rect PlayerInventoryCtrl::GetRectUnderPoint(const Vec2& point, int sack) const
+{
+    const InventorySack* found = GetSack(sack);
+    return found != nullptr ? found->GetRectUnderPoint(point) : Rect();
+}
+
+void PlayerInventoryCtrl::AlignRect(Rect& rect, int sack) const
+{
+    if (const InventorySack* found = GetSack(sack))
+        found->AlignRect(rect);
+}
+
+void PlayerInventoryCtrl::SetItemAddedWhileNotTheCurrentlySelectedInventoryTab(bool value, int sack)
+{
+    if (InventorySack* found = SackAt(sack))
+        found->SetItemAddedWhileNotTheCurrentlySelectedInventoryTab(value);
+}
+
+void PlayerInventoryCtrl::SortPrimarySack(unsigned mode)
+{
+    for (unsigned next = mode; next <= mode + 6; ++next)
+        if (sacks[0]->Sort(next))
+            return;
+}
+
+void PlayerInventoryCtrl::SortSecondarySack(unsigned mode)
+{
+    if (selectedSack == 0 || selectedSack >= sacks.size())
+        return;
+    for (unsigned next = mode; next <= mode + 6; ++next)
+        if (sacks[selectedSack]->Sort(next))
+            return;
+}
+
 bool PlayerInventoryCtrl::IsItemAddedWhileNotTheCurrentlySelectedInventoryTab(int sack) const
 {
     const InventorySack* found = GetSack(sack);
@@ -253,19 +292,7 @@ bool PlayerInventoryCtrl::RemoveItem(uint32_t itemId, std::vector<uint32_t>& rel
     holder->RemoveItem(itemId);
     if (OneShot_Potion* potion = InventoryCtrlPotion(itemId)) {
         potion->SetStackCount(0);
-        auto entry = potions.find(KeyOf(potion));
-        if (entry != potions.end()) {
-            auto& stacks = entry->second.stacks;
-            for (auto stack = stacks.begin(); stack != stacks.end(); ++stack) {
-                if (stack->GetVisiblePotion() != itemId)
-                    continue;
-                uint32_t visible = 0;
-                stack->GetPotions(visible, released);
-                stacks.erase(stack);
-                break;
-            }
-        }
-        potion->SetStackCount(0);
+        RemoveFromPotionMap(potion->GetObjectName(), potion, released);
     }
     return true;
 }
@@ -285,8 +312,24 @@ bool PlayerInventoryCtrl::IsSpaceAvailable(const Item* item) const
 
 bool PlayerInventoryCtrl::OneShotFilter(OneShot* oneShot)
 {
-    // Sacks, gold and instant rewards come with their kinds; a potion joins
-    // a stack of its kind when one has room.
+    if (oneShot == nullptr)
+        return false;
+    const uint32_t id = oneShot->GetObjectId();
+    if (DynamicCast<OneShot_Sack>(oneShot) != nullptr) {
+        // A fifth bag cannot be carried: it leaves the inventory unused.
+        if (!AddSack()) {
+            if (controller != nullptr)
+                controller->SendRemoveItemFromInventory(id);
+        } else if (controller != nullptr) {
+            controller->UseItem(id, true);
+        }
+        return true;
+    }
+    if (DynamicCast<OneShot_Gold>(oneShot) != nullptr || DynamicCast<OneShot_InstantReward>(oneShot) != nullptr) {
+        if (controller != nullptr)
+            controller->UseItem(id, true);
+        return true;
+    }
     auto* potion = DynamicCast<OneShot_Potion>(oneShot);
     if (potion == nullptr)
         return false;
@@ -296,15 +339,119 @@ bool PlayerInventoryCtrl::OneShotFilter(OneShot* oneShot)
 
 // ---- Potion kinds ----
 
-unsigned PlayerInventoryCtrl::GetTotalPotions(const std::string& name) const
+int PlayerInventoryCtrl::TypeOf(const OneShot_Potion* potion)
 {
-    auto entry = potions.find(KeyOf(name));
-    if (entry == potions.end())
-        return 0;
+    auto* any = const_cast<OneShot_Potion*>(potion);
+    // A scroll is a potion too: ask for it first.
+    if (DynamicCast<OneShot_Scroll>(any) != nullptr)
+        return HotSlotOption::SLOT_TYPE_SCROLL;
+    if (DynamicCast<OneShot_PotionHealth>(any) != nullptr)
+        return HotSlotOption::SLOT_TYPE_HEALTH_POTION;
+    if (DynamicCast<OneShot_PotionMana>(any) != nullptr)
+        return HotSlotOption::SLOT_TYPE_MANA_POTION;
+    return kPotionTypeNone;
+}
+
+unsigned PlayerInventoryCtrl::Total(const PotionEntry& entry)
+{
     unsigned total = 0;
-    for (const PotionStack& stack : entry->second.stacks)
+    for (const PotionStack& stack : entry.stacks)
         total += stack.GetTotalPotions();
     return total;
+}
+
+const PlayerInventoryCtrl::PotionEntry* PlayerInventoryCtrl::Find(const std::string& name) const
+{
+    auto entry = potions.find(KeyOf(name));
+    return entry != potions.end() ? &entry->second : nullptr;
+}
+
+const OneShot_Potion* PlayerInventoryCtrl::FirstVisible(const std::string& name) const
+{
+    const PotionEntry* entry = Find(name);
+    return entry != nullptr && !entry->stacks.empty() ? InventoryCtrlPotion(entry->stacks.front().GetVisiblePotion())
+                                                       : nullptr;
+}
+
+unsigned PlayerInventoryCtrl::GetTotalPotions(const std::string& name) const
+{
+    const PotionEntry* entry = Find(name);
+    return entry != nullptr ? Total(*entry) : 0;
+}
+
+unsigned PlayerInventoryCtrl::GetTotalPotions(int type) const
+{
+    unsigned total = 0;
+    for (const auto& [key, entry] : potions)
+        if (entry.type == type)
+            total += Total(entry);
+    return total;
+}
+
+int PlayerInventoryCtrl::GetTotalCooldown(int type) const
+{
+    for (const auto& [key, entry] : potions)
+        if (entry.type == type && entry.totalCooldown != 0)
+            return entry.totalCooldown;
+    return 0;
+}
+
+std::u16string PlayerInventoryCtrl::GetPotionText(const std::string& name) const
+{
+    const PotionEntry* entry = Find(name);
+    return entry != nullptr ? entry->text : std::u16string();
+}
+
+std::string PlayerInventoryCtrl::GetButtonUpBitmapName(const std::string& name) const
+{
+    const PotionEntry* entry = Find(name);
+    return entry != nullptr ? entry->upBitmap : std::string();
+}
+
+std::string PlayerInventoryCtrl::GetButtonDownBitmapName(const std::string& name) const
+{
+    const PotionEntry* entry = Find(name);
+    return entry != nullptr ? entry->downBitmap : std::string();
+}
+
+float PlayerInventoryCtrl::GetTotalBonus(const std::string& name) const
+{
+    const PotionEntry* entry = Find(name);
+    if (entry == nullptr)
+        return 0.0f;
+    const float life = parent != nullptr ? parent->GetPotentialLife() : 0.0f;
+    const float mana = parent != nullptr ? parent->GetPotentialMana() : 0.0f;
+    return entry->bonus.GetTotalValue(life, mana);
+}
+
+void PlayerInventoryCtrl::GetPotionNames(std::vector<std::string>& names) const
+{
+    for (const auto& [key, entry] : potions)
+        names.push_back(key);
+}
+
+void PlayerInventoryCtrl::GetUniquePotionsOfType(int type, std::vector<std::string>& names) const
+{
+    for (const auto& [key, entry] : potions)
+        if (entry.type == type && std::find(names.begin(), names.end(), key) == names.end())
+            names.push_back(key);
+}
+
+bool PlayerInventoryCtrl::GetPotionTextOfType(const std::string& name, std::vector<GameTextLine>& lines) const
+{
+    auto* potion = const_cast<OneShot_Potion*>(FirstVisible(name));
+    if (potion == nullptr)
+        return false;
+    potion->SuppressTextDirections(true);
+    potion->GetUIDisplayText(parent, lines);
+    potion->SuppressTextDirections(false);
+    return true;
+}
+
+bool PlayerInventoryCtrl::IsOneShotReady(const std::string& name) const
+{
+    const OneShot_Potion* potion = FirstVisible(name);
+    return potion == nullptr || potion->AreRequirementsMet(parent);
 }
 
 int PlayerInventoryCtrl::GetCurrentCooldown(const std::string& name) const
@@ -385,9 +532,56 @@ bool PlayerInventoryCtrl::IsStackingSpaceAvailable(const OneShot_Potion* potion)
 
 bool PlayerInventoryCtrl::AddToOneShotMap(const std::string& name, OneShot_Potion* potion)
 {
-    auto [entry, created] = potions.try_emplace(KeyOf(name));
+    auto entry = potions.find(KeyOf(name));
+    if (entry == potions.end()) {
+        CreatePotionMap(name, potion, false);
+        return true;
+    }
     entry->second.stacks.emplace_back(potion->GetObjectId());
-    return created;
+    return false;
+}
+
+void PlayerInventoryCtrl::CreatePotionMap(const std::string& name, OneShot_Potion* potion, bool noStack)
+{
+    PotionEntry entry;
+    entry.upBitmap = potion->GetButtonUpBitmapName();
+    entry.downBitmap = potion->GetButtonDownBitmapName();
+    entry.text = potion->GetGameDescription(false, false);
+    entry.bonus = potion->GetBonus();
+    entry.type = TypeOf(potion);
+    if (!noStack)
+        entry.stacks.emplace_back(potion->GetObjectId());
+    potions[KeyOf(name)] = std::move(entry);
+}
+
+bool PlayerInventoryCtrl::AssurePotionMap(const std::string& name)
+{
+    if (potions.count(KeyOf(name)) != 0)
+        return true;
+    Object* made = ObjectManager::Get()->CreateObjectFromFile<Object>(name);
+    auto* potion = DynamicCast<OneShot_Potion>(made);
+    if (potion != nullptr)
+        CreatePotionMap(name, potion, true);
+    if (made != nullptr)
+        ObjectManager::Get()->DestroyObjectEx(made, __FILE__, __LINE__);
+    return potion != nullptr;
+}
+
+void PlayerInventoryCtrl::RemoveFromPotionMap(const std::string& name, const Object* potion,
+                                              std::vector<uint32_t>& released)
+{
+    auto entry = potions.find(KeyOf(name));
+    if (potion == nullptr || entry == potions.end())
+        return;
+    auto& stacks = entry->second.stacks;
+    for (auto stack = stacks.begin(); stack != stacks.end(); ++stack) {
+        if (stack->GetVisiblePotion() != potion->GetObjectId())
+            continue;
+        uint32_t visible = 0;
+        stack->GetPotions(visible, released);
+        stacks.erase(stack);
+        return;
+    }
 }
 
 // ---- Use ----
@@ -425,6 +619,49 @@ bool PlayerInventoryCtrl::UsePotionOfType(const std::string& name)
     if (controller != nullptr)
         controller->UseItem(id, true);
     return true;
+}
+
+bool PlayerInventoryCtrl::UsePotionOfType(int type, float low, float high)
+{
+    if (parent == nullptr)
+        return false;
+    const bool mana = type == HotSlotOption::SLOT_TYPE_MANA_POTION;
+    const float current = mana ? parent->GetCurrentMana() : parent->GetCurrentLife();
+    const float maximum = mana ? parent->GetManaLimit() : parent->GetLifeLimit();
+    const int currentValue = static_cast<int>(current);
+    const int maximumValue = static_cast<int>(maximum);
+    const int missing = maximumValue - currentValue;
+    const int lowMark = static_cast<int>(static_cast<float>(maximumValue) * low - static_cast<float>(currentValue));
+    const int highMark = static_cast<int>(static_cast<float>(maximumValue) * high - static_cast<float>(currentValue));
+
+    // One candidate per amount: the first kind in name order.
+    std::map<int, const std::string*> candidates;
+    for (const auto& [key, entry] : potions) {
+        if (entry.type != type || Total(entry) == 0 || entry.stacks.empty())
+            continue;
+        const float points = mana ? entry.bonus.manaPoints : entry.bonus.lifePoints;
+        candidates.try_emplace(static_cast<int>(points), &key);
+    }
+    const std::string* fits = nullptr;
+    const std::string* reachesLow = nullptr;
+    const std::string* fills = nullptr;
+    const std::string* smallest = nullptr;
+    for (const auto& [amount, name] : candidates) {
+        if (missing <= amount && amount <= highMark) {
+            fits = name;
+            break;
+        }
+        if (reachesLow == nullptr && lowMark <= amount && amount < missing)
+            reachesLow = name;
+        else if (fills == nullptr && amount >= missing)
+            fills = name;
+        else if (smallest == nullptr && amount < missing)
+            smallest = name;
+    }
+    for (const std::string* chosen : {fits, reachesLow, fills, smallest})
+        if (chosen != nullptr)
+            return UsePotionOfType(*chosen);
+    return false;
 }
 
 void PlayerInventoryCtrl::UseOneShot(uint32_t itemId)
