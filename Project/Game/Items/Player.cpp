@@ -12,18 +12,58 @@
 #include "Engine/World/World.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
-#include "Engine/Triggers/StreamEnd.h"
+#include "Engine/Triggers/Trigger.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Protocol/PlayerNetInfo.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEvents.h"
 
 namespace GAME {
 
 GAME_REGISTER_CLASS(Player, Character)
 
-Player::Player()
+// Quest events 39 (a quest completed) and 40 (a quest's state changed)
+// ask for the quest state to be saved at the hero's next update.
+class Player::QuestEventHandler : public EventHandlerInterface
+{
+public:
+    explicit QuestEventHandler(Player& owner) : owner(owner)
+    {
+        EventManager::Get()->Register(kQuestCompleteEventIdOfPlayer, this);
+        EventManager::Get()->Register(kQuestUpdateEventId, this);
+    }
+    ~QuestEventHandler() override
+    {
+        if (!EventManager::HasInstantiated())
+            return;
+        EventManager::Get()->UnRegister(kQuestCompleteEventIdOfPlayer, this);
+        EventManager::Get()->UnRegister(kQuestUpdateEventId, this);
+    }
+    void HandleEvent(const GameEvent* event) override
+    {
+        if (event == nullptr)
+            return;
+        const bool update = event->eventId == kQuestUpdateEventId;
+        owner.OnQuestEvent(update, update && static_cast<const GameEvent_QuestUpdate*>(event)->flag);
+    }
+    const char* GetHandlerTypeName() const override { return "Player"; }
+
+    static constexpr uint32_t kQuestCompleteEventIdOfPlayer = 39;
+
+private:
+    Player& owner;
+};
+
+Player::Player() : questEvents(std::make_unique<QuestEventHandler>(*this))
 {
     hotSlotCtrl.SetPlayer(this);
+}
+
+void Player::OnQuestEvent(bool update, bool flag)
+{
+    questSaveWanted = true;
+    if (update)
+        questSaveArgument = flag;
 }
 
 namespace {
@@ -105,13 +145,97 @@ WorldCoords Player::GetClosestRespawnPoint() const
     return coords;
 }
 
+namespace {
+
+bool PlayerKnowsId(const std::vector<UniqueId>& known, const UniqueId& id)
+{
+    return std::find(known.begin(), known.end(), id) != known.end();
+}
+
+} // namespace
+
+void Player::AddTeleportUID(const UniqueId& id)
+{
+    std::vector<UniqueId>& known = teleportIds[PlayerDifficultyIndex()];
+    if (PlayerKnowsId(known, id))
+        return;
+    known.push_back(id);
+    SetSaveWanted();
+}
+
+void Player::AddMarkerUID(const UniqueId& id)
+{
+    std::vector<UniqueId>& known = markerIds[PlayerDifficultyIndex()];
+    if (PlayerKnowsId(known, id))
+        return;
+    known.push_back(id);
+    SetSaveWanted();
+}
+
 void Player::AddRespawnUID(const UniqueId& id)
 {
     const unsigned difficulty = PlayerDifficultyIndex();
     std::vector<UniqueId>& known = respawnIds[difficulty];
-    if (std::find(known.begin(), known.end(), id) == known.end())
+    if (!PlayerKnowsId(known, id)) {
         known.push_back(id);
-    respawnPoint[difficulty] = id;
+        SetSaveWanted();
+    }
+    if (respawnPoint[difficulty] != id) {
+        respawnPoint[difficulty] = id;
+        SetSaveWanted();
+    }
+}
+
+bool Player::IsTeleportUIDKnown(const UniqueId& id) const
+{
+    return PlayerKnowsId(teleportIds[PlayerDifficultyIndex()], id);
+}
+
+bool Player::IsMarkerUIDKnown(const UniqueId& id) const
+{
+    return PlayerKnowsId(markerIds[PlayerDifficultyIndex()], id);
+}
+
+bool Player::IsRespawnUIDKnown(const UniqueId& id) const
+{
+    return PlayerKnowsId(respawnIds[PlayerDifficultyIndex()], id);
+}
+
+const std::vector<UniqueId>& Player::GetTeleportUIDs() const
+{
+    return teleportIds[PlayerDifficultyIndex()];
+}
+
+const std::vector<UniqueId>& Player::GetMarkerUIDs() const
+{
+    return markerIds[PlayerDifficultyIndex()];
+}
+
+void Player::ClearTeleportLocations()
+{
+    teleportIds[PlayerDifficultyIndex()].clear();
+}
+
+void Player::RestoreUISettings(PlayerSave_UISetting& settings)
+{
+    if (gameInterface != nullptr)
+        gameInterface->RestoreUISettings(settings);
+}
+
+void Player::AutoSave()
+{
+    const bool editor = gEngine != nullptr && gEngine->IsEditorMode();
+    if (!editor && IsControllingCharacter() && gGameEngine != nullptr && gGameEngine->IsSaveEnabled())
+        gGameEngine->AutoSave();
+    autoSaveCountdownMs = kAutoSaveIntervalMs;
+    saveWanted = false;
+}
+
+void Player::AutoSaveQuest(bool immediately)
+{
+    const bool editor = gEngine != nullptr && gEngine->IsEditorMode();
+    if (!editor && IsControllingCharacter() && gGameEngine != nullptr)
+        gGameEngine->AutoSaveQuest(immediately);
 }
 
 bool Player::IsCurrentRespawnPoint(const UniqueId& id) const
@@ -254,73 +378,32 @@ void Player::UpdateSelf(int elapsedMs)
         counters.regularSkillPoints = static_cast<int>(GetSkillManager().GetNumRegularSkillPoints());
         counters.masteryPoints = static_cast<int>(GetSkillManager().GetNumMasteryPoints());
     }
-    for (TriggerToken& token : pendingTokens)
-        triggerTokens.push_back(std::move(token));
-    pendingTokens.clear();
-}
-
-bool Player::StreamProperties(IOStream* stream)
-{
-    if (stream == nullptr)
-        return false;
-    unsigned version = kStreamVersion;
-    stream->StreamPropertyEx("playerVersion", version);
-    if (stream->IsReading())
-        streamVersion = version;
-    else
-        version = kStreamVersion;
-
-    stream->BeginBlock();
-    stream->StreamPropertyEx("myPlayerName", playerName);
-    if (version > 4)
-        stream->StreamPropertyEx("isInMainQuest", inMainQuest);
-    unsigned currentMoney = GetCurrentMoney();
-    stream->StreamPropertyEx("money", currentMoney);
-    if (stream->IsReading()) {
-        SubtractMoney(GetCurrentMoney());
-        AddMoney(currentMoney);
-    }
-    stream->StreamPropertyEx("playerTexture", playerTexture);
-    if (version > 2)
-        stream->StreamPropertyEx("temp", greatestDifficultyCompleted);
-    if (version > 3)
-        stream->StreamPropertyEx("hasBeenInGame", hasBeenInGame);
-    stream->EndBlock();
-    return GetSkillManager().StreamProperties(stream);
-}
-
-bool Player::StreamPropertiesQuestTokens(IOStream* stream)
-{
-    if (stream == nullptr)
-        return false;
-    int versionNumber = 1;
-    stream->StreamPropertyEx("versionNumber", versionNumber);
-    stream->BeginBlock();
-    if (stream->IsReading()) {
-        int count = 0;
-        stream->StreamPropertyEx("numberOfTriggerTokens", count);
-        for (int index = 0; index < count && !NothingLeftToRead(stream); ++index) {
-            const int64_t before = ReadPosition(stream);
-            TriggerToken token;
-            token.StreamProperties(stream);
-            // A count larger than the tokens there ends at the first entry
-            // that held no token.
-            if (ReadPosition(stream) == before || token.GetName().empty())
-                break;
-            pendingTokens.push_back(std::move(token));
+    // Tokens granted since the last frame are held now; each newly held one
+    // is announced once.
+    if (!pendingTokens.empty()) {
+        std::vector<TriggerToken> taken;
+        taken.swap(pendingTokens);
+        for (TriggerToken& token : taken) {
+            if (HasToken(token.GetName().c_str()))
+                continue;
+            triggerTokens.push_back(token);
+            GameEvent_GotToken event;
+            event.playerId = GetObjectId();
+            event.tokenName = token.GetName();
+            if (EventManager::HasInstantiated())
+                EventManager::Get()->Send(&event, kGotTokenEventId);
         }
-    } else {
-        // Tokens granted since the last update are held too: a save right
-        // after a load must not drop them.
-        int count = static_cast<int>(triggerTokens.size() + pendingTokens.size());
-        stream->StreamPropertyEx("numberOfTriggerTokens", count);
-        for (TriggerToken& token : triggerTokens)
-            token.StreamProperties(stream);
-        for (TriggerToken& token : pendingTokens)
-            token.StreamProperties(stream);
+        SetSaveWanted();
     }
-    stream->EndBlock();
-    return true;
+    autoSaveCountdownMs -= elapsedMs;
+    if (autoSaveCountdownMs < 0)
+        saveWanted = true;
+    if (saveWanted)
+        AutoSave();
+    if (questSaveWanted) {
+        questSaveWanted = false;
+        AutoSaveQuest(questSaveArgument);
+    }
 }
 
 void Player::WriteReplicationData(NetPacketOutBuffer& buffer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
     static constexpr unsigned kStreamVersion = 5;
     // The greatest difficulty completed while none is.
     static constexpr int kNoDifficultyCompleted = 3;
+    // The longest time between two auto-saves.
+    static constexpr int kAutoSaveIntervalMs = 60000;
+    // The character file keeps this many tutorial pages.
+    static constexpr unsigned kSavedTutorialPages = 41;
 
     Player();
     ~Player() override;
@@ -67,9 +72,19 @@ public:
     // the entity of the respawn point in force for the game's difficulty
     // when the instance groups know it.
     WorldCoords GetClosestRespawnPoint() const;
+    // ---- Discovered points, per difficulty (the game's current one) ----
+    // Each id is kept once; a new one asks for a save.
+    void AddTeleportUID(const UniqueId& id);
+    void AddMarkerUID(const UniqueId& id);
     // Notes a discovered respawn point (once) and puts it in force for the
     // game's difficulty.
     void AddRespawnUID(const UniqueId& id);
+    bool IsTeleportUIDKnown(const UniqueId& id) const;
+    bool IsMarkerUIDKnown(const UniqueId& id) const;
+    bool IsRespawnUIDKnown(const UniqueId& id) const;
+    const std::vector<UniqueId>& GetTeleportUIDs() const;
+    const std::vector<UniqueId>& GetMarkerUIDs() const;
+    void ClearTeleportLocations();
     bool IsCurrentRespawnPoint(const UniqueId& id) const;
     void ClearRespawnLocation();
     // Where a portal the player opens stands: for now the player's own place.
@@ -116,6 +131,9 @@ public:
     // The second weapon set is the active one.
     bool GetAlternateConfig() const { return alternateConfig; }
     void SetAlternateConfig(bool value) { alternateConfig = value; }
+    // Set once an item goes into the second weapon set.
+    void EnableAlternateConfig() { alternateConfigEnabled = true; }
+    bool GetAlternateConfigEnabled() const { return alternateConfigEnabled; }
 
     // ---- Network ----
     // What other machines show of this player; life and mana are 0 until
@@ -140,11 +158,43 @@ public:
     std::vector<std::string> GetTriggerTokensAsString() const;
     std::vector<std::string> GetPendingTriggerTokensAsString() const;
 
+    // ---- Interface state kept with the hero ----
+    int GetCurrentCompassState() const { return compassState; }
+    void SetCompassState(int state) { compassState = state; }
+    bool GetSkillWindowShowHelp() const { return skillWindowShowHelp; }
+    void SetSkillWindowShowHelp(bool show) { skillWindowShowHelp = show; }
+    int GetItemsFoundOverLifetimeUniqueTotal() const { return itemsFoundUnique; }
+    int GetItemsFoundOverLifetimeRandomizedTotal() const { return itemsFoundRandomized; }
+    void SetItemsFoundOverLifetime(int unique, int randomized)
+    {
+        itemsFoundUnique = unique;
+        itemsFoundRandomized = randomized;
+    }
+    // The record the character file stores: always the defaults; the
+    // interface keeps what it shows itself.
+    void GetUISettings(PlayerSave_UISetting& settings) const { settings = PlayerSave_UISetting(); }
+    // Hands a record read from the character file to the bound interface.
+    void RestoreUISettings(PlayerSave_UISetting& settings);
+
+    // ---- Saving ----
+    // Something worth keeping changed; the next update saves.
+    void SetSaveWanted() { saveWanted = true; }
+    bool IsSaveWanted() const { return saveWanted; }
+    int GetAutoSaveCountdown() const { return autoSaveCountdownMs; }
+    // Saves through the game engine when this is the controlling hero,
+    // outside the editor, while saving is enabled; restarts the countdown.
+    void AutoSave();
+    void AutoSaveQuest(bool immediately);
+
     // ---- Saved form ----
-    // The character file's body, written or read through the same calls.
-    // The player block, then the skill block; reading answers false when a
-    // block is damaged.
+    // The character file's body, written or read through the same calls:
+    // the player block, skills, interface settings, experience, base
+    // attributes, statistics, inventory and equipment, hot slots. Reading
+    // answers false when the skill block is damaged.
     bool StreamProperties(IOStream* stream);
+    void StreamPropertiesUI(IOStream* stream);
+    // Sacks and equipment, only for a hero with a player controller.
+    void StreamPropertiesInventory(IOStream* stream);
     // The quest token file; the tokens read become pending tokens. True.
     bool StreamPropertiesQuestTokens(IOStream* stream);
     // The body version last read; 0 before any.
@@ -156,6 +206,26 @@ protected:
     void UpdateSelf(int elapsedMs) override;
 
 private:
+    class QuestEventHandler;
+    // The player block: the first of the body.
+    void StreamPlayerBlock(IOStream* stream);
+    void StreamDiscoveredIds(IOStream* stream, const char* versionKey, const char* sizeKey, const char* idKey,
+                             std::vector<UniqueId> (&ids)[3]);
+    void OnQuestEvent(bool update, bool flag);
+
+    // Per difficulty: the teleports and map markers discovered.
+    std::vector<UniqueId> teleportIds[3];
+    std::vector<UniqueId> markerIds[3];
+    int compassState = 0;
+    bool skillWindowShowHelp = true;
+    int itemsFoundUnique = 0;
+    int itemsFoundRandomized = 0;
+    bool saveWanted = false;
+    int autoSaveCountdownMs = kAutoSaveIntervalMs;
+    bool questSaveWanted = false;
+    bool questSaveArgument = false;
+    std::unique_ptr<QuestEventHandler> questEvents;
+
     std::u16string playerName = kDefaultName;
     PlayerCharacterClassType characterClass = PlayerCharacterClassInvalid;
     UniqueId uniqueSaveId;
@@ -177,6 +247,7 @@ private:
     UniqueId respawnPoint[3];
     PlayerHotSlotCtrl hotSlotCtrl;
     bool alternateConfig = false;
+    bool alternateConfigEnabled = false;
     uint32_t voicedSkill = 0;
     int skillVoxCount = 0;
 };
