@@ -17,6 +17,32 @@
 namespace GAME {
 
 class IOStream;
+class Item;
+class SoundPak;
+
+// A boat dialog a quest granted: the boat master's object name, the text
+// tag of its question and the destination in whole world units.
+struct BoatMasterData
+{
+    std::string name;
+    std::string questionTag;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+};
+
+// An NPC dialog or highlight a quest granted: the NPC's normalised object
+// name and an action id (-1 for none).
+struct NpcDialogData
+{
+    std::string name;
+    int32_t actionId = -1;
+};
+struct NpcIlluminationData
+{
+    std::string name;
+    int32_t actionId = -1;
+};
 class PlayerNetBasicInfo;
 struct PlayerNetHeartbeatInfo;
 
@@ -41,10 +67,13 @@ public:
     Player();
     ~Player() override;
 
-    // The character's record, then its skills: the default attacks, the
-    // trees "skillTree1" to "skillTree10", the hidden static "questTree" and
-    // the item skills of "potionTree" and "potionTree2".
+    // The character's record, its team, its nine voice and cue sounds, its
+    // skills (the default attacks, "skillTree1" to "skillTree10", the hidden
+    // static "questTree" and the item skills of "potionTree" and
+    // "potionTree2"), "defaultGold", its light, textures and the stub
+    // controller of a hero driven from elsewhere.
     void Load(const LoadTable& table) override;
+    bool PreLoad(int priority, bool force) override;
 
     // ---- Identity ----
     const std::u16string& GetPlayerName() const { return playerName; }
@@ -91,12 +120,14 @@ public:
     WorldCoords GetNearSpawnCoords() const { return GetCoords(); }
 
     // ---- Appearance ----
-    // Chooses the texture of that index among the record's textures.
-    void PickNewTexture(int index) { textureIndex = index; }
-    int GetTextureIndex() const { return textureIndex; }
+    // The record's texture of that index (the last for a larger one).
+    void PickNewTexture(unsigned index);
     const std::string& GetPlayerTexture() const { return playerTexture; }
-    // A dye's texture replaces the record's.
-    void SetPlayerTexture(const std::string& texture) { playerTexture = texture; }
+    // A dye's texture: on the hero and its paper doll; asks for a save. An
+    // empty name changes nothing.
+    void SetPlayerTexture(const std::string& texture);
+    void ResetPlayerTexture() { SetPlayerTexture(std::string(playerTexture)); }
+    const std::vector<std::string>& GetPlayerTextures() const { return playerTextures; }
     // The copy of the hero the inventory window shows.
     void CreatePaperDoll(bool withEquipment);
     int GetPaperDollCount() const { return paperDollCount; }
@@ -110,13 +141,58 @@ public:
     void SetIsControllingCharacter(bool value) override;
     // Back to idle, with no enemy and no held click.
     void ClearTarget();
-    // The hero's voice for a skill it cannot use now: once per skill until
-    // a use succeeds and the memory is reset.
-    void PlaySkillCooldownVox(uint32_t skillId);
-    void PlayNotEnoughManaVox(uint32_t skillId);
-    void ResetSkillVox() { voicedSkill = 0; }
-    // How many voice lines the hero has spoken.
+    // Voice cues, on the controlling hero only. A locked-object cue plays
+    // at most once per 8000 ms; a skill cue never within 3000 ms of the
+    // last, and again for the same skill only after 8000 ms.
+    void PlayLockedChestVox() { PlayLockedVox(kLockedChest); }
+    void PlayLockedShrineVox() { PlayLockedVox(kLockedShrine); }
+    void PlayLockedDoorVox() { PlayLockedVox(kLockedDoor); }
+    void PlayLockedQuestObjectVox() { PlayLockedVox(kLockedQuestObject); }
+    void PlayNotEnoughManaVox(uint32_t skillId) { PlaySkillVox(kCueNotEnoughMana, skillId); }
+    void PlayInvalidEquipmentVox(uint32_t skillId) { PlaySkillVox(kCueInvalidEquipment, skillId); }
+    void PlaySkillCooldownVox(uint32_t skillId) { PlaySkillVox(kCueSkillCooldown, skillId); }
+    void ResetSkillVox();
+    // On any hero, with no timer.
+    void PlayInventoryFullSound();
+    // How many skill cues and locked-object cues were decided to play
+    // (whether or not the record names their sounds).
     int GetSkillVoxCount() const { return skillVoxCount; }
+    int GetLockedVoxCount() const { return lockedVoxCount; }
+
+    // ---- Items ----
+    // Into the inventory, then placed by the controller: equipped when a
+    // slot is free, else into the bags. A full hero drops it near itself.
+    void GiveItemToCharacter(Item* item) override;
+    void GiveArtifactToCharacter(Item* item) override;
+    void GiveRecoveredItemToCharacter(Item* item) override;
+    void NotifyControllerItemRemovedFromInventory(unsigned itemId) override;
+    // False without a player controller.
+    virtual bool IsInventorySpaceAvailable(const Item* item) const;
+
+    // ---- Descriptions ----
+    // "name ~ class", or the bare name while the hero has no class name.
+    std::u16string GetRolloverDescription() const;
+    // Empty while the class tag is; else the tag through "SimpleStringFormat".
+    std::u16string GetClassNameA() const;
+
+    // ---- Records quests grant, one per name ----
+    void AddBoatMaster(const BoatMasterData& data);
+    bool IsBoatMaster(const std::string& name) const;
+    bool GetBoatMaster(const std::string& name, BoatMasterData& out) const;
+    void AddNpcDialog(const NpcDialogData& data);
+    bool IsNpcDialog(const std::string& name) const;
+    bool GetNpcDialog(const std::string& name, NpcDialogData& out) const;
+    void RemoveNpcDialog(const std::string& name);
+    void AddNpcIllumination(const NpcIlluminationData& data);
+    bool IsNpcIllumination(const std::string& name) const;
+    bool GetNpcIllumination(const std::string& name, NpcIlluminationData& out) const;
+    void RemoveNpcIllumination(const std::string& name);
+
+    // ---- Caps from the game-balance record, per difficulty ----
+    float GetDefenseAttributeCap() const override;
+    float CapRunSpeed(float value) const override;
+    float CapSpellCastSpeed(float value) const override;
+    float CapAttackSpeed(float value) const override;
     void SetGameInterface(PlayerGameInterface* gameInterface) { this->gameInterface = gameInterface; }
     PlayerGameInterface* GetGameInterface() const { return gameInterface; }
     // The session's statistics into the tracking log; nothing is tracked.
@@ -207,6 +283,27 @@ protected:
 
 private:
     class QuestEventHandler;
+    enum LockedCue { kLockedChest, kLockedShrine, kLockedDoor, kLockedQuestObject };
+    enum SkillCue { kCueNotEnoughMana, kCueInvalidEquipment, kCueSkillCooldown };
+    // The record fields of the nine sounds, in the order of `sounds`.
+    enum Sound {
+        kSoundInventoryFull,
+        kSoundPickUp,
+        kSoundLockedChest,
+        kSoundLockedShrine,
+        kSoundLockedDoor,
+        kSoundLockedQuestObject,
+        kSoundNotEnoughMana,
+        kSoundInvalidEquipment,
+        kSoundSkillCooldown,
+        kSoundCount
+    };
+    void PlayLockedVox(LockedCue cue);
+    void PlaySkillVox(SkillCue cue, uint32_t skillId);
+    void PlaySound(Sound sound) const;
+    enum Delivery { kDeliverItem, kDeliverArtifact, kDeliverRecovered };
+    void DeliverItem(Item* item, Delivery delivery);
+    float CapSpeed(float value, const char* minKey, const char* maxKey, int baseAttribute) const;
     // The player block: the first of the body.
     void StreamPlayerBlock(IOStream* stream);
     void StreamDiscoveredIds(IOStream* stream, const char* versionKey, const char* sizeKey, const char* idKey,
@@ -232,8 +329,22 @@ private:
     bool inMainQuest = true;
     bool hasBeenInGame = false;
     int greatestDifficultyCompleted = kNoDifficultyCompleted;
-    int textureIndex = 0;
     std::string playerTexture;
+    std::vector<std::string> playerTextures;
+    uint32_t sounds[kSoundCount] = {};
+    static constexpr int kLockedCueIntervalMs = 8000;
+    static constexpr int kSkillCueIntervalMs = 8000;
+    static constexpr int kCueGapMs = 3000;
+    int lockedCueTimers[4] = {};
+    uint32_t lastCueSkill[3] = {};
+    int skillCueTimer = 0;
+    int cueGapTimer = 0;
+    int lockedVoxCount = 0;
+    uint32_t lightId = 0;
+    float maxMoveToRatio = 0.0f;
+    std::vector<BoatMasterData> boatMasters;
+    std::vector<NpcDialogData> npcDialogs;
+    std::vector<NpcIlluminationData> npcIlluminations;
     int paperDollCount = 0;
     Player* paperDoll = nullptr;
     PlayerGameInterface* gameInterface = nullptr;
@@ -248,7 +359,6 @@ private:
     PlayerHotSlotCtrl hotSlotCtrl;
     bool alternateConfig = false;
     bool alternateConfigEnabled = false;
-    uint32_t voicedSkill = 0;
     int skillVoxCount = 0;
 };
 
