@@ -56,6 +56,7 @@
 #include "Game/Protocol/ActionPackets.h"
 #include "Game/Skills/SkillState.h"
 #include "Game/Characters/CharConfigCommand.h"
+#include "Support/Game/CharacterBodyWriter.h"
 #include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Creatures/FixedItemConfigCmd.h"
 #include "Game/Creatures/StrategicMovementTargetConfigCmd.h"
@@ -1067,6 +1068,36 @@ void CharacterFiles()
     body.StreamPropertyEx("hasBeenInGame", hasBeenInGame);
     body.EndBlock();
     Seed("CharacterFileFuzz", "body", Prefixed({0}, Bytes(body.GetFileBuffer(), body.GetFileBuffer() + body.GetFileLength())));
+
+    // Whole bodies from the body writer: every block, a potion stack, worn
+    // items, skill and legacy potion slots; and one whose counts are damaged.
+    CharacterBody whole;
+    whole.name = u"Ava";
+    whole.tutorialPages = {4, 17};
+    whole.teleports[0] = {UniqueId(1, 2, 3, 4)};
+    whole.markers[2] = {UniqueId(5, 6, 7, 8)};
+    whole.respawns[1] = {UniqueId(9, 10, 11, 12)};
+    whole.respawnPoints[1] = UniqueId(9, 10, 11, 12);
+    whole.money = 300;
+    whole.skills = {{"Records/Skills/Storm/Bolt.dbr", 2, true}};
+    whole.attributes[0] = 12.0f;
+    whole.attributes[3] = 300.0f;
+    CharacterBody::Sack sack;
+    sack.entries = {{{"Records/Items/Potion.dbr"}, 0, 0}, {{"Records/Items/Potion.dbr"}, -1, -1},
+                    {{"Records/Items/Sword.dbr", "", "", "", "", 9}, 2, 0}};
+    whole.sacks = {sack};
+    whole.hands[0][0] = {{"Records/Items/Sword.dbr", "", "", "", "", 4}, true};
+    whole.hotSlots[0].type = 0;
+    whole.hotSlots[0].skillName = "Records/Skills/Storm/Bolt.dbr";
+    whole.hotSlots[1].type = 1;
+    whole.hotSlots[2].type = 4;
+    whole.hotSlots[2].scrollName = "Records/Items/Scroll.dbr";
+    Seed("CharacterFileFuzz", "wholeBody", Prefixed({0}, CharacterBodyBytes(whole)));
+    whole.teleportSizeOverride = 1000000000;
+    whole.sacks[0].sizeOverride = 2000000000;
+    whole.tutorialPageCount = 500;
+    whole.equipmentVersion = 0;
+    Seed("CharacterFileFuzz", "damagedCounts", Prefixed({0}, CharacterBodyBytes(whole)));
 
     IOStreamWrite tokens(nullptr, IOStream::IOStreamTypeDiskPath, 0);
     int versionNumber = 1;

@@ -111,7 +111,9 @@ foreach(target PerfWaypointsFuzz KeyBindingFuzz CursorImageFuzz)
 endforeach()
 
 # Seeds and reproducers, written by our own writers at build time.
-add_executable(MakeSeeds ${FUZZ_ROOT}/fuzz/MakeSeeds.cpp)
+# The hero's body seed comes from the tests' own body writer.
+add_executable(MakeSeeds ${FUZZ_ROOT}/fuzz/MakeSeeds.cpp ${FUZZ_ROOT}/tests/Support/Game/CharacterBodyWriter.cpp)
+target_include_directories(MakeSeeds PRIVATE ${FUZZ_ROOT}/tests)
 target_link_libraries(MakeSeeds PRIVATE ${FUZZ_WRITERS} ${FUZZ_QUESTS} ${FUZZ_CHARACTERS})
 set_target_properties(MakeSeeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FUZZ_OUTPUT_DIR})
 add_dependencies(MakeSeeds ${FUZZ_PATH_MODULE})

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Engine/Core/EventManager.h"
+#include "Engine/Files/IOStream.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
@@ -179,6 +180,18 @@ void ExperienceLevelControl::AddToModifierPoints(int delta)
 void ExperienceLevelControl::AddToSkillPoints(int delta)
 {
     skillPoints = SignedAdd(skillPoints, delta);
+}
+
+void ExperienceLevelControl::StreamProperties(IOStream* stream)
+{
+    if (stream == nullptr)
+        return;
+    stream->BeginBlock();
+    stream->StreamPropertyEx("currentStats.charLevel", level);
+    stream->StreamPropertyEx("currentStats.experiencePoints", experience);
+    stream->StreamPropertyEx("modifierPoints", modifierPoints);
+    stream->StreamPropertyEx("skillPoints", skillPoints);
+    stream->EndBlock();
 }
 
 } // namespace GAME

@@ -10,6 +10,7 @@
 namespace GAME {
 
 class Character;
+class IOStream;
 class LoadTable;
 
 // A character's level, experience and unspent points, with the thresholds,
@@ -76,6 +77,10 @@ public:
     // The points each level up grants.
     int GetModifierPointsPerLevel() const { return modifierPointsPerLevel; }
     int GetSkillPointsPerLevel() const { return skillPointsPerLevel; }
+
+    // The experience block of the character file: level, experience and the
+    // unspent points, each kept as it is when its key is missing.
+    void StreamProperties(IOStream* stream);
 
     std::size_t CalculateAllocatedMemory() const { return 0; }
 

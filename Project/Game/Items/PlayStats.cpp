@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Engine/Core/Utility.h"
+#include "Engine/Files/IOStream.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
@@ -325,6 +327,41 @@ void PlayStats::Dump()
         gEngine->Log(static_cast<LogPriority>(0), "%s", line.c_str());
     for (const std::string& line : logStrings)
         gEngine->Log(static_cast<LogPriority>(0), "%s", line.c_str());
+}
+
+void PlayStats::StreamProperties(IOStream* stream)
+{
+    if (stream == nullptr)
+        return;
+    stream->BeginBlock();
+    stream->StreamPropertyEx("playTimeInSeconds", playTime);
+    stream->StreamPropertyEx("numberOfDeaths", deaths);
+    stream->StreamPropertyEx("numberOfKills", kills);
+    stream->StreamPropertyEx("experienceFromKills", experienceFromKills);
+    stream->StreamPropertyEx("healthPotionsUsed", healthPotionsUsed);
+    stream->StreamPropertyEx("manaPotionsUsed", manaPotionsUsed);
+    stream->StreamPropertyEx("maxLevel", maxLevel);
+    stream->StreamPropertyEx("numHitsReceived", hitsReceived);
+    stream->StreamPropertyEx("numHitsInflicted", hitsInflicted);
+    stream->StreamPropertyEx("greatestDamageInflicted", greatestDamageInflicted);
+    // One literal key per kind, repeated for the three difficulties. The
+    // file keeps names as wide text and life and mana as a whole number.
+    for (unsigned difficulty = 0; difficulty < 3; ++difficulty) {
+        std::u16string name = Utf8ToUtf16(greatestMonsterNames[difficulty]);
+        stream->StreamPropertyEx("(*greatestMonsterKilledName)[i]", name);
+        stream->StreamPropertyEx("(*greatestMonsterKilledLevel)[i]", greatestMonsterLevels[difficulty]);
+        const float held = greatestMonsterLifeAndMana[difficulty];
+        unsigned lifeAndMana = !(held > 0.0f) ? 0u : held >= 4294967040.0f ? 0xFFFFFFFFu : static_cast<unsigned>(held);
+        stream->StreamPropertyEx("(*greatestMonsterKilledLifeAndMana)[i]", lifeAndMana);
+        if (stream->IsReading()) {
+            greatestMonsterNames[difficulty] = Utf16ToUtf8(name);
+            greatestMonsterLifeAndMana[difficulty] = static_cast<float>(lifeAndMana);
+        }
+    }
+    stream->StreamPropertyEx("criticalHitsInflicted", criticalHitsInflicted);
+    stream->StreamPropertyEx("criticalHitsReceived", criticalHitsReceived);
+    stream->EndBlock();
+    stale = true;
 }
 
 } // namespace GAME

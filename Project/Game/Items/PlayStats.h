@@ -15,6 +15,7 @@
 
 namespace GAME {
 
+class IOStream;
 class LoadTable;
 class OneShot;
 
@@ -83,6 +84,10 @@ public:
     void Load(const LoadTable& table);
     // Game event 6: the score record is read when it exists.
     void OnPreRun();
+
+    // The statistics block of the character file; a missing key keeps the
+    // value held.
+    void StreamProperties(IOStream* stream);
 
     // ---- Counted events ----
     void IncrementDeaths() { ++deaths; }

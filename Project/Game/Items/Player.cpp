@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "Engine/Audio/SoundPak.h"
 #include "Engine/Core/EventManager.h"
+#include "Engine/Scene/Light.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Files/IOStream.h"
 #include "Engine/Framework/Engine.h"
@@ -12,24 +14,67 @@
 #include "Engine/World/World.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
-#include "Engine/Triggers/StreamEnd.h"
+#include "Engine/Triggers/Trigger.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Protocol/PlayerNetInfo.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEvents.h"
+#include "Game/Rules/TeamManager.h"
 
 namespace GAME {
 
 GAME_REGISTER_CLASS(Player, Character)
 
-Player::Player()
+// Quest events 39 (a quest completed) and 40 (a quest's state changed)
+// ask for the quest state to be saved at the hero's next update.
+class Player::QuestEventHandler : public EventHandlerInterface
+{
+public:
+    explicit QuestEventHandler(Player& owner) : owner(owner)
+    {
+        EventManager::Get()->Register(kQuestCompleteEventIdOfPlayer, this);
+        EventManager::Get()->Register(kQuestUpdateEventId, this);
+    }
+    ~QuestEventHandler() override
+    {
+        if (!EventManager::HasInstantiated())
+            return;
+        EventManager::Get()->UnRegister(kQuestCompleteEventIdOfPlayer, this);
+        EventManager::Get()->UnRegister(kQuestUpdateEventId, this);
+    }
+    void HandleEvent(const GameEvent* event) override
+    {
+        if (event == nullptr)
+            return;
+        const bool update = event->eventId == kQuestUpdateEventId;
+        owner.OnQuestEvent(update, update && static_cast<const GameEvent_QuestUpdate*>(event)->flag);
+    }
+    const char* GetHandlerTypeName() const override { return "Player"; }
+
+    static constexpr uint32_t kQuestCompleteEventIdOfPlayer = 39;
+
+private:
+    Player& owner;
+};
+
+Player::Player() : questEvents(std::make_unique<QuestEventHandler>(*this))
 {
     hotSlotCtrl.SetPlayer(this);
+}
+
+void Player::OnQuestEvent(bool update, bool flag)
+{
+    questSaveWanted = true;
+    if (update)
+        questSaveArgument = flag;
 }
 
 namespace {
 
 constexpr const char* kPlayerControllerRecord = "Records/Controllers/Player/PlayerController.dbr";
 constexpr const char* kPlayerStubControllerRecord = "Records/Controllers/Player/CharacterControllerStub.dbr";
+// The tutorial page that tells why an item fell beside the hero.
+constexpr unsigned kTutorialPageInventoryFull = 33;
 // Each skill tree record lists up to this many skills.
 constexpr unsigned kPlayerSkillTreeSize = 25;
 
@@ -66,20 +111,292 @@ void Player::ClearTarget()
         controller->ClearTarget();
 }
 
-void Player::PlaySkillCooldownVox(uint32_t skillId)
+void Player::PlaySound(Sound sound) const
 {
-    if (skillId == 0 || voicedSkill == skillId)
+    if (auto* pak = ObjectManager::Get()->GetObject<SoundPak>(sounds[sound]); pak != nullptr)
+        pak->Play2D(true);
+}
+
+void Player::PlayLockedVox(LockedCue cue)
+{
+    if (!IsControllingCharacter() || lockedCueTimers[cue] > 0)
         return;
-    voicedSkill = skillId;
-    ++skillVoxCount;
+    lockedCueTimers[cue] = kLockedCueIntervalMs;
+    ++lockedVoxCount;
+    PlaySound(static_cast<Sound>(kSoundLockedChest + cue));
 }
 
-void Player::PlayNotEnoughManaVox(uint32_t skillId)
+void Player::PlaySkillVox(SkillCue cue, uint32_t skillId)
 {
-    PlaySkillCooldownVox(skillId);
+    if (!IsControllingCharacter() || cueGapTimer > 0)
+        return;
+    if (skillCueTimer > 0 && lastCueSkill[cue] == skillId)
+        return;
+    skillCueTimer = kSkillCueIntervalMs;
+    cueGapTimer = kCueGapMs;
+    lastCueSkill[cue] = skillId;
+    ++skillVoxCount;
+    PlaySound(static_cast<Sound>(kSoundNotEnoughMana + cue));
 }
 
-Player::~Player() = default;
+void Player::ResetSkillVox()
+{
+    skillCueTimer = 0;
+    for (uint32_t& skill : lastCueSkill)
+        skill = 0;
+}
+
+void Player::PlayInventoryFullSound()
+{
+    PlaySound(kSoundInventoryFull);
+}
+
+Player::~Player()
+{
+    for (uint32_t& sound : sounds) {
+        if (Object* pak = sound != 0 ? ObjectManager::Get()->GetObject(sound) : nullptr; pak != nullptr)
+            ObjectManager::Get()->DestroyObjectEx(pak, __FILE__, __LINE__);
+        sound = 0;
+    }
+}
+
+bool Player::PreLoad(int priority, bool force)
+{
+    if (!Character::PreLoad(priority, force))
+        return false;
+    for (uint32_t sound : sounds)
+        if (auto* pak = ObjectManager::Get()->GetObject<SoundPak>(sound); pak != nullptr)
+            pak->PreLoad(ResourcePriority{});
+    return true;
+}
+
+void Player::DeliverItem(Item* item, Delivery delivery)
+{
+    if (item == nullptr)
+        return;
+    const uint32_t id = item->GetObjectId();
+    GetInventory().AddItemToInventory(id, false);
+    auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(GetControllerId());
+    if (controller == nullptr)
+        return;
+    const bool placed = delivery == kDeliverArtifact    ? controller->GiveArtifactToPlayer(id)
+                        : delivery == kDeliverRecovered ? controller->GiveRecoveredItemToPlayer(id)
+                                                        : controller->GiveItemToPlayer(id);
+    if (placed) {
+        if (delivery == kDeliverItem)
+            PlaySound(kSoundPickUp);
+        SetSaveWanted();
+        return;
+    }
+    // No room: the hero is told why and the item falls beside it.
+    if (gGameEngine != nullptr)
+        gGameEngine->UnlockTutorialPage(kTutorialPageInventoryFull, true);
+    controller->SendDropItemRandom(id);
+    PlayInventoryFullSound();
+}
+
+void Player::GiveItemToCharacter(Item* item)
+{
+    DeliverItem(item, kDeliverItem);
+}
+
+void Player::GiveArtifactToCharacter(Item* item)
+{
+    DeliverItem(item, kDeliverArtifact);
+}
+
+void Player::GiveRecoveredItemToCharacter(Item* item)
+{
+    DeliverItem(item, kDeliverRecovered);
+}
+
+void Player::NotifyControllerItemRemovedFromInventory(unsigned itemId)
+{
+    if (auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(GetControllerId()); controller != nullptr) {
+        controller->GetEquipmentCtrl().RemoveItem(itemId);
+        std::vector<uint32_t> released;
+        controller->GetInventoryCtrl().RemoveItem(itemId, released);
+    }
+    SetSaveWanted();
+}
+
+bool Player::IsInventorySpaceAvailable(const Item* item) const
+{
+    const auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(GetControllerId());
+    return controller != nullptr && controller->GetInventoryCtrl().IsSpaceAvailable(item);
+}
+
+void Player::SetPlayerTexture(const std::string& texture)
+{
+    if (texture.empty())
+        return;
+    for (Player* hero : {this, paperDoll}) {
+        if (hero == nullptr)
+            continue;
+        hero->playerTexture = texture;
+        hero->SetBaseTexture(texture.c_str());
+        hero->SetSaveWanted();
+    }
+}
+
+void Player::PickNewTexture(unsigned index)
+{
+    if (!playerTextures.empty())
+        playerTexture = playerTextures[std::min<std::size_t>(index, playerTextures.size() - 1)];
+    ResetPlayerTexture();
+}
+
+std::u16string Player::GetClassNameA() const
+{
+    const std::string tag = GetClassTag();
+    if (tag.empty())
+        return std::u16string();
+    const char16_t* text = LocalizationManager::Instance()->Localize("SimpleStringFormat", tag.c_str());
+    return text != nullptr ? std::u16string(text) : Utf8ToUtf16(tag);
+}
+
+std::u16string Player::GetRolloverDescription() const
+{
+    const std::u16string className = GetClassNameA();
+    return className.empty() ? playerName : playerName + u" ~ " + className;
+}
+
+namespace {
+
+template <class Record>
+typename std::vector<Record>::const_iterator PlayerRecordNamed(const std::vector<Record>& records,
+                                                               const std::string& name)
+{
+    return std::find_if(records.begin(), records.end(), [&](const Record& record) { return record.name == name; });
+}
+
+template <class Record>
+bool PlayerCopyRecord(const std::vector<Record>& records, const std::string& name, Record& out)
+{
+    const auto found = PlayerRecordNamed(records, name);
+    if (found == records.end())
+        return false;
+    out = *found;
+    return true;
+}
+
+template <class Record>
+void PlayerRemoveRecord(std::vector<Record>& records, const std::string& name)
+{
+    const auto found = PlayerRecordNamed(records, name);
+    if (found != records.end())
+        records.erase(found);
+}
+
+} // namespace
+
+void Player::AddBoatMaster(const BoatMasterData& data)
+{
+    if (!IsBoatMaster(data.name))
+        boatMasters.push_back(data);
+}
+
+bool Player::IsBoatMaster(const std::string& name) const
+{
+    return PlayerRecordNamed(boatMasters, name) != boatMasters.end();
+}
+
+bool Player::GetBoatMaster(const std::string& name, BoatMasterData& out) const
+{
+    return PlayerCopyRecord(boatMasters, name, out);
+}
+
+void Player::AddNpcDialog(const NpcDialogData& data)
+{
+    PlayerRemoveRecord(npcDialogs, data.name);
+    npcDialogs.push_back(data);
+}
+
+bool Player::IsNpcDialog(const std::string& name) const
+{
+    return PlayerRecordNamed(npcDialogs, name) != npcDialogs.end();
+}
+
+bool Player::GetNpcDialog(const std::string& name, NpcDialogData& out) const
+{
+    return PlayerCopyRecord(npcDialogs, name, out);
+}
+
+void Player::RemoveNpcDialog(const std::string& name)
+{
+    PlayerRemoveRecord(npcDialogs, name);
+}
+
+void Player::AddNpcIllumination(const NpcIlluminationData& data)
+{
+    PlayerRemoveRecord(npcIlluminations, data.name);
+    npcIlluminations.push_back(data);
+}
+
+bool Player::IsNpcIllumination(const std::string& name) const
+{
+    return PlayerRecordNamed(npcIlluminations, name) != npcIlluminations.end();
+}
+
+bool Player::GetNpcIllumination(const std::string& name, NpcIlluminationData& out) const
+{
+    return PlayerCopyRecord(npcIlluminations, name, out);
+}
+
+void Player::RemoveNpcIllumination(const std::string& name)
+{
+    PlayerRemoveRecord(npcIlluminations, name);
+}
+
+namespace {
+
+// The game-balance record, or null when there is none.
+const LoadTable* PlayerBalanceRecord()
+{
+    return ObjectManager::Get()->LoadTableFile(GameEngine::kRecordPath);
+}
+
+unsigned PlayerBalanceDifficulty()
+{
+    const int difficulty = gGameEngine != nullptr ? static_cast<int>(gGameEngine->GetGameDifficulty()) : 0;
+    return difficulty >= 0 && difficulty < 3 ? static_cast<unsigned>(difficulty) : 0u;
+}
+
+} // namespace
+
+float Player::GetDefenseAttributeCap() const
+{
+    const LoadTable* balance = PlayerBalanceRecord();
+    return balance != nullptr ? balance->GetArrayReal("playerDefenseCap", PlayerBalanceDifficulty(), 0.0f) : 0.0f;
+}
+
+float Player::CapSpeed(float value, const char* minKey, const char* maxKey, int baseAttribute) const
+{
+    const LoadTable* balance = PlayerBalanceRecord();
+    if (balance == nullptr)
+        return value;
+    const float low = balance->GetArrayReal(minKey, PlayerBalanceDifficulty(), 0.0f);
+    const float high = balance->GetArrayReal(maxKey, PlayerBalanceDifficulty(), 0.0f);
+    if (!(low > 0.0f) || !(high > 0.0f))
+        return value;
+    const float base = GetCharacterBio().GetBaseCharAttribute(static_cast<CharAttributeType>(baseAttribute));
+    return std::clamp(value, base * low * 0.01f, std::max(base * low * 0.01f, base * high * 0.01f));
+}
+
+float Player::CapRunSpeed(float value) const
+{
+    return CapSpeed(value, "playerRunSpeedCapMin", "playerRunSpeedCapMax", 11);
+}
+
+float Player::CapSpellCastSpeed(float value) const
+{
+    return CapSpeed(value, "playerSpellCastSpeedCapMin", "playerSpellCastSpeedCapMax", 13);
+}
+
+float Player::CapAttackSpeed(float value) const
+{
+    return CapSpeed(value, "playerAttackSpeedCapMin", "playerAttackSpeedCapMax", 12);
+}
 
 namespace {
 
@@ -105,13 +422,97 @@ WorldCoords Player::GetClosestRespawnPoint() const
     return coords;
 }
 
+namespace {
+
+bool PlayerKnowsId(const std::vector<UniqueId>& known, const UniqueId& id)
+{
+    return std::find(known.begin(), known.end(), id) != known.end();
+}
+
+} // namespace
+
+void Player::AddTeleportUID(const UniqueId& id)
+{
+    std::vector<UniqueId>& known = teleportIds[PlayerDifficultyIndex()];
+    if (PlayerKnowsId(known, id))
+        return;
+    known.push_back(id);
+    SetSaveWanted();
+}
+
+void Player::AddMarkerUID(const UniqueId& id)
+{
+    std::vector<UniqueId>& known = markerIds[PlayerDifficultyIndex()];
+    if (PlayerKnowsId(known, id))
+        return;
+    known.push_back(id);
+    SetSaveWanted();
+}
+
 void Player::AddRespawnUID(const UniqueId& id)
 {
     const unsigned difficulty = PlayerDifficultyIndex();
     std::vector<UniqueId>& known = respawnIds[difficulty];
-    if (std::find(known.begin(), known.end(), id) == known.end())
+    if (!PlayerKnowsId(known, id)) {
         known.push_back(id);
-    respawnPoint[difficulty] = id;
+        SetSaveWanted();
+    }
+    if (respawnPoint[difficulty] != id) {
+        respawnPoint[difficulty] = id;
+        SetSaveWanted();
+    }
+}
+
+bool Player::IsTeleportUIDKnown(const UniqueId& id) const
+{
+    return PlayerKnowsId(teleportIds[PlayerDifficultyIndex()], id);
+}
+
+bool Player::IsMarkerUIDKnown(const UniqueId& id) const
+{
+    return PlayerKnowsId(markerIds[PlayerDifficultyIndex()], id);
+}
+
+bool Player::IsRespawnUIDKnown(const UniqueId& id) const
+{
+    return PlayerKnowsId(respawnIds[PlayerDifficultyIndex()], id);
+}
+
+const std::vector<UniqueId>& Player::GetTeleportUIDs() const
+{
+    return teleportIds[PlayerDifficultyIndex()];
+}
+
+const std::vector<UniqueId>& Player::GetMarkerUIDs() const
+{
+    return markerIds[PlayerDifficultyIndex()];
+}
+
+void Player::ClearTeleportLocations()
+{
+    teleportIds[PlayerDifficultyIndex()].clear();
+}
+
+void Player::RestoreUISettings(PlayerSave_UISetting& settings)
+{
+    if (gameInterface != nullptr)
+        gameInterface->RestoreUISettings(settings);
+}
+
+void Player::AutoSave()
+{
+    const bool editor = gEngine != nullptr && gEngine->IsEditorMode();
+    if (!editor && IsControllingCharacter() && gGameEngine != nullptr && gGameEngine->IsSaveEnabled())
+        gGameEngine->AutoSave();
+    autoSaveCountdownMs = kAutoSaveIntervalMs;
+    saveWanted = false;
+}
+
+void Player::AutoSaveQuest(bool immediately)
+{
+    const bool editor = gEngine != nullptr && gEngine->IsEditorMode();
+    if (!editor && IsControllingCharacter() && gGameEngine != nullptr)
+        gGameEngine->AutoSaveQuest(immediately);
 }
 
 bool Player::IsCurrentRespawnPoint(const UniqueId& id) const
@@ -232,8 +633,22 @@ std::vector<std::string> Player::GetPendingTriggerTokensAsString() const
 void Player::Load(const LoadTable& table)
 {
     Character::Load(table);
+    if (!GetTeam().IsInitialized())
+        SetTeam(TeamManager::DefaultPlayerTeam());
+    static constexpr const char* kSoundKeys[kSoundCount] = {
+            "inventoryFullSound", "pickUpSoundName",        "lockedChestSound",     "lockedShrineSound",
+            "lockedDoorSound",    "lockedQuestObjectSound", "notEnoughManaSound",   "invalidEquipmentSound",
+            "skillCooldownSound"};
+    for (unsigned sound = 0; sound < kSoundCount; ++sound) {
+        const std::string record = table.GetValue(kSoundKeys[sound], "");
+        Object* pak = record.empty() ? nullptr : ObjectManager::Get()->CreateObjectFromFile(record);
+        sounds[sound] = pak != nullptr ? pak->GetObjectId() : 0;
+    }
     SkillManager& skills = GetSkillManager();
     skills.LoadDefaultSkills();
+    const int gold = table.GetInt("defaultGold", 0);
+    if (gold > 0)
+        AddMoney(static_cast<unsigned>(gold));
     for (int tree = 1; tree <= 10; ++tree)
         skills.LoadSkills(table.GetValue("skillTree" + std::to_string(tree), ""), kPlayerSkillTreeSize);
     skills.SetHideSkillsFromUI(true);
@@ -244,6 +659,29 @@ void Player::Load(const LoadTable& table)
     skills.LoadSkills(table.GetValue("potionTree2", ""), kPlayerSkillTreeSize);
     skills.SetAsStaticSkills(false);
     skills.SetHideSkillsFromUI(false);
+
+    const std::string lightRecord = table.GetValue("playerLight", "");
+    if (!lightRecord.empty()) {
+        Object* made = ObjectManager::Get()->CreateObjectFromFile(lightRecord);
+        if (auto* light = DynamicCast<Light>(made); light != nullptr) {
+            lightId = light->GetObjectId();
+            light->SetForceShadows(true);
+        } else if (made != nullptr) {
+            ObjectManager::Get()->DestroyObjectEx(made, __FILE__, __LINE__);
+        }
+    }
+    table.GetArrayValue("playerTextures", playerTextures);
+    maxMoveToRatio = table.GetFloat("maxMoveToRatio", 0.0f);
+    // Until the hero is made controlling, the stub drives it.
+    if (GetControllerId() == 0) {
+        Object* made = ObjectManager::Get()->CreateObjectFromFile(kPlayerStubControllerRecord);
+        if (auto* controller = DynamicCast<Controller>(made); controller != nullptr) {
+            SetControllerId(controller->GetObjectId());
+            controller->AttachParent(GetObjectId());
+        } else if (made != nullptr) {
+            ObjectManager::Get()->DestroyObjectEx(made, __FILE__, __LINE__);
+        }
+    }
 }
 
 void Player::UpdateSelf(int elapsedMs)
@@ -254,73 +692,39 @@ void Player::UpdateSelf(int elapsedMs)
         counters.regularSkillPoints = static_cast<int>(GetSkillManager().GetNumRegularSkillPoints());
         counters.masteryPoints = static_cast<int>(GetSkillManager().GetNumMasteryPoints());
     }
-    for (TriggerToken& token : pendingTokens)
-        triggerTokens.push_back(std::move(token));
-    pendingTokens.clear();
-}
-
-bool Player::StreamProperties(IOStream* stream)
-{
-    if (stream == nullptr)
-        return false;
-    unsigned version = kStreamVersion;
-    stream->StreamPropertyEx("playerVersion", version);
-    if (stream->IsReading())
-        streamVersion = version;
-    else
-        version = kStreamVersion;
-
-    stream->BeginBlock();
-    stream->StreamPropertyEx("myPlayerName", playerName);
-    if (version > 4)
-        stream->StreamPropertyEx("isInMainQuest", inMainQuest);
-    unsigned currentMoney = GetCurrentMoney();
-    stream->StreamPropertyEx("money", currentMoney);
-    if (stream->IsReading()) {
-        SubtractMoney(GetCurrentMoney());
-        AddMoney(currentMoney);
-    }
-    stream->StreamPropertyEx("playerTexture", playerTexture);
-    if (version > 2)
-        stream->StreamPropertyEx("temp", greatestDifficultyCompleted);
-    if (version > 3)
-        stream->StreamPropertyEx("hasBeenInGame", hasBeenInGame);
-    stream->EndBlock();
-    return GetSkillManager().StreamProperties(stream);
-}
-
-bool Player::StreamPropertiesQuestTokens(IOStream* stream)
-{
-    if (stream == nullptr)
-        return false;
-    int versionNumber = 1;
-    stream->StreamPropertyEx("versionNumber", versionNumber);
-    stream->BeginBlock();
-    if (stream->IsReading()) {
-        int count = 0;
-        stream->StreamPropertyEx("numberOfTriggerTokens", count);
-        for (int index = 0; index < count && !NothingLeftToRead(stream); ++index) {
-            const int64_t before = ReadPosition(stream);
-            TriggerToken token;
-            token.StreamProperties(stream);
-            // A count larger than the tokens there ends at the first entry
-            // that held no token.
-            if (ReadPosition(stream) == before || token.GetName().empty())
-                break;
-            pendingTokens.push_back(std::move(token));
+    // Tokens granted since the last frame are held now; each newly held one
+    // is announced once.
+    if (!pendingTokens.empty()) {
+        std::vector<TriggerToken> taken;
+        taken.swap(pendingTokens);
+        for (TriggerToken& token : taken) {
+            if (HasToken(token.GetName().c_str()))
+                continue;
+            triggerTokens.push_back(token);
+            GameEvent_GotToken event;
+            event.playerId = GetObjectId();
+            event.tokenName = token.GetName();
+            if (EventManager::HasInstantiated())
+                EventManager::Get()->Send(&event, kGotTokenEventId);
         }
-    } else {
-        // Tokens granted since the last update are held too: a save right
-        // after a load must not drop them.
-        int count = static_cast<int>(triggerTokens.size() + pendingTokens.size());
-        stream->StreamPropertyEx("numberOfTriggerTokens", count);
-        for (TriggerToken& token : triggerTokens)
-            token.StreamProperties(stream);
-        for (TriggerToken& token : pendingTokens)
-            token.StreamProperties(stream);
+        SetSaveWanted();
     }
-    stream->EndBlock();
-    return true;
+    if (IsControllingCharacter()) {
+        // Timers may pass below 0; one at exactly 0 stays there.
+        for (int* timer : {&lockedCueTimers[0], &lockedCueTimers[1], &lockedCueTimers[2], &lockedCueTimers[3],
+                           &skillCueTimer, &cueGapTimer})
+            if (*timer != 0)
+                *timer -= elapsedMs;
+    }
+    autoSaveCountdownMs -= elapsedMs;
+    if (autoSaveCountdownMs < 0)
+        saveWanted = true;
+    if (saveWanted)
+        AutoSave();
+    if (questSaveWanted) {
+        questSaveWanted = false;
+        AutoSaveQuest(questSaveArgument);
+    }
 }
 
 void Player::WriteReplicationData(NetPacketOutBuffer& buffer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,32 @@
 namespace GAME {
 
 class IOStream;
+class Item;
+class SoundPak;
+
+// A boat dialog a quest granted: the boat master's object name, the text
+// tag of its question and the destination in whole world units.
+struct BoatMasterData
+{
+    std::string name;
+    std::string questionTag;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+};
+
+// An NPC dialog or highlight a quest granted: the NPC's normalised object
+// name and an action id (-1 for none).
+struct NpcDialogData
+{
+    std::string name;
+    int32_t actionId = -1;
+};
+struct NpcIlluminationData
+{
+    std::string name;
+    int32_t actionId = -1;
+};
 class PlayerNetBasicInfo;
 struct PlayerNetHeartbeatInfo;
 
@@ -32,14 +59,21 @@ public:
     static constexpr unsigned kStreamVersion = 5;
     // The greatest difficulty completed while none is.
     static constexpr int kNoDifficultyCompleted = 3;
+    // The longest time between two auto-saves.
+    static constexpr int kAutoSaveIntervalMs = 60000;
+    // The character file keeps this many tutorial pages.
+    static constexpr unsigned kSavedTutorialPages = 41;
 
     Player();
     ~Player() override;
 
-    // The character's record, then its skills: the default attacks, the
-    // trees "skillTree1" to "skillTree10", the hidden static "questTree" and
-    // the item skills of "potionTree" and "potionTree2".
+    // The character's record, its team, its nine voice and cue sounds, its
+    // skills (the default attacks, "skillTree1" to "skillTree10", the hidden
+    // static "questTree" and the item skills of "potionTree" and
+    // "potionTree2"), "defaultGold", its light, textures and the stub
+    // controller of a hero driven from elsewhere.
     void Load(const LoadTable& table) override;
+    bool PreLoad(int priority, bool force) override;
 
     // ---- Identity ----
     const std::u16string& GetPlayerName() const { return playerName; }
@@ -67,21 +101,33 @@ public:
     // the entity of the respawn point in force for the game's difficulty
     // when the instance groups know it.
     WorldCoords GetClosestRespawnPoint() const;
+    // ---- Discovered points, per difficulty (the game's current one) ----
+    // Each id is kept once; a new one asks for a save.
+    void AddTeleportUID(const UniqueId& id);
+    void AddMarkerUID(const UniqueId& id);
     // Notes a discovered respawn point (once) and puts it in force for the
     // game's difficulty.
     void AddRespawnUID(const UniqueId& id);
+    bool IsTeleportUIDKnown(const UniqueId& id) const;
+    bool IsMarkerUIDKnown(const UniqueId& id) const;
+    bool IsRespawnUIDKnown(const UniqueId& id) const;
+    const std::vector<UniqueId>& GetTeleportUIDs() const;
+    const std::vector<UniqueId>& GetMarkerUIDs() const;
+    void ClearTeleportLocations();
     bool IsCurrentRespawnPoint(const UniqueId& id) const;
     void ClearRespawnLocation();
     // Where a portal the player opens stands: for now the player's own place.
     WorldCoords GetNearSpawnCoords() const { return GetCoords(); }
 
     // ---- Appearance ----
-    // Chooses the texture of that index among the record's textures.
-    void PickNewTexture(int index) { textureIndex = index; }
-    int GetTextureIndex() const { return textureIndex; }
+    // The record's texture of that index (the last for a larger one).
+    void PickNewTexture(unsigned index);
     const std::string& GetPlayerTexture() const { return playerTexture; }
-    // A dye's texture replaces the record's.
-    void SetPlayerTexture(const std::string& texture) { playerTexture = texture; }
+    // A dye's texture: on the hero and its paper doll; asks for a save. An
+    // empty name changes nothing.
+    void SetPlayerTexture(const std::string& texture);
+    void ResetPlayerTexture() { SetPlayerTexture(std::string(playerTexture)); }
+    const std::vector<std::string>& GetPlayerTextures() const { return playerTextures; }
     // The copy of the hero the inventory window shows.
     void CreatePaperDoll(bool withEquipment);
     int GetPaperDollCount() const { return paperDollCount; }
@@ -95,13 +141,58 @@ public:
     void SetIsControllingCharacter(bool value) override;
     // Back to idle, with no enemy and no held click.
     void ClearTarget();
-    // The hero's voice for a skill it cannot use now: once per skill until
-    // a use succeeds and the memory is reset.
-    void PlaySkillCooldownVox(uint32_t skillId);
-    void PlayNotEnoughManaVox(uint32_t skillId);
-    void ResetSkillVox() { voicedSkill = 0; }
-    // How many voice lines the hero has spoken.
+    // Voice cues, on the controlling hero only. A locked-object cue plays
+    // at most once per 8000 ms; a skill cue never within 3000 ms of the
+    // last, and again for the same skill only after 8000 ms.
+    void PlayLockedChestVox() { PlayLockedVox(kLockedChest); }
+    void PlayLockedShrineVox() { PlayLockedVox(kLockedShrine); }
+    void PlayLockedDoorVox() { PlayLockedVox(kLockedDoor); }
+    void PlayLockedQuestObjectVox() { PlayLockedVox(kLockedQuestObject); }
+    void PlayNotEnoughManaVox(uint32_t skillId) { PlaySkillVox(kCueNotEnoughMana, skillId); }
+    void PlayInvalidEquipmentVox(uint32_t skillId) { PlaySkillVox(kCueInvalidEquipment, skillId); }
+    void PlaySkillCooldownVox(uint32_t skillId) { PlaySkillVox(kCueSkillCooldown, skillId); }
+    void ResetSkillVox();
+    // On any hero, with no timer.
+    void PlayInventoryFullSound();
+    // How many skill cues and locked-object cues were decided to play
+    // (whether or not the record names their sounds).
     int GetSkillVoxCount() const { return skillVoxCount; }
+    int GetLockedVoxCount() const { return lockedVoxCount; }
+
+    // ---- Items ----
+    // Into the inventory, then placed by the controller: equipped when a
+    // slot is free, else into the bags. A full hero drops it near itself.
+    void GiveItemToCharacter(Item* item) override;
+    void GiveArtifactToCharacter(Item* item) override;
+    void GiveRecoveredItemToCharacter(Item* item) override;
+    void NotifyControllerItemRemovedFromInventory(unsigned itemId) override;
+    // False without a player controller.
+    virtual bool IsInventorySpaceAvailable(const Item* item) const;
+
+    // ---- Descriptions ----
+    // "name ~ class", or the bare name while the hero has no class name.
+    std::u16string GetRolloverDescription() const;
+    // Empty while the class tag is; else the tag through "SimpleStringFormat".
+    std::u16string GetClassNameA() const;
+
+    // ---- Records quests grant, one per name ----
+    void AddBoatMaster(const BoatMasterData& data);
+    bool IsBoatMaster(const std::string& name) const;
+    bool GetBoatMaster(const std::string& name, BoatMasterData& out) const;
+    void AddNpcDialog(const NpcDialogData& data);
+    bool IsNpcDialog(const std::string& name) const;
+    bool GetNpcDialog(const std::string& name, NpcDialogData& out) const;
+    void RemoveNpcDialog(const std::string& name);
+    void AddNpcIllumination(const NpcIlluminationData& data);
+    bool IsNpcIllumination(const std::string& name) const;
+    bool GetNpcIllumination(const std::string& name, NpcIlluminationData& out) const;
+    void RemoveNpcIllumination(const std::string& name);
+
+    // ---- Caps from the game-balance record, per difficulty ----
+    float GetDefenseAttributeCap() const override;
+    float CapRunSpeed(float value) const override;
+    float CapSpellCastSpeed(float value) const override;
+    float CapAttackSpeed(float value) const override;
     void SetGameInterface(PlayerGameInterface* gameInterface) { this->gameInterface = gameInterface; }
     PlayerGameInterface* GetGameInterface() const { return gameInterface; }
     // The session's statistics into the tracking log; nothing is tracked.
@@ -143,11 +234,43 @@ public:
     std::vector<std::string> GetTriggerTokensAsString() const;
     std::vector<std::string> GetPendingTriggerTokensAsString() const;
 
+    // ---- Interface state kept with the hero ----
+    int GetCurrentCompassState() const { return compassState; }
+    void SetCompassState(int state) { compassState = state; }
+    bool GetSkillWindowShowHelp() const { return skillWindowShowHelp; }
+    void SetSkillWindowShowHelp(bool show) { skillWindowShowHelp = show; }
+    int GetItemsFoundOverLifetimeUniqueTotal() const { return itemsFoundUnique; }
+    int GetItemsFoundOverLifetimeRandomizedTotal() const { return itemsFoundRandomized; }
+    void SetItemsFoundOverLifetime(int unique, int randomized)
+    {
+        itemsFoundUnique = unique;
+        itemsFoundRandomized = randomized;
+    }
+    // The record the character file stores: always the defaults; the
+    // interface keeps what it shows itself.
+    void GetUISettings(PlayerSave_UISetting& settings) const { settings = PlayerSave_UISetting(); }
+    // Hands a record read from the character file to the bound interface.
+    void RestoreUISettings(PlayerSave_UISetting& settings);
+
+    // ---- Saving ----
+    // Something worth keeping changed; the next update saves.
+    void SetSaveWanted() { saveWanted = true; }
+    bool IsSaveWanted() const { return saveWanted; }
+    int GetAutoSaveCountdown() const { return autoSaveCountdownMs; }
+    // Saves through the game engine when this is the controlling hero,
+    // outside the editor, while saving is enabled; restarts the countdown.
+    void AutoSave();
+    void AutoSaveQuest(bool immediately);
+
     // ---- Saved form ----
-    // The character file's body, written or read through the same calls.
-    // The player block, then the skill block; reading answers false when a
-    // block is damaged.
+    // The character file's body, written or read through the same calls:
+    // the player block, skills, interface settings, experience, base
+    // attributes, statistics, inventory and equipment, hot slots. Reading
+    // answers false when the skill block is damaged.
     bool StreamProperties(IOStream* stream);
+    void StreamPropertiesUI(IOStream* stream);
+    // Sacks and equipment, only for a hero with a player controller.
+    void StreamPropertiesInventory(IOStream* stream);
     // The quest token file; the tokens read become pending tokens. True.
     bool StreamPropertiesQuestTokens(IOStream* stream);
     // The body version last read; 0 before any.
@@ -159,14 +282,69 @@ protected:
     void UpdateSelf(int elapsedMs) override;
 
 private:
+    class QuestEventHandler;
+    enum LockedCue { kLockedChest, kLockedShrine, kLockedDoor, kLockedQuestObject };
+    enum SkillCue { kCueNotEnoughMana, kCueInvalidEquipment, kCueSkillCooldown };
+    // The record fields of the nine sounds, in the order of `sounds`.
+    enum Sound {
+        kSoundInventoryFull,
+        kSoundPickUp,
+        kSoundLockedChest,
+        kSoundLockedShrine,
+        kSoundLockedDoor,
+        kSoundLockedQuestObject,
+        kSoundNotEnoughMana,
+        kSoundInvalidEquipment,
+        kSoundSkillCooldown,
+        kSoundCount
+    };
+    void PlayLockedVox(LockedCue cue);
+    void PlaySkillVox(SkillCue cue, uint32_t skillId);
+    void PlaySound(Sound sound) const;
+    enum Delivery { kDeliverItem, kDeliverArtifact, kDeliverRecovered };
+    void DeliverItem(Item* item, Delivery delivery);
+    float CapSpeed(float value, const char* minKey, const char* maxKey, int baseAttribute) const;
+    // The player block: the first of the body.
+    void StreamPlayerBlock(IOStream* stream);
+    void StreamDiscoveredIds(IOStream* stream, const char* versionKey, const char* sizeKey, const char* idKey,
+                             std::vector<UniqueId> (&ids)[3]);
+    void OnQuestEvent(bool update, bool flag);
+
+    // Per difficulty: the teleports and map markers discovered.
+    std::vector<UniqueId> teleportIds[3];
+    std::vector<UniqueId> markerIds[3];
+    int compassState = 0;
+    bool skillWindowShowHelp = true;
+    int itemsFoundUnique = 0;
+    int itemsFoundRandomized = 0;
+    bool saveWanted = false;
+    int autoSaveCountdownMs = kAutoSaveIntervalMs;
+    bool questSaveWanted = false;
+    bool questSaveArgument = false;
+    std::unique_ptr<QuestEventHandler> questEvents;
+
     std::u16string playerName = kDefaultName;
     PlayerCharacterClassType characterClass = PlayerCharacterClassInvalid;
     UniqueId uniqueSaveId;
     bool inMainQuest = true;
     bool hasBeenInGame = false;
     int greatestDifficultyCompleted = kNoDifficultyCompleted;
-    int textureIndex = 0;
     std::string playerTexture;
+    std::vector<std::string> playerTextures;
+    uint32_t sounds[kSoundCount] = {};
+    static constexpr int kLockedCueIntervalMs = 8000;
+    static constexpr int kSkillCueIntervalMs = 8000;
+    static constexpr int kCueGapMs = 3000;
+    int lockedCueTimers[4] = {};
+    uint32_t lastCueSkill[3] = {};
+    int skillCueTimer = 0;
+    int cueGapTimer = 0;
+    int lockedVoxCount = 0;
+    uint32_t lightId = 0;
+    float maxMoveToRatio = 0.0f;
+    std::vector<BoatMasterData> boatMasters;
+    std::vector<NpcDialogData> npcDialogs;
+    std::vector<NpcIlluminationData> npcIlluminations;
     int paperDollCount = 0;
     Player* paperDoll = nullptr;
     PlayerGameInterface* gameInterface = nullptr;
@@ -181,7 +359,6 @@ private:
     PlayerHotSlotCtrl hotSlotCtrl;
     bool alternateConfig = false;
     bool alternateConfigEnabled = false;
-    uint32_t voicedSkill = 0;
     int skillVoxCount = 0;
 };
 

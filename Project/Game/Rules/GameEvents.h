@@ -166,4 +166,14 @@ struct GameEvent_TeleportPlayer : GameEvent
     int regionId = 0;
 };
 
+// Game event 47: a player has taken over a quest token it did not hold.
+constexpr uint32_t kGotTokenEventId = 47;
+struct GameEvent_GotToken : GameEvent
+{
+    GameEvent_GotToken() : GameEvent(kGotTokenEventId) {}
+
+    uint32_t playerId = 0;
+    std::string tokenName;
+};
+
 } // namespace GAME

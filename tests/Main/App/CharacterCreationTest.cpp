@@ -84,14 +84,17 @@ TEST_F(CharacterCreationTest, AnExistingCharacterIsReusedAndSavedAgain)
     Player* first = Load(CharacterPath("Ava"));
     ASSERT_NE(first, nullptr);
     const UniqueId id = first->GetUniqueSaveId();
-    // Asked again for another difficulty and class: the same character.
+    // Asked again for another difficulty and class: the same character. Its
+    // tutorial pages are reset only by reading its body, which gives back
+    // the pages it kept; a new character's reset does not happen.
+    const int resets = gGameEngine->GetTutorialResetCount();
     ASSERT_TRUE(game->CreateCharacterFromMenu(u"Ava", 1, true, 0, GameDifficultyEpic));
+    EXPECT_EQ(gGameEngine->GetTutorialResetCount(), resets + 1);
     Player* again = Load(CharacterPath("Ava"));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetUniqueSaveId(), id);
     EXPECT_EQ(again->GetPlayerCharacterClass(), PlayerCharacterClassWarrior);
     EXPECT_TRUE(fs::exists(Game::GetMapFilePath("Ava", kMap, "", GameDifficultyEpic)));
-    EXPECT_EQ(gGameEngine->GetTutorialResetCount(), 1);
 }
 
 TEST_F(CharacterCreationTest, ADamagedCharacterIsNeverWrittenOverButAnEmptyOneIs)

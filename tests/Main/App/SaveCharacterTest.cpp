@@ -89,6 +89,23 @@ TEST_F(SaveCharacterTest, CharacterFileKeepsItsKeyOrderAndSignatures)
     keys.stream.BeginBlock();
     EXPECT_EQ(keys.Next<int>("max"), 0);
     keys.stream.EndBlock();
+    // Interface settings, experience, attributes and statistics; a hero
+    // without a player controller keeps no bags; then the hot slots.
+    for (const char* first : {"equipmentSelection", "currentStats.charLevel", "temp", "playTimeInSeconds"}) {
+        keys.stream.BeginBlock();
+        if (std::string(first) == "equipmentSelection")
+            keys.stream.BeginBlock();
+        const uint32_t before = keys.stream.GetPosition();
+        keys.stream.HandlePropertyTag(first);
+        EXPECT_NE(keys.stream.GetPosition(), before) << "missing or out of order: " << first;
+        keys.stream.EndBlock();
+        if (std::string(first) == "equipmentSelection")
+            keys.stream.EndBlock();
+    }
+    EXPECT_FALSE(keys.Next<bool>("controllerStreamed"));
+    keys.stream.BeginBlock();
+    EXPECT_EQ(keys.Next<int>("storedType"), -1);
+    keys.stream.EndBlock();
     const uint32_t signedLength = keys.stream.GetPosition();
     EXPECT_EQ(keys.Next<std::string>("description"), Signature(bytes.data(), signedLength));
     EXPECT_EQ(keys.stream.GetPosition(), bytes.size());

@@ -151,7 +151,8 @@ TEST_F(SaveCrashTest, AStopBetweenTheTwoFilesKeepsANewCharacterBesideTheOldWorld
 
     Player* loaded = Load(Folder(false) + "Player.chr");
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->GetCharLevel(), 1u);  // levels are not in the body yet
+    // The character file already holds the new level.
+    EXPECT_EQ(loaded->GetCharLevel(), 2u);
     EXPECT_EQ(BytesAfterRepair(MapFile(false)), oldMap);
     std::vector<SaveEntry> list;
     game->ListCharacters(list);

@@ -152,6 +152,8 @@ TEST_F(PlayerRequestTest, UnusableSkillsAreVoicedOnlyWithoutAFallback)
                           {"no level", Skill_UseQueryNoLevel, false, 0}};
     for (const Case& c : cases) {
         hero->ResetSkillVox();
+        // Past the gap the hero keeps between any two skill cues.
+        StepFrames(1, 3001);
         const int before = hero->GetSkillVoxCount();
         skill->SetUnusableBecause(c.why);
         skill->SetFallsBackWhenCoolingDown(c.fallsBack);

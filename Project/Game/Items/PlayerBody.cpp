@@ -1,0 +1,553 @@
+// The hero's character file body and its quest-token file: one set of calls
+// writes and reads them through a property stream.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Engine/Files/IOStream.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Triggers/StreamEnd.h"
+#include "Game/Control/ControllerPlayer.h"
+#include "Game/Items/EquipmentCtrl.h"
+#include "Game/Items/Inventory/InventorySack.h"
+#include "Game/Items/Inventory/PlayerInventoryCtrl.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/OneShot.h"
+#include "Game/Items/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
+
+namespace GAME {
+
+namespace {
+
+// A count read from a damaged body may be huge: a loop over it ends at the
+// first entry whose key is not there (the read consumed nothing).
+class PlayerBodyEntryGuard
+{
+public:
+    explicit PlayerBodyEntryGuard(IOStream* stream) : stream(stream), before(ReadPosition(stream)) {}
+    // Reading: whether the step consumed its key.
+    bool Consumed() const { return before < 0 || ReadPosition(stream) != before; }
+
+private:
+    IOStream* stream;
+    int64_t before;
+};
+
+// One item entry of a sack: the item's identity and its grid cell, or
+// (-1, -1) for a potion hidden under the visible one before it.
+struct PlayerBodySackEntry
+{
+    ItemReplicaInfo info;
+    int x = 0;
+    int y = 0;
+};
+
+int PlayerBodyRound(float value)
+{
+    const double rounded = std::floor(static_cast<double>(value) + 0.5);
+    return rounded < -2147483648.0 || rounded > 2147483647.0 ? 0 : static_cast<int>(rounded);
+}
+
+ItemReplicaInfo PlayerBodyIdentityOf(uint32_t itemId)
+{
+    ItemReplicaInfo info;
+    if (Item* item = ObjectManager::Get()->GetObject<Item>(itemId); item != nullptr)
+        item->GetItemReplicaInfo(info);
+    info.objectId = 0;
+    return info;
+}
+
+bool PlayerBodyIsAttached(const Character& character, uint32_t itemId)
+{
+    const auto& attached = character.GetAttachedItems();
+    return itemId != 0 && std::any_of(attached.begin(), attached.end(),
+                                      [&](const EquipManagerContainer& entry) { return entry.itemId == itemId; });
+}
+
+// ---- Inventory control block ----
+
+void PlayerBodyCollectSack(const PlayerInventoryCtrl& bags, const InventorySack& sack,
+                           std::vector<PlayerBodySackEntry>& entries)
+{
+    for (const auto& [id, rect] : sack.GetInventory()) {
+        Item* item = ObjectManager::Get()->GetObject<Item>(id);
+        if (item == nullptr)
+            continue;
+        const Vec2 cell = sack.PixelsToGrid(Vec2(rect.x, rect.y));
+        PlayerBodySackEntry entry;
+        entry.info = PlayerBodyIdentityOf(id);
+        entry.x = PlayerBodyRound(cell.x);
+        entry.y = PlayerBodyRound(cell.y);
+        entries.push_back(entry);
+        if (DynamicCast<OneShot_Potion>(item) == nullptr)
+            continue;
+        std::vector<uint32_t> hidden;
+        bags.GetPotionsInStack(entry.info.baseName, id, hidden);
+        for (uint32_t hiddenId : hidden) {
+            PlayerBodySackEntry under;
+            under.info = PlayerBodyIdentityOf(hiddenId);
+            under.x = -1;
+            under.y = -1;
+            entries.push_back(under);
+        }
+    }
+}
+
+void PlayerBodyPlaceEntry(PlayerInventoryCtrl& bags, Character& owner, InventorySack* sack,
+                          const PlayerBodySackEntry& entry, bool gridCoords, uint32_t& visiblePotion,
+                          std::string& visibleName)
+{
+    ItemReplicaInfo info = entry.info;
+    info.objectId = 0;
+    Item* item = Item::CreateItem(info);
+    if (item == nullptr)
+        return;
+    const uint32_t id = item->GetObjectId();
+    owner.GetInventory().AddItemToInventory(id, true);
+    if (sack == nullptr)
+        return;
+    if ((entry.x == -1 || entry.y == -1) && visiblePotion != 0) {
+        bags.AddToPotionStack(visibleName, visiblePotion, id);
+        return;
+    }
+    // A hidden potion with no visible one before it lies in the sack on its
+    // own rather than being lost; so does an item whose cell is taken.
+    bool placed = false;
+    if (entry.x != -1 && entry.y != -1) {
+        const Vec2 cell(static_cast<float>(entry.x), static_cast<float>(entry.y));
+        placed = sack->AddItem(gridCoords ? sack->GridToPixels(cell) : cell, item, true);
+    }
+    if (!placed)
+        placed = sack->AddItem(item, true);
+    auto* potion = DynamicCast<OneShot_Potion>(item);
+    if (placed && potion != nullptr) {
+        visiblePotion = id;
+        visibleName = info.baseName;
+        bags.AddToOneShotMap(info.baseName, potion);
+    }
+}
+
+void PlayerBodyStreamInventoryCtrl(PlayerInventoryCtrl& bags, Character& owner, IOStream* stream)
+{
+    const bool reading = stream->IsReading();
+    stream->BeginBlock();
+    bool gridCoords = !reading;
+    stream->StreamPropertyEx("itemPositionsSavedAsGridCoords", gridCoords);
+    unsigned sackCount = reading ? 0 : bags.GetNumberOfSacks();
+    unsigned focused = reading ? 0 : bags.GetFocusSackNumber();
+    unsigned selected = reading ? 0 : bags.GetSelectedSackNumber();
+    stream->StreamPropertyEx("numberOfSacks", sackCount);
+    stream->StreamPropertyEx("currentlyFocusedSackNumber", focused);
+    stream->StreamPropertyEx("currentlySelectedSackNumber", selected);
+    if (reading) {
+        bags.RestoreNumberOfSacks(std::min(sackCount, PlayerInventoryCtrl::kMaxSacks));
+        bags.SetFocusSackNumber(focused);
+        bags.SetSelectedSackNumber(selected);
+    }
+    for (unsigned index = 0; index < sackCount; ++index) {
+        InventorySack* sack = bags.GetSack(static_cast<int>(index));
+        const PlayerBodyEntryGuard sackGuard(stream);
+        stream->BeginBlock();
+        if (reading && !sackGuard.Consumed())
+            break;
+        bool marker = !reading && sack != nullptr && sack->IsItemAddedWhileNotTheCurrentlySelectedInventoryTab();
+        stream->StreamPropertyEx("tempBool", marker);
+        std::vector<PlayerBodySackEntry> entries;
+        if (!reading && sack != nullptr)
+            PlayerBodyCollectSack(bags, *sack, entries);
+        unsigned size = static_cast<unsigned>(entries.size());
+        stream->StreamPropertyEx("size", size);
+        if (reading && sack != nullptr)
+            sack->SetItemAddedWhileNotTheCurrentlySelectedInventoryTab(marker);
+        uint32_t visiblePotion = 0;
+        std::string visibleName;
+        for (unsigned entryIndex = 0; entryIndex < size; ++entryIndex) {
+            PlayerBodySackEntry entry = reading ? PlayerBodySackEntry() : entries[entryIndex];
+            const PlayerBodyEntryGuard entryGuard(stream);
+            stream->BeginBlock();
+            if (reading && !entryGuard.Consumed())
+                break;
+            entry.info.StreamProperties(stream);
+            stream->StreamPropertyEx("pointX", entry.x);
+            stream->StreamPropertyEx("pointY", entry.y);
+            stream->EndBlock();
+            if (reading && !entry.info.baseName.empty())
+                PlayerBodyPlaceEntry(bags, owner, sack, entry, gridCoords, visiblePotion, visibleName);
+        }
+        stream->EndBlock();
+    }
+    stream->EndBlock();
+}
+
+// ---- Equipment block ----
+
+// The seven armour slots in the order the file keeps them.
+constexpr EquipmentCtrlLocation kPlayerBodyArmorSlots[] = {
+        EquipmentCtrlLocation_Head,     EquipmentCtrlLocation_Neck,    EquipmentCtrlLocation_UpperBody,
+        EquipmentCtrlLocation_LowerBody, EquipmentCtrlLocation_Forearm, EquipmentCtrlLocation_Finger1,
+        EquipmentCtrlLocation_Finger2};
+
+// What the block holds, apart from the control that wears it.
+struct PlayerBodyEquipment
+{
+    bool useAlternate = false;
+    EquippedItemInfo armor[7];
+    // [set][0 right, 1 left]
+    EquippedItemInfo hands[2][2];
+    EquippedItemInfo artifact;
+};
+
+EquippedItemInfo PlayerBodyEquipped(const Character& owner, uint32_t itemId)
+{
+    EquippedItemInfo info;
+    if (itemId != 0 && ObjectManager::Get()->GetObject<Item>(itemId) != nullptr) {
+        info.item = PlayerBodyIdentityOf(itemId);
+        info.itemAttached = PlayerBodyIsAttached(owner, itemId);
+    }
+    return info;
+}
+
+PlayerBodyEquipment PlayerBodyTakeEquipment(EquipmentCtrl& equipment, const Character& owner)
+{
+    PlayerBodyEquipment held;
+    held.useAlternate = equipment.GetAlternateEquipment();
+    for (unsigned slot = 0; slot < 7; ++slot)
+        held.armor[slot] = PlayerBodyEquipped(owner, equipment.GetItem(kPlayerBodyArmorSlots[slot]));
+    for (unsigned set = 0; set < 2; ++set) {
+        // The hands of a set are asked while it is the active one.
+        equipment.SetAlternateEquipment(set == 1);
+        held.hands[set][0] = PlayerBodyEquipped(owner, equipment.GetItem(EquipmentCtrlLocation_HandRight));
+        held.hands[set][1] = PlayerBodyEquipped(owner, equipment.GetItem(EquipmentCtrlLocation_HandLeft));
+    }
+    equipment.SetAlternateEquipment(held.useAlternate);
+    held.artifact = PlayerBodyEquipped(owner, equipment.GetItem(EquipmentCtrlLocation_Artifact));
+    return held;
+}
+
+// A slot's item is made from its identity, held in the character's
+// inventory and put into the slot; an empty identity leaves the slot.
+void PlayerBodyPutOn(EquipmentCtrl& equipment, Character& owner, EquipmentCtrlLocation location,
+                     const EquippedItemInfo& info)
+{
+    if (info.item.baseName.empty())
+        return;
+    ItemReplicaInfo identity = info.item;
+    identity.objectId = 0;
+    Item* item = Item::CreateItem(identity);
+    if (item == nullptr)
+        return;
+    uint32_t id = item->GetObjectId();
+    owner.GetInventory().AddItemToInventory(id, true);
+    equipment.PlaceItem(location, id);
+}
+
+void PlayerBodyPutOnAll(EquipmentCtrl& equipment, Character& owner, const PlayerBodyEquipment& held, bool artifact)
+{
+    for (unsigned slot = 0; slot < 7; ++slot)
+        PlayerBodyPutOn(equipment, owner, kPlayerBodyArmorSlots[slot], held.armor[slot]);
+    // Each set is filled while it is the active one; the set in use is last.
+    for (unsigned set : {held.useAlternate ? 0u : 1u, held.useAlternate ? 1u : 0u}) {
+        equipment.SetAlternateEquipment(set == 1);
+        PlayerBodyPutOn(equipment, owner, EquipmentCtrlLocation_HandRight, held.hands[set][0]);
+        PlayerBodyPutOn(equipment, owner, EquipmentCtrlLocation_HandLeft, held.hands[set][1]);
+    }
+    equipment.SetAlternateEquipment(held.useAlternate);
+    if (artifact)
+        PlayerBodyPutOn(equipment, owner, EquipmentCtrlLocation_Artifact, held.artifact);
+}
+
+void PlayerBodyStreamEquipment(EquipmentCtrl& equipment, Character& owner, IOStream* stream)
+{
+    const bool reading = stream->IsReading();
+    PlayerBodyEquipment held = reading ? PlayerBodyEquipment() : PlayerBodyTakeEquipment(equipment, owner);
+    if (reading)
+        held.useAlternate = equipment.GetAlternateEquipment();
+    stream->BeginBlock();
+    stream->StreamPropertyEx("useAlternate", held.useAlternate);
+    unsigned version = reading ? 0 : 1;
+    stream->StreamPropertyEx("equipmentCtrlIOStreamVersion", version);
+    for (EquippedItemInfo& slot : held.armor)
+        slot.StreamProperties(stream);
+    for (unsigned set = 0; set < 2; ++set) {
+        stream->BeginBlock();
+        // True for the set that is not in use.
+        bool inactive = (set == 1) != held.useAlternate;
+        stream->StreamPropertyEx("alternate", inactive);
+        held.hands[set][0].StreamProperties(stream);
+        held.hands[set][1].StreamProperties(stream);
+        stream->EndBlock();
+    }
+    if (version != 0)
+        held.artifact.StreamProperties(stream);
+    stream->EndBlock();
+    if (reading)
+        PlayerBodyPutOnAll(equipment, owner, held, version != 0);
+}
+
+// ---- Hot-slot block ----
+
+void PlayerBodyStreamHotSlot(Player& player, unsigned slot, IOStream* stream)
+{
+    PlayerHotSlotCtrl& bar = player.GetPlayerHotSlotCtrl();
+    const bool reading = stream->IsReading();
+    const HotSlotOption* option = reading ? nullptr : bar.GetHotSlotOption(slot);
+    int type = option != nullptr ? static_cast<int>(option->GetType()) : HotSlotOption::SLOT_TYPE_NONE;
+    std::string skillName;
+    if (!reading && type == HotSlotOption::SLOT_TYPE_SKILL) {
+        const Skill* skill = ObjectManager::Get()->GetObject<Skill>(option->GetSkillId());
+        if (skill == nullptr)
+            type = HotSlotOption::SLOT_TYPE_NONE;
+        else
+            skillName = skill->GetObjectName();
+    }
+    stream->StreamPropertyEx("storedType", type);
+    switch (type) {
+    case HotSlotOption::SLOT_TYPE_SKILL: {
+        bool isItemSkill = false;
+        std::string itemName;
+        stream->StreamPropertyEx("skillName", skillName);
+        stream->StreamPropertyEx("isItemSkill", isItemSkill);
+        stream->StreamPropertyEx("itemName", itemName);
+        if (reading) {
+            const uint32_t skillId = player.GetSkillManager().FindSkillId(skillName);
+            if (skillId != 0) {
+                HotSlotOptionSkill skillOption(skillId);
+                skillOption.SetPlayer(&player);
+                bar.SetHotSlot(slot, &skillOption);
+            }
+        }
+        break;
+    }
+    case HotSlotOption::SLOT_TYPE_SCROLL: {
+        std::string scrollName;
+        std::string bitmapUp;
+        std::string bitmapDown;
+        std::u16string text;
+        stream->StreamPropertyEx("scrollName", scrollName);
+        stream->StreamPropertyEx("bitmapUpName", bitmapUp);
+        stream->StreamPropertyEx("bitmapDownName", bitmapDown);
+        stream->StreamPropertyEx("defaultText", text);
+        break;
+    }
+    case 1: {
+        // An older file's potion slot: 0 health, 1 mana.
+        int defaultType = 0;
+        stream->StreamPropertyEx("storedDefaultType", defaultType);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void Player::StreamDiscoveredIds(IOStream* stream, const char* versionKey, const char* sizeKey, const char* idKey,
+                                 std::vector<UniqueId> (&ids)[3])
+{
+    const bool reading = stream->IsReading();
+    int check = reading ? 0 : 1;
+    stream->StreamPropertyEx(versionKey, check);
+    if (check != 1)
+        return;
+    for (std::vector<UniqueId>& list : ids) {
+        unsigned size = reading ? 0 : static_cast<unsigned>(list.size());
+        stream->StreamPropertyEx(sizeKey, size);
+        if (!reading) {
+            for (UniqueId& id : list)
+                stream->StreamPropertyEx(idKey, id);
+            continue;
+        }
+        // Read ids are appended: a hero that knows some keeps them first.
+        for (unsigned index = 0; index < size; ++index) {
+            UniqueId id;
+            const PlayerBodyEntryGuard guard(stream);
+            stream->StreamPropertyEx(idKey, id);
+            if (!guard.Consumed())
+                break;
+            list.push_back(id);
+        }
+    }
+}
+
+void Player::StreamPlayerBlock(IOStream* stream)
+{
+    const bool reading = stream->IsReading();
+    unsigned version = kStreamVersion;
+    stream->StreamPropertyEx("playerVersion", version);
+    if (reading)
+        streamVersion = version;
+    else
+        version = kStreamVersion;
+
+    stream->BeginBlock();
+    std::u16string name = playerName;
+    stream->StreamPropertyEx("myPlayerName", name);
+    if (reading)
+        SetPlayerName(name);
+    if (version > 4)
+        stream->StreamPropertyEx("isInMainQuest", inMainQuest);
+
+    // Tutorial pages in the order they were unlocked.
+    if (reading && gGameEngine != nullptr)
+        gGameEngine->ResetTutorialState();
+    bool disableAutoPop = gGameEngine != nullptr && gGameEngine->GetDisableTutorialAutoPop();
+    stream->StreamPropertyEx("disableAutoPopV2", disableAutoPop);
+    if (reading && gGameEngine != nullptr)
+        gGameEngine->SetDisableTutorialAutoPop(disableAutoPop);
+    unsigned pageCount = reading ? 0 : kSavedTutorialPages;
+    stream->StreamPropertyEx("numTutorialPagesV2", pageCount);
+    int page = 0;
+    if (!reading) {
+        static const std::vector<int> kNoPages;
+        const std::vector<int>& unlocked = gGameEngine != nullptr ? gGameEngine->GetTutorialUnlockList() : kNoPages;
+        for (unsigned index = 0; index < kSavedTutorialPages; ++index) {
+            page = index < unlocked.size() ? unlocked[index] : -1;
+            stream->StreamPropertyEx("currentPageV2", page);
+        }
+    } else {
+        // More pages than the game has are read past and ignored.
+        const bool apply = pageCount <= kSavedTutorialPages;
+        for (unsigned index = 0; index < pageCount; ++index) {
+            const PlayerBodyEntryGuard guard(stream);
+            stream->StreamPropertyEx("currentPageV2", page);
+            if (!guard.Consumed())
+                break;
+            if (apply && page >= 0 && gGameEngine != nullptr)
+                gGameEngine->UnlockTutorialPage(static_cast<unsigned>(page), false);
+        }
+    }
+
+    StreamDiscoveredIds(stream, "versionCheckTeleportInfo", "teleportUIDsSize", "teleportUID", teleportIds);
+    StreamDiscoveredIds(stream, "versionCheckMovementInfo", "markerUIDsSize", "markerUID", markerIds);
+    StreamDiscoveredIds(stream, "versionCheckRespawnInfo", "respawnUIDsSize", "respawnUID", respawnIds);
+    int respawnVersion = reading ? 0 : 1;
+    stream->StreamPropertyEx("versionRespawnPoint", respawnVersion);
+    if (respawnVersion == 1) {
+        // One literal key, once per difficulty.
+        for (UniqueId& point : respawnPoint)
+            stream->StreamPropertyEx("strategicMovementRespawnPoint[i]", point);
+    }
+
+    unsigned currentMoney = GetCurrentMoney();
+    stream->StreamPropertyEx("money", currentMoney);
+    if (reading) {
+        SubtractMoney(GetCurrentMoney());
+        AddMoney(currentMoney);
+    }
+    stream->StreamPropertyEx("compassState", compassState);
+    stream->StreamPropertyEx("skillWindowShowHelp", skillWindowShowHelp);
+    stream->StreamPropertyEx("alternateConfig", alternateConfig);
+    stream->StreamPropertyEx("alternateConfigEnabled", alternateConfigEnabled);
+    stream->StreamPropertyEx("playerTexture", playerTexture);
+    stream->StreamPropertyEx("itemsFoundOverLifetimeUniqueTotal", itemsFoundUnique);
+    stream->StreamPropertyEx("itemsFoundOverLifetimeRandomizedTotal", itemsFoundRandomized);
+    if (version > 2)
+        stream->StreamPropertyEx("temp", greatestDifficultyCompleted);
+    if (version > 3)
+        stream->StreamPropertyEx("hasBeenInGame", hasBeenInGame);
+    stream->EndBlock();
+}
+
+void Player::StreamPropertiesUI(IOStream* stream)
+{
+    PlayerSave_UISetting settings;
+    GetUISettings(settings);
+    stream->BeginBlock();
+    stream->BeginBlock();
+    stream->StreamPropertyEx("equipmentSelection", settings.equipmentSelection);
+    stream->StreamPropertyEx("skillWindowSelection", settings.skillWindowSelection);
+    stream->StreamPropertyEx("skillSettingValid", settings.skillSettingValid);
+    for (unsigned index = 0; index < 5; ++index) {
+        const std::string number = std::to_string(index + 1);
+        PlayerSave_UISetting::SkillEntry& entry = settings.skills[index];
+        stream->StreamPropertyEx("primarySkill" + number, entry.primarySkill);
+        stream->StreamPropertyEx("secondarySkill" + number, entry.secondarySkill);
+        stream->StreamPropertyEx("skillActive" + number, entry.skillActive);
+    }
+    stream->EndBlock();
+    stream->EndBlock();
+    if (stream->IsReading())
+        RestoreUISettings(settings);
+}
+
+void Player::StreamPropertiesInventory(IOStream* stream)
+{
+    ObjectManager* objects = ObjectManager::Get();
+    ControllerPlayer* controller = objects != nullptr ? objects->GetObject<ControllerPlayer>(GetControllerId()) : nullptr;
+    bool streamed = controller != nullptr;
+    stream->StreamPropertyEx("controllerStreamed", streamed);
+    if (!streamed)
+        return;
+    if (controller == nullptr) {
+        // A file with bags read into a hero without them: the three blocks
+        // are passed over so the hot slots after them still read.
+        for (int block = 0; block < 3; ++block) {
+            stream->BeginBlock();
+            stream->EndBlock();
+        }
+        return;
+    }
+    PlayerBodyStreamInventoryCtrl(controller->GetInventoryCtrl(), *this, stream);
+    stream->BeginBlock();
+    stream->EndBlock();
+    PlayerBodyStreamEquipment(controller->GetEquipmentCtrl(), *this, stream);
+}
+
+bool Player::StreamProperties(IOStream* stream)
+{
+    if (stream == nullptr)
+        return false;
+    StreamPlayerBlock(stream);
+    if (!GetSkillManager().StreamProperties(stream))
+        return false;
+    StreamPropertiesUI(stream);
+    GetLevelControl().StreamProperties(stream);
+    GetCharacterBio().StreamProperties(*stream);
+    GetPlayStats().StreamProperties(stream);
+    StreamPropertiesInventory(stream);
+    stream->BeginBlock();
+    for (unsigned slot = 0; slot < PlayerHotSlotCtrl::kNumSlots; ++slot)
+        PlayerBodyStreamHotSlot(*this, slot, stream);
+    stream->EndBlock();
+    return true;
+}
+
+bool Player::StreamPropertiesQuestTokens(IOStream* stream)
+{
+    if (stream == nullptr)
+        return false;
+    int versionNumber = 1;
+    stream->StreamPropertyEx("versionNumber", versionNumber);
+    stream->BeginBlock();
+    if (stream->IsReading()) {
+        int count = 0;
+        stream->StreamPropertyEx("numberOfTriggerTokens", count);
+        for (int index = 0; index < count && !NothingLeftToRead(stream); ++index) {
+            const int64_t before = ReadPosition(stream);
+            TriggerToken token;
+            token.StreamProperties(stream);
+            // A count larger than the tokens there ends at the first entry
+            // that held no token.
+            if (ReadPosition(stream) == before || token.GetName().empty())
+                break;
+            pendingTokens.push_back(std::move(token));
+        }
+    } else {
+        // Tokens granted since the last update are held too: a save right
+        // after a load must not drop them.
+        int count = static_cast<int>(triggerTokens.size() + pendingTokens.size());
+        stream->StreamPropertyEx("numberOfTriggerTokens", count);
+        for (TriggerToken& token : triggerTokens)
+            token.StreamProperties(stream);
+        for (TriggerToken& token : pendingTokens)
+            token.StreamProperties(stream);
+    }
+    stream->EndBlock();
+    return true;
+}
+
+} // namespace GAME
