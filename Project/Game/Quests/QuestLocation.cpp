@@ -13,6 +13,9 @@ namespace {
 template <class Event>
 void SendQuestLocationEvent(const QuestLocation& location, uint32_t eventId)
 {
+    // At shut-down the event manager may be gone before the last objects.
+    if (!EventManager::HasInstantiated())
+        return;
     Event event;
     event.objectName = location.GetObjectName();
     event.objectId = location.GetObjectId();

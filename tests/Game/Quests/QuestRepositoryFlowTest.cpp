@@ -8,9 +8,12 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Files/Crc32.h"
 #include "Engine/Files/IOStreamRead.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Engine/World/World.h"
+#include "Game/Creatures/Monster.h"
 #include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestLocation.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/QuestStep.h"
 #include "Game/Rules/GameEvents.h"
@@ -248,6 +251,25 @@ TEST_F(QuestRepositoryFlowTest, DeathsReachTheListenersOfTheNormalisedNameOnce)
     EXPECT_EQ(death->heard, 1);
 }
 
+TEST_F(QuestRepositoryFlowTest, ADeathGoesToTheSpawnProxyOnlyWhenItsRecordHasNoListeners)
+{
+    Monster* wolf = DynamicCast<Monster>(ObjectManager::Get()->CreateObjectFromClassName("Monster"));
+    ASSERT_NE(wolf, nullptr);
+    wolf->SetProxyParent("Proxies/Camp.dbr");
+    TestDeathCondition byProxy(1);
+    TestDeathCondition byRecord(2);
+    repository->AddCreatureDeath("proxies\\camp.dbr", &byProxy);
+    SendDeath("records/wolf.dbr", wolf->GetObjectId());
+    EXPECT_EQ(byProxy.heard, 1);
+    repository->AddCreatureDeath("Records/Wolf.dbr", &byRecord);
+    repository->AddCreatureDeath("records/wolf.dbr", &byRecord);
+    SendDeath("records/wolf.dbr", wolf->GetObjectId());
+    EXPECT_EQ(byRecord.heard, 1);
+    EXPECT_EQ(byProxy.heard, 1);
+    ObjectManager::Get()->DestroyObjectEx(wolf, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(100);
+}
+
 TEST_F(QuestRepositoryFlowTest, FindsConditionsAndActionsByClassAndState)
 {
     Quest* quest = AddFlowQuest("Lost Ring");
@@ -322,6 +344,16 @@ TEST_F(QuestRepositoryFlowTest, ASpawnWaitsForItsLocationAndIsRememberedAfterwar
     EventManager::Get()->Send(&camp, kGenericEntityInitialUpdateEventId);
     EXPECT_TRUE(repository->HasSpawnedEntity("records/wolf.dbr", "quests/camp.dbr"));
     EXPECT_FALSE(repository->HasSpawnedEntity("records/wolf.dbr", "quests/elsewhere.dbr"));
+
+    // At a location that is there the entity is made at once and nothing is
+    // remembered, so a second request makes another.
+    Object* here = ObjectManager::Get()->CreateObjectFromClassName("QuestLocation");
+    ASSERT_NE(DynamicCast<QuestLocation>(here), nullptr);
+    here->SetObjectName("Quests/Here.dbr");
+    repository->SpawnEntity("records/wolf.dbr", "QUESTS\\HERE.DBR", false);
+    EXPECT_FALSE(repository->HasSpawnedEntity("records/wolf.dbr", "quests/here.dbr"));
+    ObjectManager::Get()->DestroyObjectEx(here, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(100);
 }
 
 class QuestRepositoryLoadTest : public InitializedEngineFixture
