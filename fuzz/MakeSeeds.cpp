@@ -92,6 +92,7 @@
 #include "Writers/WorldFileWriter.h"
 #include "Writers/VideoFileWriter.h"
 #include "Writers/Mp3Writer.h"
+#include "Writers/QuestFileWriter.h"
 #include "Writers/SoundSignals.h"
 #include "Writers/WavWriter.h"
 
@@ -552,6 +553,36 @@ void QuestStates()
     Seed("QuestStateFuzz", "whole", Prefixed({0}, whole));
     if (whole.size() > trailer)
         Seed("QuestStateFuzz", "body", Prefixed({1}, Bytes(whole.begin(), whole.end() - static_cast<long>(trailer))));
+}
+
+// Quest files from their text layout: a whole quest, one whose counts
+// overstate what follows, and one with more steps than ids can tell apart.
+void QuestFiles()
+{
+    QuestFile ring;
+    ring.title = "Lost Ring";
+    ring.rewardGold[1] = 250;
+    ring.rewardItemTag[2] = "tagCrown";
+    QuestFileStep step;
+    step.name = "Find the ring";
+    QuestFileTrigger trigger;
+    trigger.displayTag = "tagFind";
+    trigger.isActive = true;
+    trigger.conditions.push_back({"Condition_KillCreature", "", false, false, true, false, {}});
+    trigger.actions.push_back({"Action_GiveToken", "", 1.5f, {}});
+    step.triggers = {trigger, trigger};
+    step.triggers[1].bRatchet = true;
+    step.completion.actions.push_back({"Action_GiveToken", "", 0.0f, {}});
+    ring.steps = {step, step};
+    Seed("QuestFileFuzz", "ring.qst", WriteQuestFile(ring));
+    QuestFile overstated = ring;
+    overstated.statedStepCount = 1 << 30;
+    overstated.steps[0].statedTriggerCount = 1 << 30;
+    overstated.steps[0].triggers[0].statedConditionCount = 1 << 30;
+    Seed("QuestFileFuzz", "overstated.qst", WriteQuestFile(overstated));
+    QuestFile many;
+    many.steps.resize(260);
+    Seed("QuestFileFuzz", "many-steps.qst", WriteQuestFile(many));
 }
 
 void InterfaceSkins()
@@ -1628,6 +1659,7 @@ int main(int argc, char** argv)
     WorldSettings();
     Triggers();
     QuestStates();
+    QuestFiles();
     LevelFiles();
     InterfaceSkins();
     ShaderFiles();

@@ -92,10 +92,8 @@ if(NOT FUZZ_FRAME)
   target_link_libraries(FuzzFrame PUBLIC ${FUZZ_WRITERS})
   set(FUZZ_FRAME_PARTS FuzzFrame)
 endif()
-if(TARGET QuestStateFuzz)
-  target_link_libraries(QuestStateFuzz PRIVATE ${FUZZ_QUESTS})
-endif()
-foreach(target CharacterFileFuzz ActionPacketFuzz TeamWireFuzz BioStateFuzz DamageReplicaFuzz DamageRoundTripFuzz
+# Quests reach the rules, creatures and world objects: they take the game's sources.
+foreach(target QuestStateFuzz QuestFileFuzz CharacterFileFuzz ActionPacketFuzz TeamWireFuzz BioStateFuzz DamageReplicaFuzz DamageRoundTripFuzz
     ConfigCmdPacketFuzz GamePacketFuzz SkillStateFuzz ItemReplicaFuzz CreatureStateFuzz)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE ${FUZZ_CHARACTERS})

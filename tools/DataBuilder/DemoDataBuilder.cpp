@@ -14,6 +14,7 @@
 #include "DataBuilder/AnimationCompiler.h"
 #include "DataBuilder/FontCompiler.h"
 #include "DataBuilder/MeshCompiler.h"
+#include "DataBuilder/QuestCompiler.h"
 #include "DataBuilder/RecordCompiler.h"
 #include "DataBuilder/ShaderCompiler.h"
 #include "DataBuilder/SourceText.h"
@@ -181,6 +182,8 @@ bool DemoDataBuilder::CompileResource(const std::string& archive, const std::str
         compiled = MeshCompiler::Compile(name, text, bytes, error);
     else if (EndsWith(target, ".fnt"))
         compiled = FontCompiler::Compile(name, text, bytes, error);
+    else if (EndsWith(target, ".qst"))
+        compiled = QuestCompiler::Compile(name, text, bytes, error);
     else if (EndsWith(target, ".anm"))
         compiled = AnimationCompiler::Compile(name, text, bytes, error);
     else if (EndsWith(target, ".ssh"))

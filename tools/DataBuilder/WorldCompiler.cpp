@@ -208,6 +208,7 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
     std::vector<RegionSource> regions;
     std::vector<MapFileWriter::Spawn> spawns;
     std::vector<GroupSource> groups;
+    std::vector<std::string> questFiles;
     SectorDataManager sectorData;
     std::map<std::string, SectorSource> sectors;
     // The region later statements add to: the last one made, or the one
@@ -330,6 +331,15 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
                 return false;
             }
         }
+        else if (w[0] == "quest")
+        {
+            if (w.size() != 2)
+            {
+                error = where + "quest FILE";
+                return false;
+            }
+            questFiles.push_back(w[1]);
+        }
         else if (w[0] == "fill")
         {
             const auto found = w.size() == 2 ? sectors.find(w[1]) : sectors.end();
@@ -395,7 +405,10 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
         sectorData.Save(bytes);
         map.SectorData(std::vector<uint8_t>(bytes.GetBuffer(), bytes.GetBuffer() + bytes.GetSize()));
     }
-    world.QuestFiles({});
+    // The game reads the quest list from the map; the world file keeps it too.
+    if (!questFiles.empty())
+        map.QuestFiles(questFiles);
+    world.QuestFiles(questFiles);
     world.Regions(worldRegions);
     // The groups go into both files: the game loads its world from the map.
     if (!groups.empty())

@@ -31,6 +31,7 @@ namespace GAME {
 //                              level's layer of the sector's kind)
 //   watertype, waterlayer, pool, waterpath, waves, point
 //                              the last region's water (see WaterCompiler)
+//   quest FILE                 a quest file the world lists, in order
 //   within NAME                the statements after it add to that region,
 //                              given before, until the next region
 // "The last region" is the one made last, or the one "within" names.

@@ -16,6 +16,10 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(Trigger, QuestDebugElement)
 
+namespace {
+constexpr int kMaxTriggerElements = 256;
+} // namespace
+
 Trigger::Trigger() : Trigger(0xFFFFFFFFu) {}
 
 Trigger::Trigger(unsigned id) : id(id) {}
@@ -263,10 +267,15 @@ void Trigger::SerializeConditions(IOStream* stream)
     stream->StreamPropertyEx("conditionCount", count);
     if (stream->IsReading())
     {
-        for (int entry = 0; entry < count && !NothingLeftToRead(stream); ++entry)
+        // Ids hold the index in one byte: the first 256 are kept. A count
+        // that overstates the entries ends at the first missing class name.
+        for (int entry = 0; entry < count && entry < kMaxTriggerElements && !NothingLeftToRead(stream); ++entry)
         {
             std::string className;
+            const int64_t before = ReadPosition(stream);
             stream->StreamPropertyEx("conditionClassName", className);
+            if (ReadPosition(stream) == before)
+                break;
             TriggerCondition* condition = TriggerConditionFactory::Get().Spawn(
                 className.c_str(), id | (static_cast<unsigned>(conditions.size()) & 0xFFu));
             stream->BeginBlock();
@@ -304,10 +313,15 @@ void Trigger::SerializeActions(IOStream* stream)
     stream->StreamPropertyEx("actionCount", count);
     if (stream->IsReading())
     {
-        for (int entry = 0; entry < count && !NothingLeftToRead(stream); ++entry)
+        // Ids hold the index in one byte: the first 256 are kept. A count
+        // that overstates the entries ends at the first missing class name.
+        for (int entry = 0; entry < count && entry < kMaxTriggerElements && !NothingLeftToRead(stream); ++entry)
         {
             std::string className;
+            const int64_t before = ReadPosition(stream);
             stream->StreamPropertyEx("actionClassName", className);
+            if (ReadPosition(stream) == before)
+                break;
             TriggerAction* action = TriggerActionFactory::Get().Spawn(
                 className.c_str(), id | (static_cast<unsigned>(actions.size()) & 0xFFu));
             stream->BeginBlock();

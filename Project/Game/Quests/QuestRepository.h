@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Engine/Core/CriticalSection.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/Name.h"
 #include "Engine/Core/Singleton.h"
 
 namespace GAME {
@@ -14,7 +16,71 @@ namespace GAME {
 class IOStream;
 class Quest;
 class QuestStateSaveThread;
+class Trigger;
 class TriggerAction;
+class TriggerCondition;
+struct GameEvent_CompleteQuestNow;
+struct GameEvent_CreatureDeath;
+struct GameEvent_CreatureInitialUpdate;
+struct GameEvent_EnterBoundingVolume;
+struct GameEvent_GenericEntityInitialUpdate;
+struct QuestNetMsg_ProxySpawn;
+
+// Game event 20: a player began talking to an NPC.
+constexpr uint32_t kConversationBeginEventId = 20;
+struct GameEvent_ConversationBegin : GameEvent
+{
+    GameEvent_ConversationBegin() : GameEvent(kConversationBeginEventId) {}
+    std::string npcName;
+    uint32_t playerId = 0;
+};
+
+// Game event 30: a quest reward was given. The repository records it and
+// sends it again, handled, when a saved game is loaded.
+constexpr uint32_t kRewardEventId = 30;
+struct GameEvent_Reward : GameEvent
+{
+    GameEvent_Reward() : GameEvent(kRewardEventId) {}
+    bool handled = false;
+    Name quest;
+    int region = 0;
+    std::string locationTag;
+    std::string titleTag;
+    std::u16string text;
+};
+
+// Game event 48: the quests of the game were dropped.
+constexpr uint32_t kQuestRepositoryResetEventId = 48;
+
+// What conditions and actions wait for, by entity name.
+class CreatureDeathListener
+{
+public:
+    virtual void OnCreatureDeath(const GameEvent_CreatureDeath& event) = 0;
+
+protected:
+    virtual ~CreatureDeathListener() = default;
+};
+
+class CreatureInitialUpdateListener
+{
+public:
+    virtual void OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event) = 0;
+
+protected:
+    virtual ~CreatureInitialUpdateListener() = default;
+};
+
+class GenericEntityInitialUpdateListener
+{
+public:
+    virtual void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) = 0;
+    // A proxy spawn announced by the server.
+    virtual void OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn&) {}
+
+protected:
+    virtual ~GenericEntityInitialUpdateListener() = default;
+};
 
 // Owns the quests of the running game and the quest counters, and saves and
 // restores their run-time state.
@@ -29,11 +95,39 @@ class QuestRepository : public Singleton<QuestRepository>
     friend class Singleton<QuestRepository>;
 
 public:
-    // Drops every quest for a new game. Counters live as long as the
-    // repository; the debug flag stays.
+    // A fired trigger, by quest, step index, trigger index and action target.
+    struct FiredTrigger
+    {
+        Name questName;
+        int stepIdx = 0;
+        int triggerIdx = 0;
+        unsigned target = 0;
+        bool operator==(const FiredTrigger& other) const = default;
+    };
+    struct Reward
+    {
+        Name quest;
+        int region = 0;
+        std::string locationTag;
+        std::string titleTag;
+        std::u16string text;
+    };
+    // Bits of the Find queries: triggers not fired, fired; conditions not
+    // satisfied, satisfied.
+    enum FindFlags : unsigned {
+        FindUnfired = 1,
+        FindFired = 2,
+        FindUnsatisfied = 4,
+        FindSatisfied = 8,
+    };
+
+    // Drops every quest and everything that waits for one, the counters and
+    // the dialog-window messages too, so a second game starts clean; the
+    // debug flag stays. Sends game event 48.
     void Reset();
-    // Quest definitions come from the quest files of the world; no reader of
-    // them exists yet, so the quests added with AddQuest are all there is.
+    // Reads every quest file the world lists, in order: a file listed twice
+    // once, at most 256 quests (ids hold the index in one byte). A file that
+    // does not open gets crc 0; one whose stream is not valid is skipped.
     bool Load();
 
     // The repository takes ownership; null is refused (false).
@@ -43,6 +137,64 @@ public:
     Quest* GetQuest(unsigned index) const;
     // The first quest with that title, or null.
     Quest* GetQuest(const std::string& title) const;
+    // The first quest with that handle, or null.
+    Quest* GetQuest(const Name& handle) const;
+    // The action an id names, every byte checked; null for ids naming nothing.
+    TriggerAction* FindActionById(unsigned actionId) const;
+
+    // Firing actions: held while the dialog window is open for actions that
+    // wait for it, delayed by their delay time, or fired at once.
+    void FireAction(TriggerAction* action, unsigned target);
+    // Closes the dialog window and fires what waited for it.
+    void FlushDialogWindowActions();
+    // Fires the delayed actions at once, whatever their time.
+    void FlushDelayedActions();
+    void SetDialogWindowOpen(bool open) { dialogWindowOpen = open; }
+    bool IsDialogWindowOpen() const { return dialogWindowOpen; }
+    // The condition becomes satisfied when the time has run out.
+    void AddTimeoutCondition(TriggerCondition* condition, float seconds);
+
+    // Fired-trigger records: equal records are kept once.
+    void AddTrigger(const Name& quest, int stepIdx, int triggerIdx, unsigned target);
+    void ClearTriggers();
+    std::vector<FiredTrigger> GetFiredTriggers() const;
+    // The triggers polled every update.
+    const std::vector<Trigger*>& GetActiveTriggers() const { return activeTriggers; }
+
+    void AddActiveQuest(const Name& name);
+    bool IsQuestActive(const Name& name) const;
+    const std::vector<Name>& GetActiveQuestList() const { return activeQuestList; }
+
+    void OnReward(const GameEvent_Reward& event);
+    const std::vector<Reward>& GetRewards() const { return rewards; }
+
+    // Routing by normalised entity name; a listener is kept once per name.
+    // Conversation and volume conditions hear their event through
+    // TriggerCondition::HandleEvent.
+    void AddConversationStart(const std::string& npcName, TriggerCondition* condition);
+    void AddCompleteQuestNow(const Name& quest, Quest* listener);
+    void AddCreatureInitialUpdate(const std::string& name, CreatureInitialUpdateListener* listener);
+    void AddEnterBoundingVolume(const std::string& name, TriggerCondition* condition);
+    void AddGenericEntityInitialUpdate(const std::string& name, GenericEntityInitialUpdateListener* listener);
+    void AddCreatureDeath(const std::string& name, CreatureDeathListener* listener);
+
+    void OnConversationBegin(const GameEvent_ConversationBegin& event);
+    void OnCompleteQuestNow(const GameEvent_CompleteQuestNow& event);
+    void OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event);
+    void OnEnterBoundingVolume(const GameEvent_EnterBoundingVolume& event);
+    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event);
+    void OnCreatureDeath(const GameEvent_CreatureDeath& event);
+
+    // Creates the entity at the quest location of that name; when the
+    // location is not there yet, waits for its initial update.
+    void SpawnEntity(const std::string& entityRecord, const std::string& locationName, bool force);
+    bool HasSpawnedEntity(const std::string& entityRecord, const std::string& locationName) const;
+    void RegisterClosedDoor(const std::string& name);
+    void UnregisterClosedDoor(const std::string& name);
+    bool HasDoorClosed(const std::string& name) const;
+
+    std::vector<TriggerCondition*> FindConditionsByType(const std::string& className, unsigned flags) const;
+    std::vector<TriggerAction*> FindActionsByType(const std::string& className, unsigned flags) const;
 
     // Counters are created at 0 by any of these; a counter never set reads 0.
     void SetCounter(const std::string& name, int value);
@@ -50,9 +202,6 @@ public:
     int GetCounter(const std::string& name);
     // (name, value) in name order.
     std::vector<std::pair<std::string, int>> GetCounterData() const;
-
-    // Where the steps of a quest send the actions of a firing trigger.
-    void FireAction(TriggerAction* action, unsigned target);
 
     // Writes folder + "/" + fileName with the plain stream writer. The state
     // is taken on the calling thread; threaded, the file is written by the
@@ -73,14 +222,14 @@ public:
     void RequestClientData() { clientDataRequested = true; }
     bool IsClientDataRequested() const { return clientDataRequested; }
 
-    // The per-frame quest update. The trigger, delayed-action and timeout
-    // machinery it drives comes with the quest rules; until then a frame
-    // changes nothing.
+    // The per-frame quest update: polls the active triggers, releases the
+    // dialog-window actions when the window is closed, runs the delayed
+    // actions and the timeout conditions.
     void Update(int milliseconds);
     // Play begins after a load: the fired triggers of the loaded state fire
-    // again, the recorded rewards are announced as simulated, and the
-    // animation conditions whose animation cannot finish any more are met.
-    // Each waits for the quest rules and does nothing yet.
+    // again (actions that may, without delay or dialog wait), the recorded
+    // rewards are announced as handled, and the animation conditions whose
+    // animation was already played are met.
     void FireTriggers();
     void SimulateRewards();
     void FindZombieAnimationCompleteConditions();
@@ -99,13 +248,59 @@ private:
     QuestRepository();
     ~QuestRepository();
 
+    struct PendingAction
+    {
+        TriggerAction* action;
+        unsigned target;
+        float elapsed;
+    };
+    struct TimeoutCondition
+    {
+        TriggerCondition* condition;
+        float remaining;
+    };
+    struct NameLess
+    {
+        bool operator()(const Name& a, const Name& b) const;
+    };
+    template <class Listener>
+    using RoutingTable = std::map<std::string, std::vector<Listener*>>;
+    class EventRouter;
+
     void StreamState(IOStream* stream);
     static std::string JoinPath(const std::string& folder, const std::string& fileName);
+    void RebuildActiveTriggers();
+    void _FireAction(TriggerAction* action, unsigned target);
+    void __FireAction(TriggerAction* action, unsigned target);
+    void FireDialogWindowActions();
+    template <class Listener>
+    static void AddListener(RoutingTable<Listener>& table, const std::string& name, Listener* listener);
 
-    // Guards the quests and counters while their state is streamed.
+    // The quest lock: fired-trigger records, rewards, trigger polling and the
+    // state file. Re-entrant, so actions fired while polling may record.
     mutable CriticalSection lock;
     std::vector<Quest*> quests;
+    std::vector<FiredTrigger> firedTriggers;
+    std::vector<Trigger*> activeTriggers;
+    std::vector<Name> activeQuestList;
     std::map<std::string, int> counters;
+    std::vector<std::pair<std::string, std::string>> pendingSpawns;
+    std::vector<std::pair<std::string, std::string>> spawnedEntities;
+    std::vector<std::string> closedDoors;
+    std::vector<std::pair<TriggerAction*, unsigned>> dialogWindowActions;
+    bool dialogWindowOpen = false;
+    std::vector<PendingAction> newDelayedActions;
+    std::vector<PendingAction> delayedActions;
+    std::vector<TimeoutCondition> newTimeoutConditions;
+    std::vector<TimeoutCondition> timeoutConditions;
+    RoutingTable<TriggerCondition> conversationStarts;
+    std::map<Name, std::vector<Quest*>, NameLess> completeQuestNow;
+    RoutingTable<CreatureInitialUpdateListener> creatureInitialUpdates;
+    RoutingTable<TriggerCondition> enterBoundingVolumes;
+    RoutingTable<GenericEntityInitialUpdateListener> genericEntityInitialUpdates;
+    RoutingTable<CreatureDeathListener> creatureDeaths;
+    std::vector<Reward> rewards;
+    std::vector<std::unique_ptr<EventRouter>> routers;
     bool debugging = false;
     bool clientDataRequested = false;
     std::unique_ptr<QuestStateSaveThread> saveThread;

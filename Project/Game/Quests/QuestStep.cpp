@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Engine/Files/IOStream.h"
+#include <cstring>
+
+#include "Engine/Core/LogLine.h"
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Triggers/CallbackFunctor.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
@@ -13,12 +19,190 @@ GAME_REGISTER_CLASS(QuestStep, QuestDebugElement)
 
 QuestStep::QuestStep() : QuestStep(0xFFFFFFFFu) {}
 
-QuestStep::QuestStep(unsigned id) : id(id) {}
+namespace {
+
+// A trigger is armed only while its step is not complete.
+class QuestStepArmingFunctor : public BooleanCallbackFunctor
+{
+public:
+    explicit QuestStepArmingFunctor(const QuestStep* step) : step(step) {}
+    bool Call() override { return step->IsEnabled(); }
+    void Release() override { delete this; }
+
+private:
+    const QuestStep* step;
+};
+
+class QuestStepFiredFunctor : public VoidCallbackFunctor
+{
+public:
+    explicit QuestStepFiredFunctor(QuestStep* step) : step(step) {}
+    void Call(Trigger* trigger) override { step->OnTriggerFired(trigger); }
+    void Release() override { delete this; }
+
+private:
+    QuestStep* step;
+};
+
+} // namespace
+
+QuestStep::QuestStep(unsigned id) : id(id), completionTrigger(Trigger::Spawn(0xFFFFFFFFu))
+{
+    completionTrigger->SetParent(this);
+}
 
 QuestStep::~QuestStep()
 {
     for (Trigger* trigger : triggers)
         Trigger::Delete(trigger);
+    Trigger::Delete(completionTrigger);
+}
+
+bool QuestStep::NextIsBlock(IOStream* stream)
+{
+    if (!stream->IsReading())
+        return true;
+    const IOStreamRead* reader = dynamic_cast<const IOStreamRead*>(stream);
+    if (reader == nullptr)
+        return true;
+    static const char kKey[] = "begin_block";
+    const uint32_t keyLength = sizeof kKey - 1;
+    const uint32_t position = reader->GetPosition();
+    const uint32_t length = reader->GetFileLength();
+    if (length < position || length - position < 4 + keyLength)
+        return false;
+    const uint8_t* at = reader->GetFileBuffer() + position;
+    const uint32_t stored = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                            (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+    return stored == keyLength && std::memcmp(at + 4, kKey, keyLength) == 0;
+}
+
+bool QuestStep::Serialize(IOStream* stream)
+{
+    const bool reading = stream->IsReading();
+    if (!NextIsBlock(stream))
+        return false;
+    stream->BeginBlock();
+    stream->StreamPropertyEx("name", name);
+    stream->StreamPropertyEx("nextTaskDescription", nextTaskDescription);
+    stream->EndBlock();
+
+    stream->BeginBlock();
+    int count = reading ? 0 : static_cast<int>(triggers.size());
+    stream->StreamPropertyEx("max", count);
+    if (reading) {
+        if (count > Quest::kMaxElements)
+            LogLine(1, "Quest: step %s of %s lists %d triggers; the first %d are kept", name.c_str(),
+                    questTitle.c_str(), count, Quest::kMaxElements);
+        const int kept = std::min(count, Quest::kMaxElements);
+        for (int index = 0; index < kept && NextIsBlock(stream); ++index) {
+            const unsigned triggerId = ((static_cast<unsigned>(index) & 0xFFu) << 8) | id;
+            Trigger* trigger = Trigger::Spawn(triggerId);
+            trigger->SetDbgParentName(questTitle);
+            trigger->Serialize(stream);
+            trigger->SetArmingFunctor(new QuestStepArmingFunctor(this));
+            trigger->SetNotifyFiredFunctor(new QuestStepFiredFunctor(this));
+            trigger->SetParent(this);
+            triggers.push_back(trigger);
+        }
+    } else {
+        for (Trigger* trigger : triggers)
+            trigger->Serialize(stream);
+    }
+    // Closing the block skips any triggers past the ones kept.
+    stream->EndBlock();
+
+    // The completion trigger is read into the one the step owns; its actions
+    // reach the repository through this step like the others'.
+    if (NextIsBlock(stream)) {
+        stream->BeginBlock();
+        completionTrigger->SetDbgParentName(questTitle);
+        completionTrigger->SetParent(this);
+        completionTrigger->Serialize(stream);
+        stream->EndBlock();
+    }
+    return true;
+}
+
+void QuestStep::OnTriggerFired(void* fired)
+{
+    Trigger* trigger = static_cast<Trigger*>(fired);
+    if (parent != nullptr)
+        QuestRepository::Get()->AddTrigger(parent->GetHandle(), parent->GetIdxOfQuestStep(this),
+                                           GetIdxOfTrigger(trigger), trigger->GetActionTarget());
+    for (const Trigger* each : triggers)
+        if (!each->HasFired())
+            return;
+    OnCompletion(true, true, true);
+}
+
+void QuestStep::OnCompletion(bool fireCompletion, bool a, bool b)
+{
+    if (complete)
+        return;
+    if (fireCompletion && completionTrigger != nullptr) {
+        completionTrigger->SetActionTarget(gGameEngine != nullptr ? gGameEngine->GetPlayerId() : 0);
+        completionTrigger->Fire(true);
+    }
+    complete = true;
+    if (fireCompletion && parent != nullptr) {
+        parent->SetSummaryTag(nextTaskDescription);
+        parent->OnStepComplete(a, b);
+    }
+}
+
+void QuestStep::MarkTriggersFired()
+{
+    for (Trigger* trigger : triggers)
+        trigger->Fire(false);
+}
+
+void QuestStep::GetActiveTriggers(std::vector<Trigger*>& list) const
+{
+    for (Trigger* trigger : triggers) {
+        if (trigger->IsActive())
+            list.push_back(trigger);
+        if (trigger->IsRatchet())
+            list.push_back(trigger);
+    }
+}
+
+void QuestStep::GetQuestInformation(std::vector<std::string>& information) const
+{
+    for (const Trigger* trigger : triggers)
+        trigger->GetQuestInformation(information);
+}
+
+bool QuestStep::ContainsToken(const char* token) const
+{
+    for (const Trigger* trigger : triggers)
+        if (trigger->ContainsToken(token))
+            return true;
+    return false;
+}
+
+void QuestStep::RemoveTokenReferences(const char* token)
+{
+    for (Trigger* trigger : triggers)
+        trigger->RemoveTokenReferences(token);
+}
+
+void QuestStep::MoveUpInParent()
+{
+    if (parent != nullptr)
+        parent->MoveUp(this);
+}
+
+void QuestStep::MoveDownInParent()
+{
+    if (parent != nullptr)
+        parent->MoveDown(this);
+}
+
+void QuestStep::RemoveFromParent()
+{
+    if (parent != nullptr)
+        parent->RemoveQuestStep(this);
 }
 
 Trigger* QuestStep::GetTriggerOfIdx(int index) const

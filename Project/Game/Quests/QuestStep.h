@@ -38,6 +38,37 @@ public:
     bool IsComplete() const { return complete; }
     bool IsEnabled() const { return !complete; }
     void SetCompleted() { complete = true; }
+    const std::string& GetNextTaskDescription() const { return nextTaskDescription; }
+    void SetNextTaskDescription(const std::string& value) { nextTaskDescription = value; }
+    const std::string& GetQuestTitle() const { return questTitle; }
+    void SetQuestTitle(const std::string& value) { questTitle = value; }
+    Trigger* GetCompletionTrigger() const { return completionTrigger; }
+
+    // The step's part of the quest file. Reading keeps the first 256
+    // triggers and stops at the first whose block is missing; false when
+    // the step's own block is missing (nothing was read).
+    bool Serialize(IOStream* stream);
+    // True when the stream writes, or reads and the next key opens a block:
+    // a count that overstates what follows ends there.
+    static bool NextIsBlock(IOStream* stream);
+
+    // A trigger of this step fired: recorded with the repository; the last
+    // one completes the step.
+    void OnTriggerFired(void* trigger);
+    // Completes the step once; fireCompletion fires the completion trigger
+    // and tells the quest (a and b travel with its completion).
+    void OnCompletion(bool fireCompletion, bool a, bool b);
+    // Every trigger marked fired without running its actions.
+    void MarkTriggersFired();
+
+    void GetActiveTriggers(std::vector<Trigger*>& list) const;
+    void GetQuestInformation(std::vector<std::string>& information) const;
+    bool ContainsToken(const char* token) const;
+    void RemoveTokenReferences(const char* token);
+
+    void MoveUpInParent();
+    void MoveDownInParent();
+    void RemoveFromParent();
 
     int GetTriggerCount() const { return static_cast<int>(triggers.size()); }
     // Null when the index, taken as unsigned, is not below the count.
@@ -74,9 +105,12 @@ private:
     unsigned id;
     std::string name = "New Quest Step";
     std::string comments;
+    std::string nextTaskDescription;
     std::vector<Trigger*> triggers;
+    Trigger* completionTrigger;
     Quest* parent = nullptr;
     bool complete = false;
+    std::string questTitle;
 };
 
 } // namespace GAME

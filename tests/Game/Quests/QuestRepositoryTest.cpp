@@ -117,9 +117,9 @@ TEST_F(QuestRepositoryTest, CountersStartAtZeroAndListInNameOrder)
     repository->AdjustCounter("bandits", 2);
     const std::vector<std::pair<std::string, int>> expected = {{"bandits", 4}, {"never", 0}, {"wolves", 3}};
     EXPECT_EQ(repository->GetCounterData(), expected);
-    // Counters outlive a new game.
+    // A new game starts its counters at zero.
     repository->Reset();
-    EXPECT_EQ(repository->GetCounter("wolves"), 3);
+    EXPECT_EQ(repository->GetCounter("wolves"), 0);
 }
 
 TEST_F(QuestRepositoryTest, StateRoundTripsDirectlyAndThroughTheSaveThread)

@@ -181,7 +181,7 @@ const RegisteredClass kGameClasses[] = {
         {"Prop", "Actor", true},
         {"Proxy", "Actor", true},
         {"Puppet", "Actor", true},
-        {"QuestLocation", "Actor", false},
+        {"QuestLocation", "Actor", true},
         {"ScriptPoint", "Actor", false},
         {"LightOfRaMarker", "Actor", false},
         {"CharonGeyserMarker", "Actor", false},

@@ -292,11 +292,12 @@ TEST_F(SaveCharacterTest, QuestStateIsSavedBesideTheTokensAndLoadedWithThem)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(QuestRepository::Get()->GetCounter("bridges"), 5);
 
-    // Without readable tokens the quest state is not read either.
+    // Without readable tokens the quest state is not read either: the new
+    // game's counters stay at zero.
     QuestRepository::Get()->SetCounter("bridges", 1);
     ASSERT_NE(game->LoadPlayerFile(CharacterPath("Ava"), true, questFolder + "Missing.zev", questFolder, "Quest.zev", true),
               nullptr);
-    EXPECT_EQ(QuestRepository::Get()->GetCounter("bridges"), 1);
+    EXPECT_EQ(QuestRepository::Get()->GetCounter("bridges"), 0);
 }
 
 } // namespace GAME

@@ -1,0 +1,65 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/World/World.h"
+#include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/QuestStep.h"
+#include "Engine/Triggers/Trigger.h"
+#include "Support/EngineFixture.h"
+#include "DemoDataFolder.h"
+
+namespace GAME {
+
+namespace {
+
+class DemoQuestTest : public EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(std::filesystem::is_directory(kDemoData)) << kDemoData << " is built by the target demo-data";
+        ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
+        std::filesystem::copy_file(kDemoData + "/config/Kestrova/registry.txt", folder.Path("registry.txt"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        for (const char* part : {"/Database", "/Resources", "/Text"})
+            ASSERT_TRUE(fileSystem.AddSource(FileSystem::PartitionBase, kDemoData + part, nullptr, false,
+                                             std::string(part) != "/Database", false));
+        GraphicsEngineSettings settings;
+        settings.deviceName = "Null";
+        settings.width = 64;
+        settings.height = 64;
+        settings.forceWindowed = true;
+        ASSERT_TRUE(engine->Initialize(nullptr, settings, false, false, &fileSystem, "install"));
+    }
+    void TearDown() override
+    {
+        QuestRepository::Destroy();
+        EngineFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(DemoQuestTest, TheCampaignLoadsItsQuestWithTheWorld)
+{
+    World* world = engine->GetWorld();
+    ASSERT_TRUE(world->Load("Levels/World/World01.map", false, true));
+    QuestRepository* repository = QuestRepository::Get();
+    repository->Load();
+    ASSERT_EQ(repository->GetNumQuests(), 1u);
+    const Quest* quest = repository->GetQuest(0u);
+    EXPECT_EQ(quest->GetName(), "The Keeper's Errand");
+    EXPECT_NE(quest->GetCRC(), 0u);
+    ASSERT_EQ(quest->GetStepCount(), 1);
+    const Trigger* talk = quest->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0);
+    ASSERT_NE(talk, nullptr);
+    EXPECT_FALSE(talk->HasFired());
+}
+
+} // namespace GAME
