@@ -8,6 +8,7 @@
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/FixedItem.h"
+#include "Game/Quests/Triggers/TriggerEvents.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 
@@ -95,7 +96,10 @@ std::string QuestActionsItems(const std::string (&items)[3])
            TriggerShortNameOrEmpty(items[2]);
 }
 
-std::string QuestActionsInterruptions(bool allow) { return allow ? "Allow Interruptions" : "Don't Allow Interruptions"; }
+std::string QuestActionsInterruptions(bool allow)
+{
+    return allow ? "Allow Interruptions" : "Don't Allow Interruptions";
+}
 
 std::string QuestActionsMarkerType(int type)
 {
@@ -347,9 +351,11 @@ void Action_OrientNPC::SerializeChildProperties(IOStream* stream)
     SignUpForEntities();
 }
 
-Action_TaskCreatureToLocation::Action_TaskCreatureToLocation() : Action_TaskCreatureToLocation(kQuestActionPrototypeId) {}
+Action_TaskCreatureToLocation::Action_TaskCreatureToLocation() : Action_TaskCreatureToLocation(kQuestActionPrototypeId)
+{}
 
-Action_TaskCreatureToLocation::Action_TaskCreatureToLocation(unsigned id, Trigger* parent) : TriggerEntityAction(id, parent)
+Action_TaskCreatureToLocation::Action_TaskCreatureToLocation(unsigned id, Trigger* parent)
+    : TriggerEntityAction(id, parent)
 {
     Bind(&creature, true);
     Bind(&location, true);
@@ -387,9 +393,11 @@ void Action_NpcPlayAnimation::SerializeChildProperties(IOStream* stream)
     SignUpForEntities();
 }
 
-Action_SetCharacterInvincible::Action_SetCharacterInvincible() : Action_SetCharacterInvincible(kQuestActionPrototypeId) {}
+Action_SetCharacterInvincible::Action_SetCharacterInvincible() : Action_SetCharacterInvincible(kQuestActionPrototypeId)
+{}
 
-Action_SetCharacterInvincible::Action_SetCharacterInvincible(unsigned id, Trigger* parent) : TriggerEntityAction(id, parent)
+Action_SetCharacterInvincible::Action_SetCharacterInvincible(unsigned id, Trigger* parent)
+    : TriggerEntityAction(id, parent)
 {
     Bind(&npc, true);
     SetListens(true, true);
@@ -599,7 +607,8 @@ void Action_OpenDynGridEntrance::SerializeChildProperties(IOStream* stream)
 
 Action_DispenseItemFromChest::Action_DispenseItemFromChest() : Action_DispenseItemFromChest(kQuestActionPrototypeId) {}
 
-Action_DispenseItemFromChest::Action_DispenseItemFromChest(unsigned id, Trigger* parent) : TriggerEntityAction(id, parent)
+Action_DispenseItemFromChest::Action_DispenseItemFromChest(unsigned id, Trigger* parent)
+    : TriggerEntityAction(id, parent)
 {
     Bind(&chest, true);
     SetListens(false, false);
@@ -617,7 +626,8 @@ void Action_DispenseItemFromChest::SerializeChildProperties(IOStream* stream)
 
 Action_SpawnEntityAtLocation::Action_SpawnEntityAtLocation() : Action_SpawnEntityAtLocation(kQuestActionPrototypeId) {}
 
-Action_SpawnEntityAtLocation::Action_SpawnEntityAtLocation(unsigned id, Trigger* parent) : TriggerEntityAction(id, parent)
+Action_SpawnEntityAtLocation::Action_SpawnEntityAtLocation(unsigned id, Trigger* parent)
+    : TriggerEntityAction(id, parent)
 {
     Bind(&location, true);
     SetListens(false, true);
@@ -667,7 +677,10 @@ void Action_BestowTriggerToken::SerializeChildProperties(IOStream* stream)
     stream->StreamPropertyEx("tokenName", tokenName);
 }
 
-bool Action_BestowTriggerToken::ContainsToken(const char* token) const { return token != nullptr && tokenName == token; }
+bool Action_BestowTriggerToken::ContainsToken(const char* token) const
+{
+    return token != nullptr && tokenName == token;
+}
 
 void Action_BestowTriggerToken::RemoveTokenReferences(const char* token)
 {
@@ -686,7 +699,10 @@ void Action_RemoveTriggerToken::SerializeChildProperties(IOStream* stream)
     stream->StreamPropertyEx("tokenName", tokenName);
 }
 
-bool Action_RemoveTriggerToken::ContainsToken(const char* token) const { return token != nullptr && tokenName == token; }
+bool Action_RemoveTriggerToken::ContainsToken(const char* token) const
+{
+    return token != nullptr && tokenName == token;
+}
 
 void Action_RemoveTriggerToken::RemoveTokenReferences(const char* token)
 {
@@ -696,9 +712,12 @@ void Action_RemoveTriggerToken::RemoveTokenReferences(const char* token)
 
 void Action_RemoveTriggerToken::Fire(unsigned, bool) { PostFire(); }
 
-Action_RemoveItemFromInventory::Action_RemoveItemFromInventory() : Action_RemoveItemFromInventory(kQuestActionPrototypeId) {}
+Action_RemoveItemFromInventory::Action_RemoveItemFromInventory()
+    : Action_RemoveItemFromInventory(kQuestActionPrototypeId)
+{}
 
-Action_RemoveItemFromInventory::Action_RemoveItemFromInventory(unsigned id, Trigger* parent) : TriggerAction(id, parent) {}
+Action_RemoveItemFromInventory::Action_RemoveItemFromInventory(unsigned id, Trigger* parent) : TriggerAction(id, parent)
+{}
 
 void Action_RemoveItemFromInventory::SerializeChildProperties(IOStream* stream)
 {
@@ -747,10 +766,7 @@ Action_ClearMapMarker::Action_ClearMapMarker(unsigned id, Trigger* parent) : Tri
     SetUpdatesUI(true);
 }
 
-void Action_ClearMapMarker::SerializeChildProperties(IOStream* stream)
-{
-    stream->StreamPropertyEx("doSound", doSound);
-}
+void Action_ClearMapMarker::SerializeChildProperties(IOStream* stream) { stream->StreamPropertyEx("doSound", doSound); }
 
 void Action_ClearMapMarker::Fire(unsigned, bool) { PostFire(); }
 
@@ -794,10 +810,7 @@ Action_ResetTrigger::Action_ResetTrigger() : Action_ResetTrigger(kQuestActionPro
 
 Action_ResetTrigger::Action_ResetTrigger(unsigned id, Trigger* parent) : TriggerAction(id, parent) {}
 
-void Action_ResetTrigger::SerializeChildProperties(IOStream* stream)
-{
-    stream->StreamPropertyEx("name", name);
-}
+void Action_ResetTrigger::SerializeChildProperties(IOStream* stream) { stream->StreamPropertyEx("name", name); }
 
 void Action_ResetTrigger::Fire(unsigned, bool) { PostFire(); }
 
@@ -818,10 +831,7 @@ Action_SendTutorialEvent::Action_SendTutorialEvent() : Action_SendTutorialEvent(
 
 Action_SendTutorialEvent::Action_SendTutorialEvent(unsigned id, Trigger* parent) : TriggerAction(id, parent) {}
 
-void Action_SendTutorialEvent::SerializeChildProperties(IOStream* stream)
-{
-    stream->StreamPropertyEx("index", index);
-}
+void Action_SendTutorialEvent::SerializeChildProperties(IOStream* stream) { stream->StreamPropertyEx("index", index); }
 
 void Action_SendTutorialEvent::Fire(unsigned, bool) { PostFire(); }
 
@@ -829,10 +839,7 @@ Action_DebugText::Action_DebugText() : Action_DebugText(kQuestActionPrototypeId)
 
 Action_DebugText::Action_DebugText(unsigned id, Trigger* parent) : TriggerAction(id, parent) {}
 
-void Action_DebugText::SerializeChildProperties(IOStream* stream)
-{
-    stream->StreamPropertyEx("debugText", debugText);
-}
+void Action_DebugText::SerializeChildProperties(IOStream* stream) { stream->StreamPropertyEx("debugText", debugText); }
 
 void Action_DebugText::Fire(unsigned, bool) { PostFire(); }
 
@@ -862,10 +869,7 @@ Action_FadeInMusic::Action_FadeInMusic() : Action_FadeInMusic(kQuestActionProtot
 
 Action_FadeInMusic::Action_FadeInMusic(unsigned id, Trigger* parent) : TriggerAction(id, parent) {}
 
-void Action_FadeInMusic::SerializeChildProperties(IOStream* stream)
-{
-    (void)stream;
-}
+void Action_FadeInMusic::SerializeChildProperties(IOStream* stream) { (void)stream; }
 
 void Action_FadeInMusic::Fire(unsigned, bool) { PostFire(); }
 
@@ -873,10 +877,7 @@ Action_FadeOutMusic::Action_FadeOutMusic() : Action_FadeOutMusic(kQuestActionPro
 
 Action_FadeOutMusic::Action_FadeOutMusic(unsigned id, Trigger* parent) : TriggerAction(id, parent) {}
 
-void Action_FadeOutMusic::SerializeChildProperties(IOStream* stream)
-{
-    (void)stream;
-}
+void Action_FadeOutMusic::SerializeChildProperties(IOStream* stream) { (void)stream; }
 
 void Action_FadeOutMusic::Fire(unsigned, bool) { PostFire(); }
 
@@ -1023,25 +1024,30 @@ const char* Action_GiveItem::GetDescription() const
 const char* Action_DispenseItemFromNpc::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Dispense Item {B" + QuestActionsItems(item) + "} From NPC {B" + TriggerShortNameOrEmpty(npc) + "}");
+    return QuestActionsKeep(buffer, "Dispense Item {B" + QuestActionsItems(item) + "} From NPC {B" +
+                                            TriggerShortNameOrEmpty(npc) + "}");
 }
 
 const char* Action_DropItemFromNpc::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Drop Item {B" + QuestActionsItems(item) + "} From {B" + TriggerShortNameOrEmpty(npc) + "}");
+    return QuestActionsKeep(buffer, "Drop Item {B" + QuestActionsItems(item) + "} From {B" +
+                                            TriggerShortNameOrEmpty(npc) + "}");
 }
 
 const char* Action_BoatDialog::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Boat Dialog {B" + TriggerShortNameOrEmpty(npc) + "} with target {B" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + "}");
+    return QuestActionsKeep(buffer, "Boat Dialog {B" + TriggerShortNameOrEmpty(npc) + "} with target {B" +
+                                            std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) +
+                                            "}");
 }
 
 const char* Action_UpdateNPCDialog::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Update {B" + TriggerShortNameOrEmpty(npc) + "}'s Dialog to {B" + TriggerShortNameOrEmpty(dialogFile) + "}");
+    return QuestActionsKeep(buffer, "Update {B" + TriggerShortNameOrEmpty(npc) + "}'s Dialog to {B" +
+                                            TriggerShortNameOrEmpty(dialogFile) + "}");
 }
 
 const char* Action_TalkNPC::GetDescription() const
@@ -1059,25 +1065,32 @@ const char* Action_ClearNPCDialog::GetDescription() const
 const char* Action_IlluminateNpc::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, std::string(isDeluminate ? "Delluminate " : "Illuminate ") + "{B" + TriggerShortNameOrEmpty(npc) + "} as {B" + QuestActionsMarkerType(type) + "}");
+    return QuestActionsKeep(buffer, std::string(isDeluminate ? "Delluminate " : "Illuminate ") + "{B" +
+                                            TriggerShortNameOrEmpty(npc) + "} as {B" + QuestActionsMarkerType(type) +
+                                            "}");
 }
 
 const char* Action_OrientNPC::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Orient {B" + TriggerShortNameOrEmpty(npc) + "} To {B" + TriggerShortNameOrEmpty(location) + "}");
+    return QuestActionsKeep(buffer, "Orient {B" + TriggerShortNameOrEmpty(npc) + "} To {B" +
+                                            TriggerShortNameOrEmpty(location) + "}");
 }
 
 const char* Action_TaskCreatureToLocation::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Task {B" + TriggerShortNameOrEmpty(creature) + "} To {B" + TriggerShortNameOrEmpty(location) + "} and {B" + (fight ? " Fight" : " Don't Fight") + "}");
+    return QuestActionsKeep(buffer, "Task {B" + TriggerShortNameOrEmpty(creature) + "} To {B" +
+                                            TriggerShortNameOrEmpty(location) + "} and {B" +
+                                            (fight ? " Fight" : " Don't Fight") + "}");
 }
 
 const char* Action_NpcPlayAnimation::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Npc {B" + TriggerShortNameOrEmpty(npc) + "} play animation {B" + AnimationSet::GetAnimTypeAsText(static_cast<AnimationSet_Type>(animation)) + "} and {B" + QuestActionsInterruptions(allowInterruptions) + "}");
+    return QuestActionsKeep(buffer, "Npc {B" + TriggerShortNameOrEmpty(npc) + "} play animation {B" +
+                                            AnimationSet::GetAnimTypeAsText(static_cast<AnimationSet_Type>(animation)) +
+                                            "} and {B" + QuestActionsInterruptions(allowInterruptions) + "}");
 }
 
 const char* Action_SetCharacterInvincible::GetDescription() const
@@ -1107,19 +1120,27 @@ const char* Action_KillCreature::GetDescription() const
 const char* Action_FireSkill::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Fire Skill {B" + TriggerShortNameOrEmpty(skill) + "} from {B" + TriggerShortNameOrEmpty(source) + "} to {B" + TriggerShortNameOrEmpty(target) + "} and {B" + QuestActionsInterruptions(allowInterruptions) + "}");
+    return QuestActionsKeep(buffer, "Fire Skill {B" + TriggerShortNameOrEmpty(skill) + "} from {B" +
+                                            TriggerShortNameOrEmpty(source) + "} to {B" +
+                                            TriggerShortNameOrEmpty(target) + "} and {B" +
+                                            QuestActionsInterruptions(allowInterruptions) + "}");
 }
 
 const char* Action_MonsterSkills::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "{BMonster Skills }{B" + TriggerShortNameOrEmpty(name) + "}" + (mode == 0 ? " Off" : mode == 1 ? " On" : ""));
+    return QuestActionsKeep(buffer, "{BMonster Skills }{B" + TriggerShortNameOrEmpty(name) + "}" +
+                                            (mode == 0   ? " Off"
+                                             : mode == 1 ? " On"
+                                                         : ""));
 }
 
 const char* Action_MakeCreaturePet::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, mode == 0 ? std::string("{BFree Pet }") + TriggerShortNameOrEmpty(name) : mode == 1 ? std::string("{BMake Pet }") + TriggerShortNameOrEmpty(name) : std::string("{B"));
+    return QuestActionsKeep(buffer, mode == 0   ? std::string("{BFree Pet }") + TriggerShortNameOrEmpty(name)
+                                    : mode == 1 ? std::string("{BMake Pet }") + TriggerShortNameOrEmpty(name)
+                                                : std::string("{B"));
 }
 
 const char* Action_OpenDoor::GetDescription() const
@@ -1131,7 +1152,8 @@ const char* Action_OpenDoor::GetDescription() const
 const char* Action_CloseDoor::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Close door {B" + TriggerShortNameOrEmpty(door) + "}" + (bAlwaysClose ? " ALWAYS CLOSE" : ""));
+    return QuestActionsKeep(buffer, "Close door {B" + TriggerShortNameOrEmpty(door) + "}" +
+                                            (bAlwaysClose ? " ALWAYS CLOSE" : ""));
 }
 
 const char* Action_LockFixedItem::GetDescription() const
@@ -1143,25 +1165,30 @@ const char* Action_LockFixedItem::GetDescription() const
 const char* Action_UnlockFixedItem::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Unlock Fixed Item {B" + TriggerShortNameOrEmpty(fixedItem) + "} and {B" + (canReFire ? "Refire" : "Don't Refire") + "}");
+    return QuestActionsKeep(buffer, "Unlock Fixed Item {B" + TriggerShortNameOrEmpty(fixedItem) + "} and {B" +
+                                            (canReFire ? "Refire" : "Don't Refire") + "}");
 }
 
 const char* Action_OpenDynGridEntrance::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Open Dynamic Grid Entrance <Portal> {B" + TriggerShortNameOrEmpty(dynGridEntranceName) + "} and {B" + (canReFire ? "Refire" : "Don't Refire") + "}");
+    return QuestActionsKeep(buffer, "Open Dynamic Grid Entrance <Portal> {B" +
+                                            TriggerShortNameOrEmpty(dynGridEntranceName) + "} and {B" +
+                                            (canReFire ? "Refire" : "Don't Refire") + "}");
 }
 
 const char* Action_DispenseItemFromChest::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Dispense Item {B" + QuestActionsItems(item) + "} From Chest {B" + TriggerShortNameOrEmpty(chest) + "}");
+    return QuestActionsKeep(buffer, "Dispense Item {B" + QuestActionsItems(item) + "} From Chest {B" +
+                                            TriggerShortNameOrEmpty(chest) + "}");
 }
 
 const char* Action_SpawnEntityAtLocation::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Spawn {B" + TriggerShortNameOrEmpty(entity) + "} At {B" + TriggerShortNameOrEmpty(location) + "}");
+    return QuestActionsKeep(buffer, "Spawn {B" + TriggerShortNameOrEmpty(entity) + "} At {B" +
+                                            TriggerShortNameOrEmpty(location) + "}");
 }
 
 const char* Action_DisableProxy::GetDescription() const
@@ -1197,7 +1224,8 @@ const char* Action_RemoveItemFromInventory::GetDescription() const
 const char* Action_UpdateJournalEntry::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, std::string("{B") + (doComplete ? "Complete" : "Add") + "} Journal Entry in Region #{B" + std::to_string(region) + "}");
+    return QuestActionsKeep(buffer, std::string("{B") + (doComplete ? "Complete" : "Add") +
+                                            "} Journal Entry in Region #{B" + std::to_string(region) + "}");
 }
 
 const char* Action_UpdateMapMarker::GetDescription() const
@@ -1239,7 +1267,11 @@ const char* Action_ResetTrigger::GetDescription() const
 const char* Action_CounterUpdate::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, std::string(mode == 0 ? "{B Increment }" : mode == 1 ? "{BDecrement }" : mode == 2 ? "{BSet }" : "") + "Counter {B" + name + "} " + std::to_string(value));
+    return QuestActionsKeep(buffer, std::string(mode == 0   ? "{B Increment }"
+                                                : mode == 1 ? "{BDecrement }"
+                                                : mode == 2 ? "{BSet }"
+                                                            : "") +
+                                            "Counter {B" + name + "} " + std::to_string(value));
 }
 
 const char* Action_SendTutorialEvent::GetDescription() const
@@ -1299,7 +1331,8 @@ const char* Action_PlaySoundEffect::GetDescription() const
 const char* Action_Play3DSound::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Play 3D Sound Effect {B" + TriggerShortNameOrEmpty(soundEffect) + "} From {B" + TriggerShortNameOrEmpty(entity) + "}");
+    return QuestActionsKeep(buffer, "Play 3D Sound Effect {B" + TriggerShortNameOrEmpty(soundEffect) + "} From {B" +
+                                            TriggerShortNameOrEmpty(entity) + "}");
 }
 
 const char* Action_ScreenFade::GetDescription() const
@@ -1311,13 +1344,15 @@ const char* Action_ScreenFade::GetDescription() const
 const char* Action_ScreenShake::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Screen Shake {B" + std::to_string(amplitude) + "} amplitude for {B" + std::to_string(duration) + "}ms");
+    return QuestActionsKeep(buffer, "Screen Shake {B" + std::to_string(amplitude) + "} amplitude for {B" +
+                                            std::to_string(duration) + "}ms");
 }
 
 const char* Action_TeleportPlayer::GetDescription() const
 {
     static std::string buffer;
-    return QuestActionsKeep(buffer, "Teleport Player to {(" + QuestActionsNumber(xCoord) + "," + QuestActionsNumber(yCoord) + "," + QuestActionsNumber(zCoord) + ")}");
+    return QuestActionsKeep(buffer, "Teleport Player to {(" + QuestActionsNumber(xCoord) + "," +
+                                            QuestActionsNumber(yCoord) + "," + QuestActionsNumber(zCoord) + ")}");
 }
 
 const char* Action_SetTimeOfDay::GetDescription() const

@@ -1292,7 +1292,6 @@ public:
     void SerializeChildProperties(IOStream* stream) override;
     void Fire(unsigned target, bool refire) override;
 
-
 protected:
     Action_FadeInMusic();
 };
@@ -1309,7 +1308,6 @@ public:
     bool WaitForDialog() const override { return true; }
     void SerializeChildProperties(IOStream* stream) override;
     void Fire(unsigned target, bool refire) override;
-
 
 protected:
     Action_FadeOutMusic();

@@ -134,9 +134,10 @@ void Condition_EnterVolume::OnEnterBoundingVolume(const GameEvent_EnterBoundingV
 const char* Condition_EnterVolume::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "{B" +
-                                               (entityRecord.empty() ? std::string("Player") : TriggerShortName(entityRecord)) +
-                                               "} Enter Bounding Volume {B" + TriggerShortName(volumeRecord) + "}");
+    return QuestConditionsKeep(buffer,
+                               TriggerConditionTextStart(*this) + "{B" +
+                                       (entityRecord.empty() ? std::string("Player") : TriggerShortName(entityRecord)) +
+                                       "} Enter Bounding Volume {B" + TriggerShortName(volumeRecord) + "}");
 }
 
 Condition_ExitVolume::Condition_ExitVolume() : Condition_ExitVolume(kConditionPrototypeId) {}
@@ -255,13 +256,11 @@ const char* Condition_KillCreature::GetDescription() const
 
 Condition_KillAllCreaturesFromProxy::Condition_KillAllCreaturesFromProxy()
     : Condition_KillAllCreaturesFromProxy(kConditionPrototypeId)
-{
-}
+{}
 
 Condition_KillAllCreaturesFromProxy::Condition_KillAllCreaturesFromProxy(unsigned id, Trigger* parent)
     : TriggerCondition(id, parent)
-{
-}
+{}
 
 void Condition_KillAllCreaturesFromProxy::SerializeChildProperties(IOStream* stream)
 {
@@ -396,8 +395,8 @@ void Condition_UseFixedItem::Satisfy(unsigned user, bool, bool force)
 const char* Condition_UseFixedItem::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer,
-                               TriggerConditionTextStart(*this) + "Use Item {B" + TriggerShortNameOrEmpty(itemRecord) + "}");
+    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Use Item {B" +
+                                               TriggerShortNameOrEmpty(itemRecord) + "}");
 }
 
 Condition_PickupItem::Condition_PickupItem() : Condition_PickupItem(kConditionPrototypeId) {}
@@ -437,9 +436,7 @@ const char* Condition_PickupItem::GetDescription() const
 
 Condition_ConversationStart::Condition_ConversationStart() : Condition_ConversationStart(kConditionPrototypeId) {}
 
-Condition_ConversationStart::Condition_ConversationStart(unsigned id, Trigger* parent) : TriggerCondition(id, parent)
-{
-}
+Condition_ConversationStart::Condition_ConversationStart(unsigned id, Trigger* parent) : TriggerCondition(id, parent) {}
 
 void Condition_ConversationStart::SerializeChildProperties(IOStream* stream)
 {
@@ -530,7 +527,10 @@ Condition_GotToken::Condition_GotToken(unsigned id, Trigger* parent) : TriggerCo
 
 Condition_GotToken::~Condition_GotToken() = default;
 
-void Condition_GotToken::SerializeChildProperties(IOStream* stream) { stream->StreamPropertyEx("tokenName", tokenName); }
+void Condition_GotToken::SerializeChildProperties(IOStream* stream)
+{
+    stream->StreamPropertyEx("tokenName", tokenName);
+}
 
 void Condition_GotToken::OnGotToken(const GameEvent_GotToken& event)
 {
@@ -574,8 +574,8 @@ void Condition_CharacterHasItem::IsSatisfied(bool& all) const
 const char* Condition_CharacterHasItem::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer,
-                               TriggerConditionTextStart(*this) + "Has Item {B" + TriggerShortNameOrEmpty(itemName) + "}");
+    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Has Item {B" +
+                                               TriggerShortNameOrEmpty(itemName) + "}");
 }
 
 // ---- Play and quests ----
@@ -705,8 +705,7 @@ const char* Condition_MoveCompleted::GetDescription() const
 
 Condition_AnimationCompleted::Condition_AnimationCompleted() : Condition_AnimationCompleted(kConditionPrototypeId) {}
 
-Condition_AnimationCompleted::Condition_AnimationCompleted(unsigned id, Trigger* parent)
-    : TriggerCondition(id, parent)
+Condition_AnimationCompleted::Condition_AnimationCompleted(unsigned id, Trigger* parent) : TriggerCondition(id, parent)
 {
     animationHook = std::make_unique<TriggerEventHook<Condition_AnimationCompleted, GameEvent_AnimationCompleted>>(
             this, kAnimationCompletedEventId, &Condition_AnimationCompleted::OnAnimationCompleted,
