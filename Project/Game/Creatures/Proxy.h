@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "Engine/Models/Actor.h"
 
 namespace GAME {
@@ -11,6 +14,14 @@ class Proxy : public Actor
 
 public:
     Proxy() = default;
+
+    // The creatures the proxy placed itself, which quests bind to by the
+    // proxy's name.
+    const std::vector<uint32_t>& GetPrimaryObjects() const { return primaryObjects; }
+    void SetPrimaryObjects(const std::vector<uint32_t>& ids) { primaryObjects = ids; }
+
+private:
+    std::vector<uint32_t> primaryObjects;
 };
 
 } // namespace GAME
