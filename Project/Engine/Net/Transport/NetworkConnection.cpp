@@ -23,6 +23,9 @@ namespace {
 
 constexpr unsigned kMaxSessionKeyBytes = 16;
 constexpr unsigned kMaxPacketSize = 0xFFFF;
+// Acknowledged buffers kept for reuse: a busy second of packets, each no larger than an MTU.
+constexpr size_t kMaxSpareWindowBuffers = 1024;
+constexpr size_t kMaxSpareWindowBufferBytes = 2048;
 
 std::vector<unsigned char> FirstKey()
 {
@@ -318,6 +321,11 @@ int NetworkConnection::SendPacket(NetPacket& packet)
         // Signed once, in the bytes the window keeps.
         TransmitEntry entry;
         entry.sequenceNumber = header.sequenceNumber;
+        if (!spareWindowBuffers.empty())
+        {
+            entry.data = std::move(spareWindowBuffers.back());
+            spareWindowBuffers.pop_back();
+        }
         entry.data.assign(packet.GetOutBuffer(), packet.GetOutBuffer() + size);
         SignPacket(entry.data.data(), size, NetPacketHeader::kAuthenticationOffset,
                    NetPacketHeader::kAuthenticationSize);
@@ -546,7 +554,12 @@ void NetworkConnection::ProcessPacket(NetPacket* packet)
         AddPingSample(static_cast<int>(static_cast<uint32_t>(now) - response->remoteTimestamp));
         while (!transmitWindow.empty() && transmitWindow.front().sequenceNumber < response->ackSequenceNumber)
         {
-            transmitWindowBytes -= transmitWindow.front().GetByteCount();
+            TransmitEntry& acknowledged = transmitWindow.front();
+            transmitWindowBytes -= acknowledged.GetByteCount();
+            // Only a packet's size is kept: a fragmented packet's buffers are larger than most.
+            if (spareWindowBuffers.size() < kMaxSpareWindowBuffers && acknowledged.fragments.empty() &&
+                acknowledged.data.capacity() <= kMaxSpareWindowBufferBytes)
+                spareWindowBuffers.push_back(std::move(acknowledged.data));
             transmitWindow.pop_front();
         }
     }

@@ -205,6 +205,9 @@ private:
     // Oldest first; acknowledged entries leave from the front.
     std::deque<TransmitEntry> transmitWindow;
     size_t transmitWindowBytes = 0;
+    // Byte buffers of acknowledged entries, reused by the next packets sent: a window fills
+    // and empties hundreds at a time, a pattern the allocator's small caches do not absorb.
+    std::vector<std::vector<uint8_t>> spareWindowBuffers;
     bool windowOverflowed = false;
     uint32_t lastInOrder = 0;
     std::map<uint32_t, ReceiveEntry> receiveStore;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,10 @@ namespace {
 UdpSocket::DestinationCheck gDestinationCheck = nullptr;
 UdpSocket::FilterMaker gFilterMaker = nullptr;
 
+// Datagrams read by one receive call, each into its own SEND_QUEUE_SIZE part of the buffer: a
+// frame's datagrams then cost one system call, not one each plus the one that finds none.
+constexpr unsigned kUdpReceiveBatch = 4;
+
 void ApplyFilterMaker(UdpSocket& socket)
 {
     if (gFilterMaker != nullptr)
@@ -27,14 +32,14 @@ void ApplyFilterMaker(UdpSocket& socket)
 
 // Only the datagram sockets read the option: the remote log's stream socket may be made before
 // the engine has its settings paths, and reading the options caches them.
-UdpSocket::UdpSocket() : datagram(std::make_unique<char[]>(SEND_QUEUE_SIZE))
+UdpSocket::UdpSocket() : datagram(std::make_unique_for_overwrite<char[]>(size_t{SEND_QUEUE_SIZE} * kUdpReceiveBatch))
 {
     SetSendQueueLimit(GetConfiguredMTU());
     CreateSocket();
     ApplyFilterMaker(*this);
 }
 
-UdpSocket::UdpSocket(int handle) : datagram(std::make_unique<char[]>(SEND_QUEUE_SIZE))
+UdpSocket::UdpSocket(int handle) : datagram(std::make_unique_for_overwrite<char[]>(size_t{SEND_QUEUE_SIZE} * kUdpReceiveBatch))
 {
     SetSendQueueLimit(GetConfiguredMTU());
     ApplyFilterMaker(*this);
@@ -178,22 +183,35 @@ NetPacket* UdpSocket::CreatePacket(NetworkPacketCreatorBase* creator, PACKET_TYP
 
 NetPacket* UdpSocket::GetPacketNonThreaded()
 {
-    // Packets still queued from an earlier datagram go first; the next datagram is read when
-    // they are gone, so that draining the socket costs one receive per datagram, not per packet.
+    // Packets still queued from earlier datagrams go first; the next datagrams are read when
+    // they are gone, so that draining the socket costs one receive per few datagrams, not per
+    // packet.
     const int current = packets.empty() ? SafeGetSocketHandle() : kInvalidHandle;
     if (bound && current != kInvalidHandle)
     {
-        sockaddr_in source{};
-        socklen_t sourceLength = sizeof(source);
-        const ssize_t received = recvfrom(current, datagram.get(), SEND_QUEUE_SIZE, 0,
-                                          reinterpret_cast<sockaddr*>(&source), &sourceLength);
+        sockaddr_in sources[kUdpReceiveBatch] = {};
+        iovec parts[kUdpReceiveBatch];
+        mmsghdr messages[kUdpReceiveBatch] = {};
+        for (unsigned i = 0; i < kUdpReceiveBatch; ++i)
+        {
+            parts[i].iov_base = datagram.get() + size_t{SEND_QUEUE_SIZE} * i;
+            parts[i].iov_len = SEND_QUEUE_SIZE;
+            messages[i].msg_hdr.msg_iov = &parts[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_hdr.msg_name = &sources[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(sources[i]);
+        }
+        const int received = recvmmsg(current, messages, kUdpReceiveBatch, 0, nullptr);
         if (received < 0)
         {
             if (errno != EWOULDBLOCK && errno != EAGAIN && errno != EINTR)
                 LogError(LastSocketError());
         }
-        else if (received > 0)
-            AcceptDatagram(datagram.get(), static_cast<int>(received), source);
+        // In order of arrival; an empty datagram holds nothing, as before.
+        for (int i = 0; i < received; ++i)
+            if (messages[i].msg_len > 0)
+                AcceptDatagram(static_cast<const char*>(parts[i].iov_base), static_cast<int>(messages[i].msg_len),
+                               sources[i]);
     }
     if (packets.empty())
         return nullptr;

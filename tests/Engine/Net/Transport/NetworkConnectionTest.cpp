@@ -574,6 +574,53 @@ TEST_F(NetworkConnectionTest, ALinkSignsAlikeEveryTimeAndUnderItsNewestKey)
     EXPECT_FALSE(a->AuthenticatePacket(oldSigned.data(), 40, 8, 8));
 }
 
+TEST_F(NetworkConnectionTest, PacketsSentAfterAnAcknowledgementAreResentWithTheirOwnBytes)
+{
+    // The window reuses the buffers of acknowledged packets: each later packet, shorter or
+    // longer than the one whose buffer it gets, must be resent exactly as it was first sent.
+    Capture(*a, fromA);
+    Capture(*b, fromB);
+    const size_t firstSizes[] = {900, 12, 500, 0, 1200, 40};
+    const size_t laterSizes[] = {3, 1100, 0, 640, 20, 900, 77};
+    uint32_t number = 0;
+    for (size_t size : firstSizes)
+        Send(*a, fromA, ++number, size);
+    HeartbeatResponsePacket response;
+    response.ackSequenceNumber = number + 1;
+    b->SendPacket(response);
+    b->GetSocket().FlushSendQueue();
+    Deliver(*b, TakeCaptured(fromB), *a);
+    ASSERT_EQ(a->GetTransmitWindowSize(), 0u);
+    fromA.captured.clear();
+
+    for (size_t size : laterSizes)
+        Send(*a, fromA, ++number, size);
+    const Packets sent = Decode(TakeCaptured(fromA));
+    ASSERT_EQ(sent.size(), std::size(laterSizes));
+    RequestResendPacket request;
+    request.firstSequenceNumber = number - static_cast<uint32_t>(std::size(laterSizes));
+    request.lastSequenceNumber = number + 1;
+    b->SendControlPacket(request, true);
+    b->GetSocket().FlushSendQueue();
+    Deliver(*b, TakeCaptured(fromB), *a);
+    a->GetSocket().FlushSendQueue();
+    Packets resent = Decode(TakeCaptured(fromA));
+    resent.erase(std::remove_if(resent.begin(), resent.end(),
+                                [](const auto& packet) { return dynamic_cast<NumberedTestPacket*>(packet.get()) == nullptr; }),
+                 resent.end());
+    ASSERT_EQ(resent.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto bytes = [](NetPacket& packet) {
+            return std::vector<uint8_t>(packet.GetReceiveBuffer(),
+                                        packet.GetReceiveBuffer() + packet.GetReceiveBufferSize());
+        };
+        EXPECT_EQ(bytes(*resent[i]), bytes(*sent[i]));
+        EXPECT_EQ(resent[i]->GetReceiveBufferSize(), 16u + 4u + 4u + laterSizes[i]);
+    }
+}
+
 TEST_F(NetworkConnectionTest, EachSentPacketCarriesOnlyItsOwnBytes)
 {
     // Out-of-band and fragmented packets are signed in one reused buffer: a short packet after

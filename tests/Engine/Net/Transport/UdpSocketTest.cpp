@@ -443,7 +443,7 @@ TEST(UdpSocketLoopbackTest, PacketsOfOneDatagramComeOutOneACallFromTheirSource)
     EXPECT_EQ(receiver.GetErrorCount(), 0);
 }
 
-TEST(UdpSocketLoopbackTest, TheNextDatagramIsReadOnceTheQueuedPacketsAreOut)
+TEST(UdpSocketLoopbackTest, WaitingDatagramsAreReadTogetherOnceTheQueuedPacketsAreOut)
 {
     LinkTestPacketCreator creator;
     UdpSocket sender;
@@ -452,9 +452,10 @@ TEST(UdpSocketLoopbackTest, TheNextDatagramIsReadOnceTheQueuedPacketsAreOut)
     ASSERT_TRUE(sender.Bind(0, htonl(INADDR_LOOPBACK)));
     ASSERT_TRUE(receiver.Bind(0, htonl(INADDR_LOOPBACK)));
     sender.SetRemoteAddress(Loopback(receiver.GetLocalPort()));
+    // Two frames of two packets, then (once those are out) a third; a loopback send is in the
+    // receiver's queue when it returns.
     std::vector<uint64_t> sentAfterDatagram;
-    for (uint32_t first : {1u, 3u})
-    {
+    const auto sendFrame = [&](uint32_t first) {
         for (uint32_t number : {first, first + 1})
         {
             const std::vector<char> bytes = PacketBytes(number, 40);
@@ -462,23 +463,27 @@ TEST(UdpSocketLoopbackTest, TheNextDatagramIsReadOnceTheQueuedPacketsAreOut)
         }
         sender.Update();
         sentAfterDatagram.push_back(sender.GetBytesSentCompressed());
-    }
+    };
+    sendFrame(1);
+    sendFrame(3);
     ASSERT_TRUE(WaitReadable(receiver));
 
-    // Each call hands out one packet; a datagram is read only when the one before it is used
-    // up, so draining costs one receive per datagram.
+    // The first call reads both waiting datagrams; no call reads while packets are queued, so
+    // the third datagram is read only when the first two are used up, and all come in order.
     const struct
     {
         uint32_t number;
-        uint64_t bytesRead;
-    } calls[] = {{1, sentAfterDatagram[0]}, {2, sentAfterDatagram[0]}, {3, sentAfterDatagram[1]},
-                 {4, sentAfterDatagram[1]}};
+        size_t bytesRead; // datagrams read, as sentAfterDatagram's index
+        bool sendThirdAfter;
+    } calls[] = {{1, 1, true}, {2, 1, false}, {3, 1, false}, {4, 1, false}, {5, 2, false}, {6, 2, false}};
     for (const auto& call : calls)
     {
         std::unique_ptr<NetPacket> packet(receiver.GetPacket());
         ASSERT_NE(packet, nullptr) << call.number;
         EXPECT_EQ(static_cast<NumberedTestPacket*>(packet.get())->number, call.number);
-        EXPECT_EQ(receiver.GetBytesRecvCompressed(), call.bytesRead) << call.number;
+        EXPECT_EQ(receiver.GetBytesRecvCompressed(), sentAfterDatagram.at(call.bytesRead)) << call.number;
+        if (call.sendThirdAfter)
+            sendFrame(5);
     }
     EXPECT_EQ(receiver.GetPacket(), nullptr);
 }
