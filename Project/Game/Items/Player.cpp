@@ -16,6 +16,7 @@
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Protocol/PlayerNetInfo.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/TeamManager.h"
 
 namespace GAME {
 
@@ -232,6 +233,8 @@ std::vector<std::string> Player::GetPendingTriggerTokensAsString() const
 void Player::Load(const LoadTable& table)
 {
     Character::Load(table);
+    if (!GetTeam().IsInitialized())
+        SetTeam(TeamManager::DefaultPlayerTeam());
     SkillManager& skills = GetSkillManager();
     skills.LoadDefaultSkills();
     for (int tree = 1; tree <= 10; ++tree)
