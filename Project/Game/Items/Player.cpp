@@ -14,9 +14,9 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/Triggers/StreamEnd.h"
 #include "Game/Control/ControllerPlayer.h"
+#include "Game/Rules/TeamManager.h"
 #include "Game/Protocol/PlayerNetInfo.h"
 #include "Game/Rules/GameEngine.h"
-#include "Game/Rules/TeamManager.h"
 
 namespace GAME {
 
@@ -232,9 +232,10 @@ std::vector<std::string> Player::GetPendingTriggerTokensAsString() const
 
 void Player::Load(const LoadTable& table)
 {
-    Character::Load(table);
+    // A hero of no team is no one's foe: monsters would never see it.
     if (!GetTeam().IsInitialized())
         SetTeam(TeamManager::DefaultPlayerTeam());
+    Character::Load(table);
     SkillManager& skills = GetSkillManager();
     skills.LoadDefaultSkills();
     for (int tree = 1; tree <= 10; ++tree)
