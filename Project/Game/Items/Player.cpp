@@ -16,6 +16,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Game/Control/ControllerPlayer.h"
+#include "Game/Rules/TeamManager.h"
 #include "Game/Protocol/PlayerNetInfo.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
@@ -632,6 +633,9 @@ std::vector<std::string> Player::GetPendingTriggerTokensAsString() const
 
 void Player::Load(const LoadTable& table)
 {
+    // A hero of no team is no one's foe: monsters would never see it.
+    if (!GetTeam().IsInitialized())
+        SetTeam(TeamManager::DefaultPlayerTeam());
     Character::Load(table);
     if (!GetTeam().IsInitialized())
         SetTeam(TeamManager::DefaultPlayerTeam());

@@ -389,5 +389,49 @@ TEST_F(DemoWorldTest, TheSatyrSetsOutOnItsRoundWhileTheHeroStands)
     EXPECT_GT(furthest, 3.0f) << "it walked towards a post";
 }
 
+// A hero who walks up to the satyr's round is seen as a foe: the satyr turns
+// from its round, comes for the hero with its default attack and stands to
+// fight it.
+TEST_F(DemoWorldTest, TheSatyrComesForTheHeroWhoWalksNear)
+{
+    FakeClock clock;
+    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
+    game->RunPass();
+    Player* player = game->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    auto* hero = ObjectManager::Get()->GetObject<ControllerPlayer>(player->GetControllerId());
+    ASSERT_NE(hero, nullptr);
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    Monster* satyr = nullptr;
+    for (Entity* entity : entities)
+        if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
+            satyr = monster;
+    ASSERT_NE(satyr, nullptr);
+    // The hero walks to a spot between the satyr's posts, within its sight.
+    const WorldVec3 start = player->GetCoords().GetOrigin();
+    WorldVec3 goal(start.GetRegion(), start.GetRegionPosition() + Vec3(-12.0f, 0.0f, -6.0f));
+    ASSERT_TRUE(goal.PutOnFloor());
+    unsigned target = 0;
+    ASSERT_TRUE(hero->HandleActionFromMouse(true, false, false, false, goal, target));
+    std::vector<std::string> states;
+    float nearest = 1000.0f;
+    for (int frame = 0; frame < 150; ++frame) {
+        clock.Advance(100);
+        game->RunPass();
+        const ControllerMonster* controller = satyr->GetMonsterController();
+        const char* state = controller != nullptr ? controller->GetExecutingStateName() : nullptr;
+        if (state != nullptr && (states.empty() || states.back() != state))
+            states.emplace_back(state);
+        nearest = std::min(nearest, (satyr->GetCoords().GetOrigin() - player->GetCoords().GetOrigin()).Length());
+    }
+    std::string seen;
+    for (const std::string& state : states)
+        seen += state + " ";
+    EXPECT_NE(std::find(states.begin(), states.end(), "Pursue"), states.end()) << seen;
+    EXPECT_NE(std::find(states.begin(), states.end(), "Attack"), states.end()) << seen;
+    EXPECT_LT(nearest, 2.5f) << "it came up to the hero: " << seen;
+}
+
 } // namespace
 } // namespace GAME

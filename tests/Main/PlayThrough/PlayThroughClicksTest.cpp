@@ -58,6 +58,12 @@ bool IsLitSteel(const ClickRgb& p)
     return p.red >= 245 && p.green >= 245 && p.blue >= 245;
 }
 
+// Crate wood (8C5A2B, lit).
+bool IsCrateWood(const ClickRgb& p)
+{
+    return p.red > 60 && p.green * 100 > 45 * p.red && p.green * 100 < 72 * p.red && p.blue * 100 < 45 * p.red;
+}
+
 // Where the pixels of one colour lie in the window: how many, and their middle.
 struct ColourPatch
 {
@@ -198,7 +204,61 @@ struct WindowLook
     ColourPatch steel;
     // The window position of every steel pixel.
     std::vector<std::pair<int, int>> steelPixels;
+    // The crates in view, each one connected patch of wood.
+    std::vector<ColourPatch> crates;
 };
+
+// The crates of a look: the wood pixels gathered into connected patches (small specks left out).
+std::vector<ColourPatch> CratePatches(const std::vector<uint8_t>& wood, int width, int height)
+{
+    std::vector<ColourPatch> patches;
+    std::vector<uint8_t> seen(wood.size(), 0);
+    std::vector<int> stack;
+    for (int start = 0; start < width * height; ++start) {
+        if (wood[start] == 0 || seen[start] != 0)
+            continue;
+        ColourPatch patch;
+        seen[start] = 1;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % width;
+            const int y = at / width;
+            ++patch.count;
+            patch.x += x;
+            patch.y += y;
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : next)
+                if (n[0] >= 0 && n[0] < width && n[1] >= 0 && n[1] < height) {
+                    const int i = n[1] * width + n[0];
+                    if (wood[i] != 0 && seen[i] == 0) {
+                        seen[i] = 1;
+                        stack.push_back(i);
+                    }
+                }
+        }
+        if (patch.count >= 400) {
+            patch.x /= patch.count;
+            patch.y /= patch.count;
+            patches.push_back(patch);
+        }
+    }
+    return patches;
+}
+
+// The crate of a look nearest a window point; none (count 0) in a look without crates.
+ColourPatch CrateNear(const WindowLook& look, double x, double y)
+{
+    ColourPatch nearest;
+    double best = 1e9;
+    for (const ColourPatch& crate : look.crates)
+        if (const double d = std::hypot(crate.x - x, crate.y - y); d < best) {
+            best = d;
+            nearest = crate;
+        }
+    return nearest;
+}
 
 // Steel pixels within a distance of the hero's middle. The hero walks to the sword before
 // stooping for it, and the camera follows: the lantern's flame, hung well above the hero's head,
@@ -214,6 +274,12 @@ int SteelNearTheHero(const WindowLook& look, double distance)
 // How near the hero's middle a sword at its feet shows, in window pixels.
 constexpr double kClickReachPixels = 180.0;
 
+// The hero's feet lie this far below the middle of its blue.
+constexpr double kHeroFeetBelowMiddle = 55.0;
+// The walk's click, from the hero's feet: left and up, onto open ground between the crates.
+constexpr double kWalkAcross = -100.0;
+constexpr double kWalkUp = -150.0;
+
 // What the run saw, for the checks to judge.
 struct ClickedRun
 {
@@ -222,6 +288,13 @@ struct ClickedRun
     ClickWindow window;
     WindowLook beforeClick;
     WindowLook afterClick;
+    // The walk: the look before the click on open ground, the window point clicked, the crate
+    // followed, and the look once the hero stands again.
+    WindowLook beforeWalk;
+    double walkClickX = 0.0;
+    double walkClickY = 0.0;
+    ColourPatch landmarkBefore;
+    WindowLook afterWalk;
     int exitCode = -1;
 };
 
@@ -301,10 +374,13 @@ protected:
         if (screen.width != kClickScreenWidth || screen.height != kClickScreenHeight)
             return look;
         run->window = window;
+        std::vector<uint8_t> wood(static_cast<size_t>(window.width) * window.height, 0);
         for (int y = std::max(0, window.y + kFlameRows); y < std::min(screen.height, window.y + window.height); ++y)
             for (int x = std::max(0, window.x); x < std::min(screen.width, window.x + window.width); ++x) {
                 const size_t i = (static_cast<size_t>(y) * screen.width + x) * 3;
                 const ClickRgb pixel{screen.rgb[i], screen.rgb[i + 1], screen.rgb[i + 2]};
+                if (IsCrateWood(pixel))
+                    wood[static_cast<size_t>(y - window.y) * window.width + (x - window.x)] = 1;
                 for (auto [patch, test] : {std::pair{&look.hero, &IsTunicBlue}, std::pair{&look.steel, &IsLitSteel}})
                     if (test(pixel)) {
                         if (patch == &look.steel)
@@ -319,6 +395,7 @@ protected:
                 patch->x /= patch->count;
                 patch->y /= patch->count;
             }
+        look.crates = CratePatches(wood, window.width, window.height);
         look.taken = true;
         return look;
     }
@@ -387,6 +464,42 @@ protected:
         LookUntil(run->afterClick, 30, [](const WindowLook& l) {
             return l.hero.count > 300 && SteelNearTheHero(l, kClickReachPixels) < 10;
         });
+        WalkByHand(pointer);
+    }
+
+    // Waits until the view has stopped moving: the hero and the crates where they were a
+    // moment ago.
+    static bool LookUntilStill(WindowLook& last, int seconds)
+    {
+        WindowLook previous;
+        return LookUntil(last, seconds, [&previous](const WindowLook& l) {
+            const bool still = previous.taken && l.crates.size() == previous.crates.size() &&
+                               std::hypot(l.hero.x - previous.hero.x, l.hero.y - previous.hero.y) < 2.0 &&
+                               std::equal(l.crates.begin(), l.crates.end(), previous.crates.begin(),
+                                          [](const ColourPatch& a, const ColourPatch& b) {
+                                              return std::hypot(a.x - b.x, a.y - b.y) < 2.0;
+                                          });
+            previous = l;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return still;
+        });
+    }
+
+    // A click on open ground up and to the left of the hero: the hero walks there and the
+    // camera, which keeps the hero in the middle, slides the world the other way, so the
+    // crate nearest the top of the view comes down towards the hero by the same distance.
+    static void WalkByHand(ServerPointer& pointer)
+    {
+        if (!LookUntilStill(run->beforeWalk, 20) || run->beforeWalk.crates.empty()) {
+            run->failure = "no crate in view before the walk";
+            return;
+        }
+        run->landmarkBefore = CrateNear(run->beforeWalk, run->beforeWalk.hero.x, 0.0);
+        run->walkClickX = run->beforeWalk.hero.x + kWalkAcross;
+        run->walkClickY = run->beforeWalk.hero.y + kHeroFeetBelowMiddle + kWalkUp;
+        Click(pointer, run->walkClickX, run->walkClickY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        LookUntilStill(run->afterWalk, 20);
     }
 
     static std::unique_ptr<TempFolder> folder;
@@ -404,6 +517,25 @@ TEST_F(PlayThroughClicksTest, AClickOnTheSwordPicksItUp)
     const WindowLook& after = run->afterClick;
     EXPECT_LT(SteelNearTheHero(after, kClickReachPixels), 10) << "no steel left by the hero: " << after.steel.count;
     EXPECT_GT(run->afterClick.hero.count, 300) << "the hero is still in view";
+}
+
+// A click on open ground: the hero walks there. The camera keeps the hero in the middle, so
+// the ground clicked comes to the hero's feet, and a crate moves on the screen by that much.
+TEST_F(PlayThroughClicksTest, AClickOnTheGroundWalksTheHeroThere)
+{
+    ASSERT_GT(run->landmarkBefore.count, 0) << "a crate in view";
+    const double wantX = run->beforeWalk.hero.x - run->walkClickX;
+    const double wantY = run->beforeWalk.hero.y + kHeroFeetBelowMiddle - run->walkClickY;
+    const ColourPatch after = CrateNear(run->afterWalk, run->landmarkBefore.x + wantX, run->landmarkBefore.y + wantY);
+    ASSERT_GT(after.count, 0) << "the crate still in view";
+    const double movedX = after.x - run->landmarkBefore.x;
+    const double movedY = after.y - run->landmarkBefore.y;
+    const double want = std::hypot(wantX, wantY);
+    // Along the way the hero went, most of the distance, and hardly across it.
+    const double along = (movedX * wantX + movedY * wantY) / want;
+    EXPECT_GT(along, 0.6 * want) << "crate moved " << movedX << ", " << movedY << "; want " << wantX << ", " << wantY;
+    EXPECT_LT(std::fabs(movedX * wantY - movedY * wantX) / want, 0.4 * want) << movedX << ", " << movedY;
+    EXPECT_NEAR(run->afterWalk.hero.x, run->beforeWalk.hero.x, 40.0) << "the hero still in the middle";
 }
 
 } // namespace
