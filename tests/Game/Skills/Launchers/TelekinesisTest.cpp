@@ -95,6 +95,47 @@ TEST_F(TelekinesisTest, ItReachesLiftsHoldsAndThrowsTheObjectWhichStrikesItsFoe)
     EXPECT_FLOAT_EQ(Taken(*foe), 10.0f) << "the thrown object struck its foe";
 }
 
+TEST_F(TelekinesisTest, LiftingAndMovingTakeAsLongAsTheObjectLiesBelowAndAwayFromTheHand)
+{
+    // The test hero has no hand point: its hand is at its own feet, (5, 0, 5).
+    const struct
+    {
+        Vec3 at;
+        bool lifts;
+        bool moves;
+    } cases[] = {
+        {Vec3(5, -0.5f, 8), true, true},   // below the hand: lifted, then moved
+        {Vec3(5, 0.5f, 8), false, true},   // above it: no lifting
+        {Vec3(5, 0, 5), false, false},     // at the hand: nothing to move
+    };
+    WriteTelekinesis("Records/Skills/Mind.dbr", 8.0f);
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    auto* mind = LearnAs<Skill_AttackTelekinesis>("Records/Skills/Mind.dbr");
+    ASSERT_NE(mind, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.z + c.at.y);
+        ProjectileTelekinesis* stone = Stone(c.at);
+        ASSERT_NE(stone, nullptr);
+        mind->SwipeAction(*hero, Name::Create("Swipe"), 0, At(5, 14));
+        ASSERT_EQ(mind->GetHeldObject(), stone->GetObjectId());
+        int lifting = 0;
+        int moving = 0;
+        for (int i = 0; i < 200 && mind->GetPhase() != Skill_AttackTelekinesis::PhaseHolding; ++i) {
+            StepFrames(1, 16);
+            lifting += mind->GetPhase() == Skill_AttackTelekinesis::PhaseLifting ? 1 : 0;
+            moving += mind->GetPhase() == Skill_AttackTelekinesis::PhaseMovingOverHead ? 1 : 0;
+        }
+        EXPECT_EQ(mind->GetPhase(), Skill_AttackTelekinesis::PhaseHolding);
+        // A phase that has nothing to do is left at its first update.
+        EXPECT_EQ(lifting > 1, c.lifts) << lifting;
+        EXPECT_EQ(moving > 1, c.moves) << moving;
+        mind->StopSkill(*hero);
+        world.RemoveEntity(stone);
+        ObjectManager::Get()->DestroyObjectEx(stone, __FILE__, __LINE__);
+        StepFrames(1, 16);
+    }
+}
+
 TEST_F(TelekinesisTest, WithNoHeadSpeedTheBeamNeverArrivesAndWithNothingLooseTheSkillWaits)
 {
     WriteTelekinesis("Records/Skills/Mind.dbr", 0.0f);
