@@ -31,8 +31,10 @@ void Skill_AttackProjectileDebuf::Load(const LoadTable& table)
     const LoadTable* buffTable = objects->LoadTableFile(buff);
     if (buffTable == nullptr)
         return;
-    LoadResources(*buffTable);
+    // The profile's key is taken from the new name first, so that each
+    // buff's launcher reads its own buff's profile.
     LoadOriginalSkillResource(*buffTable);
+    LoadResources(*buffTable);
 }
 
 const std::string& Skill_AttackProjectileDebuf::GetProjectileName() const

@@ -111,14 +111,16 @@ void Skill_AttackRadiusLightning::OnLightningComplete(Character& character)
     boltId = 0;
     CreateTargetFx(impact);
     CameraShake(character);
+    // Taken out first: a strike may bring this skill another result, which
+    // must not grow the list being walked.
+    const std::vector<uint32_t> struck = std::move(pending);
+    pending.clear();
     RandomUniform random;
     random.Seed(storedSeed);
-    for (const uint32_t id : pending) {
+    for (const uint32_t id : struck) {
         if (Character* target = ResolveValidateTarget(id); target != nullptr)
             LauncherStrike(*this, character, *target, random, impact);
     }
-    const std::vector<uint32_t> struck = std::move(pending);
-    pending.clear();
     ActivateSecondarySkills(character, mainTarget, struck, impact.GetOrigin());
 }
 

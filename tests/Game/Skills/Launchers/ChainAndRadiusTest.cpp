@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Core/EventManager.h"
+#include "Engine/Models/Actor.h"
 #include "Engine/Records/ObjectLookup.h"
 #include "Game/Creatures/Lightning.h"
 #include "Game/Skills/Launchers/Skill_AttackChain.h"
@@ -16,6 +18,20 @@ namespace GAME {
 namespace {
 
 constexpr const char* kChainBolt = "Records/Effects/ChainBolt.dbr";
+
+// Notes the camera shakes sent while it lives.
+class StrikeShakes : public EventHandlerInterface
+{
+public:
+    StrikeShakes() { EventManager::Get()->Register(kCameraShakeEventId, this); }
+    ~StrikeShakes() override { EventManager::Get()->UnRegister(kCameraShakeEventId, this); }
+    void HandleEvent(const GameEvent* event) override
+    {
+        durations.push_back(static_cast<const GameEvent_CameraShake*>(event)->durationMs);
+    }
+    const char* GetHandlerTypeName() const override { return "StrikeShakes"; }
+    std::vector<float> durations;
+};
 
 class ChainAndRadiusTest : public LauncherWorldTest
 {
@@ -129,8 +145,10 @@ TEST_F(ChainAndRadiusTest, TheRadiusAttacksRingReachesAFoeFiveAwayAfterTenSecond
 TEST_F(ChainAndRadiusTest, RadiusLightningStrikesEveryFoeAroundThePointOnceWhenItsBoltLands)
 {
     WriteSkill("Records/Skills/Storm.dbr", "Skill_AttackRadiusLightning",
-               {{"skillTargetRadius", std::vector<float>{3.0f}}, Text("lightningName", kChainBolt)});
+               {{"skillTargetRadius", std::vector<float>{3.0f}}, Text("lightningName", kChainBolt),
+                {"cameraShakeDurationSecs", 0.5f}, {"cameraShakeAmplitude", 2.0f}});
     ASSERT_NO_FATAL_FAILURE(Begin());
+    StrikeShakes shakes;
     hero->SetCurrentMana(1000.0f);
     std::vector<Character*> foes = {Foe(Vec3(5, 0, 12)), Foe(Vec3(6.5f, 0, 12)), Foe(Vec3(5, 0, 13.5f)),
                                     Foe(Vec3(5, 0, 19))};
@@ -143,6 +161,7 @@ TEST_F(ChainAndRadiusTest, RadiusLightningStrikesEveryFoeAroundThePointOnceWhenI
     Cast(*storm, 0, foes[0]->GetCoords().GetOrigin());
     StepFrames(5, 16);
     EXPECT_EQ(TakenBy(foes), (std::vector<float>{10.0f, 10.0f, 10.0f, 0.0f}));
+    EXPECT_EQ(shakes.durations, std::vector<float>{500.0f}) << "the strike shakes the camera";
 
     // With the target inside its own radius: still struck once.
     Cast(*storm, foes[0]->GetObjectId(), foes[0]->GetCoords().GetOrigin());

@@ -206,6 +206,11 @@ TEST_F(ProjectileLauncherTest, TheDebuffLauncherShowsTheBuffSkillAndLaysItOnWhom
                        {{"skillMaxLevel", 3}, Text("skillDisplayName", "tagCurse"),
                         {"skillManaCost", std::vector<float>{7.0f, 8.0f, 9.0f}},
                         {"skillActiveDuration", std::vector<float>{4.0f, 5.0f, 6.0f}}});
+    skillRecords.Skill("Records/Skills/Wither.dbr", "SkillBuff_Debuf",
+                       {{"skillMaxLevel", 1}, Text("skillDisplayName", "tagBlight")});
+    skillRecords.Skill("Records/Skills/Blight.dbr", "Skill_AttackProjectileDebuf",
+                       {{"projectileNames", std::vector<std::string>{kBolt}},
+                        Text("buffSkillName", "Records/Skills/Wither.dbr")});
     records.Record("Records/Projectiles/Hex.dbr", {Text("Class", "ProjectileArrowLike"),
                                                    {"projectileVelocity", 20.0f}, {"projectileDistance", 14.0f}});
     skillRecords.Skill(kLauncherSkill, "Skill_AttackProjectileDebuf",
@@ -220,6 +225,10 @@ TEST_F(ProjectileLauncherTest, TheDebuffLauncherShowsTheBuffSkillAndLaysItOnWhom
     foe->GetSkillManager().SetAsControllingManager();
     EXPECT_EQ(skill->GetDisplayNameTag(), "tagCurse");
     EXPECT_EQ(skill->GetMaxLevel(), 3u);
+    auto* other = LearnAs<Skill_AttackProjectileDebuf>("Records/Skills/Blight.dbr");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetDisplayNameTag(), "tagBlight") << "each launcher shows its own buff";
+    EXPECT_EQ(skill->GetDisplayNameTag(), "tagCurse");
     EXPECT_FLOAT_EQ(skill->GetManaCost(), 7.0f);
     EXPECT_EQ(skill->GetProjectileName(), kBolt);
     skill->SetSkillLevel(3);

@@ -17,9 +17,9 @@
 namespace GAME {
 namespace {
 
-constexpr const char* kStone = "Records/Projectiles/Stone.dbr";
-constexpr const char* kBeam = "Records/Effects/Beam.dbr";
-constexpr const char* kLoose = "Records/Effects/LooseBolt.dbr";
+constexpr const char* kThrowStone = "Records/Projectiles/Stone.dbr";
+constexpr const char* kThrowBeam = "Records/Effects/Beam.dbr";
+constexpr const char* kLooseBolt = "Records/Effects/LooseBolt.dbr";
 
 class TelekinesisTest : public LauncherWorldTest
 {
@@ -27,20 +27,20 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(LauncherWorldTest::SetUp());
-        records.Record(kStone, {Text("Class", "ProjectileTelekinesis"), {"projectileVelocity", 10.0f},
+        records.Record(kThrowStone, {Text("Class", "ProjectileTelekinesis"), {"projectileVelocity", 10.0f},
                                 {"unloadedBoundingBoxExtents", 0.5f}, Text("explosionEffect", "")});
-        records.Record(kBeam, {Text("Class", "ChaosBeam")});
-        records.Record(kLoose, {Text("Class", "Lightning")});
+        records.Record(kThrowBeam, {Text("Class", "ChaosBeam")});
+        records.Record(kLooseBolt, {Text("Class", "Lightning")});
     }
     void WriteTelekinesis(const std::string& path, float headVelocity)
     {
         WriteSkill(path, "Skill_AttackTelekinesis",
-                   {{"headVelocity", headVelocity}, Text("chaosBeamName", kBeam), {"liftSpeed", 2.0f},
+                   {{"headVelocity", headVelocity}, Text("chaosBeamName", kThrowBeam), {"liftSpeed", 2.0f},
                     {"moveOverHeadVelocity", 3.0f}});
     }
     ProjectileTelekinesis* Stone(const Vec3& position)
     {
-        auto* stone = ObjectManager::Get()->CreateObjectFromFile<ProjectileTelekinesis>(kStone);
+        auto* stone = ObjectManager::Get()->CreateObjectFromFile<ProjectileTelekinesis>(kThrowStone);
         if (stone == nullptr || !world.AddEntity(stone, WorldCoords::Translation(WorldVec3(region, position)), true))
             return nullptr;
         return stone;
@@ -87,12 +87,53 @@ TEST_F(TelekinesisTest, ItReachesLiftsHoldsAndThrowsTheObjectWhichStrikesItsFoe)
     EXPECT_EQ(mind->GetPhase(), Skill_AttackTelekinesis::PhaseThrown);
     EXPECT_TRUE(mind->EndAction(*hero));
     EXPECT_EQ(mind->GetHeldObject(), 0u);
-    EXPECT_EQ(Count(kBeam), 0) << "the beam is let go at the throw";
+    EXPECT_EQ(Count(kThrowBeam), 0) << "the beam is let go at the throw";
     StepFrames(1, 16);
     EXPECT_EQ(mind->GetPhase(), Skill_AttackTelekinesis::PhaseIdle);
     for (int i = 0; i < 100 && Taken(*foe) == 0.0f; ++i)
         StepFrames(1, 16);
     EXPECT_FLOAT_EQ(Taken(*foe), 10.0f) << "the thrown object struck its foe";
+}
+
+TEST_F(TelekinesisTest, LiftingAndMovingTakeAsLongAsTheObjectLiesBelowAndAwayFromTheHand)
+{
+    // The test hero has no hand point: its hand is at its own feet, (5, 0, 5).
+    const struct
+    {
+        Vec3 at;
+        bool lifts;
+        bool moves;
+    } cases[] = {
+        {Vec3(5, -0.5f, 8), true, true},   // below the hand: lifted, then moved
+        {Vec3(5, 0.5f, 8), false, true},   // above it: no lifting
+        {Vec3(5, 0, 5), false, false},     // at the hand: nothing to move
+    };
+    WriteTelekinesis("Records/Skills/Mind.dbr", 8.0f);
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    auto* mind = LearnAs<Skill_AttackTelekinesis>("Records/Skills/Mind.dbr");
+    ASSERT_NE(mind, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.z + c.at.y);
+        ProjectileTelekinesis* stone = Stone(c.at);
+        ASSERT_NE(stone, nullptr);
+        mind->SwipeAction(*hero, Name::Create("Swipe"), 0, At(5, 14));
+        ASSERT_EQ(mind->GetHeldObject(), stone->GetObjectId());
+        int lifting = 0;
+        int moving = 0;
+        for (int i = 0; i < 200 && mind->GetPhase() != Skill_AttackTelekinesis::PhaseHolding; ++i) {
+            StepFrames(1, 16);
+            lifting += mind->GetPhase() == Skill_AttackTelekinesis::PhaseLifting ? 1 : 0;
+            moving += mind->GetPhase() == Skill_AttackTelekinesis::PhaseMovingOverHead ? 1 : 0;
+        }
+        EXPECT_EQ(mind->GetPhase(), Skill_AttackTelekinesis::PhaseHolding);
+        // A phase that has nothing to do is left at its first update.
+        EXPECT_EQ(lifting > 1, c.lifts) << lifting;
+        EXPECT_EQ(moving > 1, c.moves) << moving;
+        mind->StopSkill(*hero);
+        world.RemoveEntity(stone);
+        ObjectManager::Get()->DestroyObjectEx(stone, __FILE__, __LINE__);
+        StepFrames(1, 16);
+    }
 }
 
 TEST_F(TelekinesisTest, WithNoHeadSpeedTheBeamNeverArrivesAndWithNothingLooseTheSkillWaits)
@@ -116,7 +157,7 @@ TEST_F(TelekinesisTest, WithNoHeadSpeedTheBeamNeverArrivesAndWithNothingLooseThe
     mind->Cancel(*hero);
     EXPECT_EQ(mind->GetPhase(), Skill_AttackTelekinesis::PhaseIdle);
     EXPECT_FALSE(stone->IsInUse()) << "a cancel drops the object where it is";
-    EXPECT_EQ(Count(kBeam), 0);
+    EXPECT_EQ(Count(kThrowBeam), 0);
 }
 
 TEST_F(TelekinesisTest, TheThrownObjectNeverStrikesItsThrower)
@@ -140,7 +181,7 @@ TEST_F(TelekinesisTest, ACastersBeamsAndBoltsGoWithTheCaster)
     WriteTelekinesis("Records/Skills/Mind.dbr", 0.0f);
     WriteSkill("Records/Skills/Chain.dbr", "Skill_AttackChain",
                {{"sparkMaxNumber", std::vector<int>{1}}, {"sparkChance", std::vector<float>{100.0f}},
-                {"sparkGap", std::vector<float>{3.0f}}, Text("lightningName", kLoose)});
+                {"sparkGap", std::vector<float>{3.0f}}, Text("lightningName", kLooseBolt)});
     records.Record("Records/Test/Caster.dbr",
                    {Text("skillName1", "Records/Skills/Mind.dbr"), {"skillLevel1", std::vector<int32_t>{1}},
                     Text("skillName2", "Records/Skills/Chain.dbr"), {"skillLevel2", std::vector<int32_t>{1}}});
@@ -158,15 +199,15 @@ TEST_F(TelekinesisTest, ACastersBeamsAndBoltsGoWithTheCaster)
     mind->SwipeAction(*hero, Name::Create("Swipe"), 0, At(5, 14));
     chain->TargetResult(*hero, {foe->GetObjectId()}, hero->GetCoords(), 3, 0, false);
     StepFrames(1, 16);
-    ASSERT_EQ(Count(kBeam), 1);
-    ASSERT_EQ(Count(kLoose), 1) << "a bolt on its way to a far foe";
+    ASSERT_EQ(Count(kThrowBeam), 1);
+    ASSERT_EQ(Count(kLooseBolt), 1) << "a bolt on its way to a far foe";
 
     world.RemoveEntity(hero);
     ObjectManager::Get()->DestroyObjectEx(hero, __FILE__, __LINE__);
     hero = nullptr;
     StepFrames(2, 16);
-    EXPECT_EQ(Count(kBeam), 0);
-    EXPECT_EQ(Count(kLoose), 0);
+    EXPECT_EQ(Count(kThrowBeam), 0);
+    EXPECT_EQ(Count(kLooseBolt), 0);
     EXPECT_FLOAT_EQ(Taken(*foe), 0.0f);
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Levels/Level.h"
+#include "Engine/World/Region.h"
 #include "Game/Skills/Launchers/Skill_AttackWave.h"
 #include "LauncherWorld.h"
 
@@ -94,6 +96,34 @@ TEST_F(WaveTest, ItsTravelAndWidthsAreKeptWithinTheirBounds)
     EXPECT_FLOAT_EQ(wave->GetWaves()[0].endWidth, 25.0f);
     wave->StopSkill(*hero);
     EXPECT_TRUE(wave->GetWaves().empty());
+}
+
+TEST_F(WaveTest, UndergroundADoorOnItsWayEndsIt)
+{
+    records.Record("Records/Items/Door.dbr", {Text("Class", "FixedItemDoor"), {"unloadedBoundingBoxExtents", 0.5f}});
+    WriteWave("Records/Skills/Wave.dbr", 1.0f, 10.0f, 4.0f, 4.0f);
+    // Underground before anyone is placed: a new grid makes the level anew.
+    region->GetLevel(false)->NewGrid(1, 1, 1);
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    ASSERT_TRUE(region->IsUnderground());
+    Character* near = Foe(Vec3(5, 0, 6.5f));
+    Character* beyond = Foe(Vec3(5, 0, 11));
+    auto* door = ObjectManager::Get()->CreateObjectFromFile<Entity>("Records/Items/Door.dbr");
+    auto* wave = LearnAs<Skill_AttackWave>("Records/Skills/Wave.dbr");
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(beyond, nullptr);
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_TRUE(world.AddEntity(door, WorldCoords::Translation(WorldVec3(region, Vec3(5, 1, 8))), true));
+
+    Cast(*wave, 0, At(5, 20));
+    StepFrames(1, 100);
+    EXPECT_EQ(wave->GetWaves().size(), 1u) << "under way";
+    StepFrames(4, 100);
+    EXPECT_TRUE(wave->GetWaves().empty()) << "ended at the door, 2.5 along";
+    StepFrames(10, 100);
+    EXPECT_FLOAT_EQ(Taken(*near), 10.0f);
+    EXPECT_FLOAT_EQ(Taken(*beyond), 0.0f) << "behind the door";
 }
 
 } // namespace
