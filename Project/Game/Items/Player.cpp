@@ -123,7 +123,7 @@ void Player::PlayLockedVox(LockedCue cue)
         return;
     lockedCueTimers[cue] = kLockedCueIntervalMs;
     ++lockedVoxCount;
-    PlaySound(static_cast<Sound>(kSoundLockedChest + cue));
+    PlaySound(static_cast<Sound>(static_cast<int>(kSoundLockedChest) + static_cast<int>(cue)));
 }
 
 void Player::PlaySkillVox(SkillCue cue, uint32_t skillId)
@@ -136,7 +136,7 @@ void Player::PlaySkillVox(SkillCue cue, uint32_t skillId)
     cueGapTimer = kCueGapMs;
     lastCueSkill[cue] = skillId;
     ++skillVoxCount;
-    PlaySound(static_cast<Sound>(kSoundNotEnoughMana + cue));
+    PlaySound(static_cast<Sound>(static_cast<int>(kSoundNotEnoughMana) + static_cast<int>(cue)));
 }
 
 void Player::ResetSkillVox()
