@@ -1113,11 +1113,18 @@ void CharacterFiles()
     whole.skills = {{"Records/Skills/Storm/Bolt.dbr", 2, true}};
     whole.attributes[0] = 12.0f;
     whole.attributes[3] = 300.0f;
+    const auto identity = [](const char* base, uint32_t seed) {
+        CharacterBody::Identity item;
+        item.baseName = base;
+        item.seed = seed;
+        return item;
+    };
     CharacterBody::Sack sack;
-    sack.entries = {{{"Records/Items/Potion.dbr"}, 0, 0}, {{"Records/Items/Potion.dbr"}, -1, -1},
-                    {{"Records/Items/Sword.dbr", "", "", "", "", 9}, 2, 0}};
+    sack.entries = {{identity("Records/Items/Potion.dbr", 0), 0, 0},
+                    {identity("Records/Items/Potion.dbr", 0), -1, -1},
+                    {identity("Records/Items/Sword.dbr", 9), 2, 0}};
     whole.sacks = {sack};
-    whole.hands[0][0] = {{"Records/Items/Sword.dbr", "", "", "", "", 4}, true};
+    whole.hands[0][0] = {identity("Records/Items/Sword.dbr", 4), true};
     whole.hotSlots[0].type = 0;
     whole.hotSlots[0].skillName = "Records/Skills/Storm/Bolt.dbr";
     whole.hotSlots[1].type = 1;

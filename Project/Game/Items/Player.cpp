@@ -3,6 +3,7 @@
 #include "Game/Protocol/SessionPackets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Core/EventManager.h"
@@ -35,6 +36,7 @@ public:
     {
         EventManager::Get()->Register(kQuestCompleteEventIdOfPlayer, this);
         EventManager::Get()->Register(kQuestUpdateEventId, this);
+        EventManager::Get()->Register(kCreatureDeathEventId, this);
     }
     ~QuestEventHandler() override
     {
@@ -42,11 +44,16 @@ public:
             return;
         EventManager::Get()->UnRegister(kQuestCompleteEventIdOfPlayer, this);
         EventManager::Get()->UnRegister(kQuestUpdateEventId, this);
+        EventManager::Get()->UnRegister(kCreatureDeathEventId, this);
     }
     void HandleEvent(const GameEvent* event) override
     {
         if (event == nullptr)
             return;
+        if (event->eventId == kCreatureDeathEventId) {
+            owner.OnCreatureDeath(*static_cast<const GameEvent_CreatureDeath*>(event));
+            return;
+        }
         const bool update = event->eventId == kQuestUpdateEventId;
         owner.OnQuestEvent(update, update && static_cast<const GameEvent_QuestUpdate*>(event)->flag);
     }
@@ -61,6 +68,26 @@ private:
 Player::Player() : questEvents(std::make_unique<QuestEventHandler>(*this))
 {
     hotSlotCtrl.SetPlayer(this);
+}
+
+void Player::OnCreatureDeath(const GameEvent_CreatureDeath& death)
+{
+    if (death.attackerId != GetObjectId() || death.attackerId == 0)
+        return;
+    const auto* victim = ObjectManager::Get()->GetObject<Character>(death.objectId);
+    if (victim == nullptr)
+        return;
+    // The greatest monster is the one with the most life and mana per level.
+    const double victimWorth =
+            std::trunc((static_cast<double>(victim->GetLifeLimit()) + victim->GetManaLimit()) * victim->GetCharLevel());
+    PlayStats& stats = GetPlayStats();
+    const double recordedWorth =
+            static_cast<double>(stats.GetGreatestMonsterKilledLifeAndMana()) * stats.GetGreatestMonsterKilledLevel();
+    if (!(victimWorth > recordedWorth))
+        return;
+    stats.SetGreatestMonsterKilledName(Utf16ToUtf8(victim->GetGameDescription(false, false)));
+    stats.SetGreatestMonsterKilledLevel(victim->GetCharLevel());
+    stats.SetGreatestMonsterKilledLifeAndMana(std::trunc(victim->GetLifeLimit() + victim->GetManaLimit()));
 }
 
 void Player::OnQuestEvent(bool update, bool flag)
@@ -124,7 +151,7 @@ void Player::PlayLockedVox(LockedCue cue)
         return;
     lockedCueTimers[cue] = kLockedCueIntervalMs;
     ++lockedVoxCount;
-    PlaySound(static_cast<Sound>(kSoundLockedChest + cue));
+    PlaySound(static_cast<Sound>(static_cast<int>(kSoundLockedChest) + static_cast<int>(cue)));
 }
 
 void Player::PlaySkillVox(SkillCue cue, uint32_t skillId)
@@ -137,7 +164,7 @@ void Player::PlaySkillVox(SkillCue cue, uint32_t skillId)
     cueGapTimer = kCueGapMs;
     lastCueSkill[cue] = skillId;
     ++skillVoxCount;
-    PlaySound(static_cast<Sound>(kSoundNotEnoughMana + cue));
+    PlaySound(static_cast<Sound>(static_cast<int>(kSoundNotEnoughMana) + static_cast<int>(cue)));
 }
 
 void Player::ResetSkillVox()

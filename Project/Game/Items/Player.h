@@ -18,6 +18,7 @@ namespace GAME {
 
 class IOStream;
 class Item;
+struct GameEvent_CreatureDeath;
 class SoundPak;
 
 // A boat dialog a quest granted: the boat master's object name, the text
@@ -168,6 +169,10 @@ public:
     void NotifyControllerItemRemovedFromInventory(unsigned itemId) override;
     // False without a player controller.
     virtual bool IsInventorySpaceAvailable(const Item* item) const;
+
+    // Game event 11: a character this hero killed may become the greatest
+    // monster it has killed in the game's difficulty.
+    void OnCreatureDeath(const GameEvent_CreatureDeath& death);
 
     // ---- Descriptions ----
     // "name ~ class", or the bare name while the hero has no class name.

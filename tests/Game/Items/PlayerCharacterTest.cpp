@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Game/Items/Inventory/PlayerInventoryCtrl.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEvents.h"
 #include "Support/Game/BitmapItem.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/ControllerRecords.h"
@@ -275,6 +277,35 @@ TEST_F(PlayerCharacterTest, SpeedCapsApplyOnlyWithBothBoundsOfTheDifficulty)
         rules->SetGameDifficulty(c.difficulty);
         EXPECT_FLOAT_EQ(hero->CapRunSpeed(c.asked), c.expected) << c.difficulty << " " << c.asked;
     }
+}
+
+// Of the characters the hero kills, the one with the most life and mana
+// times level is kept; kills by others and lesser kills change nothing.
+TEST_F(PlayerCharacterTest, TheGreatestMonsterKilledIsTheOneWithMostLifeAndManaPerLevel)
+{
+    records.Record("Records/Test/Ogre.dbr", {{"Class", std::string("Character")}, {"characterLife", 400.0f}});
+    records.Record("Records/Test/Rat.dbr", {{"Class", std::string("Character")}, {"characterLife", 20.0f}});
+    Rules();
+    Player* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    Character* ogre = PlaceCharacter("Records/Test/Ogre.dbr", Vec3(12, 0, 10));
+    Character* rat = PlaceCharacter("Records/Test/Rat.dbr", Vec3(14, 0, 10));
+    ASSERT_TRUE(ogre != nullptr && rat != nullptr);
+    ASSERT_GT(ogre->GetLifeLimit(), rat->GetLifeLimit());
+    const auto died = [&](Character* victim, uint32_t killer) {
+        GameEvent_CreatureDeath event;
+        event.objectId = victim->GetObjectId();
+        event.attackerId = killer;
+        EventManager::Get()->Send(&event, kCreatureDeathEventId);
+    };
+    died(ogre, rat->GetObjectId());
+    EXPECT_EQ(hero->GetPlayStats().GetGreatestMonsterKilledLevel(), 0u) << "another's kill";
+    died(ogre, hero->GetObjectId());
+    const float ogreWorth = std::trunc(ogre->GetLifeLimit() + ogre->GetManaLimit());
+    EXPECT_FLOAT_EQ(hero->GetPlayStats().GetGreatestMonsterKilledLifeAndMana(), ogreWorth);
+    EXPECT_EQ(hero->GetPlayStats().GetGreatestMonsterKilledLevel(), ogre->GetCharLevel());
+    died(rat, hero->GetObjectId());
+    EXPECT_FLOAT_EQ(hero->GetPlayStats().GetGreatestMonsterKilledLifeAndMana(), ogreWorth) << "a lesser kill";
 }
 
 TEST_F(PlayerCharacterTest, QuestGrantedRecordsAreOnePerName)
