@@ -339,8 +339,9 @@ TEST_F(ConfigCmdTest, EnqueueRunsAtOnceAloneAndOnlySendsInANetworkedGame)
 
     // A command whose parent is gone runs nothing and is still destroyed.
     engine->SetAsNetworkStub();
+    const Team team = hero->GetOwnTeam();
     hero->Enqueue(new SetTeamConfigCmd(0x0fffffffu, Team(1, 1)));
-    EXPECT_EQ(hero->GetOwnTeam(), Team());
+    EXPECT_EQ(hero->GetOwnTeam(), team);
 }
 
 TEST_F(ConfigCmdTest, PickingUpMovesTheItemOnlyToAPlayerThatMayHaveIt)
