@@ -59,7 +59,7 @@ bool IsLitSteel(const ClickRgb& p)
 }
 
 // Crate wood (8C5A2B, lit). The lantern's flame, orange too, is brighter.
-bool IsCrateWood(const ClickRgb& p)
+bool IsClickCrateWood(const ClickRgb& p)
 {
     return p.red > 60 && p.red < 235 && p.green * 100 > 45 * p.red && p.green * 100 < 72 * p.red && p.blue * 100 < 45 * p.red;
 }
@@ -405,7 +405,7 @@ protected:
             for (int x = std::max(0, window.x); x < std::min(screen.width, window.x + window.width); ++x) {
                 const size_t i = (static_cast<size_t>(y) * screen.width + x) * 3;
                 const ClickRgb pixel{screen.rgb[i], screen.rgb[i + 1], screen.rgb[i + 2]};
-                if (IsCrateWood(pixel))
+                if (IsClickCrateWood(pixel))
                     wood[static_cast<size_t>(y - window.y) * window.width + (x - window.x)] = 1;
                 for (auto [patch, test] : {std::pair{&look.hero, &IsTunicBlue}, std::pair{&look.steel, &IsLitSteel},
                                            std::pair{&look.satyr, &IsSatyrRed}})
