@@ -131,7 +131,8 @@ TEST_F(HeroSkillsRestartTest, TheNextStartPlaysOnWithTheSkillsTheSaveHolds)
     EXPECT_EQ(SaveIntAt(save, cleave), 2);
     EXPECT_EQ(SaveIntAt(save, mastery), 1);
     EXPECT_EQ(save.find("ulwark.dbr"), std::string::npos);
-    EXPECT_EQ(SaveIntAt(save, SaveValueAt(save, "max")), 2);
+    // Those two and the default weapon attack every hero has (level 1).
+    EXPECT_EQ(SaveIntAt(save, SaveValueAt(save, "max")), 3);
 
     // The hero as play would leave it: cleave raised to 5, a mastery allowed, 3 points bought
     // back. (The window that spends points is not part of the program yet.)
