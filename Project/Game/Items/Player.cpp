@@ -660,10 +660,8 @@ std::vector<std::string> Player::GetPendingTriggerTokensAsString() const
 
 void Player::Load(const LoadTable& table)
 {
-    // A hero of no team is no one's foe: monsters would never see it.
-    if (!GetTeam().IsInitialized())
-        SetTeam(TeamManager::DefaultPlayerTeam());
     Character::Load(table);
+    // A hero of no team is no one's foe: monsters would never see it.
     if (!GetTeam().IsInitialized())
         SetTeam(TeamManager::DefaultPlayerTeam());
     static constexpr const char* kSoundKeys[kSoundCount] = {

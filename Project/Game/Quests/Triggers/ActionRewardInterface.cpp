@@ -45,11 +45,7 @@ Name ActionRewardInterface::GetOwningQuestHandle(const TriggerAction& action)
     const Trigger* trigger = action.GetParent();
     const QuestStep* step = trigger != nullptr ? dynamic_cast<const QuestStep*>(trigger->GetParent()) : nullptr;
     const Quest* quest = step != nullptr ? step->GetParent() : nullptr;
-    if (quest == nullptr)
-        return Name();
-    // A quest is known by its file's normalised path, which it keeps as its
-    // name until it keeps a handle of its own.
-    return Name::Create(GetNormalizedPath(quest->GetName()).c_str());
+    return quest != nullptr ? quest->GetHandle() : Name();
 }
 
 void ActionRewardInterface::NotifyRewardOf(const TriggerAction& action)

@@ -1,16 +1,38 @@
 #include "Game/Quests/Triggers/TriggerRouting.h"
 
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/Triggers/QuestConditions.h"
+
 namespace GAME {
 namespace TriggerRouting {
 
-// The repository's routing tables and its message sender are not there yet:
-// until they are, signing up and sending reach no one, and the repository's
-// owner forwards these to it.
-void AddEnterBoundingVolume(const std::string&, Condition_EnterVolume*) {}
-void AddCreatureInitialUpdate(const std::string&, CreatureInitialUpdateListener*) {}
-void AddCreatureDeath(const std::string&, CreatureDeathListener*) {}
-void AddConversationStart(const std::string&, Condition_ConversationStart*) {}
-void AddGenericEntityInitialUpdate(const std::string&, GenericEntityInitialUpdateListener*) {}
+// Conditions sign up with the repository's routing tables by name.
+void AddEnterBoundingVolume(const std::string& name, Condition_EnterVolume* condition)
+{
+    QuestRepository::Get()->AddEnterBoundingVolume(name, condition);
+}
+
+void AddCreatureInitialUpdate(const std::string& name, CreatureInitialUpdateListener* listener)
+{
+    QuestRepository::Get()->AddCreatureInitialUpdate(name, listener);
+}
+
+void AddCreatureDeath(const std::string& name, CreatureDeathListener* listener)
+{
+    QuestRepository::Get()->AddCreatureDeath(name, listener);
+}
+
+void AddConversationStart(const std::string& name, Condition_ConversationStart* condition)
+{
+    QuestRepository::Get()->AddConversationStart(name, condition);
+}
+
+void AddGenericEntityInitialUpdate(const std::string& name, GenericEntityInitialUpdateListener* listener)
+{
+    QuestRepository::Get()->AddGenericEntityInitialUpdate(name, listener);
+}
+
+// The quest messages between machines come later: nothing is sent yet.
 void SendNetMsg(int, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 void SendDialogWindowNetMsg(int, uint32_t, uint32_t, uint32_t, uint32_t) {}
 
