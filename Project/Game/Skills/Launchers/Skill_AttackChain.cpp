@@ -38,29 +38,7 @@ Skill_AttackChain::Skill_AttackChain()
     secondary = true;
 }
 
-Skill_AttackChain::~Skill_AttackChain()
-{
-    ReleaseBolts();
-}
-
-void Skill_AttackChain::ReleaseBolts()
-{
-    // Bolts still out when the skill goes (with its caster) are taken down
-    // with it, so none is left drawing a chain nobody strikes.
-    ObjectManager* objects = ObjectManager::Get();
-    for (Link& link : links) {
-        if (objects == nullptr || link.bolt == 0)
-            continue;
-        if (Lightning* bolt = FindObject<Lightning>(link.bolt); bolt != nullptr) {
-            if (World* world = World::GetCurrent(); world != nullptr && bolt->GetCoords().GetRegion() != nullptr)
-                world->RemoveEntity(bolt);
-            objects->DestroyObjectEx(bolt, __FILE__, __LINE__);
-        }
-        link.bolt = 0;
-    }
-    links.clear();
-    decaying = false;
-}
+Skill_AttackChain::~Skill_AttackChain() = default;
 
 void Skill_AttackChain::ActivateNow(Character& character, const Name& /*event*/, uint32_t targetId,
                                     const WorldVec3& targetPosition)
@@ -105,76 +83,28 @@ void Skill_AttackChain::TargetResult(Character& character, const std::vector<uin
                                      const WorldCoords& origin, unsigned seed, unsigned /*weaponId*/,
                                      bool /*useWeapon*/)
 {
-    if (!links.empty())
+    if (!chain.Begin(origin.GetOrigin(), targets))
         return;
-    chainStart = origin.GetOrigin();
-    for (const uint32_t id : targets) {
-        Link link;
-        link.target = id;
-        links.push_back(link);
-    }
-    decaying = false;
     storedSeed = seed;
-    GrowChain(character);
+    chain.Update(ChainHooks(character));
 }
 
 void Skill_AttackChain::Update(Character& character, int ms)
 {
     SkillActivatedSpell::Update(character, ms);
-    if (decaying)
-        DecayChain();
-    else if (!links.empty())
-        GrowChain(character);
+    chain.Update(ChainHooks(character));
 }
 
-void Skill_AttackChain::GrowChain(Character& character)
+LightningChain::Hooks Skill_AttackChain::ChainHooks(Character& character)
 {
-    WorldVec3 running = chainStart;
-    for (Link& link : links) {
-        if (link.done) {
-            if (link.started)
-                running = link.end;
-            continue;
-        }
-        if (!link.started) {
-            const Character* target = ResolveValidateTarget(link.target);
-            if (target == nullptr) {
-                link.done = true;
-                continue;
-            }
-            link.end = LauncherTargetPoint(*target);
-            link.start = running;
-            link.started = true;
-            link.bolt = CreateLightning(link.start, link.end);
-            return;
-        }
-        // A bolt that could not be made (no record, or a record that makes
-        // none) counts as arrived: the chain would otherwise wait for ever
-        // and the skill never cast again.
-        const Lightning* bolt = link.bolt != 0 ? FindObject<Lightning>(link.bolt) : nullptr;
-        if (bolt == nullptr || bolt->HasReachedTarget()) {
-            link.done = true;
-            const Link reached = link;
-            OnLightningComplete(character, reached.target, reached.end, reached.start);
-        }
-        return;
-    }
-    decaying = true;
-}
-
-void Skill_AttackChain::DecayChain()
-{
-    for (Link& link : links) {
-        if (link.bolt == 0)
-            continue;
-        if (LineEffect* bolt = FindObject<LineEffect>(link.bolt); bolt != nullptr) {
-            bolt->SetPause(false);
-            return;
-        }
-        link.bolt = 0;
-    }
-    links.clear();
-    decaying = false;
+    LightningChain::Hooks hooks;
+    hooks.resolveTarget = [this](uint32_t id) -> const Character* { return ResolveValidateTarget(id); };
+    hooks.targetPoint = [](const Character& target) { return LauncherTargetPoint(target); };
+    hooks.createBolt = [this](const WorldVec3& from, const WorldVec3& to) { return CreateLightning(from, to); };
+    hooks.arrived = [this, &character](uint32_t target, const WorldVec3& end, const WorldVec3& start) {
+        OnLightningComplete(character, target, end, start);
+    };
+    return hooks;
 }
 
 uint32_t Skill_AttackChain::CreateLightning(const WorldVec3& from, const WorldVec3& to)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/World/WorldVec3.h"
+#include "Game/Skills/Effects/LightningChain.h"
 #include "Game/Skills/SkillActivatedSpell.h"
 
 namespace GAME {
@@ -31,30 +32,14 @@ public:
     void ActivateNow(Character& character, const Name& event, uint32_t targetId,
                      const WorldVec3& targetPosition) override;
 
-    bool IsChaining() const { return !links.empty(); }
+    bool IsChaining() const { return chain.IsActive(); }
 
 private:
-    struct Link
-    {
-        uint32_t bolt = 0;
-        uint32_t target = 0;
-        bool done = false;
-        // Whether the link took its end points (a target gone before that
-        // never does).
-        bool started = false;
-        WorldVec3 end;
-        WorldVec3 start;
-    };
-
     uint32_t CreateLightning(const WorldVec3& from, const WorldVec3& to);
     void OnLightningComplete(Character& character, uint32_t targetId, const WorldVec3& end, const WorldVec3& start);
-    void GrowChain(Character& character);
-    void DecayChain();
-    void ReleaseBolts();
+    LightningChain::Hooks ChainHooks(Character& character);
 
-    std::vector<Link> links;
-    WorldVec3 chainStart;
-    bool decaying = false;
+    LightningChain chain;
     unsigned storedSeed = 0;
 };
 

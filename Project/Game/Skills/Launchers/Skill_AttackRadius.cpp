@@ -5,6 +5,7 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Effects/ExpandingRing.h"
 #include "Game/Skills/Effects/RadiusMagic.h"
 #include "Game/Skills/Launchers/LauncherStrike.h"
 #include "Game/Skills/SkillManagerBase.h"
@@ -72,25 +73,13 @@ void Skill_AttackRadius::Update(Character& character, int ms)
     if (services == nullptr || pending.empty() || world == nullptr || gGameEngine == nullptr)
         return;
     elapsed += ms;
-    const float radius = expansionTime > 0 ? static_cast<float>(elapsed) / static_cast<float>(expansionTime)
-                                           : finalRadius;
-    std::vector<uint32_t> hits;
-    std::erase_if(pending, [&](uint32_t id) {
-        const Character* target = ResolveValidateTarget(id);
-        if (target == nullptr)
-            return true;
-        if (world->GetDistance(target->GetCoords().GetOrigin(), centre) > radius)
-            return false;
-        hits.push_back(id);
-        return true;
-    });
+    const std::vector<uint32_t> hits =
+            TakeTargetsReachedByRing(pending, *world, centre, elapsed, expansionTime, finalRadius,
+                                     [this](uint32_t id) -> const Character* { return ResolveValidateTarget(id); });
     if (!hits.empty()) {
         ClearHitIteration();
-        services->SendTargetResult(this, hits, WorldCoords::Translation(centre), gGameEngine->GetRandomSeed(), 0,
-                                   false);
+        services->SendTargetResult(this, hits, WorldCoords::Translation(centre), gGameEngine->GetRandomSeed(), 0, false);
     }
-    if (radius >= finalRadius)
-        pending.clear();
 }
 
 bool Skill_AttackRadius::SetAvailability(Character& character, bool ignoreMana, bool ignoreCooldown)

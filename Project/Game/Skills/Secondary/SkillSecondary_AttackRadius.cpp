@@ -3,6 +3,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Effects/ExpandingRing.h"
 #include "Game/Skills/Effects/RadiusMagic.h"
 #include "Game/Skills/Secondary/SecondarySupport.h"
 #include "Game/Skills/SkillProfile_Modifiers.h"
@@ -45,24 +46,13 @@ void SkillSecondary_AttackRadius::Update(Character& character, int ms)
     if (services == nullptr || pending.empty() || world == nullptr || gGameEngine == nullptr)
         return;
     elapsed += ms;
-    const float radius = expansionTime > 0 ? static_cast<float>(elapsed) / static_cast<float>(expansionTime)
-                                           : finalRadius;
-    std::vector<uint32_t> hits;
-    std::erase_if(pending, [&](uint32_t id) {
-        const Character* target = ResolveValidateTarget(id);
-        if (target == nullptr)
-            return true;
-        if (world->GetDistance(target->GetCoords().GetOrigin(), centre) > radius)
-            return false;
-        hits.push_back(id);
-        return true;
-    });
+    const std::vector<uint32_t> hits =
+            TakeTargetsReachedByRing(pending, *world, centre, elapsed, expansionTime, finalRadius,
+                                     [this](uint32_t id) -> const Character* { return ResolveValidateTarget(id); });
     if (!hits.empty()) {
         ClearHitIteration();
         services->SendTargetResult(this, hits, SecondaryCoordsAt(centre), gGameEngine->GetRandomSeed(), 0, false);
     }
-    if (radius >= finalRadius)
-        pending.clear();
 }
 
 bool SkillSecondary_AttackRadius::SetAvailability(Character& character, bool ignoreMana, bool ignoreCooldown)

@@ -48,78 +48,28 @@ void SkillSecondary_Chain::TargetResult(Character& character, const std::vector<
                                         bool /*useWeapon*/)
 {
     // One chain at a time: a result while lines still grow or fade is dropped.
-    if (!links.empty())
+    if (!chain.Begin(origin.GetOrigin(), targets))
         return;
-    chainStart = origin.GetOrigin();
-    for (const uint32_t id : targets) {
-        Link link;
-        link.target = id;
-        links.push_back(link);
-    }
-    decaying = false;
     storedSeed = seed;
-    GrowChain(character);
+    chain.Update(ChainHooks(character));
 }
 
 void SkillSecondary_Chain::Update(Character& character, int ms)
 {
     SkillSecondary::Update(character, ms);
-    if (decaying)
-        DecayChain();
-    else if (!links.empty())
-        GrowChain(character);
+    chain.Update(ChainHooks(character));
 }
 
-void SkillSecondary_Chain::GrowChain(Character& character)
+LightningChain::Hooks SkillSecondary_Chain::ChainHooks(Character& character)
 {
-    WorldVec3 running = chainStart;
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        Link& link = links[i];
-        if (link.done) {
-            // A link whose target vanished before its line began never took
-            // an end point: the next line starts where the last one arrived.
-            if (link.started)
-                running = link.end;
-            continue;
-        }
-        if (!link.started) {
-            const Character* target = ResolveValidateTarget(link.target);
-            if (target == nullptr) {
-                link.done = true;
-                continue;
-            }
-            link.end = SecondaryTargetPoint(*target);
-            link.start = running;
-            link.started = true;
-            link.effect = CreateLine(link.start, link.end);
-            return;
-        }
-        // A line that could not be made counts as arrived, or the chain
-        // would wait for it for ever.
-        const Lightning* line = FindObject<Lightning>(link.effect);
-        if (line == nullptr || line->HasReachedTarget()) {
-            const Link reached = link;
-            link.done = true;
-            CompleteLink(character, reached.target, reached.end, reached.start);
-        }
-        return;
-    }
-    decaying = true;
-}
-
-void SkillSecondary_Chain::DecayChain()
-{
-    for (Link& link : links) {
-        if (link.effect == 0)
-            continue;
-        if (LineEffect* line = FindObject<LineEffect>(link.effect); line != nullptr) {
-            line->SetPause(false);
-            return;
-        }
-        link.effect = 0;
-    }
-    links.clear();
-    decaying = false;
+    LightningChain::Hooks hooks;
+    hooks.resolveTarget = [this](uint32_t id) -> const Character* { return ResolveValidateTarget(id); };
+    hooks.targetPoint = [](const Character& target) { return SecondaryTargetPoint(target); };
+    hooks.createBolt = [this](const WorldVec3& from, const WorldVec3& to) { return CreateLine(from, to); };
+    hooks.arrived = [this, &character](uint32_t target, const WorldVec3& end, const WorldVec3& start) {
+        CompleteLink(character, target, end, start);
+    };
+    return hooks;
 }
 
 uint32_t SkillSecondary_Chain::CreateLine(const WorldVec3& from, const WorldVec3& to)

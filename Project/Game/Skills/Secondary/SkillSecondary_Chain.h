@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/World/WorldVec3.h"
+#include "Game/Skills/Effects/LightningChain.h"
 #include "Game/Skills/SkillSecondary.h"
 
 namespace GAME {
@@ -15,16 +16,7 @@ namespace GAME {
 class SkillSecondary_Chain : public SkillSecondary
 {
 public:
-    struct Link
-    {
-        uint32_t effect = 0;
-        uint32_t target = 0;
-        bool done = false;
-        WorldVec3 end;
-        WorldVec3 start;
-        // The line was asked for (it may not have been made).
-        bool started = false;
-    };
+    using Link = LightningChain::Link;
 
     void Update(Character& character, int ms) override;
     void TargetResult(Character& character, const std::vector<uint32_t>& targets, const WorldCoords& origin,
@@ -32,8 +24,8 @@ public:
     void ActivateNow(Character& character, uint32_t targetId, const std::vector<uint32_t>& targets,
                      const WorldVec3& position) override;
 
-    const std::vector<Link>& GetLinks() const { return links; }
-    bool IsDecaying() const { return decaying; }
+    const std::vector<Link>& GetLinks() const { return chain.GetLinks(); }
+    bool IsDecaying() const { return chain.IsDecaying(); }
 
 protected:
     // Foes for the lightning, friends for the bonus.
@@ -43,15 +35,13 @@ protected:
                               const WorldVec3& start) = 0;
     // A bolt from "lightningName" that waits at its target; 0 without one.
     uint32_t CreateLine(const WorldVec3& from, const WorldVec3& to);
-    void GrowChain(Character& character);
-    void DecayChain();
 
     unsigned storedSeed = 0;
 
 private:
-    std::vector<Link> links;
-    WorldVec3 chainStart;
-    bool decaying = false;
+    LightningChain::Hooks ChainHooks(Character& character);
+
+    LightningChain chain;
 };
 
 } // namespace GAME

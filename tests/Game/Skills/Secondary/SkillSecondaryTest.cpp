@@ -418,11 +418,11 @@ TEST_F(SkillSecondaryChainTest, AChainGrowsOneLinkPerUpdateAndFadesFromTheStart)
     const auto& links = chain->GetLinks();
     ASSERT_EQ(links.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        ASSERT_NE(links[i].effect, 0u) << i;
+        ASSERT_NE(links[i].bolt, 0u) << i;
         EXPECT_EQ(links[i].start, i == 0 ? At(Vec3(0, 0, 0)) : links[i - 1].end) << i;
         EXPECT_FALSE(links[i].done);
         EXPECT_TRUE(foes[i]->damage.empty()) << "struck only when the line arrives";
-        Lightning* bolt = Bolt(links[i].effect);
+        Lightning* bolt = Bolt(links[i].bolt);
         ASSERT_NE(bolt, nullptr);
         EXPECT_FALSE(bolt->HasReachedTarget());
         chain->Update(*caster, 16);
@@ -433,7 +433,7 @@ TEST_F(SkillSecondaryChainTest, AChainGrowsOneLinkPerUpdateAndFadesFromTheStart)
         EXPECT_TRUE(links[i].done);
         EXPECT_FALSE(foes[i]->damage.empty()) << i;
         if (i + 1 < 3) {
-            EXPECT_EQ(links[i + 1].effect, 0u) << "the next line waits for the next update";
+            EXPECT_EQ(links[i + 1].bolt, 0u) << "the next line waits for the next update";
             chain->Update(*caster, 16);
         }
     }
@@ -445,7 +445,7 @@ TEST_F(SkillSecondaryChainTest, AChainGrowsOneLinkPerUpdateAndFadesFromTheStart)
                         false);
     EXPECT_EQ(links.size(), 3u);
 
-    std::vector<uint32_t> bolts{links[0].effect, links[1].effect, links[2].effect};
+    std::vector<uint32_t> bolts{links[0].bolt, links[1].bolt, links[2].bolt};
     for (const uint32_t id : bolts)
         static_cast<Entity*>(Bolt(id))->Update(16);
     chain->Update(*caster, 16);

@@ -1,0 +1,101 @@
+#include "Game/Skills/Effects/LightningChain.h"
+
+#include "Engine/Records/ObjectLookup.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/World/World.h"
+#include "Game/Creatures/Lightning.h"
+
+namespace GAME {
+
+bool LightningChain::Begin(const WorldVec3& origin, const std::vector<uint32_t>& targets)
+{
+    if (!links.empty())
+        return false;
+    chainStart = origin;
+    for (const uint32_t id : targets) {
+        Link link;
+        link.target = id;
+        links.push_back(link);
+    }
+    decaying = false;
+    return true;
+}
+
+void LightningChain::Update(const Hooks& hooks)
+{
+    if (decaying)
+        Decay();
+    else if (!links.empty())
+        Grow(hooks);
+}
+
+void LightningChain::Grow(const Hooks& hooks)
+{
+    WorldVec3 running = chainStart;
+    for (Link& link : links) {
+        if (link.done) {
+            // A link whose target vanished before its bolt began never took
+            // an end point: the next bolt starts where the last one arrived.
+            if (link.started)
+                running = link.end;
+            continue;
+        }
+        if (!link.started) {
+            const Character* target = hooks.resolveTarget(link.target);
+            if (target == nullptr) {
+                link.done = true;
+                continue;
+            }
+            link.end = hooks.targetPoint(*target);
+            link.start = running;
+            link.started = true;
+            link.bolt = hooks.createBolt(link.start, link.end);
+            return;
+        }
+        // A bolt that could not be made (no record, or a record that makes
+        // none) counts as arrived: the chain would otherwise wait for ever
+        // and the skill never cast again.
+        const Lightning* bolt = link.bolt != 0 ? FindObject<Lightning>(link.bolt) : nullptr;
+        if (bolt == nullptr || bolt->HasReachedTarget()) {
+            link.done = true;
+            const Link reached = link;
+            hooks.arrived(reached.target, reached.end, reached.start);
+        }
+        return;
+    }
+    decaying = true;
+}
+
+void LightningChain::Decay()
+{
+    for (Link& link : links) {
+        if (link.bolt == 0)
+            continue;
+        if (LineEffect* bolt = FindObject<LineEffect>(link.bolt); bolt != nullptr) {
+            bolt->SetPause(false);
+            return;
+        }
+        link.bolt = 0;
+    }
+    links.clear();
+    decaying = false;
+}
+
+void LightningChain::Release()
+{
+    ObjectManager* objects = ObjectManager::Get();
+    for (Link& link : links) {
+        if (objects == nullptr || link.bolt == 0)
+            continue;
+        if (Lightning* bolt = FindObject<Lightning>(link.bolt); bolt != nullptr) {
+            if (World* world = World::GetCurrent(); world != nullptr && bolt->GetCoords().GetRegion() != nullptr)
+                world->RemoveEntity(bolt);
+            objects->DestroyObjectEx(bolt, __FILE__, __LINE__);
+        }
+        link.bolt = 0;
+    }
+    links.clear();
+    decaying = false;
+}
+
+} // namespace GAME
