@@ -1,24 +1,23 @@
 #include "Game/Items/Player.h"
 
-#include "Game/Protocol/SessionPackets.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Core/EventManager.h"
-#include "Engine/Scene/Light.h"
 #include "Engine/Core/Utility.h"
 #include "Engine/Files/IOStream.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Levels/InstanceGroupManager.h"
-#include "Engine/World/World.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Scene/Light.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/Triggers/Trigger.h"
+#include "Engine/World/World.h"
 #include "Game/Control/ControllerPlayer.h"
-#include "Game/Rules/TeamManager.h"
+#include "Game/Items/Item.h"
 #include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Protocol/SessionPackets.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/TeamManager.h"
