@@ -1,0 +1,246 @@
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/WorldCoords.h"
+#include "Game/Characters/CharConfigCommand.h"
+#include "Game/Control/ControllerAIState.h"
+#include "Game/Control/Monster/ControllerMonster.h"
+#include "Game/Items/PlayStats.h"
+#include "Game/Skills/Skill.h"
+#include "Support/Game/MonsterStateScene.h"
+#include "Support/Game/ScopedSeeds.h"
+
+namespace GAME {
+namespace {
+
+// Roaming on, standing by a leader, quest walks and skills, and getting
+// round what blocks the way to an enemy.
+class MonsterRoamFollowQuestTest : public MonsterStateSceneTest
+{
+protected:
+    static float FlatDistanceTo(const WorldVec3& a, const Vec3& b)
+    {
+        const Vec3& p = a.GetRegionPosition();
+        return std::hypot(p.x - b.x, p.z - b.z);
+    }
+
+    // The first state other than `from` the monster is in, frame by frame,
+    // with the frames it took; ("", limit) when it never left.
+    std::pair<std::string, int> FirstStateAfter(const Monster& monster, const std::string& from, int limit)
+    {
+        const int frames = StepUntil([&] { return StateOf(monster) != from; }, limit);
+        return {frames < limit ? StateOf(monster) : std::string(), frames};
+    }
+};
+
+// At the end of each roam a monster roams on about one time in five, and
+// idles otherwise.
+TEST_F(MonsterRoamFollowQuestTest, ARoamGoesOnToANewPointAboutOneTimeInFive)
+{
+    ScopedRand15Seed seed(11);
+    CommandLogMonster* monster =
+        SpawnMonster(Vec3(12, 0, 12), {{"ViewDistance", 1.0f}, {"RoamDistance", 6.0f}, {"MinRoamDistance", 2.0f}});
+    ASSERT_NE(monster, nullptr);
+    int roamedOn = 0;
+    const int trials = 300;
+    for (int trial = 0; trial < trials; ++trial) {
+        Enter(*monster, "Idle");
+        Enter(*monster, "Roam");
+        ASSERT_EQ(StateOf(*monster), "Roam");
+        ASSERT_EQ(monster->GetActionState(), Character_ActionStateWalk);
+        ControllerOf(*monster)->GetExecutingState()->EndOfPathReached();
+        const std::string after = StateOf(*monster);
+        ASSERT_TRUE(after == "Roam" || after == "Idle") << after;
+        if (after == "Roam") {
+            ++roamedOn;
+            EXPECT_EQ(monster->GetActionState(), Character_ActionStateWalk) << "walks to its next point";
+        }
+    }
+    // 20 % of 300 is 60; a fixed seed, so this is exact for the run, and
+    // far from 2 %, 50 % or 80 %.
+    EXPECT_GT(roamedOn, 35);
+    EXPECT_LT(roamedOn, 90);
+}
+
+// A follower standing by its leader stays idle there; it follows when the
+// leader walks off (tested every 300-699 ms), wanders off by itself after
+// 3-10 s when the leader stays, and goes home when the leader dies.
+TEST_F(MonsterRoamFollowQuestTest, AFollowerStandsByItsLeaderUntilItMovesWandersOrDies)
+{
+    ScopedRand15Seed seed(3);
+    struct Case
+    {
+        const char* name;
+        float leaderMovesTo; // 0: the leader stays
+        bool leaderDies;
+        const char* next;
+        int minFrames, maxFrames; // 50 ms frames until `next`
+    };
+    const Case cases[] = {
+        {"leader walks off", 4.0f, false, "FollowLeader", 6, 14},
+        {"leader stays", 0.0f, false, "Wander", 59, 200},
+        {"leader dies", 0.0f, true, "Return", 0, 1},
+    };
+    float z = 4.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandLogMonster* leader = SpawnMonster(Vec3(16, 0, z), {{"ViewDistance", 1.0f}});
+        CommandLogMonster* follower = SpawnMonster(
+            Vec3(14, 0, z), {{"ViewDistance", 1.0f}, {"TeleportToLeaderDistance", 0.0f}, {"WanderDistance", 5.0f}});
+        ASSERT_TRUE(leader && follower);
+        z += 8.0f;
+        follower->SetLeader(leader->GetObjectId());
+        const uint32_t leaderId = leader->GetObjectId();
+        // Stand exactly where the leader wants this follower.
+        const WorldVec3 post = follower->GetMoveToPoint(leaderId, 0, leader->GetPathPosition());
+        ASSERT_NE(post.GetRegion(), nullptr);
+        follower->SetPathPosition(post);
+        Enter(*follower, "DefendLeader", 0, leaderId);
+        ASSERT_EQ(StateOf(*follower), "DefendLeader");
+        EXPECT_EQ(follower->GetActionState(), Character_ActionStateIdle);
+
+        if (c.leaderMovesTo != 0.0f)
+            leader->SetPathPosition(At(16 + c.leaderMovesTo, z - 8.0f));
+        if (c.leaderDies) {
+            leader->SubtractLife(leader->GetCurrentLife(), PlayStatsDamageType{}, true);
+            StepFrames(1, 50);
+            ASSERT_FALSE(leader->IsAlive());
+            ControllerOf(*follower)->GetExecutingState()->AllyDied(leaderId);
+        }
+        const auto [next, frames] = FirstStateAfter(*follower, "DefendLeader", 220);
+        EXPECT_EQ(next, c.next);
+        EXPECT_GE(frames, c.minFrames);
+        EXPECT_LE(frames, c.maxFrames);
+    }
+
+    // Without a living leader there is nothing to defend.
+    CommandLogMonster* alone = SpawnMonster(Vec3(4, 0, 4), {{"ViewDistance", 1.0f}});
+    ASSERT_NE(alone, nullptr);
+    Enter(*alone, "DefendLeader", 0, 0);
+    EXPECT_EQ(StateOf(*alone), "Idle");
+}
+
+// A quest move runs and a quest walk walks to the ordered point; at its end
+// the monster makes that place its home, idles, and reports the move with
+// its tag.
+TEST_F(MonsterRoamFollowQuestTest, QuestMovesRunAndQuestWalksWalkThenReportAtTheEnd)
+{
+    struct Case
+    {
+        const char* state;
+        Character_ActionState action;
+    };
+    const Case cases[] = {{"QuestMove", Character_ActionStateMove}, {"QuestWalk", Character_ActionStateWalk}};
+    float z = 4.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        CommandLogMonster* monster = SpawnMonster(Vec3(6, 0, z), {{"ViewDistance", 1.0f}});
+        ASSERT_NE(monster, nullptr);
+        ControllerMonster* controller = ControllerOf(*monster);
+        controller->SetMovePoint(At(14, z));
+        controller->SetNextQuestMoveTag(std::string("to the well ") + c.state);
+        Enter(*monster, c.state);
+        EXPECT_EQ(StateOf(*monster), c.state);
+        EXPECT_EQ(monster->GetActionState(), c.action);
+        EXPECT_LT(FlatDistanceTo(Goal(*monster), Vec3(14, 0, z)), 0.5f);
+        EXPECT_TRUE(monster->Commands<QuestMoveCompletedConfigCmd>().empty());
+
+        StepUntil([&] { return FlatDistanceTo(monster->GetPathPosition(), Vec3(14, 0, z)) < 0.6f; }, 200);
+        StepFrames(2, 50);
+        EXPECT_EQ(StateOf(*monster), "Idle");
+        EXPECT_LT(FlatDistanceTo(monster->GetSpawnPoint().GetOrigin(), Vec3(14, 0, z)), 0.7f) << "a new home";
+        const auto reports = monster->Commands<QuestMoveCompletedConfigCmd>();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0]->tag, std::string("to the well ") + c.state);
+        z += 8.0f;
+    }
+}
+
+// A quest skill that is ready ends its state at the animation's "End",
+// reporting the animation done; one that is not ready waits, doing nothing,
+// until another state is set, and reports then.
+TEST_F(MonsterRoamFollowQuestTest, AQuestSkillIsUsedOnItsTargetOrWaitsWhenNotReady)
+{
+    struct Case
+    {
+        const char* name;
+        bool cooling;
+    };
+    const Case cases[] = {{"ready", false}, {"cooling down", true}};
+    float z = 4.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* target = SpawnHero(Vec3(20, 0, z));
+        CommandLogMonster* monster = SpawnMonster(Vec3(19, 0, z), {{"ViewDistance", 1.0f}});
+        ASSERT_TRUE(monster && target);
+        z += 8.0f;
+        ControllerMonster* controller = ControllerOf(*monster);
+        const uint32_t skillId = controller->GetDefaultSkillId();
+        auto* skill = ObjectManager::Get()->GetObject<Skill>(skillId);
+        ASSERT_NE(skill, nullptr);
+        if (c.cooling) {
+            skill->ReplaceCooldownTime(5000.0f);
+            skill->SetAvailability(*monster, false, false);
+        }
+        controller->SetQuestAnimationTag("strike");
+        Enter(*monster, "QuestUseSkill", target->GetObjectId(), target->GetObjectId(), skillId, target->GetPathPosition());
+        EXPECT_EQ(StateOf(*monster), "QuestUseSkill");
+        EXPECT_EQ(controller->GetCurrentEnemy(), target->GetObjectId());
+        if (c.cooling) {
+            StepFrames(4, 50);
+            EXPECT_EQ(StateOf(*monster), "QuestUseSkill") << "waits for another order";
+            EXPECT_TRUE(monster->Commands<QuestAnimationCompletedConfigCmd>().empty());
+            Enter(*monster, "Idle");
+        } else {
+            EndAnimation(*monster);
+            EXPECT_EQ(StateOf(*monster), "Idle");
+        }
+        const auto reports = monster->Commands<QuestAnimationCompletedConfigCmd>();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0]->tag, "strike");
+    }
+}
+
+// Getting round an obstacle: the monster runs for its enemy's feet and
+// attacks once close with a clear path; an enemy it cannot reach, even one
+// step to either side, is forgotten; a missing enemy sends it home.
+TEST_F(MonsterRoamFollowQuestTest, NavigatingAnObstacleRunsForTheEnemyOrGivesItUp)
+{
+    Character* near = SpawnHero(Vec3(14, 0, 6));
+    Character* away = SpawnHero(Vec3(45, 0, 14));
+    ASSERT_TRUE(near && away);
+
+    CommandLogMonster* chaser = SpawnMonster(Vec3(6, 0, 6), {{"ViewDistance", 1.0f}});
+    ASSERT_NE(chaser, nullptr);
+    ControllerMonster* controller = ControllerOf(*chaser);
+    const uint32_t skill = controller->GetDefaultSkillId();
+    Enter(*chaser, "NavigateObstacle", near->GetObjectId(), 0, skill);
+    EXPECT_EQ(StateOf(*chaser), "NavigateObstacle");
+    EXPECT_EQ(chaser->GetActionState(), Character_ActionStateMove);
+    EXPECT_LT(FlatDistanceTo(Goal(*chaser), Vec3(14, 0, 6)), 1.0f);
+    // With the way clear and the enemy not yet close, it pursues.
+    StepFrames(1, 50);
+    EXPECT_EQ(StateOf(*chaser), "Pursue");
+    EXPECT_EQ(controller->GetCurrentEnemy(), near->GetObjectId());
+
+    CommandLogMonster* giver = SpawnMonster(Vec3(6, 0, 14), {{"ViewDistance", 1.0f}});
+    ASSERT_NE(giver, nullptr);
+    ControllerMonster* giving = ControllerOf(*giver);
+    giving->GetAngerManager().AddAnger(away->GetObjectId(), 50.0f, false);
+    Enter(*giver, "NavigateObstacle", away->GetObjectId(), 0, giving->GetDefaultSkillId());
+    EXPECT_EQ(StateOf(*giver), "Idle");
+    EXPECT_EQ(giving->GetAngerManager().GetAnger(away->GetObjectId()), 0.0f) << "anger cleared";
+
+    CommandLogMonster* lost = SpawnMonster(Vec3(6, 0, 22), {{"ViewDistance", 1.0f}});
+    ASSERT_NE(lost, nullptr);
+    lost->SetPathPosition(At(12, 22));
+    Enter(*lost, "NavigateObstacle", 999999, 0, ControllerOf(*lost)->GetDefaultSkillId());
+    EXPECT_EQ(StateOf(*lost), "Idle") << "through \"Return\", where it stands being home";
+}
+
+} // namespace
+} // namespace GAME
