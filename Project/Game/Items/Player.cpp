@@ -700,6 +700,9 @@ void Player::Load(const LoadTable& table)
     }
     table.GetArrayValue("playerTextures", playerTextures);
     maxMoveToRatio = table.GetFloat("maxMoveToRatio", 0.0f);
+    // A new hero's bar: its skills are loaded above, so the default skill is
+    // known. A saved body read afterwards sets every slot as it was saved.
+    hotSlotCtrl.SetToDefaults();
     // Until the hero is made controlling, the stub drives it.
     if (GetControllerId() == 0) {
         Object* made = ObjectManager::Get()->CreateObjectFromFile(kPlayerStubControllerRecord);
@@ -715,6 +718,8 @@ void Player::Load(const LoadTable& table)
 void Player::UpdateSelf(int elapsedMs)
 {
     Character::UpdateSelf(elapsedMs);
+    // The bar's active delays and its periodic check of what it still holds.
+    hotSlotCtrl.Update(elapsedMs);
     if (gGameEngine != nullptr && gGameEngine->GetMainPlayer() == this) {
         GameEngine::TutorialCounters& counters = gGameEngine->GetTutorialCounters();
         counters.regularSkillPoints = static_cast<int>(GetSkillManager().GetNumRegularSkillPoints());

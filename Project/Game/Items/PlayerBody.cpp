@@ -60,13 +60,6 @@ ItemReplicaInfo PlayerBodyIdentityOf(uint32_t itemId)
     return info;
 }
 
-bool PlayerBodyIsAttached(const Character& character, uint32_t itemId)
-{
-    const auto& attached = character.GetAttachedItems();
-    return itemId != 0 && std::any_of(attached.begin(), attached.end(),
-                                      [&](const EquipManagerContainer& entry) { return entry.itemId == itemId; });
-}
-
 // ---- Inventory control block ----
 
 void PlayerBodyCollectSack(const PlayerInventoryCtrl& bags, const InventorySack& sack,
@@ -200,69 +193,84 @@ struct PlayerBodyEquipment
     EquippedItemInfo artifact;
 };
 
-EquippedItemInfo PlayerBodyEquipped(const Character& owner, uint32_t itemId)
+EquippedItemInfo PlayerBodyEquipped(uint32_t itemId, bool attached)
 {
     EquippedItemInfo info;
     if (itemId != 0 && ObjectManager::Get()->GetObject<Item>(itemId) != nullptr) {
         info.item = PlayerBodyIdentityOf(itemId);
-        info.itemAttached = PlayerBodyIsAttached(owner, itemId);
+        info.itemAttached = attached;
     }
     return info;
 }
 
-PlayerBodyEquipment PlayerBodyTakeEquipment(EquipmentCtrl& equipment, const Character& owner)
+// Read from the slots as they stand: the sets are not switched, so taking
+// the body never takes anything off. A two-handed item is kept in the one
+// hand that holds it, not in both.
+PlayerBodyEquipment PlayerBodyTakeEquipment(const EquipmentCtrl& equipment)
 {
     PlayerBodyEquipment held;
     held.useAlternate = equipment.GetAlternateEquipment();
-    for (unsigned slot = 0; slot < 7; ++slot)
-        held.armor[slot] = PlayerBodyEquipped(owner, equipment.GetItem(kPlayerBodyArmorSlots[slot]));
-    for (unsigned set = 0; set < 2; ++set) {
-        // The hands of a set are asked while it is the active one.
-        equipment.SetAlternateEquipment(set == 1);
-        held.hands[set][0] = PlayerBodyEquipped(owner, equipment.GetItem(EquipmentCtrlLocation_HandRight));
-        held.hands[set][1] = PlayerBodyEquipped(owner, equipment.GetItem(EquipmentCtrlLocation_HandLeft));
+    for (unsigned slot = 0; slot < 7; ++slot) {
+        const uint32_t id = equipment.GetItem(kPlayerBodyArmorSlots[slot]);
+        held.armor[slot] = PlayerBodyEquipped(id, equipment.IsItemAttached(id));
     }
-    equipment.SetAlternateEquipment(held.useAlternate);
-    held.artifact = PlayerBodyEquipped(owner, equipment.GetItem(EquipmentCtrlLocation_Artifact));
+    for (unsigned set = 0; set < 2; ++set) {
+        const WeaponSet& hands = equipment.GetWeaponSet(set == 1);
+        held.hands[set][0] = PlayerBodyEquipped(hands.GetRightHand().itemId, hands.GetRightHand().attached);
+        held.hands[set][1] = PlayerBodyEquipped(hands.GetLeftHand().itemId, hands.GetLeftHand().attached);
+    }
+    const uint32_t artifact = equipment.GetItem(EquipmentCtrlLocation_Artifact);
+    held.artifact = PlayerBodyEquipped(artifact, equipment.IsItemAttached(artifact));
     return held;
 }
 
-// A slot's item is made from its identity, held in the character's
-// inventory and put into the slot; an empty identity leaves the slot.
-void PlayerBodyPutOn(EquipmentCtrl& equipment, Character& owner, EquipmentCtrlLocation location,
-                     const EquippedItemInfo& info)
+// A slot's item made from its identity and held in the character's
+// inventory; 0 for an empty identity or one no record makes.
+uint32_t PlayerBodyMakeItem(Character& owner, const EquippedItemInfo& info)
 {
     if (info.item.baseName.empty())
-        return;
+        return 0;
     ItemReplicaInfo identity = info.item;
     identity.objectId = 0;
     Item* item = Item::CreateItem(identity);
     if (item == nullptr)
-        return;
-    uint32_t id = item->GetObjectId();
+        return 0;
+    const uint32_t id = item->GetObjectId();
     owner.GetInventory().AddItemToInventory(id, true);
-    equipment.PlaceItem(location, id);
+    return id;
 }
 
+// Each item goes straight into its own slot and set, silently; the set in
+// use is chosen first, so only its hands are worn.
 void PlayerBodyPutOnAll(EquipmentCtrl& equipment, Character& owner, const PlayerBodyEquipment& held, bool artifact)
 {
-    for (unsigned slot = 0; slot < 7; ++slot)
-        PlayerBodyPutOn(equipment, owner, kPlayerBodyArmorSlots[slot], held.armor[slot]);
-    // Each set is filled while it is the active one; the set in use is last.
-    for (unsigned set : {held.useAlternate ? 0u : 1u, held.useAlternate ? 1u : 0u}) {
-        equipment.SetAlternateEquipment(set == 1);
-        PlayerBodyPutOn(equipment, owner, EquipmentCtrlLocation_HandRight, held.hands[set][0]);
-        PlayerBodyPutOn(equipment, owner, EquipmentCtrlLocation_HandLeft, held.hands[set][1]);
+    if (equipment.GetAlternateEquipment() != held.useAlternate)
+        equipment.SetAlternateEquipment(held.useAlternate);
+    for (unsigned slot = 0; slot < 7; ++slot) {
+        uint32_t id = PlayerBodyMakeItem(owner, held.armor[slot]);
+        if (id != 0)
+            equipment.SwapEquipItem(kPlayerBodyArmorSlots[slot], id, true);
     }
-    equipment.SetAlternateEquipment(held.useAlternate);
-    if (artifact)
-        PlayerBodyPutOn(equipment, owner, EquipmentCtrlLocation_Artifact, held.artifact);
+    for (unsigned set = 0; set < 2; ++set) {
+        const bool inactiveSet = (set == 1) != held.useAlternate;
+        uint32_t right = PlayerBodyMakeItem(owner, held.hands[set][0]);
+        if (right != 0)
+            equipment.PlaceItem_HandRight(right, inactiveSet, true);
+        uint32_t left = PlayerBodyMakeItem(owner, held.hands[set][1]);
+        if (left != 0)
+            equipment.PlaceItem_HandLeft(left, inactiveSet, true);
+    }
+    if (artifact) {
+        uint32_t id = PlayerBodyMakeItem(owner, held.artifact);
+        if (id != 0)
+            equipment.SwapEquipItem(EquipmentCtrlLocation_Artifact, id, true);
+    }
 }
 
 void PlayerBodyStreamEquipment(EquipmentCtrl& equipment, Character& owner, IOStream* stream)
 {
     const bool reading = stream->IsReading();
-    PlayerBodyEquipment held = reading ? PlayerBodyEquipment() : PlayerBodyTakeEquipment(equipment, owner);
+    PlayerBodyEquipment held = reading ? PlayerBodyEquipment() : PlayerBodyTakeEquipment(equipment);
     if (reading)
         held.useAlternate = equipment.GetAlternateEquipment();
     stream->BeginBlock();
@@ -289,6 +297,13 @@ void PlayerBodyStreamEquipment(EquipmentCtrl& equipment, Character& owner, IOStr
 
 // ---- Hot-slot block ----
 
+// A slot's option is set on the bar as a copy; the bar owns its options.
+void PlayerBodyPlaceOption(Player& player, unsigned slot, HotSlotOption& option)
+{
+    option.SetPlayer(&player);
+    player.GetPlayerHotSlotCtrl().SetHotSlot(slot, &option);
+}
+
 void PlayerBodyStreamHotSlot(Player& player, unsigned slot, IOStream* stream)
 {
     PlayerHotSlotCtrl& bar = player.GetPlayerHotSlotCtrl();
@@ -303,7 +318,12 @@ void PlayerBodyStreamHotSlot(Player& player, unsigned slot, IOStream* stream)
         else
             skillName = skill->GetObjectName();
     }
+    const PlayerBodyEntryGuard guard(stream);
     stream->StreamPropertyEx("storedType", type);
+    // The saved bar replaces the one the hero was made with, empty slots
+    // too; a body cut short leaves the slots it does not hold.
+    if (reading && guard.Consumed())
+        bar.SetHotSlot(slot, nullptr);
     switch (type) {
     case HotSlotOption::SLOT_TYPE_SKILL: {
         bool isItemSkill = false;
@@ -315,27 +335,50 @@ void PlayerBodyStreamHotSlot(Player& player, unsigned slot, IOStream* stream)
             const uint32_t skillId = player.GetSkillManager().FindSkillId(skillName);
             if (skillId != 0) {
                 HotSlotOptionSkill skillOption(skillId);
-                skillOption.SetPlayer(&player);
-                bar.SetHotSlot(slot, &skillOption);
+                PlayerBodyPlaceOption(player, slot, skillOption);
             }
         }
         break;
     }
+    case HotSlotOption::SLOT_TYPE_HEALTH_POTION:
+    case HotSlotOption::SLOT_TYPE_MANA_POTION:
+        if (reading) {
+            HotSlotOptionPotion potionOption(static_cast<HotSlotOption::SLOT_TYPE>(type));
+            PlayerBodyPlaceOption(player, slot, potionOption);
+        }
+        break;
     case HotSlotOption::SLOT_TYPE_SCROLL: {
         std::string scrollName;
         std::string bitmapUp;
         std::string bitmapDown;
         std::u16string text;
+        if (!reading) {
+            const auto* scroll = static_cast<const HotSlotOptionScroll*>(option);
+            scrollName = scroll->GetScrollName();
+            bitmapUp = scroll->GetBitmapNameUp();
+            bitmapDown = scroll->GetBitmapNameDown();
+            scroll->GetDisplayName(text);
+        }
         stream->StreamPropertyEx("scrollName", scrollName);
         stream->StreamPropertyEx("bitmapUpName", bitmapUp);
         stream->StreamPropertyEx("bitmapDownName", bitmapDown);
         stream->StreamPropertyEx("defaultText", text);
+        if (reading) {
+            HotSlotOptionScroll scrollOption(scrollName);
+            scrollOption.SetInfo(bitmapUp, bitmapDown, text);
+            PlayerBodyPlaceOption(player, slot, scrollOption);
+        }
         break;
     }
     case 1: {
-        // An older file's potion slot: 0 health, 1 mana.
+        // An older file's potion slot: 0 health, 1 mana, anything else none.
         int defaultType = 0;
         stream->StreamPropertyEx("storedDefaultType", defaultType);
+        if (reading && (defaultType == 0 || defaultType == 1)) {
+            HotSlotOptionPotion potionOption(defaultType == 0 ? HotSlotOption::SLOT_TYPE_HEALTH_POTION
+                                                              : HotSlotOption::SLOT_TYPE_MANA_POTION);
+            PlayerBodyPlaceOption(player, slot, potionOption);
+        }
         break;
     }
     default:

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <unistd.h>
@@ -91,6 +92,9 @@ protected:
     static constexpr const char* kPebble = "Records/Test/Pebble.dbr";
     static constexpr const char* kLeap = "Records/Test/Skills/Leap.dbr";
     static constexpr const char* kTree = "Records/Test/Skills/Tree.dbr";
+    static constexpr const char* kBow = "Records/Test/Bow.dbr";
+    static constexpr const char* kScroll = "Records/Test/Scroll.dbr";
+    static constexpr const char* kLightSword = "Records/Test/LightSword.dbr";
 
     void SetUp() override
     {
@@ -109,6 +113,8 @@ protected:
         ItemRecords items(records);
         items.Sword();
         items.Ring();
+        items.Sword({{"Class", std::string("WeaponHunting_Bow")}, {"levelRequirement", int32_t{0}}}, kBow);
+        items.Sword({{"levelRequirement", int32_t{0}}}, kLightSword);
         MakeGameEngine();
         picture = std::make_unique<GraphicsTexture>(nullptr, "Textures/Item.dds", &graphics.GetEngine());
         const std::vector<uint8_t> bytes = WriteSolidDds(32, 32, 1, 2, 3, 255, false);
@@ -184,6 +190,13 @@ TEST_F(CharacterBodyTest, TheHeroWritesEveryBlockInTheFilesKeyOrder)
     hero->GetPlayStats().IncrementDeaths();
     hero->GetPlayStats().IncrementKills(40, 2);
     ASSERT_NO_FATAL_FAILURE(Pack(hero));
+    HotSlotOptionScroll scroll(kScroll);
+    scroll.SetInfo("Ui/ScrollUp.tex", "Ui/ScrollDown.tex", u"Scroll of Ash");
+    scroll.SetPlayer(hero);
+    hero->GetPlayerHotSlotCtrl().SetHotSlot(6, &scroll);
+    HotSlotOptionPotion mana(HotSlotOption::SLOT_TYPE_MANA_POTION);
+    mana.SetPlayer(hero);
+    hero->GetPlayerHotSlotCtrl().SetHotSlot(15, &mana);
 
     CharacterBody body;
     body.name = u"Ava";
@@ -229,6 +242,15 @@ TEST_F(CharacterBodyTest, TheHeroWritesEveryBlockInTheFilesKeyOrder)
             Bags(hero).GetSack(0)->PixelsToGrid(Vec2(std::next(held.begin())->second.x, std::next(held.begin())->second.y));
     sack.entries.push_back({{kPebble, "", "", "", "", 7}, static_cast<int>(pebbleCell.x), static_cast<int>(pebbleCell.y)});
     body.sacks.push_back(sack);
+    body.hotSlots[6].type = 4;
+    body.hotSlots[6].scrollName = kScroll;
+    body.hotSlots[6].bitmapUpName = "Ui/ScrollUp.tex";
+    body.hotSlots[6].bitmapDownName = "Ui/ScrollDown.tex";
+    body.hotSlots[6].defaultText = u"Scroll of Ash";
+    body.hotSlots[15].type = 3;
+    // A new hero's bar holds the two potion slots.
+    body.hotSlots[PlayerHotSlotCtrl::kHealthPotionSlot].type = 2;
+    body.hotSlots[PlayerHotSlotCtrl::kManaPotionSlot].type = 3;
 
     const std::vector<uint8_t> written = BodyOf(*hero);
     const std::vector<uint8_t> expected = CharacterBodyBytes(body);
@@ -315,16 +337,37 @@ TEST_F(CharacterBodyTest, OlderAndDamagedBodiesReadWhatIsThereAndNoMore)
                  EXPECT_EQ(hero.GetTeleportUIDs(), (std::vector<UniqueId>{Id(1), Id(2)}));
                  EXPECT_EQ(hero.GetCurrentMoney(), 12u);
              }},
-            {"the legacy potion slot's key is read past; the next slot reads",
+            {"the legacy potion slot reads as health or mana by its kind, any other kind as empty",
              [](CharacterBody& body, const std::string& skill) {
+                 body.hotSlots[1].type = 1;
+                 body.hotSlots[1].storedDefaultType = 0;
                  body.hotSlots[3].type = 1;
                  body.hotSlots[3].storedDefaultType = 1;
+                 body.hotSlots[5].type = 1;
+                 body.hotSlots[5].storedDefaultType = 2;
+                 body.hotSlots[6].type = 0;
+                 body.hotSlots[6].skillName = skill;
+             },
+             [](CharacterBodyTest&, Player& hero) {
+                 const PlayerHotSlotCtrl& bar = hero.GetPlayerHotSlotCtrl();
+                 ASSERT_NE(bar.GetHotSlotOption(1), nullptr);
+                 EXPECT_EQ(bar.GetHotSlotOption(1)->GetType(), HotSlotOption::SLOT_TYPE_HEALTH_POTION);
+                 ASSERT_NE(bar.GetHotSlotOption(3), nullptr);
+                 EXPECT_EQ(bar.GetHotSlotOption(3)->GetType(), HotSlotOption::SLOT_TYPE_MANA_POTION);
+                 EXPECT_EQ(bar.GetHotSlotOption(5), nullptr);
+                 ASSERT_NE(bar.GetHotSlotOption(6), nullptr);
+                 EXPECT_EQ(bar.GetHotSlotOption(6)->GetType(), HotSlotOption::SLOT_TYPE_SKILL);
+             }},
+            {"the saved bar replaces the new hero's potion slots",
+             [](CharacterBody& body, const std::string& skill) {
                  body.hotSlots[4].type = 0;
                  body.hotSlots[4].skillName = skill;
              },
              [](CharacterBodyTest&, Player& hero) {
-                 ASSERT_NE(hero.GetPlayerHotSlotCtrl().GetHotSlotOption(4), nullptr);
-                 EXPECT_EQ(hero.GetPlayerHotSlotCtrl().GetHotSlotOption(4)->GetType(), HotSlotOption::SLOT_TYPE_SKILL);
+                 const PlayerHotSlotCtrl& bar = hero.GetPlayerHotSlotCtrl();
+                 EXPECT_NE(bar.GetHotSlotOption(4), nullptr);
+                 EXPECT_EQ(bar.GetHotSlotOption(PlayerHotSlotCtrl::kHealthPotionSlot), nullptr);
+                 EXPECT_EQ(bar.GetHotSlotOption(PlayerHotSlotCtrl::kManaPotionSlot), nullptr);
              }},
             {"equipment version 0 has no artifact slot; the hot slots after it read",
              [](CharacterBody& body, const std::string& skill) {
@@ -405,6 +448,13 @@ TEST_F(CharacterBodyTest, AHeroComesBackWholeFromItsBody)
     HotSlotOptionSkill option(ids.front());
     option.SetPlayer(hero);
     hero->GetPlayerHotSlotCtrl().SetHotSlot(5, &option);
+    HotSlotOptionPotion health(HotSlotOption::SLOT_TYPE_HEALTH_POTION);
+    health.SetPlayer(hero);
+    hero->GetPlayerHotSlotCtrl().SetHotSlot(2, &health);
+    HotSlotOptionScroll scroll(kScroll);
+    scroll.SetInfo("Ui/Up.tex", "Ui/Down.tex", u"Scroll");
+    scroll.SetPlayer(hero);
+    hero->GetPlayerHotSlotCtrl().SetHotSlot(20, &scroll);
     const std::vector<uint8_t> first = BodyOf(*hero);
 
     Player* back = Hero();
@@ -422,9 +472,94 @@ TEST_F(CharacterBodyTest, AHeroComesBackWholeFromItsBody)
     ObjectManager::Get()->GetObject<Item>(worn)->GetItemReplicaInfo(wornInfo);
     EXPECT_EQ(wornInfo.baseName, ItemRecords::kSword);
     EXPECT_EQ(wornInfo.seed, 5u);
-    ASSERT_NE(back->GetPlayerHotSlotCtrl().GetHotSlotOption(5), nullptr);
+    const PlayerHotSlotCtrl& bar = back->GetPlayerHotSlotCtrl();
+    ASSERT_NE(bar.GetHotSlotOption(5), nullptr);
+    ASSERT_NE(bar.GetHotSlotOption(2), nullptr);
+    EXPECT_EQ(bar.GetHotSlotOption(2)->GetType(), HotSlotOption::SLOT_TYPE_HEALTH_POTION);
+    ASSERT_NE(bar.GetHotSlotOption(20), nullptr);
+    ASSERT_EQ(bar.GetHotSlotOption(20)->GetType(), HotSlotOption::SLOT_TYPE_SCROLL);
+    const auto* backScroll = static_cast<const HotSlotOptionScroll*>(bar.GetHotSlotOption(20));
+    EXPECT_EQ(backScroll->GetScrollName(), kScroll);
+    EXPECT_STREQ(backScroll->GetBitmapNameDown(), "Ui/Down.tex");
     const std::vector<uint8_t> second = BodyOf(*back);
     EXPECT_TRUE(second == first) << FirstDifference(second, first);
+}
+
+// What each slot holds and wears, both weapon sets included.
+struct CharacterBodyGear
+{
+    std::vector<std::string> slots;
+    std::vector<uint32_t> worn;
+
+    static CharacterBodyGear Of(Player& hero, const EquipmentCtrl& equipment)
+    {
+        CharacterBodyGear gear;
+        const auto name = [](uint32_t id, bool attached) {
+            const Item* item = ObjectManager::Get()->GetObject<Item>(id);
+            if (item == nullptr)
+                return std::string("-");
+            ItemReplicaInfo info;
+            const_cast<Item*>(item)->GetItemReplicaInfo(info);
+            return info.baseName + (attached ? " worn" : " idle");
+        };
+        const uint32_t finger = equipment.GetItem(EquipmentCtrlLocation_Finger1);
+        gear.slots.push_back(name(finger, equipment.IsItemAttached(finger)));
+        for (bool second : {false, true}) {
+            const WeaponSet& set = equipment.GetWeaponSet(second);
+            gear.slots.push_back(name(set.GetRightHand().itemId, set.GetRightHand().attached));
+            gear.slots.push_back(name(set.GetLeftHand().itemId, set.GetLeftHand().attached));
+        }
+        for (const EquipManagerContainer& entry : hero.GetAttachedItems())
+            gear.worn.push_back(entry.itemId);
+        std::sort(gear.worn.begin(), gear.worn.end());
+        return gear;
+    }
+};
+
+// Taking the body from a hero whose second set holds a bow leaves what it
+// wears alone; the body read back puts each item in its own hand and set,
+// the bow once, and wears only the set in use.
+TEST_F(CharacterBodyTest, GearComesBackInItsOwnSetAndTakingItTakesNothingOff)
+{
+    for (bool secondInUse : {false, true}) {
+        SCOPED_TRACE(secondInUse ? "the second set in use" : "the first set in use");
+        Player* hero = Hero();
+        ASSERT_NE(hero, nullptr);
+        EquipmentCtrl& equipment = Controller(hero)->GetEquipmentCtrl();
+        equipment.SetAlternateEquipment(secondInUse);
+        uint32_t ring = MakeItem(ItemRecords::kRing, 2);
+        uint32_t sword = MakeItem(kLightSword, 3);
+        uint32_t bow = MakeItem(kBow, 4);
+        for (uint32_t id : {ring, sword, bow})
+            hero->GetInventory().AddItemToInventory(id, true);
+        equipment.SwapEquipItem(EquipmentCtrlLocation_Finger1, ring, true);
+        equipment.PlaceItem_HandRight(sword, secondInUse, true);
+        equipment.PlaceItem_HandLeft(bow, !secondInUse, true);
+        const CharacterBodyGear before = CharacterBodyGear::Of(*hero, equipment);
+        const std::string swordSlot = std::string(kLightSword) + (secondInUse ? " idle" : " worn");
+        const std::string bowSlot = std::string(kBow) + (secondInUse ? " worn" : " idle");
+        ASSERT_EQ(before.slots, (std::vector<std::string>{before.slots[0], swordSlot, "-", "-", bowSlot}));
+        ASSERT_EQ(before.worn.size(), 2u);
+        const size_t carried = hero->GetInventory().GetInventoryItems().size();
+
+        const std::vector<uint8_t> first = BodyOf(*hero);
+        const CharacterBodyGear after = CharacterBodyGear::Of(*hero, equipment);
+        EXPECT_EQ(after.slots, before.slots);
+        EXPECT_EQ(after.worn, before.worn);
+        EXPECT_EQ(equipment.GetAlternateEquipment(), secondInUse);
+
+        Player* back = Hero();
+        ASSERT_NE(back, nullptr);
+        ASSERT_TRUE(ReadBody(*back, first));
+        const CharacterBodyGear read = CharacterBodyGear::Of(*back, Controller(back)->GetEquipmentCtrl());
+        EXPECT_EQ(read.slots, before.slots);
+        EXPECT_EQ(read.worn.size(), 2u);
+        EXPECT_EQ(Controller(back)->GetEquipmentCtrl().GetAlternateEquipment(), secondInUse);
+        // Nothing made twice: the bow fills both hands but is one item.
+        EXPECT_EQ(back->GetInventory().GetInventoryItems().size(), carried);
+        const std::vector<uint8_t> second = BodyOf(*back);
+        EXPECT_TRUE(second == first) << FirstDifference(second, first);
+    }
 }
 
 // Tokens read from the token file, or granted twice in one frame, are held

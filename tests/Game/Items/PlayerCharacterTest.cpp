@@ -1,6 +1,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Items/EquipmentCtrl.h"
+#include "Game/Items/Inventory/HotSlotOption.h"
 #include "Game/Items/Inventory/InventorySack.h"
 #include "Game/Items/Inventory/PlayerInventoryCtrl.h"
 #include "Game/Items/Player.h"
@@ -111,6 +113,37 @@ TEST_F(PlayerCharacterTest, ANewHeroStartsAsTheRecordAndTheDefaultsSay)
         EXPECT_TRUE(hero->GetTeleportUIDs().empty());
         EXPECT_TRUE(hero->GetMarkerUIDs().empty());
     }
+}
+
+// The bar of a hero in the world is run by the hero's own frames: it starts
+// with the potion slots, and a scroll kind the hero does not carry leaves
+// at the periodic check.
+TEST_F(PlayerCharacterTest, TheHeroStartsWithItsPotionSlotsAndItsFramesRunTheBar)
+{
+    Rules();
+    Player* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PlayerHotSlotCtrl& bar = hero->GetPlayerHotSlotCtrl();
+    const std::pair<unsigned, HotSlotOption::SLOT_TYPE> potionSlots[] = {
+            {PlayerHotSlotCtrl::kHealthPotionSlot, HotSlotOption::SLOT_TYPE_HEALTH_POTION},
+            {PlayerHotSlotCtrl::kManaPotionSlot, HotSlotOption::SLOT_TYPE_MANA_POTION}};
+    for (const auto& [slot, type] : potionSlots) {
+        ASSERT_NE(bar.GetHotSlotOption(slot), nullptr) << slot;
+        EXPECT_EQ(bar.GetHotSlotOption(slot)->GetType(), type);
+    }
+    EXPECT_TRUE(bar.IsInDefaultState());
+
+    HotSlotOptionScroll scroll("Records/Test/NoSuchScroll.dbr");
+    scroll.SetPlayer(hero);
+    bar.SetHotSlot(0, &scroll);
+    Frame(16);
+    Frame(16);
+    ASSERT_NE(bar.GetHotSlotOption(0), nullptr) << "not gone before the check";
+    for (int frame = 0; frame < 20; ++frame)
+        Frame(16);
+    EXPECT_EQ(bar.GetHotSlotOption(0), nullptr);
+    EXPECT_NE(bar.GetHotSlotOption(PlayerHotSlotCtrl::kHealthPotionSlot), nullptr);
+    EXPECT_TRUE(bar.IsInDefaultState());
 }
 
 TEST_F(PlayerCharacterTest, DiscoveredPointsAreKeptOncePerDifficultyAndAskForASave)

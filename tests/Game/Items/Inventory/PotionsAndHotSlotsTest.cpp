@@ -206,6 +206,9 @@ TEST_F(PotionsAndHotSlotsTest, TheBarStartsInItsDefaultsAndDropsOptionsThatCanNo
 
 TEST_F(PotionsAndHotSlotsTest, TheButtonsFollowTheWeaponConfigurationWithoutMovingOptions)
 {
+    // A new hero's alternate left button holds the default skill; emptied,
+    // both alternate buttons start empty.
+    Bar().SetHotSlot(PlayerHotSlotCtrl::kPrimaryAlternateSlot, nullptr);
     HotSlotOptionPotion health(HotSlotOption::SLOT_TYPE_HEALTH_POTION);
     health.SetPlayer(hero);
     HotSlotOptionPotion mana(HotSlotOption::SLOT_TYPE_MANA_POTION);
