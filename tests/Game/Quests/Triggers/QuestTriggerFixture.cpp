@@ -18,6 +18,7 @@ void QuestTriggerTest::SetUp()
     ASSERT_NO_FATAL_FAILURE(RulesEngineFixture::SetUp());
     quest = Quest::Spawn(1u << 24);
     quest->SetName("Quests/Demo/Gate.qst");
+    quest->SetHandle("quests/demo/gate.qst");
     quest->AddNewQuestStep();
     me = Make("Player", "Records/Heroes/Me.dbr");
     ASSERT_NE(rulesOwned->GetPlayerManagerClient(), nullptr);
