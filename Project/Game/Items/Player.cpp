@@ -180,6 +180,16 @@ void Player::PlayInventoryFullSound()
 
 Player::~Player()
 {
+    // The gear the hero wears is its own: worn items leave the bags, and
+    // nothing else holds them (what is still in the bags goes with them).
+    if (Singleton<ObjectManager>::HasInstantiated()) {
+        std::vector<unsigned> worn;
+        GetCombatManager().GetEquipManager().GetAllAttachedItems(worn);
+        for (unsigned id : worn)
+            if (!GetInventory().IsItemInInventory(id))
+                if (Object* item = ObjectManager::Get()->GetObject(id); item != nullptr)
+                    ObjectManager::Get()->DestroyObjectEx(item, __FILE__, __LINE__);
+    }
     for (uint32_t& sound : sounds) {
         if (Object* pak = sound != 0 ? ObjectManager::Get()->GetObject(sound) : nullptr; pak != nullptr)
             ObjectManager::Get()->DestroyObjectEx(pak, __FILE__, __LINE__);

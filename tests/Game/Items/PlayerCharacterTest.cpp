@@ -286,6 +286,29 @@ TEST_F(PlayerCharacterTest, DeliveredItemsAreEquippedOrPackedAndWhatDoesNotFitFa
     EXPECT_TRUE(rules->IsTutorialPageUnlocked(33));
 }
 
+// The sword the hero wears has left its bags: when the hero goes (the end of
+// a game, the program's end), the sword goes with it.
+TEST_F(PlayerCharacterTest, AHeroThatGoesTakesTheGearItWears)
+{
+    Rules();
+    Player* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId());
+    ASSERT_NE(controller, nullptr);
+    controller->SetIgnoreEquipmentRequirements(true);
+    Item* sword = MakeItem(ItemRecords::kSword);
+    ASSERT_NE(sword, nullptr);
+    const uint32_t swordId = sword->GetObjectId();
+    hero->GiveItemToCharacter(sword);
+    Frame(16);
+    ASSERT_TRUE(hero->GetCombatManager().GetEquipManager().HasItem(swordId));
+
+    world.RemoveEntity(hero);
+    ObjectManager::Get()->DestroyObjectEx(hero, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    EXPECT_EQ(ObjectManager::Get()->GetObject(swordId), nullptr);
+}
+
 TEST_F(PlayerCharacterTest, SpeedCapsApplyOnlyWithBothBoundsOfTheDifficulty)
 {
     // Normal: 50 % to 150 % of the base; epic: no floor; legendary: no cap.
