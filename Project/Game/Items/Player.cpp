@@ -17,6 +17,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Game/Control/ControllerPlayer.h"
+#include "Game/Items/Item.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Protocol/PlayerNetInfo.h"
 #include "Game/Rules/GameEngine.h"
