@@ -4,30 +4,19 @@
 // runs headless here: nothing on the screen is looked at.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "Support/ProgramEnvironment.h"
+#include "Support/PlayThrough/ProgramScreen.h"
 #include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string HeroSaveRead(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A property stream's pieces as the save files store them: a key is its length in 4 bytes,
 // then its letters; a number is 4 bytes.
@@ -77,40 +66,20 @@ protected:
     // "scripts/run --no-build --frames N" without a display; the program's exit code.
     int RunProgram(int frames)
     {
-        fs::create_directories(home.Path("config"));
-        ProgramEnvironment variables;
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR"})
-            variables.erase(name);
-        variables["HOME"] = home.Root().string();
-        variables["XDG_CONFIG_HOME"] = home.Path("config");
-        variables["SDL_VIDEODRIVER"] = "dummy";
-        variables["SDL_AUDIODRIVER"] = "dummy";
-        variables["ALSOFT_DRIVERS"] = "null";
-        variables["BUILD_DIR"] = BUILD_ROOT;
-        const std::string script = std::string(SOURCE_ROOT) + "/scripts/run";
-        const std::string errors = home.Path("stderr.txt");
-        const std::string frameCount = std::to_string(frames);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        // A hung program must not hang the suite.
-        const char* argv[] = {"timeout", "150", script.c_str(), "--no-build", "--frames", frameCount.c_str(), nullptr};
-        pid_t child = -1;
-        const int spawned =
-            posix_spawnp(&child, "timeout", &actions, nullptr, const_cast<char* const*>(argv), variables.Block());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return -1;
-        int status = 0;
-        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-            return -1;
-        lastErrors = HeroSaveRead(errors);
-        return WEXITSTATUS(status);
+        ProgramStart start;
+        start.home = home.Root();
+        start.sourceRoot = SOURCE_ROOT;
+        start.buildRoot = BUILD_ROOT;
+        start.arguments = {"--no-build", "--frames", std::to_string(frames)};
+        start.timeoutSeconds = 150;
+        const int exitCode = WaitForProgram(StartProgram(start));
+        lastErrors = ReadTextFile(ProgramErrorsPath(home.Root()));
+        return exitCode;
     }
 
     fs::path CharacterFolder() const
     {
-        return home.Root() / "Documents" / "My Games" / "Kestrova - Vorlund" / "SaveData" / "Main" / "_Demo";
+        return ProgramUserFolder(home.Root()) / "SaveData" / "Main" / "_Demo";
     }
     fs::path SavePath() const { return CharacterFolder() / "Player.chr"; }
     fs::path TokenPath() const
@@ -125,7 +94,7 @@ protected:
 TEST_F(HeroSaveRestartTest, TheSaveHoldsTheWholeHeroAndTheNextStartPlaysOnWithIt)
 {
     ASSERT_EQ(RunProgram(30), 0) << lastErrors;
-    std::string save = HeroSaveRead(SavePath());
+    std::string save = ReadTextFile(SavePath());
     ASSERT_FALSE(save.empty()) << "no save at " << SavePath();
 
     // Each part of the hero, in the order the file keeps them. A hero just made carries no
@@ -162,7 +131,7 @@ TEST_F(HeroSaveRestartTest, TheSaveHoldsTheWholeHeroAndTheNextStartPlaysOnWithIt
     // The next start takes the hero as the files now hold it. Its first frame takes over the
     // token read, which asks for a save: the hero is written again from what was read.
     ASSERT_EQ(RunProgram(30), 0) << lastErrors;
-    const std::string kept = HeroSaveRead(SavePath());
+    const std::string kept = ReadTextFile(SavePath());
     ASSERT_NE(kept, save) << "the hero was not saved again";
     EXPECT_EQ(inOrder(kept, {"myPlayerName", "money", "max", "currentStats.experiencePoints", "controllerStreamed",
                              "numberOfSacks", "tempBool", "useAlternate", "equipmentCtrlIOStreamVersion", "storedType",

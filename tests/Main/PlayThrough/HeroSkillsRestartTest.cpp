@@ -4,11 +4,6 @@
 // on the screen is looked at.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -17,19 +12,13 @@
 #include <fstream>
 #include <string>
 
-#include "Support/ProgramEnvironment.h"
+#include "Support/PlayThrough/ProgramScreen.h"
 #include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadSave(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A property's key as the save file stores it: its length in 4 bytes, then its letters.
 std::string SaveKey(const std::string& key)
@@ -77,39 +66,20 @@ protected:
     // "scripts/run --no-build --frames 30" without a display; the program's exit code.
     int RunProgram()
     {
-        fs::create_directories(home.Path("config"));
-        ProgramEnvironment variables;
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR"})
-            variables.erase(name);
-        variables["HOME"] = home.Root().string();
-        variables["XDG_CONFIG_HOME"] = home.Path("config");
-        variables["SDL_VIDEODRIVER"] = "dummy";
-        variables["SDL_AUDIODRIVER"] = "dummy";
-        variables["ALSOFT_DRIVERS"] = "null";
-        variables["BUILD_DIR"] = BUILD_ROOT;
-        const std::string script = std::string(SOURCE_ROOT) + "/scripts/run";
-        const std::string errors = home.Path("stderr.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        // A hung program must not hang the suite.
-        const char* argv[] = {"timeout", "120", script.c_str(), "--no-build", "--frames", "30", nullptr};
-        pid_t child = -1;
-        const int spawned =
-            posix_spawnp(&child, "timeout", &actions, nullptr, const_cast<char* const*>(argv), variables.Block());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return -1;
-        int status = 0;
-        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-            return -1;
-        lastErrors = ReadSave(errors);
-        return WEXITSTATUS(status);
+        ProgramStart start;
+        start.home = home.Root();
+        start.sourceRoot = SOURCE_ROOT;
+        start.buildRoot = BUILD_ROOT;
+        start.arguments = {"--no-build", "--frames", "30"};
+        start.timeoutSeconds = 120;
+        const int exitCode = WaitForProgram(StartProgram(start));
+        lastErrors = ReadTextFile(ProgramErrorsPath(home.Root()));
+        return exitCode;
     }
 
     fs::path SaveFolder() const
     {
-        return home.Root() / "Documents" / "My Games" / "Kestrova - Vorlund" / "SaveData" / "Main" / "_Demo";
+        return ProgramUserFolder(home.Root()) / "SaveData" / "Main" / "_Demo";
     }
     fs::path SavePath() const { return SaveFolder() / "Player.chr"; }
 
@@ -120,7 +90,7 @@ protected:
 TEST_F(HeroSkillsRestartTest, TheNextStartPlaysOnWithTheSkillsTheSaveHolds)
 {
     ASSERT_EQ(RunProgram(), 0) << lastErrors;
-    std::string save = ReadSave(SavePath());
+    std::string save = ReadTextFile(SavePath());
     ASSERT_FALSE(save.empty()) << "no save at " << SavePath();
 
     // The demo hero's tree: the warfare mastery at 1, cleave at 2; bulwark unlearned is not kept.
@@ -148,7 +118,7 @@ TEST_F(HeroSkillsRestartTest, TheNextStartPlaysOnWithTheSkillsTheSaveHolds)
     // The next start takes the hero with the block as it now reads: a block it could not read
     // would refuse the save and end the program with a failure.
     ASSERT_EQ(RunProgram(), 0) << lastErrors;
-    const std::string kept = ReadSave(SavePath());
+    const std::string kept = ReadTextFile(SavePath());
     EXPECT_EQ(SaveIntAt(kept, SkillLevelAt(kept, "cleave.dbr")), 5);
     EXPECT_EQ(SaveIntAt(kept, SaveValueAt(kept, "masteriesAllowed")), 1);
     EXPECT_EQ(SaveIntAt(kept, SaveValueAt(kept, "skillReclamationPointsUsed")), 3);

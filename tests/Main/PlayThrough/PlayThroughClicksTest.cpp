@@ -4,23 +4,13 @@
 // is what the player sees: the screen, where the hero and the sword are drawn on it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
-#include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "Support/ProgramEnvironment.h"
+#include "Support/PlayThrough/ProgramScreen.h"
 #include "Support/TempFolder.h"
 #include "Support/XvfbDisplay.h"
 
@@ -38,39 +28,6 @@ namespace {
 constexpr int kClickScreenWidth = 1280;
 constexpr int kClickScreenHeight = 720;
 
-struct ClickRgb
-{
-    int red;
-    int green;
-    int blue;
-};
-
-// The hero's tunic (2448C0, lit): blue well above red and green.
-bool IsTunicBlue(const ClickRgb& p)
-{
-    return p.blue > 70 && p.blue > 2 * p.red && p.blue * 4 > p.green * 5;
-}
-
-// The sword's polished steel, which the sun on the slab lights to white. Nothing else about the
-// hero is white; the lantern's flame is, but it hangs at the window's top edge, left out.
-bool IsLitSteel(const ClickRgb& p)
-{
-    return p.red >= 245 && p.green >= 245 && p.blue >= 245;
-}
-
-// Crate wood (8C5A2B, lit). The lantern's flame, orange too, is brighter.
-bool IsClickCrateWood(const ClickRgb& p)
-{
-    return p.red > 60 && p.red < 235 && p.green * 100 > 45 * p.red && p.green * 100 < 72 * p.red && p.blue * 100 < 45 * p.red;
-}
-
-// The satyr's hide (A01848, lit): red far above green, blue between them. Nothing else of the
-// demo is this red: the crates are brown (green over half their red), the ground grey and green.
-bool IsSatyrRed(const ClickRgb& p)
-{
-    return p.red > 60 && p.red > 3 * p.green && p.blue * 10 > p.green * 12 && p.red > p.blue + 30;
-}
-
 // Where the pixels of one colour lie in the window: how many, and their middle.
 struct ColourPatch
 {
@@ -78,130 +35,6 @@ struct ColourPatch
     double x = 0.0;
     double y = 0.0;
 };
-
-// The program's window: the largest one shown (nothing else runs on the display).
-struct ClickWindow
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// The X server's test input: pointer moves and button presses that the server handles as its
-// own device's. Spoken through xcb's request interface, as the extension's library would.
-class ServerPointer
-{
-public:
-    explicit ServerPointer(const std::string& display)
-    {
-        int screenNumber = 0;
-        connection = xcb_connect(display.c_str(), &screenNumber);
-        if (xcb_connection_has_error(connection) != 0)
-            return;
-        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &testExtension);
-        usable = extension != nullptr && extension->present != 0;
-    }
-    ~ServerPointer()
-    {
-        if (connection != nullptr)
-            xcb_disconnect(connection);
-    }
-    ServerPointer(const ServerPointer&) = delete;
-    ServerPointer& operator=(const ServerPointer&) = delete;
-
-    bool IsUsable() const { return usable; }
-
-    // A left click at the screen point: there, pressed, held a moment, released.
-    void Click(int x, int y)
-    {
-        Fake(kMotionNotify, 0, x, y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        Fake(kButtonPress, 1, x, y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        Fake(kButtonRelease, 1, x, y);
-    }
-
-private:
-    static constexpr uint8_t kButtonPress = 4;
-    static constexpr uint8_t kButtonRelease = 5;
-    static constexpr uint8_t kMotionNotify = 6;
-    static constexpr uint8_t kFakeInput = 2;
-
-    struct FakeInputRequest
-    {
-        uint8_t majorOpcode = 0;
-        uint8_t minorOpcode = kFakeInput;
-        uint16_t length = 0;
-        uint8_t type = 0;
-        uint8_t detail = 0;
-        uint8_t pad0[2] = {};
-        uint32_t time = 0;
-        uint32_t root = 0;
-        uint8_t pad1[8] = {};
-        int16_t rootX = 0;
-        int16_t rootY = 0;
-        uint8_t pad2[7] = {};
-        uint8_t deviceId = 0;
-    };
-    static_assert(sizeof(FakeInputRequest) == 36, "the request's wire size");
-
-    void Fake(uint8_t type, uint8_t detail, int x, int y)
-    {
-        if (!usable)
-            return;
-        FakeInputRequest request;
-        request.type = type;
-        request.detail = detail;
-        request.root = root;
-        request.rootX = static_cast<int16_t>(x);
-        request.rootY = static_cast<int16_t>(y);
-        static const xcb_protocol_request_t kind = {2, &testExtension, kFakeInput, 1};
-        iovec parts[4] = {};
-        parts[2].iov_base = &request;
-        parts[2].iov_len = sizeof(request);
-        parts[3].iov_base = nullptr;
-        parts[3].iov_len = 0;
-        xcb_send_request(connection, 0, parts + 2, &kind);
-        xcb_flush(connection);
-    }
-
-    static inline xcb_extension_t testExtension = {"XTEST", 0};
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = 0;
-    bool usable = false;
-};
-
-ClickWindow FindProgramWindow(const std::string& display)
-{
-    ClickWindow found;
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(display.c_str(), &screenNumber);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        return found;
-    }
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
-    if (tree != nullptr) {
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
-            xcb_get_geometry_reply_t* geometry =
-                xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
-            if (attributes != nullptr && geometry != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-                geometry->width * geometry->height > found.width * found.height)
-                found = ClickWindow{geometry->x, geometry->y, geometry->width, geometry->height};
-            std::free(attributes);
-            std::free(geometry);
-        }
-        std::free(tree);
-    }
-    xcb_disconnect(connection);
-    return found;
-}
 
 // One look at the program's window: the patches of the colours the checks follow.
 struct WindowLook
@@ -303,7 +136,7 @@ struct ClickedRun
 {
     std::string failure;
     std::string stderrText;
-    ClickWindow window;
+    ProgramWindow window;
     WindowLook beforeClick;
     WindowLook afterClick;
     // The walk: the look before the click on open ground, the window point clicked, the crate
@@ -357,43 +190,22 @@ protected:
         ASSERT_EQ(run->exitCode, 0) << run->stderrText;
     }
 
+    // Ended by the test once it has played; a hang is ended by the test's own bounded wait.
     static pid_t StartProgram()
     {
-        std::filesystem::create_directories(folder->Path("config"));
-        std::filesystem::create_directories(folder->Path("runtime"));
-        ::chmod(folder->Path("runtime").c_str(), 0700);
-        ProgramEnvironment variables;
-        for (const char* name : {"WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"})
-            variables.erase(name);
-        variables["HOME"] = folder->Root().string();
-        variables["XDG_CONFIG_HOME"] = folder->Path("config");
-        variables["XDG_RUNTIME_DIR"] = folder->Path("runtime");
-        variables["DISPLAY"] = xvfb->GetDisplayName();
-        variables["ALSOFT_DRIVERS"] = "null";
-        variables["BUILD_DIR"] = BUILD_ROOT;
-#if defined(__SANITIZE_ADDRESS__)
-        variables["ASAN_OPTIONS"] = "detect_leaks=0";
-#endif
-        char** environment = variables.Block();
-        const std::string script = std::string(SOURCE_ROOT) + "/scripts/run";
-        const std::string errors = folder->Path("stderr.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        // Ended by the test once it has played (scripts/run becomes the program, so the
-        // termination request reaches it); a hang is ended by the test's own bounded wait.
-        const char* argv[] = {script.c_str(), "--no-build", nullptr};
-        pid_t child = -1;
-        const int spawned =
-            posix_spawn(&child, script.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environment);
-        posix_spawn_file_actions_destroy(&actions);
-        return spawned == 0 ? child : -1;
+        ProgramStart start;
+        start.home = folder->Root();
+        start.display = xvfb->GetDisplayName();
+        start.sourceRoot = SOURCE_ROOT;
+        start.buildRoot = BUILD_ROOT;
+        start.arguments = {"--no-build"};
+        return GAME::StartProgram(start);
     }
 
     static WindowLook Look()
     {
         WindowLook look;
-        const ClickWindow window = FindProgramWindow(xvfb->GetDisplayName());
+        const ProgramWindow window = FindProgramWindow(xvfb->GetDisplayName());
         if (window.width <= 0)
             return look;
         const XwdScreen screen = ReadXwdScreen((folder->Root() / "Xvfb_screen0").string());
@@ -403,9 +215,8 @@ protected:
         std::vector<uint8_t> wood(static_cast<size_t>(window.width) * window.height, 0);
         for (int y = std::max(0, window.y + kFlameRows); y < std::min(screen.height, window.y + window.height); ++y)
             for (int x = std::max(0, window.x); x < std::min(screen.width, window.x + window.width); ++x) {
-                const size_t i = (static_cast<size_t>(y) * screen.width + x) * 3;
-                const ClickRgb pixel{screen.rgb[i], screen.rgb[i + 1], screen.rgb[i + 2]};
-                if (IsClickCrateWood(pixel))
+                const ScreenRgb pixel = PixelAt(screen, x, y);
+                if (IsCrateWood(pixel))
                     wood[static_cast<size_t>(y - window.y) * window.width + (x - window.x)] = 1;
                 for (auto [patch, test] : {std::pair{&look.hero, &IsTunicBlue}, std::pair{&look.steel, &IsLitSteel},
                                            std::pair{&look.satyr, &IsSatyrRed}})
@@ -431,16 +242,10 @@ protected:
     // kept. A frame reaches the screen in strips, so a look is believed when two in a row agree.
     static bool LookUntil(WindowLook& last, int seconds, const std::function<bool(const WindowLook&)>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        int agreeing = 0;
-        while (std::chrono::steady_clock::now() < end) {
+        return GAME::LookUntil(seconds, [&] {
             last = Look();
-            agreeing = last.taken && done(last) ? agreeing + 1 : 0;
-            if (agreeing >= 2)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+            return last.taken && done(last);
+        });
     }
 
     static void Click(ServerPointer& pointer, double windowX, double windowY)
@@ -468,8 +273,7 @@ protected:
             ::kill(child, SIGKILL);
             waitpid(child, &status, 0);
         }
-        std::ifstream in(folder->Path("stderr.txt"), std::ios::binary);
-        run->stderrText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        run->stderrText = ReadTextFile(ProgramErrorsPath(folder->Root()));
         if (ended == child && WIFEXITED(status))
             run->exitCode = WEXITSTATUS(status);
     }
