@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +107,7 @@ int Run(const Arguments& arguments)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(arguments.seconds);
     while (std::chrono::steady_clock::now() < end)
     {
+        const auto roundStart = std::chrono::steady_clock::now();
         // A round: a request from every port, then to each link port a few out-of-band
         // forgeries and fragments.
         for (size_t port = 0; port < kPorts; ++port, ++sentRequests)
@@ -128,7 +130,11 @@ int Run(const Arguments& arguments)
             sentFragments += 24;
         }
         sequence = sequence < 1000 ? sequence + 1 : 100;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Sending at most a third of the time: on a machine of two slow cores a forger that
+        // never rests takes the processor from the game it floods, and the test would measure
+        // the machine, not the server.
+        const auto spent = std::chrono::steady_clock::now() - roundStart;
+        std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50), 2 * spent));
     }
 
     std::ofstream result(arguments.result, std::ios::trunc);

@@ -30,7 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -387,6 +389,9 @@ public:
         deadline = Clock::now() + std::chrono::seconds(gArguments.seconds);
         const bool played = gArguments.host ? Host(game) : Join(game);
         results.Line("auth-failures " + std::to_string(AuthenticationFailures()));
+        results.Line("longest-pass-ms "
+                     + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(longestPass).count()));
+        NoteSocketDrops();
         NoteForgeries();
         results.Line(played ? "done" : "stopped");
         if (summary.empty())
@@ -463,8 +468,54 @@ private:
     // One pass of the program, paced gently: the peers share the machine with the test.
     void Pass(PeerGame& game)
     {
+        const Clock::time_point start = Clock::now();
         game.RunPass();
+        longestPass = std::max(longestPass, Clock::now() - start);
+        if (Clock::now() - dropsRead > std::chrono::seconds(1)) {
+            dropsRead = Clock::now();
+            ReadSocketDrops();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+    // What the kernel dropped for want of room on each of this process's datagram sockets,
+    // read from /proc now and then (a link's socket goes with its host): on a slow run it tells
+    // whether packets were lost before the game saw them.
+    void ReadSocketDrops()
+    {
+        std::set<std::string> inodes;
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+            std::error_code linkError;
+            const std::string target = std::filesystem::read_symlink(fd.path(), linkError).string();
+            if (!linkError && target.rfind("socket:[", 0) == 0)
+                inodes.insert(target.substr(8, target.size() - 9));
+        }
+        std::ifstream table("/proc/net/udp");
+        std::string line;
+        std::getline(table, line);
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::vector<std::string> field;
+            for (std::string word; fields >> word;)
+                field.push_back(word);
+            // sl local remote st queues tr retrnsmt uid timeout inode ref pointer drops
+            if (field.size() < 13 || inodes.count(field[9]) == 0)
+                continue;
+            const std::string& local = field[1];
+            const size_t colon = local.find(':');
+            if (colon == std::string::npos)
+                continue;
+            const unsigned long port = std::strtoul(local.substr(colon + 1).c_str(), nullptr, 16);
+            drops[port] = std::max(drops[port], std::strtoul(field[12].c_str(), nullptr, 10));
+        }
+    }
+
+    void NoteSocketDrops()
+    {
+        ReadSocketDrops();
+        for (const auto& [port, count] : drops)
+            results.Line("udp-drops " + std::to_string(port) + " " + std::to_string(count));
     }
 
     template <class Done>
@@ -749,6 +800,9 @@ private:
     EventRecorder events;
     std::unique_ptr<ObservingController> observer;
     Clock::time_point deadline;
+    Clock::duration longestPass{};
+    Clock::time_point dropsRead{};
+    std::map<unsigned long, unsigned long> drops;
     size_t heapAtStart = 0;
     size_t heapPeak = 0;
     int code = 0;

@@ -385,8 +385,11 @@ void ClientConnectionManager::Update(int elapsedMilliseconds)
         if (pendingResolver != nullptr)
             pendingResolver->HandlePacket(packet.get());
     }
-    while (NetPacket* raw = GetControlSocket().GetPacket())
+    for (int taken = 0; taken < Socket::kPacketsPerFrame; ++taken)
     {
+        NetPacket* raw = GetControlSocket().GetPacket();
+        if (raw == nullptr)
+            break;
         std::unique_ptr<NetPacket> packet(raw);
         packet->FinishObjectProcessing();
         HandleControlSocketPacket(packet.get());

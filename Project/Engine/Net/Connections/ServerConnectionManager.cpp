@@ -390,8 +390,11 @@ void ServerConnectionManager::Update(int elapsedMilliseconds)
     ConnectionManager::Update(elapsedMilliseconds);
     if (IsInternetInitialized())
         MatchmakingKit::Current().QueryReportingThink();
-    while (NetPacket* raw = GetControlSocket().GetPacket())
+    for (int taken = 0; taken < Socket::kPacketsPerFrame; ++taken)
     {
+        NetPacket* raw = GetControlSocket().GetPacket();
+        if (raw == nullptr)
+            break;
         std::unique_ptr<NetPacket> packet(raw);
         packet->FinishObjectProcessing();
         // Connect requests reach their own handshake here; no other control-socket packet

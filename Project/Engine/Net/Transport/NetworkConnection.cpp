@@ -426,8 +426,11 @@ void NetworkConnection::Update()
     CheckGapTimeouts();
 
     DropExpiredFragmentSets();
-    while (NetPacket* read = socket->GetPacket())
+    for (int taken = 0; taken < Socket::kPacketsPerFrame; ++taken)
     {
+        NetPacket* read = socket->GetPacket();
+        if (read == nullptr)
+            break;
         NetPacket* whole = ProcessFragment(read);
         if (whole == nullptr)
             continue;

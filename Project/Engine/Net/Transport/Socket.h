@@ -28,6 +28,10 @@ public:
     static constexpr int kInvalidHandle = -1;
     // How long Disconnect waits for a receive thread to end.
     static constexpr int kThreadWaitMilliseconds = 1000;
+    // The most packets a frame takes from one socket. A sender faster than the frame can
+    // handle (a flood) leaves the rest for the next frame; without a bound the frame would
+    // read for as long as it keeps sending, and nothing else in the game would run.
+    static constexpr int kPacketsPerFrame = 1024;
 
     Socket();
     virtual ~Socket();

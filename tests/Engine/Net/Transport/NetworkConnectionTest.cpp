@@ -1157,6 +1157,33 @@ TEST_F(NetworkConnectionTest, OnlyResendRequestsAndAcknowledgementsTravelOutOfBa
     EXPECT_EQ(Numbers(Take(*b)), (std::vector<uint32_t>{78, 80}));
 }
 
+// A frame takes a bounded number of packets from its socket: a stranger who sends faster than
+// the frame can handle them delays the rest to the next frame instead of holding this one for
+// as long as it keeps sending.
+TEST_F(NetworkConnectionTest, AFrameReadsABoundedNumberOfPacketsAndLeavesTheRestForTheNext)
+{
+    NetworkConnection stranger;
+    stranger.SetPacketCreator(&creator);
+    stranger.AddSessionKey(std::vector<unsigned char>(16, 0x5A));
+    ASSERT_TRUE(stranger.Bind(0, htonl(INADDR_LOOPBACK)));
+    stranger.Connect(htonl(INADDR_LOOPBACK), htons(static_cast<uint16_t>(b->GetPort())));
+    const uint32_t sent = Socket::kPacketsPerFrame + 100;
+    for (uint32_t i = 0; i < sent; ++i)
+    {
+        NumberedTestPacket packet;
+        packet.number = i;
+        stranger.SendPacket(packet);
+    }
+    stranger.GetSocket().FlushSendQueue();
+
+    const uint32_t before = b->GetLinkStats().GetAuthenticationFailures();
+    WaitAndUpdate(*b);
+    EXPECT_EQ(b->GetLinkStats().GetAuthenticationFailures() - before, static_cast<uint32_t>(Socket::kPacketsPerFrame));
+    WaitAndUpdate(*b);
+    EXPECT_EQ(b->GetLinkStats().GetAuthenticationFailures() - before, sent) << "the rest, the next frame";
+    EXPECT_TRUE(Take(*b).empty());
+}
+
 // While an honest 60,000-byte packet crosses a lossy link, a forger fills the fragment table:
 // from a port of its own with pieces as large as a datagram holds, and from the peer's own
 // address (as one who can forge source addresses would) with piece sets that never complete.
