@@ -428,8 +428,8 @@ TEST_F(NetworkEndToEndTest, AGameStaysUpWhileAForgerFloodsTheServer)
     EXPECT_TRUE(std::any_of(received.begin(), received.end(),
                             [](const auto& entry) { return entry.second.record == "records/demo/crate.dbr"; }));
 
-    // The server held its ground: its heap grew by less than 64 MB while attacked (held
-    // without bounds, the forger's pieces alone come to hundreds), and its links counted the
+    // The server held its ground: its heap grew by less than 64 MB while attacked (tens of MB
+    // of forged pieces arrive, and the handshakes are many), and its links counted the
     // forgeries.
     const std::vector<std::string> growth = Values(s, "heap-growth");
     ASSERT_EQ(growth.size(), 1u);

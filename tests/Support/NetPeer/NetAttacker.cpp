@@ -120,14 +120,17 @@ int Run(const Arguments& arguments)
                 sockets.Send(static_cast<size_t>(link), to, bytes);
                 ++sentOutOfBand;
             }
-            // Pieces as large as a datagram holds, spread over 64 sets of 48 that never
-            // complete; and most of a set of pieces of the link's own size.
-            for (int piece = 0; piece < 4; ++piece, ++bigPieces)
-                sockets.Send(static_cast<size_t>(link), to,
-                             Fragment(2 + bigPieces % 64, 48, static_cast<uint32_t>(bigPieces / 64 % 47), 60000));
+            // A piece as large as a datagram holds, the sets spread over 64 of 48 that never
+            // complete; and most of a set of pieces of the link's own size. One large piece a
+            // round: a round then fits the link socket's receive buffer, so the forgeries reach
+            // the link to be refused and counted, not the kernel's drops, and the honest
+            // client's datagrams to the same port find room.
+            sockets.Send(static_cast<size_t>(link), to,
+                         Fragment(2 + bigPieces % 64, 48, static_cast<uint32_t>(bigPieces / 64 % 47), 60000));
+            ++bigPieces;
             for (uint32_t index = 0; index < 20; ++index)
                 sockets.Send(static_cast<size_t>(link), to, Fragment(sequence, 48, index, 1372));
-            sentFragments += 24;
+            sentFragments += 21;
         }
         sequence = sequence < 1000 ? sequence + 1 : 100;
         // Sending at most a third of the time: on a machine of two slow cores a forger that
