@@ -57,12 +57,12 @@ std::vector<uint32_t> Skill_BuffRadius::FindTargets(const Character& character, 
     return targets;
 }
 
-void Skill_BuffRadius::Pulse(Character& character, bool first)
+std::vector<uint32_t> Skill_BuffRadius::Pulse(Character& character, bool first)
 {
+    std::vector<uint32_t> targets;
     SkillServicesBase* services = GetManager()->GetSkillServices();
     if (services == nullptr || gGameEngine == nullptr)
-        return;
-    std::vector<uint32_t> targets;
+        return targets;
     if (first) {
         // The caster is among the friends it finds.
         targets = FindTargets(character, 0);
@@ -73,9 +73,10 @@ void Skill_BuffRadius::Pulse(Character& character, bool first)
             targets.push_back(character.GetObjectId());
     }
     if (targets.empty())
-        return;
+        return targets;
     ClearHitIteration();
     services->SendTargetResult(this, targets, character.GetCoords(), gGameEngine->GetRandomSeed(), 0, first);
+    return targets;
 }
 
 void Skill_BuffRadius::ActivateNow(Character& character, const Name& /*event*/, uint32_t targetId,
@@ -90,8 +91,8 @@ void Skill_BuffRadius::ActivateNow(Character& character, const Name& /*event*/, 
     countdown = pulseInterval;
     SendActive(true);
     NotifyUIOnActivate();
-    Pulse(character, true);
-    PrimaryActivateSecondarySkills(character, targetId, FindTargets(character, 0), targetPosition);
+    const std::vector<uint32_t> targets = Pulse(character, true);
+    PrimaryActivateSecondarySkills(character, targetId, targets, targetPosition);
 }
 
 void Skill_BuffRadius::Update(Character& character, int ms)

@@ -45,8 +45,9 @@ public:
 protected:
     // The characters in range: friends, or foes for a debuff.
     std::vector<uint32_t> FindTargets(const Character& character, uint32_t excludeId) const;
-    // The first pulse (instant bonus) or a later one (the buff itself).
-    void Pulse(Character& character, bool first);
+    // The first pulse (instant bonus) or a later one (the buff itself);
+    // answers the targets it sent.
+    std::vector<uint32_t> Pulse(Character& character, bool first);
     void SendActive(bool active);
 
     int pulseInterval = kPulseMs;
