@@ -10,6 +10,7 @@
 #include "Game/Items/Weapon.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillBuff.h"
+#include "Game/Skills/SkillManager.h"
 
 namespace GAME {
 
@@ -170,7 +171,15 @@ void SkillServices_Character::CreateUpdateSkillBuff(const SkillBuffTransfer& tra
         return;
     }
     if (SameBuff(*found, transfer)) {
-        SkillBuff* buff = DynamicCast<SkillBuff>(ObjectManager::Get()->GetObject(parent->FindSkillId(found->skillName)));
+        // The buffs first: a radius buff the character casts goes by the
+        // same record name as the buff it hands out.
+        SkillBuff* buff = nullptr;
+        for (const uint32_t id : parent->GetSkillManager().GetSkillBuffIds())
+            if (auto* candidate = DynamicCast<SkillBuff>(ObjectManager::Get()->GetObject(id));
+                candidate != nullptr && SameRecord(candidate->GetObjectName(), found->skillName))
+                buff = candidate;
+        if (buff == nullptr)
+            buff = DynamicCast<SkillBuff>(ObjectManager::Get()->GetObject(parent->FindSkillId(found->skillName)));
         if (buff != nullptr)
             buff->SetTimeToLive(found->timeToLive);
         return;
