@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Game/Skills/Spells/Skill_AttackSpell.h"
+
+namespace GAME {
+
+class Character;
+
+// The spell hit, after which caster and target trade places.
+class Skill_AttackSpellTeleport : public Skill_AttackSpell
+{
+    GAME_DECLARE_CLASS(Skill_AttackSpellTeleport)
+
+public:
+    Skill_AttackSpellTeleport();
+
+    void TargetResult(Character& character, const std::vector<uint32_t>& targets, const WorldCoords& origin,
+                      unsigned seed, unsigned weaponId, bool useWeapon) override;
+
+    // Both places are taken before either moves.
+    static void SwapPlaces(Character& a, Character& b);
+    // A monster's controller hears of the jump; a player's has nothing to do.
+    static void TellMonsterController(Character& character);
+};
+
+// The caster jumps to the chosen point; its controller, when a monster's,
+// hears of it.
+class Skill_AttackSpellTeleportSelf : public Skill_AttackSpell
+{
+    GAME_DECLARE_CLASS(Skill_AttackSpellTeleportSelf)
+
+public:
+    Skill_AttackSpellTeleportSelf();
+
+    void ActivateNow(Character& character, const Name& event, uint32_t targetId,
+                     const WorldVec3& targetPosition) override;
+    void TargetResult(Character& character, const std::vector<uint32_t>& targets, const WorldCoords& origin,
+                      unsigned seed, unsigned weaponId, bool useWeapon) override;
+};
+
+} // namespace GAME
