@@ -12,6 +12,7 @@
 #include "Game/Skills/Spells/Skill_AttackSpell.h"
 #include "Game/Skills/Spells/Skill_AttackSpellChaos.h"
 #include "Game/Skills/Spells/Skill_AttackSpellTeleport.h"
+#include "Game/Skills/Spells/Skill_AttackSpellTeleportSelf.h"
 #include "Game/Skills/Spells/Skill_E3FauxAttack.h"
 #include "Game/Skills/Spells/Skill_Teleport.h"
 #include "SpellWorld.h"

@@ -9,6 +9,7 @@
 #include "Game/Skills/ProjectileInfo.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/Spells/Skill_AttackBuff.h"
+#include "Game/Skills/Spells/Skill_AttackBuffRadius.h"
 #include "Game/Skills/Spells/Skill_BuffOther.h"
 #include "Game/Skills/Spells/Skill_DispelMagic.h"
 #include "Game/Skills/Spells/Skill_GiveBonus.h"
