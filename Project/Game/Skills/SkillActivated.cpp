@@ -103,6 +103,7 @@ ProjectileBase* SkillActivated::LaunchProjectile(Character& character, const std
     info.launchCoords = launch;
     info.piercingChance = GetSkillProfile()->GetSkillModifierData(GetCurrentLevel()).projectilePiercing + extraPiercing;
     info.speedModifier = GetTotalSkillAttribute(SkillAttributeType_ProjectileSpeedModifier);
+    AdjustProjectileInfo(info);
     projectile->LoadInfo(info, seed);
     AddProjectileModifier(projectile);
     projectile->PlaySwipeSound(character.GetCoords().GetOrigin());

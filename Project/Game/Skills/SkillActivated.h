@@ -117,6 +117,9 @@ protected:
     ProjectileBase* LaunchProjectile(Character& character, const std::string& record, const WorldCoords& launch,
                                      unsigned targetId, const WorldVec3& point, unsigned weaponId,
                                      unsigned projectileId, unsigned seed, float extraPiercing);
+    // What a kind adds to the info of each projectile it launches (whom it
+    // seeks, how long an area lasts), before the projectile reads it.
+    virtual void AdjustProjectileInfo(ProjectileInfo& /*info*/) const {}
     // A projectile's report, on the caster's controlling machine: the targets
     // go to every machine as a hit of their own.
     void SendProjectileTargets(const ProjectileInfo& info, const WorldCoords& coords,
