@@ -64,9 +64,10 @@ FixedItem::~FixedItem()
 {
     controller.reset();
     RemovePathObstacle();
-    if (ObjectManager* objects = ObjectManager::Get(); objects != nullptr && lockedSoundId != 0)
-        if (SoundPak* sound = objects->GetObject<SoundPak>(lockedSoundId); sound != nullptr)
-            objects->DestroyObjectEx(sound, __FILE__, __LINE__);
+    // At process exit the object manager may already be gone, taking the sound with it.
+    if (lockedSoundId != 0 && Singleton<ObjectManager>::HasInstantiated())
+        if (SoundPak* sound = ObjectManager::Get()->GetObject<SoundPak>(lockedSoundId); sound != nullptr)
+            ObjectManager::Get()->DestroyObjectEx(sound, __FILE__, __LINE__);
 }
 
 void FixedItem::OnAddToLevel(Level* level)

@@ -50,8 +50,9 @@ protected:
     {
         auto* item = ObjectManager::Get()->CreateObjectFromFile<RecordingFixedItem>(record, 0, true);
         EXPECT_NE(item, nullptr);
-        if (item != nullptr)
+        if (item != nullptr) {
             EXPECT_TRUE(world.AddEntity(item, WorldCoords(region, coords), true));
+        }
         return item;
     }
 };

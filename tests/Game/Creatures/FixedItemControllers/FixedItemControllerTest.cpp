@@ -17,6 +17,9 @@
 #include "Game/Creatures/FixedItemControllers/FixedItemContainerController.h"
 #include "Game/Creatures/FixedItemControllers/FixedItemDoorController.h"
 #include "Game/Creatures/FixedItemControllers/FixedItemShrineController.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/World/ActorConfigCommand.h"
+#include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameEngine.h"
 #include "Support/Game/ChestRecords.h"
@@ -26,6 +29,7 @@
 #include "Support/Game/RecordingInboundInterface.h"
 #include "Support/Game/RecordingSoundPak.h"
 #include "Support/Game/ScopedSeeds.h"
+#include "Support/PacketBytes.h"
 
 namespace GAME {
 namespace {
@@ -85,12 +89,22 @@ public:
     {
         skillFirings.push_back(primary);
     }
+    // Every command the controller queues is kept as the packet it travels
+    // in, then runs here as on a machine of its own.
+    bool Enqueue(ActorConfigCommand* command) override
+    {
+        std::unique_ptr<NetPacket> packet(command->GetNetPacket());
+        if (packet != nullptr)
+            sent.push_back({packet->GetPacketType(), BytesOf(*packet)});
+        return LocalEnqueue(command);
+    }
     bool IsAutoCloseEnabled() const override { return autoClose; }
     bool HasSkill() const override { return hasSkill; }
 
     std::vector<StateChange> changes;
     std::vector<std::vector<uint32_t>> uses;
     std::vector<uint32_t> skillFirings;
+    std::vector<std::pair<PACKET_TYPE, std::vector<uint8_t>>> sent;
 
 private:
     std::string kind;
@@ -117,10 +131,10 @@ public:
     std::vector<ItemReplicaInfo> items;
 };
 
-constexpr const char* kEquation = "Records/Loot/ChestLevel.dbr";
-constexpr const char* kGold = "Records/Loot/Gold.dbr";
-constexpr const char* kGoldPile = "Records/Items/GoldPile.dbr";
-constexpr const char* kKey = "Records/Items/QuestKey.dbr";
+constexpr const char* kChestLevelEquation = "Records/Loot/ChestLevel.dbr";
+constexpr const char* kChestGold = "Records/Loot/Gold.dbr";
+constexpr const char* kChestGoldPile = "Records/Items/GoldPile.dbr";
+constexpr const char* kChestKey = "Records/Items/QuestKey.dbr";
 
 // Fixed items on the movement world's floor, a game engine over the records
 // and the items it drops kept whole.
@@ -137,8 +151,8 @@ protected:
             loot.Item(Item(index));
             chests.LootOf(Table(index), Item(index));
         }
-        loot.Item(kKey);
-        loot.GoldGenerator(kGold, "10", "", 10, 10, 1, 1, 1, {kGoldPile});
+        loot.Item(kChestKey);
+        loot.GoldGenerator(kChestGold, "10", "", 10, 10, 1, 1, 1, {kChestGoldPile});
         records.Record("Records/Sounds/Locked.dbr", {Text("Class", "RecordingSoundPak")});
         RecordingSoundPak::Played().clear();
     }
@@ -208,8 +222,8 @@ TEST_F(FixedItemControllerTest, TheChestLevelPicksItsLootTable)
         std::vector<std::string> tables;
         for (int index = 0; index < c.tables; ++index)
             tables.push_back(Table(index));
-        chests.LevelEquation(std::string(kEquation) + c.name, c.formula);
-        chests.Chest(record, "ControlledFixedItem", std::string(kEquation) + c.name, tables,
+        chests.LevelEquation(std::string(kChestLevelEquation) + c.name, c.formula);
+        chests.Chest(record, "ControlledFixedItem", std::string(kChestLevelEquation) + c.name, tables,
                      {Text("controllerKind", "container"), {"defaultState", 1}});
     }
     Start();
@@ -272,8 +286,9 @@ TEST_F(FixedItemControllerTest, NumberWeightsCountTheItemsFromTheRoll)
                 }
             }
             EXPECT_EQ(count, expected) << "roll " << roll;
-            if (c.weights == std::vector<int32_t>{0, 5})
+            if (c.weights == std::vector<int32_t>{0, 5}) {
                 EXPECT_EQ(count == 0, roll == 0) << "roll " << roll;
+            }
         }
         EXPECT_EQ(seen, c.counts);
     }
@@ -337,7 +352,7 @@ TEST_F(FixedItemControllerTest, AChestDropsItsLootGoldAndOneItemPerPartyMember)
     const auto chest = [&](const char* path, float goldChance) {
         chests.Chest(path, "ControlledFixedItem", "", {Table(0)},
                      {Text("controllerKind", "container"), {"defaultState", 1}, {"goldGeneratorChance", goldChance},
-                      Text("goldGenerator", kGold), Text("perPartyMemberDropItemName", kKey)});
+                      Text("goldGenerator", kChestGold), Text("perPartyMemberDropItemName", kChestKey)});
     };
     chest("Records/Chests/Gold.dbr", 100.0f);
     chest("Records/Chests/NoGold.dbr", 0.0f);
@@ -355,8 +370,8 @@ TEST_F(FixedItemControllerTest, AChestDropsItsLootGoldAndOneItemPerPartyMember)
         std::vector<std::string> expected;
     } cases[] = {
         {"a party of three", "Records/Chests/Gold.dbr", {{heroId, 7}, {0x20000002u, 7}, {0x30000003u, 7}, {0x40000004u, 9}},
-         {"lootGen", "End"}, {Item(0), kGoldPile, kKey, kKey, kKey}},
-        {"a loner", "Records/Chests/NoGold.dbr", {{heroId, 0}, {0x20000002u, 7}}, {"lootGen", "End"}, {Item(0), kKey}},
+         {"lootGen", "End"}, {Item(0), kChestGoldPile, kChestKey, kChestKey, kChestKey}},
+        {"a loner", "Records/Chests/NoGold.dbr", {{heroId, 0}, {0x20000002u, 7}}, {"lootGen", "End"}, {Item(0), kChestKey}},
         {"no lootGen event", "Records/Chests/Gold.dbr", {{heroId, 7}}, {"End"}, {}},
         {"a second lootGen after End", "Records/Chests/Gold.dbr", {{heroId, 0}}, {"End", "lootGen"}, {}},
     };
@@ -380,10 +395,10 @@ TEST_F(FixedItemControllerTest, AChestDropsItsLootGoldAndOneItemPerPartyMember)
         std::set<uint32_t> keySeeds;
         for (const ItemReplicaInfo& dropped : drops.items) {
             EXPECT_EQ(dropped.objectId, 0u) << "the machine that makes it gives it its id";
-            if (dropped.baseName == kKey)
+            if (dropped.baseName == kChestKey)
                 keySeeds.insert(dropped.seed);
         }
-        EXPECT_EQ(keySeeds.size(), static_cast<std::size_t>(std::count(c.expected.begin(), c.expected.end(), kKey)))
+        EXPECT_EQ(keySeeds.size(), static_cast<std::size_t>(std::count(c.expected.begin(), c.expected.end(), kChestKey)))
             << "every copy its own seed";
         world.RemoveEntity(item);
         ObjectManager::Get()->DestroyObjectEx(item, __FILE__, __LINE__);
@@ -582,6 +597,60 @@ TEST_F(FixedItemControllerTest, AShrineActivatesSamplesAndRests)
         world.RemoveEntity(item);
         ObjectManager::Get()->DestroyObjectEx(item, __FILE__, __LINE__);
     }
+}
+
+// What a controller decides reaches another machine as the three fixed item packets: replayed
+// on a copy of the item under the same id that decides nothing itself (as on a network
+// client), they show the same states, bonuses and skill firings.
+TEST_F(FixedItemControllerTest, TheDecisionsReplayOnAnotherMachine)
+{
+    chests.Chest("Records/Shrines/Trapped.dbr", "ControlledFixedItem", "", {},
+                 {Text("controllerKind", "shrine"), {"defaultState", 3}, {"shrineActiveTime", 0.5f},
+                  {"shrineDormantTime", 1.0f}, {"shrineSampleTime", 0.2f}, {"shrineRadius", 5.0f},
+                  {"hasSkill", true}, {"skillDelay", 0.1f}});
+    chests.Chest("Records/Shrines/Copy.dbr", "ControlledFixedItem", "", {}, {{"defaultState", 3}, {"hasSkill", true}});
+    Start();
+    Character* hero = Spawn(kHero, Vec3(8, 0, 10));
+    ASSERT_NE(hero, nullptr);
+    ControlledFixedItem* shrine = Place("Records/Shrines/Trapped.dbr");
+    ASSERT_NE(shrine, nullptr);
+    const uint32_t id = shrine->GetObjectId();
+    shrine->changes.clear();
+    shrine->RequestToUse(hero->GetObjectId());
+    for (int frame = 0; frame < 20; ++frame)
+        shrine->Update(100);
+    std::set<PACKET_TYPE> types;
+    const auto changes = shrine->changes;
+    const auto uses = shrine->uses;
+    const auto firings = shrine->skillFirings;
+    const auto sent = shrine->sent;
+    ASSERT_FALSE(uses.empty());
+    ASSERT_FALSE(firings.empty());
+    world.RemoveEntity(shrine);
+    ObjectManager::Get()->DestroyObjectEx(shrine, __FILE__, __LINE__);
+
+    auto* copy = ObjectManager::Get()->CreateObjectFromFile<ControlledFixedItem>("Records/Shrines/Copy.dbr", id, true);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(world.AddEntity(copy, WorldCoords(region, Coords::FromOrigin(Vec3(10, 0, 10))), true));
+    copy->Update(1);
+    copy->changes.clear();
+    for (const auto& [type, bytes] : sent) {
+        types.insert(type);
+        std::unique_ptr<ConfigCmdPacket> received(CreateConfigCmdPacket(type));
+        ASSERT_NE(received, nullptr) << type;
+        received->CopyInbound(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_TRUE(received->IsComplete());
+        std::unique_ptr<ActorConfigCommand> command(received->BuildCommand());
+        ASSERT_NE(command, nullptr);
+        command->Execute();
+    }
+    EXPECT_EQ(types, (std::set<PACKET_TYPE>{static_cast<PACKET_TYPE>(124), static_cast<PACKET_TYPE>(125),
+                                            static_cast<PACKET_TYPE>(126)}));
+    EXPECT_EQ(copy->changes, changes);
+    EXPECT_EQ(copy->uses, uses);
+    EXPECT_EQ(copy->skillFirings, firings);
+    world.RemoveEntity(copy);
+    ObjectManager::Get()->DestroyObjectEx(copy, __FILE__, __LINE__);
 }
 
 } // namespace
