@@ -6,6 +6,7 @@
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
+#include "Engine/Core/EventManager.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Math/Coords.h"
 #include "Engine/Records/ObjectManager.h"
@@ -13,6 +14,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/Monster.h"
+#include "Game/Items/PlayStats.h"
 #include "Support/Game/MovementWorld.h"
 #include "Support/Game/RecordingFixedItem.h"
 #include "Support/Game/RecordingLocalization.h"
@@ -210,6 +212,60 @@ TEST_F(FixedItemUseTest, StandingPlacesFaceTheItem)
     for (const auto& c : sides)
         EXPECT_EQ(chest->IsCharacterInFront(WorldCoords(region, Coords::FromOrigin(c.where))), c.front)
             << c.where.x << "," << c.where.z;
+}
+
+// Remembers every fixed item use it hears.
+class FixedItemUseListener : public EventHandlerInterface
+{
+public:
+    FixedItemUseListener() { EventManager::Get()->Register(kFixedItemUseEventId, this); }
+    ~FixedItemUseListener() override { EventManager::Get()->UnRegister(kFixedItemUseEventId, this); }
+    void HandleEvent(const GameEvent* event) override
+    {
+        const auto* used = static_cast<const GameEvent_FixedItemUse*>(event);
+        heard.push_back({used->userId, used->objectId});
+    }
+    const char* GetHandlerTypeName() const override { return "FixedItemUseListener"; }
+    std::vector<std::pair<uint32_t, uint32_t>> heard;
+};
+
+// A use gives the item's bonus to every character among the targets, as a shrine's life while
+// the item is active; a player as the primary target is announced as the user (event 18).
+TEST_F(FixedItemUseTest, AUseGivesTheBonusAndAnnouncesThePlayer)
+{
+    records.Record("Records/Items/Well.dbr", {Text("Class", "RecordingFixedItem"), {"bonusLifePoints", 10.0f}});
+    MakeGameEngine();
+    RecordingFixedItem* well = Place("Records/Items/Well.dbr");
+    Character* hero = Spawn(kHero, Vec3(8, 0, 10));
+    Character* goblin = Spawn(kGoblin, Vec3(12, 0, 10));
+    ASSERT_TRUE(well && hero && goblin);
+    const struct
+    {
+        FixedItem_State state;
+        uint32_t primary;
+        PlayStatsLifeType lifeType;
+        bool announced;
+    } cases[] = {
+        {FixedItemState_Active, hero->GetObjectId(), PlayStatsLifeType_Shrine, true},
+        {FixedItemState_Idle, hero->GetObjectId(), static_cast<PlayStatsLifeType>(0), true},
+        {FixedItemState_Active, goblin->GetObjectId(), PlayStatsLifeType_Shrine, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        FixedItemUseListener listener;
+        well->SetCurrentState(c.state);
+        hero->GetCharacterBio().SubtractLife(20);
+        const float before = hero->GetPlayStats().GetLifeGained(c.lifeType);
+        const float total = hero->GetPlayStats().GetLifeGained();
+        well->UseOnTarget(c.primary, {hero->GetObjectId(), well->GetObjectId(), 0x0BADu});
+        EXPECT_GT(hero->GetPlayStats().GetLifeGained(c.lifeType), before);
+        EXPECT_FLOAT_EQ(hero->GetPlayStats().GetLifeGained() - total,
+                        hero->GetPlayStats().GetLifeGained(c.lifeType) - before)
+            << "all of it as that kind of life";
+        using Heard = std::vector<std::pair<uint32_t, uint32_t>>;
+        const Heard expected = c.announced ? Heard{{c.primary, well->GetObjectId()}} : Heard{};
+        EXPECT_EQ(listener.heard, expected);
+    }
 }
 
 // Using an item wakes the monsters of its team within 20, living and visible ones only.
