@@ -28,7 +28,9 @@
 #include "Support/Game/MovementWorld.h"
 #include "Support/Game/RecordingInboundInterface.h"
 #include "Support/Game/RecordingSoundPak.h"
+#include "Support/EngineFixture.h"
 #include "Support/Game/ScopedSeeds.h"
+#include "Support/GameRecordWriter.h"
 #include "Support/PacketBytes.h"
 
 namespace GAME {
@@ -651,6 +653,47 @@ TEST_F(FixedItemControllerTest, TheDecisionsReplayOnAnotherMachine)
     EXPECT_EQ(copy->skillFirings, firings);
     world.RemoveEntity(copy);
     ObjectManager::Get()->DestroyObjectEx(copy, __FILE__, __LINE__);
+}
+
+class FixedItemControllerRoleTest : public InitializedEngineFixture
+{
+};
+
+// Only the machine that owns the rules decides: on a network client and in the editor a fixed
+// item gets no controller, and touches change nothing there.
+TEST_F(FixedItemControllerRoleTest, OnlyTheDecidingMachineHasAController)
+{
+    GameRecordWriter records;
+    records.Record("Records/Chests/Chest.dbr",
+                   {Text("Class", "ControlledFixedItem"), Text("controllerKind", "container"), {"defaultState", 1}});
+    ASSERT_TRUE(records.Mount());
+    const struct
+    {
+        const char* name;
+        void (*role)(Engine&);
+        bool decides;
+    } cases[] = {
+        {"single player", [](Engine&) {}, true},
+        {"editor", [](Engine& e) { e.SetEditorMode(true); }, false},
+        {"network client", [](Engine& e) {
+             e.SetEditorMode(false);
+             e.SetAsNetworkClient();
+         },
+         false},
+    };
+    uint32_t id = 0x00000c01u;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.role(*engine);
+        auto* chest = ObjectManager::Get()->CreateObjectFromFile<ControlledFixedItem>("Records/Chests/Chest.dbr", id++);
+        ASSERT_NE(chest, nullptr);
+        chest->InitialUpdate();
+        EXPECT_EQ(chest->GetController() != nullptr, c.decides);
+        chest->changes.clear();
+        chest->RequestToUse(0x10000001u);
+        EXPECT_EQ(chest->changes.empty(), !c.decides);
+        ObjectManager::Get()->DestroyObjectEx(chest, __FILE__, __LINE__);
+    }
 }
 
 } // namespace
