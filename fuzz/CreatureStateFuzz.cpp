@@ -10,6 +10,7 @@
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "FuzzSupport.h"
+#include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/MonsterRecordStates.h"
 
 using namespace GAME;
@@ -72,12 +73,34 @@ void Replica(const uint8_t* data, size_t size)
     FUZZ_CHECK(WrittenReplica(copy) == once);
 }
 
+// A fixed item's level state: read, written again, read back alike.
+void FixedItemLevelStateForm(const uint8_t* data, size_t size)
+{
+    BinaryReader reader(data, static_cast<uint32_t>(size));
+    FixedItemLevelState state;
+    if (!state.Read(reader)) {
+        FUZZ_CHECK(!reader.IsValid());
+        return;
+    }
+    BinaryWriter writer(64u);
+    state.Write(writer);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    FUZZ_CHECK(bytes.size() <= size);
+    BinaryReader again(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    FixedItemLevelState copy;
+    FUZZ_CHECK(copy.Read(again) && copy == state && again.GetRemaining() == 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 1 << 16)
         return 0;
+    if (data[0] % 4 == 2) {
+        FixedItemLevelStateForm(data + 1, size - 1);
+        return 0;
+    }
     if (data[0] % 2 == 0)
         LevelState(data + 1, size - 1);
     else

@@ -1405,6 +1405,14 @@ void CreatureStates()
     state.Write(level);
     Seed("CreatureStateFuzz", "level", Prefixed({0}, level.GetBytes()));
 
+    FixedItemLevelState fixedItem;
+    fixedItem.state = 2;
+    fixedItem.locked = true;
+    fixedItem.perPartyMemberDrop.baseName = "Records/Items/Key.dbr";
+    BinaryWriter fixedItemBytes(64u);
+    fixedItem.Write(fixedItemBytes);
+    Seed("CreatureStateFuzz", "fixed-item", Prefixed({2}, fixedItemBytes.GetBytes()));
+
     MonsterReplica replica;
     replica.lifeState = 2;
     replica.alive = true;

@@ -8,10 +8,14 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Models/Actor.h"
 #include "Game/Attributes/Bonus.h"
+#include "Game/Characters/AnimationSound.h"
+#include "Game/Items/ItemReplicaInfo.h"
+#include "Game/Characters/Team.h"
 
 namespace GAME {
 
 class DynamicObstacle;
+class FixedItemController;
 
 // The states of every kind of fixed item; the values are saved, replicated
 // and sent in packets, so they never change.
@@ -55,6 +59,20 @@ struct GameEvent_FixedItemUse : GameEvent
     std::string objectName;
 };
 
+// What a fixed item keeps of itself in a level's saved state, after the
+// actor's own: the state, the lock (32 bits each) and the per-party-member
+// drop. A read that runs out fails the reader.
+struct FixedItemLevelState
+{
+    uint32_t state = 0;
+    bool locked = false;
+    ItemReplicaInfo perPartyMemberDrop;
+
+    void Write(BinaryWriter& writer) const;
+    bool Read(BinaryReader& reader);
+    bool operator==(const FixedItemLevelState&) const = default;
+};
+
 // A thing fixed in the world that a character walks up to and uses: a chest,
 // door, shrine, portal, well or gravestone. One machine decides what a use
 // does and sends it to all as configuration commands, which land in
@@ -70,8 +88,11 @@ public:
     FixedItem();
     ~FixedItem() override;
 
-    // The actor's record, then the bonus a use gives and the initial lock.
+    // The actor's record, then the bonus a use gives, the lock, the sounds,
+    // the skill delay and the per-party-member drop.
     void Load(const LoadTable& table) override;
+    // Fails when the actor's preload fails; loads the sounds with it.
+    bool PreLoad(int elapsedMs, bool force) override;
 
     // Not baked into the path mesh: an item can change its shape (a door opens).
     bool OccludesPathing() const override { return false; }
@@ -103,11 +124,25 @@ public:
     void ReadReplicationData(NetPacketInBuffer& buffer) override;
     void ApplyReplicationData() override;
 
-    virtual void RequestToUse(uint32_t characterId) { lastUser = characterId; }
+    // The level state after the actor's: the state (the pending one when
+    // set), the lock as 32 bits, the per-party-member drop; kinds append.
+    bool ShouldSaveState() const override { return true; }
+    void SaveState(BinaryWriter& writer) const override;
+    // The state read becomes pending, shown at the first update without
+    // animation, sound or loot.
+    void RestoreState(BinaryReader& reader) override;
+    // The event's sound, then the controller hears of it.
+    void AnimationCallback(int channel, const Name& event) override;
+    // The description, and under it the locked text while locked.
+    std::u16string GetGameDescription(bool highlight, bool colour) const override;
+
+    // A living character reached it, on every machine: the controller (where
+    // there is one) decides; a locked item plays its locked sound.
+    virtual void RequestToUse(uint32_t characterId);
     // Whether the character may use it, and how much farther than arm's
     // length it can be used from; the kinds narrow both.
     virtual bool CanIUse(uint32_t /*characterId*/) const { return true; }
-    virtual float GetExtraReach() const { return 0.0f; }
+    virtual float GetExtraReach() const { return 1.0f; }
     // The primary target met the item; every character among the targets
     // gets the item's bonus.
     virtual void UseOnTarget(uint32_t primary, const std::vector<uint32_t>& targets);
@@ -124,15 +159,42 @@ public:
     // Kinds whose look follows the lock override it.
     virtual void SetLock(bool value) { locked = value; }
     bool IsLocked() const { return locked; }
-    // Where the character stands to use it: the item's own place until the
-    // kinds choose better.
+    // One-way doors refuse some users.
+    virtual bool IsAlternateLock(uint32_t /*user*/) const { return false; }
+    virtual bool IsAutoCloseEnabled() const { return false; }
+    // Where a character stands to use it: toward the character, at its
+    // standing distance, on the floor; the item's own place for anything else.
     virtual WorldVec3 GetMoveToPoint(uint32_t characterId);
+    // How far from the item's centre one of that radius stands.
+    virtual float GetStandingDistance(float radius) const;
+    // Whether the place is on the item's front side.
+    virtual bool IsCharacterInFront(const WorldCoords& coords) const;
     uint32_t GetLastUser() const { return lastUser; }
 
-    // Kinds store the state they show through this.
-    void SetCurrentState(FixedItem_State state) { currentState = state; }
+    // Kinds store the state they show through this; the controller hears of it.
+    void SetCurrentState(FixedItem_State state);
     const Bonus& GetBonus() const { return bonus; }
     void GiveBonusToTargets(const std::vector<uint32_t>& targets);
+    // Wakes the living, visible monsters of its team within 20 to the user.
+    void NotifyAllies(uint32_t user);
+    void PlayLockedSound();
+    // The mesh's "SpawnPoint" when it has one, else the item's own place.
+    WorldCoords GetLootDropCoords() const;
+
+    // The skill that a touch fires after the skill delay. Fixed item skills
+    // are a kind's: the base has none and gives no targets.
+    virtual bool HasSkill() const { return false; }
+    virtual void GetSkillTargets(uint32_t /*primary*/, std::vector<uint32_t>& /*targets*/) {}
+    uint32_t GetSkillDelay() const { return skillDelayMs; }
+    void SetProxyLevel(unsigned level) { proxyLevel = level; }
+    unsigned GetProxyLevel() const { return proxyLevel; }
+    void SetDropPerPartyMemberItem(const ItemReplicaInfo& item) { perPartyMemberDrop = item; }
+    const ItemReplicaInfo& GetDropPerPartyMemberItem() const { return perPartyMemberDrop; }
+    const std::string& GetLockedTextTag() const { return lockedTextTag; }
+    const AnimationSound& GetAnimationSounds() const { return animationSounds; }
+    Team GetTeam() const { return team; }
+    // Null on network clients, in editor mode and for kinds without one.
+    FixedItemController* GetController() const { return controller.get(); }
 
 protected:
     // The obstacles are made again on the second update in a row after a gap in its updates
@@ -140,6 +202,10 @@ protected:
     void UpdateSelf(int elapsedMs) override;
     // A kind whose shape changed at once (a door shown open) asks for new obstacles.
     void RebuildPathObstacles() { forceObstacleRebuild = true; }
+    // Replaces the controller, unless this machine does not decide (a network
+    // client, the editor): it gets the item, its record and its state, and
+    // its first update. Kinds call it from their InitialUpdate.
+    void InstallController(std::unique_ptr<FixedItemController> made);
 
 private:
     FixedItem_State currentState = FixedItemState_None;
@@ -152,6 +218,17 @@ private:
     std::vector<std::unique_ptr<DynamicObstacle>> pathObstacles;
     int32_t obstacleCountdown = 0;
     bool forceObstacleRebuild = false;
+    std::unique_ptr<FixedItemController> controller;
+    AnimationSound animationSounds;
+    // The records of "sound1" to "sound5", added at the first update.
+    std::vector<std::string> soundRecords;
+    uint32_t skillDelayMs = 1;
+    unsigned proxyLevel = 0;
+    std::string lockedTextTag;
+    ItemReplicaInfo perPartyMemberDrop;
+    // The locked sound, held by object id: the object manager may go first.
+    uint32_t lockedSoundId = 0;
+    Team team;
 };
 
 } // namespace GAME
