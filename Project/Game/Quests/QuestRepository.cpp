@@ -26,6 +26,8 @@
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestLocation.h"
 #include "Game/Quests/QuestStep.h"
+#include "Game/Quests/Triggers/QuestCharacterActions.h"
+#include "Game/Quests/Triggers/QuestConditions.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameStrings.h"
@@ -898,9 +900,27 @@ void QuestRepository::SimulateRewards()
 void QuestRepository::FindZombieAnimationCompleteConditions()
 {
     TraceEngineCall("QuestRepository::FindZombieAnimationCompleteConditions");
-    // Matching the animations fired triggers already played to the
-    // conditions still waiting for them needs the animation action's and
-    // condition's names and tags, which those classes do not expose yet.
+    // An animation played before the game was saved never completes again:
+    // the conditions still waiting for it are met here.
+    std::vector<std::pair<std::string, std::string>> played;
+    for (TriggerAction* action : FindActionsByType("Action_NpcPlayAnimation", FindFired)) {
+        const auto* animation = static_cast<const Action_NpcPlayAnimation*>(action);
+        played.emplace_back(GetNormalizedPath(animation->GetNpc()), animation->GetIdTag());
+    }
+    if (played.empty())
+        return;
+    for (TriggerCondition* condition :
+         FindConditionsByType("Condition_AnimationCompleted", FindUnfired | FindUnsatisfied)) {
+        auto* waiting = static_cast<Condition_AnimationCompleted*>(condition);
+        const std::pair<std::string, std::string> key(GetNormalizedPath(waiting->GetCharacterRecord()),
+                                                      waiting->GetIdTag());
+        if (std::find(played.begin(), played.end(), key) == played.end())
+            continue;
+        GameEvent_AnimationCompleted event;
+        event.objectName = waiting->GetCharacterRecord();
+        event.tag = waiting->GetIdTag();
+        waiting->OnAnimationCompleted(event);
+    }
 }
 
 } // namespace GAME

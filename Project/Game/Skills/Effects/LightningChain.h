@@ -47,6 +47,22 @@ public:
     LightningChain(const LightningChain&) = delete;
     LightningChain& operator=(const LightningChain&) = delete;
 
+    // How a cast chooses the targets its chain will strike: each try rolls
+    // 0..100 against the chance in percent (taken when the roll is at most
+    // it, or only below it with `belowChance`), then picks an unexcluded
+    // character among those `findCandidates` gives around the last one
+    // picked; the first try that finds none ends the chain. Picked targets
+    // join `excluded`.
+    struct TargetSearch
+    {
+        WorldVec3 from;
+        int tries = 0;
+        float chance = 0.0f;
+        bool belowChance = false;
+        std::function<void(const WorldVec3& center, std::vector<uint32_t>& candidates)> findCandidates;
+    };
+    static std::vector<uint32_t> PickTargets(const TargetSearch& search, std::vector<uint32_t>& excluded);
+
     // Nothing starts (false) while a chain still grows or fades.
     bool Begin(const WorldVec3& origin, const std::vector<uint32_t>& targets);
     // Grows or acts on the next link, or fades the next bolt.

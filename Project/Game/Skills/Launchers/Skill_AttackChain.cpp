@@ -61,20 +61,15 @@ void Skill_AttackChain::ActivateNow(Character& character, const Name& /*event*/,
         excluded.push_back(targetId);
         --steps;
     }
-    WorldVec3 searchPoint = targetPosition;
-    for (int step = 0; step < steps; ++step) {
-        if (static_cast<float>(gGameEngine->GetRandomGen().IGenerate(0, 100)) > chance)
-            continue;
-        std::vector<uint32_t> candidates;
-        gGameEngine->GetTargetsInRadius(character.GetTeam(), searchPoint, gap, candidates, targetId, false, false);
-        const uint32_t picked = gGameEngine->PickObject(candidates, excluded);
-        const Character* next = picked != 0 ? FindObject<Character>(picked) : nullptr;
-        if (next == nullptr)
-            break;
-        chain.push_back(picked);
-        excluded.push_back(picked);
-        searchPoint = next->GetCoords().GetOrigin();
-    }
+    LightningChain::TargetSearch search;
+    search.from = targetPosition;
+    search.tries = steps;
+    search.chance = chance;
+    search.findCandidates = [&](const WorldVec3& center, std::vector<uint32_t>& candidates) {
+        gGameEngine->GetTargetsInRadius(character.GetTeam(), center, gap, candidates, targetId, false, false);
+    };
+    const std::vector<uint32_t> picks = LightningChain::PickTargets(search, excluded);
+    chain.insert(chain.end(), picks.begin(), picks.end());
     if (!chain.empty())
         services->SendTargetResult(this, chain, character.GetCoords(), gGameEngine->GetRandomSeed(), targetId, false);
 }
