@@ -32,6 +32,22 @@ std::vector<uint32_t> LightningChain::PickTargets(const TargetSearch& search, st
     return picks;
 }
 
+uint32_t LightningChain::MakeBolt(const std::string& record, const WorldVec3& from, const WorldVec3& to,
+                                 const WorldCoords& at)
+{
+    ObjectManager* objects = ObjectManager::Get();
+    if (record.empty() || objects == nullptr)
+        return 0;
+    Lightning* bolt = objects->CreateObjectFromFile<Lightning>(record);
+    if (bolt == nullptr)
+        return 0;
+    bolt->SetTarget(from, to);
+    bolt->DoSetPauseAtTarget();
+    if (World* world = World::GetCurrent(); world != nullptr)
+        world->AddEntity(bolt, at, false);
+    return bolt->GetObjectId();
+}
+
 bool LightningChain::Begin(const WorldVec3& origin, const std::vector<uint32_t>& targets)
 {
     if (!links.empty())

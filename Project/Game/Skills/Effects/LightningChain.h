@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 
 namespace GAME {
@@ -62,6 +64,10 @@ public:
         std::function<void(const WorldVec3& center, std::vector<uint32_t>& candidates)> findCandidates;
     };
     static std::vector<uint32_t> PickTargets(const TargetSearch& search, std::vector<uint32_t>& excluded);
+    // A bolt of the lightning record from one point to the other that waits
+    // at its target, placed in the world at `at`; 0 when none could be made.
+    static uint32_t MakeBolt(const std::string& record, const WorldVec3& from, const WorldVec3& to,
+                             const WorldCoords& at);
 
     // Nothing starts (false) while a chain still grows or fades.
     bool Begin(const WorldVec3& origin, const std::vector<uint32_t>& targets);

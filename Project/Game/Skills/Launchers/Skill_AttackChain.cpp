@@ -104,19 +104,11 @@ LightningChain::Hooks Skill_AttackChain::ChainHooks(Character& character)
 
 uint32_t Skill_AttackChain::CreateLightning(const WorldVec3& from, const WorldVec3& to)
 {
-    const std::string& name = GetSkillProfile()->GetLightningName();
-    ObjectManager* objects = ObjectManager::Get();
-    if (name.empty() || objects == nullptr)
-        return 0;
-    Lightning* bolt = objects->CreateObjectFromFile<Lightning>(name);
-    if (bolt == nullptr)
-        return 0;
-    bolt->SetTarget(from, to);
-    bolt->DoSetPauseAtTarget();
-    if (World* world = World::GetCurrent(); world != nullptr)
-        world->AddEntity(bolt, WorldCoords::Translation(to), false);
-    PlayHitSound(from);
-    return bolt->GetObjectId();
+    const uint32_t bolt =
+            LightningChain::MakeBolt(GetSkillProfile()->GetLightningName(), from, to, WorldCoords::Translation(to));
+    if (bolt != 0)
+        PlayHitSound(from);
+    return bolt;
 }
 
 void Skill_AttackChain::OnLightningComplete(Character& character, uint32_t targetId, const WorldVec3& end,

@@ -68,19 +68,11 @@ LightningChain::Hooks SkillSecondary_Chain::ChainHooks(Character& character)
 
 uint32_t SkillSecondary_Chain::CreateLine(const WorldVec3& from, const WorldVec3& to)
 {
-    const std::string& name = GetSkillProfile()->GetLightningName();
-    ObjectManager* objects = ObjectManager::Get();
-    if (name.empty() || objects == nullptr)
-        return 0;
-    Lightning* bolt = objects->CreateObjectFromFile<Lightning>(name);
-    if (bolt == nullptr)
-        return 0;
-    bolt->SetTarget(from, to);
-    bolt->DoSetPauseAtTarget();
-    if (World* world = World::GetCurrent(); world != nullptr)
-        world->AddEntity(bolt, SecondaryCoordsAt(to), false);
-    PlayHitSound(from);
-    return bolt->GetObjectId();
+    const uint32_t bolt =
+            LightningChain::MakeBolt(GetSkillProfile()->GetLightningName(), from, to, SecondaryCoordsAt(to));
+    if (bolt != 0)
+        PlayHitSound(from);
+    return bolt;
 }
 
 } // namespace GAME
