@@ -495,12 +495,11 @@ namespace {
 
 // The listeners of a key, copied: a listener may register more while it is
 // told, which would move the list under the loop.
-template <class Listener>
-std::vector<Listener*> QuestRepositoryListenersOf(const std::map<std::string, std::vector<Listener*>>& table,
-                                                  const std::string& key)
+template <class Table>
+typename Table::mapped_type QuestRepositoryListenersOf(const Table& table, const std::string& key)
 {
     const auto found = table.find(key);
-    return found == table.end() ? std::vector<Listener*>() : found->second;
+    return found == table.end() ? typename Table::mapped_type() : found->second;
 }
 
 } // namespace
@@ -550,9 +549,10 @@ void QuestRepository::OnEnterBoundingVolume(const GameEvent_EnterBoundingVolume&
 
 void QuestRepository::OnCreatureDeath(const GameEvent_CreatureDeath& event)
 {
-    const std::string key = GetNormalizedPath(event.recordName);
-    if (creatureDeaths.find(key) != creatureDeaths.end()) {
-        for (CreatureDeathListener* listener : QuestRepositoryListenersOf(creatureDeaths, key))
+    if (const auto found = creatureDeaths.find(GetNormalizedPath(event.recordName)); found != creatureDeaths.end()) {
+        // A copy: a listener told may sign up more and move the list.
+        const std::vector<CreatureDeathListener*> listeners = found->second;
+        for (CreatureDeathListener* listener : listeners)
             listener->OnCreatureDeath(event);
         return;
     }

@@ -4,8 +4,9 @@
 //
 // QuestDeathDispatch: one creature-death event sent through the event
 // manager to the repository, which routes it to the one condition that
-// waits for it. Ours holds 1,000 quests, the baseline 100: the routing
-// table makes the cost one lookup, so the ratio should stay near 1
+// waits for it. Ours holds 1,000 quests, the baseline 100, and both are sent
+// the same deaths (of the creatures of the first 100 quests), so only the
+// size of the routing table differs: one lookup makes the ratio stay near 1
 // (needs <= 1.5).
 //
 // QuestUpdatePoll: one repository Update with a tenth of the triggers
@@ -92,8 +93,6 @@ public:
         return repository->GetNumQuests() == static_cast<unsigned>(count) &&
                repository->GetActiveTriggers().size() == static_cast<size_t>(count * kTriggersPerQuest + 9) / 10;
     }
-    int Creatures() const { return count * kTriggersPerQuest; }
-
     QuestRepository* repository = nullptr;
 
 private:
@@ -109,14 +108,15 @@ void QuestDeathDispatch(benchmark::State& state, int quests)
     }
     // The events are made before the clock runs; each creature dies once
     // before it too, so every measured death finds its trigger fired.
-    std::vector<GameEvent_CreatureDeath> deaths(static_cast<size_t>(world.Creatures()));
-    for (int index = 0; index < world.Creatures(); ++index)
+    const int creatures = kFewQuests * kTriggersPerQuest;
+    std::vector<GameEvent_CreatureDeath> deaths(static_cast<size_t>(creatures));
+    for (int index = 0; index < creatures; ++index)
         deaths[static_cast<size_t>(index)].recordName = CreatureRecord(index);
     EventManager* events = EventManager::Get();
     for (GameEvent_CreatureDeath& death : deaths)
         events->Send(&death, kCreatureDeathEventId);
-    // A fixed stride through the creatures, so neither side walks its table
-    // in memory order.
+    // A fixed stride through the creatures (a prime, so every one comes in
+    // turn), so neither side walks its table in memory order.
     const size_t stride = 7919;
     size_t next = 0;
     for (auto _ : state) {
