@@ -5,9 +5,9 @@
 // QuestDeathDispatch: one creature-death event sent through the event
 // manager to the repository, which routes it to the one condition that
 // waits for it. Ours holds 1,000 quests, the baseline 100, and both are sent
-// the same deaths (of the creatures of the first 100 quests), so only the
-// size of the routing table differs: one lookup makes the ratio stay near 1
-// (needs <= 1.5).
+// as many deaths (1,200 creatures, spread evenly over all the quests each
+// side holds), so only the size of the routing table differs: one lookup
+// makes the ratio stay near 1 (needs <= 1.5).
 //
 // QuestUpdatePoll: one repository Update with a tenth of the triggers
 // polled, against a plain loop calling Trigger::OnStatusChange on the same
@@ -109,9 +109,10 @@ void QuestDeathDispatch(benchmark::State& state, int quests)
     // The events are made before the clock runs; each creature dies once
     // before it too, so every measured death finds its trigger fired.
     const int creatures = kFewQuests * kTriggersPerQuest;
+    const int spread = quests / kFewQuests;
     std::vector<GameEvent_CreatureDeath> deaths(static_cast<size_t>(creatures));
     for (int index = 0; index < creatures; ++index)
-        deaths[static_cast<size_t>(index)].recordName = CreatureRecord(index);
+        deaths[static_cast<size_t>(index)].recordName = CreatureRecord(index * spread);
     EventManager* events = EventManager::Get();
     for (GameEvent_CreatureDeath& death : deaths)
         events->Send(&death, kCreatureDeathEventId);
