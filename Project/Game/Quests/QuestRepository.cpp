@@ -26,6 +26,8 @@
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestLocation.h"
 #include "Game/Quests/QuestStep.h"
+#include "Game/Quests/Triggers/QuestCharacterActions.h"
+#include "Game/Quests/Triggers/QuestConditions.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameStrings.h"
@@ -493,12 +495,11 @@ namespace {
 
 // The listeners of a key, copied: a listener may register more while it is
 // told, which would move the list under the loop.
-template <class Listener>
-std::vector<Listener*> QuestRepositoryListenersOf(const std::map<std::string, std::vector<Listener*>>& table,
-                                                  const std::string& key)
+template <class Table>
+typename Table::mapped_type QuestRepositoryListenersOf(const Table& table, const std::string& key)
 {
     const auto found = table.find(key);
-    return found == table.end() ? std::vector<Listener*>() : found->second;
+    return found == table.end() ? typename Table::mapped_type() : found->second;
 }
 
 } // namespace
@@ -548,9 +549,10 @@ void QuestRepository::OnEnterBoundingVolume(const GameEvent_EnterBoundingVolume&
 
 void QuestRepository::OnCreatureDeath(const GameEvent_CreatureDeath& event)
 {
-    const std::string key = GetNormalizedPath(event.recordName);
-    if (creatureDeaths.find(key) != creatureDeaths.end()) {
-        for (CreatureDeathListener* listener : QuestRepositoryListenersOf(creatureDeaths, key))
+    if (const auto found = creatureDeaths.find(GetNormalizedPath(event.recordName)); found != creatureDeaths.end()) {
+        // A copy: a listener told may sign up more and move the list.
+        const std::vector<CreatureDeathListener*> listeners = found->second;
+        for (CreatureDeathListener* listener : listeners)
             listener->OnCreatureDeath(event);
         return;
     }
@@ -898,9 +900,27 @@ void QuestRepository::SimulateRewards()
 void QuestRepository::FindZombieAnimationCompleteConditions()
 {
     TraceEngineCall("QuestRepository::FindZombieAnimationCompleteConditions");
-    // Matching the animations fired triggers already played to the
-    // conditions still waiting for them needs the animation action's and
-    // condition's names and tags, which those classes do not expose yet.
+    // An animation played before the game was saved never completes again:
+    // the conditions still waiting for it are met here.
+    std::vector<std::pair<std::string, std::string>> played;
+    for (TriggerAction* action : FindActionsByType("Action_NpcPlayAnimation", FindFired)) {
+        const auto* animation = static_cast<const Action_NpcPlayAnimation*>(action);
+        played.emplace_back(GetNormalizedPath(animation->GetNpc()), animation->GetIdTag());
+    }
+    if (played.empty())
+        return;
+    for (TriggerCondition* condition :
+         FindConditionsByType("Condition_AnimationCompleted", FindUnfired | FindUnsatisfied)) {
+        auto* waiting = static_cast<Condition_AnimationCompleted*>(condition);
+        const std::pair<std::string, std::string> key(GetNormalizedPath(waiting->GetCharacterRecord()),
+                                                      waiting->GetIdTag());
+        if (std::find(played.begin(), played.end(), key) == played.end())
+            continue;
+        GameEvent_AnimationCompleted event;
+        event.objectName = waiting->GetCharacterRecord();
+        event.tag = waiting->GetIdTag();
+        waiting->OnAnimationCompleted(event);
+    }
 }
 
 } // namespace GAME

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -264,7 +265,9 @@ private:
         bool operator()(const Name& a, const Name& b) const;
     };
     template <class Listener>
-    using RoutingTable = std::map<std::string, std::vector<Listener*>>;
+    // Hashed: a death or an update finds its listeners in one lookup, however
+    // many quests the world holds.
+    using RoutingTable = std::unordered_map<std::string, std::vector<Listener*>>;
     class EventRouter;
 
     void StreamState(IOStream* stream);

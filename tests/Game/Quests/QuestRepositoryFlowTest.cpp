@@ -295,6 +295,69 @@ TEST_F(QuestRepositoryFlowTest, FindsConditionsAndActionsByClassAndState)
     EXPECT_TRUE(repository->FindConditionsByType("testcondition_switch", 15).empty());
 }
 
+// A saved game whose animation was already played: the conditions still
+// waiting for that character and tag are met before play begins, the
+// others keep waiting.
+TEST_F(QuestRepositoryFlowTest, AnimationsPlayedBeforeTheSaveMeetTheConditionsWaitingForThem)
+{
+    const auto animation = [](const std::string& npc, const std::string& tag) {
+        return QuestFileAction{"Action_NpcPlayAnimation", "", 0.0f, {{"npc", npc}, {"idTag", tag}}};
+    };
+    const auto played = [&](const std::string& npc, const std::string& tag) {
+        QuestFileTrigger trigger;
+        trigger.conditions.push_back(
+                {"TestCondition_Switch", "", false, false, false, false, {{"switchName", std::string("s")}}});
+        trigger.actions = {animation(npc, tag)};
+        return trigger;
+    };
+    struct Case
+    {
+        const char* record;
+        const char* tag;
+        bool met;
+    };
+    const Case cases[] = {
+        {"Records/Creatures/Keeper.dbr", "Bow", true},
+        {"records\\creatures\\KEEPER.DBR", "Bow", true},
+        {"Records/Creatures/Keeper.dbr", "bow", false},
+        {"Records/Creatures/Keeper.dbr", "Wave", false}, // its animation's trigger never fired
+        {"Records/Creatures/Smith.dbr", "Bow", false},
+    };
+    QuestFile file;
+    file.title = "Keeper";
+    QuestFileStep step;
+    step.triggers = {played("Records/Creatures/Keeper.dbr", "Bow"), played("Records/Creatures/Keeper.dbr", "Wave")};
+    for (const Case& c : cases) {
+        QuestFileTrigger waiting;
+        waiting.conditions.push_back({"Condition_AnimationCompleted", "", false, false, false, false,
+                                      {{"characterRecord", std::string(c.record)}, {"idTag", std::string(c.tag)}}});
+        waiting.actions = {FlowAction(std::string(c.record) + "|" + c.tag)};
+        step.triggers.push_back(waiting);
+    }
+    file.steps.push_back(step);
+    const std::vector<uint8_t> bytes = WriteQuestFile(file);
+    IOStreamRead stream(reinterpret_cast<const char*>(bytes.data()), IOStream::IOStreamTypeMemory,
+                        static_cast<int>(bytes.size()));
+    Quest* quest = Quest::Spawn(0);
+    quest->Serialize(&stream);
+    quest->SetHandle("quests\\keeper.qst");
+    ASSERT_TRUE(repository->AddQuest(quest));
+    // The saved state: the first animation was played, its actions not run again.
+    TriggerOf(quest, 0)->Fire(false);
+
+    repository->FindZombieAnimationCompleteConditions();
+
+    const std::vector<std::string> fired = FlowFired();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Trigger* waiting = TriggerOf(quest, static_cast<int>(i) + 2);
+        EXPECT_EQ(waiting->GetConditionAtIdx(0)->IsSatisfied(), c.met) << c.record << " " << c.tag;
+        EXPECT_EQ(std::count(fired.begin(), fired.end(), std::string(c.record) + "|" + c.tag), c.met ? 1 : 0)
+                << c.record << " " << c.tag;
+    }
+    EXPECT_FALSE(TriggerOf(quest, 1)->HasFired());
+}
+
 TEST_F(QuestRepositoryFlowTest, IdsThatNameNothingFindNothing)
 {
     Quest* quest = AddFlowQuest("Lost Ring");

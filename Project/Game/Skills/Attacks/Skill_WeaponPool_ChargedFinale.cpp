@@ -13,26 +13,13 @@ GAME_REGISTER_CLASS(Skill_WeaponPool_ChargedFinale, SkillActivatedWeaponPool)
 Skill_WeaponPool_ChargedFinale::Skill_WeaponPool_ChargedFinale()
 {
     kindLabel = "^bCharging Weapon Attack with Finale";
-    primary = true;
-    secondary = true;
-    defaultWhenOutOfMana = true;
-    defaultWhenCoolingDown = true;
     // The drawn attacks build the charge; the finale alone is this skill's.
     wpUsesParentResources = false;
 }
 
-int Skill_WeaponPool_ChargedFinale::GetMaxChargeLevel() const
-{
-    return GetSkillProfile()->GetMaxChargeLevel(GetCurrentLevel());
-}
-
 void Skill_WeaponPool_ChargedFinale::WPAttackCallback(Character& /*character*/, const std::vector<uint32_t>& targets)
 {
-    if (targets.empty())
-        return;
-    SubtractManaCost();
-    StartCooldown();
-    if (!IsControllingSkill())
+    if (!SpendChargingAttack(targets))
         return;
     ++chargeCount;
     SendChargeLevel(chargeCount);
@@ -44,10 +31,8 @@ void Skill_WeaponPool_ChargedFinale::Update(Character& character, int ms)
     SkillActivatedWeaponPool::Update(character, ms);
     if (IsControllingSkill()) {
         chargeTimer -= ms;
-        if (chargeCount != 0 && chargeTimer <= 0) {
-            chargeCount = 0;
-            SendChargeLevel(0);
-        }
+        if (chargeCount != 0 && chargeTimer <= 0)
+            DropCharge();
     }
     if (chargeCount != 0)
         NotifyUIOnActivate();
@@ -92,8 +77,7 @@ void Skill_WeaponPool_ChargedFinale::HitAction(Character& character, const Name&
             SkillActivatedWeapon::StrikeWithHitEventWeapon(*this, character, event, targetId, targetPosition);
     if (!executed || !IsControllingSkill())
         return;
-    chargeCount = 0;
-    SendChargeLevel(0);
+    DropCharge();
     chargeTimer = 0;
 }
 
@@ -112,8 +96,7 @@ void Skill_WeaponPool_ChargedFinale::StopSkill(Character& /*character*/)
 {
     if (!IsControllingSkill())
         return;
-    chargeCount = 0;
-    SendChargeLevel(0);
+    DropCharge();
     NotifyUIOnDeactivate();
 }
 
@@ -132,21 +115,6 @@ void Skill_WeaponPool_ChargedFinale::ReceiveActiveUpdate(Character& character, c
     if (const std::string& aura = GetSkillProfile()->GetChargeAuraName(static_cast<unsigned>(state.subLevel));
         !aura.empty())
         chargeAura = character.AddAura(aura, true, 0);
-}
-
-bool Skill_WeaponPool_ChargedFinale::IsTrackable(uint32_t /*characterId*/) const
-{
-    return GetActiveState().subLevel != 0;
-}
-
-int Skill_WeaponPool_ChargedFinale::TrackableRemainingTime(uint32_t /*characterId*/) const
-{
-    return GetActiveState().subLevel;
-}
-
-int Skill_WeaponPool_ChargedFinale::TrackableTotalTime(uint32_t /*characterId*/) const
-{
-    return GetMaxChargeLevel();
 }
 
 } // namespace GAME

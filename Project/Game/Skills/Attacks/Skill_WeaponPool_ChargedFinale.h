@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/Skills/SkillActivatedWeaponPool.h"
+#include "Game/Skills/Attacks/ChargedWeaponPool.h"
 
 namespace GAME {
 
 // A weapon pool whose hits build up charge until, at the profile's maximum,
 // the next use is the skill's own finishing blow, which spends the charge.
 // Charge not renewed within its duration is lost at once.
-class Skill_WeaponPool_ChargedFinale : public SkillActivatedWeaponPool
+class Skill_WeaponPool_ChargedFinale : public ChargedWeaponPool
 {
     GAME_DECLARE_CLASS(Skill_WeaponPool_ChargedFinale)
 
@@ -18,10 +18,6 @@ public:
     Skill_WeaponPool_ChargedFinale();
 
     void Update(Character& character, int ms) override;
-    // The interface shows the charge against the maximum.
-    bool IsTrackable(uint32_t characterId) const override;
-    int TrackableRemainingTime(uint32_t characterId) const override;
-    int TrackableTotalTime(uint32_t characterId) const override;
     // The finale's damage on every machine, then the secondary skills.
     void TargetResult(Character& character, const std::vector<uint32_t>& targets, const WorldCoords& origin,
                       unsigned seed, unsigned weaponId, bool useWeapon) override;
@@ -37,13 +33,9 @@ public:
                    const WorldVec3& targetPosition) override;
     void WPAttackCallback(Character& character, const std::vector<uint32_t>& targets) override;
 
-    int GetChargeCount() const { return chargeCount; }
-    int GetMaxChargeLevel() const;
     bool IsFinaleRunning() const { return finaleRunning; }
 
 private:
-    int chargeCount = 0;
-    int chargeTimer = 0;
     unsigned chargeAura = 0;
     bool finaleRunning = false;
 };

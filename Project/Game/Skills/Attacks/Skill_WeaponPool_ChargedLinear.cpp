@@ -24,15 +24,6 @@ void AddChargedLinearTitle(std::vector<GameTextLine>& lines, const char* tag, in
 Skill_WeaponPool_ChargedLinear::Skill_WeaponPool_ChargedLinear()
 {
     kindLabel = "^bCharging Weapon Attack - Linear";
-    primary = true;
-    secondary = true;
-    defaultWhenOutOfMana = true;
-    defaultWhenCoolingDown = true;
-}
-
-int Skill_WeaponPool_ChargedLinear::GetMaxChargeLevel() const
-{
-    return GetSkillProfile()->GetMaxChargeLevel(GetCurrentLevel());
 }
 
 unsigned Skill_WeaponPool_ChargedLinear::GetChargeLevel() const
@@ -42,11 +33,7 @@ unsigned Skill_WeaponPool_ChargedLinear::GetChargeLevel() const
 
 void Skill_WeaponPool_ChargedLinear::WPAttackCallback(Character& /*character*/, const std::vector<uint32_t>& targets)
 {
-    if (targets.empty())
-        return;
-    SubtractManaCost();
-    StartCooldown();
-    if (!IsControllingSkill())
+    if (!SpendChargingAttack(targets))
         return;
     if (chargeCount < GetMaxChargeLevel())
         ++chargeCount;
@@ -82,8 +69,7 @@ void Skill_WeaponPool_ChargedLinear::StopSkill(Character& /*character*/)
 {
     if (!IsControllingSkill())
         return;
-    chargeCount = 0;
-    SendChargeLevel(0);
+    DropCharge();
 }
 
 void Skill_WeaponPool_ChargedLinear::ReceiveActiveUpdate(Character& character, const SkillActiveState& state,
@@ -110,21 +96,6 @@ void Skill_WeaponPool_ChargedLinear::ShowChargeEffect(Character& character, int 
     }
     startedEffect = chargeEffects[static_cast<std::size_t>(level) - 1];
     character.StartParticleEffect(startedEffect);
-}
-
-bool Skill_WeaponPool_ChargedLinear::IsTrackable(uint32_t /*characterId*/) const
-{
-    return GetActiveState().subLevel != 0;
-}
-
-int Skill_WeaponPool_ChargedLinear::TrackableRemainingTime(uint32_t /*characterId*/) const
-{
-    return GetActiveState().subLevel;
-}
-
-int Skill_WeaponPool_ChargedLinear::TrackableTotalTime(uint32_t /*characterId*/) const
-{
-    return GetMaxChargeLevel();
 }
 
 // While charged: the profile's share at the charge level, then (except for

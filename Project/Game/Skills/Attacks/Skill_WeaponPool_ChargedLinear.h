@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Skills/SkillActivatedWeaponPool.h"
+#include "Game/Skills/Attacks/ChargedWeaponPool.h"
 
 namespace GAME {
 
@@ -12,7 +12,7 @@ namespace GAME {
 // foe, up to the profile's maximum. Each level strengthens the character
 // with the profile's attributes at that level and shows its own effect; a
 // level is lost each time its charge duration passes without a hit.
-class Skill_WeaponPool_ChargedLinear : public SkillActivatedWeaponPool
+class Skill_WeaponPool_ChargedLinear : public ChargedWeaponPool
 {
     GAME_DECLARE_CLASS(Skill_WeaponPool_ChargedLinear)
 
@@ -22,10 +22,6 @@ public:
     void Update(Character& character, int ms) override;
     void CreateUIParameterText(std::vector<GameTextLine>& lines) const override;
     void CreateUINextParameterText(std::vector<GameTextLine>& lines) const override;
-    // The interface shows the level against the maximum.
-    bool IsTrackable(uint32_t characterId) const override;
-    int TrackableRemainingTime(uint32_t characterId) const override;
-    int TrackableTotalTime(uint32_t characterId) const override;
     void CollectPassiveCharAttributes(CharAttributeAccumulator& out) override;
     void CollectPassiveSkillAttributes(SkillAttributeAccumulator& out) override;
     void CollectPassiveOffensiveDamageAttributes(CombatAttributeAccumulator& out) override;
@@ -38,19 +34,11 @@ public:
     void ReceiveActiveUpdate(Character& character, const SkillActiveState& state, bool force) override;
     void WPAttackCallback(Character& character, const std::vector<uint32_t>& targets) override;
 
-    // The count as this machine decided it (the controlling one); every
-    // machine follows it through the sub level.
-    int GetChargeCount() const { return chargeCount; }
-    int GetChargeTimer() const { return chargeTimer; }
-    int GetMaxChargeLevel() const;
-
 private:
     // The level the attributes and the effect follow: the sub level.
     unsigned GetChargeLevel() const;
     void ShowChargeEffect(Character& character, int level);
 
-    int chargeCount = 0;
-    int chargeTimer = 0;
     // One particle effect per level, made the first time it is reached.
     std::vector<unsigned> chargeEffects;
     unsigned startedEffect = 0;

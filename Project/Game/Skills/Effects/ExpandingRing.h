@@ -5,6 +5,7 @@
 
 #include "Engine/World/World.h"
 #include "Engine/World/WorldVec3.h"
+#include "Game/Skills/SkillTypes.h"
 
 namespace GAME {
 
@@ -33,6 +34,52 @@ std::vector<uint32_t> TakeTargetsReachedByRing(std::vector<uint32_t>& pending, c
     if (radius >= finalRadius)
         pending.clear();
     return hits;
+}
+
+// One ring of a radius skill: where it spreads from, how fast, how far, and
+// the targets inside its final radius it has not reached yet.
+class ExpandingRing
+{
+public:
+    // Starts a ring, replacing one still spreading; the caller puts the
+    // targets inside the final radius into the list returned.
+    std::vector<uint32_t>& Start(const WorldVec3& from, int expansion, float radius)
+    {
+        elapsed = 0;
+        expansionTime = expansion;
+        finalRadius = radius;
+        centre = from;
+        pending.clear();
+        return pending;
+    }
+    // The targets reached once `ms` more have passed (see
+    // TakeTargetsReachedByRing).
+    template <class Resolve>
+    std::vector<uint32_t> Spread(const World& world, int ms, Resolve resolve)
+    {
+        elapsed += ms;
+        return TakeTargetsReachedByRing(pending, world, centre, elapsed, expansionTime, finalRadius, resolve);
+    }
+
+    bool IsSpreading() const { return !pending.empty(); }
+    const std::vector<uint32_t>& GetPending() const { return pending; }
+    const WorldVec3& GetCentre() const { return centre; }
+
+private:
+    int elapsed = 0;
+    int expansionTime = 1;
+    float finalRadius = 0.0f;
+    WorldVec3 centre;
+    std::vector<uint32_t> pending;
+};
+
+// A radius skill whose ring (or bolt) is still out is not ready again; to
+// the player that reads as its cooldown. True when it holds the skill.
+inline bool RingHoldsSkill(bool stillOut, Skill_UseQuery& reason)
+{
+    if (stillOut)
+        reason = Skill_UseQueryCooldown;
+    return stillOut;
 }
 
 } // namespace GAME

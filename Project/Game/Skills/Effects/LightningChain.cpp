@@ -3,9 +3,50 @@
 #include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
+#include "Game/Characters/Character.h"
 #include "Game/Creatures/Lightning.h"
+#include "Game/Rules/GameEngine.h"
 
 namespace GAME {
+
+std::vector<uint32_t> LightningChain::PickTargets(const TargetSearch& search, std::vector<uint32_t>& excluded)
+{
+    std::vector<uint32_t> picks;
+    if (gGameEngine == nullptr)
+        return picks;
+    WorldVec3 searchPoint = search.from;
+    for (int step = 0; step < search.tries; ++step) {
+        const float roll = static_cast<float>(gGameEngine->GetRandomGen().IGenerate(0, 100));
+        if (search.belowChance ? roll >= search.chance : roll > search.chance)
+            continue;
+        std::vector<uint32_t> candidates;
+        search.findCandidates(searchPoint, candidates);
+        const uint32_t picked = gGameEngine->PickObject(candidates, excluded);
+        const Character* next = picked != 0 ? FindObject<Character>(picked) : nullptr;
+        if (next == nullptr)
+            break;
+        picks.push_back(picked);
+        excluded.push_back(picked);
+        searchPoint = next->GetCoords().GetOrigin();
+    }
+    return picks;
+}
+
+uint32_t LightningChain::MakeBolt(const std::string& record, const WorldVec3& from, const WorldVec3& to,
+                                 const WorldCoords& at)
+{
+    ObjectManager* objects = ObjectManager::Get();
+    if (record.empty() || objects == nullptr)
+        return 0;
+    Lightning* bolt = objects->CreateObjectFromFile<Lightning>(record);
+    if (bolt == nullptr)
+        return 0;
+    bolt->SetTarget(from, to);
+    bolt->DoSetPauseAtTarget();
+    if (World* world = World::GetCurrent(); world != nullptr)
+        world->AddEntity(bolt, at, false);
+    return bolt->GetObjectId();
+}
 
 bool LightningChain::Begin(const WorldVec3& origin, const std::vector<uint32_t>& targets)
 {

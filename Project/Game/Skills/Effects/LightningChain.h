@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 
 namespace GAME {
@@ -46,6 +48,26 @@ public:
     ~LightningChain() { Release(); }
     LightningChain(const LightningChain&) = delete;
     LightningChain& operator=(const LightningChain&) = delete;
+
+    // How a cast chooses the targets its chain will strike: each try rolls
+    // 0..100 against the chance in percent (taken when the roll is at most
+    // it, or only below it with `belowChance`), then picks an unexcluded
+    // character among those `findCandidates` gives around the last one
+    // picked; the first try that finds none ends the chain. Picked targets
+    // join `excluded`.
+    struct TargetSearch
+    {
+        WorldVec3 from;
+        int tries = 0;
+        float chance = 0.0f;
+        bool belowChance = false;
+        std::function<void(const WorldVec3& center, std::vector<uint32_t>& candidates)> findCandidates;
+    };
+    static std::vector<uint32_t> PickTargets(const TargetSearch& search, std::vector<uint32_t>& excluded);
+    // A bolt of the lightning record from one point to the other that waits
+    // at its target, placed in the world at `at`; 0 when none could be made.
+    static uint32_t MakeBolt(const std::string& record, const WorldVec3& from, const WorldVec3& to,
+                             const WorldCoords& at);
 
     // Nothing starts (false) while a chain still grows or fades.
     bool Begin(const WorldVec3& origin, const std::vector<uint32_t>& targets);

@@ -61,20 +61,15 @@ void Skill_AttackChain::ActivateNow(Character& character, const Name& /*event*/,
         excluded.push_back(targetId);
         --steps;
     }
-    WorldVec3 searchPoint = targetPosition;
-    for (int step = 0; step < steps; ++step) {
-        if (static_cast<float>(gGameEngine->GetRandomGen().IGenerate(0, 100)) > chance)
-            continue;
-        std::vector<uint32_t> candidates;
-        gGameEngine->GetTargetsInRadius(character.GetTeam(), searchPoint, gap, candidates, targetId, false, false);
-        const uint32_t picked = gGameEngine->PickObject(candidates, excluded);
-        const Character* next = picked != 0 ? FindObject<Character>(picked) : nullptr;
-        if (next == nullptr)
-            break;
-        chain.push_back(picked);
-        excluded.push_back(picked);
-        searchPoint = next->GetCoords().GetOrigin();
-    }
+    LightningChain::TargetSearch search;
+    search.from = targetPosition;
+    search.tries = steps;
+    search.chance = chance;
+    search.findCandidates = [&](const WorldVec3& center, std::vector<uint32_t>& candidates) {
+        gGameEngine->GetTargetsInRadius(character.GetTeam(), center, gap, candidates, targetId, false, false);
+    };
+    const std::vector<uint32_t> picks = LightningChain::PickTargets(search, excluded);
+    chain.insert(chain.end(), picks.begin(), picks.end());
     if (!chain.empty())
         services->SendTargetResult(this, chain, character.GetCoords(), gGameEngine->GetRandomSeed(), targetId, false);
 }
@@ -109,19 +104,11 @@ LightningChain::Hooks Skill_AttackChain::ChainHooks(Character& character)
 
 uint32_t Skill_AttackChain::CreateLightning(const WorldVec3& from, const WorldVec3& to)
 {
-    const std::string& name = GetSkillProfile()->GetLightningName();
-    ObjectManager* objects = ObjectManager::Get();
-    if (name.empty() || objects == nullptr)
-        return 0;
-    Lightning* bolt = objects->CreateObjectFromFile<Lightning>(name);
-    if (bolt == nullptr)
-        return 0;
-    bolt->SetTarget(from, to);
-    bolt->DoSetPauseAtTarget();
-    if (World* world = World::GetCurrent(); world != nullptr)
-        world->AddEntity(bolt, WorldCoords::Translation(to), false);
-    PlayHitSound(from);
-    return bolt->GetObjectId();
+    const uint32_t bolt =
+            LightningChain::MakeBolt(GetSkillProfile()->GetLightningName(), from, to, WorldCoords::Translation(to));
+    if (bolt != 0)
+        PlayHitSound(from);
+    return bolt;
 }
 
 void Skill_AttackChain::OnLightningComplete(Character& character, uint32_t targetId, const WorldVec3& end,

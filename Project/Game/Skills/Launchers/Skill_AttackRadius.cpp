@@ -39,11 +39,10 @@ void Skill_AttackRadius::ActivateNow(Character& character, const Name& /*event*/
     if (services == nullptr || gGameEngine == nullptr)
         return;
     const unsigned level = GetCurrentLevel();
-    elapsed = 0;
-    expansionTime = static_cast<int>(GetSkillProfile()->GetRadiusTime(level));
-    centre = character.GetCoords().GetOrigin();
-    finalRadius = GetSkillProfile()->GetSkillModifierData(level).targetRadius;
-    pending.clear();
+    const WorldVec3 centre = character.GetCoords().GetOrigin();
+    const float finalRadius = GetSkillProfile()->GetSkillModifierData(level).targetRadius;
+    std::vector<uint32_t>& pending =
+            ring.Start(centre, static_cast<int>(GetSkillProfile()->GetRadiusTime(level)), finalRadius);
     gGameEngine->GetTargetsInRadius(character.GetTeam(), centre, finalRadius, pending, 0, false, false);
     services->SendSkillActiveUpdate(this, SkillActiveState(0, true, false));
     PrimaryActivateSecondarySkills(character, targetId, pending, centre);
@@ -70,24 +69,21 @@ void Skill_AttackRadius::Update(Character& character, int ms)
     SkillActivatedSpell::Update(character, ms);
     SkillServicesBase* services = GetManager()->GetSkillServices();
     World* world = World::GetCurrent();
-    if (services == nullptr || pending.empty() || world == nullptr || gGameEngine == nullptr)
+    if (services == nullptr || !ring.IsSpreading() || world == nullptr || gGameEngine == nullptr)
         return;
-    elapsed += ms;
     const std::vector<uint32_t> hits =
-            TakeTargetsReachedByRing(pending, *world, centre, elapsed, expansionTime, finalRadius,
-                                     [this](uint32_t id) -> const Character* { return ResolveValidateTarget(id); });
+            ring.Spread(*world, ms, [this](uint32_t id) -> const Character* { return ResolveValidateTarget(id); });
     if (!hits.empty()) {
         ClearHitIteration();
-        services->SendTargetResult(this, hits, WorldCoords::Translation(centre), gGameEngine->GetRandomSeed(), 0, false);
+        services->SendTargetResult(this, hits, WorldCoords::Translation(ring.GetCentre()),
+                                   gGameEngine->GetRandomSeed(), 0, false);
     }
 }
 
 bool Skill_AttackRadius::SetAvailability(Character& character, bool ignoreMana, bool ignoreCooldown)
 {
-    if (!pending.empty()) {
-        reason = Skill_UseQueryCooldown;
+    if (RingHoldsSkill(ring.IsSpreading(), reason))
         return false;
-    }
     return SkillActivatedSpell::SetAvailability(character, ignoreMana, ignoreCooldown);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/World/WorldVec3.h"
+#include "Game/Skills/Effects/ExpandingRing.h"
 #include "Game/Skills/SkillActivatedSpell.h"
 
 namespace GAME {
@@ -29,14 +30,10 @@ public:
                      const WorldVec3& targetPosition) override;
     virtual void CreateVisualEffect(const WorldCoords& coords, float radius, int time);
 
-    const std::vector<uint32_t>& GetPending() const { return pending; }
+    const std::vector<uint32_t>& GetPending() const { return ring.GetPending(); }
 
 private:
-    int elapsed = 0;
-    int expansionTime = 1;
-    float finalRadius = 0.0f;
-    WorldVec3 centre;
-    std::vector<uint32_t> pending;
+    ExpandingRing ring;
 };
 
 } // namespace GAME

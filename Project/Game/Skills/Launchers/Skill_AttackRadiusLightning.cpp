@@ -7,6 +7,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/Lightning.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Effects/ExpandingRing.h"
 #include "Game/Skills/Launchers/LauncherStrike.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillProfile.h"
@@ -127,11 +128,7 @@ void Skill_AttackRadiusLightning::OnLightningComplete(Character& character)
 bool Skill_AttackRadiusLightning::SetAvailability(Character& character, bool ignoreMana, bool ignoreCooldown)
 {
     const bool usable = SkillActivatedSpell::SetAvailability(character, ignoreMana, ignoreCooldown);
-    if (boltId != 0 || !pending.empty()) {
-        reason = Skill_UseQueryCooldown;
-        return false;
-    }
-    return usable;
+    return !RingHoldsSkill(boltId != 0 || !pending.empty(), reason) && usable;
 }
 
 } // namespace GAME

@@ -20,18 +20,17 @@ void SkillSecondary_AttackRadius::ActivateNow(Character& character, uint32_t tar
     if (!IsSkillEnabled() || position.GetRegion() == nullptr || services == nullptr || gGameEngine == nullptr)
         return;
     SkillSecondary::ActivateNow(character, targetId, targets, position);
-    centre = character.GetCoords().GetOrigin();
+    WorldVec3 centre = character.GetCoords().GetOrigin();
     const uint32_t first = targetId != 0 ? targetId : (targets.empty() ? 0u : targets.front());
     if (const Character* target = ResolveValidateTarget(first); target != nullptr)
         centre = target->GetCoords().GetOrigin();
 
-    elapsed = 0;
-    expansionTime = static_cast<int>(GetSkillProfile()->GetRadiusTime(GetCurrentLevel()));
     SkillProfile_Modifiers modifiers;
     GetSkillModifierData(modifiers);
-    finalRadius = modifiers.targetRadius;
+    const float finalRadius = modifiers.targetRadius;
     // A new wave replaces the one still running.
-    pending.clear();
+    std::vector<uint32_t>& pending = ring.Start(
+            centre, static_cast<int>(GetSkillProfile()->GetRadiusTime(GetCurrentLevel())), finalRadius);
     gGameEngine->GetTargetsInRadius(character, centre, finalRadius, pending, 0, false, false);
 
     ClearHitIteration();
@@ -43,24 +42,21 @@ void SkillSecondary_AttackRadius::Update(Character& character, int ms)
     SkillSecondary::Update(character, ms);
     SkillServicesBase* services = GetManager()->GetSkillServices();
     World* world = World::GetCurrent();
-    if (services == nullptr || pending.empty() || world == nullptr || gGameEngine == nullptr)
+    if (services == nullptr || !ring.IsSpreading() || world == nullptr || gGameEngine == nullptr)
         return;
-    elapsed += ms;
     const std::vector<uint32_t> hits =
-            TakeTargetsReachedByRing(pending, *world, centre, elapsed, expansionTime, finalRadius,
-                                     [this](uint32_t id) -> const Character* { return ResolveValidateTarget(id); });
+            ring.Spread(*world, ms, [this](uint32_t id) -> const Character* { return ResolveValidateTarget(id); });
     if (!hits.empty()) {
         ClearHitIteration();
-        services->SendTargetResult(this, hits, SecondaryCoordsAt(centre), gGameEngine->GetRandomSeed(), 0, false);
+        services->SendTargetResult(this, hits, SecondaryCoordsAt(ring.GetCentre()), gGameEngine->GetRandomSeed(), 0,
+                                   false);
     }
 }
 
 bool SkillSecondary_AttackRadius::SetAvailability(Character& character, bool ignoreMana, bool ignoreCooldown)
 {
-    if (!pending.empty()) {
-        reason = Skill_UseQueryCooldown;
+    if (RingHoldsSkill(ring.IsSpreading(), reason))
         return false;
-    }
     return SkillSecondary::SetAvailability(character, ignoreMana, ignoreCooldown);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/World/WorldVec3.h"
+#include "Game/Skills/Effects/ExpandingRing.h"
 #include "Game/Skills/SkillSecondary.h"
 
 namespace GAME {
@@ -27,15 +28,11 @@ public:
     // The sphere's look: the radius magic and the effect package.
     virtual void CreateVisualEffect(const WorldCoords& centre, float radius, int time);
 
-    const std::vector<uint32_t>& GetPendingTargets() const { return pending; }
-    const WorldVec3& GetCentre() const { return centre; }
+    const std::vector<uint32_t>& GetPendingTargets() const { return ring.GetPending(); }
+    const WorldVec3& GetCentre() const { return ring.GetCentre(); }
 
 private:
-    int elapsed = 0;
-    int expansionTime = 1;
-    float finalRadius = 0.0f;
-    WorldVec3 centre;
-    std::vector<uint32_t> pending;
+    ExpandingRing ring;
 };
 
 } // namespace GAME

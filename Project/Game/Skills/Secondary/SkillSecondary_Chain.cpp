@@ -24,23 +24,17 @@ void SkillSecondary_Chain::ActivateNow(Character& character, uint32_t targetId, 
 
     std::vector<uint32_t> excluded = targets;
     excluded.push_back(targetId);
-    WorldVec3 searchPoint = position;
-    std::vector<uint32_t> chain;
-    for (int step = 0; step < count; ++step) {
-        if (static_cast<float>(gGameEngine->GetRandomGen().IGenerate(0, 100)) >= chance)
-            continue;
-        std::vector<uint32_t> candidates;
-        gGameEngine->GetTargetsInRadius(character, searchPoint, gap, candidates, 0, ChainsFriends(), false);
-        const uint32_t picked = gGameEngine->PickObject(candidates, excluded);
-        const Character* next = FindObject<Character>(picked);
-        if (next == nullptr)
-            break;
-        excluded.push_back(picked);
-        chain.push_back(picked);
-        searchPoint = next->GetCoords().GetOrigin();
-    }
-    if (!chain.empty())
-        services->SendTargetResult(this, chain, SecondaryCoordsAt(position), gGameEngine->GetRandomSeed(), 0, false);
+    LightningChain::TargetSearch search;
+    search.from = position;
+    search.tries = count;
+    search.chance = chance;
+    search.belowChance = true;
+    search.findCandidates = [&](const WorldVec3& center, std::vector<uint32_t>& candidates) {
+        gGameEngine->GetTargetsInRadius(character, center, gap, candidates, 0, ChainsFriends(), false);
+    };
+    const std::vector<uint32_t> picks = LightningChain::PickTargets(search, excluded);
+    if (!picks.empty())
+        services->SendTargetResult(this, picks, SecondaryCoordsAt(position), gGameEngine->GetRandomSeed(), 0, false);
 }
 
 void SkillSecondary_Chain::TargetResult(Character& character, const std::vector<uint32_t>& targets,
@@ -74,19 +68,11 @@ LightningChain::Hooks SkillSecondary_Chain::ChainHooks(Character& character)
 
 uint32_t SkillSecondary_Chain::CreateLine(const WorldVec3& from, const WorldVec3& to)
 {
-    const std::string& name = GetSkillProfile()->GetLightningName();
-    ObjectManager* objects = ObjectManager::Get();
-    if (name.empty() || objects == nullptr)
-        return 0;
-    Lightning* bolt = objects->CreateObjectFromFile<Lightning>(name);
-    if (bolt == nullptr)
-        return 0;
-    bolt->SetTarget(from, to);
-    bolt->DoSetPauseAtTarget();
-    if (World* world = World::GetCurrent(); world != nullptr)
-        world->AddEntity(bolt, SecondaryCoordsAt(to), false);
-    PlayHitSound(from);
-    return bolt->GetObjectId();
+    const uint32_t bolt =
+            LightningChain::MakeBolt(GetSkillProfile()->GetLightningName(), from, to, SecondaryCoordsAt(to));
+    if (bolt != 0)
+        PlayHitSound(from);
+    return bolt;
 }
 
 } // namespace GAME

@@ -24,12 +24,11 @@
 #include "Support/Game/FightWorld.h"
 #include "Support/Game/LoopbackSkillServices.h"
 #include "Support/Game/ScopedSeeds.h"
+#include "WeaponSkillFixture.h"
 
 namespace GAME {
 namespace {
 
-constexpr const char* kWeaponAttackCombat = "Records/Test/WeaponAttackCombat.dbr";
-constexpr const char* kWeaponAttackFoe = "Records/Creatures/AttackFoe.dbr";
 constexpr uint32_t kRightHandId = 71;
 constexpr uint32_t kLeftHandId = 72;
 
@@ -72,45 +71,17 @@ public:
     std::vector<uint32_t> gathered;
 };
 
-class WeaponAttackSkillTest : public FightWorldTest
+class WeaponAttackSkillTest : public WeaponSkillFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(FightWorldTest::SetUp());
-        // Every blow lands, at its plain damage.
-        records.Record(kWeaponAttackCombat, {{"combatRegionTorsoChance", 100},
-                        {"probabilityToHitEquation", std::string("(offensiveAbilityDV*0)+100")},
-                        {"normalPTHEquation", std::string("(probabilityToHitDV*0)+1")},
-                        {"pthThreshold1", 5000.0f},
-                        {"pthThreshold2", 5000.0f},
-                        {"pthThreshold3", 5000.0f},
-                        {"pthThreshold4", 5000.0f},
-                        {"pthThreshold5", 5000.0f},
-                        {"pthThreshold6", 5000.0f}});
-        records.Record(kWeaponAttackFoe, {{"Class", CombatCharacter::RecordClass()}, {"characterLife", 5000.0f},
-                                          {"unloadedBoundingBoxExtents", 0.5f},
-                                  {"combatManagerRecord", std::string(kWeaponAttackCombat)}});
-        hero = Spawn(kHero, Vec3(5, 0, 5));
-        ASSERT_NE(hero, nullptr);
-        hero->SetTeam(TeamManager::DefaultPlayerTeam());
-        hero->GetAnimationSet()->AddAnimation(AnimationSet_TypeAttack, "anim.anm", 1.0f, 100.0f, "");
+        ASSERT_NO_FATAL_FAILURE(SetUpHeroAndFoes(5000.0f));
         owner.parent = hero;
         owner.controlling = true;
         owner.sent.caster = hero;
     }
 
-    // A foe `ahead` units along the hero's facing and `aside` along its right.
-    CombatCharacter* Foe(float ahead, float aside = 0.0f)
-    {
-        Mount();
-        const WorldCoords& coords = hero->GetCoords();
-        const Vec3 at = coords.GetOrigin().GetRegionPosition() + coords.GetZAxis() * ahead + coords.GetXAxis() * aside;
-        auto* foe = DynamicCast<CombatCharacter>(PlaceCharacter(kWeaponAttackFoe, at));
-        if (foe != nullptr)
-            foe->SetTeam(TeamManager::DefaultMonsterTeam());
-        return foe;
-    }
     // A skill of a record of the class with the fields, at level 1 and
     // enabled, owned by the hands owner.
     template <typename T>
@@ -152,10 +123,9 @@ protected:
         for (uint32_t id : std::vector<uint32_t>(owner.active))
             if (Skill* skill = FindObject<Skill>(id); skill != nullptr)
                 skill->SetManager(nullptr);
-        FightWorldTest::TearDown();
+        WeaponSkillFixture::TearDown();
     }
 
-    Character* hero = nullptr;
     HandsOwner owner;
     int made = 0;
 };
@@ -165,7 +135,7 @@ protected:
 // for a weapon's damage. The foe takes each blow through combat.
 TEST_F(WeaponAttackSkillTest, AHitStrikesWithTheWeaponItsEventNames)
 {
-    CombatCharacter* foe = Foe(1.5f);
+    CombatCharacter* foe = PlaceFoe(1.5f);
     ASSERT_NE(foe, nullptr);
     const SkillRecords::Fields damage = {{"offensivePhysicalMin", std::vector<float>{30.0f}},
                                          {"offensivePhysicalMax", std::vector<float>{30.0f}}};
@@ -207,7 +177,7 @@ TEST_F(WeaponAttackSkillTest, AHitStrikesWithTheWeaponItsEventNames)
 // down at most. The drift comes from the game's generator alone.
 TEST_F(WeaponAttackSkillTest, ARangedSpreadAimsItsFirstShotAtTheFoeAndDriftsTheOthersToEitherSide)
 {
-    CombatCharacter* foe = Foe(8.0f);
+    CombatCharacter* foe = PlaceFoe(8.0f);
     ASSERT_NE(foe, nullptr);
     owner.rangedHands = true;
     auto* spread = Make<Skill_AttackWeaponRangedSpread>(
@@ -343,8 +313,8 @@ TEST_F(WeaponAttackSkillTest, AWarmUpLendsDefencesAndABlinkHidesTheUserUntilTheC
 // sweep reaches the foe behind the hero then, and not on a plain swing.
 TEST_F(WeaponAttackSkillTest, AChargeFiresItsMeleeModifiersOnlyAfterAWarmUp)
 {
-    CombatCharacter* ahead = Foe(1.5f);
-    CombatCharacter* behind = Foe(-2.0f);
+    CombatCharacter* ahead = PlaceFoe(1.5f);
+    CombatCharacter* behind = PlaceFoe(-2.0f);
     ASSERT_NE(ahead, nullptr);
     ASSERT_NE(behind, nullptr);
     const SkillRecords::Fields damage = {{"offensivePhysicalMin", std::vector<float>{30.0f}},
@@ -419,7 +389,7 @@ TEST_F(WeaponAttackSkillTest, TheKindsFlagsAndTheAnimationOnlySkill)
         EXPECT_EQ(skill->UseDefaultWhenUnavailable(), f.fallsBack);
     }
 
-    CombatCharacter* foe = Foe(1.5f);
+    CombatCharacter* foe = PlaceFoe(1.5f);
     ASSERT_NE(foe, nullptr);
     auto* show = Make<Skill_PlayAttackAnimation>("Skill_PlayAttackAnimation",
                                                  {{"skillManaCost", std::vector<float>{50.0f}}});

@@ -23,11 +23,11 @@
 #include "Support/Game/RecordingLocalization.h"
 #include "Support/Game/ReplayMirror.h"
 #include "Support/Game/ScriptedSkillManager.h"
+#include "WeaponSkillFixture.h"
 
 namespace GAME {
 namespace {
 
-constexpr const char* kPoolCombat = "Records/Test/PoolCombat.dbr";
 constexpr const char* kPoolFoe = "Records/Creatures/PoolFoe.dbr";
 // The paths the skill manager loads its default attack and pool attack from.
 constexpr const char* kPoolDefaultAttack = "Records/Skills/Default/DefaultWeaponAttack.dbr";
@@ -37,33 +37,16 @@ constexpr const char* kPoolDefaultPoolAttack = "Records/Skills/Default/DefaultWP
 // one pool attack, fighting a foe ahead of it in the harness world. Every
 // use runs as in the game: start, hit event, the target result sent and run,
 // the charge sent as the skill's sub level and received.
-class WeaponPoolSkillTest : public FightWorldTest
+class WeaponPoolSkillTest : public WeaponSkillFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(FightWorldTest::SetUp());
-        // Every blow lands, at its plain damage.
-        records.Record(kPoolCombat, {{"combatRegionTorsoChance", 100},
-                        {"probabilityToHitEquation", std::string("(offensiveAbilityDV*0)+100")},
-                        {"normalPTHEquation", std::string("(probabilityToHitDV*0)+1")},
-                        {"pthThreshold1", 5000.0f},
-                        {"pthThreshold2", 5000.0f},
-                        {"pthThreshold3", 5000.0f},
-                        {"pthThreshold4", 5000.0f},
-                        {"pthThreshold5", 5000.0f},
-                        {"pthThreshold6", 5000.0f}});
-        records.Record(kPoolFoe, {{"Class", CombatCharacter::RecordClass()}, {"characterLife", 50000.0f},
-                                  {"unloadedBoundingBoxExtents", 0.5f},
-                                  {"combatManagerRecord", std::string(kPoolCombat)}});
+        ASSERT_NO_FATAL_FAILURE(SetUpHeroAndFoes(50000.0f));
         skillRecords.Skill(kPoolDefaultPoolAttack, "Skill_WPAttack_BasicAttack",
                            {{"skillMaxLevel", 1},
                             {"offensivePhysicalMin", std::vector<float>{20.0f}},
                             {"offensivePhysicalMax", std::vector<float>{20.0f}}});
-        hero = Spawn(kHero, Vec3(5, 0, 5));
-        ASSERT_NE(hero, nullptr);
-        hero->SetTeam(TeamManager::DefaultPlayerTeam());
-        hero->GetAnimationSet()->AddAnimation(AnimationSet_TypeAttack, "anim.anm", 1.0f, 100.0f, "");
     }
 
     // The hero's default attack becomes a pool of the class with the fields.
@@ -79,16 +62,6 @@ protected:
         if (pool != nullptr)
             StepFrames(1, 16);
         return pool;
-    }
-    CombatCharacter* FoeAhead(float ahead)
-    {
-        Mount();
-        const WorldCoords& coords = hero->GetCoords();
-        auto* foe = DynamicCast<CombatCharacter>(
-                PlaceCharacter(kPoolFoe, coords.GetOrigin().GetRegionPosition() + coords.GetZAxis() * ahead));
-        if (foe != nullptr)
-            foe->SetTeam(TeamManager::DefaultMonsterTeam());
-        return foe;
     }
     // One whole use of the pool at the foe (or at the empty place ahead).
     bool Use(const Skill& pool, const Character* foe, uint16_t seed = 5)
@@ -114,8 +87,6 @@ protected:
         skill.CollectPassiveDefenseAttributes(defense);
         return defense.GetTotalDefenseType(CombatAttributeType_Trap);
     }
-
-    Character* hero = nullptr;
 };
 
 // Maximum 3 with durations 5, 4 and 3 s: three hits give 3, shown against the
@@ -129,7 +100,7 @@ TEST_F(WeaponPoolSkillTest, ALinearChargeRisesPerHitAndFallsOneLevelPerItsDurati
              {"skillChargeDuration", std::vector<float>{5.0f, 4.0f, 3.0f}},
              {"defensiveTrap", std::vector<float>{10.0f, 20.0f, 30.0f}}});
     ASSERT_NE(pool, nullptr);
-    CombatCharacter* foe = FoeAhead(1.5f);
+    CombatCharacter* foe = PlaceFoe(1.5f);
     ASSERT_NE(foe, nullptr);
     EXPECT_FALSE(pool->IsTrackable(hero->GetObjectId()));
     EXPECT_FLOAT_EQ(Lent(*pool), 0.0f);
@@ -173,7 +144,7 @@ TEST_F(WeaponPoolSkillTest, AHitWithoutTargetsChangesNoChargeAndCostsNothing)
     EXPECT_EQ(pool->GetActiveState().subLevel, 0);
     EXPECT_EQ(pool->GetChargeCount(), 0);
 
-    CombatCharacter* foe = FoeAhead(1.5f);
+    CombatCharacter* foe = PlaceFoe(1.5f);
     ASSERT_NE(foe, nullptr);
     ASSERT_TRUE(Use(*pool, foe));
     EXPECT_EQ(pool->GetActiveState().subLevel, 1);
@@ -222,7 +193,7 @@ TEST_F(WeaponPoolSkillTest, AFinaleWithMaximumZeroIsTheFinaleAtEveryStart)
             "Skill_WeaponPool_ChargedFinale", {{"offensivePhysicalMin", std::vector<float>{500.0f}},
                                                {"offensivePhysicalMax", std::vector<float>{500.0f}}});
     ASSERT_NE(pool, nullptr);
-    CombatCharacter* foe = FoeAhead(1.5f);
+    CombatCharacter* foe = PlaceFoe(1.5f);
     ASSERT_NE(foe, nullptr);
     for (int use = 0; use < 3; ++use) {
         SCOPED_TRACE(use);
@@ -247,7 +218,7 @@ TEST_F(WeaponPoolSkillTest, AFinaleFollowsTheBuiltChargeAndSpendsIt)
              {"offensivePhysicalMin", std::vector<float>{500.0f}},
              {"offensivePhysicalMax", std::vector<float>{500.0f}}});
     ASSERT_NE(pool, nullptr);
-    CombatCharacter* foe = FoeAhead(1.5f);
+    CombatCharacter* foe = PlaceFoe(1.5f);
     ASSERT_NE(foe, nullptr);
     const uint32_t drawn = hero->GetSkillManager().GetDefaultWPSkillId();
 
