@@ -1,7 +1,8 @@
 // A creature's saved and replicated states: the first byte picks the form,
 // the rest is a monster's level-state record or its replication message (a
-// packet header and payload). A read that fails leaves nothing to apply; one
-// that succeeds writes the same bytes again, and they read back alike.
+// packet header and payload), or after 0xFF a proxy's level state. A read
+// that fails leaves nothing to apply; one that succeeds writes the same
+// bytes again, and they read back alike.
 #include <vector>
 
 #include "Engine/Core/BinaryReader.h"
@@ -12,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/MonsterRecordStates.h"
+#include "Game/Creatures/Proxies/ProxyLevelState.h"
 
 using namespace GAME;
 
@@ -91,12 +93,37 @@ void FixedItemLevelStateForm(const uint8_t* data, size_t size)
     FUZZ_CHECK(copy.Read(again) && copy == state && again.GetRemaining() == 0);
 }
 
+// A proxy's flags, then an ambush's waiting record paths: the count is
+// checked against the bytes before anything is kept.
+void ProxyStates(const uint8_t* data, size_t size)
+{
+    BinaryReader reader(data, static_cast<uint32_t>(size));
+    ProxyLevelState flags;
+    ProxyAmbushLevelState ambush;
+    if (!flags.Read(reader) || !ambush.Read(reader))
+        return;
+    FUZZ_CHECK(ambush.waiting.size() * 4u <= size);
+    BinaryWriter writer(64u);
+    flags.Write(writer);
+    ambush.Write(writer);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    BinaryReader again(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ProxyLevelState flagsCopy;
+    ProxyAmbushLevelState ambushCopy;
+    FUZZ_CHECK(flagsCopy.Read(again) && ambushCopy.Read(again) && again.GetRemaining() == 0);
+    FUZZ_CHECK(flagsCopy == flags && ambushCopy == ambush);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 1 << 16)
         return 0;
+    if (data[0] == 0xFF) {
+        ProxyStates(data + 1, size - 1);
+        return 0;
+    }
     if (data[0] % 4 == 2) {
         FixedItemLevelStateForm(data + 1, size - 1);
         return 0;

@@ -51,6 +51,7 @@
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Creatures/MonsterRecordStates.h"
+#include "Game/Creatures/Proxies/ProxyLevelState.h"
 #include "Game/Characters/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Protocol/ActionPackets.h"
@@ -1436,6 +1437,12 @@ void CreatureStates()
         Seed("CreatureStateFuzz", moving ? "replica-moving" : "replica-alive",
              Prefixed({1}, Bytes(bytes, bytes + packet.GetOutBufferSize())));
     }
+
+    // A proxy that ran and an ambush with two monsters waiting, one gone.
+    BinaryWriter proxy(64u);
+    ProxyLevelState{true, false}.Write(proxy);
+    ProxyAmbushLevelState{{"Records/Creatures/Imp.dbr", ProxyAmbushLevelState::kInvalidObject}}.Write(proxy);
+    Seed("CreatureStateFuzz", "proxy", Prefixed({0xFF}, proxy.GetBytes()));
 }
 
 void DamageReplicas()

@@ -274,7 +274,7 @@ const RegisteredClass kGameClasses[] = {
         {"ProjectileTelekinesis", "ProjectileBase", true},
         {"CerberusGeyserMarker", "ProjectileAreaEffect", true},
         {"ProjectileTerrainFollowing", "ProjectileFireballLike", true},
-        {"ProxyAmbush", "Proxy", false},
+        {"ProxyAmbush", "Proxy", true},
         {"LightAnchor", "Light", true},
         {"LightTorch", "Light", false},
         {"Lightning", "LineEffect", true},
