@@ -11,6 +11,7 @@
 #include "Game/Creatures/Monster.h"
 #include "Game/Skills/Summons/Skill_DefensiveWall.h"
 #include "Game/Skills/Summons/Skill_MonsterGenerator.h"
+#include "Game/Skills/Summons/Skill_OnDeathSpawnActor.h"
 #include "Support/Game/ScopedSeeds.h"
 
 namespace GAME {
@@ -129,6 +130,35 @@ TEST_F(SpawnerSkillsTest, TheGeneratorKeepsACompanionOnEachSideWithEveryDrawNami
         EXPECT_LT(a.x * b.x, 0.0f) << "one on each side";
         EXPECT_GT(a.z, 1.0f);
         EXPECT_GT(b.z, 1.0f);
+    }
+}
+
+TEST_F(SpawnerSkillsTest, ADeathSpawnLeavesOneObjectWhereItsOwnerFellButNotAtLevelZero)
+{
+    constexpr const char* kRemains = "Records/Markers/Remains.dbr";
+    records.Record(kRemains, {Text("Class", "Decoration")});
+    WriteSkill("Records/Skills/Remains.dbr", "Skill_OnDeathSpawnActor",
+               {{"spawnObjects", std::vector<std::string>{kRemains}}});
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    auto* skill = LearnAs<Skill_OnDeathSpawnActor>("Records/Skills/Remains.dbr");
+    ASSERT_NE(skill, nullptr);
+    const auto stones = [&] {
+        std::vector<Object*> objects;
+        ObjectManager::Get()->GetObjectList(objects);
+        int count = 0;
+        for (Object* object : objects)
+            if (auto* entity = DynamicCast<Entity>(object);
+                entity != nullptr && entity->IsInWorld() && std::string(entity->GetObjectName()) == kRemains)
+                ++count;
+        return count;
+    };
+    for (const unsigned level : {0u, 1u}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        skill->SetSkillLevel(level);
+        const int before = stones();
+        skill->ActivateOnDeathNow(*hero);
+        StepFrames(2, 16);
+        EXPECT_EQ(stones() - before, level == 0 ? 0 : 1);
     }
 }
 
