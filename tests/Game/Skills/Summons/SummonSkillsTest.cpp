@@ -179,5 +179,50 @@ TEST_F(SummonSkillsTest, AMirageAtTheTopIndexKeepsTheCasterAndPutsADecoyOnEveryP
         EXPECT_EQ(decoy->GetUIActorDescriptionRedirectId(), hero->GetObjectId());
 }
 
+TEST_F(SummonSkillsTest, ACasterThatIsDestroyedTakesItsPetsAndWallsWithItThroughTheirRelease)
+{
+    WriteSkill(kSummon, "Skill_SpawnPet",
+               {{"spawnObjects", std::vector<std::string>{kGoblin}}, {"petBurstSpawn", std::vector<int>{2}}});
+    WriteSkill("Records/Skills/Walls.dbr", "Skill_DefensiveWall",
+               {{"spawnObjects", std::vector<std::string>{kWall}},
+                {"spawnObjectsNumberOfRings", std::vector<int>{1}},
+                {"spawnObjectsSpacingAngle", 90.0f},
+                {"spawnObjectsDistanceInnerCircle", 2.0f}});
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    hero->SetCurrentMana(100.0f);
+    auto* pets = LearnAs<Skill_SpawnPet>(kSummon);
+    auto* walls = LearnAs<Skill_DefensiveWall>("Records/Skills/Walls.dbr");
+    ASSERT_NE(pets, nullptr);
+    ASSERT_NE(walls, nullptr);
+    Cast(*pets, 0, hero->GetCoords().GetOrigin());
+    Cast(*walls, 0, hero->GetCoords().GetOrigin());
+    std::vector<uint32_t> spawned = Ids(MonstersOf(kGoblin));
+    ASSERT_EQ(spawned.size(), 2u);
+    ASSERT_EQ(walls->GetWallIds().size(), 4u);
+    spawned.insert(spawned.end(), walls->GetWallIds().begin(), walls->GetWallIds().end());
+    for (const uint32_t id : spawned) {
+        auto* spawn = FindObject<Monster>(id);
+        ASSERT_NE(spawn, nullptr);
+        ASSERT_NE(Attach(*spawn, "ControllerAI"), nullptr);
+    }
+    StepFrames(2, 16);
+    for (const uint32_t id : spawned) {
+        const auto* spawn = FindObject<Monster>(id);
+        ASSERT_NE(spawn, nullptr);
+        ASSERT_TRUE(spawn->IsAlive());
+        ASSERT_EQ(spawn->GetLeader(), hero->GetObjectId());
+    }
+
+    world.RemoveEntity(hero);
+    ObjectManager::Get()->DestroyObjectEx(hero, __FILE__, __LINE__);
+    hero = nullptr;
+    // Released as the caster goes, through the release the pen and the wall
+    // list use, not left to notice on their own later that it is gone.
+    for (const uint32_t id : spawned)
+        if (const auto* spawn = FindObject<Monster>(id); spawn != nullptr)
+            EXPECT_FALSE(spawn->IsAlive()) << id << ": released with its caster";
+    StepFrames(3, 16);
+}
+
 } // namespace
 } // namespace GAME
