@@ -10,7 +10,9 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/Monster.h"
+#include "Game/Control/Monster/ControllerMonster.h"
 #include "Game/Creatures/PetPen.h"
+#include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Summons/Skill_DefensiveWall.h"
 #include "Game/Skills/Summons/Skill_MonsterGenerator.h"
 #include "Game/Skills/Summons/Skill_OnDeathSpawnActor.h"
@@ -165,6 +167,20 @@ TEST_F(SummonSkillsTest, AMirageAtTheTopIndexKeepsTheCasterAndPutsADecoyOnEveryP
             break;
     }
     ASSERT_LT(seed, 200u);
+    // A foe and a friendly monster close by, each angry at someone.
+    Character* foe = Spawn(kGoblin, Vec3(5, 0, 12));
+    Character* friendly = Spawn(kGoblin, Vec3(9, 0, 9));
+    ASSERT_NE(foe, nullptr);
+    ASSERT_NE(friendly, nullptr);
+    foe->SetTeam(TeamManager::DefaultMonsterTeam());
+    friendly->SetTeam(hero->GetTeam());
+    auto* foeMind = AttachAs<ControllerMonster>(*foe, "ControllerMonster");
+    auto* friendMind = AttachAs<ControllerMonster>(*friendly, "ControllerMonster");
+    ASSERT_NE(foeMind, nullptr);
+    ASSERT_NE(friendMind, nullptr);
+    StepFrames(1, 16);
+    foeMind->GetAngerManager().AddAnger(hero->GetObjectId(), 50.0f, true);
+    friendMind->GetAngerManager().AddAnger(foe->GetObjectId(), 50.0f, true);
     const WorldVec3 before = hero->GetCoords().GetOrigin();
     {
         ScopedGameSeed scoped(seed);
@@ -172,11 +188,14 @@ TEST_F(SummonSkillsTest, AMirageAtTheTopIndexKeepsTheCasterAndPutsADecoyOnEveryP
     }
     StepFrames(1, 16);
     const std::vector<Monster*> decoys = MonstersOf(kGoblin);
-    EXPECT_EQ(decoys.size(), 3u) << "the caster's own spot gets a decoy too";
+    EXPECT_EQ(decoys.size(), 5u) << "the caster's own spot gets a decoy too (beside the two goblins)";
     const Vec3 moved = hero->GetCoords().GetOrigin() - before;
     EXPECT_LT(moved.x * moved.x + moved.z * moved.z, 0.01f) << "kept in place, only set on the floor";
     for (const Monster* decoy : decoys)
-        EXPECT_EQ(decoy->GetUIActorDescriptionRedirectId(), hero->GetObjectId());
+        if (decoy != foe && decoy != friendly)
+            EXPECT_EQ(decoy->GetUIActorDescriptionRedirectId(), hero->GetObjectId());
+    EXPECT_FLOAT_EQ(foeMind->GetAngerManager().GetAnger(hero->GetObjectId()), 0.0f) << "the foe lost track";
+    EXPECT_GT(friendMind->GetAngerManager().GetAnger(foe->GetObjectId()), 0.0f) << "friends are left alone";
 }
 
 TEST_F(SummonSkillsTest, ACasterThatIsDestroyedTakesItsPetsAndWallsWithItThroughTheirRelease)
