@@ -82,6 +82,45 @@ TEST_F(SpawnerSkillsTest, TwoRingsOfFortyFiveDegreesRaiseSixteenWallsTheOuterRin
         EXPECT_EQ(std::count(first.begin(), first.end(), id), 0) << "the new cast replaces the old walls";
 }
 
+TEST_F(SpawnerSkillsTest, WallsDieThroughTheirControllersWhenTimedOutStoppedOrCastAgain)
+{
+    enum class End { TimedOut, Stopped, CastAgain };
+    for (const End end : {End::TimedOut, End::Stopped, End::CastAgain}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        TearDown();
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        WriteSkill(kWallSkill, "Skill_DefensiveWall",
+                   {{"spawnObjects", std::vector<std::string>{kStone}},
+                    {"spawnObjectsNumberOfRings", std::vector<int>{1}},
+                    {"spawnObjectsSpacingAngle", 120.0f},
+                    {"spawnObjectsDistanceInnerCircle", 2.0f},
+                    {"spawnObjectsTimeToLive", std::vector<float>{end == End::TimedOut ? 0.1f : 0.0f}}});
+        ASSERT_NO_FATAL_FAILURE(Begin());
+        auto* skill = LearnAs<Skill_DefensiveWall>(kWallSkill);
+        ASSERT_NE(skill, nullptr);
+        Cast(*skill, 0, hero->GetCoords().GetOrigin());
+        const std::vector<uint32_t> walls = skill->GetWallIds();
+        ASSERT_EQ(walls.size(), 3u);
+        for (const uint32_t id : walls) {
+            auto* wall = FindObject<Monster>(id);
+            ASSERT_NE(wall, nullptr);
+            ASSERT_NE(Attach(*wall, "ControllerAI"), nullptr);
+        }
+        StepFrames(2, 16);
+        for (const uint32_t id : walls)
+            ASSERT_TRUE(FindObject<Monster>(id)->IsAlive()) << "standing until their end";
+        if (end == End::Stopped)
+            skill->StopSkill(*hero);
+        if (end == End::CastAgain)
+            Cast(*skill, 0, hero->GetCoords().GetOrigin());
+        StepFrames(10, 16);
+        for (const uint32_t id : walls)
+            if (const auto* wall = FindObject<Monster>(id); wall != nullptr)
+                EXPECT_FALSE(wall->IsAlive()) << id;
+        EXPECT_EQ(skill->GetWallIds().size(), end == End::CastAgain ? 3u : 0u);
+    }
+}
+
 TEST_F(SpawnerSkillsTest, NoSpacingOrNoRingsRaisesNothingAndCostsNothing)
 {
     const struct
