@@ -74,7 +74,8 @@ void Skill_OnHitAttackRadius::OnHitActivation(Character& character, const Parame
 
 void Skill_OnHitAttackRadius::Update(Character& character, int ms)
 {
-    SkillActivatedBuffSelf::Update(character, ms);
+    // The plain skill update: the stance keeps no buff state of a self buff.
+    Skill::Update(character, ms);
     SkillServicesBase* services = GetManager()->GetSkillServices();
     if (services != nullptr) {
         if (internalCooldown > 0)
@@ -127,7 +128,7 @@ void Skill_OnHitAttackRadius::TargetResult(Character& character, const std::vect
 
 void Skill_OnHitAttackRadius::ReceiveActiveUpdate(Character& character, const SkillActiveState& state, bool replica)
 {
-    SkillActivatedBuffSelf::ReceiveActiveUpdate(character, state, replica);
+    Skill::ReceiveActiveUpdate(character, state, replica);
     const WorldVec3 at = character.GetCoords().GetOrigin();
     if (state.transition) {
         if (!replica)

@@ -36,6 +36,9 @@ void Skill_OnHitBuffSelf::ActivateNow(Character& /*character*/, const Name& /*ev
     if (services == nullptr)
         return;
     on = !on;
+    // A burst cut short by switching off must not block the next one.
+    if (!on)
+        remaining = 0;
     if (on)
         NotifyUIOnActivate();
     else
@@ -50,6 +53,7 @@ void Skill_OnHitBuffSelf::StopSkill(Character& /*character*/)
     if (services == nullptr || !on)
         return;
     on = false;
+    remaining = 0;
     services->SendSkillActiveUpdate(this, SkillActiveState(0, false, false));
     SetIgnoreMana(false);
 }
@@ -68,7 +72,8 @@ void Skill_OnHitBuffSelf::OnHitActivation(Character& /*character*/, const Parame
 
 void Skill_OnHitBuffSelf::Update(Character& character, int ms)
 {
-    SkillActivatedBuffSelf::Update(character, ms);
+    // The plain skill update: the stance keeps no buff state of a self buff.
+    Skill::Update(character, ms);
     if (SkillServicesBase* services = GetManager()->GetSkillServices(); services != nullptr) {
         if (internalCooldown > 0)
             internalCooldown -= ms;
@@ -88,7 +93,7 @@ void Skill_OnHitBuffSelf::Update(Character& character, int ms)
 void Skill_OnHitBuffSelf::ReceiveActiveUpdate(Character& character, const SkillActiveState& state, bool replica)
 {
     const bool wasActive = GetActiveState().active;
-    SkillActivatedBuffSelf::ReceiveActiveUpdate(character, state, replica);
+    Skill::ReceiveActiveUpdate(character, state, replica);
     const WorldVec3 at = character.GetCoords().GetOrigin();
     if (!replica) {
         if (state.transition) {

@@ -95,6 +95,27 @@ TEST_F(OnHitSkillsTest, ABurstThatEndsLeavesTheStanceOnWithItsAttributesOffAndSt
     EXPECT_FALSE(stance->IsBursting()) << "no reaction while the internal cooldown runs";
 }
 
+TEST_F(OnHitSkillsTest, SwitchingOffInTheMiddleOfABurstLeavesNothingThatBlocksTheNextOne)
+{
+    auto* stance = LearnStance<Skill_OnHitBuffSelf>(
+            "Skill_OnHitBuffSelf",
+            {{"onHitActivationChance", std::vector<float>{100.0f}},
+             {"skillActiveDuration", std::vector<float>{10.0f}}});
+    ASSERT_NE(stance, nullptr);
+    Struck();
+    ASSERT_TRUE(stance->IsBursting());
+    Cast(*stance, 0, hero->GetCoords().GetOrigin());
+    EXPECT_FALSE(stance->IsOn());
+    EXPECT_FALSE(stance->IsTrackable(hero->GetObjectId()));
+    EXPECT_FALSE(stance->GetActiveState().active);
+    Cast(*stance, 0, hero->GetCoords().GetOrigin());
+    ASSERT_TRUE(stance->IsOn());
+    EXPECT_FALSE(stance->IsBursting()) << "the old burst ended with the stance";
+    Struck();
+    EXPECT_TRUE(stance->IsBursting()) << "the next blow starts a burst of its own";
+    EXPECT_TRUE(stance->GetActiveState().transition);
+}
+
 TEST_F(OnHitSkillsTest, AHitWhileAWaveSpreadsStartsNothingAndLeavesTheCooldownAlone)
 {
     auto* stance = LearnStance<Skill_OnHitAttackRadius>(
