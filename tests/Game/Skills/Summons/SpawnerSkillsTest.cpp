@@ -18,7 +18,7 @@ namespace GAME {
 namespace {
 
 constexpr const char* kWallSkill = "Records/Skills/Wall.dbr";
-constexpr const char* kStone = "Records/Creatures/Stone.dbr";
+constexpr const char* kSpawnerStone = "Records/Creatures/Stone.dbr";
 
 class SpawnerSkillsTest : public LauncherWorldTest
 {
@@ -26,14 +26,14 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(LauncherWorldTest::SetUp());
-        records.Record(kStone, {{"Class", std::string("Monster")}, {"characterLife", 50.0f},
+        records.Record(kSpawnerStone, {{"Class", std::string("Monster")}, {"characterLife", 50.0f},
                                 {"unloadedBoundingBoxExtents", 0.2f}});
     }
 
     void WriteWalls(int rings, float spacing)
     {
         WriteSkill(kWallSkill, "Skill_DefensiveWall",
-                   {{"spawnObjects", std::vector<std::string>{kStone}},
+                   {{"spawnObjects", std::vector<std::string>{kSpawnerStone}},
                     {"spawnObjectsNumberOfRings", std::vector<int>{rings}},
                     {"spawnObjectsSpacingAngle", spacing},
                     {"spawnObjectsDistanceInnerCircle", 2.0f},
@@ -90,7 +90,7 @@ TEST_F(SpawnerSkillsTest, WallsDieThroughTheirControllersWhenTimedOutStoppedOrCa
         TearDown();
         ASSERT_NO_FATAL_FAILURE(SetUp());
         WriteSkill(kWallSkill, "Skill_DefensiveWall",
-                   {{"spawnObjects", std::vector<std::string>{kStone}},
+                   {{"spawnObjects", std::vector<std::string>{kSpawnerStone}},
                     {"spawnObjectsNumberOfRings", std::vector<int>{1}},
                     {"spawnObjectsSpacingAngle", 120.0f},
                     {"spawnObjectsDistanceInnerCircle", 2.0f},
@@ -115,9 +115,30 @@ TEST_F(SpawnerSkillsTest, WallsDieThroughTheirControllersWhenTimedOutStoppedOrCa
             Cast(*skill, 0, hero->GetCoords().GetOrigin());
         StepFrames(10, 16);
         for (const uint32_t id : walls)
-            if (const auto* wall = FindObject<Monster>(id); wall != nullptr)
+            if (const auto* wall = FindObject<Monster>(id); wall != nullptr) {
                 EXPECT_FALSE(wall->IsAlive()) << id;
+            }
         EXPECT_EQ(skill->GetWallIds().size(), end == End::CastAgain ? 3u : 0u);
+    }
+}
+
+TEST_F(SpawnerSkillsTest, GroundWallsRiseAroundTheChosenPointNotTheCaster)
+{
+    WriteSkill(kWallSkill, "Skill_DefensiveGround",
+               {{"spawnObjects", std::vector<std::string>{kSpawnerStone}},
+                {"spawnObjectsNumberOfRings", std::vector<int>{1}},
+                {"spawnObjectsSpacingAngle", 90.0f},
+                {"spawnObjectsDistanceInnerCircle", 2.0f}});
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    auto* skill = LearnAs<Skill_DefensiveWall>(kWallSkill);
+    ASSERT_NE(skill, nullptr);
+    Cast(*skill, 0, At(14, 14));
+    ASSERT_EQ(skill->GetWallIds().size(), 4u);
+    for (const uint32_t id : skill->GetWallIds()) {
+        const auto* wall = FindObject<Character>(id);
+        ASSERT_NE(wall, nullptr);
+        const Vec3 off = wall->GetCoords().GetOrigin() - At(14, 14);
+        EXPECT_NEAR(std::sqrt(off.x * off.x + off.z * off.z), 2.0f * 1.41421f, 0.75f);
     }
 }
 
@@ -145,7 +166,7 @@ TEST_F(SpawnerSkillsTest, NoSpacingOrNoRingsRaisesNothingAndCostsNothing)
 TEST_F(SpawnerSkillsTest, TheGeneratorKeepsACompanionOnEachSideWithEveryDrawNamingItsOneRecord)
 {
     WriteSkill("Records/Skills/Generator.dbr", "Skill_MonsterGenerator",
-               {{"spawnObjects", std::vector<std::string>{kStone}}});
+               {{"spawnObjects", std::vector<std::string>{kSpawnerStone}}});
     ASSERT_NO_FATAL_FAILURE(Begin());
     auto* skill = LearnAs<Skill_MonsterGenerator>("Records/Skills/Generator.dbr");
     ASSERT_NE(skill, nullptr);

@@ -192,8 +192,9 @@ TEST_F(SummonSkillsTest, AMirageAtTheTopIndexKeepsTheCasterAndPutsADecoyOnEveryP
     const Vec3 moved = hero->GetCoords().GetOrigin() - before;
     EXPECT_LT(moved.x * moved.x + moved.z * moved.z, 0.01f) << "kept in place, only set on the floor";
     for (const Monster* decoy : decoys)
-        if (decoy != foe && decoy != friendly)
+        if (decoy != foe && decoy != friendly) {
             EXPECT_EQ(decoy->GetUIActorDescriptionRedirectId(), hero->GetObjectId());
+        }
     EXPECT_FLOAT_EQ(foeMind->GetAngerManager().GetAnger(hero->GetObjectId()), 0.0f) << "the foe lost track";
     EXPECT_GT(friendMind->GetAngerManager().GetAnger(foe->GetObjectId()), 0.0f) << "friends are left alone";
 }
@@ -238,8 +239,9 @@ TEST_F(SummonSkillsTest, ACasterThatIsDestroyedTakesItsPetsAndWallsWithItThrough
     // Released as the caster goes, through the release the pen and the wall
     // list use, not left to notice on their own later that it is gone.
     for (const uint32_t id : spawned)
-        if (const auto* spawn = FindObject<Monster>(id); spawn != nullptr)
+        if (const auto* spawn = FindObject<Monster>(id); spawn != nullptr) {
             EXPECT_FALSE(spawn->IsAlive()) << id << ": released with its caster";
+        }
     StepFrames(3, 16);
 }
 
