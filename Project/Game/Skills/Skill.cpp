@@ -173,6 +173,9 @@ std::size_t Skill::CalculateAllocatedMemory() const
 
 void Skill::OnDestroy()
 {
+    // The preloaded pets leave the manager while it still exists: the owner
+    // may be gone before the skill is.
+    DestroyPets();
     Destroy(worldAura);
     for (uint32_t* id : {&prop1, &prop2}) {
         if (Entity* prop = FindObject<Entity>(*id); prop != nullptr && prop->GetParent() != nullptr)

@@ -15,6 +15,7 @@
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Game/Skills/SkillServicesBase.h"
+#include "Game/Skills/Summons/PetSpawning.h"
 
 namespace GAME {
 
@@ -73,30 +74,10 @@ void Skill_AttackProjectileSpawnPet::SpawnPet(Character& character, const WorldC
                                               unsigned /*seed*/)
 {
     CreateTargetFx(coords);
-    const SkillProfile& profile = *GetSkillProfile();
-    const unsigned level = GetCurrentLevel();
-    const std::string& record = profile.GetSpawnObject(level);
-    ObjectManager* objects = ObjectManager::Get();
-    Monster* pet = objects != nullptr && !record.empty() ? objects->CreateObjectFromFile<Monster>(record, objectId)
-                                                         : nullptr;
-    if (pet == nullptr) {
-        if (gEngine != nullptr)
-            gEngine->Log(LogPriorityWarning, "Failed to spawn pet object (%s)", record.c_str());
-        return;
-    }
-    pet->JoinMe(character.GetObjectId(), -1, false, false);
-    if (const int lifetime = profile.GetSpawnObjectTimeToLive(level); lifetime > 0)
-        pet->SetLifetime(lifetime);
-    if (Monster* master = DynamicCast<Monster>(&character); master != nullptr)
-        master->TransferAnger(*pet);
-    pet->SetOwnedByClient(true);
-    if (World* world = World::GetCurrent(); world != nullptr)
-        world->AddEntity(pet, coords, false);
     PetPen& pen = character.GetPetPen();
-    pen.AddPet(pet->GetObjectId(), GetObjectId());
-    const int limit = profile.GetPetLimit(level);
-    if (limit > 0 && pen.GetNumPetsFromSkill(GetObjectId()) > limit)
-        pen.ReleaseOldestPetFromSkill(GetObjectId(), PetPen_ReleaseTypeKill);
+    SpawnSkillPet(*this, character, &pen, GetSkillProfile()->GetSpawnObject(GetCurrentLevel()), coords, objectId,
+                  PetSpawnOptions{});
+    ReleaseBeyondPetLimit(*this, pen, PetPen_ReleaseTypeKill);
 }
 
 void Skill_AttackProjectileSpawnPet::Update(Character& character, int ms)
