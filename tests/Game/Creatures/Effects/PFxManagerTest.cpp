@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kAura = "Records/Fx/Aura.dbr";
 constexpr const char* kHalo = "Records/Fx/Halo.dbr";
-constexpr const char* kBear = "Records/Creatures/PFxBear.dbr";
+constexpr const char* kPFxBear = "Records/Creatures/PFxBear.dbr";
 
 // A character's own effects, driven through the character as other code
 // drives them. The particle effects have no particle file, so they have no
@@ -27,8 +27,8 @@ protected:
         CharacterWorldTest::SetUp();
         records.Record(kAura, {Text("Class", "EffectEntity")});
         records.Record(kHalo, {Text("Class", "FxMesh"), Text("attachPoint", "Target"), {"loop", true}});
-        records.Record(kBear, {Text("Class", "Character")});
-        bear = PlaceCharacter(kBear, Vec3(3, 0, 3));
+        records.Record(kPFxBear, {Text("Class", "Character")});
+        bear = PlaceCharacter(kPFxBear, Vec3(3, 0, 3));
         ASSERT_NE(bear, nullptr);
     }
 
@@ -131,7 +131,7 @@ TEST_F(PFxManagerTest, AMeshEffectHangsAtItsRecordsAttachPointWhileStarted)
 
 TEST_F(PFxManagerTest, NamesThatMakeNoEffectOfTheirKindGiveNoId)
 {
-    const char* const misses[] = {"", "Records/Fx/Missing.dbr", kBear};
+    const char* const misses[] = {"", "Records/Fx/Missing.dbr", kPFxBear};
     for (const char* record : misses) {
         EXPECT_EQ(bear->AddParticleEffect(record, "Target"), 0u) << record;
         EXPECT_EQ(bear->AddMeshEffect(record), 0u) << record;
