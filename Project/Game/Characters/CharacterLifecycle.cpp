@@ -12,6 +12,13 @@
 #include "Game/Characters/SpecialCharHandler.h"
 #include "Game/Control/ControllerAI.h"
 #include "Game/Creatures/DeathManager.h"
+#include "Game/Creatures/Death/DefaultDeathHandler.h"
+#include "Game/Creatures/Death/DissolveActorDeathHandler.h"
+#include "Game/Creatures/Death/FadeActorDeathHandler.h"
+#include "Game/Creatures/Death/PlayEffectDeathHandler.h"
+#include "Game/Creatures/Death/PlaySoundDeathHandler.h"
+#include "Game/Creatures/Death/SpawnActorDeathHandler.h"
+#include "Game/Creatures/Death/SpawnMyBonesDeathHandler.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/TeamManager.h"
@@ -153,11 +160,8 @@ void Character::BuildDeathManager()
         deathManager->AddDeathHandler(new SpawnActorDeathHandler(*this));
     if (!actorToSpawnForMyBones.empty())
         deathManager->AddDeathHandler(new SpawnMyBonesDeathHandler(*this));
-    if (!deathEffect.empty()) {
-        if (Object* effect = ObjectManager::Get()->CreateObjectFromFile(deathEffect); effect != nullptr)
-            deathEffectObject = effect->GetObjectId();
+    if (!deathEffect.empty())
         deathManager->AddDeathHandler(new PlayEffectDeathHandler(*this));
-    }
 }
 
 void Character::InitialUpdate()

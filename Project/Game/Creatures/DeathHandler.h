@@ -8,87 +8,43 @@ namespace GAME {
 
 class Character;
 
-// One thing a dying character does (dissolve, fade, play a sound, spawn
-// something, play an effect). The kinds' own work comes with the creatures;
-// until then each is finished as soon as it has been started.
+// One thing a dying character does with its body (play the death animation,
+// dissolve, fade, play a sound, spawn something, play an effect). The kinds
+// live in Game/Creatures/Death/; the character's death manager drives them.
 class DeathHandler
 {
 public:
-    explicit DeathHandler(Character& character) : character(character) {}
+    explicit DeathHandler(Character& character) : character(&character) {}
     virtual ~DeathHandler() = default;
 
     DeathHandler(const DeathHandler&) = delete;
     DeathHandler& operator=(const DeathHandler&) = delete;
 
-    virtual void Execute() { started = true; }
-    virtual void Update(int /*ms*/) {}
+    virtual void Execute() { finished = false; }
+    virtual void Update(int /*elapsedMs*/) {}
     virtual void AnimationCallback(const Name& /*event*/) {}
     virtual void ExternalEvent(const Name& /*event*/, unsigned /*flags*/) {}
     virtual void PostProcess() {}
-    virtual void Finish() {}
-    // True once the handler's work is done.
-    virtual bool IsFinished() const { return started; }
-    virtual void Reset() { started = false; }
+    virtual void Finish() { finished = true; }
+    virtual void Reset() { finished = false; }
     virtual void PreLoad(int /*priority*/) {}
-    virtual bool NeedsObjectId() { return false; }
-    virtual void SetObjectId(uint32_t id) { objectId = id; }
-    uint32_t GetObjectId() const { return objectId; }
-    // Whether another effect may take the body over.
-    virtual bool IsOverideAllowed() { return false; }
+    virtual bool NeedsObjectId() const { return false; }
+    // The id a spawned object is made under; 0 spawns nothing.
+    virtual void SetObjectId(uint32_t id) { handedId = id; }
+    // The id last handed in (kept after the spawn, for replays to compare).
+    uint32_t GetObjectId() const { return handedId; }
+    // Whether another effect (a frozen body's shatter) may take the body over.
+    virtual bool IsOverideAllowed() const = 0;
+
+    bool IsFinished() const { return finished; }
 
 protected:
-    Character& character;
-    bool started = false;
-    uint32_t objectId = 0;
-};
+    Character* GetCharacter() const { return character; }
 
-class DefaultDeathHandler : public DeathHandler
-{
-public:
-    using DeathHandler::DeathHandler;
-    bool IsOverideAllowed() override { return true; }
-};
-
-class DissolveActorDeathHandler : public DeathHandler
-{
-public:
-    using DeathHandler::DeathHandler;
-};
-
-class FadeActorDeathHandler : public DeathHandler
-{
-public:
-    using DeathHandler::DeathHandler;
-};
-
-class PlaySoundDeathHandler : public DeathHandler
-{
-public:
-    using DeathHandler::DeathHandler;
-    bool IsOverideAllowed() override { return true; }
-};
-
-// Spawns an actor where the character died; its object id is handed out
-// before the death so that every machine names it alike.
-class SpawnActorDeathHandler : public DeathHandler
-{
-public:
-    using DeathHandler::DeathHandler;
-    bool NeedsObjectId() override { return true; }
-};
-
-class SpawnMyBonesDeathHandler : public DeathHandler
-{
-public:
-    using DeathHandler::DeathHandler;
-    bool NeedsObjectId() override { return true; }
-};
-
-class PlayEffectDeathHandler : public DeathHandler
-{
-public:
-    using DeathHandler::DeathHandler;
-    bool IsOverideAllowed() override { return true; }
+private:
+    Character* character;
+    bool finished = false;
+    uint32_t handedId = 0;
 };
 
 } // namespace GAME

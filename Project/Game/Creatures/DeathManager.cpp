@@ -22,10 +22,20 @@ std::vector<uint32_t> DeathManager::AllocateObjectIds()
 
 void DeathManager::SetObjectIds(const std::vector<uint32_t>& ids)
 {
+    // A short list (a damaged or forged packet) leaves the rest without an
+    // id, so they spawn nothing, rather than with an id of an earlier death.
     std::size_t next = 0;
     for (const auto& handler : handlers)
-        if (handler->NeedsObjectId() && next < ids.size())
-            handler->SetObjectId(ids[next++]);
+        if (handler->NeedsObjectId())
+            handler->SetObjectId(next < ids.size() ? ids[next++] : 0u);
+}
+
+int DeathManager::CountObjectIds() const
+{
+    int count = 0;
+    for (const auto& handler : handlers)
+        count += handler->NeedsObjectId() ? 1 : 0;
+    return count;
 }
 
 void DeathManager::Execute()

@@ -33,7 +33,9 @@ public:
 
     // One new object id for each handler that needs one, in handler order.
     std::vector<uint32_t> AllocateObjectIds();
+    // Ids in list order; handlers past the end of a short list get none.
     void SetObjectIds(const std::vector<uint32_t>& ids);
+    int CountObjectIds() const;
 
     // Marks the death running, tells the character it is dying, starts every handler.
     void Execute();

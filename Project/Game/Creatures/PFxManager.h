@@ -1,58 +1,71 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
-#include <vector>
 
 namespace GAME {
 
-class Actor;
+class Entity;
 
-// The particle and mesh effects attached to one actor, by id. So far it
-// keeps the effects' names and states; the effects themselves come with the
-// creatures' effect objects.
+// The particle and mesh effects that belong to one character: made from
+// their records, hung on the character at their attach points while they
+// run, particle effects let go once their last particles have died, and
+// destroyed when no longer wanted. The object manager owns the effects; the
+// manager knows them by object id.
 class PFxManager
 {
 public:
-    PFxManager() = default;
-    virtual ~PFxManager() = default;
-
-    void AttachActor(Actor* actor) { owner = actor; }
-    Actor* GetActor() const { return owner; }
-    void Update(int /*ms*/) {}
-    bool PreLoad(int /*priority*/, bool /*force*/) { return true; }
-
-    // Ids start at 1; 0 names no effect.
-    unsigned AddParticleEffect(const std::string& effect, const std::string& attachPoint);
-    unsigned AddMeshEffect(const std::string& effect);
-    void StartParticleEffect(unsigned id) { SetPlaying(id, true); }
-    void StopParticleEffect(unsigned id) { SetPlaying(id, false); }
-    // Clears the caller's id.
-    void RemoveParticleEffect(unsigned& id) { Remove(id); }
-    void StartMeshEffect(unsigned id) { SetPlaying(id, true); }
-    void StopMeshEffect(unsigned id) { SetPlaying(id, false); }
-    void RemoveMeshEffect(unsigned& id) { Remove(id); }
-    void OneShotParticleEffect(const std::string& effect, const std::string& attachPoint);
-
-    struct Effect
+    struct Entry
     {
-        unsigned id = 0;
-        std::string name;
         std::string attachPoint;
-        bool mesh = false;
-        bool playing = false;
+        bool attached = false;
+        // Not used for mesh effects.
+        bool emitting = false;
+        bool removed = false;
     };
-    const std::vector<Effect>& GetEffects() const { return effects; }
+    using Entries = std::map<uint32_t, Entry>;
 
-    std::size_t CalculateAllocatedMemory() const { return effects.capacity() * sizeof(Effect); }
+    PFxManager() = default;
+    // Destroys the effects not hanging on the host; the host carries the others.
+    virtual ~PFxManager();
+
+    PFxManager(const PFxManager&) = delete;
+    PFxManager& operator=(const PFxManager&) = delete;
+
+    void AttachActor(Entity* host) { this->host = host; }
+    Entity* GetActor() const { return host; }
+
+    // 0 for an empty path or a record that makes no particle effect.
+    unsigned AddParticleEffect(const std::string& record, const std::string& attachPoint);
+    void StartParticleEffect(unsigned id);
+    // It stays attached until its particles have died out.
+    void StopParticleEffect(unsigned id);
+    // Stops it for good; the caller's id reads 0 afterwards.
+    void RemoveParticleEffect(unsigned& id);
+    // The attach point comes from the mesh effect's own record.
+    unsigned AddMeshEffect(const std::string& record);
+    void StartMeshEffect(unsigned id);
+    void StopMeshEffect(unsigned id);
+    void RemoveMeshEffect(unsigned& id);
+    // Started on the host and left to end and delete itself; not tracked.
+    void OneShotParticleEffect(const std::string& record, const std::string& attachPoint);
+
+    // Lets go of stopped particle effects whose particles have died, and
+    // forgets removed ones the update after.
+    void Update(int elapsedMs);
+    bool PreLoad(int priority, bool force);
+
+    const Entries& GetParticleEffects() const { return particleEffects; }
+    const Entries& GetMeshEffects() const { return meshEffects; }
+
+    std::size_t CalculateAllocatedMemory() const;
 
 private:
-    void SetPlaying(unsigned id, bool playing);
-    void Remove(unsigned& id);
-
-    Actor* owner = nullptr;
-    std::vector<Effect> effects;
-    unsigned nextId = 1;
+    Entity* host = nullptr;
+    Entries particleEffects;
+    Entries meshEffects;
 };
 
 } // namespace GAME

@@ -11,8 +11,8 @@
 #include "Engine/Framework/Options.h"
 #include "Engine/Levels/GridRegion.h"
 #include "Engine/Levels/Level.h"
-#include "Engine/Math/Rand15.h"
 #include "Engine/World/Region.h"
+#include "Game/Creatures/Effects/CameraShakeNoise.h"
 #include "Game/Items/Player.h"
 
 namespace GAME {
@@ -224,11 +224,8 @@ void GameCamera::Shake(const Viewport& viewport, int durationMs, float magnitude
 
 float GameCamera::ShakeNoise(float time)
 {
-    const float phase = static_cast<float>(Rand15()) / static_cast<float>(kRand15Max) * 100.0f;
-    const float a = (phase + time) * 0.001f * 3.1415927f;
-    return (std::sin(a * 2.0f + 15.0f) * 0.3f + std::sin(a * 3.78f + 27.0f) * 0.5f + std::sin(a * 5.25f + 92.0f) * 0.9f
-            + 3.0f)
-           * 0.21276596f;
+    // The one shake noise, beside the effect packs that ask for shakes.
+    return CameraShakeNoise(time);
 }
 
 // ---- Transparency ----

@@ -26,10 +26,13 @@ protected:
         for (const char* sound : {"Records/Sounds/Start.dbr", "Records/Sounds/Stop.dbr", "Records/Sounds/Hum.dbr"})
             records.Record(sound, {Text("Class", "RecordingSoundPak")});
         records.Record("Records/Creatures/Wolf.dbr", {Text("Class", "Character")});
+        for (const char* effect : {"Records/Fx/flames.pfx.dbr", "Records/Fx/smoke.pfx.dbr"})
+            records.Record(effect, {Text("Class", "EffectEntity")});
+        records.Record("Records/Fx/embers.msh.dbr", {Text("Class", "FxMesh")});
         records.Record("Records/Fx/Burning.dbr",
-                       {{"particleEffectNames", Names{"flames.pfx", "smoke.pfx"}},
+                       {{"particleEffectNames", Names{"Records/Fx/flames.pfx.dbr", "Records/Fx/smoke.pfx.dbr"}},
                         {"particleEffectAttachPoints", Names{"Bone_Head"}},
-                        {"meshEffectNames", Names{"embers.msh"}},
+                        {"meshEffectNames", Names{"Records/Fx/embers.msh.dbr"}},
                         {"useTintColor", true},
                         {"colorRed", 1.0f},
                         {"colorGreen", 0.25f},
@@ -41,14 +44,22 @@ protected:
         ASSERT_NE(wolf, nullptr);
     }
 
-    // The effects on the wolf as "name@attach point" (meshes as "name"), with
-    // whether each plays.
+    // The effects the wolf still wants as "name@attach point" (meshes as
+    // "name"), with whether each plays; meshes first.
     std::vector<std::string> Effects() const
     {
+        const auto shortName = [](uint32_t id) {
+            const Object* object = ObjectManager::Get()->GetObject(id);
+            std::string name = object != nullptr ? object->GetObjectName() : "gone";
+            name = name.substr(name.rfind('/') + 1);
+            return name.substr(0, name.size() - 4);
+        };
         std::vector<std::string> out;
-        for (const PFxManager::Effect& effect : wolf->GetPFxManager().GetEffects())
-            out.push_back(effect.name + (effect.mesh ? "" : "@" + effect.attachPoint) +
-                          (effect.playing ? " on" : " off"));
+        for (const auto& [id, entry] : wolf->GetPFxManager().GetMeshEffects())
+            out.push_back(shortName(id) + (entry.attached ? " on" : " off"));
+        for (const auto& [id, entry] : wolf->GetPFxManager().GetParticleEffects())
+            if (!entry.removed)
+                out.push_back(shortName(id) + "@" + entry.attachPoint + (entry.emitting ? " on" : " off"));
         return out;
     }
 
@@ -140,7 +151,7 @@ TEST_F(CharFxPakTest, UnloadRemovesTheEffectsAndTheDestructorTheSounds)
     ObjectManager::Get()->GetObjectList(after);
     for (Object* object : after)
         EXPECT_EQ(DynamicCast<RecordingSoundPak>(object), nullptr) << object->GetObjectName();
-    EXPECT_EQ(wolf->GetPFxManager().GetEffects().size(), 0u);
+    EXPECT_TRUE(Effects().empty());
 }
 
 TEST_F(CharFxPakTest, ARecordWithoutNamesOrSoundsIsAQuietEmptyPack)

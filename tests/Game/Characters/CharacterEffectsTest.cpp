@@ -64,10 +64,16 @@ protected:
             {"absColdFx", Names{"Records/Fx/Burst.dbr"}}, Text("absColdFxSound", "Records/Sounds/Cold.dbr"),
             {"absFireFx", Names{"Records/Fx/Burst.dbr"}},
             {"poisonBuffFxPak", Names{"Records/Fx/poisonBuff.dbr"}}};
-        records.Record("Records/Fx/poisonBuff.dbr", {{"particleEffectNames", Names{"poisonBuff"}}});
+        // Each particle is a record of its own, named after its key.
+        const auto particle = [this](const std::string& key) {
+            const std::string path = "Records/Fx/Particles/" + key + ".dbr";
+            records.Record(path, {Text("Class", "EffectEntity")});
+            return path;
+        };
+        records.Record("Records/Fx/poisonBuff.dbr", {{"particleEffectNames", Names{particle("poisonBuff")}}});
         for (const auto& pak : kDamagePaks) {
             const std::string record = std::string("Records/Fx/") + pak.key + ".dbr";
-            records.Record(record, {{"particleEffectNames", Names{pak.key}}});
+            records.Record(record, {{"particleEffectNames", Names{particle(pak.key)}}});
             engine.push_back({pak.key, Names{record}});
         }
         records.Record(GameEngine::kRecordPath, engine);
@@ -108,9 +114,12 @@ protected:
     static Names Playing(const Character& character)
     {
         Names out;
-        for (const PFxManager::Effect& effect : const_cast<Character&>(character).GetPFxManager().GetEffects())
-            if (effect.playing)
-                out.push_back(effect.name);
+        for (const auto& [id, entry] : const_cast<Character&>(character).GetPFxManager().GetParticleEffects())
+            if (const Object* effect = ObjectManager::Get()->GetObject(id); effect != nullptr && entry.emitting) {
+                const std::string name = effect->GetObjectName();
+                const std::size_t slash = name.rfind('/') + 1;
+                out.push_back(name.substr(slash, name.size() - slash - 4));
+            }
         return out;
     }
 

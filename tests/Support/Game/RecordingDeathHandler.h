@@ -17,6 +17,7 @@ public:
 
     RecordingDeathHandler(Character& character, Log& log) : DeathHandler(character), log(log) {}
     void ExternalEvent(const Name& event, unsigned flags) override { log.emplace_back(event, flags); }
+    bool IsOverideAllowed() const override { return true; }
 
 private:
     Log& log;
