@@ -725,51 +725,6 @@ void Player::Load(const LoadTable& table)
     }
 }
 
-void Player::UpdateSelf(int elapsedMs)
-{
-    Character::UpdateSelf(elapsedMs);
-    // The bar's active delays and its periodic check of what it still holds.
-    hotSlotCtrl.Update(elapsedMs);
-    if (gGameEngine != nullptr && gGameEngine->GetMainPlayer() == this) {
-        GameEngine::TutorialCounters& counters = gGameEngine->GetTutorialCounters();
-        counters.regularSkillPoints = static_cast<int>(GetSkillManager().GetNumRegularSkillPoints());
-        counters.masteryPoints = static_cast<int>(GetSkillManager().GetNumMasteryPoints());
-    }
-    // Tokens granted since the last frame are held now; each newly held one
-    // is announced once.
-    if (!pendingTokens.empty()) {
-        std::vector<TriggerToken> taken;
-        taken.swap(pendingTokens);
-        for (TriggerToken& token : taken) {
-            if (HasToken(token.GetName().c_str()))
-                continue;
-            triggerTokens.push_back(token);
-            GameEvent_GotToken event;
-            event.playerId = GetObjectId();
-            event.tokenName = token.GetName();
-            if (EventManager::HasInstantiated())
-                EventManager::Get()->Send(&event, kGotTokenEventId);
-        }
-        SetSaveWanted();
-    }
-    if (IsControllingCharacter()) {
-        // Timers may pass below 0; one at exactly 0 stays there.
-        for (int* timer : {&lockedCueTimers[0], &lockedCueTimers[1], &lockedCueTimers[2], &lockedCueTimers[3],
-                           &skillCueTimer, &cueGapTimer})
-            if (*timer != 0)
-                *timer -= elapsedMs;
-    }
-    autoSaveCountdownMs -= elapsedMs;
-    if (autoSaveCountdownMs < 0)
-        saveWanted = true;
-    if (saveWanted)
-        AutoSave();
-    if (questSaveWanted) {
-        questSaveWanted = false;
-        AutoSaveQuest(questSaveArgument);
-    }
-}
-
 void Player::WriteReplicationData(NetPacketOutBuffer& buffer)
 {
     Character::WriteReplicationData(buffer);
