@@ -14,6 +14,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/Characters/RegionWorld.h"
 #include "Game/Control/ControllerCombat.h"
 #include "Game/Control/Monster/ControllerMonster.h"
 #include "Game/Control/Monster/MonsterState.h"
@@ -343,7 +344,7 @@ void Monster::UpdateSelf(int elapsedMs)
     // A boss near the main player asks for its music each frame it wants it.
     if (!bossMusic.empty() && gGameEngine != nullptr)
         if (Player* hero = gGameEngine->GetMainPlayer(); hero != nullptr)
-            if (World* world = World::GetCurrent(); world != nullptr &&
+            if (World* world = WorldOf(GetRegion()); world != nullptr &&
                 world->GetDistanceSquared(GetCoords().GetOrigin(), hero->GetCoords().GetOrigin()) < musicRadiusSquared)
                 hero->RegisterMonsterMusic(GetObjectId(), bossMusic);
     if (leaderId == 0)

@@ -189,10 +189,11 @@ void Player::SetAlternateConfig(bool value)
 std::u16string Player::GetMenuDescription() const
 {
     LocalizationManager* texts = LocalizationManager::Instance();
+    // Each text is copied before the next: the manager reuses its buffer.
     const char16_t* name = texts->Localize("MenuName");
+    std::u16string description = std::u16string(name != nullptr ? name : u"") + playerName + u"^n";
     const char16_t* level = texts->Localize("MenuLevel", static_cast<int>(GetCharLevel()));
-    return std::u16string(name != nullptr ? name : u"") + playerName + u"^n" +
-           std::u16string(level != nullptr ? level : u"");
+    return description + std::u16string(level != nullptr ? level : u"");
 }
 
 // ---- Fighting ----
