@@ -15,6 +15,7 @@
 #include "Engine/Triggers/Trigger.h"
 #include "Engine/World/World.h"
 #include "Game/Control/ControllerPlayer.h"
+#include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Item.h"
 #include "Game/Protocol/PlayerNetInfo.h"
 #include "Game/Protocol/SessionPackets.h"
@@ -182,11 +183,28 @@ Player::~Player()
 {
     // The gear the hero wears is its own: worn items leave the bags, and
     // nothing else holds them (what is still in the bags goes with them).
+    // Gear kept in a slot but taken off (its requirements no longer met) is
+    // the hero's as well.
     if (Singleton<ObjectManager>::HasInstantiated()) {
-        std::vector<unsigned> worn;
-        GetCombatManager().GetEquipManager().GetAllAttachedItems(worn);
-        for (unsigned id : worn)
-            if (!GetInventory().IsItemInInventory(id))
+        std::vector<unsigned> held;
+        GetCombatManager().GetEquipManager().GetAllAttachedItems(held);
+        if (auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(GetControllerId());
+            controller != nullptr) {
+            const EquipmentCtrl& gear = controller->GetEquipmentCtrl();
+            for (EquipmentCtrlLocation location :
+                 {EquipmentCtrlLocation_Head, EquipmentCtrlLocation_Neck, EquipmentCtrlLocation_UpperBody,
+                  EquipmentCtrlLocation_LowerBody, EquipmentCtrlLocation_Finger1, EquipmentCtrlLocation_Finger2,
+                  EquipmentCtrlLocation_Forearm, EquipmentCtrlLocation_Artifact})
+                held.push_back(gear.GetItem(location));
+            for (bool second : {false, true}) {
+                held.push_back(gear.GetWeaponSet(second).GetRightHand().itemId);
+                held.push_back(gear.GetWeaponSet(second).GetLeftHand().itemId);
+            }
+        }
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        for (unsigned id : held)
+            if (id != 0 && !GetInventory().IsItemInInventory(id))
                 if (Object* item = ObjectManager::Get()->GetObject(id); item != nullptr)
                     ObjectManager::Get()->DestroyObjectEx(item, __FILE__, __LINE__);
     }

@@ -18,6 +18,7 @@ protected:
     static constexpr const char* kLightSword = "Records/Gear/LightSword.dbr";
     static constexpr const char* kHeavySword = "Records/Gear/HeavySword.dbr";
     static constexpr const char* kGuard = "Records/Gear/Guard.dbr";
+    static constexpr const char* kGreatSword = "Records/Gear/GreatSword.dbr";
 
     void SetUp() override
     {
@@ -29,6 +30,7 @@ protected:
                          {"characterStrength", std::vector<float>{}}},
                         path);
         items.Shield({{"levelRequirement", int32_t{0}}}, kGuard);
+        items.Sword({{"levelRequirement", int32_t{0}}, {"strengthRequirement", int32_t{50}}}, kGreatSword);
         Mount();
     }
     EquipmentCtrl& Gear() { return controller->GetEquipmentCtrl(); }
@@ -120,6 +122,34 @@ TEST_F(HeroInWorldTest, ANearSpawnSpotIsAFreeReachableSpotBesideTheHero)
     EXPECT_GT(distance, 0.5f);
     EXPECT_LT(distance, 8.0f);
     EXPECT_TRUE(hero->CanMoveTo(near.GetOrigin(), 0.5f));
+}
+
+// Gear the hero keeps in a slot without wearing it (too weak for it, or in
+// the set not in use) is the hero's: it goes when the hero goes.
+TEST_F(HeroInWorldTest, GearKeptButNotWornGoesWithTheHero)
+{
+    uint32_t kept = Forge(kGreatSword);
+    const uint32_t keptId = kept;
+    Gear().PlaceItem_HandRight(kept, false, true);
+    ASSERT_EQ(kept, 0u);
+    uint32_t spare = Forge(kLightSword);
+    const uint32_t spareId = spare;
+    Gear().PlaceItem_HandRight(spare, true, true);
+    ASSERT_EQ(spare, 0u);
+    ASSERT_TRUE(Worn(keptId));
+    hero->IncrementBaseAttribute(CharAttributeType_Strength, -30.0f);
+    StepFrames(40, 16);
+    ASSERT_FALSE(Worn(keptId)) << "too weak to wear it";
+    ASSERT_EQ(Gear().GetItem_HandRight(), keptId) << "yet it stays in its slot";
+    ASSERT_FALSE(Worn(spareId));
+
+    world.RemoveEntity(hero);
+    ObjectManager::Get()->DestroyObjectEx(hero, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    hero = nullptr;
+    controller = nullptr;
+    EXPECT_EQ(ObjectManager::Get()->GetObject(keptId), nullptr);
+    EXPECT_EQ(ObjectManager::Get()->GetObject(spareId), nullptr);
 }
 
 } // namespace
