@@ -313,7 +313,9 @@ public:
     // The character file's body, written or read through the same calls:
     // the player block, skills, interface settings, experience, base
     // attributes, statistics, inventory and equipment, hot slots. Reading
-    // answers false when the skill block is damaged.
+    // answers false when a block is damaged (it does not open or close with
+    // its own markers, or the skills cannot be read): the caller drops the
+    // hero, and the game's tutorial state is left as it was.
     bool StreamProperties(IOStream* stream);
     void StreamPropertiesUI(IOStream* stream);
     // Sacks and equipment, only for a hero with a player controller.
@@ -358,6 +360,16 @@ private:
     void StreamDiscoveredIds(IOStream* stream, const char* versionKey, const char* sizeKey, const char* idKey,
                              std::vector<UniqueId> (&ids)[3]);
     void OnQuestEvent(bool update, bool flag);
+
+    // The game's tutorial state read from a body, applied once the whole
+    // body has read soundly.
+    struct ReadTutorialState
+    {
+        bool read = false;
+        bool disableAutoPop = false;
+        std::vector<int> pages;
+    };
+    ReadTutorialState readTutorial;
 
     // Per difficulty: the teleports and map markers discovered.
     std::vector<UniqueId> teleportIds[3];

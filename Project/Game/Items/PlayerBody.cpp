@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/Files/IOStream.h"
+#include "Engine/Files/IOStreamRead.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Triggers/StreamEnd.h"
 #include "Game/Control/ControllerPlayer.h"
@@ -34,6 +35,63 @@ public:
 private:
     IOStream* stream;
     int64_t before;
+};
+
+// Reading: each block of the body must open with its begin marker where
+// one is due and close with its own end marker before the data ends. A
+// block that does not is damaged, and the whole file is refused (a missing
+// key inside a sound block is only an older body).
+class PlayerBodyBlockCheck
+{
+public:
+    explicit PlayerBodyBlockCheck(IOStream* stream) : reader(dynamic_cast<IOStreamRead*>(stream)) {}
+
+    bool Sound() const { return sound; }
+    // The next entry must be a begin marker.
+    void Opens()
+    {
+        if (reader != nullptr && sound)
+            sound = KeyAt(reader->GetPosition(), kBeginKey);
+    }
+    // The entry just read must be an end marker.
+    void Closed()
+    {
+        if (reader == nullptr || !sound)
+            return;
+        const uint32_t entry = static_cast<uint32_t>(4 + std::char_traits<char>::length(kEndKey) + 4);
+        const uint32_t at = reader->GetPosition();
+        sound = at >= entry && at <= reader->GetFileLength() && KeyAt(at - entry, kEndKey) &&
+                Word(at - 4) == static_cast<uint32_t>(IOStream::kEndBlockValue);
+    }
+    // Whether the next entry is this bool key holding true.
+    bool NextIsTrue(const char* key) const
+    {
+        if (reader == nullptr || !KeyAt(reader->GetPosition(), key))
+            return false;
+        const uint32_t value = reader->GetPosition() + 4 + static_cast<uint32_t>(std::char_traits<char>::length(key));
+        return value + 4 <= reader->GetFileLength() && Word(value) != 0;
+    }
+
+private:
+    static constexpr const char* kBeginKey = "begin_block";
+    static constexpr const char* kEndKey = "end_block";
+
+    uint32_t Word(uint32_t at) const
+    {
+        const uint8_t* bytes = reader->GetFileBuffer() + at;
+        return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    }
+    bool KeyAt(uint32_t at, const char* key) const
+    {
+        const uint32_t size = static_cast<uint32_t>(std::char_traits<char>::length(key));
+        const uint32_t length = reader->GetFileLength();
+        if (at > length || length - at < 4 + size || Word(at) != size)
+            return false;
+        return std::equal(key, key + size, reader->GetFileBuffer() + at + 4);
+    }
+
+    IOStreamRead* reader;
+    bool sound = true;
 };
 
 // One item entry of a sack: the item's identity and its grid cell, or
@@ -314,13 +372,14 @@ void Player::StreamPlayerBlock(IOStream* stream)
     if (version > 4)
         stream->StreamPropertyEx("isInMainQuest", inMainQuest);
 
-    // Tutorial pages in the order they were unlocked.
-    if (reading && gGameEngine != nullptr)
-        gGameEngine->ResetTutorialState();
+    // Tutorial pages in the order they were unlocked; read ones wait until
+    // the whole body is read.
     bool disableAutoPop = gGameEngine != nullptr && gGameEngine->GetDisableTutorialAutoPop();
     stream->StreamPropertyEx("disableAutoPopV2", disableAutoPop);
-    if (reading && gGameEngine != nullptr)
-        gGameEngine->SetDisableTutorialAutoPop(disableAutoPop);
+    if (reading) {
+        readTutorial.read = true;
+        readTutorial.disableAutoPop = disableAutoPop;
+    }
     unsigned pageCount = reading ? 0 : kSavedTutorialPages;
     stream->StreamPropertyEx("numTutorialPagesV2", pageCount);
     int page = 0;
@@ -339,8 +398,8 @@ void Player::StreamPlayerBlock(IOStream* stream)
             stream->StreamPropertyEx("currentPageV2", page);
             if (!guard.Consumed())
                 break;
-            if (apply && page >= 0 && gGameEngine != nullptr)
-                gGameEngine->UnlockTutorialPage(static_cast<unsigned>(page), false);
+            if (apply && page >= 0)
+                readTutorial.pages.push_back(page);
         }
     }
 
@@ -424,18 +483,46 @@ bool Player::StreamProperties(IOStream* stream)
 {
     if (stream == nullptr)
         return false;
+    PlayerBodyBlockCheck check(stream);
+    readTutorial = ReadTutorialState();
     StreamPlayerBlock(stream);
-    if (!GetSkillManager().StreamProperties(stream))
+    check.Closed();
+    if (!check.Sound() || !GetSkillManager().StreamProperties(stream))
         return false;
+    check.Opens();
     StreamPropertiesUI(stream);
+    check.Closed();
+    check.Opens();
     GetLevelControl().StreamProperties(stream);
+    check.Closed();
+    check.Opens();
     GetCharacterBio().StreamProperties(*stream);
+    check.Closed();
+    check.Opens();
     GetPlayStats().StreamProperties(stream);
+    check.Closed();
+    // Without bags the block is the one flag.
+    const bool bags = check.NextIsTrue("controllerStreamed");
     StreamPropertiesInventory(stream);
+    if (bags)
+        check.Closed();
+    check.Opens();
     stream->BeginBlock();
     for (unsigned slot = 0; slot < PlayerHotSlotCtrl::kNumSlots; ++slot)
         PlayerBodyStreamHotSlot(*this, slot, stream);
     stream->EndBlock();
+    check.Closed();
+    if (!check.Sound())
+        return false;
+    // The game's tutorial state is the game's, not the hero's: it changes
+    // only once the whole body has read soundly.
+    if (readTutorial.read && gGameEngine != nullptr) {
+        gGameEngine->ResetTutorialState();
+        gGameEngine->SetDisableTutorialAutoPop(readTutorial.disableAutoPop);
+        for (int page : readTutorial.pages)
+            gGameEngine->UnlockTutorialPage(static_cast<unsigned>(page), false);
+    }
+    readTutorial = ReadTutorialState();
     return true;
 }
 
