@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "Engine/Files/IOStream.h"
@@ -62,6 +64,12 @@ public:
         const uint32_t at = reader->GetPosition();
         sound = at >= entry && at <= reader->GetFileLength() && KeyAt(at - entry, kEndKey) &&
                 Word(at - 4) == static_cast<uint32_t>(IOStream::kEndBlockValue);
+    }
+    // Reading: nothing is left, or the file's signature follows.
+    bool BodyIsOver() const
+    {
+        return reader != nullptr &&
+               (reader->GetPosition() >= reader->GetFileLength() || KeyAt(reader->GetPosition(), "description"));
     }
     // Whether the next entry is this bool key holding true.
     bool NextIsTrue(const char* key) const
@@ -489,29 +497,35 @@ bool Player::StreamProperties(IOStream* stream)
     check.Closed();
     if (!check.Sound() || !GetSkillManager().StreamProperties(stream))
         return false;
-    check.Opens();
-    StreamPropertiesUI(stream);
-    check.Closed();
-    check.Opens();
-    GetLevelControl().StreamProperties(stream);
-    check.Closed();
-    check.Opens();
-    GetCharacterBio().StreamProperties(*stream);
-    check.Closed();
-    check.Opens();
-    GetPlayStats().StreamProperties(stream);
-    check.Closed();
-    // Without bags the block is the one flag.
-    const bool bags = check.NextIsTrue("controllerStreamed");
-    StreamPropertiesInventory(stream);
-    if (bags)
-        check.Closed();
-    check.Opens();
-    stream->BeginBlock();
-    for (unsigned slot = 0; slot < PlayerHotSlotCtrl::kNumSlots; ++slot)
-        PlayerBodyStreamHotSlot(*this, slot, stream);
-    stream->EndBlock();
-    check.Closed();
+    // The blocks after the skills, each read unless the body is over: a
+    // file saved before it kept them goes on with its signature.
+    const std::function<void()> blocks[] = {
+            [&] { StreamPropertiesUI(stream); },
+            [&] { GetLevelControl().StreamProperties(stream); },
+            [&] { GetCharacterBio().StreamProperties(*stream); },
+            [&] { GetPlayStats().StreamProperties(stream); },
+            [&] { StreamPropertiesInventory(stream); },
+            [&] {
+                stream->BeginBlock();
+                for (unsigned slot = 0; slot < PlayerHotSlotCtrl::kNumSlots; ++slot)
+                    PlayerBodyStreamHotSlot(*this, slot, stream);
+                stream->EndBlock();
+            },
+    };
+    constexpr std::size_t kInventoryBlock = 4;
+    for (std::size_t index = 0; index < std::size(blocks) && check.Sound(); ++index) {
+        if (check.BodyIsOver())
+            break;
+        // Without bags the inventory block is the one flag.
+        const bool delimited = index != kInventoryBlock || check.NextIsTrue("controllerStreamed");
+        if (delimited && index != kInventoryBlock)
+            check.Opens();
+        if (!check.Sound())
+            break;
+        blocks[index]();
+        if (delimited)
+            check.Closed();
+    }
     if (!check.Sound())
         return false;
     // The game's tutorial state is the game's, not the hero's: it changes
