@@ -14,6 +14,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/Characters/RegionWorld.h"
 #include "Game/Control/ControllerCombat.h"
 #include "Game/Control/Monster/ControllerMonster.h"
 #include "Game/Control/Monster/MonsterState.h"
@@ -340,6 +341,12 @@ void Monster::UpdateSelf(int elapsedMs)
             ambientTimer = DrawAmbientPeriod();
         }
     }
+    // A boss near the main player asks for its music each frame it wants it.
+    if (!bossMusic.empty() && gGameEngine != nullptr)
+        if (Player* hero = gGameEngine->GetMainPlayer(); hero != nullptr)
+            if (World* world = WorldOf(GetRegion()); world != nullptr &&
+                world->GetDistanceSquared(GetCoords().GetOrigin(), hero->GetCoords().GetOrigin()) < musicRadiusSquared)
+                hero->RegisterMonsterMusic(GetObjectId(), bossMusic);
     if (leaderId == 0)
         return;
     TeamManager* teams = gGameEngine != nullptr ? gGameEngine->GetTeamManager() : nullptr;
@@ -585,6 +592,8 @@ void Monster::DropItemFromEquipLocation(uint32_t& itemId, EquipLocations /*locat
 void Monster::CharacterHasDied()
 {
     Character::CharacterHasDied();
+    if (auto* killer = ObjectManager::Get()->GetObject<Player>(GetAttackerId()); killer != nullptr)
+        killer->ContactWithObject(GetObjectId());
 }
 
 unsigned Monster::GetExperienceReward(unsigned partyLevel)

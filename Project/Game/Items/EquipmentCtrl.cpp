@@ -1,5 +1,6 @@
 #include "Game/Items/EquipmentCtrl.h"
 
+#include "Engine/Files/IOStream.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Control/ControllerCharacter.h"
@@ -502,5 +503,144 @@ void EquipmentCtrl::SetIgnoreRequirements(bool ignore)
         set.Recheck();
     }
 }
+
+// ---- Saved form ----
+
+namespace {
+
+ItemReplicaInfo EquipmentCtrlIdentityOf(uint32_t itemId)
+{
+    ItemReplicaInfo info;
+    if (Item* item = ObjectManager::Get()->GetObject<Item>(itemId); item != nullptr)
+        item->GetItemReplicaInfo(info);
+    info.objectId = 0;
+    return info;
+}
+
+// The seven armour slots in the order the file keeps them.
+constexpr EquipmentCtrlLocation kEquipmentCtrlSavedArmorSlots[] = {
+        EquipmentCtrlLocation_Head,     EquipmentCtrlLocation_Neck,    EquipmentCtrlLocation_UpperBody,
+        EquipmentCtrlLocation_LowerBody, EquipmentCtrlLocation_Forearm, EquipmentCtrlLocation_Finger1,
+        EquipmentCtrlLocation_Finger2};
+
+// What the block holds, apart from the control that wears it.
+struct EquipmentCtrlSaved
+{
+    bool useAlternate = false;
+    EquippedItemInfo armor[7];
+    // [set][0 right, 1 left]
+    EquippedItemInfo hands[2][2];
+    EquippedItemInfo artifact;
+};
+
+EquippedItemInfo EquipmentCtrlSavedSlot(uint32_t itemId, bool attached)
+{
+    EquippedItemInfo info;
+    if (itemId != 0 && ObjectManager::Get()->GetObject<Item>(itemId) != nullptr) {
+        info.item = EquipmentCtrlIdentityOf(itemId);
+        info.itemAttached = attached;
+    }
+    return info;
+}
+
+// Read from the slots as they stand: the sets are not switched, so taking
+// the body never takes anything off. A two-handed item is kept in the one
+// hand that holds it, not in both.
+EquipmentCtrlSaved EquipmentCtrlTakeSaved(const EquipmentCtrl& equipment)
+{
+    EquipmentCtrlSaved held;
+    held.useAlternate = equipment.GetAlternateEquipment();
+    for (unsigned slot = 0; slot < 7; ++slot) {
+        const uint32_t id = equipment.GetItem(kEquipmentCtrlSavedArmorSlots[slot]);
+        held.armor[slot] = EquipmentCtrlSavedSlot(id, equipment.IsItemAttached(id));
+    }
+    for (unsigned set = 0; set < 2; ++set) {
+        const WeaponSet& hands = equipment.GetWeaponSet(set == 1);
+        held.hands[set][0] = EquipmentCtrlSavedSlot(hands.GetRightHand().itemId, hands.GetRightHand().attached);
+        held.hands[set][1] = EquipmentCtrlSavedSlot(hands.GetLeftHand().itemId, hands.GetLeftHand().attached);
+    }
+    const uint32_t artifact = equipment.GetItem(EquipmentCtrlLocation_Artifact);
+    held.artifact = EquipmentCtrlSavedSlot(artifact, equipment.IsItemAttached(artifact));
+    return held;
+}
+
+// A slot's item made from its identity and held in the character's
+// inventory; 0 for an empty identity or one no record makes.
+uint32_t EquipmentCtrlMakeSavedItem(Character& owner, const EquippedItemInfo& info)
+{
+    if (info.item.baseName.empty())
+        return 0;
+    ItemReplicaInfo identity = info.item;
+    identity.objectId = 0;
+    Item* item = Item::CreateItem(identity);
+    if (item == nullptr)
+        return 0;
+    const uint32_t id = item->GetObjectId();
+    owner.GetInventory().AddItemToInventory(id, true);
+    return id;
+}
+
+// Each item goes straight into its own slot and set, silently; the set in
+// use is chosen first, so only its hands are worn.
+void EquipmentCtrlPutOnSaved(EquipmentCtrl& equipment, Character& owner, const EquipmentCtrlSaved& held, bool artifact)
+{
+    if (equipment.GetAlternateEquipment() != held.useAlternate)
+        equipment.SetAlternateEquipment(held.useAlternate);
+    for (unsigned slot = 0; slot < 7; ++slot) {
+        uint32_t id = EquipmentCtrlMakeSavedItem(owner, held.armor[slot]);
+        if (id != 0)
+            equipment.SwapEquipItem(kEquipmentCtrlSavedArmorSlots[slot], id, true);
+    }
+    for (unsigned set = 0; set < 2; ++set) {
+        const bool inactiveSet = (set == 1) != held.useAlternate;
+        uint32_t right = EquipmentCtrlMakeSavedItem(owner, held.hands[set][0]);
+        if (right != 0)
+            equipment.PlaceItem_HandRight(right, inactiveSet, true);
+        uint32_t left = EquipmentCtrlMakeSavedItem(owner, held.hands[set][1]);
+        if (left != 0)
+            equipment.PlaceItem_HandLeft(left, inactiveSet, true);
+    }
+    if (artifact) {
+        uint32_t id = EquipmentCtrlMakeSavedItem(owner, held.artifact);
+        if (id != 0)
+            equipment.SwapEquipItem(EquipmentCtrlLocation_Artifact, id, true);
+    }
+}
+
+} // namespace
+
+void EquipmentCtrl::StreamProperties(IOStream* stream)
+{
+    if (stream == nullptr)
+        return;
+    EquipmentCtrl& equipment = *this;
+    const bool reading = stream->IsReading();
+    EquipmentCtrlSaved held = reading ? EquipmentCtrlSaved() : EquipmentCtrlTakeSaved(equipment);
+    if (reading)
+        held.useAlternate = equipment.GetAlternateEquipment();
+    stream->BeginBlock();
+    stream->StreamPropertyEx("useAlternate", held.useAlternate);
+    unsigned version = reading ? 0 : 1;
+    stream->StreamPropertyEx("equipmentCtrlIOStreamVersion", version);
+    for (EquippedItemInfo& slot : held.armor)
+        slot.StreamProperties(stream);
+    for (unsigned set = 0; set < 2; ++set) {
+        stream->BeginBlock();
+        // True for the set that is not in use.
+        bool inactive = (set == 1) != held.useAlternate;
+        stream->StreamPropertyEx("alternate", inactive);
+        held.hands[set][0].StreamProperties(stream);
+        held.hands[set][1].StreamProperties(stream);
+        stream->EndBlock();
+    }
+    if (version != 0)
+        held.artifact.StreamProperties(stream);
+    stream->EndBlock();
+    if (!reading)
+        return;
+    if (auto* character = ObjectManager::Get()->GetObject<Character>(GetParent()); character != nullptr)
+        EquipmentCtrlPutOnSaved(equipment, *character, held, version != 0);
+}
+
 
 } // namespace GAME

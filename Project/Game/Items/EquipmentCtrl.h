@@ -6,6 +6,8 @@
 
 namespace GAME {
 
+class IOStream;
+
 class Item;
 
 // The slots as callers number them.
@@ -149,6 +151,11 @@ public:
     uint32_t GetItem_HandLeft() const { return ActiveSet().GetLeft(); }
     // By slot number (hands: of the active set); 0 for another number.
     uint32_t GetItem(EquipmentCtrlLocation location) const;
+    // The equipment block of the hero's file: the slots as they stand
+    // (sets never switched to take them). Reading makes each item, holds it
+    // in the parent's inventory and puts it silently into its own slot and
+    // set.
+    void StreamProperties(IOStream* stream);
     // Armour slots first, then set 1, then set 2; false when nowhere.
     bool IsItemAttached(uint32_t itemId) const;
     const WeaponSet& GetWeaponSet(bool second) const { return sets[second ? 1 : 0]; }

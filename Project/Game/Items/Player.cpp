@@ -15,6 +15,7 @@
 #include "Engine/Triggers/Trigger.h"
 #include "Engine/World/World.h"
 #include "Game/Control/ControllerPlayer.h"
+#include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Item.h"
 #include "Game/Protocol/PlayerNetInfo.h"
 #include "Game/Protocol/SessionPackets.h"
@@ -182,11 +183,28 @@ Player::~Player()
 {
     // The gear the hero wears is its own: worn items leave the bags, and
     // nothing else holds them (what is still in the bags goes with them).
+    // Gear kept in a slot but taken off (its requirements no longer met) is
+    // the hero's as well.
     if (Singleton<ObjectManager>::HasInstantiated()) {
-        std::vector<unsigned> worn;
-        GetCombatManager().GetEquipManager().GetAllAttachedItems(worn);
-        for (unsigned id : worn)
-            if (!GetInventory().IsItemInInventory(id))
+        std::vector<unsigned> held;
+        GetCombatManager().GetEquipManager().GetAllAttachedItems(held);
+        if (auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(GetControllerId());
+            controller != nullptr) {
+            const EquipmentCtrl& gear = controller->GetEquipmentCtrl();
+            for (EquipmentCtrlLocation location :
+                 {EquipmentCtrlLocation_Head, EquipmentCtrlLocation_Neck, EquipmentCtrlLocation_UpperBody,
+                  EquipmentCtrlLocation_LowerBody, EquipmentCtrlLocation_Finger1, EquipmentCtrlLocation_Finger2,
+                  EquipmentCtrlLocation_Forearm, EquipmentCtrlLocation_Artifact})
+                held.push_back(gear.GetItem(location));
+            for (bool second : {false, true}) {
+                held.push_back(gear.GetWeaponSet(second).GetRightHand().itemId);
+                held.push_back(gear.GetWeaponSet(second).GetLeftHand().itemId);
+            }
+        }
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        for (unsigned id : held)
+            if (id != 0 && !GetInventory().IsItemInInventory(id))
                 if (Object* item = ObjectManager::Get()->GetObject(id); item != nullptr)
                     ObjectManager::Get()->DestroyObjectEx(item, __FILE__, __LINE__);
     }
@@ -722,51 +740,6 @@ void Player::Load(const LoadTable& table)
         } else if (made != nullptr) {
             ObjectManager::Get()->DestroyObjectEx(made, __FILE__, __LINE__);
         }
-    }
-}
-
-void Player::UpdateSelf(int elapsedMs)
-{
-    Character::UpdateSelf(elapsedMs);
-    // The bar's active delays and its periodic check of what it still holds.
-    hotSlotCtrl.Update(elapsedMs);
-    if (gGameEngine != nullptr && gGameEngine->GetMainPlayer() == this) {
-        GameEngine::TutorialCounters& counters = gGameEngine->GetTutorialCounters();
-        counters.regularSkillPoints = static_cast<int>(GetSkillManager().GetNumRegularSkillPoints());
-        counters.masteryPoints = static_cast<int>(GetSkillManager().GetNumMasteryPoints());
-    }
-    // Tokens granted since the last frame are held now; each newly held one
-    // is announced once.
-    if (!pendingTokens.empty()) {
-        std::vector<TriggerToken> taken;
-        taken.swap(pendingTokens);
-        for (TriggerToken& token : taken) {
-            if (HasToken(token.GetName().c_str()))
-                continue;
-            triggerTokens.push_back(token);
-            GameEvent_GotToken event;
-            event.playerId = GetObjectId();
-            event.tokenName = token.GetName();
-            if (EventManager::HasInstantiated())
-                EventManager::Get()->Send(&event, kGotTokenEventId);
-        }
-        SetSaveWanted();
-    }
-    if (IsControllingCharacter()) {
-        // Timers may pass below 0; one at exactly 0 stays there.
-        for (int* timer : {&lockedCueTimers[0], &lockedCueTimers[1], &lockedCueTimers[2], &lockedCueTimers[3],
-                           &skillCueTimer, &cueGapTimer})
-            if (*timer != 0)
-                *timer -= elapsedMs;
-    }
-    autoSaveCountdownMs -= elapsedMs;
-    if (autoSaveCountdownMs < 0)
-        saveWanted = true;
-    if (saveWanted)
-        AutoSave();
-    if (questSaveWanted) {
-        questSaveWanted = false;
-        AutoSaveQuest(questSaveArgument);
     }
 }
 

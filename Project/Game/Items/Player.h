@@ -117,8 +117,13 @@ public:
     void ClearTeleportLocations();
     bool IsCurrentRespawnPoint(const UniqueId& id) const;
     void ClearRespawnLocation();
-    // Where a portal the player opens stands: for now the player's own place.
-    WorldCoords GetNearSpawnCoords() const { return GetCoords(); }
+    // Where something the player calls up stands: the first of four free
+    // spots around it the hero can walk to, else its own place.
+    WorldCoords GetNearSpawnCoords() const;
+    bool CanMoveTo(const WorldVec3& point, float tolerance) const override;
+    // The next of the world's player spawn points (the first jump takes the
+    // second).
+    void JumpToNextSpawnPoint();
 
     // ---- Appearance ----
     // The record's texture of that index (the last for a larger one).
@@ -205,13 +210,50 @@ public:
     // Game event 7 from the player's position, the player as its source.
     void SendCameraShakeEvent(int durationMs, float amplitude) override;
     std::u16string GetGameDescription(bool, bool) const override;
+    // "MenuName" with the name, a line break, "MenuLevel" with the level.
+    virtual std::u16string GetMenuDescription() const;
+
+    // ---- Fighting ----
+    // Attack speed as a percentage of the base attribute, scaled by how much
+    // faster the bare hands swing than the weapon in hand.
+    float CalculateAttackSpeed();
+    // The damage and skill bonus the character window shows: one hand's, or
+    // the mean of both hands' when two weapons are held.
+    void CalculateUIDamageValues(uint32_t& damage, uint32_t& bonus);
+    // The speed of the unarmed attack animation; 1 without one.
+    float GetUnarmedAnimSpeed() const;
+    // A character this hero killed: its experience and hits go to the
+    // statistics.
+    void ContactWithObject(uint32_t victimId);
+    // Dying costs experience by the game's penalty equation.
+    void CharacterIsDying() override;
+    void CreateFxPak(const std::string& recordName) override;
+    // The game's per-difficulty player pak.
+    void ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const override;
+    void ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator& accumulator) const override;
+    void ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator& accumulator) const override;
+    void ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const override;
+    void ContributeGameBalanceOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const override;
+    void ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator& accumulator) const override;
+
+    // ---- Boss music ----
+    // A boss near the main player asks for its music, once a frame while it
+    // wants it kept.
+    void RegisterMonsterMusic(uint32_t bossId, const std::string& music);
+    const std::string& GetCurrentBossMusic() const { return currentBossMusic; }
+    // Starts, swaps or leaves the boss music by the frame's requests and
+    // the ambience's boss zone.
+    void BossMusicStateUpdate();
+    void SetDebugSphereRadius(float radius) { debugSphereRadius = radius; }
 
     // ---- Hot slots and weapon sets ----
     PlayerHotSlotCtrl& GetPlayerHotSlotCtrl() { return hotSlotCtrl; }
     const PlayerHotSlotCtrl& GetPlayerHotSlotCtrl() const { return hotSlotCtrl; }
     // The second weapon set is the active one.
     bool GetAlternateConfig() const { return alternateConfig; }
-    void SetAlternateConfig(bool value) { alternateConfig = value; }
+    // With a player controller the weapon sets switch, and the tutorial
+    // tells of the second set.
+    void SetAlternateConfig(bool value);
     // Set once an item goes into the second weapon set.
     void EnableAlternateConfig() { alternateConfigEnabled = true; }
     bool GetAlternateConfigEnabled() const { return alternateConfigEnabled; }
@@ -271,7 +313,9 @@ public:
     // The character file's body, written or read through the same calls:
     // the player block, skills, interface settings, experience, base
     // attributes, statistics, inventory and equipment, hot slots. Reading
-    // answers false when the skill block is damaged.
+    // answers false when a block is damaged (it does not open or close with
+    // its own markers, or the skills cannot be read): the caller drops the
+    // hero, and the game's tutorial state is left as it was.
     bool StreamProperties(IOStream* stream);
     void StreamPropertiesUI(IOStream* stream);
     // Sacks and equipment, only for a hero with a player controller.
@@ -280,6 +324,8 @@ public:
     bool StreamPropertiesQuestTokens(IOStream* stream);
     // The body version last read; 0 before any.
     unsigned GetPlayerIOStreamVersion() const { return streamVersion; }
+
+    void InitialUpdate() override;
 
 protected:
     // The main player's update also tells the game engine how many points
@@ -314,6 +360,16 @@ private:
     void StreamDiscoveredIds(IOStream* stream, const char* versionKey, const char* sizeKey, const char* idKey,
                              std::vector<UniqueId> (&ids)[3]);
     void OnQuestEvent(bool update, bool flag);
+
+    // The game's tutorial state read from a body, applied once the whole
+    // body has read soundly.
+    struct ReadTutorialState
+    {
+        bool read = false;
+        bool disableAutoPop = false;
+        std::vector<int> pages;
+    };
+    ReadTutorialState readTutorial;
 
     // Per difficulty: the teleports and map markers discovered.
     std::vector<UniqueId> teleportIds[3];
@@ -365,6 +421,10 @@ private:
     bool alternateConfig = false;
     bool alternateConfigEnabled = false;
     int skillVoxCount = 0;
+    std::string previousBossMusic;
+    std::string currentBossMusic;
+    float debugSphereRadius = 0.0f;
+    unsigned spawnPointIndex = 0;
 };
 
 } // namespace GAME

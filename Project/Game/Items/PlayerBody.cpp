@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "Engine/Files/IOStream.h"
+#include "Engine/Files/IOStreamRead.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Triggers/StreamEnd.h"
 #include "Game/Control/ControllerPlayer.h"
@@ -34,6 +37,69 @@ public:
 private:
     IOStream* stream;
     int64_t before;
+};
+
+// Reading: each block of the body must open with its begin marker where
+// one is due and close with its own end marker before the data ends. A
+// block that does not is damaged, and the whole file is refused (a missing
+// key inside a sound block is only an older body).
+class PlayerBodyBlockCheck
+{
+public:
+    explicit PlayerBodyBlockCheck(IOStream* stream) : reader(dynamic_cast<IOStreamRead*>(stream)) {}
+
+    bool Sound() const { return sound; }
+    // The next entry must be a begin marker.
+    void Opens()
+    {
+        if (reader != nullptr && sound)
+            sound = KeyAt(reader->GetPosition(), kBeginKey);
+    }
+    // The entry just read must be an end marker.
+    void Closed()
+    {
+        if (reader == nullptr || !sound)
+            return;
+        const uint32_t entry = static_cast<uint32_t>(4 + std::char_traits<char>::length(kEndKey) + 4);
+        const uint32_t at = reader->GetPosition();
+        sound = at >= entry && at <= reader->GetFileLength() && KeyAt(at - entry, kEndKey) &&
+                Word(at - 4) == static_cast<uint32_t>(IOStream::kEndBlockValue);
+    }
+    // Reading: nothing is left, or the file's signature follows.
+    bool BodyIsOver() const
+    {
+        return reader != nullptr &&
+               (reader->GetPosition() >= reader->GetFileLength() || KeyAt(reader->GetPosition(), "description"));
+    }
+    // Whether the next entry is this bool key holding true.
+    bool NextIsTrue(const char* key) const
+    {
+        if (reader == nullptr || !KeyAt(reader->GetPosition(), key))
+            return false;
+        const uint32_t value = reader->GetPosition() + 4 + static_cast<uint32_t>(std::char_traits<char>::length(key));
+        return value + 4 <= reader->GetFileLength() && Word(value) != 0;
+    }
+
+private:
+    static constexpr const char* kBeginKey = "begin_block";
+    static constexpr const char* kEndKey = "end_block";
+
+    uint32_t Word(uint32_t at) const
+    {
+        const uint8_t* bytes = reader->GetFileBuffer() + at;
+        return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    }
+    bool KeyAt(uint32_t at, const char* key) const
+    {
+        const uint32_t size = static_cast<uint32_t>(std::char_traits<char>::length(key));
+        const uint32_t length = reader->GetFileLength();
+        if (at > length || length - at < 4 + size || Word(at) != size)
+            return false;
+        return std::equal(key, key + size, reader->GetFileBuffer() + at + 4);
+    }
+
+    IOStreamRead* reader;
+    bool sound = true;
 };
 
 // One item entry of a sack: the item's identity and its grid cell, or
@@ -175,126 +241,6 @@ void PlayerBodyStreamInventoryCtrl(PlayerInventoryCtrl& bags, Character& owner, 
     stream->EndBlock();
 }
 
-// ---- Equipment block ----
-
-// The seven armour slots in the order the file keeps them.
-constexpr EquipmentCtrlLocation kPlayerBodyArmorSlots[] = {
-        EquipmentCtrlLocation_Head,     EquipmentCtrlLocation_Neck,    EquipmentCtrlLocation_UpperBody,
-        EquipmentCtrlLocation_LowerBody, EquipmentCtrlLocation_Forearm, EquipmentCtrlLocation_Finger1,
-        EquipmentCtrlLocation_Finger2};
-
-// What the block holds, apart from the control that wears it.
-struct PlayerBodyEquipment
-{
-    bool useAlternate = false;
-    EquippedItemInfo armor[7];
-    // [set][0 right, 1 left]
-    EquippedItemInfo hands[2][2];
-    EquippedItemInfo artifact;
-};
-
-EquippedItemInfo PlayerBodyEquipped(uint32_t itemId, bool attached)
-{
-    EquippedItemInfo info;
-    if (itemId != 0 && ObjectManager::Get()->GetObject<Item>(itemId) != nullptr) {
-        info.item = PlayerBodyIdentityOf(itemId);
-        info.itemAttached = attached;
-    }
-    return info;
-}
-
-// Read from the slots as they stand: the sets are not switched, so taking
-// the body never takes anything off. A two-handed item is kept in the one
-// hand that holds it, not in both.
-PlayerBodyEquipment PlayerBodyTakeEquipment(const EquipmentCtrl& equipment)
-{
-    PlayerBodyEquipment held;
-    held.useAlternate = equipment.GetAlternateEquipment();
-    for (unsigned slot = 0; slot < 7; ++slot) {
-        const uint32_t id = equipment.GetItem(kPlayerBodyArmorSlots[slot]);
-        held.armor[slot] = PlayerBodyEquipped(id, equipment.IsItemAttached(id));
-    }
-    for (unsigned set = 0; set < 2; ++set) {
-        const WeaponSet& hands = equipment.GetWeaponSet(set == 1);
-        held.hands[set][0] = PlayerBodyEquipped(hands.GetRightHand().itemId, hands.GetRightHand().attached);
-        held.hands[set][1] = PlayerBodyEquipped(hands.GetLeftHand().itemId, hands.GetLeftHand().attached);
-    }
-    const uint32_t artifact = equipment.GetItem(EquipmentCtrlLocation_Artifact);
-    held.artifact = PlayerBodyEquipped(artifact, equipment.IsItemAttached(artifact));
-    return held;
-}
-
-// A slot's item made from its identity and held in the character's
-// inventory; 0 for an empty identity or one no record makes.
-uint32_t PlayerBodyMakeItem(Character& owner, const EquippedItemInfo& info)
-{
-    if (info.item.baseName.empty())
-        return 0;
-    ItemReplicaInfo identity = info.item;
-    identity.objectId = 0;
-    Item* item = Item::CreateItem(identity);
-    if (item == nullptr)
-        return 0;
-    const uint32_t id = item->GetObjectId();
-    owner.GetInventory().AddItemToInventory(id, true);
-    return id;
-}
-
-// Each item goes straight into its own slot and set, silently; the set in
-// use is chosen first, so only its hands are worn.
-void PlayerBodyPutOnAll(EquipmentCtrl& equipment, Character& owner, const PlayerBodyEquipment& held, bool artifact)
-{
-    if (equipment.GetAlternateEquipment() != held.useAlternate)
-        equipment.SetAlternateEquipment(held.useAlternate);
-    for (unsigned slot = 0; slot < 7; ++slot) {
-        uint32_t id = PlayerBodyMakeItem(owner, held.armor[slot]);
-        if (id != 0)
-            equipment.SwapEquipItem(kPlayerBodyArmorSlots[slot], id, true);
-    }
-    for (unsigned set = 0; set < 2; ++set) {
-        const bool inactiveSet = (set == 1) != held.useAlternate;
-        uint32_t right = PlayerBodyMakeItem(owner, held.hands[set][0]);
-        if (right != 0)
-            equipment.PlaceItem_HandRight(right, inactiveSet, true);
-        uint32_t left = PlayerBodyMakeItem(owner, held.hands[set][1]);
-        if (left != 0)
-            equipment.PlaceItem_HandLeft(left, inactiveSet, true);
-    }
-    if (artifact) {
-        uint32_t id = PlayerBodyMakeItem(owner, held.artifact);
-        if (id != 0)
-            equipment.SwapEquipItem(EquipmentCtrlLocation_Artifact, id, true);
-    }
-}
-
-void PlayerBodyStreamEquipment(EquipmentCtrl& equipment, Character& owner, IOStream* stream)
-{
-    const bool reading = stream->IsReading();
-    PlayerBodyEquipment held = reading ? PlayerBodyEquipment() : PlayerBodyTakeEquipment(equipment);
-    if (reading)
-        held.useAlternate = equipment.GetAlternateEquipment();
-    stream->BeginBlock();
-    stream->StreamPropertyEx("useAlternate", held.useAlternate);
-    unsigned version = reading ? 0 : 1;
-    stream->StreamPropertyEx("equipmentCtrlIOStreamVersion", version);
-    for (EquippedItemInfo& slot : held.armor)
-        slot.StreamProperties(stream);
-    for (unsigned set = 0; set < 2; ++set) {
-        stream->BeginBlock();
-        // True for the set that is not in use.
-        bool inactive = (set == 1) != held.useAlternate;
-        stream->StreamPropertyEx("alternate", inactive);
-        held.hands[set][0].StreamProperties(stream);
-        held.hands[set][1].StreamProperties(stream);
-        stream->EndBlock();
-    }
-    if (version != 0)
-        held.artifact.StreamProperties(stream);
-    stream->EndBlock();
-    if (reading)
-        PlayerBodyPutOnAll(equipment, owner, held, version != 0);
-}
-
 // ---- Hot-slot block ----
 
 // A slot's option is set on the bar as a copy; the bar owns its options.
@@ -434,13 +380,14 @@ void Player::StreamPlayerBlock(IOStream* stream)
     if (version > 4)
         stream->StreamPropertyEx("isInMainQuest", inMainQuest);
 
-    // Tutorial pages in the order they were unlocked.
-    if (reading && gGameEngine != nullptr)
-        gGameEngine->ResetTutorialState();
+    // Tutorial pages in the order they were unlocked; read ones wait until
+    // the whole body is read.
     bool disableAutoPop = gGameEngine != nullptr && gGameEngine->GetDisableTutorialAutoPop();
     stream->StreamPropertyEx("disableAutoPopV2", disableAutoPop);
-    if (reading && gGameEngine != nullptr)
-        gGameEngine->SetDisableTutorialAutoPop(disableAutoPop);
+    if (reading) {
+        readTutorial.read = true;
+        readTutorial.disableAutoPop = disableAutoPop;
+    }
     unsigned pageCount = reading ? 0 : kSavedTutorialPages;
     stream->StreamPropertyEx("numTutorialPagesV2", pageCount);
     int page = 0;
@@ -459,8 +406,8 @@ void Player::StreamPlayerBlock(IOStream* stream)
             stream->StreamPropertyEx("currentPageV2", page);
             if (!guard.Consumed())
                 break;
-            if (apply && page >= 0 && gGameEngine != nullptr)
-                gGameEngine->UnlockTutorialPage(static_cast<unsigned>(page), false);
+            if (apply && page >= 0)
+                readTutorial.pages.push_back(page);
         }
     }
 
@@ -537,25 +484,59 @@ void Player::StreamPropertiesInventory(IOStream* stream)
     PlayerBodyStreamInventoryCtrl(controller->GetInventoryCtrl(), *this, stream);
     stream->BeginBlock();
     stream->EndBlock();
-    PlayerBodyStreamEquipment(controller->GetEquipmentCtrl(), *this, stream);
+    controller->GetEquipmentCtrl().StreamProperties(stream);
 }
 
 bool Player::StreamProperties(IOStream* stream)
 {
     if (stream == nullptr)
         return false;
+    PlayerBodyBlockCheck check(stream);
+    readTutorial = ReadTutorialState();
     StreamPlayerBlock(stream);
-    if (!GetSkillManager().StreamProperties(stream))
+    check.Closed();
+    if (!check.Sound() || !GetSkillManager().StreamProperties(stream))
         return false;
-    StreamPropertiesUI(stream);
-    GetLevelControl().StreamProperties(stream);
-    GetCharacterBio().StreamProperties(*stream);
-    GetPlayStats().StreamProperties(stream);
-    StreamPropertiesInventory(stream);
-    stream->BeginBlock();
-    for (unsigned slot = 0; slot < PlayerHotSlotCtrl::kNumSlots; ++slot)
-        PlayerBodyStreamHotSlot(*this, slot, stream);
-    stream->EndBlock();
+    // The blocks after the skills, each read unless the body is over: a
+    // file saved before it kept them goes on with its signature.
+    const std::function<void()> blocks[] = {
+            [&] { StreamPropertiesUI(stream); },
+            [&] { GetLevelControl().StreamProperties(stream); },
+            [&] { GetCharacterBio().StreamProperties(*stream); },
+            [&] { GetPlayStats().StreamProperties(stream); },
+            [&] { StreamPropertiesInventory(stream); },
+            [&] {
+                stream->BeginBlock();
+                for (unsigned slot = 0; slot < PlayerHotSlotCtrl::kNumSlots; ++slot)
+                    PlayerBodyStreamHotSlot(*this, slot, stream);
+                stream->EndBlock();
+            },
+    };
+    constexpr std::size_t kInventoryBlock = 4;
+    for (std::size_t index = 0; index < std::size(blocks) && check.Sound(); ++index) {
+        if (check.BodyIsOver())
+            break;
+        // Without bags the inventory block is the one flag.
+        const bool delimited = index != kInventoryBlock || check.NextIsTrue("controllerStreamed");
+        if (delimited && index != kInventoryBlock)
+            check.Opens();
+        if (!check.Sound())
+            break;
+        blocks[index]();
+        if (delimited)
+            check.Closed();
+    }
+    if (!check.Sound())
+        return false;
+    // The game's tutorial state is the game's, not the hero's: it changes
+    // only once the whole body has read soundly.
+    if (readTutorial.read && gGameEngine != nullptr) {
+        gGameEngine->ResetTutorialState();
+        gGameEngine->SetDisableTutorialAutoPop(readTutorial.disableAutoPop);
+        for (int page : readTutorial.pages)
+            gGameEngine->UnlockTutorialPage(static_cast<unsigned>(page), false);
+    }
+    readTutorial = ReadTutorialState();
     return true;
 }
 

@@ -174,8 +174,8 @@ Player* Game::LoadPlayerFile(const std::string& path, bool full, const std::stri
 
     player->SetIsControllingCharacter(true);
     if (!player->StreamProperties(&file)) {
-        // A hero with half its skills would be saved over the good file.
-        startFailure = "The saved character \"" + path + "\" is damaged: its skill block cannot be read.";
+        // A hero read in part would be saved over the good file.
+        startFailure = "The saved character \"" + path + "\" is damaged: a block of it cannot be read.";
         DestroyPlayer(player);
         return nullptr;
     }

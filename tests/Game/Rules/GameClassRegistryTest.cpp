@@ -176,7 +176,7 @@ const RegisteredClass kGameClasses[] = {
         {"Item", "Actor", true},
         {"NpcWanderPoint", "Actor", true},
         {"PatrolPoint", "Actor", true},
-        {"PlayerSpawnPoint", "Actor", false},
+        {"PlayerSpawnPoint", "Actor", true},
         {"ProjectileBase", "Actor", true},
         {"Prop", "Actor", true},
         {"Proxy", "Actor", true},

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,31 +9,27 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Items/Inventory/HotSlotOption.h"
-#include "Engine/Graphics/GraphicsTexture.h"
 #include "Game/Items/Item.h"
 #include "Support/Game/BitmapItem.h"
 #include "Support/Game/CommandLogPlayer.h"
-#include "Support/Game/FightWorld.h"
+#include "Support/Game/ControlledHeroTest.h"
 #include "Support/Game/ScriptedPlayerSkill.h"
-#include "Support/NullGraphics.h"
-#include "Writers/DdsWriter.h"
 
 namespace GAME {
 
 // The hero in the fight world, driven by the player controller made from
 // its record, as the in-game interface drives it: clicks at world points on
 // what lies under the cursor.
-class PlayerControlTest : public FightWorldTest
+class PlayerControlTest : public ControlledHeroTest
 {
 protected:
-    static constexpr const char* kControllerRecord = "Records/Controllers/Player/PlayerController.dbr";
     static constexpr const char* kStubRecord = "Records/Controllers/Player/CharacterControllerStub.dbr";
     static constexpr const char* kLoggingHero = "Records/Creatures/LoggingHero.dbr";
     static constexpr const char* kPebble = "Records/Items/Pebble.dbr";
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(FightWorldTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(ControlledHeroTest::SetUp());
         controllerRecords.Controller(kControllerRecord, "ControllerPlayer", {{"controllerDeathDelay", 1.5f}});
         controllerRecords.Controller(kStubRecord, "ControllerCharacter");
         records.Record(kLoggingHero, {{"Class", std::string("CommandLogPlayer")},
@@ -43,17 +37,9 @@ protected:
                                       {"unloadedBoundingBoxExtents", 0.5f}});
         records.Record(kPebble, {{"Class", BitmapItem::RecordClass()}, {"unloadedBoundingBoxExtents", 0.25f}});
         // A pebble's picture: one cell of the hero's bags.
-        pebblePicture = std::make_unique<GraphicsTexture>(nullptr, "Textures/Pebble.dds", &pebbleGraphics.GetEngine());
-        const std::vector<uint8_t> bytes = WriteSolidDds(32, 32, 1, 2, 3, 255, false);
-        ASSERT_EQ(pebblePicture->Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess);
-        BitmapItem::DefaultPicture() = pebblePicture.get();
-        hero = DynamicCast<CommandLogPlayer>(Spawn(kLoggingHero, Vec3(10, 0, 10)));
-        ASSERT_NE(hero, nullptr);
-        Mount();
-        hero->SetIsControllingCharacter(true);
-        controller = ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId());
-        ASSERT_NE(controller, nullptr);
-        StepFrames(1, 16);
+        ASSERT_NO_FATAL_FAILURE(UseOneCellPicture("Textures/Pebble.dds", 1, 2, 3));
+        hero = DynamicCast<CommandLogPlayer>(SpawnControlledHero(kLoggingHero));
+        ASSERT_TRUE(hero != nullptr && controller != nullptr);
     }
 
     // A left click (or right, or held) at the point on the object.
@@ -98,16 +84,7 @@ protected:
         return item;
     }
 
-    void TearDown() override
-    {
-        BitmapItem::DefaultPicture() = nullptr;
-        FightWorldTest::TearDown();
-    }
-
     CommandLogPlayer* hero = nullptr;
-    ControllerPlayer* controller = nullptr;
-    NullGraphics pebbleGraphics;
-    std::unique_ptr<GraphicsTexture> pebblePicture;
 };
 
 } // namespace GAME
