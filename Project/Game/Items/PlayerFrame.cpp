@@ -75,9 +75,8 @@ void Player::UpdateSelf(int elapsedMs)
             world->AddFOWVisibility(GetCoords().GetOrigin(), 1);
     // The bar's active delays and its periodic check of what it still holds.
     hotSlotCtrl.Update(elapsedMs);
-    // The party may have changed sides since the last frame.
-    if (gGameEngine != nullptr && gGameEngine->GetPartyManager() != nullptr)
-        SetTeam(TeamManager::BuildTeam(2, gGameEngine->GetPartyManager()->GetPlayerFaction(GetObjectId())));
+    // The team is not rebuilt here from the party faction yet: a hero outside a party would make
+    // a team of its own, no longer friends with the pets and allies that take the player team.
     GetCharacterBio().SetAcceleratedLifeRegen(GetActionState() == Character_ActionStateFidget && !IsUnderAttack());
     // Tokens granted since the last frame are held now; each newly held one
     // is announced once.

@@ -198,11 +198,19 @@ TEST_F(CharacterMovementTest, MonstersTakeAttackSlotsThatPlayersNeverTake)
     EXPECT_NEAR((hero->GetMoveToPoint(987654, 0, At(6, 14)) - At(6, 14)).Length(), 0.0f, 0.02f);
     EXPECT_EQ(hero->GetMoveToPoint(hero->GetObjectId(), melee, At(6, 14)), hero->GetPathPosition());
 
-    // Things fixed in the world answer for themselves.
+    // Things fixed in the world answer for themselves: a point on the hero's side of the chest,
+    // its standing distance for the hero's extents away.
     auto* chest = DynamicCast<FixedItem>(ObjectManager::Get()->CreateObjectFromClassName("FixedItem"));
     ASSERT_NE(chest, nullptr);
     ASSERT_TRUE(world.AddEntity(chest, WorldCoords(region, Coords::FromOrigin(Vec3(3, 0, 15))), true));
-    EXPECT_EQ(hero->GetMoveToPoint(chest->GetObjectId(), melee, WorldVec3()), At(3, 15));
+    const WorldVec3 beside = hero->GetMoveToPoint(chest->GetObjectId(), melee, WorldVec3());
+    const Vec3 fromChest = beside - At(3, 15);
+    const Vec3 towardHero = At(4, 10) - At(3, 15);
+    EXPECT_NEAR(fromChest.Length(), chest->GetStandingDistance(hero->GetExtents()), 0.02f);
+    EXPECT_NEAR((fromChest.x * towardHero.z - fromChest.z * towardHero.x) / (fromChest.Length() * towardHero.Length()),
+                0.0f, 0.01f)
+        << "on the line to the hero";
+    EXPECT_GT(fromChest.x * towardHero.x + fromChest.z * towardHero.z, 0.0f) << "on the hero's side";
 }
 
 TEST_F(CharacterMovementTest, ARunAtATargetFollowsItWhenItMovesFarEnough)

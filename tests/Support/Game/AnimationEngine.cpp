@@ -16,6 +16,11 @@ AnimationEngine::AnimationEngine()
     Registry::SetFilePath(folder.Path("registry.txt"));
     std::filesystem::create_directories(folder.Path("data"));
     std::filesystem::create_directories(folder.Path("log"));
+    MakeEngine();
+}
+
+void AnimationEngine::MakeEngine()
+{
     engine = new Engine();
     gEngine = engine;
     engine->SetBaseUserPath(folder.Root().string());
@@ -37,8 +42,15 @@ AnimationEngine::~AnimationEngine()
 
 bool AnimationEngine::Start()
 {
-    if (!fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false))
+    if (started) {
+        delete engine;
+        if (gEngine == engine)
+            gEngine = nullptr;
+        MakeEngine();
+    } else if (!fileSystem.AddSource(FileSystem::PartitionBase, folder.Path("data"), nullptr, false, false, false)) {
         return false;
+    }
+    started = true;
     GraphicsEngineSettings graphics;
     graphics.deviceName = "Null";
     return engine->Initialize(nullptr, graphics, false, false, &fileSystem, "install");

@@ -23,7 +23,8 @@ public:
     AnimationEngine(const AnimationEngine&) = delete;
     AnimationEngine& operator=(const AnimationEngine&) = delete;
 
-    // False when the engine did not come up.
+    // False when the engine did not come up. A second start (a fixture set up again within
+    // one test) comes up on a fresh engine: an engine is initialised once.
     bool Start();
     // An animation file of `frames` frames at 30 per second, one root bone.
     void WriteAnimation(const std::string& name, int frames = 10);
@@ -33,9 +34,12 @@ public:
     Engine* Get() const { return engine; }
 
 private:
+    void MakeEngine();
+
     TempFolder folder;
     FileSystem fileSystem;
     Engine* engine = nullptr;
+    bool started = false;
 };
 
 } // namespace GAME

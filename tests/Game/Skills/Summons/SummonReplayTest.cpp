@@ -76,7 +76,7 @@ protected:
         const auto* character = ObjectManager::Get()->GetObject<Character>(id);
         if (character == nullptr)
             return {-1000, -1000};
-        const Vec3& at = character->GetCoords().GetOrigin().GetRegionPosition();
+        const Vec3 at = character->GetCoords().GetOrigin().GetRegionPosition();
         return {static_cast<int>(at.x * 100.0f), static_cast<int>(at.z * 100.0f)};
     }
 
