@@ -1,0 +1,80 @@
+#pragma once
+
+// The running program on the demo data, with what the satyr tests share: the frames they
+// step on a test clock, the satyr, and the entities of a record lying in the world.
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/EngineServices.h"
+#include "Engine/Platform/Registry.h"
+#include "Engine/World/World.h"
+#include "Game/Creatures/Monster.h"
+#include "ProgramFixture.h"
+
+namespace GAME {
+
+class DemoSatyrFixture : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        Registry::WriteString(kBaseGameKey, kInstallLocationValue, kDemo);
+        std::filesystem::current_path(kDemo);
+    }
+
+    void StartOnTestClock()
+    {
+        StartGame({}, [this](TestGame& program) { program.clock = &clock; });
+    }
+
+    // Frames of 100 ms each.
+    void Frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame) {
+            clock.Advance(100);
+            game->RunPass();
+        }
+    }
+
+    static Monster* FindSatyr()
+    {
+        Monster* satyr = nullptr;
+        for (Entity* entity : AllEntities())
+            if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
+                satyr = monster;
+        return satyr;
+    }
+
+    // The entities of that record in the world (record names compared without case or
+    // slash direction).
+    static std::vector<Entity*> EntitiesOf(const std::string& record)
+    {
+        const auto normal = [](std::string text) {
+            for (char& c : text)
+                c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+            return text;
+        };
+        std::vector<Entity*> found;
+        for (Entity* entity : AllEntities())
+            if (normal(entity->GetObjectName()) == normal(record))
+                found.push_back(entity);
+        return found;
+    }
+
+    FakeClock clock;
+    const std::string kDemo = std::string(BUILD_ROOT) + "/demo";
+
+private:
+    static std::vector<Entity*> AllEntities()
+    {
+        std::vector<Entity*> entities;
+        gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+        return entities;
+    }
+};
+
+} // namespace GAME
