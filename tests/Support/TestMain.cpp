@@ -16,6 +16,9 @@ int main(int argc, char** argv)
     // the loopback devices: they are not needed, and their threads are not
     // ours to check.
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // No window and no sound device, unless the caller asks for them.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // No datagram leaves this machine: a test that sends anywhere but 127.0.0.1 fails.
     GAME::InstallLoopbackOnlyNetwork();
     return RUN_ALL_TESTS();
