@@ -201,7 +201,7 @@ void ControllerMonsterSynergy::Search()
         return;
 
     const Candidate leader = members[centreIndex];
-    if (static_cast<int>(members.size()) >= 2 * teamSize) {
+    if (teamSize > 0 && static_cast<int>(members.size()) >= 2 * teamSize) {
         std::stable_sort(members.begin(), members.end(), [&](const Candidate& a, const Candidate& b) {
             return (a.position - leader.position).Length() < (b.position - leader.position).Length();
         });
