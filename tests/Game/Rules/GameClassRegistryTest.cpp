@@ -221,7 +221,7 @@ const RegisteredClass kGameClasses[] = {
         {"FixedItemQuestObject", "FixedItem", true},
         {"FixedItemShrine", "FixedItem", true},
         {"FixedItemTeleport", "FixedItem", true},
-        {"FixedItemRirodaPortal", "FixedItem", false},
+        {"FixedItemRirodaPortal", "FixedItem", true},
         {"FixedItemWell", "FixedItem", true},
         {"FixedItemDoor", "FixedItemDoorBase", true},
         {"FixedItemDoorSwapping", "FixedItemDoorBase", true},
