@@ -281,7 +281,7 @@ const RegisteredClass kGameClasses[] = {
         {"GridEntranceDynamic", "GridEntrance", false},
         {"GridExitOneWay", "GridEntrance", false},
         {"StrategicMovementBase", "Tile", true},
-        {"StrategicMovementMarker", "StrategicMovementBase", false},
+        {"StrategicMovementMarker", "StrategicMovementBase", true},
         {"StrategicMovementRespawnShrine", "StrategicMovementBase", true},
         {"StrategicMovementTeleportShrine", "StrategicMovementBase", true},
         {"Quest", "QuestDebugElement", true},
