@@ -66,7 +66,9 @@ TEST_F(QuestObjectTest, ItsLookFollowsTheLockAndOnlyALockedOneReportsUse)
     EXPECT_FALSE(altar->IsOfInterest());
     altar->RequestToUse(7);
     EXPECT_EQ(uses.users.size(), 1u) << "an unlocked one reports nothing";
-    altar->SetLock(true);
+    // A quest locks it through the rules.
+    rules->QuestCommandLockFixedItem(altar->GetObjectId(), true);
+    EXPECT_TRUE(altar->IsLocked());
     EXPECT_EQ(RecordingSoundPak::Played(),
               (std::vector<std::string>{kQuestObjectOpenSound, kQuestObjectClosedSound}));
 }
