@@ -37,8 +37,9 @@ FixedItemShrine::~FixedItemShrine()
             Detach(effect);
             objects->DestroyObjectEx(effect, __FILE__, __LINE__);
         }
-    // Not left behind: the shrine's own effect goes with it.
-    if (EffectEntity* effect = specialFx.GetEffect(); effect != nullptr) {
+    // Not left behind: the shrine's own effect goes with it. Looked up by id: when the
+    // shrine itself is being destroyed, its attachments are queued (and maybe gone) already.
+    if (auto* effect = objects->GetObject<EffectEntity>(specialFxId); effect != nullptr) {
         Detach(effect);
         objects->DestroyObjectEx(effect, __FILE__, __LINE__);
     }
@@ -60,8 +61,10 @@ void FixedItemShrine::Load(const LoadTable& table)
     activeOneShotEffect = table.GetValue("ActiveOneShotEffect", "");
     activeOneShotAttachment = table.GetValue("ActiveOneShotAttachment", "");
     activeMeshFx = table.GetValue("ActiveMeshFX", "");
-    if (specialFx.GetEffect() == nullptr)
+    if (specialFx.GetEffect() == nullptr) {
         specialFx.LoadFX(table.GetValue("activeEffectName", ""), this);
+        specialFxId = specialFx.GetEffect() != nullptr ? specialFx.GetEffect()->GetObjectId() : 0;
+    }
 }
 
 bool FixedItemShrine::PreLoad(int elapsedMs, bool force)

@@ -81,6 +81,7 @@ private:
     float animationSpeed = 1.0f;
     std::vector<uint32_t> attachedEffects;
     SpecialFX specialFx;
+    uint32_t specialFxId = 0;
     uint32_t toucher = 0;
 };
 

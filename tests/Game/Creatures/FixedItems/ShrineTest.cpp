@@ -7,6 +7,7 @@
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Render/Particles/EffectEntity.h"
 #include "Engine/World/MinimapGameNugget.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
@@ -37,6 +38,7 @@ protected:
         World::SetCurrent(&world);
         for (const char* phase : kShrinePhaseNames)
             records.Record(ShrineSound(phase), {Text("Class", "RecordingSoundPak")});
+        records.Record("Records/Fx/ShrineGlow.dbr", {Text("Class", "EffectEntity")});
         RecordingSoundPak::Played().clear();
     }
 
@@ -45,7 +47,8 @@ protected:
     {
         std::vector<GameRecordWriter::Field> fields{Text("Class", "FixedItemShrine"), {"shrineActiveTime", 1.0f},
                                                     {"shrineDormantTime", 2.0f}, {"shrineSampleTime", 0.5f},
-                                                    {"shrineRadius", 5.0f}, {"oneTimeUse", oneTimeUse}};
+                                                    {"shrineRadius", 5.0f}, {"oneTimeUse", oneTimeUse},
+                                                    Text("activeEffectName", "Records/Fx/ShrineGlow.dbr")};
         for (const char* phase : kShrinePhaseNames)
             fields.push_back({std::string(phase) + "Sound", ShrineSound(phase)});
         for (const std::string& phase : animated)
@@ -94,13 +97,17 @@ TEST_F(ShrineTest, ATouchRunsTheSixPhases)
     EXPECT_FALSE(shrine->IsOfInterest());
     shrine->Update(100);
     EXPECT_EQ(shrine->GetFixedItemState(), FixedItemState_IdleToActive) << "waits for End";
+    ASSERT_NE(shrine->GetSpecialFx().GetEffect(), nullptr);
+    EXPECT_FALSE(shrine->GetSpecialFx().GetEffect()->IsEmitting());
     End(*shrine);
     EXPECT_EQ(shrine->GetFixedItemState(), FixedItemState_Active);
+    EXPECT_TRUE(shrine->GetSpecialFx().GetEffect()->IsEmitting()) << "the special effect while active";
     for (int frame = 0; frame < 10; ++frame)
         shrine->Update(100);
     EXPECT_EQ(shrine->GetFixedItemState(), FixedItemState_ActiveToDormant);
     End(*shrine);
     EXPECT_EQ(shrine->GetFixedItemState(), FixedItemState_Dormant);
+    EXPECT_FALSE(shrine->GetSpecialFx().GetEffect()->IsEmitting());
     for (int frame = 0; frame < 20; ++frame)
         shrine->Update(100);
     // No dormant-to-idle animation: straight on to idle.
@@ -108,6 +115,10 @@ TEST_F(ShrineTest, ATouchRunsTheSixPhases)
     EXPECT_EQ(RecordingSoundPak::Played(),
               (std::vector<std::string>{ShrineSound("idleToActive"), ShrineSound("active"),
                                         ShrineSound("activeToDormant"), ShrineSound("dormant"), ShrineSound("idle")}));
+    // Destroyed with its attachments queued first, as a level unload does.
+    world.RemoveEntity(shrine);
+    ObjectManager::Get()->DestroyObjectEx(shrine, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
 }
 
 // Restored from a level state on the machine with the controller: a shrine saved active goes
