@@ -37,7 +37,7 @@ ControllerPlayerState* PlayerControllerStateOf(const ControllerPlayer& controlle
 // The respawn's loading phase has ended (or there was nothing to load).
 bool PlayerControllerRespawnReady(const GameActivity* activity)
 {
-    const auto* respawn = dynamic_cast<const RespawnActivityBase*>(activity);
+    const auto* respawn = dynamic_cast<const RespawnActivity*>(activity);
     if (respawn == nullptr)
         return true;
     const NetworkRegionLoaderBase* loader = respawn->GetLoader();

@@ -17,6 +17,7 @@
 #include "Engine/World/PathFinder.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/FixedItemControllers/FixedItemController.h"
+#include "Game/Creatures/FixedItems/FixedItemSkill.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/TeamManager.h"
@@ -68,6 +69,22 @@ FixedItem::~FixedItem()
     if (lockedSoundId != 0 && Singleton<ObjectManager>::HasInstantiated())
         if (SoundPak* sound = ObjectManager::Get()->GetObject<SoundPak>(lockedSoundId); sound != nullptr)
             ObjectManager::Get()->DestroyObjectEx(sound, __FILE__, __LINE__);
+    DestroySkill();
+}
+
+void FixedItem::DestroySkill()
+{
+    if (skillId != 0 && Singleton<ObjectManager>::HasInstantiated())
+        if (FixedItemSkill* skill = ObjectManager::Get()->GetObject<FixedItemSkill>(skillId); skill != nullptr)
+            ObjectManager::Get()->DestroyObjectEx(skill, __FILE__, __LINE__);
+    skillId = 0;
+}
+
+FixedItemSkill* FixedItem::GetSkill() const
+{
+    if (skillId == 0 || !Singleton<ObjectManager>::HasInstantiated())
+        return nullptr;
+    return ObjectManager::Get()->GetObject<FixedItemSkill>(skillId);
 }
 
 void FixedItem::OnAddToLevel(Level* level)
@@ -143,6 +160,15 @@ void FixedItem::Load(const LoadTable& table)
     if (!lockedSoundRecord.empty() && lockedSoundId == 0)
         if (SoundPak* sound = ObjectManager::Get()->CreateObjectFromFile<SoundPak>(lockedSoundRecord); sound != nullptr)
             lockedSoundId = sound->GetObjectId();
+    DestroySkill();
+    if (const std::string skillName = table.GetValue("skillName", ""); !skillName.empty()) {
+        Object* made = ObjectManager::Get()->CreateObjectFromFile(skillName);
+        if (auto* skill = DynamicCast<FixedItemSkill>(made); skill != nullptr) {
+            skill->AssignParent(this);
+            skillId = skill->GetObjectId();
+        } else if (made != nullptr)
+            ObjectManager::Get()->DestroyObjectEx(made, __FILE__, __LINE__);
+    }
 }
 
 bool FixedItem::PreLoad(int elapsedMs, bool force)
@@ -150,6 +176,8 @@ bool FixedItem::PreLoad(int elapsedMs, bool force)
     if (!Actor::PreLoad(elapsedMs, force))
         return false;
     animationSounds.PreLoad();
+    if (FixedItemSkill* skill = GetSkill(); skill != nullptr)
+        skill->PreLoad();
     return true;
 }
 
@@ -341,9 +369,22 @@ void FixedItem::UseOnTarget(uint32_t primary, const std::vector<uint32_t>& targe
     GiveBonusToTargets(targets);
 }
 
-void FixedItem::UseSkillOnTargets(uint32_t /*primary*/, const std::vector<uint32_t>& /*targets*/)
+void FixedItem::GetSkillTargets(uint32_t primary, std::vector<uint32_t>& targets)
 {
-    // Fixed items carry no skill yet: nothing fires.
+    if (FixedItemSkill* skill = GetSkill(); skill != nullptr)
+        skill->GetTargets(primary, targets);
+}
+
+void FixedItem::UseSkillOnTargets(uint32_t primary, const std::vector<uint32_t>& targets)
+{
+    if (FixedItemSkill* skill = GetSkill(); skill != nullptr)
+        skill->ProcessTargetResults(primary, targets);
+}
+
+void FixedItem::PlaySkillWarningFx()
+{
+    if (FixedItemSkill* skill = GetSkill(); skill != nullptr)
+        skill->PlayWarningFx();
 }
 
 void FixedItem::GiveBonusToTargets(const std::vector<uint32_t>& targets)

@@ -16,6 +16,7 @@ namespace GAME {
 
 class DynamicObstacle;
 class FixedItemController;
+class FixedItemSkill;
 
 // The states of every kind of fixed item; the values are saved, replicated
 // and sent in packets, so they never change.
@@ -142,6 +143,8 @@ public:
     // Whether the character may use it, and how much farther than arm's
     // length it can be used from; the kinds narrow both.
     virtual bool CanIUse(uint32_t /*characterId*/) const { return true; }
+    // Whether the cursor offers it: the kinds say when it has nothing to give.
+    virtual bool IsOfInterest() const { return true; }
     virtual float GetExtraReach() const { return 1.0f; }
     // The primary target met the item; every character among the targets
     // gets the item's bonus.
@@ -181,10 +184,13 @@ public:
     // The mesh's "SpawnPoint" when it has one, else the item's own place.
     WorldCoords GetLootDropCoords() const;
 
-    // The skill that a touch fires after the skill delay. Fixed item skills
-    // are a kind's: the base has none and gives no targets.
-    virtual bool HasSkill() const { return false; }
-    virtual void GetSkillTargets(uint32_t /*primary*/, std::vector<uint32_t>& /*targets*/) {}
+    // The skill of the record's "skillName" that a touch fires after the
+    // skill delay; none gives no targets.
+    virtual bool HasSkill() const { return GetSkill() != nullptr; }
+    virtual void GetSkillTargets(uint32_t primary, std::vector<uint32_t>& targets);
+    FixedItemSkill* GetSkill() const;
+    // A container or door opening, a shrine turning active: the skill warns.
+    void PlaySkillWarningFx();
     uint32_t GetSkillDelay() const { return skillDelayMs; }
     void SetProxyLevel(unsigned level) { proxyLevel = level; }
     unsigned GetProxyLevel() const { return proxyLevel; }
@@ -208,6 +214,8 @@ protected:
     void InstallController(std::unique_ptr<FixedItemController> made);
 
 private:
+    void DestroySkill();
+
     FixedItem_State currentState = FixedItemState_None;
     FixedItem_State pendingState = FixedItemState_None;
     bool locked = false;
@@ -226,8 +234,9 @@ private:
     unsigned proxyLevel = 0;
     std::string lockedTextTag;
     ItemReplicaInfo perPartyMemberDrop;
-    // The locked sound, held by object id: the object manager may go first.
+    // The locked sound and the skill, held by object id: the object manager may go first.
     uint32_t lockedSoundId = 0;
+    uint32_t skillId = 0;
     Team team;
 };
 

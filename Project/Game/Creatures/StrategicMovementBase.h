@@ -1,32 +1,111 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "Engine/Terrain/Tile.h"
+#include "Game/Characters/AnimationBase.h"
+#include "Game/Characters/AnimationSound.h"
+#include "Game/Creatures/FixedItems/FixedItemSound.h"
 
 namespace GAME {
 
-// The base of markers and shrines a character can use to move far; the world-object rules fill it.
+class DynamicObstacle;
+class Player;
+struct MinimapGameNugget;
+
+// The state of a strategic movement point; saved.
+enum StrategicMovementBaseState : uint32_t
+{
+    StrategicMovementState_None = 0,
+    StrategicMovementState_Editor = 1,
+    StrategicMovementState_Unqualified = 2,
+    StrategicMovementState_Dormant = 3,
+    StrategicMovementState_Active = 4,
+};
+
+// A place the local player discovers by walking near it and that then serves
+// travel: teleport shrines, respawn shrines, markers. Not replicated: every
+// machine places its points from its own level and shows what its own player
+// knows. Dormant until discovered (or selected), active afterwards; an active
+// point asks again four times a second whether it still is.
 class StrategicMovementBase : public Tile
 {
     GAME_DECLARE_CLASS(StrategicMovementBase)
 
 public:
-    StrategicMovementBase() = default;
+    static constexpr float kNormalSpeed = 1.0f;
+    static constexpr float kFastSpeed = 100.0f;
+    static constexpr int32_t kDormantSoundFadeMs = 10;
+    static constexpr int32_t kReevaluateMs = 250;
 
-    // A character uses the object; what it does comes with the world objects.
-    virtual void RequestToUse(uint32_t characterId) { lastUser = characterId; }
-    uint32_t GetLastUser() const { return lastUser; }
-    // Where the character stands to use it: the object's own place until the
-    // kinds choose better.
+    StrategicMovementBase();
+    ~StrategicMovementBase() override;
+
+    void Load(const LoadTable& table) override;
+    bool PreLoad(int elapsedMs, bool force) override;
+    void InitialUpdate() override;
+    void OnRemoveFromLevel(Level* level) override;
+    bool IsStatic() const override { return true; }
+    bool ShouldServerSpawn() const override { return false; }
+    bool ShouldSaveState() const override { return true; }
+    // After the actor's: the state as 32 bits; read back, it is shown at once.
+    void SaveState(BinaryWriter& writer) const override;
+    void RestoreState(BinaryReader& reader) override;
+    void AnimationCallback(int channel, const Name& event) override;
+
+    // Where the character stands to use it: the point's own place.
     virtual WorldVec3 GetMoveToPoint(uint32_t characterId);
-    // The characters the machine that owns the rules chose for the point
-    // (those a respawn shrine heals); nothing in the base.
+    virtual void RequestToUse(uint32_t /*characterId*/) {}
+    virtual bool IsOfInterest() const { return state != StrategicMovementState_Unqualified; }
+    // The characters the machine that owns the rules chose (those a respawn shrine heals).
     virtual void HandleTargets(const std::vector<uint32_t>& /*targets*/) {}
+    virtual void SetState(StrategicMovementBaseState next, bool instant);
+    // What the local player knows of the point; 0 without a local player.
+    virtual StrategicMovementBaseState DetermineStateFromPlayer() { return StrategicMovementState_None; }
+    // The local player came near: true when it discovered the point.
+    virtual bool InstallOnPlayerProximity(Player* /*player*/) { return false; }
+    virtual void RemoveAndDestroyAttachments();
+    // Whether the world's instance data holds the point (markers need not).
+    virtual bool QualifyMapData();
+    virtual void CreatePathObstacle();
+    virtual void RemovePathObstacle();
+
+    StrategicMovementBaseState GetState() const { return state; }
+    float GetBindDistance() const { return bindDistance; }
+    int32_t GetLightFadeInMs() const { return lightFadeInMs; }
+    // The attached light's object id, 0 when none.
+    uint32_t GetLightId() const { return lightId; }
+    bool AreSoundsSuppressed() const { return soundsSuppressed; }
+    std::size_t GetNumPathObstacles() const { return pathObstacles.size(); }
+
+protected:
+    void UpdateSelf(int elapsedMs) override;
+    // The local player's id and object; 0 and null while there is none.
+    static Player* LocalPlayer();
+    void AppendShrineMapNugget(std::vector<MinimapGameNugget>& nuggets, int32_t kind);
+    bool needsQualification = true;
 
 private:
-    uint32_t lastUser = 0;
+    float bindDistance = 0.0f;
+    AnimationSound animationSounds;
+    std::vector<std::string> soundRecords;
+    AnimationSingle dormantAnimation;
+    AnimationSingle activeAnimation;
+    FixedItemSound dormantSound;
+    FixedItemSound dormantToActiveSound;
+    FixedItemSound activeSound;
+    std::string lightRecord;
+    std::string lightAttachPoint;
+    int32_t lightFadeInMs = 1;
+    uint32_t lightId = 0;
+    int32_t lightFadeCountdown = 0;
+    int32_t reevaluateCountdown = kReevaluateMs;
+    StrategicMovementBaseState state = StrategicMovementState_None;
+    bool soundsSuppressed = false;
+    std::vector<std::unique_ptr<DynamicObstacle>> pathObstacles;
 };
 
 } // namespace GAME

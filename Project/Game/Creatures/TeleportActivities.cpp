@@ -1,102 +1,343 @@
 #include "Game/Creatures/TeleportActivities.h"
 
+#include <algorithm>
+
 #include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Math/Color.h"
+#include "Engine/Math/Rect.h"
+#include "Engine/Models/GraphicsMeshInstance.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Scene/PieOmatic.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/RegionWorld.h"
+#include "Game/Creatures/Effects/FxPak.h"
 #include "Game/Protocol/NetworkRegionLoaderBase.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
-TeleportActivityBase::~TeleportActivityBase()
+namespace {
+
+constexpr const char* kTeleportPieBackground = "InGameUI/UI_LoadingArt_01.tex";
+constexpr const char* kTeleportPieTexture = "InGameUI/UI_LoadingArt_Grey01.tex";
+
+// The region holding the point: in the engine's world, else in the current one.
+Region* TeleportRegionAt(const IntVec3& point)
+{
+    World* engineWorld = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    for (World* world : {engineWorld, World::GetCurrent()})
+        if (world != nullptr)
+            if (Region* region = world->GetRegionContainingPoint(point); region != nullptr)
+                return region;
+    return nullptr;
+}
+
+} // namespace
+
+TeleportActivity::TeleportActivity(Kind kind) : kind(kind)
+{
+    if (IsLocal())
+        pie = std::make_unique<PieOmatic>(kTeleportPieBackground, kTeleportPieTexture);
+}
+
+TeleportActivity::~TeleportActivity()
 {
     if (gGameEngine != nullptr) {
         gGameEngine->DestroyNetworkLoader(loader);
         if (mouseLocked)
             gGameEngine->UnlockMouse();
+        if (sleepHeld)
+            gGameEngine->DecrementNeedsSleepCounter();
     } else {
         delete loader;
     }
 }
 
-void TeleportActivityBase::Start(int x, int y, int z, uint32_t player)
+bool TeleportActivity::SetDestination(int x, int y, int z, uint32_t player)
 {
-    started = true;
     playerId = player;
     target = IntVec3(x, y, z);
-    World* world = gEngine != nullptr && gEngine->GetWorld() != nullptr ? gEngine->GetWorld() : World::GetCurrent();
-    Region* region = world != nullptr ? world->GetRegionContainingPoint(target) : nullptr;
-    if (region == nullptr || gGameEngine == nullptr)
-        return;
+    Region* region = TeleportRegionAt(target);
+    if (region == nullptr)
+        return false;
     const IntVec3& offset = region->GetOffsetFromWorld();
-    const Vec3 local(static_cast<float>(x - offset.x), static_cast<float>(y - offset.y),
-                     static_cast<float>(z - offset.z));
-    destination = WorldCoords(region);
-    destination.SetOrigin(WorldVec3(region, local));
-    if (LocksMouse()) {
+    destination = WorldVec3(region, Vec3(static_cast<float>(x - offset.x), static_cast<float>(y - offset.y),
+                                         static_cast<float>(z - offset.z)));
+    outgoingSound.Load(kOutgoingSound);
+    outgoingSound.Play3D(destination, false);
+    Start();
+    loader = CreateLoader();
+    return true;
+}
+
+void TeleportActivity::Start()
+{
+    started = true;
+    if (gGameEngine == nullptr)
+        return;
+    const int x = target.x, y = target.y, z = target.z;
+    switch (kind) {
+    case KindLocalServer:
+        gGameEngine->StoC_StartTeleportOutbound(playerId, x, y, z);
+        break;
+    case KindLocalClient:
+        gGameEngine->CtoS_StartTeleportOutbound(playerId, x, y, z);
+        if (Character* character = ObjectManager::Get()->GetObject<Character>(playerId); character != nullptr)
+            character->SetTeleporting(true);
+        break;
+    case KindNonLocalServer:
+        gGameEngine->ServerPropegateTeleport(playerId, x, y, z);
+        break;
+    case KindNonLocalClient:
+        break;
+    }
+    if (IsLocal()) {
+        gGameEngine->IncrementNeedsSleepCounter();
+        sleepHeld = true;
         gGameEngine->LockMouse();
         mouseLocked = true;
     }
-    Announce(x, y, z, player);
-    loader = MakeLoader(destination.GetOrigin(), player);
 }
 
-void TeleportActivityBase::Finish()
+NetworkRegionLoaderBase* TeleportActivity::CreateLoader()
 {
-    finished = true;
-    if (mouseLocked && gGameEngine != nullptr)
-        gGameEngine->UnlockMouse();
-    mouseLocked = false;
+    if (gGameEngine == nullptr)
+        return nullptr;
+    // The local kinds load here (a client's loader also waits for the
+    // server); the server loads for a client's player in step with it.
+    if (kind == KindLocalClient)
+        return gGameEngine->CreateNetworkLoader(playerId, destination);
+    return gGameEngine->CreateNetworkLoaderInbound(playerId, destination);
 }
 
-void TeleportActivityBase::Update(int milliseconds)
+void TeleportActivity::SetPhase(int32_t next)
 {
-    if (finished)
+    phase = next;
+    phaseClock = 0;
+}
+
+void TeleportActivity::Update(int milliseconds)
+{
+    if (phase == PhaseFinished)
         return;
-    if (!started || destination.GetRegion() == nullptr) {
-        Finish();
+    if (!started) {
+        SetPhase(PhaseFinished);
         return;
     }
-    if (loader != nullptr && !loader->IsDone()) {
+    phaseClock += std::max(milliseconds, 0);
+    if (loader != nullptr && playerId != 0)
         loader->Update(milliseconds);
-        if (!loader->IsDone())
-            return;
+    if (pie != nullptr)
+        pie->Update(milliseconds);
+    Character* character = ObjectManager::Get()->GetObject<Character>(playerId);
+    if (kind != KindNonLocalClient && character == nullptr && !removedFromWorld) {
+        SetPhase(PhaseFinished);
+        return;
     }
-    if (auto* character = ObjectManager::Get()->GetObject<Character>(playerId))
-        character->TeleportToLocation(destination);
-    Finish();
+    Step(character);
 }
 
-void TeleportLocalServerActivity::Announce(int x, int y, int z, uint32_t player)
+void TeleportActivity::Step(Character* character)
 {
-    gGameEngine->StoC_StartTeleportOutbound(player, x, y, z);
+    switch (phase) {
+    case PhaseDissolveOut:
+        if (character != nullptr) {
+            character->SetTeleporting(true);
+            character->SetInvincible(true);
+            Dissolve(*character, true);
+            SpawnTeleportEffect(*character);
+        }
+        SetPhase(PhaseFadeOut);
+        break;
+    case PhaseFadeOut:
+        if (phaseClock <= kDissolveMs)
+            break;
+        if (IsLocal()) {
+            SetTeleportMode(true);
+            SetRendering(false);
+            if (gEngine != nullptr && gEngine->GetGraphicsEngine() != nullptr)
+                gEngine->GetGraphicsEngine()->ReloadAllResources(false);
+            if (pie != nullptr)
+                pie->FadeIn();
+        } else if (kind == KindNonLocalServer) {
+            RemoveFromWorld(character);
+            SetTeleportMode(true);
+        }
+        SetPhase(PhaseLoading);
+        break;
+    case PhaseLoading:
+        if (!loaded) {
+            if (loader == nullptr || loader->IsDone()) {
+                // The loading screen lasts until the end of the pie's current second.
+                loaded = true;
+                phaseClock %= kMinimumLoadingMs;
+            }
+            break;
+        }
+        switch (kind) {
+        case KindLocalClient:
+            if (phaseClock < kMinimumLoadingMs)
+                break;
+            SetRendering(true);
+            if (character != nullptr)
+                Dissolve(*character, false);
+            SetPhase(PhaseDissolveIn);
+            PlaceCharacter(character);
+            SetTeleportMode(false);
+            if (pie != nullptr)
+                pie->FadeOut();
+            break;
+        case KindLocalServer:
+            SetTeleportMode(false);
+            if (phaseClock < kMinimumLoadingMs)
+                break;
+            PlaceCharacter(character);
+            SetRendering(true);
+            if (character != nullptr)
+                Dissolve(*character, false);
+            SetPhase(PhaseDissolveIn);
+            if (pie != nullptr)
+                pie->FadeOut();
+            break;
+        case KindNonLocalServer:
+            SetTeleportMode(false);
+            PlaceCharacter(character);
+            if (character != nullptr)
+                Dissolve(*character, false);
+            SetPhase(PhaseDissolveIn);
+            break;
+        case KindNonLocalClient:
+            PlaceCharacter(character);
+            if (character != nullptr)
+                Dissolve(*character, false);
+            SetPhase(PhaseDissolveIn);
+            break;
+        }
+        break;
+    case PhaseDissolveIn:
+        if (phaseClock <= kDissolveMs)
+            break;
+        if (character != nullptr)
+            character->SetInvincible(false);
+        if (kind == KindLocalServer || kind == KindNonLocalClient) {
+            if (character != nullptr)
+                character->SetTeleporting(false);
+            SetPhase(PhaseFinished);
+        } else
+            SetPhase(PhaseEnding);
+        break;
+    case PhaseEnding:
+        if (character != nullptr)
+            character->SetTeleporting(false);
+        SetPhase(PhaseFinished);
+        break;
+    default:
+        break;
+    }
 }
 
-NetworkRegionLoaderBase* TeleportLocalServerActivity::MakeLoader(const WorldVec3& target, uint32_t player)
+void TeleportActivity::PlaceCharacter(Character* character)
 {
-    return gGameEngine->CreateNetworkLoaderInbound(player, target);
+    if (character == nullptr || destination.GetRegion() == nullptr)
+        return;
+    if (kind == KindLocalServer) {
+        character->TeleportToLocation(WorldCoords::Translation(destination));
+        return;
+    }
+    WorldVec3 floor = destination;
+    floor.TranslateToFloor(Vec3());
+    const WorldCoords coords = WorldCoords::Translation(floor);
+    World* world = WorldOf(floor.GetRegion());
+    if (world == nullptr)
+        return;
+    if (character->IsInWorld())
+        world->SetCoords(character, coords);
+    else
+        world->AddEntity(character, coords, true);
+    character->ResetMovementManager();
+    removedFromWorld = false;
 }
 
-void TeleportLocalClientActivity::Announce(int x, int y, int z, uint32_t player)
+void TeleportActivity::RemoveFromWorld(Character* character)
 {
-    gGameEngine->CtoS_StartTeleportOutbound(player, x, y, z);
+    // The client's view is not held apart here: its entities follow it again once it is
+    // placed.
+    if (character != nullptr && character->IsInWorld())
+        if (World* world = WorldOf(character->GetRegion()); world != nullptr)
+            world->RemoveEntity(character);
+    removedFromWorld = true;
 }
 
-NetworkRegionLoaderBase* TeleportLocalClientActivity::MakeLoader(const WorldVec3& target, uint32_t player)
+void TeleportActivity::Dissolve(Character& character, bool out) const
 {
-    return gGameEngine->CreateNetworkLoader(player, target);
+    const float seconds = static_cast<float>(kDissolveMs) / 1000.0f;
+    const auto apply = [&](Actor& actor) {
+        if (GraphicsMeshInstance* mesh = actor.GetMeshInstance(); mesh != nullptr) {
+            if (out)
+                mesh->BeginDissolve(0, 0, 255, seconds, kDissolveTexture);
+            else
+                mesh->BeginUnDissolve(0, 0, 255, seconds, kDissolveTexture);
+        }
+    };
+    apply(character);
+    for (int index = 0; index < character.GetNumAttachedEntities(); ++index)
+        if (auto* attached = DynamicCast<Actor>(character.GetAttachedEntity(index));
+            attached != nullptr && attached->IsVisible())
+            apply(*attached);
 }
 
-void TeleportNonLocalServerActivity::Announce(int x, int y, int z, uint32_t player)
+void TeleportActivity::SpawnTeleportEffect(const Character& character) const
 {
-    gGameEngine->ServerPropegateTeleport(player, x, y, z);
+    Entity* effect = ObjectManager::Get()->CreateObjectFromFile<Entity>(kTeleportEffect);
+    if (effect == nullptr)
+        return;
+    if (auto* pak = DynamicCast<FxPak>(effect); pak != nullptr)
+        pak->SetPlayerId(playerId);
+    WorldCoords coords = character.GetCoords();
+    coords.ClearRotation();
+    World* world = WorldOf(coords.GetRegion());
+    if (world == nullptr || !world->AddEntity(effect, coords, true))
+        ObjectManager::Get()->DestroyObjectEx(effect, __FILE__, __LINE__);
 }
 
-NetworkRegionLoaderBase* TeleportNonLocalServerActivity::MakeLoader(const WorldVec3& target, uint32_t player)
+void TeleportActivity::SetTeleportMode(bool on) const
 {
-    return gGameEngine->CreateNetworkLoaderInbound(player, target);
+    if (gEngine != nullptr)
+        gEngine->SetTeleportMode(on);
+}
+
+void TeleportActivity::SetRendering(bool on) const
+{
+    if (gGameEngine != nullptr)
+        gGameEngine->SetRenderingEnabled(on, RenderingDisableTeleport);
+}
+
+void TeleportActivity::Render(GraphicsCanvas& canvas)
+{
+    if (!IsLocal())
+        return;
+    const Character* character = ObjectManager::Get()->GetObject<Character>(playerId);
+    if (character == nullptr || !character->IsControllingCharacter())
+        return;
+    const float x = std::clamp(static_cast<float>(phaseClock) / static_cast<float>(kDissolveMs), 0.0f, 1.0f);
+    float alpha = 0.0f;
+    if (phase == PhaseFadeOut)
+        alpha = x;
+    else if (phase == PhaseLoading)
+        alpha = 1.0f;
+    else if (phase == PhaseDissolveIn)
+        alpha = 1.0f - x;
+    const float width = static_cast<float>(canvas.GetWidth());
+    const float height = static_cast<float>(canvas.GetHeight());
+    if (alpha > 0.0f)
+        canvas.RenderRect(Rect(0.0f, 0.0f, width, height), Color(0.0f, 0.0f, 0.0f, alpha));
+    if (pie != nullptr)
+        pie->Render(canvas, Vec2(width - 100.0f, height - 100.0f));
 }
 
 } // namespace GAME

@@ -1,89 +1,136 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Engine/Math/IntVec3.h"
-#include "Engine/World/WorldCoords.h"
+#include "Engine/World/WorldVec3.h"
 #include "Game/Characters/GameActivity.h"
+#include "Game/Creatures/FixedItems/FixedItemSound.h"
 
 namespace GAME {
 
+class Character;
 class NetworkRegionLoaderBase;
+class PieOmatic;
 
-// Moves a player to a point of the world given in whole world units: finds
-// the region holding it, tells the other machines as its kind must, has the
-// regions around it loaded where its kind needs them, then places the
-// player there. The kinds for this machine's own player lock the mouse
-// while they run.
-class TeleportActivityBase : public GameActivity
+// Moves a player to a far point of the world in timed phases: it dissolves
+// out (2500 ms; the local kinds fade the screen to black), waits while the
+// regions around the destination load (at least until the end of the
+// loading pie's current second, and 1000 ms at least), is placed, and
+// dissolves back in. One kind per role of the machine; the kinds for this
+// machine's own player lock the mouse and hold the needs-sleep count while
+// they exist.
+class TeleportActivity : public GameActivity
 {
 public:
-    ~TeleportActivityBase() override;
+    enum Phase : int32_t
+    {
+        PhaseDissolveOut = 0,
+        PhaseFadeOut = 1,
+        PhaseLoading = 2,
+        PhaseDissolveIn = 3,
+        PhaseEnding = 4,
+        PhaseFinished = 5,
+    };
+    static constexpr int32_t kDissolveMs = 2500;
+    static constexpr int32_t kMinimumLoadingMs = 1000;
+    static constexpr const char* kDissolveTexture = "System/Textures/Cloud.tex";
+    static constexpr const char* kTeleportEffect = "Records/Effects/Default/343_Teleport_FXPak.dbr";
+    static constexpr const char* kOutgoingSound = "Sounds/Soundpak/Player/PlayerTeleportOutgoing.dbr";
 
-    // A point in no region starts nothing: the activity just finishes.
-    void Start(int x, int y, int z, uint32_t player);
+    ~TeleportActivity() override;
 
+    // Stores the player and the point; a point in no region starts nothing and
+    // answers false. Else the outgoing sound, the kind's start and its loader.
+    bool SetDestination(int x, int y, int z, uint32_t player);
     void Update(int milliseconds) override;
-    void Render(GraphicsCanvas& /*canvas*/) override {}
-    bool IsFinished() const override { return finished; }
+    // The local kinds, for this machine's controlled character: the screen's
+    // black cover and the loading pie.
+    void Render(GraphicsCanvas& canvas) override;
+    bool IsFinished() const override { return phase == PhaseFinished; }
 
     // The point asked for, in whole world units.
     const IntVec3& GetTarget() const { return target; }
-    const WorldCoords& GetDestination() const { return destination; }
+    const WorldVec3& GetDestination() const { return destination; }
     const NetworkRegionLoaderBase* GetLoader() const { return loader; }
+    int32_t GetPhase() const { return phase; }
+    int32_t GetPhaseClock() const { return phaseClock; }
+    bool IsLoaded() const { return loaded; }
+    uint32_t GetPlayerId() const { return playerId; }
 
 protected:
-    TeleportActivityBase() = default;
-    // Tells the other machines; the base tells nobody.
-    virtual void Announce(int /*x*/, int /*y*/, int /*z*/, uint32_t /*player*/) {}
-    // Null when this kind waits for no loading.
-    virtual NetworkRegionLoaderBase* MakeLoader(const WorldVec3& target, uint32_t player) = 0;
-    virtual bool LocksMouse() const { return false; }
+    enum Kind
+    {
+        KindLocalServer,
+        KindLocalClient,
+        KindNonLocalServer,
+        KindNonLocalClient,
+    };
+    explicit TeleportActivity(Kind kind);
+
+    // The kind's loader, initialised for the destination; null for none.
+    virtual NetworkRegionLoaderBase* CreateLoader();
+    bool IsLocal() const { return kind == KindLocalServer || kind == KindLocalClient; }
 
 private:
-    void Finish();
+    void Start();
+    void SetPhase(int32_t next);
+    void Step(Character* character);
+    void PlaceCharacter(Character* character);
+    void RemoveFromWorld(Character* character);
+    void Dissolve(Character& character, bool out) const;
+    void SpawnTeleportEffect(const Character& character) const;
+    void SetTeleportMode(bool on) const;
+    void SetRendering(bool on) const;
 
-    IntVec3 target;
-    WorldCoords destination;
+    Kind kind;
+    int32_t phase = PhaseDissolveOut;
+    int32_t phaseClock = 0;
     uint32_t playerId = 0;
+    IntVec3 target;
+    WorldVec3 destination;
     NetworkRegionLoaderBase* loader = nullptr;
+    bool loaded = false;
     bool started = false;
-    bool finished = false;
+    bool sleepHeld = false;
     bool mouseLocked = false;
+    bool removedFromWorld = false;
+    FixedItemSound outgoingSound;
+    std::unique_ptr<PieOmatic> pie;
 };
 
 // The main player on the server or in single-player play; tells the clients.
-class TeleportLocalServerActivity : public TeleportActivityBase
+class TeleportLocalServerActivity : public TeleportActivity
 {
-protected:
-    void Announce(int x, int y, int z, uint32_t player) override;
-    NetworkRegionLoaderBase* MakeLoader(const WorldVec3& target, uint32_t player) override;
-    bool LocksMouse() const override { return true; }
+public:
+    TeleportLocalServerActivity() : TeleportActivity(KindLocalServer) {}
 };
 
 // The main player on a client; asks the server to carry it out there too.
-class TeleportLocalClientActivity : public TeleportActivityBase
+class TeleportLocalClientActivity : public TeleportActivity
 {
-protected:
-    void Announce(int x, int y, int z, uint32_t player) override;
-    NetworkRegionLoaderBase* MakeLoader(const WorldVec3& target, uint32_t player) override;
-    bool LocksMouse() const override { return true; }
+public:
+    TeleportLocalClientActivity() : TeleportActivity(KindLocalClient) {}
 };
 
-// Another player, on the server: tells the other clients and waits for the
-// player's own machine to have loaded.
-class TeleportNonLocalServerActivity : public TeleportActivityBase
+// A client's player, on the server: tells the other clients, takes the
+// player out of the world while both machines load and puts it back at the
+// destination.
+class TeleportNonLocalServerActivity : public TeleportActivity
 {
-protected:
-    void Announce(int x, int y, int z, uint32_t player) override;
-    NetworkRegionLoaderBase* MakeLoader(const WorldVec3& target, uint32_t player) override;
+public:
+    TeleportNonLocalServerActivity() : TeleportActivity(KindNonLocalServer) {}
 };
 
-// Another player, on a client: moved at once.
-class TeleportNonLocalClientActivity : public TeleportActivityBase
+// Another player, on a client: seen to dissolve, pause and reappear.
+class TeleportNonLocalClientActivity : public TeleportActivity
 {
+public:
+    TeleportNonLocalClientActivity() : TeleportActivity(KindNonLocalClient) {}
+
 protected:
-    NetworkRegionLoaderBase* MakeLoader(const WorldVec3& /*target*/, uint32_t /*player*/) override { return nullptr; }
+    NetworkRegionLoaderBase* CreateLoader() override { return nullptr; }
 };
 
 } // namespace GAME

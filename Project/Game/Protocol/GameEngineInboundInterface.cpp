@@ -11,6 +11,7 @@
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Creatures/FixedItem.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/TradeManager.h"
@@ -417,9 +418,11 @@ void GameEngineInboundInterface::QuestCommandUseSkill(uint32_t /*character*/, st
     // Applied by the rules that receive it, which have not come yet.
 }
 
-void GameEngineInboundInterface::QuestCommandLockFixedItem(uint32_t /*objectId*/, bool /*locked*/)
+void GameEngineInboundInterface::QuestCommandLockFixedItem(uint32_t objectId, bool locked)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    // The kinds whose look follows the lock show it.
+    if (FixedItem* item = ObjectManager::Get()->GetObject<FixedItem>(objectId); item != nullptr)
+        item->SetLock(locked);
 }
 
 void GameEngineInboundInterface::QuestCommandOpenDynGridEntrance(uint32_t /*objectId*/, bool /*open*/)

@@ -189,24 +189,27 @@ void GameEngine::SendFixedItemGravestones()
 
 uint32_t GameEngine::StartRespawnForLocalPlayer(const WorldVec3& target)
 {
-    RespawnActivityBase* activity = nullptr;
+    // A target in no region could never be loaded: refused before anything starts.
+    if (target.GetRegion() == nullptr)
+        return 0;
+    RespawnActivity* activity = nullptr;
     if (IsServerOrSingle()) {
         activity = new RespawnLocalServerActivity();
     } else {
         activity = new RespawnLocalClientActivity();
         CtoS_InitiateServerRespawnLoaderOutbound(target);
     }
-    activity->Start(target, GetPlayerId());
+    activity->SetTarget(target, GetPlayerId());
     ActivityManager::Get().FastInstallActivity(activity);
     return activity->GetId();
 }
 
 void GameEngine::CtoS_StartServerRespawnInbound(uint32_t player, const WorldVec3& target)
 {
-    if (!IsServerOrSingle())
+    if (!IsServerOrSingle() || target.GetRegion() == nullptr)
         return;
     auto* activity = new RespawnNonLocalServerActivity();
-    activity->Start(target, player);
+    activity->SetTarget(target, player);
     ActivityManager::Get().InstallActivity(activity);
 }
 
@@ -214,14 +217,19 @@ void GameEngine::InstallTeleportActivity(uint32_t player, int x, int y, int z)
 {
     const bool mainPlayer = player == GetPlayerId();
     const bool authority = IsServerOrSingle();
-    TeleportActivityBase* activity = nullptr;
+    TeleportActivity* activity = nullptr;
     if (mainPlayer)
-        activity = authority ? static_cast<TeleportActivityBase*>(new TeleportLocalServerActivity())
+        activity = authority ? static_cast<TeleportActivity*>(new TeleportLocalServerActivity())
                              : new TeleportLocalClientActivity();
     else
-        activity = authority ? static_cast<TeleportActivityBase*>(new TeleportNonLocalServerActivity())
+        activity = authority ? static_cast<TeleportActivity*>(new TeleportNonLocalServerActivity())
                              : new TeleportNonLocalClientActivity();
-    activity->Start(x, y, z, player);
+    // A point in no region is refused before the activity is installed: nothing locks the
+    // mouse, holds the needs-sleep count or waits for a loader that never loads.
+    if (!activity->SetDestination(x, y, z, player)) {
+        delete activity;
+        return;
+    }
     ActivityManager::Get().InstallActivity(activity);
 }
 

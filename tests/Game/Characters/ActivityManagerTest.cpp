@@ -136,14 +136,16 @@ class TeleportConfirmActivityTest : public ActivityManagerTest
 protected:
     void SetUp() override
     {
-        World::SetCurrent(nullptr);
         region = build.Loaded("there", IntVec3(1000, -20, 300));
+        // A teleport to a point in no region is refused: the travel's world is the current one.
+        World::SetCurrent(&world);
         SetEngineCallTrace(&Record);
         calls.clear();
     }
     void TearDown() override
     {
         SetEngineCallTrace(nullptr);
+        World::SetCurrent(nullptr);
         ActivityManagerTest::TearDown();
         Jukebox::Destroy();
         world.Unload();
@@ -188,7 +190,7 @@ TEST_F(TeleportConfirmActivityTest, YesEndsTheEventMusicAndTeleportsToTheWholeUn
     EXPECT_EQ(calls, std::vector<std::string>{"Jukebox::EndEventMusic"});
     const auto& pending = ActivityManager::Get().GetPendingActivities();
     ASSERT_EQ(pending.size(), 1u);
-    const auto* teleport = dynamic_cast<const TeleportActivityBase*>(pending.front());
+    const auto* teleport = dynamic_cast<const TeleportActivity*>(pending.front());
     ASSERT_NE(teleport, nullptr);
     EXPECT_EQ(teleport->GetTarget(), IntVec3(1010, -20, 296)) << "truncated toward zero";
 }

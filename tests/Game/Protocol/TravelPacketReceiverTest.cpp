@@ -16,6 +16,7 @@
 #include "Game/Protocol/TravelPacketReceiver.h"
 #include "Game/Protocol/TravelPackets.h"
 #include "Game/Rules/GameEngine.h"
+#include "Support/WorldBuilder.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
 #include "Support/RecordingConnectionManager.h"
@@ -65,6 +66,16 @@ protected:
         DestroyAllObjects();
         EngineFixture::TearDown();
     }
+
+    // A teleport or respawn goes only to a point inside a region: the world gets one around
+    // x = 200, and the respawn packet a target in it.
+    Region* Vale()
+    {
+        if (vale == nullptr)
+            vale = WorldBuilder(*engine->GetWorld()).Loaded("vale", IntVec3(200, 0, 0));
+        return vale;
+    }
+    Region* vale = nullptr;
 
     void BeServer()
     {
@@ -150,6 +161,8 @@ TEST_F(TravelPacketReceiverTest, TheServerActsOnlyForThePlayersOfTheSendingHost)
     StartTeleportPacket teleport;
     teleport.x = 210.0f;
     StartServerRespawnPacket respawn;
+    ASSERT_NE(Vale(), nullptr);
+    respawn.location = WorldVec3(Vale(), Vec3(1, 0, 1));
     CreateItemTeleportPacket portal;
     portal.objectId = 0x10000900;
     CreateGravestonePacket grave;
@@ -310,8 +323,10 @@ TEST_F(TravelPacketReceiverTest, APeersPetBonusNeedsAPetBonusRecordAndItsOwnPlay
 
 TEST_F(TravelPacketReceiverTest, AClientTakesThemFromTheServerAlone)
 {
+    ASSERT_NE(Vale(), nullptr);
     StartTeleportPacket teleport;
     teleport.playerId = kHost2Player;
+    teleport.x = 210.0f;
     EXPECT_FALSE(Deliver(teleport, 0)) << "a single player receives nothing";
     BeClient();
     EXPECT_FALSE(Deliver(teleport, 2));

@@ -293,8 +293,9 @@ TEST_F(GameEnginePortalsTest, ATeleportMovesThePlayerIntoTheRegionOfTheTarget)
     Player* player = MakeMainPlayer(Vec3(0, 0, 0));
     ASSERT_NE(player, nullptr);
     rules->InitiatePlayerTeleport(212, 0, -7);
-    rules->InitiatePlayerTeleport(5000, 0, 0); // in no region: just finishes
-    for (int frame = 0; frame < 20 && ActivityManager::Get().GetNumActivities() + ActivityManager::Get().GetPendingActivities().size() > 0; ++frame)
+    rules->InitiatePlayerTeleport(5000, 0, 0); // in no region: refused
+    // Dissolve, fade, loading and dissolve back take a little over six seconds.
+    for (int frame = 0; frame < 200 && ActivityManager::Get().GetNumActivities() + ActivityManager::Get().GetPendingActivities().size() > 0; ++frame)
         ActivityManager::Get().Update(50);
     EXPECT_EQ(ActivityManager::Get().GetNumActivities(), 0u);
     const WorldCoords coords = player->GetCoords();

@@ -27,6 +27,7 @@
 #include "Main/App/UIConsole.h"
 #include "Main/Hud/InGameUI.h"
 #include "ProgramFixture.h"
+#include "Support/WorldBuilder.h"
 #include "Support/Game/GameEngineTestPeer.h"
 #include "Support/Game/RecordingInboundInterface.h"
 
@@ -147,8 +148,14 @@ TEST_F(ConsoleHandlerTest, TheHudIsShownOrHiddenOnlyInGame)
 TEST_F(ConsoleHandlerTest, TeleportTakesThreeWholeNumbers)
 {
     StartGame();
+    // Teleports go only to points inside a region.
+    WorldBuilder build(*gEngine->GetWorld());
+    ASSERT_NE(build.Loaded("near", IntVec3(0, 0, 0)), nullptr);
+    ASSERT_NE(build.Loaded("far", IntVec3(0, 0, 300)), nullptr);
     const auto& pending = ActivityManager::Get().GetPendingActivities();
     const size_t before = pending.size();
+    Run("game.Teleport 5000 0 5000");
+    EXPECT_EQ(pending.size(), before) << "in no region: refused";
     Run("game.Teleport 1 2");
     EXPECT_EQ(pending.size(), before);
     EXPECT_EQ(Output(), std::vector<std::string>{"^rError: Incorrect arguments to command 'game.Teleport'"});
@@ -157,7 +164,7 @@ TEST_F(ConsoleHandlerTest, TeleportTakesThreeWholeNumbers)
     ASSERT_EQ(pending.size(), before + 2);
     std::vector<IntVec3> targets;
     for (size_t i = before; i < pending.size(); ++i) {
-        const auto* teleport = dynamic_cast<const TeleportActivityBase*>(pending[i]);
+        const auto* teleport = dynamic_cast<const TeleportActivity*>(pending[i]);
         ASSERT_NE(teleport, nullptr);
         targets.push_back(teleport->GetTarget());
     }
