@@ -15,6 +15,10 @@
 #include "Game/Skills/Area/Skill_DropProjectileTelekinesis.h"
 #include "Game/Skills/ProjectileInfo.h"
 #include "Game/Skills/Projectiles/CerberusGeyserMarker.h"
+#include "Game/Characters/CharConfigCommand.h"
+#include "Game/Protocol/PlayerManagerClient.h"
+#include "Game/Rules/TeamManager.h"
+#include "Support/Game/CommandLogTurret.h"
 #include "Support/Game/ScopedSeeds.h"
 #include "../Launchers/LauncherWorld.h"
 
@@ -239,6 +243,63 @@ TEST_F(AreaSkillsTest, CerberusFiresWholeGroupsHitsWhoeverIsInTheBoxAndReusesIts
         }
     }
     EXPECT_TRUE(sawGroup1 && sawGroup2);
+}
+
+TEST_F(AreaSkillsTest, TurretFireControlAimsTheChosenTurretsAtTheLocalPlayersTargetPoint)
+{
+    const struct
+    {
+        const char* name;
+        SkillRecords::Fields fields;
+        std::vector<size_t> fired;
+    } cases[] = {
+        {"nearest two at the player", {{"numToFire", 2}, {"findClosest", true}, {"targetPlayer", true}}, {0, 1}},
+        {"all ahead", {{"numToFire", -1}}, {0, 1, 2}},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c)
+        WriteSkill("Records/Skills/Turrets" + std::to_string(c) + ".dbr", "Skill_TurretFireControl", cases[c].fields);
+    records.Record("Records/Creatures/Turret.dbr", {Text("Class", "CommandLogTurret"), {"characterLife", 50.0f},
+                                                    {"unloadedBoundingBoxExtents", 0.5f}});
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    ASSERT_NE(rules->GetPlayerManagerClient(), nullptr);
+    rules->GetPlayerManagerClient()->SetMainPlayer(hero->GetObjectId());
+    // Three of the caster's team within 20 (nearest first), one beyond, and a foe turret.
+    std::vector<CommandLogTurret*> turrets;
+    for (const Vec3& at : {Vec3(7.0f, 0.0f, 5.0f), Vec3(5.0f, 0.0f, 10.0f), Vec3(16.0f, 0.0f, 16.0f),
+                           Vec3(5.0f, 0.0f, 29.0f), Vec3(3.0f, 0.0f, 5.0f)}) {
+        auto* turret = Place<CommandLogTurret>("Records/Creatures/Turret.dbr", at);
+        ASSERT_NE(turret, nullptr);
+        turret->SetTeam(turrets.size() < 4 ? hero->GetTeam() : TeamManager::DefaultMonsterTeam());
+        turrets.push_back(turret);
+    }
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(cases[c].name);
+        for (CommandLogTurret* turret : turrets)
+            turret->commands.clear();
+        Skill* skill = Learn("Records/Skills/Turrets" + std::to_string(c) + ".dbr");
+        ASSERT_NE(skill, nullptr);
+        Cast(*skill, 0, At(8.0f, 9.0f));
+        for (size_t t = 0; t < turrets.size(); ++t) {
+            SCOPED_TRACE(t);
+            const auto orders = turrets[t]->Commands<ActivateSkillConfigCmd>();
+            const bool fires = std::find(cases[c].fired.begin(), cases[c].fired.end(), t) != cases[c].fired.end();
+            ASSERT_EQ(orders.size(), fires ? 1u : 0u);
+            if (!fires)
+                continue;
+            EXPECT_EQ(orders[0]->callbackPoint, "RightHandHit");
+            EXPECT_EQ(orders[0]->skillNumber, 0u);
+            if (c == 0) {
+                EXPECT_EQ(orders[0]->targetId, hero->GetObjectId());
+                const Vec3 aim = hero->GetAttachedCoords(Name::Create("Target")).GetOrigin().GetRegionPosition();
+                EXPECT_NEAR((orders[0]->targetPoint.GetRegionPosition() - aim).Length(), 0.0f, 1e-4f);
+            } else {
+                EXPECT_EQ(orders[0]->targetId, 0u);
+                const WorldCoords& at = turrets[t]->GetCoords();
+                const Vec3 ahead = at.GetOrigin().GetRegionPosition() + at.GetZAxis() * 5.0f;
+                EXPECT_NEAR((orders[0]->targetPoint.GetRegionPosition() - ahead).Length(), 0.0f, 1e-4f);
+            }
+        }
+    }
 }
 
 } // namespace
