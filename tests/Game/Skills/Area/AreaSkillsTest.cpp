@@ -29,7 +29,6 @@ constexpr const char* kAreaSkill = "Records/Skills/Area.dbr";
 constexpr const char* kPool = "Records/Projectiles/Pool.dbr";
 constexpr const char* kRockA = "Records/Projectiles/RockA.dbr";
 constexpr const char* kRockB = "Records/Projectiles/RockB.dbr";
-constexpr const char* kGeyser = "Records/Markers/Geyser.dbr";
 constexpr const char* kDropZone = "Records/Markers/DropZone.dbr";
 
 class AreaSkillsTest : public LauncherWorldTest
