@@ -278,9 +278,7 @@ void ControllerNpcStateQuestMove::OnBegin()
 
 void ControllerNpcStateQuestMove::OnEnd()
 {
-    ending = true;
     PlayAnimation(AnimationSet_TypeAttackIdle, Name(), 1.0f, false, 0);
-    ending = false;
     if (Npc* npc = GetCharacter(); npc != nullptr)
         npc->Enqueue(new QuestMoveCompletedConfigCmd(GetController()->GetCurrentQuestMoveTag(), npc->GetObjectId()));
 }

@@ -138,17 +138,9 @@ public:
     void OnBegin() override;
     void OnUpdate(int) override {}
     void OnEnd() override;
-    // The path cut short by the closing animation of OnEnd is no arrival.
-    void EndOfPathReached() override
-    {
-        if (!ending)
-            Enter("Idle");
-    }
+    void EndOfPathReached() override { Enter("Idle"); }
     // A move under the tag already running goes on undisturbed.
     void QuestCommandMove(const std::string& tag, uint32_t targetId, const WorldVec3& point) override;
-
-private:
-    bool ending = false;
 };
 
 class ControllerNpcStateQuestWalk : public ControllerNpcStateBase

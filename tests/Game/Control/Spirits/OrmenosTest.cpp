@@ -17,7 +17,9 @@
 #include "Game/Skills/Launchers/Skill_AttackTelekinesis.h"
 #include "Game/Skills/Projectiles/ProjectileTelekinesis.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/Items/EquipManager.h"
 #include "Support/Game/MonsterStateScene.h"
+#include "Support/Game/TypedWeapon.h"
 
 namespace GAME {
 namespace {
@@ -133,6 +135,41 @@ TEST_F(OrmenosTest, TheSickleExplodesOnceAndARestoredBossIsWithoutItWithoutASeco
         EXPECT_EQ(reader.IsValid(), cut == 0) << "a short block is a damaged level state";
         EXPECT_EQ(restored->IsSickleExploded(), cut == 0);
         EXPECT_EQ(Count(kBlast), 1) << "no second explosion";
+    }
+}
+
+TEST_F(OrmenosTest, TheSickleIsTakenFromTheRightHandElseTheLeft)
+{
+    records.Record("Records/Items/Sickle.dbr", {{"Class", TypedWeapon::RecordClass()}, {"testWeaponType", 3}});
+    const struct
+    {
+        const char* name;
+        bool right;
+        bool left;
+        bool rightGoes;
+    } cases[] = {{"both hands", true, true, true}, {"left only", false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ormenos* boss = Boss(Vec3(8.0f, 0.0f, 8.0f));
+        ASSERT_NE(boss, nullptr);
+        Mount();
+        uint32_t held[2] = {0, 0};
+        for (int hand = 0; hand < 2; ++hand) {
+            if (!(hand == 0 ? c.right : c.left))
+                continue;
+            Object* sickle = ObjectManager::Get()->CreateObjectFromFile("Records/Items/Sickle.dbr");
+            ASSERT_NE(sickle, nullptr);
+            held[hand] = sickle->GetObjectId();
+            boss->AttachItemAction(held[hand], hand == 0 ? EquipLocations_RightHand : EquipLocations_LeftHand);
+        }
+        const EquipManager& equipment = boss->GetCombatManager().GetEquipManager();
+        ASSERT_EQ(equipment.GetItemId(EquipLocations_LeftHand), held[1]);
+        boss->UnequipAndExplodeSickle(false);
+        EXPECT_EQ(Count(kBlast), 0) << "no explosion asked";
+        EXPECT_EQ(equipment.GetItemId(EquipLocations_RightHand), 0u);
+        EXPECT_EQ(equipment.GetItemId(EquipLocations_LeftHand), c.rightGoes ? held[1] : 0u);
+        TearDown();
+        SetUp();
     }
 }
 
