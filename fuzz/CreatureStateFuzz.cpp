@@ -1,6 +1,7 @@
 // A creature's saved and replicated states: the first byte picks the form,
 // the rest is a monster's level-state record or its replication message (a
-// packet header and payload), or after 0xFF a proxy's level state. A read
+// packet header and payload), after 0xFF a proxy's level state, after 0xFE
+// or 0xFD a monster's record with Ormenos's or a spirit host's flag. A read
 // that fails leaves nothing to apply; one that succeeds writes the same
 // bytes again, and they read back alike.
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "FuzzSupport.h"
+#include "Game/Control/Spirits/CreatureFlagBlock.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/MonsterRecordStates.h"
 #include "Game/Creatures/Proxies/ProxyLevelState.h"
@@ -114,6 +116,29 @@ void ProxyStates(const uint8_t* data, size_t size)
     FUZZ_CHECK(flagsCopy == flags && ambushCopy == ambush);
 }
 
+// A monster's level state followed by the one flag Ormenos (sickle gone)
+// and a spirit host (risen) add: a block cut short fails the read.
+void FlaggedMonsterState(const uint8_t* data, size_t size)
+{
+    BinaryReader reader(data, static_cast<uint32_t>(size));
+    MonsterLevelState state;
+    bool flag = false;
+    if (!state.Read(reader) || !ReadCreatureFlag(reader, flag)) {
+        FUZZ_CHECK(!reader.IsValid());
+        return;
+    }
+    BinaryWriter writer(64u);
+    state.Write(writer);
+    WriteCreatureFlag(writer, flag);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    FUZZ_CHECK(bytes.size() <= size);
+    BinaryReader again(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    MonsterLevelState copy;
+    bool flagCopy = !flag;
+    FUZZ_CHECK(copy.Read(again) && ReadCreatureFlag(again, flagCopy) && again.GetRemaining() == 0);
+    FUZZ_CHECK(copy == state && flagCopy == flag);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -122,6 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (data[0] == 0xFF) {
         ProxyStates(data + 1, size - 1);
+        return 0;
+    }
+    // 0xFE Ormenos, 0xFD a spirit host.
+    if (data[0] == 0xFE || data[0] == 0xFD) {
+        FlaggedMonsterState(data + 1, size - 1);
         return 0;
     }
     if (data[0] % 4 == 2) {

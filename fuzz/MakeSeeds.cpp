@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Audio/DayNightCycle.h"
@@ -50,6 +51,7 @@
 #include "Engine/Text/TextParser.h"
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Control/Spirits/CreatureFlagBlock.h"
 #include "Game/Creatures/MonsterRecordStates.h"
 #include "Game/Creatures/Proxies/ProxyLevelState.h"
 #include "Game/Characters/Team.h"
@@ -1405,6 +1407,12 @@ void CreatureStates()
     BinaryWriter level(64u);
     state.Write(level);
     Seed("CreatureStateFuzz", "level", Prefixed({0}, level.GetBytes()));
+    for (const auto& [form, name] : {std::pair<uint8_t, const char*>{0xFE, "ormenos"}, {0xFD, "spirit-host"}}) {
+        BinaryWriter flagged(64u);
+        state.Write(flagged);
+        WriteCreatureFlag(flagged, true);
+        Seed("CreatureStateFuzz", name, Prefixed({form}, flagged.GetBytes()));
+    }
 
     FixedItemLevelState fixedItem;
     fixedItem.state = 2;
