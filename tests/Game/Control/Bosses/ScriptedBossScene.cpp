@@ -4,15 +4,15 @@
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Control/Monster/ControllerMonster.h"
 #include "Game/Items/PlayStats.h"
-#include "Game/Rules/TeamManager.h"
 
 namespace GAME {
 
 void ScriptedBossSceneTest::TearDown()
 {
-    MonsterStateSceneTest::TearDown();
+    // The jukebox's sessions are objects: they go before every object does.
     if (Jukebox::HasInstantiated())
         Jukebox::Destroy();
+    MonsterStateSceneTest::TearDown();
 }
 
 Monster* ScriptedBossSceneTest::SpawnBoss(const std::string& monsterClass, const std::string& controllerClass,
@@ -32,12 +32,11 @@ Monster* ScriptedBossSceneTest::SpawnBoss(const std::string& monsterClass, const
     monster.insert(monster.end(), monsterFields.begin(), monsterFields.end());
     records.Record(monsterPath, monster);
     Mount();
-    // On the monsters' team before the controller's first frame, which may
-    // choose another.
+    // A monster is on the monsters' team unless its controller chose
+    // another as it came into the world.
     auto* made = DynamicCast<Monster>(PlaceCharacter(monsterPath, at));
     if (made == nullptr)
         return nullptr;
-    made->SetTeam(TeamManager::DefaultMonsterTeam());
     for (AnimationSet_Type type : {AnimationSet_TypeRun, AnimationSet_TypeWalk, AnimationSet_TypeAttackIdle})
         AddAnimation(*made, type);
     Frame(1);
