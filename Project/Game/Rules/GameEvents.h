@@ -5,6 +5,7 @@
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Math/Color.h"
+#include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldVec3.h"
 
 namespace GAME {
@@ -174,6 +175,18 @@ struct GameEvent_GotToken : GameEvent
 
     uint32_t playerId = 0;
     std::string tokenName;
+};
+
+// Game event 42: a script point tells the scripted character it names where
+// its step of that index lies.
+constexpr uint32_t kScriptPointEventId = 42;
+struct GameEvent_ScriptPoint : GameEvent
+{
+    GameEvent_ScriptPoint() : GameEvent(kScriptPointEventId) {}
+
+    std::string objectName;
+    int index = 0;
+    WorldCoords coords;
 };
 
 } // namespace GAME

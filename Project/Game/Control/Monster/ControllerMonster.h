@@ -288,6 +288,15 @@ public:
     int GetRandomRepositionChance() const { return randomRepositionChance; }
     // The chance, as a fraction, of leading a moving target at a difficulty.
     float GetLeadChance(int difficulty) const;
+    // Tuning a boss swaps at run time (the Graeae's eye).
+    void SetFleeChance(int chance) { fleeChance = chance; }
+    void SetDodgeChance(int chance) { dodgeChance = chance; }
+    void SetLeadChance(int difficulty, float chance)
+    {
+        if (difficulty >= 0 && difficulty < 3)
+            leadChance[static_cast<size_t>(difficulty)] = chance;
+    }
+    void SetRandomRepositionChance(int chance) { randomRepositionChance = chance; }
     bool IgnoreSleepingEnemies() const { return ignoreSleepingEnemies; }
     int GetRandomEmoteChance() const { return randomEmoteChance; }
     int GetRandomEmoteMinTime() const { return randomEmoteMinTime; }
