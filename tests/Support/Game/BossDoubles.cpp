@@ -10,3 +10,21 @@ std::string SickleMonster::RecordClass()
 }
 
 } // namespace GAME
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(StartNotingSkill, SkillActivated)
+
+std::string StartNotingSkill::RecordClass()
+{
+    return "StartNotingSkill";
+}
+
+bool StartNotingSkill::StartAction(Character& /*character*/, uint32_t targetId, const WorldVec3& /*targetPosition*/,
+                                   uint32_t /*seed*/, const TargetLeadingData& /*leading*/)
+{
+    starts.push_back(targetId);
+    return true;
+}
+
+} // namespace GAME

@@ -23,3 +23,23 @@ public:
 };
 
 } // namespace GAME
+
+#include "Game/Skills/SkillActivated.h"
+
+namespace GAME {
+
+// An activated skill that notes the target of every start and starts at once.
+class StartNotingSkill : public SkillActivated
+{
+    GAME_DECLARE_CLASS(StartNotingSkill)
+
+public:
+    static std::string RecordClass();
+
+    bool StartAction(Character& character, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+                     const TargetLeadingData& leading) override;
+
+    std::vector<uint32_t> starts;
+};
+
+} // namespace GAME
