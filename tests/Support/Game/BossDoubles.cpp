@@ -28,3 +28,14 @@ bool StartNotingSkill::StartAction(Character& /*character*/, uint32_t targetId, 
 }
 
 } // namespace GAME
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(CommandLogRirodaChained, RirodaChained)
+
+std::string CommandLogRirodaChained::RecordClass()
+{
+    return "CommandLogRirodaChained";
+}
+
+} // namespace GAME

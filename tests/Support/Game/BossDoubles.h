@@ -43,3 +43,19 @@ public:
 };
 
 } // namespace GAME
+
+#include "Game/Control/Bosses/RirodaChained.h"
+#include "Support/Game/CommandLog.h"
+
+namespace GAME {
+
+// A chained Riroda that keeps the configuration commands enqueued on it.
+class CommandLogRirodaChained : public CommandLog<RirodaChained>
+{
+    GAME_DECLARE_CLASS(CommandLogRirodaChained)
+
+public:
+    static std::string RecordClass();
+};
+
+} // namespace GAME
