@@ -1,7 +1,8 @@
 // A creature's saved and replicated states: the first byte picks the form,
 // the rest is a monster's level-state record or its replication message (a
-// packet header and payload), or after 0xFF a proxy's level state. A read
-// that fails leaves nothing to apply; one that succeeds writes the same
+// packet header and payload), after 0xFF a proxy's level state, or after
+// 0xFE Megalesios's flags. A read that fails leaves nothing to apply; one
+// that succeeds writes the same
 // bytes again, and they read back alike.
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "FuzzSupport.h"
+#include "Game/Control/Bosses/Megalesios.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/MonsterRecordStates.h"
 #include "Game/Creatures/Proxies/ProxyLevelState.h"
@@ -114,12 +116,34 @@ void ProxyStates(const uint8_t* data, size_t size)
     FUZZ_CHECK(flagsCopy == flags && ambushCopy == ambush);
 }
 
+// Megalesios's two flags after the monster's block: a short block fails
+// the read; one that succeeds writes the same flags back.
+void MegalesiosStates(const uint8_t* data, size_t size)
+{
+    BinaryReader reader(data, static_cast<uint32_t>(size));
+    MegalesiosLevelState flags;
+    if (!flags.Read(reader)) {
+        FUZZ_CHECK(!reader.IsValid() && size < 8);
+        return;
+    }
+    BinaryWriter writer(16u);
+    flags.Write(writer);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    BinaryReader again(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    MegalesiosLevelState copy;
+    FUZZ_CHECK(copy.Read(again) && copy == flags && again.GetRemaining() == 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 1 << 16)
         return 0;
+    if (data[0] == 0xFE) {
+        MegalesiosStates(data + 1, size - 1);
+        return 0;
+    }
     if (data[0] == 0xFF) {
         ProxyStates(data + 1, size - 1);
         return 0;

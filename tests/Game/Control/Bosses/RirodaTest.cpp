@@ -203,6 +203,22 @@ TEST_F(RirodaTest, ADestroyedStatueEndsOnlyItsOwnGodsPhase)
     EXPECT_EQ(controller->GetSpecialAttackSkillId(0), SkillId(kThunder));
 }
 
+// A statue gone before the pursuit begins leaves nothing to run to: the
+// hatred of it is forgotten and he idles.
+TEST_F(RirodaTest, PursuingAStatueThatIsGoneIdles)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    RirodaStatue* statue = Statue(kStatueRecord, Vec3(16, 0, 10));
+    ASSERT_NE(statue, nullptr);
+    const uint32_t gone = statue->GetObjectId();
+    controller->SetMostHatedEnemy(gone);
+    world.RemoveEntity(statue);
+    ObjectManager::Get()->DestroyObjectEx(statue, __FILE__, __LINE__);
+    Enter(*riroda, "PursueStatue", gone, 0, SkillId(kDemeterTransfer));
+    EXPECT_EQ(StateOf(*riroda), "Idle");
+    EXPECT_NE(controller->GetMostHatedEnemy(), gone);
+}
+
 // The final form's death leaves its vortex, unlocks the portal out of the
 // arena (no other teleport) and installs the end-game wait of the timer
 // record, 4000 ms without it.
