@@ -5,7 +5,7 @@
 #include "Engine/Math/Rand15.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectLookup.h"
-#include "Game/Control/Bosses/BossRandom.h"
+#include "Game/Control/Bosses/BossTimerRandom.h"
 #include "Game/Control/Bosses/Megalesios.h"
 #include "Game/Control/Monster/ControllerMonsterStateIdle.h"
 #include "Game/Control/Monster/ControllerMonsterStateStartup.h"
@@ -145,7 +145,7 @@ void ControllerMegalesiosStateAttackConduit::OnUpdate(int ms)
     strikeCountdown -= ms;
     if (strikeCountdown >= 0)
         return;
-    strikeCountdown = static_cast<int>(BossRandomFloat(1000.0f, 5000.0f));
+    strikeCountdown = static_cast<int>(BossTimerRandomFloat(1000.0f, 5000.0f));
     UseSkill(conduit, target->GetCoords().GetOrigin(), GetController()->GetSpecialAttackSkillId(0),
              static_cast<uint32_t>(Rand15()), TargetLeadingData());
 }

@@ -6,7 +6,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectLookup.h"
 #include "Game/Characters/CharConfigCommand.h"
-#include "Game/Control/Bosses/BossRandom.h"
+#include "Game/Control/Bosses/BossTimerRandom.h"
 #include "Game/Creatures/Riroda.h"
 #include "Game/Skills/Beams/BeamQueries.h"
 
@@ -36,7 +36,7 @@ void ControllerRiroda::InitialUpdate()
 {
     ControllerMonster::InitialUpdate();
     timeWithoutGodSkills = static_cast<int>(
-        BossRandomFloat(static_cast<float>(minTimeWithoutGodSkills), static_cast<float>(maxTimeWithoutGodSkills)));
+        BossTimerRandomFloat(static_cast<float>(minTimeWithoutGodSkills), static_cast<float>(maxTimeWithoutGodSkills)));
     timeWithGodSkills = -1;
     for (int slot = 0; slot < kSpecialAttackCount; ++slot)
         if (const SpecialAttackSkill* own = GetSpecialAttackSkillInfo(slot); own != nullptr)
@@ -63,7 +63,7 @@ void ControllerRiroda::UpdateGodSkillCycle(int ms)
         timeWithoutGodSkills -= ms;
         if (timeWithoutGodSkills < 0 && ChooseStatue())
             timeWithGodSkills = static_cast<int>(
-                BossRandomFloat(static_cast<float>(minTimeWithGodSkills), static_cast<float>(maxTimeWithGodSkills)));
+                BossTimerRandomFloat(static_cast<float>(minTimeWithGodSkills), static_cast<float>(maxTimeWithGodSkills)));
         return;
     }
     if (timeWithGodSkills < 0)
@@ -73,7 +73,7 @@ void ControllerRiroda::UpdateGodSkillCycle(int ms)
         return;
     GiveBackGodSkills();
     timeWithoutGodSkills = static_cast<int>(
-        BossRandomFloat(static_cast<float>(minTimeWithoutGodSkills), static_cast<float>(maxTimeWithoutGodSkills)));
+        BossTimerRandomFloat(static_cast<float>(minTimeWithoutGodSkills), static_cast<float>(maxTimeWithoutGodSkills)));
     if (Character* riroda = GetCharacter(); riroda != nullptr)
         riroda->Enqueue(new DisableRirodaSkillEffectsConfigCmd(riroda->GetObjectId()));
 }

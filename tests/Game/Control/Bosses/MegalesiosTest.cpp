@@ -13,10 +13,10 @@
 namespace GAME {
 namespace {
 
-constexpr const char* kMegalesiosRecord = "Records/Creatures/Megalesios.dbr";
-constexpr const char* kConduitRecord = "Records/Creatures/Conduit.dbr";
-constexpr const char* kBurstsSkill = "Records/Skills/Bursts.dbr";
-constexpr const char* kStrikeSkill = "Records/Skills/Strike.dbr";
+constexpr const char* kMegalesiosFightMegalesiosRecord = "Records/Creatures/Megalesios.dbr";
+constexpr const char* kMegalesiosFightConduitRecord = "Records/Creatures/Conduit.dbr";
+constexpr const char* kMegalesiosFightBurstsSkill = "Records/Skills/Bursts.dbr";
+constexpr const char* kMegalesiosFightStrikeSkill = "Records/Skills/Strike.dbr";
 
 class MegalesiosTest : public MonsterStateSceneTest
 {
@@ -24,18 +24,18 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(MonsterStateSceneTest::SetUp());
-        for (const char* skill : {kBurstsSkill, kStrikeSkill})
+        for (const char* skill : {kMegalesiosFightBurstsSkill, kMegalesiosFightStrikeSkill})
             records.Record(skill, {{"Class", StartNotingSkill::RecordClass()}, {"skillMaxLevel", 1}});
         controllerRecords.Controller("Records/Controllers/Monster/Megalesios.dbr", "ControllerMegalesios",
                                      {{"ViewDistance", 10.0f}});
         controllerRecords.Controller("Records/Controllers/Monster/Conduit.dbr", "ControllerMegalesiosConduit");
-        records.Record(kMegalesiosRecord,
+        records.Record(kMegalesiosFightMegalesiosRecord,
                        {Text("Class", "Megalesios"), {"characterLife", 50.0f}, {"unloadedBoundingBoxExtents", 0.5f},
                         Text("controller", "Records/Controllers/Monster/Megalesios.dbr"),
-                        Text("skillName1", kBurstsSkill), Text("skillName2", kStrikeSkill), {"skillLevel1", 1},
+                        Text("skillName1", kMegalesiosFightBurstsSkill), Text("skillName2", kMegalesiosFightStrikeSkill), {"skillLevel1", 1},
                         {"skillLevel2", 1},
-                        Text("specialAttack5SkillName", kBurstsSkill), Text("specialAttackSkillName", kStrikeSkill)});
-        records.Record(kConduitRecord,
+                        Text("specialAttack5SkillName", kMegalesiosFightBurstsSkill), Text("specialAttackSkillName", kMegalesiosFightStrikeSkill)});
+        records.Record(kMegalesiosFightConduitRecord,
                        {Text("Class", "MegalesiosConduit"), {"characterLife", 50.0f},
                         {"unloadedBoundingBoxExtents", 0.5f},
                         Text("controller", "Records/Controllers/Monster/Conduit.dbr")});
@@ -47,16 +47,16 @@ protected:
     {
         Mount();
         if (restored != nullptr) {
-            boss = ObjectManager::Get()->CreateObjectFromFile<Megalesios>(kMegalesiosRecord);
+            boss = ObjectManager::Get()->CreateObjectFromFile<Megalesios>(kMegalesiosFightMegalesiosRecord);
             ASSERT_NE(boss, nullptr);
             BinaryReader reader(restored->data(), static_cast<uint32_t>(restored->size()));
             boss->RestoreState(reader);
             ASSERT_TRUE(world.AddEntity(boss, WorldCoords(region, Coords::FromOrigin(Vec3(10, 0, 10))), true));
             Frame(1);
         } else {
-            boss = DynamicCast<Megalesios>(Spawn(kMegalesiosRecord, Vec3(10, 0, 10)));
+            boss = DynamicCast<Megalesios>(Spawn(kMegalesiosFightMegalesiosRecord, Vec3(10, 0, 10)));
         }
-        conduit = DynamicCast<MegalesiosConduit>(Spawn(kConduitRecord, Vec3(15, 0, 10)));
+        conduit = DynamicCast<MegalesiosConduit>(Spawn(kMegalesiosFightConduitRecord, Vec3(15, 0, 10)));
         ASSERT_TRUE(boss && conduit);
         boss->SetTeam(TeamManager::DefaultMonsterTeam());
         StepFrames(2, 50);
@@ -88,8 +88,8 @@ TEST_F(MegalesiosTest, TheQuestStartsTheBurstsThenTheConduitIsStruckUntilItsDeat
     EXPECT_TRUE(boss->IsInvincible());
     EXPECT_EQ(conduit->GetTeam(), TeamManager::DefaultPlayerTeam());
     EXPECT_FALSE(conduit->CausesAnger());
-    StartNotingSkill* bursts = SkillOf(kBurstsSkill);
-    StartNotingSkill* strike = SkillOf(kStrikeSkill);
+    StartNotingSkill* bursts = SkillOf(kMegalesiosFightBurstsSkill);
+    StartNotingSkill* strike = SkillOf(kMegalesiosFightStrikeSkill);
     ASSERT_TRUE(bursts && strike);
 
     QuestUseSkill();
@@ -118,7 +118,7 @@ TEST_F(MegalesiosTest, TheQuestStartsTheBurstsThenTheConduitIsStruckUntilItsDeat
 TEST_F(MegalesiosTest, ABurstSkillNotReadyIsUsedOnceItIs)
 {
     ASSERT_NO_FATAL_FAILURE(Begin());
-    StartNotingSkill* bursts = SkillOf(kBurstsSkill);
+    StartNotingSkill* bursts = SkillOf(kMegalesiosFightBurstsSkill);
     ASSERT_NE(bursts, nullptr);
     bursts->ReplaceCooldownTime(300.0f);
     bursts->SetAvailability(*boss, false, false);
@@ -155,7 +155,7 @@ TEST_F(MegalesiosTest, TheLevelStateKeepsBothFlagsAndARestoredBossResumesByThem)
         ASSERT_NO_FATAL_FAILURE(TearDown());
         ASSERT_NO_FATAL_FAILURE(SetUp());
         Mount();
-        auto* saved = ObjectManager::Get()->CreateObjectFromFile<Megalesios>(kMegalesiosRecord);
+        auto* saved = ObjectManager::Get()->CreateObjectFromFile<Megalesios>(kMegalesiosFightMegalesiosRecord);
         ASSERT_NE(saved, nullptr);
         saved->SetBurstsLaunched(c.bursts);
         saved->SetConduitDestroyed(c.conduitGone);
@@ -166,7 +166,7 @@ TEST_F(MegalesiosTest, TheLevelStateKeepsBothFlagsAndARestoredBossResumesByThem)
         if (c.cut) {
             bytes.resize(bytes.size() - 1);
             BinaryReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
-            auto* probe = ObjectManager::Get()->CreateObjectFromFile<Megalesios>(kMegalesiosRecord);
+            auto* probe = ObjectManager::Get()->CreateObjectFromFile<Megalesios>(kMegalesiosFightMegalesiosRecord);
             ASSERT_NE(probe, nullptr);
             probe->RestoreState(reader);
             EXPECT_FALSE(reader.IsValid()) << "the load sees a damaged block";

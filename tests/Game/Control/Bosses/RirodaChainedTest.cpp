@@ -14,10 +14,10 @@
 namespace GAME {
 namespace {
 
-constexpr const char* kChainedRecord = "Records/Creatures/ChainedRiroda.dbr";
-constexpr const char* kChainsRecord = "Records/Creatures/RirodaChains.dbr";
-constexpr const char* kChainedFx = "Records/Effects/ChainFx.dbr";
-constexpr const char* kPortalRecord = "Records/Objects/Portal.dbr";
+constexpr const char* kChainedSceneChainedRecord = "Records/Creatures/ChainedRiroda.dbr";
+constexpr const char* kChainedSceneChainsRecord = "Records/Creatures/RirodaChains.dbr";
+constexpr const char* kChainedSceneChainedFx = "Records/Effects/ChainFx.dbr";
+constexpr const char* kChainedScenePortalRecord = "Records/Objects/Portal.dbr";
 
 class RirodaChainedTest : public MonsterStateSceneTest
 {
@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(MonsterStateSceneTest::SetUp());
-        records.Record(kChainedFx, {Text("Class", "EffectEntity")});
-        records.Record(kPortalRecord, {Text("Class", "FixedItemTeleport")});
+        records.Record(kChainedSceneChainedFx, {Text("Class", "EffectEntity")});
+        records.Record(kChainedScenePortalRecord, {Text("Class", "FixedItemTeleport")});
         controllerRecords.Controller("Records/Controllers/Monster/Chained.dbr", "ControllerRirodaChained");
     }
 
@@ -34,15 +34,15 @@ protected:
     // portal effect, after his first frames.
     void Begin(const std::string& chainsClass, const std::string& burst)
     {
-        records.Record(kChainsRecord, {{"Class", chainsClass}, {"burstFX", burst}, Text("dissolveEffect", kChainedFx),
+        records.Record(kChainedSceneChainsRecord, {{"Class", chainsClass}, {"burstFX", burst}, Text("dissolveEffect", kChainedSceneChainedFx),
                                        {"dissolveTime", 2.0f}, {"dissolveColorR", 10}});
-        records.Record(kChainedRecord,
+        records.Record(kChainedSceneChainedRecord,
                        {{"Class", CommandLogRirodaChained::RecordClass()}, {"characterLife", 50.0f},
-                        {"unloadedBoundingBoxExtents", 0.5f}, Text("chains", kChainsRecord),
-                        Text("dissolveEffect", kChainedFx),
+                        {"unloadedBoundingBoxExtents", 0.5f}, Text("chains", kChainedSceneChainsRecord),
+                        Text("dissolveEffect", kChainedSceneChainedFx),
                         Text("controller", "Records/Controllers/Monster/Chained.dbr")});
         Mount();
-        riroda = DynamicCast<CommandLogRirodaChained>(Spawn(kChainedRecord, Vec3(10, 0, 10)));
+        riroda = DynamicCast<CommandLogRirodaChained>(Spawn(kChainedSceneChainedRecord, Vec3(10, 0, 10)));
         ASSERT_NE(riroda, nullptr);
         StepFrames(2, 50);
         ASSERT_NE(ControllerOf(*riroda), nullptr);
@@ -50,7 +50,7 @@ protected:
 
     FixedItemTeleport* Portal(const Vec3& at)
     {
-        auto* portal = ObjectManager::Get()->CreateObjectFromFile<FixedItemTeleport>(kPortalRecord);
+        auto* portal = ObjectManager::Get()->CreateObjectFromFile<FixedItemTeleport>(kChainedScenePortalRecord);
         if (portal == nullptr || !world.AddEntity(portal, WorldCoords(region, Coords::FromOrigin(at)), true))
             return nullptr;
         portal->SetLock(true);
@@ -81,7 +81,7 @@ protected:
 // him and dissolve him.
 TEST_F(RirodaChainedTest, TheSceneBreaksTheChainsWalksToThePortalAndDissolvesIntoIt)
 {
-    ASSERT_NO_FATAL_FAILURE(Begin("RirodaChains", kChainedFx));
+    ASSERT_NO_FATAL_FAILURE(Begin("RirodaChains", kChainedSceneChainedFx));
     FixedItemTeleport* near = Portal(Vec3(14, 0, 10));
     FixedItemTeleport* far = Portal(Vec3(10, 0, 55));
     ASSERT_TRUE(near && far);
@@ -140,7 +140,7 @@ TEST_F(RirodaChainedTest, ChainsOfAnotherClassOrWithoutBurstsBreakAccordingly)
         bool chains;
         int effects;
     };
-    const Case cases[] = {{"Actor", kChainedFx, false, 0}, {"RirodaChains", "", true, 1}};
+    const Case cases[] = {{"Actor", kChainedSceneChainedFx, false, 0}, {"RirodaChains", "", true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chainsClass);
         ASSERT_NO_FATAL_FAILURE(TearDown());

@@ -16,17 +16,17 @@
 namespace GAME {
 namespace {
 
-constexpr const char* kRirodaRecord = "Records/Creatures/Riroda.dbr";
-constexpr const char* kRiroda2Record = "Records/Creatures/Riroda2.dbr";
-constexpr const char* kStatueRecord = "Records/Creatures/DemeterStatue.dbr";
-constexpr const char* kZeusStatueRecord = "Records/Creatures/ZeusStatue.dbr";
-constexpr const char* kThunder = "Records/Skills/Thunder.dbr";
-constexpr const char* kHarvest = "Records/Skills/Harvest.dbr";
-constexpr const char* kZeusTransfer = "Records/Skills/ZeusTransfer.dbr";
-constexpr const char* kDemeterTransfer = "Records/Skills/DemeterTransfer.dbr";
-constexpr const char* kGodGlow = "Records/Effects/GodGlow.dbr";
-constexpr const char* kVortex = "Records/Effects/Vortex.dbr";
-constexpr const char* kBurstSound = "Records/Sounds/StatueBurst.dbr";
+constexpr const char* kRirodaFightRirodaRecord = "Records/Creatures/Riroda.dbr";
+constexpr const char* kRirodaFightRiroda2Record = "Records/Creatures/Riroda2.dbr";
+constexpr const char* kRirodaFightStatueRecord = "Records/Creatures/DemeterStatue.dbr";
+constexpr const char* kRirodaFightZeusStatueRecord = "Records/Creatures/ZeusStatue.dbr";
+constexpr const char* kRirodaFightThunder = "Records/Skills/Thunder.dbr";
+constexpr const char* kRirodaFightHarvest = "Records/Skills/Harvest.dbr";
+constexpr const char* kRirodaFightZeusTransfer = "Records/Skills/ZeusTransfer.dbr";
+constexpr const char* kRirodaFightDemeterTransfer = "Records/Skills/DemeterTransfer.dbr";
+constexpr const char* kRirodaFightGodGlow = "Records/Effects/GodGlow.dbr";
+constexpr const char* kRirodaFightVortex = "Records/Effects/Vortex.dbr";
+constexpr const char* kRirodaFightBurstSound = "Records/Sounds/StatueBurst.dbr";
 
 class RirodaTest : public MonsterStateSceneTest
 {
@@ -34,35 +34,35 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(MonsterStateSceneTest::SetUp());
-        for (const char* skill : {kThunder, kHarvest, kZeusTransfer, kDemeterTransfer})
+        for (const char* skill : {kRirodaFightThunder, kRirodaFightHarvest, kRirodaFightZeusTransfer, kRirodaFightDemeterTransfer})
             records.Record(skill, {{"Class", StartNotingSkill::RecordClass()}, {"skillMaxLevel", 1}});
-        records.Record(kGodGlow, {Text("Class", "CharFxPak")});
-        records.Record(kVortex, {Text("Class", "EffectEntity")});
-        records.Record(kBurstSound, {Text("Class", "RecordingSoundPak")});
+        records.Record(kRirodaFightGodGlow, {Text("Class", "CharFxPak")});
+        records.Record(kRirodaFightVortex, {Text("Class", "EffectEntity")});
+        records.Record(kRirodaFightBurstSound, {Text("Class", "RecordingSoundPak")});
         controllerRecords.Controller("Records/Controllers/Monster/Riroda.dbr", "ControllerRiroda",
                                      {{"ViewDistance", 30.0f},
                                       {"MinTimeWithoutGodSkills", 1000},
                                       {"MaxTimeWithoutGodSkills", 1000},
                                       {"MinTimeWithGodSkills", 2000},
                                       {"MaxTimeWithGodSkills", 2000}});
-        records.Record(kRirodaRecord,
+        records.Record(kRirodaFightRirodaRecord,
                        {Text("Class", "Riroda"), {"characterLife", 500.0f}, {"unloadedBoundingBoxExtents", 0.5f},
-                        Text("controller", "Records/Controllers/Monster/Riroda.dbr"), Text("skillName1", kThunder),
-                        Text("skillName2", kHarvest), Text("skillName3", kZeusTransfer),
-                        Text("skillName4", kDemeterTransfer), {"skillLevel1", 1}, {"skillLevel2", 1},
-                        {"skillLevel3", 1}, {"skillLevel4", 1}, Text("specialAttackSkillName", kThunder),
-                        Text("zeusSpecialAttackSkillName", kThunder), Text("demeterSpecialAttackSkillName", kHarvest),
+                        Text("controller", "Records/Controllers/Monster/Riroda.dbr"), Text("skillName1", kRirodaFightThunder),
+                        Text("skillName2", kRirodaFightHarvest), Text("skillName3", kRirodaFightZeusTransfer),
+                        Text("skillName4", kRirodaFightDemeterTransfer), {"skillLevel1", 1}, {"skillLevel2", 1},
+                        {"skillLevel3", 1}, {"skillLevel4", 1}, Text("specialAttackSkillName", kRirodaFightThunder),
+                        Text("zeusSpecialAttackSkillName", kRirodaFightThunder), Text("demeterSpecialAttackSkillName", kRirodaFightHarvest),
                         {"demeterSpecialAttackTimeout", 1.5f}, {"demeterSpecialAttackChance", 40.9f},
                         Text("demeterSpecialAttackRange", "LongRange"),
-                        Text("demeterSpecialAttack3SkillName", kThunder),
+                        Text("demeterSpecialAttack3SkillName", kRirodaFightThunder),
                         Text("apolloSpecialAttackSkillName", "Records/Skills/Missing.dbr"),
-                        Text("ZeusTransferSkillName", kZeusTransfer),
-                        Text("DemeterTransferSkillName", kDemeterTransfer),
-                        Text("demeterSkillEffect", kGodGlow), Text("deathVortex", kVortex)});
-        for (const auto& [record, god] : {std::pair{kStatueRecord, "demeter"}, std::pair{kZeusStatueRecord, "zeus"}})
+                        Text("ZeusTransferSkillName", kRirodaFightZeusTransfer),
+                        Text("DemeterTransferSkillName", kRirodaFightDemeterTransfer),
+                        Text("demeterSkillEffect", kRirodaFightGodGlow), Text("deathVortex", kRirodaFightVortex)});
+        for (const auto& [record, god] : {std::pair{kRirodaFightStatueRecord, "demeter"}, std::pair{kRirodaFightZeusStatueRecord, "zeus"}})
             records.Record(record, {Text("Class", "RirodaStatue"), {"characterLife", 50.0f},
                                     {"unloadedBoundingBoxExtents", 0.5f}, Text("skillGodName", god),
-                                    Text("frameBurstEffect", kGodGlow), Text("burstSound", kBurstSound),
+                                    Text("frameBurstEffect", kRirodaFightGodGlow), Text("burstSound", kRirodaFightBurstSound),
                                     Text("controller", "Records/Controllers/Monster/Statue.dbr")});
         controllerRecords.Controller("Records/Controllers/Monster/Statue.dbr", "ControllerMonster");
         RecordingSoundPak::Played().clear();
@@ -71,7 +71,7 @@ protected:
     void Begin()
     {
         Mount();
-        riroda = DynamicCast<Riroda>(Spawn(kRirodaRecord, Vec3(10, 0, 10)));
+        riroda = DynamicCast<Riroda>(Spawn(kRirodaFightRirodaRecord, Vec3(10, 0, 10)));
         ASSERT_NE(riroda, nullptr);
         riroda->SetTeam(TeamManager::DefaultMonsterTeam());
         StepFrames(1, 50);
@@ -97,24 +97,24 @@ TEST_F(RirodaTest, GodEntriesLoadByPrefixAndSwapAllFiveSpecialAttacks)
 {
     ASSERT_NO_FATAL_FAILURE(Begin());
     const SpecialAttackSkill& harvest = controller->GetGodSpecialAttack(1, 0);
-    EXPECT_EQ(harvest.skillId, SkillId(kHarvest));
+    EXPECT_EQ(harvest.skillId, SkillId(kRirodaFightHarvest));
     EXPECT_EQ(harvest.timeout, 1500);
     EXPECT_EQ(harvest.chance, 40);
     EXPECT_EQ(harvest.range, SkillUseRange_Long);
-    EXPECT_EQ(controller->GetGodSpecialAttack(1, 2).skillId, SkillId(kThunder));
+    EXPECT_EQ(controller->GetGodSpecialAttack(1, 2).skillId, SkillId(kRirodaFightThunder));
     EXPECT_EQ(controller->GetGodSpecialAttack(3, 0).skillId, 0u) << "a skill he lacks";
-    EXPECT_EQ(controller->GetTransferSkill(0), SkillId(kZeusTransfer));
-    EXPECT_EQ(controller->GetTransferSkill(1), SkillId(kDemeterTransfer));
+    EXPECT_EQ(controller->GetTransferSkill(0), SkillId(kRirodaFightZeusTransfer));
+    EXPECT_EQ(controller->GetTransferSkill(1), SkillId(kRirodaFightDemeterTransfer));
     EXPECT_EQ(controller->GetTransferSkill(2), 0u);
     EXPECT_EQ(controller->GetCurrentGod(), ControllerRiroda::kNoGod);
 
     controller->TakeGodSkills(1);
     EXPECT_EQ(controller->GetCurrentGod(), 1);
-    const uint32_t expected[] = {SkillId(kHarvest), 0, SkillId(kThunder), 0, 0};
+    const uint32_t expected[] = {SkillId(kRirodaFightHarvest), 0, SkillId(kRirodaFightThunder), 0, 0};
     for (int slot = 0; slot < 5; ++slot)
         EXPECT_EQ(controller->GetSpecialAttackSkillId(slot), expected[slot]) << slot;
     controller->GiveBackGodSkills();
-    EXPECT_EQ(controller->GetSpecialAttackSkillId(0), SkillId(kThunder)) << "his own again";
+    EXPECT_EQ(controller->GetSpecialAttackSkillId(0), SkillId(kRirodaFightThunder)) << "his own again";
     EXPECT_EQ(controller->GetSpecialAttackSkillId(2), 0u);
 }
 
@@ -126,7 +126,7 @@ TEST_F(RirodaTest, TheGodSkillCycleRunsWithAnEnemyThroughTheStruckStatue)
 {
     ScopedRand15Seed seed(7);
     ASSERT_NO_FATAL_FAILURE(Begin());
-    RirodaStatue* statue = Statue(kStatueRecord, Vec3(16, 0, 10));
+    RirodaStatue* statue = Statue(kRirodaFightStatueRecord, Vec3(16, 0, 10));
     ASSERT_NE(statue, nullptr);
     EXPECT_EQ(statue->GetTeam(), Team(1, 0));
     EXPECT_FALSE(statue->CausesAnger());
@@ -140,16 +140,16 @@ TEST_F(RirodaTest, TheGodSkillCycleRunsWithAnEnemyThroughTheStruckStatue)
     StepUntil([&] { return StateOf(*riroda) == "PursueStatue" || StateOf(*riroda) == "AttackStatue"; }, 60);
     ASSERT_TRUE(StateOf(*riroda) == "PursueStatue" || StateOf(*riroda) == "AttackStatue") << StateOf(*riroda);
     EXPECT_EQ(controller->GetCurrentEnemy(), statue->GetObjectId());
-    EXPECT_EQ(controller->GetCurrentSkillID(), SkillId(kDemeterTransfer))
+    EXPECT_EQ(controller->GetCurrentSkillID(), SkillId(kRirodaFightDemeterTransfer))
         << "the statue's god's transfer, not the one at its place in the list";
     EXPECT_EQ(controller->GetMostHatedEnemy(), statue->GetObjectId());
 
     statue->UnderAttack(riroda->GetObjectId());
     EXPECT_EQ(controller->GetCurrentGod(), 1);
-    EXPECT_EQ(controller->GetSpecialAttackSkillId(0), SkillId(kHarvest));
+    EXPECT_EQ(controller->GetSpecialAttackSkillId(0), SkillId(kRirodaFightHarvest));
     EXPECT_TRUE(riroda->IsSkillEffectOn(1));
     EXPECT_TRUE(statue->GetFrameBurst().IsStarted());
-    EXPECT_EQ(RecordingSoundPak::Played(), std::vector<std::string>{kBurstSound});
+    EXPECT_EQ(RecordingSoundPak::Played(), std::vector<std::string>{kRirodaFightBurstSound});
 
     // A hero's blow lends nothing.
     statue->UnderAttack(hero->GetObjectId());
@@ -157,7 +157,7 @@ TEST_F(RirodaTest, TheGodSkillCycleRunsWithAnEnemyThroughTheStruckStatue)
 
     StepUntil([&] { return controller->GetCurrentGod() == ControllerRiroda::kNoGod; }, 100);
     EXPECT_EQ(controller->GetCurrentGod(), ControllerRiroda::kNoGod);
-    EXPECT_EQ(controller->GetSpecialAttackSkillId(0), SkillId(kThunder));
+    EXPECT_EQ(controller->GetSpecialAttackSkillId(0), SkillId(kRirodaFightThunder));
     StepFrames(1, 50);
     EXPECT_FALSE(riroda->IsSkillEffectOn(1)) << "switched off by the command on every machine";
     EXPECT_GE(controller->GetTimeWithoutGodSkills(), 0) << "the next wait has begun";
@@ -170,13 +170,13 @@ TEST_F(RirodaTest, TheStatueChoiceAvoidsTheLastPickOnlyWhileItCan)
     ScopedRand15Seed seed(3);
     ASSERT_NO_FATAL_FAILURE(Begin());
     EXPECT_FALSE(controller->ChooseStatue()) << "no statue";
-    RirodaStatue* first = Statue(kStatueRecord, Vec3(16, 0, 10));
+    RirodaStatue* first = Statue(kRirodaFightStatueRecord, Vec3(16, 0, 10));
     ASSERT_NE(first, nullptr);
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(controller->ChooseStatue());
         EXPECT_EQ(controller->GetLastStatuePick(), 0);
     }
-    ASSERT_NE(Statue(kZeusStatueRecord, Vec3(16, 0, 14)), nullptr);
+    ASSERT_NE(Statue(kRirodaFightZeusStatueRecord, Vec3(16, 0, 14)), nullptr);
     int last = controller->GetLastStatuePick();
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(controller->ChooseStatue());
@@ -189,8 +189,8 @@ TEST_F(RirodaTest, TheStatueChoiceAvoidsTheLastPickOnlyWhileItCan)
 TEST_F(RirodaTest, ADestroyedStatueEndsOnlyItsOwnGodsPhase)
 {
     ASSERT_NO_FATAL_FAILURE(Begin());
-    RirodaStatue* demeter = Statue(kStatueRecord, Vec3(16, 0, 10));
-    RirodaStatue* zeus = Statue(kZeusStatueRecord, Vec3(16, 0, 14));
+    RirodaStatue* demeter = Statue(kRirodaFightStatueRecord, Vec3(16, 0, 10));
+    RirodaStatue* zeus = Statue(kRirodaFightZeusStatueRecord, Vec3(16, 0, 14));
     ASSERT_TRUE(demeter && zeus);
     demeter->UnderAttack(riroda->GetObjectId());
     ASSERT_EQ(controller->GetCurrentGod(), 1);
@@ -200,7 +200,7 @@ TEST_F(RirodaTest, ADestroyedStatueEndsOnlyItsOwnGodsPhase)
     demeter->SubtractLife(demeter->GetCurrentLife(), PlayStatsDamageType{}, true);
     StepFrames(3, 50);
     EXPECT_EQ(controller->GetCurrentGod(), ControllerRiroda::kNoGod);
-    EXPECT_EQ(controller->GetSpecialAttackSkillId(0), SkillId(kThunder));
+    EXPECT_EQ(controller->GetSpecialAttackSkillId(0), SkillId(kRirodaFightThunder));
 }
 
 // A statue gone before the pursuit begins leaves nothing to run to: the
@@ -208,13 +208,13 @@ TEST_F(RirodaTest, ADestroyedStatueEndsOnlyItsOwnGodsPhase)
 TEST_F(RirodaTest, PursuingAStatueThatIsGoneIdles)
 {
     ASSERT_NO_FATAL_FAILURE(Begin());
-    RirodaStatue* statue = Statue(kStatueRecord, Vec3(16, 0, 10));
+    RirodaStatue* statue = Statue(kRirodaFightStatueRecord, Vec3(16, 0, 10));
     ASSERT_NE(statue, nullptr);
     const uint32_t gone = statue->GetObjectId();
     controller->SetMostHatedEnemy(gone);
     world.RemoveEntity(statue);
     ObjectManager::Get()->DestroyObjectEx(statue, __FILE__, __LINE__);
-    Enter(*riroda, "PursueStatue", gone, 0, SkillId(kDemeterTransfer));
+    Enter(*riroda, "PursueStatue", gone, 0, SkillId(kRirodaFightDemeterTransfer));
     EXPECT_EQ(StateOf(*riroda), "Idle");
     EXPECT_NE(controller->GetMostHatedEnemy(), gone);
 }
@@ -233,8 +233,8 @@ TEST_F(RirodaTest, TheFinalFormsDeathOpensThePortalAndStartsTheEndGameWait)
             records.Record(EndGameActivity::kDelayRecord, {Text("Class", "Record"), {"time", 2500}});
         records.Record(Riroda2::kPortalRecord, {Text("Class", "FixedItemTeleport")});
         records.Record("Records/Objects/OtherPortal.dbr", {Text("Class", "FixedItemTeleport")});
-        records.Record(kRiroda2Record, {Text("Class", "Riroda2"), {"characterLife", 50.0f},
-                                        {"unloadedBoundingBoxExtents", 0.5f}, Text("deathVortex", kVortex)});
+        records.Record(kRirodaFightRiroda2Record, {Text("Class", "Riroda2"), {"characterLife", 50.0f},
+                                        {"unloadedBoundingBoxExtents", 0.5f}, Text("deathVortex", kRirodaFightVortex)});
         Mount();
         std::vector<FixedItemTeleport*> portals;
         for (const char* record : {"Records/Objects/OtherPortal.dbr", Riroda2::kPortalRecord}) {
@@ -244,7 +244,7 @@ TEST_F(RirodaTest, TheFinalFormsDeathOpensThePortalAndStartsTheEndGameWait)
             portal->SetLock(true);
             portals.push_back(portal);
         }
-        auto* last = DynamicCast<Riroda2>(Spawn(kRiroda2Record, Vec3(10, 0, 10)));
+        auto* last = DynamicCast<Riroda2>(Spawn(kRirodaFightRiroda2Record, Vec3(10, 0, 10)));
         ASSERT_NE(last, nullptr);
         last->ImDying();
         EXPECT_TRUE(portals[0]->IsLocked());
@@ -259,7 +259,7 @@ TEST_F(RirodaTest, TheFinalFormsDeathOpensThePortalAndStartsTheEndGameWait)
         ObjectManager::Get()->GetObjectList(objects);
         for (const Object* object : objects)
             if (const auto* effect = DynamicCast<EffectEntity>(object); effect != nullptr && effect->IsInWorld())
-                vortices += std::string(effect->GetObjectName()) == kVortex ? 1 : 0;
+                vortices += std::string(effect->GetObjectName()) == kRirodaFightVortex ? 1 : 0;
         EXPECT_EQ(vortices, 1);
         ActivityManager::Get().Clear();
     }
