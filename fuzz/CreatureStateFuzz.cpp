@@ -1,8 +1,9 @@
 // A creature's saved and replicated states: the first byte picks the form,
 // the rest is a monster's level-state record or its replication message (a
 // packet header and payload), after 0xFF a proxy's level state, after 0xFE
-// or 0xFD a monster's record with Ormenos's or a spirit host's flag. A read
-// that fails leaves nothing to apply; one that succeeds writes the same
+// or 0xFD a monster's record with Ormenos's or a spirit host's flag, after
+// 0xFC Megalesios's flags. A read that fails leaves nothing to apply; one
+// that succeeds writes the same
 // bytes again, and they read back alike.
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "FuzzSupport.h"
 #include "Game/Control/Spirits/CreatureFlagBlock.h"
+#include "Game/Control/Bosses/Megalesios.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/MonsterRecordStates.h"
 #include "Game/Creatures/Proxies/ProxyLevelState.h"
@@ -139,12 +141,34 @@ void FlaggedMonsterState(const uint8_t* data, size_t size)
     FUZZ_CHECK(copy == state && flagCopy == flag);
 }
 
+// Megalesios's two flags after the monster's block: a short block fails
+// the read; one that succeeds writes the same flags back.
+void MegalesiosStates(const uint8_t* data, size_t size)
+{
+    BinaryReader reader(data, static_cast<uint32_t>(size));
+    MegalesiosLevelState flags;
+    if (!flags.Read(reader)) {
+        FUZZ_CHECK(!reader.IsValid() && size < 8);
+        return;
+    }
+    BinaryWriter writer(16u);
+    flags.Write(writer);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    BinaryReader again(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    MegalesiosLevelState copy;
+    FUZZ_CHECK(copy.Read(again) && copy == flags && again.GetRemaining() == 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 1 << 16)
         return 0;
+    if (data[0] == 0xFC) {
+        MegalesiosStates(data + 1, size - 1);
+        return 0;
+    }
     if (data[0] == 0xFF) {
         ProxyStates(data + 1, size - 1);
         return 0;

@@ -54,6 +54,7 @@
 #include "Game/Control/Spirits/CreatureFlagBlock.h"
 #include "Game/Creatures/MonsterRecordStates.h"
 #include "Game/Creatures/Proxies/ProxyLevelState.h"
+#include "Game/Control/Bosses/Megalesios.h"
 #include "Game/Characters/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Protocol/ActionPackets.h"
@@ -1451,6 +1452,10 @@ void CreatureStates()
     ProxyLevelState{true, false}.Write(proxy);
     ProxyAmbushLevelState{{"Records/Creatures/Imp.dbr", ProxyAmbushLevelState::kInvalidObject}}.Write(proxy);
     Seed("CreatureStateFuzz", "proxy", Prefixed({0xFF}, proxy.GetBytes()));
+
+    BinaryWriter megalesios(16u);
+    MegalesiosLevelState{true, false}.Write(megalesios);
+    Seed("CreatureStateFuzz", "megalesios", Prefixed({0xFC}, megalesios.GetBytes()));
 }
 
 void DamageReplicas()

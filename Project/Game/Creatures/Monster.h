@@ -87,6 +87,9 @@ public:
     void StartDamageEffect(CombatAttributeType type) override;
     void StopDamageEffect(CombatAttributeType type) override;
     virtual void PlayAmbientSound(bool);
+    // Only a monster that carries a sickle loses it; the chain laser asks
+    // every caster that is a monster.
+    virtual void UnequipAndExplodeSickle(bool /*explode*/) {}
 
     // Reads the record's skill keys into the controller's skill setters.
     void InitSkillsInController(const LoadTable& table, ControllerMonster& controller, uint32_t defaultAttackSkill);

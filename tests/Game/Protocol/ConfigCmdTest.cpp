@@ -593,6 +593,7 @@ TEST_F(ConfigCmdTest, AClientTakesCommandsOnlyFromTheServer)
     engine->SetAsNetworkClient();
     Character* riroda = Make("Records/Creatures/Riroda.dbr", kStray, Vec3(1, 0, 1));
     ASSERT_NE(riroda, nullptr);
+    static_cast<Riroda*>(riroda)->StartGodEffect(0);
     Deliver(new DisableRirodaSkillEffectsConfigCmd(kStray), 3);
     EXPECT_TRUE(static_cast<Riroda*>(riroda)->IsSkillEffectOn(0));
     Deliver(new DisableRirodaSkillEffectsConfigCmd(kStray), 0);
