@@ -530,30 +530,49 @@ void Triggers()
     Seed("TriggerFuzz", "tokens", Prefixed({2}, Bytes(list.GetFileBuffer(), list.GetFileBuffer() + list.GetFileLength())));
 }
 
-// A quest state with progress and counters: the whole file, and its body
-// for the form whose check the target makes fit.
+// A quest state with progress, a reward and counters: the repository file
+// and the first quest's state file, as QuestStateFuzz sets its quests up.
 void QuestStates()
 {
     QuestRepository* repository = QuestRepository::Get();
-    Quest* quest = Quest::Spawn(0);
-    quest->SetName("Lost Ring");
-    Trigger* trigger = quest->AddNewQuestStep()->AddNewTrigger();
-    trigger->AddCondition(new TriggerCondition(trigger->GetId(), trigger));
-    trigger->Fire(false);
-    quest->SetActive(true);
-    repository->AddQuest(quest);
+    for (unsigned index = 0; index < 2; ++index) {
+        Quest* quest = Quest::Spawn(index << 24);
+        quest->SetCRC(0x5eed1234u + index);
+        for (int s = 0; s < 2; ++s) {
+            Trigger* trigger = quest->AddNewQuestStep()->AddNewTrigger();
+            trigger->AddCondition(new TriggerCondition(trigger->GetId(), trigger));
+            trigger->AddCondition(new TriggerCondition(trigger->GetId() + 1, trigger));
+        }
+        quest->SetHandle(index == 0 ? "quests\\ring.qst" : "quests\\mill.qst");
+        repository->AddQuest(quest);
+    }
+    Quest* ring = repository->GetQuest(0u);
+    ring->SetActive(true);
+    ring->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(false);
+    ring->GetQuestStepAtIndx(1)->GetTriggerOfIdx(0)->GetConditionAtIdx(1)->SetSatisfied(true);
+    repository->AddTrigger(ring->GetHandle(), 0, 0, 0x10000001u);
+    GameEvent_Reward reward;
+    reward.quest = ring->GetHandle();
+    reward.region = 2;
+    reward.locationTag = "tagWell";
+    reward.titleTag = "tagRing";
+    reward.text = u"A ring";
+    repository->OnReward(reward);
     repository->SetCounter("wolves", 7);
+    repository->SetCounter("bandits", -2);
     const fs::path folder = gRoot / "quest-state";
     fs::create_directories(folder);
     repository->SaveQuestState(folder.string(), "Quest.zev", false);
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const Bytes zev = read(folder / "Quest.zev");
+    const Bytes que = read(QuestRepository::GetQuestStatePath(folder.string(), ring->GetHandle()));
     QuestRepository::Destroy();
-    std::ifstream in(folder / "Quest.zev", std::ios::binary);
-    const Bytes whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove_all(folder);
-    const size_t trailer = 4 + std::string(QuestRepository::kCrcKey).size() + 4;
-    Seed("QuestStateFuzz", "whole", Prefixed({0}, whole));
-    if (whole.size() > trailer)
-        Seed("QuestStateFuzz", "body", Prefixed({1}, Bytes(whole.begin(), whole.end() - static_cast<long>(trailer))));
+    Seed("QuestStateFuzz", "repository", Prefixed({0}, zev));
+    Seed("QuestStateFuzz", "quest", Prefixed({1}, que));
 }
 
 // Quest files from their text layout: a whole quest, one whose counts

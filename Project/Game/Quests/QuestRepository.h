@@ -17,6 +17,7 @@ namespace GAME {
 class IOStream;
 class Quest;
 class QuestStateSaveThread;
+struct QuestStateSave;
 class Trigger;
 class TriggerAction;
 class TriggerCondition;
@@ -86,11 +87,12 @@ protected:
 // Owns the quests of the running game and the quest counters, and saves and
 // restores their run-time state.
 //
-// The state file ("Quest.zev" for the program) is a property stream: the
-// block of quests (each in a block of its own, found again by title), the
-// block of counters, and last "questStateCrc", the CRC-32 of every byte
-// before it. A file whose check fails was cut or damaged and is not read at
-// all, so a bad file never leaves half a state behind.
+// The saved state is one repository file ("Quest.zev" for the program: the
+// fired-trigger records, the rewards and the counters, each a block) and one
+// ".que" file per quest holding the CRC-32 of its quest file and the run-time
+// state of its steps. A quest file edited since the save makes its state
+// unusable: that quest starts afresh. Every file is replaced through the
+// kill-safe writer, so an interrupted save leaves the old file or the new one.
 class QuestRepository : public Singleton<QuestRepository>
 {
     friend class Singleton<QuestRepository>;
@@ -204,24 +206,37 @@ public:
     // (name, value) in name order.
     std::vector<std::pair<std::string, int>> GetCounterData() const;
 
-    // Writes folder + "/" + fileName with the plain stream writer. The state
-    // is taken on the calling thread; threaded, the file is written by the
-    // save thread and true only means it was handed over (WaitDone tells the
-    // outcome). A later request made before the thread took the previous one
-    // replaces it. False when the file name is empty or cannot be written.
+    // The direction of StreamQuestProperties.
+    enum ReadWrite { Read = 0, Write = 1 };
+
+    // Writes the state files of the quests that changed and then the
+    // repository file (folder + "/" + fileName), each through the kill-safe
+    // writer. The state is copied under the quest lock on the calling
+    // thread; threaded, the files are written by the save thread and true
+    // only means they were handed over (WaitDone tells the outcome). A quest
+    // whose file is not written stays dirty. False when a file could not be
+    // written.
     bool SaveQuestState(const std::string& folder, const std::string& fileName, bool threaded);
-    // Reads a file SaveQuestState wrote: quests found by title get their
-    // state, the counters become the file's. False, with nothing changed,
-    // when the file is missing, cut short or damaged.
+    // Reads every quest's state file, then the repository file. Quests whose
+    // file is missing or was written for another version of their quest file
+    // start afresh (BadQuestState). True when the repository file was read.
     bool LoadQuestState(const std::string& folder, const std::string& fileName);
     // Returns once no threaded save is pending or running: true when every
-    // threaded save since the previous call wrote its file.
+    // threaded save since the previous call wrote all its files.
     bool WaitDone();
-
-    // A client's quest state comes from the server; the messages that carry
-    // it do not exist yet, so the request is only remembered.
-    void RequestClientData() { clientDataRequested = true; }
-    bool IsClientDataRequested() const { return clientDataRequested; }
+    // The per-quest files: all quests when reading, only dirty ones when
+    // writing. False when a file could not be written.
+    bool StreamQuestProperties(const std::string& folder, ReadWrite direction);
+    // One quest state file's content on an open stream.
+    void StreamQuestState(IOStream* stream, Quest* quest);
+    // The repository file's content: fired triggers, rewards and counters.
+    void StreamProperties(IOStream* stream);
+    // A quest whose saved state cannot be used: dirty, its records dropped
+    // while the repository file is read, game event 40 with its flag set.
+    void BadQuestState(Quest* quest);
+    const std::vector<Name>& GetBadQuests() const { return badQuests; }
+    // folder + "/%08x%08x%08x%08x.que" from the handle's digest words.
+    static std::string GetQuestStatePath(const std::string& folder, const Name& handle);
 
     // The per-frame quest update: polls the active triggers, releases the
     // dialog-window actions when the window is closed, runs the delayed
@@ -242,8 +257,6 @@ public:
     bool IsDebuggingEnabled() const { return debugging; }
     // Does nothing.
     void DumpQuest(const char*) {}
-
-    static constexpr const char* kCrcKey = "questStateCrc";
 
 private:
     QuestRepository();
@@ -270,7 +283,10 @@ private:
     using RoutingTable = std::unordered_map<std::string, std::vector<Listener*>>;
     class EventRouter;
 
-    void StreamState(IOStream* stream);
+    // Copies the dirty quests' state and the repository file into memory.
+    QuestStateSave TakeStateSave(const std::string& folder, const std::string& fileName);
+    // The quests whose files the save thread could not write are dirty again.
+    void MarkUnsaved(const std::vector<Name>& quests);
     static std::string JoinPath(const std::string& folder, const std::string& fileName);
     void RebuildActiveTriggers();
     void _FireAction(TriggerAction* action, unsigned target);
@@ -306,6 +322,12 @@ private:
     std::vector<std::unique_ptr<EventRouter>> routers;
     bool debugging = false;
     bool clientDataRequested = false;
+    std::vector<Name> badQuests;
+    // A threaded save failed before a direct one waited for it: told by the
+    // next WaitDone.
+    bool threadedSaveFailed = false;
+    // Where the quests' state files were last written.
+    std::string lastStateFolder;
     std::unique_ptr<QuestStateSaveThread> saveThread;
 };
 
