@@ -238,6 +238,11 @@ public:
     // folder + "/%08x%08x%08x%08x.que" from the handle's digest words.
     static std::string GetQuestStatePath(const std::string& folder, const Name& handle);
 
+    // A client's quest state comes from the server; the messages that carry
+    // it do not exist yet, so the request is only remembered.
+    void RequestClientData() { clientDataRequested = true; }
+    bool IsClientDataRequested() const { return clientDataRequested; }
+
     // The per-frame quest update: polls the active triggers, releases the
     // dialog-window actions when the window is closed, runs the delayed
     // actions and the timeout conditions.

@@ -48,7 +48,9 @@ std::string QuestRepository::GetQuestStatePath(const std::string& folder, const 
     const uint32_t* words = handle.GetDigest();
     char name[48];
     std::snprintf(name, sizeof name, "/%08x%08x%08x%08x.que", words[0], words[1], words[2], words[3]);
-    return folder + name;
+    // The program's folders end with a separator already.
+    const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+    return folder + (separated ? name + 1 : name);
 }
 
 void QuestRepository::BadQuestState(Quest* quest)
