@@ -134,6 +134,10 @@ void QuestRepository::Reset()
         counters.clear();
         badQuests.clear();
         lastStateFolder.clear();
+        satisfiedConditions.clear();
+        proxySpawnMessages.clear();
+        // Messages of the old game would reach the next one.
+        dialogWindowMessages.clear();
         dialogWindowOpen = false;
         clientDataRequested = false;
     }
@@ -307,6 +311,10 @@ void QuestRepository::FireDialogWindowActions()
     waiting.swap(dialogWindowActions);
     for (const auto& [action, target] : waiting)
         _FireAction(action, target);
+    std::vector<std::pair<std::unique_ptr<QuestNetMsg>, uint32_t>> messages;
+    messages.swap(dialogWindowMessages);
+    for (const auto& [message, receiver] : messages)
+        SendNetMsg(message.get(), receiver);
 }
 
 void QuestRepository::FlushDialogWindowActions()
@@ -506,8 +514,12 @@ void QuestRepository::OnGenericEntityInitialUpdate(const GameEvent_GenericEntity
             gGameEngine->CreateEntity(location->GetCoords(), spawn.first);
         spawnedEntities.push_back(spawn);
     }
-    for (GenericEntityInitialUpdateListener* listener : QuestRepositoryListenersOf(genericEntityInitialUpdates, name))
+    const std::vector<GenericEntityInitialUpdateListener*> listeners =
+        QuestRepositoryListenersOf(genericEntityInitialUpdates, name);
+    for (GenericEntityInitialUpdateListener* listener : listeners)
         listener->OnGenericEntityInitialUpdate(event);
+    if (!listeners.empty())
+        AnnounceProxySpawn(event);
 }
 
 void QuestRepository::SpawnEntity(const std::string& entityRecord, const std::string& locationName, bool force)
@@ -667,16 +679,6 @@ void QuestRepository::Update(int milliseconds)
             condition->ParentStatusChange(false);
         }
     }
-}
-
-void QuestRepository::RecvConditionSet(const std::vector<uint32_t>& /*data*/)
-{
-    TraceEngineCall("QuestRepository::RecvConditionSet");
-}
-
-void QuestRepository::RecvNetMsg(const std::vector<uint32_t>& /*data*/)
-{
-    TraceEngineCall("QuestRepository::RecvNetMsg");
 }
 
 void QuestRepository::FireTriggers()

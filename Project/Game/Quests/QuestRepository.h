@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/Singleton.h"
+#include "Game/Quests/QuestNetMsg.h"
 
 namespace GAME {
 
@@ -26,7 +28,6 @@ struct GameEvent_CreatureDeath;
 struct GameEvent_CreatureInitialUpdate;
 struct GameEvent_EnterBoundingVolume;
 struct GameEvent_GenericEntityInitialUpdate;
-struct QuestNetMsg_ProxySpawn;
 
 // Game event 20: a player began talking to an NPC.
 constexpr uint32_t kConversationBeginEventId = 20;
@@ -238,11 +239,6 @@ public:
     // folder + "/%08x%08x%08x%08x.que" from the handle's digest words.
     static std::string GetQuestStatePath(const std::string& folder, const Name& handle);
 
-    // A client's quest state comes from the server; the messages that carry
-    // it do not exist yet, so the request is only remembered.
-    void RequestClientData() { clientDataRequested = true; }
-    bool IsClientDataRequested() const { return clientDataRequested; }
-
     // The per-frame quest update: polls the active triggers, releases the
     // dialog-window actions when the window is closed, runs the delayed
     // actions and the timeout conditions.
@@ -254,9 +250,44 @@ public:
     void FireTriggers();
     void SimulateRewards();
     void FindZombieAnimationCompleteConditions();
-    // Another machine's quest message: a condition that was met, or any other.
-    void RecvConditionSet(const std::vector<uint32_t>& data);
-    void RecvNetMsg(const std::vector<uint32_t>& data);
+    // Quest messages between machines (see QuestNetMsg). Sending goes through
+    // the game engine's quest packet; a kind-0 message first registers its
+    // condition here.
+    void SendNetMsg(const QuestNetMsg* message, uint32_t receiver);
+    // A copy waits until the dialog window has closed.
+    void SendDialogWindowNetMsg(const QuestNetMsg* message, uint32_t receiver);
+    // Words that arrived from the machine whose player is packetSender (the
+    // transport has checked that the sending host owns that player). Claims
+    // are checked before anything is applied: a vector that is not one whole
+    // message, an id naming no element of the right class, kinds 1, 2, 5 and
+    // 6 from anyone but the deciding machine, and the other kinds when their
+    // sender word is not packetSender are ignored.
+    void RecvNetMsg(const std::vector<uint32_t>& words, uint32_t packetSender);
+    // Applies a message whose claims hold.
+    void RecvNetMsg(const QuestNetMsg* message);
+    void RegisterConditionSatisfied(ConditionId condition);
+    const std::set<ConditionId>& GetSatisfiedConditions() const { return satisfiedConditions; }
+    // The satisfied conditions, ascending.
+    void SendConditionSet(uint32_t receiver);
+    // A set from the deciding machine; ids naming no condition are dropped.
+    void RecvConditionSet(const std::vector<uint32_t>& words, uint32_t packetSender);
+    void RecvConditionSet(const std::set<ConditionId>& conditions);
+    // A debugging aid: merges the condition whose id the hexadecimal text gives.
+    void CompleteCondition(const char* hexText);
+    void DetectUnsolvableQuests(bool fromConditionSet);
+    // A client asks the server for the quest world state (kind 7).
+    void RequestClientData();
+    bool IsClientDataRequested() const { return clientDataRequested; }
+    // Every proxy spawn this machine announced, in order.
+    void SendProxySpawnList(uint32_t receiver);
+    const std::vector<std::unique_ptr<QuestNetMsg_ProxySpawn>>& GetProxySpawnMessages() const
+    {
+        return proxySpawnMessages;
+    }
+    size_t GetDialogWindowMessageCount() const { return dialogWindowMessages.size(); }
+    void OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message);
+    // The condition an id names, every byte checked; null for ids naming nothing.
+    TriggerCondition* FindConditionById(uint32_t conditionId) const;
 
     void EnableDebugging(bool enable) { debugging = enable; }
     bool IsDebuggingEnabled() const { return debugging; }
@@ -297,6 +328,10 @@ private:
     void _FireAction(TriggerAction* action, unsigned target);
     void __FireAction(TriggerAction* action, unsigned target);
     void FireDialogWindowActions();
+    // Whether the message's claims hold for a message from packetSender.
+    bool AcceptsNetMsg(const QuestNetMsg& message, uint32_t packetSender) const;
+    // The proxy that just made its first update, announced to the clients.
+    void AnnounceProxySpawn(const GameEvent_GenericEntityInitialUpdate& event);
     template <class Listener>
     static void AddListener(RoutingTable<Listener>& table, const std::string& name, Listener* listener);
 
@@ -328,6 +363,9 @@ private:
     bool debugging = false;
     bool clientDataRequested = false;
     std::vector<Name> badQuests;
+    std::set<ConditionId> satisfiedConditions;
+    std::vector<std::unique_ptr<QuestNetMsg_ProxySpawn>> proxySpawnMessages;
+    std::vector<std::pair<std::unique_ptr<QuestNetMsg>, uint32_t>> dialogWindowMessages;
     // A threaded save failed before a direct one waited for it: told by the
     // next WaitDone.
     bool threadedSaveFailed = false;
