@@ -371,7 +371,7 @@ void QuestRepository::AnnounceProxySpawn(const GameEvent_GenericEntityInitialUpd
     message->recordIndex = StringToNetworkIndex(event.objectName);
     message->proxyId = event.objectId;
     message->proxyName = event.objectName;
-    proxy->GetPrimaryObjects(message->primaryObjects);
+    message->primaryObjects = proxy->GetPrimaryObjects();
     proxy->GetAccessoryObjects(message->accessoryObjects);
     SendNetMsg(message.get(), 0);
     proxySpawnMessages.push_back(std::move(message));
