@@ -575,6 +575,31 @@ void QuestStates()
     Seed("QuestStateFuzz", "quest", Prefixed({1}, que));
 }
 
+// Quest messages of every kind, as the server's host and as a client's sent
+// them, and a condition set.
+void QuestNetMessages()
+{
+    auto bytes = [](uint8_t selector, const std::vector<uint32_t>& words) {
+        Bytes out = {selector};
+        for (uint32_t word : words)
+            for (int shift = 0; shift < 32; shift += 8)
+                out.push_back(static_cast<uint8_t>(word >> shift));
+        return out;
+    };
+    Seed("QuestNetMsgFuzz", "kill", bytes(0, {1, 0x000, 0x20000301, 0x20000301, 0x777, 1}));
+    Seed("QuestNetMsgFuzz", "kill-all", bytes(0, {2, 0x100, 0x20000301, 1, 1}));
+    Seed("QuestNetMsgFuzz", "talk", bytes(1, {3, 0x200, 0x10000101, 0x10000101, 1}));
+    Seed("QuestNetMsgFuzz", "use", bytes(1, {4, 0x300, 0x10000101, 0x10000101}));
+    Seed("QuestNetMsgFuzz", "herd", bytes(0, {5, 0x400, 0x777, 0x777, 0x778, 0}));
+    Seed("QuestNetMsgFuzz", "broadcast", bytes(0, {0, 0x000, 0x00000201}));
+    Seed("QuestNetMsgFuzz", "proxy-spawn", bytes(0, {6, 0xFFFFFFFF, 0x00000201, 7, 2, 0x51, 0x52, 1, 0x61}));
+    Seed("QuestNetMsgFuzz", "client-data", bytes(1, {7, 0xFFFFFFFF, 0x10000101}));
+    Seed("QuestNetMsgFuzz", "spawn", bytes(1, {8, 0, 0x10000101, 0x500, 1}));
+    Seed("QuestNetMsgFuzz", "run-proxy", bytes(1, {9, 0, 0x10000101, 0x501}));
+    Seed("QuestNetMsgFuzz", "close-door", bytes(1, {10, 0, 0x10000101, 0x502, 0x99, 1}));
+    Seed("QuestNetMsgFuzz", "condition-set", bytes(2, {0x000, 0x200, 0x07000000}));
+}
+
 // Quest files from their text layout: a whole quest, one whose counts
 // overstate what follows, and one with more steps than ids can tell apart.
 void QuestFiles()
@@ -1700,6 +1725,7 @@ int main(int argc, char** argv)
     WorldSettings();
     Triggers();
     QuestStates();
+    QuestNetMessages();
     QuestFiles();
     LevelFiles();
     InterfaceSkins();
