@@ -64,13 +64,13 @@ QuestFile StateQuestFile(const std::string& title, const std::string& label)
     return file;
 }
 
-TestSwitchCondition* Switch(Quest* quest, int step, int trigger, unsigned condition)
+TestSwitchCondition* StateSwitchAt(Quest* quest, int step, int trigger, unsigned condition)
 {
     return static_cast<TestSwitchCondition*>(
         quest->GetQuestStepAtIndx(step)->GetTriggerOfIdx(trigger)->GetConditionAtIdx(condition));
 }
 
-Trigger* TriggerAt(Quest* quest, int step, int trigger)
+Trigger* StateTriggerAt(Quest* quest, int step, int trigger)
 {
     return quest->GetQuestStepAtIndx(step)->GetTriggerOfIdx(trigger);
 }
@@ -136,9 +136,9 @@ protected:
     // ratchet's first condition are met without firing; a reward and counters.
     void MakeRingProgress()
     {
-        Switch(ring, 0, 0, 0)->Flip(true);
-        Switch(ring, 0, 1, 0)->Flip(true);
-        Switch(ring, 1, 0, 0)->Flip(true);
+        StateSwitchAt(ring, 0, 0, 0)->Flip(true);
+        StateSwitchAt(ring, 0, 1, 0)->Flip(true);
+        StateSwitchAt(ring, 1, 0, 0)->Flip(true);
         GameEvent_Reward reward;
         reward.quest = ring->GetHandle();
         reward.region = 3;
@@ -278,10 +278,10 @@ TEST_F(QuestStateFileTest, ProgressComesBackWithResettableAndRatchetConditionsUn
         EXPECT_TRUE(ring->IsActive());
         EXPECT_FALSE(mill->IsActive());
         EXPECT_FALSE(ring->IsDirty());
-        EXPECT_TRUE(TriggerAt(ring, 0, 0)->HasFired());
-        EXPECT_TRUE(Switch(ring, 0, 0, 0)->IsSatisfied());
-        EXPECT_FALSE(Switch(ring, 0, 1, 0)->IsSatisfied()) << "resettable";
-        EXPECT_FALSE(Switch(ring, 1, 0, 0)->IsSatisfied()) << "ratchet";
+        EXPECT_TRUE(StateTriggerAt(ring, 0, 0)->HasFired());
+        EXPECT_TRUE(StateSwitchAt(ring, 0, 0, 0)->IsSatisfied());
+        EXPECT_FALSE(StateSwitchAt(ring, 0, 1, 0)->IsSatisfied()) << "resettable";
+        EXPECT_FALSE(StateSwitchAt(ring, 1, 0, 0)->IsSatisfied()) << "ratchet";
         EXPECT_EQ(repository->GetFiredTriggers(), fired);
         ASSERT_EQ(repository->GetRewards().size(), 1u);
         EXPECT_EQ(repository->GetRewards()[0].text, rewards[0].text);
@@ -308,8 +308,8 @@ TEST_F(QuestStateFileTest, OnlyChangedQuestsAreWrittenAgainButTheRepositoryFileA
         bool ringWritten, millWritten;
     } cases[] = {
         {"no progress", [](Quest*, Quest*) {}, false, false},
-        {"the mill's trigger fired", [](Quest*, Quest* mill) { Switch(mill, 0, 0, 0)->Flip(true); }, false, true},
-        {"a condition of the ring met", [](Quest* ring, Quest*) { Switch(ring, 0, 1, 1)->Flip(true); }, true, false},
+        {"the mill's trigger fired", [](Quest*, Quest* mill) { StateSwitchAt(mill, 0, 0, 0)->Flip(true); }, false, true},
+        {"a condition of the ring met", [](Quest* ring, Quest*) { StateSwitchAt(ring, 0, 1, 1)->Flip(true); }, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,7 +340,7 @@ TEST_F(QuestStateFileTest, AMissingOrOutdatedStateFileResetsThatQuestOnly)
         SCOPED_TRACE(damage);
         LoadQuests({"quests/ring.qst", "quests/mill.qst"});
         MakeRingProgress();
-        Switch(mill, 0, 0, 0)->Flip(true);
+        StateSwitchAt(mill, 0, 0, 0)->Flip(true);
         ASSERT_TRUE(repository->SaveQuestState(SaveFolder(), "Quest.zev", false));
         if (damage == Missing)
             fs::remove(fs::path(SaveFolder()) / kRingState);
@@ -359,14 +359,14 @@ TEST_F(QuestStateFileTest, AMissingOrOutdatedStateFileResetsThatQuestOnly)
         EXPECT_EQ(repository->GetBadQuests(), std::vector<Name>{ring->GetHandle()});
         EXPECT_TRUE(ring->IsDirty());
         EXPECT_FALSE(ring->IsActive());
-        EXPECT_FALSE(TriggerAt(ring, 0, 0)->HasFired());
-        EXPECT_FALSE(Switch(ring, 0, 0, 0)->IsSatisfied());
+        EXPECT_FALSE(StateTriggerAt(ring, 0, 0)->HasFired());
+        EXPECT_FALSE(StateSwitchAt(ring, 0, 0, 0)->IsSatisfied());
         // Its records go although its step and trigger still exist.
         ASSERT_EQ(repository->GetFiredTriggers().size(), 1u);
         EXPECT_EQ(repository->GetFiredTriggers()[0].questName, mill->GetHandle());
         EXPECT_TRUE(repository->GetRewards().empty());
         EXPECT_TRUE(mill->IsActive());
-        EXPECT_TRUE(TriggerAt(mill, 0, 0)->HasFired());
+        EXPECT_TRUE(StateTriggerAt(mill, 0, 0)->HasFired());
 
         // The next save writes it afresh, for the quest file as it is now.
         RemoveSavedFiles();
@@ -387,7 +387,7 @@ TEST_F(QuestStateFileTest, WithoutTheRepositoryFileTheQuestsKeepTheirStateButNot
     LoadQuests({"quests/ring.qst", "quests/mill.qst"});
     EXPECT_FALSE(repository->LoadQuestState(SaveFolder(), "Quest.zev"));
     EXPECT_TRUE(ring->IsActive());
-    EXPECT_TRUE(TriggerAt(ring, 0, 0)->HasFired());
+    EXPECT_TRUE(StateTriggerAt(ring, 0, 0)->HasFired());
     EXPECT_TRUE(repository->GetFiredTriggers().empty());
     EXPECT_TRUE(repository->GetRewards().empty());
     EXPECT_TRUE(repository->GetCounterData().empty());
@@ -469,7 +469,7 @@ TEST_F(QuestStateFileTest, AnInterruptedSaveLeavesTheOldFilesOrTheNewOnesWhole)
         repository->LoadQuestState(SaveFolder(), "Quest.zev");
         EXPECT_TRUE(events.flags.empty()) << "no state file was damaged";
         const bool renewed = step >= 5;
-        EXPECT_EQ(TriggerAt(ring, 0, 0)->HasFired(), renewed);
+        EXPECT_EQ(StateTriggerAt(ring, 0, 0)->HasFired(), renewed);
         EXPECT_EQ(repository->GetFiredTriggers().size(), renewed ? 1u : 0u);
         EXPECT_EQ(repository->GetCounter("wolves"), renewed ? 7 : 0);
         RemoveSavedFiles();
@@ -522,7 +522,7 @@ TEST_F(QuestStateFileTest, TheSaveThreadWritesBelowNormalAndTheLatestRequestWins
     }
     // While the thread writes, two more requests: the second replaces the
     // first, and the ring's state of the replaced one is still written.
-    Switch(ring, 0, 0, 0)->Flip(true);
+    StateSwitchAt(ring, 0, 0, 0)->Flip(true);
     ASSERT_TRUE(repository->SaveQuestState(SaveFolder(), "Second.zev", true));
     ASSERT_TRUE(repository->SaveQuestState(SaveFolder(), "Third.zev", true));
     {
