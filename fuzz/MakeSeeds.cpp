@@ -533,30 +533,74 @@ void Triggers()
     Seed("TriggerFuzz", "tokens", Prefixed({2}, Bytes(list.GetFileBuffer(), list.GetFileBuffer() + list.GetFileLength())));
 }
 
-// A quest state with progress and counters: the whole file, and its body
-// for the form whose check the target makes fit.
+// A quest state with progress, a reward and counters: the repository file
+// and the first quest's state file, as QuestStateFuzz sets its quests up.
 void QuestStates()
 {
     QuestRepository* repository = QuestRepository::Get();
-    Quest* quest = Quest::Spawn(0);
-    quest->SetName("Lost Ring");
-    Trigger* trigger = quest->AddNewQuestStep()->AddNewTrigger();
-    trigger->AddCondition(new TriggerCondition(trigger->GetId(), trigger));
-    trigger->Fire(false);
-    quest->SetActive(true);
-    repository->AddQuest(quest);
+    for (unsigned index = 0; index < 2; ++index) {
+        Quest* quest = Quest::Spawn(index << 24);
+        quest->SetCRC(0x5eed1234u + index);
+        for (int s = 0; s < 2; ++s) {
+            Trigger* trigger = quest->AddNewQuestStep()->AddNewTrigger();
+            trigger->AddCondition(new TriggerCondition(trigger->GetId(), trigger));
+            trigger->AddCondition(new TriggerCondition(trigger->GetId() + 1, trigger));
+        }
+        quest->SetHandle(index == 0 ? "quests\\ring.qst" : "quests\\mill.qst");
+        repository->AddQuest(quest);
+    }
+    Quest* ring = repository->GetQuest(0u);
+    ring->SetActive(true);
+    ring->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(false);
+    ring->GetQuestStepAtIndx(1)->GetTriggerOfIdx(0)->GetConditionAtIdx(1)->SetSatisfied(true);
+    repository->AddTrigger(ring->GetHandle(), 0, 0, 0x10000001u);
+    GameEvent_Reward reward;
+    reward.quest = ring->GetHandle();
+    reward.region = 2;
+    reward.locationTag = "tagWell";
+    reward.titleTag = "tagRing";
+    reward.text = u"A ring";
+    repository->OnReward(reward);
     repository->SetCounter("wolves", 7);
+    repository->SetCounter("bandits", -2);
     const fs::path folder = gRoot / "quest-state";
     fs::create_directories(folder);
     repository->SaveQuestState(folder.string(), "Quest.zev", false);
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const Bytes zev = read(folder / "Quest.zev");
+    const Bytes que = read(QuestRepository::GetQuestStatePath(folder.string(), ring->GetHandle()));
     QuestRepository::Destroy();
-    std::ifstream in(folder / "Quest.zev", std::ios::binary);
-    const Bytes whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove_all(folder);
-    const size_t trailer = 4 + std::string(QuestRepository::kCrcKey).size() + 4;
-    Seed("QuestStateFuzz", "whole", Prefixed({0}, whole));
-    if (whole.size() > trailer)
-        Seed("QuestStateFuzz", "body", Prefixed({1}, Bytes(whole.begin(), whole.end() - static_cast<long>(trailer))));
+    Seed("QuestStateFuzz", "repository", Prefixed({0}, zev));
+    Seed("QuestStateFuzz", "quest", Prefixed({1}, que));
+}
+
+// Quest messages of every kind, as the server's host and as a client's sent
+// them, and a condition set.
+void QuestNetMessages()
+{
+    auto bytes = [](uint8_t selector, const std::vector<uint32_t>& words) {
+        Bytes out = {selector};
+        for (uint32_t word : words)
+            for (int shift = 0; shift < 32; shift += 8)
+                out.push_back(static_cast<uint8_t>(word >> shift));
+        return out;
+    };
+    Seed("QuestNetMsgFuzz", "kill", bytes(0, {1, 0x000, 0x20000301, 0x20000301, 0x777, 1}));
+    Seed("QuestNetMsgFuzz", "kill-all", bytes(0, {2, 0x100, 0x20000301, 1, 1}));
+    Seed("QuestNetMsgFuzz", "talk", bytes(1, {3, 0x200, 0x10000101, 0x10000101, 1}));
+    Seed("QuestNetMsgFuzz", "use", bytes(1, {4, 0x300, 0x10000101, 0x10000101}));
+    Seed("QuestNetMsgFuzz", "herd", bytes(0, {5, 0x400, 0x777, 0x777, 0x778, 0}));
+    Seed("QuestNetMsgFuzz", "broadcast", bytes(0, {0, 0x000, 0x00000201}));
+    Seed("QuestNetMsgFuzz", "proxy-spawn", bytes(0, {6, 0xFFFFFFFF, 0x00000201, 7, 2, 0x51, 0x52, 1, 0x61}));
+    Seed("QuestNetMsgFuzz", "client-data", bytes(1, {7, 0xFFFFFFFF, 0x10000101}));
+    Seed("QuestNetMsgFuzz", "spawn", bytes(1, {8, 0, 0x10000101, 0x500, 1}));
+    Seed("QuestNetMsgFuzz", "run-proxy", bytes(1, {9, 0, 0x10000101, 0x501}));
+    Seed("QuestNetMsgFuzz", "close-door", bytes(1, {10, 0, 0x10000101, 0x502, 0x99, 1}));
+    Seed("QuestNetMsgFuzz", "condition-set", bytes(2, {0x000, 0x200, 0x07000000}));
 }
 
 // Quest files from their text layout: a whole quest, one whose counts
@@ -1694,6 +1738,7 @@ int main(int argc, char** argv)
     WorldSettings();
     Triggers();
     QuestStates();
+    QuestNetMessages();
     QuestFiles();
     LevelFiles();
     InterfaceSkins();

@@ -1,11 +1,10 @@
-// Quest-state files. The first byte picks the form: the bytes as a whole
-// file (the check at its end must refuse damage), or the bytes as the body of
-// a file whose check is made to fit, so that the reader behind the check is
-// reached. What loads is saved, and the saved file loads again alike.
+// Quest state files. The first byte picks the file the rest becomes: even,
+// the repository file "Quest.zev" (fired triggers, rewards, counters); odd,
+// the first quest's state file. What loads is saved, and the saved files load
+// again alike.
 #include <string>
 #include <vector>
 
-#include "Engine/Files/Crc32.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Engine/Triggers/TriggerCondition.h"
 #include "FuzzSupport.h"
@@ -17,23 +16,50 @@ using namespace GAME;
 
 namespace {
 
-void AddQuests(QuestRepository* repository)
+constexpr unsigned kQuestStateFuzzCrc = 0x5eed1234u;
+
+void QuestStateFuzzAddQuests(QuestRepository* repository)
 {
     for (unsigned index = 0; index < 2; ++index) {
         Quest* quest = Quest::Spawn(index << 24);
         quest->SetName(index == 0 ? "Lost Ring" : "Old Mill");
-        QuestStep* step = quest->AddNewQuestStep();
-        Trigger* trigger = step->AddNewTrigger();
-        trigger->AddCondition(new TriggerCondition(trigger->GetId(), trigger));
+        quest->SetCRC(kQuestStateFuzzCrc + index);
+        for (int s = 0; s < 2; ++s) {
+            QuestStep* step = quest->AddNewQuestStep();
+            Trigger* trigger = step->AddNewTrigger();
+            trigger->AddCondition(new TriggerCondition(trigger->GetId(), trigger));
+            trigger->AddCondition(new TriggerCondition(trigger->GetId() + 1, trigger));
+        }
+        quest->SetHandle(index == 0 ? "quests\\ring.qst" : "quests\\mill.qst");
         repository->AddQuest(quest);
     }
 }
 
-void AppendWord(std::vector<uint8_t>& bytes, uint32_t word)
+struct QuestStateFuzzSnapshot
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<uint8_t>(word >> shift));
-}
+    std::vector<QuestRepository::FiredTrigger> fired;
+    size_t rewards = 0;
+    std::vector<std::pair<std::string, int>> counters;
+    std::vector<bool> flags;
+
+    static QuestStateFuzzSnapshot Of(const QuestRepository& repository)
+    {
+        QuestStateFuzzSnapshot snapshot{repository.GetFiredTriggers(), repository.GetRewards().size(),
+                                        repository.GetCounterData(), {}};
+        for (unsigned q = 0; q < repository.GetNumQuests(); ++q) {
+            const Quest* quest = repository.GetQuest(q);
+            snapshot.flags.push_back(quest->IsActive());
+            for (int s = 0; s < quest->GetStepCount(); ++s) {
+                const Trigger* trigger = quest->GetQuestStepAtIndx(s)->GetTriggerOfIdx(0);
+                snapshot.flags.push_back(trigger->HasFired());
+                for (unsigned c = 0; c < trigger->GetConditionCount(); ++c)
+                    snapshot.flags.push_back(trigger->GetConditionAtIdx(c)->IsSatisfied());
+            }
+        }
+        return snapshot;
+    }
+    bool operator==(const QuestStateFuzzSnapshot&) const = default;
+};
 
 } // namespace
 
@@ -43,26 +69,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const Fuzz::ScratchFolder& scratch = Fuzz::ScratchFolder::Get();
     scratch.Clear();
-    std::vector<uint8_t> file(data + 1, data + size);
-    if (data[0] % 2 == 1) {
-        const std::string key = QuestRepository::kCrcKey;
-        const unsigned crc = Crc32(file.data(), static_cast<int>(file.size()));
-        AppendWord(file, static_cast<uint32_t>(key.size()));
-        file.insert(file.end(), key.begin(), key.end());
-        AppendWord(file, crc);
-    }
-    scratch.Write("Quest.zev", file.data(), file.size());
-
     QuestRepository* repository = QuestRepository::Get();
-    AddQuests(repository);
-    if (repository->LoadQuestState(scratch.Path(""), "Quest.zev")) {
-        const auto counters = repository->GetCounterData();
-        FUZZ_CHECK(repository->SaveQuestState(scratch.Path(""), "Again.zev", false));
-        repository->Reset();
-        AddQuests(repository);
-        FUZZ_CHECK(repository->LoadQuestState(scratch.Path(""), "Again.zev"));
-        FUZZ_CHECK(repository->GetCounterData() == counters);
-    }
+    QuestStateFuzzAddQuests(repository);
+    const std::string folder = scratch.Path("load");
+    const std::string target = data[0] % 2 == 0
+                                   ? std::string("load/Quest.zev")
+                                   : QuestRepository::GetQuestStatePath("load", repository->GetQuest(0u)->GetHandle());
+    scratch.Write(target, data + 1, size - 1);
+
+    repository->LoadQuestState(folder, "Quest.zev");
+    const QuestStateFuzzSnapshot loaded = QuestStateFuzzSnapshot::Of(*repository);
+    FUZZ_CHECK(repository->SaveQuestState(scratch.Path(""), "Again.zev", false));
+    QuestRepository::Destroy();
+
+    repository = QuestRepository::Get();
+    QuestStateFuzzAddQuests(repository);
+    FUZZ_CHECK(repository->LoadQuestState(scratch.Path(""), "Again.zev"));
+    FUZZ_CHECK(repository->GetBadQuests().empty());
+    FUZZ_CHECK(QuestStateFuzzSnapshot::Of(*repository) == loaded);
     QuestRepository::Destroy();
     return 0;
 }

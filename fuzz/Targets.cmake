@@ -93,7 +93,7 @@ if(NOT FUZZ_FRAME)
   set(FUZZ_FRAME_PARTS FuzzFrame)
 endif()
 # Quests reach the rules, creatures and world objects: they take the game's sources.
-foreach(target QuestStateFuzz QuestFileFuzz CharacterFileFuzz ActionPacketFuzz TeamWireFuzz BioStateFuzz DamageReplicaFuzz DamageRoundTripFuzz
+foreach(target QuestStateFuzz QuestNetMsgFuzz QuestFileFuzz CharacterFileFuzz ActionPacketFuzz TeamWireFuzz BioStateFuzz DamageReplicaFuzz DamageRoundTripFuzz
     ConfigCmdPacketFuzz GamePacketFuzz SkillStateFuzz ItemReplicaFuzz CreatureStateFuzz)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE ${FUZZ_CHARACTERS})

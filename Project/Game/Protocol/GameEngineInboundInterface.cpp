@@ -215,12 +215,13 @@ void GameEngineInboundInterface::HandleExperienceNotification(uint32_t /*player*
     // Applied by the rules that receive it, which have not come yet.
 }
 
-void GameEngineInboundInterface::HandleQuestMessagePacket(uint32_t /*sender*/, bool conditionSet, const std::vector<uint32_t>& data, uint32_t /*receiver*/)
+void GameEngineInboundInterface::HandleQuestMessagePacket(uint32_t sender, bool conditionSet, const std::vector<uint32_t>& data, uint32_t /*receiver*/)
 {
+    // The sender is the player of the machine the words came from.
     if (conditionSet)
-        QuestRepository::Get()->RecvConditionSet(data);
+        QuestRepository::Get()->RecvConditionSet(data, sender);
     else
-        QuestRepository::Get()->RecvNetMsg(data);
+        QuestRepository::Get()->RecvNetMsg(data, sender);
 }
 
 void GameEngineInboundInterface::AddPlayerToParty(uint32_t player, int32_t party)

@@ -286,14 +286,11 @@ void Quest::StreamProperties(IOStream* stream)
     stream->StreamPropertyEx("comments", comments);
     stream->StreamPropertyEx("active", active);
     stream->EndBlock();
+    // No count: a state file is read only for the quest file it was written
+    // for (same CRC-32), so it holds exactly these steps.
     stream->BeginBlock();
-    // A file written for fewer steps leaves the rest as they are; the end of
-    // the block skips steps this quest no longer has.
-    int count = static_cast<int>(steps.size());
-    stream->StreamPropertyEx("stepCount", count);
-    const int streamed = std::min(count, static_cast<int>(steps.size()));
-    for (int index = 0; index < streamed; ++index)
-        steps[static_cast<size_t>(index)]->StreamProperties(stream);
+    for (QuestStep* step : steps)
+        step->StreamProperties(stream);
     stream->EndBlock();
     stream->EndBlock();
     dirty = false;

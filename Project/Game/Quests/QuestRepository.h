@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,12 +12,14 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/Singleton.h"
+#include "Game/Quests/QuestNetMsg.h"
 
 namespace GAME {
 
 class IOStream;
 class Quest;
 class QuestStateSaveThread;
+struct QuestStateSave;
 class Trigger;
 class TriggerAction;
 class TriggerCondition;
@@ -25,7 +28,6 @@ struct GameEvent_CreatureDeath;
 struct GameEvent_CreatureInitialUpdate;
 struct GameEvent_EnterBoundingVolume;
 struct GameEvent_GenericEntityInitialUpdate;
-struct QuestNetMsg_ProxySpawn;
 
 // Game event 20: a player began talking to an NPC.
 constexpr uint32_t kConversationBeginEventId = 20;
@@ -86,11 +88,12 @@ protected:
 // Owns the quests of the running game and the quest counters, and saves and
 // restores their run-time state.
 //
-// The state file ("Quest.zev" for the program) is a property stream: the
-// block of quests (each in a block of its own, found again by title), the
-// block of counters, and last "questStateCrc", the CRC-32 of every byte
-// before it. A file whose check fails was cut or damaged and is not read at
-// all, so a bad file never leaves half a state behind.
+// The saved state is one repository file ("Quest.zev" for the program: the
+// fired-trigger records, the rewards and the counters, each a block) and one
+// ".que" file per quest holding the CRC-32 of its quest file and the run-time
+// state of its steps. A quest file edited since the save makes its state
+// unusable: that quest starts afresh. Every file is replaced through the
+// kill-safe writer, so an interrupted save leaves the old file or the new one.
 class QuestRepository : public Singleton<QuestRepository>
 {
     friend class Singleton<QuestRepository>;
@@ -204,24 +207,37 @@ public:
     // (name, value) in name order.
     std::vector<std::pair<std::string, int>> GetCounterData() const;
 
-    // Writes folder + "/" + fileName with the plain stream writer. The state
-    // is taken on the calling thread; threaded, the file is written by the
-    // save thread and true only means it was handed over (WaitDone tells the
-    // outcome). A later request made before the thread took the previous one
-    // replaces it. False when the file name is empty or cannot be written.
+    // The direction of StreamQuestProperties.
+    enum ReadWrite { Read = 0, Write = 1 };
+
+    // Writes the state files of the quests that changed and then the
+    // repository file (folder + "/" + fileName), each through the kill-safe
+    // writer. The state is copied under the quest lock on the calling
+    // thread; threaded, the files are written by the save thread and true
+    // only means they were handed over (WaitDone tells the outcome). A quest
+    // whose file is not written stays dirty. False when a file could not be
+    // written.
     bool SaveQuestState(const std::string& folder, const std::string& fileName, bool threaded);
-    // Reads a file SaveQuestState wrote: quests found by title get their
-    // state, the counters become the file's. False, with nothing changed,
-    // when the file is missing, cut short or damaged.
+    // Reads every quest's state file, then the repository file. Quests whose
+    // file is missing or was written for another version of their quest file
+    // start afresh (BadQuestState). True when the repository file was read.
     bool LoadQuestState(const std::string& folder, const std::string& fileName);
     // Returns once no threaded save is pending or running: true when every
-    // threaded save since the previous call wrote its file.
+    // threaded save since the previous call wrote all its files.
     bool WaitDone();
-
-    // A client's quest state comes from the server; the messages that carry
-    // it do not exist yet, so the request is only remembered.
-    void RequestClientData() { clientDataRequested = true; }
-    bool IsClientDataRequested() const { return clientDataRequested; }
+    // The per-quest files: all quests when reading, only dirty ones when
+    // writing. False when a file could not be written.
+    bool StreamQuestProperties(const std::string& folder, ReadWrite direction);
+    // One quest state file's content on an open stream.
+    void StreamQuestState(IOStream* stream, Quest* quest);
+    // The repository file's content: fired triggers, rewards and counters.
+    void StreamProperties(IOStream* stream);
+    // A quest whose saved state cannot be used: dirty, its records dropped
+    // while the repository file is read, game event 40 with its flag set.
+    void BadQuestState(Quest* quest);
+    const std::vector<Name>& GetBadQuests() const { return badQuests; }
+    // folder + "/%08x%08x%08x%08x.que" from the handle's digest words.
+    static std::string GetQuestStatePath(const std::string& folder, const Name& handle);
 
     // The per-frame quest update: polls the active triggers, releases the
     // dialog-window actions when the window is closed, runs the delayed
@@ -234,16 +250,49 @@ public:
     void FireTriggers();
     void SimulateRewards();
     void FindZombieAnimationCompleteConditions();
-    // Another machine's quest message: a condition that was met, or any other.
-    void RecvConditionSet(const std::vector<uint32_t>& data);
-    void RecvNetMsg(const std::vector<uint32_t>& data);
+    // Quest messages between machines (see QuestNetMsg). Sending goes through
+    // the game engine's quest packet; a kind-0 message first registers its
+    // condition here.
+    void SendNetMsg(const QuestNetMsg* message, uint32_t receiver);
+    // A copy waits until the dialog window has closed.
+    void SendDialogWindowNetMsg(const QuestNetMsg* message, uint32_t receiver);
+    // Words that arrived from the machine whose player is packetSender (the
+    // transport has checked that the sending host owns that player). Claims
+    // are checked before anything is applied: a vector that is not one whole
+    // message, an id naming no element of the right class, kinds 1, 2, 5 and
+    // 6 from anyone but the deciding machine, and the other kinds when their
+    // sender word is not packetSender are ignored.
+    void RecvNetMsg(const std::vector<uint32_t>& words, uint32_t packetSender);
+    // Applies a message whose claims hold.
+    void RecvNetMsg(const QuestNetMsg* message);
+    void RegisterConditionSatisfied(ConditionId condition);
+    const std::set<ConditionId>& GetSatisfiedConditions() const { return satisfiedConditions; }
+    // The satisfied conditions, ascending.
+    void SendConditionSet(uint32_t receiver);
+    // A set from the deciding machine; ids naming no condition are dropped.
+    void RecvConditionSet(const std::vector<uint32_t>& words, uint32_t packetSender);
+    void RecvConditionSet(const std::set<ConditionId>& conditions);
+    // A debugging aid: merges the condition whose id the hexadecimal text gives.
+    void CompleteCondition(const char* hexText);
+    void DetectUnsolvableQuests(bool fromConditionSet);
+    // A client asks the server for the quest world state (kind 7).
+    void RequestClientData();
+    bool IsClientDataRequested() const { return clientDataRequested; }
+    // Every proxy spawn this machine announced, in order.
+    void SendProxySpawnList(uint32_t receiver);
+    const std::vector<std::unique_ptr<QuestNetMsg_ProxySpawn>>& GetProxySpawnMessages() const
+    {
+        return proxySpawnMessages;
+    }
+    size_t GetDialogWindowMessageCount() const { return dialogWindowMessages.size(); }
+    void OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message);
+    // The condition an id names, every byte checked; null for ids naming nothing.
+    TriggerCondition* FindConditionById(uint32_t conditionId) const;
 
     void EnableDebugging(bool enable) { debugging = enable; }
     bool IsDebuggingEnabled() const { return debugging; }
     // Does nothing.
     void DumpQuest(const char*) {}
-
-    static constexpr const char* kCrcKey = "questStateCrc";
 
 private:
     QuestRepository();
@@ -270,12 +319,19 @@ private:
     using RoutingTable = std::unordered_map<std::string, std::vector<Listener*>>;
     class EventRouter;
 
-    void StreamState(IOStream* stream);
+    // Copies the dirty quests' state and the repository file into memory.
+    QuestStateSave TakeStateSave(const std::string& folder, const std::string& fileName);
+    // The quests whose files the save thread could not write are dirty again.
+    void MarkUnsaved(const std::vector<Name>& quests);
     static std::string JoinPath(const std::string& folder, const std::string& fileName);
     void RebuildActiveTriggers();
     void _FireAction(TriggerAction* action, unsigned target);
     void __FireAction(TriggerAction* action, unsigned target);
     void FireDialogWindowActions();
+    // Whether the message's claims hold for a message from packetSender.
+    bool AcceptsNetMsg(const QuestNetMsg& message, uint32_t packetSender) const;
+    // The proxy that just made its first update, announced to the clients.
+    void AnnounceProxySpawn(const GameEvent_GenericEntityInitialUpdate& event);
     template <class Listener>
     static void AddListener(RoutingTable<Listener>& table, const std::string& name, Listener* listener);
 
@@ -306,6 +362,15 @@ private:
     std::vector<std::unique_ptr<EventRouter>> routers;
     bool debugging = false;
     bool clientDataRequested = false;
+    std::vector<Name> badQuests;
+    std::set<ConditionId> satisfiedConditions;
+    std::vector<std::unique_ptr<QuestNetMsg_ProxySpawn>> proxySpawnMessages;
+    std::vector<std::pair<std::unique_ptr<QuestNetMsg>, uint32_t>> dialogWindowMessages;
+    // A threaded save failed before a direct one waited for it: told by the
+    // next WaitDone.
+    bool threadedSaveFailed = false;
+    // Where the quests' state files were last written.
+    std::string lastStateFolder;
     std::unique_ptr<QuestStateSaveThread> saveThread;
 };
 

@@ -249,17 +249,11 @@ void QuestStep::StreamProperties(IOStream* stream)
     stream->BeginBlock();
     stream->StreamPropertyEx("comments", comments);
     stream->EndBlock();
+    // The completion trigger's state is not saved: it fires again with the
+    // step's last trigger.
     stream->BeginBlock();
-    int count = static_cast<int>(triggers.size());
-    stream->StreamPropertyEx("triggerCount", count);
-    const int streamed = std::min(count, static_cast<int>(triggers.size()));
-    for (int index = 0; index < streamed; ++index) {
-        // Each trigger in a block of its own, so that a file written for a
-        // trigger with more conditions cannot shift the next one.
-        stream->BeginBlock();
-        triggers[static_cast<size_t>(index)]->StreamProperties(stream);
-        stream->EndBlock();
-    }
+    for (Trigger* trigger : triggers)
+        trigger->StreamProperties(stream);
     stream->EndBlock();
     stream->EndBlock();
 }

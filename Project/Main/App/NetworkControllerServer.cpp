@@ -206,7 +206,9 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         break;
     case QuestMessagePacket::kType: {
         auto* quest = WholeMessage<QuestMessagePacket>(p);
-        if (quest == nullptr || !SenderOwnsPlayer(sender, quest->senderId))
+        // The server's own quest messages come over its loopback link, for its own player.
+        const bool own = quest != nullptr && sender == LocalHostId() && localPlayer != 0 && quest->senderId == localPlayer;
+        if (quest == nullptr || !(own || SenderOwnsPlayer(sender, quest->senderId)))
             break;
         const bool toAll = quest->receiverId == 0;
         if ((toAll || quest->receiverId == localPlayer) && inbound != nullptr)

@@ -326,6 +326,7 @@ TEST_F(NetworkControllerServerTest, APlayerIdAClientClaimsMustBeOneOfItsOwn)
         {"quest of the server's player", [&] { return quest(kHostPlayer); }, 0, {}},
         {"quest of no player", [&] { return quest(0); }, 0, {}},
         {"quest of the sender's player", [&] { return quest(kThree); }, 1, {{17, kEvery}}},
+        {"the server's own quest over its loopback link", [&] { return quest(kHostPlayer); }, 1, {{17, kEvery}}, 0},
         {"heartbeats of another host", [&] { return beats({kFour}); }, 0, {}},
         {"heartbeats of the sender and another host", [&] { return beats({kThree, kFour}); }, 0, {}},
         {"heartbeats of nobody", [&] { return beats({}); }, 0, {}},

@@ -260,7 +260,8 @@ TEST_F(SaveCharacterTest, QuestTokensGoThroughTheAtomicWriter)
     ASSERT_TRUE(game->SaveQuests(player, kMap, "", GameDifficultyNormal, false));
     IOAtomicWrite::SetStopHook(nullptr);
     const std::string tokenFile = Game::GetQuestFolder(GameDifficultyNormal, kMap, player) + "QuestToken.zev";
-    EXPECT_EQ(gHookedPaths, std::vector<std::string>{tokenFile});
+    const std::string stateFile = Game::GetQuestFolder(GameDifficultyNormal, kMap, player) + "Quest.zev";
+    EXPECT_EQ(gHookedPaths, (std::vector<std::string>{tokenFile, stateFile}));
 
     // The bytes a plain stream writes.
     char plainStart[16] = {};

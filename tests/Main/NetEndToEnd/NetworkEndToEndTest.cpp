@@ -334,6 +334,13 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
         EXPECT_EQ(offered.count(id), 1u);
     }
 
+    // The joining client asked for the quest world state (message kind 7) and the server
+    // answered with its set of satisfied conditions (none yet).
+    const std::vector<std::string> questsAtServer = Values(s, "quest-received");
+    EXPECT_NE(std::find(questsAtServer.begin(), questsAtServer.end(), "message 3 7"), questsAtServer.end());
+    const std::vector<std::string> questsAtClient = Values(k, "quest-received");
+    EXPECT_NE(std::find(questsAtClient.begin(), questsAtClient.end(), "set 0"), questsAtClient.end());
+
     // The 2000-character chat came whole, in fragments.
     EXPECT_EQ(Values(s, "chat-sent"), std::vector<std::string>{"yes"});
     EXPECT_EQ(Values(k, "chat-received"), std::vector<std::string>{"2000"});

@@ -275,6 +275,15 @@ public:
     {
         if (packet != nullptr && packet->GetPacketType() == ChatPacket::kType)
             results.Line("chat-received " + std::to_string(static_cast<ChatPacket*>(packet)->message.size()));
+        if (packet != nullptr && packet->GetPacketType() == QuestMessagePacket::kType) {
+            // "set COUNT" or "message COUNT KIND".
+            const auto* quest = static_cast<QuestMessagePacket*>(packet);
+            std::string line = std::string("quest-received ") + (quest->conditionSet ? "set " : "message ") +
+                               std::to_string(quest->data.size());
+            if (!quest->conditionSet && !quest->data.empty())
+                line += " " + std::to_string(quest->data[0]);
+            results.Line(line);
+        }
         uint32_t spawned = 0;
         if (packet != nullptr && packet->GetPacketType() == SpawnActorPacket::kType)
             spawned = static_cast<SpawnActorPacket*>(packet)->GetObjectReference().GetId();

@@ -32,9 +32,22 @@ void AddGenericEntityInitialUpdate(const std::string& name, GenericEntityInitial
     QuestRepository::Get()->AddGenericEntityInitialUpdate(name, listener);
 }
 
-// The quest messages between machines come later: nothing is sent yet.
-void SendNetMsg(int, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
-void SendDialogWindowNetMsg(int, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void SendNetMsg(int kind, uint32_t id, uint32_t sender, uint32_t a, uint32_t b, uint32_t c)
+{
+    QuestNetMsg message(static_cast<uint32_t>(kind), id, sender);
+    message.a = a;
+    message.b = b;
+    message.c = c;
+    QuestRepository::Get()->SendNetMsg(&message, 0);
+}
+
+void SendDialogWindowNetMsg(int kind, uint32_t id, uint32_t sender, uint32_t a, uint32_t b)
+{
+    QuestNetMsg message(static_cast<uint32_t>(kind), id, sender);
+    message.a = a;
+    message.b = b;
+    QuestRepository::Get()->SendDialogWindowNetMsg(&message, 0);
+}
 
 } // namespace TriggerRouting
 } // namespace GAME

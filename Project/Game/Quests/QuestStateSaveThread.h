@@ -1,0 +1,76 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Name.h"
+#include "Engine/Core/Thread.h"
+
+namespace GAME {
+
+class IOStreamWrite;
+
+// One save of the quest state, already streamed into memory: the state files
+// of the quests that changed and the repository file. Writing it touches no
+// quest, so it can run on any thread while the game goes on.
+struct QuestStateSave
+{
+    struct QuestFile
+    {
+        Name quest;
+        std::unique_ptr<IOStreamWrite> stream;
+    };
+
+    QuestStateSave();
+    ~QuestStateSave();
+    QuestStateSave(QuestStateSave&&) noexcept;
+    QuestStateSave& operator=(QuestStateSave&&) noexcept;
+
+    std::string folder;
+    std::string fileName;
+    std::vector<QuestFile> quests;
+    // Null when no repository file is wanted.
+    std::unique_ptr<IOStreamWrite> repository;
+
+    // Puts every file on disk through its stream; the quests whose file did
+    // not reach the disk are appended to `unsaved`. True when every file did.
+    bool Write(std::vector<Name>& unsaved);
+};
+
+// Writes the quest state saves handed to it, one at a time, below normal
+// priority. A save handed over before the thread took the previous one takes
+// its place; the quest files of the replaced save are kept when the new one
+// goes to the same folder (they would not be written again, their quests are
+// no longer dirty), else their quests are reported unsaved.
+class QuestStateSaveThread : public Thread
+{
+public:
+    QuestStateSaveThread();
+    // Writes what is still pending, then ends the thread.
+    ~QuestStateSaveThread() override;
+
+    void Submit(QuestStateSave save);
+    // Returns once nothing is pending or being written. True when every save
+    // since the previous call wrote all its files; the quests whose files
+    // were not written since then are moved into `unsaved`.
+    bool WaitDone(std::vector<Name>& unsaved);
+    // The quests whose files failed so far, taken without waiting.
+    std::vector<Name> TakeUnsaved();
+
+protected:
+    void Run() override;
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::unique_ptr<QuestStateSave> pending;
+    std::vector<Name> unsaved;
+    bool busy = false;
+    bool quit = false;
+    bool allWritten = true;
+};
+
+} // namespace GAME
