@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,14 @@
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Control/Monster/ControllerMonster.h"
 #include "Game/Creatures/Monster.h"
+#include "Game/Items/Inventory/HotSlotOption.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/ProjectileInfo.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/Projectiles/ProjectileBase.h"
 #include "Main/App/Game.h"
 #include "Support/FakeClock.h"
 #include "Support/Game/ScopedSeeds.h"
@@ -141,6 +146,19 @@ protected:
         return nullptr;
     }
 
+    // The projectiles of a skill in flight.
+    static std::vector<ProjectileBase*> ProjectilesOf(uint32_t skillId)
+    {
+        std::vector<Object*> objects;
+        ObjectManager::Get()->GetObjectList(objects);
+        std::vector<ProjectileBase*> found;
+        for (Object* object : objects)
+            if (auto* projectile = DynamicCast<ProjectileBase>(object);
+                projectile != nullptr && projectile->GetInfo().skillId == skillId)
+                found.push_back(projectile);
+        return found;
+    }
+
     // Record names compared without case or slash direction.
     static std::vector<Item*> ItemsLying(const std::string& record)
     {
@@ -169,9 +187,10 @@ protected:
 };
 
 // The hero from the spawn: it walks towards the monster's round by clicks on the ground until
-// the monster shows, then the player holds the left button on it. The hero walks up and strikes
-// with the skill of its primary slot; the monster comes for it and strikes back; the monster dies
-// within bounded frames and leaves its gear on the ground, and the hero lives.
+// the monster shows. A right click on the monster throws the spell of the right button; then the
+// player holds the left button on it. The hero walks up and strikes with the skill of its primary
+// slot; the monster comes for it and strikes back; the monster dies within bounded frames and
+// leaves its gear on the ground, and the hero lives.
 TEST_F(PlayThroughInProcessTest, TheHeroKillsTheMonsterThatFightsBack)
 {
     Player* hero = EnterWorld(&clock);
@@ -201,6 +220,25 @@ TEST_F(PlayThroughInProcessTest, TheHeroKillsTheMonsterThatFightsBack)
             Frame();
     }
     ASSERT_TRUE(InWindow(BodyOnScreen(*monster))) << "the monster never came into view";
+
+    // A right click on it: the spell of the right button throws its projectile, once.
+    const HotSlotOption* rightButton = hero->GetPlayerHotSlotCtrl().GetSecondarySlot();
+    ASSERT_NE(rightButton, nullptr) << "a new hero's right button holds its spell";
+    const uint32_t spellId = rightButton->GetSkillId();
+    const Skill* spell = ObjectManager::Get()->GetObject<Skill>(spellId);
+    ASSERT_NE(spell, nullptr);
+    EXPECT_STREQ(spell->GetObjectName(), "Records/Skills/Demo/StormBolt.dbr");
+    const float manaBefore = hero->GetCurrentMana();
+
+    Click(BodyOnScreen(*monster), WindowPointer::Button::Right);
+    std::set<uint32_t> thrown;
+    for (int wait = 0; wait < 30; ++wait) {
+        for (const ProjectileBase* projectile : ProjectilesOf(spellId))
+            thrown.insert(projectile->GetObjectId());
+        Frame();
+    }
+    EXPECT_EQ(thrown.size(), 1u) << "one projectile of the spell was seen";
+    EXPECT_LT(hero->GetCurrentMana(), manaBefore) << "the spell was paid for";
 
     // Held on the monster, following it as it moves, until it falls or the frames run out.
     MoveTo(BodyOnScreen(*monster));
