@@ -1,6 +1,6 @@
 #include "Support/PlayThrough/WindowPointer.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 namespace GAME {
 
