@@ -53,6 +53,13 @@ const char* FallbackKeyName(uint32_t key)
     }
 }
 
+// The dummy video driver: no display, no window manager, no desktop.
+bool IsHeadless()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcmp(driver, "dummy") == 0;
+}
+
 int ToPhysicalButton(Uint8 button)
 {
     switch (button) {
@@ -331,7 +338,9 @@ InputWindowState SdlInput::GetWindowState()
     if (window == nullptr)
         return state;
     const Uint32 flags = SDL_GetWindowFlags(window);
-    state.foreground = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    // Headless there is no window manager to hand the focus to any window: ours is the only
+    // one, so it counts as the foreground window.
+    state.foreground = IsHeadless() || (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
     state.visible = (flags & SDL_WINDOW_SHOWN) != 0 && (flags & SDL_WINDOW_HIDDEN) == 0;
     state.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
     return state;
@@ -344,7 +353,8 @@ bool SdlInput::GetCursorPosition(float& x, float& y)
         return false;
     int mouseX = 0;
     int mouseY = 0;
-    if (window != nullptr && SDL_GetMouseFocus() == window) {
+    // Headless the mouse has no desktop: its position is the window's own.
+    if (window != nullptr && (SDL_GetMouseFocus() == window || IsHeadless())) {
         SDL_GetMouseState(&mouseX, &mouseY);
     } else {
         SDL_GetGlobalMouseState(&mouseX, &mouseY);

@@ -3,6 +3,7 @@
 #include "Engine/Display/PlatformInputDevice.h"
 #include "Engine/Platform/SdlKeyMap.h"
 #include "Engine/Platform/SdlWindow.h"
+#include "Support/PlayThrough/WindowPointer.h"
 #include "Support/ScriptedInput.h"
 
 #include <gtest/gtest.h>
@@ -659,6 +660,22 @@ TEST_F(SdlInputTest, MouseButtonsAndWheel)
     EXPECT_EQ(types, (std::vector<int>{MouseEvent::TypeState, MouseEvent::TypeWheelUp, MouseEvent::TypeMiddleDown,
                                        MouseEvent::TypeMiddleUp}));
     EXPECT_EQ(device->GetMouseEvent(0).wheel, 120);
+}
+
+// Headless no window manager gives any window the focus; the program's window counts as the
+// foreground one, so the cursor over it is read for every click (before, only while the left
+// button dragged: a right click landed where the last drag had left the cursor).
+TEST_F(SdlInputTest, HeadlessTheCursorIsReadForEveryClick)
+{
+    WindowPointer pointer(window.GetSystemWindow());
+    pointer.MoveTo(100, 50);
+    pointer.Press(WindowPointer::Button::Right);
+    device->Update();
+    ASSERT_EQ(device->GetNumMouseEvents(), 2);
+    const MouseEvent press = device->GetMouseEvent(1);
+    EXPECT_EQ(press.type, MouseEvent::TypeRightDown);
+    EXPECT_EQ(press.x, 100.0f);
+    EXPECT_EQ(press.y, 50.0f);
 }
 
 TEST_F(SdlInputTest, OutlivesItsWindow)

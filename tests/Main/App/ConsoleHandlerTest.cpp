@@ -26,7 +26,7 @@
 #include "Main/App/UICursorSet.h"
 #include "Main/App/UIConsole.h"
 #include "Main/Hud/InGameUI.h"
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 #include "Support/WorldBuilder.h"
 #include "Support/Game/GameEngineTestPeer.h"
 #include "Support/Game/RecordingInboundInterface.h"

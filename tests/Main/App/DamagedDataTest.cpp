@@ -12,7 +12,7 @@
 
 #include "Engine/Framework/EngineServices.h"
 #include "Engine/Platform/Registry.h"
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 
 namespace GAME {
 namespace {
@@ -47,11 +47,7 @@ protected:
     // A new copy of the demo as the installation, and a user without files.
     void Fresh()
     {
-        demo = folder.Path("demo" + std::to_string(++copies));
-        fs::copy(std::string(BUILD_ROOT) + "/demo", demo, fs::copy_options::recursive);
-        fs::remove_all(demo / "config");
-        Registry::WriteString(kBaseGameKey, kInstallLocationValue, demo.string());
-        fs::current_path(demo);
+        demo = InstallDemo("demo" + std::to_string(++copies));
         fs::remove_all(DocumentsPath(""));
         fs::create_directories(DocumentsPath(""));
     }

@@ -3,33 +3,21 @@
 // The running program on the demo data, with what the satyr tests share: the frames they
 // step on a test clock, the satyr, and the entities of a record lying in the world.
 #include <cctype>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineServices.h"
-#include "Engine/Platform/Registry.h"
 #include "Engine/World/World.h"
 #include "Game/Creatures/Monster.h"
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 
 namespace GAME {
 
 class DemoSatyrFixture : public ProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        Registry::WriteString(kBaseGameKey, kInstallLocationValue, kDemo);
-        std::filesystem::current_path(kDemo);
-    }
-
-    void StartOnTestClock()
-    {
-        StartGame({}, [this](TestGame& program) { program.clock = &clock; });
-    }
+    void StartOnTestClock() { ASSERT_NE(EnterWorld(&clock), nullptr); }
 
     // Frames of 100 ms each.
     void Frames(int count)
@@ -66,7 +54,6 @@ protected:
     }
 
     FakeClock clock;
-    const std::string kDemo = std::string(BUILD_ROOT) + "/demo";
 
 private:
     static std::vector<Entity*> AllEntities()

@@ -21,7 +21,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Items/Player.h"
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 #include "Support/RecordingAudioBackend.h"
 
 namespace GAME {
@@ -41,8 +41,6 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        Registry::WriteString(kBaseGameKey, kInstallLocationValue, kDemo);
-        std::filesystem::current_path(kDemo);
         SetAudioBackendFactory([this] {
             auto loopback = std::make_unique<OpenALAudioBackend>(OpenALAudioBackend::Output::Loopback);
             device = loopback.get();
@@ -63,17 +61,14 @@ protected:
         game->RunPass();
     }
 
-    const std::string kDemo = std::string(BUILD_ROOT) + "/demo";
     FakeClock clock;
     OpenALAudioBackend* device = nullptr;
 };
 
 TEST_F(DemoWorldSoundTest, InTheValeTheDroneAndTheAmbientBedPlayAndItsNameShows)
 {
-    StartGame({}, [this](TestGame& program) { program.clock = &clock; });
+    ASSERT_NE(EnterWorld(&clock), nullptr);
     ASSERT_NE(device, nullptr) << "the engine plays on the loopback device";
-    game->RunPass();
-    ASSERT_NE(game->GetPlayer(), nullptr);
     ASSERT_EQ(game->GetPlayer()->GetRegion(), gEngine->GetWorld()->GetRegion(0));
 
     // The drone's first gap is at most five seconds.

@@ -11,7 +11,6 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineServices.h"
-#include "Engine/Platform/Registry.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/PathFinding/Path.h"
 #include "Engine/World/PathFinder.h"
@@ -33,34 +32,20 @@
 #include "Main/Hud/InGameUI.h"
 #include "Support/NullDevice.h"
 #include "Main/Menus/MenuManager.h"
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 #include "Support/FakeClock.h"
 
 namespace GAME {
 namespace {
 
-// The user of the program fixture, with the built demo data set as the
-// installation and the current folder, as scripts/run starts it.
-class DemoWorldTest : public ProgramFixture
-{
-protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        Registry::WriteString(kBaseGameKey, kInstallLocationValue, kDemo);
-        std::filesystem::current_path(kDemo);
-    }
-
-    const std::string kDemo = std::string(BUILD_ROOT) + "/demo";
-};
+// The program on a copy of the demo data set, as scripts/run starts it.
+using DemoWorldTest = ProgramFixture;
 
 TEST_F(DemoWorldTest, TheFirstFrameStartsTheDemoCharacterAtTheSpawnAndBothRegionsLoad)
 {
-    StartGame();
-    ASSERT_NE(game->GetMenuManager(), nullptr);
-    game->RunPass();
-
+    ASSERT_NE(EnterWorld(), nullptr);
     MenuManager* menus = game->GetMenuManager();
+    ASSERT_NE(menus, nullptr);
     ASSERT_TRUE(menus->HasStartedGame());
     Player* player = game->GetPlayer();
     ASSERT_NE(player, nullptr);
@@ -111,7 +96,7 @@ TEST_F(DemoWorldTest, TheFirstFrameStartsTheDemoCharacterAtTheSpawnAndBothRegion
 TEST_F(DemoWorldTest, TheSatyrComesWithItsControllerAndItsRound)
 {
     FakeClock clock;
-    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
+    ASSERT_NE(EnterWorld(&clock), nullptr);
     for (int frame = 0; frame < 6; ++frame) {
         clock.Advance(100);
         game->RunPass();
@@ -137,7 +122,7 @@ TEST_F(DemoWorldTest, TheSatyrComesWithItsControllerAndItsRound)
 TEST_F(DemoWorldTest, TheHeroArrivesAliveWithTheLifeOfItsRecord)
 {
     FakeClock clock;
-    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
+    ASSERT_NE(EnterWorld(&clock), nullptr);
     for (int frame = 0; frame < 5; ++frame) {
         clock.Advance(100);
         game->RunPass();
@@ -158,8 +143,7 @@ TEST_F(DemoWorldTest, TheHeroArrivesAliveWithTheLifeOfItsRecord)
 TEST_F(DemoWorldTest, AClickOnTheSwordHasTheHeroPickItUp)
 {
     FakeClock clock;
-    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
-    game->RunPass();
+    EnterWorld(&clock);
     Player* player = game->GetPlayer();
     ASSERT_NE(player, nullptr);
     auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(player->GetControllerId());
@@ -191,8 +175,7 @@ TEST_F(DemoWorldTest, AClickOnTheSwordHasTheHeroPickItUp)
 // and takes the actions sent for it, and decides nothing itself.
 TEST_F(DemoWorldTest, AHeroDrivenFromAnotherMachineGetsTheStubController)
 {
-    StartGame();
-    game->RunPass();
+    EnterWorld();
     ASSERT_NE(game->GetPlayer(), nullptr);
     ObjectManager* objects = ObjectManager::Get();
     Player* remote = objects->CreateObjectFromFile<Player>("Records/ZIrad/Creatures/PC/MalePC01.dbr", 0, false);
@@ -210,8 +193,7 @@ TEST_F(DemoWorldTest, AHeroDrivenFromAnotherMachineGetsTheStubController)
 
 TEST_F(DemoWorldTest, LeavingReturnsToTheMenusAndASecondStartTakesTheSavedCharacter)
 {
-    StartGame();
-    game->RunPass();
+    EnterWorld();
     Player* player = game->GetPlayer();
     ASSERT_NE(player, nullptr);
     game->RequestExitToMainMenu("");
@@ -244,8 +226,7 @@ TEST_F(DemoWorldTest, AStartToTheFirstFrameMakesEachRenderTargetOnce)
     NullDeviceControl* control = GetNullDevice();
     ASSERT_NE(control, nullptr);
     control->ClearCalls();
-    StartGame();
-    game->RunPass();
+    EnterWorld();
     ASSERT_NE(game->GetPlayer(), nullptr);
     ASSERT_TRUE(game->GetPlayer()->IsInWorld());
 
@@ -262,8 +243,8 @@ TEST_F(DemoWorldTest, AStartToTheFirstFrameMakesEachRenderTargetOnce)
 
 TEST_F(DemoWorldTest, TheInGameViewDrawsTheWorldThenFlushesTheDebugShapes)
 {
-    StartGame();
-    for (int frame = 0; frame < 3; ++frame)
+    EnterWorld();
+    for (int frame = 0; frame < 2; ++frame)
         game->RunPass();
     InGameUI* view = game->GetInGameUI();
     ASSERT_NE(view, nullptr);
@@ -319,8 +300,7 @@ TEST_F(DemoWorldTest, TheInGameViewDrawsTheWorldThenFlushesTheDebugShapes)
 TEST_F(DemoWorldTest, AClickOnTheGroundWalksTheHeroThere)
 {
     FakeClock clock;
-    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
-    game->RunPass();
+    EnterWorld(&clock);
     Player* player = game->GetPlayer();
     ASSERT_NE(player, nullptr);
     auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(player->GetControllerId());
@@ -360,8 +340,7 @@ TEST_F(DemoWorldTest, AClickOnTheGroundWalksTheHeroThere)
 TEST_F(DemoWorldTest, TheSatyrSetsOutOnItsRoundWhileTheHeroStands)
 {
     FakeClock clock;
-    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
-    game->RunPass();
+    EnterWorld(&clock);
     std::vector<Entity*> entities;
     gEngine->GetWorld()->GetEntities(entities, EntityListAll);
     Monster* satyr = nullptr;
@@ -395,8 +374,7 @@ TEST_F(DemoWorldTest, TheSatyrSetsOutOnItsRoundWhileTheHeroStands)
 TEST_F(DemoWorldTest, TheSatyrComesForTheHeroWhoWalksNear)
 {
     FakeClock clock;
-    StartGame({}, [&clock](TestGame& program) { program.clock = &clock; });
-    game->RunPass();
+    EnterWorld(&clock);
     Player* player = game->GetPlayer();
     ASSERT_NE(player, nullptr);
     auto* hero = ObjectManager::Get()->GetObject<ControllerPlayer>(player->GetControllerId());

@@ -11,7 +11,7 @@
 #include "Game/Rules/GameEvents.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Menus/MenuManager.h"
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 
 namespace GAME {
 namespace {

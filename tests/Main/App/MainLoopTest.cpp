@@ -14,7 +14,7 @@
 #include "Main/App/SplashWidget.h"
 #include "Main/App/UICursorSet.h"
 #include "Main/Menus/MenuManager.h"
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 #include "ScriptedVideoPlayer.h"
 #include "Support/NullDevice.h"
 #include "Support/RecordingCalls.h"

@@ -11,7 +11,7 @@
 #include "Main/App/NetworkControllerServer.h"
 #include "Main/App/NetworkControllerStub.h"
 #include "Main/App/NetworkPacketCreator.h"
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 #include "Support/RecordingCalls.h"
 
 namespace GAME {

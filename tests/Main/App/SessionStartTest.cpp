@@ -30,7 +30,7 @@
 #include "Game/Rules/GameEvents.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Menus/MenuManager.h"
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 #include "ScriptedVideoPlayer.h"
 #include "Support/SaveFolderFixture.h"
 #include "Writers/ArzWriter.h"

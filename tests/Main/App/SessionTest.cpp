@@ -23,7 +23,7 @@
 #include "Main/App/UICursorSet.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Menus/MenuManager.h"
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 #include "ScriptedVideoPlayer.h"
 #include "Support/RecordingCalls.h"
 

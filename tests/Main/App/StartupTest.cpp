@@ -16,7 +16,7 @@
 #include "Main/App/UIConsole.h"
 #include "Main/App/UICursorSet.h"
 #include "Main/Menus/MenuManager.h"
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 #include "Support/RecordingCalls.h"
 
 namespace GAME {
@@ -159,17 +159,10 @@ TEST_F(ProgramStartupTest, ShutDownRunsInOrder)
     StopGame(false);
 }
 
-// A run of the whole program needs a game to play: the demo's data set.
-void InstallTheDemo()
-{
-    const std::string demo = std::string(BUILD_ROOT) + "/demo";
-    Registry::WriteString(kBaseGameKey, kInstallLocationValue, demo);
-    fs::current_path(demo);
-}
-
 TEST_F(ProgramStartupTest, TheProgramRunsItsFramesAndEndsNormally)
 {
-    InstallTheDemo();
+    // A run of the whole program needs a game to play: the demo's data set.
+    InstallDemo();
     EXPECT_EQ(RunProgramWith({"/frames", "3"}), 0);
     EXPECT_EQ(gEngine, nullptr);
     EXPECT_EQ(gGame, nullptr);
@@ -184,7 +177,7 @@ TEST_F(ProgramStartupTest, TheProgramRunsItsFramesAndEndsNormally)
 TEST_F(ProgramStartupTest, HeadlessProgramWithItsOwnWindowRuns)
 {
     // The program's own window and sleeps, on the dummy video driver.
-    InstallTheDemo();
+    InstallDemo();
     EXPECT_EQ(RunProgramWith({"/frames", "2"}, [] { return new Game(); }), 0);
     EXPECT_TRUE(fs::exists(UserPath("Tracking.txt")));
 }
@@ -338,7 +331,7 @@ TEST_F(ProgramStartupDeathTest, AWindowThatCannotBeMadeDoesNotStopTheStart)
             ScopedEnvironment noVideo("SDL_VIDEODRIVER", "no-such-driver");
             ScopedEnvironment noDisplay("DISPLAY", nullptr);
             ScopedEnvironment noWayland("WAYLAND_DISPLAY", nullptr);
-            InstallTheDemo();
+            InstallDemo();
             const int code = RunProgramWith({"/frames", "2"});
             std::exit(code == 0 && fs::exists(UserPath("Tracking.txt")) ? 0 : 1);
         },

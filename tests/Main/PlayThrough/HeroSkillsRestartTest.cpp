@@ -101,8 +101,9 @@ TEST_F(HeroSkillsRestartTest, TheNextStartPlaysOnWithTheSkillsTheSaveHolds)
     EXPECT_EQ(SaveIntAt(save, cleave), 2);
     EXPECT_EQ(SaveIntAt(save, mastery), 1);
     EXPECT_EQ(save.find("ulwark.dbr"), std::string::npos);
-    // Those two and the default weapon attack every hero has (level 1).
-    EXPECT_EQ(SaveIntAt(save, SaveValueAt(save, "max")), 3);
+    // Those two, the storm tree's mastery and bolt (level 1), and the two default attacks every
+    // hero has (level 1): the weapon pool and the basic attack it draws.
+    EXPECT_EQ(SaveIntAt(save, SaveValueAt(save, "max")), 6);
 
     // The hero as play would leave it: cleave raised to 5, a mastery allowed, 3 points bought
     // back. (The window that spends points is not part of the program yet.)

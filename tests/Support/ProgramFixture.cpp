@@ -1,4 +1,4 @@
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include "Engine/Platform/Registry.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Items/Player.h"
 #include "Main/App/MainEngine.h"
 #include "Main/App/ProgramEntry.h"
 #include "Writers/ArzWriter.h"
@@ -20,7 +21,7 @@ namespace {
 
 // The start-up texts the program shows, marked so that a test can tell the
 // text from the tag.
-const char* const kStartupTexts = "SimpleStringFormat=%s0\n"
+const char* const kProgramFixtureStartupTexts = "SimpleStringFormat=%s0\n"
                                   "xtagMenuError01=Text of xtagMenuError01\n"
                                   "xtagMenuError06=Text of xtagMenuError06\n"
                                   "tagMenuError33=Text of tagMenuError33\n"
@@ -54,7 +55,7 @@ void ProgramFixture::SetUp()
     const std::string archivePath = InstallPath("Text/Text_EN.arc");
     std::filesystem::create_directories(InstallPath("Text"));
     ASSERT_TRUE(text.Open(archivePath.c_str(), Archive::FileMode::ReadWrite));
-    const std::string table = kStartupTexts;
+    const std::string table = kProgramFixtureStartupTexts;
     ASSERT_GE(text.AddFileFromMemory("xDialog.txt", reinterpret_cast<const unsigned char*>(table.data()),
                                      static_cast<unsigned>(table.size()), 0),
               0);
@@ -126,6 +127,31 @@ void ProgramFixture::StopGame(bool shutDown)
     gEngine = nullptr;
     EventManager::Destroy();
     RenderDevice::UnloadLibraries();
+}
+
+std::filesystem::path ProgramFixture::InstallDemo(const std::string& name)
+{
+    const std::filesystem::path demo = folder.Path(name);
+    std::filesystem::copy(DEMO_DATA_SET, demo, std::filesystem::copy_options::recursive);
+    // The machine settings scripts/run keeps beside the data set are not this user's.
+    std::filesystem::remove_all(demo / "config");
+    Registry::WriteString(kBaseGameKey, kInstallLocationValue, demo.string());
+    std::filesystem::current_path(demo);
+    return demo;
+}
+
+Player* ProgramFixture::EnterWorld(FakeClock* clock)
+{
+    InstallDemo();
+    StartGame({}, [clock](TestGame& program) { program.clock = clock; });
+    game->RunPass();
+    Player* hero = game->GetPlayer();
+    EXPECT_NE(hero, nullptr) << "the first frame started no hero";
+    if (hero != nullptr && !hero->IsInWorld()) {
+        ADD_FAILURE() << "the hero is not in the world after the first frame";
+        return nullptr;
+    }
+    return hero;
 }
 
 int ProgramFixture::RunProgramWith(const std::vector<std::string>& arguments, GameFactory factory)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "Support/TempFolder.h"
 
 namespace GAME {
+
+class Player;
 
 // The application object with the system calls of its loop under the test's
 // control: whether the window is active, and sleeps that only move the
@@ -76,6 +79,16 @@ protected:
     std::string UserPath(const std::string& relative) const;
     std::string DocumentsPath(const std::string& relative) const { return folder.Path("docs/" + relative); }
     void WriteDefaults(const std::string& extraLines = std::string()) const;
+
+    // The built demo data set as the installation, as scripts/run starts the program: a copy
+    // of it in the test's folder (the program writes beside its data, and tests run side by
+    // side), named as the base game's folder and made the current folder. The copy's path.
+    std::filesystem::path InstallDemo(const std::string& name = "demo");
+    // The real program on a copy of the demo, entered into the world: started (its clock the
+    // given one, else the machine's) and its first frame run, in which the menus' stand-in
+    // starts the demo character at the world's spawn point. The hero; null, with the failure
+    // recorded, when it did not arrive.
+    Player* EnterWorld(FakeClock* clock = nullptr);
 
     TempFolder folder;
     TestGame* game = nullptr;
