@@ -27,7 +27,7 @@ public:
 
     // Detaches and removes what the right hand holds, else the left; with
     // `explode`, the "sickleExplosion" entity goes off where it was held.
-    void UnequipAndExplodeSickle(bool explode);
+    void UnequipAndExplodeSickle(bool explode) override;
     bool IsSickleExploded() const { return sickleExploded; }
 
 private:
