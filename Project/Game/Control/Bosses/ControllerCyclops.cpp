@@ -72,7 +72,9 @@ ControllerCyclops::ScriptPointHandler::ScriptPointHandler(ControllerCyclops* own
 
 ControllerCyclops::ScriptPointHandler::~ScriptPointHandler()
 {
-    EventManager::Get()->UnRegister(kScriptPointEventId, this);
+    // A controller outliving the event manager does not bring it back.
+    if (EventManager::HasInstantiated())
+        EventManager::Get()->UnRegister(kScriptPointEventId, this);
 }
 
 void ControllerCyclops::ScriptPointHandler::HandleEvent(const GameEvent* event)

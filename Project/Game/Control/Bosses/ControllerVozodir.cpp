@@ -90,8 +90,9 @@ void ControllerVozodir::Update(int ms)
     ControllerMonster::Update(ms);
     if (!readyToTeleport || !HasPointAhead() || startingLife <= 0.0f)
         return;
+    // A falling boss jumps nowhere.
     const Character* boss = GetCharacter();
-    if (boss == nullptr)
+    if (boss == nullptr || !boss->IsAlive())
         return;
     const float count = static_cast<float>(teleportPoints.size());
     const float threshold = (count - static_cast<float>(nextPoint)) / (count + 1.0f);

@@ -223,5 +223,20 @@ TEST_F(CyclopsTest, TheChargeTramplesFoesAndAmbientCreaturesButNeverThePlayer)
     EXPECT_EQ(controller->GetMostHatedEnemy(), hero->GetObjectId());
 }
 
+// A charge whose enemy is gone when it begins has no target: the Cyclops
+// rests.
+TEST_F(CyclopsTest, AChargeWithoutItsEnemyRests)
+{
+    Monster* cyclops = SpawnCyclops(Vec3(4, 0, 4), "");
+    ASSERT_NE(cyclops, nullptr);
+    constexpr uint32_t kGone = 987654;
+    Enter(*cyclops, "BullRun", kGone);
+    ASSERT_EQ(StateOf(*cyclops), "Roar");
+    EndAnimation(*cyclops);
+    StepFrames(1, 50);
+    EXPECT_EQ(StateOf(*cyclops), "Idle");
+    EXPECT_FALSE(CyclopsOf(*cyclops)->IsPlayerFocused());
+}
+
 } // namespace
 } // namespace GAME

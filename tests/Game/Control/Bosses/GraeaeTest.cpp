@@ -173,5 +173,25 @@ TEST_F(GraeaeTest, ADyingHolderHandsTheEyeOnAndTheNewHolderPausesTwoSeconds)
     EXPECT_NE(StateOf(*heir), "ToggleEye") << "2.05 s";
 }
 
+// A lost eye goes to the first living sister to update: a fallen one,
+// though she updates first, would keep it from the others for good.
+TEST_F(GraeaeTest, OnlyALivingSisterPicksUpALostEye)
+{
+    CommandLogGraeae* fallen = SpawnSister(Vec3(4, 0, 10), 100.0f);
+    CommandLogGraeae* living = SpawnSister(Vec3(10, 0, 10), 100.0f);
+    ASSERT_TRUE(fallen && living);
+    ASSERT_TRUE(GraeaeOf(*fallen)->HasEye());
+    GraeaeOf(*fallen)->GiveEye(true);
+    ASSERT_TRUE(GraeaeOf(*living)->HasEye());
+    GraeaeOf(*fallen)->KillMe();
+    StepFrames(2, 50);
+    ASSERT_FALSE(fallen->IsAlive());
+
+    GraeaeOf(*living)->LoseEye(true);
+    StepFrames(1, 50);
+    EXPECT_FALSE(GraeaeOf(*fallen)->HasEye());
+    EXPECT_TRUE(GraeaeOf(*living)->HasEye());
+}
+
 } // namespace
 } // namespace GAME
