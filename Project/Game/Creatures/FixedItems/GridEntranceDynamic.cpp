@@ -93,15 +93,8 @@ bool GridEntranceReplica::Read(NetPacketInBuffer& buffer)
 
 GridEntranceDynamic::GridEntranceDynamic() = default;
 
-GridEntranceDynamic::~GridEntranceDynamic()
-{
-    // The light is the entrance's; any other attachment goes with the entity.
-    if (lightId != 0 && Singleton<ObjectManager>::HasInstantiated())
-        if (auto* light = ObjectManager::Get()->GetObject<Light>(lightId); light != nullptr) {
-            Detach(light);
-            ObjectManager::Get()->DestroyObjectEx(light, __FILE__, __LINE__);
-        }
-}
+// The entity destroys what is still attached (the light).
+GridEntranceDynamic::~GridEntranceDynamic() = default;
 
 void GridEntranceDynamic::Load(const LoadTable& table)
 {
