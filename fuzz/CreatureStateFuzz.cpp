@@ -2,9 +2,11 @@
 // the rest is a monster's level-state record or its replication message (a
 // packet header and payload), after 0xFF a proxy's level state, after 0xFE
 // or 0xFD a monster's record with Ormenos's or a spirit host's flag, after
-// 0xFC Megalesios's flags. A read that fails leaves nothing to apply; one
-// that succeeds writes the same
-// bytes again, and they read back alike.
+// 0xFC Megalesios's flags; after 0xF0 to 0xF4 a door's, strategic point's or
+// dynamic entrance's level state, or a portal's or dynamic entrance's
+// replication words. A read that fails
+// leaves nothing to apply; one that succeeds writes the same bytes again,
+// and they read back alike.
 #include <vector>
 
 #include "Engine/Core/BinaryReader.h"
@@ -16,8 +18,12 @@
 #include "Game/Control/Spirits/CreatureFlagBlock.h"
 #include "Game/Control/Bosses/Megalesios.h"
 #include "Game/Creatures/FixedItem.h"
+#include "Game/Creatures/FixedItemDoorBase.h"
+#include "Game/Creatures/FixedItemTeleport.h"
+#include "Game/Creatures/FixedItems/GridEntranceDynamic.h"
 #include "Game/Creatures/MonsterRecordStates.h"
 #include "Game/Creatures/Proxies/ProxyLevelState.h"
+#include "Game/Creatures/StrategicMovementBase.h"
 
 using namespace GAME;
 
@@ -118,6 +124,78 @@ void ProxyStates(const uint8_t* data, size_t size)
     FUZZ_CHECK(flagsCopy == flags && ambushCopy == ambush);
 }
 
+// The part of a level state one kind adds after its base's: read, written
+// again no longer than the bytes read, and read back alike.
+template <typename State>
+void LevelStateTail(const uint8_t* data, size_t size)
+{
+    BinaryReader reader(data, static_cast<uint32_t>(size));
+    State state;
+    if (!state.Read(reader)) {
+        FUZZ_CHECK(!reader.IsValid());
+        return;
+    }
+    BinaryWriter writer(64u);
+    state.Write(writer);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    FUZZ_CHECK(bytes.size() <= size - reader.GetRemaining());
+    BinaryReader again(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    State copy;
+    FUZZ_CHECK(copy.Read(again) && copy == state && again.GetRemaining() == 0);
+}
+
+// A door's state follows the fixed item's: both read in turn, as the door does.
+void DoorLevelState(const uint8_t* data, size_t size)
+{
+    BinaryReader reader(data, static_cast<uint32_t>(size));
+    FixedItemLevelState item;
+    FixedItemDoorLevelState door;
+    if (!item.Read(reader) || !door.Read(reader)) {
+        FUZZ_CHECK(!reader.IsValid());
+        return;
+    }
+    BinaryWriter writer(64u);
+    item.Write(writer);
+    door.Write(writer);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    FUZZ_CHECK(bytes.size() <= size);
+    BinaryReader again(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    FixedItemLevelState itemCopy;
+    FixedItemDoorLevelState doorCopy;
+    FUZZ_CHECK(itemCopy.Read(again) && doorCopy.Read(again) && again.GetRemaining() == 0);
+    FUZZ_CHECK(itemCopy == item && doorCopy == door);
+}
+
+template <typename Replica>
+std::vector<uint8_t> WrittenWords(const Replica& replica)
+{
+    CreatureStatePacket packet;
+    NetPacketOutBuffer out(&packet);
+    replica.Write(out);
+    const unsigned size = out.Done();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+// Replication words of one kind: a short packet is refused; a whole one is
+// written again and reads back alike.
+template <typename Replica>
+void ReplicaWords(const uint8_t* data, size_t size)
+{
+    NetPacketHeader header;
+    NetPacketInBuffer in(&header, data, static_cast<int>(size));
+    Replica replica;
+    if (!replica.Read(in)) {
+        FUZZ_CHECK(!in.IsValid());
+        return;
+    }
+    const std::vector<uint8_t> once = WrittenWords(replica);
+    NetPacketHeader againHeader;
+    NetPacketInBuffer again(&againHeader, once.data(), static_cast<int>(once.size()));
+    Replica copy;
+    FUZZ_CHECK(copy.Read(again) && again.GetRemaining() == 0 && copy == replica);
+}
+
 // A monster's level state followed by the one flag Ormenos (sickle gone)
 // and a spirit host (risen) add: a block cut short fails the read.
 void FlaggedMonsterState(const uint8_t* data, size_t size)
@@ -165,17 +243,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 1 << 16)
         return 0;
-    if (data[0] == 0xFC) {
-        MegalesiosStates(data + 1, size - 1);
-        return 0;
+    switch (data[0]) {
+    case 0xF0: DoorLevelState(data + 1, size - 1); return 0;
+    case 0xF1: LevelStateTail<StrategicMovementLevelState>(data + 1, size - 1); return 0;
+    case 0xF2: LevelStateTail<GridEntranceLevelState>(data + 1, size - 1); return 0;
+    case 0xF3: ReplicaWords<FixedItemTeleportReplica>(data + 1, size - 1); return 0;
+    case 0xF4: ReplicaWords<GridEntranceReplica>(data + 1, size - 1); return 0;
+    case 0xFC: MegalesiosStates(data + 1, size - 1); return 0;
+    // Ormenos, a spirit host.
+    case 0xFD:
+    case 0xFE: FlaggedMonsterState(data + 1, size - 1); return 0;
+    default: break;
     }
     if (data[0] == 0xFF) {
         ProxyStates(data + 1, size - 1);
-        return 0;
-    }
-    // 0xFE Ormenos, 0xFD a spirit host.
-    if (data[0] == 0xFE || data[0] == 0xFD) {
-        FlaggedMonsterState(data + 1, size - 1);
         return 0;
     }
     if (data[0] % 4 == 2) {

@@ -55,6 +55,10 @@
 #include "Game/Creatures/MonsterRecordStates.h"
 #include "Game/Creatures/Proxies/ProxyLevelState.h"
 #include "Game/Control/Bosses/Megalesios.h"
+#include "Game/Creatures/FixedItemDoorBase.h"
+#include "Game/Creatures/FixedItemTeleport.h"
+#include "Game/Creatures/FixedItems/GridEntranceDynamic.h"
+#include "Game/Creatures/StrategicMovementBase.h"
 #include "Game/Characters/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Protocol/ActionPackets.h"
@@ -1500,6 +1504,40 @@ void CreatureStates()
     BinaryWriter megalesios(16u);
     MegalesiosLevelState{true, false}.Write(megalesios);
     Seed("CreatureStateFuzz", "megalesios", Prefixed({0xFC}, megalesios.GetBytes()));
+    // An open door that still closes by itself, a current strategic point, a
+    // closed dynamic entrance with its ids; a portal's and an open entrance's
+    // replication words.
+    BinaryWriter door(64u);
+    fixedItem.Write(door);
+    FixedItemDoorLevelState{true}.Write(door);
+    Seed("CreatureStateFuzz", "door", Prefixed({0xF0}, door.GetBytes()));
+    BinaryWriter point(16u);
+    StrategicMovementLevelState{StrategicMovementState_Active}.Write(point);
+    Seed("CreatureStateFuzz", "strategic-point", Prefixed({0xF1}, point.GetBytes()));
+    GridEntranceLevelState entranceState;
+    entranceState.closed = true;
+    entranceState.own = UniqueId(1, 2, 3, 4);
+    entranceState.connected = UniqueId(5, 6, 7, 8);
+    entranceState.region = RegionId(9, 10, 11, 12);
+    BinaryWriter entrance(64u);
+    entranceState.Write(entrance);
+    Seed("CreatureStateFuzz", "entrance", Prefixed({0xF2}, entrance.GetBytes()));
+
+    const auto words = [](const auto& replica) {
+        TeamPacketForSeeds packet;
+        NetPacketOutBuffer out(&packet);
+        replica.Write(out);
+        out.Done();
+        const char* bytes = packet.GetOutBuffer();
+        return Bytes(bytes, bytes + packet.GetOutBufferSize());
+    };
+    Seed("CreatureStateFuzz", "portal-replica", Prefixed({0xF3}, words(FixedItemTeleportReplica{true, UniqueId(1, 2, 3, 4)})));
+    GridEntranceReplica entranceReplica;
+    entranceReplica.own = entranceState.own;
+    entranceReplica.connected = entranceState.connected;
+    entranceReplica.regionIndex = 1;
+    entranceReplica.state = GridEntranceState_Open;
+    Seed("CreatureStateFuzz", "entrance-replica", Prefixed({0xF4}, words(entranceReplica)));
 }
 
 void DamageReplicas()

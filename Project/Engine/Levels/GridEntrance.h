@@ -55,6 +55,16 @@ public:
 
     void DumpIds() const;
 
+protected:
+    // The ids a saved or replicated entrance brings back; the portal, when one
+    // exists, keeps its own until it is made again.
+    void SetPortalIds(const UniqueId& own, const UniqueId& connected, const RegionId& region)
+    {
+        portalId = own;
+        connectedPortalId = connected;
+        connectedRegionId = region;
+    }
+
 private:
     UniqueId portalId;
     UniqueId connectedPortalId;

@@ -166,18 +166,29 @@ WorldVec3 FixedItemDoorBase::GetMoveToPoint(uint32_t characterId)
     return WorldVec3();
 }
 
+void FixedItemDoorLevelState::Write(BinaryWriter& writer) const
+{
+    writer.WriteUInt32(autoCloseEnabled ? 1u : 0u);
+}
+
+bool FixedItemDoorLevelState::Read(BinaryReader& reader)
+{
+    autoCloseEnabled = reader.ReadUInt32() != 0;
+    return reader.IsValid();
+}
+
 void FixedItemDoorBase::SaveState(BinaryWriter& writer) const
 {
     FixedItem::SaveState(writer);
-    writer.WriteUInt32(autoCloseEnabled ? 1u : 0u);
+    FixedItemDoorLevelState{autoCloseEnabled}.Write(writer);
 }
 
 void FixedItemDoorBase::RestoreState(BinaryReader& reader)
 {
     FixedItem::RestoreState(reader);
-    const uint32_t saved = reader.ReadUInt32();
-    if (reader.IsValid())
-        autoCloseEnabled = saved != 0;
+    FixedItemDoorLevelState saved;
+    if (saved.Read(reader))
+        autoCloseEnabled = saved.autoCloseEnabled;
 }
 
 } // namespace GAME

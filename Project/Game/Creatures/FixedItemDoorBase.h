@@ -8,6 +8,18 @@
 
 namespace GAME {
 
+// What a door keeps with its level after the fixed item's state: whether it
+// still closes by itself.
+struct FixedItemDoorLevelState
+{
+    bool autoCloseEnabled = false;
+
+    void Write(BinaryWriter& writer) const;
+    // False when the bytes run short.
+    bool Read(BinaryReader& reader);
+    bool operator==(const FixedItemDoorLevelState&) const = default;
+};
+
 // The doors and gates of a level: closed or open, changed by a touch, by
 // auto-close and by quests. A loop sound plays while in each state and fades
 // when the door leaves it; an open door can be pathable; a one-way door is

@@ -248,40 +248,56 @@ std::u16string FixedItemTeleport::GetGameDescription(bool highlight, bool colour
     return text != nullptr ? std::u16string(text) : name;
 }
 
-void FixedItemTeleport::WriteReplicationData(NetPacketOutBuffer& buffer)
+void FixedItemTeleportReplica::Write(NetPacketOutBuffer& buffer) const
 {
-    FixedItem::WriteReplicationData(buffer);
-    const char hasId = HasUniqueID() ? 1 : 0;
-    buffer.Add(&hasId);
-    if (hasId == 0)
+    const char flag = hasId ? 1 : 0;
+    buffer.Add(&flag);
+    if (!hasId)
         return;
-    const UniqueId id = GetUniqueID();
     for (int part = 0; part < 4; ++part) {
         const uint32_t word = id.GetPart(part);
         buffer.Add(&word);
     }
 }
 
+bool FixedItemTeleportReplica::Read(NetPacketInBuffer& buffer)
+{
+    char flag = 0;
+    buffer.Remove(&flag);
+    hasId = flag == 1;
+    id = UniqueId();
+    if (hasId)
+        for (int part = 0; part < 4; ++part) {
+            uint32_t word = 0;
+            buffer.Remove(&word);
+            id.SetPart(part, word);
+        }
+    return buffer.IsValid();
+}
+
+void FixedItemTeleport::WriteReplicationData(NetPacketOutBuffer& buffer)
+{
+    FixedItem::WriteReplicationData(buffer);
+    FixedItemTeleportReplica replica;
+    replica.hasId = HasUniqueID();
+    if (replica.hasId)
+        replica.id = GetUniqueID();
+    replica.Write(buffer);
+}
+
 void FixedItemTeleport::ReadReplicationData(NetPacketInBuffer& buffer)
 {
     FixedItem::ReadReplicationData(buffer);
-    char hasId = 0;
-    buffer.Remove(&hasId);
-    receivedHasId = hasId == 1;
-    if (!receivedHasId)
-        return;
-    for (int part = 0; part < 4; ++part) {
-        uint32_t word = 0;
-        buffer.Remove(&word);
-        receivedId.SetPart(part, word);
-    }
+    // A packet cut short brings no id.
+    if (!received.Read(buffer))
+        received = FixedItemTeleportReplica();
 }
 
 void FixedItemTeleport::ApplyReplicationData()
 {
     FixedItem::ApplyReplicationData();
-    if (receivedHasId)
-        SetUniqueID(receivedId);
+    if (received.hasId)
+        SetUniqueID(received.id);
 }
 
 // ---- End-game portal ----

@@ -21,6 +21,19 @@ struct GameEvent_OpenTeleportWindow : GameEvent
     uint32_t objectId = 0;
 };
 
+// What a host that lacks a portal receives after the fixed item's words: a
+// flag byte, then (when it is 1) the portal's unique id in four words.
+struct FixedItemTeleportReplica
+{
+    bool hasId = false;
+    UniqueId id;
+
+    void Write(NetPacketOutBuffer& buffer) const;
+    // False when the packet runs short.
+    bool Read(NetPacketInBuffer& buffer);
+    bool operator==(const FixedItemTeleportReplica&) const = default;
+};
+
 // A portal: a static one (a boat) asks its user to travel to the other
 // member of its instance group; a player's personal portal lets the owner's
 // party open the teleport window, and locks and vanishes once the game
@@ -75,8 +88,7 @@ private:
     bool noObstaclesWhenLocked = false;
     std::u16string ownerName;
     uint32_t invalidTime = 0;
-    bool receivedHasId = false;
-    UniqueId receivedId;
+    FixedItemTeleportReplica received;
     bool updated = false;
 };
 

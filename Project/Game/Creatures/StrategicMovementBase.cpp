@@ -241,19 +241,29 @@ WorldVec3 StrategicMovementBase::GetMoveToPoint(uint32_t /*characterId*/)
     return GetCoords().GetOrigin();
 }
 
+void StrategicMovementLevelState::Write(BinaryWriter& writer) const
+{
+    writer.WriteUInt32(state);
+}
+
+bool StrategicMovementLevelState::Read(BinaryReader& reader)
+{
+    state = reader.ReadUInt32();
+    return reader.IsValid();
+}
+
 void StrategicMovementBase::SaveState(BinaryWriter& writer) const
 {
     Tile::SaveState(writer);
-    writer.WriteUInt32(static_cast<uint32_t>(state));
+    StrategicMovementLevelState{static_cast<uint32_t>(state)}.Write(writer);
 }
 
 void StrategicMovementBase::RestoreState(BinaryReader& reader)
 {
     Tile::RestoreState(reader);
-    const uint32_t saved = reader.ReadUInt32();
-    // A state no point knows is left for the first update to decide.
-    if (reader.IsValid() && saved <= StrategicMovementState_Active)
-        SetState(static_cast<StrategicMovementBaseState>(saved), true);
+    StrategicMovementLevelState saved;
+    if (saved.Read(reader) && saved.IsKnown())
+        SetState(static_cast<StrategicMovementBaseState>(saved.state), true);
 }
 
 void StrategicMovementBase::AppendShrineMapNugget(std::vector<MinimapGameNugget>& nuggets, int32_t kind)

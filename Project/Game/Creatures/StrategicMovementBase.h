@@ -26,6 +26,19 @@ enum StrategicMovementBaseState : uint32_t
     StrategicMovementState_Active = 4,
 };
 
+// What a strategic point keeps with its level after the actor's state.
+struct StrategicMovementLevelState
+{
+    uint32_t state = StrategicMovementState_None;
+
+    void Write(BinaryWriter& writer) const;
+    // False when the bytes run short.
+    bool Read(BinaryReader& reader);
+    // A state a point knows; any other is left for the first update to decide.
+    bool IsKnown() const { return state <= StrategicMovementState_Active; }
+    bool operator==(const StrategicMovementLevelState&) const = default;
+};
+
 // A place the local player discovers by walking near it and that then serves
 // travel: teleport shrines, respawn shrines, markers. Not replicated: every
 // machine places its points from its own level and shows what its own player

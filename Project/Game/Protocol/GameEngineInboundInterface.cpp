@@ -12,6 +12,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/FixedItem.h"
+#include "Game/Creatures/FixedItems/GridEntranceDynamic.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/TradeManager.h"
@@ -426,9 +427,10 @@ void GameEngineInboundInterface::QuestCommandLockFixedItem(uint32_t objectId, bo
         item->SetLock(locked);
 }
 
-void GameEngineInboundInterface::QuestCommandOpenDynGridEntrance(uint32_t /*objectId*/, bool /*open*/)
+void GameEngineInboundInterface::QuestCommandOpenDynGridEntrance(uint32_t objectId, bool open)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (auto* entrance = ObjectManager::Get()->GetObject<GridEntranceDynamic>(objectId); entrance != nullptr)
+        entrance->SetOpenClosedState(open);
 }
 
 void GameEngineInboundInterface::QuestCommandEnableMonsterSkills(uint32_t /*objectId*/, bool /*on*/)

@@ -7,6 +7,9 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Levels/InstanceGroup.h"
 #include "Engine/Levels/InstanceGroupManager.h"
+#include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Net/Packets/NetPacketInBuffer.h"
+#include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/ActivityManager.h"
@@ -201,6 +204,39 @@ TEST_F(PortalTest, TheEndGamePortalEndsTheLevelOnYes)
         EXPECT_EQ(std::count(ui.calls.begin(), ui.calls.end(), "LevelCompleted"), yes ? 1 : 0);
     }
     rules->SetUI(nullptr);
+}
+
+// A host that lacks a portal takes its unique id from the replication words; a packet cut
+// short inside the id brings none (not a partly read one).
+TEST_F(PortalTest, APortalsUniqueIdTravelsWholeOrNotAtAll)
+{
+    Mount();
+    auto* boat = ObjectManager::Get()->CreateObjectFromFile<FixedItemTeleport>("Records/Items/Boat.dbr", 0, true);
+    ASSERT_NE(boat, nullptr);
+    boat->SetUniqueID(UniqueId(11, 12, 13, 14));
+    struct PortalWordsPacket : NetPacket
+    {
+        PortalWordsPacket() : NetPacket(static_cast<PACKET_TYPE>(5)) {}
+    } packet;
+    NetPacketOutBuffer out(&packet);
+    boat->WriteReplicationData(out);
+    const unsigned size = out.Done();
+    const auto* written = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
+    const std::vector<uint8_t> bytes(written, written + size);
+    for (const unsigned cut : {0u, 4u}) {
+        SCOPED_TRACE(cut);
+        auto* joined = ObjectManager::Get()->CreateObjectFromFile<FixedItemTeleport>("Records/Items/Boat.dbr", 0, true);
+        ASSERT_NE(joined, nullptr);
+        NetPacketHeader header;
+        NetPacketInBuffer in(&header, bytes.data(), static_cast<int>(size - cut));
+        joined->ReadReplicationData(in);
+        joined->ApplyReplicationData();
+        EXPECT_EQ(joined->HasUniqueID(), cut == 0);
+        if (cut == 0)
+            EXPECT_EQ(joined->GetUniqueID(), UniqueId(11, 12, 13, 14));
+        ObjectManager::Get()->DestroyObjectEx(joined, __FILE__, __LINE__);
+    }
+    ObjectManager::Get()->DestroyObjectEx(boat, __FILE__, __LINE__);
 }
 
 } // namespace
