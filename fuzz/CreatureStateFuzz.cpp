@@ -1,6 +1,7 @@
 // A creature's saved and replicated states: the first byte picks the form,
 // the rest is a monster's level-state record or its replication message (a
-// packet header and payload), or after 0xFF a proxy's level state. A read
+// packet header and payload), or after 0xFF a proxy's level state, after
+// 0xFE an NPC's level state and after 0xFD an NPC's replication message. A read
 // that fails leaves nothing to apply; one that succeeds writes the same
 // bytes again, and they read back alike.
 #include <vector>
@@ -13,6 +14,7 @@
 #include "FuzzSupport.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/MonsterRecordStates.h"
+#include "Game/Creatures/Npcs/NpcRecordStates.h"
 #include "Game/Creatures/Proxies/ProxyLevelState.h"
 
 using namespace GAME;
@@ -114,6 +116,40 @@ void ProxyStates(const uint8_t* data, size_t size)
     FUZZ_CHECK(flagsCopy == flags && ambushCopy == ambush);
 }
 
+// An NPC's level state, then its replication message: read, written again,
+// read back alike.
+void NpcStates(bool replica, const uint8_t* data, size_t size)
+{
+    if (!replica) {
+        BinaryReader reader(data, static_cast<uint32_t>(size));
+        NpcLevelState state;
+        if (!state.Read(reader))
+            return;
+        BinaryWriter writer(64u);
+        state.Write(writer);
+        const std::vector<uint8_t> bytes = writer.GetBytes();
+        FUZZ_CHECK(bytes.size() <= size);
+        BinaryReader again(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        NpcLevelState copy;
+        FUZZ_CHECK(copy.Read(again) && copy == state && again.GetRemaining() == 0);
+        return;
+    }
+    NetPacketHeader header;
+    NetPacketInBuffer in(&header, data, static_cast<int>(size));
+    NpcReplica read;
+    if (!read.Read(in))
+        return;
+    CreatureStatePacket packet;
+    NetPacketOutBuffer out(&packet);
+    read.Write(out);
+    const unsigned written = out.Done();
+    NetPacketHeader againHeader;
+    NetPacketInBuffer again(&againHeader, reinterpret_cast<const uint8_t*>(packet.GetOutBuffer()),
+                            static_cast<int>(written));
+    NpcReplica copy;
+    FUZZ_CHECK(copy.Read(again) && copy == read);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -122,6 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (data[0] == 0xFF) {
         ProxyStates(data + 1, size - 1);
+        return 0;
+    }
+    if (data[0] == 0xFE || data[0] == 0xFD) {
+        NpcStates(data[0] == 0xFD, data + 1, size - 1);
         return 0;
     }
     if (data[0] % 4 == 2) {
