@@ -51,6 +51,7 @@
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Creatures/MonsterRecordStates.h"
+#include "Game/Creatures/Npcs/NpcRecordStates.h"
 #include "Game/Creatures/Proxies/ProxyLevelState.h"
 #include "Game/Characters/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
@@ -1443,6 +1444,29 @@ void CreatureStates()
     ProxyLevelState{true, false}.Write(proxy);
     ProxyAmbushLevelState{{"Records/Creatures/Imp.dbr", ProxyAmbushLevelState::kInvalidObject}}.Write(proxy);
     Seed("CreatureStateFuzz", "proxy", Prefixed({0xFF}, proxy.GetBytes()));
+
+    // An NPC lit by a quest and playing a looping animation, and its replica.
+    NpcLevelState npc;
+    npc.dirty = true;
+    npc.dialogType = 2;
+    npc.greetingTimer = 4000;
+    npc.hasAnimation = true;
+    npc.animationType = 9;
+    npc.animationLoop = true;
+    BinaryWriter npcBytes(64u);
+    npc.Write(npcBytes);
+    Seed("CreatureStateFuzz", "npc-level", Prefixed({0xFE}, npcBytes.GetBytes()));
+    NpcReplica npcReplica;
+    npcReplica.lootSeed = 31;
+    for (uint32_t i = 0; i < 9; ++i)
+        npcReplica.lootIds[i] = 200 + i;
+    TeamPacketForSeeds npcPacket;
+    NetPacketOutBuffer npcOut(&npcPacket);
+    npcReplica.Write(npcOut);
+    npcOut.Done();
+    const char* npcReplicaBytes = npcPacket.GetOutBuffer();
+    Seed("CreatureStateFuzz", "npc-replica",
+         Prefixed({0xFD}, Bytes(npcReplicaBytes, npcReplicaBytes + npcPacket.GetOutBufferSize())));
 }
 
 void DamageReplicas()
