@@ -2,7 +2,8 @@
 // the rest is a monster's level-state record or its replication message (a
 // packet header and payload), after 0xFF a proxy's level state, after 0xFE
 // or 0xFD a monster's record with Ormenos's or a spirit host's flag, after
-// 0xFC Megalesios's flags; after 0xF0 to 0xF4 a door's, strategic point's or
+// 0xFC Megalesios's flags, after 0xFA an NPC's level state and after 0xFB
+// its replication message; after 0xF0 to 0xF4 a door's, strategic point's or
 // dynamic entrance's level state, or a portal's or dynamic entrance's
 // replication words. A read that fails
 // leaves nothing to apply; one that succeeds writes the same bytes again,
@@ -22,6 +23,7 @@
 #include "Game/Creatures/FixedItemTeleport.h"
 #include "Game/Creatures/FixedItems/GridEntranceDynamic.h"
 #include "Game/Creatures/MonsterRecordStates.h"
+#include "Game/Creatures/Npcs/NpcRecordStates.h"
 #include "Game/Creatures/Proxies/ProxyLevelState.h"
 #include "Game/Creatures/StrategicMovementBase.h"
 
@@ -237,6 +239,40 @@ void MegalesiosStates(const uint8_t* data, size_t size)
     FUZZ_CHECK(copy.Read(again) && copy == flags && again.GetRemaining() == 0);
 }
 
+// An NPC's level state, then its replication message: read, written again,
+// read back alike.
+void NpcStates(bool replica, const uint8_t* data, size_t size)
+{
+    if (!replica) {
+        BinaryReader reader(data, static_cast<uint32_t>(size));
+        NpcLevelState state;
+        if (!state.Read(reader))
+            return;
+        BinaryWriter writer(64u);
+        state.Write(writer);
+        const std::vector<uint8_t> bytes = writer.GetBytes();
+        FUZZ_CHECK(bytes.size() <= size);
+        BinaryReader again(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        NpcLevelState copy;
+        FUZZ_CHECK(copy.Read(again) && copy == state && again.GetRemaining() == 0);
+        return;
+    }
+    NetPacketHeader header;
+    NetPacketInBuffer in(&header, data, static_cast<int>(size));
+    NpcReplica read;
+    if (!read.Read(in))
+        return;
+    CreatureStatePacket packet;
+    NetPacketOutBuffer out(&packet);
+    read.Write(out);
+    const unsigned written = out.Done();
+    NetPacketHeader againHeader;
+    NetPacketInBuffer again(&againHeader, reinterpret_cast<const uint8_t*>(packet.GetOutBuffer()),
+                            static_cast<int>(written));
+    NpcReplica copy;
+    FUZZ_CHECK(copy.Read(again) && copy == read);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -250,6 +286,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0xF3: ReplicaWords<FixedItemTeleportReplica>(data + 1, size - 1); return 0;
     case 0xF4: ReplicaWords<GridEntranceReplica>(data + 1, size - 1); return 0;
     case 0xFC: MegalesiosStates(data + 1, size - 1); return 0;
+    case 0xFA:
+    case 0xFB: NpcStates(data[0] == 0xFB, data + 1, size - 1); return 0;
     // Ormenos, a spirit host.
     case 0xFD:
     case 0xFE: FlaggedMonsterState(data + 1, size - 1); return 0;

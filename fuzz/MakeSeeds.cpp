@@ -53,6 +53,7 @@
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Control/Spirits/CreatureFlagBlock.h"
 #include "Game/Creatures/MonsterRecordStates.h"
+#include "Game/Creatures/Npcs/NpcRecordStates.h"
 #include "Game/Creatures/Proxies/ProxyLevelState.h"
 #include "Game/Control/Bosses/Megalesios.h"
 #include "Game/Creatures/FixedItemDoorBase.h"
@@ -1538,6 +1539,28 @@ void CreatureStates()
     entranceReplica.regionIndex = 1;
     entranceReplica.state = GridEntranceState_Open;
     Seed("CreatureStateFuzz", "entrance-replica", Prefixed({0xF4}, words(entranceReplica)));
+    // An NPC lit by a quest and playing a looping animation, and its replica.
+    NpcLevelState npc;
+    npc.dirty = true;
+    npc.dialogType = 2;
+    npc.greetingTimer = 4000;
+    npc.hasAnimation = true;
+    npc.animationType = 9;
+    npc.animationLoop = true;
+    BinaryWriter npcBytes(64u);
+    npc.Write(npcBytes);
+    Seed("CreatureStateFuzz", "npc-level", Prefixed({0xFA}, npcBytes.GetBytes()));
+    NpcReplica npcReplica;
+    npcReplica.lootSeed = 31;
+    for (uint32_t i = 0; i < 9; ++i)
+        npcReplica.lootIds[i] = 200 + i;
+    TeamPacketForSeeds npcPacket;
+    NetPacketOutBuffer npcOut(&npcPacket);
+    npcReplica.Write(npcOut);
+    npcOut.Done();
+    const char* npcReplicaBytes = npcPacket.GetOutBuffer();
+    Seed("CreatureStateFuzz", "npc-replica",
+         Prefixed({0xFB}, Bytes(npcReplicaBytes, npcReplicaBytes + npcPacket.GetOutBufferSize())));
 }
 
 void DamageReplicas()

@@ -7,6 +7,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameStrings.h"
 
 namespace GAME {
 
@@ -32,9 +33,8 @@ bool PetBonus::AppliesToPetTypes(const std::vector<std::string>& petTypes) const
 {
     if (petTypes.empty() || petTypeNames.empty())
         return true;
-    return std::any_of(petTypes.begin(), petTypes.end(), [this](const std::string& type) {
-        return std::find(petTypeNames.begin(), petTypeNames.end(), type) != petTypeNames.end();
-    });
+    // Pet type names are record-like names: case and slash direction do not count.
+    return ListsSharePath(petTypeNames, petTypes);
 }
 
 void PetBonus::InstallOnCharacter(Character& character, unsigned level) const
@@ -55,33 +55,51 @@ void PetBonus::ContributeCost(int& cost, float& marketAdjustment) const
     marketAdjustment += marketAdjustmentPercent;
 }
 
-void PetBonus::GetUIDisplayText(GameTextClass headerStyle, std::vector<GameTextLine>& lines, unsigned level) const
+void PetBonus::AppendPetTypeLines(GameTextClass headerStyle, GameTextClass nameStyle,
+                                  std::vector<GameTextLine>& lines) const
 {
     AppendBlankTextLine(lines);
     LocalizationManager* text = LocalizationManager::Instance();
+    if (text == nullptr)
+        return;
     const auto line = [&lines](GameTextClass style, const char16_t* value) {
         lines.emplace_back(style, value != nullptr ? std::u16string(value) : std::u16string(), false);
     };
-    if (text != nullptr) {
-        switch (petTypeNames.size()) {
-        case 0:
-            line(GameTextClassPetBonusTitle, text->Localize("SimpleStringFormat", "xtagPetBonusNameAllPets"));
-            break;
-        case 1:
-            line(GameTextClassPetBonusTitle, text->Localize("xtagPetBonusNameOnePet", petTypeNames[0]));
-            break;
-        case 2:
-            line(GameTextClassPetBonusTitle,
-                 text->Localize("xtagPetBonusNameTwoPets", petTypeNames[0], petTypeNames[1]));
-            break;
-        default:
-            line(headerStyle, text->Localize("SimpleStringFormat", "xtagPetBonusNameManyPets"));
-            for (const std::string& name : petTypeNames)
-                line(GameTextClassPetBonusTitle, text->Localize("SimpleStringFormat", name));
-            break;
-        }
+    switch (petTypeNames.size()) {
+    case 0:
+        line(nameStyle, text->Localize("SimpleStringFormat", "xtagPetBonusNameAllPets"));
+        break;
+    case 1:
+        line(nameStyle, text->Localize("xtagPetBonusNameOnePet", petTypeNames[0]));
+        break;
+    case 2:
+        line(nameStyle, text->Localize("xtagPetBonusNameTwoPets", petTypeNames[0], petTypeNames[1]));
+        break;
+    default:
+        line(headerStyle, text->Localize("SimpleStringFormat", "xtagPetBonusNameManyPets"));
+        for (const std::string& name : petTypeNames)
+            line(nameStyle, text->Localize("SimpleStringFormat", name));
+        break;
     }
+}
+
+void PetBonus::GetUIDisplayText(GameTextClass headerStyle, std::vector<GameTextLine>& lines, unsigned level) const
+{
+    AppendPetTypeLines(headerStyle, GameTextClassPetBonusTitle, lines);
     attributePak.GetUIDisplayText(level, GameTextClassPetBonus, lines);
+}
+
+void PetBonus::GetUIDisplayNextText(GameTextClass headerStyle, std::vector<GameTextLine>& lines, unsigned level,
+                                    unsigned nextLevel) const
+{
+    const size_t before = lines.size();
+    AppendPetTypeLines(headerStyle, GameTextClassPetBonusNextTitle, lines);
+    const size_t named = lines.size();
+    attributePak.GetUIDisplayNextText(level, nextLevel, GameTextClassPetBonusNext, lines);
+    // Nothing changes at the next level: every line this call added goes, so
+    // a long list of pet names leaves no header behind either.
+    if (lines.size() == named)
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
 }
 
 } // namespace GAME

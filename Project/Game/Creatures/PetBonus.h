@@ -36,7 +36,8 @@ public:
     const std::vector<std::string>& GetPetTypeNames() const { return petTypeNames; }
     float GetMarketAdjustmentPercent() const { return marketAdjustmentPercent; }
     int GetPetBonusCost() const { return petBonusCost; }
-    // True when either list is empty or they share a name.
+    // True when either list is empty or they share a name (case and slash
+    // direction ignored).
     bool AppliesToPetTypes(const std::vector<std::string>& petTypes) const;
     // Through the game engine under the character's id, only for the
     // character this machine controls: each machine installs its own.
@@ -47,8 +48,14 @@ public:
     // A separator, the pets it is for (style 54, a longer list under a header
     // in the caller's style), then the attributes at the level (style 55).
     void GetUIDisplayText(GameTextClass headerStyle, std::vector<GameTextLine>& lines, unsigned level) const;
+    // The same for the next level (styles 56 and 57); when the attributes do
+    // not change, the list is left as it was.
+    void GetUIDisplayNextText(GameTextClass headerStyle, std::vector<GameTextLine>& lines, unsigned level,
+                              unsigned nextLevel) const;
 
 private:
+    void AppendPetTypeLines(GameTextClass headerStyle, GameTextClass nameStyle, std::vector<GameTextLine>& lines) const;
+
     std::string recordName;
     AttributePak attributePak;
     std::vector<std::string> petTypeNames;

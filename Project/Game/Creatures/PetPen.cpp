@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectLookup.h"
 #include "Game/Characters/Character.h"
 #include "Game/Control/ControllerCombat.h"
@@ -32,7 +33,9 @@ void PetPen::ReleasePet(uint32_t petId, PetPen_ReleaseType type)
     if (type == PetPen_ReleaseTypeUnJoinRevert || type == PetPen_ReleaseTypeUnJoin) {
         const bool revert = type == PetPen_ReleaseTypeUnJoinRevert;
         pet->UnJoinLeader(revert);
-        if (gGameEngine != nullptr && !gGameEngine->IsServerOrSingle())
+        // A client's pet is the server's to free as well.
+        if (gEngine != nullptr && gEngine->IsNetworkEnabled() && gGameEngine != nullptr &&
+            !gGameEngine->IsServerOrSingle())
             gGameEngine->UnJoinLeader_Net(petId, revert);
         return;
     }

@@ -1,5 +1,9 @@
 #include "Main/Hud/UIPlayerHud.h"
 
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Creatures/Npc.h"
+#include "Game/Creatures/Npcs/NpcDialogPak.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 #include "Main/Widgets/InGame/UIWidget.h"
@@ -12,10 +16,61 @@ namespace GAME {
 
 UIPlayerHud::UIPlayerHud() : rollover(new UIRollover()) {}
 
-UIPlayerHud::~UIPlayerHud() { delete rollover; }
+UIPlayerHud::~UIPlayerHud()
+{
+    // A pack the NPC still owns must not call back into a HUD that is gone.
+    DetachNpcDialog();
+    delete rollover;
+}
+
+void UIPlayerHud::OpenNpcDialog(uint32_t npcId, uint32_t /*playerId*/, NpcDialogPak* pak)
+{
+    if (pak == nullptr)
+        return;
+    if (pak != shownDialog)
+        DetachNpcDialog();
+    shownDialog = pak;
+    npcLineDone = false;
+    pak->Speak2D(ObjectManager::Get()->GetObject<Npc>(npcId), &npcLineCallback);
+}
+
+void UIPlayerHud::CloseNpcDialog(NpcDialogPak* pak)
+{
+    if (pak == nullptr || pak != shownDialog)
+        return;
+    ownsShownDialog = true;
+    CloseShownDialog();
+}
+
+void UIPlayerHud::DetachNpcDialog()
+{
+    if (shownDialog == nullptr)
+        return;
+    NpcDialogPak* pak = shownDialog;
+    const bool owned = ownsShownDialog;
+    shownDialog = nullptr;
+    ownsShownDialog = false;
+    pak->Stop();
+    if (owned)
+        NpcDialogPak::Destroy(pak);
+}
+
+void UIPlayerHud::CloseShownDialog()
+{
+    if (shownDialog == nullptr)
+        return;
+    DetachNpcDialog();
+    npcLineDone = false;
+    QuestRepository::Get()->FlushDialogWindowActions();
+}
 
 void UIPlayerHud::Update(int elapsed)
 {
+    if (shownDialog != nullptr) {
+        shownDialog->Update(elapsed);
+        if (npcLineDone)
+            CloseShownDialog();
+    }
     // A copy: a widget may take itself, or another, off the list as it runs.
     const std::vector<UIWidget*> updating = widgets;
     for (UIWidget* widget : updating)

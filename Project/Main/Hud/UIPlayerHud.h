@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Engine/Triggers/CallbackFunctor.h"
 #include "Game/Rules/GameUIInterface.h"
 #include "Main/Widgets/InGame/UIBitmap.h"
 #include "Main/Widgets/InGame/UIWindow.h"
@@ -29,13 +30,17 @@ public:
 
     void ShowActiveSkill(uint32_t /*skillId*/) override {}
     void HideActiveSkill(uint32_t /*skillId*/) override {}
-    void OpenNpcDialog(uint32_t /*npcId*/, uint32_t /*playerId*/, NpcDialogPak* /*pak*/) override {}
+    // Until the dialog window exists, the conversation is shown as spoken:
+    // the pack says its next line, and the "window" closes once the line has
+    // played, letting the quest actions that waited for it run.
+    void OpenNpcDialog(uint32_t npcId, uint32_t playerId, NpcDialogPak* pak) override;
     void ShowStoryDialog(Dialog* /*dialog*/) override {}
-    void CloseNpcDialog(NpcDialogPak* /*pak*/) override {}
-    bool IsNpcDialogShowing() override { return false; }
-    bool IsNpcDialogFor(NpcDialogPak* /*pak*/) override { return false; }
-    void DetachNpcDialog() override {}
-    void RequestNpcDialogClose() override {}
+    // The NPC lets go of its pack: the HUD stops and deletes it.
+    void CloseNpcDialog(NpcDialogPak* pak) override;
+    bool IsNpcDialogShowing() override { return shownDialog != nullptr; }
+    bool IsNpcDialogFor(NpcDialogPak* pak) override { return pak != nullptr && pak == shownDialog; }
+    void DetachNpcDialog() override;
+    void RequestNpcDialogClose() override { CloseShownDialog(); }
     // No mastery can be reallocated yet: the player is told so and the window stays shut.
     bool DisplaySkillReallocationWindow(uint32_t npcId) override;
     bool DisplayEnchanterWindow(uint32_t /*npcId*/) override { return false; }
@@ -99,7 +104,16 @@ public:
     void SetPaused(bool value) { paused = value; }
 
 private:
+    void OnNpcLineDone(Trigger*) { npcLineDone = true; }
+    void CloseShownDialog();
+
     UIBitmap toolbar;
+    // The pack whose line the "window" shows: the NPC's until it hands it
+    // over (then owned).
+    NpcDialogPak* shownDialog = nullptr;
+    bool ownsShownDialog = false;
+    bool npcLineDone = false;
+    VoidMemberFunctor<UIPlayerHud> npcLineCallback{this, &UIPlayerHud::OnNpcLineDone};
     // Owned.
     UIRollover* rollover = nullptr;
     std::vector<UIWidget*> widgets;

@@ -337,7 +337,8 @@ TEST_F(CharacterActionTest, ChatsEndTheirConversationAndNpcsAreEngaged)
     EXPECT_TRUE(wolf->GetActionHandler()->IsActive()) << "no NPC: stays without effect";
     Run(*wolf, new EngageNpcAction(wolf->GetObjectId(), hermit->GetObjectId(), true, false));
     EXPECT_FALSE(wolf->GetActionHandler()->IsActive());
-    EXPECT_EQ(hermit->GetConversationPartners(), std::vector<uint32_t>{wolf->GetObjectId()});
+    EXPECT_FALSE(hermit->IsAvailableForConversations()) << "it has just conversed";
+    hermit->AddSocialTarget(wolf->GetObjectId());
 
     Run(*wolf, new ChatAction(wolf->GetObjectId(), hermit->GetObjectId()));
     EXPECT_EQ(wolf->GetActionState(), Character_ActionStateChatting);

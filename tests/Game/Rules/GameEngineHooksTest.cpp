@@ -119,7 +119,7 @@ TEST(GameEngineHooksTest, APetBonusReadsItsRecordAndAppliesToItsPetTypes)
     };
     const Case cases[] = {
         {&bonus, {"Hound"}, true},      {&bonus, {"Boar", "Wolf"}, true}, {&bonus, {"Boar"}, false},
-        {&bonus, {"wolf"}, false},      {&bonus, {}, true},               {&anyPet, {"Boar"}, true},
+        {&bonus, {"wolf"}, true},       {&bonus, {}, true},               {&anyPet, {"Boar"}, true},
     };
     for (const Case& test : cases)
         EXPECT_EQ(test.bonus->AppliesToPetTypes(test.petTypes), test.applies)
