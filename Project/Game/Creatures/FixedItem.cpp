@@ -13,6 +13,7 @@
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/PathFinding/DynamicObstacle.h"
+#include "Game/Creatures/FixedItems/PathObstacles.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/PathFinder.h"
 #include "Game/Characters/Character.h"
@@ -108,16 +109,7 @@ void FixedItem::OnMoveInLevel(Level* level)
 void FixedItem::CreatePathObstacle()
 {
     RemovePathObstacle();
-    // Without a path finder nothing finds paths, and none is started for an obstacle.
-    Region* region = GetCoords().GetRegion();
-    if (region == nullptr || !PathFinder::HasInstantiated())
-        return;
-    for (int index = 0; index < GetNumCollisionBoxes(); ++index) {
-        auto obstacle = std::make_unique<DynamicObstacle>();
-        obstacle->Create(region, GetCollisionBox(index));
-        obstacle->Attach();
-        pathObstacles.push_back(std::move(obstacle));
-    }
+    AddEntityPathObstacles(*this, pathObstacles);
 }
 
 void FixedItem::RemovePathObstacle()

@@ -11,6 +11,7 @@
 #include "Engine/Levels/InstanceGroupManager.h"
 #include "Engine/Math/Sphere.h"
 #include "Engine/PathFinding/DynamicObstacle.h"
+#include "Game/Creatures/FixedItems/PathObstacles.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Scene/Light.h"
@@ -220,15 +221,7 @@ void StrategicMovementBase::OnRemoveFromLevel(Level* level)
 void StrategicMovementBase::CreatePathObstacle()
 {
     RemovePathObstacle();
-    Region* region = GetCoords().GetRegion();
-    if (region == nullptr || !PathFinder::HasInstantiated())
-        return;
-    for (int index = 0; index < GetNumCollisionBoxes(); ++index) {
-        auto obstacle = std::make_unique<DynamicObstacle>();
-        obstacle->Create(region, GetCollisionBox(index));
-        obstacle->Attach();
-        pathObstacles.push_back(std::move(obstacle));
-    }
+    AddEntityPathObstacles(*this, pathObstacles);
 }
 
 void StrategicMovementBase::RemovePathObstacle()
