@@ -10,7 +10,8 @@
 // --link-port is the first port of this peer's links (so two peers on one machine do not
 // compete for ports); --listen is the client's own listening port. A server with --chat
 // sends a chat of that many characters once the client is ready; a client with --leave leaves
-// once it has its entities (and, with --stay, has been in the game that many seconds). Key
+// once it has its entities and the quest world's state (and, with --stay, has been in the game
+// that many seconds). Key
 // moments are also written as "elapsed-MOMENT SECONDS" from the start. The server writes "done" when the client has left or the time is up;
 // the client when it has seen what it waits for, was rejected, or lost the server.
 //
@@ -271,6 +272,9 @@ class ObservingController : public NetworkControllerBase
 public:
     ObservingController(NetworkControllerBase& inner, Results& results) : inner(inner), results(results) {}
 
+    // The quest world's state (a condition set) has arrived.
+    bool QuestSetReceived() const { return questSetReceived; }
+
     void ProcessPacket(NetPacket* packet) override
     {
         if (packet != nullptr && packet->GetPacketType() == ChatPacket::kType)
@@ -283,6 +287,8 @@ public:
             if (!quest->conditionSet && !quest->data.empty())
                 line += " " + std::to_string(quest->data[0]);
             results.Line(line);
+            if (quest->conditionSet)
+                questSetReceived = true;
         }
         uint32_t spawned = 0;
         if (packet != nullptr && packet->GetPacketType() == SpawnActorPacket::kType)
@@ -323,6 +329,7 @@ public:
 private:
     NetworkControllerBase& inner;
     Results& results;
+    bool questSetReceived = false;
 };
 
 // Game events 28 (left the game) and 56 (network failure) as result lines.
@@ -721,7 +728,10 @@ private:
                 seen = now;
                 settled = Clock::now();
             }
-            if (gArguments.leave && seen > 0 && Clock::now() - settled > std::chrono::seconds(2)
+            // The quest world's state, asked for at the join, comes on the same reliable link
+            // and may come last when datagrams are lost: leave once it is in too.
+            const bool questsIn = observer == nullptr || observer->QuestSetReceived();
+            if (gArguments.leave && seen > 0 && questsIn && Clock::now() - settled > std::chrono::seconds(2)
                 && Clock::now() - joinedAt >= std::chrono::seconds(gArguments.stay)) {
                 NoteFixedItemsPresent();
                 results.Line("leaving");

@@ -283,7 +283,8 @@ TEST_F(NpcControllerTest, APlayerTalkingTurnsOnlyTheWaitingStatesToChat)
         controller->SetTarget(hero->GetObjectId());
         controller->SetState(c.state, ControllerAIStateData());
         ASSERT_EQ(StateOf(*npc), c.state);
-        npc->Converse(hero->GetObjectId());
+        // A player in conversation is the NPC's social target.
+        npc->AddSocialTarget(hero->GetObjectId());
         StepFrames(1, 50);
         EXPECT_EQ(StateOf(*npc) == "Chat", c.chats);
         if (c.chats) {
