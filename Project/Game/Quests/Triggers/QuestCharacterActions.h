@@ -37,6 +37,7 @@ public:
 
 protected:
     Action_DispenseItemFromNpc();
+    void ApplyToEntities() override;
 
 private:
     std::string npc;
@@ -68,6 +69,7 @@ public:
 
 protected:
     Action_DropItemFromNpc();
+    void ApplyToEntities() override;
 
 private:
     std::string npc;
@@ -101,6 +103,7 @@ public:
 
 protected:
     Action_BoatDialog();
+    void ApplyToEntities() override;
 
 private:
     std::string npc;
@@ -133,6 +136,7 @@ public:
 
 protected:
     Action_UpdateNPCDialog();
+    void ApplyToEntities() override;
 
 private:
     std::string npc;
@@ -147,6 +151,8 @@ class Action_TalkNPC : public TriggerEntityAction
 public:
     explicit Action_TalkNPC(unsigned id, Trigger* parent = nullptr);
     const char* GetNameOfClass() const override { return "Action_TalkNPC"; }
+    // Talks at once or not at all: never pending.
+    void Fire(unsigned target, bool refire) override;
     const char* GetDescription() const override;
     bool CanReFire() const override { return false; }
     bool WaitForDialog() const override { return false; }
@@ -182,6 +188,7 @@ public:
 
 protected:
     Action_ClearNPCDialog();
+    void ApplyToEntities() override;
 
 private:
     std::string npc;
@@ -210,6 +217,7 @@ public:
 
 protected:
     Action_IlluminateNpc();
+    void ApplyToEntities() override;
 
 private:
     std::string npc;
@@ -238,6 +246,7 @@ public:
 
 protected:
     Action_OrientNPC();
+    void ApplyToEntities() override;
 
 private:
     std::string npc;
@@ -270,6 +279,7 @@ public:
 
 protected:
     Action_TaskCreatureToLocation();
+    void ApplyToEntities() override;
 
 private:
     std::string creature;
@@ -304,6 +314,7 @@ public:
 
 protected:
     Action_NpcPlayAnimation();
+    void ApplyToEntities() override;
 
 private:
     std::string npc;
@@ -334,6 +345,7 @@ public:
 
 protected:
     Action_SetCharacterInvincible();
+    void ApplyToEntities() override;
 
 private:
     std::string npc;
@@ -364,6 +376,7 @@ public:
 
 protected:
     Action_HideNpc();
+    void ApplyToEntities() override;
 
 private:
     std::string npc;
@@ -395,6 +408,7 @@ public:
 
 protected:
     Action_ShowNpc();
+    void ApplyToEntities() override;
 
 private:
     std::string npc;
@@ -422,6 +436,7 @@ public:
 
 protected:
     Action_KillCreature();
+    void ApplyToEntities() override;
 
 private:
     std::string creatureRecord;
@@ -457,6 +472,7 @@ public:
 
 protected:
     Action_FireSkill();
+    void ApplyToEntities() override;
 
 private:
     std::string skill;
@@ -487,6 +503,7 @@ public:
 
 protected:
     Action_MonsterSkills();
+    void ApplyToEntities() override;
 
 private:
     std::string name;
@@ -514,6 +531,7 @@ public:
 
 protected:
     Action_MakeCreaturePet();
+    void ApplyToEntities() override;
 
 private:
     std::string name;

@@ -123,6 +123,7 @@ protected:
 private:
     int skillAmount[3]{0, 0, 0};
     std::string skill;
+    std::string displayNameTag;
 };
 
 class Action_GiveItem : public TriggerAction, public ActionRewardInterface
@@ -151,6 +152,11 @@ public:
     void SetNumEpic(int value) { num[1] = value; }
     int GetNumLegendary() const { return num[2]; }
     void SetNumLegendary(int value) { num[2] = value; }
+
+    // An item record is the item itself; a loot table record is rolled once
+    // with the game's generator for the base, prefix and suffix.
+    static void ResolveItemRecord(const std::string& record, std::string& base, std::string& prefix,
+                                  std::string& suffix);
 
 protected:
     Action_GiveItem();

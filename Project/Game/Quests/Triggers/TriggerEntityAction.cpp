@@ -86,7 +86,10 @@ void TriggerEntityAction::Apply()
         if (!found)
             return;
     }
+    stayPending = false;
     ApplyToEntities();
+    if (stayPending)
+        return;
     pendingFire = false;
     SetContainerDirty(true);
     PostFire();

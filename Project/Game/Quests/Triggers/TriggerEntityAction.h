@@ -68,6 +68,9 @@ protected:
 
     // The class's effect on its entities, once every required one exists.
     virtual void ApplyToEntities() {}
+    // Called from ApplyToEntities when the class could not act yet: the
+    // action stays pending and the quest is not told.
+    void StayPending() { stayPending = true; }
     // Acts when pending and every required entity exists; then no longer
     // pending, and the quest is told it changed.
     void Apply();
@@ -130,6 +133,7 @@ private:
     bool pendingFireSaved = true;
     bool pendingFire = false;
     uint32_t firingTarget = 0;
+    bool stayPending = false;
 };
 
 } // namespace GAME

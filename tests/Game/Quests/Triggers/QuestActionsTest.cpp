@@ -19,6 +19,7 @@
 #include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameStrings.h"
 #include "QuestTriggerFixture.h"
+#include "Support/Game/RecordingControllers.h"
 
 namespace GAME {
 namespace {
@@ -339,7 +340,7 @@ TEST_F(QuestActionsTest, AnActionFiredBeforeItsNpcExistsActsWhenTheNpcHasItsFirs
 
     GameEvent_CreatureInitialUpdate elder;
     elder.objectName = "records\\NPCS\\elder.dbr";
-    elder.objectId = Make("Monster", "Records/Npcs/Elder.dbr");
+    elder.objectId = Make("Npc", "Records/Npcs/Elder.dbr");
     clear.OnCreatureInitialUpdate(elder);
     EXPECT_FALSE(clear.IsPendingFire());
     EXPECT_EQ(clear.GetEntityIds(0), std::vector<uint32_t>{elder.objectId});
@@ -376,6 +377,7 @@ TEST_F(QuestActionsTest, SpawnEventsAndProxyMessagesNameTheEntitiesToo)
     auto& kill = ActionOf<Action_KillCreature>(*kills);
     kill.Fire(0, false);
     const uint32_t wolf = Make("Monster", "Records/Creatures/Wolf.dbr");
+    RecordingControllerAI::AttachTo(*ObjectManager::Get()->GetObject<Character>(wolf)); // what kills it
     GameEvent_CreatureSpawn spawn;
     spawn.objectName = "RECORDS/creatures/wolf.dbr";
     spawn.objectId = wolf;
