@@ -16,10 +16,28 @@
 #include "Game/Quests/Triggers/QuestActions.h"
 #include "Game/Quests/Triggers/QuestConditions.h"
 #include "Game/Rules/GameEvents.h"
+#include "Game/Skills/SkillActivated.h"
 #include "RewardActionScene.h"
 #include "Support/Game/RecordingControllers.h"
 
 namespace GAME {
+
+// A skill of the hero that notes whom each activation is aimed at.
+class CreatureCommandRecordingSkill : public SkillActivated
+{
+    GAME_DECLARE_CLASS(CreatureCommandRecordingSkill)
+
+public:
+    void ActivateNow(Character&, const Name&, uint32_t targetId, const WorldVec3&) override
+    {
+        activations.push_back(targetId);
+    }
+
+    std::vector<uint32_t> activations;
+};
+
+GAME_REGISTER_CLASS(CreatureCommandRecordingSkill, SkillActivated)
+
 namespace {
 
 constexpr const char* kCreatureGuard = "Records/Creatures/Guard.dbr";
@@ -364,33 +382,57 @@ TEST_F(CreatureCommandActionsTest, ASkillIsUsedOnTheServerOrAskedForByTheTrigger
     EXPECT_EQ(Commands(guard, "QuestCommandUseSkill").size(), 1u);
 }
 
-// A quest skill is the hero's own: none is used when the hero lacks it, the
-// action target is someone else, or the place it names is gone.
-TEST_F(CreatureCommandActionsTest, AQuestSkillIsSkippedWithoutItsPlaceOrItsHero)
+// A quest skill is the hero's own: it is used once per target at the named
+// place, and not at all when the hero lacks it, another hero set the trigger
+// off, or the place it names is gone. A pet comes from a hero's skill too.
+TEST_F(CreatureCommandActionsTest, AQuestSkillIsTheHerosOwnAndNeedsItsPlace)
 {
     PlaceGuardAndGate();
+    auto* tame = DynamicCast<CreatureCommandRecordingSkill>(
+            ObjectManager::Get()->CreateObjectFromClassName("CreatureCommandRecordingSkill"));
+    ASSERT_NE(tame, nullptr);
+    tame->SetObjectName("Records/Skills/Tame.dbr");
+    Hero().AddSkillId(tame->GetObjectId());
     struct Case
     {
         const char* name;
+        std::string skill;
         bool useActionTarget;
+        uint32_t actionTarget;
         bool placeGone;
+        size_t activations;
     };
-    for (const Case& row : {Case{"the hero lacks the skill", false, false}, Case{"another hero set it off", true, false},
-                            Case{"the place is gone", false, true}}) {
+    const std::vector<Case> cases = {
+            {"used on the target", "records\\skills\\TAME.dbr", true, me, false, 1},
+            {"the hero lacks the skill", "Records/Skills/Other.dbr", false, 0, false, 0},
+            {"another hero set it off", "Records/Skills/Tame.dbr", true, me + 1000, false, 0},
+            {"the place is gone", "Records/Skills/Tame.dbr", false, 0, true, 0},
+    };
+    for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        auto& skill = LoadAction<Action_FireSkill>("Action_FireSkill", {{"skill", std::string("Records/Skills/Tame.dbr")},
+        tame->activations.clear();
+        auto& skill = LoadAction<Action_FireSkill>("Action_FireSkill", {{"skill", row.skill},
+                                                                        {"target", std::string(kCreatureGuard)},
                                                                         {"location", std::string(kCreatureGate)},
                                                                         {"isQuestSkill", true},
                                                                         {"useActionTarget", row.useActionTarget}});
-        CreatureAppears(kCreatureGate, gate);
+        GuardAndGateAppear();
         if (row.placeGone)
             ObjectManager::Get()->DestroyObjectEx(ObjectManager::Get()->GetObject(gate), __FILE__, __LINE__);
-        skill.Fire(row.useActionTarget ? me + 1000 : me, false);
+        skill.Fire(row.actionTarget, false);
         EXPECT_FALSE(skill.IsPendingFire());
+        ASSERT_EQ(tame->activations.size(), row.activations);
+        if (row.activations > 0) {
+            EXPECT_EQ(tame->activations[0], guard);
+        }
+        EXPECT_TRUE(Commands(guard, "QuestCommandUseSkill").empty()) << "not the guard's to use";
     }
-    auto& pet = LoadAction<Action_MakeCreaturePet>("Action_MakeCreaturePet", {{"name", std::string()}});
+
+    tame->activations.clear();
+    auto& pet = LoadAction<Action_MakeCreaturePet>("Action_MakeCreaturePet", {{"name", std::string("Records/Skills/Tame.dbr")}});
     pet.Fire(0, false);
     EXPECT_FALSE(pet.IsPendingFire());
+    EXPECT_EQ(tame->activations, std::vector<uint32_t>{me});
 }
 
 } // namespace
