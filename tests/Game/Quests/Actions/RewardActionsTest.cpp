@@ -67,7 +67,7 @@ protected:
     LootRecords loot{records};
 };
 
-struct AmountCase
+struct RewardAmountCase
 {
     const char* className;
     const char* key;
@@ -82,7 +82,7 @@ TEST_F(RewardActionsTest, TheHeroGetsTheAmountOfTheCurrentDifficultyOnce)
 {
     ASSERT_NO_FATAL_FAILURE(WriteRecords());
     Rules().SetGameDifficulty(GameDifficultyEpic);
-    const std::vector<AmountCase> cases = {
+    const std::vector<RewardAmountCase> cases = {
             {"Action_GiveMoney", "moneyAmount", u"200 Gold", [](const Character& c) { return c.GetCurrentMoney(); }},
             {"Action_GiveExp", "experiencePts", u"200 Experience",
              [](const Character& c) { return c.GetExperiencePoints(); }},
@@ -91,7 +91,7 @@ TEST_F(RewardActionsTest, TheHeroGetsTheAmountOfTheCurrentDifficultyOnce)
             {"Action_GiveSkillPoints", "skillAmount", u"200 Skill Points",
              [](const Character& c) { return c.GetSkillPoints(); }},
     };
-    for (const AmountCase& row : cases) {
+    for (const RewardAmountCase& row : cases) {
         SCOPED_TRACE(row.className);
         Trigger* trigger = LoadActionTrigger(row.className, With(Triple(row.key, 100, 200, 300),
                                                                  {{"locationTag", std::string("tagLoc")},
