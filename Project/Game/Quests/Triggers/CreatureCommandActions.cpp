@@ -6,6 +6,7 @@
 #include "Engine/Models/Actor.h"
 #include "Engine/Models/GraphicsMeshInstance.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Triggers/Trigger.h"
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/Character.h"
 #include "Game/Control/ControllerAI.h"
@@ -68,6 +69,13 @@ uint32_t CreatureCommandSingleId(const std::string& name, const std::vector<uint
     if (name.empty())
         return TriggerLocalPlayerId();
     return found.empty() ? 0u : found.back();
+}
+
+// Whose doing the firing was: the owning trigger's action target.
+uint32_t CreatureCommandActionTarget(const TriggerEntityAction& action)
+{
+    const Trigger* trigger = action.GetParent();
+    return trigger != nullptr ? trigger->GetActionTarget() : action.GetFiringTarget();
 }
 
 Entity* CreatureCommandEntity(uint32_t id)
@@ -442,7 +450,7 @@ void Action_FireSkill::ApplyToEntities()
         // The skill is the local hero's own, used only where the hero that
         // set the trigger off plays when the action says so.
         Character* hero = CreatureCommandCharacter(player);
-        if (hero == nullptr || (useActionTarget && GetFiringTarget() != player))
+        if (hero == nullptr || (useActionTarget && CreatureCommandActionTarget(*this) != player))
             return;
         const uint32_t skillId = hero->FindSkillId(skill);
         if (skillId == 0)
@@ -466,7 +474,7 @@ void Action_FireSkill::ApplyToEntities()
     }
     const bool serverSide = CreatureCommandIsServerSide();
     // A client asks the server only for the hero that set the trigger off.
-    if (!serverSide && (GetFiringTarget() != player || gGameEngine == nullptr))
+    if (!serverSide && (CreatureCommandActionTarget(*this) != player || gGameEngine == nullptr))
         return;
     std::string skillName = skill;
     for (uint32_t sourceId : sources) {

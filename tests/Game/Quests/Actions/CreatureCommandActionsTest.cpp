@@ -370,9 +370,12 @@ TEST_F(CreatureCommandActionsTest, ASkillIsUsedOnTheServerOrAskedForByTheTrigger
     BeClient();
     auto& client = LoadAction<Action_FireSkill>("Action_FireSkill", keys);
     GuardAndGateAppear();
-    client.Fire(MakeStranger(), false);
+    const uint32_t stranger = MakeStranger();
+    client.GetParent()->SetActionTarget(stranger); // as the satisfied condition leaves it
+    client.Fire(stranger, false);
     EXPECT_FALSE(client.IsPendingFire());
     EXPECT_TRUE(Sent<QuestCommandUseSkillPacket>().empty()) << "another player's machine asks";
+    client.GetParent()->SetActionTarget(me);
     client.Fire(me, false);
     const auto asked = Sent<QuestCommandUseSkillPacket>();
     ASSERT_EQ(asked.size(), 1u);
@@ -419,6 +422,7 @@ TEST_F(CreatureCommandActionsTest, AQuestSkillIsTheHerosOwnAndNeedsItsPlace)
         GuardAndGateAppear();
         if (row.placeGone)
             ObjectManager::Get()->DestroyObjectEx(ObjectManager::Get()->GetObject(gate), __FILE__, __LINE__);
+        skill.GetParent()->SetActionTarget(row.actionTarget);
         skill.Fire(row.actionTarget, false);
         EXPECT_FALSE(skill.IsPendingFire());
         ASSERT_EQ(tame->activations.size(), row.activations);
