@@ -231,8 +231,12 @@ TEST_F(NpcDialogActionsTest, AMarkerTypeReachesTheNpcAndAResetForgetsTheRemoval)
     auto& mark = LoadAction<Action_IlluminateNpc>("Action_IlluminateNpc",
                                                   {{"npc", std::string(kNpcDialogElder)}, {"type", 5}});
     EXPECT_NE(std::string(mark.GetDescription()).find("[empty]"), std::string::npos);
-    mark.SetDeluminate(true);
+    mark.SetDeluminate(true); // the NPC took the marker down
     EXPECT_EQ(std::string(mark.GetDescription()).rfind("Delluminate ", 0), 0u);
+    auto& reloaded = LoadAction<Action_IlluminateNpc>("Action_IlluminateNpc",
+                                                      {{"npc", std::string(kNpcDialogElder)}, {"type", 5}});
+    LoadState(reloaded, SaveState(mark));
+    EXPECT_TRUE(reloaded.GetDeluminate()) << "saved with the quest";
     mark.Reset();
     EXPECT_FALSE(mark.GetDeluminate());
 }

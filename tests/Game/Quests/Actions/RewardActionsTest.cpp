@@ -149,10 +149,10 @@ TEST_F(RewardActionsTest, AnItemGiftRollsItsTableOnceAndSeedsEachItem)
 {
     ASSERT_NO_FATAL_FAILURE(WriteRecords());
     auto& gift = LoadAction<Action_GiveItem>("Action_GiveItem", With({{"item[0]", std::string(kRewardTable)}},
-                                                                      {{"num[0]", 3}}));
+                                                                      {{"num[0]", 6}}));
     RewardActionEventLog log;
     gift.Fire(0, false);
-    ASSERT_EQ(calls.createdItems.size(), 3u);
+    ASSERT_EQ(calls.createdItems.size(), 6u);
     const ItemReplicaInfo& first = calls.createdItems[0].item;
     EXPECT_TRUE(first.baseName == kRewardSword || first.baseName == kRewardAxe) << first.baseName;
     EXPECT_EQ(first.prefixName, kRewardSharp);
@@ -169,7 +169,7 @@ TEST_F(RewardActionsTest, AnItemGiftRollsItsTableOnceAndSeedsEachItem)
         seeds.insert(made.item.seed);
     }
     EXPECT_GT(seeds.size(), 1u) << "each item rolls its own values";
-    EXPECT_EQ(log.notices.size(), 3u);
+    EXPECT_EQ(log.notices.size(), 6u);
 }
 
 TEST_F(RewardActionsTest, AnItemGiftAnnouncesAsItsRegionAndTagsSayOrGivesNothing)
