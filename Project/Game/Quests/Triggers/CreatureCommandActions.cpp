@@ -230,7 +230,7 @@ void Action_NpcPlayAnimation::SerializeChildProperties(IOStream* stream)
 
 void Action_NpcPlayAnimation::ApplyToEntities()
 {
-    const std::vector<uint32_t>& actors = GetEntityIds(0);
+    const std::vector<uint32_t> actors = GetEntityIds(0); // a copy: commands may name more
     if (actors.empty()) {
         StayPending();
         return;
@@ -393,7 +393,9 @@ void Action_KillCreature::SerializeChildProperties(IOStream* stream)
 void Action_KillCreature::ApplyToEntities()
 {
     bool killed = false;
-    for (uint32_t id : GetEntityIds(0)) {
+    // A copy: what the loop calls may name further entities meanwhile.
+    const std::vector<uint32_t> ids = GetEntityIds(0);
+    for (uint32_t id : ids) {
         const Character* victim = CreatureCommandCharacter(id);
         auto* controller =
                 victim != nullptr ? ObjectManager::Get()->GetObject<ControllerCombat>(victim->GetControllerId()) : nullptr;
@@ -516,7 +518,7 @@ void Action_MonsterSkills::SerializeChildProperties(IOStream* stream)
 
 void Action_MonsterSkills::ApplyToEntities()
 {
-    const std::vector<uint32_t>& monsters = GetEntityIds(0);
+    const std::vector<uint32_t> monsters = GetEntityIds(0); // a copy: commands may name more
     if (monsters.empty()) {
         StayPending();
         return;

@@ -83,7 +83,9 @@ void Action_DispenseItemFromNpc::ApplyToEntities()
 {
     const std::string& record = item[NpcDialogActionsDifficulty()];
     bool handedOut = false;
-    for (uint32_t id : GetEntityIds(0)) {
+    // A copy: what the loop calls may name further entities meanwhile.
+    const std::vector<uint32_t> ids = GetEntityIds(0);
+    for (uint32_t id : ids) {
         Object* object = ObjectManager::Get()->GetObject(id);
         if (Npc* npc = DynamicCast<Npc>(object); npc != nullptr) {
             npc->SetDispenseItem(TriggerLocalPlayerId(), record);
@@ -135,7 +137,9 @@ void Action_DropItemFromNpc::ApplyToEntities()
         StayPending();
         return;
     }
-    for (uint32_t id : GetEntityIds(0)) {
+    // A copy: what the loop calls may name further entities meanwhile.
+    const std::vector<uint32_t> ids = GetEntityIds(0);
+    for (uint32_t id : ids) {
         const Character* character = ObjectManager::Get()->GetObject<Character>(id);
         if (character == nullptr)
             continue;
