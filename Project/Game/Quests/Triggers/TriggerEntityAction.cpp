@@ -86,6 +86,8 @@ void TriggerEntityAction::Apply()
         if (!found)
             return;
     }
+    if (!ReadyToApply())
+        return;
     ApplyToEntities();
     pendingFire = false;
     SetContainerDirty(true);

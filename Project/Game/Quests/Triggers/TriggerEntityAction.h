@@ -68,6 +68,9 @@ protected:
 
     // The class's effect on its entities, once every required one exists.
     virtual void ApplyToEntities() {}
+    // A class's own further condition for acting (the entity's kind, the
+    // machine's role); false keeps the action pending.
+    virtual bool ReadyToApply() { return true; }
     // Acts when pending and every required entity exists; then no longer
     // pending, and the quest is told it changed.
     void Apply();
