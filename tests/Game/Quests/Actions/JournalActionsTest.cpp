@@ -168,7 +168,7 @@ TEST_F(JournalActionsTest, DialogTabQuestGivenAndCompleteNowReachTheProgramAsEve
             ->GetActionAtIdx(0)
             ->Fire(me, false);
     ASSERT_EQ(given.heard.size(), 1u);
-    EXPECT_EQ(given.heard[0].quest, Name::Create("quests/demo/mill.qst"));
+    EXPECT_EQ(given.heard[0].quest, Name::Create("Quests\\Demo\\Mill.qst"));
 
     TriggerAction* complete =
             LoadActionTrigger("Action_CompleteQuestNow", {{"questFile", std::string("Quests/Demo/Mill.qst")}})
@@ -245,8 +245,8 @@ TEST_F(JournalActionsTest, DebugTextIsShownWidenedAndCutAt512Characters)
     ASSERT_EQ(ui.texts.size(), 2u);
     EXPECT_EQ(ui.texts[0], u"door opened");
     EXPECT_EQ(ui.texts[1], std::u16string(512, u'x'));
-    EXPECT_FLOAT_EQ(ui.colors[0].r, 0.6f);
-    EXPECT_FLOAT_EQ(ui.colors[0].b, 1.0f);
+    EXPECT_FLOAT_EQ(ui.colors[0].red, 0.6f);
+    EXPECT_FLOAT_EQ(ui.colors[0].blue, 1.0f);
     EXPECT_FLOAT_EQ(ui.positions[0].x, 100.0f);
     EXPECT_FLOAT_EQ(ui.positions[0].y, 100.0f);
 }

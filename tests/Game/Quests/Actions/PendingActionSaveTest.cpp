@@ -13,6 +13,7 @@
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/QuestStep.h"
 #include "Game/Quests/Triggers/QuestActions.h"
+#include "Support/EntityTestPeer.h"
 #include "Support/Game/QuestTestTriggers.h"
 #include "Support/Game/RulesEngineFixture.h"
 #include "Writers/QuestFileWriter.h"

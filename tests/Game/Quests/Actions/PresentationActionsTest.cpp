@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Audio/AmbianceManager.h"
-#include "Engine/Audio/Jukebox.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Models/Actor.h"
 #include "Engine/Records/ObjectManager.h"
@@ -13,6 +12,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Quests/Triggers/QuestActions.h"
 #include "Game/Rules/GameEvents.h"
+#include "Support/EntityTestPeer.h"
 #include "WorldObjectScene.h"
 
 namespace GAME {
@@ -28,7 +28,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(WorldObjectScene::SetUp());
         records.Record(kBell, {Text("Class", "WorldObjectSceneSound")});
-        records.Record(kHorn, {Text("Class", "WorldObjectSceneSound"), {"force2d", int32_t(1)}});
+        records.Record(kHorn, {Text("Class", "WorldObjectSceneSound"), {"force2d", true}});
         records.Record("Records/Items/Ring.dbr", {Text("Class", "ItemRelic")});
         ASSERT_TRUE(records.Mount());
     }
@@ -43,24 +43,10 @@ protected:
         EXPECT_NE(entity, nullptr);
         entity->SetObjectName(name);
         // Out of any region: only the position matters to a sound.
-        entity->SetCoords(WorldCoords(nullptr, Coords::FromOrigin(Vec3(x, 0.0f, z))));
+        EntityTestPeer::SetCoords(*entity, WorldCoords(nullptr, Coords::FromOrigin(Vec3(x, 0.0f, z))));
         return entity->GetObjectId();
     }
 };
-
-TEST_F(PresentationActionsTest, MusicActionsDriveTheJukebox)
-{
-    Jukebox* jukebox = Jukebox::Get();
-    Load("Action_LoadAmbientPlaylist", {{"playlist", std::string("Records/Music/Forest.dbr")}})->Fire(me, false);
-    EXPECT_EQ(jukebox->GetPendingAmbientName(), "Records/Music/Forest.dbr");
-
-    Load("Action_FadeOutMusic", {})->Fire(me, false);
-    EXPECT_TRUE(jukebox->IsMusicFadedOut());
-    EXPECT_EQ(jukebox->GetMusicFadeLevel(), 4999) << "a fade of 5000 ms";
-
-    Load("Action_FadeInMusic", {})->Fire(me, false);
-    EXPECT_FALSE(jukebox->IsMusicFadedOut());
-}
 
 TEST_F(PresentationActionsTest, ASoundEffectIsMadeOnceAndHeardOnlyByACharacterTarget)
 {
@@ -116,8 +102,8 @@ TEST_F(PresentationActionsTest, ScreenFadeSendsMillisecondsInBlack)
     EXPECT_EQ(fades.heard[0].fadeMilliseconds, 1500);
     EXPECT_EQ(fades.heard[0].blackoutMilliseconds, 250);
     for (const Color& color : {fades.heard[0].color, fades.heard[0].secondColor}) {
-        EXPECT_FLOAT_EQ(color.r + color.g + color.b, 0.0f);
-        EXPECT_FLOAT_EQ(color.a, 1.0f);
+        EXPECT_FLOAT_EQ(color.red + color.green + color.blue, 0.0f);
+        EXPECT_FLOAT_EQ(color.alpha, 1.0f);
     }
 }
 

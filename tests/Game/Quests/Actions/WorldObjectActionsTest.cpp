@@ -10,6 +10,7 @@
 #include "Game/Quests/QuestNetMsg.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/Triggers/QuestActions.h"
+#include "Game/Quests/Triggers/TriggerEvents.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PartyManager.h"
 #include "Game/Protocol/PlayerManagerClient.h"
@@ -286,7 +287,7 @@ TEST_F(WorldObjectScene, AProxyIsDisabledOnlyByTheDecidingMachine)
 
 TEST_F(WorldObjectScene, ADelayedProxyFiredOnAClientIsRunByTheServer)
 {
-    records.Record("Records/Proxies/Ambush.dbr", {Text("Class", "Proxy"), {"delayedRun", int32_t(1)}});
+    records.Record("Records/Proxies/Ambush.dbr", {Text("Class", "Proxy"), {"delayedRun", true}});
     ASSERT_TRUE(records.Mount());
     Trigger* trigger = LoadActionTrigger("Action_RunDelayedProxy", {{"proxy", std::string("Records/Proxies/Ambush.dbr")}});
     auto& run = ActionOf<Action_RunDelayedProxy>(trigger);

@@ -8,6 +8,7 @@
 
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Core/EventManager.h"
+#include "Engine/Triggers/Trigger.h"
 #include "Game/Creatures/FixedItemDoorBase.h"
 #include "Support/Game/QuestPacketRecorder.h"
 #include "Support/GameRecordWriter.h"
