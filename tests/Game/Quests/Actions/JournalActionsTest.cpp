@@ -6,6 +6,8 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Game/Control/ControllerPlayer.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/Player.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
@@ -57,6 +59,32 @@ TEST_F(JournalActionsTest, TokensGoToAndLeaveTheLocalPlayerThroughItsController)
     hero->SetControllerId(0);
     gives->GetActionAtIdx(0)->Fire(0, false);
     EXPECT_EQ(controller->GetBestowedTokens().size(), 1u);
+}
+
+TEST_F(JournalActionsTest, RemovingAnItemTakesEveryItemOfItsRecordFromTheLocalPlayer)
+{
+    records.Record("Records/Items/Ring.dbr", {Text("Class", "Item")});
+    records.Record("Records/Items/Helm.dbr", {Text("Class", "Item")});
+    ASSERT_TRUE(records.Mount());
+    Player* hero = ObjectManager::Get()->GetObject<Player>(me);
+    auto carry = [&](const char* record) {
+        ItemReplicaInfo info;
+        info.baseName = record;
+        info.seed = 77;
+        Item* item = Item::CreateItem(info);
+        EXPECT_NE(item, nullptr);
+        hero->GetInventory().AddItemToInventory(item->GetObjectId(), true);
+        return item->GetObjectId();
+    };
+    const uint32_t ring = carry("Records/Items/Ring.dbr");
+    const uint32_t another = carry("Records/Items/Ring.dbr");
+    const uint32_t helm = carry("Records/Items/Helm.dbr");
+    LoadActionTrigger("Action_RemoveItemFromInventory", {{"itemName", std::string("records\\ITEMS\\ring.dbr")}})
+            ->GetActionAtIdx(0)
+            ->Fire(me, false);
+    EXPECT_FALSE(hero->HasItem(ring));
+    EXPECT_FALSE(hero->HasItem(another));
+    EXPECT_TRUE(hero->HasItem(helm));
 }
 
 TEST_F(JournalActionsTest, TheJournalEntryCarriesTheQuestsRewardsAtTheDifficultyAndIsSilentOnAReFire)
