@@ -2,9 +2,32 @@
 
 #include <string>
 
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/Name.h"
 #include "Engine/Triggers/TriggerAction.h"
 
 namespace GAME {
+
+// Game event 35: a quest's journal entry is added or completed, shown with
+// the quest's rewards at the current difficulty.
+constexpr uint32_t kQuestJournalEntryEventId = 35;
+struct GameEvent_QuestJournalEntry : GameEvent
+{
+    GameEvent_QuestJournalEntry() : GameEvent(kQuestJournalEntryEventId) {}
+
+    Name quest;
+    int region = 0;
+    std::string locationTag;
+    std::string titleTag;
+    std::string fullTextTag;
+    std::string rewardItemTag;
+    int rewardGold = 0;
+    int rewardXP = 0;
+    int rewardSkill = 0;
+    int rewardAttr = 0;
+    bool complete = false;
+    bool playSound = false;
+};
 
 // What a trigger changes in the quest bookkeeping: tokens, the journal and
 // map markers, dialog tabs, quests given or completed, triggers reset,

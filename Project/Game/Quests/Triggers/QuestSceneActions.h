@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Engine/Triggers/TriggerAction.h"
@@ -142,6 +143,7 @@ class Action_PlaySoundEffect : public TriggerAction
 
 public:
     explicit Action_PlaySoundEffect(unsigned id, Trigger* parent = nullptr);
+    ~Action_PlaySoundEffect() override;
     const char* GetNameOfClass() const override { return "Action_PlaySoundEffect"; }
     const char* GetDescription() const override;
     bool CanReFire() const override { return false; }
@@ -157,6 +159,8 @@ protected:
 
 private:
     std::string soundEffect;
+    // The sound made from the record on first use, kept from then on.
+    uint32_t soundId = 0;
 };
 
 class Action_Play3DSound : public TriggerEntityAction
@@ -165,11 +169,13 @@ class Action_Play3DSound : public TriggerEntityAction
 
 public:
     explicit Action_Play3DSound(unsigned id, Trigger* parent = nullptr);
+    ~Action_Play3DSound() override;
     const char* GetNameOfClass() const override { return "Action_Play3DSound"; }
     const char* GetDescription() const override;
     bool CanReFire() const override { return false; }
     bool WaitForDialog() const override { return true; }
     void SerializeChildProperties(IOStream* stream) override;
+    void Fire(unsigned target, bool refire) override;
 
     const std::string& GetEntity() const { return entity; }
     void SetEntity(const std::string& value) { entity = value; }
@@ -178,10 +184,18 @@ public:
 
 protected:
     Action_Play3DSound();
+    bool ReadyToApply() override;
+    void ApplyToEntities() override;
 
 private:
     std::string entity;
     std::string soundEffect;
+    uint32_t soundId = 0;
+    // The local player stands in for an empty entity name.
+    uint32_t playerId = 0;
+    uint32_t targetId = 0;
+    // Where the sound plays, chosen when it is ready.
+    uint32_t placeId = 0;
 };
 
 class Action_ScreenFade : public TriggerAction

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Game/Quests/Triggers/TriggerEntityAction.h"
 
@@ -21,6 +23,7 @@ public:
     bool CanReFire() const override { return true; }
     bool WaitForDialog() const override { return true; }
     void SerializeChildProperties(IOStream* stream) override;
+    void Fire(unsigned target, bool refire) override;
 
     const std::string& GetDoor() const { return door; }
     void SetDoor(const std::string& value) { door = value; }
@@ -29,10 +32,14 @@ public:
 
 protected:
     Action_OpenDoor();
+    bool ReadyToApply() override;
+    void ApplyToEntities() override;
 
 private:
     std::string door;
     bool canReFire = true;
+    // The firing being applied repeats one from before a load: silent.
+    bool reFiring = false;
 };
 
 class Action_CloseDoor : public TriggerEntityAction
@@ -46,6 +53,7 @@ public:
     bool CanReFire() const override { return true; }
     bool WaitForDialog() const override { return true; }
     void SerializeChildProperties(IOStream* stream) override;
+    void Fire(unsigned target, bool refire) override;
 
     const std::string& GetDoor() const { return door; }
     void SetDoor(const std::string& value) { door = value; }
@@ -56,11 +64,15 @@ public:
 
 protected:
     Action_CloseDoor();
+    bool ReadyToApply() override;
+    void ApplyToEntities() override;
 
 private:
     std::string door;
     bool canReFire = true;
     bool bAlwaysClose = false;
+    // The firing being applied repeats one from before a load: silent.
+    bool reFiring = false;
 };
 
 class Action_LockFixedItem : public TriggerEntityAction
@@ -74,15 +86,21 @@ public:
     bool CanReFire() const override { return false; }
     bool WaitForDialog() const override { return true; }
     void SerializeChildProperties(IOStream* stream) override;
+    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) override;
+    void OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message) override;
 
     const std::string& GetFixedItem() const { return fixedItem; }
     void SetFixedItem(const std::string& value) { fixedItem = value; }
 
 protected:
     Action_LockFixedItem();
+    bool ReadyToApply() override;
+    void ApplyToEntities() override;
 
 private:
     std::string fixedItem;
+    // The accessory objects of a proxy of that name.
+    std::vector<uint32_t> accessoryIds;
 };
 
 class Action_UnlockFixedItem : public TriggerEntityAction
@@ -96,6 +114,8 @@ public:
     bool CanReFire() const override { return true; }
     bool WaitForDialog() const override { return true; }
     void SerializeChildProperties(IOStream* stream) override;
+    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) override;
+    void OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message) override;
 
     const std::string& GetFixedItem() const { return fixedItem; }
     void SetFixedItem(const std::string& value) { fixedItem = value; }
@@ -104,10 +124,14 @@ public:
 
 protected:
     Action_UnlockFixedItem();
+    bool ReadyToApply() override;
+    void ApplyToEntities() override;
 
 private:
     std::string fixedItem;
     bool canReFire = true;
+    // The accessory objects of a proxy of that name.
+    std::vector<uint32_t> accessoryIds;
 };
 
 class Action_OpenDynGridEntrance : public TriggerEntityAction
@@ -121,6 +145,9 @@ public:
     bool CanReFire() const override { return true; }
     bool WaitForDialog() const override { return true; }
     void SerializeChildProperties(IOStream* stream) override;
+    // It signs up under its name, but entities tell it nothing.
+    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate&) override {}
+    void OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn&) override {}
 
     const std::string& GetDynGridEntranceName() const { return dynGridEntranceName; }
     void SetDynGridEntranceName(const std::string& value) { dynGridEntranceName = value; }
@@ -129,6 +156,7 @@ public:
 
 protected:
     Action_OpenDynGridEntrance();
+    void ApplyToEntities() override;
 
 private:
     std::string dynGridEntranceName;
@@ -158,6 +186,8 @@ public:
 
 protected:
     Action_DispenseItemFromChest();
+    bool ReadyToApply() override;
+    void ApplyToEntities() override;
 
 private:
     std::string chest;
@@ -183,6 +213,8 @@ public:
 
 protected:
     Action_SpawnEntityAtLocation();
+    bool ReadyToApply() override;
+    void ApplyToEntities() override;
 
 private:
     std::string entity;
@@ -200,15 +232,23 @@ public:
     bool CanReFire() const override { return true; }
     bool WaitForDialog() const override { return false; }
     void SerializeChildProperties(IOStream* stream) override;
+    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) override;
+    void OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message) override;
 
     const std::string& GetProxy() const { return proxy; }
     void SetProxy(const std::string& value) { proxy = value; }
 
 protected:
     Action_DisableProxy();
+    bool ReadyToApply() override;
+    void ApplyToEntities() override;
 
 private:
     std::string proxy;
+    // The proxy itself, not the creatures it placed.
+    uint32_t proxyId = 0;
+    // A client hears of the proxy only through the server's message.
+    bool proxyAnnounced = false;
 };
 
 class Action_RunDelayedProxy : public TriggerEntityAction
@@ -222,15 +262,23 @@ public:
     bool CanReFire() const override { return false; }
     bool WaitForDialog() const override { return false; }
     void SerializeChildProperties(IOStream* stream) override;
+    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) override;
+    void OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message) override;
 
     const std::string& GetProxy() const { return proxy; }
     void SetProxy(const std::string& value) { proxy = value; }
 
 protected:
     Action_RunDelayedProxy();
+    bool ReadyToApply() override;
+    void ApplyToEntities() override;
 
 private:
     std::string proxy;
+    // The proxy itself, not the creatures it placed.
+    uint32_t proxyId = 0;
+    // A client hears of the proxy only through the server's message.
+    bool proxyAnnounced = false;
 };
 
 } // namespace GAME

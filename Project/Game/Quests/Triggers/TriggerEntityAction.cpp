@@ -87,6 +87,8 @@ void TriggerEntityAction::Apply()
             return;
     }
     stayPending = false;
+    if (!ReadyToApply())
+        return;
     ApplyToEntities();
     if (stayPending)
         return;

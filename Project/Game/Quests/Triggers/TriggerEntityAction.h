@@ -71,6 +71,9 @@ protected:
     // Called from ApplyToEntities when the class could not act yet: the
     // action stays pending and the quest is not told.
     void StayPending() { stayPending = true; }
+    // A class's own further condition for acting (the entity's kind, the
+    // machine's role); false keeps the action pending.
+    virtual bool ReadyToApply() { return true; }
     // Acts when pending and every required entity exists; then no longer
     // pending, and the quest is told it changed.
     void Apply();

@@ -369,7 +369,7 @@ TEST_F(QuestActionsTest, SpawnEventsAndProxyMessagesNameTheEntitiesToo)
     ASSERT_TRUE(open.IsPendingFire());
     GameEvent_FixedItemSpawn door;
     door.objectName = "Records/Fixed/Gate.dbr";
-    door.objectId = Make("FixedItem", door.objectName);
+    door.objectId = Make("FixedItemDoor", door.objectName);
     EventManager::Get()->Send(&door, door.eventId);
     EXPECT_FALSE(open.IsPendingFire());
 
