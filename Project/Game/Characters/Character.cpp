@@ -389,8 +389,9 @@ void Character::OnDestroy()
     Entity::OnDestroy();
     inventory.DestroyAllObjects();
     skillManager.OnDestroy();
-    petPen.ReleaseAllPets();
-    questPetPen.ReleaseAllPets();
+    // Every pet dies with its owner.
+    petPen.ReleaseAllPets(PetPen_ReleaseTypeKill);
+    questPetPen.ReleaseAllPets(PetPen_ReleaseTypeKill);
 }
 
 std::size_t Character::CalculateMemoryUsage() const

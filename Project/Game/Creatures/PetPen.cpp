@@ -17,6 +17,19 @@ int PetPen::GetNumPetsFromSkill(uint32_t skillId) const
     }));
 }
 
+uint32_t PetPen::GetPetOwner(uint32_t petId) const
+{
+    const auto it = std::find_if(pets.begin(), pets.end(), [petId](const Pet& pet) { return pet.id == petId; });
+    return it == pets.end() ? 0 : it->skillId;
+}
+
+void PetPen::RemovePet(uint32_t petId)
+{
+    const auto it = std::find_if(pets.begin(), pets.end(), [petId](const Pet& pet) { return pet.id == petId; });
+    if (it != pets.end())
+        pets.erase(it);
+}
+
 void PetPen::Update()
 {
     std::erase_if(pets, [](const Pet& pet) {

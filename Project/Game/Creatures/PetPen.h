@@ -26,6 +26,10 @@ public:
     void AddPet(uint32_t petId, uint32_t skillId) { pets.push_back({petId, skillId}); }
     int GetNumPets() const { return static_cast<int>(pets.size()); }
     int GetNumPetsFromSkill(uint32_t skillId) const;
+    // The skill that spawned the pet; 0 when the pet is not in this pen.
+    uint32_t GetPetOwner(uint32_t petId) const;
+    // The pet leaves the pen untouched.
+    void RemovePet(uint32_t petId);
     bool HasPet(uint32_t petId) const
     {
         for (const Pet& pet : pets)
@@ -35,12 +39,12 @@ public:
     }
     // Drops the pets that exist and are no longer alive.
     void Update();
-    // Forgets every pet without touching it (the owner is going away).
-    void ReleaseAllPets() { pets.clear(); }
     // Each pet leaves the pen and is released as the type says.
     void ReleaseAllPets(PetPen_ReleaseType type);
     void ReleaseOldestPetFromSkill(uint32_t skillId, PetPen_ReleaseType type);
     void ReleasePetsFromSkill(uint32_t skillId, PetPen_ReleaseType type);
+    // Acts on the pet only: its entry stays.
+    static void ReleasePet(uint32_t petId, PetPen_ReleaseType type);
 
     std::size_t CalculateAllocatedMemory() const { return pets.capacity() * sizeof(Pet); }
 
@@ -50,8 +54,6 @@ private:
         uint32_t id;
         uint32_t skillId;
     };
-    static void ReleasePet(uint32_t petId, PetPen_ReleaseType type);
-
     std::vector<Pet> pets;
 };
 

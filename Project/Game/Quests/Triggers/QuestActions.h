@@ -4,8 +4,7 @@
 // under its class name with its id and no trigger yet, and reads its keys
 // from the quest file; the per-difficulty keys end in "[0]", "[1]", "[2]"
 // (Normal, Epic, Legendary). What an action does to the world when it fires
-// is its own: until a class does something, firing only lets its quest know
-// through PostFire, and an entity-bound one waits for its entities.
+// is its own; an entity-bound one waits for its entities.
 //
 // The classes are declared by concern in the headers below; this one
 // gathers them for the code that makes or lists them all.
