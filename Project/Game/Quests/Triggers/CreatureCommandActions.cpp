@@ -28,14 +28,6 @@ constexpr unsigned kCreatureCommandPrototypeId = 0xFFFFFFFFu;
 constexpr float kCreatureCommandAnimationTimeout = 15.0f;
 constexpr const char* kCreatureCommandDissolveTexture = "System/Textures/Cloud.tex";
 
-// The text is kept per class until the next call for the same class, as
-// the editor expects of a description.
-const char* CreatureCommandKeep(std::string& buffer, std::string text)
-{
-    buffer = std::move(text);
-    return buffer.c_str();
-}
-
 std::string CreatureCommandInterruptions(bool allow)
 {
     return allow ? "Allow Interruptions" : "Don't Allow Interruptions";
@@ -151,7 +143,7 @@ void Action_OrientNPC::ApplyToEntities()
 const char* Action_OrientNPC::GetDescription() const
 {
     static std::string buffer;
-    return CreatureCommandKeep(buffer, "Orient {B" + TriggerShortNameOrEmpty(npc) + "} To {B" +
+    return TriggerKeepText(buffer, "Orient {B" + TriggerShortNameOrEmpty(npc) + "} To {B" +
                                             TriggerShortNameOrEmpty(location) + "}");
 }
 
@@ -204,7 +196,7 @@ void Action_TaskCreatureToLocation::ApplyToEntities()
 const char* Action_TaskCreatureToLocation::GetDescription() const
 {
     static std::string buffer;
-    return CreatureCommandKeep(buffer, "Task {B" + TriggerShortNameOrEmpty(creature) + "} To {B" +
+    return TriggerKeepText(buffer, "Task {B" + TriggerShortNameOrEmpty(creature) + "} To {B" +
                                             TriggerShortNameOrEmpty(location) + "} and {B" +
                                             (fight ? " Fight" : " Don't Fight") + "}");
 }
@@ -261,7 +253,7 @@ void Action_NpcPlayAnimation::ApplyToEntities()
 const char* Action_NpcPlayAnimation::GetDescription() const
 {
     static std::string buffer;
-    return CreatureCommandKeep(buffer, "Npc {B" + TriggerShortNameOrEmpty(npc) + "} play animation {B" +
+    return TriggerKeepText(buffer, "Npc {B" + TriggerShortNameOrEmpty(npc) + "} play animation {B" +
                                             AnimationSet::GetAnimTypeAsText(static_cast<AnimationSet_Type>(animation)) +
                                             "} and {B" + CreatureCommandInterruptions(allowInterruptions) + "}");
 }
@@ -306,7 +298,7 @@ void Action_SetCharacterInvincible::ApplyToEntities()
 const char* Action_SetCharacterInvincible::GetDescription() const
 {
     static std::string buffer;
-    return CreatureCommandKeep(buffer, "Make {B" + TriggerShortNameOrEmpty(npc) + "} invincible");
+    return TriggerKeepText(buffer, "Make {B" + TriggerShortNameOrEmpty(npc) + "} invincible");
 }
 
 Action_HideNpc::Action_HideNpc() : Action_HideNpc(kCreatureCommandPrototypeId) {}
@@ -338,7 +330,7 @@ void Action_HideNpc::ApplyToEntities()
 const char* Action_HideNpc::GetDescription() const
 {
     static std::string buffer;
-    return CreatureCommandKeep(buffer, "Hide {B" + TriggerShortNameOrEmpty(npc) + CreatureCommandFade(fadeTime) + "}");
+    return TriggerKeepText(buffer, "Hide {B" + TriggerShortNameOrEmpty(npc) + CreatureCommandFade(fadeTime) + "}");
 }
 
 Action_ShowNpc::Action_ShowNpc() : Action_ShowNpc(kCreatureCommandPrototypeId) {}
@@ -370,7 +362,7 @@ void Action_ShowNpc::ApplyToEntities()
 const char* Action_ShowNpc::GetDescription() const
 {
     static std::string buffer;
-    return CreatureCommandKeep(buffer, "Show {B" + TriggerShortNameOrEmpty(npc) + CreatureCommandFade(fadeTime) + "}");
+    return TriggerKeepText(buffer, "Show {B" + TriggerShortNameOrEmpty(npc) + CreatureCommandFade(fadeTime) + "}");
 }
 
 Action_KillCreature::Action_KillCreature() : Action_KillCreature(kCreatureCommandPrototypeId) {}
@@ -411,7 +403,7 @@ void Action_KillCreature::ApplyToEntities()
 const char* Action_KillCreature::GetDescription() const
 {
     static std::string buffer;
-    return CreatureCommandKeep(buffer, "Kill Creature {B" + TriggerShortNameOrEmpty(creatureRecord) + "}");
+    return TriggerKeepText(buffer, "Kill Creature {B" + TriggerShortNameOrEmpty(creatureRecord) + "}");
 }
 
 Action_FireSkill::Action_FireSkill() : Action_FireSkill(kCreatureCommandPrototypeId) {}
@@ -495,7 +487,7 @@ void Action_FireSkill::ApplyToEntities()
 const char* Action_FireSkill::GetDescription() const
 {
     static std::string buffer;
-    return CreatureCommandKeep(buffer, "Fire Skill {B" + TriggerShortNameOrEmpty(skill) + "} from {B" +
+    return TriggerKeepText(buffer, "Fire Skill {B" + TriggerShortNameOrEmpty(skill) + "} from {B" +
                                             TriggerShortNameOrEmpty(source) + "} to {B" +
                                             TriggerShortNameOrEmpty(target) + "} and {B" +
                                             CreatureCommandInterruptions(allowInterruptions) + "}");
@@ -538,7 +530,7 @@ void Action_MonsterSkills::ApplyToEntities()
 const char* Action_MonsterSkills::GetDescription() const
 {
     static std::string buffer;
-    return CreatureCommandKeep(buffer, "{BMonster Skills }{B" + TriggerShortNameOrEmpty(name) + "}" +
+    return TriggerKeepText(buffer, "{BMonster Skills }{B" + TriggerShortNameOrEmpty(name) + "}" +
                                             (mode == 0   ? " Off"
                                              : mode == 1 ? " On"
                                                          : ""));
@@ -574,7 +566,7 @@ void Action_MakeCreaturePet::ApplyToEntities()
 const char* Action_MakeCreaturePet::GetDescription() const
 {
     static std::string buffer;
-    return CreatureCommandKeep(buffer, mode == 0   ? std::string("{BFree Pet }") + TriggerShortNameOrEmpty(name)
+    return TriggerKeepText(buffer, mode == 0   ? std::string("{BFree Pet }") + TriggerShortNameOrEmpty(name)
                                     : mode == 1 ? std::string("{BMake Pet }") + TriggerShortNameOrEmpty(name)
                                                 : std::string("{B"));
 }

@@ -36,12 +36,6 @@ constexpr unsigned kJournalActionsPrototypeId = 0xFFFFFFFFu;
 // The debug display takes at most this many characters.
 constexpr size_t kJournalActionsDebugTextMax = 512;
 
-const char* JournalActionsKeep(std::string& buffer, std::string text)
-{
-    buffer = std::move(text);
-    return buffer.c_str();
-}
-
 Character* JournalActionsLocalCharacter()
 {
     if (gGameEngine == nullptr || !ObjectManager::HasInstantiated())
@@ -370,68 +364,68 @@ void Action_DebugText::Fire(unsigned, bool)
 const char* Action_BestowTriggerToken::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, "Give Token {R" + tokenName + "}");
+    return TriggerKeepText(buffer, "Give Token {R" + tokenName + "}");
 }
 
 const char* Action_RemoveTriggerToken::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, "Remove Token {R" + tokenName + "}");
+    return TriggerKeepText(buffer, "Remove Token {R" + tokenName + "}");
 }
 
 const char* Action_RemoveItemFromInventory::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, "Remove Item {B" + TriggerShortNameOrEmpty(itemName) + "} From Inventory");
+    return TriggerKeepText(buffer, "Remove Item {B" + TriggerShortNameOrEmpty(itemName) + "} From Inventory");
 }
 
 const char* Action_UpdateJournalEntry::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, std::string("{B") + (doComplete ? "Complete" : "Add") +
+    return TriggerKeepText(buffer, std::string("{B") + (doComplete ? "Complete" : "Add") +
                                               "} Journal Entry in Region #{B" + std::to_string(region) + "}");
 }
 
 const char* Action_UpdateMapMarker::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, "Update This Quest's Map Marker");
+    return TriggerKeepText(buffer, "Update This Quest's Map Marker");
 }
 
 const char* Action_ClearMapMarker::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, "Clear This Quest's Map Marker");
+    return TriggerKeepText(buffer, "Clear This Quest's Map Marker");
 }
 
 const char* Action_UpdateDialogTab::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, "Update This Quest's Dialog Tab to {B" + TriggerShortNameOrEmpty(dialogPak) + "}");
+    return TriggerKeepText(buffer, "Update This Quest's Dialog Tab to {B" + TriggerShortNameOrEmpty(dialogPak) + "}");
 }
 
 const char* Action_BestowQuest::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, "Bestow Quest");
+    return TriggerKeepText(buffer, "Bestow Quest");
 }
 
 const char* Action_CompleteQuestNow::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, "Complete Quest Now");
+    return TriggerKeepText(buffer, "Complete Quest Now");
 }
 
 const char* Action_ResetTrigger::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, "{BReset Trigger }" + name);
+    return TriggerKeepText(buffer, "{BReset Trigger }" + name);
 }
 
 const char* Action_CounterUpdate::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, std::string(mode == 0   ? "{B Increment }"
+    return TriggerKeepText(buffer, std::string(mode == 0   ? "{B Increment }"
                                                   : mode == 1 ? "{BDecrement }"
                                                   : mode == 2 ? "{BSet }"
                                                               : "") +
@@ -441,13 +435,13 @@ const char* Action_CounterUpdate::GetDescription() const
 const char* Action_SendTutorialEvent::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, "Send Index {B" + std::to_string(index) + "} to tutorial system");
+    return TriggerKeepText(buffer, "Send Index {B" + std::to_string(index) + "} to tutorial system");
 }
 
 const char* Action_DebugText::GetDescription() const
 {
     static std::string buffer;
-    return JournalActionsKeep(buffer, "Display Debug Text {B\"" + debugText + "\"}");
+    return TriggerKeepText(buffer, "Display Debug Text {B\"" + debugText + "\"}");
 }
 
 } // namespace GAME

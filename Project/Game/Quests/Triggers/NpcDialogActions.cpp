@@ -17,14 +17,6 @@ namespace {
 
 constexpr unsigned kNpcDialogActionPrototypeId = 0xFFFFFFFFu;
 
-// The text is kept per class until the next call for the same class, as
-// the editor expects of a description.
-const char* NpcDialogActionsKeep(std::string& buffer, std::string text)
-{
-    buffer = std::move(text);
-    return buffer.c_str();
-}
-
 // The short names of the three per-difficulty records.
 std::string NpcDialogActionsItems(const std::string (&items)[3])
 {
@@ -108,7 +100,7 @@ void Action_DispenseItemFromNpc::ApplyToEntities()
 const char* Action_DispenseItemFromNpc::GetDescription() const
 {
     static std::string buffer;
-    return NpcDialogActionsKeep(buffer, "Dispense Item {B" + NpcDialogActionsItems(item) + "} From NPC {B" +
+    return TriggerKeepText(buffer, "Dispense Item {B" + NpcDialogActionsItems(item) + "} From NPC {B" +
                                             TriggerShortNameOrEmpty(npc) + "}");
 }
 
@@ -156,7 +148,7 @@ void Action_DropItemFromNpc::ApplyToEntities()
 const char* Action_DropItemFromNpc::GetDescription() const
 {
     static std::string buffer;
-    return NpcDialogActionsKeep(buffer, "Drop Item {B" + NpcDialogActionsItems(item) + "} From {B" +
+    return TriggerKeepText(buffer, "Drop Item {B" + NpcDialogActionsItems(item) + "} From {B" +
                                             TriggerShortNameOrEmpty(npc) + "}");
 }
 
@@ -192,7 +184,7 @@ void Action_BoatDialog::ApplyToEntities()
 const char* Action_BoatDialog::GetDescription() const
 {
     static std::string buffer;
-    return NpcDialogActionsKeep(buffer, "Boat Dialog {B" + TriggerShortNameOrEmpty(npc) + "} with target {B" +
+    return TriggerKeepText(buffer, "Boat Dialog {B" + TriggerShortNameOrEmpty(npc) + "} with target {B" +
                                             std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) +
                                             "}");
 }
@@ -232,7 +224,7 @@ void Action_UpdateNPCDialog::ApplyToEntities()
 const char* Action_UpdateNPCDialog::GetDescription() const
 {
     static std::string buffer;
-    return NpcDialogActionsKeep(buffer, "Update {B" + TriggerShortNameOrEmpty(npc) + "}'s Dialog to {B" +
+    return TriggerKeepText(buffer, "Update {B" + TriggerShortNameOrEmpty(npc) + "}'s Dialog to {B" +
                                             TriggerShortNameOrEmpty(dialogFile) + "}");
 }
 
@@ -266,7 +258,7 @@ void Action_TalkNPC::Fire(unsigned, bool)
 const char* Action_TalkNPC::GetDescription() const
 {
     static std::string buffer;
-    return NpcDialogActionsKeep(buffer, "Initiate Conversation with {B" + TriggerShortNameOrEmpty(npc) + "}");
+    return TriggerKeepText(buffer, "Initiate Conversation with {B" + TriggerShortNameOrEmpty(npc) + "}");
 }
 
 Action_ClearNPCDialog::Action_ClearNPCDialog() : Action_ClearNPCDialog(kNpcDialogActionPrototypeId) {}
@@ -296,7 +288,7 @@ void Action_ClearNPCDialog::ApplyToEntities()
 const char* Action_ClearNPCDialog::GetDescription() const
 {
     static std::string buffer;
-    return NpcDialogActionsKeep(buffer, "Clear {B" + TriggerShortNameOrEmpty(npc) + "}'s Dialog");
+    return TriggerKeepText(buffer, "Clear {B" + TriggerShortNameOrEmpty(npc) + "}'s Dialog");
 }
 
 Action_IlluminateNpc::Action_IlluminateNpc() : Action_IlluminateNpc(kNpcDialogActionPrototypeId) {}
@@ -336,7 +328,7 @@ void Action_IlluminateNpc::ApplyToEntities()
 const char* Action_IlluminateNpc::GetDescription() const
 {
     static std::string buffer;
-    return NpcDialogActionsKeep(buffer, std::string(isDeluminate ? "Delluminate " : "Illuminate ") + "{B" +
+    return TriggerKeepText(buffer, std::string(isDeluminate ? "Delluminate " : "Illuminate ") + "{B" +
                                             TriggerShortNameOrEmpty(npc) + "} as {B" + NpcDialogActionsMarkerType(type) +
                                             "}");
 }

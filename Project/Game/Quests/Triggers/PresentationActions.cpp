@@ -36,12 +36,6 @@ constexpr unsigned kPresentationActionsPrototypeId = 0xFFFFFFFFu;
 // The quest's music fade-out, in milliseconds.
 constexpr int kPresentationActionsMusicFadeMs = 5000;
 
-const char* PresentationActionsKeep(std::string& buffer, std::string text)
-{
-    buffer = std::move(text);
-    return buffer.c_str();
-}
-
 std::string PresentationActionsNumber(float value)
 {
     char text[32];
@@ -336,69 +330,69 @@ void Action_SetTimeOfDay::Fire(unsigned, bool)
 const char* Action_LoadAmbientPlaylist::GetDescription() const
 {
     static std::string buffer;
-    return PresentationActionsKeep(buffer, "Load Ambient Playlist {B" + TriggerShortNameOrEmpty(playlist) + "}");
+    return TriggerKeepText(buffer, "Load Ambient Playlist {B" + TriggerShortNameOrEmpty(playlist) + "}");
 }
 
 const char* Action_LoadMusicPlaylist::GetDescription() const
 {
     static std::string buffer;
-    return PresentationActionsKeep(buffer, "Load Music Playlist {B" + TriggerShortNameOrEmpty(playlist) + "}");
+    return TriggerKeepText(buffer, "Load Music Playlist {B" + TriggerShortNameOrEmpty(playlist) + "}");
 }
 
 const char* Action_FadeInMusic::GetDescription() const
 {
     static std::string buffer;
-    return PresentationActionsKeep(buffer, "Fade In Music");
+    return TriggerKeepText(buffer, "Fade In Music");
 }
 
 const char* Action_FadeOutMusic::GetDescription() const
 {
     static std::string buffer;
-    return PresentationActionsKeep(buffer, "Fade Out Music");
+    return TriggerKeepText(buffer, "Fade Out Music");
 }
 
 const char* Action_LoadEventMusic::GetDescription() const
 {
     static std::string buffer;
-    return PresentationActionsKeep(buffer, "Play Music Event {B" + TriggerShortNameOrEmpty(playlist) + "}");
+    return TriggerKeepText(buffer, "Play Music Event {B" + TriggerShortNameOrEmpty(playlist) + "}");
 }
 
 const char* Action_FadeOutEventMusic::GetDescription() const
 {
     static std::string buffer;
-    return PresentationActionsKeep(buffer, "Fade Out Event Music");
+    return TriggerKeepText(buffer, "Fade Out Event Music");
 }
 
 const char* Action_PlaySoundEffect::GetDescription() const
 {
     static std::string buffer;
-    return PresentationActionsKeep(buffer, "Play Sound Effect {B" + TriggerShortNameOrEmpty(soundEffect) + "}");
+    return TriggerKeepText(buffer, "Play Sound Effect {B" + TriggerShortNameOrEmpty(soundEffect) + "}");
 }
 
 const char* Action_Play3DSound::GetDescription() const
 {
     static std::string buffer;
-    return PresentationActionsKeep(buffer, "Play 3D Sound Effect {B" + TriggerShortNameOrEmpty(soundEffect) +
+    return TriggerKeepText(buffer, "Play 3D Sound Effect {B" + TriggerShortNameOrEmpty(soundEffect) +
                                                    "} From {B" + TriggerShortNameOrEmpty(entity) + "}");
 }
 
 const char* Action_ScreenFade::GetDescription() const
 {
     static std::string buffer;
-    return PresentationActionsKeep(buffer, "Screen Fade");
+    return TriggerKeepText(buffer, "Screen Fade");
 }
 
 const char* Action_ScreenShake::GetDescription() const
 {
     static std::string buffer;
-    return PresentationActionsKeep(buffer, "Screen Shake {B" + std::to_string(amplitude) + "} amplitude for {B" +
+    return TriggerKeepText(buffer, "Screen Shake {B" + std::to_string(amplitude) + "} amplitude for {B" +
                                                    std::to_string(duration) + "}ms");
 }
 
 const char* Action_TeleportPlayer::GetDescription() const
 {
     static std::string buffer;
-    return PresentationActionsKeep(buffer, "Teleport Player to {(" + PresentationActionsNumber(xCoord) + "," +
+    return TriggerKeepText(buffer, "Teleport Player to {(" + PresentationActionsNumber(xCoord) + "," +
                                                    PresentationActionsNumber(yCoord) + "," +
                                                    PresentationActionsNumber(zCoord) + ")}");
 }
@@ -406,7 +400,7 @@ const char* Action_TeleportPlayer::GetDescription() const
 const char* Action_SetTimeOfDay::GetDescription() const
 {
     static std::string buffer;
-    return PresentationActionsKeep(buffer, "Set Time Of Day to {B" + PresentationActionsNumber(timeOfDay) + "} Hour");
+    return TriggerKeepText(buffer, "Set Time Of Day to {B" + PresentationActionsNumber(timeOfDay) + "} Hour");
 }
 
 } // namespace GAME

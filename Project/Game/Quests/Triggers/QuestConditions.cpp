@@ -44,14 +44,6 @@ constexpr unsigned kConditionPrototypeId = 0xFFFFFFFFu;
 
 Object* QuestConditionsObject(uint32_t id) { return id != 0 ? ObjectManager::Get()->GetObject(id) : nullptr; }
 
-// The text is kept per class until the next call for the same class, as
-// the editor expects of a description.
-const char* QuestConditionsKeep(std::string& buffer, std::string text)
-{
-    buffer = std::move(text);
-    return buffer.c_str();
-}
-
 } // namespace
 
 // ---- Volumes ----
@@ -134,7 +126,7 @@ void Condition_EnterVolume::OnEnterBoundingVolume(const GameEvent_EnterBoundingV
 const char* Condition_EnterVolume::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer,
+    return TriggerKeepText(buffer,
                                TriggerConditionTextStart(*this) + "{B" +
                                        (entityRecord.empty() ? std::string("Player") : TriggerShortName(entityRecord)) +
                                        "} Enter Bounding Volume {B" + TriggerShortName(volumeRecord) + "}");
@@ -185,7 +177,7 @@ void Condition_ExitVolume::OnExitBoundingVolume(const GameEvent_ExitBoundingVolu
 const char* Condition_ExitVolume::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Exit Bounding Volume");
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Exit Bounding Volume");
 }
 
 // ---- Kills ----
@@ -250,7 +242,7 @@ void Condition_KillCreature::Satisfy(unsigned killer, unsigned creature, bool br
 const char* Condition_KillCreature::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Kill Creature {B" +
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Kill Creature {B" +
                                                TriggerShortNameOrEmpty(creatureRecord) + "}");
 }
 
@@ -301,7 +293,7 @@ void Condition_KillAllCreaturesFromProxy::Satisfy(int total, bool broadcast)
 const char* Condition_KillAllCreaturesFromProxy::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Kill All Creatures From Proxy {B" +
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Kill All Creatures From Proxy {B" +
                                                TriggerShortNameOrEmpty(proxyRecord) + "}");
 }
 
@@ -346,7 +338,7 @@ void Condition_KillCreatureHerd::GetQuestInformation(std::vector<std::string>& l
 const char* Condition_KillCreatureHerd::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Player Kills {B" +
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Player Kills {B" +
                                                std::to_string(creatureCount) + " " +
                                                TriggerShortNameOrEmpty(creatureRecord) + "}");
 }
@@ -395,7 +387,7 @@ void Condition_UseFixedItem::Satisfy(unsigned user, bool, bool force)
 const char* Condition_UseFixedItem::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Use Item {B" +
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Use Item {B" +
                                                TriggerShortNameOrEmpty(itemRecord) + "}");
 }
 
@@ -430,7 +422,7 @@ void Condition_PickupItem::OnItemAdd(const GameEvent_ItemAdd& event)
 const char* Condition_PickupItem::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Picks Up Item {B" +
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Picks Up Item {B" +
                                                TriggerShortNameOrEmpty(itemRecord) + "}");
 }
 
@@ -477,7 +469,7 @@ void Condition_ConversationStart::Satisfy(unsigned player, bool, bool force)
 const char* Condition_ConversationStart::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "On Conversation with {B" +
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "On Conversation with {B" +
                                                TriggerShortNameOrEmpty(personRecord) + "}");
 }
 
@@ -513,7 +505,7 @@ void Condition_OwnsTriggerToken::RemoveTokenReferences(const char* token)
 const char* Condition_OwnsTriggerToken::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Owns Token {R" +
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Owns Token {R" +
                                                (tokenName.empty() ? std::string("[empty]") : tokenName) + "}");
 }
 
@@ -550,7 +542,7 @@ void Condition_GotToken::RemoveTokenReferences(const char* token)
 const char* Condition_GotToken::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Got Token {R" +
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Got Token {R" +
                                                (tokenName.empty() ? std::string("[empty]") : tokenName) + "}");
 }
 
@@ -574,7 +566,7 @@ void Condition_CharacterHasItem::IsSatisfied(bool& all) const
 const char* Condition_CharacterHasItem::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Has Item {B" +
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Has Item {B" +
                                                TriggerShortNameOrEmpty(itemName) + "}");
 }
 
@@ -604,7 +596,7 @@ void Condition_OnLevelLoad::OnPreRun(const GameEvent_PreRun&)
 const char* Condition_OnLevelLoad::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "On Game Level Load");
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "On Game Level Load");
 }
 
 Condition_OnQuestComplete::Condition_OnQuestComplete() : Condition_OnQuestComplete(kConditionPrototypeId) {}
@@ -635,7 +627,7 @@ void Condition_OnQuestComplete::OnQuestComplete(const GameEvent_QuestComplete& e
 const char* Condition_OnQuestComplete::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Quest {B" +
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Quest {B" +
                                                (questFile.empty() ? std::string("[empty]") : questFile) + "} Complete");
 }
 
@@ -700,7 +692,7 @@ void Condition_MoveCompleted::OnMoveCompleted(const GameEvent_MoveCompleted& eve
 const char* Condition_MoveCompleted::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Move completed");
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Move completed");
 }
 
 Condition_AnimationCompleted::Condition_AnimationCompleted() : Condition_AnimationCompleted(kConditionPrototypeId) {}
@@ -728,7 +720,7 @@ void Condition_AnimationCompleted::OnAnimationCompleted(const GameEvent_Animatio
 const char* Condition_AnimationCompleted::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Animation completed");
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Animation completed");
 }
 
 // ---- Counters and monster state ----
@@ -771,7 +763,7 @@ void Condition_CounterState::IsSatisfied(bool& all) const
 const char* Condition_CounterState::GetDescription() const
 {
     static std::string buffer;
-    return QuestConditionsKeep(buffer, TriggerConditionTextStart(*this) + "Counter {B" + counterName + "}" +
+    return TriggerKeepText(buffer, TriggerConditionTextStart(*this) + "Counter {B" + counterName + "}" +
                                                QuestConditionsOperator(mode) + std::to_string(value));
 }
 
@@ -850,7 +842,7 @@ const char* Condition_MonsterState::GetDescription() const
     text += "}";
     text += QuestConditionsOperator(mode);
     text += std::to_string(value) + "%";
-    return QuestConditionsKeep(buffer, std::move(text));
+    return TriggerKeepText(buffer, std::move(text));
 }
 
 } // namespace GAME

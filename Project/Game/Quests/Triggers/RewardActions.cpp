@@ -24,14 +24,6 @@ namespace {
 
 constexpr unsigned kRewardActionPrototypeId = 0xFFFFFFFFu;
 
-// The text is kept per class until the next call for the same class, as
-// the editor expects of a description.
-const char* RewardActionsKeep(std::string& buffer, std::string text)
-{
-    buffer = std::move(text);
-    return buffer.c_str();
-}
-
 std::string RewardActionsTriple(const int (&values)[3])
 {
     return std::to_string(values[0]) + "," + std::to_string(values[1]) + "," + std::to_string(values[2]);
@@ -131,7 +123,7 @@ void Action_GiveMoney::Fire(unsigned, bool)
 const char* Action_GiveMoney::GetDescription() const
 {
     static std::string buffer;
-    return RewardActionsKeep(buffer, "Give Player {B" + RewardActionsTriple(moneyAmount) + "} gold");
+    return TriggerKeepText(buffer, "Give Player {B" + RewardActionsTriple(moneyAmount) + "} gold");
 }
 
 std::u16string Action_GiveMoney::GetRewardDescription()
@@ -165,7 +157,7 @@ void Action_GiveExp::Fire(unsigned, bool)
 const char* Action_GiveExp::GetDescription() const
 {
     static std::string buffer;
-    return RewardActionsKeep(buffer, "Give Player {B" + RewardActionsTriple(experiencePts) + "} Experience");
+    return TriggerKeepText(buffer, "Give Player {B" + RewardActionsTriple(experiencePts) + "} Experience");
 }
 
 std::u16string Action_GiveExp::GetRewardDescription()
@@ -199,7 +191,7 @@ void Action_GiveAttributePoints::Fire(unsigned, bool)
 const char* Action_GiveAttributePoints::GetDescription() const
 {
     static std::string buffer;
-    return RewardActionsKeep(buffer, "Give Player {B" + RewardActionsTriple(attributeAmount) + "} attribute points");
+    return TriggerKeepText(buffer, "Give Player {B" + RewardActionsTriple(attributeAmount) + "} attribute points");
 }
 
 std::u16string Action_GiveAttributePoints::GetRewardDescription()
@@ -248,7 +240,7 @@ const char* Action_GiveSkillPoints::GetDescription() const
     std::string text = "Give Player {B" + RewardActionsTriple(skillAmount) + "} skill points";
     if (!skill.empty())
         text += " to {B" + TriggerShortName(skill) + "}";
-    return RewardActionsKeep(buffer, std::move(text));
+    return TriggerKeepText(buffer, std::move(text));
 }
 
 std::u16string Action_GiveSkillPoints::GetRewardDescription()
@@ -338,7 +330,7 @@ const char* Action_GiveItem::GetDescription() const
             text += ",";
         text += TriggerShortNameOrEmpty(item[entry]) + "(x" + std::to_string(num[entry]) + ")";
     }
-    return RewardActionsKeep(buffer, text + "}");
+    return TriggerKeepText(buffer, text + "}");
 }
 
 std::u16string Action_GiveItem::GetRewardDescription() { return lastItemDescription; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "Engine/Core/EventManager.h"
 
@@ -16,6 +17,13 @@ std::string TriggerShortName(const std::string& record);
 std::string TriggerShortNameOrEmpty(const std::string& record);
 // Record names compare without regard to case, '/' equal to '\'.
 bool TriggerSameRecord(const std::string& a, const std::string& b);
+// An editor description is kept per class until the next call for the same
+// class: the caller owns the buffer, the editor reads the pointer.
+inline const char* TriggerKeepText(std::string& buffer, std::string text)
+{
+    buffer = std::move(text);
+    return buffer.c_str();
+}
 
 // The local player's object id; 0 without a game.
 uint32_t TriggerLocalPlayerId();

@@ -34,12 +34,6 @@ namespace {
 
 constexpr unsigned kWorldObjectActionsPrototypeId = 0xFFFFFFFFu;
 
-const char* WorldObjectActionsKeep(std::string& buffer, std::string text)
-{
-    buffer = std::move(text);
-    return buffer.c_str();
-}
-
 const char* WorldObjectActionsReFire(bool canReFire) { return canReFire ? "Refire" : "Don't Refire"; }
 
 // The latest id found that is still an object of the class.
@@ -495,33 +489,33 @@ void Action_RunDelayedProxy::ApplyToEntities()
 const char* Action_OpenDoor::GetDescription() const
 {
     static std::string buffer;
-    return WorldObjectActionsKeep(buffer, "Open door {B" + TriggerShortNameOrEmpty(door) + "}");
+    return TriggerKeepText(buffer, "Open door {B" + TriggerShortNameOrEmpty(door) + "}");
 }
 
 const char* Action_CloseDoor::GetDescription() const
 {
     static std::string buffer;
-    return WorldObjectActionsKeep(buffer, "Close door {B" + TriggerShortNameOrEmpty(door) + "}" +
+    return TriggerKeepText(buffer, "Close door {B" + TriggerShortNameOrEmpty(door) + "}" +
                                                   (bAlwaysClose ? " ALWAYS CLOSE" : ""));
 }
 
 const char* Action_LockFixedItem::GetDescription() const
 {
     static std::string buffer;
-    return WorldObjectActionsKeep(buffer, "Lock Fixed Item {B" + TriggerShortNameOrEmpty(fixedItem) + "}");
+    return TriggerKeepText(buffer, "Lock Fixed Item {B" + TriggerShortNameOrEmpty(fixedItem) + "}");
 }
 
 const char* Action_UnlockFixedItem::GetDescription() const
 {
     static std::string buffer;
-    return WorldObjectActionsKeep(buffer, "Unlock Fixed Item {B" + TriggerShortNameOrEmpty(fixedItem) + "} and {B" +
+    return TriggerKeepText(buffer, "Unlock Fixed Item {B" + TriggerShortNameOrEmpty(fixedItem) + "} and {B" +
                                                   WorldObjectActionsReFire(canReFire) + "}");
 }
 
 const char* Action_OpenDynGridEntrance::GetDescription() const
 {
     static std::string buffer;
-    return WorldObjectActionsKeep(buffer, "Open Dynamic Grid Entrance <Portal> {B" +
+    return TriggerKeepText(buffer, "Open Dynamic Grid Entrance <Portal> {B" +
                                                   TriggerShortNameOrEmpty(dynGridEntranceName) + "} and {B" +
                                                   WorldObjectActionsReFire(canReFire) + "}");
 }
@@ -529,7 +523,7 @@ const char* Action_OpenDynGridEntrance::GetDescription() const
 const char* Action_DispenseItemFromChest::GetDescription() const
 {
     static std::string buffer;
-    return WorldObjectActionsKeep(buffer, "Dispense Item {B" + TriggerShortNameOrEmpty(item[0]) + "," +
+    return TriggerKeepText(buffer, "Dispense Item {B" + TriggerShortNameOrEmpty(item[0]) + "," +
                                                   TriggerShortNameOrEmpty(item[1]) + "," +
                                                   TriggerShortNameOrEmpty(item[2]) + "} From Chest {B" +
                                                   TriggerShortNameOrEmpty(chest) + "}");
@@ -538,20 +532,20 @@ const char* Action_DispenseItemFromChest::GetDescription() const
 const char* Action_SpawnEntityAtLocation::GetDescription() const
 {
     static std::string buffer;
-    return WorldObjectActionsKeep(buffer, "Spawn {B" + TriggerShortNameOrEmpty(entity) + "} At {B" +
+    return TriggerKeepText(buffer, "Spawn {B" + TriggerShortNameOrEmpty(entity) + "} At {B" +
                                                   TriggerShortNameOrEmpty(location) + "}");
 }
 
 const char* Action_DisableProxy::GetDescription() const
 {
     static std::string buffer;
-    return WorldObjectActionsKeep(buffer, "Disable proxy {B" + TriggerShortNameOrEmpty(proxy) + "}");
+    return TriggerKeepText(buffer, "Disable proxy {B" + TriggerShortNameOrEmpty(proxy) + "}");
 }
 
 const char* Action_RunDelayedProxy::GetDescription() const
 {
     static std::string buffer;
-    return WorldObjectActionsKeep(buffer, "Run delayed proxy {B" + TriggerShortNameOrEmpty(proxy) + "}");
+    return TriggerKeepText(buffer, "Run delayed proxy {B" + TriggerShortNameOrEmpty(proxy) + "}");
 }
 
 } // namespace GAME
