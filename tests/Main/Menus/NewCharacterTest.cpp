@@ -112,7 +112,7 @@ TEST_F(NewCharacterTest, CreateSavesTheTrimmedNameAndSelectsIt)
         Game::ReadPlayerHeader(stream, id, classText, classTag, level);
         return classText;
     };
-    const std::string warrior = storedClass("Mia", true);
+    EXPECT_EQ(storedClass("Mia", true), "Warrior");
 
     // A custom character goes to the custom folder.
     info.SetGender(false);
@@ -124,7 +124,7 @@ TEST_F(NewCharacterTest, CreateSavesTheTrimmedNameAndSelectsIt)
     ASSERT_TRUE(customList.HasSelection());
     EXPECT_EQ(customList.GetSelected()->name, u"Ola");
     EXPECT_FALSE(customList.GetSelected()->campaign);
-    EXPECT_NE(storedClass("Ola", false), warrior);
+    EXPECT_EQ(storedClass("Ola", false), "Sorceress");
 }
 
 } // namespace

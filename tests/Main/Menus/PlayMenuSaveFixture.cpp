@@ -14,6 +14,8 @@ void PlayMenuSaveFixture::SetUp()
     ASSERT_NO_FATAL_FAILURE(EngineFixture::SetUp());
     InitializeObjects();
     game = std::make_unique<Game>();
+    // The menus reach the application as the program's entry leaves it.
+    gGame = game.get();
     ASSERT_TRUE(SaveFolderFixture::InstallPlayerRecords(archive));
     saves = std::make_unique<SaveFolderFixture>(Game::GetSaveDataFolder());
     // The base game's folder of kind 0 is "<its SaveData>/Main/".
@@ -26,6 +28,7 @@ void PlayMenuSaveFixture::TearDown()
     IOAtomicWrite::SetStopHook(nullptr);
     DestroyAllObjects();
     ObjectManager::Get()->GetTableDepot().SetDatabaseArchive(nullptr);
+    gGame = nullptr;
     game.reset();
     QuestRepository::Get()->WaitDone();
     QuestRepository::Destroy();
