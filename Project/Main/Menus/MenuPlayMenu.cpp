@@ -29,22 +29,22 @@ namespace GAME {
 
 namespace {
 
-constexpr const char* kPlayMenuFont = "Fonts/Albertus MT Light.fnt";
-constexpr const char* kDifficultyTags[3] = {"tagRDifficultyTitle01", "tagRDifficultyTitle02",
+constexpr const char* kPlayMenuScreenFont = "Fonts/Albertus MT Light.fnt";
+constexpr const char* kPlayMenuDifficultyTags[3] = {"tagRDifficultyTitle01", "tagRDifficultyTitle02",
                                             "tagRDifficultyTitle03"};
-constexpr const char* kDifficultyTextures[3] = {"Menu/DifficultyNormal*01.tex", "Menu/DifficultyEpic*01.tex",
+constexpr const char* kPlayMenuDifficultyTextures[3] = {"Menu/DifficultyNormal*01.tex", "Menu/DifficultyEpic*01.tex",
                                                 "Menu/DifficultyLegendary*01.tex"};
-constexpr const char* kRoleTags[3] = {"tagMenuGame01", "tagMenuGame02", "tagMenuGame03"};
-constexpr float kGamePanelWidth = 360.0f;
-constexpr float kGamePanelHeight = 195.0f;
-constexpr float kDifficultyRowY = 121.0f;
+constexpr const char* kPlayMenuRoleTags[3] = {"tagMenuGame01", "tagMenuGame02", "tagMenuGame03"};
+constexpr float kPlayMenuGamePanelWidth = 360.0f;
+constexpr float kPlayMenuGamePanelHeight = 195.0f;
+constexpr float kPlayMenuDifficultyRowY = 121.0f;
 
 // Menu states this screen asks for.
-constexpr int kStateMainMenu = 1;
-constexpr int kStateLanList = 4;
-constexpr int kStateServerBrowser = 5;
-constexpr int kStateLoading = 8;
-constexpr int kStatePatch = 9;
+constexpr int kPlayMenuToMainMenu = 1;
+constexpr int kPlayMenuToLanList = 4;
+constexpr int kPlayMenuToServerBrowser = 5;
+constexpr int kPlayMenuToLoading = 8;
+constexpr int kPlayMenuToPatch = 9;
 
 } // namespace
 
@@ -89,7 +89,7 @@ MenuPlayMenu::MenuPlayMenu(MenuControl* parent, MenuManager* manager, PlayMenuHo
     const float labelSize = small ? 14.0f : 20.0f;
     const Color white(1.0f, 1.0f, 1.0f, 1.0f);
     for (MenuRichText** label : {&nameLabel, &classLabel, &levelLabel}) {
-        *label = new MenuRichText(namePlate, nullptr, nullptr, kPlayMenuFont, labelSize, white, 0.0f, 0.0f, false, -1,
+        *label = new MenuRichText(namePlate, nullptr, nullptr, kPlayMenuScreenFont, labelSize, white, 0.0f, 0.0f, false, -1,
                                   -1);
         namePlate->AddChild(*label);
     }
@@ -104,10 +104,10 @@ MenuPlayMenu::MenuPlayMenu(MenuControl* parent, MenuManager* manager, PlayMenuHo
 
     // 5. Indicators, the state file, the selection.
     indicatorPanel = new MenuWindow(this, manager, Color(0.0f, 0.0f, 0.0f, 0.0f));
-    indicatorPanel->SetRect(screenWidth - 385.0f, 84.0f + kDifficultyRowY, kGamePanelWidth, 40.0f);
+    indicatorPanel->SetRect(screenWidth - 385.0f, 84.0f + kPlayMenuDifficultyRowY, kPlayMenuGamePanelWidth, 40.0f);
     for (int i = 0; i < 3; ++i) {
-        indicators[i] = new MenuDifficultyIndicator(indicatorPanel, kDifficultyTags[i], kDifficultyTextures[i],
-                                                    kPlayMenuFont, 14.0f, white, 25.0f + 100.0f * i, 0.0f, 0, false);
+        indicators[i] = new MenuDifficultyIndicator(indicatorPanel, kPlayMenuDifficultyTags[i], kPlayMenuDifficultyTextures[i],
+                                                    kPlayMenuScreenFont, 14.0f, white, 25.0f + 100.0f * i, 0.0f, 0, false);
         indicatorPanel->AddChild(indicators[i]);
     }
     AddChild(indicatorPanel);
@@ -148,7 +148,7 @@ void MenuPlayMenu::Layout()
 MenuButton* MenuPlayMenu::MakeButton(MenuControl* parent, const char* tag, const char* texture, float fontSize, float x,
                                      float y)
 {
-    auto* button = new MenuButton(parent, tag, texture, kPlayMenuFont, fontSize, Color(1.0f, 1.0f, 1.0f, 1.0f), x, y,
+    auto* button = new MenuButton(parent, tag, texture, kPlayMenuScreenFont, fontSize, Color(1.0f, 1.0f, 1.0f, 1.0f), x, y,
                                   nullptr, nullptr, false, false, 0);
     button->AddListener(this);
     parent->AddChild(button);
@@ -158,7 +158,7 @@ MenuButton* MenuPlayMenu::MakeButton(MenuControl* parent, const char* tag, const
 MenuToggleButton* MenuPlayMenu::MakeToggle(MenuControl* parent, const char* tag, const char* texture, float fontSize,
                                            float x, float y)
 {
-    auto* toggle = new MenuToggleButton(parent, tag, texture, kPlayMenuFont, fontSize, Color(1.0f, 1.0f, 1.0f, 1.0f),
+    auto* toggle = new MenuToggleButton(parent, tag, texture, kPlayMenuScreenFont, fontSize, Color(1.0f, 1.0f, 1.0f, 1.0f),
                                         x, y, 0, false);
     toggle->AddListener(this);
     parent->AddChild(toggle);
@@ -169,18 +169,18 @@ void MenuPlayMenu::BuildGamePanel()
 {
     gamePanel = new MenuWindow(this, GetManager(), Color(0.0f, 0.0f, 0.0f, 0.0f));
     gamePanel->SetBorderStyle("Menu/BorderOrnate*01.tex");
-    gamePanel->SetRect(screenWidth - 385.0f, 84.0f, kGamePanelWidth, kGamePanelHeight);
-    gamePanel->AddDividerLine(kGamePanelHeight - 50.0f);
+    gamePanel->SetRect(screenWidth - 385.0f, 84.0f, kPlayMenuGamePanelWidth, kPlayMenuGamePanelHeight);
+    gamePanel->AddDividerLine(kPlayMenuGamePanelHeight - 50.0f);
     gamePanel->AddDividerLine(105.0f);
     AddChild(gamePanel);
     for (int i = 0; i < 3; ++i)
-        roleToggles[i] = MakeToggle(gamePanel, kRoleTags[i], "Menu/ButtonGem*01.tex", 20.0f, 30.0f, 30.0f + 27.0f * i);
+        roleToggles[i] = MakeToggle(gamePanel, kPlayMenuRoleTags[i], "Menu/ButtonGem*01.tex", 20.0f, 30.0f, 30.0f + 27.0f * i);
     difficultyPanel = new MenuWindow(gamePanel, GetManager(), Color(0.0f, 0.0f, 0.0f, 0.0f));
-    difficultyPanel->SetRect(0.0f, kDifficultyRowY, kGamePanelWidth, 40.0f);
+    difficultyPanel->SetRect(0.0f, kPlayMenuDifficultyRowY, kPlayMenuGamePanelWidth, 40.0f);
     gamePanel->AddChild(difficultyPanel);
     for (int i = 0; i < 3; ++i)
         difficultyButtons[i] =
-            MakeToggle(difficultyPanel, kDifficultyTags[i], kDifficultyTextures[i], 14.0f, 25.0f + 100.0f * i, 0.0f);
+            MakeToggle(difficultyPanel, kPlayMenuDifficultyTags[i], kPlayMenuDifficultyTextures[i], 14.0f, 25.0f + 100.0f * i, 0.0f);
 }
 
 void MenuPlayMenu::BuildNetworkPanel()
@@ -300,9 +300,9 @@ void MenuPlayMenu::UpdateDifficultyPanels()
     const Rect& game = gamePanel->GetPosition();
     if (view >= 2) {
         indicatorPanel->SetPosition(indicatorPanel->GetPosition().x, kOffScreenY);
-        difficultyPanel->SetPosition(0.0f, kDifficultyRowY);
+        difficultyPanel->SetPosition(0.0f, kPlayMenuDifficultyRowY);
     } else {
-        indicatorPanel->SetPosition(game.x, game.y + kDifficultyRowY);
+        indicatorPanel->SetPosition(game.x, game.y + kPlayMenuDifficultyRowY);
         BringChildToFront(indicatorPanel);
         difficultyPanel->SetPosition(0.0f, kOffScreenY - game.y);
     }
@@ -329,7 +329,7 @@ void MenuPlayMenu::OnButtonEvent(MenuButton* button)
         deleteRequested = true;
     } else if (button == backButton) {
         RemovePreview(true);
-        host.SetMenuState(kStateMainMenu);
+        host.SetMenuState(kPlayMenuToMainMenu);
     } else if (button == genderToggles[1]) {
         info.SetGender(true);
     } else if (button == genderToggles[0]) {
@@ -391,9 +391,9 @@ void MenuPlayMenu::OnNext()
     GameInfo& info = Info();
     if (choices.networkRole == 1) {
         if (choices.internet == 0)
-            host.SetMenuState(kStateLanList);
+            host.SetMenuState(kPlayMenuToLanList);
         else
-            StartInternet(kStateServerBrowser);
+            StartInternet(kPlayMenuToServerBrowser);
         return;
     }
     // Without a custom maps panel the chosen map is the campaign's or the
@@ -401,11 +401,11 @@ void MenuPlayMenu::OnNext()
     info.SetIsServer(true);
     if (choices.networkRole == 2 && choices.internet == 1) {
         info.SetIsMultiPlayer(true);
-        StartInternet(kStateLoading);
+        StartInternet(kPlayMenuToLoading);
         return;
     }
     info.SetIsMultiPlayer(choices.networkRole != 0);
-    host.SetMenuState(kStateLoading);
+    host.SetMenuState(kPlayMenuToLoading);
 }
 
 void MenuPlayMenu::StartInternet(int nextState)
@@ -443,7 +443,7 @@ void MenuPlayMenu::UpdateInternetStart()
     if (state == PlayMenuInternetStart::State::Failed)
         QueueMessage("tagMenuError13");
     else
-        host.SetMenuState(state == PlayMenuInternetStart::State::PatchAvailable ? kStatePatch : internetNextState);
+        host.SetMenuState(state == PlayMenuInternetStart::State::PatchAvailable ? kPlayMenuToPatch : internetNextState);
 }
 
 bool MenuPlayMenu::HandleKeyEvent(const InputDevice::ButtonEvent& event)

@@ -15,7 +15,7 @@ namespace {
 
 using CharacterListTest = PlayMenuSaveFixture;
 
-std::vector<std::u16string> SortedNames(const std::vector<CharacterListEntry>& entries)
+std::vector<std::u16string> CharacterListSortedNames(const std::vector<CharacterListEntry>& entries)
 {
     std::vector<std::u16string> names;
     for (const CharacterListEntry& entry : entries)
@@ -24,7 +24,7 @@ std::vector<std::u16string> SortedNames(const std::vector<CharacterListEntry>& e
     return names;
 }
 
-std::vector<uint8_t> CharacterStoring(const std::string& storedName)
+std::vector<uint8_t> CharacterListStoring(const std::string& storedName)
 {
     SavedCharacter character;
     character.name = storedName;
@@ -42,17 +42,17 @@ TEST_F(CharacterListTest, ListsOnlyFoldersWhoseFileStoresTheFolderName)
     // Damaged with no backup.
     saves->WriteBytes("Main/_Fay/Player.chr", {1, 2, 3});
     // A folder renamed by hand stores another name.
-    saves->WriteBytes("Main/_Bob/Player.chr", CharacterStoring("Rob"));
+    saves->WriteBytes("Main/_Bob/Player.chr", CharacterListStoring("Rob"));
     // No leading '_'.
-    saves->WriteBytes("Main/Cid/Player.chr", CharacterStoring("Cid"));
+    saves->WriteBytes("Main/Cid/Player.chr", CharacterListStoring("Cid"));
     // A plain file of a character's name is no folder.
-    saves->WriteBytes("Main/_Gus", CharacterStoring("Gus"));
+    saves->WriteBytes("Main/_Gus", CharacterListStoring("Gus"));
     // The other mode's folder.
     Write("Hal", false);
 
     std::vector<CharacterListEntry> campaign;
     ScanCharacterFolder(campaign, 2, false);
-    EXPECT_EQ(SortedNames(campaign), (std::vector<std::u16string>{u"Ava", u"Dee", u"Eve"}));
+    EXPECT_EQ(CharacterListSortedNames(campaign), (std::vector<std::u16string>{u"Ava", u"Dee", u"Eve"}));
     for (const CharacterListEntry& entry : campaign) {
         EXPECT_TRUE(entry.campaign);
         EXPECT_EQ(entry.uniqueId, (UniqueId{1, 2, 3, 4}));
@@ -95,7 +95,7 @@ TEST_F(CharacterListTest, NamesDifferingInCaseAreBothListedAndClashForNewOnes)
     Write("bob");
     PlayMenuCharacterList list;
     list.Rebuild(true);
-    EXPECT_EQ(SortedNames(list.GetEntries()), (std::vector<std::u16string>{u"Bob", u"bob"}));
+    EXPECT_EQ(CharacterListSortedNames(list.GetEntries()), (std::vector<std::u16string>{u"Bob", u"bob"}));
     for (const char16_t* name : {u"BOB", u"bob", u"bOb"})
         EXPECT_TRUE(list.NameExists(name));
     EXPECT_FALSE(list.NameExists(u"Bobby"));
@@ -198,7 +198,7 @@ TEST_F(CharacterListTest, ImportIsOfferedWhenTheModesSourceFolderHoldsACharacter
     baseSaves->WriteCharacter(old);
     EXPECT_TRUE(list.Rebuild(true));
     // The base game's characters are never listed for play.
-    EXPECT_EQ(SortedNames(list.GetEntries()), (std::vector<std::u16string>{u"Ann"}));
+    EXPECT_EQ(CharacterListSortedNames(list.GetEntries()), (std::vector<std::u16string>{u"Ann"}));
 }
 
 TEST(CharacterListCacheTest, KeepsTwentyPreviewsAndDropsTheEleventhOldest)

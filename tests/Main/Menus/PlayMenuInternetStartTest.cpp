@@ -12,13 +12,13 @@
 namespace GAME {
 namespace {
 
-using State = PlayMenuInternetStart::State;
+using PlayMenuInternetState = PlayMenuInternetStart::State;
 
 TEST(PlayMenuInternetStartTest, WithoutAConnectionManagerItFailsAtOnce)
 {
     PlayMenuInternetStart start(nullptr);
-    EXPECT_EQ(start.GetState(), State::Failed);
-    EXPECT_EQ(start.Poll(16), State::Failed);
+    EXPECT_EQ(start.GetState(), PlayMenuInternetState::Failed);
+    EXPECT_EQ(start.Poll(16), PlayMenuInternetState::Failed);
 }
 
 using PlayMenuInternetUnavailableTest = InitializedEngineFixture;
@@ -26,7 +26,7 @@ using PlayMenuInternetUnavailableTest = InitializedEngineFixture;
 TEST_F(PlayMenuInternetUnavailableTest, TheDefaultKitFailsOnTheFirstFrame)
 {
     PlayMenuInternetStart start(engine->GetNetworkConnectionManager());
-    EXPECT_EQ(start.GetState(), State::Failed);
+    EXPECT_EQ(start.GetState(), PlayMenuInternetState::Failed);
 }
 
 class PlayMenuInternetScriptedTest : public EngineFixture
@@ -46,13 +46,13 @@ TEST_F(PlayMenuInternetScriptedTest, AServiceThatNeverAnswersIsGivenUpAfterTenSe
 {
     kit.availabilityAnswer = MatchmakingWaiting;
     PlayMenuInternetStart start(engine->GetNetworkConnectionManager());
-    EXPECT_EQ(start.GetState(), State::Running);
+    EXPECT_EQ(start.GetState(), PlayMenuInternetState::Running);
     const int pollsBefore = kit.pollCount;
-    EXPECT_EQ(start.Poll(4000), State::Running);
-    EXPECT_EQ(start.Poll(5999), State::Running);
+    EXPECT_EQ(start.Poll(4000), PlayMenuInternetState::Running);
+    EXPECT_EQ(start.Poll(5999), PlayMenuInternetState::Running);
     // Each frame asks once; nothing waits in between.
     EXPECT_EQ(kit.pollCount, pollsBefore + 2);
-    EXPECT_EQ(start.Poll(1), State::Failed);
+    EXPECT_EQ(start.Poll(1), PlayMenuInternetState::Failed);
     EXPECT_TRUE(kit.patchChecks.empty());
 }
 
@@ -62,12 +62,12 @@ TEST_F(PlayMenuInternetScriptedTest, AStartedServiceAsksForAPatchOnce)
         const char* what;
         int patchCheckResult;
         bool offered;
-        State state;
+        PlayMenuInternetState state;
     };
     const Case cases[] = {
-        {"nothing to patch", 1, false, State::Ready},
-        {"a newer version", 1, true, State::PatchAvailable},
-        {"the check could not be made", 0, false, State::Failed},
+        {"nothing to patch", 1, false, PlayMenuInternetState::Ready},
+        {"a newer version", 1, true, PlayMenuInternetState::PatchAvailable},
+        {"the check could not be made", 0, false, PlayMenuInternetState::Failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -77,8 +77,8 @@ TEST_F(PlayMenuInternetScriptedTest, AStartedServiceAsksForAPatchOnce)
         kit.patchCheckResult = c.patchCheckResult;
         kit.patchOffer.available = c.offered;
         PlayMenuInternetStart start(engine->GetNetworkConnectionManager());
-        State state = start.GetState();
-        for (int frame = 0; frame < 10 && state == State::Running; ++frame)
+        PlayMenuInternetState state = start.GetState();
+        for (int frame = 0; frame < 10 && state == PlayMenuInternetState::Running; ++frame)
             state = start.Poll(16);
         EXPECT_EQ(state, c.state);
         EXPECT_EQ(kit.patchChecks.size(), 1u);

@@ -11,9 +11,9 @@
 namespace GAME {
 namespace {
 
-using Result = PlayMenuStateFile::LoadResult;
+using PlayMenuStateResult = PlayMenuStateFile::LoadResult;
 
-Result ParseBytes(const std::vector<uint8_t>& bytes, PlayMenuChoices& choices, GameInfo& info)
+PlayMenuStateResult PlayMenuStateParse(const std::vector<uint8_t>& bytes, PlayMenuChoices& choices, GameInfo& info)
 {
     return PlayMenuStateFile::Parse(bytes.data(), static_cast<uint32_t>(bytes.size()), choices, info);
 }
@@ -45,7 +45,7 @@ TEST(PlayMenuStateFileTest, WritesTheFieldsInOrderAsGoldenBytes)
 
     PlayMenuChoices readChoices;
     GameInfo readInfo;
-    ASSERT_EQ(ParseBytes(golden, readChoices, readInfo), Result::Complete);
+    ASSERT_EQ(PlayMenuStateParse(golden, readChoices, readInfo), PlayMenuStateResult::Complete);
     EXPECT_EQ(readChoices.networkRole, 2);
     EXPECT_EQ(readChoices.internet, 0);
     EXPECT_EQ(readInfo.GetPlayerName(), u"Bo\u00e9");
@@ -84,7 +84,7 @@ TEST(PlayMenuStateFileTest, ClampsEveryIntegerIntoItsRange)
         SCOPED_TRACE(c.what);
         PlayMenuChoices choices;
         GameInfo info;
-        ASSERT_EQ(ParseBytes(MenuStateFiles::PlayMenuBytes(c.fields), choices, info), Result::Complete);
+        ASSERT_EQ(PlayMenuStateParse(MenuStateFiles::PlayMenuBytes(c.fields), choices, info), PlayMenuStateResult::Complete);
         EXPECT_EQ(choices.networkRole, c.role);
         EXPECT_EQ(choices.internet, c.internet);
         EXPECT_EQ(info.GetMaxPlayers(), c.maxPlayers);
@@ -116,7 +116,7 @@ TEST(PlayMenuStateFileTest, ShortFilesKeepOnlyWhatWasReadBeforeTheEnd)
         PlayMenuChoices choices;
         GameInfo info;
         stale(choices, info);
-        EXPECT_EQ(ParseBytes({}, choices, info), Result::Missing);
+        EXPECT_EQ(PlayMenuStateParse({}, choices, info), PlayMenuStateResult::Missing);
         EXPECT_EQ(choices.networkRole, 0);
         EXPECT_EQ(choices.internet, 1);
         EXPECT_EQ(info.GetDifficulty(), 0u);
@@ -129,7 +129,7 @@ TEST(PlayMenuStateFileTest, ShortFilesKeepOnlyWhatWasReadBeforeTheEnd)
         PlayMenuChoices choices;
         GameInfo info;
         stale(choices, info);
-        EXPECT_EQ(ParseBytes(MenuStateFiles::PlayMenuBytes(cut), choices, info), Result::Partial);
+        EXPECT_EQ(PlayMenuStateParse(MenuStateFiles::PlayMenuBytes(cut), choices, info), PlayMenuStateResult::Partial);
         EXPECT_EQ(choices.networkRole, 1);
         EXPECT_EQ(choices.internet, 0);
         EXPECT_EQ(info.GetPlayerName(), u"Before");
@@ -141,7 +141,7 @@ TEST(PlayMenuStateFileTest, ShortFilesKeepOnlyWhatWasReadBeforeTheEnd)
         PlayMenuChoices choices;
         GameInfo info;
         stale(choices, info);
-        EXPECT_EQ(ParseBytes({1, 0}, choices, info), Result::Partial);
+        EXPECT_EQ(PlayMenuStateParse({1, 0}, choices, info), PlayMenuStateResult::Partial);
         EXPECT_EQ(choices.networkRole, 0);
         EXPECT_EQ(choices.internet, 1);
     }
@@ -151,7 +151,7 @@ TEST(PlayMenuStateFileTest, ShortFilesKeepOnlyWhatWasReadBeforeTheEnd)
         bytes.resize(bytes.size() - 2);
         PlayMenuChoices choices;
         GameInfo info;
-        EXPECT_EQ(ParseBytes(bytes, choices, info), Result::Partial);
+        EXPECT_EQ(PlayMenuStateParse(bytes, choices, info), PlayMenuStateResult::Partial);
         EXPECT_EQ(info.GetLevelRange(), 20u);
         EXPECT_EQ(info.GetDifficulty(), 0u);
     }
@@ -188,7 +188,7 @@ TEST(PlayMenuStateFileTest, StringCountsThatRunPastTheDataEndTheLoad)
         PlayMenuChoices choices;
         GameInfo info;
         info.SetGameName(std::string("Kept"));
-        EXPECT_EQ(ParseBytes(exact, choices, info), Result::Partial);
+        EXPECT_EQ(PlayMenuStateParse(exact, choices, info), PlayMenuStateResult::Partial);
         EXPECT_EQ(choices.networkRole, 2);
         EXPECT_STREQ(info.GetGameName(), "Kept");
     }
@@ -224,13 +224,13 @@ TEST(PlayMenuStateFileTest, SaveAndLoadKeepTheTwoModesApart)
 
     PlayMenuChoices custom;
     GameInfo customInfo;
-    EXPECT_EQ(PlayMenuStateFile::Load(customPath, custom, customInfo), Result::Missing);
+    EXPECT_EQ(PlayMenuStateFile::Load(customPath, custom, customInfo), PlayMenuStateResult::Missing);
     EXPECT_EQ(custom.networkRole, 0);
     EXPECT_EQ(customInfo.GetDifficulty(), 0u);
 
     PlayMenuChoices campaign;
     GameInfo campaignInfo;
-    EXPECT_EQ(PlayMenuStateFile::Load(campaignPath, campaign, campaignInfo), Result::Complete);
+    EXPECT_EQ(PlayMenuStateFile::Load(campaignPath, campaign, campaignInfo), PlayMenuStateResult::Complete);
     EXPECT_EQ(campaign.networkRole, 1);
     EXPECT_EQ(campaign.internet, 0);
     EXPECT_EQ(campaignInfo.GetDifficulty(), 2u);
