@@ -79,6 +79,8 @@
 #include "Game/Quests/QuestStep.h"
 #include "DamageScript.h"
 #include "PropertyState.h"
+#include "Main/Menus/PlayMenuChoices.h"
+#include "Main/Menus/PlayMenuStateFile.h"
 #include "Writers/ArcWriter.h"
 #include "Writers/TerrainWriter.h"
 #include "Writers/WaterWriter.h"
@@ -1775,6 +1777,27 @@ void GamePackets()
     World::SetCurrent(previous);
 }
 
+// The play menu's state file as the menu writes it, and one whose player
+// name claims more units than the file holds.
+void MenuStateFiles()
+{
+    PlayMenuChoices choices;
+    choices.networkRole = 2;
+    choices.internet = 0;
+    GameInfo info;
+    info.SetPlayerInfo(u"Ava", "", {}, 1, "", false, 0, "");
+    info.SetGameName(std::string("Evening game"));
+    info.SetLevelName(std::string("Levels/World/World01.map"));
+    info.SetMaxPlayers(4);
+    info.SetLevelRange(10);
+    info.SetDifficulty(1);
+    const Bytes full = PlayMenuStateFile::Encode(choices, info);
+    Seed("MenuStateFileFuzz", "play-menu", Prefixed({0}, full));
+    Bytes longName = Prefixed({0}, Bytes(full.begin(), full.begin() + 8));
+    Word(longName, 0x7fffffffu);
+    Repro("MenuStateFileFuzz", "play-menu-long-name", longName);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1831,5 +1854,6 @@ int main(int argc, char** argv)
     DamageReplicas();
     CreatureStates();
     ItemReplicas();
+    MenuStateFiles();
     return 0;
 }

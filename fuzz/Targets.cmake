@@ -88,7 +88,8 @@ endif()
 set(FUZZ_FRAME_PARTS ${FUZZ_FRAME})
 if(NOT FUZZ_FRAME)
   add_library(FuzzFrame STATIC ${FUZZ_ROOT}/Project/Main/App/PerformanceLog.cpp
-    ${FUZZ_ROOT}/Project/Main/App/KeyBindingMap.cpp ${FUZZ_ROOT}/Project/Main/App/UICursorSet.cpp)
+    ${FUZZ_ROOT}/Project/Main/App/KeyBindingMap.cpp ${FUZZ_ROOT}/Project/Main/App/UICursorSet.cpp
+    ${FUZZ_ROOT}/Project/Main/Menus/PlayMenuStateFile.cpp)
   target_link_libraries(FuzzFrame PUBLIC ${FUZZ_WRITERS})
   set(FUZZ_FRAME_PARTS FuzzFrame)
 endif()
@@ -102,7 +103,7 @@ endforeach()
 if(TARGET DesignerEquationFuzz)
   target_link_libraries(DesignerEquationFuzz PRIVATE ${FUZZ_RULES})
 endif()
-foreach(target PerfWaypointsFuzz KeyBindingFuzz CursorImageFuzz)
+foreach(target PerfWaypointsFuzz KeyBindingFuzz CursorImageFuzz MenuStateFileFuzz)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE ${FUZZ_FRAME_PARTS})
   endif()
@@ -110,7 +111,8 @@ endforeach()
 
 # Seeds and reproducers, written by our own writers at build time.
 # The hero's body seed comes from the tests' own body writer.
-add_executable(MakeSeeds ${FUZZ_ROOT}/fuzz/MakeSeeds.cpp ${FUZZ_ROOT}/tests/Support/Game/CharacterBodyWriter.cpp)
+add_executable(MakeSeeds ${FUZZ_ROOT}/fuzz/MakeSeeds.cpp ${FUZZ_ROOT}/tests/Support/Game/CharacterBodyWriter.cpp
+  ${FUZZ_ROOT}/Project/Main/Menus/PlayMenuStateFile.cpp)
 target_include_directories(MakeSeeds PRIVATE ${FUZZ_ROOT}/tests)
 target_link_libraries(MakeSeeds PRIVATE ${FUZZ_WRITERS} ${FUZZ_QUESTS} ${FUZZ_CHARACTERS})
 set_target_properties(MakeSeeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FUZZ_OUTPUT_DIR})

@@ -1,0 +1,54 @@
+// The front end's small state files; the first byte picks the reader:
+// 0 (and, for now, every other value) the play menu's "PlayMenu.mnu".
+// Whatever the bytes, the values read are in range, nothing is read past
+// the data, and a complete file written back reads into the same values.
+#include <vector>
+
+#include "Engine/Framework/GameInfo.h"
+#include "FuzzSupport.h"
+#include "Main/Menus/PlayMenuChoices.h"
+#include "Main/Menus/PlayMenuStateFile.h"
+
+using namespace GAME;
+
+namespace {
+
+void CheckPlayMenuState(const uint8_t* data, size_t size)
+{
+    // A copy of exactly the bytes: a read past them is a fault the sanitizer sees.
+    const std::vector<uint8_t> bytes(data, data + size);
+    PlayMenuChoices choices;
+    GameInfo info;
+    const auto result =
+        PlayMenuStateFile::Parse(bytes.empty() ? nullptr : bytes.data(), static_cast<uint32_t>(bytes.size()), choices,
+                                 info);
+    FUZZ_CHECK(choices.networkRole >= 0 && choices.networkRole <= 2);
+    FUZZ_CHECK(choices.internet == 0 || choices.internet == 1);
+    FUZZ_CHECK(info.GetDifficulty() <= 2);
+    FUZZ_CHECK(info.GetLevelRange() <= 74);
+    FUZZ_CHECK(info.GetPlayerName().size() <= bytes.size() / 2);
+    if (result != PlayMenuStateFile::LoadResult::Complete)
+        return;
+    FUZZ_CHECK(info.GetMaxPlayers() >= 2 && info.GetMaxPlayers() <= 6);
+
+    const std::vector<uint8_t> once = PlayMenuStateFile::Encode(choices, info);
+    PlayMenuChoices again;
+    GameInfo againInfo;
+    FUZZ_CHECK(PlayMenuStateFile::Parse(once.data(), static_cast<uint32_t>(once.size()), again, againInfo) ==
+               PlayMenuStateFile::LoadResult::Complete);
+    FUZZ_CHECK(PlayMenuStateFile::Encode(again, againInfo) == once);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    switch (data[0]) {
+    default:
+        CheckPlayMenuState(data + 1, size - 1);
+        break;
+    }
+    return 0;
+}
