@@ -18,7 +18,10 @@ public:
     void Dialog_ReplaceStatic(const char* pack, Action_UpdateNPCDialog*, bool) override { ReplaceWithServicePak(pack); }
     bool IsOfInterest() const override { return true; }
     static constexpr int32_t kMapKind = 10;
-    void AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets) override { AppendMapNugget(nuggets, GetMapKind()); }
+    void AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets) override
+    {
+        AppendMapNugget(nuggets, GetMapKind());
+    }
 
 protected:
     // Asks the interface for this kind's window.

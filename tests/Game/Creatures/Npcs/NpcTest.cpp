@@ -453,9 +453,11 @@ TEST_F(NpcTest, MapEntriesByKindWithPositionAndFacing)
 // exact) keeps the character's own limits.
 TEST_F(NpcTest, ASheepTurnsInProportionToItsSpeed)
 {
-    records.Record("Records/Creatures/Sheep.dbr", {{"Class", std::string("Npc")}, {"pathGenerationStyle", std::string("Sheep")}});
-    records.Record("Records/Creatures/Goat.dbr", {{"Class", std::string("Npc")}, {"pathGenerationStyle", std::string("sheep")},
-                                                  {"minRotationSpeed", 2.0f}, {"maxRotationSpeed", 5.0f}});
+    records.Record("Records/Creatures/Sheep.dbr",
+                   {{"Class", std::string("Npc")}, {"pathGenerationStyle", std::string("Sheep")}});
+    records.Record("Records/Creatures/Goat.dbr",
+                   {{"Class", std::string("Npc")}, {"pathGenerationStyle", std::string("sheep")},
+                    {"minRotationSpeed", 2.0f}, {"maxRotationSpeed", 5.0f}});
     Mount();
     const struct
     {
@@ -625,7 +627,8 @@ TEST_F(NpcTest, ReturningNpcsFireTheirRecordedQuestActionsAgain)
     EXPECT_EQ(Mark(*ferryman), Npc::kAnchorMark);
 
     // Ids that name nothing (a quest since removed) are skipped.
-    records.Record("Records/Creatures/Stranger.dbr", {{"Class", std::string("Npc")}, {"dialogPak", std::string(kTalk)}});
+    records.Record("Records/Creatures/Stranger.dbr",
+                   {{"Class", std::string("Npc")}, {"dialogPak", std::string(kTalk)}});
     Mount();
     Npc* stranger = PlaceNpc("Records/Creatures/Stranger.dbr", Vec3(-5, 0, 0));
     ASSERT_NE(stranger, nullptr);
