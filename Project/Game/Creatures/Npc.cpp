@@ -7,12 +7,15 @@
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Math/Coords.h"
 #include "Engine/Math/IntVec3.h"
+#include "Engine/Models/GraphicsAnim.h"
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/MinimapGameNugget.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/ActivityManager.h"
@@ -22,6 +25,7 @@
 #include "Game/Control/Controller.h"
 #include "Game/Control/ControllerAI.h"
 #include "Game/Control/Npc/ControllerNpc2.h"
+#include "Game/Control/Npc/ControllerNpcHerd.h"
 #include "Game/Creatures/Npcs/HerdRegistry.h"
 #include "Game/Creatures/Npcs/MerchantDialogPak.h"
 #include "Game/Creatures/Npcs/NpcDialogPak.h"
@@ -30,6 +34,7 @@
 #include "Game/Items/Player.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/Triggers/QuestCharacterActions.h"
+#include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameStrings.h"
 #include "Game/Rules/GameUIInterface.h"
@@ -55,6 +60,11 @@ bool NpcEditorMode()
     return gEngine != nullptr && gEngine->IsEditorMode();
 }
 
+GraphicsEngine* NpcGraphics()
+{
+    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+}
+
 bool NpcOnClient()
 {
     return (gEngine != nullptr && gEngine->IsNetworkClient()) ||
@@ -71,6 +81,8 @@ Npc::Npc()
 Npc::~Npc()
 {
     DestroyDialogPak();
+    if (GraphicsEngine* graphics = NpcGraphics(); graphics != nullptr && alertAnim != nullptr)
+        graphics->UnloadAnimation(alertAnim);
     if (HerdRegistry::HasInstantiated())
         HerdRegistry::Get()->Forget(GetObjectId());
     if (uint32_t controller = GetControllerId(); controller != 0 && ObjectManager::Get() != nullptr) {
@@ -95,7 +107,12 @@ std::string Npc::NormalizedName() const
 void Npc::Load(const LoadTable& table)
 {
     Character::Load(table);
-    alertAnim = table.GetValue("alertAnim", "");
+    alertAnimName = table.GetValue("alertAnim", GraphicsAnim::GetDefaultName());
+    // A second load lets go of the first one's animation.
+    const GraphicsAnim* previous = alertAnim;
+    alertAnim = LoadAnimation(alertAnimName);
+    if (GraphicsEngine* graphics = NpcGraphics(); graphics != nullptr && previous != nullptr)
+        graphics->UnloadAnimation(previous);
     alertAnimSpeed = table.GetFloat("alertAnimSpeed", 1.0f);
     availableForConversations = table.GetBool("isAvailableForConversations", true);
     includeInMap = table.GetBool("IncludeInMap", false);
@@ -149,8 +166,13 @@ void Npc::SetController(const std::string& record)
 
 void Npc::InitialUpdate()
 {
-    if (!NpcEditorMode() && !dialogPakName.empty())
+    if (!NpcEditorMode() && !dialogPakName.empty()) {
+        // The record's own pack is no quest change: recording it would wipe
+        // the quest dialog the player's records keep for this NPC.
+        applyingRecordPak = true;
         Dialog_ReplaceStatic(dialogPakName.c_str(), nullptr, false);
+        applyingRecordPak = false;
+    }
     if (uint32_t id = GetControllerId(); id != 0)
         if (auto* controller = ObjectManager::Get()->GetObject<Controller>(id); controller != nullptr)
             controller->AttachParent(GetObjectId());
@@ -169,6 +191,8 @@ void Npc::JoinHerd()
     }
     if (!herderFor.empty()) {
         SetController(kHerderController);
+        if (auto* herder = ObjectManager::Get()->GetObject<ControllerNpcHerder>(GetControllerId()); herder != nullptr)
+            herder->SetHerdName(herderFor);
         HerdRegistry::Get()->SetHerder(herderFor, GetObjectId());
     }
 }
@@ -181,6 +205,31 @@ void Npc::UpdateSelf(int elapsedMs)
         conversationCoolDown -= elapsedMs;
     if (ignoreAttractionTime > 0)
         ignoreAttractionTime -= elapsedMs;
+    TurnMarkToCamera();
+}
+
+void Npc::TurnMarkToCamera()
+{
+    Entity* mark = GetPunctuation();
+    GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    if (mark == nullptr || camera == nullptr || camera->GetRegion() == nullptr)
+        return;
+    const WorldCoords coords = GetCoords();
+    Vec3 toCamera = camera->GetCoords().GetOrigin() - coords.GetOrigin();
+    Vec3 forward = coords.GetZAxis();
+    toCamera.y = 0.0f;
+    forward.y = 0.0f;
+    // Straight above or below, or lying flat: no horizontal direction to face.
+    if (toCamera.LengthSquared() <= 0.0f || forward.LengthSquared() <= 0.0f)
+        return;
+    toCamera = toCamera.Unit();
+    forward = forward.Unit();
+    float angle = std::acos(std::clamp(toCamera.Dot(forward), -1.0f, 1.0f));
+    if (toCamera.Cross(forward).y > 0.0f)
+        angle = -angle;
+    Coords offset = Coords::FromAxisAngle(Vec3(0.0f, 1.0f, 0.0f), angle);
+    offset.origin = Vec3(0.0f, 3.0f, 0.0f);
+    mark->SetAttachOffset(offset);
 }
 
 void Npc::Update_Dialog(int elapsedMs)
@@ -211,6 +260,37 @@ bool Npc::IsOfInterest() const
 bool Npc::IncludeInMap() const
 {
     return includeInMap && IsVisible();
+}
+
+void Npc::AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets)
+{
+    if (IncludeInMap())
+        AppendMapNugget(nuggets, kMapKind);
+}
+
+void Npc::AppendMapNugget(std::vector<MinimapGameNugget>& nuggets, int32_t kind)
+{
+    MinimapGameNugget nugget;
+    nugget.kind = kind;
+    nugget.text = GetGameDescription(false, false);
+    const WorldCoords coords = GetCoords();
+    nugget.position = coords.GetOrigin();
+    nugget.direction = coords.GetZAxis();
+    nuggets.push_back(nugget);
+}
+
+float Npc::GetMinRotationSpeed() const
+{
+    if (GetPathGenerationStyle() == CharacterPathGenerationStyleSheep)
+        return GetMotion().Length() * 0.25f * 3.0f;
+    return Character::GetMinRotationSpeed();
+}
+
+float Npc::GetMaxRotationSpeed() const
+{
+    if (GetPathGenerationStyle() == CharacterPathGenerationStyleSheep)
+        return GetMotion().Length() * 0.25f * 9.0f;
+    return Character::GetMaxRotationSpeed();
 }
 
 void Npc::SetVisibility(bool visible)
@@ -310,7 +390,8 @@ void Npc::Dialog_ReplaceStatic(const char* pack, Action_UpdateNPCDialog* action,
 {
     if (IsBoatMaster())
         return;
-    SetPlayerNpcDialog(action);
+    if (!applyingRecordPak)
+        SetPlayerNpcDialog(action);
     NpcDialogPak* spawned = pack != nullptr && pack[0] != '\0' ? NpcDialogPak::Spawn(pack) : nullptr;
     MarkDirty();
     DestroyDialogPak();
@@ -494,7 +575,10 @@ void Npc::Converse(uint32_t characterId)
     const bool local = IsLocalPlayer(characterId);
     if (local && IsBoatMaster()) {
         BoatMasterData boat;
-        World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+        // The world the NPC stands in; the engine's when it stands in none.
+        World* world = GetRegion() != nullptr ? GetRegion()->GetWorld() : nullptr;
+        if (world == nullptr && gEngine != nullptr)
+            world = gEngine->GetWorld();
         if (GetBoatMaster(boat) && world != nullptr) {
             const IntVec3 point(boat.x, boat.y, boat.z);
             if (Region* region = world->GetRegionContainingPoint(point); region != nullptr) {

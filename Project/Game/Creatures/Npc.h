@@ -13,6 +13,7 @@ namespace GAME {
 class Action_IlluminateNpc;
 class Action_UpdateNPCDialog;
 class DialogPak;
+class GraphicsAnim;
 class NpcDialogPak;
 class SoundDescriptor;
 struct BoatMasterData;
@@ -74,6 +75,13 @@ public:
     // Replaces the controller by one from the record (outside editor mode).
     void SetController(const std::string& record);
     const std::string& GetControllerRecord() const { return controllerRecord; }
+    // A plain NPC is on the map only when its record asks and it is visible.
+    void AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets) override;
+    static constexpr int32_t kMapKind = 2;
+    // A "Sheep" turns in proportion to its speed: 0.75 and 2.25 times the
+    // length of its motion; any other style keeps the character's limits.
+    float GetMinRotationSpeed() const;
+    float GetMaxRotationSpeed() const;
 
     // ---- Level state and replication ----
     bool ShouldSaveState() const override;
@@ -119,7 +127,9 @@ public:
     bool IsAvailableForConversations() const { return availableForConversations && conversationCoolDown <= 0; }
     void SetDispenseItem(uint32_t player, const std::string& record) { dispenseItems[player] = record; }
     virtual Character* GetChatTarget() { return nullptr; }
-    const std::string& GetAlertAnim() const { return alertAnim; }
+    // Loaded at record load, held until the NPC goes; null without graphics.
+    const GraphicsAnim* GetAlertAnim() const { return alertAnim; }
+    const std::string& GetAlertAnimName() const { return alertAnimName; }
     float GetAlertAnimSpeed() const { return alertAnimSpeed; }
     virtual void PlayAlertSound() {}
     void SetChatEnable(bool enable) { chatEnable = enable; }
@@ -173,12 +183,16 @@ protected:
     void SetServicePakMode(int32_t mode);
     void SetGreetingTimer(int ms) { greetingTimer = ms; }
     std::string NormalizedName() const;
+    // One map entry of the kind with the NPC's description, position and facing.
+    void AppendMapNugget(std::vector<MinimapGameNugget>& nuggets, int32_t kind);
 
     DialogType dialogType = DialogTypeDefault;
 
 private:
     void JoinHerd();
     bool HasLoopingQuestAnimation() const;
+    // Turns the mark above the head about the vertical to face the camera.
+    void TurnMarkToCamera();
 
     std::vector<uint32_t> partners;
     std::string dialogPakName;
@@ -187,7 +201,8 @@ private:
     mutable bool dirty = false;
     Action_IlluminateNpc* illuminationAction = nullptr;
     Action_UpdateNPCDialog* dialogAction = nullptr;
-    std::string alertAnim;
+    std::string alertAnimName;
+    const GraphicsAnim* alertAnim = nullptr;
     float alertAnimSpeed = 1.0f;
     bool chatEnable = true;
     bool includeInMap = false;
@@ -209,6 +224,7 @@ private:
     std::map<uint32_t, std::string> dispenseItems;
     LootStruct receivedLoot;
     bool receivedLootValid = false;
+    bool applyingRecordPak = false;
 };
 
 } // namespace GAME

@@ -17,6 +17,8 @@ public:
     void OnPlayerInteract(uint32_t player, bool firstFlag, bool secondFlag) override;
     void Dialog_ReplaceStatic(const char* pack, Action_UpdateNPCDialog*, bool) override { ReplaceWithServicePak(pack); }
     bool IsOfInterest() const override { return true; }
+    static constexpr int32_t kMapKind = 13;
+    void AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets) override { AppendMapNugget(nuggets, kMapKind); }
 };
 
 } // namespace GAME

@@ -85,6 +85,31 @@ void NpcMerchant::Dialog_Goodbye()
     SetServicePakMode(MerchantDialogPak::ModeGoodbye);
 }
 
+namespace {
+
+std::u16string NpcMerchantLocalized(const std::string& tag)
+{
+    LocalizationManager* text = LocalizationManager::Instance();
+    const char16_t* localized = text != nullptr ? text->Localize("SimpleStringFormat", tag.c_str()) : nullptr;
+    // Copied at once: the next localization overwrites the buffer.
+    return localized != nullptr ? std::u16string(localized) : std::u16string();
+}
+
+} // namespace
+
+void NpcMerchant::GetMerchantTypeText(std::u16string& text) const
+{
+    text += NpcMerchantLocalized(merchantTypeTag);
+}
+
+std::u16string NpcMerchant::GetRolloverDescription() const
+{
+    std::u16string text = NpcMerchantLocalized(GetDescriptionTag());
+    text += u" - ";
+    GetMerchantTypeText(text);
+    return text;
+}
+
 void NpcMerchant::Dialog_OverridePlayback(const SoundDescriptor& descriptor)
 {
     if (SoundManager* sounds = gEngine != nullptr ? gEngine->GetSoundManager() : nullptr; sounds != nullptr)

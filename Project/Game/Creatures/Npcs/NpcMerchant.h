@@ -42,6 +42,8 @@ public:
     void UpdateSelf(int elapsedMs) override;
     void Dialog_ReplaceStatic(const char* pack, Action_UpdateNPCDialog*, bool) override { ReplaceWithServicePak(pack); }
     bool IsOfInterest() const override { return true; }
+    static constexpr int32_t kMapKind = 7;
+    void AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets) override { AppendMapNugget(nuggets, kMapKind); }
     bool Dialog_DoOverridePlaybackType() override { return true; }
     void Dialog_OverridePlayback(const SoundDescriptor& descriptor) override;
 
@@ -52,6 +54,10 @@ public:
     const std::string& GetMarketName() const { return marketName; }
     const std::string& GetMerchantTypeTag() const { return merchantTypeTag; }
     bool IsVoiced() const { return voiced; }
+    // Appends the localized merchant type tag.
+    void GetMerchantTypeText(std::u16string& text) const;
+    // The merchant's name, " - " and the kind of goods it sells.
+    std::u16string GetRolloverDescription() const;
 
 private:
     std::string marketName;

@@ -17,10 +17,16 @@ public:
     void OnPlayerInteract(uint32_t player, bool firstFlag, bool secondFlag) override;
     void Dialog_ReplaceStatic(const char* pack, Action_UpdateNPCDialog*, bool) override { ReplaceWithServicePak(pack); }
     bool IsOfInterest() const override { return true; }
+    static constexpr int32_t kMapKind = 10;
+    void AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets) override
+    {
+        AppendMapNugget(nuggets, GetMapKind());
+    }
 
 protected:
     // Asks the interface for this kind's window.
     virtual bool DisplayWindow();
+    virtual int32_t GetMapKind() const { return kMapKind; }
 };
 
 // The enchanter: the reallocator's way of greeting with a window of its own.
@@ -36,6 +42,10 @@ public:
 
 protected:
     bool DisplayWindow() override;
+    int32_t GetMapKind() const override { return kMapKind; }
+
+public:
+    static constexpr int32_t kMapKind = 11;
 };
 
 } // namespace GAME

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -6,19 +7,35 @@
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Core/EventManager.h"
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Graphics/BaseResourceManager.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Models/GraphicsAnim.h"
 #include "Engine/Net/Packets/NetPacket.h"
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/Triggers/Trigger.h"
+#include "Engine/World/MinimapGameNugget.h"
+#include "Game/Characters/ActivityManager.h"
+#include "Game/Characters/TeleportConfirmActivity.h"
+#include "Game/Control/Npc/ControllerNpcHerd.h"
 #include "Game/Creatures/Npc.h"
 #include "Game/Creatures/Npcs/HerdRegistry.h"
+#include "Game/Creatures/Npcs/NpcCaravan.h"
 #include "Game/Creatures/Npcs/MerchantDialogPak.h"
 #include "Game/Creatures/Npcs/NpcDialogPak.h"
 #include "Game/Creatures/Npcs/NpcMerchant.h"
 #include "Game/Creatures/Npcs/NpcSkillReallocator.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/PlayerManagerClient.h"
+#include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/QuestStep.h"
+#include "Game/Quests/Triggers/QuestCharacterActions.h"
+#include "Game/Rules/GameCamera.h"
+#include "Game/Rules/GameStrings.h"
 #include "Game/Rules/GameEngine.h"
 #include "Support/EntityTestPeer.h"
 #include "Support/Game/AnimationEngine.h"
@@ -26,6 +43,7 @@
 #include "Support/Game/GameEngineTestPeer.h"
 #include "Support/Game/RecordingGameUI.h"
 #include "Support/Game/RecordingInboundInterface.h"
+#include "Writers/QuestFileWriter.h"
 
 namespace GAME {
 namespace {
@@ -265,6 +283,18 @@ TEST_F(NpcTest, TheFirstAnimalOfAHerdKeepsItsControllerAndLaterOnesGetTheHerds)
     EXPECT_EQ(HerdRegistry::Get()->GetAnimals("Records/Creatures/Sheep.dbr"),
               (std::vector<uint32_t>{first->GetObjectId(), second->GetObjectId()}));
     EXPECT_EQ(HerdRegistry::Get()->GetAnimals("RecordsCreaturesSheep.dbr").size(), 2u) << "slashes do not count";
+
+    // The herder leads the herd it names, with a controller told the herd's name.
+    records.Record(Npc::kHerderController, {{"Class", std::string("ControllerNpcHerder")}});
+    records.Record("Records/Creatures/Shepherd.dbr",
+                   {{"Class", std::string("Npc")}, {"isHerderFor", std::string("Records\\Creatures\\Sheep.dbr")}});
+    Mount();
+    Npc* shepherd = PlaceNpc("Records/Creatures/Shepherd.dbr", Vec3(6, 0, 4));
+    ASSERT_NE(shepherd, nullptr);
+    auto* herder = ObjectManager::Get()->GetObject<ControllerNpcHerder>(shepherd->GetControllerId());
+    ASSERT_NE(herder, nullptr);
+    EXPECT_EQ(herder->GetHerdName(), "Records\\Creatures\\Sheep.dbr");
+    EXPECT_EQ(HerdRegistry::Get()->GetHerder("Records/Creatures/Sheep.dbr"), shepherd->GetObjectId());
 }
 
 // The replication message: the loot seed and the nine equipment ids.
@@ -323,6 +353,292 @@ TEST_F(NpcTest, AMerchantTellsTheInterfaceAndSwitchesItsPackByTheGreetingTimer)
     ui.calls.clear();
     teacher->OnPlayerInteract(hero->GetObjectId(), false, false);
     EXPECT_EQ(ui.calls, std::vector<std::string>{"DisplaySkillReallocationWindow " + std::to_string(teacher->GetObjectId())});
+}
+
+// The mark above the head turns about the vertical to face the camera,
+// whichever way the NPC faces and however high the camera is; without a
+// camera region it stays as it is.
+TEST_F(NpcTest, TheMarkTurnsToFaceTheCamera)
+{
+    Npc* elder = PlaceNpc(kElder, Vec3(0, 0, 0));
+    ASSERT_NE(elder, nullptr);
+    ASSERT_NE(elder->GetPunctuation(), nullptr);
+    GameCamera* camera = rules->GetCamera();
+    ASSERT_NE(camera, nullptr);
+
+    elder->Update(16);
+    EXPECT_EQ(elder->GetPunctuation()->GetAttachOffset().zAxis, Vec3(0, 0, 1)) << "no camera region: unturned";
+
+    camera->SetTarget(WorldVec3(region, Vec3(0, 0, 0)));
+    const struct
+    {
+        Vec3 facing;
+        Vec3 cameraAt;
+    } cases[] = {
+            {Vec3(0, 0, 1), Vec3(10, 0, 0)},  // to the right
+            {Vec3(0, 0, 1), Vec3(-10, 0, 0)}, // to the left
+            {Vec3(0, 0, 1), Vec3(0, 4, 10)},  // straight ahead, above
+            {Vec3(0, 0, 1), Vec3(0, 0, -10)}, // behind
+            {Vec3(1, 0, 0), Vec3(3, 20, 4)},  // steeply above, to the side
+            {Vec3(-1, 0, -1), Vec3(-8, 6, 2)},
+    };
+    for (const auto& c : cases) {
+        EntityTestPeer::SetCoords(*elder, WorldCoords(region, Coords::FromDirection(Vec3(0, 0, 0), c.facing,
+                                                                                     Vec3(0, 1, 0))));
+        Camera view = camera->GetRegionCamera();
+        view.SetCoords(Coords::FromDirection(c.cameraAt, Vec3(0, 0, 0) - c.cameraAt, Vec3(0, 1, 0)));
+        camera->SetRegionCamera(view);
+        elder->Update(16);
+
+        const Coords& offset = elder->GetPunctuation()->GetAttachOffset();
+        EXPECT_NEAR((offset.origin - Vec3(0, 3, 0)).Length(), 0.0f, 1e-5f);
+        EXPECT_NEAR(offset.yAxis.y, 1.0f, 1e-5f) << "turned about the vertical only";
+        // The mark's forward axis, in the world, points at the camera seen from above.
+        const WorldCoords npc = elder->GetCoords();
+        const Vec3 markForward = npc.GetXAxis() * offset.zAxis.x + npc.GetYAxis() * offset.zAxis.y +
+                                 npc.GetZAxis() * offset.zAxis.z;
+        const Vec3 wanted = Vec3(c.cameraAt.x, 0, c.cameraAt.z).Unit();
+        EXPECT_NEAR((markForward - wanted).Length(), 0.0f, 1e-3f)
+                << "facing " << c.facing.x << "," << c.facing.z << " camera " << c.cameraAt.x << "," << c.cameraAt.z;
+    }
+}
+
+// The map entries: a plain NPC only when its record asks and it is visible,
+// the service kinds always, each with its kind, position and facing.
+TEST_F(NpcTest, MapEntriesByKindWithPositionAndFacing)
+{
+    records.Record("Records/Creatures/Guide.dbr", {{"Class", std::string("Npc")}, {"IncludeInMap", true}});
+    records.Record("Records/Creatures/Shop.dbr", {{"Class", std::string("NpcMerchant")}});
+    records.Record("Records/Creatures/Caravan.dbr", {{"Class", std::string("NpcCaravan")}});
+    records.Record("Records/Creatures/Teacher.dbr", {{"Class", std::string("NpcSkillReallocator")}});
+    records.Record("Records/Creatures/Enchanter.dbr", {{"Class", std::string("NpcEnchanter")}});
+    Mount();
+    const struct
+    {
+        const char* record;
+        bool hide;
+        int kind; // 0: no entry
+    } cases[] = {
+            {kElder, false, 0},
+            {"Records/Creatures/Guide.dbr", false, 2},
+            {"Records/Creatures/Guide.dbr", true, 0},
+            {"Records/Creatures/Shop.dbr", false, 7},
+            {"Records/Creatures/Caravan.dbr", false, 13},
+            {"Records/Creatures/Teacher.dbr", false, 10},
+            {"Records/Creatures/Enchanter.dbr", false, 11},
+    };
+    float x = 3.0f;
+    for (const auto& c : cases) {
+        Npc* npc = PlaceNpc(c.record, Vec3(x, 0, -4));
+        ASSERT_NE(npc, nullptr) << c.record;
+        EntityTestPeer::SetCoords(*npc, WorldCoords(region, Coords::FromDirection(Vec3(x, 0, -4), Vec3(1, 0, 0),
+                                                                                   Vec3(0, 1, 0))));
+        if (c.hide)
+            npc->SetVisibility(false);
+        std::vector<MinimapGameNugget> entries;
+        npc->AppendDetailMapData(entries);
+        if (c.kind == 0) {
+            EXPECT_TRUE(entries.empty()) << c.record << " hidden " << c.hide;
+        } else {
+            ASSERT_EQ(entries.size(), 1u) << c.record;
+            EXPECT_EQ(entries[0].kind, c.kind) << c.record;
+            EXPECT_EQ(entries[0].position.GetRegionPosition(), Vec3(x, 0, -4)) << c.record;
+            EXPECT_NEAR((entries[0].direction - Vec3(1, 0, 0)).Length(), 0.0f, 1e-5f) << c.record;
+        }
+        x += 2.0f;
+    }
+}
+
+// A "Sheep" turns in proportion to its speed; any other style (the name is
+// exact) keeps the character's own limits.
+TEST_F(NpcTest, ASheepTurnsInProportionToItsSpeed)
+{
+    records.Record("Records/Creatures/Sheep.dbr",
+                   {{"Class", std::string("Npc")}, {"pathGenerationStyle", std::string("Sheep")}});
+    records.Record("Records/Creatures/Goat.dbr",
+                   {{"Class", std::string("Npc")}, {"pathGenerationStyle", std::string("sheep")},
+                    {"minRotationSpeed", 2.0f}, {"maxRotationSpeed", 5.0f}});
+    Mount();
+    const struct
+    {
+        const char* record;
+        Vec3 motion;
+        float min, max;
+    } cases[] = {
+            {"Records/Creatures/Sheep.dbr", Vec3(3, 0, 4), 3.75f, 11.25f},
+            {"Records/Creatures/Sheep.dbr", Vec3(0, 0, 0), 0.0f, 0.0f},
+            {"Records/Creatures/Goat.dbr", Vec3(3, 0, 4), 2.0f, 5.0f},
+            {kElder, Vec3(3, 0, 4), 9.0f, 12.0f},
+    };
+    for (const auto& c : cases) {
+        auto* npc = DynamicCast<Npc>(MakeCharacter(c.record));
+        ASSERT_NE(npc, nullptr) << c.record;
+        npc->SetMotion(c.motion);
+        EXPECT_FLOAT_EQ(npc->GetMinRotationSpeed(), c.min) << c.record;
+        EXPECT_FLOAT_EQ(npc->GetMaxRotationSpeed(), c.max) << c.record;
+    }
+}
+
+// The alert animation is loaded with the NPC's record (the default one
+// without a key) and let go of when the NPC goes.
+TEST_F(NpcTest, TheAlertAnimationIsHeldWhileTheNpcLives)
+{
+    constexpr const char* kAlert = "Anims/Npc/Startled.anm";
+    records.Record("Records/Creatures/Watchman.dbr",
+                   {{"Class", std::string("Npc")}, {"alertAnim", std::string(kAlert)}, {"alertAnimSpeed", 1.5f}});
+    Mount();
+    const auto references = [](const char* name) {
+        std::vector<ResourceReference> list;
+        gEngine->GetGraphicsEngine()->GetAnimationManager()->AppendResourceList(list);
+        for (const ResourceReference& entry : list)
+            if (entry.resource->GetFileName() == name)
+                return entry.referenceCount;
+        return 0u;
+    };
+    auto* first = DynamicCast<Npc>(MakeCharacter("Records/Creatures/Watchman.dbr"));
+    auto* second = DynamicCast<Npc>(MakeCharacter("Records/Creatures/Watchman.dbr"));
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first->GetAlertAnim(), nullptr);
+    EXPECT_EQ(first->GetAlertAnim()->GetFileName(), kAlert);
+    EXPECT_FLOAT_EQ(first->GetAlertAnimSpeed(), 1.5f);
+    EXPECT_EQ(references(kAlert), 2u);
+
+    ObjectManager::Get()->DestroyObjectEx(first, __FILE__, __LINE__);
+    ObjectManager::Get()->DestroyPendingObjects(100);
+    EXPECT_EQ(references(kAlert), 1u);
+
+    auto* plain = DynamicCast<Npc>(MakeCharacter(kElder));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetAlertAnimName(), GraphicsAnim::GetDefaultName());
+    ASSERT_NE(plain->GetAlertAnim(), nullptr);
+    EXPECT_FLOAT_EQ(plain->GetAlertAnimSpeed(), 1.0f);
+}
+
+// The merchant's rollover: its name, " - " and the kind of goods it sells,
+// both localized.
+TEST_F(NpcTest, AMerchantsRolloverNamesItAndItsGoods)
+{
+    LocalizationManager* text = LocalizationManager::Instance();
+    ASSERT_NE(text, nullptr);
+    text->AddTagToMap("SimpleStringFormat=%s0", "test", false);
+    text->AddTagToMap("tagHagen=Hagen", "test", false);
+    text->AddTagToMap("tagMageGoods=Arcane Wares", "test", false);
+    records.Record("Records/Creatures/Hagen.dbr", {{"Class", std::string("NpcMerchant")},
+                                                   {"description", std::string("tagHagen")},
+                                                   {"merchantType", std::string("Mage")},
+                                                   {"merchantTypeTag", std::string("tagMageGoods")}});
+    Mount();
+    auto* merchant = DynamicCast<NpcMerchant>(MakeCharacter("Records/Creatures/Hagen.dbr"));
+    ASSERT_NE(merchant, nullptr);
+    EXPECT_EQ(merchant->GetRolloverDescription(), u"Hagen - Arcane Wares");
+    std::u16string goods = u"Sells: ";
+    merchant->GetMerchantTypeText(goods);
+    EXPECT_EQ(goods, u"Sells: Arcane Wares");
+}
+
+// Talking to a boat master asks the player about the crossing to the
+// destination, given in world units and taken into the region that holds
+// it; a destination in no region asks nothing. Either way nothing else of a
+// conversation happens; someone else talking gets a plain conversation.
+TEST_F(NpcTest, ABoatMasterOffersTheCrossingInsteadOfTalking)
+{
+    Region* harbour = build.Loaded("harbour", IntVec3(200, 0, 0));
+    ASSERT_NE(harbour, nullptr);
+    NpcEventLog events;
+    Npc* elder = PlaceNpc(kElder);
+    ASSERT_NE(elder, nullptr);
+    ActivityManager::Get().Clear();
+    elder->SetBoatMaster(true, "tagCrossTheBay", 210, 2, 5);
+    ui.calls.clear();
+
+    elder->Converse(hero->GetObjectId());
+    const std::vector<GameActivity*>& pending = ActivityManager::Get().GetPendingActivities();
+    ASSERT_EQ(pending.size(), 1u);
+    auto* crossing = dynamic_cast<TeleportConfirmActivity*>(pending[0]);
+    ASSERT_NE(crossing, nullptr);
+    EXPECT_EQ(crossing->GetTag(), "tagCrossTheBay");
+    EXPECT_EQ(crossing->GetDestination().GetRegion(), harbour);
+    EXPECT_EQ(crossing->GetDestination().GetRegionPosition(), Vec3(10, 2, 5));
+    EXPECT_TRUE(events.entries.empty());
+    EXPECT_TRUE(ui.calls.empty());
+    EXPECT_EQ(elder->GetGreetingTimer(), -1);
+
+    elder->Converse(4242);
+    EXPECT_EQ(events.entries.size(), 1u) << "only the local player is ferried";
+    ActivityManager::Get().Clear();
+
+    records.Record("Records/Creatures/Ferryman.dbr", {{"Class", std::string("Npc")}});
+    Mount();
+    Npc* lost = PlaceNpc("Records/Creatures/Ferryman.dbr", Vec3(6, 0, 0));
+    ASSERT_NE(lost, nullptr);
+    lost->SetBoatMaster(true, "tagNowhere", 1000, 0, 0);
+    lost->Converse(hero->GetObjectId());
+    EXPECT_TRUE(ActivityManager::Get().GetPendingActivities().empty());
+    EXPECT_EQ(events.entries.size(), 1u);
+}
+
+// Coming back into the world, an NPC fires again the quest actions the
+// local player's records name for it (ids the quests do not know are
+// skipped) and a boat master shows its anchor again. The record's own
+// dialog pack, applied first, does not wipe the quest's dialog record.
+TEST_F(NpcTest, ReturningNpcsFireTheirRecordedQuestActionsAgain)
+{
+    QuestFile file;
+    file.title = "Ferry";
+    QuestFileStep step;
+    step.triggers.resize(2);
+    // Both name an NPC nobody placed, so a fired action stays pending.
+    step.triggers[1].actions = {
+            {"Action_IlluminateNpc", "", 0.0f, {{"npc", std::string("Records/Creatures/Nobody.dbr")}, {"type", 2}}},
+            {"Action_UpdateNPCDialog", "", 0.0f,
+             {{"npc", std::string("Records/Creatures/Nobody.dbr")}, {"dialogFile", std::string(kTalk)}}}};
+    file.steps.push_back(step);
+    const std::vector<uint8_t> bytes = WriteQuestFile(file);
+    IOStreamRead stream(reinterpret_cast<const char*>(bytes.data()), IOStream::IOStreamTypeMemory,
+                        static_cast<int>(bytes.size()));
+    QuestRepository* quests = QuestRepository::Get();
+    Quest* quest = Quest::Spawn(quests->GetNumQuests() << 24);
+    quest->Serialize(&stream);
+    quest->SetHandle("quests\\ferry.qst");
+    ASSERT_TRUE(quests->AddQuest(quest));
+    Trigger* trigger = quest->GetQuestStepAtIndx(0)->GetTriggerOfIdx(1);
+    ASSERT_NE(trigger, nullptr);
+    auto* light = dynamic_cast<Action_IlluminateNpc*>(trigger->GetActionAtIdx(0));
+    auto* talk = dynamic_cast<Action_UpdateNPCDialog*>(trigger->GetActionAtIdx(1));
+    ASSERT_TRUE(light && talk);
+    ASSERT_FALSE(light->IsPendingFire() || talk->IsPendingFire());
+
+    Npc* before = PlaceNpc(kElder);
+    ASSERT_NE(before, nullptr);
+    before->SetPlayerNpcIllumination(light);
+    before->SetPlayerNpcDialog(talk);
+
+    Npc* after = PlaceNpc(kElder, Vec3(-3, 0, 0));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetIlluminationAction(), light);
+    EXPECT_EQ(after->GetDialogAction(), talk);
+    EXPECT_TRUE(light->IsPendingFire());
+    EXPECT_TRUE(talk->IsPendingFire());
+    EXPECT_EQ(after->GetPlayerNpcDialog(), static_cast<int32_t>(talk->GetId()));
+
+    after->SetBoatMaster(true, "tagCross", 10, 0, 10);
+    Npc* ferryman = PlaceNpc(kElder, Vec3(-4, 0, 0));
+    ASSERT_NE(ferryman, nullptr);
+    EXPECT_EQ(Mark(*ferryman), Npc::kAnchorMark);
+
+    // Ids that name nothing (a quest since removed) are skipped.
+    records.Record("Records/Creatures/Stranger.dbr",
+                   {{"Class", std::string("Npc")}, {"dialogPak", std::string(kTalk)}});
+    Mount();
+    Npc* stranger = PlaceNpc("Records/Creatures/Stranger.dbr", Vec3(-5, 0, 0));
+    ASSERT_NE(stranger, nullptr);
+    auto* player = DynamicCast<Player>(hero);
+    ASSERT_NE(player, nullptr);
+    player->AddNpcIllumination({GetNormalizedPath("Records/Creatures/Stranger.dbr"), 0x7F000000});
+    player->AddNpcDialog({GetNormalizedPath("Records/Creatures/Stranger.dbr"), 0x00000105});
+    stranger->RestoreInteractState();
+    EXPECT_EQ(stranger->GetIlluminationAction(), nullptr);
+    EXPECT_EQ(stranger->GetDialogAction(), nullptr);
 }
 
 } // namespace
