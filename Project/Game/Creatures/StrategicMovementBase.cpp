@@ -1,6 +1,5 @@
 #include "Game/Creatures/StrategicMovementBase.h"
 
-#include <algorithm>
 
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Core/BinaryReader.h"
@@ -14,7 +13,6 @@
 #include "Game/Creatures/FixedItems/PathObstacles.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Engine/Scene/Light.h"
 #include "Engine/World/MinimapGameNugget.h"
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/World.h"

@@ -1,6 +1,5 @@
 #include "Game/Creatures/FixedItems/GridEntranceDynamic.h"
 
-#include <algorithm>
 
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Core/BinaryReader.h"
@@ -13,7 +12,6 @@
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Engine/Scene/Light.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/RegionWorld.h"
