@@ -18,6 +18,7 @@
 #include "Engine/World/PathFinder.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/FixedItemControllers/FixedItemController.h"
+#include "Game/Creatures/FixedItems/FixedItemLooks.h"
 #include "Game/Creatures/FixedItems/FixedItemSkill.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
@@ -37,7 +38,6 @@ constexpr auto kPlainLife = static_cast<PlayStatsLifeType>(0);
 constexpr uint8_t kStateBits = 0x7F;
 constexpr uint8_t kLockedBit = 0x80;
 
-constexpr int kFixedItemSounds = 5;
 // Monsters of the item's team this near wake when it is used.
 constexpr float kNotifyAlliesRadius = 20.0f;
 
@@ -142,9 +142,7 @@ void FixedItem::Load(const LoadTable& table)
     locked = table.GetBool("locked", false);
     // A delay of 0 would fire the skill in the touch's own frame: at least 1 ms.
     skillDelayMs = std::max<uint32_t>(static_cast<uint32_t>(std::max(table.GetFloat("skillDelay", 0.0f), 0.0f) * 1000.0f), 1u);
-    soundRecords.clear();
-    for (int index = 1; index <= kFixedItemSounds; ++index)
-        soundRecords.push_back(table.GetValue(("sound" + std::to_string(index)).c_str(), ""));
+    ReadAnimationEventSoundRecords(table, soundRecords);
     lockedTextTag = table.GetValue("lockedTextTag", "");
     perPartyMemberDrop = ItemReplicaInfo();
     perPartyMemberDrop.baseName = table.GetValue("perPartyMemberDropItemName", "");
@@ -181,10 +179,7 @@ void FixedItem::InitialUpdate()
         pendingState = FixedItemState_None;
         SetFixedItemState(state, 0, true, false);
     }
-    for (int index = 0; index < static_cast<int>(soundRecords.size()); ++index) {
-        const std::string event = "sound" + std::to_string(index + 1);
-        animationSounds.AddSound(Name::Create(event.c_str()), soundRecords[index].c_str(), 100.0f);
-    }
+    AddAnimationEventSounds(animationSounds, soundRecords);
     GameEvent_FixedItemSpawn spawned;
     spawned.objectId = GetObjectId();
     spawned.objectName = GetObjectName();

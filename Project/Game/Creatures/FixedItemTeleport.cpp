@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Graphics/ResourceLoader.h"
 #include "Engine/Levels/InstanceGroup.h"
 #include "Engine/Levels/InstanceGroupManager.h"
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
@@ -16,7 +15,6 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/RegionWorld.h"
 #include "Game/Characters/TeleportConfirmActivity.h"
-#include "Game/Creatures/FixedItems/FixedItemAnimation.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/DialogManager.h"
 #include "Game/Rules/GameEngine.h"
@@ -30,37 +28,13 @@ GAME_REGISTER_CLASS(FixedItemRirodaPortal, FixedItem)
 
 namespace {
 
-// The keys both portals read for their open and closed looks.
-struct PortalLooks
-{
-    AnimationSingle& closedAnimation;
-    AnimationSingle& openAnimation;
-    FixedItemSound& closedSound;
-    FixedItemSound& openSound;
-    std::string& closedFxPak;
-    std::string& openFxPak;
-};
-
-void LoadPortalLooks(const LoadTable& table, const PortalLooks& looks)
-{
-    LoadFixedItemAnimation(table, "closedAnimation", looks.closedAnimation);
-    LoadFixedItemAnimation(table, "openAnimation", looks.openAnimation);
-    looks.closedSound.Load(table.GetValue("closedSound", ""));
-    looks.openSound.Load(table.GetValue("openSound", ""));
-    looks.closedFxPak = table.GetValue("closedFxPakName", "");
-    looks.openFxPak = table.GetValue("openFxPakName", "");
-}
-
 // Locked shows the closed pose, unlocked the open one; the pose's animation always plays, its
 // sound and effect only when not instant.
-void ShowPortalLook(Actor& portal, bool locked, bool instant, const PortalLooks& looks)
+void ShowPortalLook(Actor& portal, bool locked, bool instant, OpenClosedLooks& looks)
 {
-    AnimationSingle& animation = locked ? looks.closedAnimation : looks.openAnimation;
-    animation.Play(portal, Name(), 1.0f, false, 0);
-    if (instant)
-        return;
-    (locked ? looks.closedSound : looks.openSound).Play3D(portal.GetCoords().GetOrigin(), false);
-    SpawnFixedItemFxPak(locked ? looks.closedFxPak : looks.openFxPak, portal.GetCoords());
+    looks.Animation(locked).Play(portal, Name(), 1.0f, false, 0);
+    if (!instant)
+        looks.PlayChangeCues(portal, locked);
 }
 
 bool PortalUserIsLocalPlayer(uint32_t user)
@@ -85,17 +59,14 @@ void FixedItemTeleport::Load(const LoadTable& table)
     questionTag = table.GetValue("textTag", kDefaultQuestion);
     if (questionTag.empty())
         questionTag = kDefaultQuestion;
-    LoadPortalLooks(table, {closedAnimation, openAnimation, closedSound, openSound, closedFxPak, openFxPak});
+    looks.Load(table);
     noObstaclesWhenLocked = table.GetBool("noObstaclesWhenLocked", false);
 }
 
 bool FixedItemTeleport::PreLoad(int elapsedMs, bool force)
 {
     const bool loaded = FixedItem::PreLoad(elapsedMs, force);
-    closedAnimation.PreLoad(ResourcePriority::Normal);
-    openAnimation.PreLoad(ResourcePriority::Normal);
-    closedSound.PreLoad();
-    openSound.PreLoad();
+    looks.PreLoad();
     return loaded;
 }
 
@@ -114,7 +85,7 @@ void FixedItemTeleport::InitialUpdate()
 
 void FixedItemTeleport::SetOperation(bool instant)
 {
-    ShowPortalLook(*this, IsLocked(), instant, {closedAnimation, openAnimation, closedSound, openSound, closedFxPak, openFxPak});
+    ShowPortalLook(*this, IsLocked(), instant, looks);
 }
 
 void FixedItemTeleport::SetLock(bool value)
@@ -305,7 +276,7 @@ void FixedItemTeleport::ApplyReplicationData()
 void FixedItemRirodaPortal::Load(const LoadTable& table)
 {
     FixedItem::Load(table);
-    LoadPortalLooks(table, {closedAnimation, openAnimation, closedSound, openSound, closedFxPak, openFxPak});
+    looks.Load(table);
 }
 
 void FixedItemRirodaPortal::InitialUpdate()
@@ -320,7 +291,7 @@ void FixedItemRirodaPortal::InitialUpdate()
 
 void FixedItemRirodaPortal::SetOperation(bool instant)
 {
-    ShowPortalLook(*this, IsLocked(), instant, {closedAnimation, openAnimation, closedSound, openSound, closedFxPak, openFxPak});
+    ShowPortalLook(*this, IsLocked(), instant, looks);
 }
 
 void FixedItemRirodaPortal::SetLock(bool value)

@@ -5,9 +5,8 @@
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/UniqueId.h"
-#include "Game/Characters/AnimationBase.h"
 #include "Game/Creatures/FixedItem.h"
-#include "Game/Creatures/FixedItems/FixedItemSound.h"
+#include "Game/Creatures/FixedItems/FixedItemLooks.h"
 
 namespace GAME {
 
@@ -79,12 +78,7 @@ private:
 
     bool staticPortal = false;
     std::string questionTag = kDefaultQuestion;
-    AnimationSingle closedAnimation;
-    AnimationSingle openAnimation;
-    FixedItemSound closedSound;
-    FixedItemSound openSound;
-    std::string closedFxPak;
-    std::string openFxPak;
+    OpenClosedLooks looks;
     bool noObstaclesWhenLocked = false;
     std::u16string ownerName;
     uint32_t invalidTime = 0;
@@ -120,12 +114,7 @@ protected:
 private:
     void SetOperation(bool instant);
 
-    AnimationSingle closedAnimation;
-    AnimationSingle openAnimation;
-    FixedItemSound closedSound;
-    FixedItemSound openSound;
-    std::string closedFxPak;
-    std::string openFxPak;
+    OpenClosedLooks looks;
     bool waitingForAnswer = false;
     bool updated = false;
 };

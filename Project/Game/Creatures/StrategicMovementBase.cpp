@@ -1,6 +1,5 @@
 #include "Game/Creatures/StrategicMovementBase.h"
 
-#include <algorithm>
 
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Core/BinaryReader.h"
@@ -14,7 +13,6 @@
 #include "Game/Creatures/FixedItems/PathObstacles.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Engine/Scene/Light.h"
 #include "Engine/World/MinimapGameNugget.h"
 #include "Engine/World/PathFinder.h"
 #include "Engine/World/World.h"
@@ -28,8 +26,6 @@ namespace GAME {
 GAME_REGISTER_CLASS(StrategicMovementBase, Tile)
 
 namespace {
-
-constexpr int kStrategicPointSounds = 5;
 
 bool StrategicPointInEditor()
 {
@@ -49,18 +45,13 @@ void StrategicMovementBase::Load(const LoadTable& table)
 {
     Tile::Load(table);
     bindDistance = table.GetFloat("bindDistance", 0.0f);
-    soundRecords.clear();
-    for (int index = 1; index <= kStrategicPointSounds; ++index)
-        soundRecords.push_back(table.GetValue(("sound" + std::to_string(index)).c_str(), ""));
+    eventSounds.Load(table);
     LoadFixedItemAnimation(table, "dormantAnimation", dormantAnimation);
     LoadFixedItemAnimation(table, "activeAnimation", activeAnimation);
     dormantSound.Load(table.GetValue("dormantSound", ""));
     dormantToActiveSound.Load(table.GetValue("dormantToActiveSound", ""));
     activeSound.Load(table.GetValue("activeSound", ""));
-    lightRecord = table.GetValue("lightName", "");
-    lightAttachPoint = table.GetValue("lightAttachPointName", "");
-    // A fade of no time would divide by it: at least 1 ms.
-    lightFadeInMs = std::max(static_cast<int32_t>(table.GetFloat("lightFadeInTime", 0.0f) * 1000.0f), 1);
+    light.Load(table);
 }
 
 bool StrategicMovementBase::PreLoad(int elapsedMs, bool force)
@@ -70,7 +61,7 @@ bool StrategicMovementBase::PreLoad(int elapsedMs, bool force)
     activeAnimation.PreLoad(ResourcePriority::Normal);
     for (const FixedItemSound* sound : {&dormantSound, &dormantToActiveSound, &activeSound})
         sound->PreLoad();
-    animationSounds.PreLoad();
+    eventSounds.sounds.PreLoad();
     return loaded;
 }
 
@@ -82,10 +73,7 @@ Player* StrategicMovementBase::LocalPlayer()
 void StrategicMovementBase::InitialUpdate()
 {
     Tile::InitialUpdate();
-    for (int index = 0; index < static_cast<int>(soundRecords.size()); ++index) {
-        const std::string event = "sound" + std::to_string(index + 1);
-        animationSounds.AddSound(Name::Create(event.c_str()), soundRecords[index].c_str(), 100.0f);
-    }
+    eventSounds.Register();
     if (StrategicPointInEditor())
         SetState(StrategicMovementState_Editor, true);
     else if (!QualifyMapData())
@@ -121,16 +109,7 @@ void StrategicMovementBase::SetState(StrategicMovementBaseState next, bool insta
             dormantToActiveSound.Play3D(where, false);
             activeSound.Play3D(where, true);
         }
-        lightFadeCountdown = lightFadeInMs;
-        if (lightId == 0 && !lightRecord.empty())
-            if (auto* light = ObjectManager::Get()->CreateObjectFromFile<Light>(lightRecord); light != nullptr) {
-                light->SetIntensity(0.0f);
-                Attach(light, Coords(), lightAttachPoint.c_str(), false, false);
-                if (light->GetParent() == this)
-                    lightId = light->GetObjectId();
-                else
-                    ObjectManager::Get()->DestroyObjectEx(light, __FILE__, __LINE__);
-            }
+        light.Start(*this);
     } else {
         dormantAnimation.SetLastPose(*this);
     }
@@ -138,17 +117,8 @@ void StrategicMovementBase::SetState(StrategicMovementBaseState next, bool insta
 
 void StrategicMovementBase::RemoveAndDestroyAttachments()
 {
-    ObjectManager* objects = ObjectManager::Get();
-    while (GetNumAttachedEntities() > 0) {
-        Entity* child = nullptr;
-        for (int index = 0; index < GetNumAttachedEntities() && child == nullptr; ++index)
-            child = GetAttachedEntity(index);
-        if (child == nullptr)
-            break;
-        Detach(child);
-        objects->DestroyObjectEx(child, __FILE__, __LINE__);
-    }
-    lightId = 0;
+    DestroyAttachedEntities(*this);
+    light.Forget();
 }
 
 bool StrategicMovementBase::QualifyMapData()
@@ -183,11 +153,7 @@ void StrategicMovementBase::UpdateSelf(int elapsedMs)
             }
         }
     } else if (state == StrategicMovementState_Active) {
-        if (lightFadeCountdown > 0 && lightId != 0) {
-            lightFadeCountdown = std::max(lightFadeCountdown - elapsedMs, 0);
-            if (auto* light = ObjectManager::Get()->GetObject<Light>(lightId); light != nullptr)
-                light->SetIntensity(1.0f - static_cast<float>(lightFadeCountdown) / static_cast<float>(lightFadeInMs));
-        }
+        light.Update(elapsedMs);
         if (activeSound.Get() != nullptr && !activeSound.IsPlaying())
             activeSound.Play3D(where, true);
         reevaluateCountdown -= elapsedMs;
@@ -208,7 +174,7 @@ void StrategicMovementBase::AnimationCallback(int channel, const Name& event)
         soundsSuppressed = false;
     if (!soundsSuppressed) {
         const WorldCoords coords = GetCoords();
-        animationSounds.PlaySound(this, event, &coords);
+        eventSounds.sounds.PlaySound(this, event, &coords);
     }
 }
 

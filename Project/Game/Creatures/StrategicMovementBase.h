@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "Engine/Terrain/Tile.h"
-#include "Game/Characters/AnimationBase.h"
-#include "Game/Characters/AnimationSound.h"
-#include "Game/Creatures/FixedItems/FixedItemSound.h"
+#include "Game/Creatures/FixedItems/FixedItemLooks.h"
 
 namespace GAME {
 
@@ -88,9 +86,9 @@ public:
 
     StrategicMovementBaseState GetState() const { return state; }
     float GetBindDistance() const { return bindDistance; }
-    int32_t GetLightFadeInMs() const { return lightFadeInMs; }
+    int32_t GetLightFadeInMs() const { return light.GetFadeInMs(); }
     // The attached light's object id, 0 when none.
-    uint32_t GetLightId() const { return lightId; }
+    uint32_t GetLightId() const { return light.GetLightId(); }
     bool AreSoundsSuppressed() const { return soundsSuppressed; }
     std::size_t GetNumPathObstacles() const { return pathObstacles.size(); }
 
@@ -103,18 +101,13 @@ protected:
 
 private:
     float bindDistance = 0.0f;
-    AnimationSound animationSounds;
-    std::vector<std::string> soundRecords;
+    AnimationEventSounds eventSounds;
     AnimationSingle dormantAnimation;
     AnimationSingle activeAnimation;
     FixedItemSound dormantSound;
     FixedItemSound dormantToActiveSound;
     FixedItemSound activeSound;
-    std::string lightRecord;
-    std::string lightAttachPoint;
-    int32_t lightFadeInMs = 1;
-    uint32_t lightId = 0;
-    int32_t lightFadeCountdown = 0;
+    FadingLight light;
     int32_t reevaluateCountdown = kReevaluateMs;
     StrategicMovementBaseState state = StrategicMovementState_None;
     bool soundsSuppressed = false;

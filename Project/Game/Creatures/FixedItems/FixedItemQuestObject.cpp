@@ -1,8 +1,6 @@
 #include "Game/Creatures/FixedItems/FixedItemQuestObject.h"
 
-#include "Engine/Graphics/ResourceLoader.h"
 #include "Engine/Records/LoadTable.h"
-#include "Game/Creatures/FixedItems/FixedItemAnimation.h"
 
 namespace GAME {
 
@@ -11,22 +9,14 @@ GAME_REGISTER_CLASS(FixedItemQuestObject, FixedItem)
 void FixedItemQuestObject::Load(const LoadTable& table)
 {
     FixedItem::Load(table);
-    LoadFixedItemAnimation(table, "openAnimation", openAnimation);
-    LoadFixedItemAnimation(table, "closedAnimation", closedAnimation);
-    openSound.Load(table.GetValue("openSound", ""));
-    closedSound.Load(table.GetValue("closedSound", ""));
-    openFxPak = table.GetValue("openFxPakName", "");
-    closedFxPak = table.GetValue("closedFxPakName", "");
+    looks.Load(table);
     pathableWhenOpen = table.GetBool("pathableWhenOpen", false);
 }
 
 bool FixedItemQuestObject::PreLoad(int elapsedMs, bool force)
 {
     const bool loaded = FixedItem::PreLoad(elapsedMs, force);
-    openAnimation.PreLoad(ResourcePriority::Normal);
-    closedAnimation.PreLoad(ResourcePriority::Normal);
-    openSound.PreLoad();
-    closedSound.PreLoad();
+    looks.PreLoad();
     return loaded;
 }
 
@@ -49,14 +39,13 @@ void FixedItemQuestObject::SetLock(bool value)
 void FixedItemQuestObject::SetOperation(bool instant)
 {
     const bool closed = IsLocked();
-    AnimationSingle& animation = closed ? closedAnimation : openAnimation;
+    AnimationSingle& animation = looks.Animation(closed);
     if (instant) {
         animation.SetLastPose(*this);
         return;
     }
     animation.Play(*this, Name(), 1.0f, false, 0);
-    (closed ? closedSound : openSound).Play3D(GetCoords().GetOrigin(), false);
-    SpawnFixedItemFxPak(closed ? closedFxPak : openFxPak, GetCoords());
+    looks.PlayChangeCues(*this, closed);
 }
 
 void FixedItemQuestObject::UpdateSelf(int elapsedMs)

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "Game/Characters/AnimationBase.h"
 #include "Game/Creatures/FixedItem.h"
-#include "Game/Creatures/FixedItems/FixedItemSound.h"
+#include "Game/Creatures/FixedItems/FixedItemLooks.h"
 
 namespace GAME {
 
@@ -32,12 +31,7 @@ private:
     // The pose of the lock; instant shows its end without sound or effect.
     void SetOperation(bool instant);
 
-    AnimationSingle closedAnimation;
-    AnimationSingle openAnimation;
-    FixedItemSound closedSound;
-    FixedItemSound openSound;
-    std::string closedFxPak;
-    std::string openFxPak;
+    OpenClosedLooks looks;
     bool pathableWhenOpen = false;
     bool updated = false;
 };

@@ -1,6 +1,5 @@
 #include "Game/Creatures/FixedItems/GridEntranceDynamic.h"
 
-#include <algorithm>
 
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Core/BinaryReader.h"
@@ -13,7 +12,6 @@
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
-#include "Engine/Scene/Light.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/RegionWorld.h"
@@ -101,16 +99,12 @@ void GridEntranceDynamic::Load(const LoadTable& table)
     GridEntrance::Load(table);
     const std::string mode = table.GetValue("visibilityMode", "");
     visibilityMode = mode == "NeverVisible" ? NeverVisible : mode == "VisibleWhenOpen" ? VisibleWhenOpen : AlwaysVisible;
-    for (int index = 0; index < 5; ++index)
-        soundRecords[index] = table.GetValue(("sound" + std::to_string(index + 1)).c_str(), "");
+    eventSounds.Load(table);
     LoadFixedItemAnimation(table, "openingAnimation", openingAnimation);
     LoadFixedItemAnimation(table, "openIdleAnimation", openIdleAnimation);
     openingSound.Load(table.GetValue("openingSound", ""));
     openIdleSound.Load(table.GetValue("openIdleSound", ""));
-    lightRecord = table.GetValue("lightName", "");
-    lightAttachPoint = table.GetValue("lightAttachPointName", "");
-    // A fade of no time would divide by it: at least 1 ms.
-    lightFadeInMs = std::max(static_cast<int32_t>(table.GetFloat("lightFadeInTime", 0.0f) * 1000.0f), 1);
+    light.Load(table);
 }
 
 bool GridEntranceDynamic::PreLoad(int elapsedMs, bool force)
@@ -120,7 +114,7 @@ bool GridEntranceDynamic::PreLoad(int elapsedMs, bool force)
     openIdleAnimation.PreLoad(ResourcePriority::Normal);
     openingSound.PreLoad();
     openIdleSound.PreLoad();
-    animationSounds.PreLoad();
+    eventSounds.sounds.PreLoad();
     return loaded;
 }
 
@@ -155,10 +149,7 @@ void GridEntranceDynamic::OnMoveInLevel(Level* level)
 void GridEntranceDynamic::InitialUpdate()
 {
     GridEntrance::InitialUpdate();
-    for (int index = 0; index < 5; ++index) {
-        const std::string event = "sound" + std::to_string(index + 1);
-        animationSounds.AddSound(Name::Create(event.c_str()), soundRecords[index].c_str(), 100.0f);
-    }
+    eventSounds.Register();
     if (GridEntranceInEditor()) {
         state = GridEntranceState_Editor;
         return;
@@ -224,16 +215,7 @@ void GridEntranceDynamic::OpenPortal(bool instant)
         openIdleAnimation.Play(*this, Name(), kNormalSpeed, true, 0);
         openIdleSound.Play3D(GetCoords().GetOrigin(), true);
     }
-    lightFadeCountdown = lightFadeInMs;
-    if (lightId == 0 && !lightRecord.empty())
-        if (auto* light = ObjectManager::Get()->CreateObjectFromFile<Light>(lightRecord); light != nullptr) {
-            light->SetIntensity(0.0f);
-            Attach(light, Coords(), lightAttachPoint.c_str(), false, false);
-            if (light->GetParent() == this)
-                lightId = light->GetObjectId();
-            else
-                ObjectManager::Get()->DestroyObjectEx(light, __FILE__, __LINE__);
-        }
+    light.Start(*this);
 }
 
 void GridEntranceDynamic::ClosePortal(bool /*instant*/)
@@ -254,17 +236,8 @@ void GridEntranceDynamic::ClosePortal(bool /*instant*/)
 
 void GridEntranceDynamic::RemoveAndDestroyAttachments()
 {
-    ObjectManager* objects = ObjectManager::Get();
-    while (GetNumAttachedEntities() > 0) {
-        Entity* child = nullptr;
-        for (int index = 0; index < GetNumAttachedEntities() && child == nullptr; ++index)
-            child = GetAttachedEntity(index);
-        if (child == nullptr)
-            break;
-        Detach(child);
-        objects->DestroyObjectEx(child, __FILE__, __LINE__);
-    }
-    lightId = 0;
+    DestroyAttachedEntities(*this);
+    light.Forget();
 }
 
 void GridEntranceDynamic::AnimationCallback(int channel, const Name& event)
@@ -272,7 +245,7 @@ void GridEntranceDynamic::AnimationCallback(int channel, const Name& event)
     GridEntrance::AnimationCallback(channel, event);
     if (!soundsSuppressed) {
         const WorldCoords coords = GetCoords();
-        animationSounds.PlaySound(this, event, &coords);
+        eventSounds.sounds.PlaySound(this, event, &coords);
     }
     static const Name end = Name::Create("End");
     if (event != end)
@@ -288,11 +261,7 @@ void GridEntranceDynamic::UpdateSelf(int elapsedMs)
     lastFrameMs = elapsedMs;
     if (state != GridEntranceState_Open)
         return;
-    if (lightFadeCountdown > 0) {
-        lightFadeCountdown = std::max(lightFadeCountdown - elapsedMs, 0);
-        if (auto* light = lightId != 0 ? ObjectManager::Get()->GetObject<Light>(lightId) : nullptr; light != nullptr)
-            light->SetIntensity(1.0f - static_cast<float>(lightFadeCountdown) / static_cast<float>(lightFadeInMs));
-    }
+    light.Update(elapsedMs);
     const GraphicsMeshInstance* instance = GetMeshInstance();
     if (instance != nullptr && !instance->GetIsPlayingAnimation())
         openIdleAnimation.Play(*this, Name(), kNormalSpeed, true, 0);

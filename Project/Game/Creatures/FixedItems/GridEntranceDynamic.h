@@ -6,9 +6,7 @@
 #include "Engine/Core/UniqueId.h"
 #include "Engine/Levels/GridEntrance.h"
 #include "Engine/World/RegionId.h"
-#include "Game/Characters/AnimationBase.h"
-#include "Game/Characters/AnimationSound.h"
-#include "Game/Creatures/FixedItems/FixedItemSound.h"
+#include "Game/Creatures/FixedItems/FixedItemLooks.h"
 
 namespace GAME {
 
@@ -107,9 +105,9 @@ public:
     GridEntranceDynamicState GetState() const { return state; }
     VisibilityMode GetVisibilityMode() const { return visibilityMode; }
     bool AreSoundsSuppressed() const { return soundsSuppressed; }
-    int32_t GetLightFadeInMs() const { return lightFadeInMs; }
+    int32_t GetLightFadeInMs() const { return light.GetFadeInMs(); }
     // The attached light's object id, 0 when none.
-    uint32_t GetLightId() const { return lightId; }
+    uint32_t GetLightId() const { return light.GetLightId(); }
 
 protected:
     void UpdateSelf(int elapsedMs) override;
@@ -117,8 +115,7 @@ protected:
 private:
     void MakePortalIfMissing();
 
-    AnimationSound animationSounds;
-    std::string soundRecords[5];
+    AnimationEventSounds eventSounds;
     AnimationSingle openingAnimation;
     AnimationSingle openIdleAnimation;
     FixedItemSound openingSound;
@@ -126,11 +123,7 @@ private:
     GridEntranceDynamicState state = GridEntranceState_Closed;
     bool soundsSuppressed = false;
     VisibilityMode visibilityMode = AlwaysVisible;
-    std::string lightRecord;
-    std::string lightAttachPoint;
-    int32_t lightFadeInMs = 1;
-    uint32_t lightId = 0;
-    int32_t lightFadeCountdown = 0;
+    FadingLight light;
     int32_t lastFrameMs = 0;
     GridEntranceReplica received;
     bool hasReceived = false;
