@@ -181,8 +181,10 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         return;
     }
     if (dynamic_cast<TradePacket*>(&p) != nullptr) {
-        // A step between two other players is theirs alone: passed on for the addressee.
-        if (WholeMessage<TradePacket>(p) != nullptr && !ApplyTrade(p))
+        // A step between two other players is theirs alone: passed on for the addressee. A
+        // client speaks only for its own player.
+        auto* trade = WholeMessage<TradePacket>(p);
+        if (trade != nullptr && SenderOwnsPlayer(sender, trade->senderId) && !ApplyTrade(p))
             relay();
         return;
     }
@@ -330,11 +332,14 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
             inbound->C2S_MarketUpdateRequest(request->marketId);
         break;
     case MarketC2SSellBackPacket::kType:
-        if (auto* sale = WholeMessage<MarketC2SSellBackPacket>(p); sale != nullptr && inbound != nullptr)
+        // A host sells and buys only for its own players.
+        if (auto* sale = WholeMessage<MarketC2SSellBackPacket>(p);
+            sale != nullptr && inbound != nullptr && SenderOwnsPlayer(sender, sale->buyerId))
             inbound->C2S_MarketSellBack(sale->marketId, sale->level, sale->seed, sale->itemIndex, sale->buyerId);
         break;
     case MarketC2SPurchaseRequestPacket::kType:
-        if (auto* buy = WholeMessage<MarketC2SPurchaseRequestPacket>(p); buy != nullptr && inbound != nullptr)
+        if (auto* buy = WholeMessage<MarketC2SPurchaseRequestPacket>(p);
+            buy != nullptr && inbound != nullptr && SenderOwnsPlayer(sender, buy->buyerId))
             inbound->C2S_MarketPurchaseRequest(buy->marketId, buy->level, buy->seed, buy->itemIndex, buy->buyerId);
         break;
     case GameWonPacket::kType:

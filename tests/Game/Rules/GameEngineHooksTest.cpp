@@ -188,7 +188,7 @@ TEST(GameEngineHooksTest, TheInboundInterfaceHandsEachMessageToItsRules)
     const Case cases[] = {
         {"trade initiate", [&] { inbound->TradeInitiate(1, 2); }, "TradeManager::HandleInitiateTradeInbound"},
         {"trade cancel", [&] { inbound->TradeCancel(1, 2); }, "TradeManager::HandleCancelTradeInbound"},
-        {"trade finalize", [&] { inbound->TradeFinalize(1, 2); }, "TradeManager::HandleFinalizeTradeInbound"},
+        {"trade finalize", [&] { inbound->TradeFinalize(1, 2, 3); }, "TradeManager::HandleFinalizeTradeInbound"},
         {"trade add", [&] { inbound->TradeAddItem(1, 2, Vec2(), ItemReplicaInfo()); },
          "TradeManager::HandleAddItemInbound"},
         {"trade remove", [&] { inbound->TradeRemoveItem(1, 2, 3); }, "TradeManager::HandleRemoveItemInbound"},

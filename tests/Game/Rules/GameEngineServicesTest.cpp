@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/EventManager.h"
+#include "Game/Items/MarketClient.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
