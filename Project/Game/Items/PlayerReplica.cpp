@@ -1,3 +1,5 @@
+#include "Game/Items/Player.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -15,7 +17,6 @@
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Items/Inventory/InventoryReplica.h"
 #include "Game/Items/Item.h"
-#include "Game/Items/Player.h"
 #include "Game/Items/PlayerReplicaRecord.h"
 #include "Game/Items/PlayStats.h"
 #include "Game/Items/WeaponArmor.h"
@@ -23,202 +24,44 @@
 
 namespace GAME {
 
-namespace {
-
-// The smallest encodings, to bound counts by the bytes left.
-constexpr uint32_t kPlayerReplicaMinDamage = 12;
-constexpr uint32_t kPlayerReplicaMinFixedDamage = 8;
-constexpr uint32_t kPlayerReplicaMinItem = 9;
-
-void PlayerReplicaAddU32(NetPacketOutBuffer& buffer, uint32_t value)
-{
-    const unsigned word = value;
-    buffer.Add(&word);
-}
-
-uint32_t PlayerReplicaRemoveU32(NetPacketInBuffer& buffer)
-{
-    unsigned word = 0;
-    buffer.Remove(&word);
-    return word;
-}
-
-uint32_t PlayerReplicaTruncate(float value)
-{
-    if (!(value > 0.0f))
-        return 0;
-    if (value >= static_cast<float>(std::numeric_limits<uint32_t>::max()))
-        return std::numeric_limits<uint32_t>::max();
-    return static_cast<uint32_t>(value);
-}
-
-// A count the bytes left cannot hold marks the data bad.
-uint32_t PlayerReplicaRemoveCount(NetPacketInBuffer& buffer, uint32_t entrySize)
-{
-    const uint32_t count = PlayerReplicaRemoveU32(buffer);
-    if (!buffer.IsValid() || count > buffer.GetRemaining() / entrySize) {
-        buffer.MarkInvalid();
-        return 0;
-    }
-    return count;
-}
-
-void PlayerReplicaAddInfos(NetPacketOutBuffer& buffer, const std::vector<DurationDamageInfo>& infos)
-{
-    PlayerReplicaAddU32(buffer, static_cast<uint32_t>(infos.size()));
-    for (const DurationDamageInfo& info : infos) {
-        buffer.Add(&info.first);
-        buffer.Add(&info.second);
-    }
-}
-
-bool PlayerReplicaRemoveInfos(NetPacketInBuffer& buffer, std::vector<DurationDamageInfo>& infos)
-{
-    const uint32_t count = PlayerReplicaRemoveCount(buffer, 8);
-    if (!buffer.IsValid() || count > DurationDamageManager::kMaxReplicaInfos) {
-        buffer.MarkInvalid();
-        return false;
-    }
-    infos.resize(count);
-    for (DurationDamageInfo& info : infos) {
-        buffer.Remove(&info.first);
-        buffer.Remove(&info.second);
-    }
-    return buffer.IsValid();
-}
-
-} // namespace
-
 void Player::WriteReplicationData(NetPacketOutBuffer& buffer)
 {
-    buffer.Add(playerName);
-    const WorldCoords coords = GetCoords();
-    buffer.Add(&coords);
-    const CharacterBio& bio = GetCharacterBio();
-    PlayerReplicaAddU32(buffer, PlayerReplicaTruncate(bio.GetCurrentLife()));
-    PlayerReplicaAddU32(buffer, PlayerReplicaTruncate(bio.GetCurrentMana()));
-    const bool tainted = bio.GetTaintedBio();
-    buffer.Add(&tainted);
-    CharacterBioReplicaInfo stats;
-    bio.GetCurrentBioStats(stats);
-    for (uint32_t base : {stats.baseLife, stats.baseMana, stats.baseStrength, stats.baseDexterity,
-                          stats.baseIntelligence})
-        PlayerReplicaAddU32(buffer, base);
-    const Team team = GetTeam();
-    PlayerReplicaAddU32(buffer, team.GetTeamMajor());
-    PlayerReplicaAddU32(buffer, team.GetTeamMinor());
-    PlayerReplicaAddU32(buffer, team.IsInitialized() ? 1u : 0u);
-    PlayerReplicaAddU32(buffer, GetCharLevel());
-    PlayerReplicaAddU32(buffer, GetExperiencePoints());
-    PlayerReplicaAddU32(buffer, GetCurrentMoney());
-    buffer.Add(playerTexture);
-
-    std::vector<DurationDamageReplication> damage;
-    std::vector<FixedDurationDamageReplication> fixedDamage;
-    GetDurationDamageManager().GetDamageReplica(damage);
-    GetDurationDamageManager().GetFixedDamageReplica(fixedDamage);
-    PlayerReplicaAddU32(buffer, static_cast<uint32_t>(damage.size()));
-    for (const DurationDamageReplication& entry : damage) {
-        const int type = entry.type;
-        buffer.Add(&type);
-        PlayerReplicaAddU32(buffer, entry.attacker);
-        PlayerReplicaAddInfos(buffer, entry.infos);
-    }
-    PlayerReplicaAddU32(buffer, static_cast<uint32_t>(fixedDamage.size()));
-    for (const FixedDurationDamageReplication& entry : fixedDamage) {
-        const int type = entry.type;
-        buffer.Add(&type);
-        PlayerReplicaAddInfos(buffer, entry.infos);
-    }
-
-    SkillReplicaTransfer::Write(buffer, GetSkillManager(), SkillReplicaTransfer::FormPlayer);
-
-    std::vector<InventoryReplica> inventory;
-    GetInventoryReplica(inventory);
-    PlayerReplicaAddU32(buffer, static_cast<uint32_t>(inventory.size()));
-    for (const InventoryReplica& entry : inventory) {
-        PlayerReplicaAddU32(buffer, static_cast<uint32_t>(entry.location));
-        buffer.AddFileName(entry.info.baseName);
-        entry.info.AddToPacketNoBaseName(buffer);
-    }
-
-    PlayerReplicaAddU32(buffer, static_cast<uint32_t>(GetActionState()));
-    const bool moving = IsMoving();
-    buffer.Add(&moving);
-    if (moving) {
-        const WorldVec3 target = GetPathTarget();
-        buffer.Add(&target);
+    PlayerReplicaRecord record;
+    record.name = playerName;
+    record.coords = GetCoords();
+    GetCharacterBio().GetCurrentBioStats(record.bio);
+    record.bio.currentLife = PlayerReplicaRecord::Truncate(GetCharacterBio().GetCurrentLife());
+    record.bio.currentMana = PlayerReplicaRecord::Truncate(GetCharacterBio().GetCurrentMana());
+    record.bio.tainted = GetCharacterBio().GetTaintedBio();
+    record.team = GetTeam();
+    record.level = GetCharLevel();
+    record.experience = GetExperiencePoints();
+    record.money = GetCurrentMoney();
+    record.texture = playerTexture;
+    GetDurationDamageManager().GetDamageReplica(record.damage);
+    GetDurationDamageManager().GetFixedDamageReplica(record.fixedDamage);
+    record.skills.TakeFrom(GetSkillManager());
+    GetInventoryReplica(record.inventory);
+    record.actionState = static_cast<uint32_t>(GetActionState());
+    record.moving = IsMoving();
+    if (record.moving) {
+        record.pathTarget = GetPathTarget();
         unsigned targetId = 0;
         unsigned skillId = 0;
         WorldVec3 position;
         GetCurrentAttackTarget(targetId, position, skillId);
-        PlayerReplicaAddU32(buffer, targetId);
-        PlayerReplicaAddU32(buffer, skillId);
+        record.targetId = targetId;
+        record.targetSkill = skillId;
     }
+    record.Write(buffer);
 }
 
 void Player::ReadReplicationData(NetPacketInBuffer& buffer)
 {
     pendingReplica.reset();
     auto record = std::make_unique<PlayerReplicaRecord>();
-    buffer.Remove(record->name);
-    buffer.Remove(&record->coords);
-    record->bio.currentLife = PlayerReplicaRemoveU32(buffer);
-    record->bio.currentMana = PlayerReplicaRemoveU32(buffer);
-    buffer.Remove(&record->bio.tainted);
-    for (uint32_t* base : {&record->bio.baseLife, &record->bio.baseMana, &record->bio.baseStrength,
-                           &record->bio.baseDexterity, &record->bio.baseIntelligence})
-        *base = PlayerReplicaRemoveU32(buffer);
-    const uint32_t major = PlayerReplicaRemoveU32(buffer);
-    const uint32_t minor = PlayerReplicaRemoveU32(buffer);
-    if (PlayerReplicaRemoveU32(buffer) != 0)
-        record->team.Set(major, minor);
-    record->level = PlayerReplicaRemoveU32(buffer);
-    record->experience = PlayerReplicaRemoveU32(buffer);
-    record->money = PlayerReplicaRemoveU32(buffer);
-    buffer.Remove(record->texture);
-
-    record->damage.resize(PlayerReplicaRemoveCount(buffer, kPlayerReplicaMinDamage));
-    for (DurationDamageReplication& entry : record->damage) {
-        int type = 0;
-        buffer.Remove(&type);
-        entry.type = static_cast<CombatAttributeType>(type);
-        entry.attacker = PlayerReplicaRemoveU32(buffer);
-        if (!PlayerReplicaRemoveInfos(buffer, entry.infos))
-            return;
-    }
-    record->fixedDamage.resize(PlayerReplicaRemoveCount(buffer, kPlayerReplicaMinFixedDamage));
-    for (FixedDurationDamageReplication& entry : record->fixedDamage) {
-        int type = 0;
-        buffer.Remove(&type);
-        entry.type = static_cast<CombatAttributeType>(type);
-        if (!PlayerReplicaRemoveInfos(buffer, entry.infos))
-            return;
-    }
-    if (!buffer.IsValid() || !record->skills.Read(buffer, SkillReplicaTransfer::FormPlayer))
-        return;
-
-    record->inventory.resize(PlayerReplicaRemoveCount(buffer, kPlayerReplicaMinItem));
-    for (InventoryReplica& entry : record->inventory) {
-        const uint32_t location = PlayerReplicaRemoveU32(buffer);
-        entry.location = location <= EquipLocations_Artifact ? static_cast<EquipLocations>(location)
-                                                             : EquipLocations_None;
-        buffer.Remove(entry.info.baseName);
-        if (!entry.info.RemoveFromPacketNoBaseName(buffer))
-            return;
-        // The copy's items must not take over the original's ids.
-        if (freshItemIds)
-            entry.info.objectId = 0;
-    }
-    record->actionState = PlayerReplicaRemoveU32(buffer);
-    buffer.Remove(&record->moving);
-    if (record->moving) {
-        buffer.Remove(&record->pathTarget);
-        record->targetId = PlayerReplicaRemoveU32(buffer);
-        record->targetSkill = PlayerReplicaRemoveU32(buffer);
-    }
     // Data that came short is never applied in part.
-    if (buffer.IsValid())
+    if (record->Read(buffer, freshItemIds))
         pendingReplica = std::move(record);
 }
 

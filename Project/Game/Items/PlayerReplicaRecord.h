@@ -14,7 +14,11 @@
 
 namespace GAME {
 
-// The payload of a player's spawn packet, read and waiting to be applied.
+class NetPacketInBuffer;
+class NetPacketOutBuffer;
+
+// The payload of a player's spawn packet: everything another machine needs
+// to show the hero, read and waiting to be applied.
 struct PlayerReplicaRecord
 {
     std::u16string name;
@@ -34,6 +38,14 @@ struct PlayerReplicaRecord
     WorldVec3 pathTarget;
     uint32_t targetId = 0;
     uint32_t targetSkill = 0;
+
+    // The payload, in its order; the moving flag ends it unless set.
+    void Write(NetPacketOutBuffer& buffer) const;
+    // False for data that comes short or counts more than its bytes hold.
+    // With freshItemIds the items' object ids are read as 0.
+    bool Read(NetPacketInBuffer& buffer, bool freshItemIds);
+    // A float as the payload carries it: truncated, 0 below 0.
+    static uint32_t Truncate(float value);
 };
 
 } // namespace GAME

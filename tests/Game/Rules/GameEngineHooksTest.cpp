@@ -264,8 +264,8 @@ TEST(GameEngineHooksTest, MarketMessagesReachTheMarketClientOfTheirId)
     EXPECT_EQ(market->GetSeed(), 99u);
     EXPECT_EQ(market->GetSoldItemIndexes(), (std::vector<uint32_t>{1, 5}));
     EXPECT_EQ(market->GetConfirmedPurchases(), (std::vector<std::pair<uint32_t, uint32_t>>{{2, 7}}));
-    EXPECT_EQ(market->GetItemStatus(6), static_cast<MarketItemStatus>(2));
-    EXPECT_EQ(market->GetItemStatus(8), MarketItemStatusAvailable);
+    // Statuses belong to shown items: an id the market does not show has none.
+    EXPECT_EQ(market->GetItemStatus(6), MarketItemStatusNotInMarket);
 
     {
         // The frame updates the market clients before the player list.
