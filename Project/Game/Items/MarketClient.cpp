@@ -131,7 +131,8 @@ void MarketClient::Regenerate()
         return;
     RandomUniform random;
     random.Seed(seed);
-    const LoadTable& record = ObjectManager::Get()->GetLoadTable(marketName);
+    const LoadTable* loaded = ObjectManager::Get()->LoadTableFile(marketName);
+    const LoadTable& record = loaded != nullptr ? *loaded : ObjectManager::Get()->GetLoadTable(marketName);
     ReadRecord(record);
     for (const std::string* potion : {&healthPotion, &manaPotion}) {
         if (potion->empty())

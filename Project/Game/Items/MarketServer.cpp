@@ -12,6 +12,17 @@
 
 namespace GAME {
 
+namespace {
+
+// The record, or the depot's empty table when there is none.
+const LoadTable& MarketServerRecord(const std::string& path)
+{
+    const LoadTable* loaded = ObjectManager::Get()->LoadTableFile(path);
+    return loaded != nullptr ? *loaded : ObjectManager::Get()->GetLoadTable(path);
+}
+
+} // namespace
+
 MarketServer::MarketServer(GameEngineServerServicesModuleBase& services, uint32_t marketId)
     : services(services), marketId(marketId)
 {
@@ -31,15 +42,14 @@ bool MarketServer::Load()
 void MarketServer::LoadRecord(const std::string& recordName)
 {
     marketName = recordName;
-    const LoadTable& record = ObjectManager::Get()->GetLoadTable(recordName);
+    const LoadTable& record = MarketServerRecord(recordName);
     refreshMinMs = static_cast<int>(record.GetFloat("marketRefreshTimeMin", 0.0f) * 60000.0f);
     refreshMaxMs = static_cast<int>(record.GetFloat("marketRefreshTimeMax", 0.0f) * 60000.0f);
     record.GetArrayInt("marketPlayerLevel", levelThresholds);
     levelEquation.reset();
     const std::string equationFile = record.GetValue("marketPlayerLevelEquationFile", "");
     if (!equationFile.empty()) {
-        const std::string text =
-                ObjectManager::Get()->GetLoadTable(equationFile).GetValue("playerLevelEquation", "");
+        const std::string text = MarketServerRecord(equationFile).GetValue("playerLevelEquation", "");
         if (!text.empty()) {
             auto equation = std::make_unique<DesignerEquation_Algebra>();
             // A formula that does not parse is dropped: the market then

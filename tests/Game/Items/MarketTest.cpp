@@ -131,7 +131,7 @@ protected:
 
 TEST_F(MarketTest, AKindDrawsItsCountEvenWhenItStocksNothingAndScrollsStackUpToTheirDuplicates)
 {
-    const LoadTable& record = ObjectManager::Get()->GetLoadTable(kMarket);
+    const LoadTable& record = *ObjectManager::Get()->LoadTableFile(kMarket);
     // No count keys: 0 to 0, still one draw, so the kinds after it roll the same.
     MarketWeapon_Axe axes;
     RandomUniform used;

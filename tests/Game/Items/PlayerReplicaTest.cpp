@@ -1,11 +1,15 @@
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/EngineHooks.h"
 #include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Records/ObjectManager.h"
@@ -14,9 +18,33 @@
 #include "Game/Items/Inventory/HeroGearFixture.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/SessionPackets.h"
+#include "Writers/ArzWriter.h"
 
 namespace GAME {
 namespace {
+
+// The engine's hooks with a record database whose strings hold the names
+// packets carry (names travel as indexes into those strings).
+class ReplicaNameHooks : public EngineObjectHooks
+{
+public:
+    ReplicaNameHooks(Engine& engine, const std::vector<std::string>& names) : EngineObjectHooks(engine)
+    {
+        ArzWriter writer;
+        for (const std::string& name : names)
+            writer.AddRecord(DatabaseArchive::NormalizePath(name), ArzRecord(writer).Ints("value", {1}));
+        const std::vector<uint8_t> bytes = writer.Build();
+        loaded = archive.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+        previous = &ObjectManager::Get()->GetHooks();
+        ObjectManager::Get()->SetHooks(this);
+    }
+    ~ReplicaNameHooks() override { ObjectManager::Get()->SetHooks(previous); }
+    DatabaseArchive* GetDatabaseArchive() override { return &archive; }
+
+    DatabaseArchive archive;
+    ObjectManagerHooks* previous = nullptr;
+    bool loaded = false;
+};
 
 // A hero's replication payload and the copies made from it: a remote hero,
 // and the paper doll in its private region.
@@ -30,6 +58,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(HeroGearTest::SetUp());
         records.Record(kCharm, {{"Class", BitmapItem::RecordClass()}});
         Mount();
+        names = std::make_unique<ReplicaNameHooks>(*gEngine, std::vector<std::string>{kCharm});
+        ASSERT_TRUE(names->loaded);
+    }
+    void TearDown() override
+    {
+        names.reset();
+        HeroGearTest::TearDown();
     }
 
     std::vector<uint8_t> Payload(Player& player)
@@ -61,7 +96,7 @@ protected:
         player.GetInventoryReplica(replica);
         std::vector<std::pair<std::string, EquipLocations>> gear;
         for (const InventoryReplica& entry : replica)
-            gear.emplace_back(entry.info.baseName, entry.location);
+            gear.emplace_back(DatabaseArchive::NormalizePath(entry.info.baseName), entry.location);
         return gear;
     }
     static std::vector<uint32_t> Ids(const Player& player)
@@ -80,6 +115,8 @@ protected:
         hero->AttachItemAction(charm, location);
         return charm;
     }
+
+    std::unique_ptr<ReplicaNameHooks> names;
 };
 
 TEST_F(PlayerReplicaTest, AFreshHeroOfTheRecordBecomesTheHeroWithOrWithoutItsGear)
