@@ -204,6 +204,9 @@ TEST(GameEngineHooksTest, TheInboundInterfaceHandsEachMessageToItsRules)
         test.call();
         EXPECT_EQ(trace.calls, std::vector<std::string>{test.traced}) << test.name;
     }
+    // The trade request waits for the person's yes or no.
+    ASSERT_EQ(rules.GetDialogManager().GetNumDialog(), 1);
+    rules.GetDialogManager().Clear();
 
     inbound->HandleChatMessage(u"Ana", u"hello", 3, {});
     inbound->HandleChatMessage(u"Bo", u"hi", 1, {});
