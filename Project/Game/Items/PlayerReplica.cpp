@@ -155,8 +155,11 @@ void Player::DestroyPaperDoll()
 {
     if (paperDollRegion == nullptr)
         return;
-    // The doll was made here: it goes with its region.
-    if (paperDoll != nullptr) {
+    // The doll was made here: it goes with its region, unless the object
+    // manager already took it (everything torn down at once).
+    std::vector<Object*> live;
+    ObjectManager::Get()->GetObjectList(live);
+    if (paperDoll != nullptr && std::find(live.begin(), live.end(), paperDoll) != live.end()) {
         paperDollRegion->RemoveEntity(paperDoll);
         ObjectManager::Get()->DestroyObjectEx(paperDoll, __FILE__, __LINE__);
     }
