@@ -63,6 +63,7 @@
 #include "Game/Characters/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Protocol/ActionPackets.h"
+#include "Game/Items/PlayerReplicaRecord.h"
 #include "Game/Skills/SkillState.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Support/Game/CharacterBodyWriter.h"
@@ -1388,6 +1389,38 @@ void BioStates()
     Seed("BioStateFuzz", "replica", Prefixed({1}, writer.GetBytes()));
 }
 
+// A hero's replication payload, standing and moving, with an item, a damage
+// over time and a skill.
+void PlayerReplicas()
+{
+    PlayerReplicaRecord record;
+    record.name = u"Ava";
+    record.bio.currentLife = 120;
+    record.bio.baseLife = 300;
+    record.team = Team(2, 1);
+    record.level = 4;
+    record.money = 250;
+    record.damage.push_back({CombatAttributeType(1), 7, {{1.0f, 2.0f}}});
+    record.fixedDamage.push_back({CombatAttributeType(2), {{3.0f, 4.0f}}});
+    record.skills.skills.push_back({"Records/Skills/Bite.dbr", SkillState(2, true), SkillActiveState(1, true, false)});
+    InventoryReplica worn;
+    worn.info.objectId = 0x10000042u;
+    worn.info.baseName = "Records/Items/Sword.dbr";
+    worn.info.seed = 0x1234;
+    worn.location = EquipLocations_RightHand;
+    record.inventory.push_back(worn);
+    for (bool moving : {false, true}) {
+        record.moving = moving;
+        record.targetId = moving ? 9u : 0u;
+        NetPacket packet(static_cast<PACKET_TYPE>(30));
+        NetPacketOutBuffer out(&packet);
+        record.Write(out);
+        out.Done();
+        const char* bytes = packet.GetOutBuffer();
+        Seed("PlayerReplicationFuzz", moving ? "moving" : "standing", Bytes(bytes, bytes + packet.GetOutBufferSize()));
+    }
+}
+
 // An item's identity in each encoding, as the item writes it.
 void ItemReplicas()
 {
@@ -1855,5 +1888,6 @@ int main(int argc, char** argv)
     CreatureStates();
     ItemReplicas();
     MenuStateFiles();
+    PlayerReplicas();
     return 0;
 }

@@ -95,7 +95,7 @@ if(NOT FUZZ_FRAME)
 endif()
 # Quests reach the rules, creatures and world objects: they take the game's sources.
 foreach(target QuestStateFuzz QuestNetMsgFuzz QuestFileFuzz CharacterFileFuzz ActionPacketFuzz TeamWireFuzz BioStateFuzz DamageReplicaFuzz DamageRoundTripFuzz
-    ConfigCmdPacketFuzz GamePacketFuzz SkillStateFuzz ItemReplicaFuzz CreatureStateFuzz)
+    ConfigCmdPacketFuzz GamePacketFuzz SkillStateFuzz ItemReplicaFuzz CreatureStateFuzz PlayerReplicationFuzz)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE ${FUZZ_CHARACTERS})
   endif()

@@ -14,13 +14,16 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/Triggers/Trigger.h"
 #include "Engine/World/World.h"
+#include "Game/Attributes/CharacterBio.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/PlayerReplicaRecord.h"
 #include "Game/Protocol/PlayerNetInfo.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/Rules/TeamManager.h"
 
 namespace GAME {
@@ -181,6 +184,8 @@ void Player::PlayInventoryFullSound()
 
 Player::~Player()
 {
+    if (Singleton<ObjectManager>::HasInstantiated())
+        DestroyPaperDoll();
     // The gear the hero wears is its own: worn items leave the bags, and
     // nothing else holds them (what is still in the bags goes with them).
     // Gear kept in a slot but taken off (its requirements no longer met) is
@@ -602,11 +607,6 @@ GameDifficulty Player::GetGreatestDifficultyCompleted() const
     return static_cast<GameDifficulty>(greatestDifficultyCompleted);
 }
 
-void Player::CreatePaperDoll(bool /*withEquipment*/)
-{
-    ++paperDollCount;
-}
-
 void Player::SendCameraShakeEvent(int durationMs, float amplitude)
 {
     GameEvent_CameraShake event;
@@ -628,11 +628,19 @@ void Player::GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const
 {
     out = PlayerNetHeartbeatInfo();
     out.playerId = GetObjectId();
+    const CharacterBio& bio = GetCharacterBio();
+    out.life = bio.GetCurrentLife();
+    out.maxLife = bio.GetLifeLimit();
+    out.mana = bio.GetCurrentMana();
+    out.maxMana = bio.GetManaLimit();
     out.level = static_cast<int32_t>(GetCharLevel());
+    if (gGameEngine != nullptr && gGameEngine->GetPartyManager() != nullptr)
+        out.partyId = gGameEngine->GetPartyManager()->GetParty(GetObjectId());
     out.position = GetCoords().GetOrigin();
     if (gEngine != nullptr)
         out.cinematicTag = gEngine->GetCinematicText();
     out.classTag = GetClassTag();
+    GetActiveStatusSkills(out.statusSkills);
 }
 
 NetPacket* Player::CreateSpawnNetPacket()
@@ -645,11 +653,20 @@ NetPacket* Player::CreateSpawnNetPacket()
 void Player::GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const
 {
     out.attachedItems.clear();
+    out.heartbeat.statusSkills.clear();
     GetPlayerNetHeartbeatInfo(out.heartbeat);
     out.name = playerName;
+    out.texture = playerTexture;
+    std::vector<InventoryReplica> inventory;
+    GetInventoryReplica(inventory);
+    for (const InventoryReplica& entry : inventory)
+        if (entry.location != EquipLocations_None)
+            out.attachedItems.emplace_back(entry.info.baseName, static_cast<int32_t>(entry.location));
     if (gEngine != nullptr)
         out.heartbeat.level = static_cast<int32_t>(gEngine->GetGameInfo().GetPlayerLevel());
-    out.texture = playerTexture;
+    if (gEngine != nullptr)
+        out.heartbeat.cinematicTag = gEngine->GetCinematicText();
+    out.heartbeat.classTag = GetClassTag();
     out.flagIndex = LocalizationManager::Instance()->GetCurrentLanguage();
     out.isMale = characterClass != PlayerCharacterClassSorceress;
 }
@@ -742,24 +759,5 @@ void Player::Load(const LoadTable& table)
         }
     }
 }
-
-void Player::WriteReplicationData(NetPacketOutBuffer& buffer)
-{
-    Character::WriteReplicationData(buffer);
-    SkillReplicaTransfer::Write(buffer, GetSkillManager(), SkillReplicaTransfer::FormPlayer);
-}
-
-void Player::ReadReplicationData(NetPacketInBuffer& buffer)
-{
-    Character::ReadReplicationData(buffer);
-    skillTransfer.Read(buffer, SkillReplicaTransfer::FormPlayer);
-}
-
-void Player::ApplyReplicationData()
-{
-    Character::ApplyReplicationData();
-    skillTransfer.Apply(GetSkillManager());
-}
-
 
 } // namespace GAME

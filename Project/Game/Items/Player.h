@@ -20,6 +20,8 @@ class IOStream;
 class Item;
 struct GameEvent_CreatureDeath;
 class SoundPak;
+class Region;
+struct PlayerReplicaRecord;
 
 // A boat dialog a quest granted: the boat master's object name, the text
 // tag of its question and the destination in whole world units.
@@ -140,6 +142,27 @@ public:
     // The copy the windows' scene views show (not owned); null until one is made.
     Player* GetPaperDoll() const { return paperDoll; }
     void SetPaperDoll(Player* doll) { paperDoll = doll; }
+    // The doll's private region; null until a doll is made.
+    Region* GetPaperDollRegion() const { return paperDollRegion; }
+    // Takes the doll out of its region; the caller owns it.
+    Player* StealPaperDoll();
+    // A new player of this record with this one's state (its items under new
+    // ids); null when the record makes no player.
+    Player* CreateCopy();
+    // The same round trip for any entity (items); null for an unknown id.
+    Entity* CreateCopy(uint32_t entityId);
+    // Whether applying replication data replaces the inventory.
+    void SetEquipmentReplication(bool value) { equipmentReplication = value; }
+    bool GetEquipmentReplication() const { return equipmentReplication; }
+    // Items read with the replication data get new ids.
+    void SetFreshItemIds(bool value) { freshItemIds = value; }
+    // The hero's item id -> its copy on the paper doll.
+    const std::vector<std::pair<uint32_t, uint32_t>>& GetPaperDollItems() const { return paperDollItems; }
+    // Keep the paper doll dressed like the hero.
+    void AttachItemAction(unsigned itemId, EquipLocations location) override;
+    void DetachItemAction(unsigned itemId) override;
+    // Destroys the doll made here with its region.
+    void DestroyPaperDoll();
 
     // ---- Control and interface ----
     // True: a player controller from its record drives the hero and the
@@ -408,6 +431,12 @@ private:
     std::vector<NpcIlluminationData> npcIlluminations;
     int paperDollCount = 0;
     Player* paperDoll = nullptr;
+    Region* paperDollRegion = nullptr;
+    std::vector<std::pair<uint32_t, uint32_t>> paperDollItems;
+    bool equipmentReplication = true;
+    bool freshItemIds = false;
+    // The payload read and not yet applied.
+    std::unique_ptr<PlayerReplicaRecord> pendingReplica;
     PlayerGameInterface* gameInterface = nullptr;
     std::vector<TriggerToken> triggerTokens;
     std::vector<TriggerToken> pendingTokens;

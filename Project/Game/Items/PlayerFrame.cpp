@@ -112,6 +112,9 @@ void Player::UpdateSelf(int elapsedMs)
             if (*timer != 0)
                 *timer -= elapsedMs;
     }
+    // The doll stands in a region no world updates.
+    if (paperDollRegion != nullptr && paperDoll != nullptr)
+        paperDoll->FastUpdate(elapsedMs);
     if (gGameEngine != nullptr && gGameEngine->GetMainPlayer() == this) {
         GameEngine::TutorialCounters& counters = gGameEngine->GetTutorialCounters();
         counters.regularSkillPoints = static_cast<int>(GetSkillManager().GetNumRegularSkillPoints());

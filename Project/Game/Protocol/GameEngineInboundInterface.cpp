@@ -15,6 +15,8 @@
 #include "Game/Creatures/FixedItems/GridEntranceDynamic.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/MarketClient.h"
+#include "Game/Items/MarketServer.h"
+#include "Game/Protocol/GameEngineServerServicesModule.h"
 #include "Game/Items/TradeManager.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Quests/QuestRepository.h"
@@ -37,6 +39,13 @@ void ShowRemoteMessage(bool asBubble, const std::u16string& text)
         gGameEngine->AddUINotification(6, text);
     else
         gGameEngine->GetDialogManager().AddDialog(0, false, 12, text, true, true);
+}
+
+MarketServer* FindMarketServer(uint32_t marketId)
+{
+    if (gGameEngine == nullptr || gGameEngine->GetServerServices() == nullptr)
+        return nullptr;
+    return gGameEngine->GetServerServices()->GetMarketServer(marketId);
 }
 
 MarketClient* FindMarketClient(uint32_t marketId)
@@ -83,10 +92,10 @@ void GameEngineInboundInterface::TradeCancel(uint32_t sender, uint32_t /*receive
         gGameEngine->GetTradeManager()->HandleCancelTradeInbound(sender);
 }
 
-void GameEngineInboundInterface::TradeFinalize(uint32_t sender, uint32_t /*receiver*/)
+void GameEngineInboundInterface::TradeFinalize(uint32_t sender, uint32_t /*receiver*/, uint32_t revisions)
 {
     if (gGameEngine != nullptr && gGameEngine->GetTradeManager() != nullptr)
-        gGameEngine->GetTradeManager()->HandleFinalizeTradeInbound(sender);
+        gGameEngine->GetTradeManager()->HandleFinalizeTradeInbound(sender, revisions);
 }
 
 void GameEngineInboundInterface::TradeAddItem(uint32_t sender, uint32_t /*receiver*/, const Vec2& position, const ItemReplicaInfo& item)
@@ -344,19 +353,22 @@ void GameEngineInboundInterface::S2C_MarketItemStatusUpdate(uint32_t marketId, u
         market->HandleItemStatusUpdate(itemIndex, status);
 }
 
-void GameEngineInboundInterface::C2S_MarketPurchaseRequest(uint32_t /*marketId*/, uint32_t /*level*/, uint32_t /*seed*/, uint32_t /*itemIndex*/, uint32_t /*buyer*/)
+void GameEngineInboundInterface::C2S_MarketPurchaseRequest(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t buyer)
 {
-    // Decided by the server's market of that id, which comes with the market rules.
+    if (MarketServer* market = FindMarketServer(marketId))
+        market->HandlePurchaseRequest(level, seed, itemIndex, buyer);
 }
 
-void GameEngineInboundInterface::C2S_MarketSellBack(uint32_t /*marketId*/, uint32_t /*level*/, uint32_t /*seed*/, uint32_t /*itemIndex*/, uint32_t /*player*/)
+void GameEngineInboundInterface::C2S_MarketSellBack(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t player)
 {
-    // Decided by the server's market of that id, which comes with the market rules.
+    if (MarketServer* market = FindMarketServer(marketId))
+        market->HandleSellBack(level, seed, itemIndex, player);
 }
 
-void GameEngineInboundInterface::C2S_MarketUpdateRequest(uint32_t /*marketId*/)
+void GameEngineInboundInterface::C2S_MarketUpdateRequest(uint32_t marketId)
 {
-    // Decided by the server's market of that id, which comes with the market rules.
+    if (MarketServer* market = FindMarketServer(marketId))
+        market->HandleUpdateRequest();
 }
 
 void GameEngineInboundInterface::MarketCreateItem(uint32_t characterId, const ItemReplicaInfo& item)

@@ -16,7 +16,10 @@ namespace GAME {
 // A market item's state as the server reports it.
 enum MarketItemStatus : int32_t
 {
-    MarketItemStatusAvailable = 0,
+    MarketItemStatusNotInMarket = 0,
+    MarketItemStatusAvailable = 1,
+    MarketItemStatusPurchaseRequested = 2,
+    MarketItemStatusSold = 3,
 };
 
 // Every game message the rules send, in one call interface. The role decides
@@ -30,7 +33,9 @@ public:
 
     virtual void TradeInitiate(uint32_t sender, uint32_t receiver) = 0;
     virtual void TradeCancel(uint32_t sender, uint32_t receiver) = 0;
-    virtual void TradeFinalize(uint32_t sender, uint32_t receiver) = 0;
+    // revisions: the offers' change counts the sender confirms (low 16 bits its
+    // own offer, high 16 bits the receiver's).
+    virtual void TradeFinalize(uint32_t sender, uint32_t receiver, uint32_t revisions) = 0;
     virtual void TradeAddItem(uint32_t sender, uint32_t receiver, const Vec2& position, const ItemReplicaInfo& item) = 0;
     virtual void TradeRemoveItem(uint32_t sender, uint32_t receiver, uint32_t itemId) = 0;
     virtual void TradeSetGoldAmount(uint32_t sender, uint32_t receiver, uint32_t amount) = 0;

@@ -49,11 +49,12 @@ void GameEngineOutboundInterface::TradeCancel(uint32_t sender, uint32_t receiver
     Send(packet);
 }
 
-void GameEngineOutboundInterface::TradeFinalize(uint32_t sender, uint32_t receiver)
+void GameEngineOutboundInterface::TradeFinalize(uint32_t sender, uint32_t receiver, uint32_t revisions)
 {
     TradeFinalizePacket packet;
     packet.senderId = sender;
     packet.receiverId = receiver;
+    packet.revisions = revisions;
     Send(packet);
 }
 

@@ -12,7 +12,7 @@ class GameEngineOutboundInterface : public GameEngineNetworkInterface
 public:
     void TradeInitiate(uint32_t sender, uint32_t receiver) override;
     void TradeCancel(uint32_t sender, uint32_t receiver) override;
-    void TradeFinalize(uint32_t sender, uint32_t receiver) override;
+    void TradeFinalize(uint32_t sender, uint32_t receiver, uint32_t revisions) override;
     void TradeAddItem(uint32_t sender, uint32_t receiver, const Vec2& position, const ItemReplicaInfo& item) override;
     void TradeRemoveItem(uint32_t sender, uint32_t receiver, uint32_t itemId) override;
     void TradeSetGoldAmount(uint32_t sender, uint32_t receiver, uint32_t amount) override;

@@ -30,6 +30,12 @@ void TradeAddItemPacket::Fields(MessageFields& fields)
     fields.CompactItem(item, false);
 }
 
+void TradeFinalizePacket::Fields(MessageFields& fields)
+{
+    TradePacket::Fields(fields);
+    fields.U32("Revisions: ", revisions);
+}
+
 void TradeRemoveItemPacket::Fields(MessageFields& fields)
 {
     TradePacket::Fields(fields);

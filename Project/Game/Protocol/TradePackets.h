@@ -74,6 +74,11 @@ class TradeFinalizePacket : public TradePacket
 public:
     static constexpr PACKET_TYPE kType = static_cast<PACKET_TYPE>(46);
     TradeFinalizePacket() : TradePacket(kType) {}
+    // The offers' change counts confirmed: low 16 bits the sender's own, high 16 bits the receiver's.
+    uint32_t revisions = 0;
+
+protected:
+    void Fields(MessageFields& fields) override;
 };
 
 } // namespace GAME

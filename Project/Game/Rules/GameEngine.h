@@ -25,7 +25,7 @@
 #include "Game/Creatures/PetBonus.h"
 #include "Game/Items/Inventory/InventorySack.h"
 #include "Game/Items/ItemReplicaInfo.h"
-#include "Game/Items/MarketClient.h"
+#include "Game/Items/MarketTypes.h"
 #include "Game/Items/SimulationInformation.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/PlayerNetInfo.h"
@@ -68,6 +68,7 @@ class CombatAttributeAccumulator;
 class Character;
 struct WorldRay;
 class Player;
+class MarketClient;
 class PlayerManagerServer;
 class Region;
 class TeamManager;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Engine/Audio/Jukebox.h"
+#include "Game/Items/MarketClient.h"
 #include "Engine/Audio/SoundPak.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Framework/Engine.h"

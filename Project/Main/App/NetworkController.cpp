@@ -194,7 +194,9 @@ bool NetworkController::ApplyTrade(NetPacket& packet)
     case TradeRemoveItemPacket::kType:
         trades->HandleRemoveItemInbound(other, static_cast<TradeRemoveItemPacket&>(packet).itemId);
         break;
-    case TradeFinalizePacket::kType: trades->HandleFinalizeTradeInbound(other); break;
+    case TradeFinalizePacket::kType:
+        trades->HandleFinalizeTradeInbound(other, static_cast<TradeFinalizePacket&>(packet).revisions);
+        break;
     default: break;
     }
     return true;

@@ -169,6 +169,12 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
     const int sender = p.GetSenderHostID();
     const auto relay = [&] { connection->SendPacket(p); };
     const auto forward = [&](uint32_t player) { connection->SendPacketToHost(p, HostOf(player)); };
+    // A client speaks only for its own players; the server's own messages come over its
+    // loopback link, for its own player.
+    const auto speaksFor = [&](uint32_t player) {
+        return SenderOwnsPlayer(sender, player) ||
+               (sender == LocalHostId() && player != 0 && player == LocalPlayerId());
+    };
 
     if (IsActionPacketType(type)) {
         if (ShouldRelayAction(HandleActionPacket(p)))
@@ -182,7 +188,8 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
     }
     if (dynamic_cast<TradePacket*>(&p) != nullptr) {
         // A step between two other players is theirs alone: passed on for the addressee.
-        if (WholeMessage<TradePacket>(p) != nullptr && !ApplyTrade(p))
+        auto* trade = WholeMessage<TradePacket>(p);
+        if (trade != nullptr && speaksFor(trade->senderId) && !ApplyTrade(p))
             relay();
         return;
     }
@@ -330,11 +337,13 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
             inbound->C2S_MarketUpdateRequest(request->marketId);
         break;
     case MarketC2SSellBackPacket::kType:
-        if (auto* sale = WholeMessage<MarketC2SSellBackPacket>(p); sale != nullptr && inbound != nullptr)
+        if (auto* sale = WholeMessage<MarketC2SSellBackPacket>(p);
+            sale != nullptr && inbound != nullptr && speaksFor(sale->buyerId))
             inbound->C2S_MarketSellBack(sale->marketId, sale->level, sale->seed, sale->itemIndex, sale->buyerId);
         break;
     case MarketC2SPurchaseRequestPacket::kType:
-        if (auto* buy = WholeMessage<MarketC2SPurchaseRequestPacket>(p); buy != nullptr && inbound != nullptr)
+        if (auto* buy = WholeMessage<MarketC2SPurchaseRequestPacket>(p);
+            buy != nullptr && inbound != nullptr && speaksFor(buy->buyerId))
             inbound->C2S_MarketPurchaseRequest(buy->marketId, buy->level, buy->seed, buy->itemIndex, buy->buyerId);
         break;
     case GameWonPacket::kType:

@@ -166,7 +166,7 @@ protected:
             [] { auto* p = new TradeSetGoldPacket(); p->senderId = 1; p->receiverId = 2; p->goldAmount = 300; return p; },
             [&] { auto* p = new TradeAddItemPacket(); p->senderId = 1; p->receiverId = 2; p->slotPosition = Vec2(3, 4); p->item = Item(); return p; },
             [] { auto* p = new TradeRemoveItemPacket(); p->senderId = 1; p->receiverId = 2; p->itemId = 3; return p; },
-            [] { auto* p = new TradeFinalizePacket(); p->senderId = 1; p->receiverId = 2; return p; },
+            [] { auto* p = new TradeFinalizePacket(); p->senderId = 1; p->receiverId = 2; p->revisions = 0x00020001u; return p; },
             [&] { auto* p = new CreateItemTeleportPacket(); p->coords = Place(1.0f); p->ownerId = 2; p->objectId = 3; p->sectorTag = "tagNorth"; return p; },
             [] { auto* p = new DestroyItemTeleportPacket(); p->objectId = 3; return p; },
             [&] { auto* p = new CreateGravestonePacket(); p->coords = Place(1.0f); p->ownerId = 2; p->objectId = 3; return p; },

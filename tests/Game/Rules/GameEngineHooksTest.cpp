@@ -188,7 +188,7 @@ TEST(GameEngineHooksTest, TheInboundInterfaceHandsEachMessageToItsRules)
     const Case cases[] = {
         {"trade initiate", [&] { inbound->TradeInitiate(1, 2); }, "TradeManager::HandleInitiateTradeInbound"},
         {"trade cancel", [&] { inbound->TradeCancel(1, 2); }, "TradeManager::HandleCancelTradeInbound"},
-        {"trade finalize", [&] { inbound->TradeFinalize(1, 2); }, "TradeManager::HandleFinalizeTradeInbound"},
+        {"trade finalize", [&] { inbound->TradeFinalize(1, 2, 3); }, "TradeManager::HandleFinalizeTradeInbound"},
         {"trade add", [&] { inbound->TradeAddItem(1, 2, Vec2(), ItemReplicaInfo()); },
          "TradeManager::HandleAddItemInbound"},
         {"trade remove", [&] { inbound->TradeRemoveItem(1, 2, 3); }, "TradeManager::HandleRemoveItemInbound"},
@@ -204,6 +204,9 @@ TEST(GameEngineHooksTest, TheInboundInterfaceHandsEachMessageToItsRules)
         test.call();
         EXPECT_EQ(trace.calls, std::vector<std::string>{test.traced}) << test.name;
     }
+    // The trade request waits for the person's yes or no.
+    ASSERT_EQ(rules.GetDialogManager().GetNumDialog(), 1);
+    rules.GetDialogManager().Clear();
 
     inbound->HandleChatMessage(u"Ana", u"hello", 3, {});
     inbound->HandleChatMessage(u"Bo", u"hi", 1, {});
@@ -264,8 +267,8 @@ TEST(GameEngineHooksTest, MarketMessagesReachTheMarketClientOfTheirId)
     EXPECT_EQ(market->GetSeed(), 99u);
     EXPECT_EQ(market->GetSoldItemIndexes(), (std::vector<uint32_t>{1, 5}));
     EXPECT_EQ(market->GetConfirmedPurchases(), (std::vector<std::pair<uint32_t, uint32_t>>{{2, 7}}));
-    EXPECT_EQ(market->GetItemStatus(6), static_cast<MarketItemStatus>(2));
-    EXPECT_EQ(market->GetItemStatus(8), MarketItemStatusAvailable);
+    // Statuses belong to shown items: an id the market does not show has none.
+    EXPECT_EQ(market->GetItemStatus(6), MarketItemStatusNotInMarket);
 
     {
         // The frame updates the market clients before the player list.

@@ -170,7 +170,7 @@ TEST_F(GameEngineRolesTest, TheOutboundInterfaceSendsEachCallAsItsPacket)
     const std::vector<std::pair<int, std::function<void()>>> calls = {
         {41, [&] { out.TradeInitiate(1, 2); }},
         {42, [&] { out.TradeCancel(1, 2); }},
-        {46, [&] { out.TradeFinalize(1, 2); }},
+        {46, [&] { out.TradeFinalize(1, 2, 3); }},
         {44, [&] { out.TradeAddItem(1, 2, Vec2(1, 2), item); }},
         {45, [&] { out.TradeRemoveItem(1, 2, 3); }},
         {43, [&] { out.TradeSetGoldAmount(1, 2, 3); }},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/EventManager.h"
+#include "Game/Items/MarketClient.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
@@ -234,7 +235,7 @@ TEST(GameEngineServicesTest, MarketRequestsNeedTheMarketsClient)
     rules.CreateUIPlayerBuyText(3, 1, lines);
     rules.CreateUIPlayerSellText(3, 1, lines);
     EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(rules.GetMarketItemStatus(3, 1), MarketItemStatusAvailable);
+    EXPECT_EQ(rules.GetMarketItemStatus(3, 1), MarketItemStatusNotInMarket);
     rules.PlayMarketPurchaseSound(); // no sounds made: nothing plays
     rules.PlayMarketSaleSound();
 

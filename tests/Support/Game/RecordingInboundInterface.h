@@ -17,7 +17,7 @@ class RecordingInboundInterface : public GameEngineInboundInterface
 public:
     void TradeInitiate(uint32_t a, uint32_t b) override { Note("TradeInitiate", a, b); }
     void TradeCancel(uint32_t a, uint32_t b) override { Note("TradeCancel", a, b); }
-    void TradeFinalize(uint32_t a, uint32_t b) override { Note("TradeFinalize", a, b); }
+    void TradeFinalize(uint32_t a, uint32_t b, uint32_t) override { Note("TradeFinalize", a, b); }
     void TradeAddItem(uint32_t a, uint32_t b, const Vec2&, const ItemReplicaInfo& item) override
     {
         Note("TradeAddItem", a, b, item.objectId);

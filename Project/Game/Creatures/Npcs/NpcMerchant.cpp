@@ -1,5 +1,6 @@
 #include "Game/Creatures/Npcs/NpcMerchant.h"
 
+#include "Game/Items/MarketClient.h"
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/LoadTable.h"

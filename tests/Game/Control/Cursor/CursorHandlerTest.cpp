@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Framework/Engine.h"
+#include "Game/Items/MarketClient.h"
 #include "Engine/Framework/Options.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Math/Sphere.h"
