@@ -46,7 +46,8 @@ TEST_F(DemoWorldTest, TheFirstFrameStartsTheDemoCharacterAtTheSpawnAndBothRegion
     ASSERT_NE(EnterWorld(), nullptr);
     MenuManager* menus = game->GetMenuManager();
     ASSERT_NE(menus, nullptr);
-    ASSERT_TRUE(menus->HasStartedGame());
+    EXPECT_TRUE(menus->HasQuickPlayStarted());
+    EXPECT_FALSE(menus->HasQuickPlayFailed());
     Player* player = game->GetPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetPlayerName(), u"Demo");

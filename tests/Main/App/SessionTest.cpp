@@ -214,10 +214,10 @@ TEST_F(SessionTest, AfterAWonGameTheMenusShowTheirWonState)
     gGameEngine->SetPlayerCompletedLevel(true);
     game->RequestExitToMainMenu("");
     game->RunPass();
-    // The main menu at once, the won state at the menus' next update.
+    // The main menu at once, the won state asked for the menus' next render.
     EXPECT_TRUE(game->GetMenuManager()->GetMenuWindow().GetQueuedMessage().empty());
-    game->GetMenuManager()->Update();
-    EXPECT_EQ(game->GetMenuManager()->GetMenuState(), 7);
+    EXPECT_EQ(game->GetMenuManager()->GetMenuState(), MenuManager::kMainMenuState);
+    EXPECT_EQ(game->GetMenuManager()->GetRequestedState(), MenuManager::kCreditsState);
 }
 
 TEST_F(SessionTest, LeavingWithoutMenusQuits)
