@@ -115,7 +115,9 @@ void LoadingScreen::RunState()
         }
         if (gGame != nullptr) {
             gGame->EnterPlayingMode(false);
-            if (Player* hero = gGame->GetPlayer(); createdHero && hero != nullptr)
+            MenuManager* owner = GetManager();
+            const bool newHero = createdHero || (owner != nullptr && owner->HasQuickPlayCreatedHero());
+            if (Player* hero = gGame->GetPlayer(); newHero && hero != nullptr)
                 MenuManager::PutFirstFoeSpellOnTheRightButton(*hero);
         }
         if (connection != nullptr)

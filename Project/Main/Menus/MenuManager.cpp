@@ -94,7 +94,7 @@ MenuManager::~MenuManager()
         music.reset();
     }
     EventManager::Get()->UnRegister(kNetworkFailureEventId, &failureHandler);
-    window.DeleteAllChildren();
+    window.DeleteScreens();
 }
 
 void MenuManager::CreateBackdrop()
@@ -196,7 +196,7 @@ void MenuManager::ApplyRequest()
 {
     if (requestedState == kNoRequest)
         return;
-    window.DeleteAllChildren();
+    window.DeleteScreens();
     ClearScreenPointers();
     backdropVisible = true;
     if (previousState == kMainMenuState && currentState == kCreditsState && music != nullptr)
@@ -408,22 +408,25 @@ void MenuManager::StartQuickPlay()
     std::vector<SaveEntry> entries;
     gGame->ListCharacters(entries);
     if (entries.empty()) {
-        // Found by the loading screen, made there when missing.
-        gameInfo->SetPlayerInfo(std::string("Demo"), std::string(), {}, 1, std::string(), true, 0, std::string());
-        gameInfo->SetLevelName(GetDefaultMapName());
-        gameInfo->SetModName(std::string());
-        gameInfo->SetDifficulty(GameDifficultyNormal);
-        gameInfo->SetGender(true);
-        gameInfo->SetTunicColorIndex(0);
-    } else {
-        const SaveEntry& entry = entries.front();
-        gameInfo->SetPlayerInfo(entry.characterName, std::string(), {}, 1, std::string(), entry.usesMaleRecord, 0,
-                                std::string());
-        gameInfo->SetLevelName(entry.mapPath);
-        gameInfo->SetModName(entry.modName);
-        gameInfo->SetDifficulty(static_cast<unsigned>(entry.difficulty));
-        gameInfo->SetGender(entry.usesMaleRecord);
+        // A first run: the campaign's warrior, made here so that a failure names its cause.
+        if (!gGame->CreateCharacterFromMenu(Utf8ToUtf16(kDemoCharacterName), 0, true, 0, GameDifficultyNormal)) {
+            quickPlayFailed = true;
+            return;
+        }
+        quickPlayCreatedHero = true;
+        gGame->ListCharacters(entries);
+        if (entries.empty()) {
+            quickPlayFailed = true;
+            return;
+        }
     }
+    const SaveEntry& entry = entries.front();
+    gameInfo->SetPlayerInfo(entry.characterName, std::string(), {}, 1, std::string(), entry.usesMaleRecord, 0,
+                            std::string());
+    gameInfo->SetLevelName(entry.mapPath);
+    gameInfo->SetModName(entry.modName);
+    gameInfo->SetDifficulty(static_cast<unsigned>(entry.difficulty));
+    gameInfo->SetGender(entry.usesMaleRecord);
     networkRole = 0;
     campaign = true;
     requestedState = kLoadingState;

@@ -107,6 +107,7 @@ public:
     // Told by the loading screen when it hands over to play.
     void NoteGameEntered() { quickPlayArrived = quickPlayStarted; }
     bool HasQuickPlayArrived() const { return quickPlayArrived; }
+    bool HasQuickPlayCreatedHero() const { return quickPlayCreatedHero; }
     // Until the skills window lets a player choose, a new hero casts its
     // first learnt foe spell with the right button; the bar is saved with it.
     static void PutFirstFoeSpellOnTheRightButton(Player& hero);
@@ -126,11 +127,24 @@ public:
     int32_t chosenCharacterClass = 0;
     bool chosenCharacterFemale = true;
 
+    static constexpr const char* kDemoCharacterName = "Demo";
     static constexpr const char* kBackdropRecord = "Records/Menu/Main/MainScene01.dbr";
     static constexpr const char* kFrameSkinPattern = "Menu/BorderTitle*01.tex";
     static constexpr float kBlendPerMillisecond = 0.000125f;
 
 private:
+    // The root of every screen; its message box goes with the screens.
+    class RootWindow : public MenuWindow
+    {
+    public:
+        explicit RootWindow(MenuManager* owner) : MenuWindow(nullptr, owner, Color(0.0f, 0.0f, 0.0f, 0.0f)) {}
+        void DeleteScreens()
+        {
+            DropActiveMessageBox();
+            DeleteAllChildren();
+        }
+    };
+
     class FailureHandler : public EventHandlerInterface
     {
     public:
@@ -149,7 +163,7 @@ private:
     void UpdateBackdrop(int elapsed);
     void StartQuickPlay();
 
-    MenuWindow window{nullptr, this, Color(0.0f, 0.0f, 0.0f, 0.0f)};
+    RootWindow window{this};
     int requestedState = kNoRequest;
     int previousState = kLoadingState;
     int currentState = kMainMenuState;
@@ -182,6 +196,7 @@ private:
     bool quickPlayStarted = false;
     bool quickPlayFailed = false;
     bool quickPlayArrived = false;
+    bool quickPlayCreatedHero = false;
 };
 
 // The state-2 and state-6 screen; its maker lives apart so that the play
