@@ -130,10 +130,14 @@ void MenuManager::Update()
     frameTimer.Update();
     const int elapsed = frameTimer.GetElapsedTime();
     SoundManager* sound = gEngine != nullptr ? gEngine->GetSoundManager() : nullptr;
+    // The camera stands still: the listener is told again only when the game moved it.
     if (musicAllowed && sound != nullptr) {
         const Coords& eye = camera.GetCoords();
-        sound->SetEarsPosition(WorldVec3(backdropRegion, eye.origin));
-        sound->SetEarsOrientation(eye.yAxis, eye.zAxis);
+        const WorldVec3 ears(backdropRegion, eye.origin);
+        if (!(sound->GetEarsPosition() == ears)) {
+            sound->SetEarsPosition(ears);
+            sound->SetEarsOrientation(eye.yAxis, eye.zAxis);
+        }
     }
     UpdateBackdrop(elapsed);
     if (music == nullptr && musicAllowed) {

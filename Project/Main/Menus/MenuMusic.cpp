@@ -54,8 +54,11 @@ void MenuMusic::Update()
         else
             themeVolume += themeTarget > themeVolume ? step : -step;
     }
-    if (IsPlaying(kTheme))
+    // Only a change reaches the sound: the volume it plays at is the last one given.
+    if (IsPlaying(kTheme) && themeVolume != appliedThemeVolume) {
         sound->UpdateVolume(tracks[kTheme], themeVolume);
+        appliedThemeVolume = themeVolume;
+    }
     if (creditsPlaying && sound != nullptr) {
         const int chosen = ChosenCreditsTrack();
         if (!IsPlaying(chosen)) {

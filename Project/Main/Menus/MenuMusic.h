@@ -61,6 +61,7 @@ private:
     bool creditsPlaying = false;
     float themeTarget = 1.0f;
     float themeVolume = 1.0f;
+    float appliedThemeVolume = -1.0f;
 };
 
 // Whether the credits play the rock track: chosen in the options, or earned
