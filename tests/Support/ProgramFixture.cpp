@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "Engine/Core/EventManager.h"
+#include "Engine/Display/Display.h"
 #include "Engine/Files/Archive.h"
 #include "Engine/Framework/EngineServices.h"
 #include "Engine/Platform/Registry.h"
@@ -13,6 +16,7 @@
 #include "Game/Items/Player.h"
 #include "Main/App/MainEngine.h"
 #include "Main/App/ProgramEntry.h"
+#include "Main/Menus/MenuManager.h"
 #include "Writers/ArzWriter.h"
 
 namespace GAME {
@@ -143,12 +147,30 @@ std::filesystem::path ProgramFixture::InstallDemo(const std::string& name)
 Player* ProgramFixture::EnterWorld(FakeClock* clock)
 {
     InstallDemo();
-    StartGame({}, [clock](TestGame& program) { program.clock = clock; });
-    game->RunPass();
+    // "/play": the menus hand the demo character to the loading screen, which fades out, starts
+    // the game, loads the regions, fades back in and takes the menus off the screen.
+    StartGame({"/play"}, [clock](TestGame& program) { program.clock = clock; });
+    MenuManager* menus = game->GetMenuManager();
+    const auto menusShown = [menus] {
+        const Display& display = gEngine->GetDisplay();
+        for (int i = 0; i < display.GetNumWidgets(); ++i)
+            if (display.GetWidget(i) == menus)
+                return true;
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (menus != nullptr && menusShown() && game->GetExitCode() == 0 && std::chrono::steady_clock::now() < deadline) {
+        game->RunPass();
+        if (clock != nullptr)
+            clock->Advance(50);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     Player* hero = game->GetPlayer();
-    EXPECT_NE(hero, nullptr) << "the first frame started no hero";
+    EXPECT_NE(hero, nullptr) << "the loading screen started no hero";
+    EXPECT_FALSE(menus != nullptr && menusShown()) << "the loading screen did not finish";
     if (hero != nullptr && !hero->IsInWorld()) {
-        ADD_FAILURE() << "the hero is not in the world after the first frame";
+        ADD_FAILURE() << "the hero is not in the world after the loading screen";
         return nullptr;
     }
     return hero;

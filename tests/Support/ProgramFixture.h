@@ -84,10 +84,10 @@ protected:
     // of it in the test's folder (the program writes beside its data, and tests run side by
     // side), named as the base game's folder and made the current folder. The copy's path.
     std::filesystem::path InstallDemo(const std::string& name = "demo");
-    // The real program on a copy of the demo, entered into the world: started (its clock the
-    // given one, else the machine's) and its first frame run, in which the menus' stand-in
-    // starts the demo character at the world's spawn point. The hero; null, with the failure
-    // recorded, when it did not arrive.
+    // The real program on a copy of the demo, entered into the world: started with "/play" (its
+    // clock the given one, moved 50 ms a frame, else the machine's) and run until the loading
+    // screen has taken the menus away, with the demo character (made on the first run) at the
+    // world's spawn point. The hero; null, with the failure recorded, when it did not arrive.
     Player* EnterWorld(FakeClock* clock = nullptr);
 
     TempFolder folder;

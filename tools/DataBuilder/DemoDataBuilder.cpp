@@ -298,7 +298,9 @@ bool DemoDataBuilder::WriteRegistry(std::string& error)
     // Through the engine's own writer, so the program reads exactly what it
     // would write; other values a run stored there are kept.
     Registry::SetFilePath(path);
-    const bool written = Registry::WriteString(kBaseGameKey, kInstallLocationValue, output);
+    // The base game installed is the version the front end expects, so it opens on its main menu.
+    const bool written = Registry::WriteString(kBaseGameKey, kInstallLocationValue, output) &&
+                         Registry::WriteString(kBaseGameKey, kVersionValue, "1.30");
     Registry::SetFilePath("");
     if (!written)
         error = path + ": cannot be written";

@@ -433,6 +433,8 @@ void Game::ParseCommandLine(int argc, char** argv)
         const bool hasValue = i + 1 < argc && argv[i + 1] != nullptr;
         if (EqualsNoCaseAscii(argument, "/debug")) {
             debugFlag = true;
+        } else if (EqualsNoCaseAscii(argument, "/play")) {
+            quickPlay = true;
         } else if (EqualsNoCaseAscii(argument, "/map")) {
             if (hasValue)
                 mapName = argv[++i];
@@ -474,6 +476,7 @@ void Game::CreateWidgets()
     gEngine->AddWidget(console);
     gEngine->AddLog(console);
     menuManager = new MenuManager();
+    menuManager->SetQuickPlay(quickPlay);
     gEngine->AddWidget(menuManager);
 }
 

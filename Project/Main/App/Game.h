@@ -404,6 +404,8 @@ private:
     std::string mapName;
     std::string execScript;
     bool debugFlag = false;
+    // "/play": into the world without the menus.
+    bool quickPlay = false;
     bool performanceLogRequested = false;
     std::string performanceLogFile;
     PerformanceLog performanceLog;

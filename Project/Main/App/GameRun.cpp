@@ -69,13 +69,17 @@ void Game::Run()
 {
     CreateSaveFolders(std::string(), std::string(), GameDifficultyNormal);
     passCount = 0;
+    // With "/play" the frames are counted from the first one played, whatever the loading
+    // screen took.
+    int firstCountedPass = quickPlay ? -1 : 0;
     while (window != nullptr && window->ProcessMessages()) {
         RunPass();
-        if (passLimit > 0 && passCount >= passLimit && !quitRequested)
+        if (firstCountedPass < 0 && (menuManager == nullptr || menuManager->HasQuickPlayArrived()))
+            firstCountedPass = passCount;
+        if (passLimit > 0 && firstCountedPass >= 0 && passCount - firstCountedPass >= passLimit && !quitRequested)
             Quit();
-        // The menus could not start a game (the stand-in starts the first
-        // character at once): there is nothing else to do.
-        if (menuManager != nullptr && menuManager->HasTriedStart() && !menuManager->HasStartedGame() && exitCode == 0)
+        // "/play" could not start the game: there is nothing else to do.
+        if (menuManager != nullptr && menuManager->HasQuickPlayFailed() && exitCode == 0)
             ReportUnplayable(startFailure.empty() ? std::string("The game could not be started.") : startFailure);
         // A termination signal or a lost display: quit as the player would,
         // without waiting for the videos.
@@ -308,9 +312,9 @@ void Game::UpdateVideoQueue()
         PlayVideo(name, skippable);
         videoQueue.pop_front();
         if (menuManager != nullptr)
-            menuManager->SetNoVideoPlaying(false);
+            menuManager->SetInputEnabled(false);
     } else if (menuManager != nullptr) {
-        menuManager->SetNoVideoPlaying(!videoPlayer->GetIsPlaying());
+        menuManager->SetInputEnabled(!videoPlayer->GetIsPlaying());
     }
 }
 

@@ -339,7 +339,7 @@ void Game::EndSession(const std::string& messageTag)
     if (SoundManager* sound = GetSounds())
         sound->SetEarsPosition(WorldVec3());
 
-    menuManager->GoToMainMenu();
+    menuManager->ReturnToMainMenu();
     if (gGameEngine != nullptr && gGameEngine->GetPlayerCompletedLevel())
         menuManager->SetMenuState(kGameWonMenuState);
     if (!messageTag.empty())

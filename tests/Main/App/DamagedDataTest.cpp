@@ -56,7 +56,7 @@ protected:
     int Run()
     {
         testing::internal::CaptureStderr();
-        const int code = RunProgramWith({"/frames", "5"});
+        const int code = RunProgramWith({"/frames", "5", "/play"});
         errors = testing::internal::GetCapturedStderr();
         return code;
     }

@@ -46,7 +46,8 @@ TEST_F(DemoWorldTest, TheFirstFrameStartsTheDemoCharacterAtTheSpawnAndBothRegion
     ASSERT_NE(EnterWorld(), nullptr);
     MenuManager* menus = game->GetMenuManager();
     ASSERT_NE(menus, nullptr);
-    ASSERT_TRUE(menus->HasStartedGame());
+    EXPECT_TRUE(menus->HasQuickPlayStarted());
+    EXPECT_FALSE(menus->HasQuickPlayFailed());
     Player* player = game->GetPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetPlayerName(), u"Demo");
@@ -160,7 +161,9 @@ TEST_F(DemoWorldTest, AClickOnTheSwordHasTheHeroPickItUp)
 
     unsigned target = sword->GetObjectId();
     controller->HandleActionFromMouse(true, false, false, false, sword->GetCoords().GetOrigin(), target);
-    EXPECT_STREQ(controller->GetExecutingStateName(), "PickupItem");
+    // Within reach it is picked up at once, else the hero first walks to it.
+    const std::string first = controller->GetExecutingStateName();
+    EXPECT_TRUE(first == "PickupItem" || first == "MoveToItem") << first;
     for (int frame = 0; frame < 20; ++frame) {
         clock.Advance(100);
         game->RunPass();

@@ -11,6 +11,7 @@
 #include "Game/Rules/GameEvents.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Menus/MenuManager.h"
+#include "Main/Widgets/MenuMessageBox.h"
 #include "Support/ProgramFixture.h"
 
 namespace GAME {
@@ -31,7 +32,11 @@ TEST_F(EventHandlerTest, ADisconnectionLeavesForTheMenusWithTheFirstReason)
     Send(GameEvent_Disconnect("tagMenuError16"));
     game->RunPass();
     EXPECT_FALSE(game->IsExitToMainMenuRequested());
-    EXPECT_EQ(game->GetMenuManager()->GetMenuWindow().GetQueuedMessage(), "tagMenuError15");
+    {
+        MenuMessageBox* shown = game->GetMenuManager()->GetMenuWindow().GetActiveMessageBox();
+        ASSERT_NE(shown, nullptr) << "the reason is shown on the main menu";
+        EXPECT_EQ(shown->GetText(), MenuMessageBox(nullptr, nullptr, "tagMenuError15", false).GetText());
+    }
 }
 
 TEST_F(EventHandlerTest, AScreenFadeNeedsTheInGameInterface)

@@ -156,8 +156,6 @@ TEST_F(MainLoopTest, QuittingClosesTheWindowThenTenSoundPassesTenMillisecondsApa
 TEST_F(MainLoopTest, AFrameLimitQuitsAfterThatManyPasses)
 {
     Start({"/frames", "3"});
-    // No world here to start a game in: the menus stay idle.
-    game->GetMenuManager()->SetAutoStart(false);
     game->Run();
     EXPECT_EQ(RulesUpdates(), 3);
     EXPECT_EQ(game->GetPassCount(), 4);

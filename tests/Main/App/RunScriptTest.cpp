@@ -79,7 +79,7 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         // A hung program must not hang the suite.
-        const char* argv[] = {"timeout", "300", script.c_str(), "--no-build", "--frames", "30", nullptr};
+        const char* argv[] = {"timeout", "300", script.c_str(), "--no-build", "--frames", "30", "/play", nullptr};
         pid_t child = -1;
         const int spawned = posix_spawnp(&child, "timeout", &actions, nullptr, const_cast<char* const*>(argv),
                                          environment);

@@ -109,7 +109,6 @@ protected:
             video = player.get();
             made.SetVideoPlayer(std::move(player));
         });
-        game->GetMenuManager()->SetAutoStart(false);
         ASSERT_TRUE(SaveFolderFixture::InstallPlayerRecords(records));
         saves = std::make_unique<SaveFolderFixture>(Game::GetSaveDataFolder());
     }

@@ -23,6 +23,7 @@
 #include "Main/App/UICursorSet.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Menus/MenuManager.h"
+#include "Main/Widgets/MenuMessageBox.h"
 #include "Support/ProgramFixture.h"
 #include "ScriptedVideoPlayer.h"
 #include "Support/RecordingCalls.h"
@@ -177,7 +178,11 @@ TEST_F(SessionTest, AskingToLeaveQuietensTheGameAndKeepsTheFirstReason)
     game->RequestExitToMainMenu("tagMenuError16");
     game->RunPass();
     EXPECT_FALSE(game->IsExitToMainMenuRequested());
-    EXPECT_EQ(game->GetMenuManager()->GetMenuWindow().GetQueuedMessage(), "tagMenuError15");
+    {
+        MenuMessageBox* shown = game->GetMenuManager()->GetMenuWindow().GetActiveMessageBox();
+        ASSERT_NE(shown, nullptr) << "the reason is shown on the main menu";
+        EXPECT_EQ(shown->GetText(), MenuMessageBox(nullptr, nullptr, "tagMenuError15", false).GetText());
+    }
 }
 
 TEST_F(SessionTest, TheLoopTearsTheSessionDownAndReturnsToTheMainMenu)
@@ -198,8 +203,13 @@ TEST_F(SessionTest, TheLoopTearsTheSessionDownAndReturnsToTheMainMenu)
     EXPECT_FALSE(gGameEngine->IsGameEngineEnabled());
     EXPECT_TRUE(IsWidget(game->GetMenuManager()));
     EXPECT_EQ(game->GetMenuManager()->GetMenuState(), MenuManager::kMainMenuState);
-    EXPECT_EQ(game->GetMenuManager()->GetMenuWindow().GetQueuedMessage(), "tagMenuError15");
-    EXPECT_EQ(gEngine->GetSoundManager()->GetEarsPosition().GetRegion(), nullptr);
+    {
+        MenuMessageBox* shown = game->GetMenuManager()->GetMenuWindow().GetActiveMessageBox();
+        ASSERT_NE(shown, nullptr) << "the reason is shown on the main menu";
+        EXPECT_EQ(shown->GetText(), MenuMessageBox(nullptr, nullptr, "tagMenuError15", false).GetText());
+    }
+    // The menus hear from their backdrop's camera again.
+    EXPECT_EQ(gEngine->GetSoundManager()->GetEarsPosition().GetRegion(), game->GetMenuManager()->GetRegion());
     EXPECT_FALSE(game->IsQuitRequested());
     EXPECT_GE(calls.Count("SoundManager::StopAll"), 1);
     EXPECT_EQ(game->GetCursorSet()->GetCursorKind(), 1);
@@ -214,10 +224,10 @@ TEST_F(SessionTest, AfterAWonGameTheMenusShowTheirWonState)
     gGameEngine->SetPlayerCompletedLevel(true);
     game->RequestExitToMainMenu("");
     game->RunPass();
-    // The main menu at once, the won state at the menus' next update.
-    EXPECT_TRUE(game->GetMenuManager()->GetMenuWindow().GetQueuedMessage().empty());
-    game->GetMenuManager()->Update();
-    EXPECT_EQ(game->GetMenuManager()->GetMenuState(), 7);
+    // The main menu at once, the won state at the menus' render in the same frame.
+    EXPECT_EQ(game->GetMenuManager()->GetMenuWindow().GetActiveMessageBox(), nullptr);
+    EXPECT_EQ(game->GetMenuManager()->GetMenuState(), MenuManager::kCreditsState);
+    EXPECT_EQ(game->GetMenuManager()->GetPreviousState(), MenuManager::kMainMenuState);
 }
 
 TEST_F(SessionTest, LeavingWithoutMenusQuits)

@@ -70,7 +70,7 @@ protected:
         start.home = home.Root();
         start.sourceRoot = SOURCE_ROOT;
         start.buildRoot = BUILD_ROOT;
-        start.arguments = {"--no-build", "--frames", std::to_string(frames)};
+        start.arguments = {"--no-build", "--frames", std::to_string(frames), "/play"};
         start.timeoutSeconds = 150;
         const int exitCode = WaitForProgram(StartProgram(start));
         lastErrors = ReadTextFile(ProgramErrorsPath(home.Root()));

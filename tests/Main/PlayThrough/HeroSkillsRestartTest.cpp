@@ -70,7 +70,7 @@ protected:
         start.home = home.Root();
         start.sourceRoot = SOURCE_ROOT;
         start.buildRoot = BUILD_ROOT;
-        start.arguments = {"--no-build", "--frames", "30"};
+        start.arguments = {"--no-build", "--frames", "30", "/play"};
         start.timeoutSeconds = 120;
         const int exitCode = WaitForProgram(StartProgram(start));
         lastErrors = ReadTextFile(ProgramErrorsPath(home.Root()));

@@ -198,7 +198,7 @@ protected:
         start.display = xvfb->GetDisplayName();
         start.sourceRoot = SOURCE_ROOT;
         start.buildRoot = BUILD_ROOT;
-        start.arguments = {"--no-build"};
+        start.arguments = {"--no-build", "/play"};
         return GAME::StartProgram(start);
     }
 

@@ -76,7 +76,7 @@ protected:
         start.display = display->GetDisplayName();
         start.sourceRoot = SOURCE_ROOT;
         start.buildRoot = BUILD_ROOT;
-        start.arguments = {"--no-build", "--frames", "120"};
+        start.arguments = {"--no-build", "--frames", "120", "/play"};
         start.timeoutSeconds = 300;
         const pid_t child = StartProgram(start);
         if (child < 0)

@@ -392,8 +392,6 @@ public:
     int Run()
     {
         PeerGame& game = static_cast<PeerGame&>(*gGame);
-        if (game.GetMenuManager() != nullptr)
-            game.GetMenuManager()->SetAutoStart(false);
         if (gArguments.mtu > 0)
             gEngine->GetOptions()->SetInt(Options::networkMTU, gArguments.mtu);
         GameInfo& info = gEngine->GetGameInfo();
