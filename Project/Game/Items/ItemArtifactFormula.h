@@ -57,6 +57,24 @@ public:
     int GetReagent1Count(const Character& character) const { return GetReagentCount(0, character); }
     int GetReagent2Count(const Character& character) const { return GetReagentCount(1, character); }
     int GetReagent3Count(const Character& character) const { return GetReagentCount(2, character); }
+    void GetReagent1(std::vector<std::string>& bases, std::vector<std::string>& prefixes,
+                     std::vector<std::string>& suffixes) const
+    {
+        GetReagent(0, bases, prefixes, suffixes);
+    }
+    void GetReagent2(std::vector<std::string>& bases, std::vector<std::string>& prefixes,
+                     std::vector<std::string>& suffixes) const
+    {
+        GetReagent(1, bases, prefixes, suffixes);
+    }
+    void GetReagent3(std::vector<std::string>& bases, std::vector<std::string>& prefixes,
+                     std::vector<std::string>& suffixes) const
+    {
+        GetReagent(2, bases, prefixes, suffixes);
+    }
+    void LoadReagent1() const { LoadReagent(0); }
+    void LoadReagent2() const { LoadReagent(1); }
+    void LoadReagent3() const { LoadReagent(2); }
     const std::u16string& GetReagent1DisplayName(bool withHint) const { return GetReagentDisplayName(0, withHint); }
     const std::u16string& GetReagent2DisplayName(bool withHint) const { return GetReagentDisplayName(1, withHint); }
     const std::u16string& GetReagent3DisplayName(bool withHint) const { return GetReagentDisplayName(2, withHint); }

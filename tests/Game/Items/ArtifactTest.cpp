@@ -173,7 +173,10 @@ TEST_F(ArtifactTest, AnArtifactAddsItsOwnAndItsBonusAttributesAndPricesItsPetBon
 
 TEST_F(ArtifactTest, TheClassLineComesFromTheExactClassificationText)
 {
-    RecordingLocalization texts({{"SimpleStringFormat", "s"}});
+    RecordingLocalization texts({{"SimpleStringFormat", "s"},
+                                 {"xtagArtifactClass01", ""},
+                                 {"xtagArtifactClass02", ""},
+                                 {"xtagArtifactClass03", ""}});
     const std::pair<const char*, const char16_t*> cases[] = {
         {"Divine", u"SimpleStringFormat(xtagArtifactClass03)"},
         {"Greater", u"SimpleStringFormat(xtagArtifactClass02)"},
@@ -236,7 +239,10 @@ TEST_F(ArtifactTest, TheFormulaTooltipCountsReagentsAndStylesWhatIsHadAndAfforda
                                  {"RandomMagicalWeaponFormat", "sssss"},
                                  {"CommonArmorFormat", "sssss"},
                                  {"xtagArtifactReagents", "dd"},
-                                 {"xtagArtifactCost", "s"},
+                                 {"xtagArtifactCost", "t"},
+                                 {"xtagArtifactReagentTypeJewelry", ""},
+                                 {"tagQualityIron", ""},
+                                 {"tagStyleFine", ""},
                                  {"tagSword", ""},
                                  {"tagRing", ""},
                                  {"tagAmulet", ""}});
@@ -248,7 +254,7 @@ TEST_F(ArtifactTest, TheFormulaTooltipCountsReagentsAndStylesWhatIsHadAndAfforda
     EXPECT_EQ(formula->GetReagent2DisplayName(false), u"CommonArmorFormat(tagAmulet,tagQualityIron,tagStyleFine,,)");
     EXPECT_EQ(formula->GetReagent2DisplayName(true),
               u"CommonArmorFormat(tagAmulet,tagQualityIron,tagStyleFine,,)"
-              u"SimpleStringFormat(xtagArtifactReagentTypeEquipment)");
+              u"SimpleStringFormat(xtagArtifactReagentTypeJewelry)");
     EXPECT_EQ(formula->GetReagent2BitmapName(), "Items/Bitmaps/tagAmulet.tex");
 
     Carry(ItemRecords::kRing);
@@ -283,7 +289,7 @@ TEST_F(ArtifactTest, TheFormulaTooltipCountsReagentsAndStylesWhatIsHadAndAfforda
 
 TEST_F(ArtifactTest, ArtifactBonusTitleIsDroppedWhenNothingFollowsIt)
 {
-    RecordingLocalization texts({{"SimpleStringFormat", "s"}});
+    RecordingLocalization texts({{"SimpleStringFormat", "s"}, {"xtagArtifactBonus", ""}});
     records.Record("Records/Items/Artifacts/EmptyBonus.dbr", {{"itemLevel", int32_t{1}}});
     Mount();
     for (const auto& [bonus, titled] : {std::pair{kBonusMana, true},

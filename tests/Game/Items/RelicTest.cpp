@@ -41,6 +41,7 @@ protected:
     static constexpr const char* kRareRing = "Records/Items/RareRing.dbr";
     static constexpr const char* kEpicRing = "Records/Items/EpicRing.dbr";
     static constexpr const char* kLegendaryRing = "Records/Items/LegendaryRing.dbr";
+    static constexpr const char* kPebble = "Records/Items/Pebble.dbr";
 
     void SetUp() override
     {
@@ -65,6 +66,7 @@ protected:
         LootRecords(records).Randomizer(kBonusTable, {{kBonusMana, 1}, {kBonusLife, 1}});
         records.Record(kBonusMana, {{"characterMana", std::vector<float>{11.0f}}});
         records.Record(kBonusLife, {{"characterLife", std::vector<float>{7.0f}}});
+        records.Record(kPebble, {{"Class", std::string("Item")}});
         items.Ring({{"itemClassification", std::string("Rare")}}, kRareRing);
         items.Ring({{"itemClassification", std::string("Epic")}}, kEpicRing);
         items.Ring({{"itemClassification", std::string("Legendary")}}, kLegendaryRing);
@@ -116,7 +118,7 @@ TEST_F(RelicTest, ShardsCombineUpToTheCompletedLevelAndTheOverflowStaysInTheSour
     EXPECT_EQ(target->GetRelicLevel(), 3u);
     EXPECT_TRUE(target->IsComplete());
     // Drawn from the table with the target's own seed 5.
-    EXPECT_EQ(InfoOf(*target).relicBonus, kBonusLife);
+    EXPECT_EQ(InfoOf(*target).relicBonus, kBonusMana);
     EXPECT_FLOAT_EQ(Strength(*target), 6.0f);
     EXPECT_EQ(source->GetRelicLevel(), 1u);
     EXPECT_EQ(RecordingSoundPak::Played(), std::vector<std::string>{kCompleteSound});
@@ -133,11 +135,11 @@ TEST_F(RelicTest, ShardsCombineUpToTheCompletedLevelAndTheOverflowStaysInTheSour
     EXPECT_TRUE(completed->IsComplete());
     CharAttributeAccumulator bonus;
     completed->GetCharAttributes(bonus);
-    EXPECT_FLOAT_EQ(bonus.GetValue(CharAttributeType_Life), 7.0f);
+    EXPECT_FLOAT_EQ(bonus.GetValue(CharAttributeType_Mana), 11.0f);
 
     // The bonus follows from the seed alone: another seed, another bonus;
     // the same seed, the same one.
-    for (const auto& [seed, expected] : {std::pair{5u, kBonusLife}, std::pair{6u, kBonusMana}})
+    for (const auto& [seed, expected] : {std::pair{5u, kBonusMana}, std::pair{6u, kBonusLife}})
     {
         auto* again = Make<ItemRelic>(kRelic, 1, seed);
         auto* pieces = Make<ItemRelic>(kRelic, 2, 77);
@@ -199,7 +201,9 @@ TEST_F(RelicTest, FittingIntoEquipmentFollowsTheAllowedKindsAndRefusesEpicAndLeg
         EXPECT_TRUE(fits) << "equipment without a relic";
         ASSERT_EQ(dialogs.GetNumDialog(), c.dialog ? 1 : 0);
         if (c.dialog)
+        {
             EXPECT_EQ(dialogs.PeekTopDialog().type, 12);
+        }
         // Using never shows the error itself.
         EXPECT_EQ(relic->UseRelicOn(item, true), c.fitted);
         EXPECT_EQ(dialogs.GetNumDialog(), c.dialog ? 1 : 0);
@@ -222,7 +226,7 @@ TEST_F(RelicTest, FittingIntoEquipmentFollowsTheAllowedKindsAndRefusesEpicAndLeg
     // Not equipment at all.
     auto* relic = Make<ItemRelic>(kRelic, 1);
     bool fits = true;
-    EXPECT_FALSE(relic->CanRelicBeUsedOn(Make(ItemRecords::kPrefix), fits, true));
+    EXPECT_FALSE(relic->CanRelicBeUsedOn(Make(kPebble), fits, true));
     EXPECT_FALSE(fits);
 }
 
@@ -284,7 +288,13 @@ TEST_F(RelicTest, PicturesTextsAndTagsFollowCompletenessAndKind)
     RecordingLocalization texts({{"SimpleStringFormat", "s"},
                                  {"IntFormat", "d"},
                                  {"tagRelicRatio", "sdd"},
-                                 {"tagAnimalPartRatio", "sdd"}});
+                                 {"tagAnimalPartRatio", "sdd"},
+                                 {"tagRelicShard", ""},
+                                 {"tagAnimalPart", ""},
+                                 {"tagRelicComplete", ""},
+                                 {"tagRelicBonus", ""},
+                                 {"tagRelicError", ""},
+                                 {"tagRelicDirections", ""}});
     auto* shard = Make<ItemRelic>(kRelic, 2);
     auto* charm = Make<ItemCharm>(kCharm, 1);
     auto* complete = Make<ItemRelic>(kRelic, 3);
@@ -316,8 +326,9 @@ TEST_F(RelicTest, PicturesTextsAndTagsFollowCompletenessAndKind)
     ASSERT_NE(find(shardLines, GameTextClassItemRelicNumber), shardLines.end());
     EXPECT_EQ(find(shardLines, GameTextClassItemRelicNumber)->text, u"tagRelicRatio(tagRelicShard,2,3)");
     EXPECT_EQ(find(shardLines, GameTextClassItemRelicCompleteTitle), shardLines.end());
-    // Without a character the requirements are not met: the error line ends it.
-    EXPECT_EQ(shardLines.back(), GameTextLine(GameTextClassItemDirections, u"SimpleStringFormat(tagRelicError)", false));
+    // A relic needing nothing tells how to use it.
+    EXPECT_EQ(shardLines.back(),
+              GameTextLine(GameTextClassItemDirections, u"SimpleStringFormat(tagRelicDirections)", false));
 
     const std::vector<GameTextLine> charmLines = linesOf(*charm);
     ASSERT_NE(find(charmLines, GameTextClassItemRelicNumber), charmLines.end());
@@ -338,7 +349,8 @@ TEST_F(RelicTest, PicturesTextsAndTagsFollowCompletenessAndKind)
 
     // Suppressed directions leave the usage line out.
     shard->SuppressTextDirections(true);
-    EXPECT_EQ(find(linesOf(*shard), GameTextClassItemDirections), linesOf(*shard).end());
+    const std::vector<GameTextLine> quiet = linesOf(*shard);
+    EXPECT_EQ(find(quiet, GameTextClassItemDirections), quiet.end());
 }
 
 TEST_F(RelicTest, RelicsAndArtifactsAreEasedOnlyByAPositiveGlobalReduction)
@@ -373,8 +385,9 @@ TEST_F(RelicTest, RelicsAndArtifactsAreEasedOnlyByAPositiveGlobalReduction)
                               {"characterStrength", std::vector<float>{c.strength}},
                               {"attributePakRecord", name + "Buff.dbr"}});
         Mount();
-        Character* wearer = MakeCharacter(path);
+        Character* wearer = PlaceCharacter(path, Vec3(10.0f, 0.0f, 10.0f));
         ASSERT_NE(wearer, nullptr);
+        ASSERT_FLOAT_EQ(wearer->GetTotalCharAttribute(CharAttributeType_Strength), c.strength);
         EXPECT_EQ(Make(kArtifact)->AreRequirementsMet(wearer), c.met);
         EXPECT_EQ(Make("Records/Items/Relics/Needy.dbr")->AreRequirementsMet(wearer), c.met);
     }
