@@ -231,6 +231,15 @@ bool ItemRelic::UseRelicOn(Entity* target, bool playSound)
     auto* equipment = DynamicCast<ItemEquipment>(target);
     if (equipment == nullptr)
         return false;
+    ItemReplicaInfo targetInfo;
+    equipment->GetItemReplicaInfo(targetInfo);
+    if (equipment->GetRelic() == nullptr && !targetInfo.relicName.empty()) {
+        // Make the held relic from the item's identity first, so its pieces
+        // are added to rather than replaced.
+        equipment->AddRelic(targetInfo.relicName, targetInfo.relicBonus, targetInfo.var1);
+        if (equipment->GetRelic() == nullptr)
+            return false;
+    }
     if (ItemRelic* held = equipment->GetRelic(); held != nullptr) {
         SetRelicLevel(held->AddToRelicLevel(relicLevel, playSound));
         equipment->UpdateReplicaInfo();
@@ -494,10 +503,9 @@ bool ItemRelic::CanRelicBeUsedOn(Entity* target, bool& fitsIntoItem, bool showEr
         return TestCompatibility(held);
     ItemReplicaInfo info;
     equipment->GetItemReplicaInfo(info);
-    // A relic name that made no relic still fills the place: fitting another
-    // would overwrite it.
+    // An identity naming a relic whose object is not made yet still holds it.
     if (!info.relicName.empty())
-        return false;
+        return SameRecord(info.relicName);
     fitsIntoItem = true;
     const ItemClassification classification = equipment->GetItemClassification();
     if (classification == ItemClassificationEpic || classification == ItemClassificationLegendary) {

@@ -260,6 +260,16 @@ TEST_F(RelicTest, ShardsCombineIntoTheIncompleteRelicAnItemHolds)
     EXPECT_EQ(ring->GetRelic()->GetOverlayBitmapName(), "Items/RelicOverlay.tex");
     EXPECT_FALSE(Make<ItemRelic>(kRelic, 1)->UseRelicOn(ring, true)) << "complete now";
 
+    // An identity naming a relic not made yet is added to, not replaced.
+    auto* named = Make<ItemEquipment>(kRareRing);
+    ItemReplicaInfo naming = InfoOf(*named);
+    naming.relicName = kRelic;
+    naming.var1 = 2;
+    named->SetItemReplicaInfo(naming);
+    ASSERT_FALSE(named->HasRelic());
+    ASSERT_TRUE(Make<ItemRelic>(kRelic, 1)->UseRelicOn(named, false));
+    EXPECT_EQ(InfoOf(*named).var1, 3u);
+
     // The item made again from its identity holds the same complete relic.
     auto* copy = DynamicCast<ItemEquipment>(Item::CreateItem(info));
     ASSERT_TRUE(copy && copy->HasRelic());
