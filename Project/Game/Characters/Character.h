@@ -861,6 +861,12 @@ public:
     // Carried or worn.
     bool HasItem(unsigned itemId) const;
     bool HasItem(const std::string& record) const;
+    // Carried or worn items of that base with one of the prefixes and
+    // suffixes (an empty list asks for none); complete ones only when asked.
+    bool HasItem(const std::string& baseName, const std::vector<std::string>& prefixNames,
+                 const std::vector<std::string>& suffixNames, bool completeOnly) const;
+    int GetItemCount(const std::string& baseName, const std::vector<std::string>& prefixNames,
+                     const std::vector<std::string>& suffixNames, bool completeOnly) const;
     const std::vector<uint32_t>& GetInventoryItems() const { return inventory.GetInventoryItems(); }
     const std::vector<EquipManagerContainer>& GetAttachedItems() const
     {

@@ -126,6 +126,20 @@ bool Character::HasItem(const std::string& record) const
     return false;
 }
 
+bool Character::HasItem(const std::string& baseName, const std::vector<std::string>& prefixNames,
+                        const std::vector<std::string>& suffixNames, bool completeOnly) const
+{
+    return inventory.HasItemInInventory(baseName, prefixNames, suffixNames, completeOnly) ||
+           combatManager.GetEquipManager().HasItemEquipped(baseName, prefixNames, suffixNames, completeOnly);
+}
+
+int Character::GetItemCount(const std::string& baseName, const std::vector<std::string>& prefixNames,
+                            const std::vector<std::string>& suffixNames, bool completeOnly) const
+{
+    return inventory.GetItemCount(baseName, prefixNames, suffixNames, completeOnly) +
+           combatManager.GetEquipManager().GetItemCount(baseName, prefixNames, suffixNames, completeOnly);
+}
+
 void Character::GetInventoryReplica(std::vector<InventoryReplica>& out) const
 {
     ObjectManager* objects = ObjectManager::Get();

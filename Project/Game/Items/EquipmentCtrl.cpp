@@ -8,6 +8,7 @@
 #include "Game/Items/Equipment/ArmorMisc.h"
 #include "Game/Items/Equipment/ArmorProtective.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/ItemArtifact.h"
 #include "Game/Items/Player.h"
 
 namespace GAME {
@@ -256,7 +257,8 @@ bool EquipmentCtrl::SuitsArmorSlot(unsigned slot, const Item* item)
     case EquipmentCtrlLocation_Forearm:
         return DynamicCast<ArmorProtective_Forearm>(any) != nullptr ||
                DynamicCast<ArmorJewelry_Bracelet>(any) != nullptr;
-    default: return false; // artifacts come with their own class
+    case EquipmentCtrlLocation_Artifact: return DynamicCast<ItemArtifact>(any) != nullptr;
+    default: return false;
     }
 }
 

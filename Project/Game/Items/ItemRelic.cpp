@@ -7,6 +7,7 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Math/RandomUniform.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Creatures/PetBonus.h"
 #include "Game/Control/Cursor/CursorHandlerRelicCombine.h"
@@ -15,18 +16,36 @@
 #include "Game/Items/Equipment/WeaponHunting.h"
 #include "Game/Items/Equipment/WeaponMagical.h"
 #include "Game/Items/Equipment/WeaponMelee.h"
+#include "Game/Items/ItemAttributeRequirements.h"
 #include "Game/Items/ItemEquipment.h"
+#include "Game/Items/Loot/LootRandomizerTable.h"
 #include "Game/Items/WeaponArmor.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameStrings.h"
+#include "Game/Rules/GameText.h"
 
 namespace GAME {
 
 GAME_REGISTER_CLASS(ItemRelic, Item)
+GAME_REGISTER_CLASS(ItemCharm, ItemRelic)
 
 namespace {
 
 const char* const kDefaultPartialRelicOverlay = "ZIrad/UI/Inventory/PartialRelicOverlay.tex";
+
+const ItemRelic::TextTags kRelicTextTags = {"tagRelicShard",      "tagRelicComplete", "tagRelicRatio",
+                                            "tagRelicBonus",      "tagRelicDirections", "tagRelicError",
+                                            "xtagArtifactReagentTypeRelic"};
+const ItemRelic::TextTags kCharmTextTags = {"tagAnimalPart",      "tagAnimalPartComplete",   "tagAnimalPartRatio",
+                                            "tagAnimalPartcompleteBonus", "tagAnimalPartDirections", "tagRelicError",
+                                            "xtagArtifactReagentTypeCharm"};
+
+std::u16string RelicLocalized(const char* format, const char* tag)
+{
+    LocalizationManager* text = LocalizationManager::Instance();
+    const char16_t* line = text != nullptr ? text->Localize(format, tag) : nullptr;
+    return line != nullptr ? std::u16string(line) : std::u16string();
+}
 
 std::unique_ptr<PetBonus> MakeRelicPetBonus(const std::string& record)
 {
@@ -66,7 +85,12 @@ bool RelicAllowedKindOf(Entity* target, unsigned& kind)
 
 } // namespace
 
-ItemRelic::ItemRelic() = default;
+ItemRelic::ItemRelic() : tags(kRelicTextTags) {}
+
+ItemCharm::ItemCharm()
+{
+    SetTextTags(kCharmTextTags);
+}
 
 ItemRelic::~ItemRelic()
 {
@@ -83,6 +107,11 @@ void ItemRelic::Load(const LoadTable& table)
     table.GetArrayInt("itemCost", levelCosts);
     costScalePercent = table.GetFloat("itemCostScalePercent", 0.0f);
     petBonusName = table.GetValue("petBonusName", "");
+    bonusTableName = table.GetValue("bonusTableName", "");
+    descriptionText = table.GetValue("itemText", "");
+    relicToRelicSound.Load(table, "relicToRelicSound");
+    relicToItemSound.Load(table, "relicToItemSound");
+    relicCompleteSound.Load(table, "relicCompleteSound");
     overlayName = table.GetValue("itemOverlayBitmap", "");
     partialOverlayName = table.GetValue("itemOverlayBitmapPartial", kDefaultPartialRelicOverlay);
     shardPicture.SetName(table.GetValue("shardBitmap", ""));
@@ -124,28 +153,105 @@ void ItemRelic::InitializeItem()
     petBonus = MakeRelicPetBonus(petBonusName);
     if (IsComplete())
         skillAugment.LoadFromRecord(GetObjectName());
-    if (!info.relicBonus.empty()) {
-        bonusAttributes = std::make_unique<AttributePak>();
-        bonusAttributes->LoadFromDatabase(info.relicBonus);
-        skillAugment.LoadFromRecord(info.relicBonus);
-        bonusRacialBonus.reset(RacialBonus::CreateFromRecord(info.relicBonus));
-        const LoadTable* bonus = objects != nullptr ? objects->LoadTableFile(info.relicBonus) : nullptr;
-        if (bonus != nullptr)
-            bonusPetBonus = MakeRelicPetBonus(bonus->GetValue("petBonusName", ""));
-    }
+    if (!info.relicBonus.empty())
+        LoadBonus(info.relicBonus);
     skillAugment.CreateSkills();
 }
 
-bool ItemRelic::UseRelicOn(Entity* target, bool /*byPlayer*/)
+void ItemRelic::LoadBonus(const std::string& bonusRecord)
 {
-    Item* item = DynamicCast<Item>(target);
-    if (item == nullptr || item == this || relicLevel == 0)
+    bonusAttributes = std::make_unique<AttributePak>();
+    bonusAttributes->LoadFromDatabase(bonusRecord);
+    skillAugment.LoadFromRecord(bonusRecord);
+    bonusRacialBonus.reset(RacialBonus::CreateFromRecord(bonusRecord));
+    ObjectManager* objects = ObjectManager::Get();
+    const LoadTable* bonus = objects != nullptr ? objects->LoadTableFile(bonusRecord) : nullptr;
+    if (bonus != nullptr)
+        bonusPetBonus = MakeRelicPetBonus(bonus->GetValue("petBonusName", ""));
+}
+
+void ItemRelic::SetRelicLevel(unsigned level)
+{
+    relicLevel = level;
+    replicaInfo.var1 = level;
+}
+
+void ItemRelic::PlaySound(const ItemSoundPak& sound) const
+{
+    sound.Play3D(GetCoords().GetOrigin());
+}
+
+unsigned ItemRelic::AddToRelicLevel(unsigned count, bool playSound)
+{
+    if (IsComplete())
+        return 0;
+    unsigned level = relicLevel + count;
+    unsigned overflow = 0;
+    if (level > completedLevel) {
+        overflow = level - completedLevel;
+        level = completedLevel;
+    }
+    SetRelicLevel(level);
+    if (!IsComplete()) {
+        if (playSound)
+            PlaySound(relicToRelicSound);
+        return overflow;
+    }
+    skillAugment.LoadFromRecord(GetObjectName());
+    // The bonus follows from the table and the relic's own seed alone, so
+    // every machine draws the same one.
+    std::string bonus;
+    if (!bonusTableName.empty()) {
+        LootRandomizerTable table;
+        if (table.ManualLoad(bonusTableName)) {
+            RandomUniform random;
+            random.Seed(replicaInfo.seed);
+            table.GetRandomizerName(bonus, random);
+        }
+    }
+    replicaInfo.relicBonus = bonus;
+    if (!bonus.empty())
+        LoadBonus(bonus);
+    skillAugment.CreateSkills();
+    if (playSound)
+        PlaySound(relicCompleteSound);
+    return overflow;
+}
+
+bool ItemRelic::UseRelicOn(Entity* target, bool playSound)
+{
+    bool fitsIntoItem = false;
+    if (!CanRelicBeUsedOn(target, fitsIntoItem, false))
         return false;
-    ItemReplicaInfo info;
-    item->GetItemReplicaInfo(info);
-    info.relicName = GetObjectName();
-    item->SetItemReplicaInfo(info);
-    --relicLevel;
+    if (auto* relic = DynamicCast<ItemRelic>(target)) {
+        // What the target could not take stays in this relic.
+        SetRelicLevel(relic->AddToRelicLevel(relicLevel, playSound));
+        return true;
+    }
+    auto* equipment = DynamicCast<ItemEquipment>(target);
+    if (equipment == nullptr)
+        return false;
+    ItemReplicaInfo targetInfo;
+    equipment->GetItemReplicaInfo(targetInfo);
+    if (equipment->GetRelic() == nullptr && !targetInfo.relicName.empty()) {
+        // Make the held relic from the item's identity first, so its pieces
+        // are added to rather than replaced.
+        equipment->AddRelic(targetInfo.relicName, targetInfo.relicBonus, targetInfo.var1);
+        if (equipment->GetRelic() == nullptr)
+            return false;
+    }
+    if (ItemRelic* held = equipment->GetRelic(); held != nullptr) {
+        SetRelicLevel(held->AddToRelicLevel(relicLevel, playSound));
+        equipment->UpdateReplicaInfo();
+    } else {
+        ItemReplicaInfo info;
+        GetItemReplicaInfo(info);
+        equipment->AddRelic(GetObjectName(), info.relicBonus, relicLevel);
+        // Used up whole; the identity keeps its pieces for the record.
+        relicLevel = 0;
+    }
+    if (playSound)
+        PlaySound(relicToItemSound);
     return true;
 }
 
@@ -241,14 +347,31 @@ void ItemRelic::RemoveFromCharacter(Character& character) const
             bonus->RemoveFromCharacter(character, 1);
 }
 
+void ItemRelic::AppendCompletionBonusLines(std::vector<GameTextLine>& lines, bool withPetBonus) const
+{
+    lines.emplace_back(GameTextClassItemRelicCompleteTitle, RelicLocalized("SimpleStringFormat", tags.bonusTitle),
+                       false);
+    const std::size_t afterTitle = lines.size();
+    if (bonusAttributes != nullptr)
+        bonusAttributes->GetUIDisplayText(1, GameTextClassItemRelicBonus, lines);
+    skillAugment.GetUIDisplayText(GameTextClassItemRelicBonus, lines);
+    if (bonusRacialBonus != nullptr)
+        bonusRacialBonus->GetUIDisplayText(1, GameTextClassItemRelicBonus, lines);
+    if (withPetBonus && bonusPetBonus != nullptr)
+        bonusPetBonus->GetUIDisplayText(GameTextClassItemRelicBonus, lines, 1);
+    // A title over nothing is taken out again.
+    if (lines.size() == afterTitle)
+        lines.pop_back();
+}
+
 void ItemRelic::GetBoundUIDisplayText(const Character* /*character*/, std::vector<GameTextLine>& lines) const
 {
     GetUIGameDescription(lines);
     LocalizationManager* text = LocalizationManager::Instance();
     const char16_t* pieces = nullptr;
     if (text != nullptr)
-        pieces = IsComplete() ? text->Localize("SimpleStringFormat", "tagRelicComplete")
-                              : text->Localize("tagRelicRatio", "tagRelicShard", static_cast<int>(relicLevel),
+        pieces = IsComplete() ? text->Localize("SimpleStringFormat", tags.complete)
+                              : text->Localize(tags.ratio, tags.shard, static_cast<int>(relicLevel),
                                                static_cast<int>(completedLevel));
     lines.emplace_back(GameTextClassItemRelicNumber, pieces != nullptr ? std::u16string(pieces) : std::u16string(),
                        false);
@@ -257,20 +380,64 @@ void ItemRelic::GetBoundUIDisplayText(const Character* /*character*/, std::vecto
         racialBonus->GetUIDisplayText(relicLevel, GameTextClassItemRelicBonus, lines);
     if (petBonus != nullptr)
         petBonus->GetUIDisplayText(GameTextClassItemRelicBonus, lines, 1);
-    if (!IsComplete())
+    if (IsComplete())
+        AppendCompletionBonusLines(lines, false);
+}
+
+void ItemRelic::GetUIDisplayText(const Character* character, std::vector<GameTextLine>& lines) const
+{
+    GetUIGameDescription(lines);
+    LocalizationManager* text = LocalizationManager::Instance();
+    const char16_t* pieces = nullptr;
+    if (text != nullptr)
+        pieces = IsComplete() ? text->Localize("SimpleStringFormat", tags.complete)
+                              : text->Localize(tags.ratio, tags.shard, static_cast<int>(relicLevel),
+                                               static_cast<int>(completedLevel));
+    lines.emplace_back(GameTextClassItemRelicNumber, pieces != nullptr ? std::u16string(pieces) : std::u16string(),
+                       false);
+    const char16_t* description =
+        text != nullptr && !descriptionText.empty() ? text->Localize(descriptionText.c_str()) : nullptr;
+    lines.emplace_back(GameTextClassItemRelicDescription,
+                       description != nullptr ? std::u16string(description) : std::u16string(), true);
+    AppendBlankTextLine(lines);
+    relicAttributes.GetUIDisplayText(relicLevel, GameTextClassItemRelicBonus, lines);
+    if (racialBonus != nullptr)
+        racialBonus->GetUIDisplayText(relicLevel, GameTextClassItemRelicBonus, lines);
+    if (petBonus != nullptr)
+        petBonus->GetUIDisplayText(GameTextClassItemRelicBonus, lines, 1);
+    if (IsComplete()) {
+        AppendBlankTextLine(lines);
+        AppendCompletionBonusLines(lines, true);
+    }
+    AppendBlankTextLine(lines);
+    GetUIRequirementText(character, lines);
+    if (!AreTextDirectionsSuppressed())
+        lines.emplace_back(GameTextClassItemDirections,
+                           RelicLocalized("SimpleStringFormat",
+                                          AreRequirementsMet(character) ? tags.directions : tags.error),
+                           false);
+}
+
+void ItemRelic::GetUIBitmapText(std::u16string& text) const
+{
+    if (IsComplete())
         return;
-    const char16_t* title = text != nullptr ? text->Localize("SimpleStringFormat", "tagRelicBonus") : nullptr;
-    lines.emplace_back(GameTextClassItemRelicCompleteTitle,
-                       title != nullptr ? std::u16string(title) : std::u16string(), false);
-    const std::size_t afterTitle = lines.size();
-    if (bonusAttributes != nullptr)
-        bonusAttributes->GetUIDisplayText(1, GameTextClassItemRelicBonus, lines);
-    skillAugment.GetUIDisplayText(GameTextClassItemRelicBonus, lines);
-    if (bonusRacialBonus != nullptr)
-        bonusRacialBonus->GetUIDisplayText(1, GameTextClassItemRelicBonus, lines);
-    // A title over nothing is taken out again.
-    if (lines.size() == afterTitle)
-        lines.pop_back();
+    LocalizationManager* localization = LocalizationManager::Instance();
+    const char16_t* level =
+        localization != nullptr ? localization->Localize("IntFormat", static_cast<int>(relicLevel)) : nullptr;
+    if (level != nullptr)
+        text = level;
+}
+
+bool ItemRelic::AreRequirementsMet(const Character* character) const
+{
+    return Item::AreRequirementsMet(character) && AreAttributeRequirementsMet(*this, character);
+}
+
+void ItemRelic::GetUIRequirementText(const Character* character, std::vector<GameTextLine>& lines) const
+{
+    Item::GetUIRequirementText(character, lines);
+    AppendAttributeRequirementText(*this, character, lines);
 }
 
 const std::string& ItemRelic::GetOverlayBitmapName() const
@@ -280,16 +447,19 @@ const std::string& ItemRelic::GetOverlayBitmapName() const
 
 const GraphicsTexture* ItemRelic::GetRelicOverlayBitmap() const
 {
-    if (overlay != nullptr && overlayComplete == IsComplete())
-        return overlay;
+    if (overlay == nullptr || overlayComplete != IsComplete())
+        ReloadOverlayBitmap();
+    return overlay;
+}
+
+void ItemRelic::ReloadOverlayBitmap() const
+{
     UnloadOverlay();
+    overlayComplete = IsComplete();
     GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
     const std::string& name = GetOverlayBitmapName();
-    if (graphics == nullptr || name.empty())
-        return nullptr;
-    overlay = graphics->LoadTexture(name);
-    overlayComplete = IsComplete();
-    return overlay;
+    if (graphics != nullptr && !name.empty())
+        overlay = graphics->LoadTexture(name);
 }
 
 void ItemRelic::UnloadOverlay() const
@@ -329,13 +499,13 @@ bool ItemRelic::CanRelicBeUsedOn(Entity* target, bool& fitsIntoItem, bool showEr
     auto* equipment = DynamicCast<ItemEquipment>(target);
     if (equipment == nullptr)
         return false;
+    if (const ItemRelic* held = equipment->GetRelic(); held != nullptr)
+        return TestCompatibility(held);
     ItemReplicaInfo info;
     equipment->GetItemReplicaInfo(info);
-    if (!info.relicName.empty()) {
-        // The fitted relic lives as the equipment's own object; until it
-        // does, its record alone decides.
+    // An identity naming a relic whose object is not made yet still holds it.
+    if (!info.relicName.empty())
         return SameRecord(info.relicName);
-    }
     fitsIntoItem = true;
     const ItemClassification classification = equipment->GetItemClassification();
     if (classification == ItemClassificationEpic || classification == ItemClassificationLegendary) {

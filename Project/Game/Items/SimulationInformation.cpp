@@ -5,6 +5,7 @@
 
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Items/Armor.h"
+#include "Game/Items/ItemArtifact.h"
 #include "Game/Items/ItemRelic.h"
 #include "Game/Items/OneShot.h"
 #include "Game/Items/Weapon.h"
@@ -82,7 +83,7 @@ void SimulationInformation::AddItemInformation(unsigned itemId)
         kind = SimulationKindPotion;
     else if (dynamic_cast<const ItemRelic*>(item) != nullptr)
         kind = SimulationKindRelic;
-    else if (item->GetItemType() == Item_TypeArtifact)
+    else if (dynamic_cast<const ItemArtifact*>(item) != nullptr)
         kind = SimulationKindArtifact;
     if (kind == SimulationKindNone)
         return;

@@ -40,7 +40,9 @@ protected:
         records.Record("Records/Items/Ring.dbr", {{"Class", std::string("Item")}});
         records.Record("Records/Items/Helm.dbr", {{"Class", std::string("Item")}});
         records.Record("Records/Items/Potion.dbr", {{"Class", std::string("OneShot_PotionHealth")}});
-        records.Record("Records/Items/Relic.dbr", {{"Class", std::string("ItemRelic")}, {"relicLevel", 1}});
+        records.Record("Records/Items/Relic.dbr",
+                       {{"Class", std::string("ItemRelic")}, {"relicLevel", 1}, {"helmet", true}});
+        records.Record("Records/Items/WornHelm.dbr", {{"Class", std::string("ArmorProtective_Head")}});
         hero = DynamicCast<ItemsCharacter>(MakeCharacter("Records/Test/Hero.dbr"));
         ASSERT_NE(hero, nullptr);
     }
@@ -186,7 +188,7 @@ TEST_F(CharacterItemsTest, UsingAPotionCountsItAndConsumingDestroysIt)
 TEST_F(CharacterItemsTest, ARelicUsedUpIsTakenAndDestroyed)
 {
     const unsigned relic = Carry("Records/Items/Relic.dbr");
-    const unsigned helm = Carry("Records/Items/Helm.dbr");
+    const unsigned helm = Carry("Records/Items/WornHelm.dbr");
     hero->UseRelic(helm, relic);
     EXPECT_TRUE(Carried(relic)) << "the first id must be the relic";
     hero->UseRelic(relic, helm);

@@ -17,7 +17,11 @@ RecordingLocalization::RecordingLocalization(std::initializer_list<std::pair<con
         for (std::size_t i = 0; i < signature.size(); ++i)
         {
             text += i == 0 ? "(" : ",";
-            text += (signature[i] == 'f' ? "%.1f" : signature[i] == 'd' ? "%d" : "%s") + std::to_string(i);
+            text += (signature[i] == 'f'   ? "%.1f"
+                     : signature[i] == 'd' ? "%d"
+                     : signature[i] == 't' ? "%t"
+                                           : "%s") +
+                    std::to_string(i);
         }
         if (!signature.empty())
             text += ")";

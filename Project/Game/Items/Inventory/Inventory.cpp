@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Items/Inventory/ItemMatching.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameStrings.h"
@@ -26,24 +27,6 @@ Item* FindItem(uint32_t id)
     if (id == 0 || !Singleton<ObjectManager>::HasInstantiated())
         return nullptr;
     return ObjectManager::Get()->GetObject<Item>(id);
-}
-
-bool MatchesAffix(const std::string& affix, const std::vector<std::string>& names)
-{
-    if (affix.empty())
-        return names.empty();
-    return std::any_of(names.begin(), names.end(), [&](const std::string& name) { return IsSamePath(affix, name); });
-}
-
-bool Matches(const Item& item, const std::string& baseName, const std::vector<std::string>& prefixNames,
-             const std::vector<std::string>& suffixNames, bool completeOnly)
-{
-    if (completeOnly && !item.IsComplete())
-        return false;
-    ItemReplicaInfo info;
-    item.GetItemReplicaInfo(info);
-    return IsSamePath(info.baseName, baseName) && MatchesAffix(info.prefixName, prefixNames)
-        && MatchesAffix(info.suffixName, suffixNames);
 }
 
 } // namespace
@@ -152,7 +135,7 @@ bool Inventory::HasItemInInventory(const std::string& baseName, const std::vecto
 {
     for (uint32_t id : items)
         if (const Item* item = FindItem(id); item != nullptr)
-            if (Matches(*item, baseName, prefixNames, suffixNames, completeOnly))
+            if (ItemMatchesNames(*item, baseName, prefixNames, suffixNames, completeOnly))
                 return true;
     return false;
 }
@@ -163,7 +146,7 @@ int Inventory::GetItemCount(const std::string& baseName, const std::vector<std::
     int count = 0;
     for (uint32_t id : items)
         if (const Item* item = FindItem(id); item != nullptr)
-            if (Matches(*item, baseName, prefixNames, suffixNames, completeOnly))
+            if (ItemMatchesNames(*item, baseName, prefixNames, suffixNames, completeOnly))
                 ++count;
     return count;
 }
