@@ -187,7 +187,7 @@ void LoadingScreen::SelectNetworkRole()
     if (owner == nullptr || gGame == nullptr || gEngine == nullptr)
         return;
     ConnectionManager* connection = gEngine->GetNetworkConnectionManager();
-    switch (owner->networkRole) {
+    switch (owner->GetPlayMenuChoices().networkRole) {
     case 0:
         gGame->SetAsNetworkStub();
         state = kStartGame;
@@ -211,10 +211,10 @@ void LoadingScreen::SelectNetworkRole()
             connection->SetMaxHosts(gameInfo->GetMaxPlayers());
         if (!connection->IsInitialized())
             connection->Initialize();
-        if (owner->internet == 1) {
+        if (owner->GetPlayMenuChoices().internet == 1) {
             connection->InitializeForInternet();
             state = kStartGame;
-        } else if (owner->internet == 0) {
+        } else if (owner->GetPlayMenuChoices().internet == 0) {
             connection->InitializeForLAN();
             state = kStartGame;
         }
@@ -260,7 +260,7 @@ bool LoadingScreen::FindSavedGame(SaveEntry& out, bool create)
 bool LoadingScreen::StartGame()
 {
     MenuManager* owner = GetManager();
-    if (owner != nullptr && owner->networkRole == 1)
+    if (owner != nullptr && owner->GetPlayMenuChoices().networkRole == 1)
         FindSavedGame(savedGame, true);
     if (gGame == nullptr)
         return false;

@@ -431,9 +431,14 @@ void MenuManager::StartQuickPlay()
     gameInfo->SetModName(entry.modName);
     gameInfo->SetDifficulty(static_cast<unsigned>(entry.difficulty));
     gameInfo->SetGender(entry.usesMaleRecord);
-    networkRole = 0;
-    campaign = true;
+    playMenuChoices.networkRole = 0;
+    playMenuChoices.campaign = true;
     requestedState = kLoadingState;
+}
+
+GameInfo& MenuManager::GetPlayMenuGameInfo()
+{
+    return gameInfo != nullptr ? *gameInfo : gEngine->GetGameInfo();
 }
 
 void MenuManager::PutFirstFoeSpellOnTheRightButton(Player& hero)

@@ -10,6 +10,8 @@
 #include "Engine/Display/DisplayWidget.h"
 #include "Engine/Math/Color.h"
 #include "Engine/Scene/Camera.h"
+#include "Main/Menus/PlayMenuChoices.h"
+#include "Main/Menus/PlayMenuHost.h"
 #include "Main/Widgets/MenuWindow.h"
 
 namespace GAME {
@@ -30,7 +32,7 @@ class RegionLoader;
 // never make each other: they ask for a state and the switch happens at the
 // end of the next render pass, after the old screen has finished its own
 // handling.
-class MenuManager : public DisplayWidget
+class MenuManager : public DisplayWidget, public PlayMenuHost
 {
 public:
     enum MenuState : int
@@ -62,7 +64,7 @@ public:
     void RenderBackdrop(GraphicsCanvas& canvas);
 
     // Stored only; the last request before the next render wins.
-    void SetMenuState(int state) { requestedState = state; }
+    void SetMenuState(int state) override { requestedState = state; }
     int GetMenuState() const { return currentState; }
     int GetPreviousState() const { return previousState; }
     int GetRequestedState() const { return requestedState; }
@@ -70,6 +72,10 @@ public:
     bool IsInputEnabled() const { return inputEnabled; }
     MenuWindow& GetMenuWindow() { return window; }
     Region* GetRegion() const { return backdropRegion; }
+    Region* GetRegion() override { return backdropRegion; }
+    // The play menu's choices outlive its screen; the loading screen reads them.
+    PlayMenuChoices& GetPlayMenuChoices() override { return playMenuChoices; }
+    GameInfo& GetPlayMenuGameInfo() override;
     Entity* GetBackdropScene() const { return backdropScene; }
     const Camera& GetCamera() const { return camera; }
     bool IsBackdropReady() const { return backdropReady; }
@@ -113,11 +119,6 @@ public:
     static void PutFirstFoeSpellOnTheRightButton(Player& hero);
 
     // Written by the screens.
-    int networkRole = 0;
-    int internet = 1;
-    int characterLevel = 0;
-    int greatestDifficultyCompleted = 0;
-    bool campaign = false;
     bool quitRequested = false;
     GameInfo* gameInfo = nullptr;
     std::string chosenCharacterName;
@@ -163,6 +164,7 @@ private:
     void UpdateBackdrop(int elapsed);
     void StartQuickPlay();
 
+    PlayMenuChoices playMenuChoices;
     RootWindow window{this};
     int requestedState = kNoRequest;
     int previousState = kLoadingState;

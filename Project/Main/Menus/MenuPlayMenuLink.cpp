@@ -1,11 +1,11 @@
 #include "Main/Menus/MenuManager.h"
+#include "Main/Menus/MenuPlayMenu.h"
 
 namespace GAME {
 
-// No play menu yet: states 2 and 6 show no screen.
-MenuPlayMenu* CreatePlayMenu(MenuWindow* /*root*/, MenuManager* /*manager*/, int /*mode*/)
+MenuPlayMenu* CreatePlayMenu(MenuWindow* root, MenuManager* manager, int mode)
 {
-    return nullptr;
+    return new MenuPlayMenu(root, manager, *manager, mode);
 }
 
 } // namespace GAME

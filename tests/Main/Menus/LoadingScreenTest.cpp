@@ -29,7 +29,7 @@ protected:
         info.SetLevelName(GetDefaultMapName());
         info.SetModName(mod);
         info.SetDifficulty(static_cast<unsigned>(difficulty));
-        menus->networkRole = role;
+        menus->GetPlayMenuChoices().networkRole = role;
         menus->SetMenuState(MenuManager::kLoadingState);
     }
     // The screen's state after each frame, repeats collapsed, until the menus leave the screen,
