@@ -7,24 +7,73 @@
 
 namespace GAME {
 
-GameEngineServerServicesModule::GameEngineServerServicesModule()
-    : playerManager(std::make_unique<PlayerManagerServer>())
+namespace {
+
+std::unique_ptr<ServerMarket> MakeRecordingServerMarket(GameEngineServerServicesModule&, uint32_t marketId)
 {
+    return std::make_unique<RecordingServerMarket>(marketId);
 }
 
-GameEngineServerServicesModule::~GameEngineServerServicesModule() = default;
+} // namespace
+
+GameEngineServerServicesModule::GameEngineServerServicesModule()
+    : ownedPlayerManager(std::make_unique<PlayerManagerServer>()),
+      marketFactory(MakeRecordingServerMarket)
+{
+    playerManager = ownedPlayerManager.get();
+    ownedPlayerManager->SetServerServicesModule(this);
+}
+
+GameEngineServerServicesModule::~GameEngineServerServicesModule()
+{
+    markets.clear();
+    playerManager = nullptr;
+    ownedPlayerManager.reset();
+}
 
 void GameEngineServerServicesModule::Update(int milliseconds)
 {
     TraceEngineCall("GameEngineServerServicesModule::Update");
-    playerManager->Update(milliseconds);
+    ownedPlayerManager->Update(milliseconds);
     const int difficulty = gGameEngine != nullptr ? static_cast<int>(gGameEngine->GetGameDifficulty()) : 0;
-    const int balance = static_cast<int>(playerManager->GetNumPlayers()) + 6 * difficulty;
+    const int balance = static_cast<int>(ownedPlayerManager->GetNumberOfPlayers()) + 6 * difficulty;
     if (balance != lastBalanceLevel) {
         lastBalanceLevel = balance;
         if (GameEngineNetworkInterface* network = GetNetworkInterface())
             network->GameBalanceUpdate(balance);
     }
+    for (auto& [id, market] : markets)
+        market->Update(milliseconds);
+}
+
+ServerMarket* GameEngineServerServicesModule::GetMarket(uint32_t marketId)
+{
+    auto found = markets.find(marketId);
+    if (found != markets.end())
+        return found->second.get();
+    std::unique_ptr<ServerMarket> made = marketFactory(*this, marketId);
+    if (made == nullptr)
+        return nullptr;
+    ServerMarket* market = made.get();
+    markets.emplace(marketId, std::move(made));
+    return market;
+}
+
+void GameEngineServerServicesModule::ForceMarketRefresh(uint32_t marketId)
+{
+    if (marketId == 0) {
+        for (auto& [id, market] : markets)
+            market->ForceRefresh();
+        return;
+    }
+    auto found = markets.find(marketId);
+    if (found != markets.end())
+        found->second->ForceRefresh();
+}
+
+void GameEngineServerServicesModule::SetMarketFactory(ServerMarketFactory factory)
+{
+    marketFactory = factory ? std::move(factory) : ServerMarketFactory(MakeRecordingServerMarket);
 }
 
 } // namespace GAME

@@ -187,7 +187,7 @@ TEST_F(GameEngineRolesTest, TheOutboundInterfaceSendsEachCallAsItsPacket)
         {24, [&] { out.CtoS_AddNewPlayer(PlayerNetBasicInfo()); }},
         {135, [&] { out.HandleBonusToClient(Bonus(), 1); }},
         {136, [&] { out.HandleBonusToServer(Bonus(), WorldVec3(), 1); }},
-        {38, [&] { out.HandleExperienceNotification(1, 2, 3); }},
+        {38, [&] { out.HandleExperienceNotification(1, ExperienceNotificationHero, 3); }},
         {17, [&] { out.HandleQuestMessagePacket(1, true, {1}, 2); }},
         {129, [&] { out.AddPlayerToParty(1, 2); }},
         {130, [&] { out.InvitePlayerToParty(1, 2); }},
