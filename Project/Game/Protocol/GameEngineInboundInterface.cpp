@@ -79,8 +79,11 @@ void DropItem(Item* item, const WorldCoords& coords)
     item->SetPose(SkeletalPose());
     item->SetPhysicsType(PhysicsTypeRigidBody);
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-    if (world == nullptr || !world->AddEntity(item, placed, false))
+    if (world == nullptr || !world->AddEntity(item, placed, false)) {
+        // Nobody holds an item the world refused: it goes rather than linger unseen.
+        ObjectManager::Get()->DestroyObjectEx(item, "Project/Game/GameEngineInboundInterface", __LINE__);
         return;
+    }
     const Vec3 linear = coords.GetZAxis() + Vec3(0.0f, 4.0f, 0.0f);
     Vec3 angular;
     angular.x = random.FGenerate(-8.0f, 8.0f);

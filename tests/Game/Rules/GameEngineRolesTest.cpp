@@ -264,15 +264,16 @@ TEST_F(GameEngineRolesTest, PlayerLookupsGoThroughThePlayerList)
     auto* player = static_cast<Player*>(ObjectManager::Get()->CreateObjectFromClassName("Player"));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(rules->GetMainPlayer(), nullptr) << "the id is 0 although a player exists";
-    EXPECT_EQ(rules->GetPlayerName(player->GetObjectId()), u"");
+    EXPECT_EQ(rules->GetPlayerName(player->GetObjectId()), u"ErrorName");
 
+    player->SetCharLevel(4);
     PlayerNetBasicInfo info;
     info.heartbeat.playerId = player->GetObjectId();
     info.heartbeat.level = 4;
     info.name = u"Ava";
     rules->GetPlayerManagerClient()->HandlePlayerUpdate({info});
     EXPECT_EQ(rules->GetPlayerName(player->GetObjectId()), u"Ava");
-    EXPECT_EQ(rules->GetPlayerName(12345), u"");
+    EXPECT_EQ(rules->GetPlayerName(12345), u"ErrorName");
     EXPECT_EQ(rules->GetHostPlayer(static_cast<int>(player->GetObjectId() >> 28)), player);
 
     rules->SetGameDifficulty(GameDifficultyEpic);

@@ -341,6 +341,29 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
     const std::vector<std::string> questsAtClient = Values(k, "quest-received");
     EXPECT_NE(std::find(questsAtClient.begin(), questsAtClient.end(), "set 0"), questsAtClient.end());
 
+    // Both machines list both players alike, soon after the join, and the heartbeats keep
+    // coming both ways (the server's to the client, the client's to the server).
+    const auto lastListed = [](const std::vector<std::string>& lines) {
+        std::map<std::string, std::string> last;
+        for (const std::string& entry : Values(lines, "player-listed"))
+            last[entry.substr(0, entry.find(' '))] = entry;
+        return last;
+    };
+    const std::map<std::string, std::string> listedAtServer = lastListed(s);
+    EXPECT_EQ(listedAtServer.size(), 2u);
+    EXPECT_EQ(lastListed(k), listedAtServer);
+    const std::vector<std::string> joinedAt = Values(k, "elapsed-join-complete");
+    const std::vector<std::string> bothAt = Values(k, "elapsed-both-players-listed");
+    ASSERT_EQ(joinedAt.size(), 1u);
+    ASSERT_EQ(bothAt.size(), 1u);
+    EXPECT_LE(std::stod(bothAt[0]) - std::stod(joinedAt[0]), 5.0);
+    const auto count = [](const std::vector<std::string>& lines, const std::string& value) {
+        const std::vector<std::string> beats = Values(lines, "heartbeat-received");
+        return std::count(beats.begin(), beats.end(), value);
+    };
+    EXPECT_GE(count(k, "21 0"), 2);
+    EXPECT_GE(count(s, "22 1"), 2);
+
     // The 2000-character chat came whole, in fragments.
     EXPECT_EQ(Values(s, "chat-sent"), std::vector<std::string>{"yes"});
     EXPECT_EQ(Values(k, "chat-received"), std::vector<std::string>{"2000"});
