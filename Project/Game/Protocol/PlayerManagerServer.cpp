@@ -276,7 +276,7 @@ void PlayerManagerServer::HandleBonus(const Bonus& bonus, const WorldVec3& posit
         return;
     const int classification = monster != nullptr ? static_cast<int>(monster->GetClassification()) : -1;
 
-    if (playerIds.size() <= 1) {
+    if (playerIds.size() == 1) {
         if (activePlayer != gGameEngine->GetPlayerId())
             return;
         const float multiplier = GetExperienceMultiplier(activePlayer, bonus.source);

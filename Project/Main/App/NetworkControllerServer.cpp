@@ -248,8 +248,8 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         }
         break;
     case SinglePlayerHeartbeatPacket::kType:
-        if (auto* beat = WholeMessage<SinglePlayerHeartbeatPacket>(p); beat != nullptr && inbound != nullptr)
-            inbound->CtoS_SinglePlayerHeartbeat(beat->heartbeat);
+        if (auto* beat = WholeMessage<SinglePlayerHeartbeatPacket>(p); beat != nullptr && ServerPlayers() != nullptr)
+            ServerPlayers()->HandlePlayerHeartbeatInbound(beat->heartbeat);
         break;
     case AllPlayersBasicInfoPacket::kType:
         if (auto* players = WholeMessage<AllPlayersBasicInfoPacket>(p)) {
@@ -259,8 +259,8 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         }
         break;
     case SinglePlayerBasicInfoPacket::kType:
-        if (auto* info = WholeMessage<SinglePlayerBasicInfoPacket>(p); info != nullptr && inbound != nullptr)
-            inbound->CtoS_AddNewPlayer(info->player);
+        if (auto* info = WholeMessage<SinglePlayerBasicInfoPacket>(p); info != nullptr && ServerPlayers() != nullptr)
+            ServerPlayers()->HandleNewPlayer(info->player);
         break;
     case RemoteMessagePacket::kType:
         if (auto* message = WholeMessage<RemoteMessagePacket>(p)) {

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "Engine/Framework/Engine.h"
+#include "Engine/Math/RandomUniform.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/World.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Items/Item.h"
 #include "Game/Protocol/GameEngineInboundInterface.h"
@@ -11,6 +18,7 @@
 #include "Support/Game/ItemRecords.h"
 #include "Support/Game/RulesEngineFixture.h"
 #include "Support/GameRecordWriter.h"
+#include "Support/WorldBuilder.h"
 
 namespace GAME {
 namespace InboundInterfaceTestLocal {
@@ -78,6 +86,72 @@ TEST_F(GameEngineInboundInterfaceTest, MonsterSkillsAndControllersReachOnlyAMons
     In().QuestCommandLockFixedItem(monster->GetObjectId(), true);
     In().QuestCommandOpenDynGridEntrance(monster->GetObjectId(), true);
     EXPECT_EQ(monster->AreSkillsEnabled(), before);
+}
+
+// Where and how a dropped item lands comes from its seed alone: two lives of
+// the rules drop the same replica alike, at the numbers its seed draws.
+TEST_F(GameEngineInboundInterfaceTest, ADroppedItemFallsByItsSeedAlone)
+{
+    ItemRecords items(records);
+    items.Ring();
+    ASSERT_TRUE(records.Mount());
+    Region* field = WorldBuilder(*engine->GetWorld()).Loaded("field", IntVec3(0, 0, 0));
+    ASSERT_NE(field, nullptr);
+    PhysicsEngine* physics = engine->GetPhysicsEngine();
+    ASSERT_NE(physics, nullptr);
+    physics->Update(WorldVec3(field, Vec3()));
+
+    ItemReplicaInfo ring;
+    ring.baseName = ItemRecords::kRing;
+    ring.seed = 1234;
+    const WorldVec3 spot(field, Vec3(3.0f, 0.0f, 4.0f));
+
+    // The draws in the order the drop takes them.
+    RandomUniform pinned;
+    pinned.Seed(1234);
+    const float a = pinned.FGenerate(0.0f, 6.28318530717958647692f);
+    const float b = pinned.FGenerate(0.0f, 6.28318530717958647692f);
+    const Vec3 offset(0.5f * std::cos(a), 1.0f, 0.5f * std::sin(a));
+
+    struct Landing
+    {
+        Vec3 origin;
+        Vec3 xAxis;
+        Vec3 velocity;
+        bool simulated;
+    };
+    std::vector<Landing> landings;
+    for (int life = 0; life < 2; ++life) {
+        rulesOwned = std::make_unique<GameEngine>();
+        gGameEngine = rulesOwned.get();
+        In().CreateItem(0, WorldCoords::Translation(spot), ring, nullptr);
+        std::vector<Object*> objects;
+        ObjectManager::Get()->GetObjectList(objects);
+        Item* dropped = nullptr;
+        for (Object* object : objects)
+            if (auto* item = DynamicCast<Item>(object); item != nullptr && item->IsInWorld())
+                dropped = item;
+        ASSERT_NE(dropped, nullptr) << "life " << life;
+        const WorldCoords placed = dropped->GetCoords();
+        EXPECT_EQ(placed.GetRegion(), field);
+        EXPECT_EQ(dropped->GetPhysicsType(), PhysicsTypeRigidBody);
+        landings.push_back({placed.GetOrigin().GetRegionPosition(), placed.GetXAxis(),
+                            physics->GetEntityLinearVelocity(dropped), dropped->GetPhysicsObject() != nullptr});
+        physics->RemoveAllEntities();
+        engine->GetWorld()->RemoveEntity(dropped);
+        ObjectManager::Get()->DestroyObjectEx(dropped, __FILE__, __LINE__);
+    }
+    for (const Landing& landing : landings) {
+        EXPECT_NEAR((landing.origin - (Vec3(3.0f, 0.0f, 4.0f) + offset)).Length(), 0.0f, 1e-4f);
+        // Turned by b about the vertical: the x axis stays level, at angle b.
+        EXPECT_NEAR(landing.xAxis.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(std::fabs(landing.xAxis.x), std::fabs(std::cos(b)), 1e-4f);
+        if (landing.simulated) {
+            EXPECT_NEAR((landing.velocity - Vec3(0.0f, 4.0f, 1.0f)).Length(), 0.0f, 1e-4f);
+        }
+    }
+    EXPECT_EQ(landings[0].origin, landings[1].origin);
+    EXPECT_EQ(landings[0].xAxis, landings[1].xAxis);
 }
 
 } // namespace InboundInterfaceTestLocal

@@ -6,7 +6,10 @@
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Creatures/Monster.h"
+#include "Game/Items/OneShot.h"
+#include "Game/Items/Player.h"
 #include "Game/Protocol/GameEngineServerServicesModule.h"
 #include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Protocol/PlayerManagerServer.h"
@@ -153,6 +156,7 @@ TEST_F(PlayerManagerServerTest, AJoiningPlayerGetsTheRecordsAndTheOthersHearOfIt
 
 TEST_F(PlayerManagerServerTest, AHostLeavingTakesAllItsPlayersAndNamesTheLast)
 {
+    LocalizationManager::Instance()->AddTagToMap("tagMessageGameLeave=%t0 left the game", "test", false);
     PlayerManagerClient* cache = rulesOwned->GetPlayerManagerClient();
     const std::vector<PlayerNetBasicInfo> players = {Listed(ServerId(0, 1), u"Ava", 0.0f),
                                                      Listed(ServerId(2, 3), u"Bo", 0.0f),
@@ -277,6 +281,28 @@ TEST_F(PlayerManagerServerTest, TheEquationsReadTheirThreeVariablesByExactName)
         EXPECT_FALSE(server->GetDesignerVariable(name, value)) << name;
         EXPECT_EQ(value, -1.0f) << name;
     }
+}
+
+// Alone, a picked-up pile's gold goes the whole way round: asked of the
+// server's list, shared (to the picker alone) and taken by the picker.
+TEST_F(PlayerManagerServerTest, APickedUpPileEndsInThePickersPurse)
+{
+    GameEngineTestPeer::SetNetworkInterface(*rulesOwned, rulesOwned->GetInboundNetworkInterface());
+    records.Record("records/test/hero.dbr", {Text("Class", "Player"), {"characterLife", 100.0f}});
+    records.Record("records/test/gold.dbr", {Text("Class", "OneShot_Gold")});
+    ASSERT_TRUE(records.Mount());
+    auto* hero = ObjectManager::Get()->CreateObjectFromFile<GAME::Player>("records/test/hero.dbr");
+    ASSERT_NE(hero, nullptr);
+    rulesOwned->GetPlayerManagerClient()->SetMainPlayer(hero->GetObjectId());
+    ASSERT_EQ(server->GetNumberOfPlayers(), 1u);
+    ItemReplicaInfo pile;
+    pile.baseName = "records/test/gold.dbr";
+    pile.var1 = 75;
+    auto* gold = DynamicCast<OneShot_Gold>(Item::CreateItem(pile));
+    ASSERT_NE(gold, nullptr);
+    const unsigned before = hero->GetCurrentMoney();
+    gold->Use(hero);
+    EXPECT_EQ(hero->GetCurrentMoney(), before + 75);
 }
 
 } // namespace PlayerManagerServerTestLocal

@@ -169,7 +169,7 @@ TEST_F(NetworkControllerClientTest, EveryRowAppliesWhatItCarries)
         {"entity of a plain record", [] { auto* p = new CreateEntityPacket(); p->recordName = kPlainRecord; return p; }, {}},
         {"entity of no record", [] { return new CreateEntityPacket(); }, {}},
         {"experience", [] { auto* p = new ExperienceNotificationPacket(); p->type = 1; p->experience = 90; return p; },
-         {"HandleExperienceNotification 0 90 1"}},
+         {"HandleExperienceNotification 0 1 90"}},
         {"portal", [] { auto* p = new CreateItemTeleportPacket(); p->ownerId = 1; p->objectId = 2; p->sectorTag = "north"; return p; },
          {"CreateFixedItemTeleport 1 2 north 0"}},
         {"portal gone", [] { auto* p = new DestroyItemTeleportPacket(); p->objectId = 2; return p; }, {"DestroyFixedItemTeleport 2"}},

@@ -330,11 +330,13 @@ TEST_F(NetworkControllerServerTest, APlayerIdAClientClaimsMustBeOneOfItsOwn)
         {"heartbeats of another host", [&] { return beats({kFour}); }, 0, {}},
         {"heartbeats of the sender and another host", [&] { return beats({kThree, kFour}); }, 0, {}},
         {"heartbeats of nobody", [&] { return beats({}); }, 0, {}},
-        {"heartbeats of the sender", [&] { return beats({kThree}); }, 1, {{21, kEvery}}},
+        {"heartbeats of the sender: the server's word", [&] { return beats({kThree}); }, 0, {}},
+        {"the server's own heartbeats", [&] { return beats({kHostPlayer, kThree}); }, 1, {{21, kEvery}}, 0},
         {"list of the server's player", [&] { return list({kHostPlayer}); }, 0, {}},
         {"list of the sender and another host", [&] { return list({kThree, kFour}); }, 0, {}},
         {"list of nobody", [&] { return list({}); }, 0, {}},
-        {"list of the sender", [&] { return list({kThree}); }, 1, {{23, kEvery}}},
+        {"list of the sender: the server's word", [&] { return list({kThree}); }, 0, {}},
+        {"the server's own list", [&] { return list({kHostPlayer, kThree}); }, 1, {{23, kEvery}}, 0},
         {"another host's joining player", [&] { return joining(kFour); }, 0, {}},
         {"the sender's joining player", [&] { return joining(kThree); }, 0, {}},
         {"another host's heartbeat", [&] { return beat(kThree, 7); }, 0, {}, 4},
@@ -421,10 +423,12 @@ TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
         std::function<NetPacket*()> make;
         size_t calls;
         Sends sent;
+        // What only the server says comes over its own loopback link (host 0).
+        int sender = 3;
     };
     const std::vector<Row> rows = {
-        {"heartbeats", [] { auto* p = new AllPlayersHeartbeatPacket(); p->heartbeats = {BeatOf(kThree)}; return p; }, 1, {{21, kEvery}}},
-        {"player list", [] { auto* p = new AllPlayersBasicInfoPacket(); p->players = {PlayerOf(kThree)}; return p; }, 1, {{23, kEvery}}},
+        {"heartbeats", [] { auto* p = new AllPlayersHeartbeatPacket(); p->heartbeats = {BeatOf(kThree)}; return p; }, 1, {{21, kEvery}}, 0},
+        {"player list", [] { auto* p = new AllPlayersBasicInfoPacket(); p->players = {PlayerOf(kThree)}; return p; }, 1, {{23, kEvery}}, 0},
         {"message to the host", [] { auto* p = new RemoteMessagePacket(); p->receiverId = kHostPlayer; return p; }, 1, {}},
         {"message to a client", [] { auto* p = new RemoteMessagePacket(); p->receiverId = kFour; return p; }, 0, {{26, 4}}},
         {"wide message to a client", [] { auto* p = new RemoteWMessagePacket(); p->receiverId = kFour; return p; }, 0, {{27, 4}}},
@@ -445,7 +449,7 @@ TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
         {"market sale", [] { return new MarketC2SSellBackPacket(); }, 1, {}},
         {"market purchase", [] { return new MarketC2SPurchaseRequestPacket(); }, 1, {}},
         {"market stock", [] { return new MarketS2CUpdatePacket(); }, 1, {{60, kEvery}}},
-        {"game won", [] { return new GameWonPacket(); }, 1, {{61, kEvery}}},
+        {"game won", [] { return new GameWonPacket(); }, 1, {{61, kEvery}}, 0},
         {"pet let go", [] { return new UnJoinLeaderPacket(); }, 1, {{62, kEvery}}},
         {"quest move", [] { return new QuestCommandMovePacket(); }, 1, {}},
         {"quest walk", [] { return new QuestCommandWalkPacket(); }, 1, {}},
@@ -454,22 +458,32 @@ TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
         {"quest lock", [] { return new QuestCommandLockFixedItemPacket(); }, 1, {{67, kEvery}}},
         {"monster skills", [] { return new QuestCommandEnableMonsterSkillsPacket(); }, 1, {}},
         {"pet stance", [] { return new MonsterUseControllerPacket(); }, 1, {}},
-        {"balance", [] { return new GameBalanceUpdatePacket(); }, 1, {{71, kEvery}}},
+        {"balance", [] { return new GameBalanceUpdatePacket(); }, 1, {{71, kEvery}}, 0},
         {"own pet bonus", [] { auto* p = new SetPetBonusPacket(); p->ownerId = kThree; p->bonusName = kBonusRecord; return p; }, 1, {{72, kEvery}}},
         {"another host's pet bonus", [] { auto* p = new SetPetBonusPacket(); p->ownerId = kFour; p->bonusName = kBonusRecord; return p; }, 0, {}},
         {"pet bonus of no bonus record", [] { auto* p = new SetPetBonusPacket(); p->ownerId = kThree; p->bonusName = kPlainRecord; return p; }, 0, {}},
         {"own party join", [] { auto* p = new JoinPartyConfigCmdPacket(); p->playerId = kThree; p->party = 0; return p; }, 1, {{129, kEvery}}},
         {"someone else's party join", [] { auto* p = new JoinPartyConfigCmdPacket(); p->playerId = kFour; return p; }, 0, {}},
         {"gold", [] { return new GiveGoldPacket(); }, 1, {{134, kEvery}}},
-        {"bonus to clients", [] { return new BonusToClientPacket(); }, 1, {{135, kEvery}}},
-        {"bonus to the server for the sender's player", [] { auto* p = new BonusToServerPacket(); p->activePlayerId = kThree; return p; }, 1, {}},
+        {"bonus to clients", [] { return new BonusToClientPacket(); }, 1, {{135, kEvery}}, 0},
+        {"bonus to the server for the sender's player, no pile picked up", [] { auto* p = new BonusToServerPacket(); p->activePlayerId = kThree; return p; }, 0, {}},
+        {"bonus to the server for the sender's player after a pile", [this] {
+             inbound->NoteGoldPickUp(kThree, 10);
+             auto* p = new BonusToServerPacket();
+             p->activePlayerId = kThree;
+             return p;
+         }, 1, {}},
         {"bonus to the server for another host's player", [] { auto* p = new BonusToServerPacket(); p->activePlayerId = kFour; return p; }, 0, {}},
         {"warp entity", [] { return new WarpEntityPacket(); }, 0, {}},
+        {"a client's game won", [] { return new GameWonPacket(); }, 0, {}},
+        {"a client's balance", [] { return new GameBalanceUpdatePacket(); }, 0, {}},
+        {"a client's bonus to clients", [] { return new BonusToClientPacket(); }, 0, {}},
+        {"an experience message reaching the server", [] { return new ExperienceNotificationPacket(); }, 0, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::unique_ptr<NetPacket> packet(row.make());
-        Deliver(*packet, 3);
+        Deliver(*packet, row.sender);
         EXPECT_EQ(TakeCalls().size(), row.calls);
         EXPECT_EQ(Sent(), row.sent);
         Forget();
