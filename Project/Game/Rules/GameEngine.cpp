@@ -236,8 +236,10 @@ void GameEngine::LoadFromDatabase(const std::string& path)
     if (table != nullptr)
         ReadRecord(*table);
     // The sharing equations live in a record of their own, readable once the records are.
-    if (PlayerManagerServer* sharing = serverServices->GetPlayerManagerServer())
-        sharing->LoadEquations();
+    // (The constructor reads its record before the services exist; they read theirs when made.)
+    if (serverServices != nullptr)
+        if (PlayerManagerServer* sharing = serverServices->GetPlayerManagerServer())
+            sharing->LoadEquations();
 }
 
 void GameEngine::ReadRecord(const LoadTable& table)

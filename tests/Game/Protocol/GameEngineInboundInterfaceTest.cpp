@@ -146,9 +146,8 @@ TEST_F(GameEngineInboundInterfaceTest, ADroppedItemFallsByItsSeedAlone)
         // Turned by b about the vertical: the x axis stays level, at angle b.
         EXPECT_NEAR(landing.xAxis.y, 0.0f, 1e-5f);
         EXPECT_NEAR(std::fabs(landing.xAxis.x), std::fabs(std::cos(b)), 1e-4f);
-        if (landing.simulated) {
-            EXPECT_NEAR((landing.velocity - Vec3(0.0f, 4.0f, 1.0f)).Length(), 0.0f, 1e-4f);
-        }
+        ASSERT_TRUE(landing.simulated) << "a rigid body in the world's simulation";
+        EXPECT_NEAR((landing.velocity - Vec3(0.0f, 4.0f, 1.0f)).Length(), 0.0f, 1e-4f);
     }
     EXPECT_EQ(landings[0].origin, landings[1].origin);
     EXPECT_EQ(landings[0].xAxis, landings[1].xAxis);

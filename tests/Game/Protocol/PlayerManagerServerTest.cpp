@@ -18,6 +18,7 @@
 #include "Support/Game/RecordingInboundInterface.h"
 #include "Support/Game/RulesEngineFixture.h"
 #include "Support/GameRecordWriter.h"
+#include "Support/WorldBuilder.h"
 
 namespace GAME {
 namespace PlayerManagerServerTestLocal {
@@ -57,11 +58,19 @@ public:
     std::vector<std::u16string> texts;
 };
 
+// Distances are measured within a region: every test's players stand in this one.
+Region* gSharingField = nullptr;
+
+WorldVec3 At(float x)
+{
+    return WorldVec3(gSharingField, Vec3(x, 0.0f, 0.0f));
+}
+
 PlayerNetBasicInfo Listed(uint32_t id, const std::u16string& name, float x)
 {
     PlayerNetBasicInfo info;
     info.heartbeat.playerId = id;
-    info.heartbeat.position = WorldVec3(nullptr, Vec3(x, 0.0f, 0.0f));
+    info.heartbeat.position = At(x);
     info.name = name;
     return info;
 }
@@ -73,6 +82,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(RulesEngineFixture::SetUp());
+        gSharingField = WorldBuilder(*engine->GetWorld()).Loaded("field", IntVec3(0, 0, 0));
+        ASSERT_NE(gSharingField, nullptr);
         GameEngineTestPeer::SetNetworkInterface(*rulesOwned, &sent);
         server = rulesOwned->GetPlayerManagerServer();
         ASSERT_NE(server, nullptr);
@@ -81,6 +92,7 @@ protected:
     {
         GameEngineTestPeer::SetNetworkInterface(*rulesOwned, rulesOwned->GetInboundNetworkInterface());
         DestroyAllObjects();
+        gSharingField = nullptr;
         RulesEngineFixture::TearDown();
     }
 
@@ -167,8 +179,12 @@ TEST_F(PlayerManagerServerTest, AHostLeavingTakesAllItsPlayersAndNamesTheLast)
     server->RemovePlayerFromGame(2);
     EXPECT_EQ(server->GetPlayerIds(), std::vector<uint32_t>{ServerId(0, 1)});
     EXPECT_EQ(server->GetPlayers().size(), 1u);
-    ASSERT_EQ(sent.texts.size(), 1u) << "one message, to the one who stays";
-    EXPECT_EQ(sent.calls.back().rfind("DisplayWMessageRemote 1 1", 0), 0u);
+    // To every listed player but the one named, the host's other player included.
+    ASSERT_EQ(sent.texts.size(), 2u);
+    ASSERT_GE(sent.calls.size(), 2u);
+    const std::string size = std::to_string(sent.texts[0].size());
+    EXPECT_EQ(sent.calls[0], "DisplayWMessageRemote 1 1 " + size);
+    EXPECT_EQ(sent.calls[1], "DisplayWMessageRemote 536870915 1 " + size);
     EXPECT_NE(sent.texts[0].find(u"Cy"), std::u16string::npos) << "the last of the host's players";
 
     rulesOwned->RemovePlayerFromGame(2);
@@ -178,15 +194,16 @@ TEST_F(PlayerManagerServerTest, AHostLeavingTakesAllItsPlayersAndNamesTheLast)
 
 TEST_F(PlayerManagerServerTest, GoldIsSharedAmongThePlayersNearThePickUp)
 {
-    MountSharing({Text("ActiveExperience", "amountOfExperience"), Text("PassiveExperience", "amountOfExperience/2"),
-                  Text("ActiveGold", "amountOfGold"), Text("PassiveGold", "amountOfGold/4")});
+    // A formula is an operation: a lone name reads "+0".
+    MountSharing({Text("ActiveExperience", "amountOfExperience+0"), Text("PassiveExperience", "amountOfExperience/2"),
+                  Text("ActiveGold", "amountOfGold+0"), Text("PassiveGold", "amountOfGold/4")});
     const uint32_t picker = ServerId(0, 1);
     ListPlayers({Listed(picker, u"Ava", 0.0f), Listed(ServerId(2, 3), u"Bo", 10.0f),
                  Listed(ServerId(3, 4), u"Cy", 30.0f), Listed(ServerId(4, 5), u"Di", 25.0f)});
     Bonus gold;
     gold.goldPoints = 100;
     gold.lifePoints = 7.0f;
-    server->HandleBonus(gold, WorldVec3(nullptr, Vec3(0.0f, 0.0f, 0.0f)), picker);
+    server->HandleBonus(gold, At(0.0f), picker);
 
     ASSERT_EQ(sent.shares.size(), 2u) << "30 and exactly 25 units away get nothing";
     EXPECT_EQ(sent.shares[0].recipient, picker);
@@ -198,12 +215,12 @@ TEST_F(PlayerManagerServerTest, GoldIsSharedAmongThePlayersNearThePickUp)
 
 TEST_F(PlayerManagerServerTest, AMissingOrBrokenEquationSharesNothingOfIt)
 {
-    MountSharing({Text("ActiveGold", "amountOfGold*("), Text("PassiveGold", "amountOfGold")});
+    MountSharing({Text("ActiveGold", "amountOfGold*("), Text("PassiveGold", "amountOfGold*1")});
     ListPlayers({Listed(ServerId(0, 1), u"Ava", 0.0f), Listed(ServerId(2, 3), u"Bo", 1.0f)});
     Bonus gold;
     gold.goldPoints = 60;
     gold.experiencePoints = 500;
-    server->HandleBonus(gold, WorldVec3(), ServerId(0, 1));
+    server->HandleBonus(gold, At(0.0f), ServerId(0, 1));
     ASSERT_EQ(sent.shares.size(), 2u);
     EXPECT_EQ(sent.shares[0].goldPoints, 0) << "the active equation does not parse";
     EXPECT_EQ(sent.shares[0].experiencePoints, 0) << "no experience equation";
@@ -223,7 +240,7 @@ TEST_F(PlayerManagerServerTest, ASinglePlayerKeepsTheGoldAndEarnsItsDamageShareO
     bonus.goldPoints = 40;
     bonus.experiencePoints = 1000;
     bonus.source = victim;
-    server->HandleBonus(bonus, WorldVec3(nullptr, Vec3(500.0f, 0.0f, 0.0f)), player);
+    server->HandleBonus(bonus, At(500.0f), player);
     ASSERT_EQ(sent.shares.size(), 1u) << "the distance does not matter alone";
     EXPECT_EQ(sent.shares[0].goldPoints, 40);
     EXPECT_EQ(sent.shares[0].experiencePoints, 300);
@@ -240,8 +257,8 @@ TEST_F(PlayerManagerServerTest, ASinglePlayerKeepsTheGoldAndEarnsItsDamageShareO
 
 TEST_F(PlayerManagerServerTest, HeroAndBossKillsAreAnnouncedToTheirPlayers)
 {
-    MountSharing({Text("ActiveExperience", "10"), Text("PassiveExperience", "10"), Text("ActiveGold", "0"),
-                  Text("PassiveGold", "0")});
+    MountSharing({Text("ActiveExperience", "10+0"), Text("PassiveExperience", "10+0"), Text("ActiveGold", "0+0"),
+                  Text("PassiveGold", "0+0")});
     const uint32_t local = ServerId(0, 1);
     const uint32_t remote = ServerId(2, 3);
     rulesOwned->GetPlayerManagerClient()->SetMainPlayer(local);
@@ -262,7 +279,7 @@ TEST_F(PlayerManagerServerTest, HeroAndBossKillsAreAnnouncedToTheirPlayers)
         sent.notices.clear();
         Bonus bonus;
         bonus.source = monster->GetObjectId();
-        server->HandleBonus(bonus, WorldVec3(), local);
+        server->HandleBonus(bonus, At(0.0f), local);
         // The local player's own message is shown here, not sent.
         EXPECT_EQ(sent.notices, c.notices) << c.classification;
     }

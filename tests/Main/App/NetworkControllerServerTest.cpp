@@ -70,6 +70,8 @@ protected:
         ASSERT_EQ(rules.GetPlayerId(), kHostPlayer);
         list->CreateNewClient(3);
         list->CreateNewClient(4);
+        // The server's own player joined its list: that full update is not what a test sends.
+        Forget();
     }
 
     NetworkControllerServer server;
