@@ -201,7 +201,9 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
             relay();
         return;
     }
-    if (route == GameRoute::ApplyAndRelay && ApplyShared(p)) {
+    // Party changes are relayed only once the inbound interface has checked who may make them.
+    const bool partyChange = type == JoinPartyConfigCmdPacket::kType || type == InvitePartyConfigCmdPacket::kType;
+    if (route == GameRoute::ApplyAndRelay && !partyChange && ApplyShared(p)) {
         relay();
         return;
     }

@@ -340,7 +340,8 @@ TEST_F(NetworkControllerServerTest, APlayerIdAClientClaimsMustBeOneOfItsOwn)
         {"list of the sender: the server's word", [&] { return list({kThree}); }, 0, {}},
         {"the server's own list", [&] { return list({kHostPlayer, kThree}); }, 1, {{23, kEvery}}, 0},
         {"another host's joining player", [&] { return joining(kFour); }, 0, {}},
-        {"the sender's joining player", [&] { return joining(kThree); }, 0, {}},
+        // Listed after the server's own player, with the full update and a greeting for it.
+        {"the sender's joining player", [&] { return joining(kThree); }, 0, {{23, kEvery}, {26, kEvery}}},
         {"another host's heartbeat", [&] { return beat(kThree, 7); }, 0, {}, 4},
     };
     for (const Row& row : rows) {
@@ -351,12 +352,12 @@ TEST_F(NetworkControllerServerTest, APlayerIdAClientClaimsMustBeOneOfItsOwn)
         EXPECT_EQ(Sent(), row.sent);
         Forget();
     }
-    ASSERT_EQ(players->GetNumPlayers(), 1u) << "only the sender's own joining player";
-    EXPECT_EQ(players->GetPlayers()[0].heartbeat.playerId, kThree);
-    EXPECT_EQ(players->GetPlayers()[0].heartbeat.level, 0) << "a heartbeat over another host's link";
+    ASSERT_EQ(players->GetNumPlayers(), 2u) << "the server's own and the sender's own joining player";
+    EXPECT_EQ(players->GetPlayers()[1].heartbeat.playerId, kThree);
+    EXPECT_EQ(players->GetPlayers()[1].heartbeat.level, 0) << "a heartbeat over another host's link";
     std::unique_ptr<NetPacket> own(beat(kThree, 7));
     Deliver(*own, 3);
-    EXPECT_EQ(players->GetPlayers()[0].heartbeat.level, 7);
+    EXPECT_EQ(players->GetPlayers()[1].heartbeat.level, 7);
 }
 
 // The server's AI alone makes a character invincible: a client's own hero included. A
