@@ -33,6 +33,13 @@ char16_t PlayerManagerClientFold(char16_t c)
     return c;
 }
 
+// The party the lists hold for the player (PartyManager::GetParty); 0 without one.
+int32_t PlayerManagerClientPartyOf(uint32_t player)
+{
+    const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
+    return parties != nullptr ? parties->GetParty(player) : 0;
+}
+
 } // namespace
 
 bool EqualsIgnoringCase(const std::u16string& a, const std::u16string& b)
@@ -59,6 +66,7 @@ void PlayerManagerClient::Update(int milliseconds)
     if (player != nullptr && gGameEngine != nullptr && gGameEngine->GetNetworkInterface() != nullptr) {
         PlayerNetHeartbeatInfo beat;
         player->GetPlayerNetHeartbeatInfo(beat);
+        beat.partyId = PlayerManagerClientPartyOf(mainPlayer);
         gGameEngine->GetNetworkInterface()->CtoS_SinglePlayerHeartbeat(beat);
     }
     // Not the remainder: a steady frame beats a little slower than the interval.
@@ -71,8 +79,12 @@ void PlayerManagerClient::RefreshMainPlayerEntry()
     if (player == nullptr)
         return;
     for (PlayerNetBasicInfo& info : cache)
-        if (info.heartbeat.playerId == mainPlayer)
+        if (info.heartbeat.playerId == mainPlayer) {
+            // The player's party is the one the lists hold: the object does not keep its own.
+            const int32_t party = info.heartbeat.partyId;
             player->GetPlayerNetBasicInfo(info);
+            info.heartbeat.partyId = party;
+        }
 }
 
 void PlayerManagerClient::SetMainPlayer(uint32_t playerId)

@@ -270,6 +270,7 @@ uint32_t PlayerManagerServer::EvaluateShare(DesignerEquation<float>* equation)
 
 void PlayerManagerServer::HandleBonus(const Bonus& bonus, const WorldVec3& position, const uint32_t& activePlayer)
 {
+    TraceEngineCall("PlayerManagerServer::HandleBonus");
     Monster* monster = bonus.source != 0 ? ObjectManager::Get()->GetObject<Monster>(bonus.source) : nullptr;
     GameEngineNetworkInterface* network = Network();
     if (network == nullptr || gGameEngine == nullptr)

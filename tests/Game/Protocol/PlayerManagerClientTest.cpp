@@ -7,6 +7,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/GameInfo.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Attributes/Bonus.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Protocol/PlayerManagerServer.h"
@@ -236,6 +237,29 @@ TEST_F(PlayerManagerClientRulesTest, TheLevelSummaryCountsPlayersPresentAndSkips
     EXPECT_EQ(info.minPlayerLevel, 3u) << "the 0 is taken for no lowest yet";
     EXPECT_EQ(info.maxPlayerLevel, 5u);
     EXPECT_EQ(info.averagePlayerLevel, 3u) << "8 / 3 rounded";
+}
+
+TEST_F(PlayerManagerClientRulesTest, AShareIsTakenByItsRecipientExceptOnTheMachineItCameFrom)
+{
+    GAME::Player* hero = MakePlayer(Id(2, 70), u"Ava", 1);
+    ASSERT_NE(hero, nullptr);
+    Players().SetMainPlayer(Id(0, 71));
+    Bonus share;
+    share.recipient = hero->GetObjectId();
+    share.goldPoints = 30;
+    const unsigned before = hero->GetCurrentMoney();
+
+    share.source = Id(0, 71); // this machine's player gave it
+    Players().HandleBonus(share);
+    EXPECT_EQ(hero->GetCurrentMoney(), before);
+
+    share.source = Id(0, 900);
+    Players().HandleBonus(share);
+    EXPECT_EQ(hero->GetCurrentMoney(), before + 30);
+
+    share.recipient = Id(5, 5); // nobody here
+    Players().HandleBonus(share);
+    EXPECT_EQ(hero->GetCurrentMoney(), before + 30);
 }
 
 TEST_F(PlayerManagerClientRulesTest, ABanDropsTheHostOfThePlayerOfExactlyThatName)

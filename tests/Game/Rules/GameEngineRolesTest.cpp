@@ -338,7 +338,7 @@ TEST_F(GameEngineRolesTest, TheServerServicesAnnounceTheBalanceLevelWhenItChange
     rules->GetPlayerManagerServer()->HandleNewPlayer(a);
     rules->SetGameDifficulty(GameDifficultyEpic);
     rules->Update(16);
-    EXPECT_EQ(TakeTypes(), std::vector<int>{71});
+    EXPECT_EQ(TakeTypes(), (std::vector<int>{23, 71})) << "the join's full update, then the level";
     rules->Update(16);
     EXPECT_TRUE(TakeTypes().empty());
 

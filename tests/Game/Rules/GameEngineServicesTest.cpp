@@ -234,7 +234,7 @@ TEST(GameEngineServicesTest, MarketRequestsNeedTheMarketsClient)
     rules.CreateUIPlayerBuyText(3, 1, lines);
     rules.CreateUIPlayerSellText(3, 1, lines);
     EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(rules.GetMarketItemStatus(3, 1), MarketItemStatusAvailable);
+    EXPECT_EQ(rules.GetMarketItemStatus(3, 1), MarketItemStatusNotInMarket);
     rules.PlayMarketPurchaseSound(); // no sounds made: nothing plays
     rules.PlayMarketSaleSound();
 
