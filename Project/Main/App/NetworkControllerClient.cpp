@@ -60,11 +60,13 @@ void NetworkControllerClient::SendJoinInfo(int /*host*/)
     ConnectionManager* connection = Connection();
     Player* player = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
     if (player != nullptr && connection != nullptr) {
-        if (std::unique_ptr<NetPacket> spawn{player->CreateSpawnNetPacket()})
-            connection->SendPacket(*spawn);
+        // The record first: the server lists the player from it (name and all) rather than
+        // from the replica the spawn makes, and takes no second record for the same id.
         SinglePlayerBasicInfoPacket info;
         player->GetPlayerNetBasicInfo(info.player);
         connection->SendPacketToServer(info);
+        if (std::unique_ptr<NetPacket> spawn{player->CreateSpawnNetPacket()})
+            connection->SendPacket(*spawn);
     }
     joinInfoSent = true;
 }

@@ -142,6 +142,9 @@ void NetworkControllerServer::Update()
                 continue;
             if (connection != nullptr)
                 connection->SendPacketToHost(complete, host);
+            // The join's own full update came before the link took game packets: again, now.
+            if (PlayerManagerServer* players = ServerPlayers())
+                players->HandlePlayerUpdateOutbound();
             delete entry->second;
             pendingJoins.erase(entry);
             return;

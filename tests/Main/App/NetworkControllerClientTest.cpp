@@ -58,8 +58,8 @@ TEST_F(NetworkControllerClientTest, TheJoinCompletesWithBothHalvesInEitherOrder)
     EXPECT_FALSE(client.IsJoinComplete()) << "the join information is not out yet";
     client.SendJoinInfo(15);
     EXPECT_FALSE(client.IsJoinComplete()) << "sending it clears an earlier spawn-complete";
-    EXPECT_EQ(Sent(), (std::vector<std::pair<int, int>>{{30, -1}, {24, -1}}));
-    auto info = SentPacket<SinglePlayerBasicInfoPacket>(1);
+    EXPECT_EQ(Sent(), (std::vector<std::pair<int, int>>{{24, -1}, {30, -1}})) << "the record before the spawn";
+    auto info = SentPacket<SinglePlayerBasicInfoPacket>(0);
     EXPECT_EQ(info->player.heartbeat.playerId, kMe);
     Deliver(complete, 0);
     EXPECT_TRUE(client.IsJoinComplete());

@@ -142,11 +142,13 @@ TEST_F(NetworkControllerServerTest, AJoinCompletesOncePerFrameAfterItsRegionsLoa
         const bool fourWasActive = list->IsClientActive(4);
         server.Update();
         const Sends sent = Sent();
-        ASSERT_LE(sent.size(), 1u);
+        ASSERT_LE(sent.size(), 2u);
         if (!sent.empty()) {
             EXPECT_EQ(sent[0].first, 34);
             EXPECT_TRUE(sent[0].second == 3 ? threeWasActive : fourWasActive);
             completions.push_back(sent[0]);
+            // Then the player list again, now that the client's link takes it.
+            EXPECT_EQ(sent, (Sends{sent[0], {23, kEvery}}));
         }
         Forget();
     }
