@@ -44,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(init->petBonuses.size() * 12 <= length);
     // The server's check of a client's claim reads any packet it is given; what only the
     // server says never passes from a client.
+    // (The check goes by the header as read, as the server's does.)
     const bool accepted = AcceptGameMessageFrom(*packet, 2, 0);
-    if (type == 21 || type == 23 || type == 61 || type == 71 || type == 135)
+    const int read = static_cast<int>(packet->GetPacketType());
+    if (read == 21 || read == 23 || read == 61 || read == 71 || read == 135)
         FUZZ_CHECK(!accepted);
     // A read packet writes again.
     packet->PrepareOutBuffer();
