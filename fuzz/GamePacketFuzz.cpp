@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 #include "Game/Protocol/GameNetPacket.h"
 #include "Game/Protocol/MarketPackets.h"
+#include "Game/Protocol/SenderControl.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "PacketFuzzSupport.h"
 
@@ -41,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK((positions->playerIds.size() * 4 + positions->positions.size() * 2) <= length);
     if (const auto* init = dynamic_cast<const WorldInitPacket*>(packet.get()))
         FUZZ_CHECK(init->petBonuses.size() * 12 <= length);
+    // The server's check of a client's claim reads any packet it is given; what only the
+    // server says never passes from a client.
+    // (The check goes by the header as read, as the server's does.)
+    const bool accepted = AcceptGameMessageFrom(*packet, 2, 0);
+    const int read = static_cast<int>(packet->GetPacketType());
+    if (read == 21 || read == 23 || read == 61 || read == 71 || read == 135)
+        FUZZ_CHECK(!accepted);
     // A read packet writes again.
     packet->PrepareOutBuffer();
     return 0;

@@ -7,6 +7,7 @@
 
 #include "Game/Items/MarketTypes.h"
 #include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Protocol/ServerMarket.h"
 #include "Game/Rules/DesignerEquation.h"
 
 namespace GAME {
@@ -17,7 +18,7 @@ class LoadTable;
 // The serving side of one merchant's market: chooses the level and seed
 // every machine rolls the stock from, refreshes it on a timer, and decides
 // which of the players asking for an item gets it.
-class MarketServer : public EquationInterface<float>
+class MarketServer : public EquationInterface<float>, public ServerMarket
 {
 public:
     static constexpr uint32_t kMaxItemIndex = 600;
@@ -32,20 +33,21 @@ public:
     bool Load();
     void LoadRecord(const std::string& recordName);
     // Never refreshes while the merchant talks with someone, unless forced.
-    void Update(int milliseconds);
-    void ForceRefresh() { needsRefresh = true; }
+    void Update(int milliseconds) override;
+    void ForceRefresh() override { needsRefresh = true; }
+    bool IsRefreshPending() const override { return needsRefresh; }
 
     // The players' requests.
-    void HandleUpdateRequest();
-    void HandlePurchaseRequest(uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t buyer);
-    void HandleSellBack(uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t seller);
+    void HandleUpdateRequest() override;
+    void HandlePurchaseRequest(uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t buyer) override;
+    void HandleSellBack(uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t seller) override;
 
     // 1 + the number of leading thresholds below the player level.
     unsigned ComputeMarketLevel(unsigned playerLevel) const;
     // The level equation's value, or the highest player level without one.
     unsigned ComputePlayerLevel();
 
-    uint32_t GetMarketId() const { return marketId; }
+    uint32_t GetMarketId() const override { return marketId; }
     const std::string& GetMarketName() const { return marketName; }
     uint32_t GetLevel() const { return level; }
     uint32_t GetSeed() const { return seed; }

@@ -8,9 +8,14 @@ namespace GAME {
 GameEngineClientServicesModule::GameEngineClientServicesModule()
     : playerManager(std::make_unique<PlayerManagerClient>())
 {
+    playerManager->SetClientServicesModule(this);
 }
 
-GameEngineClientServicesModule::~GameEngineClientServicesModule() = default;
+GameEngineClientServicesModule::~GameEngineClientServicesModule()
+{
+    markets.clear();
+    playerManager.reset();
+}
 
 void GameEngineClientServicesModule::Update(int milliseconds)
 {

@@ -23,11 +23,19 @@ public:
 
     // The address of the game engine's current-interface selector: the module
     // always sends through whatever interface the role installed.
-    void Initialize(GameEngineNetworkInterface* const* currentInterface) { networkInterface = currentInterface; }
+    virtual void SetNetworkInterface(GameEngineNetworkInterface* const* currentInterface)
+    {
+        networkInterface = currentInterface;
+    }
+    void Initialize(GameEngineNetworkInterface* const* currentInterface) { SetNetworkInterface(currentInterface); }
+    GameEngineNetworkInterface* GetNetworkInterface() const
+    {
+        return networkInterface != nullptr ? *networkInterface : nullptr;
+    }
 
-    PlayerManagerClient* GetPlayerManagerClient() const { return playerManager.get(); }
-    // Every market client, then the player manager.
-    void Update(int milliseconds);
+    virtual PlayerManagerClient* GetPlayerManagerClient() const { return playerManager.get(); }
+    // Every market client in id order, then the player manager.
+    virtual void Update(int milliseconds);
 
     // Nothing when the id already has a client.
     void CreateMarketClient(uint32_t marketId);

@@ -1,6 +1,7 @@
 #include "Game/Protocol/GameEngineInboundInterface.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
@@ -11,7 +12,11 @@
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
+#include "Engine/Models/SkeletalPose.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Game/Creatures/FixedItem.h"
+#include "Game/Creatures/Monster.h"
+#include "Game/Protocol/GameEngineServerServicesModule.h"
 #include "Game/Creatures/FixedItems/GridEntranceDynamic.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/MarketClient.h"
@@ -41,13 +46,6 @@ void ShowRemoteMessage(bool asBubble, const std::u16string& text)
         gGameEngine->GetDialogManager().AddDialog(0, false, 12, text, true, true);
 }
 
-MarketServer* FindMarketServer(uint32_t marketId)
-{
-    if (gGameEngine == nullptr || gGameEngine->GetServerServices() == nullptr)
-        return nullptr;
-    return gGameEngine->GetServerServices()->GetMarketServer(marketId);
-}
-
 MarketClient* FindMarketClient(uint32_t marketId)
 {
     if (gGameEngine == nullptr || gGameEngine->GetClientServices() == nullptr)
@@ -55,27 +53,50 @@ MarketClient* FindMarketClient(uint32_t marketId)
     return gGameEngine->GetClientServices()->FindMarket(marketId);
 }
 
-// An item made without an owner lies at the coordinates, turned at random and
-// moved half a unit in a random direction, both drawn from the item's seed
-// so every machine places it alike.
+ServerMarket* FindServerMarket(uint32_t marketId)
+{
+    if (gGameEngine == nullptr || gGameEngine->GetServerServices() == nullptr)
+        return nullptr;
+    return gGameEngine->GetServerServices()->GetMarket(marketId);
+}
+
+// An item made without an owner falls at the coordinates: lifted a unit, moved
+// half a unit in a random direction, turned at random and tossed with a random
+// spin, all drawn from the item's seed so every machine drops it alike.
 void DropItem(Item* item, const WorldCoords& coords)
 {
-    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-    if (world == nullptr) {
-        ObjectManager::Get()->DestroyObjectEx(item, "Project/Game/GameEngineInboundInterface", __LINE__);
-        return;
-    }
+    item->SetAltPickUpLocation(coords.GetOrigin());
     ItemReplicaInfo info;
     item->GetItemReplicaInfo(info);
     RandomUniform random;
     random.Seed(info.seed);
     constexpr float kTwoPi = 6.28318530717958647692f;
-    WorldCoords placed = WorldCoords::RotateAroundPoint(coords, coords.GetOrigin(), Vec3(0.0f, 1.0f, 0.0f),
-                                                        random.FGenerate(0.0f, kTwoPi));
     const float direction = random.FGenerate(0.0f, kTwoPi);
-    placed.Translate(Vec3(0.5f * std::cos(direction), 0.0f, 0.5f * std::sin(direction)));
-    if (!world->AddEntity(item, placed, false))
+    const float turn = random.FGenerate(0.0f, kTwoPi);
+    const WorldVec3 origin = coords.GetOrigin();
+    WorldCoords placed = WorldCoords::RotateAroundPoint(WorldCoords::Translation(origin), origin,
+                                                        Vec3(0.0f, 1.0f, 0.0f), turn);
+    placed.Translate(Vec3(0.5f * std::cos(direction), 1.0f, 0.5f * std::sin(direction)));
+
+    item->SetPose(SkeletalPose());
+    item->SetPhysicsType(PhysicsTypeRigidBody);
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    if (world == nullptr || !world->AddEntity(item, placed, false)) {
+        // Nobody holds an item the world refused: it goes rather than linger unseen.
         ObjectManager::Get()->DestroyObjectEx(item, "Project/Game/GameEngineInboundInterface", __LINE__);
+        return;
+    }
+    const Vec3 linear = coords.GetZAxis() + Vec3(0.0f, 4.0f, 0.0f);
+    Vec3 angular;
+    angular.x = random.FGenerate(-8.0f, 8.0f);
+    angular.y = random.FGenerate(-8.0f, 8.0f);
+    angular.z = random.FGenerate(-8.0f, 8.0f);
+    item->SetDropSoundToPlay();
+    if (PhysicsEngine* physics = gEngine->GetPhysicsEngine()) {
+        physics->SetEntityLinearVelocity(item, linear);
+        physics->SetEntityAngularVelocity(item, angular);
+        physics->SetEntityMaxFallVelocity(item, -25.0f);
+    }
 }
 
 } // namespace
@@ -132,8 +153,8 @@ void GameEngineInboundInterface::CreateItem(uint32_t characterId, const WorldCoo
     Item* made = Item::CreateItem(item);
     if (made == nullptr)
         return;
-    // An item's display name comes with the item texts; the caller's name stays as it was.
-    (void)name;
+    if (name != nullptr)
+        *name = made->GetGameDescription(false, false);
     if (characterId != 0) {
         Character* character = ObjectManager::Get()->GetObject<Character>(characterId);
         if (character == nullptr) {
@@ -151,12 +172,17 @@ void GameEngineInboundInterface::CreateItem(uint32_t characterId, const WorldCoo
 
 void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const std::string& record, uint32_t objectId)
 {
-    if (record.empty() || gEngine == nullptr || gEngine->GetWorld() == nullptr)
+    if (gEngine != nullptr)
+        gEngine->Log(LogPriorityInfo, "GameEngineInboundInterface::CreateEntity(): Trying to create %s", record.c_str());
+    if (record.empty())
         return;
     Entity* entity = ObjectManager::Get()->CreateObjectFromFile<Entity>(record, objectId, true);
     if (entity == nullptr)
         return;
-    if (!gEngine->GetWorld()->AddEntity(entity, coords, false))
+    if (gEngine != nullptr)
+        gEngine->Log(LogPriorityInfo, "GameEngineInboundInterface::CreateEntity(): Created %s", record.c_str());
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    if (world == nullptr || !world->AddEntity(entity, coords, true))
         ObjectManager::Get()->DestroyObjectEx(entity, "Project/Game/GameEngineInboundInterface", __LINE__);
 }
 
@@ -220,9 +246,11 @@ void GameEngineInboundInterface::HandleBonusToServer(const Bonus& bonus, const W
         gGameEngine->HandleBonusToServerInbound(bonus, position, killer);
 }
 
-void GameEngineInboundInterface::HandleExperienceNotification(uint32_t /*player*/, uint32_t /*experience*/, uint32_t /*kind*/)
+void GameEngineInboundInterface::HandleExperienceNotification(uint32_t player, ExperienceNotificationType type,
+                                                              uint32_t experience)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (gGameEngine != nullptr)
+        gGameEngine->HandleExperienceNotification(player, type, experience);
 }
 
 void GameEngineInboundInterface::HandleQuestMessagePacket(uint32_t sender, bool conditionSet, const std::vector<uint32_t>& data, uint32_t /*receiver*/)
@@ -270,6 +298,14 @@ bool GameEngineInboundInterface::ReceiveBonusToServer(int senderHost, const Bonu
         return false;
     Bonus gold;
     gold.goldPoints = bonus.goldPoints;
+    if (senderHost != 0) {
+        auto pile = std::find_if(unclaimedGold.begin(), unclaimedGold.end(),
+                                 [player](const GoldPickUp& pickUp) { return pickUp.player == player; });
+        if (pile == unclaimedGold.end() || bonus.goldPoints < 0)
+            return false;
+        gold.goldPoints = std::min(bonus.goldPoints, static_cast<int32_t>(std::min<uint32_t>(pile->amount, INT32_MAX)));
+        unclaimedGold.erase(pile);
+    }
     gold.recipient = player;
     HandleBonusToServer(gold, position, player);
     return true;
@@ -309,6 +345,12 @@ bool GameEngineInboundInterface::ReceiveInvitePlayerToParty(int senderHost, uint
     NoteInvitation(invitee, inviter);
     InvitePlayerToParty(invitee, party);
     return true;
+}
+
+void GameEngineInboundInterface::NoteGoldPickUp(uint32_t player, uint32_t amount)
+{
+    if (player != 0)
+        unclaimedGold.push_back({player, amount});
 }
 
 void GameEngineInboundInterface::NoteInvitation(uint32_t invitee, uint32_t inviter)
@@ -355,19 +397,19 @@ void GameEngineInboundInterface::S2C_MarketItemStatusUpdate(uint32_t marketId, u
 
 void GameEngineInboundInterface::C2S_MarketPurchaseRequest(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t buyer)
 {
-    if (MarketServer* market = FindMarketServer(marketId))
+    if (ServerMarket* market = FindServerMarket(marketId))
         market->HandlePurchaseRequest(level, seed, itemIndex, buyer);
 }
 
 void GameEngineInboundInterface::C2S_MarketSellBack(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t player)
 {
-    if (MarketServer* market = FindMarketServer(marketId))
+    if (ServerMarket* market = FindServerMarket(marketId))
         market->HandleSellBack(level, seed, itemIndex, player);
 }
 
 void GameEngineInboundInterface::C2S_MarketUpdateRequest(uint32_t marketId)
 {
-    if (MarketServer* market = FindMarketServer(marketId))
+    if (ServerMarket* market = FindServerMarket(marketId))
         market->HandleUpdateRequest();
 }
 
@@ -412,24 +454,28 @@ void GameEngineInboundInterface::UnJoinLeader_Net(uint32_t id, bool flag)
         gGameEngine->UnJoinLeader(id, flag);
 }
 
-void GameEngineInboundInterface::QuestCommandMove(const std::string& /*tag*/, uint32_t /*character*/, uint32_t /*target*/, WorldVec3 /*position*/, bool /*allowInterruptions*/)
+void GameEngineInboundInterface::QuestCommandMove(const std::string& tag, uint32_t character, uint32_t target, WorldVec3 position, bool allowInterruptions)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (Character* actor = ObjectManager::Get()->GetObject<Character>(character))
+        actor->QuestCommandMove(tag, target, position, allowInterruptions);
 }
 
-void GameEngineInboundInterface::QuestCommandWalk(uint32_t /*character*/, uint32_t /*target*/, WorldVec3 /*position*/, bool /*allowInterruptions*/)
+void GameEngineInboundInterface::QuestCommandWalk(uint32_t character, uint32_t target, WorldVec3 position, bool allowInterruptions)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (Character* actor = ObjectManager::Get()->GetObject<Character>(character))
+        actor->QuestCommandWalk(target, position, allowInterruptions);
 }
 
-void GameEngineInboundInterface::QuestCommandPlayAnimation(const std::string& /*tag*/, uint32_t /*character*/, uint32_t /*animation*/, bool /*looping*/, bool /*allowInterruptions*/)
+void GameEngineInboundInterface::QuestCommandPlayAnimation(const std::string& tag, uint32_t character, uint32_t animation, bool looping, bool allowInterruptions)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (Character* actor = ObjectManager::Get()->GetObject<Character>(character))
+        actor->QuestCommandPlayAnimation(tag, static_cast<AnimationSet_Type>(animation), looping, allowInterruptions);
 }
 
-void GameEngineInboundInterface::QuestCommandUseSkill(uint32_t /*character*/, std::string& /*skillName*/, uint32_t /*target*/, uint32_t /*location*/, bool /*allowInterruptions*/)
+void GameEngineInboundInterface::QuestCommandUseSkill(uint32_t character, std::string& skillName, uint32_t target, uint32_t location, bool allowInterruptions)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (Character* actor = ObjectManager::Get()->GetObject<Character>(character))
+        actor->QuestCommandUseSkill(skillName, target, location, allowInterruptions);
 }
 
 void GameEngineInboundInterface::QuestCommandLockFixedItem(uint32_t objectId, bool locked)
@@ -445,14 +491,20 @@ void GameEngineInboundInterface::QuestCommandOpenDynGridEntrance(uint32_t object
         entrance->SetOpenClosedState(open);
 }
 
-void GameEngineInboundInterface::QuestCommandEnableMonsterSkills(uint32_t /*objectId*/, bool /*on*/)
+void GameEngineInboundInterface::QuestCommandEnableMonsterSkills(uint32_t objectId, bool on)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    if (Monster* monster = ObjectManager::Get()->GetObject<Monster>(objectId))
+        monster->EnableSkills(on);
 }
 
-void GameEngineInboundInterface::MonsterUseController(uint32_t /*objectId*/, int32_t /*controllerType*/)
+void GameEngineInboundInterface::MonsterUseController(uint32_t objectId, int32_t controllerType)
 {
-    // Applied by the rules that receive it, which have not come yet.
+    // The type travels as a byte; a monster has controllers 0 to 2 only.
+    const auto type = static_cast<uint8_t>(controllerType);
+    if (type >= 3)
+        return;
+    if (Monster* monster = ObjectManager::Get()->GetObject<Monster>(objectId))
+        monster->UseController(type);
 }
 
 void GameEngineInboundInterface::SetPetBonus(uint32_t owner, const std::string& record, uint32_t level)

@@ -7,8 +7,8 @@
 namespace GAME {
 
 // The network interface that applies every call on this machine: installed in
-// single-player play and used for every game packet received. Calls whose
-// rules have not come yet do nothing.
+// single-player play and used for every game packet received. A target that
+// is not here (character, monster, fixed item, market) makes a call do nothing.
 class GameEngineInboundInterface : public GameEngineNetworkInterface
 {
 public:
@@ -31,7 +31,7 @@ public:
     void CtoS_AddNewPlayer(const PlayerNetBasicInfo& player) override;
     void HandleBonusToClient(const Bonus& bonus, const uint32_t& recipient) override;
     void HandleBonusToServer(const Bonus& bonus, const WorldVec3& position, const uint32_t& killer) override;
-    void HandleExperienceNotification(uint32_t player, uint32_t experience, uint32_t kind) override;
+    void HandleExperienceNotification(uint32_t player, ExperienceNotificationType type, uint32_t experience) override;
     void HandleQuestMessagePacket(uint32_t sender, bool conditionSet, const std::vector<uint32_t>& data, uint32_t receiver) override;
     void AddPlayerToParty(uint32_t player, int32_t party) override;
     void InvitePlayerToParty(uint32_t player, int32_t party) override;
@@ -70,8 +70,12 @@ public:
     // A bonus a client sent over the link to senderHost: a peer may only
     // claim gold, and only for a character of its own host (the id's top
     // bits), so everything but the gold points is dropped before the bonus
-    // goes on to HandleBonusToServer. False when refused.
+    // goes on to HandleBonusToServer. A client's claim (any host but 0) takes
+    // the oldest gold pile the server saw that player pick up and counts at
+    // most its gold. False when refused.
     bool ReceiveBonusToServer(int senderHost, const Bonus& bonus, const WorldVec3& position, uint32_t player);
+    // The server saw the player pick up a gold pile of that amount: one claim may follow.
+    void NoteGoldPickUp(uint32_t player, uint32_t amount);
     // An invitation this machine's own player sent: its acceptance is let in
     // like that of a relayed one.
     void NoteInvitation(uint32_t invitee, uint32_t inviter);
@@ -83,6 +87,12 @@ private:
         uint32_t inviter;
     };
     std::vector<RelayedInvitation> relayedInvitations;
+    struct GoldPickUp
+    {
+        uint32_t player;
+        uint32_t amount;
+    };
+    std::vector<GoldPickUp> unclaimedGold;
 };
 
 } // namespace GAME

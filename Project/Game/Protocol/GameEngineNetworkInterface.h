@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ enum MarketItemStatus : int32_t
     MarketItemStatusSold = 3,
 };
 
+// Which kill an experience message reports.
+enum ExperienceNotificationType : uint32_t
+{
+    ExperienceNotificationBoss = 0,
+    ExperienceNotificationHero = 1,
+};
+
+struct GameEngineNetworkPackets;
+
 // Every game message the rules send, in one call interface. The role decides
 // what stands behind it: the outbound form turns each call into its packet for
 // the server, the inbound form applies it on this machine (single-player play,
@@ -29,7 +39,11 @@ enum MarketItemStatus : int32_t
 class GameEngineNetworkInterface
 {
 public:
-    virtual ~GameEngineNetworkInterface() = default;
+    GameEngineNetworkInterface();
+    virtual ~GameEngineNetworkInterface();
+
+    GameEngineNetworkInterface(const GameEngineNetworkInterface&) = delete;
+    GameEngineNetworkInterface& operator=(const GameEngineNetworkInterface&) = delete;
 
     virtual void TradeInitiate(uint32_t sender, uint32_t receiver) = 0;
     virtual void TradeCancel(uint32_t sender, uint32_t receiver) = 0;
@@ -52,7 +66,7 @@ public:
     virtual void CtoS_AddNewPlayer(const PlayerNetBasicInfo& player) = 0;
     virtual void HandleBonusToClient(const Bonus& bonus, const uint32_t& recipient) = 0;
     virtual void HandleBonusToServer(const Bonus& bonus, const WorldVec3& position, const uint32_t& killer) = 0;
-    virtual void HandleExperienceNotification(uint32_t player, uint32_t experience, uint32_t kind) = 0;
+    virtual void HandleExperienceNotification(uint32_t player, ExperienceNotificationType type, uint32_t experience) = 0;
     virtual void HandleQuestMessagePacket(uint32_t sender, bool conditionSet, const std::vector<uint32_t>& data, uint32_t receiver) = 0;
     virtual void AddPlayerToParty(uint32_t player, int32_t party) = 0;
     virtual void InvitePlayerToParty(uint32_t player, int32_t party) = 0;
@@ -80,6 +94,15 @@ public:
     virtual void MonsterUseController(uint32_t objectId, int32_t controllerType) = 0;
     virtual void SetPetBonus(uint32_t owner, const std::string& record, uint32_t level) = 0;
     virtual void RemovePetBonus(uint32_t owner, const std::string& record, uint32_t level) = 0;
+
+protected:
+    // One packet per message, refilled by every call: the connection manager
+    // serializes a packet before its send returns. Only the outbound form
+    // touches them.
+    GameEngineNetworkPackets& Packets() { return *packets; }
+
+private:
+    std::unique_ptr<GameEngineNetworkPackets> packets;
 };
 
 } // namespace GAME

@@ -1,25 +1,22 @@
 #include "Game/Protocol/GameEngineOutboundInterface.h"
 
 #include "Engine/Framework/Engine.h"
-#include "Engine/Net/Packets/ChatPacket.h"
 #include "Engine/Net/Connections/ConnectionManager.h"
-#include "Game/Protocol/MarketPackets.h"
-#include "Game/Protocol/PartyPackets.h"
-#include "Game/Protocol/QuestCommandPackets.h"
-#include "Game/Protocol/SessionPackets.h"
-#include "Game/Protocol/TradePackets.h"
-#include "Game/Protocol/TravelPackets.h"
+#include "Game/Protocol/GameEngineNetworkPackets.h"
 
 namespace GAME {
 
 namespace {
 
+ConnectionManager* OutboundConnection()
+{
+    return gEngine != nullptr ? gEngine->GetNetworkConnectionManager() : nullptr;
+}
+
 // Every message goes to the server through the current role's connection manager.
 void Send(NetPacket& packet)
 {
-    if (gEngine == nullptr)
-        return;
-    if (ConnectionManager* connection = gEngine->GetNetworkConnectionManager())
+    if (ConnectionManager* connection = OutboundConnection())
         connection->SendPacketToServer(packet);
 }
 
@@ -35,7 +32,7 @@ ItemReplicaInfo ItemWithoutId(const ItemReplicaInfo& item)
 
 void GameEngineOutboundInterface::TradeInitiate(uint32_t sender, uint32_t receiver)
 {
-    TradeInitiatePacket packet;
+    TradeInitiatePacket& packet = Packets().tradeInitiate;
     packet.senderId = sender;
     packet.receiverId = receiver;
     Send(packet);
@@ -43,7 +40,7 @@ void GameEngineOutboundInterface::TradeInitiate(uint32_t sender, uint32_t receiv
 
 void GameEngineOutboundInterface::TradeCancel(uint32_t sender, uint32_t receiver)
 {
-    TradeCancelPacket packet;
+    TradeCancelPacket& packet = Packets().tradeCancel;
     packet.senderId = sender;
     packet.receiverId = receiver;
     Send(packet);
@@ -51,7 +48,7 @@ void GameEngineOutboundInterface::TradeCancel(uint32_t sender, uint32_t receiver
 
 void GameEngineOutboundInterface::TradeFinalize(uint32_t sender, uint32_t receiver, uint32_t revisions)
 {
-    TradeFinalizePacket packet;
+    TradeFinalizePacket& packet = Packets().tradeFinalize;
     packet.senderId = sender;
     packet.receiverId = receiver;
     packet.revisions = revisions;
@@ -60,7 +57,7 @@ void GameEngineOutboundInterface::TradeFinalize(uint32_t sender, uint32_t receiv
 
 void GameEngineOutboundInterface::TradeAddItem(uint32_t sender, uint32_t receiver, const Vec2& position, const ItemReplicaInfo& item)
 {
-    TradeAddItemPacket packet;
+    TradeAddItemPacket& packet = Packets().tradeAddItem;
     packet.senderId = sender;
     packet.receiverId = receiver;
     packet.slotPosition = position;
@@ -70,7 +67,7 @@ void GameEngineOutboundInterface::TradeAddItem(uint32_t sender, uint32_t receive
 
 void GameEngineOutboundInterface::TradeRemoveItem(uint32_t sender, uint32_t receiver, uint32_t itemId)
 {
-    TradeRemoveItemPacket packet;
+    TradeRemoveItemPacket& packet = Packets().tradeRemoveItem;
     packet.senderId = sender;
     packet.receiverId = receiver;
     packet.itemId = itemId;
@@ -79,7 +76,7 @@ void GameEngineOutboundInterface::TradeRemoveItem(uint32_t sender, uint32_t rece
 
 void GameEngineOutboundInterface::TradeSetGoldAmount(uint32_t sender, uint32_t receiver, uint32_t amount)
 {
-    TradeSetGoldPacket packet;
+    TradeSetGoldPacket& packet = Packets().tradeSetGold;
     packet.senderId = sender;
     packet.receiverId = receiver;
     packet.goldAmount = amount;
@@ -88,7 +85,7 @@ void GameEngineOutboundInterface::TradeSetGoldAmount(uint32_t sender, uint32_t r
 
 void GameEngineOutboundInterface::GiveGoldToPlayer(uint32_t playerId, int32_t amount)
 {
-    GiveGoldPacket packet;
+    GiveGoldPacket& packet = Packets().giveGold;
     packet.playerId = playerId;
     packet.goldAmount = amount;
     Send(packet);
@@ -96,7 +93,7 @@ void GameEngineOutboundInterface::GiveGoldToPlayer(uint32_t playerId, int32_t am
 
 void GameEngineOutboundInterface::CreateItem(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item, std::u16string* /*name*/)
 {
-    CreateItemPacket packet;
+    CreateItemPacket& packet = Packets().createItem;
     packet.characterId = characterId;
     packet.coords = coords;
     packet.item = ItemWithoutId(item);
@@ -105,7 +102,7 @@ void GameEngineOutboundInterface::CreateItem(uint32_t characterId, const WorldCo
 
 void GameEngineOutboundInterface::CreateEntity(const WorldCoords& coords, const std::string& record, uint32_t objectId)
 {
-    CreateEntityPacket packet;
+    CreateEntityPacket& packet = Packets().createEntity;
     packet.coords = coords;
     packet.recordName = record;
     packet.objectId = objectId;
@@ -114,7 +111,7 @@ void GameEngineOutboundInterface::CreateEntity(const WorldCoords& coords, const 
 
 void GameEngineOutboundInterface::CreateFixedItemTeleport(const WorldCoords& coords, uint32_t owner, uint32_t objectId, const std::string& sectorTag, uint32_t /*recipient*/)
 {
-    CreateItemTeleportPacket packet;
+    CreateItemTeleportPacket& packet = Packets().createItemTeleport;
     packet.coords = coords;
     packet.ownerId = owner;
     packet.objectId = objectId;
@@ -124,7 +121,7 @@ void GameEngineOutboundInterface::CreateFixedItemTeleport(const WorldCoords& coo
 
 void GameEngineOutboundInterface::CreateGravestone(const WorldCoords& coords, uint32_t owner, uint32_t objectId)
 {
-    CreateGravestonePacket packet;
+    CreateGravestonePacket& packet = Packets().createGravestone;
     packet.coords = coords;
     packet.ownerId = owner;
     packet.objectId = objectId;
@@ -133,73 +130,76 @@ void GameEngineOutboundInterface::CreateGravestone(const WorldCoords& coords, ui
 
 void GameEngineOutboundInterface::DestroyGravestone(uint32_t objectId)
 {
-    DestroyGravestonePacket packet;
+    DestroyGravestonePacket& packet = Packets().destroyGravestone;
     packet.objectId = objectId;
     Send(packet);
 }
 
 void GameEngineOutboundInterface::DestroyFixedItemTeleport(uint32_t objectId)
 {
-    DestroyItemTeleportPacket packet;
+    DestroyItemTeleportPacket& packet = Packets().destroyItemTeleport;
     packet.objectId = objectId;
     Send(packet);
 }
 
 void GameEngineOutboundInterface::StoC_AllPlayersHeartbeat(const std::vector<PlayerNetHeartbeatInfo>& beats)
 {
-    AllPlayersHeartbeatPacket packet;
+    AllPlayersHeartbeatPacket& packet = Packets().allPlayersHeartbeat;
     packet.heartbeats = beats;
     Send(packet);
 }
 
 void GameEngineOutboundInterface::CtoS_SinglePlayerHeartbeat(const PlayerNetHeartbeatInfo& beat)
 {
-    SinglePlayerHeartbeatPacket packet;
+    SinglePlayerHeartbeatPacket& packet = Packets().singlePlayerHeartbeat;
     packet.heartbeat = beat;
     Send(packet);
 }
 
 void GameEngineOutboundInterface::StoC_AllPlayersUpdate(const std::vector<PlayerNetBasicInfo>& players)
 {
-    AllPlayersBasicInfoPacket packet;
+    AllPlayersBasicInfoPacket& packet = Packets().allPlayersBasicInfo;
     packet.players = players;
     Send(packet);
 }
 
 void GameEngineOutboundInterface::CtoS_AddNewPlayer(const PlayerNetBasicInfo& player)
 {
-    SinglePlayerBasicInfoPacket packet;
+    SinglePlayerBasicInfoPacket& packet = Packets().singlePlayerBasicInfo;
     packet.player = player;
     Send(packet);
 }
 
 void GameEngineOutboundInterface::HandleBonusToClient(const Bonus& bonus, const uint32_t& /*recipient*/)
 {
-    BonusToClientPacket packet;
+    BonusToClientPacket& packet = Packets().bonusToClient;
     packet.bonus = bonus;
     Send(packet);
 }
 
 void GameEngineOutboundInterface::HandleBonusToServer(const Bonus& bonus, const WorldVec3& position, const uint32_t& killer)
 {
-    BonusToServerPacket packet;
+    BonusToServerPacket& packet = Packets().bonusToServer;
     packet.bonus = bonus;
     packet.position = position;
     packet.activePlayerId = killer;
     Send(packet);
 }
 
-void GameEngineOutboundInterface::HandleExperienceNotification(uint32_t player, uint32_t experience, uint32_t kind)
+void GameEngineOutboundInterface::HandleExperienceNotification(uint32_t player, ExperienceNotificationType type,
+                                                               uint32_t experience)
 {
-    ExperienceNotificationPacket packet;
+    // Only the player's own machine shows it; the id stays behind, the host says who.
+    ExperienceNotificationPacket& packet = Packets().experienceNotification;
     packet.experience = experience;
-    packet.type = kind;
-    Send(packet);
+    packet.type = type;
+    if (ConnectionManager* connection = OutboundConnection())
+        connection->SendPacketToHost(packet, static_cast<int>(player >> 28));
 }
 
 void GameEngineOutboundInterface::HandleQuestMessagePacket(uint32_t sender, bool conditionSet, const std::vector<uint32_t>& data, uint32_t receiver)
 {
-    QuestMessagePacket packet;
+    QuestMessagePacket& packet = Packets().questMessage;
     packet.senderId = sender;
     packet.conditionSet = conditionSet;
     packet.data = data;
@@ -209,7 +209,7 @@ void GameEngineOutboundInterface::HandleQuestMessagePacket(uint32_t sender, bool
 
 void GameEngineOutboundInterface::AddPlayerToParty(uint32_t player, int32_t party)
 {
-    JoinPartyConfigCmdPacket packet;
+    JoinPartyConfigCmdPacket& packet = Packets().joinPartyConfigCmd;
     packet.playerId = player;
     packet.party = party;
     Send(packet);
@@ -217,7 +217,7 @@ void GameEngineOutboundInterface::AddPlayerToParty(uint32_t player, int32_t part
 
 void GameEngineOutboundInterface::InvitePlayerToParty(uint32_t player, int32_t party)
 {
-    InvitePartyConfigCmdPacket packet;
+    InvitePartyConfigCmdPacket& packet = Packets().invitePartyConfigCmd;
     packet.playerId = player;
     packet.party = party;
     Send(packet);
@@ -225,14 +225,14 @@ void GameEngineOutboundInterface::InvitePlayerToParty(uint32_t player, int32_t p
 
 void GameEngineOutboundInterface::GameBalanceUpdate(int32_t level)
 {
-    GameBalanceUpdatePacket packet;
+    GameBalanceUpdatePacket& packet = Packets().gameBalanceUpdate;
     packet.level = level;
     Send(packet);
 }
 
 void GameEngineOutboundInterface::S2C_MarketUpdate(uint32_t marketId, const std::string& marketName, uint32_t level, uint32_t seed, const std::vector<uint32_t>& soldItemIndexes)
 {
-    MarketS2CUpdatePacket packet;
+    MarketS2CUpdatePacket& packet = Packets().marketS2CUpdate;
     packet.marketId = marketId;
     packet.marketName = marketName;
     packet.level = level;
@@ -243,7 +243,7 @@ void GameEngineOutboundInterface::S2C_MarketUpdate(uint32_t marketId, const std:
 
 void GameEngineOutboundInterface::S2C_MarketPurchaseConfirmation(uint32_t marketId, uint32_t itemIndex, uint32_t buyer)
 {
-    MarketS2CPurchaseConfirmationPacket packet;
+    MarketS2CPurchaseConfirmationPacket& packet = Packets().marketS2CPurchaseConfirmation;
     packet.marketId = marketId;
     packet.itemIndex = itemIndex;
     packet.buyerId = buyer;
@@ -252,7 +252,7 @@ void GameEngineOutboundInterface::S2C_MarketPurchaseConfirmation(uint32_t market
 
 void GameEngineOutboundInterface::S2C_MarketPurchaseDenied(uint32_t marketId, uint32_t itemIndex, uint32_t buyer, MarketItemStatus status)
 {
-    MarketS2CPurchaseDeniedPacket packet;
+    MarketS2CPurchaseDeniedPacket& packet = Packets().marketS2CPurchaseDenied;
     packet.marketId = marketId;
     packet.itemIndex = itemIndex;
     packet.buyerId = buyer;
@@ -262,7 +262,7 @@ void GameEngineOutboundInterface::S2C_MarketPurchaseDenied(uint32_t marketId, ui
 
 void GameEngineOutboundInterface::S2C_MarketItemStatusUpdate(uint32_t marketId, uint32_t itemIndex, MarketItemStatus status)
 {
-    MarketS2CStatusUpdatePacket packet;
+    MarketS2CStatusUpdatePacket& packet = Packets().marketS2CStatusUpdate;
     packet.marketId = marketId;
     packet.itemIndex = itemIndex;
     packet.status = static_cast<int32_t>(status);
@@ -271,7 +271,7 @@ void GameEngineOutboundInterface::S2C_MarketItemStatusUpdate(uint32_t marketId, 
 
 void GameEngineOutboundInterface::C2S_MarketPurchaseRequest(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t buyer)
 {
-    MarketC2SPurchaseRequestPacket packet;
+    MarketC2SPurchaseRequestPacket& packet = Packets().marketC2SPurchaseRequest;
     packet.marketId = marketId;
     packet.level = level;
     packet.seed = seed;
@@ -282,7 +282,7 @@ void GameEngineOutboundInterface::C2S_MarketPurchaseRequest(uint32_t marketId, u
 
 void GameEngineOutboundInterface::C2S_MarketSellBack(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t player)
 {
-    MarketC2SSellBackPacket packet;
+    MarketC2SSellBackPacket& packet = Packets().marketC2SSellBack;
     packet.marketId = marketId;
     packet.level = level;
     packet.seed = seed;
@@ -293,14 +293,14 @@ void GameEngineOutboundInterface::C2S_MarketSellBack(uint32_t marketId, uint32_t
 
 void GameEngineOutboundInterface::C2S_MarketUpdateRequest(uint32_t marketId)
 {
-    MarketC2SUpdateRequestPacket packet;
+    MarketC2SUpdateRequestPacket& packet = Packets().marketC2SUpdateRequest;
     packet.marketId = marketId;
     Send(packet);
 }
 
 void GameEngineOutboundInterface::MarketCreateItem(uint32_t characterId, const ItemReplicaInfo& item)
 {
-    CreateItemPacket packet;
+    CreateItemPacket& packet = Packets().createItem;
     packet.characterId = characterId;
     packet.coords = WorldCoords();
     packet.item = item;
@@ -309,7 +309,7 @@ void GameEngineOutboundInterface::MarketCreateItem(uint32_t characterId, const I
 
 void GameEngineOutboundInterface::DisplayMessageRemote(uint32_t recipient, uint32_t subject, bool asBubble, const std::string& tag)
 {
-    RemoteMessagePacket packet;
+    RemoteMessagePacket& packet = Packets().remoteMessage;
     packet.receiverId = recipient;
     packet.optionalInsert = subject;
     packet.asBubble = asBubble;
@@ -319,7 +319,7 @@ void GameEngineOutboundInterface::DisplayMessageRemote(uint32_t recipient, uint3
 
 void GameEngineOutboundInterface::DisplayWMessageRemote(uint32_t recipient, bool asBubble, const std::u16string& text)
 {
-    RemoteWMessagePacket packet;
+    RemoteWMessagePacket& packet = Packets().remoteWMessage;
     packet.receiverId = recipient;
     packet.asBubble = asBubble;
     packet.text = text;
@@ -328,7 +328,7 @@ void GameEngineOutboundInterface::DisplayWMessageRemote(uint32_t recipient, bool
 
 void GameEngineOutboundInterface::HandleChatMessage(const std::u16string& sender, const std::u16string& text, uint8_t channel, std::vector<uint32_t> recipients)
 {
-    ChatPacket packet;
+    ChatPacket& packet = Packets().chat;
     packet.playerName = sender;
     packet.message = text;
     packet.kind = channel;
@@ -338,14 +338,14 @@ void GameEngineOutboundInterface::HandleChatMessage(const std::u16string& sender
 
 void GameEngineOutboundInterface::GameWonMsg(uint32_t killer)
 {
-    GameWonPacket packet;
+    GameWonPacket& packet = Packets().gameWon;
     packet.playerId = killer;
     Send(packet);
 }
 
 void GameEngineOutboundInterface::UnJoinLeader_Net(uint32_t id, bool flag)
 {
-    UnJoinLeaderPacket packet;
+    UnJoinLeaderPacket& packet = Packets().unJoinLeader;
     packet.objectId = id;
     packet.flag = flag;
     Send(packet);
@@ -353,7 +353,7 @@ void GameEngineOutboundInterface::UnJoinLeader_Net(uint32_t id, bool flag)
 
 void GameEngineOutboundInterface::QuestCommandMove(const std::string& tag, uint32_t character, uint32_t target, WorldVec3 position, bool allowInterruptions)
 {
-    QuestCommandMovePacket packet;
+    QuestCommandMovePacket& packet = Packets().questCommandMove;
     packet.idTag = tag;
     packet.characterId = character;
     packet.targetId = target;
@@ -364,7 +364,7 @@ void GameEngineOutboundInterface::QuestCommandMove(const std::string& tag, uint3
 
 void GameEngineOutboundInterface::QuestCommandWalk(uint32_t character, uint32_t target, WorldVec3 position, bool allowInterruptions)
 {
-    QuestCommandWalkPacket packet;
+    QuestCommandWalkPacket& packet = Packets().questCommandWalk;
     packet.characterId = character;
     packet.targetId = target;
     packet.targetPosition = position;
@@ -374,7 +374,7 @@ void GameEngineOutboundInterface::QuestCommandWalk(uint32_t character, uint32_t 
 
 void GameEngineOutboundInterface::QuestCommandPlayAnimation(const std::string& tag, uint32_t character, uint32_t animation, bool looping, bool allowInterruptions)
 {
-    QuestCommandPlayAnimationPacket packet;
+    QuestCommandPlayAnimationPacket& packet = Packets().questCommandPlayAnimation;
     packet.idTag = tag;
     packet.characterId = character;
     packet.animation = animation;
@@ -385,7 +385,7 @@ void GameEngineOutboundInterface::QuestCommandPlayAnimation(const std::string& t
 
 void GameEngineOutboundInterface::QuestCommandUseSkill(uint32_t character, std::string& skillName, uint32_t target, uint32_t location, bool allowInterruptions)
 {
-    QuestCommandUseSkillPacket packet;
+    QuestCommandUseSkillPacket& packet = Packets().questCommandUseSkill;
     packet.characterId = character;
     packet.skillName = skillName;
     packet.targetId = target;
@@ -396,7 +396,7 @@ void GameEngineOutboundInterface::QuestCommandUseSkill(uint32_t character, std::
 
 void GameEngineOutboundInterface::QuestCommandLockFixedItem(uint32_t objectId, bool locked)
 {
-    QuestCommandLockFixedItemPacket packet;
+    QuestCommandLockFixedItemPacket& packet = Packets().questCommandLockFixedItem;
     packet.objectId = objectId;
     packet.flag = locked;
     Send(packet);
@@ -404,7 +404,7 @@ void GameEngineOutboundInterface::QuestCommandLockFixedItem(uint32_t objectId, b
 
 void GameEngineOutboundInterface::QuestCommandOpenDynGridEntrance(uint32_t objectId, bool open)
 {
-    QuestCommandOpenDynGridEntrancePacket packet;
+    QuestCommandOpenDynGridEntrancePacket& packet = Packets().questCommandOpenDynGridEntrance;
     packet.objectId = objectId;
     packet.flag = open;
     Send(packet);
@@ -412,7 +412,7 @@ void GameEngineOutboundInterface::QuestCommandOpenDynGridEntrance(uint32_t objec
 
 void GameEngineOutboundInterface::QuestCommandEnableMonsterSkills(uint32_t objectId, bool on)
 {
-    QuestCommandEnableMonsterSkillsPacket packet;
+    QuestCommandEnableMonsterSkillsPacket& packet = Packets().questCommandEnableMonsterSkills;
     packet.objectId = objectId;
     packet.flag = on;
     Send(packet);
@@ -420,7 +420,7 @@ void GameEngineOutboundInterface::QuestCommandEnableMonsterSkills(uint32_t objec
 
 void GameEngineOutboundInterface::MonsterUseController(uint32_t objectId, int32_t controllerType)
 {
-    MonsterUseControllerPacket packet;
+    MonsterUseControllerPacket& packet = Packets().monsterUseController;
     packet.objectId = objectId;
     packet.controllerType = static_cast<uint8_t>(controllerType);
     Send(packet);
@@ -428,7 +428,7 @@ void GameEngineOutboundInterface::MonsterUseController(uint32_t objectId, int32_
 
 void GameEngineOutboundInterface::SetPetBonus(uint32_t owner, const std::string& record, uint32_t level)
 {
-    SetPetBonusPacket packet;
+    SetPetBonusPacket& packet = Packets().setPetBonus;
     packet.ownerId = owner;
     packet.bonusName = record;
     packet.level = level;
@@ -437,7 +437,7 @@ void GameEngineOutboundInterface::SetPetBonus(uint32_t owner, const std::string&
 
 void GameEngineOutboundInterface::RemovePetBonus(uint32_t owner, const std::string& record, uint32_t level)
 {
-    RemovePetBonusPacket packet;
+    RemovePetBonusPacket& packet = Packets().removePetBonus;
     packet.ownerId = owner;
     packet.bonusName = record;
     packet.level = level;

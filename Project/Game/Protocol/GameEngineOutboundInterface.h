@@ -29,7 +29,7 @@ public:
     void CtoS_AddNewPlayer(const PlayerNetBasicInfo& player) override;
     void HandleBonusToClient(const Bonus& bonus, const uint32_t& recipient) override;
     void HandleBonusToServer(const Bonus& bonus, const WorldVec3& position, const uint32_t& killer) override;
-    void HandleExperienceNotification(uint32_t player, uint32_t experience, uint32_t kind) override;
+    void HandleExperienceNotification(uint32_t player, ExperienceNotificationType type, uint32_t experience) override;
     void HandleQuestMessagePacket(uint32_t sender, bool conditionSet, const std::vector<uint32_t>& data, uint32_t receiver) override;
     void AddPlayerToParty(uint32_t player, int32_t party) override;
     void InvitePlayerToParty(uint32_t player, int32_t party) override;

@@ -8,19 +8,39 @@
 
 namespace GAME {
 
-GameEngineServerServicesModule::GameEngineServerServicesModule()
-    : playerManager(std::make_unique<PlayerManagerServer>())
+namespace {
+
+std::unique_ptr<ServerMarket> MakeMerchantMarket(GameEngineServerServicesModule& services, uint32_t marketId)
 {
+    auto market = std::make_unique<MarketServer>(services, marketId);
+    if (marketId == 0 || !market->Load())
+        return nullptr;
+    return market;
 }
 
-GameEngineServerServicesModule::~GameEngineServerServicesModule() = default;
+} // namespace
+
+GameEngineServerServicesModule::GameEngineServerServicesModule()
+    : ownedPlayerManager(std::make_unique<PlayerManagerServer>()),
+      marketFactory(MakeMerchantMarket)
+{
+    playerManager = ownedPlayerManager.get();
+    ownedPlayerManager->SetServerServicesModule(this);
+}
+
+GameEngineServerServicesModule::~GameEngineServerServicesModule()
+{
+    markets.clear();
+    playerManager = nullptr;
+    ownedPlayerManager.reset();
+}
 
 void GameEngineServerServicesModule::Update(int milliseconds)
 {
     TraceEngineCall("GameEngineServerServicesModule::Update");
-    playerManager->Update(milliseconds);
+    ownedPlayerManager->Update(milliseconds);
     const int difficulty = gGameEngine != nullptr ? static_cast<int>(gGameEngine->GetGameDifficulty()) : 0;
-    const int balance = static_cast<int>(playerManager->GetNumPlayers()) + 6 * difficulty;
+    const int balance = static_cast<int>(ownedPlayerManager->GetNumberOfPlayers()) + 6 * difficulty;
     if (balance != lastBalanceLevel) {
         lastBalanceLevel = balance;
         if (GameEngineNetworkInterface* network = GetNetworkInterface())
@@ -30,21 +50,34 @@ void GameEngineServerServicesModule::Update(int milliseconds)
         market->Update(milliseconds);
 }
 
-void GameEngineServerServicesModule::ForceMarketRefresh(uint32_t marketId)
+ServerMarket* GameEngineServerServicesModule::GetMarket(uint32_t marketId)
 {
-    for (auto& [id, market] : markets)
-        if (marketId == 0 || id == marketId)
-            market->ForceRefresh();
+    auto found = markets.find(marketId);
+    if (found != markets.end())
+        return found->second.get();
+    std::unique_ptr<ServerMarket> made = marketFactory(*this, marketId);
+    if (made == nullptr)
+        return nullptr;
+    ServerMarket* market = made.get();
+    markets.emplace(marketId, std::move(made));
+    return market;
 }
 
-MarketServer* GameEngineServerServicesModule::GetMarketServer(uint32_t marketId)
+void GameEngineServerServicesModule::ForceMarketRefresh(uint32_t marketId)
 {
-    if (const auto found = markets.find(marketId); found != markets.end())
-        return found->second.get();
-    auto market = std::make_unique<MarketServer>(*this, marketId);
-    if (marketId == 0 || !market->Load())
-        return nullptr;
-    return markets.emplace(marketId, std::move(market)).first->second.get();
+    if (marketId == 0) {
+        for (auto& [id, market] : markets)
+            market->ForceRefresh();
+        return;
+    }
+    auto found = markets.find(marketId);
+    if (found != markets.end())
+        found->second->ForceRefresh();
+}
+
+void GameEngineServerServicesModule::SetMarketFactory(ServerMarketFactory factory)
+{
+    marketFactory = factory ? std::move(factory) : ServerMarketFactory(MakeMerchantMarket);
 }
 
 } // namespace GAME

@@ -1,38 +1,112 @@
 #include "Game/Protocol/PlayerManagerClient.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "Engine/Framework/Engine.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/Bonus.h"
 #include "Game/Characters/Character.h"
+#include "Game/Items/Player.h"
+#include "Game/Items/TradeManager.h"
+#include "Game/Protocol/PlayerManagerServer.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PartyManager.h"
 
 namespace GAME {
 
 namespace {
 
-int HostOf(uint32_t objectId)
+int PlayerManagerClientHostOf(uint32_t objectId)
 {
     return static_cast<int>(objectId >> 28);
 }
 
+char16_t PlayerManagerClientFold(char16_t c)
+{
+    // ASCII and the Latin-1 capitals (but the multiplication sign) have their small letter 32 above.
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<char16_t>(c + 32);
+    return c;
+}
+
+// The party the lists hold for the player (PartyManager::GetParty); 0 without one.
+int32_t PlayerManagerClientPartyOf(uint32_t player)
+{
+    const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
+    return parties != nullptr ? parties->GetParty(player) : 0;
+}
+
 } // namespace
+
+bool EqualsIgnoringCase(const std::u16string& a, const std::u16string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (PlayerManagerClientFold(a[i]) != PlayerManagerClientFold(b[i]))
+            return false;
+    return true;
+}
 
 PlayerManagerClient::PlayerManagerClient() = default;
 
 PlayerManagerClient::~PlayerManagerClient() = default;
 
+void PlayerManagerClient::Update(int milliseconds)
+{
+    sinceHeartbeat += milliseconds;
+    if (sinceHeartbeat <= kHeartbeatIntervalMs)
+        return;
+    RefreshMainPlayerEntry();
+    const Player* player = mainPlayer != 0 ? ObjectManager::Get()->GetObject<Player>(mainPlayer) : nullptr;
+    if (player != nullptr && gGameEngine != nullptr && gGameEngine->GetNetworkInterface() != nullptr) {
+        PlayerNetHeartbeatInfo beat;
+        player->GetPlayerNetHeartbeatInfo(beat);
+        beat.partyId = PlayerManagerClientPartyOf(mainPlayer);
+        gGameEngine->GetNetworkInterface()->CtoS_SinglePlayerHeartbeat(beat);
+    }
+    // Not the remainder: a steady frame beats a little slower than the interval.
+    sinceHeartbeat = 0;
+}
+
+void PlayerManagerClient::RefreshMainPlayerEntry()
+{
+    const Player* player = mainPlayer != 0 ? ObjectManager::Get()->GetObject<Player>(mainPlayer) : nullptr;
+    if (player == nullptr)
+        return;
+    for (PlayerNetBasicInfo& info : cache)
+        if (info.heartbeat.playerId == mainPlayer) {
+            // The player's party is the one the lists hold: the object does not keep its own.
+            const int32_t party = info.heartbeat.partyId;
+            player->GetPlayerNetBasicInfo(info);
+            info.heartbeat.partyId = party;
+        }
+}
+
 void PlayerManagerClient::SetMainPlayer(uint32_t playerId)
 {
     CriticalSectionLock guard(lock);
     mainPlayer = playerId;
-    if (playerId == 0)
+    if (playerId == 0 || IsPlayerInList(playerId))
         return;
-    const bool cached = std::any_of(cache.begin(), cache.end(),
-                                    [playerId](const PlayerNetBasicInfo& info) { return info.heartbeat.playerId == playerId; });
-    if (cached || IsPlayerInGame(playerId))
+    if (!IsPlayerInGame(playerId))
+        playerIds.push_back(playerId);
+    const Player* player = ObjectManager::Get()->GetObject<Player>(playerId);
+    if (player == nullptr)
         return;
-    playerIds.push_back(playerId);
+    PlayerNetBasicInfo info;
+    player->GetPlayerNetBasicInfo(info);
+    cache.push_back(info);
+    // The authority lists its own player itself.
+    if (gGameEngine != nullptr)
+        if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer()) {
+            const PlayerNetBasicInfo copy = info;
+            server->HandleNewPlayer(copy);
+        }
 }
 
 void PlayerManagerClient::HandlePlayerHeartbeatInbound(const std::vector<PlayerNetHeartbeatInfo>& beats)
@@ -55,6 +129,7 @@ void PlayerManagerClient::HandlePlayerUpdate(const std::vector<PlayerNetBasicInf
         for (const PlayerNetBasicInfo& info : players)
             playerIds.push_back(info.heartbeat.playerId);
         cache = players;
+        RefreshMainPlayerEntry();
     }
     UpdateGameInfo();
 }
@@ -74,13 +149,24 @@ void PlayerManagerClient::UpdateGameInfo()
 void PlayerManagerClient::RemovePlayerFromGame(int host)
 {
     CriticalSectionLock guard(lock);
-    std::erase_if(playerIds, [host](uint32_t id) { return HostOf(id) == host; });
-    std::erase_if(cache, [host](const PlayerNetBasicInfo& info) { return HostOf(info.heartbeat.playerId) == host; });
+    std::vector<uint32_t> leaving;
+    for (uint32_t id : playerIds)
+        if (PlayerManagerClientHostOf(id) == host)
+            leaving.push_back(id);
+    for (uint32_t id : leaving) {
+        if (gGameEngine != nullptr) {
+            gGameEngine->RemovePortalsFor(id);
+            gGameEngine->RemoveGravestoneFor(id);
+        }
+        std::erase(playerIds, id);
+        std::erase_if(cache, [id](const PlayerNetBasicInfo& info) { return info.heartbeat.playerId == id; });
+        if (gGameEngine != nullptr && gGameEngine->GetTradeManager() != nullptr)
+            gGameEngine->GetTradeManager()->HandleCancelTradeInbound(id);
+    }
 }
 
 void PlayerManagerClient::AddPlayerToParty(uint32_t playerId, int32_t party)
 {
-    CriticalSectionLock guard(lock);
     for (PlayerNetBasicInfo& info : cache)
         if (info.heartbeat.playerId == playerId)
             info.heartbeat.partyId = party;
@@ -92,56 +178,7 @@ void PlayerManagerClient::Clear()
     playerIds.clear();
     cache.clear();
     mainPlayer = 0;
-}
-
-std::u16string PlayerManagerClient::GetPlayerName(uint32_t playerId) const
-{
-    CriticalSectionLock guard(lock);
-    for (const PlayerNetBasicInfo& info : cache)
-        if (info.heartbeat.playerId == playerId)
-            return info.name;
-    return std::u16string();
-}
-
-void PlayerManagerClient::GetPlayerInfo(PlayerInfo& info) const
-{
-    CriticalSectionLock guard(lock);
-    info = PlayerInfo();
-    if (cache.empty())
-        return;
-    uint64_t sum = 0;
-    unsigned lowest = ~0u;
-    unsigned highest = 0;
-    for (const PlayerNetBasicInfo& player : cache) {
-        const unsigned level = player.heartbeat.level > 0 ? static_cast<unsigned>(player.heartbeat.level) : 0u;
-        sum += level;
-        lowest = std::min(lowest, level);
-        highest = std::max(highest, level);
-    }
-    info.averagePlayerLevel = static_cast<unsigned>(sum / cache.size());
-    info.minPlayerLevel = lowest;
-    info.maxPlayerLevel = highest;
-    info.numberOfPlayers = static_cast<unsigned>(cache.size());
-}
-
-unsigned PlayerManagerClient::GetAveragePartyLevel(uint32_t playerId) const
-{
-    CriticalSectionLock guard(lock);
-    const PlayerNetBasicInfo* self = nullptr;
-    for (const PlayerNetBasicInfo& player : cache)
-        if (player.heartbeat.playerId == playerId)
-            self = &player;
-    if (self == nullptr)
-        return 0;
-    const int32_t party = self->heartbeat.partyId;
-    uint64_t sum = 0;
-    unsigned count = 0;
-    for (const PlayerNetBasicInfo& player : cache)
-        if (&player == self || (party != 0 && player.heartbeat.partyId == party)) {
-            sum += player.heartbeat.level > 0 ? static_cast<unsigned>(player.heartbeat.level) : 0u;
-            ++count;
-        }
-    return static_cast<unsigned>(sum / count);
+    sinceHeartbeat = 0;
 }
 
 bool PlayerManagerClient::IsPlayerInGame(uint32_t playerId) const
@@ -149,32 +186,180 @@ bool PlayerManagerClient::IsPlayerInGame(uint32_t playerId) const
     return std::find(playerIds.begin(), playerIds.end(), playerId) != playerIds.end();
 }
 
+bool PlayerManagerClient::IsPlayerInList(uint32_t playerId) const
+{
+    return FindCached(playerId) != nullptr;
+}
+
 uint32_t PlayerManagerClient::GetPlayerIdFromHostId(int host) const
 {
     for (uint32_t id : playerIds)
-        if (HostOf(id) == host)
+        if (PlayerManagerClientHostOf(id) == host)
             return id;
     return 0;
 }
 
-void PlayerManagerClient::HandleBonus(const Bonus& bonus)
+const PlayerNetBasicInfo* PlayerManagerClient::FindCached(uint32_t playerId) const
 {
-    if (bonus.source == mainPlayer)
+    for (const PlayerNetBasicInfo& info : cache)
+        if (info.heartbeat.playerId == playerId)
+            return &info;
+    return nullptr;
+}
+
+std::u16string PlayerManagerClient::GetPlayerName(uint32_t playerId) const
+{
+    const PlayerNetBasicInfo* info = FindCached(playerId);
+    return info != nullptr ? info->name : std::u16string(u"ErrorName");
+}
+
+std::string PlayerManagerClient::GetPlayerClass(uint32_t playerId) const
+{
+    const PlayerNetBasicInfo* info = FindCached(playerId);
+    return info != nullptr ? info->heartbeat.classTag : std::string();
+}
+
+std::u16string PlayerManagerClient::GetPlayerLevel(uint32_t playerId) const
+{
+    const PlayerNetBasicInfo* info = FindCached(playerId);
+    if (info == nullptr)
+        return std::u16string();
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", static_cast<int>(info->heartbeat.level));
+    return LocalizationManager::Instance()->ToWChar(text);
+}
+
+WorldVec3 PlayerManagerClient::GetPlayerLocation(uint32_t playerId) const
+{
+    const PlayerNetBasicInfo* info = FindCached(playerId);
+    return info != nullptr ? info->heartbeat.position : WorldVec3();
+}
+
+PlayerNetBasicInfo PlayerManagerClient::GetPlayerInfo(uint32_t playerId) const
+{
+    const PlayerNetBasicInfo* info = FindCached(playerId);
+    return info != nullptr ? *info : PlayerNetBasicInfo();
+}
+
+uint32_t PlayerManagerClient::GetPlayerWithName(const std::u16string& name) const
+{
+    std::u16string wanted = name;
+    if (!wanted.empty() && wanted.front() == u'"') {
+        if (wanted.size() < 3)
+            return 0;
+        wanted = wanted.substr(1, wanted.size() - 2);
+    }
+    for (const PlayerNetBasicInfo& info : cache)
+        if (EqualsIgnoringCase(info.name, wanted))
+            return info.heartbeat.playerId;
+    return 0;
+}
+
+unsigned PlayerManagerClient::GetAveragePartyLevel(uint32_t playerId) const
+{
+    const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
+    const int party = parties != nullptr ? parties->GetParty(playerId) : 0;
+    int64_t sum = 0;
+    unsigned count = 0;
+    for (const PlayerNetBasicInfo& info : cache)
+        if (info.heartbeat.partyId == party) {
+            sum += info.heartbeat.level;
+            ++count;
+        }
+    // Nobody cached in that party: no level to average.
+    if (count == 0)
+        return 0;
+    const double mean = std::ceil(static_cast<double>(sum) / count);
+    return mean > 0.0 ? static_cast<unsigned>(mean) : 0u;
+}
+
+void PlayerManagerClient::GetPlayerInfo(PlayerInfo& info) const
+{
+    CriticalSectionLock guard(lock);
+    unsigned lowest = 0;
+    unsigned highest = 0;
+    unsigned count = 0;
+    uint64_t sum = 0;
+    for (uint32_t id : playerIds) {
+        const Character* character = ObjectManager::Get()->GetObject<Character>(id);
+        if (character == nullptr)
+            continue;
+        const unsigned level = character->GetCharLevel();
+        // A lowest level of 0 is taken for none yet.
+        if (lowest == 0 || level < lowest)
+            lowest = level;
+        highest = std::max(highest, level);
+        sum += level;
+        ++count;
+    }
+    info.averagePlayerLevel = count != 0 ? static_cast<unsigned>(static_cast<double>(sum) / count + 0.5) : 0u;
+    info.minPlayerLevel = lowest;
+    info.maxPlayerLevel = highest;
+    info.numberOfPlayers = count;
+}
+
+void PlayerManagerClient::DisconnectForBan(uint32_t playerId, const std::string& name)
+{
+    const int host = PlayerManagerClientHostOf(playerId);
+    if (gEngine == nullptr)
         return;
-    if (Character* target = ObjectManager::Get()->GetObject<Character>(bonus.recipient))
-        target->TakeBonus(bonus, false, static_cast<PlayStatsLifeType>(0));
+    if (ConnectionManager* connection = gEngine->GetNetworkConnectionManager())
+        connection->DisconnectHost(host, "ban");
+    gEngine->Log(LogPriorityInfo, "Banning Host %d (%s)", host, name.c_str());
+}
+
+void PlayerManagerClient::BanPlayer(const std::string& name)
+{
+    const std::vector<uint32_t> listed = playerIds;
+    for (uint32_t id : listed) {
+        const Player* player = ObjectManager::Get()->GetObject<Player>(id);
+        if (player != nullptr && player->GetPlayerNameInChar() == name)
+            DisconnectForBan(id, name);
+    }
 }
 
 void PlayerManagerClient::BanPlayer(const std::u16string& name)
 {
-    CriticalSectionLock guard(lock);
-    bannedPlayers.push_back(name);
+    const std::vector<uint32_t> listed = playerIds;
+    for (uint32_t id : listed) {
+        const Player* player = ObjectManager::Get()->GetObject<Player>(id);
+        if (player != nullptr && player->GetPlayerName() == name)
+            DisconnectForBan(id, player->GetPlayerNameInChar());
+    }
 }
 
 void PlayerManagerClient::BanPlayer(uint32_t playerId)
 {
-    CriticalSectionLock guard(lock);
     bannedPlayerIds.push_back(playerId);
+    if (IsPlayerInGame(playerId) && ObjectManager::Get()->GetObject<Player>(playerId) != nullptr)
+        DisconnectForBan(playerId, ObjectManager::Get()->GetObject<Player>(playerId)->GetPlayerNameInChar());
+}
+
+void PlayerManagerClient::DumpPlayersToConsole() const
+{
+    if (gEngine == nullptr)
+        return;
+    gEngine->Log(LogPriorityInfo, "%s", "===================================");
+    gEngine->Log(LogPriorityInfo, "%s", "Player List:");
+    for (const PlayerNetBasicInfo& info : cache) {
+        char name[500];
+        LocalizationManager::Instance()->ToChar(info.name.c_str(), name, sizeof(name));
+        gEngine->Log(LogPriorityInfo, "Name:    %s", name);
+        gEngine->Log(LogPriorityInfo, "%s", info.isMale ? "Gender:  Male" : "Gender:  Female");
+        gEngine->Log(LogPriorityInfo, "Id:      %d", static_cast<int>(info.heartbeat.playerId));
+        gEngine->Log(LogPriorityInfo, "Level:   %d", static_cast<int>(info.heartbeat.level));
+        gEngine->Log(LogPriorityInfo, "%s", "");
+    }
+    gEngine->Log(LogPriorityInfo, "%s", "===================================");
+}
+
+void PlayerManagerClient::HandleBonus(const Bonus& bonus)
+{
+    // The machine that gave the bonus has taken it already.
+    if (bonus.source == mainPlayer)
+        return;
+    if (Character* target = ObjectManager::Get()->GetObject<Character>(bonus.recipient))
+        target->TakeBonus(bonus, false, static_cast<PlayStatsLifeType>(0));
 }
 
 } // namespace GAME

@@ -1,46 +1,91 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "Engine/Core/CriticalSection.h"
+#include "Engine/World/WorldVec3.h"
 #include "Game/Attributes/Bonus.h"
+#include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Protocol/PlayerNetInfo.h"
+#include "Game/Rules/DesignerEquation.h"
 
 namespace GAME {
 
-class WorldVec3;
+class GameEngineServerServicesModule;
 
-// The server's list of the players in the game (also a single player's
-// machine's). The sharing of kill bonuses and the heartbeats it sends come
-// with the protocol's player rules.
-class PlayerManagerServer
+// The authoritative list of the players in the game, kept on the server and
+// on a single player's machine. It sends everybody's heartbeat about once a
+// second and the full records every fourth time, greets and sees off
+// players, and shares the bonuses of pick-ups and kills among them.
+class PlayerManagerServer : public EquationInterface<float>
 {
 public:
-    PlayerManagerServer() = default;
-    virtual ~PlayerManagerServer() = default;
+    // Heartbeats go out once more than this has passed.
+    static constexpr int kSendIntervalMs = 1100;
+    // Players share a bonus only when nearer than this to where it arose.
+    static constexpr float kShareRange = 25.0f;
+    static constexpr const char* kSharingRecord = "Records/Game/BonusSharing.dbr";
+
+    PlayerManagerServer();
+    ~PlayerManagerServer() override;
 
     PlayerManagerServer(const PlayerManagerServer&) = delete;
     PlayerManagerServer& operator=(const PlayerManagerServer&) = delete;
 
-    // Adds a player; a player already listed is ignored.
-    void HandleNewPlayer(const PlayerNetBasicInfo& player);
-    // Refreshes the heartbeat part of a listed player.
-    void HandlePlayerHeartbeatInbound(const PlayerNetHeartbeatInfo& beat);
-    // Forgets every player created by that host (ids carry it in their top 4 bits).
-    void RemovePlayerFromGame(int host);
-    void AddPlayerToParty(uint32_t player, int32_t party);
-    void Update(int milliseconds);
-    void Clear();
-    // Shares out the bonus of a creature's death among the players.
-    void HandleBonus(const Bonus& bonus, const WorldVec3& position, const uint32_t& killer);
+    void SetServerServicesModule(GameEngineServerServicesModule* module) { owner = module; }
+    GameEngineServerServicesModule* GetServerServicesModule() const { return owner; }
 
-    unsigned GetNumPlayers() const { return static_cast<unsigned>(players.size()); }
+    // Send timer: heartbeats, and the full records on every fourth send after the first four.
+    void Update(int milliseconds);
+    // A listed player is ignored; a new one is listed, gets the full records,
+    // the portals and gravestones, and every other player hears of it.
+    void HandleNewPlayer(const PlayerNetBasicInfo& player);
+    // Refreshes the heartbeat part of every entry of that player.
+    void HandlePlayerHeartbeatInbound(const PlayerNetHeartbeatInfo& beat);
+    void HandlePlayerHeartbeatOutbound();
+    void HandlePlayerUpdateOutbound();
+    void AddPlayerToParty(uint32_t player, int32_t party);
+    // Every player of that host leaves; the others are told the last one's name.
+    void RemovePlayerFromGame(int host);
+    void HandleRemovePlayer(uint32_t player);
+    // A game ended: both lists empty, and the next game announces its balance level.
+    void Clear();
+
+    unsigned GetNumberOfPlayers() const { return static_cast<unsigned>(playerIds.size()); }
+    unsigned GetNumPlayers() const { return GetNumberOfPlayers(); }
+    const std::vector<uint32_t>& GetPlayerIds() const { return playerIds; }
     const std::vector<PlayerNetBasicInfo>& GetPlayers() const { return players; }
+    // A default position for a player not listed.
+    WorldVec3 GetPlayerLocation(uint32_t player) const;
+
+    // Reads the four sharing equations; a missing or broken one stays null.
+    void LoadEquations();
+    bool GetDesignerVariable(const char* name, float& value) override;
+    // The attacker's share of the damage done to the victim; 0 without any.
+    float GetExperienceMultiplier(uint32_t attacker, uint32_t victim) const;
+    void SendExperienceNotification(uint32_t player, ExperienceNotificationType type, uint32_t experience);
+    // Shares a bonus that arose at position, picked up or earned by activePlayer.
+    void HandleBonus(const Bonus& bonus, const WorldVec3& position, const uint32_t& activePlayer);
 
 private:
+    GameEngineNetworkInterface* Network() const;
+    // What an equation yields; 0 for one that is missing.
+    uint32_t EvaluateShare(DesignerEquation<float>* equation);
+    void NotifyKill(uint32_t player, int classification, uint32_t experience);
+
+    GameEngineServerServicesModule* owner = nullptr;
+    std::vector<uint32_t> playerIds;
     std::vector<PlayerNetBasicInfo> players;
-    CriticalSection lock;
+    int sinceLastSend = 0;
+    int sendCount = 0;
+    std::unique_ptr<DesignerEquation<float>> activeExperience;
+    std::unique_ptr<DesignerEquation<float>> passiveExperience;
+    std::unique_ptr<DesignerEquation<float>> activeGold;
+    std::unique_ptr<DesignerEquation<float>> passiveGold;
+    float amountOfGold = 0.0f;
+    float amountOfExperience = 0.0f;
+    float evaluatingPartyMemberCount = 0.0f;
 };
 
 } // namespace GAME

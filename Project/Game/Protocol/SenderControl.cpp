@@ -6,6 +6,8 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/PartyPackets.h"
+#include "Game/Protocol/SessionPackets.h"
 
 namespace GAME {
 
@@ -65,6 +67,37 @@ bool SenderMayCreateObject(const Character& character, uint32_t objectId, int se
     else if (IsPlayerIdOfHost(character.GetMasterId(), IdHost(character.GetMasterId())))
         decider = IdHost(character.GetMasterId());
     return IdHost(objectId) == decider;
+}
+
+bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHost)
+{
+    if (senderHost == localHost)
+        return true;
+    if (senderHost < 0)
+        return false;
+    const auto ownPlayer = [senderHost](uint32_t player) { return player != 0 && IdHost(player) == senderHost; };
+    switch (static_cast<int>(packet.GetPacketType())) {
+    case 21: case 23: case 61: case 71: case 135:
+        return false;
+    case 22:
+        if (const auto* message = dynamic_cast<const SinglePlayerHeartbeatPacket*>(&packet))
+            return ownPlayer(message->heartbeat.playerId);
+        return false;
+    case 24:
+        if (const auto* message = dynamic_cast<const SinglePlayerBasicInfoPacket*>(&packet))
+            return ownPlayer(message->player.heartbeat.playerId);
+        return false;
+    case 17:
+        if (const auto* message = dynamic_cast<const QuestMessagePacket*>(&packet))
+            return ownPlayer(message->senderId);
+        return false;
+    case 136:
+        if (const auto* message = dynamic_cast<const BonusToServerPacket*>(&packet))
+            return ownPlayer(message->activePlayerId);
+        return false;
+    default:
+        return true;
+    }
 }
 
 } // namespace GAME

@@ -235,6 +235,11 @@ void GameEngine::LoadFromDatabase(const std::string& path)
     const LoadTable* table = ObjectManager::Get()->LoadTableFile(path);
     if (table != nullptr)
         ReadRecord(*table);
+    // The sharing equations live in a record of their own, readable once the records are.
+    // (The constructor reads its record before the services exist; they read theirs when made.)
+    if (serverServices != nullptr)
+        if (PlayerManagerServer* sharing = serverServices->GetPlayerManagerServer())
+            sharing->LoadEquations();
 }
 
 void GameEngine::ReadRecord(const LoadTable& table)

@@ -17,6 +17,7 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/GameMessageRouting.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Protocol/PartyPackets.h"
@@ -59,11 +60,13 @@ void NetworkControllerClient::SendJoinInfo(int /*host*/)
     ConnectionManager* connection = Connection();
     Player* player = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
     if (player != nullptr && connection != nullptr) {
-        if (std::unique_ptr<NetPacket> spawn{player->CreateSpawnNetPacket()})
-            connection->SendPacket(*spawn);
+        // The record first: the server lists the player from it (name and all) rather than
+        // from the replica the spawn makes, and takes no second record for the same id.
         SinglePlayerBasicInfoPacket info;
         player->GetPlayerNetBasicInfo(info.player);
         connection->SendPacketToServer(info);
+        if (std::unique_ptr<NetPacket> spawn{player->CreateSpawnNetPacket()})
+            connection->SendPacket(*spawn);
     }
     joinInfoSent = true;
 }
@@ -159,6 +162,9 @@ void NetworkControllerClient::ProcessPacket(NetPacket* packet)
         HandleConfigCommandPacket(p);
         return;
     }
+    // What only the server hears (requests, claims, scripted moves) is dropped here.
+    if (GetGameMessageRoute(static_cast<int>(type), false) == GameRoute::Ignore)
+        return;
     if (ApplyTrade(p) || ApplyShared(p))
         return;
 
@@ -229,7 +235,7 @@ void NetworkControllerClient::ProcessPacket(NetPacket* packet)
         break;
     case ExperienceNotificationPacket::kType:
         if (auto* note = WholeMessage<ExperienceNotificationPacket>(p); note != nullptr && inbound != nullptr)
-            inbound->HandleExperienceNotification(0, note->experience, note->type);
+            inbound->HandleExperienceNotification(0, static_cast<ExperienceNotificationType>(note->type), note->experience);
         break;
     case InspectHelperPacket::kType:
         if (auto* answer = WholeMessage<InspectHelperPacket>(p);

@@ -19,7 +19,12 @@
 #include "Game/Characters/Character.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/GameEngineInboundInterface.h"
+#include "Game/Items/OneShot.h"
+#include "Game/Protocol/ConfigCmdPackets.h"
+#include "Game/Protocol/ConfigCmdReceiver.h"
 #include "Game/Protocol/GameEngineServerServicesModule.h"
+#include "Game/Protocol/GameMessageRouting.h"
+#include "Game/Protocol/SenderControl.h"
 #include "Game/Protocol/MarketPackets.h"
 #include "Game/Protocol/PartyPackets.h"
 #include "Game/Protocol/PeerRecords.h"
@@ -42,25 +47,24 @@ PlayerManagerServer* ServerPlayers()
     return services != nullptr ? services->GetPlayerManagerServer() : nullptr;
 }
 
-// Whether the list names players, every one of them the sending host's own. A client speaks
-// for its own player only, so any other entry (or a list of nobody, which would empty the
-// players' tables it reaches) makes the whole list a forgery.
-template <class Entry, class IsSenders>
-bool NamesOnlySendersPlayers(const std::vector<Entry>& entries, IsSenders isSenders)
+// A gold pile a client's player picks up: its gold may be claimed once afterwards.
+struct ServerGoldPickUp
 {
-    return !entries.empty() && std::all_of(entries.begin(), entries.end(), isSenders);
-}
+    uint32_t player = 0;
+    uint32_t amount = 0;
+};
 
-// The types whose handling is the same on both roles and which the server then passes on.
-bool IsRelayedShared(PACKET_TYPE type)
+ServerGoldPickUp FindGoldPickUp(NetPacket& packet)
 {
-    switch (static_cast<int>(type)) {
-    case 47: case 48: case 49: case 50: case 57: case 58: case 59: case 60: case 67: case 68:
-    case 71: case 72: case 73: case 134: case 135:
-        return true;
-    default:
-        return false;
-    }
+    auto* pickUp = dynamic_cast<PickupItemConfigCmdPacket*>(&packet);
+    if (pickUp == nullptr)
+        return {};
+    const auto* pile = ObjectManager::Get()->GetObject<OneShot_Gold>(pickUp->item.GetId());
+    if (pile == nullptr)
+        return {};
+    ItemReplicaInfo info;
+    pile->GetItemReplicaInfo(info);
+    return {pickUp->parent.GetId(), info.var1};
 }
 
 } // namespace
@@ -138,6 +142,9 @@ void NetworkControllerServer::Update()
                 continue;
             if (connection != nullptr)
                 connection->SendPacketToHost(complete, host);
+            // The join's own full update came before the link took game packets: again, now.
+            if (PlayerManagerServer* players = ServerPlayers())
+                players->HandlePlayerUpdateOutbound();
             delete entry->second;
             pendingJoins.erase(entry);
             return;
@@ -182,10 +189,21 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         return;
     }
     if (IsConfigCommandPacketType(type)) {
-        if (ShouldRelayConfigCommand(HandleConfigCommandPacket(p)))
+        // Read before the pick-up runs: a used pile is gone afterwards.
+        const ServerGoldPickUp gold = FindGoldPickUp(p);
+        const ReceivedCommandResult result = HandleConfigCommandPacket(p);
+        if (result == ReceivedCommandResult::Applied && gold.player != 0 && sender > 0 && HostOf(gold.player) == sender)
+            if (auto* checked = dynamic_cast<GameEngineInboundInterface*>(Inbound()))
+                checked->NoteGoldPickUp(gold.player, gold.amount);
+        if (ShouldRelayConfigCommand(result))
             relay();
         return;
     }
+    const GameRoute route = GetGameMessageRoute(static_cast<int>(type), true);
+    if (route == GameRoute::Ignore)
+        return;
+    if (route != GameRoute::NotGameMessage && !AcceptGameMessageFrom(p, sender, LocalHostId()))
+        return;
     if (dynamic_cast<TradePacket*>(&p) != nullptr) {
         // A step between two other players is theirs alone: passed on for the addressee.
         auto* trade = WholeMessage<TradePacket>(p);
@@ -193,9 +211,10 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
             relay();
         return;
     }
-    if (IsRelayedShared(type)) {
-        if (ApplyShared(p))
-            relay();
+    // Party changes are relayed only once the inbound interface has checked who may make them.
+    const bool partyChange = type == JoinPartyConfigCmdPacket::kType || type == InvitePartyConfigCmdPacket::kType;
+    if (route == GameRoute::ApplyAndRelay && !partyChange && ApplyShared(p)) {
+        relay();
         return;
     }
     // Teleports, loader states and respawns: the rules answer and pass them on themselves.
@@ -217,12 +236,12 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         const bool own = quest != nullptr && sender == LocalHostId() && localPlayer != 0 && quest->senderId == localPlayer;
         if (quest == nullptr || !(own || SenderOwnsPlayer(sender, quest->senderId)))
             break;
-        const bool toAll = quest->receiverId == 0;
-        if ((toAll || quest->receiverId == localPlayer) && inbound != nullptr)
+        const GameRouteDecision decision = DecideGameRoute(route, quest->receiverId, localPlayer);
+        if (decision.apply && inbound != nullptr)
             inbound->HandleQuestMessagePacket(quest->senderId, quest->conditionSet, quest->data, 0);
-        if (toAll)
+        if (decision.relay)
             relay();
-        else if (quest->receiverId != localPlayer)
+        else if (decision.forwardHost >= 0)
             forward(quest->receiverId);
         break;
     }
@@ -232,34 +251,27 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
     case FrustumUpdatePacket::kType:
         UpdateClientView(p, sender);
         break;
+    // Only the server's own lists (its loopback link) pass the sender check.
     case AllPlayersHeartbeatPacket::kType:
-        if (auto* beats = WholeMessage<AllPlayersHeartbeatPacket>(p);
-            beats != nullptr && NamesOnlySendersPlayers(beats->heartbeats, [sender](const PlayerNetHeartbeatInfo& beat) {
-                return SenderOwnsPlayer(sender, beat.playerId);
-            })) {
+        if (auto* beats = WholeMessage<AllPlayersHeartbeatPacket>(p)) {
             if (inbound != nullptr)
                 inbound->StoC_AllPlayersHeartbeat(beats->heartbeats);
             relay();
         }
         break;
     case SinglePlayerHeartbeatPacket::kType:
-        if (auto* beat = WholeMessage<SinglePlayerHeartbeatPacket>(p);
-            beat != nullptr && SenderOwnsPlayer(sender, beat->heartbeat.playerId) && ServerPlayers() != nullptr)
+        if (auto* beat = WholeMessage<SinglePlayerHeartbeatPacket>(p); beat != nullptr && ServerPlayers() != nullptr)
             ServerPlayers()->HandlePlayerHeartbeatInbound(beat->heartbeat);
         break;
     case AllPlayersBasicInfoPacket::kType:
-        if (auto* players = WholeMessage<AllPlayersBasicInfoPacket>(p);
-            players != nullptr && NamesOnlySendersPlayers(players->players, [sender](const PlayerNetBasicInfo& info) {
-                return SenderOwnsPlayer(sender, info.heartbeat.playerId);
-            })) {
+        if (auto* players = WholeMessage<AllPlayersBasicInfoPacket>(p)) {
             if (inbound != nullptr)
                 inbound->StoC_AllPlayersUpdate(players->players);
             relay();
         }
         break;
     case SinglePlayerBasicInfoPacket::kType:
-        if (auto* info = WholeMessage<SinglePlayerBasicInfoPacket>(p);
-            info != nullptr && SenderOwnsPlayer(sender, info->player.heartbeat.playerId) && ServerPlayers() != nullptr)
+        if (auto* info = WholeMessage<SinglePlayerBasicInfoPacket>(p); info != nullptr && ServerPlayers() != nullptr)
             ServerPlayers()->HandleNewPlayer(info->player);
         break;
     case RemoteMessagePacket::kType:

@@ -68,7 +68,12 @@ protected:
         EXPECT_NE(player, nullptr) << record;
         return player;
     }
-    void MakeMain(const Player& player) { rules->GetPlayerManagerClient()->SetMainPlayer(player.GetObjectId()); }
+    // The player joins this machine's list on the way: that full update is not what a test looks for.
+    void MakeMain(const Player& player)
+    {
+        rules->GetPlayerManagerClient()->SetMainPlayer(player.GetObjectId());
+        sent.calls.clear();
+    }
 
     RecordingInboundInterface sent;
 };

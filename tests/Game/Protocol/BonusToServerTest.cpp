@@ -66,6 +66,7 @@ TEST(BonusToServerTest, APeerClaimsOnlyGoldAndOnlyForItsOwnCharacter)
     };
     for (const Case& c : cases) {
         BonusNotingInbound inbound;
+        inbound.NoteGoldPickUp(c.player, 1000);
         EXPECT_EQ(inbound.ReceiveBonusToServer(c.host, forged, WorldVec3(), c.player), c.taken) << c.what;
         ASSERT_EQ(inbound.passed.size(), c.taken ? 1u : 0u) << c.what;
         if (!c.taken)
@@ -79,6 +80,35 @@ TEST(BonusToServerTest, APeerClaimsOnlyGoldAndOnlyForItsOwnCharacter)
         EXPECT_EQ(gold.skillPoints + gold.attributePoints + gold.experiencePoints, 0);
         EXPECT_TRUE(gold.effectName.empty());
     }
+}
+
+// A client's gold claim counts only up to a pile the server saw its player
+// pick up, and each pile once; the server's own claims (host 0) are its own.
+TEST(BonusToServerTest, AClientClaimsOnlyTheGoldOfPilesItsPlayerPickedUp)
+{
+    const uint32_t player = BonusPlayerOf(2, 5);
+    const auto claim = [&](BonusNotingInbound& inbound, int host, uint32_t who, int32_t gold) {
+        Bonus bonus;
+        bonus.goldPoints = gold;
+        return inbound.ReceiveBonusToServer(host, bonus, WorldVec3(), who);
+    };
+    BonusNotingInbound inbound;
+    EXPECT_FALSE(claim(inbound, 2, player, 10)) << "no pile picked up";
+
+    inbound.NoteGoldPickUp(player, 40);
+    inbound.NoteGoldPickUp(player, 15);
+    inbound.NoteGoldPickUp(BonusPlayerOf(3, 1), 500);
+    EXPECT_TRUE(claim(inbound, 2, player, 1000));
+    EXPECT_TRUE(claim(inbound, 2, player, 5));
+    EXPECT_FALSE(claim(inbound, 2, player, 5)) << "both piles are claimed";
+    EXPECT_FALSE(claim(inbound, 2, player, -5));
+    ASSERT_EQ(inbound.passed.size(), 2u);
+    EXPECT_EQ(inbound.passed[0].bonus.goldPoints, 40) << "capped at the first pile";
+    EXPECT_EQ(inbound.passed[1].bonus.goldPoints, 5) << "less than the pile is taken as asked";
+
+    const uint32_t own = BonusPlayerOf(0, 3);
+    EXPECT_TRUE(claim(inbound, 0, own, 70));
+    EXPECT_EQ(inbound.passed.back().bonus.goldPoints, 70);
 }
 
 } // namespace BonusToServerTestLocal

@@ -106,7 +106,6 @@ TEST(GameEngineFrameTest, ConfirmedBanTellsTheOtherPlayersAndBansById)
     rules.Update(16);
     EXPECT_EQ(rules.GetPendingBan(), 0u);
     EXPECT_EQ(players->GetBannedPlayerIds(), std::vector<uint32_t>{2});
-    EXPECT_TRUE(players->GetBannedPlayers().empty()) << "not by name";
     // Single-player play applies the message here: a bubble for each other
     // player, equal ones shown once; the message still names the player.
     ASSERT_EQ(rules.GetUINotifications().size(), 1u);

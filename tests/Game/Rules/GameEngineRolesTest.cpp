@@ -187,7 +187,7 @@ TEST_F(GameEngineRolesTest, TheOutboundInterfaceSendsEachCallAsItsPacket)
         {24, [&] { out.CtoS_AddNewPlayer(PlayerNetBasicInfo()); }},
         {135, [&] { out.HandleBonusToClient(Bonus(), 1); }},
         {136, [&] { out.HandleBonusToServer(Bonus(), WorldVec3(), 1); }},
-        {38, [&] { out.HandleExperienceNotification(1, 2, 3); }},
+        {38, [&] { out.HandleExperienceNotification(1, ExperienceNotificationHero, 3); }},
         {17, [&] { out.HandleQuestMessagePacket(1, true, {1}, 2); }},
         {129, [&] { out.AddPlayerToParty(1, 2); }},
         {130, [&] { out.InvitePlayerToParty(1, 2); }},
@@ -264,15 +264,16 @@ TEST_F(GameEngineRolesTest, PlayerLookupsGoThroughThePlayerList)
     auto* player = static_cast<Player*>(ObjectManager::Get()->CreateObjectFromClassName("Player"));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(rules->GetMainPlayer(), nullptr) << "the id is 0 although a player exists";
-    EXPECT_EQ(rules->GetPlayerName(player->GetObjectId()), u"");
+    EXPECT_EQ(rules->GetPlayerName(player->GetObjectId()), u"ErrorName");
 
+    player->SetCharLevel(4);
     PlayerNetBasicInfo info;
     info.heartbeat.playerId = player->GetObjectId();
     info.heartbeat.level = 4;
     info.name = u"Ava";
     rules->GetPlayerManagerClient()->HandlePlayerUpdate({info});
     EXPECT_EQ(rules->GetPlayerName(player->GetObjectId()), u"Ava");
-    EXPECT_EQ(rules->GetPlayerName(12345), u"");
+    EXPECT_EQ(rules->GetPlayerName(12345), u"ErrorName");
     EXPECT_EQ(rules->GetHostPlayer(static_cast<int>(player->GetObjectId() >> 28)), player);
 
     rules->SetGameDifficulty(GameDifficultyEpic);
@@ -337,7 +338,7 @@ TEST_F(GameEngineRolesTest, TheServerServicesAnnounceTheBalanceLevelWhenItChange
     rules->GetPlayerManagerServer()->HandleNewPlayer(a);
     rules->SetGameDifficulty(GameDifficultyEpic);
     rules->Update(16);
-    EXPECT_EQ(TakeTypes(), std::vector<int>{71});
+    EXPECT_EQ(TakeTypes(), (std::vector<int>{23, 71})) << "the join's full update, then the level";
     rules->Update(16);
     EXPECT_TRUE(TakeTypes().empty());
 

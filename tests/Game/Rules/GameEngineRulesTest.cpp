@@ -78,13 +78,17 @@ TEST_F(GameEngineRulesTest, DesignerVariablesMatchTheirExactNames)
 {
     Make({{"experienceEquation", std::string("(monsterLevel*monsterExperience)+averagePartyLevel")}});
     // The variables a reward fills in.
+    // The level summary counts the players whose characters are here.
+    auto* present = Make<Player>("Player");
+    ASSERT_NE(present, nullptr);
+    present->SetCharLevel(6);
     PlayerNetBasicInfo info;
-    info.heartbeat.playerId = 3;
+    info.heartbeat.playerId = present->GetObjectId();
     info.heartbeat.level = 6;
     rules->GetPlayerManagerClient()->HandlePlayerUpdate({info});
     rules->SetMarketItemCostStored(250);
     rules->SetGameDifficulty(GameDifficultyLegendary);
-    EXPECT_EQ(rules->CalculateExperienceReward(4, 3, 10), 4u * 10u + 6u);
+    EXPECT_EQ(rules->CalculateExperienceReward(4, present->GetObjectId(), 10), 4u * 10u + 6u);
 
     struct Case
     {

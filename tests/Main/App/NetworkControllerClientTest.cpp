@@ -58,8 +58,8 @@ TEST_F(NetworkControllerClientTest, TheJoinCompletesWithBothHalvesInEitherOrder)
     EXPECT_FALSE(client.IsJoinComplete()) << "the join information is not out yet";
     client.SendJoinInfo(15);
     EXPECT_FALSE(client.IsJoinComplete()) << "sending it clears an earlier spawn-complete";
-    EXPECT_EQ(Sent(), (std::vector<std::pair<int, int>>{{30, -1}, {24, -1}}));
-    auto info = SentPacket<SinglePlayerBasicInfoPacket>(1);
+    EXPECT_EQ(Sent(), (std::vector<std::pair<int, int>>{{24, -1}, {30, -1}})) << "the record before the spawn";
+    auto info = SentPacket<SinglePlayerBasicInfoPacket>(0);
     EXPECT_EQ(info->player.heartbeat.playerId, kMe);
     Deliver(complete, 0);
     EXPECT_TRUE(client.IsJoinComplete());
@@ -169,7 +169,7 @@ TEST_F(NetworkControllerClientTest, EveryRowAppliesWhatItCarries)
         {"entity of a plain record", [] { auto* p = new CreateEntityPacket(); p->recordName = kPlainRecord; return p; }, {}},
         {"entity of no record", [] { return new CreateEntityPacket(); }, {}},
         {"experience", [] { auto* p = new ExperienceNotificationPacket(); p->type = 1; p->experience = 90; return p; },
-         {"HandleExperienceNotification 0 90 1"}},
+         {"HandleExperienceNotification 0 1 90"}},
         {"portal", [] { auto* p = new CreateItemTeleportPacket(); p->ownerId = 1; p->objectId = 2; p->sectorTag = "north"; return p; },
          {"CreateFixedItemTeleport 1 2 north 0"}},
         {"portal gone", [] { auto* p = new DestroyItemTeleportPacket(); p->objectId = 2; return p; }, {"DestroyFixedItemTeleport 2"}},

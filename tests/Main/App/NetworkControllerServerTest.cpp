@@ -70,6 +70,8 @@ protected:
         ASSERT_EQ(rules.GetPlayerId(), kHostPlayer);
         list->CreateNewClient(3);
         list->CreateNewClient(4);
+        // The server's own player joined its list: that full update is not what a test sends.
+        Forget();
     }
 
     NetworkControllerServer server;
@@ -140,11 +142,13 @@ TEST_F(NetworkControllerServerTest, AJoinCompletesOncePerFrameAfterItsRegionsLoa
         const bool fourWasActive = list->IsClientActive(4);
         server.Update();
         const Sends sent = Sent();
-        ASSERT_LE(sent.size(), 1u);
+        ASSERT_LE(sent.size(), 2u);
         if (!sent.empty()) {
             EXPECT_EQ(sent[0].first, 34);
             EXPECT_TRUE(sent[0].second == 3 ? threeWasActive : fourWasActive);
             completions.push_back(sent[0]);
+            // Then the player list again, now that the client's link takes it.
+            EXPECT_EQ(sent, (Sends{sent[0], {23, kEvery}}));
         }
         Forget();
     }
@@ -330,13 +334,16 @@ TEST_F(NetworkControllerServerTest, APlayerIdAClientClaimsMustBeOneOfItsOwn)
         {"heartbeats of another host", [&] { return beats({kFour}); }, 0, {}},
         {"heartbeats of the sender and another host", [&] { return beats({kThree, kFour}); }, 0, {}},
         {"heartbeats of nobody", [&] { return beats({}); }, 0, {}},
-        {"heartbeats of the sender", [&] { return beats({kThree}); }, 1, {{21, kEvery}}},
+        {"heartbeats of the sender: the server's word", [&] { return beats({kThree}); }, 0, {}},
+        {"the server's own heartbeats", [&] { return beats({kHostPlayer, kThree}); }, 1, {{21, kEvery}}, 0},
         {"list of the server's player", [&] { return list({kHostPlayer}); }, 0, {}},
         {"list of the sender and another host", [&] { return list({kThree, kFour}); }, 0, {}},
         {"list of nobody", [&] { return list({}); }, 0, {}},
-        {"list of the sender", [&] { return list({kThree}); }, 1, {{23, kEvery}}},
+        {"list of the sender: the server's word", [&] { return list({kThree}); }, 0, {}},
+        {"the server's own list", [&] { return list({kHostPlayer, kThree}); }, 1, {{23, kEvery}}, 0},
         {"another host's joining player", [&] { return joining(kFour); }, 0, {}},
-        {"the sender's joining player", [&] { return joining(kThree); }, 0, {}},
+        // Listed after the server's own player, with the full update and a greeting for it.
+        {"the sender's joining player", [&] { return joining(kThree); }, 0, {{23, kEvery}, {26, kEvery}}},
         {"another host's heartbeat", [&] { return beat(kThree, 7); }, 0, {}, 4},
     };
     for (const Row& row : rows) {
@@ -347,12 +354,12 @@ TEST_F(NetworkControllerServerTest, APlayerIdAClientClaimsMustBeOneOfItsOwn)
         EXPECT_EQ(Sent(), row.sent);
         Forget();
     }
-    ASSERT_EQ(players->GetNumPlayers(), 1u) << "only the sender's own joining player";
-    EXPECT_EQ(players->GetPlayers()[0].heartbeat.playerId, kThree);
-    EXPECT_EQ(players->GetPlayers()[0].heartbeat.level, 0) << "a heartbeat over another host's link";
+    ASSERT_EQ(players->GetNumPlayers(), 2u) << "the server's own and the sender's own joining player";
+    EXPECT_EQ(players->GetPlayers()[1].heartbeat.playerId, kThree);
+    EXPECT_EQ(players->GetPlayers()[1].heartbeat.level, 0) << "a heartbeat over another host's link";
     std::unique_ptr<NetPacket> own(beat(kThree, 7));
     Deliver(*own, 3);
-    EXPECT_EQ(players->GetPlayers()[0].heartbeat.level, 7);
+    EXPECT_EQ(players->GetPlayers()[1].heartbeat.level, 7);
 }
 
 // The server's AI alone makes a character invincible: a client's own hero included. A
@@ -421,10 +428,12 @@ TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
         std::function<NetPacket*()> make;
         size_t calls;
         Sends sent;
+        // What only the server says comes over its own loopback link (host 0).
+        int sender = 3;
     };
     const std::vector<Row> rows = {
-        {"heartbeats", [] { auto* p = new AllPlayersHeartbeatPacket(); p->heartbeats = {BeatOf(kThree)}; return p; }, 1, {{21, kEvery}}},
-        {"player list", [] { auto* p = new AllPlayersBasicInfoPacket(); p->players = {PlayerOf(kThree)}; return p; }, 1, {{23, kEvery}}},
+        {"heartbeats", [] { auto* p = new AllPlayersHeartbeatPacket(); p->heartbeats = {BeatOf(kThree)}; return p; }, 1, {{21, kEvery}}, 0},
+        {"player list", [] { auto* p = new AllPlayersBasicInfoPacket(); p->players = {PlayerOf(kThree)}; return p; }, 1, {{23, kEvery}}, 0},
         {"message to the host", [] { auto* p = new RemoteMessagePacket(); p->receiverId = kHostPlayer; return p; }, 1, {}},
         {"message to a client", [] { auto* p = new RemoteMessagePacket(); p->receiverId = kFour; return p; }, 0, {{26, 4}}},
         {"wide message to a client", [] { auto* p = new RemoteWMessagePacket(); p->receiverId = kFour; return p; }, 0, {{27, 4}}},
@@ -448,7 +457,7 @@ TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
         {"market purchase by another host's player", [] { auto* p = new MarketC2SPurchaseRequestPacket(); p->buyerId = kFour; return p; }, 0, {}},
         {"trade in another host's name", [] { auto* p = new TradeSetGoldPacket(); p->senderId = kFour; p->receiverId = kThree; return p; }, 0, {}},
         {"market stock", [] { return new MarketS2CUpdatePacket(); }, 1, {{60, kEvery}}},
-        {"game won", [] { return new GameWonPacket(); }, 1, {{61, kEvery}}},
+        {"game won", [] { return new GameWonPacket(); }, 1, {{61, kEvery}}, 0},
         {"pet let go", [] { return new UnJoinLeaderPacket(); }, 1, {{62, kEvery}}},
         {"quest move", [] { return new QuestCommandMovePacket(); }, 1, {}},
         {"quest walk", [] { return new QuestCommandWalkPacket(); }, 1, {}},
@@ -457,22 +466,32 @@ TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
         {"quest lock", [] { return new QuestCommandLockFixedItemPacket(); }, 1, {{67, kEvery}}},
         {"monster skills", [] { return new QuestCommandEnableMonsterSkillsPacket(); }, 1, {}},
         {"pet stance", [] { return new MonsterUseControllerPacket(); }, 1, {}},
-        {"balance", [] { return new GameBalanceUpdatePacket(); }, 1, {{71, kEvery}}},
+        {"balance", [] { return new GameBalanceUpdatePacket(); }, 1, {{71, kEvery}}, 0},
         {"own pet bonus", [] { auto* p = new SetPetBonusPacket(); p->ownerId = kThree; p->bonusName = kBonusRecord; return p; }, 1, {{72, kEvery}}},
         {"another host's pet bonus", [] { auto* p = new SetPetBonusPacket(); p->ownerId = kFour; p->bonusName = kBonusRecord; return p; }, 0, {}},
         {"pet bonus of no bonus record", [] { auto* p = new SetPetBonusPacket(); p->ownerId = kThree; p->bonusName = kPlainRecord; return p; }, 0, {}},
         {"own party join", [] { auto* p = new JoinPartyConfigCmdPacket(); p->playerId = kThree; p->party = 0; return p; }, 1, {{129, kEvery}}},
         {"someone else's party join", [] { auto* p = new JoinPartyConfigCmdPacket(); p->playerId = kFour; return p; }, 0, {}},
         {"gold", [] { return new GiveGoldPacket(); }, 1, {{134, kEvery}}},
-        {"bonus to clients", [] { return new BonusToClientPacket(); }, 1, {{135, kEvery}}},
-        {"bonus to the server for the sender's player", [] { auto* p = new BonusToServerPacket(); p->activePlayerId = kThree; return p; }, 1, {}},
+        {"bonus to clients", [] { return new BonusToClientPacket(); }, 1, {{135, kEvery}}, 0},
+        {"bonus to the server for the sender's player, no pile picked up", [] { auto* p = new BonusToServerPacket(); p->activePlayerId = kThree; return p; }, 0, {}},
+        {"bonus to the server for the sender's player after a pile", [this] {
+             inbound->NoteGoldPickUp(kThree, 10);
+             auto* p = new BonusToServerPacket();
+             p->activePlayerId = kThree;
+             return p;
+         }, 1, {}},
         {"bonus to the server for another host's player", [] { auto* p = new BonusToServerPacket(); p->activePlayerId = kFour; return p; }, 0, {}},
         {"warp entity", [] { return new WarpEntityPacket(); }, 0, {}},
+        {"a client's game won", [] { return new GameWonPacket(); }, 0, {}},
+        {"a client's balance", [] { return new GameBalanceUpdatePacket(); }, 0, {}},
+        {"a client's bonus to clients", [] { return new BonusToClientPacket(); }, 0, {}},
+        {"an experience message reaching the server", [] { return new ExperienceNotificationPacket(); }, 0, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::unique_ptr<NetPacket> packet(row.make());
-        Deliver(*packet, 3);
+        Deliver(*packet, row.sender);
         EXPECT_EQ(TakeCalls().size(), row.calls);
         EXPECT_EQ(Sent(), row.sent);
         Forget();

@@ -257,7 +257,8 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
 {
     const NetworkCase& c = GetParam();
     std::vector<std::string> serverArguments = {"--chat", "2000", "--seconds", "90"};
-    std::vector<std::string> clientArguments = {"--leave", "--seconds", "80"};
+    // Staying a few seconds in the game lets the heartbeats show they keep coming.
+    std::vector<std::string> clientArguments = {"--leave", "--stay", "4", "--seconds", "80"};
     serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
     clientArguments.insert(clientArguments.end(), c.network.begin(), c.network.end());
     ASSERT_TRUE(StartServer(serverArguments));
@@ -340,6 +341,39 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
     EXPECT_NE(std::find(questsAtServer.begin(), questsAtServer.end(), "message 3 7"), questsAtServer.end());
     const std::vector<std::string> questsAtClient = Values(k, "quest-received");
     EXPECT_NE(std::find(questsAtClient.begin(), questsAtClient.end(), "set 0"), questsAtClient.end());
+
+    // Both machines list both players alike, soon after the join, and the heartbeats keep
+    // coming both ways (the server's to the client, the client's to the server).
+    // ("ID NAME CLASS LEVEL"; the name of the client's player is the spawned replica's on the
+    // server, so names are compared for the server's player and classes and levels for both.)
+    const auto lastListed = [](const std::vector<std::string>& lines, bool withClientsName) {
+        std::map<std::string, std::string> last;
+        for (const std::string& entry : Values(lines, "player-listed")) {
+            const std::string id = entry.substr(0, entry.find(' '));
+            std::string rest = entry.substr(entry.find(' ') + 1);
+            if (!withClientsName && id[0] != '0')
+                rest = rest.substr(rest.find(' ') + 1);
+            last[id] = rest;
+        }
+        return last;
+    };
+    const std::map<std::string, std::string> listedAtServer = lastListed(s, false);
+    EXPECT_EQ(listedAtServer.size(), 2u);
+    EXPECT_EQ(lastListed(k, false), listedAtServer);
+    const std::vector<std::string> joinedAt = Values(k, "elapsed-join-complete");
+    const std::vector<std::string> bothAt = Values(k, "elapsed-both-players-listed");
+    ASSERT_EQ(joinedAt.size(), 1u);
+    ASSERT_EQ(bothAt.size(), 1u);
+    // Within 5 s on a clean network; where a fifth of the datagrams is lost the list may
+    // wait for the server's next periodic full update.
+    const bool lossy = std::find(c.network.begin(), c.network.end(), "--loss") != c.network.end();
+    EXPECT_LE(std::stod(bothAt[0]) - std::stod(joinedAt[0]), lossy ? 15.0 : 5.0);
+    const auto count = [](const std::vector<std::string>& lines, const std::string& value) {
+        const std::vector<std::string> beats = Values(lines, "heartbeat-received");
+        return std::count(beats.begin(), beats.end(), value);
+    };
+    EXPECT_GE(count(k, "21 0"), 2);
+    EXPECT_GE(count(s, "22 1"), 2);
 
     // The 2000-character chat came whole, in fragments.
     EXPECT_EQ(Values(s, "chat-sent"), std::vector<std::string>{"yes"});

@@ -65,9 +65,9 @@ public:
     {
         Note("HandleBonusToServer", bonus.goldPoints, killer);
     }
-    void HandleExperienceNotification(uint32_t a, uint32_t b, uint32_t c) override
+    void HandleExperienceNotification(uint32_t a, ExperienceNotificationType b, uint32_t c) override
     {
-        Note("HandleExperienceNotification", a, b, c);
+        Note("HandleExperienceNotification", a, static_cast<uint32_t>(b), c);
     }
     void HandleQuestMessagePacket(uint32_t sender, bool set, const std::vector<uint32_t>& data, uint32_t receiver) override
     {

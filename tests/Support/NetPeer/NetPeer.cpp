@@ -61,6 +61,7 @@
 #include "Engine/Net/Transport/UdpSocket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Entity.h"
+#include "Game/Protocol/PlayerManagerClient.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Items/Player.h"
@@ -277,6 +278,11 @@ public:
 
     void ProcessPacket(NetPacket* packet) override
     {
+        // Heartbeats of the players: "TYPE SENDER".
+        if (packet != nullptr && (packet->GetPacketType() == AllPlayersHeartbeatPacket::kType ||
+                                  packet->GetPacketType() == SinglePlayerHeartbeatPacket::kType))
+            results.Line("heartbeat-received " + std::to_string(static_cast<int>(packet->GetPacketType())) + " " +
+                         std::to_string(packet->GetSenderHostID()));
         if (packet != nullptr && packet->GetPacketType() == ChatPacket::kType)
             results.Line("chat-received " + std::to_string(static_cast<ChatPacket*>(packet)->message.size()));
         if (packet != nullptr && packet->GetPacketType() == QuestMessagePacket::kType) {
@@ -432,6 +438,8 @@ private:
     ConnectionManager* Manager() const { return gEngine->GetNetworkConnectionManager(); }
 
     // When a moment came, in seconds from the start: on a slow run it tells where the time went.
+    bool bothListed = false;
+
     void Elapsed(const char* moment)
     {
         const double seconds = std::chrono::duration<double>(Clock::now() - gStarted).count();
@@ -480,10 +488,26 @@ private:
     }
 
     // One pass of the program, paced gently: the peers share the machine with the test.
+    // Each player list entry this machine holds, once per content: "ID NAME CLASS LEVEL".
+    void NotePlayerList()
+    {
+        const PlayerManagerClient* players = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
+        if (players == nullptr)
+            return;
+        for (const PlayerNetBasicInfo& info : players->GetPlayerInfoCache())
+            results.Once("player-listed " + Hex(info.heartbeat.playerId) + " " + std::string(info.name.begin(), info.name.end()) +
+                         " " + info.heartbeat.classTag + " " + std::to_string(info.heartbeat.level));
+        if (players->GetPlayerInfoCache().size() >= 2 && !bothListed) {
+            bothListed = true;
+            Elapsed("both-players-listed");
+        }
+    }
+
     void Pass(PeerGame& game)
     {
         const Clock::time_point start = Clock::now();
         game.RunPass();
+        NotePlayerList();
         longestPass = std::max(longestPass, Clock::now() - start);
         if (Clock::now() - dropsRead > std::chrono::seconds(1)) {
             dropsRead = Clock::now();
