@@ -92,8 +92,9 @@ void SoundAmbient::Update(const WorldCoords& at, int /*elapsedMs*/)
     SoundPak* sound = enabled ? GetSound() : nullptr;
     if (!enabled || SoundEmitterInEditor() || sound == nullptr || manager == nullptr)
         return;
+    // A sound object is loaded before it is placed: nothing sounds from no place.
     const WorldVec3 ears = manager->GetEarsPosition();
-    if (ears.GetRegion() == nullptr)
+    if (ears.GetRegion() == nullptr || at.GetRegion() == nullptr)
         return;
     const WorldVec3 location = sound->GetPlayLocation(at.GetOrigin());
     if (loop)
@@ -162,7 +163,7 @@ void SoundPeriodic::Update(const WorldCoords& at, int elapsedMs)
     if (timeLeft > 0)
         return;
     // A sound still playing is not restarted; its next chance is a period on.
-    if (SoundPak* sound = GetSound(); sound != nullptr && !sound->IsPlaying())
+    if (SoundPak* sound = GetSound(); sound != nullptr && at.GetRegion() != nullptr && !sound->IsPlaying())
         sound->Play3D(at.GetOrigin(), false, false);
     InitializeSoundPeriod();
 }
