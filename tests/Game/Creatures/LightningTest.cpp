@@ -192,9 +192,11 @@ TEST_F(LightningTest, TendrilsAppearAtAQuarterOfTheNewIndexesAndNeverBranch)
         indexes += 17; // 0 to 16
         const int after = CountBolts();
         tendrils += after - before;
-        for (Lightning* tendril : AllBolts())
-            if (tendril != bolt)
+        for (Lightning* tendril : AllBolts()) {
+            if (tendril != bolt) {
                 EXPECT_FALSE(tendril->GetGenerateTendrils());
+            }
+        }
         // Let everything live out its second.
         for (int ms = 250; ms <= 1000; ms += 250)
             for (Lightning* any : AllBolts())

@@ -38,8 +38,8 @@ protected:
                         {"animation1Chance", 30.0f},
                         {"animation2", std::string("shake.anm")},
                         {"animation2Chance", 20.0f},
-                        {"animation3", std::string("missing.anm")},
-                        {"animation3Chance", 40.0f},
+                        {"animation3", std::string("idle.anm")},
+                        {"animation3Chance", 0.0f},
                         {"decorationSound1", std::string("Records/Sounds/Creak.dbr")},
                         {"decorationSound1Chance", 100.0f},
                         {"decorationSound2", std::string("Records/Sounds/Creak.dbr")},
@@ -89,7 +89,7 @@ TEST_F(DecorationTest, VariationsPlayByTheirChancesAndTheIdleAnimationTakesTheRe
     Decoration* tree = Place("Records/Props/Tree.dbr");
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(tree->GetIdleAnimation(), nullptr);
-    ASSERT_EQ(tree->GetRandomAnimations().size(), 2u) << "an animation that does not load is left out";
+    ASSERT_EQ(tree->GetRandomAnimations().size(), 2u) << "a variation without a chance is left out";
     const GraphicsAnim* sway = tree->GetRandomAnimations()[0].first;
     const GraphicsAnim* shake = tree->GetRandomAnimations()[1].first;
     auto shares = Shares(*tree, 20000);
@@ -138,8 +138,9 @@ TEST_F(DecorationTest, OneOfTheSetAttachmentSlotsIsDrawnAnEmptyOneInRangeMeansNo
             ASSERT_NE(volume, nullptr);
             EXPECT_EQ(volume->GetParent(), tree);
         }
-        if (attached != nullptr)
+        if (attached != nullptr) {
             EXPECT_EQ(static_cast<const Entity*>(attached)->GetParent(), tree);
+        }
     }
     for (const char* kind : {"Records/Props/Lamp.dbr", "Records/Props/Flag.dbr", "none"})
         EXPECT_NEAR(carried[kind], kTrees / 3, kTrees / 12) << kind;

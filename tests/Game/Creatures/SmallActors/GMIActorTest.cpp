@@ -22,10 +22,10 @@ namespace {
 
 constexpr const char* kIceChunk = "Records/Ice/Chunk.dbr";
 constexpr const char* kDryChunk = "Records/Ice/Dry.dbr";
-constexpr const char* kMeshless = "Records/Ice/Meshless.dbr";
+constexpr const char* kGlass = "Records/Ice/Glass.dbr";
 
 // Ice pieces over a mesh of standard shaders (which the icy effect takes)
-// and without a mesh (which it does not).
+// and over one of another shader (which it does not).
 class GMIActorTest : public CharacterWorldTest
 {
 protected:
@@ -45,6 +45,8 @@ protected:
         mesh.boundsMin = Vec3(0, 0, 0);
         mesh.boundsMax = Vec3(1, 1, 1);
         engine.WriteFile("Meshes/chunk.msh", WriteMsh(mesh));
+        mesh.materials[0].shader = "Shaders/Glass.ssh";
+        engine.WriteFile("Meshes/glass.msh", WriteMsh(mesh));
         CharacterWorldTest::SetUp();
         World::SetCurrent(&world);
         records.Record("Records/Sounds/Thud.dbr", {{"Class", std::string("RecordingSoundPak")}});
@@ -62,8 +64,9 @@ protected:
         auto wet = chunk;
         wet.push_back({"fallSoundWater", std::string("Records/Sounds/Splash.dbr")});
         records.Record(kIceChunk, wet);
-        records.Record(kMeshless, {{"Class", std::string("GMIActor_Icy")},
-                                   {"particleFxName", std::string("Records/Fx/Sparks.dbr")}});
+        records.Record(kGlass, {{"Class", std::string("GMIActor_Icy")},
+                                {"mesh", std::string("Meshes/glass.msh")},
+                                {"particleFxName", std::string("Records/Fx/Sparks.dbr")}});
         records.Record("Records/Props/Rock.dbr", {{"Class", std::string("Decoration")}});
         Mount();
         RecordingSoundPak::Played().clear();
@@ -117,7 +120,7 @@ TEST_F(GMIActorTest, BeginningTwiceMakesOneEffectAndOneParticleEffectAnIncompati
     EXPECT_TRUE(emitter->IsEmitting());
     EXPECT_EQ(emitter->GetParent(), chunk);
 
-    GMIActor_Icy* bare = Make(kMeshless);
+    GMIActor_Icy* bare = Make(kGlass);
     ASSERT_NE(bare, nullptr);
     bare->BeginEffects();
     EXPECT_EQ(bare->GetIcyEffect(), nullptr);
@@ -184,7 +187,7 @@ TEST_F(GMIActorTest, APieceIsDestroyedOnceItsEffectHasFinishedAndItsParticlesAre
     EXPECT_FALSE(emitter->IsEmitting());
     EXPECT_EQ(emitter->GetParent(), nullptr);
 
-    GMIActor_Icy* bare = Make(kMeshless);
+    GMIActor_Icy* bare = Make(kGlass);
     ASSERT_NE(bare, nullptr);
     const uint32_t bareId = bare->GetObjectId();
     bare->Liberate(Here(), false);
@@ -203,7 +206,7 @@ TEST_F(GMIActorTest, ARandomLiberateVelocityUsesThreeDrawsSidewaysAndUp)
     const int b = Rand15();
     const int c = Rand15();
     SeedRand15(77);
-    GMIActor_Icy* chunk = Make(kMeshless);
+    GMIActor_Icy* chunk = Make(kGlass);
     ASSERT_NE(chunk, nullptr);
     SeedRand15(77);
     chunk->SetLiberateVelocityRandom();

@@ -68,9 +68,10 @@ protected:
     }
     // Whether the editor filter knows the object under the category: only
     // registered objects are hidden when their category is filtered.
-    static bool RegisteredUnder(uint32_t id, int category)
+    bool RegisteredUnder(uint32_t id, int category)
     {
         EditorFilter* filter = EditorFilter::Get();
+        Frame(EditorFilter::kSyncInterval + 1);
         filter->SetFilterNone();
         filter->SetFilter(category, true);
         filter->Sync();

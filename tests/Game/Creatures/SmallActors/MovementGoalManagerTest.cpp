@@ -8,6 +8,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/MovementGoalManager.h"
 #include "Game/Skills/SkillManager.h"
+#include "Support/Game/CombatCharacter.h"
 #include "Support/Game/MovementWorld.h"
 #include "Support/Game/TypedWeapon.h"
 
@@ -15,6 +16,7 @@ namespace GAME {
 namespace {
 
 constexpr const char* kGoalBow = "Records/Items/GoalBow.dbr";
+constexpr const char* kArcher = "Records/Creatures/Archer.dbr";
 
 // Ranged monsters on an open floor asking the manager where to stand.
 class MovementGoalManagerTest : public MovementWorldTest
@@ -25,6 +27,8 @@ protected:
         MovementWorldTest::SetUp();
         records.Record(kGoalBow, {{"Class", TypedWeapon::RecordClass()},
                                   {"testWeaponType", static_cast<int32_t>(Weapon_TypeBow)}});
+        records.Record(kArcher, {{"Class", CombatCharacter::RecordClass()}, {"characterLife", 50.0f},
+                                 {"unloadedBoundingBoxExtents", 0.5f}});
         Mount();
         MakeGameEngine();
         World::SetCurrent(&world);
@@ -32,13 +36,13 @@ protected:
     }
     Character* Archer(const Vec3& at)
     {
-        Character* archer = Spawn(kGoblin, at);
+        Character* archer = Spawn(kArcher, at);
         if (archer == nullptr)
             return nullptr;
         Object* bow = ObjectManager::Get()->CreateObjectFromFile(kGoalBow);
         if (bow == nullptr)
             return nullptr;
-        archer->AttachItemAction(bow->GetObjectId(), EquipLocations_RightHand);
+        archer->AttachItemAction(bow->GetObjectId(), EquipLocations_LeftHand);
         archer->GetSkillManager().Update(1);
         return archer->GetSkillManager().IsRangedWeapon() ? archer : nullptr;
     }

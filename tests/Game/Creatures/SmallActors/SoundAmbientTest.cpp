@@ -5,6 +5,7 @@
 #include "Engine/Audio/SoundInstance.h"
 #include "Engine/Audio/SoundManager.h"
 #include "Engine/Audio/SoundPak.h"
+#include "Engine/Audio/SoundResource.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
@@ -61,8 +62,14 @@ protected:
     SoundObject* Place(const std::string& record)
     {
         auto* sound = ObjectManager::Get()->CreateObjectFromFile<SoundObject>(record);
-        if (sound != nullptr)
-            world.AddEntity(sound, WorldCoords::Translation(WorldVec3(region, Vec3(1, 0, 1))), false);
+        if (sound == nullptr)
+            return nullptr;
+        world.AddEntity(sound, WorldCoords::Translation(WorldVec3(region, Vec3(1, 0, 1))), false);
+        // What the world's preloading would have streamed in by now.
+        for (const SoundPak* pak : {sound->GetAmbient().GetSound(), sound->GetPeriodic().GetSound()})
+            for (int i = 0; pak != nullptr && i < pak->GetNumLoaded(); ++i)
+                if (pak->GetSound(i).resource != nullptr)
+                    pak->GetSound(i).resource->GetDataSize();
         return sound;
     }
     static void Step(SoundObject* sound, int ms) { static_cast<Entity*>(sound)->Update(ms); }
