@@ -89,7 +89,7 @@ TEST_F(LogitechKeyboardTest, AButtonShowsItsPageAtOnceAndValuesRefreshEveryHalfS
     keyboard->UpdateStats(hero);
     EXPECT_EQ(display.shownPage, 2);
     // Under a minute played there is no rate yet: 0.
-    EXPECT_EQ(Page(2).substr(0, 37), "xtagLogitech02(0)\nxtagLogitech03(0)\n");
+    EXPECT_EQ(Page(2).substr(0, 36), "xtagLogitech02(0)\nxtagLogitech03(0)\n");
 
     hero->GetPlayStats().IncrementKills(10, 1);
     hero->GetPlayStats().IncrementKills(10, 1);
@@ -99,7 +99,7 @@ TEST_F(LogitechKeyboardTest, AButtonShowsItsPageAtOnceAndValuesRefreshEveryHalfS
     EXPECT_EQ(Page(2).substr(0, 17), "xtagLogitech02(0)") << "not yet refreshed";
     clock.Advance(1);
     keyboard->UpdateStats(hero);
-    EXPECT_EQ(Page(2).substr(0, 37), "xtagLogitech02(2)\nxtagLogitech03(2)\n");
+    EXPECT_EQ(Page(2).substr(0, 36), "xtagLogitech02(2)\nxtagLogitech03(2)\n");
 
     display.pressed = {3};
     keyboard->UpdateStats(hero);
