@@ -1,26 +1,45 @@
 #pragma once
 
+#include <vector>
+
 namespace GAME {
 
+class Character;
+class Entity;
 class GameCamera;
 
-// Pushes characters that ended a frame inside one another apart, seen from
-// the game camera. Characters do not exist in this library yet, so there is
-// nothing to push; the program calls it every game frame in play.
+// Characters walk paths and never collide with each other, so crowds would
+// stand inside one another. Once a frame this pushes apart every overlapping
+// pair of characters the camera sees, on the ground plane, sharing each push
+// by the characters' path masses.
 class InterpenetrationManager
 {
 public:
+    static constexpr int kMaxSweeps = 3;
+    // Closer than this horizontally, the direction between two is undefined.
+    static constexpr float kMinSeparation = 0.0001f;
+
     InterpenetrationManager() = default;
     virtual ~InterpenetrationManager() = default;
 
-    InterpenetrationManager(const InterpenetrationManager&) = delete;
-    InterpenetrationManager& operator=(const InterpenetrationManager&) = delete;
-
-    void FixupCharacterCollisions(GameCamera* camera);
-    int GetFixupCount() const { return fixupCount; }
+    // Nothing in the editor, nor without a camera or a graphics engine to
+    // size the view.
+    void FixupCharacterCollisions(const GameCamera& camera);
+    void FixupCharacterCollisions(const GameCamera* camera)
+    {
+        if (camera != nullptr)
+            FixupCharacterCollisions(*camera);
+    }
+    // The sweeps over the given characters, in that order; how the camera's
+    // characters are separated.
+    void FixupCharacters(const std::vector<Character*>& found);
 
 private:
-    int fixupCount = 0;
+    // False when nothing overlapped.
+    bool SweepPairs();
+
+    std::vector<Entity*> entities;
+    std::vector<Character*> characters;
 };
 
 } // namespace GAME

@@ -4,15 +4,25 @@
 
 namespace GAME {
 
-// A point NPCs wander between; they stop somewhere within its radius.
+// A spot NPCs stroll around: they stop somewhere within its radius. Only the
+// level editor shows it, scaled to the radius, and only there can it be
+// picked.
 class NpcWanderPoint : public Actor
 {
     GAME_DECLARE_CLASS(NpcWanderPoint)
 
 public:
-    NpcWanderPoint() = default;
+    // The editor filter's category of wander points.
+    static constexpr int kEditorFilterCategory = 6;
+
+    NpcWanderPoint();
+    ~NpcWanderPoint() override;
 
     void Load(const LoadTable& table) override;
+    void InitialUpdate() override;
+    // In the editor: the sphere of the wander radius around the point.
+    void GetIntersection(const Ray& ray, Intersection& intersection, PhysicsSurface surface) const override;
+
     float GetRadius() const { return radius; }
 
 private:

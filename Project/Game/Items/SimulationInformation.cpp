@@ -1,6 +1,5 @@
 #include "Game/Items/SimulationInformation.h"
 
-#include <filesystem>
 #include <fstream>
 
 #include "Engine/Records/ObjectManager.h"
@@ -92,10 +91,25 @@ void SimulationInformation::AddItemInformation(unsigned itemId)
     ++tallies[currentLevelFile][Key(kind, weaponKind, armorKind, info.baseName, info.prefixName, info.suffixName)];
 }
 
-void SimulationInformation::ExportInformation() const
+std::string SimulationInformation::GetExportFileName(const std::string& levelFile)
 {
+    // Either separator: level names come from data made on any system.
+    const std::size_t slash = levelFile.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? levelFile : levelFile.substr(slash + 1);
+    if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot != 0)
+        name.erase(dot);
+    return name + ".csv";
+}
+
+bool SimulationInformation::ExportInformation() const
+{
+    bool written = true;
     for (const auto& [levelFile, counts] : tallies) {
-        std::ofstream out(std::filesystem::path(levelFile).stem().string() + ".csv", std::ios::trunc);
+        std::ofstream out(GetExportFileName(levelFile), std::ios::trunc);
+        if (!out) {
+            written = false;
+            continue;
+        }
         for (const auto& [key, count] : counts) {
             const auto& [kind, weaponKind, armorKind, base, prefix, suffix] = key;
             if (base.empty())
@@ -103,7 +117,11 @@ void SimulationInformation::ExportInformation() const
             out << SimulationCategory(kind, weaponKind, armorKind) << base << " ," << prefix << " ," << suffix << " ,"
                 << count << '\n';
         }
+        out.flush();
+        if (!out)
+            written = false;
     }
+    return written;
 }
 
 } // namespace GAME

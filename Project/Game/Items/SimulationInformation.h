@@ -19,8 +19,11 @@ public:
     // 0, an id without an object, or an item of no tallied kind.
     void AddItemInformation(unsigned itemId);
     // One file per level file, named after it without folders and
-    // extension, with ".csv", in the working folder; overwritten.
-    void ExportInformation() const;
+    // extension, with ".csv", in the working folder; overwritten. False when
+    // a file could not be written (the others still are).
+    bool ExportInformation() const;
+    // The plain file name the level's tally is written to.
+    static std::string GetExportFileName(const std::string& levelFile);
 
     // Kind (1 armour, 2 weapon, 3 potion, 4 scroll, 5 relic, 6 artifact),
     // weapon kind, armour kind, then base, prefix and suffix records.

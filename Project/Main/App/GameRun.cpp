@@ -256,7 +256,7 @@ void Game::RunGameFrame()
         player->GetPlayStats().Display();
     if (playerInRegion)
         gEngine->UpdatePerfTracker(playerEntity->GetCoords().GetOrigin(), step);
-    keyboardDisplay.Update(player);
+    keyboardDisplay.UpdateStats(player);
     UpdateListener(step);
 
     for (DisplayWidget* widget : deletionQueue)

@@ -75,7 +75,7 @@ TEST_F(SimulationInformationTest, EachLevelGetsItsFileWithOneLinePerKindOfItem)
     information.AddItemInformation(0x7ffffff);
     information.SetCurrentLevelFile("b.lvl");
     information.AddItemInformation(Make(ItemRecords::kHelm));
-    information.ExportInformation();
+    EXPECT_TRUE(information.ExportInformation());
 
     // Armour (1) before weapons (2) before potions (3); the plain sword before the strong
     // one; clothing has no category; the trinket is of no tallied kind.
@@ -86,6 +86,30 @@ TEST_F(SimulationInformationTest, EachLevelGetsItsFileWithOneLinePerKindOfItem)
                                      + "POTION,Records/Items/Potion.dbr , , ,1\n");
     EXPECT_EQ(Read("b.csv"), std::string("ARMOR: Helmets,") + ItemRecords::kHelm + " , , ,1\n");
     EXPECT_FALSE(std::filesystem::exists("Levels"));
+}
+
+// Only a plain name in the working folder is ever written, whatever the
+// level name holds; a file that cannot be written is reported.
+TEST_F(SimulationInformationTest, TheExportWritesPlainNamesHereAndReportsAFileItCannotWrite)
+{
+    struct Case
+    {
+        const char* level;
+        const char* file;
+    };
+    for (const Case& c : {Case{"Levels/a.lvl", "a.csv"}, Case{"Levels\\World\\b.lvl", "b.csv"},
+                          Case{"../../c.lvl", "c.csv"}, Case{"/tmp/d", "d.csv"}, Case{"e.f.lvl", "e.f.csv"}})
+        EXPECT_EQ(SimulationInformation::GetExportFileName(c.level), c.file) << c.level;
+
+    SimulationInformation information;
+    information.SetCurrentLevelFile("Levels\\World\\b.lvl");
+    information.AddItemInformation(Make(ItemRecords::kSword));
+    information.SetCurrentLevelFile("blocked.lvl");
+    information.AddItemInformation(Make(ItemRecords::kHelm));
+    std::filesystem::create_directory("blocked.csv");
+    EXPECT_FALSE(information.ExportInformation()) << "a folder stands where the file would go";
+    EXPECT_EQ(Read("b.csv"), std::string("WEAPON: Swords,") + ItemRecords::kSword + " , , ,1\n")
+            << "the other files are still written";
 }
 
 } // namespace

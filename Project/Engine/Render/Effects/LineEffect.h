@@ -64,6 +64,8 @@ public:
     void DoSetPauseAtTarget() { pauseAtTarget = true; }
     bool HasPausedAtTarget() const { return pausedAtTarget; }
     int GetElapsedMs() const { return elapsedMs; }
+    // Effects that share another one's clock start from its time.
+    void SetElapsedMs(int value) { elapsedMs = value; }
 
     // What derived effects fill each frame.
     std::vector<Polyline>& GetLines() { return lines; }

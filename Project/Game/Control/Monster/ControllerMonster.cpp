@@ -18,6 +18,7 @@
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/Character.h"
 #include "Game/Control/ControllerAIState.h"
+#include "Game/Creatures/MovementGoalManager.h"
 #include "Game/Control/Monster/ControllerMonsterStateIdle.h"
 #include "Game/Control/Monster/ControllerMonsterStateStartup.h"
 #include "Game/Control/Monster/Effects/ControllerMonsterStateConfused.h"
@@ -773,10 +774,13 @@ void ControllerMonster::DebugRender()
 
 WorldVec3 ControllerMonster::GetClosestMovePoint(const WorldVec3& point)
 {
-    return ControllerAI::GetClosestMovePoint(point);
+    return Character::GetMovementGoalManager().GetClosestMovePoint(GetParentId(), point);
 }
 
-void ControllerMonster::ReleaseMoveGoal() {}
+void ControllerMonster::ReleaseMoveGoal()
+{
+    Character::GetMovementGoalManager().ReleaseMoveGoal(GetParentId());
+}
 
 // ---- Queries ----
 

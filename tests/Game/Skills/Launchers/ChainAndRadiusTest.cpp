@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(LauncherWorldTest::SetUp());
-        records.Record(kChainBolt, {Text("Class", "Lightning")});
+        records.Record(kChainBolt, {Text("Class", "Lightning"), {"numberOfBolts", 1}, {"timeMin", 0.2f}, {"timeMax", 0.2f}});
     }
     std::vector<float> TakenBy(const std::vector<Character*>& foes) const
     {

@@ -58,7 +58,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(LauncherWorldTest::SetUp());
-        records.Record("Records/Effects/MirrorBolt.dbr", {Text("Class", "Lightning")});
+        records.Record("Records/Effects/MirrorBolt.dbr",
+                       {Text("Class", "Lightning"), {"numberOfBolts", 1}, {"timeMin", 0.8f}, {"timeMax", 0.8f}});
         WriteSkill(kMirrorSkillRecords[0], "Skill_AttackProjectileRing",
                    {{"skillProjectileName", std::vector<std::string>{kBolt}},
                     {"projectileLaunchNumber", std::vector<int>{8}},

@@ -30,7 +30,7 @@ protected:
         records.Record(kThrowStone, {Text("Class", "ProjectileTelekinesis"), {"projectileVelocity", 10.0f},
                                 {"unloadedBoundingBoxExtents", 0.5f}, Text("explosionEffect", "")});
         records.Record(kThrowBeam, {Text("Class", "ChaosBeam")});
-        records.Record(kLooseBolt, {Text("Class", "Lightning")});
+        records.Record(kLooseBolt, {Text("Class", "Lightning"), {"numberOfBolts", 1}, {"timeMin", 0.8f}, {"timeMax", 0.8f}});
     }
     void WriteTelekinesis(const std::string& path, float headVelocity)
     {

@@ -97,7 +97,8 @@ protected:
         records.Record(kSecondaryBody, {{"Class", std::string("SecondaryTestBody")},
                                {"characterLife", 1000.0f},
                                {"unloadedBoundingBoxExtents", 0.5f}});
-        records.Record(kSecondaryBolt, {{"Class", std::string("Lightning")}});
+        records.Record(kSecondaryBolt, {{"Class", std::string("Lightning")}, {"numberOfBolts", 1}, {"timeMin", 0.8f},
+                                        {"timeMax", 0.8f}});
         Mount();
         MakeGameEngine();
         rules->SetUI(&ui);
