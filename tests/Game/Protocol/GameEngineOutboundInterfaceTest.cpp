@@ -55,7 +55,7 @@ std::vector<std::pair<int, std::function<void(GameEngineNetworkInterface&)>>> Ev
     return {
         {41, [](I& i) { i.TradeInitiate(1, 2); }},
         {42, [](I& i) { i.TradeCancel(1, 2); }},
-        {46, [](I& i) { i.TradeFinalize(1, 2); }},
+        {46, [](I& i) { i.TradeFinalize(1, 2, 3); }},
         {44, [item](I& i) { i.TradeAddItem(1, 2, Vec2(1, 2), item); }},
         {45, [](I& i) { i.TradeRemoveItem(1, 2, 3); }},
         {43, [](I& i) { i.TradeSetGoldAmount(1, 2, 3); }},
