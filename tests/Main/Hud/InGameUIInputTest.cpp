@@ -1,0 +1,250 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Core/TimeSystem.h"
+#include "Engine/Display/InputDevice.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Math/Coords.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/Scene/Camera.h"
+#include "Game/Control/ControllerPlayer.h"
+#include "Game/Items/Player.h"
+#include "Game/Protocol/PlayerManagerClient.h"
+#include "Game/Rules/GameCamera.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/TeamManager.h"
+#include "Main/App/UICursorSet.h"
+#include "Main/Hud/InGameUI.h"
+#include "Support/Game/FightWorld.h"
+#include "Support/WorldBuilder.h"
+
+namespace GAME {
+namespace {
+
+using Mouse = InputDevice::MouseEvent;
+
+// The in-game screen over the fight world: the hero under the game camera,
+// ground the camera's ray meets, a goblin foe, and the application's cursors.
+class InGameUIInputTest : public FightWorldTest
+{
+protected:
+    static constexpr const char* kControllerRecord = "Records/Controllers/Player/PlayerController.dbr";
+    static constexpr uint32_t kSpace = 57;
+    static constexpr uint32_t kEscape = 1;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FightWorldTest::SetUp());
+        controllerRecords.Controller(kControllerRecord, "ControllerPlayer");
+        hero = DynamicCast<Player>(Spawn(kHero, Vec3(10, 0, 10)));
+        ASSERT_NE(hero, nullptr);
+        Mount();
+        hero->SetIsControllingCharacter(true);
+        hero->SetTeam(TeamManager::DefaultPlayerTeam());
+        controller = ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId());
+        ASSERT_NE(controller, nullptr);
+        gGameEngine->GetPlayerManagerClient()->SetMainPlayer(hero->GetObjectId());
+        camera = gGameEngine->GetCamera();
+        camera->SetPlayer(hero);
+        camera->SetTarget(hero->GetPathPosition());
+        camera->SetCameraDistance(20.0f);
+        Camera eye;
+        eye.SetType(Camera::Perspective);
+        eye.SetFOV(0.8f);
+        eye.SetCoords(Coords::LookAt(Vec3(10, 12, 2), Vec3(10, 0, 10), Vec3(0, 1, 0)));
+        camera->SetRegionCamera(eye);
+        WorldBlock* ground = WorldBuilder(world).Block(region, Vec3(10, -1, 10), Vec3(40, 1, 40));
+        ASSERT_NE(ground, nullptr);
+        ground->collides = false;
+        goblin = Spawn(kGoblin, Vec3(13, 0, 8));
+        ASSERT_NE(goblin, nullptr);
+        goblin->SetTeam(TeamManager::DefaultMonsterTeam());
+        StepFrames(1, 16);
+        ui = std::make_unique<InGameUI>(&cursors);
+        ui->Update();
+        ASSERT_GT(ui->GetViewport().GetWidth(), 0);
+    }
+
+    void TearDown() override
+    {
+        ui.reset();
+        if (IsGameTimePaused())
+            UnpauseGameTime();
+        FightWorldTest::TearDown();
+    }
+
+    Vec2 ScreenOf(const WorldVec3& point) const { return camera->Project(point, ui->GetViewport()); }
+    Vec2 GoblinOnScreen() const
+    {
+        WorldVec3 body = goblin->GetCoords().GetOrigin();
+        body.TranslateInRegion(Vec3(0, 0.3f, 0));
+        return ScreenOf(body);
+    }
+    bool Send(int type, const Vec2& at, bool held)
+    {
+        Mouse event;
+        event.type = type;
+        event.x = at.x;
+        event.y = at.y;
+        event.left = held ? 1 : 0;
+        return ui->HandleMouseEvent(event);
+    }
+    bool Key(uint32_t code, bool down = true)
+    {
+        InputDevice::ButtonEvent event;
+        event.key = code;
+        event.released = down ? 0 : 1;
+        return ui->HandleKeyEvent(event);
+    }
+
+    UICursorSet cursors;
+    std::unique_ptr<InGameUI> ui;
+    Player* hero = nullptr;
+    Character* goblin = nullptr;
+    ControllerPlayer* controller = nullptr;
+    GameCamera* camera = nullptr;
+};
+
+// The cursor follows what the last mouse event found and the hover flags the
+// windows set; the first match of merchant, no-buy, NPC, no-placement, foe
+// wins.
+TEST_F(InGameUIInputTest, TheCursorShowsWhatLiesUnderTheMouse)
+{
+    const struct
+    {
+        const char* name;
+        bool overGoblin;
+        bool noBuy;
+        bool noPlacement;
+        int cursor;
+    } cases[] = {
+        {"ground", false, false, false, InGameUI::CursorDefault},
+        {"a foe", true, false, false, InGameUI::CursorFoe},
+        {"a grid refusing to buy", false, true, false, InGameUI::CursorNoBuy},
+        {"a box refusing the item", false, false, true, InGameUI::CursorNoPlacement},
+        {"refusing to buy over a foe", true, true, false, InGameUI::CursorNoBuy},
+        {"both refusals: the grid first", false, true, true, InGameUI::CursorNoBuy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Send(Mouse::TypeState, c.overGoblin ? GoblinOnScreen() : ScreenOf(At(7, 14)), false);
+        ui->SetNoBuyCursor(c.noBuy);
+        ui->SetNoPlacementCursor(c.noPlacement);
+        ui->Update();
+        EXPECT_EQ(cursors.GetCursorKind(), c.cursor);
+    }
+}
+
+// Space toggles the pause only in a single-player game with neither the
+// options nor the exit window up; the wheel and the middle button act only
+// through the keys 145, 146 and 147 they become.
+TEST_F(InGameUIInputTest, ThePauseKeyAndTheKeysTheWheelBecomes)
+{
+    const struct
+    {
+        const char* name;
+        int key;
+        int mouse;
+        bool options, exit, multiplayer;
+        bool paused;
+    } cases[] = {
+        {"Space", kSpace, -1, false, false, false, true},
+        {"Space under the options", kSpace, -1, true, false, false, false},
+        {"Space under the exit window", kSpace, -1, false, true, false, false},
+        {"Space in a networked game", kSpace, -1, false, false, true, false},
+        {"wheel up bound to pause", 145, Mouse::TypeWheelUp, false, false, false, true},
+        {"wheel down bound to pause", 146, Mouse::TypeWheelDown, false, false, false, true},
+        {"middle button down bound to pause", 147, Mouse::TypeMiddleDown, false, false, false, true},
+        {"middle button up: a key going up", 147, Mouse::TypeMiddleUp, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyBindingMap& keys = ui->GetKeyBindings();
+        keys.SetDefaults();
+        if (c.key != static_cast<int>(kSpace))
+            ASSERT_TRUE(keys.Bind(c.key, InGameUI::ActionPause, 1));
+        UIPlayerHud* hud = ui->GetPlayerHud();
+        hud->SetOptionsWindowShown(c.options);
+        hud->SetExitWindowShown(c.exit);
+        gEngine->GetGameInfo().SetIsMultiPlayer(c.multiplayer);
+        if (c.mouse < 0) {
+            Key(static_cast<uint32_t>(c.key));
+        } else {
+            EXPECT_TRUE(Send(c.mouse, ScreenOf(At(7, 14)), false)) << "taken as a key";
+        }
+        EXPECT_EQ(IsGameTimePaused(), c.paused);
+        EXPECT_EQ(hud->IsPaused(), c.paused);
+        if (IsGameTimePaused()) {
+            hud->SetOptionsWindowShown(false);
+            hud->SetExitWindowShown(false);
+            Key(kSpace);
+            EXPECT_FALSE(IsGameTimePaused()) << "the same key resumes";
+        }
+    }
+    gEngine->GetGameInfo().SetIsMultiPlayer(false);
+}
+
+TEST_F(InGameUIInputTest, WhilePausedTheWorldTakesNoClick)
+{
+    Key(kSpace);
+    ASSERT_TRUE(IsGameTimePaused());
+    controller->SetCombatEnemy(0);
+    EXPECT_FALSE(Send(Mouse::TypeLeftDown, GoblinOnScreen(), true));
+    EXPECT_EQ(controller->GetCombatEnemy(), 0u);
+    EXPECT_FALSE(Key(30)) << "only Escape and the options' keys are served";
+    Key(kSpace);
+    EXPECT_FALSE(IsGameTimePaused());
+    EXPECT_TRUE(Send(Mouse::TypeLeftDown, GoblinOnScreen(), true));
+    EXPECT_EQ(controller->GetCombatEnemy(), goblin->GetObjectId());
+}
+
+TEST_F(InGameUIInputTest, APressOutsideTheScreenIsNotTaken)
+{
+    const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
+    const float w = static_cast<float>(canvas.GetWidth());
+    const float h = static_cast<float>(canvas.GetHeight());
+    for (const Vec2& at : {Vec2(-1, 100), Vec2(100, -1), Vec2(w, 100), Vec2(100, h)}) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+        EXPECT_FALSE(Send(Mouse::TypeLeftDown, at, true));
+        EXPECT_FALSE(controller->IsCommandRepeated());
+        EXPECT_EQ(ui->GetHoveredId(), 0u);
+    }
+}
+
+// Dragging with the button held asks the controller again at most every
+// 300 ms; the target held since the press stays.
+TEST_F(InGameUIInputTest, ADragRepeatsTheActionAtMostEvery300Milliseconds)
+{
+    EXPECT_TRUE(Send(Mouse::TypeLeftDown, GoblinOnScreen(), true));
+    EXPECT_EQ(controller->GetCombatEnemy(), goblin->GetObjectId());
+    EXPECT_FALSE(controller->IsCommandRepeated());
+    const Vec2 ground = ScreenOf(At(7, 14));
+    Send(Mouse::TypeState, ground, true);
+    EXPECT_FALSE(controller->IsCommandRepeated()) << "too soon";
+    StepFrames(20, 16);
+    EXPECT_TRUE(Send(Mouse::TypeState, ground, true));
+    EXPECT_TRUE(controller->IsCommandRepeated());
+    EXPECT_EQ(ui->GetHoveredId(), goblin->GetObjectId()) << "held, not picked again";
+    Send(Mouse::TypeLeftUp, ground, false);
+    EXPECT_EQ(ui->GetHoveredId(), 0u);
+}
+
+// With the HUD hidden the world takes the mouse and the view is the whole
+// screen.
+TEST_F(InGameUIInputTest, WithTheHudHiddenTheWorldIsTheWholeScreen)
+{
+    ui->SetShowHud(false);
+    ui->Update();
+    const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
+    EXPECT_EQ(ui->GetViewport().GetWidth(), canvas.GetWidth());
+    EXPECT_EQ(ui->GetViewport().GetHeight(), canvas.GetHeight());
+    EXPECT_TRUE(Send(Mouse::TypeLeftDown, ScreenOf(At(7, 14)), true));
+    EXPECT_LT((controller->GetCurrentPointOfInterest() - At(7, 14)).Length(), 0.3f);
+}
+
+} // namespace
+} // namespace GAME
