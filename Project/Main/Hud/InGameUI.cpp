@@ -33,6 +33,7 @@
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEvents.h"
 #include "Game/Rules/GameRuleTables.h"
 #include "Main/App/Game.h"
 #include "Main/App/UICursorSet.h"
@@ -83,6 +84,7 @@ InGameUI::InGameUI(UICursorSet* cursorSet) : cursorSet(cursorSet)
         if (InputDevice* input = gEngine->GetInputDevice())
             input->SetMouseScale(kInGameUIDesignWidth / static_cast<float>(viewport.GetWidth()),
                                  kInGameUIDesignHeight / static_cast<float>(viewport.GetHeight()));
+    EventManager::Get()->Register(kFloatingTextEventId, &overheadHandler);
 }
 
 InGameUI::~InGameUI()
@@ -90,6 +92,16 @@ InGameUI::~InGameUI()
     if (gEngine != nullptr)
         if (InputDevice* input = gEngine->GetInputDevice())
             input->SetMouseScale(1.0f, 1.0f);
+    overheadTexts.Clear();
+    EventManager::Get()->UnRegister(kFloatingTextEventId, &overheadHandler);
+}
+
+void InGameUI::OverheadTextHandler::HandleEvent(const GameEvent* event)
+{
+    if (event == nullptr)
+        return;
+    const auto* floating = static_cast<const GameEvent_FloatingText*>(event);
+    owner.overheadTexts.AddText(floating->text, floating->textStyle, floating->position, floating->objectId);
 }
 
 Player* InGameUI::GetPlayerCharacter() const
@@ -167,6 +179,7 @@ void InGameUI::Update()
     GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
     if (camera != nullptr)
         UpdateTransparency(*camera);
+    overheadTexts.Update();
     if (const GraphicsCanvas* canvas = InGameUICanvas())
         viewport = GetViewport(*canvas);
     if (camera != nullptr)
@@ -551,8 +564,12 @@ void InGameUI::Render(GraphicsCanvas& canvas)
             canvas.SetClearColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
             canvas.Clear(RenderClearColor | RenderClearDepth, 1.0f);
         }
-        canvas.SetViewport(Viewport(0, 0, canvas.GetWidth(), canvas.GetHeight()));
+        const Viewport screen(0, 0, canvas.GetWidth(), canvas.GetHeight());
+        canvas.SetViewport(screen);
         canvas.SetDefaultState();
+        canvas.SetViewport(viewport);
+        overheadTexts.Render(canvas);
+        canvas.SetViewport(screen);
         RenderCinematicText(canvas);
         if (showHud)
             playerHud.Render(canvas, Vec2(0.0f, 0.0f), 1.0f);

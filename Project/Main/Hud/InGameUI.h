@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Engine/Core/EventManager.h"
 #include "Engine/Core/Timer.h"
 #include "Engine/Display/DisplayWidget.h"
 #include "Engine/Display/InputDevice.h"
@@ -13,6 +14,7 @@
 #include "Engine/World/WorldVec3.h"
 #include "Game/Items/PlayerGameInterface.h"
 #include "Main/App/KeyBindingMap.h"
+#include "Main/App/OverheadTextList.h"
 #include "Main/Hud/PickContext.h"
 #include "Main/Hud/UICursorItem.h"
 #include "Main/Hud/UIPlayerHud.h"
@@ -161,11 +163,27 @@ public:
     const WorldVec3& GetPickedPosition() const { return pickedPosition; }
     bool IsOverFoe() const { return overFoe; }
     bool IsMouseOverHud() const { return mouseOverHud; }
+    // The controller asked to repeat its last world action while the button is held.
+    bool IsActionRepeating() const { return actionRepeating; }
     bool IsShowingItemLabels() const { return showItemLabels; }
     // The controller's short message now shown; empty when none.
     std::string GetShownMessage() const { return messageShown ? messageText : std::string(); }
 
+    const OverheadTextList& GetOverheadTexts() const { return overheadTexts; }
+
 private:
+    // Game event 26: a text floating over a place in the world.
+    class OverheadTextHandler : public EventHandlerInterface
+    {
+    public:
+        explicit OverheadTextHandler(InGameUI& owner) : owner(owner) {}
+        void HandleEvent(const GameEvent* event) override;
+        const char* GetHandlerTypeName() const override { return "InGameUI"; }
+
+    private:
+        InGameUI& owner;
+    };
+
     ControllerPlayer* GetHeroController() const;
     void ChooseCursor();
     void PollControllerMessage();
@@ -229,6 +247,8 @@ private:
     bool levelEndExitDue = false;
     bool labelFilterBroken = false;
     bool labelFilterBrokenAndCommon = false;
+    OverheadTextHandler overheadHandler{*this};
+    OverheadTextList overheadTexts;
 
     int keyModifierResets = 0;
     int transparencyClears = 0;

@@ -195,23 +195,27 @@ TEST_F(DialogWindowTest, AButtonActsOnThePressNotTheRelease)
     EXPECT_EQ(dialogs.GetNumDialog(), 0) << "gone before the release";
 }
 
+// The buttons follow the head of the queue at the next update: until then
+// the question queued behind a message cannot be answered.
 TEST_F(DialogWindowTest, DialogsAreShownOneAtATimeAndAnswersComeOldestFirst)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    dialogs.AddDialog(1, false, kParty, u"First?", false, true);
-    dialogs.AddDialog(1, false, kParty, u"Second?", false, true);
+    dialogs.AddDialog(0, false, kParty, u"Saved.", false, true);
+    dialogs.AddDialog(1, false, kParty, u"Leave?", false, true);
+    window->Update(16);
+    At(40, 160);
+    EXPECT_EQ(dialogs.GetNumDialog(), 2) << "no Yes on a message";
+    At(110, 160);
+    EXPECT_EQ(dialogs.GetNumDialog(), 1);
+    At(180, 160);
+    EXPECT_EQ(dialogs.GetNumDialog(), 1) << "No shows from the next update on";
     window->Update(16);
     At(180, 160);
-    EXPECT_EQ(dialogs.GetNumDialog(), 1);
-    At(40, 160);
-    EXPECT_EQ(dialogs.GetNumDialog(), 1) << "the second shows from the next update on";
-    window->Update(16);
-    At(40, 160);
     EXPECT_EQ(dialogs.GetNumDialog(), 0);
     const std::vector<DialogManager::YesNoResponse> got = Responses(kParty);
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_FALSE(got[0].answer);
-    EXPECT_TRUE(got[1].answer);
+    EXPECT_TRUE(got[0].answer) << "OK first";
+    EXPECT_FALSE(got[1].answer);
 }
 
 TEST_F(DialogWindowTest, AModalDialogTakesEveryClickAndKeyAndAnyDialogBlocksActions)

@@ -64,6 +64,7 @@ protected:
         ASSERT_NE(goblin, nullptr);
         goblin->SetTeam(TeamManager::DefaultMonsterTeam());
         StepFrames(1, 16);
+        gGameEngine->SetGameLoading(false);
         ui = std::make_unique<InGameUI>(&cursors);
         ui->Update();
         ASSERT_GT(ui->GetViewport().GetWidth(), 0);
@@ -84,13 +85,14 @@ protected:
         body.TranslateInRegion(Vec3(0, 0.3f, 0));
         return ScreenOf(body);
     }
-    bool Send(int type, const Vec2& at, bool held)
+    bool Send(int type, const Vec2& at, bool held, bool right = false)
     {
         Mouse event;
         event.type = type;
         event.x = at.x;
         event.y = at.y;
-        event.left = held ? 1 : 0;
+        event.left = held && !right ? 1 : 0;
+        event.right = held && right ? 1 : 0;
         return ui->HandleMouseEvent(event);
     }
     bool Key(uint32_t code, bool down = true)
@@ -165,8 +167,9 @@ TEST_F(InGameUIInputTest, ThePauseKeyAndTheKeysTheWheelBecomes)
         SCOPED_TRACE(c.name);
         KeyBindingMap& keys = ui->GetKeyBindings();
         keys.SetDefaults();
-        if (c.key != static_cast<int>(kSpace))
+        if (c.key != static_cast<int>(kSpace)) {
             ASSERT_TRUE(keys.Bind(c.key, InGameUI::ActionPause, 1));
+        }
         UIPlayerHud* hud = ui->GetPlayerHud();
         hud->SetOptionsWindowShown(c.options);
         hud->SetExitWindowShown(c.exit);
@@ -216,21 +219,29 @@ TEST_F(InGameUIInputTest, APressOutsideTheScreenIsNotTaken)
 }
 
 // Dragging with the button held asks the controller again at most every
-// 300 ms; the target held since the press stays.
+// 300 ms, unless its last answer asked for repeats; the target held since
+// the press stays.
 TEST_F(InGameUIInputTest, ADragRepeatsTheActionAtMostEvery300Milliseconds)
 {
-    EXPECT_TRUE(Send(Mouse::TypeLeftDown, GoblinOnScreen(), true));
-    EXPECT_EQ(controller->GetCombatEnemy(), goblin->GetObjectId());
-    EXPECT_FALSE(controller->IsCommandRepeated());
     const Vec2 ground = ScreenOf(At(7, 14));
-    Send(Mouse::TypeState, ground, true);
+    EXPECT_TRUE(Send(Mouse::TypeRightDown, GoblinOnScreen(), true, true));
+    ASSERT_FALSE(ui->IsActionRepeating()) << "the controller asked for no repeats";
+    EXPECT_FALSE(controller->IsCommandRepeated());
+    EXPECT_FALSE(Send(Mouse::TypeState, ground, true, true));
     EXPECT_FALSE(controller->IsCommandRepeated()) << "too soon";
     StepFrames(20, 16);
-    EXPECT_TRUE(Send(Mouse::TypeState, ground, true));
+    EXPECT_TRUE(Send(Mouse::TypeState, ground, true, true));
     EXPECT_TRUE(controller->IsCommandRepeated());
     EXPECT_EQ(ui->GetHoveredId(), goblin->GetObjectId()) << "held, not picked again";
-    Send(Mouse::TypeLeftUp, ground, false);
+    Send(Mouse::TypeRightUp, ground, false);
     EXPECT_EQ(ui->GetHoveredId(), 0u);
+
+    // A walk asks for repeats: the cursor is followed at once.
+    EXPECT_TRUE(Send(Mouse::TypeLeftDown, ground, true));
+    ASSERT_TRUE(ui->IsActionRepeating());
+    EXPECT_TRUE(Send(Mouse::TypeState, ScreenOf(At(12, 14)), true));
+    EXPECT_TRUE(controller->IsCommandRepeated());
+    EXPECT_LT((controller->GetCurrentPointOfInterest() - At(12, 14)).Length(), 0.3f);
 }
 
 // With the HUD hidden the world takes the mouse and the view is the whole

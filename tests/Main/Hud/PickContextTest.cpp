@@ -62,6 +62,9 @@ protected:
         camera->SetRegionCamera(eye);
         ASSERT_EQ(camera->GetRegion(), region);
         StepFrames(1, 16);
+        gGameEngine->SetGameLoading(false);
+        // The screen learns its world view from its first update.
+        ui.Update();
         const GraphicsCanvas* canvas = gEngine->GetGraphicsEngine()->GetCanvas();
         ASSERT_NE(canvas, nullptr);
         viewport = Viewport(0, 0, canvas->GetWidth(), canvas->GetHeight());
@@ -154,6 +157,14 @@ TEST_F(PickContextTest, AFoeNearTheCursorIsPickedAndTheNearestToTheRayWins)
 // With no foe in the cone, a friend or an item needs the exact ray hit.
 TEST_F(PickContextTest, WithoutAFoeAFriendOrItemNeedsTheExactHit)
 {
+    // From far above, so that the cone (10 pixels each way) is wider than a
+    // body.
+    Camera eye;
+    eye.SetType(Camera::Perspective);
+    eye.SetFOV(0.8f);
+    eye.SetCoords(Coords::LookAt(Vec3(10, 160, -110), Vec3(10, 0, 10), Vec3(0, 1, 0)));
+    camera->SetRegionCamera(eye);
+    camera->SetCameraDistance(200.0f);
     Character* ally = Friend(13, 8);
     Item* pebble = Pebble(7, 12);
     ASSERT_NE(ally, nullptr);
@@ -164,7 +175,7 @@ TEST_F(PickContextTest, WithoutAFoeAFriendOrItemNeedsTheExactHit)
         Entity* entity;
         float lift;
         Vec2 miss;
-    } cases[] = {{"friend", ally, 0.3f, Vec2(0, -6)}, {"item", pebble, 0.0f, Vec2(6, 0)}};
+    } cases[] = {{"friend", ally, 0.3f, Vec2(9, 0)}, {"item", pebble, 0.0f, Vec2(9, 0)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Vec2 on = ScreenOf(*c.entity, c.lift);

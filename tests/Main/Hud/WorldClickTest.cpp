@@ -4,6 +4,7 @@
 
 #include "Engine/Display/InputDevice.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Framework/Options.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Math/Coords.h"
@@ -63,6 +64,11 @@ protected:
         ASSERT_NE(ground, nullptr);
         ground->collides = false;
         StepFrames(1, 16);
+        gGameEngine->SetGameLoading(false);
+        // Items are clicked without holding a label key.
+        gEngine->GetOptions()->SetBool(Options::lockItemPickup, false);
+        // The screen learns its world view from its first update.
+        ui.Update();
         const GraphicsEngine* graphics = gEngine->GetGraphicsEngine();
         ASSERT_TRUE(graphics != nullptr && graphics->GetCanvas() != nullptr);
         viewport = ui.GetViewport(*graphics->GetCanvas());
@@ -109,7 +115,7 @@ TEST_F(WorldClickTest, ALeftClickWalksChoosesTheFoeAndGoesForItems)
     Press(At(14, 12));
     EXPECT_EQ(State(), "MoveToItem");
     EXPECT_EQ(controller->GetCurrentAlly(), pebble->GetObjectId());
-    EXPECT_EQ(controller->GetCombatAlly(), pebble->GetObjectId());
+    EXPECT_EQ(controller->GetCombatAlly(), 0u) << "an item is no ally";
 
     controller->ClearTarget();
     Character* goblin = Spawn(kGoblin, Vec3(7, 0, 13));
