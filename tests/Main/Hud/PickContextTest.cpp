@@ -21,6 +21,11 @@
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/PickContext.h"
 #include "Support/Game/FightWorld.h"
+#include "Engine/Math/Triangle.h"
+#include "Engine/World/Portal.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/WorldCamera.h"
+#include "Support/EntityTestPeer.h"
 #include "Support/WorldBuilder.h"
 
 namespace GAME {
@@ -283,6 +288,92 @@ TEST_F(PickContextTest, NearestToRayMeasuresToTheSegmentAndKeepsTheFirstOfEquals
     ASSERT_TRUE(pastTheEnd != nullptr && offTheSegment != nullptr);
     const WorldRay longRay(WorldVec3(region, Vec3(10015, 5, 1)), Vec3(-1, 0, 0));
     EXPECT_EQ(NearestToRay(longRay, {pastTheEnd, offTheSegment}), offTheSegment);
+}
+
+
+// A camera on a fixed target: the eye at (0, 1, 30) of the outside region,
+// looking down -z.
+class FixedWorldCamera : public WorldCamera
+{
+public:
+    explicit FixedWorldCamera(const WorldVec3& target) : target(target)
+    {
+        Camera eye;
+        eye.SetType(Camera::Perspective);
+        eye.SetFOV(1.6f);
+        eye.SetCoords(Coords::LookAt(Vec3(0, 1, 30), Vec3(0, 1, 0), Vec3(0, 1, 0)));
+        SetRegionCamera(eye);
+    }
+    WorldVec3 GetTarget() const override { return target; }
+
+protected:
+    void UpdateFromInputImpl() override {}
+
+private:
+    WorldVec3 target;
+};
+
+// Two doorways of the outside region face away from the camera, beside the
+// ray, each into a cave of its own; the ray meets nothing outside, so the
+// ground point is looked for behind each doorway.
+class GroundThroughPortalsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        world.Unload();
+        DestroyAllObjects();
+    }
+
+    // A 4 x 4 doorway at x in the outside region, facing -z at z = 10, into
+    // the cave, where its partner stands at (x, 0, 0).
+    void Doorway(float x, Region* cave)
+    {
+        const std::vector<Triangle> away = {Triangle(Vec3(-2, 0, 0), Vec3(2, 4, 0), Vec3(2, 0, 0)),
+                                            Triangle(Vec3(-2, 0, 0), Vec3(-2, 4, 0), Vec3(2, 4, 0))};
+        Portal* front = outside->CreatePortal();
+        Portal* back = cave->CreatePortal();
+        front->SetTriangles(away);
+        back->SetTriangles(away);
+        front->SetCoords(Coords::FromOrigin(Vec3(x, 0, 10)));
+        back->SetCoords(Coords::FromOrigin(Vec3(x, 0, 0)));
+        front->SetConnectedRegionId(cave->GetId());
+        front->SetConnectedPortalId(back->GetId());
+        back->SetConnectedRegionId(outside->GetId());
+        back->SetConnectedPortalId(front->GetId());
+    }
+
+    World world;
+    WorldBuilder build{world};
+    Region* outside = build.Loaded("outside", IntVec3(0, 0, 0));
+    Region* nearCave = build.Loaded("near", IntVec3(0, -1000, 0));
+    Region* farCave = build.Loaded("far", IntVec3(0, -2000, 0));
+};
+
+// Behind each doorway the ray starts 10 nearer; the nearer of the two hits is
+// the point under the cursor, whichever doorway is looked through last.
+TEST_F(GroundThroughPortalsTest, TheNearestHitBehindTheDoorwaysIsKept)
+{
+    Doorway(10, nearCave);
+    Doorway(-10, farCave);
+    ASSERT_NE(build.Block(nearCave, Vec3(0, 1, 15)), nullptr);
+    ASSERT_NE(build.Block(farCave, Vec3(0, 1, 5)), nullptr);
+    const FixedWorldCamera camera(WorldVec3(outside, Vec3(0, 1, 0)));
+    const Viewport viewport(0, 0, 1024, 768);
+    const WorldRay ray(WorldVec3(outside, Vec3(0, 1, 30)), Vec3(0, 0, -1));
+
+    WorldIntersection direct;
+    world.GetIntersection(ray, direct, PhysicsSurface::None, false);
+    ASSERT_FALSE(direct.IsHit()) << "nothing outside on the ray";
+
+    WorldIntersection ground;
+    ASSERT_TRUE(PickGroundThroughPortals(ray, camera, viewport, ground));
+    EXPECT_EQ(ground.point.GetRegion(), nearCave);
+    EXPECT_NEAR(ground.distance, 4.0f, 1e-3f);
+
+    const WorldRay beside(WorldVec3(outside, Vec3(0, 30, 30)), Vec3(0, 0, -1));
+    EXPECT_FALSE(PickGroundThroughPortals(beside, camera, viewport, ground)) << "above both caves' blocks";
+    EXPECT_FALSE(ground.IsHit());
 }
 
 } // namespace
