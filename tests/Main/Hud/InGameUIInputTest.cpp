@@ -8,6 +8,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/StyleManager.h"
 #include "Engine/Math/Coords.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Scene/Camera.h"
@@ -20,6 +21,8 @@
 #include "Main/App/UICursorSet.h"
 #include "Main/Hud/InGameUI.h"
 #include "Support/Game/FightWorld.h"
+#include "Support/NullDevice.h"
+#include "Support/TestFont.h"
 #include "Support/WorldBuilder.h"
 
 namespace GAME {
@@ -255,6 +258,48 @@ TEST_F(InGameUIInputTest, WithTheHudHiddenTheWorldIsTheWholeScreen)
     EXPECT_EQ(ui->GetViewport().GetHeight(), canvas.GetHeight());
     EXPECT_TRUE(Send(Mouse::TypeLeftDown, ScreenOf(At(7, 14)), true));
     EXPECT_LT((controller->GetCurrentPointOfInterest() - At(7, 14)).Length(), 0.3f);
+}
+
+
+// The controller's short message: green in the utility style, centred on the
+// world view, its top 100 pixels above the middle, until its time is up.
+TEST_F(InGameUIInputTest, TheControllersMessageShowsGreenAboveTheMiddleUntilItsTimeIsUp)
+{
+    animations.WriteFile(kTestFontFile, WriteTestFont());
+    records.Record(gEngine->GetUtilityFontStyle(), TestFontStyle(16));
+    Mount();
+    // The engine's overlays asked for the style before it existed.
+    StyleManager::Get()->LoadStyle(gEngine->GetUtilityFontStyle());
+    NullDeviceControl* control = GetNullDevice();
+    ASSERT_NE(control, nullptr);
+    GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
+    const auto green = [&] {
+        std::vector<std::pair<int, int>> at;
+        for (const NullDeviceCall& call : control->GetCalls())
+            if ((call.name == "Font::DrawText" || call.name == "Font::DrawTextW") && call.values.size() >= 6 &&
+                static_cast<unsigned>(call.values[4]) == RenderFontFormatDraw &&
+                static_cast<unsigned>(call.values[5]) == 0xFF00FF00u)
+                at.push_back({static_cast<int>(call.values[0]), static_cast<int>(call.values[1])});
+        return at;
+    };
+
+    controller->SetUserText("Stay", 500);
+    ui->Update();
+    EXPECT_EQ(ui->GetShownMessage(), "Stay");
+    control->ClearCalls();
+    ui->Render(canvas);
+    const int middle = ui->GetViewport().x + ui->GetViewport().GetWidth() / 2;
+    EXPECT_EQ(green(), (std::vector<std::pair<int, int>>{{middle - 16, ui->GetViewport().GetHeight() / 2 - 100}}))
+        << "4 glyphs of 8 pixels";
+
+    StepFrames(20, 20);
+    ui->Update();
+    EXPECT_EQ(ui->GetShownMessage(), "Stay") << "400 ms: still up";
+    StepFrames(10, 20);
+    ui->Update();
+    control->ClearCalls();
+    ui->Render(canvas);
+    EXPECT_TRUE(green().empty());
 }
 
 } // namespace
