@@ -498,8 +498,9 @@ bool InGameUI::PickInWorld(const InputDevice::MouseEvent& event, bool wasOverFoe
         primaryButton = event.type == Mouse::TypeLeftDown;
         worldPressActive = true;
         actionDue = true;
-    } else if (event.type == Mouse::TypeState && worldPressActive && (event.left != 0 || event.right != 0) &&
-               (!repeatBlocked || actionRepeating)) {
+    } else if (event.type == Mouse::TypeState && worldPressActive && (!repeatBlocked || actionRepeating)) {
+        // The press lasts until its release arrives: the held-button bytes
+        // of a move are not relied on, the input layer may lag them.
         actionDue = true;
         repeat = true;
     }
