@@ -264,6 +264,42 @@ TEST_F(PickContextTest, LabelKeysAndTheLockOptionDecideWhichItemsCount)
     }
 }
 
+// What a click may act on: not the hero this machine controls, nor a dead
+// character, nor a plain entity; other players, living characters, items
+// and fixed items of interest.
+TEST_F(PickContextTest, ThePickableFilterKeepsWhatAClickMayActOn)
+{
+    Player* other = DynamicCast<Player>(Spawn(kHero, Vec3(5, 0, 5)));
+    Character* living = Foe(13, 8);
+    Character* dead = Foe(7, 13);
+    Item* pebble = Pebble(14, 12);
+    auto* door = ObjectManager::Get()->CreateObjectFromFile<Entity>(kDoor);
+    WorldBlock* block = WorldBuilder(world).Block(region, Vec3(3, 1, 3));
+    ASSERT_TRUE(other != nullptr && living != nullptr && dead != nullptr && pebble != nullptr && door != nullptr &&
+                block != nullptr);
+    ASSERT_TRUE(world.AddEntity(door, WorldCoords::Translation(WorldVec3(region, Vec3(16, 0.5f, 16))), true));
+    dead->SetLifeState(Character_LifeStateDead);
+    ASSERT_FALSE(dead->IsAlive());
+
+    const PickableFilter pickable;
+    const struct
+    {
+        const char* name;
+        const Entity* entity;
+        bool kept;
+    } cases[] = {{"the hero this machine controls", hero, false},
+                 {"another player", other, true},
+                 {"a living foe", living, true},
+                 {"a dead one", dead, false},
+                 {"an item", pebble, true},
+                 {"a door", door, true},
+                 {"a plain entity", block, false},
+                 {"nothing", nullptr, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(pickable(c.entity), c.kept) << c.name;
+    EXPECT_TRUE(AcceptAllFilter()(block));
+}
+
 // The centre nearest the first 10000 units of the ray: a point behind the
 // origin is measured to the origin, one beyond the end to the end; ties go to
 // the one listed first; an empty list gives none.
