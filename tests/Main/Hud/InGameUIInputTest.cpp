@@ -13,6 +13,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Scene/Camera.h"
 #include "Game/Control/ControllerPlayer.h"
+#include "Game/Creatures/Npc.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameCamera.h"
@@ -119,24 +120,49 @@ protected:
 // wins.
 TEST_F(InGameUIInputTest, TheCursorShowsWhatLiesUnderTheMouse)
 {
+    records.Record("Records/Dialog/Shop.dbr", {Text("globalDialogTextTag1", "tagWelcome")});
+    records.Record("Records/Creatures/Trader.dbr",
+                   {Text("Class", "NpcMerchant"), Text("merchantType", "Mage"), {"characterLife", 50.0f},
+                    {"unloadedBoundingBoxExtents", 0.5f}, Text("dialogPak", "Records/Dialog/Shop.dbr")});
+    records.Record("Records/Dialog/Greeting.dbr", {Text("defaultDialogTextTag", "tagHello")});
+    records.Record("Records/Creatures/Villager.dbr",
+                   {Text("Class", "Npc"), {"characterLife", 50.0f}, {"unloadedBoundingBoxExtents", 0.5f}});
+    Mount();
+    auto* trader = DynamicCast<Npc>(Spawn("Records/Creatures/Trader.dbr", Vec3(6, 0, 16)));
+    auto* villager = DynamicCast<Npc>(Spawn("Records/Creatures/Villager.dbr", Vec3(15, 0, 15)));
+    ASSERT_NE(trader, nullptr);
+    ASSERT_NE(villager, nullptr);
+    villager->Dialog_ReplaceStatic("Records/Dialog/Greeting.dbr", nullptr, false);
+    ASSERT_TRUE(trader->IsOfInterest());
+    ASSERT_TRUE(villager->IsOfInterest());
+    StepFrames(1, 16);
+    const auto onScreen = [this](const Entity& entity) {
+        WorldVec3 body = entity.GetCoords().GetOrigin();
+        body.TranslateInRegion(Vec3(0, 0.3f, 0));
+        return ScreenOf(body);
+    };
+
     const struct
     {
         const char* name;
-        bool overGoblin;
+        const Entity* under;
         bool noBuy;
         bool noPlacement;
         int cursor;
     } cases[] = {
-        {"ground", false, false, false, InGameUI::CursorDefault},
-        {"a foe", true, false, false, InGameUI::CursorFoe},
-        {"a grid refusing to buy", false, true, false, InGameUI::CursorNoBuy},
-        {"a box refusing the item", false, false, true, InGameUI::CursorNoPlacement},
-        {"refusing to buy over a foe", true, true, false, InGameUI::CursorNoBuy},
-        {"both refusals: the grid first", false, true, true, InGameUI::CursorNoBuy},
+        {"ground", nullptr, false, false, InGameUI::CursorDefault},
+        {"a foe", goblin, false, false, InGameUI::CursorFoe},
+        {"a merchant", trader, false, false, InGameUI::CursorMerchant},
+        {"a merchant while a grid refuses to buy", trader, true, false, InGameUI::CursorMerchant},
+        {"an NPC to talk to", villager, false, false, InGameUI::CursorNpc},
+        {"a grid refusing to buy over an NPC", villager, true, false, InGameUI::CursorNoBuy},
+        {"an NPC while a box refuses the item", villager, false, true, InGameUI::CursorNpc},
+        {"a box refusing the item", nullptr, false, true, InGameUI::CursorNoPlacement},
+        {"refusing to buy over a foe", goblin, true, false, InGameUI::CursorNoBuy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Send(Mouse::TypeState, c.overGoblin ? GoblinOnScreen() : ScreenOf(At(7, 14)), false);
+        Send(Mouse::TypeState, c.under != nullptr ? onScreen(*c.under) : ScreenOf(At(7, 14)), false);
         ui->SetNoBuyCursor(c.noBuy);
         ui->SetNoPlacementCursor(c.noPlacement);
         ui->Update();
