@@ -14,6 +14,7 @@
 #include "Engine/Scene/Camera.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Creatures/Npc.h"
+#include "Game/Items/Inventory/HotSlotOption.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameCamera.h"
@@ -22,6 +23,7 @@
 #include "Main/App/UICursorSet.h"
 #include "Main/Hud/InGameUI.h"
 #include "Support/Game/FightWorld.h"
+#include "Support/Game/ScriptedPlayerSkill.h"
 #include "Support/NullDevice.h"
 #include "Support/TestFont.h"
 #include "Support/WorldBuilder.h"
@@ -159,9 +161,27 @@ TEST_F(InGameUIInputTest, TheCursorShowsWhatLiesUnderTheMouse)
         {"an NPC while a box refuses the item", villager, false, true, InGameUI::CursorNpc},
         {"a box refusing the item", nullptr, false, true, InGameUI::CursorNoPlacement},
         {"refusing to buy over a foe", goblin, true, false, InGameUI::CursorNoBuy},
+        // From here a hot slot waits for its target.
+        {"aiming at the ground", nullptr, false, false, InGameUI::CursorTargeting},
+        {"aiming at a foe", goblin, false, false, InGameUI::CursorTargetingFoe},
+        {"aiming over a merchant", trader, false, false, InGameUI::CursorMerchant},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "aiming at the ground") {
+            auto* skill =
+                DynamicCast<ScriptedPlayerSkill>(ObjectManager::Get()->CreateObjectFromClassName("ScriptedPlayerSkill"));
+            ASSERT_NE(skill, nullptr);
+            hero->GetSkillManager().AddSkillId(skill->GetObjectId());
+            skill->Enable();
+            skill->SetTargetKind(SkillTargetTypeNone);
+            HotSlotOptionSkill option(skill->GetObjectId());
+            option.SetPlayer(hero);
+            PlayerHotSlotCtrl& slots = hero->GetPlayerHotSlotCtrl();
+            slots.SetHotSlot(0, &option);
+            slots.ActivateHotSlot(0);
+            ASSERT_TRUE(slots.IsAnyActiveTargetingNeeded());
+        }
         Send(Mouse::TypeState, c.under != nullptr ? onScreen(*c.under) : ScreenOf(At(7, 14)), false);
         ui->SetNoBuyCursor(c.noBuy);
         ui->SetNoPlacementCursor(c.noPlacement);
