@@ -303,7 +303,7 @@ namespace {
 
 // The ray carried through the portal into the region behind it and
 // intersected there.
-bool PickThroughPortal(Portal& portal, Region& front, const WorldRay& ray, WorldIntersection& out)
+bool PickContextThroughPortal(Portal& portal, Region& front, const WorldRay& ray, WorldIntersection& out)
 {
     Coords toBack;
     Region* back = nullptr;
@@ -332,7 +332,7 @@ bool PickGroundThroughPortals(const WorldRay& ray, const WorldCamera& camera, co
     if (Portal* portal = world->TraceRayAgainstPortals(ray, t, false)) {
         Region* front = portal->GetRegion();
         WorldIntersection through;
-        if (front != nullptr && PickThroughPortal(*portal, *front, ray, through)) {
+        if (front != nullptr && PickContextThroughPortal(*portal, *front, ray, through)) {
             out = through;
             return true;
         }
@@ -355,7 +355,7 @@ bool PickGroundThroughPortals(const WorldRay& ray, const WorldCamera& camera, co
             WorldIntersection through;
             // The nearest hit of all the portals is the point shown under the
             // cursor; a later, farther one must not replace it.
-            if (PickThroughPortal(*portal, *seen, ray, through) && through.distance < out.distance)
+            if (PickContextThroughPortal(*portal, *seen, ray, through) && through.distance < out.distance)
                 out = through;
         }
     }

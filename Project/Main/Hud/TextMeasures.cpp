@@ -37,7 +37,7 @@ namespace GAME {
 namespace {
 
 template <typename Char>
-float MeasureTextWidthOf(const GraphicsFont& font, std::basic_string_view<Char> text, int size)
+float TextMeasuresWidthOf(const GraphicsFont& font, std::basic_string_view<Char> text, int size)
 {
     constexpr size_t kLongestMeasured = 255;
     int widest = 0;
@@ -65,12 +65,12 @@ float MeasureTextWidthOf(const GraphicsFont& font, std::basic_string_view<Char> 
 
 float MeasureTextWidth(const GraphicsFont& font, std::string_view text, int size)
 {
-    return MeasureTextWidthOf(font, text, size);
+    return TextMeasuresWidthOf(font, text, size);
 }
 
 float MeasureTextWidth(const GraphicsFont& font, std::u16string_view text, int size)
 {
-    return MeasureTextWidthOf(font, text, size);
+    return TextMeasuresWidthOf(font, text, size);
 }
 
 } // namespace GAME

@@ -13,8 +13,8 @@ namespace GAME {
 
 namespace {
 
-constexpr int kDialogTypeOk = 0;
-constexpr int kDialogTypeYesNo = 1;
+constexpr int kUIDialogWindowTypeOk = 0;
+constexpr int kUIDialogWindowTypeYesNo = 1;
 
 } // namespace
 
@@ -61,7 +61,7 @@ void UIDialogWindow::Update(int elapsed)
     }
     buttons.Update(elapsed);
     const DialogManager::Dialog& top = manager->PeekTopDialog();
-    const bool question = top.type == kDialogTypeYesNo;
+    const bool question = top.type == kUIDialogWindowTypeYesNo;
     for (UIButton* button : std::initializer_list<UIButton*>{&yesButton, &noButton}) {
         button->SetHidden(!question);
         button->SetDisabled(!question, false);
@@ -90,7 +90,7 @@ void UIDialogWindow::Render(GraphicsCanvas& canvas, const Vec2& offset, float al
     y = std::floor(static_cast<float>(halfHeight) + 0.5f - background.GetHeight() / 2.0f);
     const Vec2 at(x + offset.x, y + offset.y);
     background.Render(canvas, at, alpha);
-    if (top.type == kDialogTypeYesNo) {
+    if (top.type == kUIDialogWindowTypeYesNo) {
         yesButton.Render(canvas, at, alpha);
         noButton.Render(canvas, at, alpha);
     } else {
@@ -160,7 +160,7 @@ void UIDialogWindow::OnButtonEvent(int event, UIButton* button)
     } else if (button == &closeButton) {
         if (!closeButtonShown)
             return;
-        if (top.type == kDialogTypeYesNo)
+        if (top.type == kUIDialogWindowTypeYesNo)
             Answer(*manager, top.party, false);
     } else {
         return;

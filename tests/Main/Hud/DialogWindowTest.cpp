@@ -113,7 +113,7 @@ protected:
     std::unique_ptr<UIDialogWindow> window;
 };
 
-enum class Answer
+enum class DialogAnswer
 {
     Ok,
     Yes,
@@ -122,13 +122,13 @@ enum class Answer
     Escape,
 };
 
-struct AnswerCase
+struct DialogAnswerCase
 {
     const char* name;
     int type;
     bool closeButton;
     int party;
-    Answer answer;
+    DialogAnswer answer;
     // -1: nothing recorded; else the answer recorded.
     int recorded;
     bool dialogRemains;
@@ -137,38 +137,38 @@ struct AnswerCase
 TEST_F(DialogWindowTest, EachWayOfAnsweringGivesThePartyItsAnswer)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    const AnswerCase cases[] = {
-        {"OK pressed", 0, true, kParty, Answer::Ok, 1, false},
-        {"Yes pressed", 1, true, kParty, Answer::Yes, 1, false},
-        {"No pressed", 1, true, kParty, Answer::No, 0, false},
-        {"question closed", 1, true, kParty, Answer::Close, 0, false},
-        {"question escaped", 1, true, kParty, Answer::Escape, 0, false},
-        {"message closed", 0, true, kParty, Answer::Close, -1, false},
-        {"message escaped", 0, true, kParty, Answer::Escape, -1, false},
-        {"no close button: Escape does nothing", 1, false, kParty, Answer::Escape, -1, true},
-        {"no close button: its place does nothing", 1, false, kParty, Answer::Close, -1, true},
-        {"OK of a message nobody polls", 0, true, 12, Answer::Ok, -1, false},
-        {"Yes of the reclaim notice's party", 1, true, 13, Answer::Yes, -1, false},
+    const DialogAnswerCase cases[] = {
+        {"OK pressed", 0, true, kParty, DialogAnswer::Ok, 1, false},
+        {"Yes pressed", 1, true, kParty, DialogAnswer::Yes, 1, false},
+        {"No pressed", 1, true, kParty, DialogAnswer::No, 0, false},
+        {"question closed", 1, true, kParty, DialogAnswer::Close, 0, false},
+        {"question escaped", 1, true, kParty, DialogAnswer::Escape, 0, false},
+        {"message closed", 0, true, kParty, DialogAnswer::Close, -1, false},
+        {"message escaped", 0, true, kParty, DialogAnswer::Escape, -1, false},
+        {"no close button: Escape does nothing", 1, false, kParty, DialogAnswer::Escape, -1, true},
+        {"no close button: its place does nothing", 1, false, kParty, DialogAnswer::Close, -1, true},
+        {"OK of a message nobody polls", 0, true, 12, DialogAnswer::Ok, -1, false},
+        {"Yes of the reclaim notice's party", 1, true, 13, DialogAnswer::Yes, -1, false},
     };
-    for (const AnswerCase& c : cases) {
+    for (const DialogAnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.Clear();
         dialogs.AddDialog(c.type, false, c.party, u"Are you sure?", false, c.closeButton);
         window->Update(16);
         switch (c.answer) {
-        case Answer::Ok:
+        case DialogAnswer::Ok:
             EXPECT_TRUE(At(110, 160));
             break;
-        case Answer::Yes:
+        case DialogAnswer::Yes:
             EXPECT_TRUE(At(40, 160));
             break;
-        case Answer::No:
+        case DialogAnswer::No:
             EXPECT_TRUE(At(180, 160));
             break;
-        case Answer::Close:
+        case DialogAnswer::Close:
             EXPECT_TRUE(At(275, 15));
             break;
-        case Answer::Escape:
+        case DialogAnswer::Escape:
             EXPECT_TRUE(window->HandleEscape()) << "taken whether or not it closes";
             break;
         }

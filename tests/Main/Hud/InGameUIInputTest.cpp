@@ -348,5 +348,23 @@ TEST_F(InGameUIInputTest, TheControllersMessageShowsGreenAboveTheMiddleUntilItsT
     EXPECT_TRUE(green().empty());
 }
 
+
+// The end of the game: the hero cannot die any more, the mouse is locked
+// away from the world, the cursor is the plain arrow and keys no longer
+// reach the HUD as text entry is taken.
+TEST_F(InGameUIInputTest, TheEndOfTheGameLocksTheScreen)
+{
+    cursors.SetCursor(InGameUI::CursorFoe);
+    ui->BeginLevelEnd();
+    EXPECT_TRUE(ui->IsLevelEndLocked());
+    EXPECT_TRUE(ui->IsTextEntryActive());
+    EXPECT_TRUE(hero->IsInvincible());
+    EXPECT_EQ(cursors.GetCursorKind(), InGameUI::CursorDefault);
+    EXPECT_FALSE(Send(Mouse::TypeLeftDown, GoblinOnScreen(), true));
+    EXPECT_EQ(controller->GetCombatEnemy(), 0u);
+    EXPECT_FALSE(Key(kEscape));
+    gGameEngine->UnlockMouse();
+}
+
 } // namespace
 } // namespace GAME
