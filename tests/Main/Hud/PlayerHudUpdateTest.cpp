@@ -9,7 +9,9 @@
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
+#include "Game/Items/Inventory/HotSlotOption.h"
 #include "Game/Items/PlayStats.h"
+#include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "PlayerHudFixture.h"
 
@@ -157,6 +159,49 @@ TEST_F(PlayerHudUpdateTest, LevelAndSkillPointEventsPulseTheirButtons)
     EXPECT_FALSE(hud->IsButtonPulsing(2));
     EXPECT_TRUE(hud->IsButtonPulsing(3));
     hud->SetWindow(HudWindow::Character, nullptr);
+}
+
+// The secondary-slot keys step through the current bar's slots that hold
+// something, wrapping at its ends, and give up after one round.
+TEST_F(PlayerHudUpdateTest, SecondarySlotKeysStepThroughTheFilledSlotsOfTheBar)
+{
+    ASSERT_NO_FATAL_FAILURE(StartHud());
+    PlayerHotSlotCtrl& slots = hero->GetPlayerHotSlotCtrl();
+    for (unsigned slot = 0; slot < PlayerHotSlotCtrl::kNumSlots; ++slot)
+        slots.SetHotSlot(slot, nullptr);
+    HotSlotOptionPotion health(HotSlotOption::SLOT_TYPE_HEALTH_POTION);
+    HotSlotOptionPotion mana(HotSlotOption::SLOT_TYPE_MANA_POTION);
+    health.SetPlayer(hero);
+    mana.SetPlayer(hero);
+    slots.SetHotSlot(3, &health);
+    slots.SetHotSlot(7, &mana);
+    slots.SetHotSlot(16, &mana);
+
+    const struct
+    {
+        int action;
+        int slot;
+    } steps[] = {{19, 3}, {19, 7}, {19, 3}, {20, 7}, {20, 3}};
+    for (const auto& step : steps) {
+        EXPECT_TRUE(hud->HandleAction(step.action, false, false, false));
+        EXPECT_EQ(hud->GetSecondarySlot(), step.slot);
+        ASSERT_NE(slots.GetSecondarySlot(), nullptr);
+        EXPECT_EQ(slots.GetSecondarySlot()->GetType(), slots.GetHotSlotOption(step.slot)->GetType());
+    }
+
+    InGameUI ui(nullptr);
+    hud->SetInGameUI(&ui);
+    InputDevice::ButtonEvent press;
+    press.key = static_cast<uint32_t>(ui.GetKeyBindings().GetKey(40, 0));
+    ASSERT_NE(press.key, 0u) << "ToggleHotSlotBar has a default key";
+    hud->HandleKeyEvent(press);
+    ASSERT_EQ(hud->GetCurrentBar(), 1);
+    hud->HandleAction(20, false, false, false);
+    EXPECT_EQ(hud->GetSecondarySlot(), 16) << "the second bar's slots 14 to 23";
+    slots.SetHotSlot(16, nullptr);
+    hud->HandleAction(19, false, false, false);
+    EXPECT_EQ(hud->GetSecondarySlot(), 16) << "an empty bar leaves the slot";
+    hud->SetInGameUI(nullptr);
 }
 
 } // namespace
