@@ -225,6 +225,16 @@ TEST_F(HudMouseTest, PressesOnTheHudAreTakenAndTheBarsShareTheirNumbers)
     EXPECT_NE(hud.GetHealthBar().IsValueTextShown(), shown);
     EXPECT_NE(hud.GetManaBar().IsValueTextShown(), shown);
     EXPECT_EQ(engine->GetOptions()->GetBool(Options::displayHealthManaNumbers), !shown);
+
+    // The character button at (760, 724) opens its window through the toggle group.
+    UIWindow character;
+    hud.SetWindow(HudWindow::Character, &character);
+    EXPECT_TRUE(press(780.0f, 744.0f));
+    EXPECT_TRUE(character.IsVisible());
+    EXPECT_TRUE(hud.GetWindowButton(1)->IsPressed());
+    EXPECT_TRUE(press(780.0f, 744.0f));
+    EXPECT_FALSE(character.IsVisible());
+    hud.SetWindow(HudWindow::Character, nullptr);
 }
 
 } // namespace

@@ -56,13 +56,15 @@ void PlayerHudFixture::SetUp()
     records.Record(kHero, {HudFixtureText("Class", "Player"), {"characterLife", 100.0f}, {"characterMana", 40.0f},
                            HudFixtureText("levelFileName", "Records/Test/Levels.dbr")});
     WriteTexture("InGameUI/Test/Base.tex", 1024, 54);
-    WriteTexture("InGameUI/Test/Cap.tex", 40, 60);
+    WriteTexture("InGameUI/Test/Cap.tex", 30, 60);
     WriteTexture("InGameUI/Test/Frame.tex", 100, 100);
     for (const char* bar : {"Health", "Mana"}) {
         WriteTexture(std::string("InGameUI/Test/") + bar + "Full.tex", 180, 14);
         WriteTexture(std::string("InGameUI/Test/") + bar + "Empty.tex", 180, 14);
     }
     WriteTexture("InGameUI/Test/ExperienceFull.tex", 600, 6);
+    WriteTexture("InGameUI/Test/ButtonUp.tex", 40, 40);
+    WriteTexture("InGameUI/Test/ButtonDown.tex", 40, 40);
     WriteTexture("InGameUI/Test/ExperienceEmpty.tex", 600, 6);
 
     const std::string dir = "Records/Test/Hud/";
@@ -70,12 +72,16 @@ void PlayerHudFixture::SetUp()
     records.Record(dir + "Portrait.dbr", HudFixtureArea(10, 80, 300, 120, "Left", "Bottom"));
     records.Record(dir + "Compass.dbr", HudFixtureArea(0, 0, 170, 170, "Right", "Top"));
     records.Record(dir + "Base.dbr", HudFixtureBitmap("InGameUI/Test/Base.tex", 0, 10));
-    records.Record(dir + "LeftCap.dbr", HudFixtureBitmap("InGameUI/Test/Cap.tex", -40, 4));
+    records.Record(dir + "LeftCap.dbr", HudFixtureBitmap("InGameUI/Test/Cap.tex", -30, 4));
     records.Record(dir + "RightCap.dbr", HudFixtureBitmap("InGameUI/Test/Cap.tex", 1024, 4));
     records.Record(dir + "Frame.dbr", HudFixtureBitmap("InGameUI/Test/Frame.tex", 0, 0));
     records.Record(dir + "Health.dbr", HudFixtureBar("Health", 110, 30));
     records.Record(dir + "Mana.dbr", HudFixtureBar("Mana", 110, 54));
     records.Record(dir + "Experience.dbr", HudFixtureBar("Experience", 200, 2));
+    records.Record(dir + "CharacterButton.dbr", {HudFixtureText("bitmapNameUp", "InGameUI/Test/ButtonUp.tex"),
+                                                 HudFixtureText("bitmapNameDown", "InGameUI/Test/ButtonDown.tex"),
+                                                 {"bitmapPositionX", 760},
+                                                 {"bitmapPositionY", 20}});
     records.Record("Records/ZIrad/UI/Hud/Hud.dbr",
                    {HudFixtureText("hudToolbar", dir + "Toolbar.dbr"),
                     HudFixtureText("hudPortraitAndStatsSummary", dir + "Portrait.dbr"),
@@ -87,6 +93,7 @@ void PlayerHudFixture::SetUp()
                     HudFixtureText("hudHealthBar", dir + "Health.dbr"),
                     HudFixtureText("hudManaBar", dir + "Mana.dbr"),
                     HudFixtureText("hudExperienceBar", dir + "Experience.dbr"),
+                    HudFixtureText("hudCharacterButton", dir + "CharacterButton.dbr"),
                     {"hudHealthBarStartFlashingAtRatio", 0.25f},
                     {"hudStatusAreaX", 800},
                     {"hudStatusAreaY", 100},

@@ -17,11 +17,11 @@ class Player;
 // An engine on the headless device over a HUD layout of our own: the toolbar
 // area (1024 x 64 at the bottom, centred), the portrait area (300 x 120, 10
 // from the left and 80 above the bottom) and the compass area (top right),
-// a 1024 x 54 toolbar base 10 below the toolbar's top, 40 x 60 end caps
+// a 1024 x 54 toolbar base 10 below the toolbar's top, 30 x 60 end caps
 // outside it, a 100 x 100 portrait frame at the portrait's corner, health and
 // mana bars of 180 x 14 at (110, 30) and (110, 54) of the portrait, an
-// experience bar of 600 x 6 at (200, 2) of the toolbar, and the paused text's
-// style in the test font.
+// experience bar of 600 x 6 at (200, 2) and the character button (40 x 40)
+// at (760, 20) of the toolbar, and the paused text's style in the test font.
 class PlayerHudFixture : public EngineFixture
 {
 protected:

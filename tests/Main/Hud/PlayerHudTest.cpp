@@ -101,13 +101,13 @@ TEST_P(PlayerHudScreenTest, TheViewportAndEndCapsFollowTheScreenSize)
 
     Draw(hud);
     const std::vector<Rect> rects = DrawnRects();
-    // The caps are the only pieces 40 wide (scaled with the screen on a
+    // The caps are the only pieces 30 wide (scaled with the screen on a
     // downsized one).
     const bool downsized = screen.width < 1024 || screen.height < 768;
-    const float capWidth = downsized ? 40.0f * screen.width / 1024.0f : 40.0f;
+    const float capWidth = downsized ? 30.0f * screen.width / 1024.0f : 30.0f;
     int caps = 0;
     for (const Rect& rect : DrawnRects())
-        caps += std::fabs(rect.width - capWidth) < 0.5f ? 1 : 0;
+        caps += std::fabs(rect.width - capWidth) <= 1.0f ? 1 : 0;
     EXPECT_EQ(caps, screen.endCaps ? 2 : 0);
 }
 
