@@ -131,6 +131,9 @@ public:
     void OpenTeleportMap(uint32_t teleporterId);
     void MerchantGoodbye();
     void HighlightQuestButton(bool highlight);
+    // The chooser opens over the hot slot it is for.
+    void ShowHotSlotChooser(UIWidget* hotSlot);
+    UIWidget* GetChooserSlot() const { return chooserSlot; }
     void ResetWorldButtonState() { groundLabelKeyHeld = false; }
 
     // ---- State seen by the program ----
@@ -400,6 +403,7 @@ private:
     // opened from, for the windows that show them.
     uint32_t marketMerchantId = 0;
     uint32_t teleportSourceId = 0;
+    UIWidget* chooserSlot = nullptr;
 
     // Rollover.
     UIRollover* rollover = nullptr;

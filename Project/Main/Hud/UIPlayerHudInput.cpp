@@ -177,6 +177,17 @@ void UIPlayerHud::HighlightQuestButton(bool highlight)
     StartButtonPulse(QuestPulse, windowButtons[QuestButton].button);
 }
 
+void UIPlayerHud::ShowHotSlotChooser(UIWidget* hotSlot)
+{
+    UIWindow* chooser = GetWindow(HudWindow::HotSlotChooser);
+    if (chooser == nullptr || hotSlot == nullptr)
+        return;
+    const Rect place = hotSlot->GetRect();
+    chooser->SetPosition(Vec2(place.x, place.y));
+    chooserSlot = hotSlot;
+    chooser->SetVisible(true);
+}
+
 UIBitmapButton* UIPlayerHud::GetWindowButton(int action)
 {
     for (WindowButton& entry : windowButtons)

@@ -167,6 +167,36 @@ TEST_F(HudInputTest, EscapeOpensAndClosesTheExitWindow)
 
 }
 
+class HudInputTestSlot : public UIWidget
+{
+public:
+    void LoadFromRecord(const std::string&) override {}
+    Rect GetRect() override { return Rect(100.0f, 200.0f, 32.0f, 32.0f); }
+};
+
+// The chooser opens over its hot slot and closes at the next left press
+// anywhere.
+TEST_F(HudInputTest, TheHotSlotChooserOpensOverItsSlotUntilTheNextPress)
+{
+    HudInputTestSlot slot;
+    hud.ShowHotSlotChooser(&slot);
+    HudInputTestWindow& chooser = Window(HudWindow::HotSlotChooser);
+    EXPECT_TRUE(chooser.IsVisible());
+    EXPECT_EQ(chooser.GetWindowRect().x, 100.0f);
+    EXPECT_EQ(chooser.GetWindowRect().y, 200.0f);
+    EXPECT_EQ(hud.GetChooserSlot(), &slot);
+
+    InputDevice::MouseEvent move;
+    move.x = 500.0f;
+    move.y = 300.0f;
+    hud.HandleMouseEvent(move, Vec2(), nullptr);
+    EXPECT_TRUE(chooser.IsVisible()) << "a move leaves it";
+    InputDevice::MouseEvent press = move;
+    press.type = InputDevice::MouseEvent::TypeLeftDown;
+    EXPECT_FALSE(hud.HandleMouseEvent(press, Vec2(), nullptr));
+    EXPECT_FALSE(chooser.IsVisible());
+}
+
 // A key bound to ToggleHotSlotBar flips the bar as it goes down, not as it
 // comes up; the secondary slot stays in the range of the current bar.
 TEST(HudInputKeyTest, TheHotSlotBarFlipsOnThePressOfItsKey)
