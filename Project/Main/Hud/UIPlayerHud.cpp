@@ -60,7 +60,7 @@ UIPlayerHud::~UIPlayerHud()
 
 void UIPlayerHud::BuildButtons()
 {
-    struct ButtonSpec
+    struct ButtonSetup
     {
         ButtonIndex index;
         HudWindow window;
@@ -68,7 +68,7 @@ void UIPlayerHud::BuildButtons()
         int pulse;
     };
     // Each button's rollover names the key bound to the action that clicks it.
-    const ButtonSpec specs[] = {
+    const ButtonSetup setups[] = {
         {CharacterButton, HudWindow::Character, 1, CharacterPulse},
         {QuestButton, HudWindow::Quest, 3, QuestPulse},
         {OptionsButton, HudWindow::Exit, 7, -1},
@@ -79,13 +79,13 @@ void UIPlayerHud::BuildButtons()
         {ChatButton, HudWindow::Chat, 5, -1},
     };
     const bool networked = IsNetworked();
-    for (const ButtonSpec& spec : specs) {
-        WindowButton& entry = windowButtons[spec.index];
-        entry.window = spec.window;
-        entry.action = spec.action;
-        entry.pulse = spec.pulse;
-        entry.rolloverText.SetAction(spec.action);
-        if ((spec.index == PartyButton || spec.index == ChatButton) && !networked)
+    for (const ButtonSetup& setup : setups) {
+        WindowButton& entry = windowButtons[setup.index];
+        entry.window = setup.window;
+        entry.action = setup.action;
+        entry.pulse = setup.pulse;
+        entry.rolloverText.SetAction(setup.action);
+        if ((setup.index == PartyButton || setup.index == ChatButton) && !networked)
             continue;
         toggleGroup.AddButton(&entry.button, this);
     }

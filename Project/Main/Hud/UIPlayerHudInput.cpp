@@ -22,15 +22,15 @@ namespace GAME {
 
 namespace {
 
-constexpr HudWindow kItemWindows[] = {HudWindow::Map,       HudWindow::WorldMap, HudWindow::Character,
+constexpr HudWindow kHudItemWindows[] = {HudWindow::Map,       HudWindow::WorldMap, HudWindow::Character,
                                       HudWindow::Market,    HudWindow::Enchanter, HudWindow::Skills,
                                       HudWindow::Caravan,   HudWindow::Inspect};
-constexpr HudWindow kSocialWindows[] = {HudWindow::Party, HudWindow::Quest, HudWindow::Trade};
-constexpr HudWindow kShopWindows[] = {HudWindow::Inspect,   HudWindow::WorldMap, HudWindow::Market,
+constexpr HudWindow kHudSocialWindows[] = {HudWindow::Party, HudWindow::Quest, HudWindow::Trade};
+constexpr HudWindow kHudShopWindows[] = {HudWindow::Inspect,   HudWindow::WorldMap, HudWindow::Market,
                                       HudWindow::Enchanter, HudWindow::Caravan,  HudWindow::Skills,
                                       HudWindow::Trade};
 // The windows that receive input in turn, in the order of the window list.
-constexpr HudWindow kWindowList[] = {HudWindow::Character, HudWindow::Quest,    HudWindow::Market,
+constexpr HudWindow kHudWindowList[] = {HudWindow::Character, HudWindow::Quest,    HudWindow::Market,
                                      HudWindow::Enchanter, HudWindow::Caravan,  HudWindow::Inspect,
                                      HudWindow::Trade,     HudWindow::Skills,   HudWindow::Map,
                                      HudWindow::Exit,      HudWindow::Party,    HudWindow::WorldMap,
@@ -52,19 +52,19 @@ bool UIPlayerHud::IsGameWaiting() const { return gGameEngine != nullptr && gGame
 
 void UIPlayerHud::HideItemWindows()
 {
-    for (HudWindow which : kItemWindows)
+    for (HudWindow which : kHudItemWindows)
         ShowWindow(which, false);
 }
 
 void UIPlayerHud::HideSocialWindows()
 {
-    for (HudWindow which : kSocialWindows)
+    for (HudWindow which : kHudSocialWindows)
         ShowWindow(which, false);
 }
 
 void UIPlayerHud::HideShopWindows()
 {
-    for (HudWindow which : kShopWindows)
+    for (HudWindow which : kHudShopWindows)
         ShowWindow(which, false);
 }
 
@@ -479,7 +479,7 @@ bool UIPlayerHud::HandleMouseEvent(const InputDevice::MouseEvent& event, const V
         clockShown = false;
         taken = HandleToolbarMouse(event, offset, &under);
     }
-    for (HudWindow which : kWindowList)
+    for (HudWindow which : kHudWindowList)
         if (UIWindow* window = GetWindow(which); window != nullptr && window->IsVisible())
             taken = window->HandleMouseEvent(event, offset, &under) || taken;
     for (UIWidget* widget : widgetList)
@@ -543,7 +543,7 @@ bool UIPlayerHud::HandleKeyEvent(const InputDevice::ButtonEvent& event)
         taken = widget->HandleKeyEvent(event) || taken;
     if (chat != nullptr)
         taken = chat->HandleKeyEvent(event) || taken;
-    for (HudWindow which : kWindowList)
+    for (HudWindow which : kHudWindowList)
         if (UIWindow* window = GetWindow(which))
             taken = window->HandleKeyEvent(event) || taken;
     const int action = inGameUI != nullptr ? inGameUI->GetKeyBindings().GetAction(static_cast<int>(event.key)) : 0;
@@ -636,7 +636,7 @@ bool UIPlayerHud::HandleAction(int action, bool shift, bool ctrl, bool alt)
             return true;
     if (chat != nullptr)
         chat->HandleAction(action, shift, ctrl, alt);
-    for (HudWindow which : kWindowList)
+    for (HudWindow which : kHudWindowList)
         if (UIWindow* window = GetWindow(which); window != nullptr && window->HandleAction(action, shift, ctrl, alt))
             return true;
     return false;
@@ -673,7 +673,7 @@ bool UIPlayerHud::HandleEscape()
     for (UIWidget* widget : widgetList)
         taken = widget->HandleEscape() || taken;
     bool windowTook = false;
-    for (HudWindow which : kWindowList)
+    for (HudWindow which : kHudWindowList)
         if (UIWindow* window = GetWindow(which); window != nullptr && window->IsVisible())
             windowTook = window->HandleEscape() || windowTook;
     if (!taken && !windowTook) {
