@@ -78,6 +78,8 @@ void PlayerHudFixture::SetUp()
     records.Record(dir + "Health.dbr", HudFixtureBar("Health", 110, 30));
     records.Record(dir + "Mana.dbr", HudFixtureBar("Mana", 110, 54));
     records.Record(dir + "Experience.dbr", HudFixtureBar("Experience", 200, 2));
+    records.Record(dir + "HealthRollover.dbr", {HudFixtureText("rolloverStyle", "Records/Test/Hud/Panel.dbr"),
+                                                HudFixtureText("Line1FormatTag", "tagLifeOf")});
     records.Record(dir + "CharacterButton.dbr", {HudFixtureText("bitmapNameUp", "InGameUI/Test/ButtonUp.tex"),
                                                  HudFixtureText("bitmapNameDown", "InGameUI/Test/ButtonDown.tex"),
                                                  {"bitmapPositionX", 760},
@@ -94,6 +96,7 @@ void PlayerHudFixture::SetUp()
                     HudFixtureText("hudManaBar", dir + "Mana.dbr"),
                     HudFixtureText("hudExperienceBar", dir + "Experience.dbr"),
                     HudFixtureText("hudCharacterButton", dir + "CharacterButton.dbr"),
+                    HudFixtureText("hudHealthBarRollover", dir + "HealthRollover.dbr"),
                     {"hudHealthBarStartFlashingAtRatio", 0.25f},
                     {"hudStatusAreaX", 800},
                     {"hudStatusAreaY", 100},

@@ -21,7 +21,8 @@ class Player;
 // outside it, a 100 x 100 portrait frame at the portrait's corner, health and
 // mana bars of 180 x 14 at (110, 30) and (110, 54) of the portrait, an
 // experience bar of 600 x 6 at (200, 2) and the character button (40 x 40)
-// at (760, 20) of the toolbar, and the paused text's style in the test font.
+// at (760, 20) of the toolbar, the health bar's rollover (style
+// "Records/Test/Hud/Panel.dbr") and the paused text's style in the test font.
 class PlayerHudFixture : public EngineFixture
 {
 protected:

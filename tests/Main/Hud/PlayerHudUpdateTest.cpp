@@ -13,6 +13,8 @@
 #include "Game/Items/PlayStats.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Widgets/InGame/UIRollover.h"
+#include "Main/Widgets/InGame/UIRolloverRequest.h"
 #include "PlayerHudFixture.h"
 
 namespace GAME {
@@ -202,6 +204,29 @@ TEST_F(PlayerHudUpdateTest, SecondarySlotKeysStepThroughTheFilledSlotsOfTheBar)
     hud->HandleAction(19, false, false, false);
     EXPECT_EQ(hud->GetSecondarySlot(), 16) << "an empty bar leaves the slot";
     hud->SetInGameUI(nullptr);
+}
+
+// Over the health bar the HUD itself is the rollover's source and answers
+// with the bar's rollover at the mouse; over the world, nothing.
+TEST_F(PlayerHudUpdateTest, TheHealthBarsRolloverComesFromTheHud)
+{
+    ASSERT_NO_FATAL_FAILURE(StartHud());
+    hud->Update(10);
+    InputDevice::MouseEvent move;
+    move.x = 200.0f;
+    move.y = 605.0f;
+    EXPECT_TRUE(hud->HandleMouseEvent(move, Vec2(), nullptr));
+    EXPECT_EQ(hud->GetRollover()->GetSource(), hud.get());
+    UIRolloverRequest request;
+    hud->GetRollover(request);
+    EXPECT_EQ(request.styleRecord, "Records/Test/Hud/Panel.dbr");
+    EXPECT_EQ(request.lines.size(), 1u);
+    EXPECT_EQ(request.anchorRect.x, 200.0f);
+    EXPECT_EQ(request.anchorRect.y, 605.0f);
+
+    move.y = 300.0f;
+    EXPECT_FALSE(hud->HandleMouseEvent(move, Vec2(), nullptr));
+    EXPECT_EQ(hud->GetRollover()->GetSource(), nullptr);
 }
 
 } // namespace
