@@ -33,9 +33,9 @@ namespace {
 [[maybe_unused]] void* const gHudResidentDriver =
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-const Color kClear(0.0f, 1.0f, 0.0f, 1.0f);
+constexpr int kHudScreenWidth = 1024;
+constexpr int kHudScreenHeight = 768;
+const Color kHudWorldGreen(0.0f, 1.0f, 0.0f, 1.0f);
 
 // The colours of data/demo's HUD textures.
 const Pixel kToolbarWood{42, 33, 24, 255};
@@ -48,7 +48,7 @@ const Pixel kCharacterMark{208, 176, 64, 255};
 const Pixel kOptionsMark{160, 160, 160, 255};
 const Pixel kWorld{0, 255, 0, 255};
 
-::testing::AssertionResult Near(const Pixel& actual, const Pixel& expected)
+::testing::AssertionResult HudPixelNear(const Pixel& actual, const Pixel& expected)
 {
     const int tolerance = 3;
     if (std::abs(actual.red - expected.red) <= tolerance && std::abs(actual.green - expected.green) <= tolerance &&
@@ -65,7 +65,7 @@ class HudScreen : public DisplayWidget
 public:
     void Render(GraphicsCanvas& canvas) override
     {
-        canvas.SetClearColor(kClear);
+        canvas.SetClearColor(kHudWorldGreen);
         canvas.Clear(RenderClearColor | RenderClearDepth, 1.0f);
         if (hud != nullptr)
             hud->Render(canvas, Vec2(), 1.0f);
@@ -78,7 +78,7 @@ class PlayerHudOnOpenGLTest : public OwnDisplayOpenGLFixture
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(SetUpWindow("Player HUD", kWidth, kHeight));
+        ASSERT_NO_FATAL_FAILURE(SetUpWindow("Player HUD", kHudScreenWidth, kHudScreenHeight));
         if (IsSkipped())
             return;
         const std::string demo = DEMO_DATA_DIR;
@@ -97,10 +97,10 @@ protected:
     Pixel At(int x, int y)
     {
         if (pixels.empty()) {
-            pixels.resize(static_cast<size_t>(kWidth) * kHeight);
-            EXPECT_TRUE(engine->GetGraphicsEngine()->GetRenderDevice()->ReadFrameBuffer(pixels.data(), kWidth, kHeight));
+            pixels.resize(static_cast<size_t>(kHudScreenWidth) * kHudScreenHeight);
+            EXPECT_TRUE(engine->GetGraphicsEngine()->GetRenderDevice()->ReadFrameBuffer(pixels.data(), kHudScreenWidth, kHudScreenHeight));
         }
-        return pixels[static_cast<size_t>(y) * kWidth + x];
+        return pixels[static_cast<size_t>(y) * kHudScreenWidth + x];
     }
 
     HudScreen screen;
@@ -121,17 +121,17 @@ TEST_F(PlayerHudOnOpenGLTest, TheDemoHudShowsItsToolbarAndBars)
     screen.hud = &hud;
     engine->Render();
 
-    EXPECT_TRUE(Near(At(500, 300), kWorld)) << "the world above the HUD";
-    EXPECT_TRUE(Near(At(500, 700), kWorld)) << "the gap above the toolbar";
-    EXPECT_TRUE(Near(At(500, 740), kToolbarWood)) << "the toolbar";
-    EXPECT_TRUE(Near(At(10, 760), kToolbarWood)) << "its left end";
-    EXPECT_TRUE(Near(At(780, 738), kCharacterMark)) << "the character button";
-    EXPECT_TRUE(Near(At(1000, 738), kOptionsMark)) << "the options button";
-    EXPECT_TRUE(Near(At(130, 608), kLife)) << "the first quarter of the life bar";
-    EXPECT_TRUE(Near(At(170, 608), kNoLife)) << "past a quarter";
-    EXPECT_TRUE(Near(At(280, 632), kMana)) << "a full mana bar";
-    EXPECT_TRUE(Near(At(300, 712), kExperience)) << "the first half of the experience bar";
-    EXPECT_TRUE(Near(At(700, 712), kNoExperience)) << "its second half";
+    EXPECT_TRUE(HudPixelNear(At(500, 300), kWorld)) << "the world above the HUD";
+    EXPECT_TRUE(HudPixelNear(At(500, 700), kWorld)) << "the gap above the toolbar";
+    EXPECT_TRUE(HudPixelNear(At(500, 740), kToolbarWood)) << "the toolbar";
+    EXPECT_TRUE(HudPixelNear(At(10, 760), kToolbarWood)) << "its left end";
+    EXPECT_TRUE(HudPixelNear(At(780, 738), kCharacterMark)) << "the character button";
+    EXPECT_TRUE(HudPixelNear(At(1000, 738), kOptionsMark)) << "the options button";
+    EXPECT_TRUE(HudPixelNear(At(130, 608), kLife)) << "the first quarter of the life bar";
+    EXPECT_TRUE(HudPixelNear(At(170, 608), kNoLife)) << "past a quarter";
+    EXPECT_TRUE(HudPixelNear(At(280, 632), kMana)) << "a full mana bar";
+    EXPECT_TRUE(HudPixelNear(At(300, 712), kExperience)) << "the first half of the experience bar";
+    EXPECT_TRUE(HudPixelNear(At(700, 712), kNoExperience)) << "its second half";
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST_F(PlayerHudTest, LayoutPlacesEachWidgetFromItsOriginAndDrawsInOrder)
     EXPECT_LT(frame, experience);
 }
 
-struct ScreenCase
+struct HudScreenCase
 {
     int width;
     int height;
@@ -78,7 +78,7 @@ struct ScreenCase
     bool endCaps;
 };
 
-class PlayerHudScreenTest : public PlayerHudTest, public ::testing::WithParamInterface<ScreenCase>
+class PlayerHudScreenTest : public PlayerHudTest, public ::testing::WithParamInterface<HudScreenCase>
 {
 };
 
@@ -88,7 +88,7 @@ class PlayerHudScreenTest : public PlayerHudTest, public ::testing::WithParamInt
 // the end caps.
 TEST_P(PlayerHudScreenTest, TheViewportAndEndCapsFollowTheScreenSize)
 {
-    const ScreenCase& screen = GetParam();
+    const HudScreenCase& screen = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(screen.width, screen.height));
     UIPlayerHud hud;
     hud.LoadLayout();
@@ -112,10 +112,10 @@ TEST_P(PlayerHudScreenTest, TheViewportAndEndCapsFollowTheScreenSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PlayerHudScreenTest,
-                         ::testing::Values(ScreenCase{1024, 768, 704, false},
+                         ::testing::Values(HudScreenCase{1024, 768, 704, false},
                                            // The toolbar is 50 high here: 600 - trunc(50 x 600 / 768).
-                                           ScreenCase{800, 600, 561, false}, ScreenCase{1280, 1024, 1024, true},
-                                           ScreenCase{1280, 720, 720, true}));
+                                           HudScreenCase{800, 600, 561, false}, HudScreenCase{1280, 1024, 1024, true},
+                                           HudScreenCase{1280, 720, 720, true}));
 
 // The pause key dims to 0.7 over 0.7 s with the paused text at 1.4285715
 // times the dim; the exit window pauses without the text, and after it the
@@ -180,13 +180,13 @@ TEST_F(PlayerHudTest, ANetworkedGameIsNeverPaused)
     EXPECT_FALSE(IsGameTimePaused());
 }
 
-struct CompassCase
+struct HudCompassCase
 {
     int width;
     int height;
 };
 
-class PlayerHudCompassTest : public PlayerHudTest, public ::testing::WithParamInterface<CompassCase>
+class PlayerHudCompassTest : public PlayerHudTest, public ::testing::WithParamInterface<HudCompassCase>
 {
 };
 
@@ -195,7 +195,7 @@ class PlayerHudCompassTest : public PlayerHudTest, public ::testing::WithParamIn
 // a small screen. Without a player nothing changes.
 TEST_P(PlayerHudCompassTest, TheCompassStepsThroughItsSizes)
 {
-    const CompassCase& screen = GetParam();
+    const HudCompassCase& screen = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(screen.width, screen.height));
     const float sx = screen.width < 1024 ? screen.width / 1024.0f : 1.0f;
     const float sy = screen.height < 768 ? screen.height / 768.0f : 1.0f;
@@ -224,7 +224,7 @@ TEST_P(PlayerHudCompassTest, TheCompassStepsThroughItsSizes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PlayerHudCompassTest,
-                         ::testing::Values(CompassCase{1024, 768}, CompassCase{800, 600}));
+                         ::testing::Values(HudCompassCase{1024, 768}, HudCompassCase{800, 600}));
 
 // The frame grows by the padding; corners keep their texture size, edges
 // span between the corners, the filler fills the inside, and a piece whose
