@@ -42,6 +42,9 @@ class HudInputTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A game running: time paused would hold the mouse back and make
+        // Escape resume.
+        UnpauseGameTime();
         for (int place = 0; place < static_cast<int>(HudWindow::Count); ++place)
             hud.SetWindow(static_cast<HudWindow>(place), &windows[place]);
     }
