@@ -74,6 +74,9 @@ InGameUI::InGameUI(UICursorSet* cursorSet) : cursorSet(cursorSet)
     playerHud.SetInGameUI(this);
     if (ObjectManager* objects = ObjectManager::Get())
         objects->LoadTableFile(kRecord);
+    playerHud.LoadLayout();
+    if (const Player* hero = GetPlayerCharacter())
+        playerHud.SetPlayer(hero->GetObjectId());
     if (InGameUICanvas() != nullptr) {
         cinematicLeft.SetTexture(kCinematicLeftTexture);
         cinematicRight.SetTexture(kCinematicRightTexture);
@@ -147,6 +150,7 @@ void InGameUI::ResetInputState()
     worldOwnsMouse = false;
     labelFilterBroken = false;
     labelFilterBrokenAndCommon = false;
+    playerHud.ResetWorldButtonState();
 }
 
 void InGameUI::BeginLevelEnd()
@@ -163,13 +167,10 @@ void InGameUI::BeginLevelEnd()
 
 Viewport InGameUI::GetViewport(const GraphicsCanvas& canvas) const
 {
-    const int width = canvas.GetWidth();
-    const int height = canvas.GetHeight();
-    if (!showHud || width > 1024 || height > 768)
-        return Viewport(0, 0, width, height);
-    // The toolbar's height, already scaled to a smaller screen.
-    const int toolbar = static_cast<int>(playerHud.GetToolbarHeight());
-    return Viewport(0, 0, width, std::max(0, height - toolbar));
+    Viewport screen(0, 0, canvas.GetWidth(), canvas.GetHeight());
+    if (showHud)
+        playerHud.ComputeViewport(screen);
+    return screen;
 }
 
 // ---- Update ----
@@ -187,6 +188,9 @@ void InGameUI::Update()
     ChooseCursor();
     PollControllerMessage();
     frameTimer.Update();
+    // The hero may be made or replaced after this screen (a loaded game).
+    if (const Player* hero = GetPlayerCharacter(); hero != nullptr && hero->GetObjectId() != playerHud.GetPlayerId())
+        playerHud.SetPlayer(hero->GetObjectId());
     playerHud.Update(frameTimer.GetElapsedTime());
     if (levelEndExitDue && gGame != nullptr) {
         levelEndExitDue = false;
@@ -260,18 +264,8 @@ bool InGameUI::IsPauseAllowed(const InputDevice::ButtonEvent& event, int action)
 
 void InGameUI::TogglePause()
 {
-    SoundManager* sound = gEngine != nullptr ? gEngine->GetSoundManager() : nullptr;
-    const bool pause = !IsGameTimePaused();
-    if (pause) {
-        PauseGameTime();
-        if (sound != nullptr)
-            sound->Pause();
-    } else {
-        UnpauseGameTime();
-        if (sound != nullptr)
-            sound->UnPause();
-    }
-    playerHud.SetPaused(pause);
+    // The HUD stops game time and sound and dims the screen.
+    playerHud.SetPaused(!IsGameTimePaused(), true);
 }
 
 void InGameUI::ActOnCameraKey(int action)

@@ -17,6 +17,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Widgets/InGame/TextBlocks/UIFadingText.h"
 #include "Main/Widgets/InGame/UIRollover.h"
@@ -176,6 +177,7 @@ void UIPlayerHud::CreatePulse(std::unique_ptr<ColorPulse>& pulse, const std::str
 
 void UIPlayerHud::LoadLayout()
 {
+    dialogWindow.LoadFromRecord(kDialogRecord);
     ObjectManager* objects = ObjectManager::Get();
     objects->LoadTableFile(kLayoutRecord);
     const LoadTable& table = objects->GetLoadTable(kLayoutRecord);
@@ -276,6 +278,7 @@ void UIPlayerHud::LoadLayout()
 void UIPlayerHud::SetInGameUI(InGameUI* ui)
 {
     UIWindow::SetInGameUI(ui);
+    dialogWindow.SetInGameUI(ui);
     for (UIWindow* window : windows)
         if (window != nullptr)
             window->SetInGameUI(ui);
@@ -467,8 +470,8 @@ bool UIPlayerHud::BackupGame() { return gGame != nullptr && gGame->BackupGame();
 
 void UIPlayerHud::LevelCompleted()
 {
-    // The in-game screen runs the ending from its update.
-    levelEndRequested = true;
+    if (inGameUI != nullptr)
+        inGameUI->BeginLevelEnd();
 }
 
 void UIPlayerHud::GoToPlayMenu()

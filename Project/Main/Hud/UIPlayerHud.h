@@ -9,6 +9,7 @@
 #include "Engine/Render/Effects/ColorPulse.h"
 #include "Engine/Triggers/CallbackFunctor.h"
 #include "Game/Rules/GameUIInterface.h"
+#include "Main/Hud/UIDialogWindow.h"
 #include "Main/Widgets/InGame/Scene/UISceneView.h"
 #include "Main/Widgets/InGame/UIBar.h"
 #include "Main/Widgets/InGame/UIBitmap.h"
@@ -62,6 +63,7 @@ class UIPlayerHud : public UIWindow, public UIButtonListener, public GameUIInter
 {
 public:
     static constexpr const char* kLayoutRecord = "Records/ZIrad/UI/Hud/Hud.dbr";
+    static constexpr const char* kDialogRecord = "Records/InGameUI/UIDialogManager.dbr";
     // Dim of the paused screen, reached over that many seconds.
     static constexpr float kPausedDim = 0.7f;
     static constexpr int kBarSlots = 10;
@@ -134,6 +136,7 @@ public:
     // The chooser opens over the hot slot it is for.
     void ShowHotSlotChooser(UIWidget* hotSlot);
     UIWidget* GetChooserSlot() const { return chooserSlot; }
+    UIDialogWindow& GetDialogWindow() { return dialogWindow; }
     void ResetWorldButtonState() { groundLabelKeyHeld = false; }
 
     // ---- State seen by the program ----
@@ -225,14 +228,13 @@ public:
     bool SaveGame() override;
     bool SaveQuest(bool immediately) override;
     bool BackupGame() override;
+    // The in-game screen's end-of-game sequence.
     void LevelCompleted() override;
     // The front end's play menu (menu state 2) once the game is left.
     void GoToPlayMenu() override;
     void GameWon() override;
     void HandleInputHook(int /*code*/, DisplayWidget* /*widget*/) override {}
 
-    // The last level end asked for, until the in-game screen runs it.
-    bool IsLevelEndRequested() const { return levelEndRequested; }
     uint32_t GetMarketMerchantId() const { return marketMerchantId; }
     uint32_t GetTeleportSourceId() const { return teleportSourceId; }
 
@@ -394,6 +396,9 @@ private:
     Rect miniMapRect;
     bool compassInitialised = false;
 
+    // The message boxes and questions of the game's dialog queue: always
+    // there, drawn and fed once per layer.
+    UIDialogWindow dialogWindow;
     // Windows, in the order of the window list.
     std::array<UIWindow*, static_cast<int>(HudWindow::Count)> windows{};
     // The exit and options windows' places while their windows are not there.
@@ -452,7 +457,6 @@ private:
 
     bool hotSlotsLocked = false;
     int tutorialCountdown = 20;
-    bool levelEndRequested = false;
 
     // The pack whose line the "window" shows: the NPC's until it hands it
     // over (then owned).

@@ -433,6 +433,11 @@ bool UIPlayerHud::HandleMouseEvent(const InputDevice::MouseEvent& event, const V
     if (IsGameWaiting())
         return false;
     mousePosition = Vec2(event.x, event.y);
+    dialogWindow.SelectTopLayer();
+    if (dialogWindow.HandleMouseEvent(event, offset, taker)) {
+        overHud = true;
+        return true;
+    }
     if (IsWindowVisible(HudWindow::ItemSpawn)) {
         GetWindow(HudWindow::ItemSpawn)->HandleMouseEvent(event, offset, taker);
         return true;
@@ -457,6 +462,11 @@ bool UIPlayerHud::HandleMouseEvent(const InputDevice::MouseEvent& event, const V
     }
     if (IsGameTimePaused())
         return false;
+    dialogWindow.SelectLowerLayer();
+    if (dialogWindow.HandleMouseEvent(event, offset, taker)) {
+        overHud = true;
+        return true;
+    }
     if (HudIsPress(event) && portrait.GetViewRect().Contains(mousePosition)) {
         ActOnSelf();
         overHud = true;
@@ -527,6 +537,9 @@ bool UIPlayerHud::HandleKeyEvent(const InputDevice::ButtonEvent& event)
 {
     if (IsGameWaiting())
         return false;
+    // A modal dialog takes every key, over every window.
+    if (dialogWindow.HandleKeyEvent(event))
+        return true;
     if (IsOptionsWindowShown()) {
         UIWindow* options = GetWindow(HudWindow::Options);
         return options == nullptr || options->HandleKeyEvent(event);
@@ -587,6 +600,9 @@ bool UIPlayerHud::HandleAction(int action, bool shift, bool ctrl, bool alt)
         UIWindow* options = GetWindow(HudWindow::Options);
         return options == nullptr || options->HandleAction(action, shift, ctrl, alt);
     }
+    // No key-bound action while a dialog waits for its answer.
+    if (dialogWindow.HandleAction(action, shift, ctrl, alt))
+        return true;
     UIWindow* chat = GetWindow(HudWindow::Chat);
     if (chat != nullptr && chat->IsVisible() && chat->HandleAction(action, shift, ctrl, alt))
         return true;
@@ -639,6 +655,7 @@ bool UIPlayerHud::HandleAction(int action, bool shift, bool ctrl, bool alt)
     for (HudWindow which : kHudWindowList)
         if (UIWindow* window = GetWindow(which); window != nullptr && window->HandleAction(action, shift, ctrl, alt))
             return true;
+    dialogWindow.HandleAction(action, shift, ctrl, alt);
     return false;
 }
 
@@ -646,6 +663,9 @@ bool UIPlayerHud::HandleAction(int action, bool shift, bool ctrl, bool alt)
 
 bool UIPlayerHud::HandleEscape()
 {
+    dialogWindow.SelectTopLayer();
+    if (dialogWindow.HandleEscape())
+        return true;
     if (IsOptionsWindowShown()) {
         if (UIWindow* options = GetWindow(HudWindow::Options))
             return options->HandleEscape();
@@ -664,6 +684,9 @@ bool UIPlayerHud::HandleEscape()
         SetPaused(false, true);
         return true;
     }
+    dialogWindow.SelectLowerLayer();
+    if (dialogWindow.HandleEscape())
+        return true;
     UIWindow* chat = GetWindow(HudWindow::Chat);
     if (chat != nullptr && chat->IsVisible())
         return chat->HandleEscape();

@@ -318,6 +318,7 @@ void UIPlayerHud::Update(int elapsed)
             slot->Update(elapsed);
     for (UIWidget* widget : widgetList)
         widget->Update(elapsed);
+    dialogWindow.Update(elapsed);
     for (UIWindow* window : windows)
         if (window != nullptr)
             window->Update(elapsed);
@@ -477,6 +478,9 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, const Vec2& /*offset*/, float /
     barSwapButton.Render(canvas, origin, alpha);
     clockImage.Render(canvas, origin, alpha);
     rollover->Render(canvas, origin, alpha);
+    // Lower-layer dialogs lie under the exit and options windows, top-layer ones above everything.
+    dialogWindow.SelectLowerLayer();
+    dialogWindow.Render(canvas, origin, alpha);
 
     if (clockShown)
         RenderClock(canvas);
@@ -487,6 +491,8 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, const Vec2& /*offset*/, float /
     else
         RenderWindow(canvas, HudWindow::Exit, alpha);
     RenderWindow(canvas, HudWindow::Options, alpha);
+    dialogWindow.SelectTopLayer();
+    dialogWindow.Render(canvas, origin, alpha);
 }
 
 } // namespace GAME

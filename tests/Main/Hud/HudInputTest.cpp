@@ -8,6 +8,7 @@
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/Options.h"
+#include "Game/Rules/DialogManager.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "PlayerHudFixture.h"
@@ -168,6 +169,49 @@ TEST_F(HudInputTest, EscapeOpensAndClosesTheExitWindow)
     EXPECT_FALSE(hud.IsExitWindowShown());
     EXPECT_FALSE(hud.GetWindowButton(7)->IsPressed());
 
+}
+
+// The message dialog sits in two layers of the HUD: a top-layer one answers
+// Escape before the exit window, a lower-layer one only once no exit window
+// is up; any dialog queued holds back the key-bound actions.
+TEST_F(HudInputTest, EscapeAndActionsReachTheDialogOfItsLayer)
+{
+    constexpr int kParty = 6;
+    struct Case
+    {
+        const char* name;
+        bool onTop;
+        bool exitShown;
+        // Escape answered the dialog (No); otherwise the exit window closed.
+        bool dialogAnswered;
+    };
+    for (const Case& c : {Case{"top layer over the exit window", true, true, true},
+                          Case{"lower layer under the exit window", false, true, false},
+                          Case{"lower layer, nothing open", false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        DialogManager dialogs;
+        hud.GetDialogWindow().SetDialogManager(&dialogs);
+        dialogs.AddDialog(1, c.onTop, kParty, std::u16string(u"Join?"), false, true);
+        if (c.exitShown)
+            hud.ShowExitWindow();
+        hud.Update(10);
+        UnpauseGameTime();
+
+        EXPECT_TRUE(hud.HandleEscape());
+        EXPECT_EQ(dialogs.GetNumDialog(), c.dialogAnswered ? 0 : 1);
+        EXPECT_EQ(dialogs.GetNumResponsesFor(kParty), c.dialogAnswered ? 1 : 0);
+        EXPECT_EQ(hud.IsExitWindowShown(), c.exitShown && c.dialogAnswered);
+        if (hud.IsExitWindowShown())
+            hud.HideExitWindow();
+        UnpauseGameTime();
+
+        // Still queued or not: with one queued no action opens a window.
+        dialogs.AddDialog(0, c.onTop, kParty, std::u16string(u"Note"), false, true);
+        hud.Update(10);
+        EXPECT_TRUE(hud.HandleAction(1, false, false, false));
+        EXPECT_FALSE(Window(HudWindow::Character).IsVisible());
+        hud.GetDialogWindow().SetDialogManager(nullptr);
+    }
 }
 
 class HudInputTestSlot : public UIWidget

@@ -126,14 +126,12 @@ TEST(HudInterfaceTest, ADebugTextFloatsAndLeaves)
     EXPECT_LE(elapsed, 3200);
 }
 
-// The final portal's level end waits for the in-game screen; the menu
-// switch and the saves need the application and do nothing without it.
-TEST(HudInterfaceTest, LevelEndIsKeptForTheScreenAndTheApplicationCallsNeedIt)
+// Without the in-game screen and the application the level end, the menu
+// switch and the saves do nothing.
+TEST(HudInterfaceTest, TheApplicationCallsNeedTheApplication)
 {
     UIPlayerHud hud;
-    EXPECT_FALSE(hud.IsLevelEndRequested());
     hud.LevelCompleted();
-    EXPECT_TRUE(hud.IsLevelEndRequested());
     hud.GoToPlayMenu();
     EXPECT_FALSE(hud.SaveQuest(true));
     EXPECT_FALSE(hud.BackupGame());

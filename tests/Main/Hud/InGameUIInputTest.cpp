@@ -18,7 +18,9 @@
 #include "Game/Items/Player.h"
 #include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameCamera.h"
+#include "Game/Rules/DialogManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameUIInterface.h"
 #include "Game/Rules/TeamManager.h"
 #include "Main/App/UICursorSet.h"
 #include "Main/Hud/InGameUI.h"
@@ -220,8 +222,8 @@ TEST_F(InGameUIInputTest, ThePauseKeyAndTheKeysTheWheelBecomes)
             ASSERT_TRUE(keys.Bind(c.key, InGameUI::ActionPause, 1));
         }
         UIPlayerHud* hud = ui->GetPlayerHud();
-        hud->SetOptionsWindowShown(c.options);
-        hud->SetExitWindowShown(c.exit);
+        hud->ShowWindow(HudWindow::Options, c.options);
+        hud->ShowWindow(HudWindow::Exit, c.exit);
         gEngine->GetGameInfo().SetIsMultiPlayer(c.multiplayer);
         if (c.mouse < 0) {
             Key(static_cast<uint32_t>(c.key));
@@ -231,8 +233,8 @@ TEST_F(InGameUIInputTest, ThePauseKeyAndTheKeysTheWheelBecomes)
         EXPECT_EQ(IsGameTimePaused(), c.paused);
         EXPECT_EQ(hud->IsPaused(), c.paused);
         if (IsGameTimePaused()) {
-            hud->SetOptionsWindowShown(false);
-            hud->SetExitWindowShown(false);
+            hud->ShowWindow(HudWindow::Options, false);
+            hud->ShowWindow(HudWindow::Exit, false);
             Key(kSpace);
             EXPECT_FALSE(IsGameTimePaused()) << "the same key resumes";
         }
@@ -349,13 +351,57 @@ TEST_F(InGameUIInputTest, TheControllersMessageShowsGreenAboveTheMiddleUntilItsT
 }
 
 
+// A dialog of the game's queue is shown by the HUD: a modal one takes the
+// click before the world sees it, and every bound key; a non-modal one lets a
+// click beside it through. Escape closes a question with a No for its party,
+// after which the world is clicked again.
+TEST_F(InGameUIInputTest, AClickTheHudTakesNeverReachesTheWorld)
+{
+    constexpr int kParty = 4;
+    struct Case
+    {
+        const char* name;
+        bool modal;
+        bool worldAttacked;
+    };
+    for (const Case& c : {Case{"modal", true, false}, Case{"modeless, clicked beside it", false, true}}) {
+        SCOPED_TRACE(c.name);
+        DialogManager& dialogs = gGameEngine->GetDialogManager();
+        dialogs.Clear();
+        controller->SetCombatEnemy(0);
+        dialogs.AddDialog(1, false, kParty, std::u16string(u"Ban him?"), c.modal, true);
+        ui->Update();
+        ASSERT_TRUE(ui->GetPlayerHud()->GetDialogWindow().IsDialogShown());
+
+        EXPECT_EQ(Send(Mouse::TypeLeftDown, GoblinOnScreen(), true), true);
+        Send(Mouse::TypeLeftUp, GoblinOnScreen(), false);
+        EXPECT_EQ(controller->GetCombatEnemy() == goblin->GetObjectId(), c.worldAttacked);
+        EXPECT_EQ(ui->IsMouseOverHud(), !c.worldAttacked);
+        EXPECT_EQ(dialogs.GetNumDialog(), 1) << "a click never answers by itself";
+
+        EXPECT_TRUE(Key(kEscape));
+        ASSERT_EQ(dialogs.GetNumResponsesFor(kParty), 1);
+        EXPECT_FALSE(dialogs.GetResponseFor(kParty).answer) << "a closed question answers No";
+        EXPECT_EQ(dialogs.GetNumDialog(), 0);
+        EXPECT_FALSE(ui->GetPlayerHud()->IsExitWindowShown()) << "Escape went to the dialog only";
+
+        ui->Update();
+        controller->SetCombatEnemy(0);
+        EXPECT_TRUE(Send(Mouse::TypeLeftDown, GoblinOnScreen(), true));
+        Send(Mouse::TypeLeftUp, GoblinOnScreen(), false);
+        EXPECT_EQ(controller->GetCombatEnemy(), goblin->GetObjectId());
+        StepFrames(20, 16);
+    }
+}
+
 // The end of the game: the hero cannot die any more, the mouse is locked
 // away from the world, the cursor is the plain arrow and keys no longer
 // reach the HUD as text entry is taken.
 TEST_F(InGameUIInputTest, TheEndOfTheGameLocksTheScreen)
 {
     cursors.SetCursor(InGameUI::CursorFoe);
-    ui->BeginLevelEnd();
+    // The final portal ends the level through the game interface.
+    static_cast<GameUIInterface*>(ui->GetPlayerHud())->LevelCompleted();
     EXPECT_TRUE(ui->IsLevelEndLocked());
     EXPECT_TRUE(ui->IsTextEntryActive());
     EXPECT_TRUE(hero->IsInvincible());

@@ -102,20 +102,40 @@ TEST_F(InGameUIRenderTest, TheCinematicTextSitsAtAThirdOfTheScreenBetweenItsOrna
     EXPECT_TRUE(Draw().texts.empty()) << "no cinematic";
 }
 
-// The world's view loses the toolbar's height (its texture and 10, scaled
-// to the screen) on screens up to 1024 x 768, the whole screen with the HUD
-// hidden.
-TEST_F(InGameUIRenderTest, TheToolbarTakesItsHeightFromTheWorldOnASmallScreen)
+// The HUD chooses the world's view: on screens up to 1024 x 768 it stops at
+// the toolbar's top (its layout area, 64 high at the bottom), on a smaller
+// screen scaled down with it; with the HUD hidden it is the whole screen.
+TEST_F(InGameUIRenderTest, TheWorldStopsAtTheToolbarOnScreensUpTo1024x768)
 {
-    WriteData("InGameUI/Toolbar.tex", WriteTex(0, {WriteSolidDds(64, 80, 90, 90, 90, 255, false)}));
+    records.Record("Records/Test/Toolbar.dbr", {{"windowDefaultX", 0},
+                                                {"windowDefaultY", 0},
+                                                {"windowDefaultExtentX", 1024},
+                                                {"windowDefaultExtentY", 64},
+                                                {"windowScreenAlignmentX", std::string("Center")},
+                                                {"windowScreenAlignmentY", std::string("Bottom")}});
+    records.Record(UIPlayerHud::kLayoutRecord, {{"hudToolbar", std::string("Records/Test/Toolbar.dbr")}});
     ASSERT_NO_FATAL_FAILURE(Start(800, 600));
-    ui->GetPlayerHud()->GetToolbarBitmap().SetTexture("InGameUI/Toolbar.tex");
     ui->Update();
     EXPECT_EQ(ui->GetViewport().GetWidth(), 800);
-    EXPECT_EQ(ui->GetViewport().GetHeight(), 600 - 70) << "90 x 600 / 768";
+    const Rect toolbar = ui->GetPlayerHud()->GetToolbarRect();
+    EXPECT_EQ(toolbar.y + toolbar.height, 600.0f) << "the toolbar sits at the bottom";
+    EXPECT_LT(ui->GetViewport().GetHeight(), 600);
+    EXPECT_GE(ui->GetViewport().GetHeight(), static_cast<int>(toolbar.y)) << "not cut above the toolbar";
     ui->SetShowHud(false);
     ui->Update();
     EXPECT_EQ(ui->GetViewport().GetHeight(), 600);
+}
+
+TEST_F(InGameUIRenderTest, OnTheDesignScreenTheWorldLosesTheToolbarsHeight)
+{
+    records.Record("Records/Test/Toolbar.dbr", {{"windowDefaultExtentX", 1024},
+                                                {"windowDefaultExtentY", 64},
+                                                {"windowScreenAlignmentY", std::string("Bottom")}});
+    records.Record(UIPlayerHud::kLayoutRecord, {{"hudToolbar", std::string("Records/Test/Toolbar.dbr")}});
+    ASSERT_NO_FATAL_FAILURE(Start(1024, 768));
+    ui->Update();
+    EXPECT_EQ(ui->GetViewport().GetWidth(), 1024);
+    EXPECT_EQ(ui->GetViewport().GetHeight(), 768 - 64);
 }
 
 } // namespace

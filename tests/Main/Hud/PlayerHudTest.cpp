@@ -11,6 +11,7 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Items/Player.h"
+#include "Game/Rules/DialogManager.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "PlayerHudFixture.h"
 #include "Support/EntityTestPeer.h"
@@ -259,6 +260,53 @@ TEST_F(PlayerHudTest, TheBasicBackgroundFramesTheGrownRectangle)
         EXPECT_EQ(RectOf(shapes[i]), expected[i]) << pieces[i];
         EXPECT_FLOAT_EQ(ColorOf(shapes[i]).alpha, 0.5f);
     }
+}
+
+// The exit window's stand-in: one 77 x 33 rectangle.
+class PlayerHudTestExitWindow : public UIWindow
+{
+public:
+    void Render(GraphicsCanvas& canvas, const Vec2&, float) override
+    {
+        if (IsVisible())
+            canvas.RenderRect(Rect(5.0f, 5.0f, 77.0f, 33.0f), Color(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+};
+
+// The message dialog is drawn once per layer: a lower-layer dialog before
+// the exit window (which may cover it), a top-layer one after it; only the
+// pass of the head dialog's layer draws it, centred by its background.
+TEST_F(PlayerHudTest, TheDialogIsDrawnInTheLayerItBelongsTo)
+{
+    WriteTexture("InGameUI/Test/DialogBack.tex", 333, 111);
+    records.Record(UIPlayerHud::kDialogRecord, {{"Background", std::string("InGameUI/Test/DialogBack.tex")}});
+    ASSERT_NO_FATAL_FAILURE(Start());
+    PlayerHudTestExitWindow exit;
+    UIPlayerHud hud;
+    hud.SetWindow(HudWindow::Exit, &exit);
+    hud.LoadLayout();
+    exit.SetVisible(true);
+    const Rect exitRect(5.0f, 5.0f, 77.0f, 33.0f);
+    // floor(512 + 0.5 - 333 / 2), floor(384 + 0.5 - 111 / 2)
+    const Rect dialogRect(346.0f, 329.0f, 333.0f, 111.0f);
+
+    for (const bool onTop : {false, true}) {
+        SCOPED_TRACE(onTop ? "top layer" : "lower layer");
+        DialogManager dialogs;
+        hud.GetDialogWindow().SetDialogManager(&dialogs);
+        dialogs.AddDialog(0, onTop, 12, std::u16string(u"Saved."), false, true);
+        hud.Update(10);
+        Draw(hud);
+        const std::vector<Rect> rects = DrawnRects();
+        const int dialog = IndexOfRect(rects, dialogRect);
+        const int exitAt = IndexOfRect(rects, exitRect);
+        ASSERT_GE(dialog, 0);
+        ASSERT_GE(exitAt, 0);
+        EXPECT_EQ(dialog < exitAt, !onTop);
+        EXPECT_EQ(std::count(rects.begin(), rects.end(), dialogRect), 1) << "one pass draws it";
+        hud.GetDialogWindow().SetDialogManager(nullptr);
+    }
+    UnpauseGameTime();
 }
 
 } // namespace
