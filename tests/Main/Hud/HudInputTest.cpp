@@ -185,6 +185,8 @@ TEST_F(HudInputTest, EscapeAndActionsReachTheDialogOfItsLayer)
         // Escape answered the dialog (No); otherwise the exit window closed.
         bool dialogAnswered;
     };
+    // Its buttons join their group as the record is read, even a record that is missing.
+    hud.GetDialogWindow().LoadFromRecord(UIPlayerHud::kDialogRecord);
     for (const Case& c : {Case{"top layer over the exit window", true, true, true},
                           Case{"lower layer under the exit window", false, true, false},
                           Case{"lower layer, nothing open", false, false, true}}) {
