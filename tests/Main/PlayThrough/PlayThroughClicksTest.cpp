@@ -64,6 +64,13 @@ bool IsLifeEmptied(const ScreenRgb& p)
     return std::abs(p.red - 48) <= 4 && std::abs(p.green - 16) <= 4 && std::abs(p.blue - 16) <= 4;
 }
 
+// The HUD over the world: the toolbar along the bottom and the portrait block with its bars in
+// the lower left. Its mana bar is as blue as the hero's tunic, so the world is looked at beside it.
+bool IsUnderTheHud(int x, int y, int width, int height)
+{
+    return y >= height - 75 || (x < width * 9 / 20 && y > height * 7 / 10);
+}
+
 // The crates of a look: the wood pixels gathered into connected patches (small specks left out).
 std::vector<ColourPatch> CratePatches(const std::vector<uint8_t>& wood, int width, int height)
 {
@@ -238,6 +245,8 @@ protected:
                     look.lifeLit += IsLifeFilled(pixel) ? 1 : 0;
                     look.lifeLost += IsLifeEmptied(pixel) ? 1 : 0;
                 }
+                if (IsUnderTheHud(x - window.x, y - window.y, window.width, window.height))
+                    continue;
                 if (IsCrateWood(pixel))
                     wood[static_cast<size_t>(y - window.y) * window.width + (x - window.x)] = 1;
                 for (auto [patch, test] : {std::pair{&look.hero, &IsTunicBlue}, std::pair{&look.steel, &IsLitSteel},
