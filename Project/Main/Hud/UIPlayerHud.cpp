@@ -1,97 +1,350 @@
 #include "Main/Hud/UIPlayerHud.h"
 
+#include <algorithm>
+
+#include "Engine/Core/LogLine.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Framework/Options.h"
+#include "Engine/Records/LoadTable.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Creatures/FixedItem.h"
+#include "Game/Creatures/FixedItemTeleport.h"
 #include "Game/Creatures/Npc.h"
 #include "Game/Creatures/Npcs/NpcDialogPak.h"
+#include "Game/Creatures/Npcs/NpcMerchant.h"
+#include "Game/Items/Player.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEvents.h"
 #include "Main/App/Game.h"
-#include "Main/Widgets/InGame/UIWidget.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Menus/MenuManager.h"
 #include "Main/Widgets/InGame/TextBlocks/UIFadingText.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 
-#include <algorithm>
-
 namespace GAME {
 
-UIPlayerHud::UIPlayerHud() : rollover(new UIRollover()) {}
+UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
+{
+    EventManager* events = EventManager::Get();
+    events->Register(kMerchantInteractEventId, &merchantEvent);
+    events->Register(kOpenTeleportWindowEventId, &teleportMapEvent);
+    events->Register(kLevelReachedEventId, &levelReachedEvent);
+    events->Register(kSkillPointsChangedEventId, &skillPointsEvent);
+    events->Register(kFixedItemUseEventId, &fixedItemUseEvent);
+    BuildButtons();
+    BuildWidgetList();
+    const bool showNumbers = gEngine != nullptr && gEngine->GetOptions()->GetBool(Options::displayHealthManaNumbers);
+    if (healthBar.IsValueTextShown() != showNumbers)
+        healthBar.OnClick();
+    if (manaBar.IsValueTextShown() != showNumbers)
+        manaBar.OnClick();
+    // It appears the first time the quest window asks for attention.
+    windowButtons[QuestButton].button.SetHidden(true);
+}
 
 UIPlayerHud::~UIPlayerHud()
 {
+    EventManager* events = EventManager::Get();
+    events->UnRegister(kMerchantInteractEventId, &merchantEvent);
+    events->UnRegister(kOpenTeleportWindowEventId, &teleportMapEvent);
+    events->UnRegister(kLevelReachedEventId, &levelReachedEvent);
+    events->UnRegister(kSkillPointsChangedEventId, &skillPointsEvent);
+    events->UnRegister(kFixedItemUseEventId, &fixedItemUseEvent);
+    for (UIWindow* window : windows)
+        if (window != nullptr && window->GetOwner() == this)
+            window->SetOwner(nullptr);
     // A pack the NPC still owns must not call back into a HUD that is gone.
     DetachNpcDialog();
     delete rollover;
 }
 
-void UIPlayerHud::OpenNpcDialog(uint32_t npcId, uint32_t /*playerId*/, NpcDialogPak* pak)
+void UIPlayerHud::BuildButtons()
 {
-    if (pak == nullptr)
-        return;
-    if (pak != shownDialog)
-        DetachNpcDialog();
-    shownDialog = pak;
-    npcLineDone = false;
-    pak->Speak2D(ObjectManager::Get()->GetObject<Npc>(npcId), &npcLineCallback);
-}
-
-void UIPlayerHud::CloseNpcDialog(NpcDialogPak* pak)
-{
-    if (pak == nullptr || pak != shownDialog)
-        return;
-    ownsShownDialog = true;
-    CloseShownDialog();
-}
-
-void UIPlayerHud::DetachNpcDialog()
-{
-    if (shownDialog == nullptr)
-        return;
-    NpcDialogPak* pak = shownDialog;
-    const bool owned = ownsShownDialog;
-    shownDialog = nullptr;
-    ownsShownDialog = false;
-    pak->Stop();
-    if (owned)
-        NpcDialogPak::Destroy(pak);
-}
-
-void UIPlayerHud::CloseShownDialog()
-{
-    if (shownDialog == nullptr)
-        return;
-    DetachNpcDialog();
-    npcLineDone = false;
-    QuestRepository::Get()->FlushDialogWindowActions();
-}
-
-void UIPlayerHud::Update(int elapsed)
-{
-    if (shownDialog != nullptr) {
-        shownDialog->Update(elapsed);
-        if (npcLineDone)
-            CloseShownDialog();
+    struct ButtonSetup
+    {
+        ButtonIndex index;
+        HudWindow window;
+        int action;
+        int pulse;
+    };
+    // Each button's rollover names the key bound to the action that clicks it.
+    const ButtonSetup setups[] = {
+        {CharacterButton, HudWindow::Character, 1, CharacterPulse},
+        {QuestButton, HudWindow::Quest, 3, QuestPulse},
+        {OptionsButton, HudWindow::Exit, 7, -1},
+        {SkillsButton, HudWindow::Skills, 2, SkillsPulse},
+        {MiniMapButton, HudWindow::Map, 4, -1},
+        {TutorialButton, HudWindow::Tutorial, 8, -1},
+        {PartyButton, HudWindow::Party, 6, PartyPulse},
+        {ChatButton, HudWindow::Chat, 5, -1},
+    };
+    const bool networked = IsNetworked();
+    for (const ButtonSetup& setup : setups) {
+        WindowButton& entry = windowButtons[setup.index];
+        entry.window = setup.window;
+        entry.action = setup.action;
+        entry.pulse = setup.pulse;
+        entry.rolloverText.SetAction(setup.action);
+        if ((setup.index == PartyButton || setup.index == ChatButton) && !networked)
+            continue;
+        toggleGroup.AddButton(&entry.button, this);
     }
-    // A copy: a widget may take itself, or another, off the list as it runs.
-    const std::vector<UIWidget*> updating = widgets;
-    for (UIWidget* widget : updating)
-        if (std::find(widgets.begin(), widgets.end(), widget) != widgets.end())
-            widget->Update(elapsed);
-    retiredWidgets.clear();
+    barSwapRollover.SetAction(40);
+    teleportRollover.SetAction(30);
+    weaponSwapRollover.SetAction(31);
+    weaponSwapRolloverSpecial.SetAction(31);
+    for (UIButton* button : {static_cast<UIButton*>(&weaponSwapButton), static_cast<UIButton*>(&teleportButton),
+                             static_cast<UIButton*>(&orangeTeleportButton),
+                             static_cast<UIButton*>(&compassToggleButton), static_cast<UIButton*>(&barSwapButton)})
+        pushGroup.AddButton(button, this);
 }
 
-void UIPlayerHud::Render(GraphicsCanvas& canvas, const Vec2& offset, float alpha)
+void UIPlayerHud::BuildWidgetList()
 {
-    for (UIWidget* widget : widgets)
-        widget->Render(canvas, offset, alpha);
+    widgetList = {&manaReserveBar,
+                  &manaBar,
+                  &healthBar,
+                  &experienceBar,
+                  &levelText,
+                  &menuText,
+                  &attackText,
+                  &slotsText,
+                  &weaponSwapButton,
+                  &windowButtons[CharacterButton].button,
+                  &teleportButton,
+                  &orangeTeleportButton,
+                  &windowButtons[QuestButton].button,
+                  &windowButtons[OptionsButton].button,
+                  &windowButtons[SkillsButton].button,
+                  &windowButtons[MiniMapButton].button,
+                  &compassToggleButton,
+                  &portrait};
+    if (IsNetworked()) {
+        widgetList.push_back(&windowButtons[PartyButton].button);
+        widgetList.push_back(&windowButtons[ChatButton].button);
+    }
+    widgetList.push_back(&windowButtons[TutorialButton].button);
+    // The groups turn mouse events on their buttons into button events.
+    widgetList.push_back(&pushGroup);
+    widgetList.push_back(&toggleGroup);
 }
 
-float UIPlayerHud::GetToolbarHeight() const
+Rect UIPlayerHud::ReadOrigin(const std::string& record)
 {
-    if (!toolbar.HasTexture())
-        return 0.0f;
-    const float height = static_cast<float>(toolbar.GetTextureHeight()) + 10.0f;
-    return IsUIDownsized() ? height * (static_cast<float>(GetScreenHeight()) / 768.0f) : height;
+    if (record.empty())
+        return Rect();
+    UIWindow reader;
+    reader.LoadFromRecord(record);
+    return reader.GetWindowRect();
 }
+
+void UIPlayerHud::PlaceBitmap(UIBitmap& bitmap, const std::string& record, const Vec2& origin)
+{
+    bitmap.LoadFromRecord(record);
+    bitmap.SetPosition(bitmap.GetPosition() + origin);
+    bitmap.SetNoScale(true, UIScalePosition);
+}
+
+void UIPlayerHud::PlaceButton(UIButton& button, const std::string& record, const Vec2& origin)
+{
+    button.LoadFromRecord(record);
+    button.SetPosition(button.GetPosition() + origin);
+    button.SetNoScale(true, UIScalePosition);
+}
+
+void UIPlayerHud::PlaceBar(UIHorizontalBar& bar, const std::string& record, const Vec2& origin)
+{
+    bar.LoadFromRecord(record);
+    const Rect& placed = bar.GetBarRect();
+    bar.SetPosition(Vec2(placed.x, placed.y) + origin);
+    bar.SetNoScale(true, UIScalePosition);
+}
+
+void UIPlayerHud::PlaceText(UIText& text, const std::string& record, const Vec2& origin)
+{
+    text.LoadFromRecord(record);
+    const Rect& placed = text.GetTextRect();
+    text.SetPosition(Vec2(placed.x, placed.y) + origin);
+    text.SetNoScale(true, UIScalePosition);
+}
+
+void UIPlayerHud::CreatePulse(std::unique_ptr<ColorPulse>& pulse, const std::string& record)
+{
+    if (!pulse)
+        pulse = std::make_unique<ColorPulse>(record);
+}
+
+void UIPlayerHud::LoadLayout()
+{
+    dialogWindow.LoadFromRecord(kDialogRecord);
+    ObjectManager* objects = ObjectManager::Get();
+    objects->LoadTableFile(kLayoutRecord);
+    const LoadTable& table = objects->GetLoadTable(kLayoutRecord);
+    auto text = [&table](const char* key) { return std::string(table.GetValue(key, "")); };
+
+    const Rect portraitRect = ReadOrigin(text("hudPortraitAndStatsSummary"));
+    toolbarRect = ReadOrigin(text("hudToolbar"));
+    const Rect compassRect = ReadOrigin(text("hudCompass"));
+    const Vec2 p(portraitRect.x, portraitRect.y);
+    const Vec2 t(toolbarRect.x, toolbarRect.y);
+    const Vec2 c(compassRect.x, compassRect.y);
+    statusArea = Rect(static_cast<float>(table.GetInt("hudStatusAreaX", 0)),
+                      static_cast<float>(table.GetInt("hudStatusAreaY", 0)),
+                      static_cast<float>(table.GetInt("hudStatusAreaXSize", 0)),
+                      static_cast<float>(table.GetInt("hudStatusAreaYSize", 0)));
+
+    PlaceText(barNumberText, "Records/ZIrad/UI/Hud/HotSlotBarNumber.dbr", t);
+    clockImage.LoadFromRecord("Records/ZIrad/UI/Hud/ClockImage.dbr");
+    PlaceButton(compassToggleButton, "Records/InGameUI/CompassToggleButton.dbr", c);
+    compassRollover.LoadFromRecord("Records/InGameUI/CompassToggleButtonRollover.dbr");
+    barSwapRollover.LoadFromRecord("Records/ZIrad/UI/Hud/HotSlotSwapRollover.dbr");
+    PlaceButton(barSwapButton, text("hotSlotSelectUpButton"), t);
+    PlaceBitmap(baseBitmap, text("hudBaseBitmap"), t);
+    PlaceBitmap(overlayBitmap, text("hudOverlayBitmap"), t);
+    PlaceBitmap(topBitmap, text("hudTopBitmap"), p);
+    PlaceBitmap(leftEndCap, text("hudLeftEndCapBitmap"), t);
+    PlaceBitmap(rightEndCap, text("hudRightEndCapBitmap"), t);
+
+    portrait.LoadFromRecord(text("hudPlayerPortrait"));
+    Rect& view = portrait.GetViewRect();
+    view.x += p.x;
+    view.y += p.y;
+    portrait.SetNoScale(true, UIScalePosition);
+    PlaceBitmap(lowHealthIndicator, text("playerPortraitLowHealthIndicatorBitmap"), p);
+    CreatePulse(lowHealthPulse, text("playerPortraitLowHealthIndicatorColorPulse"));
+
+    PlaceBar(experienceBar, text("hudExperienceBar"), t);
+    experienceRollover.LoadFromRecord(text("hudExperienceBarRollover"));
+    PlaceBar(manaBar, text("hudManaBar"), p);
+    // The overlays follow their bars but keep their scaled positions.
+    manaBarOverlay.LoadFromRecord(text("hudManaBarOverlayBitmap"));
+    manaBarOverlay.SetPosition(manaBarOverlay.GetPosition() + p);
+    PlaceBar(manaReserveBar, text("hudManaReserveBar"), p);
+    manaRollover.LoadFromRecord(text("hudManaBarRollover"));
+    manaFlashRatio = table.GetFloat("hudManaBarStartFlashingAtRatio", 0.0f);
+    PlaceBar(healthBar, text("hudHealthBar"), p);
+    healthBarOverlay.LoadFromRecord(text("hudHealthBarOverlayBitmap"));
+    healthBarOverlay.SetPosition(healthBarOverlay.GetPosition() + p);
+    healthRollover.LoadFromRecord(text("hudHealthBarRollover"));
+    healthFlashRatio = table.GetFloat("hudHealthBarStartFlashingAtRatio", 0.0f);
+    PlaceText(levelText, text("hudCharLevelBox"), p);
+    CreatePulse(manaPulse, text("hudManaBarColorPulse"));
+    CreatePulse(healthPulse, text("hudHealthBarColorPulse"));
+    for (std::unique_ptr<ColorPulse>& pulse : buttonPulses)
+        CreatePulse(pulse, text("hudWindowButtonColorPulse"));
+
+    PlaceText(menuText, text("hudMenuText"), t);
+    PlaceText(attackText, text("hudAttackText"), t);
+    PlaceText(slotsText, text("hudSlotsText"), t);
+
+    PlaceButton(weaponSwapButton, text("hudConfigSwapButton"), t);
+    PlaceButton(teleportButton, text("hudTeleportButton"), t);
+    PlaceButton(orangeTeleportButton, "Records/InGameUI/Player HUD/HudTeleportOrangeButton.dbr", t);
+
+    const char* windowButtonKeys[ButtonCount] = {"hudCharacterButton", "hudQuestButton",       "hudMenuOptionsButton",
+                                                 "hudSkillsButton",    "hudMiniMapButton",     "tutorialWindowButton",
+                                                 "hudPartyButton",     nullptr};
+    for (int index = 0; index < ButtonCount; ++index) {
+        WindowButton& entry = windowButtons[index];
+        if (windowButtonKeys[index] == nullptr) {
+            PlaceButton(entry.button, "Records/InGameUI/Player HUD/HudChatButton.dbr", t);
+            entry.rolloverText.LoadFromRecord("Records/InGameUI/Player HUD/HudChatButtonRollover.dbr");
+            continue;
+        }
+        const std::string key = windowButtonKeys[index];
+        PlaceButton(entry.button, text(key.c_str()), t);
+        entry.rolloverText.LoadFromRecord(text((key + "Rollover").c_str()));
+    }
+    teleportRollover.LoadFromRecord(text("hudTeleportButtonRollover"));
+    weaponSwapRollover.LoadFromRecord(text("hudConfigSwapButtonRollover"));
+    weaponSwapRolloverSpecial.LoadFromRecord(text("hudConfigSwapButtonRolloverSpecial"));
+
+    const std::string background = "Records/InGameUI/BasicBackground.dbr";
+    objects->LoadTableFile(background);
+    const LoadTable& pieces = objects->GetLoadTable(background);
+    const char* pieceKeys[9] = {"ULBitmap",   "URBitmap",  "BLBitmap",     "BRBitmap",    "LeftBitmap",
+                                "RightBitmap", "TopBitmap", "BottomBitmap", "FillerBitmap"};
+    for (int index = 0; index < 9; ++index)
+        backgroundPieces[index].SetTexture(pieces.GetValue(pieceKeys[index], ""));
+    backgroundPadding = pieces.GetInt("Padding", 0);
+    cinematicLeft.SetTexture("InGameUI/CinematicText01.tex");
+    cinematicRight.SetTexture("InGameUI/CinematicText02.tex");
+
+    npcDialogRecord = text("hudNpcDialogWindow");
+    endGameDialogRecord = text("hudEndGameDialogWindow");
+}
+
+void UIPlayerHud::SetInGameUI(InGameUI* ui)
+{
+    UIWindow::SetInGameUI(ui);
+    dialogWindow.SetInGameUI(ui);
+    for (UIWindow* window : windows)
+        if (window != nullptr)
+            window->SetInGameUI(ui);
+    for (WindowButton& entry : windowButtons)
+        entry.rolloverText.SetInGameUI(ui);
+    for (UIRolloverText* text : {static_cast<UIRolloverText*>(&weaponSwapRollover),
+                                 static_cast<UIRolloverText*>(&weaponSwapRolloverSpecial),
+                                 static_cast<UIRolloverText*>(&teleportRollover),
+                                 static_cast<UIRolloverText*>(&compassRollover),
+                                 static_cast<UIRolloverText*>(&barSwapRollover),
+                                 static_cast<UIRolloverText*>(&healthRollover),
+                                 static_cast<UIRolloverText*>(&manaRollover),
+                                 static_cast<UIRolloverText*>(&experienceRollover)})
+        text->SetInGameUI(ui);
+}
+
+void UIPlayerHud::SetPlayer(uint32_t objectId)
+{
+    playerId = objectId;
+    Player* player = ObjectManager::Get()->GetObject<Player>(objectId);
+    Player* doll = player != nullptr ? player->GetPaperDoll() : nullptr;
+    portrait.SetPlayer(doll);
+    portrait.SetRegion(doll != nullptr ? doll->GetRegion() : nullptr);
+}
+
+void UIPlayerHud::SetWindow(HudWindow which, UIWindow* window)
+{
+    UIWindow*& place = windows[static_cast<int>(which)];
+    if (place != nullptr && place->GetOwner() == this)
+        place->SetOwner(nullptr);
+    place = window;
+    if (window == nullptr)
+        return;
+    window->SetOwner(this);
+    window->SetInGameUI(inGameUI);
+}
+
+bool UIPlayerHud::IsWindowVisible(HudWindow which) const
+{
+    if (UIWindow* window = GetWindow(which))
+        return window->IsVisible();
+    if (which == HudWindow::Exit)
+        return exitPlaceShown;
+    if (which == HudWindow::Options)
+        return optionsPlaceShown;
+    return false;
+}
+
+void UIPlayerHud::ShowWindow(HudWindow which, bool show)
+{
+    if (UIWindow* window = GetWindow(which)) {
+        window->SetVisible(show);
+        return;
+    }
+    // The places of the modal windows behave as their windows would.
+    if (which == HudWindow::Exit && exitPlaceShown != show) {
+        exitPlaceShown = show;
+        OnChildVisibilityChanged(nullptr, show);
+    } else if (which == HudWindow::Options && optionsPlaceShown != show) {
+        optionsPlaceShown = show;
+    }
+}
+
+bool UIPlayerHud::IsExitWindowShown() const { return IsWindowVisible(HudWindow::Exit); }
+
+bool UIPlayerHud::IsOptionsWindowShown() const { return IsWindowVisible(HudWindow::Options); }
 
 void UIPlayerHud::RegisterWidget(UIWidget* widget)
 {
@@ -124,11 +377,84 @@ UIFadingText* UIPlayerHud::ShowFadingText(const std::u16string& text, const Rect
     return message;
 }
 
+void UIPlayerHud::DumpQuestTokens()
+{
+    LogLine(0, "QUEST TOKENS:");
+    if (Player* player = ObjectManager::Get()->GetObject<Player>(playerId))
+        for (const std::string& token : player->GetTriggerTokensAsString())
+            LogLine(0, "%s", token.c_str());
+}
+
+bool UIPlayerHud::ClickEquipmentBox(int box, bool buttonDown, bool leftButton, UIWidget** /*taker*/)
+{
+    lastEquipmentBoxClick = {box, buttonDown, leftButton};
+    return false;
+}
+
+// ---- Game interface ----
+
+void UIPlayerHud::OpenNpcDialog(uint32_t npcId, uint32_t /*playerId*/, NpcDialogPak* pak)
+{
+    if (pak == nullptr)
+        return;
+    if (pak != shownDialog)
+        DetachNpcDialog();
+    shownDialog = pak;
+    npcLineDone = false;
+    pak->Speak2D(ObjectManager::Get()->GetObject<Npc>(npcId), &npcLineCallback);
+}
+
+void UIPlayerHud::CloseNpcDialog(NpcDialogPak* pak)
+{
+    if (shownDialog == nullptr || (pak != nullptr && pak != shownDialog))
+        return;
+    // Named by the NPC: it lets go of the pack.
+    if (pak != nullptr)
+        ownsShownDialog = true;
+    CloseShownDialog();
+}
+
+void UIPlayerHud::DetachNpcDialog()
+{
+    if (shownDialog == nullptr)
+        return;
+    NpcDialogPak* pak = shownDialog;
+    const bool owned = ownsShownDialog;
+    shownDialog = nullptr;
+    ownsShownDialog = false;
+    pak->Stop();
+    if (owned)
+        NpcDialogPak::Destroy(pak);
+}
+
+void UIPlayerHud::CloseShownDialog()
+{
+    if (shownDialog == nullptr)
+        return;
+    DetachNpcDialog();
+    npcLineDone = false;
+    QuestRepository::Get()->FlushDialogWindowActions();
+}
+
 bool UIPlayerHud::DisplaySkillReallocationWindow(uint32_t /*npcId*/)
 {
+    Player* player = ObjectManager::Get()->GetObject<Player>(playerId);
+    UIWindow* skills = GetWindow(HudWindow::Skills);
+    if (player != nullptr && skills != nullptr && player->GetSkillManager().GetSkillMasteriesActive() > 0) {
+        CloseAllWindows();
+        skills->SetVisible(true);
+        return true;
+    }
     if (gGameEngine != nullptr)
         gGameEngine->GetDialogManager().AddDialog(0, false, 13, std::string("tagReclaimNoPoints"), false, 0u, false);
     return false;
+}
+
+void UIPlayerHud::ShowDebugText(const std::u16string& text, const Color& color, const Vec2& position)
+{
+    UIFadingText* message = ShowFadingText(text, Rect(position.x, position.y, 0.0f, 0.0f));
+    message->GetTextBox().SetColor(color);
+    message->GetTextBox().SetColorOverride(true);
 }
 
 bool UIPlayerHud::SaveGame(GameDifficulty difficulty)
@@ -136,19 +462,22 @@ bool UIPlayerHud::SaveGame(GameDifficulty difficulty)
     return gGame != nullptr && gGame->SaveGameForDifficulty(difficulty);
 }
 
-bool UIPlayerHud::SaveGame()
+bool UIPlayerHud::SaveGame() { return gGame != nullptr && gGame->SaveGame(); }
+
+bool UIPlayerHud::SaveQuest(bool immediately) { return gGame != nullptr && gGame->SaveQuest(immediately); }
+
+bool UIPlayerHud::BackupGame() { return gGame != nullptr && gGame->BackupGame(); }
+
+void UIPlayerHud::LevelCompleted()
 {
-    return gGame != nullptr && gGame->SaveGame();
+    if (inGameUI != nullptr)
+        inGameUI->BeginLevelEnd();
 }
 
-bool UIPlayerHud::SaveQuest(bool immediately)
+void UIPlayerHud::GoToPlayMenu()
 {
-    return gGame != nullptr && gGame->SaveQuest(immediately);
-}
-
-bool UIPlayerHud::BackupGame()
-{
-    return gGame != nullptr && gGame->BackupGame();
+    if (gGame != nullptr && gGame->GetMenuManager() != nullptr)
+        gGame->GetMenuManager()->SetMenuState(2);
 }
 
 void UIPlayerHud::GameWon()
@@ -167,16 +496,6 @@ void UIPlayerHud::ShowPicture(const std::string& textureName, int milliseconds)
 {
     if (gGame != nullptr)
         gGame->ShowSplash(textureName, milliseconds);
-}
-
-} // namespace GAME
-
-namespace GAME {
-
-bool UIPlayerHud::ClickEquipmentBox(int box, bool buttonDown, bool leftButton, UIWidget** /*taker*/)
-{
-    lastEquipmentBoxClick = {box, buttonDown, leftButton};
-    return false;
 }
 
 } // namespace GAME

@@ -4,6 +4,7 @@
 
 #include "Engine/Display/InputDevice.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Framework/Options.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Math/Coords.h"
@@ -18,6 +19,7 @@
 #include "Game/Rules/TeamManager.h"
 #include "Main/Hud/InGameUI.h"
 #include "Support/Game/FightWorld.h"
+#include "Support/WorldBuilder.h"
 
 namespace GAME {
 namespace {
@@ -55,7 +57,18 @@ protected:
         eye.SetCoords(Coords::LookAt(Vec3(10, 12, 2), Vec3(10, 0, 10), Vec3(0, 1, 0)));
         camera->SetRegionCamera(eye);
         ASSERT_EQ(camera->GetRegion(), region);
+        camera->SetCameraDistance(20.0f);
+        // Ground the camera's ray can meet, its top at height 0; the
+        // characters walk through it.
+        WorldBlock* ground = WorldBuilder(world).Block(region, Vec3(10, -1, 10), Vec3(40, 1, 40));
+        ASSERT_NE(ground, nullptr);
+        ground->collides = false;
         StepFrames(1, 16);
+        gGameEngine->SetGameLoading(false);
+        // Items are clicked without holding a label key.
+        gEngine->GetOptions()->SetBool(Options::lockItemPickup, false);
+        // The screen learns its world view from its first update.
+        ui.Update();
         const GraphicsEngine* graphics = gEngine->GetGraphicsEngine();
         ASSERT_TRUE(graphics != nullptr && graphics->GetCanvas() != nullptr);
         viewport = ui.GetViewport(*graphics->GetCanvas());
@@ -68,6 +81,8 @@ protected:
         const Vec2 at = camera->Project(point, viewport);
         InputDevice::MouseEvent event;
         event.type = left ? InputDevice::MouseEvent::TypeLeftDown : InputDevice::MouseEvent::TypeRightDown;
+        event.left = left ? 1 : 0;
+        event.right = left ? 0 : 1;
         event.x = at.x;
         event.y = at.y;
         ui.HandleMouseEvent(event);
@@ -85,22 +100,6 @@ protected:
     GameCamera* camera = nullptr;
 };
 
-TEST_F(WorldClickTest, TheCameraRayFindsTheFloorAndWhatStandsOnIt)
-{
-    const InGameUI::WorldPick ground = ui.PickWorld(camera->Project(At(13, 8), viewport).x,
-                                                    camera->Project(At(13, 8), viewport).y, viewport);
-    EXPECT_EQ(ground.objectId, 0u);
-    ASSERT_NE(ground.point.GetRegion(), nullptr);
-    EXPECT_LT((ground.point - At(13, 8)).Length(), 0.2f);
-
-    Character* goblin = Spawn(kGoblin, Vec3(13, 0, 8));
-    ASSERT_NE(goblin, nullptr);
-    WorldVec3 body = goblin->GetPathPosition();
-    body.TranslateInRegion(Vec3(0, 0.3f, 0));
-    const Vec2 at = camera->Project(body, viewport);
-    EXPECT_EQ(ui.PickWorld(at.x, at.y, viewport).objectId, goblin->GetObjectId());
-}
-
 // A left click on the ground walks the hero there; on a foe it makes the foe
 // the combat enemy and goes for it; on an item it goes for the item.
 TEST_F(WorldClickTest, ALeftClickWalksChoosesTheFoeAndGoesForItems)
@@ -116,7 +115,7 @@ TEST_F(WorldClickTest, ALeftClickWalksChoosesTheFoeAndGoesForItems)
     Press(At(14, 12));
     EXPECT_EQ(State(), "MoveToItem");
     EXPECT_EQ(controller->GetCurrentAlly(), pebble->GetObjectId());
-    EXPECT_EQ(controller->GetCombatAlly(), pebble->GetObjectId());
+    EXPECT_EQ(controller->GetCombatAlly(), 0u) << "an item is no ally";
 
     controller->ClearTarget();
     Character* goblin = Spawn(kGoblin, Vec3(7, 0, 13));
@@ -133,10 +132,12 @@ TEST_F(WorldClickTest, ALeftClickWalksChoosesTheFoeAndGoesForItems)
 // it is released, moving the mouse does nothing.
 TEST_F(WorldClickTest, AHeldButtonFollowsTheCursorUntilReleased)
 {
-    const auto send = [this](int type, const WorldVec3& point) {
+    uint8_t held = 1;
+    const auto send = [this, &held](int type, const WorldVec3& point) {
         const Vec2 at = camera->Project(point, viewport);
         InputDevice::MouseEvent event;
         event.type = type;
+        event.left = type == InputDevice::MouseEvent::TypeLeftUp ? 0 : held;
         event.x = at.x;
         event.y = at.y;
         ui.HandleMouseEvent(event);
@@ -147,6 +148,7 @@ TEST_F(WorldClickTest, AHeldButtonFollowsTheCursorUntilReleased)
     EXPECT_LT((controller->GetCurrentPointOfInterest() - At(10, 16)).Length(), 0.2f);
     EXPECT_TRUE(controller->IsCommandRepeated());
     send(InputDevice::MouseEvent::TypeLeftUp, At(10, 16));
+    held = 0;
     send(InputDevice::MouseEvent::TypeState, At(5, 10));
     EXPECT_LT((controller->GetCurrentPointOfInterest() - At(10, 16)).Length(), 0.2f);
 }

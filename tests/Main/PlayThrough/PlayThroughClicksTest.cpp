@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,7 +48,28 @@ struct WindowLook
     std::vector<std::pair<int, int>> steelPixels;
     // The crates in view, each one connected patch of wood.
     std::vector<ColourPatch> crates;
+    // The HUD's life bar in the lower left of the window: its filled and its emptied pixels.
+    int lifeLit = 0;
+    int lifeLost = 0;
 };
+
+// The life bar's two textures (data/demo's HUD): filled C02020, emptied 301010. Nothing of the
+// world is that red without blue, and the HUD is drawn unlit.
+bool IsLifeFilled(const ScreenRgb& p)
+{
+    return std::abs(p.red - 192) <= 8 && std::abs(p.green - 32) <= 8 && std::abs(p.blue - 32) <= 8;
+}
+bool IsLifeEmptied(const ScreenRgb& p)
+{
+    return std::abs(p.red - 48) <= 4 && std::abs(p.green - 16) <= 4 && std::abs(p.blue - 16) <= 4;
+}
+
+// The HUD over the world: the toolbar along the bottom and the portrait block with its bars in
+// the lower left. Its mana bar is as blue as the hero's tunic, so the world is looked at beside it.
+bool IsUnderTheHud(int x, int y, int width, int height)
+{
+    return y >= height - 75 || (x < width * 9 / 20 && y > height * 7 / 10);
+}
 
 // The crates of a look: the wood pixels gathered into connected patches (small specks left out).
 std::vector<ColourPatch> CratePatches(const std::vector<uint8_t>& wood, int width, int height)
@@ -151,6 +173,8 @@ struct ClickedRun
     WindowLook satyrSeen;
     WindowLook satyrCame;
     WindowLook satyrStayed;
+    // The look of the fight with the least life on the HUD's bar.
+    WindowLook mostHurt;
     // What kept a later step from being played; the earlier steps are judged all the same.
     std::string walkFailure;
     std::string satyrFailure;
@@ -216,6 +240,13 @@ protected:
         for (int y = std::max(0, window.y + kFlameRows); y < std::min(screen.height, window.y + window.height); ++y)
             for (int x = std::max(0, window.x); x < std::min(screen.width, window.x + window.width); ++x) {
                 const ScreenRgb pixel = PixelAt(screen, x, y);
+                // The portrait block with the life bar lies in the lower left.
+                if (x - window.x < window.width / 2 && y - window.y > window.height * 3 / 5) {
+                    look.lifeLit += IsLifeFilled(pixel) ? 1 : 0;
+                    look.lifeLost += IsLifeEmptied(pixel) ? 1 : 0;
+                }
+                if (IsUnderTheHud(x - window.x, y - window.y, window.width, window.height))
+                    continue;
                 if (IsCrateWood(pixel))
                     wood[static_cast<size_t>(y - window.y) * window.width + (x - window.x)] = 1;
                 for (auto [patch, test] : {std::pair{&look.hero, &IsTunicBlue}, std::pair{&look.steel, &IsLitSteel},
@@ -357,7 +388,14 @@ protected:
                    std::hypot(l.satyr.x - l.hero.x, l.satyr.y - l.hero.y) < kSideBySidePixels;
         };
         if (LookUntil(run->satyrCame, 20, sideBySide)) {
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+            // Meanwhile the satyr's blows show on the HUD's life bar.
+            run->mostHurt = run->satyrCame;
+            for (int i = 0; i < 10; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                const WindowLook look = Look();
+                if (look.taken && look.lifeLost > run->mostHurt.lifeLost)
+                    run->mostHurt = look;
+            }
             LookUntil(run->satyrStayed, 5, sideBySide);
         }
     }
@@ -411,6 +449,21 @@ TEST_F(PlayThroughClicksTest, TheSatyrComesForTheHeroWhoWalksNear)
             << "satyr at " << look->satyr.x << ", " << look->satyr.y << "; hero at " << look->hero.x << ", "
             << look->hero.y;
     }
+}
+
+// The HUD is drawn over the world: at the start the hero's life bar is full, and the satyr's
+// blows empty part of it.
+TEST_F(PlayThroughClicksTest, TheLifeBarOfTheHudShowsTheSatyrsBlows)
+{
+    const WindowLook& start = run->beforeClick;
+    EXPECT_GT(start.lifeLit, 1000) << "the life bar in the lower left";
+    EXPECT_LT(start.lifeLost, 20) << "full at the start";
+    ASSERT_TRUE(run->satyrFailure.empty()) << run->satyrFailure;
+    const WindowLook& hurt = run->mostHurt;
+    EXPECT_GT(hurt.lifeLost, 40) << "some life lost to the satyr";
+    EXPECT_LT(hurt.lifeLit, start.lifeLit) << "the filled part shorter";
+    EXPECT_NEAR(hurt.lifeLit + hurt.lifeLost, start.lifeLit + start.lifeLost, 0.05 * start.lifeLit)
+        << "one bar of the same length";
 }
 
 } // namespace

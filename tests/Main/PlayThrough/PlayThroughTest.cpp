@@ -176,7 +176,11 @@ TEST_F(PlayThroughTest, TheHeroIsDrawnWhereThePlayerStands)
     const int centreX = w.width / 2;
     const int centreY = w.height / 2;
     const int near = Count(centreX - 80, centreY - 200, centreX + 80, centreY + 40, IsTunicBlue);
-    const int everywhere = Count(0, 0, w.width, w.height, IsTunicBlue);
+    // The world beside the HUD: its toolbar along the bottom and its portrait block, whose mana
+    // bar and buttons are blue too, in the lower left.
+    const int hudTop = w.height - 75;
+    const int everywhere = Count(0, 0, w.width, hudTop, IsTunicBlue) -
+                           Count(0, w.height * 7 / 10, w.width * 9 / 20, hudTop, IsTunicBlue);
     EXPECT_GT(near, 300) << "the hero's blue about the middle of the view";
     EXPECT_GE(near * 10, everywhere * 9) << "and only there";
 }
