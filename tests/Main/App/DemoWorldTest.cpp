@@ -41,6 +41,18 @@ namespace {
 // The program on a copy of the demo data set, as scripts/run starts it.
 using DemoWorldTest = ProgramFixture;
 
+// The patrolling satyr, by its record: the world holds other monsters too.
+Monster* DemoWorldTestSatyr()
+{
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    for (Entity* entity : entities)
+        if (auto* monster = DynamicCast<Monster>(entity);
+            monster != nullptr && std::string(monster->GetObjectName()) == "Records/Demo/Creatures/Satyr.dbr")
+            return monster;
+    return nullptr;
+}
+
 TEST_F(DemoWorldTest, TheFirstFrameStartsTheDemoCharacterAtTheSpawnAndBothRegionsLoad)
 {
     ASSERT_NE(EnterWorld(), nullptr);
@@ -101,12 +113,7 @@ TEST_F(DemoWorldTest, TheSatyrComesWithItsControllerAndItsRound)
         clock.Advance(100);
         game->RunPass();
     }
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-    Monster* satyr = nullptr;
-    for (Entity* entity : entities)
-        if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
-            satyr = monster;
+    Monster* satyr = DemoWorldTestSatyr();
     ASSERT_NE(satyr, nullptr);
     EXPECT_TRUE(satyr->IsAlive());
     const ControllerMonster* controller = satyr->GetMonsterController();
@@ -341,12 +348,7 @@ TEST_F(DemoWorldTest, TheSatyrSetsOutOnItsRoundWhileTheHeroStands)
 {
     FakeClock clock;
     EnterWorld(&clock);
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-    Monster* satyr = nullptr;
-    for (Entity* entity : entities)
-        if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
-            satyr = monster;
+    Monster* satyr = DemoWorldTestSatyr();
     ASSERT_NE(satyr, nullptr);
     const WorldVec3 start = satyr->GetCoords().GetOrigin();
     std::vector<std::string> states;
@@ -379,12 +381,7 @@ TEST_F(DemoWorldTest, TheSatyrComesForTheHeroWhoWalksNear)
     ASSERT_NE(player, nullptr);
     auto* hero = ObjectManager::Get()->GetObject<ControllerPlayer>(player->GetControllerId());
     ASSERT_NE(hero, nullptr);
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-    Monster* satyr = nullptr;
-    for (Entity* entity : entities)
-        if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
-            satyr = monster;
+    Monster* satyr = DemoWorldTestSatyr();
     ASSERT_NE(satyr, nullptr);
     // The hero walks to a spot between the satyr's posts, within its sight.
     const WorldVec3 start = player->GetCoords().GetOrigin();

@@ -136,12 +136,14 @@ protected:
         Frame();
     }
 
+    // The patrolling satyr, by its record: the world holds other monsters too.
     static Monster* FindMonster()
     {
         std::vector<Entity*> entities;
         gEngine->GetWorld()->GetEntities(entities, EntityListAll);
         for (Entity* entity : entities)
-            if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
+            if (auto* monster = DynamicCast<Monster>(entity);
+                monster != nullptr && std::string(monster->GetObjectName()) == "Records/Demo/Creatures/Satyr.dbr")
                 return monster;
         return nullptr;
     }
