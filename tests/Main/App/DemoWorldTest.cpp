@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,14 @@ namespace {
 // The program on a copy of the demo data set, as scripts/run starts it.
 using DemoWorldTest = ProgramFixture;
 
+// Whether a record name is the satyr's, without regard to case or slash direction.
+bool SatyrRecordNamed(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+    return name == "records/demo/creatures/satyr.dbr";
+}
+
 // The patrolling satyr, by its record: the world holds other monsters too.
 Monster* DemoWorldTestSatyr()
 {
@@ -48,7 +57,7 @@ Monster* DemoWorldTestSatyr()
     gEngine->GetWorld()->GetEntities(entities, EntityListAll);
     for (Entity* entity : entities)
         if (auto* monster = DynamicCast<Monster>(entity);
-            monster != nullptr && std::string(monster->GetObjectName()) == "Records/Demo/Creatures/Satyr.dbr")
+            monster != nullptr && SatyrRecordNamed(monster->GetObjectName()))
             return monster;
     return nullptr;
 }

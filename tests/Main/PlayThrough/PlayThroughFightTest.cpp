@@ -38,6 +38,14 @@
 namespace GAME {
 namespace {
 
+// Whether a record name is the satyr's, without regard to case or slash direction.
+bool SatyrRecordNamed(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+    return name == "records/demo/creatures/satyr.dbr";
+}
+
 // The engine's "character killed" events, as they are sent, with the state the killed
 // character's controller is in when its event comes.
 class KilledEvents : public EventHandlerInterface
@@ -143,7 +151,7 @@ protected:
         gEngine->GetWorld()->GetEntities(entities, EntityListAll);
         for (Entity* entity : entities)
             if (auto* monster = DynamicCast<Monster>(entity);
-                monster != nullptr && std::string(monster->GetObjectName()) == "Records/Demo/Creatures/Satyr.dbr")
+                monster != nullptr && SatyrRecordNamed(monster->GetObjectName()))
                 return monster;
         return nullptr;
     }

@@ -66,7 +66,7 @@ TEST_F(DemoQuestTest, TheCampaignLoadsItsQuestWithTheWorld)
         unsigned actions;
     };
     const StepRow rows[] = {{"TalkToKeeper", "tagDemoQuestSlay", 1, 3},
-                            {"SlayTheChief", "tagDemoQuestReturn", 1, 3},
+                            {"SlayTheChief", "tagDemoQuestReturn", 1, 4},
                             {"ReturnToKeeper", "tagDemoQuestDone", 2, 5}};
     ASSERT_EQ(quest->GetStepCount(), 3);
     for (int s = 0; s < 3; ++s) {
