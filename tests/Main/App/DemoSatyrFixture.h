@@ -28,13 +28,13 @@ protected:
         }
     }
 
+    // The satyr by its record: the world holds other monsters too.
     static Monster* FindSatyr()
     {
-        Monster* satyr = nullptr;
-        for (Entity* entity : AllEntities())
+        for (Entity* entity : EntitiesOf("Records/Demo/Creatures/Satyr.dbr"))
             if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
-                satyr = monster;
-        return satyr;
+                return monster;
+        return nullptr;
     }
 
     // The entities of that record in the world (record names compared without case or

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,6 +41,26 @@ namespace {
 
 // The program on a copy of the demo data set, as scripts/run starts it.
 using DemoWorldTest = ProgramFixture;
+
+// Whether a record name is the satyr's, without regard to case or slash direction.
+bool SatyrRecordNamed(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+    return name == "records/demo/creatures/satyr.dbr";
+}
+
+// The patrolling satyr, by its record: the world holds other monsters too.
+Monster* DemoWorldTestSatyr()
+{
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    for (Entity* entity : entities)
+        if (auto* monster = DynamicCast<Monster>(entity);
+            monster != nullptr && SatyrRecordNamed(monster->GetObjectName()))
+            return monster;
+    return nullptr;
+}
 
 TEST_F(DemoWorldTest, TheFirstFrameStartsTheDemoCharacterAtTheSpawnAndBothRegionsLoad)
 {
@@ -102,12 +123,7 @@ TEST_F(DemoWorldTest, TheSatyrComesWithItsControllerAndItsRound)
         clock.Advance(100);
         game->RunPass();
     }
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-    Monster* satyr = nullptr;
-    for (Entity* entity : entities)
-        if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
-            satyr = monster;
+    Monster* satyr = DemoWorldTestSatyr();
     ASSERT_NE(satyr, nullptr);
     EXPECT_TRUE(satyr->IsAlive());
     const ControllerMonster* controller = satyr->GetMonsterController();
@@ -344,12 +360,7 @@ TEST_F(DemoWorldTest, TheSatyrSetsOutOnItsRoundWhileTheHeroStands)
 {
     FakeClock clock;
     EnterWorld(&clock);
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-    Monster* satyr = nullptr;
-    for (Entity* entity : entities)
-        if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
-            satyr = monster;
+    Monster* satyr = DemoWorldTestSatyr();
     ASSERT_NE(satyr, nullptr);
     const WorldVec3 start = satyr->GetCoords().GetOrigin();
     std::vector<std::string> states;
@@ -382,12 +393,7 @@ TEST_F(DemoWorldTest, TheSatyrComesForTheHeroWhoWalksNear)
     ASSERT_NE(player, nullptr);
     auto* hero = ObjectManager::Get()->GetObject<ControllerPlayer>(player->GetControllerId());
     ASSERT_NE(hero, nullptr);
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-    Monster* satyr = nullptr;
-    for (Entity* entity : entities)
-        if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
-            satyr = monster;
+    Monster* satyr = DemoWorldTestSatyr();
     ASSERT_NE(satyr, nullptr);
     // The hero walks to a spot between the satyr's posts, within its sight.
     const WorldVec3 start = player->GetCoords().GetOrigin();

@@ -38,6 +38,14 @@
 namespace GAME {
 namespace {
 
+// Whether a record name is the satyr's, without regard to case or slash direction.
+bool SatyrRecordNamed(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+    return name == "records/demo/creatures/satyr.dbr";
+}
+
 // The engine's "character killed" events, as they are sent, with the state the killed
 // character's controller is in when its event comes.
 class KilledEvents : public EventHandlerInterface
@@ -136,12 +144,14 @@ protected:
         Frame();
     }
 
+    // The patrolling satyr, by its record: the world holds other monsters too.
     static Monster* FindMonster()
     {
         std::vector<Entity*> entities;
         gEngine->GetWorld()->GetEntities(entities, EntityListAll);
         for (Entity* entity : entities)
-            if (auto* monster = DynamicCast<Monster>(entity); monster != nullptr)
+            if (auto* monster = DynamicCast<Monster>(entity);
+                monster != nullptr && SatyrRecordNamed(monster->GetObjectName()))
                 return monster;
         return nullptr;
     }

@@ -56,10 +56,30 @@ TEST_F(DemoQuestTest, TheCampaignLoadsItsQuestWithTheWorld)
     const Quest* quest = repository->GetQuest(0u);
     EXPECT_EQ(quest->GetName(), "The Keeper's Errand");
     EXPECT_NE(quest->GetCRC(), 0u);
-    ASSERT_EQ(quest->GetStepCount(), 1);
-    const Trigger* talk = quest->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0);
-    ASSERT_NE(talk, nullptr);
-    EXPECT_FALSE(talk->HasFired());
+    // Talk, slay, return: each step one trigger, none fired yet, with every condition and
+    // action the text gives it.
+    struct StepRow
+    {
+        const char* name;
+        const char* next;
+        unsigned conditions;
+        unsigned actions;
+    };
+    const StepRow rows[] = {{"TalkToKeeper", "tagDemoQuestSlay", 1, 3},
+                            {"SlayTheChief", "tagDemoQuestReturn", 1, 4},
+                            {"ReturnToKeeper", "tagDemoQuestDone", 2, 5}};
+    ASSERT_EQ(quest->GetStepCount(), 3);
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(rows[s].name);
+        const QuestStep* step = quest->GetQuestStepAtIndx(s);
+        EXPECT_EQ(step->GetName(), rows[s].name);
+        EXPECT_EQ(step->GetNextTaskDescription(), rows[s].next);
+        ASSERT_EQ(step->GetTriggerCount(), 1);
+        const Trigger* trigger = step->GetTriggerOfIdx(0);
+        EXPECT_FALSE(trigger->HasFired());
+        EXPECT_EQ(trigger->GetConditionCount(), rows[s].conditions);
+        EXPECT_EQ(trigger->GetActionCount(), rows[s].actions);
+    }
 }
 
 } // namespace GAME

@@ -1,0 +1,127 @@
+// The demo's quest across a save and the next start of the program: what the keeper's first
+// talk changed in the world (its words, the pen's gate) is there again when the hero plays on,
+// and what the quest has already done is not done a second time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/World/World.h"
+#include "Game/Control/ControllerPlayer.h"
+#include "Game/Creatures/FixedItemDoorBase.h"
+#include "Game/Creatures/Npc.h"
+#include "Game/Creatures/Npcs/Dialog.h"
+#include "Game/Creatures/Npcs/NpcDialogPak.h"
+#include "Game/Items/Player.h"
+#include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/QuestStep.h"
+#include "Engine/Triggers/Trigger.h"
+#include "Engine/Framework/Engine.h"
+#include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
+#include "Support/FakeClock.h"
+#include "Support/ProgramFixture.h"
+
+namespace GAME {
+namespace {
+
+constexpr const char* kDemoQuestKeeper = "Records/Demo/Creatures/Keeper.dbr";
+constexpr const char* kDemoQuestGate = "Records/Demo/Gate/PenGate.dbr";
+
+template <class T>
+T* DemoQuestFind(const std::string& record)
+{
+    const auto normal = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    for (Entity* entity : entities)
+        if (auto* found = DynamicCast<T>(entity); found != nullptr && normal(entity->GetObjectName()) == normal(record))
+            return found;
+    return nullptr;
+}
+
+std::string DemoQuestWords(const Npc& npc)
+{
+    const auto* pack = dynamic_cast<const NpcDialogPak*>(npc.GetDialogPak());
+    const Dialog* primary = pack != nullptr ? pack->GetPrimaryDialog() : nullptr;
+    return primary != nullptr ? primary->GetTextTag() : std::string();
+}
+
+class DemoQuestRestartTest : public ProgramFixture
+{
+protected:
+    void Frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame) {
+            clock.Advance(100);
+            game->RunPass();
+        }
+    }
+
+    // The hero asks the keeper through its controller, as a click on the keeper ends.
+    void Talk(Player& hero, Npc& keeper)
+    {
+        auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(hero.GetControllerId());
+        ASSERT_NE(controller, nullptr);
+        controller->ChatWithNPC(keeper.GetObjectId());
+        // What waits for the keeper's words happens once the window closes; the program's loop
+        // does not update the HUD yet, so the test gives it the frame's time.
+        UIPlayerHud* hud = game->GetInGameUI()->GetPlayerHud();
+        for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame) {
+            hud->Update(100);
+            Frames(1);
+        }
+        Frames(5);
+    }
+
+    FakeClock clock;
+};
+
+TEST_F(DemoQuestRestartTest, TheErrandGivenBeforeASaveHoldsOnTheNextStart)
+{
+    Player* hero = EnterWorld(&clock);
+    ASSERT_NE(hero, nullptr);
+    Frames(5);
+    Npc* keeper = DemoQuestFind<Npc>(kDemoQuestKeeper);
+    ASSERT_NE(keeper, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Talk(*hero, *keeper));
+    const Quest* quest = QuestRepository::Get()->GetQuest(0u);
+    ASSERT_TRUE(quest->GetQuestStepAtIndx(0)->IsComplete()) << "the errand is given";
+    ASSERT_EQ(DemoQuestFind<FixedItemDoorBase>(kDemoQuestGate)->GetFixedItemState(), FixedItemState_DoorOpen);
+    const unsigned money = hero->GetCurrentMoney();
+    ASSERT_TRUE(game->SaveGame());
+    StopGame();
+
+    // The next start, on the same installation and user folders.
+    StartGame({}, [this](TestGame& program) { program.clock = &clock; });
+    game->RunPass();
+    hero = game->GetPlayer();
+    ASSERT_NE(hero, nullptr);
+    Frames(10);
+    keeper = DemoQuestFind<Npc>(kDemoQuestKeeper);
+    auto* gate = DemoQuestFind<FixedItemDoorBase>(kDemoQuestGate);
+    ASSERT_TRUE(keeper != nullptr && gate != nullptr);
+    quest = QuestRepository::Get()->GetQuest(0u);
+    EXPECT_FALSE(quest->IsComplete());
+    EXPECT_TRUE(quest->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->HasFired()) << "the talk is remembered";
+    EXPECT_FALSE(quest->GetQuestStepAtIndx(1)->GetTriggerOfIdx(0)->HasFired());
+    EXPECT_EQ(gate->GetFixedItemState(), FixedItemState_DoorOpen) << "the gate stays open";
+    EXPECT_EQ(DemoQuestWords(*keeper), "tagDemoKeeperErrand") << "the keeper still speaks of the errand";
+
+    // A talk now, with the chief alive, pays nothing and completes nothing.
+    ASSERT_NO_FATAL_FAILURE(Talk(*hero, *keeper));
+    EXPECT_EQ(hero->GetCurrentMoney(), money);
+    EXPECT_FALSE(quest->IsComplete());
+}
+
+} // namespace
+} // namespace GAME
