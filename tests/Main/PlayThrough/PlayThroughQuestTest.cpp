@@ -292,9 +292,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtAndPaid)
     const unsigned gold[] = {100, 200, 300};
     const unsigned points[] = {50, 100, 150};
     EXPECT_EQ(hero->GetCurrentMoney(), money + gold[difficulty]);
-    // The experience the keeper gives does not reach the hero in the program yet (reported).
-    EXPECT_GE(hero->GetExperiencePoints(), experience);
-    (void)points;
+    EXPECT_EQ(hero->GetExperiencePoints(), experience + points[difficulty]);
     EXPECT_TRUE(hero->HasItem(std::string(kShield))) << "the shield is the hero's";
     ASSERT_EQ(events->completed.size(), 1u);
     EXPECT_EQ(events->completed[0], quest->GetHandle());
