@@ -11,6 +11,17 @@
 
 namespace GAME {
 
+std::unique_ptr<PetBonus> PetBonus::CreateFromRecord(const std::string& record)
+{
+    ObjectManager* objects = ObjectManager::Get();
+    if (record.empty() || objects == nullptr || objects->LoadTableFile(record) == nullptr)
+        return nullptr;
+    auto bonus = std::make_unique<PetBonus>();
+    bonus->Load(record);
+    bonus->PostLoad();
+    return bonus;
+}
+
 void PetBonus::Load(const std::string& record)
 {
     recordName = record;

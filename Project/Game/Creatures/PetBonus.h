@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
 
     PetBonus(const PetBonus&) = delete;
     PetBonus& operator=(const PetBonus&) = delete;
+
+    // A loaded bonus of the record; null when there is no such record (a
+    // missing record gives no bonus rather than an empty one).
+    static std::unique_ptr<PetBonus> CreateFromRecord(const std::string& record);
 
     // Reads the record through the object manager; a missing record leaves
     // an empty bonus.

@@ -15,17 +15,6 @@ GAME_REGISTER_CLASS(ItemArtifact, Item)
 
 namespace {
 
-std::unique_ptr<PetBonus> MakeArtifactPetBonus(const std::string& record)
-{
-    ObjectManager* objects = ObjectManager::Get();
-    if (record.empty() || objects == nullptr || objects->LoadTableFile(record) == nullptr)
-        return nullptr;
-    auto bonus = std::make_unique<PetBonus>();
-    bonus->Load(record);
-    bonus->PostLoad();
-    return bonus;
-}
-
 std::u16string ArtifactLocalized(const char* tag)
 {
     LocalizationManager* text = LocalizationManager::Instance();
@@ -80,7 +69,7 @@ void ItemArtifact::InitializeItem()
     ResetBonus();
     skillAugment.SetOwner(GetObjectId());
     bonusSkillAugment.SetOwner(GetObjectId());
-    petBonus = MakeArtifactPetBonus(petBonusName);
+    petBonus = PetBonus::CreateFromRecord(petBonusName);
     skillAugment.CreateSkills();
     const std::string& bonus = replicaInfo.relicBonus;
     if (bonus.empty())
@@ -92,7 +81,7 @@ void ItemArtifact::InitializeItem()
     bonusRacialBonus.reset(RacialBonus::CreateFromRecord(bonus));
     ObjectManager* objects = ObjectManager::Get();
     if (const LoadTable* table = objects != nullptr ? objects->LoadTableFile(bonus) : nullptr; table != nullptr)
-        bonusPetBonus = MakeArtifactPetBonus(table->GetValue("petBonusName", ""));
+        bonusPetBonus = PetBonus::CreateFromRecord(table->GetValue("petBonusName", ""));
 }
 
 unsigned ItemArtifact::GetItemCost(bool /*selling*/) const

@@ -112,13 +112,9 @@ void ItemEquipment::CreateItemRacialBonus(const LoadTable& table)
 
 void ItemEquipment::CreateItemPetBonus(const std::string& record)
 {
-    ObjectManager* objects = ObjectManager::Get();
-    // A missing record gives no bonus rather than an empty one.
-    if (record.empty() || objects == nullptr || objects->LoadTableFile(record) == nullptr)
+    std::unique_ptr<PetBonus> bonus = PetBonus::CreateFromRecord(record);
+    if (bonus == nullptr)
         return;
-    auto bonus = std::make_unique<PetBonus>();
-    bonus->Load(record);
-    bonus->PostLoad();
     int cost = static_cast<int>(petBonusCost);
     bonus->ContributeCost(cost, marketAdjustmentPercent);
     petBonusCost = cost > 0 ? static_cast<unsigned>(cost) : 0u;

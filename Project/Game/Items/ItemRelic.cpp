@@ -47,17 +47,6 @@ std::u16string RelicLocalized(const char* format, const char* tag)
     return line != nullptr ? std::u16string(line) : std::u16string();
 }
 
-std::unique_ptr<PetBonus> MakeRelicPetBonus(const std::string& record)
-{
-    ObjectManager* objects = ObjectManager::Get();
-    if (record.empty() || objects == nullptr || objects->LoadTableFile(record) == nullptr)
-        return nullptr;
-    auto bonus = std::make_unique<PetBonus>();
-    bonus->Load(record);
-    bonus->PostLoad();
-    return bonus;
-}
-
 // The first matching class decides, in the order of the allowed-items keys.
 bool RelicAllowedKindOf(Entity* target, unsigned& kind)
 {
@@ -150,7 +139,7 @@ void ItemRelic::InitializeItem()
     const LoadTable* own = objects != nullptr ? objects->LoadTableFile(GetObjectName()) : nullptr;
     if (own != nullptr)
         racialBonus.reset(RacialBonus::CreateFromTable(*own));
-    petBonus = MakeRelicPetBonus(petBonusName);
+    petBonus = PetBonus::CreateFromRecord(petBonusName);
     if (IsComplete())
         skillAugment.LoadFromRecord(GetObjectName());
     if (!info.relicBonus.empty())
@@ -167,7 +156,7 @@ void ItemRelic::LoadBonus(const std::string& bonusRecord)
     ObjectManager* objects = ObjectManager::Get();
     const LoadTable* bonus = objects != nullptr ? objects->LoadTableFile(bonusRecord) : nullptr;
     if (bonus != nullptr)
-        bonusPetBonus = MakeRelicPetBonus(bonus->GetValue("petBonusName", ""));
+        bonusPetBonus = PetBonus::CreateFromRecord(bonus->GetValue("petBonusName", ""));
 }
 
 void ItemRelic::SetRelicLevel(unsigned level)
