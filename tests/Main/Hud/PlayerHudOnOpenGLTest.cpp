@@ -16,6 +16,7 @@
 #include "Engine/Graphics/RenderDevice.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Support/OpenGLEngineFixture.h"
+#include "Support/PixelNear.h"
 #include "Support/XvfbDisplay.h"
 
 // For the whole test program: leaks of the video and OpenGL libraries are
@@ -47,17 +48,6 @@ const Pixel kNoExperience{48, 48, 48, 255};
 const Pixel kCharacterMark{208, 176, 64, 255};
 const Pixel kOptionsMark{160, 160, 160, 255};
 const Pixel kWorld{0, 255, 0, 255};
-
-::testing::AssertionResult HudPixelNear(const Pixel& actual, const Pixel& expected)
-{
-    const int tolerance = 3;
-    if (std::abs(actual.red - expected.red) <= tolerance && std::abs(actual.green - expected.green) <= tolerance &&
-        std::abs(actual.blue - expected.blue) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << int(actual.red) << ", " << int(actual.green) << ", "
-                                         << int(actual.blue) << "), expected (" << int(expected.red) << ", "
-                                         << int(expected.green) << ", " << int(expected.blue) << ")";
-}
 
 // The world stands in as a green screen under the HUD.
 class HudScreen : public DisplayWidget
@@ -121,17 +111,17 @@ TEST_F(PlayerHudOnOpenGLTest, TheDemoHudShowsItsToolbarAndBars)
     screen.hud = &hud;
     engine->Render();
 
-    EXPECT_TRUE(HudPixelNear(At(500, 300), kWorld)) << "the world above the HUD";
-    EXPECT_TRUE(HudPixelNear(At(500, 700), kWorld)) << "the gap above the toolbar";
-    EXPECT_TRUE(HudPixelNear(At(500, 740), kToolbarWood)) << "the toolbar";
-    EXPECT_TRUE(HudPixelNear(At(10, 760), kToolbarWood)) << "its left end";
-    EXPECT_TRUE(HudPixelNear(At(780, 738), kCharacterMark)) << "the character button";
-    EXPECT_TRUE(HudPixelNear(At(1000, 738), kOptionsMark)) << "the options button";
-    EXPECT_TRUE(HudPixelNear(At(130, 608), kLife)) << "the first quarter of the life bar";
-    EXPECT_TRUE(HudPixelNear(At(170, 608), kNoLife)) << "past a quarter";
-    EXPECT_TRUE(HudPixelNear(At(280, 632), kMana)) << "a full mana bar";
-    EXPECT_TRUE(HudPixelNear(At(300, 712), kExperience)) << "the first half of the experience bar";
-    EXPECT_TRUE(HudPixelNear(At(700, 712), kNoExperience)) << "its second half";
+    EXPECT_TRUE(PixelNear(At(500, 300), kWorld)) << "the world above the HUD";
+    EXPECT_TRUE(PixelNear(At(500, 700), kWorld)) << "the gap above the toolbar";
+    EXPECT_TRUE(PixelNear(At(500, 740), kToolbarWood)) << "the toolbar";
+    EXPECT_TRUE(PixelNear(At(10, 760), kToolbarWood)) << "its left end";
+    EXPECT_TRUE(PixelNear(At(780, 738), kCharacterMark)) << "the character button";
+    EXPECT_TRUE(PixelNear(At(1000, 738), kOptionsMark)) << "the options button";
+    EXPECT_TRUE(PixelNear(At(130, 608), kLife)) << "the first quarter of the life bar";
+    EXPECT_TRUE(PixelNear(At(170, 608), kNoLife)) << "past a quarter";
+    EXPECT_TRUE(PixelNear(At(280, 632), kMana)) << "a full mana bar";
+    EXPECT_TRUE(PixelNear(At(300, 712), kExperience)) << "the first half of the experience bar";
+    EXPECT_TRUE(PixelNear(At(700, 712), kNoExperience)) << "its second half";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "Main/Widgets/MenuWindow.h"
 #include "Support/OpenGLEngineFixture.h"
 #include "Support/TestFont.h"
+#include "Support/PixelNear.h"
 #include "Support/XvfbDisplay.h"
 #include "Writers/DdsWriter.h"
 #include "Writers/TexWriter.h"
@@ -63,17 +64,6 @@ Pixel Blend(const Color& source, const Color& destination)
 Color ToColor(const Pixel& p)
 {
     return Color(p.red / 255.0f, p.green / 255.0f, p.blue / 255.0f, 1.0f);
-}
-
-::testing::AssertionResult Near(const Pixel& actual, const Pixel& expected)
-{
-    const int tolerance = 3;
-    if (std::abs(actual.red - expected.red) <= tolerance && std::abs(actual.green - expected.green) <= tolerance &&
-        std::abs(actual.blue - expected.blue) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << int(actual.red) << ", " << int(actual.green) << ", "
-                                         << int(actual.blue) << "), expected (" << int(expected.red) << ", "
-                                         << int(expected.green) << ", " << int(expected.blue) << ")";
 }
 
 std::vector<uint8_t> SolidTexture(int width, int height, const Pixel& colour)
@@ -138,23 +128,23 @@ TEST_F(MenuOnOpenGLTest, AQueuedMessageBoxTintsTheScreenAndShowsItsPanelBorderAn
     screen.root = root.get();
     root->QueueMessage("tagHi");
     Frame();
-    EXPECT_TRUE(Near(At(20, 20), Blend(Color(0, 0, 0, 0), kClear))) << "nothing before the next frame";
+    EXPECT_TRUE(PixelNear(At(20, 20), Blend(Color(0, 0, 0, 0), kClear))) << "nothing before the next frame";
     MenuMessageBox* box = root->GetActiveMessageBox();
     ASSERT_NE(box, nullptr);
 
     Frame();
     const Pixel tinted = Blend(Color(0.0f, 0.0f, 0.3f, 0.2f), kClear);
-    EXPECT_TRUE(Near(At(20, 20), tinted)) << "the blue tint over the clear colour";
-    EXPECT_TRUE(Near(At(630, 470), tinted));
+    EXPECT_TRUE(PixelNear(At(20, 20), tinted)) << "the blue tint over the clear colour";
+    EXPECT_TRUE(PixelNear(At(630, 470), tinted));
 
     const Rect panel = box->GetPanel()->GetPosition();
-    EXPECT_TRUE(Near(At(static_cast<int>(panel.x) + 20, static_cast<int>(panel.y) + 15),
+    EXPECT_TRUE(PixelNear(At(static_cast<int>(panel.x) + 20, static_cast<int>(panel.y) + 15),
                      Blend(Color(0.0f, 0.0f, 0.0f, 0.75f), ToColor(tinted))))
         << "the panel over the tint";
-    EXPECT_TRUE(Near(At(static_cast<int>(panel.x) + 4, static_cast<int>(panel.y) + 4), kBorder))
+    EXPECT_TRUE(PixelNear(At(static_cast<int>(panel.x) + 4, static_cast<int>(panel.y) + 4), kBorder))
         << "the top-left corner of the border";
     const Rect ok = box->GetOkButton()->GetPosition();
-    EXPECT_TRUE(Near(At(static_cast<int>(ok.x) + 4, static_cast<int>(ok.y) + 4), kFace)) << "the OK button's face";
+    EXPECT_TRUE(PixelNear(At(static_cast<int>(ok.x) + 4, static_cast<int>(ok.y) + 4), kFace)) << "the OK button's face";
 
     // Answered, the box is gone the frame after.
     box->HandleKeyEvent([] {
@@ -164,7 +154,7 @@ TEST_F(MenuOnOpenGLTest, AQueuedMessageBoxTintsTheScreenAndShowsItsPanelBorderAn
     }());
     Frame();
     Frame();
-    EXPECT_TRUE(Near(At(20, 20), Blend(Color(0, 0, 0, 0), kClear)));
+    EXPECT_TRUE(PixelNear(At(20, 20), Blend(Color(0, 0, 0, 0), kClear)));
 }
 
 TEST_F(MenuOnOpenGLTest, AListBoxBlendsItsSelectedRowOverWhatLiesBelow)
@@ -183,11 +173,11 @@ TEST_F(MenuOnOpenGLTest, AListBoxBlendsItsSelectedRowOverWhatLiesBelow)
     const Pixel selected = Blend(Color(0.455f, 0.733f, 0.529f, 0.8f), kClear);
     int rows = 0;
     for (int y = 40; y < 240; ++y)
-        if (Near(At(120, y), selected))
+        if (PixelNear(At(120, y), selected))
             ++rows;
     EXPECT_GE(rows, 10) << "the row is 18 high, less its two lines";
     EXPECT_LE(rows, 18);
-    EXPECT_TRUE(Near(At(120, 200), Blend(Color(0, 0, 0, 0), kClear))) << "below the rows: the clear colour";
+    EXPECT_TRUE(PixelNear(At(120, 200), Blend(Color(0, 0, 0, 0), kClear))) << "below the rows: the clear colour";
 }
 
 } // namespace

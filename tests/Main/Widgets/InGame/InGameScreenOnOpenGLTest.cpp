@@ -22,6 +22,7 @@
 #include "Support/GameRecordWriter.h"
 #include "Support/OpenGLEngineFixture.h"
 #include "Support/TestFont.h"
+#include "Support/PixelNear.h"
 #include "Support/XvfbDisplay.h"
 #include "Writers/DdsWriter.h"
 #include "Writers/TexWriter.h"
@@ -60,17 +61,6 @@ const char* const kRolloverStyle = "Records/Test/ScreenRollover.dbr";
 std::vector<uint8_t> SolidTexture(int width, int height, const Pixel& colour)
 {
     return WriteTex(0, {WriteSolidDds(width, height, colour.red, colour.green, colour.blue, colour.alpha, false)});
-}
-
-::testing::AssertionResult Near(const Pixel& actual, const Pixel& expected)
-{
-    const int tolerance = 3;
-    if (std::abs(actual.red - expected.red) <= tolerance && std::abs(actual.green - expected.green) <= tolerance &&
-        std::abs(actual.blue - expected.blue) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << int(actual.red) << ", " << int(actual.green) << ", "
-                                         << int(actual.blue) << "), expected (" << int(expected.red) << ", "
-                                         << int(expected.green) << ", " << int(expected.blue) << ")";
 }
 
 // A window whose border follows its own rectangle, holding a text box and two
@@ -214,28 +204,28 @@ TEST_F(InGameScreenOnOpenGLTest, AWindowWithBorderTextButtonsAndARolloverPanel)
     screen.rollover = &rollover;
     Frame();
 
-    EXPECT_TRUE(Near(At(102, 102), kBorder)) << "the border's upper-left corner";
-    EXPECT_TRUE(Near(At(497, 397), kBorder)) << "its lower-right corner";
-    EXPECT_TRUE(Near(At(300, 200), kClearPixel)) << "inside the border, nothing";
+    EXPECT_TRUE(PixelNear(At(102, 102), kBorder)) << "the border's upper-left corner";
+    EXPECT_TRUE(PixelNear(At(497, 397), kBorder)) << "its lower-right corner";
+    EXPECT_TRUE(PixelNear(At(300, 200), kClearPixel)) << "inside the border, nothing";
 
     // Glyphs are 6 x 12 blocks one pixel right of and two below their 8 x 16 cells.
-    EXPECT_TRUE(Near(At(123, 127), kWhite)) << "the first glyph of the first line";
-    EXPECT_TRUE(Near(At(127, 127), kBoxGrey)) << "between the first two glyphs";
-    EXPECT_TRUE(Near(At(123, 143), kWhite)) << "the first glyph of the second line";
-    EXPECT_TRUE(Near(At(195, 143), kBoxGrey)) << "past the end of the second line";
-    EXPECT_TRUE(Near(At(123, 158), kBoxGrey)) << "the box below the lines";
+    EXPECT_TRUE(PixelNear(At(123, 127), kWhite)) << "the first glyph of the first line";
+    EXPECT_TRUE(PixelNear(At(127, 127), kBoxGrey)) << "between the first two glyphs";
+    EXPECT_TRUE(PixelNear(At(123, 143), kWhite)) << "the first glyph of the second line";
+    EXPECT_TRUE(PixelNear(At(195, 143), kBoxGrey)) << "past the end of the second line";
+    EXPECT_TRUE(PixelNear(At(123, 158), kBoxGrey)) << "the box below the lines";
 
-    EXPECT_TRUE(Near(At(130, 310), kUpFace)) << "the button in its up face";
-    EXPECT_TRUE(Near(At(230, 310), kDownFace)) << "the pressed button in its down face";
+    EXPECT_TRUE(PixelNear(At(130, 310), kUpFace)) << "the button in its up face";
+    EXPECT_TRUE(PixelNear(At(230, 310), kDownFace)) << "the pressed button in its down face";
 
     // "Opens the gate" is 124 wide with its margins, 16 high; with the frame's
     // 8-pixel pieces the panel is 140 x 32, above the button and centred on
     // it: its outer corner at (120 + 32 - 70, 300 - 32).
-    EXPECT_TRUE(Near(At(84, 270), kFrame)) << "the frame's upper-left corner";
-    EXPECT_TRUE(Near(At(150, 270), kFrame)) << "its top edge";
-    EXPECT_TRUE(Near(At(220, 298), kFrame)) << "its lower-right corner";
-    EXPECT_TRUE(Near(At(92, 285), kPanelNavy)) << "the panel's fill left of the text";
-    EXPECT_TRUE(Near(At(99, 281), kWhite)) << "the first glyph of the rollover text";
+    EXPECT_TRUE(PixelNear(At(84, 270), kFrame)) << "the frame's upper-left corner";
+    EXPECT_TRUE(PixelNear(At(150, 270), kFrame)) << "its top edge";
+    EXPECT_TRUE(PixelNear(At(220, 298), kFrame)) << "its lower-right corner";
+    EXPECT_TRUE(PixelNear(At(92, 285), kPanelNavy)) << "the panel's fill left of the text";
+    EXPECT_TRUE(PixelNear(At(99, 281), kWhite)) << "the first glyph of the rollover text";
 }
 
 } // namespace
