@@ -136,7 +136,9 @@ void ProgramFixture::StopGame(bool shutDown)
 std::filesystem::path ProgramFixture::InstallDemo(const std::string& name)
 {
     const std::filesystem::path demo = folder.Path(name);
-    std::filesystem::copy(DEMO_DATA_SET, demo, std::filesystem::copy_options::recursive);
+    // A second start of the program in one test keeps the installation it made.
+    if (!std::filesystem::exists(demo))
+        std::filesystem::copy(DEMO_DATA_SET, demo, std::filesystem::copy_options::recursive);
     // The machine settings scripts/run keeps beside the data set are not this user's.
     std::filesystem::remove_all(demo / "config");
     Registry::WriteString(kBaseGameKey, kInstallLocationValue, demo.string());

@@ -73,13 +73,9 @@ protected:
         auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(hero.GetControllerId());
         ASSERT_NE(controller, nullptr);
         controller->ChatWithNPC(keeper.GetObjectId());
-        // What waits for the keeper's words happens once the window closes; the program's loop
-        // does not update the HUD yet, so the test gives it the frame's time.
-        UIPlayerHud* hud = game->GetInGameUI()->GetPlayerHud();
-        for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame) {
-            hud->Update(100);
+        // What waits for the keeper's words happens once the window closes.
+        for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame)
             Frames(1);
-        }
         Frames(5);
     }
 
@@ -102,9 +98,7 @@ TEST_F(DemoQuestRestartTest, TheErrandGivenBeforeASaveHoldsOnTheNextStart)
     StopGame();
 
     // The next start, on the same installation and user folders.
-    StartGame({}, [this](TestGame& program) { program.clock = &clock; });
-    game->RunPass();
-    hero = game->GetPlayer();
+    hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
     Frames(10);
     keeper = DemoQuestFind<Npc>(kDemoQuestKeeper);

@@ -141,9 +141,10 @@ protected:
     // Where a point of the world shows in the window, as the world's clicks are picked.
     Vec2 OnScreen(const WorldVec3& point) const
     {
+        // The world is drawn, and picked, in the part of the screen the HUD leaves it.
         const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
         return gGameEngine->GetCamera()->GetRegionCamera().Project(point.GetRegionPosition(),
-                                                                   Viewport(0, 0, canvas.GetWidth(), canvas.GetHeight()));
+                                                                   game->GetInGameUI()->GetViewport(canvas));
     }
     static bool InWindow(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 728; }
     Vec2 BodyOnScreen(const Character& character) const
@@ -215,12 +216,8 @@ protected:
             Frame();
         ASSERT_GT(events->conversations, before) << "no conversation began";
         // What waits for the keeper's words happens once they are spoken and the window closes.
-        // The program's loop does not update the HUD yet, so the test gives it the frame's time.
-        UIPlayerHud* hud = game->GetInGameUI()->GetPlayerHud();
-        for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame) {
-            hud->Update(100);
+        for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame)
             Frame();
-        }
         ASSERT_FALSE(QuestRepository::Get()->IsDialogWindowOpen()) << "the keeper's words never ended";
         Frames(5);
     }

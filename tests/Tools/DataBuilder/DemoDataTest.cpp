@@ -158,7 +158,9 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/ZIrad/Creatures/PC/MalePC01.dbr", "Player", false},
         {"Records/ZIrad/Creatures/PC/FemalePC01.dbr", "Player", false},
         {"Records/Demo/Crate.dbr", "FixedItem", true},
-        {"Records/Demo/Lantern.dbr", "NightLight", true},
+        {"Records/Demo/Lantern.dbr", "LightTorch", true},
+        {"Records/Demo/SatyrStatue.dbr", "Decoration", true},
+        {"Records/Demo/PondSound.dbr", "SoundObject", true},
         {"Records/Demo/Terrain/Earth.dbr", "TerrainType", true},
         {"Records/Demo/Terrain/Meadow.dbr", "TerrainType", true},
         {"Records/Demo/Scorch.dbr", "DecalType", true},
@@ -239,9 +241,10 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     }
     Level* level = first->GuaranteedGetLevel(false);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->GetEntityCount(), 19)
+    EXPECT_EQ(level->GetEntityCount(), 21)
         << "a slab, two crates on it, a lantern and its flame, a sword by the spawn, a satyr and its three "
-           "patrol posts, the keeper, the pen's five walls, its gate and the satyr chief, a crate by the pond";
+           "patrol posts, the keeper, the pen's five walls, its gate and the satyr chief, a crate by the pond, "
+           "a statue and the sound by the pond";
     // The satyr's round: its patrollers group holds it, the child group the posts.
     std::vector<int> patrollers;
     InstanceGroupManager::Get()->GetGroupsOfType("Patrollers", patrollers);
