@@ -123,22 +123,24 @@ ColourPatch CrateNear(const WindowLook& look, double x, double y)
     return nearest;
 }
 
-// Steel pixels within a distance of the hero's middle. The hero walks to the sword before
-// stooping for it, and the camera follows: the lantern's flame, hung well above the hero's head,
-// comes down from the window's top edge into view. Near the hero standing at the sword, steel is
-// the sword's.
+// The hero's feet lie this far below the middle of its blue.
+constexpr double kHeroFeetBelowMiddle = 55.0;
+
+// Steel pixels on the ground within a distance of the hero's middle. The hero walks to the sword
+// before stooping for it, and the camera follows: the lantern's flame, hung well above the hero's
+// head, comes down from the window's top edge into view. Near the hero standing at the sword,
+// steel is the sword's; once taken it is held in the hand, above the feet.
 int SteelNearTheHero(const WindowLook& look, double distance)
 {
     return static_cast<int>(std::count_if(look.steelPixels.begin(), look.steelPixels.end(), [&](const auto& p) {
-        return std::hypot(p.first - look.hero.x, p.second - look.hero.y) <= distance;
+        return std::hypot(p.first - look.hero.x, p.second - look.hero.y) <= distance &&
+               p.second > look.hero.y + kHeroFeetBelowMiddle * 0.8;
     }));
 }
 
 // How near the hero's middle a sword at its feet shows, in window pixels.
 constexpr double kClickReachPixels = 180.0;
 
-// The hero's feet lie this far below the middle of its blue.
-constexpr double kHeroFeetBelowMiddle = 55.0;
 // The walk's click, from the hero's feet: left and up, onto open ground between the crates.
 constexpr double kWalkAcross = -100.0;
 constexpr double kWalkUp = -150.0;
@@ -240,8 +242,10 @@ protected:
         for (int y = std::max(0, window.y + kFlameRows); y < std::min(screen.height, window.y + window.height); ++y)
             for (int x = std::max(0, window.x); x < std::min(screen.width, window.x + window.width); ++x) {
                 const ScreenRgb pixel = PixelAt(screen, x, y);
-                // The portrait block with the life bar lies in the lower left.
-                if (x - window.x < window.width / 2 && y - window.y > window.height * 3 / 5) {
+                // The portrait block with the life bar lies in the lower left, over the world:
+                // only the HUD's own part of it is counted (the satyr's dark hide is as red).
+                if (x - window.x < window.width / 2 &&
+                    IsUnderTheHud(x - window.x, y - window.y, window.width, window.height)) {
                     look.lifeLit += IsLifeFilled(pixel) ? 1 : 0;
                     look.lifeLost += IsLifeEmptied(pixel) ? 1 : 0;
                 }
