@@ -353,7 +353,7 @@ void ItemRelic::AppendCompletionBonusLines(std::vector<GameTextLine>& lines, boo
         lines.pop_back();
 }
 
-void ItemRelic::GetBoundUIDisplayText(const Character* /*character*/, std::vector<GameTextLine>& lines) const
+void ItemRelic::AppendNameAndPieces(std::vector<GameTextLine>& lines) const
 {
     GetUIGameDescription(lines);
     LocalizationManager* text = LocalizationManager::Instance();
@@ -364,6 +364,11 @@ void ItemRelic::GetBoundUIDisplayText(const Character* /*character*/, std::vecto
                                                static_cast<int>(completedLevel));
     lines.emplace_back(GameTextClassItemRelicNumber, pieces != nullptr ? std::u16string(pieces) : std::u16string(),
                        false);
+}
+
+void ItemRelic::GetBoundUIDisplayText(const Character* /*character*/, std::vector<GameTextLine>& lines) const
+{
+    AppendNameAndPieces(lines);
     relicAttributes.GetUIDisplayText(relicLevel, GameTextClassItemRelicBonus, lines);
     if (racialBonus != nullptr)
         racialBonus->GetUIDisplayText(relicLevel, GameTextClassItemRelicBonus, lines);
@@ -375,15 +380,8 @@ void ItemRelic::GetBoundUIDisplayText(const Character* /*character*/, std::vecto
 
 void ItemRelic::GetUIDisplayText(const Character* character, std::vector<GameTextLine>& lines) const
 {
-    GetUIGameDescription(lines);
+    AppendNameAndPieces(lines);
     LocalizationManager* text = LocalizationManager::Instance();
-    const char16_t* pieces = nullptr;
-    if (text != nullptr)
-        pieces = IsComplete() ? text->Localize("SimpleStringFormat", tags.complete)
-                              : text->Localize(tags.ratio, tags.shard, static_cast<int>(relicLevel),
-                                               static_cast<int>(completedLevel));
-    lines.emplace_back(GameTextClassItemRelicNumber, pieces != nullptr ? std::u16string(pieces) : std::u16string(),
-                       false);
     const char16_t* description =
         text != nullptr && !descriptionText.empty() ? text->Localize(descriptionText.c_str()) : nullptr;
     lines.emplace_back(GameTextClassItemRelicDescription,

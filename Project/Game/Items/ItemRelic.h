@@ -139,6 +139,8 @@ private:
     void LoadBonus(const std::string& bonusRecord);
     void UnloadOverlay() const;
     void PlaySound(const ItemSoundPak& sound) const;
+    // The item's name lines, then how many pieces it holds (or that it is whole).
+    void AppendNameAndPieces(std::vector<GameTextLine>& lines) const;
     void AppendCompletionBonusLines(std::vector<GameTextLine>& lines, bool withPetBonus) const;
 
     TextTags tags;
