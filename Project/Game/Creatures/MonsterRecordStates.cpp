@@ -4,6 +4,7 @@
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
+#include "Game/Combat/DurationDamageReplicaWire.h"
 
 namespace GAME {
 
@@ -31,33 +32,6 @@ uint32_t MonsterReplicaRemoveCount(NetPacketInBuffer& buffer)
     char count = 0;
     buffer.Remove(&count);
     return static_cast<uint8_t>(count);
-}
-
-void MonsterReplicaAddInfos(NetPacketOutBuffer& buffer, const std::vector<DurationDamageInfo>& infos)
-{
-    const unsigned count = static_cast<unsigned>(infos.size());
-    buffer.Add(&count);
-    for (const DurationDamageInfo& info : infos) {
-        buffer.Add(&info.first);
-        buffer.Add(&info.second);
-    }
-}
-
-// A count past the entries' limit or the bytes left ends the read.
-bool MonsterReplicaRemoveInfos(NetPacketInBuffer& buffer, std::vector<DurationDamageInfo>& infos)
-{
-    unsigned count = 0;
-    buffer.Remove(&count);
-    if (!buffer.IsValid() || count > DurationDamageManager::kMaxReplicaInfos || count > buffer.GetRemaining() / 8) {
-        buffer.MarkInvalid();
-        return false;
-    }
-    infos.resize(count);
-    for (DurationDamageInfo& info : infos) {
-        buffer.Remove(&info.first);
-        buffer.Remove(&info.second);
-    }
-    return buffer.IsValid();
 }
 
 } // namespace
@@ -146,13 +120,13 @@ void MonsterReplica::Write(NetPacketOutBuffer& buffer) const
         const int type = damage[i].type;
         buffer.Add(&type);
         buffer.Add(&damage[i].attacker);
-        MonsterReplicaAddInfos(buffer, damage[i].infos);
+        AddDurationDamageInfos(buffer, damage[i].infos);
     }
     MonsterReplicaAddCount(buffer, fixedDamage.size());
     for (std::size_t i = 0; i < fixedDamage.size() && i < kMonsterReplicaMaxEntries; ++i) {
         const int type = fixedDamage[i].type;
         buffer.Add(&type);
-        MonsterReplicaAddInfos(buffer, fixedDamage[i].infos);
+        AddDurationDamageInfos(buffer, fixedDamage[i].infos);
     }
     skillTransfer.WriteTo(buffer, SkillReplicaTransfer::FormMonster);
     if (alive) {
@@ -198,7 +172,7 @@ bool MonsterReplica::Read(NetPacketInBuffer& buffer)
         buffer.Remove(&type);
         entry.type = static_cast<CombatAttributeType>(type);
         buffer.Remove(&entry.attacker);
-        if (!MonsterReplicaRemoveInfos(buffer, entry.infos))
+        if (!RemoveDurationDamageInfos(buffer, entry.infos))
             return false;
     }
     fixedDamage.resize(MonsterReplicaRemoveCount(buffer));
@@ -206,7 +180,7 @@ bool MonsterReplica::Read(NetPacketInBuffer& buffer)
         int type = 0;
         buffer.Remove(&type);
         entry.type = static_cast<CombatAttributeType>(type);
-        if (!MonsterReplicaRemoveInfos(buffer, entry.infos))
+        if (!RemoveDurationDamageInfos(buffer, entry.infos))
             return false;
     }
     if (!skillTransfer.Read(buffer, SkillReplicaTransfer::FormMonster))

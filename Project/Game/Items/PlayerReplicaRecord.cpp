@@ -4,6 +4,7 @@
 
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
+#include "Game/Combat/DurationDamageReplicaWire.h"
 
 namespace GAME {
 
@@ -36,30 +37,6 @@ uint32_t PlayerReplicaRemoveCount(NetPacketInBuffer& buffer, uint32_t entrySize)
         return 0;
     }
     return count;
-}
-
-void PlayerReplicaAddInfos(NetPacketOutBuffer& buffer, const std::vector<DurationDamageInfo>& infos)
-{
-    PlayerReplicaAddU32(buffer, static_cast<uint32_t>(infos.size()));
-    for (const DurationDamageInfo& info : infos) {
-        buffer.Add(&info.first);
-        buffer.Add(&info.second);
-    }
-}
-
-bool PlayerReplicaRemoveInfos(NetPacketInBuffer& buffer, std::vector<DurationDamageInfo>& infos)
-{
-    const uint32_t count = PlayerReplicaRemoveCount(buffer, 8);
-    if (!buffer.IsValid() || count > DurationDamageManager::kMaxReplicaInfos) {
-        buffer.MarkInvalid();
-        return false;
-    }
-    infos.resize(count);
-    for (DurationDamageInfo& info : infos) {
-        buffer.Remove(&info.first);
-        buffer.Remove(&info.second);
-    }
-    return buffer.IsValid();
 }
 
 } // namespace
@@ -95,13 +72,13 @@ void PlayerReplicaRecord::Write(NetPacketOutBuffer& buffer) const
         const int type = entry.type;
         buffer.Add(&type);
         PlayerReplicaAddU32(buffer, entry.attacker);
-        PlayerReplicaAddInfos(buffer, entry.infos);
+        AddDurationDamageInfos(buffer, entry.infos);
     }
     PlayerReplicaAddU32(buffer, static_cast<uint32_t>(fixedDamage.size()));
     for (const FixedDurationDamageReplication& entry : fixedDamage) {
         const int type = entry.type;
         buffer.Add(&type);
-        PlayerReplicaAddInfos(buffer, entry.infos);
+        AddDurationDamageInfos(buffer, entry.infos);
     }
     skills.WriteTo(buffer, SkillReplicaTransfer::FormPlayer);
 
@@ -145,7 +122,7 @@ bool PlayerReplicaRecord::Read(NetPacketInBuffer& buffer, bool freshItemIds)
         buffer.Remove(&type);
         entry.type = static_cast<CombatAttributeType>(type);
         entry.attacker = PlayerReplicaRemoveU32(buffer);
-        if (!PlayerReplicaRemoveInfos(buffer, entry.infos))
+        if (!RemoveDurationDamageInfos(buffer, entry.infos))
             return false;
     }
     fixedDamage.assign(PlayerReplicaRemoveCount(buffer, kPlayerReplicaMinFixedDamage), FixedDurationDamageReplication());
@@ -153,7 +130,7 @@ bool PlayerReplicaRecord::Read(NetPacketInBuffer& buffer, bool freshItemIds)
         int type = 0;
         buffer.Remove(&type);
         entry.type = static_cast<CombatAttributeType>(type);
-        if (!PlayerReplicaRemoveInfos(buffer, entry.infos))
+        if (!RemoveDurationDamageInfos(buffer, entry.infos))
             return false;
     }
     if (!buffer.IsValid() || !skills.Read(buffer, SkillReplicaTransfer::FormPlayer))
