@@ -64,10 +64,10 @@ SkinPixel Scaled(SkinPixel base, float factor)
 }
 
 // A bronze face lit from above with a dark rim.
-Image ButtonFace(float light)
+Image ButtonFace(float light, int width = 96, int height = 24)
 {
     const SkinPixel bronze{176, 132, 72, 255};
-    Image face(96, 24);
+    Image face(width, height);
     face.Fill([&](int x, int y) {
         const bool rim = x == 0 || y == 0 || x == face.width - 1 || y == face.height - 1;
         if (rim)
@@ -99,6 +99,53 @@ Image BorderPiece(const std::string& code, int thickness, int length, int line, 
     return piece;
 }
 
+// A bronze triangle pointing left, right or down on a transparent square.
+enum class ArrowWay { Left, Right, Down };
+Image Arrow(int size, ArrowWay way, float light)
+{
+    const SkinPixel bronze{196, 152, 84, 255};
+    const SkinPixel rim{40, 28, 16, 255};
+    Image arrow(size, size);
+    const float half = static_cast<float>(size) * 0.5f;
+    arrow.Fill([&](int x, int y) {
+        // Along: 0 at the base, 1 at the tip; across: distance from the axis.
+        float along = 0.0f;
+        float across = 0.0f;
+        switch (way) {
+        case ArrowWay::Left: along = 1.0f - (x + 0.5f) / size; across = std::fabs(y + 0.5f - half); break;
+        case ArrowWay::Right: along = (x + 0.5f) / size; across = std::fabs(y + 0.5f - half); break;
+        case ArrowWay::Down: along = (y + 0.5f) / size; across = std::fabs(x + 0.5f - half); break;
+        }
+        const float reach = (1.0f - along) * (half - 1.0f);
+        if (along < 0.1f || along > 0.95f || across > reach)
+            return SkinPixel{0, 0, 0, 0};
+        if (across > reach - 1.5f || along < 0.15f)
+            return rim;
+        return Scaled(bronze, light);
+    });
+    return arrow;
+}
+
+// A gem of one colour on a transparent square: the difficulty marks.
+Image Gem(int size, SkinPixel colour, float light)
+{
+    Image gem(size, size);
+    const float centre = static_cast<float>(size) * 0.5f;
+    gem.Fill([&](int x, int y) {
+        const float dx = x + 0.5f - centre;
+        const float dy = y + 0.5f - centre;
+        const float distance = std::sqrt(dx * dx + dy * dy);
+        if (distance > centre - 1.0f)
+            return SkinPixel{0, 0, 0, 0};
+        if (distance > centre - 3.0f)
+            return SkinPixel{212, 176, 96, 255};
+        // Lit from the upper left.
+        const float shade = 1.15f - 0.35f * (dx + dy) / centre;
+        return Scaled(colour, shade * light);
+    });
+    return gem;
+}
+
 Image Solid(int width, int height, SkinPixel top, SkinPixel bottom)
 {
     Image image(width, height);
@@ -126,6 +173,65 @@ bool AddDemoMenuSkin(DemoFiles& menu, DemoFiles& fonts, DemoFiles& sounds, std::
         menu.emplace_back(std::string("BorderTextBox") + code + "01.tex",
                           BorderPiece(code, 4, 32, 1, SkinPixel{150, 150, 150, 255}).Tex());
     }
+
+    // The screens' own faces and frames: the main menu's stone buttons, the
+    // play menu's Back and Next, arrows, difficulty gems, and the frames of
+    // the screen, the main menu and the play menu's panels.
+    const struct
+    {
+        const char* name;
+        int width;
+        int height;
+    } faces[] = {{"ButtonMain", 280, 44}, {"ButtonBack", 128, 36}, {"ButtonNext", 128, 36}};
+    const struct
+    {
+        const char* state;
+        float light;
+    } states[] = {{"Up", 1.0f}, {"Over", 1.25f}, {"Down", 0.75f}};
+    for (const auto& face : faces)
+        for (const auto& state : states)
+            menu.emplace_back(std::string(face.name) + state.state + "01.tex",
+                              ButtonFace(state.light, face.width, face.height).Tex());
+    const struct
+    {
+        const char* name;
+        int size;
+        ArrowWay way;
+    } arrows[] = {{"ButtonCharacterRotateLeft", 32, ArrowWay::Left},
+                  {"ButtonCharacterRotateRight", 32, ArrowWay::Right},
+                  {"ButtonCharacterSelectBack", 40, ArrowWay::Left},
+                  {"ButtonCharacterSelect", 40, ArrowWay::Right},
+                  {"ButtonCharacterSelectBackSmall", 29, ArrowWay::Left},
+                  {"ButtonCharacterSelectSmall", 29, ArrowWay::Right}};
+    for (const auto& arrow : arrows)
+        for (const auto& state : states)
+            menu.emplace_back(std::string(arrow.name) + state.state + "01.tex",
+                              Arrow(arrow.size, arrow.way, state.light).Tex());
+    menu.emplace_back("DropBoxButtonDown.tex", Arrow(20, ArrowWay::Down, 1.0f).Tex());
+    const struct
+    {
+        const char* name;
+        SkinPixel colour;
+    } gems[] = {{"DifficultyNormal", {70, 170, 80, 255}},
+                {"DifficultyEpic", {220, 140, 40, 255}},
+                {"DifficultyLegendary", {200, 50, 50, 255}}};
+    for (const auto& gem : gems)
+        for (const auto& state : states)
+            menu.emplace_back(std::string(gem.name) + state.state + "01.tex", Gem(32, gem.colour, state.light).Tex());
+    const struct
+    {
+        const char* name;
+        int thickness;
+        int line;
+        SkinPixel colour;
+    } frames[] = {{"BorderTitle", 12, 4, {96, 72, 40, 255}},
+                  {"BorderMain", 16, 3, {212, 176, 96, 255}},
+                  {"BorderOrnate", 12, 3, {212, 176, 96, 255}},
+                  {"BorderSimpleCharacter", 8, 2, {212, 176, 96, 255}}};
+    for (const auto& frame : frames)
+        for (const char* code : codes)
+            menu.emplace_back(std::string(frame.name) + code + "01.tex",
+                              BorderPiece(code, frame.thickness, 32, frame.line, frame.colour).Tex());
 
     Image title(256, 40);
     title.Fill([&](int x, int y) {

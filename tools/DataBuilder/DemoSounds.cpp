@@ -40,4 +40,27 @@ bool AddDemoSounds(std::vector<std::pair<std::string, std::vector<uint8_t>>>& fi
                error);
 }
 
+bool AddDemoMenuMusic(std::vector<std::pair<std::string, std::vector<uint8_t>>>& music,
+                      std::vector<std::pair<std::string, std::vector<uint8_t>>>& sounds, std::string& error)
+{
+    // The title theme: a slow rise and fall in D dorian, two-thirds of a
+    // second a note, looped by the menus.
+    const std::vector<double> theme = {293.66, 349.23, 440.0,  523.25, 493.88, 440.0,  392.0,  349.23,
+                                       329.63, 293.66, 261.63, 293.66, 349.23, 329.63, 293.66, 293.66};
+    // The credits: the same notes quicker; the rock track an octave down and quicker still.
+    const std::vector<double> credits(theme.rbegin(), theme.rend());
+    std::vector<double> rock;
+    for (double note : theme)
+        rock.push_back(note * 0.5);
+    // Wind over the title screen: quiet noise.
+    const std::vector<int16_t> wind = NoiseSignal(1957, kAmbientRate * 4, 1, 0.06);
+    return Add(music, "Zirad/Event/Mediterranean Area 1/Mus_Event_Mediterranean1_01.mp3",
+               WriteMp3(ToneSequenceSignal(theme, kMusicRate, kMusicRate * 2 / 3, 0.35), 1, kMusicRate, 96), error) &&
+           Add(music, "Credits/KV_Credits.mp3",
+               WriteMp3(ToneSequenceSignal(credits, kMusicRate, kMusicRate / 3, 0.35), 1, kMusicRate, 96), error) &&
+           Add(music, "Credits/KV_Rock.mp3",
+               WriteMp3(ToneSequenceSignal(rock, kMusicRate, kMusicRate / 4, 0.35), 1, kMusicRate, 96), error) &&
+           Add(sounds, "Zirad/Ambient/TitleScreen/TitleScreen_Ambience.wav", WriteWav(wind, 1, kAmbientRate), error);
+}
+
 } // namespace GAME
