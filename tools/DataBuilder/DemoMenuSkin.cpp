@@ -101,7 +101,7 @@ Image BorderPiece(const std::string& code, int thickness, int length, int line, 
 
 // A bronze triangle pointing left, right or down on a transparent square.
 enum class ArrowWay { Left, Right, Down };
-Image Arrow(int size, ArrowWay way, float light)
+Image SkinArrow(int size, ArrowWay way, float light)
 {
     const SkinPixel bronze{196, 152, 84, 255};
     const SkinPixel rim{40, 28, 16, 255};
@@ -127,7 +127,7 @@ Image Arrow(int size, ArrowWay way, float light)
 }
 
 // A gem of one colour on a transparent square: the difficulty marks.
-Image Gem(int size, SkinPixel colour, float light)
+Image SkinGem(int size, SkinPixel colour, float light)
 {
     Image gem(size, size);
     const float centre = static_cast<float>(size) * 0.5f;
@@ -206,8 +206,8 @@ bool AddDemoMenuSkin(DemoFiles& menu, DemoFiles& fonts, DemoFiles& sounds, std::
     for (const auto& arrow : arrows)
         for (const auto& state : states)
             menu.emplace_back(std::string(arrow.name) + state.state + "01.tex",
-                              Arrow(arrow.size, arrow.way, state.light).Tex());
-    menu.emplace_back("DropBoxButtonDown.tex", Arrow(20, ArrowWay::Down, 1.0f).Tex());
+                              SkinArrow(arrow.size, arrow.way, state.light).Tex());
+    menu.emplace_back("DropBoxButtonDown.tex", SkinArrow(20, ArrowWay::Down, 1.0f).Tex());
     const struct
     {
         const char* name;
@@ -217,7 +217,7 @@ bool AddDemoMenuSkin(DemoFiles& menu, DemoFiles& fonts, DemoFiles& sounds, std::
                 {"DifficultyLegendary", {200, 50, 50, 255}}};
     for (const auto& gem : gems)
         for (const auto& state : states)
-            menu.emplace_back(std::string(gem.name) + state.state + "01.tex", Gem(32, gem.colour, state.light).Tex());
+            menu.emplace_back(std::string(gem.name) + state.state + "01.tex", SkinGem(32, gem.colour, state.light).Tex());
     const struct
     {
         const char* name;

@@ -1,7 +1,9 @@
 // The player's hand on the program: scripts/run in a window on a virtual screen, and the mouse
-// of that screen moved and pressed through the X server's test input (the server takes the
-// events as from its own pointer, so the program receives them as any mouse's). What is read
-// is what the player sees: the screen, where the hero and the sword are drawn on it.
+// and keyboard of that screen moved and pressed through the X server's test input (the server
+// takes the events as from its own devices, so the program receives them as any mouse's and
+// keyboard's). The player starts at the main menu and enters the world through the menus, as
+// anyone would. What is read is what the player sees: the screen, where the menus' buttons, the
+// hero and the sword are drawn on it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -27,7 +29,9 @@ namespace GAME {
 namespace {
 
 constexpr int kClickScreenWidth = 1280;
-constexpr int kClickScreenHeight = 720;
+// Tall enough for the program's window at its resolution (1024 by 768 and a frame): a smaller
+// screen shrinks the window, which then shows the picture squeezed.
+constexpr int kClickScreenHeight = 800;
 
 // Where the pixels of one colour lie in the window: how many, and their middle.
 struct ColourPatch
@@ -51,6 +55,13 @@ struct WindowLook
     // The HUD's life bar in the lower left of the window: its filled and its emptied pixels.
     int lifeLit = 0;
     int lifeLost = 0;
+    // Where the emptied pixels lie: the satyr's dark hide, as red, may stand beside the bar.
+    std::vector<std::pair<int, int>> lifeLostPixels;
+    // The rows and columns the filled bar covers.
+    int lifeLeft = 1 << 30;
+    int lifeRight = -1;
+    int lifeTop = 1 << 30;
+    int lifeBottom = -1;
 };
 
 // The life bar's two textures (data/demo's HUD): filled C02020, emptied 301010. Nothing of the
@@ -69,6 +80,15 @@ bool IsLifeEmptied(const ScreenRgb& p)
 bool IsUnderTheHud(int x, int y, int width, int height)
 {
     return y >= height - 75 || (x < width * 9 / 20 && y > height * 7 / 10);
+}
+
+// The emptied pixels of a look within the full bar of another (the start's): the bar's own.
+int LifeLostInBar(const WindowLook& look, const WindowLook& full)
+{
+    return static_cast<int>(std::count_if(look.lifeLostPixels.begin(), look.lifeLostPixels.end(), [&](const auto& p) {
+        return p.first >= full.lifeLeft && p.first <= full.lifeRight && p.second >= full.lifeTop &&
+               p.second <= full.lifeBottom;
+    }));
 }
 
 // The crates of a look: the wood pixels gathered into connected patches (small specks left out).
@@ -123,6 +143,51 @@ ColourPatch CrateNear(const WindowLook& look, double x, double y)
     return nearest;
 }
 
+// The menus' buttons are bronze faces lit from above (data/demo's menu skin): green three
+// quarters of red and blue two fifths, whatever the light. The gold of the frames is yellower,
+// the stone of the backdrop grey, the screen's frame as dark as the shadows of a face.
+bool IsButtonBronze(const ScreenRgb& p)
+{
+    return p.red >= 110 && p.green >= p.red * 0.69 && p.green <= p.red * 0.80 &&
+           p.blue >= p.red * 0.33 && p.blue <= p.red * 0.50;
+}
+
+// The chequer drawn for a texture that did not load: pure yellow and pure blue.
+bool IsMissingTextureChequer(const ScreenRgb& p)
+{
+    const bool yellow = p.red >= 200 && p.green >= 200 && p.blue <= 60;
+    const bool blue = p.blue >= 200 && p.red <= 60 && p.green <= 60;
+    return yellow || blue;
+}
+
+// One look at the main menu: its buttons (rows of bronze in the right half of the window, one
+// run of rows a button) and what lies in the left half, where only the backdrop shows.
+struct MenuLook
+{
+    bool taken = false;
+    // Each button's middle, top to bottom.
+    std::vector<std::pair<double, double>> buttons;
+    int chequer = 0;
+    int leftWashedOut = 0;
+    int leftPixels = 0;
+};
+
+// Bronze pixels in a window rectangle: a button of the menus shown there.
+int BronzeIn(const XwdScreen& screen, const ProgramWindow& window, int x, int y, int width, int height)
+{
+    int count = 0;
+    for (int row = std::max(0, window.y + y); row < std::min(screen.height, window.y + y + height); ++row)
+        for (int column = std::max(0, window.x + x); column < std::min(screen.width, window.x + x + width); ++column)
+            count += IsButtonBronze(PixelAt(screen, column, row)) ? 1 : 0;
+    return count;
+}
+
+// A bronze row of a button: this many pixels at least (the buttons are 280 wide, their texts
+// cover some). A row or two of a text's strokes may break a button's rows; buttons lie four
+// rows apart.
+constexpr int kMenuButtonRowPixels = 100;
+constexpr int kMenuButtonRowGap = 2;
+
 // The hero's feet lie this far below the middle of its blue.
 constexpr double kHeroFeetBelowMiddle = 55.0;
 
@@ -161,6 +226,8 @@ struct ClickedRun
     std::string failure;
     std::string stderrText;
     ProgramWindow window;
+    // The main menu as it first stood still.
+    MenuLook mainMenu;
     WindowLook beforeClick;
     WindowLook afterClick;
     // The walk: the look before the click on open ground, the window point clicked, the crate
@@ -224,7 +291,7 @@ protected:
         start.display = xvfb->GetDisplayName();
         start.sourceRoot = SOURCE_ROOT;
         start.buildRoot = BUILD_ROOT;
-        start.arguments = {"--no-build", "/play"};
+        start.arguments = {"--no-build"};
         return GAME::StartProgram(start);
     }
 
@@ -246,8 +313,19 @@ protected:
                 // only the HUD's own part of it is counted (the satyr's dark hide is as red).
                 if (x - window.x < window.width / 2 &&
                     IsUnderTheHud(x - window.x, y - window.y, window.width, window.height)) {
-                    look.lifeLit += IsLifeFilled(pixel) ? 1 : 0;
-                    look.lifeLost += IsLifeEmptied(pixel) ? 1 : 0;
+                    const int wx = x - window.x;
+                    const int wy = y - window.y;
+                    if (IsLifeFilled(pixel)) {
+                        ++look.lifeLit;
+                        look.lifeLeft = std::min(look.lifeLeft, wx);
+                        look.lifeRight = std::max(look.lifeRight, wx);
+                        look.lifeTop = std::min(look.lifeTop, wy);
+                        look.lifeBottom = std::max(look.lifeBottom, wy);
+                    }
+                    if (IsLifeEmptied(pixel)) {
+                        ++look.lifeLost;
+                        look.lifeLostPixels.emplace_back(wx, wy);
+                    }
                 }
                 if (IsUnderTheHud(x - window.x, y - window.y, window.width, window.height))
                     continue;
@@ -283,7 +361,109 @@ protected:
         });
     }
 
-    static void Click(ServerPointer& pointer, double windowX, double windowY)
+    static MenuLook LookAtMenu()
+    {
+        MenuLook look;
+        const ProgramWindow window = FindProgramWindow(xvfb->GetDisplayName());
+        if (window.width <= 0)
+            return look;
+        const XwdScreen screen = ReadXwdScreen((folder->Root() / "Xvfb_screen0").string());
+        if (screen.width != kClickScreenWidth || screen.height != kClickScreenHeight)
+            return look;
+        run->window = window;
+        int runStart = -1;
+        int runEnd = -1;
+        double runX = 0.0;
+        int runCount = 0;
+        for (int y = 0; y <= window.height; ++y) {
+            int rowCount = 0;
+            double rowX = 0.0;
+            for (int x = 0; y < window.height && x < window.width; ++x) {
+                const int sx = window.x + x;
+                const int sy = window.y + y;
+                if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
+                    continue;
+                const ScreenRgb pixel = PixelAt(screen, sx, sy);
+                look.chequer += IsMissingTextureChequer(pixel) ? 1 : 0;
+                if (x < window.width / 2) {
+                    ++look.leftPixels;
+                    look.leftWashedOut += IsWashedOut(pixel) ? 1 : 0;
+                } else if (IsButtonBronze(pixel)) {
+                    ++rowCount;
+                    rowX += x;
+                }
+            }
+            if (rowCount >= kMenuButtonRowPixels) {
+                if (runStart < 0)
+                    runStart = y;
+                runEnd = y;
+                runX += rowX;
+                runCount += rowCount;
+            } else if (runStart >= 0 && y - runEnd > kMenuButtonRowGap) {
+                look.buttons.emplace_back(runX / runCount, (runStart + runEnd) * 0.5);
+                runStart = -1;
+                runX = 0.0;
+                runCount = 0;
+            }
+        }
+        look.taken = true;
+        return look;
+    }
+
+    // Bronze in a window rectangle now: a menu button drawn there.
+    static int BronzeNow(int x, int y, int width, int height)
+    {
+        const XwdScreen screen = ReadXwdScreen((folder->Root() / "Xvfb_screen0").string());
+        if (screen.width != kClickScreenWidth || screen.height != kClickScreenHeight)
+            return 0;
+        return BronzeIn(screen, run->window, x, y, width, height);
+    }
+
+    // Main menu → Play → the new hero's window: a name typed, the warrior's gem, Create → Next →
+    // the loading screen → the world. The places clicked are the screens' own layout: the new
+    // hero's panel at (50, 200), its Create and Cancel buttons (96 by 24) at (60, 165) and
+    // (240, 165) within it, the first gem at (100, 85); Next 50 from the right, 10 from the
+    // bottom, 128 by 36. Create is dimmed until a name is typed: Cancel shows the window.
+    static bool EnterThroughTheMenus(XInputInjector& input)
+    {
+        if (!GAME::LookUntil(120, [] {
+                run->mainMenu = LookAtMenu();
+                return run->mainMenu.taken && run->mainMenu.buttons.size() == 6;
+            })) {
+            const MenuLook& last = run->mainMenu;
+            run->failure = "the main menu's six buttons were never on the screen: " +
+                           std::to_string(last.buttons.size()) + " seen in a window " +
+                           std::to_string(run->window.width) + " by " + std::to_string(run->window.height);
+            return false;
+        }
+        const auto [playX, playY] = run->mainMenu.buttons.front();
+        Click(input, playX, playY);
+        const auto cancelShown = [] { return BronzeNow(50 + 240, 200 + 165, 96, 24) > 1000; };
+        if (!GAME::LookUntil(30, cancelShown)) {
+            run->failure = "Play opened no window for a new hero";
+            return false;
+        }
+        if (!input.Type("tester")) {
+            run->failure = "the keyboard has no key for the name's letters";
+            return false;
+        }
+        Click(input, 50 + 100 + 7, 200 + 85 + 7);
+        Click(input, 50 + 60 + 48, 200 + 165 + 12);
+        if (!GAME::LookUntil(30, [&] { return !cancelShown(); })) {
+            run->failure = "Create left the new hero's window open";
+            return false;
+        }
+        const int nextX = run->window.width - 50 - 128;
+        const int nextY = run->window.height - 10 - 36;
+        if (!GAME::LookUntil(10, [&] { return BronzeNow(nextX, nextY, 128, 36) > 2000; })) {
+            run->failure = "Next stayed dimmed with the new hero chosen";
+            return false;
+        }
+        Click(input, nextX + 64, nextY + 18);
+        return true;
+    }
+
+    static void Click(XInputInjector& pointer, double windowX, double windowY)
     {
         pointer.Click(run->window.x + static_cast<int>(std::lround(windowX)),
                       run->window.y + static_cast<int>(std::lround(windowY)));
@@ -315,14 +495,19 @@ protected:
 
     static void Play()
     {
-        // The world on the screen, the hero in the middle of it, the sword on the slab nearby.
-        if (!LookUntil(run->beforeClick, 120, [](const WindowLook& l) { return l.hero.count > 300 && l.steel.count > 100; })) {
-            run->failure = "the hero and the sword were never on the screen";
-            return;
-        }
-        ServerPointer pointer(xvfb->GetDisplayName());
+        XInputInjector pointer(xvfb->GetDisplayName());
         if (!pointer.IsUsable()) {
             run->failure = "the X server takes no test input";
+            return;
+        }
+        if (!EnterThroughTheMenus(pointer))
+            return;
+        // The world on the screen, the hero in the middle of it, the sword on the slab nearby, and
+        // the HUD over it (a new hero's first moments may pass without it).
+        if (!LookUntil(run->beforeClick, 120, [](const WindowLook& l) {
+                return l.hero.count > 300 && l.steel.count > 100 && l.lifeLit > 1000;
+            })) {
+            run->failure = "the hero, the sword and the HUD were never on the screen";
             return;
         }
         // A click on the sword: the hero stoops for it and it leaves the ground.
@@ -355,7 +540,7 @@ protected:
     // A click on open ground up and to the left of the hero: the hero walks there and the
     // camera, which keeps the hero in the middle, slides the world the other way, so the
     // crate nearest the top of the view comes down towards the hero by the same distance.
-    static void WalkByHand(ServerPointer& pointer)
+    static void WalkByHand(XInputInjector& pointer)
     {
         if (!LookUntilStill(run->beforeWalk, 20) || run->beforeWalk.crates.empty()) {
             run->walkFailure = "no crate in view before the walk";
@@ -365,13 +550,19 @@ protected:
         run->walkClickX = run->beforeWalk.hero.x + kWalkAcross;
         run->walkClickY = run->beforeWalk.hero.y + kHeroFeetBelowMiddle + kWalkUp;
         Click(pointer, run->walkClickX, run->walkClickY);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The view starts moving (a slow machine may take a while to start the walk), then
+        // comes to rest.
+        WindowLook moving;
+        LookUntil(moving, 10, [](const WindowLook& l) {
+            const ColourPatch crate = CrateNear(l, run->landmarkBefore.x, run->landmarkBefore.y);
+            return crate.count == 0 || std::hypot(crate.x - run->landmarkBefore.x, crate.y - run->landmarkBefore.y) > 15.0;
+        });
         LookUntilStill(run->afterWalk, 20);
     }
 
     // The satyr's round lies further up the view: the hero walks that way until the satyr
     // shows, then stands; the satyr, seeing a foe, comes for it and stays by it to fight.
-    static void MeetTheSatyr(ServerPointer& pointer)
+    static void MeetTheSatyr(XInputInjector& pointer)
     {
         const auto satyrInView = [](const WindowLook& l) { return l.satyr.count >= kSatyrPixels; };
         for (int step = 0; step < kSatyrSearchSteps && run->satyrSeen.satyr.count < kSatyrPixels; ++step) {
@@ -397,7 +588,7 @@ protected:
             for (int i = 0; i < 10; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 const WindowLook look = Look();
-                if (look.taken && look.lifeLost > run->mostHurt.lifeLost)
+                if (look.taken && LifeLostInBar(look, run->beforeClick) > LifeLostInBar(run->mostHurt, run->beforeClick))
                     run->mostHurt = look;
             }
             LookUntil(run->satyrStayed, 5, sideBySide);
@@ -412,6 +603,22 @@ protected:
 std::unique_ptr<TempFolder> PlayThroughClicksTest::folder;
 std::unique_ptr<ClickedRun> PlayThroughClicksTest::run;
 std::unique_ptr<XvfbDisplay> PlayThroughClicksTest::xvfb;
+
+// The program opens on the main menu: its six buttons drawn in bronze over the backdrop's lit
+// stone, no texture missing, and the backdrop's scene drawn (not the white it clears to).
+TEST_F(PlayThroughClicksTest, TheMainMenuShowsItsButtonsOverTheLitRuin)
+{
+    const MenuLook& menu = run->mainMenu;
+    ASSERT_TRUE(menu.taken);
+    EXPECT_EQ(menu.buttons.size(), 6u);
+    for (std::size_t i = 1; i < menu.buttons.size(); ++i) {
+        EXPECT_NEAR(menu.buttons[i].first, menu.buttons[0].first, 4.0) << "one column of buttons";
+        EXPECT_GT(menu.buttons[i].second, menu.buttons[i - 1].second + 30.0) << "stacked downwards";
+    }
+    EXPECT_EQ(menu.chequer, 0) << "a texture of the menus did not load";
+    ASSERT_GT(menu.leftPixels, 0);
+    EXPECT_LT(menu.leftWashedOut, menu.leftPixels / 20) << "the backdrop's scene is drawn";
+}
 
 TEST_F(PlayThroughClicksTest, AClickOnTheSwordPicksItUp)
 {
@@ -464,9 +671,10 @@ TEST_F(PlayThroughClicksTest, TheLifeBarOfTheHudShowsTheSatyrsBlows)
     EXPECT_LT(start.lifeLost, 20) << "full at the start";
     ASSERT_TRUE(run->satyrFailure.empty()) << run->satyrFailure;
     const WindowLook& hurt = run->mostHurt;
-    EXPECT_GT(hurt.lifeLost, 40) << "some life lost to the satyr";
+    const int lost = LifeLostInBar(hurt, start);
+    EXPECT_GT(lost, 40) << "some life lost to the satyr";
     EXPECT_LT(hurt.lifeLit, start.lifeLit) << "the filled part shorter";
-    EXPECT_NEAR(hurt.lifeLit + hurt.lifeLost, start.lifeLit + start.lifeLost, 0.05 * start.lifeLit)
+    EXPECT_NEAR(hurt.lifeLit + lost, start.lifeLit + LifeLostInBar(start, start), 0.05 * start.lifeLit)
         << "one bar of the same length";
 }
 

@@ -3,10 +3,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -164,82 +162,6 @@ bool LookUntil(int seconds, const std::function<bool()>& lookHolds)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
-}
-
-namespace {
-
-// The XTEST extension's FakeInput request, spoken through xcb's request interface as the
-// extension's library would.
-constexpr uint8_t kPointerButtonPress = 4;
-constexpr uint8_t kPointerButtonRelease = 5;
-constexpr uint8_t kPointerMotionNotify = 6;
-constexpr uint8_t kPointerFakeInput = 2;
-
-struct PointerFakeInputRequest
-{
-    uint8_t majorOpcode = 0;
-    uint8_t minorOpcode = kPointerFakeInput;
-    uint16_t length = 0;
-    uint8_t type = 0;
-    uint8_t detail = 0;
-    uint8_t pad0[2] = {};
-    uint32_t time = 0;
-    uint32_t root = 0;
-    uint8_t pad1[8] = {};
-    int16_t rootX = 0;
-    int16_t rootY = 0;
-    uint8_t pad2[7] = {};
-    uint8_t deviceId = 0;
-};
-static_assert(sizeof(PointerFakeInputRequest) == 36, "the request's wire size");
-
-xcb_extension_t pointerTestExtension = {"XTEST", 0};
-
-} // namespace
-
-ServerPointer::ServerPointer(const std::string& display)
-{
-    int screenNumber = 0;
-    connection = xcb_connect(display.c_str(), &screenNumber);
-    if (xcb_connection_has_error(connection) != 0)
-        return;
-    root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &pointerTestExtension);
-    usable = extension != nullptr && extension->present != 0;
-}
-
-ServerPointer::~ServerPointer()
-{
-    if (connection != nullptr)
-        xcb_disconnect(connection);
-}
-
-void ServerPointer::Click(int x, int y)
-{
-    Fake(kPointerMotionNotify, 0, x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    Fake(kPointerButtonPress, 1, x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    Fake(kPointerButtonRelease, 1, x, y);
-}
-
-void ServerPointer::Fake(uint8_t type, uint8_t detail, int x, int y)
-{
-    if (!usable)
-        return;
-    PointerFakeInputRequest request;
-    request.type = type;
-    request.detail = detail;
-    request.root = root;
-    request.rootX = static_cast<int16_t>(x);
-    request.rootY = static_cast<int16_t>(y);
-    static const xcb_protocol_request_t kind = {2, &pointerTestExtension, kPointerFakeInput, 1};
-    // xcb_send_request wants two spare parts before the request's own.
-    iovec parts[4] = {};
-    parts[2].iov_base = &request;
-    parts[2].iov_len = sizeof(request);
-    xcb_send_request(connection, 0, parts + 2, &kind);
-    xcb_flush(connection);
 }
 
 } // namespace GAME

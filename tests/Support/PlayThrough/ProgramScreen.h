@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Support/XInputInjector.h"
 #include "Support/XvfbDisplay.h"
-
-struct xcb_connection_t;
 
 namespace GAME {
 
@@ -78,27 +77,5 @@ bool IsWashedOut(const ScreenRgb& p);
 // judges it) holds twice in a row (true) or the time runs out (false). A frame reaches the
 // screen in strips, so one look may catch a frame half drawn over the last.
 bool LookUntil(int seconds, const std::function<bool()>& lookHolds);
-
-// The X server's test input: pointer moves and button presses that the server handles as its
-// own device's, so the program receives them as any mouse's.
-class ServerPointer
-{
-public:
-    explicit ServerPointer(const std::string& display);
-    ~ServerPointer();
-    ServerPointer(const ServerPointer&) = delete;
-    ServerPointer& operator=(const ServerPointer&) = delete;
-
-    bool IsUsable() const { return usable; }
-    // A left click at the screen point: there, pressed, held a moment, released.
-    void Click(int x, int y);
-
-private:
-    void Fake(uint8_t type, uint8_t detail, int x, int y);
-
-    xcb_connection_t* connection = nullptr;
-    uint32_t root = 0;
-    bool usable = false;
-};
 
 } // namespace GAME
