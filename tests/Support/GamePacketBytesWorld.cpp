@@ -7,8 +7,8 @@ namespace WorldPacketBytes {
 
 namespace {
 
-constexpr uint16_t kByteForm = 0x2000;
-constexpr uint16_t kByteRotation = 0x8000;
+constexpr uint16_t kWorldBytesByteForm = 0x2000;
+constexpr uint16_t kWorldBytesRotationForm = 0x8000;
 
 void WorldBytesCoordinate(WorldPacketByteBuilder& out, float c)
 {
@@ -19,7 +19,7 @@ void WorldBytesCoordinate(WorldPacketByteBuilder& out, float c)
 
 void WorldBytesPositionBody(WorldPacketByteBuilder& out, const Position& position, uint16_t extraFlags)
 {
-    out.U16(static_cast<uint16_t>((position.region & 0x0FFF) | kByteForm | extraFlags));
+    out.U16(static_cast<uint16_t>((position.region & 0x0FFF) | kWorldBytesByteForm | extraFlags));
     WorldBytesCoordinate(out, position.x);
     WorldBytesCoordinate(out, position.y);
     WorldBytesCoordinate(out, position.z);
@@ -37,7 +37,7 @@ Bytes PositionBytes(const Position& position)
 Bytes UnturnedCoordsBytes(const Position& position)
 {
     WorldPacketByteBuilder out;
-    WorldBytesPositionBody(out, position, kByteRotation);
+    WorldBytesPositionBody(out, position, kWorldBytesRotationForm);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
             out.I8(row == column ? 127 : 0);

@@ -211,7 +211,7 @@ bool SenderControlMayCommand(uint32_t characterId, int host)
     return ObjectManager::Get()->GetObject<Player>(characterId) == nullptr || IdHost(characterId) == host;
 }
 
-TradeGoldLedger* CurrentTradeGoldLedger()
+TradeGoldLedger* SenderControlCurrentLedger()
 {
     if (gGameEngine == nullptr)
         return nullptr;
@@ -219,7 +219,7 @@ TradeGoldLedger* CurrentTradeGoldLedger()
     return inbound != nullptr ? &inbound->GetTradeGoldLedger() : nullptr;
 }
 
-bool AcceptClientMessage(const NetPacket& packet, int senderHost, TradeGoldLedger* ledger)
+bool SenderControlAcceptClient(const NetPacket& packet, int senderHost, TradeGoldLedger* ledger)
 {
     const auto ownPlayer = [senderHost](uint32_t player) { return player != 0 && IdHost(player) == senderHost; };
     const auto ownPlayerHere = [senderHost](uint32_t player) { return IsPlayerIdOfHost(player, senderHost); };
@@ -324,7 +324,7 @@ bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHos
         if (const auto* gift = dynamic_cast<const GiveGoldPacket*>(&packet); gift != nullptr && ledger != nullptr)
             ledger->TakeGold(gift->playerId, gift->goldAmount);
     } else if (senderHost >= 0) {
-        accepted = AcceptClientMessage(packet, senderHost, ledger);
+        accepted = SenderControlAcceptClient(packet, senderHost, ledger);
     }
     if (const auto* step = dynamic_cast<const TradePacket*>(&packet);
         accepted && step != nullptr && ledger != nullptr && SenderControlIsWhole(packet))
@@ -334,7 +334,7 @@ bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHos
 
 bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHost)
 {
-    return AcceptGameMessageFrom(packet, senderHost, localHost, CurrentTradeGoldLedger());
+    return AcceptGameMessageFrom(packet, senderHost, localHost, SenderControlCurrentLedger());
 }
 
 } // namespace GAME

@@ -26,7 +26,8 @@
 #include "Writers/ArzWriter.h"
 
 namespace GAME {
-namespace {
+// Named, not anonymous: the unity build joins the test files of a folder.
+namespace WorldPacketGoldenTestLocal {
 
 namespace Golden = WorldPacketBytes;
 using Bytes = std::vector<uint8_t>;
@@ -402,5 +403,5 @@ TEST_F(WorldPacketGoldenTest, InspectAnswerDescribesElevenLabelledValues)
               "m_equipAlternatetrue\r\n");
 }
 
-} // namespace
+} // namespace WorldPacketGoldenTestLocal
 } // namespace GAME
