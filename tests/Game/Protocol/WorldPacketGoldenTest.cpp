@@ -403,5 +403,38 @@ TEST_F(WorldPacketGoldenTest, InspectAnswerDescribesElevenLabelledValues)
               "m_equipAlternatetrue\r\n");
 }
 
+// One description per family: labels as they stand, signed where the layout says so, the
+// byte as a number, the list under its count, what is not described left out.
+TEST_F(WorldPacketGoldenTest, DescriptionsUseTheLabelsAsTheyStand)
+{
+    struct Described
+    {
+        std::function<NetPacket*()> make;
+        std::string body;
+    };
+    const Described cases[] = {
+        {[] { auto* p = new MarketS2CUpdatePacket(); p->marketId = 1; p->marketName = kMerchant; p->level = 2; p->seed = 3; p->soldItemIndexes = {4, 7}; return p; },
+         "Market Id: 1\r\nMarket Name: records\\creatures\\merchant.dbr\r\nLevel: 2\r\nSeed: 3\r\n"
+         "Sold Item Index Size2\r\n  Item Index: 4\r\n  Item Index: 7\r\n"},
+        {[] { auto* p = new MarketS2CPurchaseDeniedPacket(); p->marketId = 1; p->itemIndex = 2; p->buyerId = 3; p->status = -1; return p; },
+         "Market Id: 1\r\nItem Index: 2\r\nBuyer Id: 3\r\nStatus: -1\r\n"},
+        {[] { auto* p = new TradeAddItemPacket(); p->senderId = 1; p->receiverId = 2; p->slotPosition = Vec2(3, 4); p->item = Replica(Sword()); return p; },
+         "Sender: 1\r\nReceiver: 2\r\n"},
+        {[] { auto* p = new MonsterUseControllerPacket(); p->objectId = 5; p->controllerType = 2; return p; },
+         "Object Id: 5\r\nType: 2\r\n"},
+        {[] { auto* p = new QuestCommandPlayAnimationPacket(); p->idTag = "bow"; p->characterId = 1; p->animation = 7; p->looping = true; return p; },
+         "Id Tag: bow\r\nCharacter Id: 1\r\nAnimation: 7\r\nLooping: true\r\nallow Interruptions: false\r\n"},
+        {[] { auto* p = new GameBalanceUpdatePacket(); p->level = -3; return p; },
+         "Game Balance Level: -3\r\n"},
+        {[] { auto* p = new DestroyItemTeleportPacket(); p->objectId = 9; return p; },
+         "ObjectId: 9\r\n"},
+    };
+    for (const Described& c : cases) {
+        std::unique_ptr<NetPacket> packet(c.make());
+        const std::string text = packet->GetPacketDescription(false);
+        EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), c.body);
+    }
+}
+
 } // namespace WorldPacketGoldenTestLocal
 } // namespace GAME
