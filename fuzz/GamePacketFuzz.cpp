@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // (The check goes by the header as read, as the server's does.)
     const bool accepted = AcceptGameMessageFrom(*packet, 2, 0);
     const int read = static_cast<int>(packet->GetPacketType());
-    if (read == 21 || read == 23 || read == 61 || read == 71 || read == 135)
+    if (read == 21 || read == 23 || (read >= 57 && read <= 61) || read == 71 || read == 135)
         FUZZ_CHECK(!accepted);
     // A read packet writes again.
     packet->PrepareOutBuffer();

@@ -67,6 +67,7 @@
 #include "Game/Skills/SkillState.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Support/Game/CharacterBodyWriter.h"
+#include "Support/GamePacketBytesWorld.h"
 #include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Creatures/FixedItemConfigCmd.h"
 #include "Game/Creatures/StrategicMovementTargetConfigCmd.h"
@@ -1810,6 +1811,57 @@ void GamePackets()
     World::SetCurrent(previous);
 }
 
+// The trade, market, world-object, quest-command and inspect messages in the bytes their
+// layouts give (the tests' golden writer), each with its choosing byte of GamePacketFuzz.
+void WorldGoldenPackets()
+{
+    namespace Golden = WorldPacketBytes;
+    const std::vector<int> types = {17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 32, 33, 34, 35, 36, 37, 38, 39, 40,
+                                    41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60,
+                                    61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 128, 129, 130, 134, 135, 136};
+    const auto seed = [&](const char* name, const Bytes& bytes) {
+        const auto place = std::find(types.begin(), types.end(), static_cast<int>(bytes[2])) - types.begin();
+        Seed("GamePacketFuzz", std::string("golden-") + name, Prefixed({static_cast<uint8_t>(place)}, bytes));
+    };
+    // Small indexes: the target's reads look them up in whatever table it has.
+    const Golden::NameIndex names = [](const std::string& name) { return static_cast<uint32_t>(name.size() % 5); };
+    const Golden::Position at{1, 3.5f, 1.0f, -2.0f};
+    Golden::Item item;
+    item.objectId = 0x10000042u;
+    item.baseName = "records\\items\\sword.dbr";
+    item.suffixName = "records\\items\\affix.dbr";
+    item.seed = 0x1234;
+    item.var1 = 9;
+    Golden::Inspection answer;
+    answer.playerId = 0x10000001u;
+    answer.greatestMonsterName = u"Wolf";
+    answer.items[4] = item;
+    seed("create-item", Golden::CreateItem(names, 0x20000001u, at, item));
+    seed("create-entity", Golden::CreateEntity(names, at, "records\\a.dbr", 7));
+    seed("experience", Golden::ExperienceNotification(1, 500));
+    seed("inspect", Golden::InspectHelper(names, answer));
+    seed("inspect-request", Golden::InspectRequest(0x10000001u, 0x20000001u));
+    seed("trade-initiate", Golden::TradeStep(41, 0x20000001u, 0x10000001u));
+    seed("trade-gold", Golden::TradeSetGold(0x20000001u, 0x10000001u, 300));
+    seed("trade-item", Golden::TradeAddItem(names, 0x20000001u, 0x10000001u, 1.0f, 2.0f, item));
+    seed("trade-remove", Golden::TradeRemoveItem(0x20000001u, 0x10000001u, 5));
+    seed("trade-finalize", Golden::TradeFinalize(0x20000001u, 0x10000001u, 0x00020001u));
+    seed("portal", Golden::CreateItemTeleport(at, 1, 2, "tagNorth"));
+    seed("gravestone", Golden::CreateGravestone(at, 1, 2));
+    seed("market-purchase", Golden::MarketItemRequest(56, 1, 2, 3, 4, 5));
+    seed("market-denied", Golden::MarketPurchaseDenied(1, 2, 3, 3));
+    seed("market-update", Golden::MarketUpdate(names, 1, "records\\m.dbr", 2, 3, {4, 5}));
+    seed("market-update-empty", Golden::MarketUpdate(names, 1, "records\\m.dbr", 2, 3, {}));
+    seed("unjoin", Golden::IdAndFlag(62, 5, true));
+    seed("move", Golden::QuestCommandMove("walk", 1, 2, at, true));
+    seed("walk", Golden::QuestCommandWalk(1, 2, at, false));
+    seed("animation", Golden::QuestCommandPlayAnimation("", 1, 7, true, false));
+    seed("skill", Golden::QuestCommandUseSkill(names, 1, 2, 3, "records\\fire.dbr", true));
+    seed("controller", Golden::MonsterUseController(5, 2));
+    seed("balance", Golden::GameBalanceUpdate(-3));
+    seed("pet-bonus", Golden::PetBonus(72, names, 1, "records\\b.dbr", 2));
+}
+
 // The play menu's state file as the menu writes it, and one whose player
 // name claims more units than the file holds.
 void MenuStateFiles()
@@ -1877,6 +1929,7 @@ int main(int argc, char** argv)
     ActionPackets();
     ConfigCmdPackets();
     GamePackets();
+    WorldGoldenPackets();
     CharacterFiles();
     TerrainFiles();
     EffectFiles();

@@ -113,6 +113,8 @@ endforeach()
 # The hero's body seed comes from the tests' own body writer.
 add_executable(MakeSeeds ${FUZZ_ROOT}/fuzz/MakeSeeds.cpp ${FUZZ_ROOT}/tests/Support/Game/CharacterBodyWriter.cpp
   ${FUZZ_ROOT}/Project/Main/Menus/PlayMenuStateFile.cpp)
+# The game messages' golden bytes seed their target too.
+target_sources(MakeSeeds PRIVATE ${FUZZ_ROOT}/tests/Support/GamePacketBytesWorld.cpp)
 target_include_directories(MakeSeeds PRIVATE ${FUZZ_ROOT}/tests)
 target_link_libraries(MakeSeeds PRIVATE ${FUZZ_WRITERS} ${FUZZ_QUESTS} ${FUZZ_CHARACTERS})
 set_target_properties(MakeSeeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FUZZ_OUTPUT_DIR})

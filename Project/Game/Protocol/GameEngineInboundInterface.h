@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Game/Protocol/GameEngineNetworkInterface.h"
+#include "Game/Protocol/SenderControl.h"
 
 namespace GAME {
 
@@ -79,6 +80,8 @@ public:
     // An invitation this machine's own player sent: its acceptance is let in
     // like that of a relayed one.
     void NoteInvitation(uint32_t invitee, uint32_t inviter);
+    // The trades the server took and the gold they owe (see AcceptGameMessageFrom).
+    TradeGoldLedger& GetTradeGoldLedger() { return tradeGold; }
 
 private:
     struct RelayedInvitation
@@ -93,6 +96,7 @@ private:
         uint32_t amount;
     };
     std::vector<GoldPickUp> unclaimedGold;
+    TradeGoldLedger tradeGold;
 };
 
 } // namespace GAME

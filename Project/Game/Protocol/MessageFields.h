@@ -162,53 +162,25 @@ public:
     }
 
     // The compact item: id, a byte of which parts follow, the names that are set, the seed in
-    // 16 bits, the second value. Without the base name it is neither sent nor read (kept).
+    // 16 bits, the second value. Without the base name it is neither sent nor read (kept); a
+    // flags byte no writer sets marks the packet cut.
     void CompactItem(ItemReplicaInfo& item, bool withBaseName)
     {
         if (describer != nullptr)
             return;
-        if (IsClearing()) {
-            item = ItemReplicaInfo();
-            return;
-        }
-        std::string* names[] = {&item.baseName, &item.prefixName, &item.suffixName, &item.relicName, &item.relicBonus};
         if (out != nullptr) {
-            uint8_t flags = 0;
-            for (int i = withBaseName ? 0 : 1; i < 5; ++i)
-                if (!names[i]->empty())
-                    flags |= static_cast<uint8_t>(1u << i);
-            if (item.seed != 0)
-                flags |= 0x20;
-            if (item.var1 != 0)
-                flags |= 0x40;
-            U32(nullptr, item.objectId);
-            Byte(nullptr, flags);
-            for (int i = 0; i < 5; ++i)
-                if ((flags & (1u << i)) != 0)
-                    out->AddFileName(*names[i]);
-            if ((flags & 0x20) != 0) {
-                const unsigned seed = item.seed;
-                out->Add16Bit(&seed);
-            }
-            if ((flags & 0x40) != 0)
-                U32(nullptr, item.var1);
-            return;
+            if (withBaseName)
+                item.AddToPacket(*out);
+            else
+                item.AddToPacketNoBaseName(*out);
+        } else if (in != nullptr) {
+            if (withBaseName)
+                item.RemoveFromPacket(*in);
+            else
+                item.RemoveFromPacketNoBaseName(*in);
+        } else {
+            item = ItemReplicaInfo();
         }
-        uint8_t flags = 0;
-        U32(nullptr, item.objectId);
-        Byte(nullptr, flags);
-        for (int i = withBaseName ? 0 : 1; i < 5; ++i) {
-            names[i]->clear();
-            if ((flags & (1u << i)) != 0)
-                in->Remove(*names[i]);
-        }
-        unsigned seed = 0;
-        if ((flags & 0x20) != 0)
-            in->Remove16Bit(&seed);
-        item.seed = seed;
-        item.var1 = 0;
-        if ((flags & 0x40) != 0)
-            U32(nullptr, item.var1);
     }
 
     // A count read from the packet that may not promise more than the bytes left, at

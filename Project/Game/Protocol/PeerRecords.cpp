@@ -6,6 +6,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Entity.h"
 #include "Game/Items/Item.h"
+#include "Game/Skills/Skill.h"
 
 namespace GAME {
 
@@ -37,6 +38,11 @@ bool IsEntityRecord(const std::string& path)
 bool IsItemRecord(const std::string& path)
 {
     return RecordClassIsA(path, Item::GetStaticClassInfo());
+}
+
+bool IsSkillRecord(const std::string& path)
+{
+    return RecordClassIsA(path, Skill::GetStaticClassInfo());
 }
 
 } // namespace GAME

@@ -11,5 +11,7 @@ namespace GAME {
 bool IsEntityRecord(const std::string& path);
 // The record exists and its class is an item class.
 bool IsItemRecord(const std::string& path);
+// The record exists and its class is a skill class.
+bool IsSkillRecord(const std::string& path);
 
 } // namespace GAME

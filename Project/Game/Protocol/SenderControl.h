@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace GAME {
 
 class Character;
 class NetPacket;
+class TradePacket;
 
 // Whether the host at the other end of the link may drive the character: on
 // the server the host of the player it is, or of the player it serves; on a
@@ -22,13 +24,57 @@ bool SenderMayNameMissingObject(uint32_t objectId, int senderHost);
 // the player's host, its master's, or the server's for the rest).
 bool SenderMayCreateObject(const Character& character, uint32_t objectId, int senderHost);
 
+// The trades the server passes on, followed far enough to know what gold a finalised one
+// gives: each side may then give its player once at most the gold its partner had set.
+class TradeGoldLedger
+{
+public:
+    // A trade step the server took (from a client or from its own player).
+    void NoteStep(const TradePacket& step);
+    // Whether the player may be given this gold now: nothing or a payment always; a gift only
+    // out of a finalised trade's unclaimed gold, which it then uses up.
+    bool TakeGold(uint32_t player, int32_t amount);
+    void Clear();
+
+private:
+    static constexpr uint32_t kNotConfirmed = 0xffffffffu;
+    struct Side
+    {
+        uint32_t player = 0;
+        uint32_t gold = 0;
+        uint32_t confirmed = kNotConfirmed;
+    };
+    struct Deal
+    {
+        Side sides[2];
+    };
+    struct Credit
+    {
+        uint32_t player;
+        uint32_t gold;
+    };
+    Deal& FindDeal(uint32_t a, uint32_t b);
+    void Forget(uint32_t a, uint32_t b);
+
+    std::vector<Deal> deals;
+    std::vector<Credit> credits;
+};
+
 // Whether the server takes a message of the game network interface from the
 // host at the link's other end (localHost is the server's own loopback, which
 // speaks for the server). Clients may not send what only the server says
 // (player lists and heartbeats for all, the game's end, the balance level,
-// bonus shares); what a client says about a player (its heartbeat, its record,
-// its quest words, its gold claims) must be about a player of its own host.
-// Other messages pass. A refused message is neither applied nor relayed.
+// bonus shares, the markets' answers); what a client says about a player (its
+// heartbeat, its record, its quest words, its trades, purchases, inspections,
+// gold and items) must be about a player of its own host; its market requests
+// must name a merchant, its traded items must be among its player's as the
+// server holds them, its pet commands must be about a pet its player leads, and
+// its quest commands must not move another host's player nor fire a skill that
+// is no skill's record. Other messages pass. A refused message is neither
+// applied nor relayed. The ledger (null: none) follows the trades the server
+// takes and pays out their gold; without one a client's gift of gold is refused.
+bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHost, TradeGoldLedger* ledger);
+// The same with the ledger of the current game's inbound interface.
 bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHost);
 
 } // namespace GAME

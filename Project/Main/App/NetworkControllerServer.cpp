@@ -202,7 +202,10 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
     const GameRoute route = GetGameMessageRoute(static_cast<int>(type), true);
     if (route == GameRoute::Ignore)
         return;
-    if (route != GameRoute::NotGameMessage && !AcceptGameMessageFrom(p, sender, LocalHostId()))
+    // Inspections are no messages of the interface but carry player claims all the same.
+    if ((route != GameRoute::NotGameMessage || type == InspectHelperPacket::kType ||
+         type == InspectRequestPacket::kType) &&
+        !AcceptGameMessageFrom(p, sender, LocalHostId()))
         return;
     if (dynamic_cast<TradePacket*>(&p) != nullptr) {
         // A step between two other players is theirs alone: passed on for the addressee.

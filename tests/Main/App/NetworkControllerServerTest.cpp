@@ -17,6 +17,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Entity.h"
 #include "Game/Characters/CharConfigCommand.h"
+#include "Game/Creatures/Monster.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/MarketPackets.h"
 #include "Game/Protocol/PartyPackets.h"
@@ -37,6 +38,8 @@ constexpr int kEvery = -1;
 const uint32_t kHostPlayer = HostId(0, 1);
 const uint32_t kThree = HostId(3, 1);
 const uint32_t kFour = HostId(4, 1);
+const uint32_t kThreesPet = HostId(3, 2);
+const uint32_t kMerchant = HostId(0, 3);
 
 PlayerNetBasicInfo PlayerOf(uint32_t id)
 {
@@ -70,6 +73,10 @@ protected:
         ASSERT_EQ(rules.GetPlayerId(), kHostPlayer);
         list->CreateNewClient(3);
         list->CreateNewClient(4);
+        auto* pet = ObjectManager::Get()->CreateObjectFromFile<Monster>(kMonsterRecord, kThreesPet);
+        ASSERT_NE(pet, nullptr);
+        pet->SetLeader(kThree);
+        ASSERT_NE(ObjectManager::Get()->CreateObjectFromClassName("NpcMerchant", kMerchant), nullptr);
         // The server's own player joined its list: that full update is not what a test sends.
         Forget();
     }
@@ -439,7 +446,9 @@ TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
         {"wide message to a client", [] { auto* p = new RemoteWMessagePacket(); p->receiverId = kFour; return p; }, 0, {{27, 4}}},
         {"party answer to a client", [] { auto* p = new PartyRequestResponsePacket(); p->recipientId = kFour; return p; }, 0, {{29, kEvery}}},
         {"inspect request of a client", [] { auto* p = new InspectRequestPacket(); p->requestId = kFour; p->requesterId = kThree; return p; }, 0, {{40, 4}}},
-        {"inspect answer for a client", [] { auto* p = new InspectHelperPacket(); p->requesterId = kFour; return p; }, 0, {{39, 4}}},
+        {"inspect answer for a client", [] { auto* p = new InspectHelperPacket(); p->playerId = kThree; p->requesterId = kFour; return p; }, 0, {{39, 4}}},
+        {"inspect answer in another host's name", [] { auto* p = new InspectHelperPacket(); p->playerId = kHostPlayer; p->requesterId = kFour; return p; }, 0, {}},
+        {"inspect request in another host's name", [] { auto* p = new InspectRequestPacket(); p->requestId = kFour; p->requesterId = kHostPlayer; return p; }, 0, {}},
         {"trade to the host", [] { auto* p = new TradeSetGoldPacket(); p->senderId = kThree; p->receiverId = kHostPlayer; return p; }, 0, {}},
         {"trade between clients", [] { auto* p = new TradeSetGoldPacket(); p->senderId = kThree; p->receiverId = kFour; return p; }, 0, {{43, kEvery}}},
         {"own portal", [] { auto* p = new CreateItemTeleportPacket(); p->ownerId = kThree; p->objectId = HostId(3, 50); return p; }, 1, {{47, kEvery}}},
@@ -450,29 +459,38 @@ TEST_F(NetworkControllerServerTest, EveryRowAppliesThenRelaysForwardsOrKeeps)
         {"own gravestone under the server's id", [] { auto* p = new CreateGravestonePacket(); p->ownerId = kThree; p->objectId = HostId(0, 54); return p; }, 0, {}},
         {"own gravestone under an id in use", [] { auto* p = new CreateGravestonePacket(); p->ownerId = kThree; p->objectId = kHostPlayer; return p; }, 0, {}},
         {"unknown gravestone gone", [] { return new DestroyGravestonePacket(); }, 0, {}},
-        {"market request", [] { return new MarketC2SUpdateRequestPacket(); }, 1, {}},
-        {"market sale by the sender's player", [] { auto* p = new MarketC2SSellBackPacket(); p->buyerId = kThree; return p; }, 1, {}},
-        {"market sale by another host's player", [] { auto* p = new MarketC2SSellBackPacket(); p->buyerId = kFour; return p; }, 0, {}},
-        {"market purchase by the sender's player", [] { auto* p = new MarketC2SPurchaseRequestPacket(); p->buyerId = kThree; return p; }, 1, {}},
-        {"market purchase by another host's player", [] { auto* p = new MarketC2SPurchaseRequestPacket(); p->buyerId = kFour; return p; }, 0, {}},
+        {"market request", [] { auto* p = new MarketC2SUpdateRequestPacket(); p->marketId = kMerchant; return p; }, 1, {}},
+        {"market request of no merchant", [] { auto* p = new MarketC2SUpdateRequestPacket(); p->marketId = kThree; return p; }, 0, {}},
+        {"market sale by the sender's player", [] { auto* p = new MarketC2SSellBackPacket(); p->marketId = kMerchant; p->buyerId = kThree; return p; }, 1, {}},
+        {"market sale by another host's player", [] { auto* p = new MarketC2SSellBackPacket(); p->marketId = kMerchant; p->buyerId = kFour; return p; }, 0, {}},
+        {"market purchase by the sender's player", [] { auto* p = new MarketC2SPurchaseRequestPacket(); p->marketId = kMerchant; p->buyerId = kThree; return p; }, 1, {}},
+        {"market purchase by another host's player", [] { auto* p = new MarketC2SPurchaseRequestPacket(); p->marketId = kMerchant; p->buyerId = kFour; return p; }, 0, {}},
         {"trade in another host's name", [] { auto* p = new TradeSetGoldPacket(); p->senderId = kFour; p->receiverId = kThree; return p; }, 0, {}},
-        {"market stock", [] { return new MarketS2CUpdatePacket(); }, 1, {{60, kEvery}}},
+        {"market stock", [] { return new MarketS2CUpdatePacket(); }, 1, {{60, kEvery}}, 0},
+        {"a client's market stock", [] { return new MarketS2CUpdatePacket(); }, 0, {}},
+        {"a client's market confirmation", [] { auto* p = new MarketS2CPurchaseConfirmationPacket(); p->buyerId = kThree; return p; }, 0, {}},
         {"game won", [] { return new GameWonPacket(); }, 1, {{61, kEvery}}, 0},
-        {"pet let go", [] { return new UnJoinLeaderPacket(); }, 1, {{62, kEvery}}},
+        {"pet let go", [] { auto* p = new UnJoinLeaderPacket(); p->objectId = kThreesPet; return p; }, 1, {{62, kEvery}}},
+        {"another host's pet let go", [] { auto* p = new UnJoinLeaderPacket(); p->objectId = kThreesPet; return p; }, 0, {}, 4},
         {"quest move", [] { return new QuestCommandMovePacket(); }, 1, {}},
         {"quest walk", [] { return new QuestCommandWalkPacket(); }, 1, {}},
         {"quest animation", [] { return new QuestCommandPlayAnimationPacket(); }, 1, {}},
-        {"quest skill", [] { return new QuestCommandUseSkillPacket(); }, 1, {}},
+        {"quest skill", [] { return new QuestCommandUseSkillPacket(); }, 1, {}, 0},
+        {"a client's quest skill of no skill", [] { auto* p = new QuestCommandUseSkillPacket(); p->skillName = kItemRecord; return p; }, 0, {}},
+        {"a client's quest move of another host's player", [] { auto* p = new QuestCommandMovePacket(); p->characterId = kFour; return p; }, 0, {}},
         {"quest lock", [] { return new QuestCommandLockFixedItemPacket(); }, 1, {{67, kEvery}}},
         {"monster skills", [] { return new QuestCommandEnableMonsterSkillsPacket(); }, 1, {}},
-        {"pet stance", [] { return new MonsterUseControllerPacket(); }, 1, {}},
+        {"pet stance", [] { auto* p = new MonsterUseControllerPacket(); p->objectId = kThreesPet; return p; }, 1, {}},
+        {"stance of no pet", [] { return new MonsterUseControllerPacket(); }, 0, {}},
         {"balance", [] { return new GameBalanceUpdatePacket(); }, 1, {{71, kEvery}}, 0},
         {"own pet bonus", [] { auto* p = new SetPetBonusPacket(); p->ownerId = kThree; p->bonusName = kBonusRecord; return p; }, 1, {{72, kEvery}}},
         {"another host's pet bonus", [] { auto* p = new SetPetBonusPacket(); p->ownerId = kFour; p->bonusName = kBonusRecord; return p; }, 0, {}},
         {"pet bonus of no bonus record", [] { auto* p = new SetPetBonusPacket(); p->ownerId = kThree; p->bonusName = kPlainRecord; return p; }, 0, {}},
         {"own party join", [] { auto* p = new JoinPartyConfigCmdPacket(); p->playerId = kThree; p->party = 0; return p; }, 1, {{129, kEvery}}},
         {"someone else's party join", [] { auto* p = new JoinPartyConfigCmdPacket(); p->playerId = kFour; return p; }, 0, {}},
-        {"gold", [] { return new GiveGoldPacket(); }, 1, {{134, kEvery}}},
+        {"gold paid", [] { auto* p = new GiveGoldPacket(); p->playerId = kThree; p->goldAmount = -5; return p; }, 1, {{134, kEvery}}},
+        {"gold given out of no trade", [] { auto* p = new GiveGoldPacket(); p->playerId = kThree; p->goldAmount = 5; return p; }, 0, {}},
+        {"gold of another host's player", [] { auto* p = new GiveGoldPacket(); p->playerId = kFour; p->goldAmount = -5; return p; }, 0, {}},
         {"bonus to clients", [] { return new BonusToClientPacket(); }, 1, {{135, kEvery}}, 0},
         {"bonus to the server for the sender's player, no pile picked up", [] { auto* p = new BonusToServerPacket(); p->activePlayerId = kThree; return p; }, 0, {}},
         {"bonus to the server for the sender's player after a pile", [this] {
