@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,19 +23,19 @@ const uint32_t kInspectHostPlayer = HostId(0, 1);
 const uint32_t kInspectThree = HostId(3, 1);
 const uint32_t kInspectFour = HostId(4, 1);
 
-InspectRequestPacket InspectRequestOf(uint32_t inspected, uint32_t asking)
+std::unique_ptr<InspectRequestPacket> InspectRequestOf(uint32_t inspected, uint32_t asking)
 {
-    InspectRequestPacket packet;
-    packet.requestId = inspected;
-    packet.requesterId = asking;
+    auto packet = std::make_unique<InspectRequestPacket>();
+    packet->requestId = inspected;
+    packet->requesterId = asking;
     return packet;
 }
 
-InspectHelperPacket InspectAnswerOf(uint32_t inspected, uint32_t asking)
+std::unique_ptr<InspectHelperPacket> InspectAnswerOf(uint32_t inspected, uint32_t asking)
 {
-    InspectHelperPacket packet;
-    packet.playerId = inspected;
-    packet.SetRequesterId(asking);
+    auto packet = std::make_unique<InspectHelperPacket>();
+    packet->playerId = inspected;
+    packet->SetRequesterId(asking);
     return packet;
 }
 
@@ -85,8 +86,8 @@ TEST_F(InspectRoutingTest, TheServersRowsServeEveryPairing)
     BecomeServer(server);
 
     // A client asks the server's player: the answer is made here, comes round and goes on.
-    InspectRequestPacket ofServer = InspectRequestOf(kInspectHostPlayer, kInspectThree);
-    Deliver(ofServer, 3);
+    auto ofServer = InspectRequestOf(kInspectHostPlayer, kInspectThree);
+    Deliver(*ofServer, 3);
     ASSERT_EQ(Sent(), (InspectSends{{39, kInspectServerOrEvery}}));
     const auto made = SentPacket<InspectHelperPacket>(0);
     EXPECT_EQ(made->GetRequesterId(), kInspectThree);
@@ -102,18 +103,18 @@ TEST_F(InspectRoutingTest, TheServersRowsServeEveryPairing)
     EXPECT_EQ(asked->requesterId, kInspectHostPlayer);
     EXPECT_EQ(LoopOnce(), (InspectSends{{40, 4}}));
     Forget();
-    InspectHelperPacket fromFour = InspectAnswerOf(kInspectFour, kInspectHostPlayer);
-    Deliver(fromFour, 4);
+    auto fromFour = InspectAnswerOf(kInspectFour, kInspectHostPlayer);
+    Deliver(*fromFour, 4);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(Shown(), 1u);
 
     // Two clients: each packet is forwarded once.
-    InspectRequestPacket between = InspectRequestOf(kInspectFour, kInspectThree);
-    Deliver(between, 3);
+    auto between = InspectRequestOf(kInspectFour, kInspectThree);
+    Deliver(*between, 3);
     EXPECT_EQ(Sent(), (InspectSends{{40, 4}}));
     Forget();
-    InspectHelperPacket back = InspectAnswerOf(kInspectFour, kInspectThree);
-    Deliver(back, 4);
+    auto back = InspectAnswerOf(kInspectFour, kInspectThree);
+    Deliver(*back, 4);
     EXPECT_EQ(Sent(), (InspectSends{{39, 3}}));
     EXPECT_EQ(Shown(), 1u);
 }
@@ -141,11 +142,11 @@ TEST_F(InspectRoutingTest, AClientAnswersAndShowsOnlyWhatNamesItsPlayer)
         SCOPED_TRACE(row.what);
         ui.calls.clear();
         if (row.request) {
-            InspectRequestPacket packet = InspectRequestOf(row.inspected, row.asking);
-            Deliver(packet, 0);
+            auto packet = InspectRequestOf(row.inspected, row.asking);
+            Deliver(*packet, 0);
         } else {
-            InspectHelperPacket packet = InspectAnswerOf(row.inspected, row.asking);
-            Deliver(packet, 0);
+            auto packet = InspectAnswerOf(row.inspected, row.asking);
+            Deliver(*packet, 0);
         }
         EXPECT_EQ(Sent(), row.sent);
         if (!row.sent.empty())

@@ -55,6 +55,7 @@ protected:
         records.Record(kExchangeMerchant, {{"Class", std::string("NpcMerchant")},
                                    {"marketFileName", std::vector<std::string>{kExchangeMarket, kExchangeMarket, kExchangeMarket}}});
         Mount();
+        UseNetworkNames({kExchangeMarket, kExchangeScroll, kExchangeBlade, kExchangeDagger});
         auto* merchant = DynamicCast<NpcMerchant>(MakeCharacter(kExchangeMerchant));
         ASSERT_NE(merchant, nullptr);
         marketId = merchant->GetObjectId();
@@ -62,6 +63,8 @@ protected:
 
         BecomeServer();
         SetLocalPlayer(hero->GetObjectId());
+        // The player list the server sends when its own player joins.
+        RunServerLoop();
         hero->AddMoney(5000);
         rules->CreateMarketClient(marketId);
         ASSERT_NE(Market(), nullptr);

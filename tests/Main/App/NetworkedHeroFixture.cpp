@@ -6,8 +6,31 @@
 #include "Game/Rules/GameEngine.h"
 #include "Support/ConnectionManagerTestPeer.h"
 #include "Support/RecordingConnectionManager.h"
+#include "Writers/ArzWriter.h"
 
 namespace GAME {
+
+NetworkNameHooks::NetworkNameHooks(Engine& engine, const std::vector<std::string>& names) : EngineObjectHooks(engine)
+{
+    ArzWriter writer;
+    for (const std::string& name : names)
+        writer.AddRecord(DatabaseArchive::NormalizePath(name), ArzRecord(writer).Ints("value", {1}));
+    const std::vector<uint8_t> bytes = writer.Build();
+    loaded = archive.Load(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    previous = &ObjectManager::Get()->GetHooks();
+    ObjectManager::Get()->SetHooks(this);
+}
+
+NetworkNameHooks::~NetworkNameHooks()
+{
+    ObjectManager::Get()->SetHooks(previous);
+}
+
+void NetworkedHeroTest::UseNetworkNames(const std::vector<std::string>& list)
+{
+    names = std::make_unique<NetworkNameHooks>(*gEngine, list);
+    ASSERT_TRUE(names->loaded);
+}
 
 void NetworkedHeroTest::SetUp()
 {
@@ -28,6 +51,7 @@ void NetworkedHeroTest::TearDown()
         rules->SetAsNetworkStub();
         rules->SetUI(nullptr);
     }
+    names.reset();
     HeroGearTest::TearDown();
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Framework/EngineHooks.h"
 #include "Engine/Net/Packets/NetPacket.h"
+#include "Engine/Records/DatabaseArchive.h"
 #include "Game/Items/Inventory/HeroGearFixture.h"
 #include "Main/App/NetworkControllerClient.h"
 #include "Main/App/NetworkControllerServer.h"
@@ -28,6 +30,20 @@ struct MachineSend
     int destination = -1;
     bool toServer = false;
     std::vector<uint8_t> bytes;
+};
+
+// Record names travel as indexes of the engine's record database: a database of the given
+// names stands in for it while the hooks live.
+class NetworkNameHooks : public EngineObjectHooks
+{
+public:
+    NetworkNameHooks(Engine& engine, const std::vector<std::string>& names);
+    ~NetworkNameHooks() override;
+    DatabaseArchive* GetDatabaseArchive() override { return &archive; }
+
+    DatabaseArchive archive;
+    ObjectManagerHooks* previous = nullptr;
+    bool loaded = false;
 };
 
 // The hero of the gear fixture (its own player controller, equipment and bags) on a machine of
@@ -57,6 +73,8 @@ protected:
     // Hands every packet to this machine as though the server had sent it.
     void ReceiveFromServer(const std::vector<MachineSend>& packets);
 
+    // The record names that packets of the test carry (once, after the records are written).
+    void UseNetworkNames(const std::vector<std::string>& names);
     // A player of another host that this machine knows of.
     Player* MakeRemotePlayer(uint32_t id);
 
@@ -73,6 +91,7 @@ protected:
     NetworkControllerServer server;
     NetworkControllerClient client;
     RecordingGameUI ui;
+    std::unique_ptr<NetworkNameHooks> names;
 };
 
 } // namespace GAME

@@ -1,3 +1,4 @@
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,19 +29,19 @@ protected:
         ASSERT_NE(trades, nullptr);
     }
 
-    static TradeInitiatePacket Initiate(uint32_t from, uint32_t to)
+    static std::unique_ptr<TradeInitiatePacket> Initiate(uint32_t from, uint32_t to)
     {
-        TradeInitiatePacket packet;
-        packet.senderId = from;
-        packet.receiverId = to;
+        auto packet = std::make_unique<TradeInitiatePacket>();
+        packet->senderId = from;
+        packet->receiverId = to;
         return packet;
     }
-    static TradeSetGoldPacket Gold(uint32_t from, uint32_t to, uint32_t amount)
+    static std::unique_ptr<TradeSetGoldPacket> Gold(uint32_t from, uint32_t to, uint32_t amount)
     {
-        TradeSetGoldPacket packet;
-        packet.senderId = from;
-        packet.receiverId = to;
-        packet.goldAmount = amount;
+        auto packet = std::make_unique<TradeSetGoldPacket>();
+        packet->senderId = from;
+        packet->receiverId = to;
+        packet->goldAmount = amount;
         return packet;
     }
     // The person says yes to the request waiting in the dialogs.
@@ -57,9 +58,11 @@ TEST_F(TradeRoutingTest, TheServerAppliesStepsToItsOwnPlayerAndRelaysTheRest)
 {
     BecomeServer();
     SetLocalPlayer(hero->GetObjectId());
+    // The player list the server sends when its own player joins.
+    RunServerLoop();
 
-    TradeInitiatePacket ask = Initiate(kTradeThree, hero->GetObjectId());
-    Deliver(ask, 3);
+    auto ask = Initiate(kTradeThree, hero->GetObjectId());
+    Deliver(*ask, 3);
     EXPECT_EQ(trades->GetPendingRequest(), kTradeThree);
     EXPECT_TRUE(RunServerLoop().empty()) << "kept on the server";
 
@@ -74,14 +77,14 @@ TEST_F(TradeRoutingTest, TheServerAppliesStepsToItsOwnPlayerAndRelaysTheRest)
     ASSERT_TRUE(trades->GetIsTradeActive());
     EXPECT_EQ(trades->GetTradePartner(), kTradeThree);
 
-    TradeSetGoldPacket offer = Gold(kTradeThree, hero->GetObjectId(), 120);
-    Deliver(offer, 3);
+    auto offer = Gold(kTradeThree, hero->GetObjectId(), 120);
+    Deliver(*offer, 3);
     EXPECT_EQ(trades->GetHisTradeState().GetGoldAmount(), 120u);
     EXPECT_TRUE(RunServerLoop().empty());
 
     // Between two clients' players: passed on, not applied here.
-    TradeSetGoldPacket between = Gold(kTradeThree, kTradeFour, 50);
-    Deliver(between, 3);
+    auto between = Gold(kTradeThree, kTradeFour, 50);
+    Deliver(*between, 3);
     const std::vector<MachineSend> relayed = RunServerLoop();
     ASSERT_EQ(TypesOf(relayed), (std::vector<int>{43}));
     EXPECT_EQ(relayed[0].destination, -1);
@@ -95,11 +98,11 @@ TEST_F(TradeRoutingTest, AClientAppliesOnlyTheStepsAddressedToItsPlayer)
     SetLocalPlayer(hero->GetObjectId());
     const uint32_t me = hero->GetObjectId();
 
-    TradeInitiatePacket other = Initiate(kTradeThree, kTradeFour + 1);
-    Deliver(other, 0);
+    auto other = Initiate(kTradeThree, kTradeFour + 1);
+    Deliver(*other, 0);
     EXPECT_EQ(trades->GetPendingRequest(), 0u);
-    TradeInitiatePacket mine = Initiate(kTradeThree, me);
-    Deliver(mine, 0);
+    auto mine = Initiate(kTradeThree, me);
+    Deliver(*mine, 0);
     EXPECT_EQ(trades->GetPendingRequest(), kTradeThree);
     EXPECT_TRUE(Take().empty());
 
@@ -110,10 +113,10 @@ TEST_F(TradeRoutingTest, AClientAppliesOnlyTheStepsAddressedToItsPlayer)
     EXPECT_TRUE(answer[0].toServer);
     ASSERT_TRUE(trades->GetIsTradeActive());
 
-    TradeSetGoldPacket offer = Gold(kTradeThree, me, 70);
-    Deliver(offer, 0);
-    TradeSetGoldPacket elsewhere = Gold(kTradeThree, kTradeFour + 1, 99);
-    Deliver(elsewhere, 0);
+    auto offer = Gold(kTradeThree, me, 70);
+    Deliver(*offer, 0);
+    auto elsewhere = Gold(kTradeThree, kTradeFour + 1, 99);
+    Deliver(*elsewhere, 0);
     EXPECT_EQ(trades->GetHisTradeState().GetGoldAmount(), 70u);
     EXPECT_TRUE(Take().empty());
 }

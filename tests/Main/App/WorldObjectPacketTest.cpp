@@ -104,12 +104,13 @@ TEST_F(WorldObjectPacketTest, AnExperienceMessageOfNoExperienceShowsNothing)
     };
     for (const Case& c : {Case{1, 0, false}, Case{0, 0, false}, Case{1, 250, true}, Case{0, 900, true}}) {
         SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.experience));
-        const int before = rules.GetNumNotifications();
+        while (rules.GetNumNotifications() > 0)
+            rules.TakeTopNotification();
         ExperienceNotificationPacket note;
         note.type = c.type;
         note.experience = c.experience;
         Deliver(note, 0);
-        EXPECT_EQ(rules.GetNumNotifications() > before, c.shown);
+        EXPECT_EQ(rules.GetNumNotifications(), c.shown ? 1 : 0);
     }
 }
 
@@ -123,7 +124,8 @@ TEST_F(WorldObjectPacketTest, ASecondGravestoneOfAKnownIdChangesNothing)
     Deliver(first, 0);
     ASSERT_EQ(rules.GetGravestoneList().size(), 1u);
 
-    CreateGravestonePacket again = first;
+    CreateGravestonePacket again;
+    again.objectId = first.objectId;
     again.coords = Spot(60.0f, 60.0f);
     again.ownerId = kWorldFour;
     Deliver(again, 0);
