@@ -36,9 +36,10 @@ void RecordingConnectionManager::Update(int /*milliseconds*/)
 {
     outgoing.clear();
     outgoingDestinations.clear();
+    outgoingToServer.clear();
 }
 
-void RecordingConnectionManager::Record(NetPacket& packet, int destination)
+void RecordingConnectionManager::Record(NetPacket& packet, int destination, bool toServer)
 {
     if (role == Role::Server)
         packet.SetHostID(0);
@@ -48,11 +49,12 @@ void RecordingConnectionManager::Record(NetPacket& packet, int destination)
     const auto* bytes = reinterpret_cast<const uint8_t*>(packet.GetOutBuffer());
     outgoing.emplace_back(bytes, bytes + (bytes != nullptr ? packet.GetOutBufferSize() : 0u));
     outgoingDestinations.push_back(destination);
+    outgoingToServer.push_back(toServer);
 }
 
 bool RecordingConnectionManager::SendPacketToServer(NetPacket& packet)
 {
-    Record(packet, kEveryHost);
+    Record(packet, kEveryHost, true);
     return true;
 }
 

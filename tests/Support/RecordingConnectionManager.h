@@ -46,14 +46,17 @@ public:
 
     const std::vector<std::vector<uint8_t>>& GetOutgoingPackets() const { return outgoing; }
     const std::vector<int>& GetOutgoingDestinations() const { return outgoingDestinations; }
+    // Per packet: sent to the server (a server's own loopback) rather than to hosts.
+    const std::vector<bool>& GetOutgoingToServer() const { return outgoingToServer; }
 
 private:
-    void Record(NetPacket& packet, int destination);
+    void Record(NetPacket& packet, int destination, bool toServer = false);
 
     Role role;
     std::unique_ptr<NetworkEntityList> entityList;
     std::vector<std::vector<uint8_t>> outgoing;
     std::vector<int> outgoingDestinations;
+    std::vector<bool> outgoingToServer;
 };
 
 } // namespace GAME

@@ -305,9 +305,31 @@ public:
 
     InspectHelperPacket() : GameNetPacket(kType) {}
 
+    // Fills the answer from this machine's own player: its equipment, statistics and play time.
+    void SyphonData();
+
     uint32_t GetPlayerId() const { return playerId; }
     uint32_t GetRequesterId() const { return requesterId; }
     void SetRequesterId(uint32_t id) { requesterId = id; }
+    uint32_t GetGreatestMonsterLevel() const { return greatestMonsterLevel; }
+    uint32_t GetPlayDays() const { return playDays; }
+    uint32_t GetPlayHours() const { return playHours; }
+    uint32_t GetPlayMinutes() const { return playMinutes; }
+    float GetNumberKilled() const { return numberKilled; }
+    float GetGreatestDamageInflicted() const { return greatestDamageInflicted; }
+    float GetNumberDeaths() const { return numberDeaths; }
+    const std::u16string& GetGreatestMonsterName() const { return greatestMonsterName; }
+    bool GetEquipAlternate() const { return equipAlternate; }
+    const ItemReplicaInfo& GetLeftHandInfo(bool alternate) const { return items[alternate ? AlternateLeftHand : LeftHand]; }
+    const ItemReplicaInfo& GetRightHandInfo(bool alternate) const { return items[alternate ? AlternateRightHand : RightHand]; }
+    const ItemReplicaInfo& GetHeadInfo() const { return items[Head]; }
+    const ItemReplicaInfo& GetUpperBodyInfo() const { return items[UpperBody]; }
+    const ItemReplicaInfo& GetLowerBodyInfo() const { return items[LowerBody]; }
+    const ItemReplicaInfo& GetNeckInfo() const { return items[Neck]; }
+    const ItemReplicaInfo& GetFinger1Info() const { return items[Finger1]; }
+    const ItemReplicaInfo& GetFinger2Info() const { return items[Finger2]; }
+    const ItemReplicaInfo& GetForearmInfo() const { return items[Forearm]; }
+    const ItemReplicaInfo& GetArtifactInfo() const { return items[Artifact]; }
 
     uint32_t playerId = 0;
     uint32_t requesterId = 0;
@@ -324,6 +346,10 @@ public:
 
 protected:
     void Fields(MessageFields& fields) override;
+
+private:
+    // The item's replica when the id names an item; an empty one otherwise.
+    static void FillInfo(uint32_t itemId, ItemReplicaInfo& info);
 };
 
 // Asks the machine of the inspected player (requestId) for its answer.

@@ -381,10 +381,8 @@ void GameEngine::SendInspectRequest(uint32_t target)
 
 void GameEngine::HandleInspectRequest(uint32_t requester)
 {
-    // The inspect window's data of the main player comes with the protocol's
-    // inspect packet; the player and the requester travel now.
     InspectHelperPacket packet;
-    packet.playerId = GetPlayerId();
+    packet.SyphonData();
     packet.SetRequesterId(requester);
     Send(packet, true);
 }

@@ -2,12 +2,6 @@
 // a server and as a client, each with its own user folders, on the built demo data set, and
 // reads what each saw from its result file.
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <algorithm>
@@ -25,134 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "Support/LoopbackPorts.h"
+#include "Support/PeerProcess.h"
 #include "Support/TempFolder.h"
-
-extern char** environ;
 
 namespace GAME {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// One started NetPeer; killed on the way out if it still runs.
-class PeerProcess
-{
-public:
-    PeerProcess() = default;
-    PeerProcess(const PeerProcess&) = delete;
-    PeerProcess& operator=(const PeerProcess&) = delete;
-    ~PeerProcess() { Kill(); }
-
-    // The program Start runs.
-    std::string program = NET_PEER;
-
-    bool Start(const std::string& home, const std::string& result, const std::vector<std::string>& arguments)
-    {
-        resultPath = result;
-        std::error_code ignored;
-        std::filesystem::create_directories(home + "/docs", ignored);
-        std::vector<std::string> texts = {program};
-        texts.insert(texts.end(), arguments.begin(), arguments.end());
-        texts.insert(texts.end(), {"--result", result});
-        std::vector<char*> argv;
-        for (std::string& text : texts)
-            argv.push_back(text.data());
-        argv.push_back(nullptr);
-
-        // Our own user: the documents, settings and runtime folders below the peer's home; the
-        // data set's machine settings name the demo data as the installation.
-        const std::string demo = std::string(BUILD_ROOT) + "/demo";
-        std::vector<std::string> environment = {
-            "HOME=" + home, "XDG_DOCUMENTS_DIR=" + home + "/docs", "XDG_RUNTIME_DIR=" + home,
-            "XDG_CONFIG_HOME=" + demo + "/config", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-        for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
-            if (const char* value = std::getenv(keep))
-                environment.push_back(std::string(keep) + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& text : environment)
-            envp.push_back(text.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, demo.c_str());
-        const std::string log = home + "/peer.log";
-        logPath = log;
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0)
-            pid = -1;
-        return pid > 0;
-    }
-
-    // Waits at most that long for the process to end; its exit code, or -1.
-    int Wait(std::chrono::seconds limit)
-    {
-        const Clock::time_point end = Clock::now() + limit;
-        while (pid > 0) {
-            int status = 0;
-            const pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            if (Clock::now() >= end)
-                return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-
-    void Kill()
-    {
-        if (pid <= 0)
-            return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-
-    // The lines the peer said on its own output that start with "NetPeer:".
-    std::vector<std::string> Summaries() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream file(logPath);
-        for (std::string line; std::getline(file, line);)
-            if (line.rfind("NetPeer:", 0) == 0)
-                lines.push_back(line);
-        return lines;
-    }
-
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream file(resultPath);
-        for (std::string line; std::getline(file, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-    // Waits at most that long for a line that starts with the text.
-    bool WaitForLine(const std::string& start, std::chrono::seconds limit) const
-    {
-        const Clock::time_point end = Clock::now() + limit;
-        for (;;) {
-            for (const std::string& line : Lines())
-                if (line.compare(0, start.size(), start) == 0)
-                    return true;
-            if (Clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-
-private:
-    std::string logPath;
-    pid_t pid = -1;
-    std::string resultPath;
-};
 
 // The lines that start with the key, without it.
 std::vector<std::string> Values(const std::vector<std::string>& lines, const std::string& key)
@@ -224,6 +97,15 @@ protected:
                 std::printf("%s\n", line.c_str());
             for (const std::string& line : peer->Lines())
                 std::printf("  %s\n", line.substr(0, 160).c_str());
+        }
+    }
+
+    // Every peer is the networked player on the built demo data set unless a test says otherwise.
+    NetworkEndToEndTest()
+    {
+        for (PeerProcess* peer : {&server, &client, &attacker}) {
+            peer->program = NET_PEER;
+            peer->dataFolder = std::string(BUILD_ROOT) + "/demo";
         }
     }
 
