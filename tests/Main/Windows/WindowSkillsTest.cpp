@@ -212,6 +212,26 @@ TEST_F(WindowSkillsTest, ClosingAfterAVisitSavesOnceAndEndsTheVisit)
     rules->SetUI(nullptr);
 }
 
+// A layout that names the skills window gives the HUD its own; its key
+// action opens it over the player's masteries.
+TEST_F(WindowSkillsTest, TheHudsSkillsActionOpensItsOwnWindow)
+{
+    records.Record("Records/ZIrad/UI/Hud/Hud.dbr", {Text("hudSkillsWindow", kWindow)});
+    ASSERT_NE(Start(1, 3), nullptr);
+    UIPlayerHud hud;
+    hud.LoadLayout();
+    UIWindowSkills* window = hud.GetSkillsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(hud.GetWindow(HudWindow::Skills), window);
+    hud.SetPlayer(hero->GetObjectId());
+    EXPECT_EQ(window->GetPlayerId(), hero->GetObjectId());
+    EXPECT_TRUE(hud.HandleAction(2, false, false, false));
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(KindOf(window->GetPane(0)), UIPane::KindMasteryChoice);
+    EXPECT_TRUE(hud.HandleAction(2, false, false, false));
+    EXPECT_FALSE(window->IsVisible());
+}
+
 // The HUD puts its skills window into a visit when the player has a mastery.
 TEST_F(WindowSkillsTest, TheHudOpensAVisitOnlyForAPlayerWithAMastery)
 {
