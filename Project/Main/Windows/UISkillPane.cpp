@@ -189,12 +189,12 @@ void UISkillPane::AttachSkills(Player& player)
                                    std::vector<std::unique_ptr<UIRecordBitmap>>& out) {
                 Vec2 point(button.GetPosition().x - 20.0f, button.GetPosition().y - 10.0f);
                 for (const std::string& texture : names) {
-                    auto piece = std::make_unique<UIRecordBitmap>();
-                    piece->SetTexture(texture);
-                    piece->SetPosition(point);
-                    piece->SetNoScale(true, UIScalePosition);
-                    point.y -= piece->GetScaledRect(true).height;
-                    out.push_back(std::move(piece));
+                    auto connector = std::make_unique<UIRecordBitmap>();
+                    connector->SetTexture(texture);
+                    connector->SetPosition(point);
+                    connector->SetNoScale(true, UIScalePosition);
+                    point.y -= connector->GetScaledRect(true).height;
+                    out.push_back(std::move(connector));
                 }
             };
             build(profile->GetSkillConnectionOn(), entry.connectorsOn);
@@ -456,8 +456,8 @@ void UISkillPane::RenderEntry(GraphicsCanvas& canvas, const Vec2& origin, SkillB
     if (!mastery)
         stateBitmaps[BorderBitmap].Render(canvas, at, alpha);
     if (skill != nullptr && !mastery)
-        for (auto& piece : skill->GetSkillLevel() > 0 ? entry.connectorsOn : entry.connectorsOff)
-            piece->Render(canvas, origin, alpha);
+        for (auto& connector : skill->GetSkillLevel() > 0 ? entry.connectorsOn : entry.connectorsOff)
+            connector->Render(canvas, origin, alpha);
     const int frame = GetFrameOf(entry);
     if (frame >= 0)
         stateBitmaps[frame].Render(canvas, at, alpha);
