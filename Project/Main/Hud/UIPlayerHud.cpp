@@ -21,6 +21,7 @@
 #include "Main/Menus/MenuManager.h"
 #include "Main/Widgets/InGame/TextBlocks/UIFadingText.h"
 #include "Main/Widgets/InGame/UIRollover.h"
+#include "Main/Windows/UIWindowSkills.h"
 
 namespace GAME {
 
@@ -271,6 +272,15 @@ void UIPlayerHud::LoadLayout()
     cinematicLeft.SetTexture("InGameUI/CinematicText01.tex");
     cinematicRight.SetTexture("InGameUI/CinematicText02.tex");
 
+    const std::string skillsRecord = text("hudSkillsWindow");
+    if (!skillsRecord.empty()) {
+        if (!skillsWindow)
+            skillsWindow = std::make_unique<UIWindowSkills>();
+        skillsWindow->LoadFromRecord(skillsRecord);
+        SetWindow(HudWindow::Skills, skillsWindow.get());
+        skillsWindow->SetPlayer(playerId);
+    }
+
     npcDialogRecord = text("hudNpcDialogWindow");
     endGameDialogRecord = text("hudEndGameDialogWindow");
 }
@@ -302,6 +312,8 @@ void UIPlayerHud::SetPlayer(uint32_t objectId)
     Player* doll = player != nullptr ? player->GetPaperDoll() : nullptr;
     portrait.SetPlayer(doll);
     portrait.SetRegion(doll != nullptr ? doll->GetRegion() : nullptr);
+    if (skillsWindow)
+        skillsWindow->SetPlayer(objectId);
 }
 
 void UIPlayerHud::SetWindow(HudWindow which, UIWindow* window)
@@ -436,12 +448,16 @@ void UIPlayerHud::CloseShownDialog()
     QuestRepository::Get()->FlushDialogWindowActions();
 }
 
-bool UIPlayerHud::DisplaySkillReallocationWindow(uint32_t /*npcId*/)
+bool UIPlayerHud::DisplaySkillReallocationWindow(uint32_t npcId)
 {
     Player* player = ObjectManager::Get()->GetObject<Player>(playerId);
     UIWindow* skills = GetWindow(HudWindow::Skills);
     if (player != nullptr && skills != nullptr && player->GetSkillManager().GetSkillMasteriesActive() > 0) {
         CloseAllWindows();
+        if (auto* skillsWindowPlace = dynamic_cast<UIWindowSkills*>(skills)) {
+            skillsWindowPlace->SetReallocationMode(true);
+            skillsWindowPlace->SetReallocator(npcId);
+        }
         skills->SetVisible(true);
         return true;
     }

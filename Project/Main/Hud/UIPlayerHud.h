@@ -25,6 +25,7 @@ namespace GAME {
 class Player;
 class UIFadingText;
 class UIRollover;
+class UIWindowSkills;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -236,6 +237,8 @@ public:
     void HandleInputHook(int /*code*/, DisplayWidget* /*widget*/) override {}
 
     uint32_t GetMarketMerchantId() const { return marketMerchantId; }
+    // Null until a layout names the skills window.
+    UIWindowSkills* GetSkillsWindow() const { return skillsWindow.get(); }
     uint32_t GetTeleportSourceId() const { return teleportSourceId; }
 
 private:
@@ -465,6 +468,9 @@ private:
     bool npcLineDone = false;
     VoidMemberFunctor<UIPlayerHud> npcLineCallback{this, &UIPlayerHud::OnNpcLineDone};
     EquipmentBoxClick lastEquipmentBoxClick;
+
+    // The windows the HUD owns, each installed in its place by LoadLayout.
+    std::unique_ptr<UIWindowSkills> skillsWindow;
 };
 
 } // namespace GAME

@@ -27,6 +27,8 @@ void NpcSkillReallocator::OnPlayerInteract(uint32_t player, bool, bool)
         SpeakServicePak(MerchantDialogPak::ModeGreeting);
 }
 
+void NpcSkillReallocator::Dialog_Goodbye() { SpeakServicePak(MerchantDialogPak::ModeGoodbye); }
+
 void NpcEnchanter::Load(const LoadTable& table)
 {
     Npc::Load(table);

@@ -17,6 +17,8 @@ public:
     void OnPlayerInteract(uint32_t player, bool firstFlag, bool secondFlag) override;
     void Dialog_ReplaceStatic(const char* pack, Action_UpdateNPCDialog*, bool) override { ReplaceWithServicePak(pack); }
     bool IsOfInterest() const override { return true; }
+    // Says goodbye at once, ending the visit.
+    void Dialog_Goodbye();
     static constexpr int32_t kMapKind = 10;
     void AppendDetailMapData(std::vector<MinimapGameNugget>& nuggets) override
     {
