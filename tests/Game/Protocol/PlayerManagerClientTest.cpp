@@ -26,7 +26,7 @@ constexpr uint32_t Id(uint32_t host, uint32_t serial)
     return host << 28 | serial;
 }
 
-PlayerNetBasicInfo Player(uint32_t id, const std::u16string& name, int level)
+PlayerNetBasicInfo ListedPlayer(uint32_t id, const std::u16string& name, int level)
 {
     PlayerNetBasicInfo info;
     info.heartbeat.playerId = id;
@@ -73,7 +73,7 @@ TEST_F(PlayerManagerClientTest, AFullUpdateReplacesTheListsAndTheGameInformation
 {
     engine.GetGameInfo().AddPlayer(u"Stale", "", {}, 1, "", false, 0, "");
     players.SetMainPlayer(Id(0, 9));
-    players.HandlePlayerUpdate({Player(Id(2, 4), u"Bo", 12), Player(Id(0, 9), u"Ava", 20)});
+    players.HandlePlayerUpdate({ListedPlayer(Id(2, 4), u"Bo", 12), ListedPlayer(Id(0, 9), u"Ava", 20)});
 
     EXPECT_EQ(players.GetAllPlayersInGame(), (std::vector<uint32_t>{Id(2, 4), Id(0, 9)}));
     ASSERT_EQ(players.GetPlayerInfoCache().size(), 2u);
@@ -90,7 +90,7 @@ TEST_F(PlayerManagerClientTest, AFullUpdateReplacesTheListsAndTheGameInformation
 TEST_F(PlayerManagerClientTest, HeartbeatsRefreshOtherPlayersOnly)
 {
     players.SetMainPlayer(Id(0, 9));
-    players.HandlePlayerUpdate({Player(Id(2, 4), u"Bo", 12), Player(Id(0, 9), u"Ava", 20)});
+    players.HandlePlayerUpdate({ListedPlayer(Id(2, 4), u"Bo", 12), ListedPlayer(Id(0, 9), u"Ava", 20)});
     players.HandlePlayerHeartbeatInbound({Beat(Id(2, 4), 55.0f), Beat(Id(0, 9), 1.0f), Beat(Id(3, 1), 7.0f)});
 
     const std::vector<PlayerNetBasicInfo>& cache = players.GetPlayerInfoCache();
@@ -104,7 +104,7 @@ TEST_F(PlayerManagerClientTest, HeartbeatsRefreshOtherPlayersOnly)
 
 TEST_F(PlayerManagerClientTest, ALeavingHostTakesItsPlayers)
 {
-    players.HandlePlayerUpdate({Player(Id(2, 4), u"Bo", 12), Player(Id(0, 9), u"Ava", 20), Player(Id(2, 6), u"Cy", 3)});
+    players.HandlePlayerUpdate({ListedPlayer(Id(2, 4), u"Bo", 12), ListedPlayer(Id(0, 9), u"Ava", 20), ListedPlayer(Id(2, 6), u"Cy", 3)});
     EXPECT_EQ(players.GetPlayerIdFromHostId(2), Id(2, 4));
 
     players.RemovePlayerFromGame(2);
@@ -190,7 +190,7 @@ TEST_F(PlayerManagerClientRulesTest, TheMainPlayerIsCachedAndTheAuthorityListsIt
 
 TEST_F(PlayerManagerClientRulesTest, APlayerIsFoundByNameInAnyCase)
 {
-    Players().HandlePlayerUpdate({Player(Id(2, 1), u"AB", 1), Player(Id(3, 1), u"\u00D6laf", 1)});
+    Players().HandlePlayerUpdate({ListedPlayer(Id(2, 1), u"AB", 1), ListedPlayer(Id(3, 1), u"\u00D6laf", 1)});
     struct Case
     {
         std::u16string name;
@@ -211,8 +211,8 @@ TEST_F(PlayerManagerClientRulesTest, APlayerIsFoundByNameInAnyCase)
 TEST_F(PlayerManagerClientRulesTest, ThePartyLevelIsTheMeanOfItsCachedMembersRoundedUp)
 {
     EXPECT_EQ(Players().GetAveragePartyLevel(Id(2, 1)), 0u) << "nobody cached";
-    std::vector<PlayerNetBasicInfo> cache = {Player(Id(2, 1), u"A", 10), Player(Id(3, 1), u"B", 11),
-                                             Player(Id(4, 1), u"C", 13), Player(Id(5, 1), u"D", 40)};
+    std::vector<PlayerNetBasicInfo> cache = {ListedPlayer(Id(2, 1), u"A", 10), ListedPlayer(Id(3, 1), u"B", 11),
+                                             ListedPlayer(Id(4, 1), u"C", 13), ListedPlayer(Id(5, 1), u"D", 40)};
     for (int i = 0; i < 3; ++i)
         cache[static_cast<size_t>(i)].heartbeat.partyId = static_cast<int32_t>(Id(2, 1));
     Players().HandlePlayerUpdate(cache);
@@ -230,8 +230,8 @@ TEST_F(PlayerManagerClientRulesTest, TheLevelSummaryCountsPlayersPresentAndSkips
     ASSERT_NE(MakePlayer(Id(0, 50), u"A", 5), nullptr);
     ASSERT_NE(MakePlayer(Id(0, 51), u"B", 0), nullptr);
     ASSERT_NE(MakePlayer(Id(0, 52), u"C", 3), nullptr);
-    Players().HandlePlayerUpdate({Player(Id(0, 50), u"A", 5), Player(Id(0, 51), u"B", 0), Player(Id(0, 52), u"C", 3),
-                                  Player(Id(2, 9), u"Gone", 60)});
+    Players().HandlePlayerUpdate({ListedPlayer(Id(0, 50), u"A", 5), ListedPlayer(Id(0, 51), u"B", 0), ListedPlayer(Id(0, 52), u"C", 3),
+                                  ListedPlayer(Id(2, 9), u"Gone", 60)});
     Players().GetPlayerInfo(info);
     EXPECT_EQ(info.numberOfPlayers, 3u) << "a listed player without a character here is not counted";
     EXPECT_EQ(info.minPlayerLevel, 3u) << "the 0 is taken for no lowest yet";
@@ -270,7 +270,7 @@ TEST_F(PlayerManagerClientRulesTest, ABanDropsTheHostOfThePlayerOfExactlyThatNam
     engine->SetAsNetworkServer();
     ASSERT_NE(MakePlayer(Id(2, 60), u"Ava", 1), nullptr);
     ASSERT_NE(MakePlayer(Id(3, 61), u"Bo", 1), nullptr);
-    Players().HandlePlayerUpdate({Player(Id(2, 60), u"Ava", 1), Player(Id(3, 61), u"Bo", 1)});
+    Players().HandlePlayerUpdate({ListedPlayer(Id(2, 60), u"Ava", 1), ListedPlayer(Id(3, 61), u"Bo", 1)});
 
     Players().BanPlayer(std::u16string(u"bo"));
     Players().BanPlayer(std::string("Bob"));
