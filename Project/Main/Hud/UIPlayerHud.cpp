@@ -21,6 +21,7 @@
 #include "Main/Menus/MenuManager.h"
 #include "Main/Widgets/InGame/TextBlocks/UIFadingText.h"
 #include "Main/Widgets/InGame/UIRollover.h"
+#include "Main/Windows/UIWindowCharacter.h"
 
 namespace GAME {
 
@@ -41,6 +42,8 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
         manaBar.OnClick();
     // It appears the first time the quest window asks for attention.
     windowButtons[QuestButton].button.SetHidden(true);
+    characterWindow = std::make_unique<UIWindowCharacter>();
+    SetWindow(HudWindow::Character, characterWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -273,6 +276,7 @@ void UIPlayerHud::LoadLayout()
 
     npcDialogRecord = text("hudNpcDialogWindow");
     endGameDialogRecord = text("hudEndGameDialogWindow");
+    characterWindow->LoadFromRecord(text("hudCharacterWindow"));
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* ui)
@@ -302,6 +306,7 @@ void UIPlayerHud::SetPlayer(uint32_t objectId)
     Player* doll = player != nullptr ? player->GetPaperDoll() : nullptr;
     portrait.SetPlayer(doll);
     portrait.SetRegion(doll != nullptr ? doll->GetRegion() : nullptr);
+    characterWindow->SetPlayerId(objectId);
 }
 
 void UIPlayerHud::SetWindow(HudWindow which, UIWindow* window)
@@ -385,10 +390,33 @@ void UIPlayerHud::DumpQuestTokens()
             LogLine(0, "%s", token.c_str());
 }
 
-bool UIPlayerHud::ClickEquipmentBox(int box, bool buttonDown, bool leftButton, UIWidget** /*taker*/)
+bool UIPlayerHud::ClickEquipmentBox(int box, bool buttonDown, bool leftButton, UIWidget** taker)
 {
     lastEquipmentBoxClick = {box, buttonDown, leftButton};
-    return false;
+    return ForwardEquipClick(box, buttonDown, leftButton, taker);
+}
+
+bool UIPlayerHud::ForwardEquipClick(int location, bool isPress, bool isLeft, UIWidget** taker)
+{
+    auto* window = dynamic_cast<UIWindowCharacter*>(GetWindow(HudWindow::Character));
+    return window != nullptr && window->ForwardEquipClick(location, isPress, isLeft, taker);
+}
+
+void UIPlayerHud::CollectEquippedIcons(const Item& item, std::vector<UIWidget*>& list)
+{
+    if (auto* window = dynamic_cast<UIWindowCharacter*>(GetWindow(HudWindow::Character)))
+        window->CollectEquippedIconsOfType(item, list);
+}
+
+void UIPlayerHud::SlideCharacterWindow(bool start)
+{
+    auto* window = dynamic_cast<UIWindowCharacter*>(GetWindow(HudWindow::Character));
+    if (window == nullptr || !window->IsVisible())
+        return;
+    if (start)
+        window->StartSlide();
+    else
+        window->StopSlide();
 }
 
 // ---- Game interface ----

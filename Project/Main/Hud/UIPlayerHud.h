@@ -22,8 +22,10 @@
 
 namespace GAME {
 
+class Item;
 class Player;
 class UIFadingText;
+class UIWindowCharacter;
 class UIRollover;
 struct Viewport;
 
@@ -194,6 +196,14 @@ public:
     };
     bool ClickEquipmentBox(int box, bool buttonDown, bool leftButton, UIWidget** taker);
     const EquipmentBoxClick& GetLastEquipmentBoxClick() const { return lastEquipmentBoxClick; }
+    // The character window's box of that equipment location (8 and 9: the
+    // weapon set) takes the click; false for another location.
+    bool ForwardEquipClick(int location, bool isPress, bool isLeft, UIWidget** taker);
+    // The character window's icons of the item's type, for item comparison.
+    void CollectEquippedIcons(const Item& item, std::vector<UIWidget*>& list);
+    // Restarts (true) or stops the character window's slide while it is shown.
+    void SlideCharacterWindow(bool start);
+    UIWindowCharacter* GetCharacterWindow() const { return characterWindow.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t /*skillId*/) override {}
@@ -465,6 +475,8 @@ private:
     bool npcLineDone = false;
     VoidMemberFunctor<UIPlayerHud> npcLineCallback{this, &UIPlayerHud::OnNpcLineDone};
     EquipmentBoxClick lastEquipmentBoxClick;
+    // The HUD's own character window, in its place unless replaced.
+    std::unique_ptr<UIWindowCharacter> characterWindow;
 };
 
 } // namespace GAME
