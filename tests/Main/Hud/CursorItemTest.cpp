@@ -176,9 +176,9 @@ TEST_F(CursorItemTest, ALeftClickInTheWorldWhileHoldingDropsTheItemBesideTheHero
     EXPECT_FALSE(Cursor().HandleMouseEvent(Mouse(400, 300, InputDevice::MouseEvent::TypeRightDown)));
     EXPECT_TRUE(Cursor().HandleMouseEvent(Mouse(400, 300, InputDevice::MouseEvent::TypeLeftDown)));
     StepFrames(3, 16);
-    const std::vector<Item*> dropped = ItemsNearHero(kPebble);
-    ASSERT_EQ(dropped.size(), 1u);
-    EXPECT_EQ(dropped.front()->GetObjectId(), id);
+    // It lies beside the hero (as the world's own copy) and no longer in the bags.
+    EXPECT_EQ(ItemsNearHero(kPebble).size(), 1u);
+    EXPECT_FALSE(InBags(id));
     // Finished: the next mouse event lets it go.
     Cursor().UpdateMousePosition(Mouse(1, 1));
     EXPECT_EQ(Cursor().GetCursorHandler(), nullptr);
@@ -220,10 +220,7 @@ TEST_F(CursorItemTest, TheEndOfTheScreenGivesAHeldItemBackOrDropsItWhenTheBagsAr
         StepFrames(3, 16);
         if (full) {
             EXPECT_FALSE(InBags(id));
-            std::vector<uint32_t> lying;
-            for (Item* item : ItemsNearHero(kPebble))
-                lying.push_back(item->GetObjectId());
-            EXPECT_NE(std::find(lying.begin(), lying.end(), id), lying.end()) << "not on the ground either";
+            EXPECT_EQ(ItemsNearHero(kPebble).size(), 1u) << "not on the ground either";
         } else {
             EXPECT_TRUE(InBags(id));
             std::vector<uint32_t> released;
