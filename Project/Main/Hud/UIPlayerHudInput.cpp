@@ -91,6 +91,9 @@ void UIPlayerHud::ShowExitWindow()
 {
     if (IsGameWaiting())
         return;
+    // What the cursor holds is given back before the game pauses under the window.
+    if (inGameUI != nullptr)
+        inGameUI->GetCursorItem()->HandleEscape();
     for (UIWidget* slot : hotSlotBars[0])
         slot->HandleEscape();
     for (UIWidget* slot : hotSlotBars[1])
