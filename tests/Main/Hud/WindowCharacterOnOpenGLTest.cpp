@@ -25,11 +25,11 @@ constexpr int kCharacterScreenHeight = 768;
 const Color kCharacterWorldGreen(0.0f, 1.0f, 0.0f, 1.0f);
 constexpr const char* kCharacterWindowRecord = "Records/ZIrad/UI/Character/CharacterWindow.dbr";
 
-// The colours of data/demo's character window and of the character button's
-// picture (40 x 40, a disc of radius 10 at its middle) that stands for an item.
+// The colours of data/demo's character window and of its ring's picture (32 x
+// 32, the stone a disc of radius 4 at (16, 7)).
 const Pixel kCharacterPanel{30, 24, 18, 255};
 const Pixel kCharacterGold{200, 160, 80, 255};
-const Pixel kCharacterMark{208, 176, 64, 255};
+const Pixel kCharacterRingStone{64, 160, 224, 255};
 const Pixel kCharacterWorld{0, 255, 0, 255};
 
 class CharacterScreen : public DisplayWidget
@@ -94,13 +94,13 @@ TEST_F(WindowCharacterOnOpenGLTest, TheWindowShowsAnItemInItsGridCellAndAnEquipp
     window.SetVisible(true);
     ASSERT_FLOAT_EQ(window.GetWindowRect().x, 594.0f);
     ASSERT_FLOAT_EQ(window.GetWindowRect().y, 10.0f);
-    const GraphicsTexture* picture = engine->GetGraphicsEngine()->LoadTexture("InGameUI/Hud/CharacterDown.tex");
+    const GraphicsTexture* picture = engine->GetGraphicsEngine()->LoadTexture("Items/Bitmaps/Ring.tex");
     ASSERT_NE(picture, nullptr);
-    // The item in the grid's second cell of the second row.
+    // The ring in the grid's second cell of the second row.
     UIItemIcon inGrid;
     inGrid.SetTexture(picture);
     inGrid.SetPosition(18.0f + 32.0f, 380.0f + 32.0f);
-    // The item centred in the head box.
+    // The ring centred in the head box.
     UIEquippedItemIcon equipped;
     equipped.SetTexture(picture);
     equipped.SetPosition(178.0f + 32.0f, 40.0f + 32.0f);
@@ -112,9 +112,9 @@ TEST_F(WindowCharacterOnOpenGLTest, TheWindowShowsAnItemInItsGridCellAndAnEquipp
     EXPECT_TRUE(PixelNear(At(300, 300), kCharacterWorld)) << "the world beside the window";
     EXPECT_TRUE(PixelNear(At(594 + 100, 10 + 20), kCharacterPanel)) << "the window's panel";
     EXPECT_TRUE(PixelNear(At(594 + 200, 11), kCharacterGold)) << "its frame";
-    EXPECT_TRUE(PixelNear(At(594 + 50 + 20, 10 + 412 + 20), kCharacterMark)) << "the item in its cell";
-    EXPECT_TRUE(PixelNear(At(594 + 210, 10 + 72), kCharacterMark)) << "the item centred in the box";
-    EXPECT_FALSE(PixelNear(At(594 + 178 + 20, 10 + 40 + 20), kCharacterMark)) << "not from the box's corner";
+    EXPECT_TRUE(PixelNear(At(594 + 50 + 16, 10 + 412 + 7), kCharacterRingStone)) << "the ring in its cell";
+    EXPECT_TRUE(PixelNear(At(594 + 194 + 16, 10 + 56 + 7), kCharacterRingStone)) << "the ring centred in the box";
+    EXPECT_FALSE(PixelNear(At(594 + 178 + 16, 10 + 40 + 7), kCharacterRingStone)) << "not from the box's corner";
     screen.window = nullptr;
     screen.icons.clear();
     engine->GetGraphicsEngine()->UnloadTexture(picture);
