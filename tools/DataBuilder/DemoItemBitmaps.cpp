@@ -45,7 +45,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> DemoItemBitmaps()
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     for (const Picture& picture : kPictures)
     {
-        const std::string name = std::string("Items/Bitmaps/") + picture.name + ".tex";
+        // Named within Items.arc: the records' "Items/Bitmaps/<name>.tex" finds it there.
+        const std::string name = std::string("Bitmaps/") + picture.name + ".tex";
         std::vector<uint8_t> bytes;
         std::string error;
         // The descriptions are ours and fixed: one that fails is left out.

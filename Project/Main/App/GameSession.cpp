@@ -305,6 +305,8 @@ void Game::EndSession(const std::string& messageTag)
     }
 
     if (inGameUI != nullptr) {
+        // The item on the cursor goes back to the hero before the last save.
+        inGameUI->GetCursorItem()->ReturnHeldItem();
         inGameUI->SetDefaultCursor();
         inGameUI->ClearTransparencyFrustum();
     }

@@ -72,6 +72,7 @@ InGameUI::InGameUI(UICursorSet* cursorSet) : cursorSet(cursorSet)
     if (gEngine != nullptr)
         utilityStyle = gEngine->GetUtilityFontStyle();
     playerHud.SetInGameUI(this);
+    cursorItem.SetOwner(this);
     if (ObjectManager* objects = ObjectManager::Get())
         objects->LoadTableFile(kRecord);
     playerHud.LoadLayout();
@@ -92,6 +93,11 @@ InGameUI::InGameUI(UICursorSet* cursorSet) : cursorSet(cursorSet)
 
 InGameUI::~InGameUI()
 {
+    // A held item goes back to the hero while the hero and the screen still
+    // stand (the cursor item is destroyed after the HUD).
+    if (gGameEngine != nullptr && gGameEngine->GetMainPlayer() != nullptr)
+        cursorItem.ReturnHeldItem();
+    cursorItem.SetOwner(nullptr);
     if (gEngine != nullptr)
         if (InputDevice* input = gEngine->GetInputDevice())
             input->SetMouseScale(1.0f, 1.0f);
@@ -192,6 +198,7 @@ void InGameUI::Update()
     if (const Player* hero = GetPlayerCharacter(); hero != nullptr && hero->GetObjectId() != playerHud.GetPlayerId())
         playerHud.SetPlayer(hero->GetObjectId());
     playerHud.Update(frameTimer.GetElapsedTime());
+    cursorItem.Update();
     if (levelEndExitDue && gGame != nullptr) {
         levelEndExitDue = false;
         gGame->RequestExitToMainMenu("");
@@ -329,7 +336,12 @@ bool InGameUI::HandleKeyEvent(const InputDevice::ButtonEvent& event)
     labelFilterBroken = labelKey && action == ActionShowBrokenItemLabels;
     labelFilterBrokenAndCommon = labelKey && action == ActionShowBrokenAndCommonItemLabels;
 
-    const bool cursorTookEscape = false;
+    const bool cursorTookEscape = event.key == kInGameUIEscapeKey && down && cursorItem.HandleEscape();
+    if (cursorTookEscape)
+        return true;
+    if (!textEntryActive && cursorItem.HandleAction(down ? action : 0, event.shift != 0, event.ctrl != 0,
+                                                    event.alt != 0))
+        return true;
     if (event.key == kInGameUIEscapeKey && down) {
         if (!levelEndLock && playerHud.HandleEscape())
             return true;
@@ -360,6 +372,7 @@ bool InGameUI::HandleMouseEvent(const InputDevice::MouseEvent& event)
     }
     lastMouseX = event.x;
     lastMouseY = event.y;
+    cursorItem.UpdateMousePosition(event);
     if (event.type == Mouse::TypeMiddleDown || event.type == Mouse::TypeMiddleUp || event.type == Mouse::TypeWheelUp ||
         event.type == Mouse::TypeWheelDown) {
         InputDevice::ButtonEvent key;
@@ -398,6 +411,8 @@ bool InGameUI::HandleMouseEvent(const InputDevice::MouseEvent& event)
     }
     if (IsGameTimePaused())
         return false;
+    if (cursorItem.HandleMouseEvent(event))
+        return true;
     return PickInWorld(event, wasOverFoe);
 }
 
@@ -568,6 +583,8 @@ void InGameUI::Render(GraphicsCanvas& canvas)
         RenderCinematicText(canvas);
         if (showHud)
             playerHud.Render(canvas, Vec2(0.0f, 0.0f), 1.0f);
+        // Above every window.
+        cursorItem.Render(canvas);
         RenderControllerMessage(canvas);
         if (showDebugCoordinates)
             RenderDebugCoordinates(canvas);

@@ -22,6 +22,7 @@
 #include "Main/Widgets/InGame/TextBlocks/UIFadingText.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 #include "Main/Windows/UIWindowSkills.h"
+#include "Main/Windows/UIWindowCharacter.h"
 
 namespace GAME {
 
@@ -42,6 +43,8 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
         manaBar.OnClick();
     // It appears the first time the quest window asks for attention.
     windowButtons[QuestButton].button.SetHidden(true);
+    characterWindow = std::make_unique<UIWindowCharacter>();
+    SetWindow(HudWindow::Character, characterWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -283,6 +286,7 @@ void UIPlayerHud::LoadLayout()
 
     npcDialogRecord = text("hudNpcDialogWindow");
     endGameDialogRecord = text("hudEndGameDialogWindow");
+    characterWindow->LoadFromRecord(text("hudCharacterWindow"));
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* ui)
@@ -314,6 +318,7 @@ void UIPlayerHud::SetPlayer(uint32_t objectId)
     portrait.SetRegion(doll != nullptr ? doll->GetRegion() : nullptr);
     if (skillsWindow)
         skillsWindow->SetPlayer(objectId);
+    characterWindow->SetPlayerId(objectId);
 }
 
 void UIPlayerHud::SetWindow(HudWindow which, UIWindow* window)
@@ -397,10 +402,33 @@ void UIPlayerHud::DumpQuestTokens()
             LogLine(0, "%s", token.c_str());
 }
 
-bool UIPlayerHud::ClickEquipmentBox(int box, bool buttonDown, bool leftButton, UIWidget** /*taker*/)
+bool UIPlayerHud::ClickEquipmentBox(int box, bool buttonDown, bool leftButton, UIWidget** taker)
 {
     lastEquipmentBoxClick = {box, buttonDown, leftButton};
-    return false;
+    return ForwardEquipClick(box, buttonDown, leftButton, taker);
+}
+
+bool UIPlayerHud::ForwardEquipClick(int location, bool isPress, bool isLeft, UIWidget** taker)
+{
+    auto* window = dynamic_cast<UIWindowCharacter*>(GetWindow(HudWindow::Character));
+    return window != nullptr && window->ForwardEquipClick(location, isPress, isLeft, taker);
+}
+
+void UIPlayerHud::CollectEquippedIcons(const Item& item, std::vector<UIWidget*>& list)
+{
+    if (auto* window = dynamic_cast<UIWindowCharacter*>(GetWindow(HudWindow::Character)))
+        window->CollectEquippedIconsOfType(item, list);
+}
+
+void UIPlayerHud::SlideCharacterWindow(bool start)
+{
+    auto* window = dynamic_cast<UIWindowCharacter*>(GetWindow(HudWindow::Character));
+    if (window == nullptr || !window->IsVisible())
+        return;
+    if (start)
+        window->StartSlide();
+    else
+        window->StopSlide();
 }
 
 // ---- Game interface ----

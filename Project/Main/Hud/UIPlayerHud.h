@@ -22,8 +22,10 @@
 
 namespace GAME {
 
+class Item;
 class Player;
 class UIFadingText;
+class UIWindowCharacter;
 class UIRollover;
 class UIWindowSkills;
 struct Viewport;
@@ -195,6 +197,14 @@ public:
     };
     bool ClickEquipmentBox(int box, bool buttonDown, bool leftButton, UIWidget** taker);
     const EquipmentBoxClick& GetLastEquipmentBoxClick() const { return lastEquipmentBoxClick; }
+    // The character window's box of that equipment location (8 and 9: the
+    // weapon set) takes the click; false for another location.
+    bool ForwardEquipClick(int location, bool isPress, bool isLeft, UIWidget** taker);
+    // The character window's icons of the item's type, for item comparison.
+    void CollectEquippedIcons(const Item& item, std::vector<UIWidget*>& list);
+    // Restarts (true) or stops the character window's slide while it is shown.
+    void SlideCharacterWindow(bool start);
+    UIWindowCharacter* GetCharacterWindow() const { return characterWindow.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t /*skillId*/) override {}
@@ -471,6 +481,8 @@ private:
 
     // The windows the HUD owns, each installed in its place by LoadLayout.
     std::unique_ptr<UIWindowSkills> skillsWindow;
+    // The HUD's own character window, in its place unless replaced.
+    std::unique_ptr<UIWindowCharacter> characterWindow;
 };
 
 } // namespace GAME

@@ -17,6 +17,7 @@
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/InGame/UIRollover.h"
+#include "Main/Windows/UIWindowCharacter.h"
 
 namespace GAME {
 
@@ -90,6 +91,9 @@ void UIPlayerHud::ShowExitWindow()
 {
     if (IsGameWaiting())
         return;
+    // What the cursor holds is given back before the game pauses under the window.
+    if (inGameUI != nullptr)
+        inGameUI->GetCursorItem()->HandleEscape();
     for (UIWidget* slot : hotSlotBars[0])
         slot->HandleEscape();
     for (UIWidget* slot : hotSlotBars[1])
@@ -120,6 +124,8 @@ void UIPlayerHud::OpenMarket(uint32_t merchantId)
     CloseAllWindows();
     marketMerchantId = merchantId;
     ShowWindow(HudWindow::Character, true);
+    if (auto* window = dynamic_cast<UIWindowCharacter*>(GetWindow(HudWindow::Character)))
+        window->SetMarketId(merchantId);
     ShowWindow(HudWindow::Market, true);
 }
 
@@ -135,6 +141,8 @@ void UIPlayerHud::MerchantGoodbye()
     // Hiding the market below comes back here: the merchant speaks once.
     const uint32_t merchantId = marketMerchantId;
     marketMerchantId = 0;
+    if (auto* window = dynamic_cast<UIWindowCharacter*>(GetWindow(HudWindow::Character)))
+        window->SetMarketId(0);
     CloseAllWindows();
     NpcMerchant* merchant = ObjectManager::Get()->GetObject<NpcMerchant>(merchantId);
     if (merchant == nullptr || gGameEngine == nullptr)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "Engine/Math/Color.h"
 #include "Engine/Math/Rect.h"
 #include "Main/Widgets/InGame/UIWidget.h"
 
@@ -9,24 +11,36 @@ namespace GAME {
 
 class GraphicsTexture;
 class Item;
+struct FontStyle;
 
-// The picture of one item in a grid or box. It holds no reference on the
-// item: every use looks it up by id, so an item that has gone shows nothing.
+// The picture of one item in a grid or box, with its overlay bitmap and text
+// (a stack count) in the bottom-right corner, and the item's rollover. It
+// holds no reference on the item: every use looks it up by id, so an item
+// that has gone yields an empty rollover.
 class UIItemIcon : public UIWidget
 {
 public:
+    static constexpr const char* kSampleText = "The quick brown fox jumped";
+    static constexpr float kRolloverWidth = 110.0f;
+
+    UIItemIcon();
+
     void LoadFromRecord(const std::string& /*recordName*/) override {}
-    // The bitmap with its top-left corner at the position.
+    // The bitmap with its top-left corner at the position, then the overlay.
     void Render(GraphicsCanvas& canvas, const Vec2& offset, float alpha) override;
     bool HandleMouseEvent(const InputDevice::MouseEvent& /*event*/, const Vec2& /*offset*/,
                           UIWidget** /*taker*/) override
     {
         return false;
     }
+    void GetRollover(UIRolloverRequest& request) override;
 
-    // Null: no item and no picture.
+    // Fills the icon's rectangle, moved by the offset and shrunk by the inset
+    // on every side; nothing without a picture.
+    virtual void RenderBackground(GraphicsCanvas& canvas, const Vec2& offset, const Color& color, float inset);
+    // Null: no item, no picture, no overlay.
     virtual void SetItem(Item* item);
-    // An id that names no item shows none.
+    // An id that names no item clears the icon.
     virtual void SetItemById(uint32_t id);
     virtual void SetTexture(const GraphicsTexture* value);
     virtual void SetPosition(float x, float y);
@@ -39,6 +53,7 @@ public:
     // The merchant whose price the rollover shows; 0 for none.
     void SetMarketId(uint32_t id) { marketId = id; }
     uint32_t GetMarketId() const { return marketId; }
+    // 0: the main player.
     void SetPlayerId(uint32_t id) { playerId = id; }
     // True: the price the merchant pays; false: the price to buy.
     void SetSellFlag(bool value) { sell = value; }
@@ -48,8 +63,14 @@ public:
     void SetComparisonFlag(bool value) { comparison = value; }
     bool GetComparisonFlag() const { return comparison; }
     void SetLastOffset(const Vec2& offset) { lastOffset = offset; }
+    const std::u16string& GetOverlayText() const { return overlayText; }
+    const std::string& GetLabelTag() const { return labelTag; }
 
-private:
+protected:
+    explicit UIItemIcon(const char* label);
+    // Where the bitmap is drawn for that offset.
+    virtual Rect DrawnRect(const Vec2& offset) const;
+
     uint32_t itemId = 0;
     uint32_t playerId = 0;
     bool sell = false;
@@ -59,6 +80,29 @@ private:
     bool requirement = true;
     bool comparison = false;
     Vec2 lastOffset;
+    const GraphicsTexture* overlayTexture = nullptr;
+    std::u16string overlayText;
+    std::string overlayStyle;
+    std::string labelTag;
+};
+
+// The merchant grid's icons.
+class UIMerchantItemIcon : public UIItemIcon
+{
+public:
+    UIMerchantItemIcon() : UIItemIcon("tagMerchantSlate") {}
+};
+
+// The equipment boxes' icons: the position is the centre of the picture.
+class UIEquippedItemIcon : public UIItemIcon
+{
+public:
+    UIEquippedItemIcon() : UIItemIcon("tagInventoryEquipped") {}
+    // The top-left corner of the centred picture.
+    Vec2 GetScreenPosition() const override;
+
+protected:
+    Rect DrawnRect(const Vec2& offset) const override;
 };
 
 } // namespace GAME

@@ -54,6 +54,10 @@ struct UIRolloverRequest
     // The source differs from the previous one; restarts the delay.
     bool changed = false;
     std::string styleRecord = kDefaultStyleRecord;
+    // The rollover window asks item icons for their label line.
+    bool labels = false;
+    // Set by item icons whose item the viewer may not use.
+    bool requirement = false;
 };
 
 } // namespace GAME
