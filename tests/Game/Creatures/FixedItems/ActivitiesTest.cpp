@@ -27,9 +27,9 @@ public:
     void Update(int milliseconds) override
     {
         elapsed += milliseconds;
-        state = elapsed >= doneAfter ? NRLoaderStateDone : NRLoaderStateLoading;
+        localState = elapsed >= doneAfter ? NRLoaderStateDone : NRLoaderStateLoading;
     }
-    bool IsDone() const override { return state == NRLoaderStateDone; }
+    bool IsDone() const override { return localState == NRLoaderStateDone; }
 
 private:
     int doneAfter;
