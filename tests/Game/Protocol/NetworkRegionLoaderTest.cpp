@@ -114,6 +114,19 @@ protected:
         return packets;
     }
 
+    // A loader state from that host, as it arrives over its link: through its bytes.
+    bool Arrive(uint32_t player, int state, int host)
+    {
+        NRLoaderStatePacket sent;
+        sent.playerId = player;
+        sent.state = state;
+        const unsigned size = sent.PrepareOutBuffer();
+        NRLoaderStatePacket received;
+        received.CopyInbound(reinterpret_cast<const unsigned char*>(sent.GetOutBuffer()), static_cast<int>(size));
+        received.SetSenderHostID(host);
+        return TravelPacketReceiver::Receive(received);
+    }
+
     // The streaming the engine does every frame: levels loaded on the thread are finished here.
     void Pause()
     {
@@ -251,11 +264,7 @@ TEST_F(NetworkRegionLoaderTest, TheServerPlacesAClientsPlayerBeforeItReportsDone
     const uint32_t player = hero->GetObjectId();
     // The player's machine answers as the messages of its host.
     const auto fromItsMachine = [&](NRLoaderState state) {
-        NRLoaderStatePacket packet;
-        packet.playerId = player;
-        packet.state = state;
-        packet.SetSenderHostID(static_cast<int>(player >> 28));
-        EXPECT_TRUE(TravelPacketReceiver::Receive(packet));
+        EXPECT_TRUE(Arrive(player, state, static_cast<int>(player >> 28)));
     };
 
     server->InstallTeleportActivity(player, 128 + 40, 0, 64);
@@ -292,8 +301,9 @@ TEST_F(NetworkRegionLoaderTest, TheServerPlacesAClientsPlayerBeforeItReportsDone
     EXPECT_TRUE(placedBeforeDone) << "the client hears done only once the player stands there";
     ASSERT_TRUE(hero->IsInWorld());
     EXPECT_EQ(hero->GetCoords().GetRegion(), east);
-    EXPECT_FLOAT_EQ(hero->GetCoords().GetOrigin().GetRegionPosition().x, 40.0f);
-    EXPECT_FLOAT_EQ(hero->GetCoords().GetOrigin().GetRegionPosition().z, 64.0f);
+    // On the floor there: the ground's own placement may move it by a hair.
+    EXPECT_NEAR(hero->GetCoords().GetOrigin().GetRegionPosition().x, 40.0f, 1.0f / 128);
+    EXPECT_NEAR(hero->GetCoords().GetOrigin().GetRegionPosition().z, 64.0f, 1.0f / 128);
     ActivityManager::Get().Clear();
     EXPECT_EQ(server->GetNumNRLoaderEntries(), 0u);
 }
@@ -368,11 +378,7 @@ TEST_F(NetworkRegionLoaderTest, APlainLoaderIsDoneWhenTheServerSaysSo)
     } messages[] = {{kClientPlayer, NRLoaderStateDone, false}, {kServerPlayer, NRLoaderStateLoading, false},
                     {kServerPlayer, NRLoaderStateDone, true}};
     for (const auto& message : messages) {
-        NRLoaderStatePacket packet;
-        packet.playerId = message.player;
-        packet.state = message.state;
-        packet.SetSenderHostID(0);
-        TravelPacketReceiver::Receive(packet);
+        EXPECT_TRUE(Arrive(message.player, message.state, 0));
         EXPECT_EQ(plain.IsDone(), message.done) << message.player << " " << message.state;
     }
     EXPECT_EQ(plain.GetLocalState(), NRLoaderStateDone);
