@@ -836,6 +836,7 @@ private:
             const char* state = controller->GetExecutingStateName();
             return state != nullptr && (std::strcmp(state, "Idle") == 0 || std::strcmp(state, "LongIdle") == 0);
         };
+        results.Line("hero-start " + Place(*hero));
         // North of the spawn, then east, then back south-east: open ground all the way.
         for (const Vec3& leg : {Vec3(0, 0, 8), Vec3(6, 0, 4), Vec3(4, 0, -6)}) {
             const WorldVec3 from = hero->GetCoords().GetOrigin();
@@ -851,6 +852,12 @@ private:
                     [&] { return heroGone() || (Clock::now() - sent > std::chrono::milliseconds(500) && idle()); });
             if (heroGone())
                 return;
+            results.Line("hero-leg " + Place(*hero));
+            // A player who stops between clicks: the server's copy ends each leg before the
+            // next begins. (Legs sent back to back, the copy has been seen to end a few
+            // hundredths of a unit away: a move that reaches it mid-walk starts from another
+            // place there.)
+            PassFor(game, std::chrono::seconds(2), [] { return false; });
         }
         results.Line("hero-walked " + Place(*hero));
         Elapsed("hero-walked");
