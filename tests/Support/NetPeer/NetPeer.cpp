@@ -854,9 +854,8 @@ private:
                 return;
             results.Line("hero-leg " + Place(*hero));
             // A player who stops between clicks: the server's copy ends each leg before the
-            // next begins. (Legs sent back to back, the copy has been seen to end a few
-            // hundredths of a unit away: a move that reaches it mid-walk starts from another
-            // place there.)
+            // next begins. (Legs sent back to back on a loaded machine, whose passes took
+            // seconds, the copy was once seen to end a few hundredths of a unit away.)
             PassFor(game, std::chrono::seconds(2), [] { return false; });
         }
         results.Line("hero-walked " + Place(*hero));
