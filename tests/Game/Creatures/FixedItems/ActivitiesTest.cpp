@@ -122,6 +122,9 @@ TEST_F(ActivitiesTest, TeleportPhasesForEveryKind)
                                              mover->GetObjectId()));
         EXPECT_EQ(rules->IsMouseLocked(), local);
         EXPECT_EQ(rules->NeedsSleep(), local);
+        // Another machine's player: the server's word that its regions are in ends the wait.
+        if (c.which == NonLocalClient)
+            rules->StoC_HandleNRLoaderStateChangeInbound(mover->GetObjectId(), NRLoaderStateDone);
         activity->Update(100);
         EXPECT_EQ(activity->GetPhase(), TeleportActivity::PhaseFadeOut);
         EXPECT_TRUE(mover->IsTeleporting());
