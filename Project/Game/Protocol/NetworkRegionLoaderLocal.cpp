@@ -7,7 +7,6 @@
 #include "Engine/World/Streaming/RegionLoader.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
-#include "Game/Characters/RegionWorld.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -34,8 +33,9 @@ void NetworkRegionLoaderLocal::ReportState(uint32_t player, NRLoaderState state)
 
 void NetworkRegionLoaderLocal::StartLoading()
 {
+    // The engine's world, as every region loader's.
     Region* region = target.GetRegion();
-    World* world = WorldOf(region);
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
     if (region == nullptr || world == nullptr)
         return;
     WorldFrustum frustum;
