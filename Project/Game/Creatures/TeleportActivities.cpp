@@ -72,6 +72,8 @@ bool TeleportActivity::SetDestination(int x, int y, int z, uint32_t player)
     outgoingSound.Play3D(destination, false);
     Start();
     loader = CreateLoader();
+    if (loader != nullptr)
+        loader->Initialize(destination, playerId);
     return true;
 }
 
@@ -112,7 +114,28 @@ NetworkRegionLoaderBase* TeleportActivity::CreateLoader()
     // server); the server loads for a client's player in step with it.
     if (kind == KindLocalClient)
         return gGameEngine->CreateNetworkLoader(playerId, destination);
-    return gGameEngine->CreateNetworkLoaderInbound(playerId, destination);
+    NetworkRegionLoaderBase* created = gGameEngine->CreateNetworkLoaderInbound(playerId, destination);
+    if (kind == KindNonLocalServer)
+        if (auto* server = dynamic_cast<NetworkRegionLoaderServer*>(created); server != nullptr) {
+            // Done only once the player stands at the destination here (PlaceCharacter).
+            server->AddCallback(&loadedCallback);
+            server->Hold();
+        }
+    return created;
+}
+
+NetworkRegionLoaderBase* TeleportNonLocalClientActivity::CreateLoader()
+{
+    return new NetworkRegionLoaderBase();
+}
+
+void TeleportActivity::OnRegionsLoaded()
+{
+    if (removedFromWorld) {
+        PlaceCharacter(ObjectManager::Get()->GetObject<Character>(playerId));
+        return;
+    }
+    placementPending = true;
 }
 
 void TeleportActivity::SetPhase(int32_t next)
@@ -130,11 +153,15 @@ void TeleportActivity::Update(int milliseconds)
         return;
     }
     phaseClock += std::max(milliseconds, 0);
-    if (loader != nullptr && playerId != 0)
+    if (loader != nullptr && loader->HasPlayerId())
         loader->Update(milliseconds);
     if (pie != nullptr)
         pie->Update(milliseconds);
     Character* character = ObjectManager::Get()->GetObject<Character>(playerId);
+    if (placementPending && removedFromWorld) {
+        placementPending = false;
+        PlaceCharacter(character);
+    }
     if (kind != KindNonLocalClient && character == nullptr && !removedFromWorld) {
         SetPhase(PhaseFinished);
         return;
@@ -206,7 +233,9 @@ void TeleportActivity::Step(Character* character)
             break;
         case KindNonLocalServer:
             SetTeleportMode(false);
-            PlaceCharacter(character);
+            // Placed when both machines had loaded; without a loader, here.
+            if (removedFromWorld)
+                PlaceCharacter(character);
             if (character != nullptr)
                 Dissolve(*character, false);
             SetPhase(PhaseDissolveIn);
@@ -243,6 +272,11 @@ void TeleportActivity::Step(Character* character)
 
 void TeleportActivity::PlaceCharacter(Character* character)
 {
+    // The server's loader tells the client it is done on its next update, after this
+    // placement; released even when the placement fails, so that the client is never held.
+    if (kind == KindNonLocalServer)
+        if (auto* server = dynamic_cast<NetworkRegionLoaderServer*>(loader); server != nullptr)
+            server->Release();
     if (character == nullptr || destination.GetRegion() == nullptr)
         return;
     if (kind == KindLocalServer) {

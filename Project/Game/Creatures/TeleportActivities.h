@@ -7,6 +7,7 @@
 #include "Engine/World/WorldVec3.h"
 #include "Game/Characters/GameActivity.h"
 #include "Game/Creatures/FixedItems/FixedItemSound.h"
+#include "Game/Protocol/NetworkRegionLoaderServer.h"
 
 namespace GAME {
 
@@ -58,6 +59,9 @@ public:
     int32_t GetPhaseClock() const { return phaseClock; }
     bool IsLoaded() const { return loaded; }
     uint32_t GetPlayerId() const { return playerId; }
+    // A client's player on the server: both machines have loaded, and the
+    // player waits to be taken out of the world before it is placed.
+    bool IsPlacementPending() const { return placementPending; }
 
 protected:
     enum Kind
@@ -83,6 +87,19 @@ private:
     void SpawnTeleportEffect(const Character& character) const;
     void SetTeleportMode(bool on) const;
     void SetRendering(bool on) const;
+    // A client's player on the server: placed once both machines have loaded.
+    void OnRegionsLoaded();
+
+    // What the server's loader calls when both machines have loaded.
+    class LoadedCallback : public NetworkRegionLoaderCallback
+    {
+    public:
+        explicit LoadedCallback(TeleportActivity& owner) : owner(owner) {}
+        void OnRegionsLoaded() override { owner.OnRegionsLoaded(); }
+
+    private:
+        TeleportActivity& owner;
+    };
 
     Kind kind;
     int32_t phase = PhaseDissolveOut;
@@ -96,6 +113,8 @@ private:
     bool sleepHeld = false;
     bool mouseLocked = false;
     bool removedFromWorld = false;
+    bool placementPending = false;
+    LoadedCallback loadedCallback{*this};
     FixedItemSound outgoingSound;
     std::unique_ptr<PieOmatic> pie;
 };
@@ -130,7 +149,8 @@ public:
     TeleportNonLocalClientActivity() : TeleportActivity(KindNonLocalClient) {}
 
 protected:
-    NetworkRegionLoaderBase* CreateLoader() override { return nullptr; }
+    // The plain loader: done when the server reports the player's loading done.
+    NetworkRegionLoaderBase* CreateLoader() override;
 };
 
 } // namespace GAME

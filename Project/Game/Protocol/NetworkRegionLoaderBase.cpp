@@ -10,22 +10,27 @@ NetworkRegionLoaderBase::~NetworkRegionLoaderBase()
         gGameEngine->UnregisterNRLoader(this);
 }
 
-void NetworkRegionLoaderBase::StateChange(NRLoaderState reported)
+void NetworkRegionLoaderBase::Update(int /*milliseconds*/)
 {
-    reportedState = reported;
+}
+
+void NetworkRegionLoaderBase::SetRemoteState(NRLoaderState state)
+{
+    remoteState = state;
+    localState = state;
 }
 
 bool NetworkRegionLoaderBase::IsDone() const
 {
-    return state == NRLoaderStateDone && reportedState == NRLoaderStateDone;
+    return localState == NRLoaderStateDone && remoteState == NRLoaderStateDone;
 }
 
 void NetworkRegionLoaderBase::Initialize(const WorldVec3& newTarget, uint32_t player)
 {
-    target = newTarget;
-    playerId = player;
     if (gGameEngine != nullptr)
         gGameEngine->RegisterNRLoader(player, this);
+    target = newTarget;
+    playerId = player;
 }
 
 } // namespace GAME

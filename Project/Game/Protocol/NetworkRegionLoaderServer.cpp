@@ -1,36 +1,41 @@
 #include "Game/Protocol/NetworkRegionLoaderServer.h"
 
-#include "Engine/World/Streaming/RegionLoader.h"
-#include "Engine/World/WorldFrustum.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
-NetworkRegionLoaderServer::NetworkRegionLoaderServer() = default;
+void NetworkRegionLoaderServer::AddCallback(NetworkRegionLoaderCallback* callback)
+{
+    if (callback != nullptr)
+        callbacks.push_back(callback);
+}
 
-NetworkRegionLoaderServer::~NetworkRegionLoaderServer() = default;
+void NetworkRegionLoaderServer::ReportState(uint32_t player, NRLoaderState state)
+{
+    if (gGameEngine != nullptr)
+        gGameEngine->StoC_HandleNRLoaderStateChangeOutbound(player, state);
+}
 
 void NetworkRegionLoaderServer::Update(int milliseconds)
 {
-    if (state != NRLoaderStateDone) {
-        if (loader == nullptr) {
-            WorldFrustum frustum;
-            if (gGameEngine != nullptr)
-                gGameEngine->GetFrustumForPlayer(frustum, target);
-            loader = std::make_unique<RegionLoader>(frustum, true);
-            state = NRLoaderStateLoading;
-        }
-        loader->Update(milliseconds);
-        if (loader->GetIsDone())
-            state = NRLoaderStateDone;
+    UpdateRegionLoader(milliseconds);
+    if (localState == NRLoaderStateIdle) {
+        BeginLoading();
+        return;
     }
-    if (IsDone() && !callbacks.empty()) {
-        // Detached first: a callback may add another or delete this loader's owner's state.
-        std::vector<std::function<void()>> due;
-        due.swap(callbacks);
-        for (const auto& callback : due)
-            callback();
+    if (localState != NRLoaderStateLoading || !IsOwnLoadingDone() || remoteState != NRLoaderStateDone)
+        return;
+    if (!callbacksRun) {
+        callbacksRun = true;
+        // A copy: a callback may add another, which then waits for no second round.
+        const std::vector<NetworkRegionLoaderCallback*> due = callbacks;
+        for (NetworkRegionLoaderCallback* callback : due)
+            callback->OnRegionsLoaded();
     }
+    if (held)
+        return;
+    ReportState(playerId, NRLoaderStateDone);
+    SetLocalState(NRLoaderStateDone);
 }
 
 } // namespace GAME

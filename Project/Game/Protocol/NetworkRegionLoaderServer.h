@@ -1,31 +1,41 @@
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <vector>
 
-#include "Game/Protocol/NetworkRegionLoaderBase.h"
+#include "Game/Protocol/NetworkRegionLoaderLocal.h"
 
 namespace GAME {
 
-class RegionLoader;
-
-// The server's loader for a remote player: loads the regions around the
-// target on the server too, and is done only when that loading and the
-// client's reported state are both done; then it runs its queued callbacks
-// once.
-class NetworkRegionLoaderServer : public NetworkRegionLoaderBase
+// Told once by a server's loader that both machines have the target's regions.
+class NetworkRegionLoaderCallback
 {
 public:
-    NetworkRegionLoaderServer();
-    ~NetworkRegionLoaderServer() override;
+    virtual ~NetworkRegionLoaderCallback() = default;
+    virtual void OnRegionsLoaded() = 0;
+};
 
+// The server's loader for a client's player: loads the regions around the
+// target on the server too, and once its own loading is done and the client
+// has reported done, runs its callbacks (once) and reports done to every
+// client. While held it stays loading, and reports done after Release.
+class NetworkRegionLoaderServer : public NetworkRegionLoaderLocal
+{
+public:
     void Update(int milliseconds) override;
-    void AddCallback(std::function<void()> callback) { callbacks.push_back(std::move(callback)); }
+    // To every client.
+    void ReportState(uint32_t player, NRLoaderState state) override;
+
+    // Not owned: each must outlive the loader or be gone before it runs them.
+    void AddCallback(NetworkRegionLoaderCallback* callback);
+    void Hold() { held = true; }
+    void Release() { held = false; }
+    bool IsHeld() const { return held; }
+    bool HaveCallbacksRun() const { return callbacksRun; }
 
 private:
-    std::unique_ptr<RegionLoader> loader;
-    std::vector<std::function<void()>> callbacks;
+    bool held = false;
+    bool callbacksRun = false;
+    std::vector<NetworkRegionLoaderCallback*> callbacks;
 };
 
 } // namespace GAME

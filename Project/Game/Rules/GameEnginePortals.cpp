@@ -16,6 +16,7 @@
 #include "Game/Protocol/GameEngineNetworkInterface.h"
 #include "Game/Protocol/NetworkRegionLoaderLocal.h"
 #include "Game/Protocol/NetworkRegionLoaderServer.h"
+#include "Game/Protocol/NetworkRegionLoaderServerPlayer.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -272,8 +273,10 @@ NetworkRegionLoaderBase* GameEngine::CreateNetworkLoader(uint32_t player, const 
 NetworkRegionLoaderBase* GameEngine::CreateNetworkLoaderInbound(uint32_t player, const WorldVec3& target)
 {
     NetworkRegionLoaderBase* loader = nullptr;
-    if (!IsServerOrSingle() || player == GetPlayerId())
+    if (!IsServerOrSingle())
         loader = new NetworkRegionLoaderLocal();
+    else if (player == GetPlayerId())
+        loader = new NetworkRegionLoaderServerPlayer();
     else
         loader = new NetworkRegionLoaderServer();
     loader->Initialize(target, player);
@@ -308,13 +311,13 @@ NetworkRegionLoaderBase* GameEngine::FindNRLoader(uint32_t player) const
 void GameEngine::CtoS_HandleNRLoaderStateChangeInbound(uint32_t player, NRLoaderState state)
 {
     if (NetworkRegionLoaderBase* loader = FindNRLoader(player))
-        loader->StateChange(state);
+        loader->SetRemoteState(state);
 }
 
 void GameEngine::StoC_HandleNRLoaderStateChangeInbound(uint32_t player, NRLoaderState state)
 {
     if (NetworkRegionLoaderBase* loader = FindNRLoader(player))
-        loader->StateChange(state);
+        loader->SetRemoteState(state);
 }
 
 } // namespace GAME

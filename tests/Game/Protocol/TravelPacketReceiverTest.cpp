@@ -33,13 +33,6 @@ constexpr uint32_t kHost2Player = 0x20000007;
 constexpr const char* kBonusRecord = "records\\pets\\wolfbonus.dbr";
 constexpr const char* kOtherRecord = "records\\items\\sword.dbr";
 
-// A loader that only keeps what it was told.
-class StillLoader : public NetworkRegionLoaderBase
-{
-public:
-    void Update(int /*milliseconds*/) override {}
-};
-
 } // namespace
 
 class TravelPacketReceiverTest : public EngineFixture
@@ -266,18 +259,18 @@ TEST_F(TravelPacketReceiverTest, RemovalsFromAClientTouchOnlyThatHostsEntries)
 TEST_F(TravelPacketReceiverTest, LoaderStatesReachOnlyTheSendersOwnLoader)
 {
     BeServer();
-    StillLoader loader;
+    NetworkRegionLoaderBase loader; // keeps what it is told
     loader.Initialize(WorldVec3(), kHost2Player);
     NRLoaderStatePacket state;
     state.playerId = kHost2Player;
     state.state = NRLoaderStateDone;
     EXPECT_FALSE(Deliver(state, 1));
-    EXPECT_EQ(loader.GetReportedState(), NRLoaderStateIdle);
+    EXPECT_EQ(loader.GetRemoteState(), NRLoaderStateIdle);
     state.state = 7;
     EXPECT_FALSE(Deliver(state, 2)) << "no such state";
     state.state = NRLoaderStateLoading;
     EXPECT_TRUE(Deliver(state, 2));
-    EXPECT_EQ(loader.GetReportedState(), NRLoaderStateLoading);
+    EXPECT_EQ(loader.GetRemoteState(), NRLoaderStateLoading);
     state.playerId = kHost1Player;
     EXPECT_TRUE(Deliver(state, 1)) << "a player without a loader: nothing happens";
 }

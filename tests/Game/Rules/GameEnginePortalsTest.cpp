@@ -21,6 +21,7 @@
 #include "Game/Protocol/GameEngineInboundInterface.h"
 #include "Game/Protocol/NetworkRegionLoaderLocal.h"
 #include "Game/Protocol/NetworkRegionLoaderServer.h"
+#include "Game/Protocol/NetworkRegionLoaderServerPlayer.h"
 #include "Game/Rules/GameEngine.h"
 #include "Support/EngineFixture.h"
 #include "Support/EntityTestPeer.h"
@@ -327,19 +328,23 @@ TEST_F(GameEnginePortalsTest, LoadersAreFoundByPlayerAndLeaveTheListWhenDeleted)
     EXPECT_EQ(rules->FindNRLoader(5), loader);
     EXPECT_EQ(rules->FindNRLoader(6), nullptr);
 
-    int callbacks = 0;
-    static_cast<NetworkRegionLoaderServer*>(loader)->AddCallback([&callbacks] { ++callbacks; });
+    struct Counter : NetworkRegionLoaderCallback
+    {
+        int calls = 0;
+        void OnRegionsLoaded() override { ++calls; }
+    } counter;
+    static_cast<NetworkRegionLoaderServer*>(loader)->AddCallback(&counter);
     for (int frame = 0; frame < 5; ++frame)
         loader->Update(10);
-    EXPECT_EQ(loader->GetState(), NRLoaderStateDone);
-    EXPECT_FALSE(loader->IsDone()) << "waits for the client";
-    EXPECT_EQ(callbacks, 0);
+    EXPECT_EQ(loader->GetLocalState(), NRLoaderStateLoading) << "waits for the client";
+    EXPECT_FALSE(loader->IsDone());
+    EXPECT_EQ(counter.calls, 0);
     rules->CtoS_HandleNRLoaderStateChangeInbound(5, NRLoaderStateDone);
-    EXPECT_EQ(loader->GetReportedState(), NRLoaderStateDone) << "the state reached it once";
+    EXPECT_EQ(loader->GetRemoteState(), NRLoaderStateDone) << "the state reached it once";
     loader->Update(10);
     loader->Update(10);
     EXPECT_TRUE(loader->IsDone());
-    EXPECT_EQ(callbacks, 1) << "the callbacks run once";
+    EXPECT_EQ(counter.calls, 1) << "the callbacks run once";
 
     rules->DestroyNetworkLoader(loader);
     rules->DestroyNetworkLoader(nullptr);
@@ -351,7 +356,7 @@ TEST_F(GameEnginePortalsTest, LoadersAreFoundByPlayerAndLeaveTheListWhenDeleted)
     ASSERT_NE(player, nullptr);
     std::unique_ptr<NetworkRegionLoaderBase> own(
         rules->CreateNetworkLoaderInbound(player->GetObjectId(), WorldVec3(there, Vec3(0, 0, 0))));
-    ASSERT_NE(dynamic_cast<NetworkRegionLoaderLocal*>(own.get()), nullptr);
+    ASSERT_NE(dynamic_cast<NetworkRegionLoaderServerPlayer*>(own.get()), nullptr);
     for (int frame = 0; frame < 5 && !own->IsDone(); ++frame)
         own->Update(10);
     EXPECT_TRUE(own->IsDone()) << "its own loading is enough";

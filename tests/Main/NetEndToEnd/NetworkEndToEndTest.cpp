@@ -275,6 +275,80 @@ INSTANTIATE_TEST_SUITE_P(Networks, NetworkEndToEndPlayTest,
                                                         "--seed", "7"}}),
                          [](const ::testing::TestParamInfo<NetworkCase>& info) { return std::string(info.param.name); });
 
+// "REGION x y z" places, as the peers write them.
+struct HeroPlace
+{
+    std::string region;
+    float x = 0;
+    float y = 0;
+    float z = 0;
+};
+
+bool ReadHeroPlace(const std::string& text, HeroPlace& place)
+{
+    std::istringstream in(text);
+    return static_cast<bool>(in >> place.region >> place.x >> place.y >> place.z);
+}
+
+// Whether the server saw the hero come to rest at the place (within 1/128).
+bool ServerSawHeroAt(const std::vector<std::string>& stills, const HeroPlace& place)
+{
+    for (const std::string& still : stills) {
+        HeroPlace seen;
+        if (ReadHeroPlace(still.substr(still.find(' ') + 1), seen) && seen.region == place.region &&
+            std::fabs(seen.x - place.x) <= 1.0f / 128 && std::fabs(seen.y - place.y) <= 1.0f / 128 &&
+            std::fabs(seen.z - place.z) <= 1.0f / 128)
+            return true;
+    }
+    return false;
+}
+
+// The client's hero walks three legs through the vale and comes to rest; the server's copy of it
+// rests at the same place. Then the client teleports it into the second region: both machines
+// load the regions there, each one's loader for the hero ends done on both counts (its own
+// loading and the other machine's word), and both see it stand at the same place there.
+TEST_F(NetworkEndToEndTest, AClientsHeroEndsItsJourneyAtTheSamePlaceOnBothMachines)
+{
+    ASSERT_TRUE(StartServer({"--journey", "--seconds", "170"}));
+    ASSERT_TRUE(StartClient({"--journey", "--leave", "--seconds", "150"}));
+    EXPECT_EQ(client.Wait(std::chrono::seconds(170)), 0);
+    EXPECT_EQ(server.Wait(std::chrono::seconds(40)), 0);
+    const std::vector<std::string> s = server.Lines();
+    const std::vector<std::string> k = client.Lines();
+    EXPECT_TRUE(Values(k, "journey-failed").empty()) << Values(k, "journey-failed")[0];
+
+    const std::vector<std::string> players = Values(s, "player-spawned");
+    ASSERT_EQ(players.size(), 1u);
+    const std::string hero = players[0];
+    std::vector<std::string> stills;
+    for (const std::string& still : Values(s, "hero-still"))
+        if (still.compare(0, hero.size() + 1, hero + " ") == 0)
+            stills.push_back(still);
+
+    const std::vector<std::string> walked = Values(k, "hero-walked");
+    ASSERT_EQ(walked.size(), 1u);
+    HeroPlace walkEnd;
+    ASSERT_TRUE(ReadHeroPlace(walked[0], walkEnd));
+    EXPECT_EQ(walkEnd.region, "Levels/World/Region01.lvl");
+    EXPECT_GT(std::fabs(walkEnd.x - 108.0f) + std::fabs(walkEnd.z - 64.0f), 5.0f) << "it left the spawn";
+    EXPECT_TRUE(ServerSawHeroAt(stills, walkEnd)) << walked[0];
+
+    const std::vector<std::string> teleported = Values(k, "hero-teleported");
+    ASSERT_EQ(teleported.size(), 1u);
+    HeroPlace arrival;
+    ASSERT_TRUE(ReadHeroPlace(teleported[0], arrival));
+    EXPECT_EQ(arrival.region, "Levels/World/Region02.lvl");
+    EXPECT_NEAR(arrival.x, 40.0f, 1.0f / 128);
+    EXPECT_NEAR(arrival.z, 64.0f, 1.0f / 128);
+    EXPECT_TRUE(ServerSawHeroAt(stills, arrival)) << teleported[0];
+
+    // Each machine's teleport and its loader, done with both states 2.
+    EXPECT_EQ(Values(k, "teleport-started"), std::vector<std::string>{hero + " local-client"});
+    EXPECT_EQ(Values(k, "teleport-loader-done"), std::vector<std::string>{hero + " local-client 2 2"});
+    EXPECT_EQ(Values(s, "teleport-started"), std::vector<std::string>{hero + " non-local-server"});
+    EXPECT_EQ(Values(s, "teleport-loader-done"), std::vector<std::string>{hero + " non-local-server 2 2"});
+}
+
 TEST_F(NetworkEndToEndTest, AWrongPasswordIsRefusedWithTheReason)
 {
     ASSERT_TRUE(StartServer({"--password", "open sesame", "--seconds", "30"}));

@@ -5,13 +5,16 @@
 //
 //   NetPeer --host PORT | --join 127.0.0.1:PORT --listen PORT   --link-port N [--password TEXT]
 //           --result FILE [--mtu N] [--loss PERCENT --duplicate PERCENT --reorder DEPTH --seed N]
-//           [--chat LENGTH] [--leave [--stay N]] [--seconds N]
+//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--seconds N]
 //
 // --link-port is the first port of this peer's links (so two peers on one machine do not
 // compete for ports); --listen is the client's own listening port. A server with --chat
 // sends a chat of that many characters once the client is ready; a client with --leave leaves
 // once it has its entities and the quest world's state (and, with --stay, has been in the game
-// that many seconds). Key
+// that many seconds). With --journey the client, once joined, walks its hero along a path and
+// then teleports it into the second region ("hero-walked", "hero-teleported"), before leaving;
+// the server notes where the client's hero comes to rest ("hero-still") and both note their
+// teleport's loader once it is done ("teleport-loader-done"). Key
 // moments are also written as "elapsed-MOMENT SECONDS" from the start. The server writes "done" when the client has left or the time is up;
 // the client when it has seen what it waits for, was rejected, or lost the server.
 //
@@ -63,7 +66,12 @@
 #include "Engine/World/Entity.h"
 #include "Game/Protocol/PlayerManagerClient.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Engine/World/Region.h"
+#include "Game/Characters/ActivityManager.h"
+#include "Game/Control/ControllerPlayer.h"
 #include "Game/Creatures/FixedItem.h"
+#include "Game/Creatures/TeleportActivities.h"
+#include "Game/Protocol/NetworkRegionLoaderBase.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "Game/Rules/GameEngine.h"
@@ -91,6 +99,7 @@ struct Arguments
     uint32_t seed = 1;
     int chat = 0;
     bool leave = false;
+    bool journey = false;
     int stay = 0;
     int seconds = 30;
 };
@@ -102,6 +111,10 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
         const std::string name = argv[i];
         if (name == "--leave") {
             out.leave = true;
+            continue;
+        }
+        if (name == "--journey") {
+            out.journey = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -615,6 +628,10 @@ private:
             }
             NoteAcknowledged(*manager);
             NoteFixedItemsInView(*manager);
+            if (gArguments.journey) {
+                NoteHeroesAtRest(1);
+                NoteTeleports();
+            }
         }
         if (!joined)
             return End(3, "no client joined within " + std::to_string(gArguments.seconds) + " s");
@@ -741,8 +758,14 @@ private:
         // without --leave, until the server is lost or the time is up.
         Clock::time_point settled = Clock::time_point::max();
         size_t seen = 0;
+        bool journeyDone = !gArguments.journey;
         while (Clock::now() < deadline && !events.disconnected) {
             Pass(game);
+            if (!journeyDone && seen > 0 && Clock::now() - settled > std::chrono::seconds(2)) {
+                journeyDone = true;
+                Journey(game);
+                settled = Clock::now();
+            }
             if (manager->GetServerConnection() != nullptr)
                 NoteKey(*manager->GetServerConnection());
             const size_t now = CountServerEntities();
@@ -753,7 +776,7 @@ private:
             // The quest world's state, asked for at the join, comes on the same reliable link
             // and may come last when datagrams are lost: leave once it is in too.
             const bool questsIn = observer == nullptr || observer->QuestSetReceived();
-            if (gArguments.leave && seen > 0 && questsIn && Clock::now() - settled > std::chrono::seconds(2)
+            if (gArguments.leave && journeyDone && seen > 0 && questsIn && Clock::now() - settled > std::chrono::seconds(2)
                 && Clock::now() - joinedAt >= std::chrono::seconds(gArguments.stay)) {
                 NoteFixedItemsPresent();
                 results.Line("leaving");
@@ -770,6 +793,145 @@ private:
             End(0, "joined, received " + std::to_string(seen) + " entities and played until the time was up");
         return true;
     }
+
+    // Passes until done or the time is up (and never past the run's deadline).
+    template <class Done>
+    bool PassFor(PeerGame& game, Clock::duration limit, Done done)
+    {
+        const Clock::time_point end = std::min(deadline, Clock::now() + limit);
+        while (Clock::now() < end) {
+            if (done())
+                return true;
+            Pass(game);
+            NoteTeleports();
+        }
+        return done();
+    }
+
+    // "REGION x y z": where an entity stands, in its region.
+    static std::string Place(const Entity& entity)
+    {
+        const WorldVec3 at = entity.GetCoords().GetOrigin();
+        const Vec3 position = at.GetRegionPosition();
+        char text[64];
+        std::snprintf(text, sizeof(text), " %.4f %.4f %.4f", static_cast<double>(position.x),
+                      static_cast<double>(position.y), static_cast<double>(position.z));
+        return (at.GetRegion() != nullptr ? at.GetRegion()->GetName() : std::string("none")) + text;
+    }
+
+    // The client's journey: its hero walks three legs through the vale, stands, and is then
+    // teleported into the middle of the second region.
+    void Journey(PeerGame& game)
+    {
+        Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+        auto* controller = hero != nullptr ? ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId())
+                                           : nullptr;
+        if (controller == nullptr) {
+            results.Line("journey-failed no hero");
+            return;
+        }
+        const uint32_t heroId = hero->GetObjectId();
+        const auto heroGone = [heroId] { return ObjectManager::Get()->GetObject<Player>(heroId) == nullptr; };
+        const auto idle = [controller] {
+            const char* state = controller->GetExecutingStateName();
+            return state != nullptr && (std::strcmp(state, "Idle") == 0 || std::strcmp(state, "LongIdle") == 0);
+        };
+        results.Line("hero-start " + Place(*hero));
+        // North of the spawn, then east, then back south-east: open ground all the way.
+        for (const Vec3& leg : {Vec3(0, 0, 8), Vec3(6, 0, 4), Vec3(4, 0, -6)}) {
+            const WorldVec3 from = hero->GetCoords().GetOrigin();
+            WorldVec3 goal(from.GetRegion(), from.GetRegionPosition() + leg);
+            goal.PutOnFloor();
+            unsigned target = 0;
+            if (!controller->HandleActionFromMouse(true, false, false, false, goal, target)) {
+                results.Line("journey-failed the walk was refused");
+                return;
+            }
+            const Clock::time_point sent = Clock::now();
+            PassFor(game, std::chrono::seconds(15),
+                    [&] { return heroGone() || (Clock::now() - sent > std::chrono::milliseconds(500) && idle()); });
+            if (heroGone())
+                return;
+            results.Line("hero-leg " + Place(*hero));
+            // A player who stops between clicks: the server's copy ends each leg before the
+            // next begins. (Legs sent back to back on a loaded machine, whose passes took
+            // seconds, the copy was once seen to end a few hundredths of a unit away.)
+            PassFor(game, std::chrono::seconds(2), [] { return false; });
+        }
+        results.Line("hero-walked " + Place(*hero));
+        Elapsed("hero-walked");
+        // The server sees the hero stand before it leaves.
+        PassFor(game, std::chrono::seconds(3), [] { return false; });
+
+        // Forty units into the second region (its offset is 128 along x), on its middle line.
+        gGameEngine->InitiatePlayerTeleport(128 + 40, 0, 64);
+        const auto teleporting = [] {
+            ActivityManager& activities = ActivityManager::Get();
+            if (!activities.GetPendingActivities().empty())
+                return true;
+            for (uint32_t id = 1; id <= activities.GetLastId(); ++id)
+                if (dynamic_cast<TeleportActivity*>(activities.GetActivity(id)) != nullptr)
+                    return true;
+            return false;
+        };
+        PassFor(game, std::chrono::seconds(30), [&] { return heroGone() || !teleporting(); });
+        if (heroGone() || teleporting()) {
+            results.Line("journey-failed the teleport did not end");
+            return;
+        }
+        results.Line("hero-teleported " + Place(*hero));
+        Elapsed("hero-teleported");
+        // The server sees it stand there too.
+        PassFor(game, std::chrono::seconds(3), [] { return false; });
+    }
+
+    // Each teleport under way, once: "teleport-started PLAYER KIND"; and once its loader is
+    // done, "teleport-loader-done PLAYER KIND LOCAL REMOTE" with the loader's two states.
+    void NoteTeleports()
+    {
+        ActivityManager& activities = ActivityManager::Get();
+        for (uint32_t id = 1; id <= activities.GetLastId(); ++id) {
+            auto* teleport = dynamic_cast<TeleportActivity*>(activities.GetActivity(id));
+            if (teleport == nullptr)
+                continue;
+            const char* kind = dynamic_cast<TeleportLocalClientActivity*>(teleport) != nullptr      ? "local-client"
+                               : dynamic_cast<TeleportLocalServerActivity*>(teleport) != nullptr    ? "local-server"
+                               : dynamic_cast<TeleportNonLocalServerActivity*>(teleport) != nullptr ? "non-local-server"
+                                                                                                     : "non-local-client";
+            const std::string who = Hex(teleport->GetPlayerId()) + " " + kind;
+            results.Once("teleport-started " + who);
+            const NetworkRegionLoaderBase* loader = teleport->GetLoader();
+            if (loader != nullptr && loader->IsDone())
+                results.Once("teleport-loader-done " + who, std::to_string(loader->GetLocalState()) + " " +
+                                                                std::to_string(loader->GetRemoteState()));
+        }
+    }
+
+    // Where the players of a host come to rest: "hero-still ID REGION x y z" once the place has
+    // held for a second and a half, once per place.
+    void NoteHeroesAtRest(int host)
+    {
+        for (uint32_t id : PlayersOfHost(host)) {
+            Player* player = ObjectManager::Get()->GetObject<Player>(id);
+            if (player == nullptr)
+                continue;
+            const std::string place = Place(*player);
+            HeroRest& rest = heroRests[id];
+            if (rest.place != place) {
+                rest.place = place;
+                rest.since = Clock::now();
+            } else if (Clock::now() - rest.since > std::chrono::milliseconds(1500)) {
+                results.Once("hero-still " + Hex(id) + " " + place);
+            }
+        }
+    }
+
+    struct HeroRest
+    {
+        std::string place;
+        Clock::time_point since;
+    };
+    std::map<uint32_t, HeroRest> heroRests;
 
     // The fixed items in this world, as they stand.
     void NoteFixedItemsPresent()

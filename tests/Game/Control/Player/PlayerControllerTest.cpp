@@ -215,7 +215,9 @@ TEST_F(PlayerControllerTest, DeathLeavesAGravestoneAndRespawnsAfterTheDelay)
     ASSERT_NE(activity, 0u);
     EXPECT_EQ(controller->GetDeathCountdown(), 1000);
     // Until the delay has passed the hero lies dead, ready or not.
-    ActivityManager::Get().Update(600);
+    // The region loader starts on its first update and finishes on its next.
+    ActivityManager::Get().Update(300);
+    ActivityManager::Get().Update(300);
     controller->DeathUpdate(600);
     EXPECT_EQ(hero->GetLifeState(), Character_LifeStateDead);
     controller->DeathUpdate(600);

@@ -27,9 +27,9 @@ public:
     void Update(int milliseconds) override
     {
         elapsed += milliseconds;
-        state = elapsed >= doneAfter ? NRLoaderStateDone : NRLoaderStateLoading;
+        localState = elapsed >= doneAfter ? NRLoaderStateDone : NRLoaderStateLoading;
     }
-    bool IsDone() const override { return state == NRLoaderStateDone; }
+    bool IsDone() const override { return localState == NRLoaderStateDone; }
 
 private:
     int doneAfter;
@@ -122,6 +122,9 @@ TEST_F(ActivitiesTest, TeleportPhasesForEveryKind)
                                              mover->GetObjectId()));
         EXPECT_EQ(rules->IsMouseLocked(), local);
         EXPECT_EQ(rules->NeedsSleep(), local);
+        // Another machine's player: the server's word that its regions are in ends the wait.
+        if (c.which == NonLocalClient)
+            rules->StoC_HandleNRLoaderStateChangeInbound(mover->GetObjectId(), NRLoaderStateDone);
         activity->Update(100);
         EXPECT_EQ(activity->GetPhase(), TeleportActivity::PhaseFadeOut);
         EXPECT_TRUE(mover->IsTeleporting());
