@@ -32,7 +32,7 @@ UINpcDialogWindow::~UINpcDialogWindow()
     // A line still speaking would call back into a window that is gone; its
     // end is no longer news to anyone.
     destroying = true;
-    if (dialog != nullptr && speechDoneCallback != nullptr && dialog->IsSpeaking())
+    if (dialog != nullptr && speechDoneCallback != nullptr)
         dialog->Stop();
     ReleaseCallback();
     if (ownsDialog)
@@ -179,7 +179,7 @@ void UINpcDialogWindow::DetachDialog()
 {
     // Its line ends now, while the window is still there to hear of it:
     // the line must not call back into the window later.
-    if (dialog != nullptr && speechDoneCallback != nullptr && dialog->IsSpeaking())
+    if (dialog != nullptr && speechDoneCallback != nullptr)
         dialog->Stop();
     dialog = nullptr;
     ownsDialog = false;

@@ -8,6 +8,7 @@
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Creatures/Npcs/Dialog.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/Triggers/QuestProgressActions.h"
@@ -62,24 +63,42 @@ protected:
         for (const char16_t* line : {u"SimpleStringFormat=%s0", u"tagLogGold=Gold", u"tagLogExperience=Experience",
                                      u"tagJournalUpdate=Journal:", u"tagQuestDone=Done:", u"tagReward=Reward:",
                                      u"tagTitle=The Errand", u"tagMarker=Keeper", u"tagBulletA=Talk",
-                                     u"tagBulletB=Hunt", u"tagBulletC=Return"})
+                                     u"tagBulletB=Hunt", u"tagBulletC=Return",
+                                     u"tagFifty=abcdefghij abcdefghij abcdefghij abcdefghij abcdef",
+                                     u"tagTwenty=come back when it is done"})
             texts->AddTagToMap(std::u16string(line), "test", false);
         // Quest A on location 1's map, quest B on location 3's.
         records.Record("Records/Test/Quest/MarkerA.dbr",
-                       {{"questFile", std::string("Quests\\A.qst")}, {"markerDescriptionTag", std::string("tagMarker")}});
+                       {{"questFile", std::string("Quests\\A.qst")},
+                        {"markerDescriptionTag", std::string("tagMarker")},
+                        {"dialogPakFile", std::string("Records/Test/Quest/DialogA.dbr")}});
+        records.Record("Records/Test/Quest/MarkerC.dbr",
+                       {{"questFile", std::string("Quests/C.qst")},
+                        {"dialogPakFile", std::string("Records/Test/Quest/DialogC.dbr")}});
+        records.Record("Records/Test/Quest/DialogA.dbr", {{"defaultDialogTextTag", std::string("tagFifty")}});
+        records.Record("Records/Test/Quest/DialogC.dbr", {{"defaultDialogTextTag", std::string("tagTwenty")}});
+        records.Record("Records/Test/Quest/PageScroll.dbr", {{"width", 250}, {"height", 32}});
+        records.Record("Records/Test/Quest/DialogText.dbr",
+                       {{"fontStyle", std::string("Records/Test/Quest/Open.dbr")}, {"textBoxWidth", 160}});
+        records.Record("Records/Test/Quest/DialogTab.dbr",
+                       {{"questTabScrollWindow", std::string("Records/Test/Quest/PageScroll.dbr")},
+                        {"dialogTextBox", std::string("Records/Test/Quest/DialogText.dbr")}});
         records.Record("Records/Test/Quest/MarkerB.dbr", {{"questFile", std::string("Quests/B.qst")}});
         records.Record("Records/Test/Quest/Map1.dbr",
-                       {{"mapMarkers", std::vector<std::string>{"Records/Test/Quest/MarkerA.dbr"}}});
+                       {{"mapMarkers", std::vector<std::string>{"Records/Test/Quest/MarkerA.dbr",
+                                                                 "Records/Test/Quest/MarkerC.dbr"}}});
         records.Record("Records/Test/Quest/Map3.dbr",
                        {{"mapMarkers", std::vector<std::string>{"Records/Test/Quest/MarkerB.dbr"}}});
         records.Record(kQuestWindowRecord, {{"questMapBitmap1", std::string("Records/Test/Quest/Map1.dbr")},
                                             {"questMapBitmap3", std::string("Records/Test/Quest/Map3.dbr")},
                                             {"questLogSummaryTab", std::string("Records/Test/Quest/Summary.dbr")},
+                                            {"questLogDialogTab", std::string("Records/Test/Quest/DialogTab.dbr")},
                                             {"journalUpdateText", std::string("tagJournalUpdate")},
                                             {"questCompleteText", std::string("tagQuestDone")}});
         MakeGameEngine();
         questA = AddQuest(1, "Quests/A.qst");
         questB = AddQuest(2, "Quests/B.qst");
+        questC = AddQuest(3, "Quests/C.qst");
         hud = std::make_unique<UIPlayerHud>();
         window = static_cast<UIWindowQuest*>(hud->GetWindow(HudWindow::Quest));
         ASSERT_NE(window, nullptr);
@@ -143,6 +162,7 @@ protected:
     UIWindowQuest* window = nullptr;
     Quest* questA = nullptr;
     Quest* questB = nullptr;
+    Quest* questC = nullptr;
     std::vector<UIWindowQuest::Sound> played;
 };
 
@@ -339,6 +359,44 @@ TEST_F(WindowQuestTest, NoticesAndSoundsWaitWhileAnNpcSpeaks)
     ASSERT_EQ(rules->GetNumNotifications(), 1);
     EXPECT_EQ(rules->TakeTopNotification().texts.size(), 1u);
     EXPECT_EQ(played.size(), 1u);
+}
+
+// The dialog page: a line without a voice scrolls a second per ten
+// characters; a click into the text stops the scroll, play starts again from
+// the top; another marker chosen while the page shows plays its own dialog.
+TEST_F(WindowQuestTest, TheDialogPagePlaysTheSelectedMarkersDialog)
+{
+    UIQuestMap& map = window->GetMap(0);
+    UIQuestMapMarker* markerC = map.FindMarker(questC->GetHandle());
+    ASSERT_NE(markerC, nullptr);
+    map.SelectMarker(&MarkerA());
+    UIQuestDialogTab& page = window->GetDialogPage();
+    page.Show();
+    UIScrollingText& text = page.GetDialogText();
+    EXPECT_FLOAT_EQ(page.GetDuration(), 5.0f) << "fifty characters, no voice";
+    ASSERT_TRUE(text.IsAutoScrolling());
+    page.Update(2500);
+    EXPECT_NEAR(text.GetAutoScrollProgress(), 0.5f, 0.01f);
+
+    InputDevice::MouseEvent press;
+    press.type = InputDevice::MouseEvent::TypeLeftDown;
+    press.x = 5.0f;
+    press.y = 5.0f;
+    page.HandleMouseEvent(press, Vec2(), nullptr);
+    EXPECT_FALSE(text.IsAutoScrolling()) << "stopped where it was";
+    page.OnButtonEvent(UIButtonListener::EventPressed, &page.GetPlayButton());
+    EXPECT_TRUE(text.IsAutoScrolling());
+    EXPECT_FLOAT_EQ(text.GetAutoScrollProgress(), 0.0f);
+    EXPECT_EQ(page.GetScrollWindow().GetScrollOffset(), 0) << "from the top";
+
+    page.Update(1000);
+    map.SelectMarker(markerC);
+    EXPECT_EQ(page.GetCurrentDialog(), markerC->GetPrimaryDialog());
+    EXPECT_EQ(text.GetTextBox().GetText(), u"come back when it ^nis done") << "laid out in the page";
+    EXPECT_TRUE(text.IsAutoScrolling());
+    EXPECT_FLOAT_EQ(text.GetAutoScrollProgress(), 0.0f) << "started again for the new marker";
+    page.Hide();
+    EXPECT_FALSE(markerC->GetPrimaryDialog()->IsSpeaking());
 }
 
 } // namespace
