@@ -14,10 +14,10 @@
 #include "Engine/Audio/SoundManager.h"
 #include "Game/Attributes/Character/CharAttributeType.h"
 #include "Game/Creatures/Npcs/NpcDialogPak.h"
-#include "Main/Hud/UINpcDialogWindow.h"
 #include "Game/Items/Player.h"
 #include "Game/Items/TradeManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/Hud/UINpcDialogWindow.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 
