@@ -18,11 +18,15 @@
 #include "Game/Rules/GameEvents.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UINpcDialogWindow.h"
+#include "Main/Hud/UINotificationWindow.h"
+#include "Main/Hud/UIWindowExit.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Widgets/InGame/TextBlocks/UIFadingText.h"
 #include "Main/Widgets/InGame/UIRollover.h"
-#include "Main/Windows/UIWindowSkills.h"
+#include "Main/Windows/UIWindowQuest.h"
 #include "Main/Windows/UIWindowCharacter.h"
+#include "Main/Windows/UIWindowSkills.h"
 
 namespace GAME {
 
@@ -45,6 +49,16 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     windowButtons[QuestButton].button.SetHidden(true);
     characterWindow = std::make_unique<UIWindowCharacter>();
     SetWindow(HudWindow::Character, characterWindow.get());
+    exitWindow = std::make_unique<UIWindowExit>();
+    exitWindow->SetHud(this);
+    SetWindow(HudWindow::Exit, exitWindow.get());
+    notificationWindow = std::make_unique<UINotificationWindow>();
+    notificationWindow->SetHud(this);
+    SetWindow(HudWindow::Notification, notificationWindow.get());
+    notificationWindow->SetVisible(true);
+    questWindow = std::make_unique<UIWindowQuest>();
+    questWindow->SetHud(this);
+    SetWindow(HudWindow::Quest, questWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -58,8 +72,9 @@ UIPlayerHud::~UIPlayerHud()
     for (UIWindow* window : windows)
         if (window != nullptr && window->GetOwner() == this)
             window->SetOwner(nullptr);
-    // A pack the NPC still owns must not call back into a HUD that is gone.
+    // A pack the NPC still owns must not call back into a window that is gone.
     DetachNpcDialog();
+    npcDialogWindow.reset();
     delete rollover;
 }
 
@@ -284,6 +299,16 @@ void UIPlayerHud::LoadLayout()
         skillsWindow->SetPlayer(playerId);
     }
 
+    exitWindow->LoadFromRecord(text("hudExitWindow"));
+    questWindow->LoadFromRecord(text("hudQuestWindow"));
+    notificationWindow->LoadFromRecord(UINotificationWindow::kRecord);
+    // Each notice kind points at its button, just above the toolbar.
+    const float pointerY = static_cast<float>(GetScreenHeight()) - toolbarRect.height;
+    for (const auto& [kind, index] : {std::pair<int, ButtonIndex>{0, CharacterButton}, {1, QuestButton},
+                                      {2, MiniMapButton}, {3, PartyButton}, {5, SkillsButton}}) {
+        const UIBitmapButton& button = windowButtons[index].button;
+        notificationWindow->SetPointerTarget(kind, button.GetPosition().x + button.GetSize().x / 2.0f, pointerY);
+    }
     npcDialogRecord = text("hudNpcDialogWindow");
     endGameDialogRecord = text("hudEndGameDialogWindow");
     characterWindow->LoadFromRecord(text("hudCharacterWindow"));
@@ -312,6 +337,7 @@ void UIPlayerHud::SetInGameUI(InGameUI* ui)
 void UIPlayerHud::SetPlayer(uint32_t objectId)
 {
     playerId = objectId;
+    exitWindow->SetPlayer(objectId);
     Player* player = ObjectManager::Get()->GetObject<Player>(objectId);
     Player* doll = player != nullptr ? player->GetPaperDoll() : nullptr;
     portrait.SetPlayer(doll);
@@ -433,47 +459,52 @@ void UIPlayerHud::SlideCharacterWindow(bool start)
 
 // ---- Game interface ----
 
-void UIPlayerHud::OpenNpcDialog(uint32_t npcId, uint32_t /*playerId*/, NpcDialogPak* pak)
+void UIPlayerHud::CreateNpcDialogWindow(uint32_t npcId, uint32_t playerId, Speakable* dialog,
+                                        const std::string& record)
 {
-    if (pak == nullptr)
-        return;
-    if (pak != shownDialog)
-        DetachNpcDialog();
-    shownDialog = pak;
-    npcLineDone = false;
-    pak->Speak2D(ObjectManager::Get()->GetObject<Npc>(npcId), &npcLineCallback);
+    CloseNpcDialog(nullptr);
+    npcDialogWindow = std::make_unique<UINpcDialogWindow>(npcId, playerId, dialog, this);
+    npcDialogWindow->LoadFromRecord(record);
+}
+
+void UIPlayerHud::OpenNpcDialog(uint32_t npcId, uint32_t playerId, NpcDialogPak* pak)
+{
+    CreateNpcDialogWindow(npcId, playerId, pak, npcDialogRecord);
+    npcDialogWindow->Open();
+}
+
+void UIPlayerHud::ShowStoryDialog(Dialog* dialog)
+{
+    CreateNpcDialogWindow(0, 0, dialog, endGameDialogRecord);
+    npcDialogWindow->SetMouseDisabled(true);
+    npcDialogWindow->Open();
 }
 
 void UIPlayerHud::CloseNpcDialog(NpcDialogPak* pak)
 {
-    if (shownDialog == nullptr || (pak != nullptr && pak != shownDialog))
+    if (!npcDialogWindow || (pak != nullptr && !npcDialogWindow->IsFor(pak)))
         return;
-    // Named by the NPC: it lets go of the pack.
+    // Named by its NPC, which lets go of it.
     if (pak != nullptr)
-        ownsShownDialog = true;
-    CloseShownDialog();
+        npcDialogWindow->TakeOwnership();
+    npcDialogWindow->Close();
+    npcDialogWindow.reset();
 }
+
+bool UIPlayerHud::IsNpcDialogShowing() { return npcDialogWindow && npcDialogWindow->IsOpen(); }
+
+bool UIPlayerHud::IsNpcDialogFor(NpcDialogPak* pak) { return npcDialogWindow && npcDialogWindow->IsFor(pak); }
 
 void UIPlayerHud::DetachNpcDialog()
 {
-    if (shownDialog == nullptr)
-        return;
-    NpcDialogPak* pak = shownDialog;
-    const bool owned = ownsShownDialog;
-    shownDialog = nullptr;
-    ownsShownDialog = false;
-    pak->Stop();
-    if (owned)
-        NpcDialogPak::Destroy(pak);
+    if (npcDialogWindow)
+        npcDialogWindow->DetachDialog();
 }
 
-void UIPlayerHud::CloseShownDialog()
+void UIPlayerHud::RequestNpcDialogClose()
 {
-    if (shownDialog == nullptr)
-        return;
-    DetachNpcDialog();
-    npcLineDone = false;
-    QuestRepository::Get()->FlushDialogWindowActions();
+    if (npcDialogWindow)
+        npcDialogWindow->TakeOwnership();
 }
 
 bool UIPlayerHud::DisplaySkillReallocationWindow(uint32_t npcId)

@@ -24,8 +24,13 @@ namespace GAME {
 
 class Item;
 class Player;
+class Speakable;
 class UIFadingText;
 class UIWindowCharacter;
+class UINpcDialogWindow;
+class UIWindowExit;
+class UINotificationWindow;
+class UIWindowQuest;
 class UIRollover;
 class UIWindowSkills;
 struct Viewport;
@@ -209,17 +214,19 @@ public:
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t /*skillId*/) override {}
     void HideActiveSkill(uint32_t /*skillId*/) override {}
-    // Until the conversation window exists, the conversation is shown as
-    // spoken: the pack says its next line, and the "window" closes once the
-    // line has played, letting the quest actions that waited for it run.
+    // The conversation window: a new one replaces the one shown.
     void OpenNpcDialog(uint32_t npcId, uint32_t playerId, NpcDialogPak* pak) override;
-    void ShowStoryDialog(Dialog* /*dialog*/) override {}
-    // The NPC lets go of its pack: the HUD stops and deletes it.
+    // The centred story box, which takes no mouse.
+    void ShowStoryDialog(Dialog* dialog) override;
+    // Closed and deleted when it shows that pack or, for null, whatever it
+    // shows. A pack named by its NPC is let go of: the window deletes it.
     void CloseNpcDialog(NpcDialogPak* pak) override;
-    bool IsNpcDialogShowing() override { return shownDialog != nullptr; }
-    bool IsNpcDialogFor(NpcDialogPak* pak) override { return pak != nullptr && pak == shownDialog; }
+    bool IsNpcDialogShowing() override;
+    bool IsNpcDialogFor(NpcDialogPak* pak) override;
     void DetachNpcDialog() override;
-    void RequestNpcDialogClose() override { CloseShownDialog(); }
+    // The NPC hands its pack over: the window deletes it when it closes.
+    void RequestNpcDialogClose() override;
+    UINpcDialogWindow* GetNpcDialogWindow() const { return npcDialogWindow.get(); }
     // Masteries to reallocate open the skills window; without any the player
     // is told so and the windows stay as they are.
     bool DisplaySkillReallocationWindow(uint32_t npcId) override;
@@ -342,8 +349,7 @@ private:
     void OnSkillPointsEvent(const GameEvent* event);
     void OnFixedItemUseEvent(const GameEvent* event);
 
-    void OnNpcLineDone(Trigger*) { npcLineDone = true; }
-    void CloseShownDialog();
+    void CreateNpcDialogWindow(uint32_t npcId, uint32_t playerId, Speakable* dialog, const std::string& record);
 
     // Context.
     uint32_t playerId = 0;
@@ -471,12 +477,12 @@ private:
     bool hotSlotsLocked = false;
     int tutorialCountdown = 20;
 
-    // The pack whose line the "window" shows: the NPC's until it hands it
-    // over (then owned).
-    NpcDialogPak* shownDialog = nullptr;
-    bool ownsShownDialog = false;
-    bool npcLineDone = false;
-    VoidMemberFunctor<UIPlayerHud> npcLineCallback{this, &UIPlayerHud::OnNpcLineDone};
+    // At most one; made for each conversation.
+    std::unique_ptr<UINpcDialogWindow> npcDialogWindow;
+    // Windows the HUD makes and installs in their places.
+    std::unique_ptr<UIWindowExit> exitWindow;
+    std::unique_ptr<UINotificationWindow> notificationWindow;
+    std::unique_ptr<UIWindowQuest> questWindow;
     EquipmentBoxClick lastEquipmentBoxClick;
 
     // The windows the HUD owns, each installed in its place by LoadLayout.

@@ -15,6 +15,7 @@
 #include "Game/Rules/GameEvents.h"
 #include "Main/App/KeyBindingMap.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UINpcDialogWindow.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 #include "Main/Windows/UIWindowCharacter.h"
@@ -502,6 +503,8 @@ bool UIPlayerHud::HandleMouseEvent(const InputDevice::MouseEvent& event, const V
             taken = window->HandleMouseEvent(event, offset, &under) || taken;
     for (UIWidget* widget : widgetList)
         taken = widget->HandleMouseEvent(event, offset, &under) || taken;
+    if (npcDialogWindow)
+        taken = npcDialogWindow->HandleMouseEvent(event, offset, &under) || taken;
 
     const bool over = IsMouseOverHud(mousePosition);
     if (over || overHud) {

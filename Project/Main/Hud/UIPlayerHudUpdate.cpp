@@ -17,6 +17,7 @@
 #include "Game/Items/Player.h"
 #include "Game/Items/TradeManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/Hud/UINpcDialogWindow.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 
@@ -332,10 +333,11 @@ void UIPlayerHud::Update(int elapsed)
     for (UIWidget* widget : updating)
         if (std::find(widgets.begin(), widgets.end(), widget) != widgets.end())
             widget->Update(elapsed);
-    if (shownDialog != nullptr) {
-        shownDialog->Update(elapsed);
-        if (npcLineDone)
-            CloseShownDialog();
+    if (npcDialogWindow) {
+        npcDialogWindow->Update(elapsed);
+        // A box that has faded out is done with.
+        if (!npcDialogWindow->IsOpen())
+            npcDialogWindow.reset();
     }
 
     windowButtons[SkillsButton].button.SetHidden(player != nullptr && player->GetSkillMasteriesAllowed() == 0);
@@ -454,6 +456,8 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, const Vec2& /*offset*/, float /
     }
     topBitmap.Render(canvas, origin, alpha);
     levelText.Render(canvas, origin, alpha);
+    if (npcDialogWindow)
+        npcDialogWindow->Render(canvas, origin, alpha);
 
     for (HudWindow which : {HudWindow::Character, HudWindow::Quest, HudWindow::Market, HudWindow::Enchanter,
                             HudWindow::Caravan, HudWindow::Inspect, HudWindow::Trade, HudWindow::Skills,

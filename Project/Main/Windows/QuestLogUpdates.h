@@ -16,7 +16,7 @@ struct UIQuestLogUpdate
     std::string parentTitleTag;
     std::string titleTag;
     std::string textTag;
-    std::string dialogTag;
+    std::string rewardTag;
     int32_t gold = 0;
     int32_t experience = 0;
     int32_t skillPoints = 0;

@@ -21,12 +21,12 @@ std::u16string LocalizeQuestLogTag(const std::string& tag)
 UIQuestLogEntry::UIQuestLogEntry() : checkBox(std::make_unique<UIBitmap>()) {}
 
 UIQuestLogEntry::UIQuestLogEntry(const std::string& titleTag, const std::string& textTag,
-                                 const std::string& dialogTag, int32_t gold, int32_t experience,
+                                 const std::string& rewardTag, int32_t gold, int32_t experience,
                                  int32_t skillPoints, int32_t attributePoints)
-    : titleTag(titleTag), textTag(textTag), dialogTag(dialogTag), gold(gold), experience(experience),
+    : titleTag(titleTag), textTag(textTag), rewardTag(rewardTag), gold(gold), experience(experience),
       skillPoints(skillPoints), attributePoints(attributePoints), checkBox(std::make_unique<UIBitmap>())
 {
-    Localize();
+    BuildTexts();
 }
 
 UIQuestLogEntry::UIQuestLogEntry(const UIQuestLogEntry& other) : checkBox(std::make_unique<UIBitmap>())
@@ -38,9 +38,10 @@ UIQuestLogEntry& UIQuestLogEntry::operator=(const UIQuestLogEntry& other)
 {
     if (this == &other)
         return *this;
+    shown = other.shown;
     titleTag = other.titleTag;
     textTag = other.textTag;
-    dialogTag = other.dialogTag;
+    rewardTag = other.rewardTag;
     gold = other.gold;
     experience = other.experience;
     skillPoints = other.skillPoints;
@@ -66,6 +67,12 @@ const std::vector<std::u16string>& UIQuestLogEntry::GetRewardLines() const
     return addedRewardLines.empty() ? rewardLines : addedRewardLines;
 }
 
+void UIQuestLogEntry::SetChecked()
+{
+    done = true;
+    checkBox->SetTexture(kCheckedTexture);
+}
+
 UIBitmap* UIQuestLogEntry::GetCheckBoxBitmap()
 {
     checkBox->SetTexture(done ? kCheckedTexture : kUncheckedTexture);
@@ -80,19 +87,32 @@ bool UIQuestLogEntry::IsSameEntry(const UIQuestLogEntry& other) const
 void UIQuestLogEntry::SetTextTag(const std::string& tag)
 {
     textTag = tag;
-    Localize();
+    BuildTexts();
 }
 
 void UIQuestLogEntry::SetTitleTag(const std::string& tag)
 {
     titleTag = tag;
-    Localize();
+    BuildTexts();
 }
 
-void UIQuestLogEntry::Localize()
+void UIQuestLogEntry::BuildTexts()
 {
     title = LocalizeQuestLogTag(titleTag);
     text = LocalizeQuestLogTag(textTag);
+    rewardLines.clear();
+    if (!rewardTag.empty())
+        rewardLines.push_back(LocalizeQuestLogTag(rewardTag));
+    const std::pair<int32_t, const char*> numbers[] = {{gold, "tagLogGold"},
+                                                       {experience, "tagLogExperience"},
+                                                       {skillPoints, "tagLogSkillPoints"},
+                                                       {attributePoints, "tagLogAttPoints"}};
+    for (const auto& [number, tag] : numbers) {
+        if (number == 0)
+            continue;
+        const std::string digits = std::to_string(number);
+        rewardLines.push_back(std::u16string(digits.begin(), digits.end()) + u" " + LocalizeQuestLogTag(tag));
+    }
 }
 
 } // namespace GAME

@@ -46,10 +46,10 @@ TEST(HudInterfaceTest, AReallocationWithoutMasteriesIsAnsweredAndChangesNoWindow
     hud.SetWindow(HudWindow::Quest, nullptr);
 }
 
-// Until the dialog window exists, an NPC's conversation shows as its line
-// being spoken: the pack counts as shown until the line ends, then the
-// window closes and the actions waiting for it may run. A pack handed over
-// by its NPC is the HUD's to delete; closing another pack leaves it shown.
+// An NPC's conversation box shows while its line is spoken; when the line
+// ends the actions waiting for it may run and the box fades out over a
+// second. A pack handed over by its NPC is the window's to delete; closing
+// another pack leaves it shown.
 TEST(HudInterfaceTest, AnNpcDialogShowsWhileItsLineIsSpoken)
 {
     UIPlayerHud hud;
@@ -66,8 +66,10 @@ TEST(HudInterfaceTest, AnNpcDialogShowsWhileItsLineIsSpoken)
     hud.Update(Dialog::kSilenceMs - 1);
     EXPECT_TRUE(hud.IsNpcDialogShowing());
     hud.Update(1);
-    EXPECT_FALSE(hud.IsNpcDialogShowing());
     EXPECT_FALSE(QuestRepository::Get()->IsDialogWindowOpen());
+    EXPECT_TRUE(hud.IsNpcDialogShowing()) << "fading out";
+    hud.Update(1000);
+    EXPECT_FALSE(hud.IsNpcDialogShowing());
 
     hud.OpenNpcDialog(5, 6, pack);
     NpcDialogPak* other = NpcDialogPak::Spawn();

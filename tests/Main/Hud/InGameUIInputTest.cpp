@@ -207,7 +207,8 @@ TEST_F(InGameUIInputTest, ThePauseKeyAndTheKeysTheWheelBecomes)
     } cases[] = {
         {"Space", kSpace, -1, false, false, false, true},
         {"Space under the options", kSpace, -1, true, false, false, false},
-        {"Space under the exit window", kSpace, -1, false, true, false, false},
+        // The exit window pauses the game itself; the key changes nothing under it.
+        {"Space under the exit window", kSpace, -1, false, true, false, true},
         {"Space in a networked game", kSpace, -1, false, false, true, false},
         {"wheel up bound to pause", 145, Mouse::TypeWheelUp, false, false, false, true},
         {"wheel down bound to pause", 146, Mouse::TypeWheelDown, false, false, false, true},
@@ -232,12 +233,17 @@ TEST_F(InGameUIInputTest, ThePauseKeyAndTheKeysTheWheelBecomes)
         }
         EXPECT_EQ(IsGameTimePaused(), c.paused);
         EXPECT_EQ(hud->IsPaused(), c.paused);
-        if (IsGameTimePaused()) {
-            hud->ShowWindow(HudWindow::Options, false);
+        if (c.exit) {
+            Key(kSpace);
+            EXPECT_TRUE(IsGameTimePaused()) << "still under the exit window";
             hud->ShowWindow(HudWindow::Exit, false);
+            EXPECT_FALSE(IsGameTimePaused()) << "hiding it resumes";
+        } else if (IsGameTimePaused()) {
+            hud->ShowWindow(HudWindow::Options, false);
             Key(kSpace);
             EXPECT_FALSE(IsGameTimePaused()) << "the same key resumes";
         }
+        hud->ShowWindow(HudWindow::Options, false);
     }
     gEngine->GetGameInfo().SetIsMultiPlayer(false);
 }

@@ -155,7 +155,7 @@ TEST_F(PlayerHudTest, PausingDimsTheScreenAndTheTextReturnsOnlyOnceFaded)
     hud.ShowExitWindow();
     hud.Update(100);
     hud.Update(100);
-    EXPECT_FLOAT_EQ(hud.GetDim(), 0.1f) << "paused after the first update's dim step";
+    EXPECT_FLOAT_EQ(hud.GetDim(), 0.2f) << "paused as the exit window shows";
     EXPECT_TRUE(hud.IsPaused()) << "the exit window pauses";
     EXPECT_TRUE(IsGameTimePaused());
     EXPECT_FALSE(hud.IsPausedTextShown());

@@ -83,7 +83,7 @@ void UITreeView::AddEntry(const UIQuestLogUpdate& update)
             settings.iconRecord = "";
             parent->Configure(settings);
         }
-        UIQuestLogEntry entry(update.titleTag, update.textTag, update.dialogTag, update.gold, update.experience,
+        UIQuestLogEntry entry(update.titleTag, update.textTag, update.rewardTag, update.gold, update.experience,
                               update.skillPoints, update.attributePoints);
         if (update.completed)
             entry.SetChecked();
