@@ -112,6 +112,7 @@ endforeach()
 # Seeds and reproducers, written by our own writers at build time.
 # The hero's body seed comes from the tests' own body writer.
 add_executable(MakeSeeds ${FUZZ_ROOT}/fuzz/MakeSeeds.cpp ${FUZZ_ROOT}/tests/Support/Game/CharacterBodyWriter.cpp
+  ${FUZZ_ROOT}/tests/Support/GamePacketBytes.cpp
   ${FUZZ_ROOT}/Project/Main/Menus/PlayMenuStateFile.cpp)
 target_include_directories(MakeSeeds PRIVATE ${FUZZ_ROOT}/tests)
 target_link_libraries(MakeSeeds PRIVATE ${FUZZ_WRITERS} ${FUZZ_QUESTS} ${FUZZ_CHARACTERS})
