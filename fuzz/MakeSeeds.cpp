@@ -1893,12 +1893,14 @@ void GoldenPackets()
     G::Heartbeat compact{7, 80.5f, 100.0f, 3.0f, 40.0f, 255, -1, at, "tagCine", "tagCClass07", {0}};
     G::Heartbeat wide{0x10000008u, 1.0f, 2.0f, 0.0f, 0.5f, 256, 2, far, "", "tagCClass100", {1, 2}};
     G::BasicInfo basic{compact, u"Ulla", "skin.tex", {{2, 3}, {0, -1}}, 4, true};
+    G::BasicInfo nameless;
+    nameless.heartbeat = wide;
     const G::BonusValues bonus{1.5f, 2.0f, 3.0f, 4.0f, 5, 6, 7, 8, 0x10000009u, 0x1000000au};
     message(G::QuestMessage(hero, 0, {1, 0xffffffffu}, true));
     message(G::FrustumUpdate(3, at));
     message(G::AllPlayersHeartbeat({compact, wide}));
     message(G::SinglePlayerHeartbeat(wide));
-    message(G::AllPlayersBasicInfo({basic, G::BasicInfo{wide}}));
+    message(G::AllPlayersBasicInfo({basic, nameless}));
     message(G::SinglePlayerBasicInfo(basic));
     message(G::WorldInit(17.5f, {{2, 3, hero}, {0, 1, 2}}));
     message(G::RemoteMessage(hero, 6, true, "tagHello"));
