@@ -34,16 +34,16 @@ namespace {
 namespace G = GamePacketBytes;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint32_t kHero = 0x10000005u;
-constexpr uint32_t kWolf = 0x00000906u;
-constexpr uint32_t kItem = 0x20000011u;
-constexpr uint32_t kOther = 0x7ffffff3u;
+constexpr uint32_t kGoldenHero = 0x10000005u;
+constexpr uint32_t kGoldenWolf = 0x00000906u;
+constexpr uint32_t kGoldenItem = 0x20000011u;
+constexpr uint32_t kGoldenOther = 0x7ffffff3u;
 
-const char kFire[] = "records\\skills\\fire.dbr";
-const char kSword[] = "records\\items\\sword.dbr";
-const char kAffix[] = "records\\items\\affix.dbr";
+const char kGoldenFire[] = "records\\skills\\fire.dbr";
+const char kGoldenSword[] = "records\\items\\sword.dbr";
+const char kGoldenAffix[] = "records\\items\\affix.dbr";
 
-bool IsComplete(const NetPacket& packet)
+bool IsGoldenComplete(const NetPacket& packet)
 {
     if (const auto* action = dynamic_cast<const GameCharacterActionPacket*>(&packet))
         return action->IsComplete();
@@ -57,7 +57,7 @@ bool IsComplete(const NetPacket& packet)
 }
 
 // A received packet of that type, as the program's factory makes it, filled from the bytes.
-std::unique_ptr<NetPacket> Receive(const Bytes& bytes)
+std::unique_ptr<NetPacket> ReceiveGolden(const Bytes& bytes)
 {
     const auto type = static_cast<PACKET_TYPE>(bytes.at(2));
     std::unique_ptr<NetPacket> packet(CreateCharacterActionPacket(type));
@@ -71,9 +71,9 @@ std::unique_ptr<NetPacket> Receive(const Bytes& bytes)
 }
 
 template <class T>
-std::unique_ptr<T> ReceiveAs(const Bytes& bytes)
+std::unique_ptr<T> ReceiveGoldenAs(const Bytes& bytes)
 {
-    std::unique_ptr<NetPacket> packet = Receive(bytes);
+    std::unique_ptr<NetPacket> packet = ReceiveGolden(bytes);
     T* typed = dynamic_cast<T*>(packet.get());
     if (typed != nullptr)
         packet.release();
@@ -81,7 +81,7 @@ std::unique_ptr<T> ReceiveAs(const Bytes& bytes)
 }
 
 // Where two byte strings first differ, for a readable failure.
-std::string FirstDifference(const Bytes& got, const Bytes& want)
+std::string GoldenFirstDifference(const Bytes& got, const Bytes& want)
 {
     size_t at = 0;
     while (at < got.size() && at < want.size() && got[at] == want[at])
@@ -92,13 +92,13 @@ std::string FirstDifference(const Bytes& got, const Bytes& want)
     return "offset " + std::to_string(at) + ": " + byte(got, at) + " against " + byte(want, at);
 }
 
-Bytes Payload(const Bytes& packet)
+Bytes GoldenPayload(const Bytes& packet)
 {
     return Bytes(packet.begin() + 16, packet.end());
 }
 
 // The describer's header section for a packet of that size and type name.
-std::string HeaderText(size_t size, const std::string& typeName)
+std::string GoldenHeaderText(size_t size, const std::string& typeName)
 {
     return "0,PacketHeader:\r\n    PacketSize: " + std::to_string(size) + "\r\n    PacketType: " + typeName +
            "\r\n    HostID: 0\r\n    Sequence Number: 0\r\n    IsOutOfBand: false\r\nAuth0: 0\r\nAuth1: 0\r\n\r\n";
@@ -127,7 +127,7 @@ protected:
     void SetUp() override
     {
         ArzWriter writer;
-        for (const char* path : {kSword, kAffix, kFire})
+        for (const char* path : {kGoldenSword, kGoldenAffix, kGoldenFire})
             writer.AddRecord(path, ArzRecord(writer).Strings("Class", {"Item"}));
         const Bytes database = writer.Build();
         ASSERT_TRUE(hooks.archive.Load(database.data(), static_cast<uint32_t>(database.size()), false));
@@ -163,7 +163,7 @@ protected:
         const auto& r = place.rotation;
         return WorldCoords(At(place.origin), Vec3(r[0], r[1], r[2]), Vec3(r[3], r[4], r[5]), Vec3(r[6], r[7], r[8]));
     }
-    G::PreMove PreMove() const { return G::PreMove{Spot(4.5f, 0.0f, -3.25f), kWolf, 7, 2.5f}; }
+    G::PreMove PreMove() const { return G::PreMove{Spot(4.5f, 0.0f, -3.25f), kGoldenWolf, 7, 2.5f}; }
     void SetPreMove(GameCharacterActionPacket& packet) const
     {
         const G::PreMove pre = PreMove();
@@ -195,47 +195,47 @@ std::vector<GoldenCase> GamePacketGoldenTest::ActionCases() const
     const std::array<uint8_t, 16> digest = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0xf0};
     const G::Place respawnAt{Spot(12.0f, 0.5f, -6.0f), {0, 0, -1, 0, 1, 0, 1, 0, 0}};
     const auto with = [this](auto* packet, bool preMove) {
-        packet->actor = kHero;
+        packet->actor = kGoldenHero;
         if (preMove)
             SetPreMove(*packet);
         return packet;
     };
     return {
-        {"idle", G::IdleAction(PreMove(), kHero, here),
+        {"idle", G::IdleAction(PreMove(), kGoldenHero, here),
          [=, this] { auto* p = with(new IdleActionPacket(), true); p->position = At(here); return p; }},
-        {"long idle", G::LongIdleAction(std::nullopt, kHero, far),
+        {"long idle", G::LongIdleAction(std::nullopt, kGoldenHero, far),
          [=, this] { auto* p = with(new LongIdleActionPacket(), false); p->position = At(far); return p; }},
-        {"move to", G::MoveTo(PreMove(), kHero, kWolf, here, there, 0xffff, 3.5f, 6),
+        {"move to", G::MoveTo(PreMove(), kGoldenHero, kGoldenWolf, here, there, 0xffff, 3.5f, 6),
          [=, this] {
              auto* p = with(new MoveToPacket(), true);
-             p->targetId = kWolf; p->start = At(here); p->destination = At(there);
+             p->targetId = kGoldenWolf; p->start = At(here); p->destination = At(there);
              p->skillNumber = 0xffffffffu; p->speed = 3.5f; p->animationType = 6;
              return p;
          }},
-        {"walk", G::Walk(std::nullopt, kHero, 0, here, far),
+        {"walk", G::Walk(std::nullopt, kGoldenHero, 0, here, far),
          [=, this] { auto* p = with(new WalkPacket(), false); p->start = At(here); p->destination = At(far); return p; }},
-        {"pick up", G::PickUpItem(std::nullopt, kHero, kItem, here),
-         [=, this] { auto* p = with(new PickUpItemPacket(), false); p->itemId = kItem; p->position = At(here); return p; }},
-        {"use", G::UseItem(PreMove(), kHero, kItem, there),
-         [=, this] { auto* p = with(new UseItemPacket(), true); p->itemId = kItem; p->position = At(there); return p; }},
-        {"attack", G::Attack(PreMove(), kHero, kWolf, there, 12, 0xfffe, here),
+        {"pick up", G::PickUpItem(std::nullopt, kGoldenHero, kGoldenItem, here),
+         [=, this] { auto* p = with(new PickUpItemPacket(), false); p->itemId = kGoldenItem; p->position = At(here); return p; }},
+        {"use", G::UseItem(PreMove(), kGoldenHero, kGoldenItem, there),
+         [=, this] { auto* p = with(new UseItemPacket(), true); p->itemId = kGoldenItem; p->position = At(there); return p; }},
+        {"attack", G::Attack(PreMove(), kGoldenHero, kGoldenWolf, there, 12, 0xfffe, here),
          [=, this] {
              auto* p = with(new AttackPacket(), true);
-             p->defenderId = kWolf; p->location = At(there); p->skillNumber = 12; p->seed = 0xfffe; p->position = At(here);
+             p->defenderId = kGoldenWolf; p->location = At(there); p->skillNumber = 12; p->seed = 0xfffe; p->position = At(here);
              return p;
          }},
-        {"stun", G::Reaction(82, kHero), [=] { return with(new TakeStunPacket(), false); }},
-        {"sleep", G::Reaction(83, kHero), [=] { return with(new TakeSleepPacket(), false); }},
-        {"immobilize", G::Reaction(84, kHero), [=] { return with(new ImmobilizePacket(), false); }},
-        {"trap", G::Reaction(85, kHero), [=] { return with(new TakeTrapPacket(), false); }},
-        {"die without handlers", G::Die(std::nullopt, kHero, {}), [=] { return with(new DiePacket(), false); }},
-        {"die", G::Die(PreMove(), kHero, {kWolf, 5, 0xfffffff0u}),
-         [=] { auto* p = with(new DiePacket(), true); p->deathHandlerIds = {kWolf, 5, 0xfffffff0u}; return p; }},
-        {"chat", G::TargetAction(87, std::nullopt, kHero, kWolf),
-         [=] { auto* p = with(new ChatActionPacket(), false); p->targetId = kWolf; return p; }},
-        {"look at", G::TargetAction(88, PreMove(), kHero, kOther),
-         [=] { auto* p = with(new LookAtActionPacket(), true); p->targetId = kOther; return p; }},
-        {"play animation", G::PlayAnimation(std::nullopt, kHero, 9, digest, 0.75f, true, 3),
+        {"stun", G::Reaction(82, kGoldenHero), [=] { return with(new TakeStunPacket(), false); }},
+        {"sleep", G::Reaction(83, kGoldenHero), [=] { return with(new TakeSleepPacket(), false); }},
+        {"immobilize", G::Reaction(84, kGoldenHero), [=] { return with(new ImmobilizePacket(), false); }},
+        {"trap", G::Reaction(85, kGoldenHero), [=] { return with(new TakeTrapPacket(), false); }},
+        {"die without handlers", G::Die(std::nullopt, kGoldenHero, {}), [=] { return with(new DiePacket(), false); }},
+        {"die", G::Die(PreMove(), kGoldenHero, {kGoldenWolf, 5, 0xfffffff0u}),
+         [=] { auto* p = with(new DiePacket(), true); p->deathHandlerIds = {kGoldenWolf, 5, 0xfffffff0u}; return p; }},
+        {"chat", G::TargetAction(87, std::nullopt, kGoldenHero, kGoldenWolf),
+         [=] { auto* p = with(new ChatActionPacket(), false); p->targetId = kGoldenWolf; return p; }},
+        {"look at", G::TargetAction(88, PreMove(), kGoldenHero, kGoldenOther),
+         [=] { auto* p = with(new LookAtActionPacket(), true); p->targetId = kGoldenOther; return p; }},
+        {"play animation", G::PlayAnimation(std::nullopt, kGoldenHero, 9, digest, 0.75f, true, 3),
          [=] {
              auto* p = with(new PlayAnimationActionPacket(), false);
              uint32_t words[4];
@@ -246,10 +246,10 @@ std::vector<GoldenCase> GamePacketGoldenTest::ActionCases() const
              p->iteration = 3;
              return p;
          }},
-        {"engage", G::TargetAction(90, std::nullopt, kHero, kWolf),
-         [=] { auto* p = with(new EngageNpcPacket(), false); p->targetId = kWolf; return p; }},
-        {"spawn", G::SpawnAction(PreMove(), kHero), [=] { return with(new SpawnActionPacket(), true); }},
-        {"respawn", G::Respawn(std::nullopt, kHero, respawnAt),
+        {"engage", G::TargetAction(90, std::nullopt, kGoldenHero, kGoldenWolf),
+         [=] { auto* p = with(new EngageNpcPacket(), false); p->targetId = kGoldenWolf; return p; }},
+        {"spawn", G::SpawnAction(PreMove(), kGoldenHero), [=] { return with(new SpawnActionPacket(), true); }},
+        {"respawn", G::Respawn(std::nullopt, kGoldenHero, respawnAt),
          [=, this] { auto* p = with(new RespawnPacket(), false); p->respawnCoords = At(respawnAt); return p; }},
     };
 }
@@ -262,7 +262,7 @@ std::vector<GoldenCase> GamePacketGoldenTest::CommandCases() const
     const G::Spot point = Spot(5.0f, 0.0f, 6.0f);
     std::vector<GoldenCase> cases;
     const auto parentOnly = [&](int type, auto make) {
-        cases.push_back({"parent only", G::ParentOnly(type, kHero), [make] { auto* p = make(); p->parent = kHero; return p; }});
+        cases.push_back({"parent only", G::ParentOnly(type, kGoldenHero), [make] { auto* p = make(); p->parent = kGoldenHero; return p; }});
     };
     parentOnly(102, [] { return new IncBaseStrengthConfigCmdPacket(); });
     parentOnly(103, [] { return new DecBaseStrengthConfigCmdPacket(); });
@@ -278,148 +278,148 @@ std::vector<GoldenCase> GamePacketGoldenTest::CommandCases() const
     parentOnly(115, [] { return new ReleaseImmobilizeConfigCmdPacket(); });
     parentOnly(145, [] { return new DisableRirodaSkillEffectsConfigCmdPacket(); });
 
-    G::SkillBuff buff{kHero, 8, 2, 1, 4, Index(kFire), Index(kAffix), Index(kSword), -4, kWolf};
-    G::SkillTargetResult none{kHero, 4, 0x1234, kItem, true, origin, 0, {}};
-    G::SkillTargetResult one{kHero, 0xffff, 11, 0, false, tilted, -1, {kWolf}};
-    G::SkillTargetResult two{kHero, 4, 11, 0, false, stretched, 127, {kWolf, kOther}};
-    G::Projectile projectile{kHero, 3, 0x10000077u, kItem, origin, 0, point, 0xffff, -2};
-    G::Projectile aimed{kHero, 0xffff, 0x10000078u, 0, tilted, kWolf, Spot(0.25f, 0.0f, -0.5f), 2, 0};
-    G::SpawnObjects spawn{kHero, 5, origin, kWolf, {origin, tilted}, {0x10000021u, 0x10000022u}, 13};
-    G::ItemReplica full{kItem, {Index(kSword), Index(kAffix), std::nullopt, Index(kFire), Index(kAffix)}, 0x4321, 9};
-    G::ItemReplica bare{kItem, {Index(kSword), std::nullopt, std::nullopt, std::nullopt, std::nullopt}, 0, 0};
-    G::Artifact artifact{kHero, 0x10000031u, Index(kSword), Index(kFire), 77, 0x10000032u, {1, 2, 0}, 1500};
+    G::SkillBuff buff{kGoldenHero, 8, 2, 1, 4, Index(kGoldenFire), Index(kGoldenAffix), Index(kGoldenSword), -4, kGoldenWolf};
+    G::SkillTargetResult none{kGoldenHero, 4, 0x1234, kGoldenItem, true, origin, 0, {}};
+    G::SkillTargetResult one{kGoldenHero, 0xffff, 11, 0, false, tilted, -1, {kGoldenWolf}};
+    G::SkillTargetResult two{kGoldenHero, 4, 11, 0, false, stretched, 127, {kGoldenWolf, kGoldenOther}};
+    G::Projectile projectile{kGoldenHero, 3, 0x10000077u, kGoldenItem, origin, 0, point, 0xffff, -2};
+    G::Projectile aimed{kGoldenHero, 0xffff, 0x10000078u, 0, tilted, kGoldenWolf, Spot(0.25f, 0.0f, -0.5f), 2, 0};
+    G::SpawnObjects spawn{kGoldenHero, 5, origin, kGoldenWolf, {origin, tilted}, {0x10000021u, 0x10000022u}, 13};
+    G::ItemReplica full{kGoldenItem, {Index(kGoldenSword), Index(kGoldenAffix), std::nullopt, Index(kGoldenFire), Index(kGoldenAffix)}, 0x4321, 9};
+    G::ItemReplica bare{kGoldenItem, {Index(kGoldenSword), std::nullopt, std::nullopt, std::nullopt, std::nullopt}, 0, 0};
+    G::Artifact artifact{kGoldenHero, 0x10000031u, Index(kGoldenSword), Index(kGoldenFire), 77, 0x10000032u, {1, 2, 0}, 1500};
 
     const std::vector<GoldenCase> rest = {
-        {"attach", G::AttachItem(kHero, kItem, 3),
-         [] { auto* p = new AttachItemConfigCmdPacket(); p->parent = kHero; p->itemId = kItem; p->equipLocation = 3; return p; }},
-        {"detach", G::ParentAndU32(95, kHero, kItem),
-         [] { auto* p = new DetachItemConfigCmdPacket(); p->parent = kHero; p->itemId = kItem; return p; }},
-        {"release pet", G::ParentAndU32(96, kHero, kWolf),
-         [] { auto* p = new ReleasePetConfigCmdPacket(); p->parent = kHero; p->petId = kWolf; return p; }},
-        {"use item", G::UseItemCommand(kHero, kItem, true),
-         [] { auto* p = new UseItemConfigCmdPacket(); p->parent = kHero; p->itemId = kItem; p->destroy = true; return p; }},
-        {"use relic", G::UseRelic(kHero, kOther, kItem),
-         [] { auto* p = new UseRelicConfigCmdPacket(); p->parent = kHero; p->relicId = kOther; p->itemId = kItem; return p; }},
-        {"pick up", G::PickupItem(kHero, kItem),
-         [] { auto* p = new PickupItemConfigCmdPacket(); p->parent = kHero; p->item = kItem; return p; }},
+        {"attach", G::AttachItem(kGoldenHero, kGoldenItem, 3),
+         [] { auto* p = new AttachItemConfigCmdPacket(); p->parent = kGoldenHero; p->itemId = kGoldenItem; p->equipLocation = 3; return p; }},
+        {"detach", G::ParentAndU32(95, kGoldenHero, kGoldenItem),
+         [] { auto* p = new DetachItemConfigCmdPacket(); p->parent = kGoldenHero; p->itemId = kGoldenItem; return p; }},
+        {"release pet", G::ParentAndU32(96, kGoldenHero, kGoldenWolf),
+         [] { auto* p = new ReleasePetConfigCmdPacket(); p->parent = kGoldenHero; p->petId = kGoldenWolf; return p; }},
+        {"use item", G::UseItemCommand(kGoldenHero, kGoldenItem, true),
+         [] { auto* p = new UseItemConfigCmdPacket(); p->parent = kGoldenHero; p->itemId = kGoldenItem; p->destroy = true; return p; }},
+        {"use relic", G::UseRelic(kGoldenHero, kGoldenOther, kGoldenItem),
+         [] { auto* p = new UseRelicConfigCmdPacket(); p->parent = kGoldenHero; p->relicId = kGoldenOther; p->itemId = kGoldenItem; return p; }},
+        {"pick up", G::PickupItem(kGoldenHero, kGoldenItem),
+         [] { auto* p = new PickupItemConfigCmdPacket(); p->parent = kGoldenHero; p->item = kGoldenItem; return p; }},
         {"skill buff", G::CreateRemoveSkillBuff(buff),
          [] {
              auto* p = new CreateRemoveSkillBuffConfigCmdPacket();
-             p->parent = kHero; p->skillId = 8; p->level = 2; p->modifierLevel1 = 1; p->modifierLevel2 = 4;
-             p->skillName = kFire; p->modifierName1 = kAffix; p->modifierName2 = kSword; p->timeToLive = -4; p->casterId = kWolf;
+             p->parent = kGoldenHero; p->skillId = 8; p->level = 2; p->modifierLevel1 = 1; p->modifierLevel2 = 4;
+             p->skillName = kGoldenFire; p->modifierName1 = kGoldenAffix; p->modifierName2 = kGoldenSword; p->timeToLive = -4; p->casterId = kGoldenWolf;
              return p;
          }},
         {"target result, no target", G::SkillTargetResultCommand(none),
          [=, this] {
              auto* p = new SkillTargetResultConfigCmdPacket();
-             p->parent = kHero; p->skillNumber = 4; p->seed = 0x1234; p->weaponId = kItem; p->useWeapon = true;
+             p->parent = kGoldenHero; p->skillNumber = 4; p->seed = 0x1234; p->weaponId = kGoldenItem; p->useWeapon = true;
              p->origin = At(origin);
              return p;
          }},
         {"target result, one target", G::SkillTargetResultCommand(one),
          [=, this] {
              auto* p = new SkillTargetResultConfigCmdPacket();
-             p->parent = kHero; p->skillNumber = 0xffffffffu; p->seed = 11; p->origin = At(tilted); p->hitIteration = -1;
-             p->targets.AddId(kWolf);
+             p->parent = kGoldenHero; p->skillNumber = 0xffffffffu; p->seed = 11; p->origin = At(tilted); p->hitIteration = -1;
+             p->targets.AddId(kGoldenWolf);
              return p;
          }},
         {"target result, two targets", G::SkillTargetResultCommand(two),
          [=, this] {
              auto* p = new SkillTargetResultConfigCmdPacket();
-             p->parent = kHero; p->skillNumber = 4; p->seed = 11; p->origin = At(stretched); p->hitIteration = 127;
-             p->targets.AddId(kWolf);
-             p->targets.AddId(kOther);
+             p->parent = kGoldenHero; p->skillNumber = 4; p->seed = 11; p->origin = At(stretched); p->hitIteration = 127;
+             p->targets.AddId(kGoldenWolf);
+             p->targets.AddId(kGoldenOther);
              return p;
          }},
-        {"life", G::ParentAndI32(108, kHero, -25),
-         [] { auto* p = new IncBaseLifeConfigCmdPacket(); p->parent = kHero; p->amount = -25; return p; }},
-        {"mana", G::ParentAndI32(110, kHero, 0),
-         [] { auto* p = new IncBaseManaConfigCmdPacket(); p->parent = kHero; return p; }},
+        {"life", G::ParentAndI32(108, kGoldenHero, -25),
+         [] { auto* p = new IncBaseLifeConfigCmdPacket(); p->parent = kGoldenHero; p->amount = -25; return p; }},
+        {"mana", G::ParentAndI32(110, kGoldenHero, 0),
+         [] { auto* p = new IncBaseManaConfigCmdPacket(); p->parent = kGoldenHero; return p; }},
         {"projectile", G::CreateProjectile(projectile),
          [=, this] {
              auto* p = new CreateProjectileConfigCmdPacket();
-             p->parent = kHero; p->skillNumber = 3; p->projectileId = 0x10000077u; p->weaponId = kItem;
+             p->parent = kGoldenHero; p->skillNumber = 3; p->projectileId = 0x10000077u; p->weaponId = kGoldenItem;
              p->origin = At(origin); p->point = At(point); p->seed = 0xffff; p->hitIteration = -2;
              return p;
          }},
         {"aimed projectile", G::CreateProjectile(aimed),
          [=, this] {
              auto* p = new CreateProjectileConfigCmdPacket();
-             p->parent = kHero; p->skillNumber = 0xffffffffu; p->projectileId = 0x10000078u; p->origin = At(tilted);
-             p->target = kWolf; p->point = At(Spot(0.25f, 0.0f, -0.5f)); p->seed = 2;
+             p->parent = kGoldenHero; p->skillNumber = 0xffffffffu; p->projectileId = 0x10000078u; p->origin = At(tilted);
+             p->target = kGoldenWolf; p->point = At(Spot(0.25f, 0.0f, -0.5f)); p->seed = 2;
              return p;
          }},
         {"spawn", G::SpawnObject(spawn),
          [=, this] {
              auto* p = new SpawnObjectConfigCmdPacket();
-             p->parent = kHero; p->skillNumber = 5; p->origin = At(origin); p->targetId = kWolf;
+             p->parent = kGoldenHero; p->skillNumber = 5; p->origin = At(origin); p->targetId = kGoldenWolf;
              p->spawnCoords = {At(origin), At(tilted)}; p->spawnIds = {0x10000021u, 0x10000022u}; p->seed = 13;
              return p;
          }},
-        {"skill state", G::SkillStateUpdate(kHero, 6, -3, true),
-         [] { auto* p = new SkillStateUpdateConfigCmdPacket(); p->parent = kHero; p->skillNumber = 6; p->state = SkillState(-3, true); return p; }},
-        {"skill active state", G::SkillActiveStateUpdate(kHero, 7, 2, false, true),
+        {"skill state", G::SkillStateUpdate(kGoldenHero, 6, -3, true),
+         [] { auto* p = new SkillStateUpdateConfigCmdPacket(); p->parent = kGoldenHero; p->skillNumber = 6; p->state = SkillState(-3, true); return p; }},
+        {"skill active state", G::SkillActiveStateUpdate(kGoldenHero, 7, 2, false, true),
          [] {
              auto* p = new SkillActiveStateUpdateConfigCmdPacket();
-             p->parent = kHero; p->skillNumber = 7; p->state = SkillActiveState(2, false, true);
+             p->parent = kGoldenHero; p->skillNumber = 7; p->state = SkillActiveState(2, false, true);
              return p;
          }},
-        {"remove item", G::ParentAndU32(120, kHero, kItem),
-         [] { auto* p = new RemoveInventoryItemConfigCmdPacket(); p->parent = kHero; p->itemId = kItem; return p; }},
-        {"add item", G::AddInventoryItem(kHero, full),
+        {"remove item", G::ParentAndU32(120, kGoldenHero, kGoldenItem),
+         [] { auto* p = new RemoveInventoryItemConfigCmdPacket(); p->parent = kGoldenHero; p->itemId = kGoldenItem; return p; }},
+        {"add item", G::AddInventoryItem(kGoldenHero, full),
          [] {
              auto* p = new AddInventoryItemConfigCmdPacket();
-             p->parent = kHero; p->item.objectId = kItem; p->item.baseName = kSword; p->item.prefixName = kAffix;
-             p->item.relicName = kFire; p->item.relicBonus = kAffix; p->item.seed = 0x4321; p->item.var1 = 9;
+             p->parent = kGoldenHero; p->item.objectId = kGoldenItem; p->item.baseName = kGoldenSword; p->item.prefixName = kGoldenAffix;
+             p->item.relicName = kGoldenFire; p->item.relicBonus = kGoldenAffix; p->item.seed = 0x4321; p->item.var1 = 9;
              return p;
          }},
-        {"add bare item", G::AddInventoryItem(kHero, bare),
-         [] { auto* p = new AddInventoryItemConfigCmdPacket(); p->parent = kHero; p->item.objectId = kItem; p->item.baseName = kSword; return p; }},
+        {"add bare item", G::AddInventoryItem(kGoldenHero, bare),
+         [] { auto* p = new AddInventoryItemConfigCmdPacket(); p->parent = kGoldenHero; p->item.objectId = kGoldenItem; p->item.baseName = kGoldenSword; return p; }},
         {"artifact", G::CreateArtifact(artifact),
          [] {
              auto* p = new CreateArtifactConfigCmdPacket();
-             p->parent = kHero; p->artifactId = 0x10000031u; p->artifactName = kSword; p->bonusName = kFire; p->seed = 77;
+             p->parent = kGoldenHero; p->artifactId = 0x10000031u; p->artifactName = kGoldenSword; p->bonusName = kGoldenFire; p->seed = 77;
              p->formulaId = 0x10000032u; p->reagentIds[0] = 1; p->reagentIds[1] = 2; p->cost = 1500;
              return p;
          }},
-        {"enchanter", G::EnchanterRecovery(kHero, kItem, 0x10000040u, 1),
-         [] { auto* p = new EnchanterRecoveryConfigCmdPacket(); p->parent = kHero; p->itemId = kItem; p->recoveredId = 0x10000040u; p->recoverRelic = 1; return p; }},
-        {"fixed item state", G::FixedItemStateChange(kWolf, 3, kHero, false),
-         [] { auto* p = new FixedItemStateChangeConfigCmdPacket(); p->parent = kWolf; p->state = 3; p->target = kHero; return p; }},
-        {"fixed item targets", G::FixedItemTargets(125, kWolf, kHero, {kHero, kOther}),
-         [] { auto* p = new FixedItemTargetConfigCmdPacket(); p->parent = kWolf; p->primary = kHero; p->targets.AddId(kHero); p->targets.AddId(kOther); return p; }},
-        {"fixed item skill targets", G::FixedItemTargets(126, kWolf, kHero, {}),
-         [] { auto* p = new FixedItemSkillTargetConfigCmdPacket(); p->parent = kWolf; p->primary = kHero; return p; }},
-        {"strategic targets", G::StrategicMovementTarget(kWolf, {kHero}),
-         [] { auto* p = new StrategicMovementTargetConfigCmdPacket(); p->parent = kWolf; p->targets.AddId(kHero); return p; }},
-        {"sound", G::ParentAndU32(137, kHero, 0),
-         [] { auto* p = new PlaySoundConfigCmdPacket(); p->parent = kHero; return p; }},
-        {"ally attack", G::RequestAllyAttack(kWolf, kHero, kOther),
-         [] { auto* p = new RequestAllyAttackConfigCmdPacket(); p->parent = kWolf; p->requester = kHero; p->targetId = kOther; return p; }},
-        {"ally move", G::RequestAllyMove(kWolf, kHero, point),
-         [=, this] { auto* p = new RequestAllyMoveConfigCmdPacket(); p->parent = kWolf; p->requester = kHero; p->point = At(point); return p; }},
-        {"show", G::ParentAndFlag(140, kHero, true),
-         [] { auto* p = new ShowCharacterConfigCmdPacket(); p->parent = kHero; p->visible = true; return p; }},
-        {"damage effect", G::StartStopDamageEffect(kHero, true, 9),
-         [] { auto* p = new StartStopDamageEffectConfigCmdPacket(); p->parent = kHero; p->start = true; p->effectType = 9; return p; }},
-        {"activate skill", G::ActivateSkill(kHero, 0xffff, kWolf, point, "Release"),
+        {"enchanter", G::EnchanterRecovery(kGoldenHero, kGoldenItem, 0x10000040u, 1),
+         [] { auto* p = new EnchanterRecoveryConfigCmdPacket(); p->parent = kGoldenHero; p->itemId = kGoldenItem; p->recoveredId = 0x10000040u; p->recoverRelic = 1; return p; }},
+        {"fixed item state", G::FixedItemStateChange(kGoldenWolf, 3, kGoldenHero, false),
+         [] { auto* p = new FixedItemStateChangeConfigCmdPacket(); p->parent = kGoldenWolf; p->state = 3; p->target = kGoldenHero; return p; }},
+        {"fixed item targets", G::FixedItemTargets(125, kGoldenWolf, kGoldenHero, {kGoldenHero, kGoldenOther}),
+         [] { auto* p = new FixedItemTargetConfigCmdPacket(); p->parent = kGoldenWolf; p->primary = kGoldenHero; p->targets.AddId(kGoldenHero); p->targets.AddId(kGoldenOther); return p; }},
+        {"fixed item skill targets", G::FixedItemTargets(126, kGoldenWolf, kGoldenHero, {}),
+         [] { auto* p = new FixedItemSkillTargetConfigCmdPacket(); p->parent = kGoldenWolf; p->primary = kGoldenHero; return p; }},
+        {"strategic targets", G::StrategicMovementTarget(kGoldenWolf, {kGoldenHero}),
+         [] { auto* p = new StrategicMovementTargetConfigCmdPacket(); p->parent = kGoldenWolf; p->targets.AddId(kGoldenHero); return p; }},
+        {"sound", G::ParentAndU32(137, kGoldenHero, 0),
+         [] { auto* p = new PlaySoundConfigCmdPacket(); p->parent = kGoldenHero; return p; }},
+        {"ally attack", G::RequestAllyAttack(kGoldenWolf, kGoldenHero, kGoldenOther),
+         [] { auto* p = new RequestAllyAttackConfigCmdPacket(); p->parent = kGoldenWolf; p->requester = kGoldenHero; p->targetId = kGoldenOther; return p; }},
+        {"ally move", G::RequestAllyMove(kGoldenWolf, kGoldenHero, point),
+         [=, this] { auto* p = new RequestAllyMoveConfigCmdPacket(); p->parent = kGoldenWolf; p->requester = kGoldenHero; p->point = At(point); return p; }},
+        {"show", G::ParentAndFlag(140, kGoldenHero, true),
+         [] { auto* p = new ShowCharacterConfigCmdPacket(); p->parent = kGoldenHero; p->visible = true; return p; }},
+        {"damage effect", G::StartStopDamageEffect(kGoldenHero, true, 9),
+         [] { auto* p = new StartStopDamageEffectConfigCmdPacket(); p->parent = kGoldenHero; p->start = true; p->effectType = 9; return p; }},
+        {"activate skill", G::ActivateSkill(kGoldenHero, 0xffff, kGoldenWolf, point, "Release"),
          [=, this] {
              auto* p = new ActivateSkillConfigCmdPacket();
-             p->parent = kHero; p->skillIndex = 0xffffffffu; p->target = kWolf; p->point = At(point); p->callbackPoint = "Release";
+             p->parent = kGoldenHero; p->skillIndex = 0xffffffffu; p->target = kGoldenWolf; p->point = At(point); p->callbackPoint = "Release";
              return p;
          }},
-        {"quest move", G::QuestMoveCompleted(kHero, "walked"),
-         [] { auto* p = new QuestMoveCompletedConfigCmdPacket(); p->parent = kHero; p->tag = "walked"; return p; }},
-        {"quest animation", G::QuestAnimationCompleted(kHero, "bowed"),
-         [] { auto* p = new QuestAnimationCompletedConfigCmdPacket(); p->parent = kHero; p->tag = "bowed"; return p; }},
-        {"causes anger", G::ParentAndFlag(146, kWolf, false),
-         [] { auto* p = new SetCausesAngerConfigCmdPacket(); p->parent = kWolf; return p; }},
-        {"invincible", G::ParentAndFlag(147, kWolf, true),
-         [] { auto* p = new SetInvincibleConfigCmdPacket(); p->parent = kWolf; p->invincible = true; return p; }},
-        {"team", G::SetTeam(kWolf, 2, 3, true),
-         [] { auto* p = new SetTeamConfigCmdPacket(); p->parent = kWolf; p->team = Team(2, 3); return p; }},
-        {"no team", G::SetTeam(kWolf, 0, 0, false),
-         [] { auto* p = new SetTeamConfigCmdPacket(); p->parent = kWolf; return p; }},
+        {"quest move", G::QuestMoveCompleted(kGoldenHero, "walked"),
+         [] { auto* p = new QuestMoveCompletedConfigCmdPacket(); p->parent = kGoldenHero; p->tag = "walked"; return p; }},
+        {"quest animation", G::QuestAnimationCompleted(kGoldenHero, "bowed"),
+         [] { auto* p = new QuestAnimationCompletedConfigCmdPacket(); p->parent = kGoldenHero; p->tag = "bowed"; return p; }},
+        {"causes anger", G::ParentAndFlag(146, kGoldenWolf, false),
+         [] { auto* p = new SetCausesAngerConfigCmdPacket(); p->parent = kGoldenWolf; return p; }},
+        {"invincible", G::ParentAndFlag(147, kGoldenWolf, true),
+         [] { auto* p = new SetInvincibleConfigCmdPacket(); p->parent = kGoldenWolf; p->invincible = true; return p; }},
+        {"team", G::SetTeam(kGoldenWolf, 2, 3, true),
+         [] { auto* p = new SetTeamConfigCmdPacket(); p->parent = kGoldenWolf; p->team = Team(2, 3); return p; }},
+        {"no team", G::SetTeam(kGoldenWolf, 0, 0, false),
+         [] { auto* p = new SetTeamConfigCmdPacket(); p->parent = kGoldenWolf; return p; }},
     };
     cases.insert(cases.end(), rest.begin(), rest.end());
     return cases;
@@ -429,9 +429,9 @@ std::vector<GoldenCase> GamePacketGoldenTest::MessageCases() const
 {
     const G::Spot point = Spot(3.5f, 1.0f, -2.0f);
     const G::Place coords{Spot(7.0f, 0.0f, 200.25f), {0, 0, 1, 0, 1, 0, -1, 0, 0}};
-    G::Heartbeat compact{7, 80.5f, 100.0f, 3.0f, 40.0f, 255, -1, point, "tagCine", "tagCClass07", {Index(kFire)}};
+    G::Heartbeat compact{7, 80.5f, 100.0f, 3.0f, 40.0f, 255, -1, point, "tagCine", "tagCClass07", {Index(kGoldenFire)}};
     G::Heartbeat wide{0x10000008u, 1.0f, 2.0f, 0.0f, 0.5f, 256, 2, Spot(0, 0, 0), "", "tagCClass100", {}};
-    G::BasicInfo basic{compact, u"Ulla", "skin.tex", {{Index(kSword), 3}, {Index(kAffix), -1}}, 4, true};
+    G::BasicInfo basic{compact, u"Ulla", "skin.tex", {{Index(kGoldenSword), 3}, {Index(kGoldenAffix), -1}}, 4, true};
     G::BasicInfo plain{wide, u"", "", {}, 0, false};
     G::BonusValues bonus{1.5f, 2.0f, 3.0f, 4.0f, 5, 6, 7, 8, 0x10000009u, 0x1000000au};
 
@@ -457,8 +457,8 @@ std::vector<GoldenCase> GamePacketGoldenTest::MessageCases() const
         to.skillPoints = 6; to.attributePoints = 7; to.experiencePoints = 8; to.source = 0x10000009u;
     };
     return {
-        {"quest message", G::QuestMessage(kHero, 0, {1, 0xffffffffu}, true),
-         [] { auto* p = new QuestMessagePacket(); p->senderId = kHero; p->data = {1, 0xffffffffu}; p->conditionSet = true; return p; }},
+        {"quest message", G::QuestMessage(kGoldenHero, 0, {1, 0xffffffffu}, true),
+         [] { auto* p = new QuestMessagePacket(); p->senderId = kGoldenHero; p->data = {1, 0xffffffffu}; p->conditionSet = true; return p; }},
         {"frustum", G::FrustumUpdate(3, point),
          [=, this] { auto* p = new FrustumUpdatePacket(); p->originatorHostId = 3; p->position = At(point); return p; }},
         {"no heartbeats", G::AllPlayersHeartbeat({}), [] { return new AllPlayersHeartbeatPacket(); }},
@@ -470,16 +470,16 @@ std::vector<GoldenCase> GamePacketGoldenTest::MessageCases() const
          [=] { auto* p = new AllPlayersBasicInfoPacket(); p->players = {player(basic), player(plain)}; return p; }},
         {"player", G::SinglePlayerBasicInfo(plain),
          [=] { auto* p = new SinglePlayerBasicInfoPacket(); p->player = player(plain); return p; }},
-        {"world init", G::WorldInit(17.5f, {{Index(kFire), 3, kHero}, {Index(kAffix), 1, 2}}),
-         [] { auto* p = new WorldInitPacket(); p->timeOfDay = 17.5f; p->petBonuses = {{kFire, 3, kHero}, {kAffix, 1, 2}}; return p; }},
-        {"remote message", G::RemoteMessage(kHero, 6, true, "tagHello"),
-         [] { auto* p = new RemoteMessagePacket(); p->receiverId = kHero; p->optionalInsert = 6; p->asBubble = true; p->textTag = "tagHello"; return p; }},
-        {"remote wide message", G::RemoteWMessage(kHero, false, u"h\u00e9\u4e2d"),
-         [] { auto* p = new RemoteWMessagePacket(); p->receiverId = kHero; p->text = u"h\u00e9\u4e2d"; return p; }},
-        {"positions", G::PlayerPositionUpdate({kHero, 0x20000001u}, {point, Spot(-100.0f, 0.0f, 1.0f)}),
+        {"world init", G::WorldInit(17.5f, {{Index(kGoldenFire), 3, kGoldenHero}, {Index(kGoldenAffix), 1, 2}}),
+         [] { auto* p = new WorldInitPacket(); p->timeOfDay = 17.5f; p->petBonuses = {{kGoldenFire, 3, kGoldenHero}, {kGoldenAffix, 1, 2}}; return p; }},
+        {"remote message", G::RemoteMessage(kGoldenHero, 6, true, "tagHello"),
+         [] { auto* p = new RemoteMessagePacket(); p->receiverId = kGoldenHero; p->optionalInsert = 6; p->asBubble = true; p->textTag = "tagHello"; return p; }},
+        {"remote wide message", G::RemoteWMessage(kGoldenHero, false, u"h\u00e9\u4e2d"),
+         [] { auto* p = new RemoteWMessagePacket(); p->receiverId = kGoldenHero; p->text = u"h\u00e9\u4e2d"; return p; }},
+        {"positions", G::PlayerPositionUpdate({kGoldenHero, 0x20000001u}, {point, Spot(-100.0f, 0.0f, 1.0f)}),
          [=, this] {
              auto* p = new PlayerPositionUpdatePacket();
-             p->playerIds = {kHero, 0x20000001u}; p->positions = {At(point), At(Spot(-100.0f, 0.0f, 1.0f))};
+             p->playerIds = {kGoldenHero, 0x20000001u}; p->positions = {At(point), At(Spot(-100.0f, 0.0f, 1.0f))};
              return p;
          }},
         {"party answer", G::PartyRequestResponse(4, true, 5),
@@ -489,59 +489,59 @@ std::vector<GoldenCase> GamePacketGoldenTest::MessageCases() const
         {"ack", G::EntityReport(35, {4, 0x30000005u}), [] { auto* p = new AckEntityPacket(); p->entityIds = {4, 0x30000005u}; return p; }},
         {"nack", G::EntityReport(36, {}), [] { return new NackEntityPacket(); }},
         {"warp", G::WarpEntity(point), [=, this] { auto* p = new WarpEntityPacket(); p->warpPoint = At(point); return p; }},
-        {"teleport", G::StartTeleport(kHero, 1.0f, 2.0f, 3.0f),
-         [] { auto* p = new StartTeleportPacket(); p->playerId = kHero; p->x = 1; p->y = 2; p->z = 3; return p; }},
-        {"loader state", G::NRLoaderState(kHero, 2), [] { auto* p = new NRLoaderStatePacket(); p->playerId = kHero; p->state = 2; return p; }},
-        {"respawn", G::StartServerRespawn(kHero, point),
-         [=, this] { auto* p = new StartServerRespawnPacket(); p->playerId = kHero; p->location = At(point); return p; }},
+        {"teleport", G::StartTeleport(kGoldenHero, 1.0f, 2.0f, 3.0f),
+         [] { auto* p = new StartTeleportPacket(); p->playerId = kGoldenHero; p->x = 1; p->y = 2; p->z = 3; return p; }},
+        {"loader state", G::NRLoaderState(kGoldenHero, 2), [] { auto* p = new NRLoaderStatePacket(); p->playerId = kGoldenHero; p->state = 2; return p; }},
+        {"respawn", G::StartServerRespawn(kGoldenHero, point),
+         [=, this] { auto* p = new StartServerRespawnPacket(); p->playerId = kGoldenHero; p->location = At(point); return p; }},
         {"update position", G::UpdatePosition(2, 0x20000001u, coords),
          [=, this] { auto* p = new UpdatePositionPacket(); p->originatorHostId = 2; p->entityId = 0x20000001u; p->coords = At(coords); return p; }},
-        {"join party", G::PartyPlayer(129, kHero, -2), [] { auto* p = new JoinPartyConfigCmdPacket(); p->playerId = kHero; p->party = -2; return p; }},
-        {"invite", G::PartyPlayer(130, kHero, 2), [] { auto* p = new InvitePartyConfigCmdPacket(); p->playerId = kHero; p->party = 2; return p; }},
-        {"gold", G::GiveGold(kHero, -20), [] { auto* p = new GiveGoldPacket(); p->playerId = kHero; p->goldAmount = -20; return p; }},
+        {"join party", G::PartyPlayer(129, kGoldenHero, -2), [] { auto* p = new JoinPartyConfigCmdPacket(); p->playerId = kGoldenHero; p->party = -2; return p; }},
+        {"invite", G::PartyPlayer(130, kGoldenHero, 2), [] { auto* p = new InvitePartyConfigCmdPacket(); p->playerId = kGoldenHero; p->party = 2; return p; }},
+        {"gold", G::GiveGold(kGoldenHero, -20), [] { auto* p = new GiveGoldPacket(); p->playerId = kGoldenHero; p->goldAmount = -20; return p; }},
         {"bonus to client", G::BonusToClient(bonus),
          [=] { auto* p = new BonusToClientPacket(); values(p->bonus); p->bonus.recipient = 0x1000000au; return p; }},
-        {"bonus to server", G::BonusToServer(bonus, point, kHero),
-         [=, this] { auto* p = new BonusToServerPacket(); values(p->bonus); p->position = At(point); p->activePlayerId = kHero; return p; }},
+        {"bonus to server", G::BonusToServer(bonus, point, kGoldenHero),
+         [=, this] { auto* p = new BonusToServerPacket(); values(p->bonus); p->position = At(point); p->activePlayerId = kGoldenHero; return p; }},
     };
 }
 
 // Reads the golden packet, compares what it read with the filled packet (by
 // every described field), writes it again, and writes the filled one.
-void CheckGolden(const GoldenCase& row)
+void CheckGoldenRow(const GoldenCase& row)
 {
     SCOPED_TRACE(row.name);
     ASSERT_GE(row.golden.size(), 16u);
     SCOPED_TRACE(static_cast<int>(row.golden[2]));
     std::unique_ptr<NetPacket> filled(row.filled());
     const Bytes written = BytesOf(*filled);
-    EXPECT_EQ(written, row.golden) << FirstDifference(written, row.golden);
-    std::unique_ptr<NetPacket> read = Receive(row.golden);
+    EXPECT_EQ(written, row.golden) << GoldenFirstDifference(written, row.golden);
+    std::unique_ptr<NetPacket> read = ReceiveGolden(row.golden);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(static_cast<int>(read->GetPacketType()), row.golden[2]);
-    EXPECT_TRUE(IsComplete(*read));
+    EXPECT_TRUE(IsGoldenComplete(*read));
     EXPECT_EQ(read->GetPacketDescription(true), filled->GetPacketDescription(true));
     const Bytes again = BytesOf(*read);
-    EXPECT_EQ(again, row.golden) << FirstDifference(again, row.golden);
+    EXPECT_EQ(again, row.golden) << GoldenFirstDifference(again, row.golden);
     EXPECT_EQ(read->GetPacketClass(), row.golden[2] == 30 ? PACKET_CLASS_CONTROL : PACKET_CLASS_DATA);
 }
 
 TEST_F(GamePacketGoldenTest, EveryActionReadsAndWritesItsDocumentedBytes)
 {
     for (const GoldenCase& row : ActionCases())
-        CheckGolden(row);
+        CheckGoldenRow(row);
 }
 
 TEST_F(GamePacketGoldenTest, EveryCommandReadsAndWritesItsDocumentedBytes)
 {
     for (const GoldenCase& row : CommandCases())
-        CheckGolden(row);
+        CheckGoldenRow(row);
 }
 
 TEST_F(GamePacketGoldenTest, EveryPlayerAndMessagePacketReadsAndWritesItsDocumentedBytes)
 {
     for (const GoldenCase& row : MessageCases())
-        CheckGolden(row);
+        CheckGoldenRow(row);
 }
 
 TEST_F(GamePacketGoldenTest, TheGoldenRowsCoverEveryTypeOfTheFamilies)
@@ -576,28 +576,28 @@ TEST_F(GamePacketGoldenTest, ATargetResultSendsOnlyThePartsItHas)
     };
     const Row rows[] = {
         {{}, 0, 0, 0x00, 0},
-        {{kWolf}, 0, 0, 0x04, 5},
-        {{kWolf, kOther}, 0, 0, 0x08, 4 + 2 * 5},
+        {{kGoldenWolf}, 0, 0, 0x04, 5},
+        {{kGoldenWolf, kGoldenOther}, 0, 0, 0x08, 4 + 2 * 5},
         {{}, -1, -1, 0x02, 1},
-        {{kWolf}, 200, -56, 0x06, 1 + 5},
+        {{kGoldenWolf}, 200, -56, 0x06, 1 + 5},
         {{}, 256, 0, 0x02, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.hitIteration);
         SCOPED_TRACE(row.targets.size());
-        const Bytes golden = G::SkillTargetResultCommand({kHero, 9, 1, 0, false, origin, row.hitIteration, row.targets});
+        const Bytes golden = G::SkillTargetResultCommand({kGoldenHero, 9, 1, 0, false, origin, row.hitIteration, row.targets});
         const size_t head = 16 + 1 + 5 + 2 + 2 + 4 + 17;
         ASSERT_EQ(golden.size(), head + row.tail);
         EXPECT_EQ(golden[16], row.flags);
 
         SkillTargetResultConfigCmdPacket sent;
-        sent.parent = kHero; sent.skillNumber = 9; sent.seed = 1; sent.origin = At(origin);
+        sent.parent = kGoldenHero; sent.skillNumber = 9; sent.seed = 1; sent.origin = At(origin);
         sent.hitIteration = row.hitIteration;
         for (uint32_t id : row.targets)
             sent.targets.AddId(id);
         EXPECT_EQ(BytesOf(sent), golden);
 
-        auto read = ReceiveAs<SkillTargetResultConfigCmdPacket>(golden);
+        auto read = ReceiveGoldenAs<SkillTargetResultConfigCmdPacket>(golden);
         ASSERT_NE(read, nullptr);
         ASSERT_TRUE(read->IsComplete());
         EXPECT_EQ(read->hitIteration, row.readBack);
@@ -609,24 +609,24 @@ TEST_F(GamePacketGoldenTest, ATargetResultSendsOnlyThePartsItHas)
 TEST_F(GamePacketGoldenTest, PinnedLayoutsHoldByteForByte)
 {
     // The quest animation's tag comes before its parent, the quest move's after.
-    EXPECT_EQ(Payload(G::QuestAnimationCompleted(kHero, "ab")), (Bytes{2, 0, 0, 0, 'a', 'b', 0x05, 0, 0, 0x10, 0}));
-    EXPECT_EQ(Payload(G::QuestMoveCompleted(kHero, "ab")), (Bytes{0x05, 0, 0, 0x10, 0, 2, 0, 0, 0, 'a', 'b'}));
+    EXPECT_EQ(GoldenPayload(G::QuestAnimationCompleted(kGoldenHero, "ab")), (Bytes{2, 0, 0, 0, 'a', 'b', 0x05, 0, 0, 0x10, 0}));
+    EXPECT_EQ(GoldenPayload(G::QuestMoveCompleted(kGoldenHero, "ab")), (Bytes{0x05, 0, 0, 0x10, 0, 2, 0, 0, 0, 'a', 'b'}));
     // A team is 12 bytes after the parent; a skill's states 8 after the skill number; pads are 0.
-    EXPECT_EQ(Payload(G::SetTeam(kWolf, 2, 3, true)),
+    EXPECT_EQ(GoldenPayload(G::SetTeam(kGoldenWolf, 2, 3, true)),
               (Bytes{0x06, 0x09, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0}));
-    EXPECT_EQ(Payload(G::SkillStateUpdate(kHero, 6, 4, true)),
+    EXPECT_EQ(GoldenPayload(G::SkillStateUpdate(kGoldenHero, 6, 4, true)),
               (Bytes{0x05, 0, 0, 0x10, 0, 6, 0, 4, 0, 0, 0, 1, 0, 0, 0}));
-    EXPECT_EQ(Payload(G::SkillActiveStateUpdate(kHero, 6, 4, true, true)),
+    EXPECT_EQ(GoldenPayload(G::SkillActiveStateUpdate(kGoldenHero, 6, 4, true, true)),
               (Bytes{0x05, 0, 0, 0x10, 0, 6, 0, 4, 0, 0, 0, 1, 1, 0, 0}));
     // An action without pre-move data: the flag byte alone before the actor.
-    EXPECT_EQ(Payload(G::Reaction(82, kHero)), (Bytes{0, 0x05, 0, 0, 0x10, 0}));
+    EXPECT_EQ(GoldenPayload(G::Reaction(82, kGoldenHero)), (Bytes{0, 0x05, 0, 0, 0x10, 0}));
     // A death without handlers carries the count 0.
-    EXPECT_EQ(Payload(G::Die(std::nullopt, kHero, {})), (Bytes{0, 0x05, 0, 0, 0x10, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(GoldenPayload(G::Die(std::nullopt, kGoldenHero, {})), (Bytes{0, 0x05, 0, 0, 0x10, 0, 0, 0, 0, 0}));
     // An empty heartbeat list is the single byte 0; the spawn-complete packet is its header alone.
-    EXPECT_EQ(Payload(G::AllPlayersHeartbeat({})), Bytes{0});
+    EXPECT_EQ(GoldenPayload(G::AllPlayersHeartbeat({})), Bytes{0});
     EXPECT_EQ(G::ServerSpawnComplete(), (Bytes{16, 0, 34, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     // A teleport to (1, 2, 3) carries the floats 1.0, 2.0 and 3.0.
-    EXPECT_EQ(Payload(G::StartTeleport(kHero, 1, 2, 3)),
+    EXPECT_EQ(GoldenPayload(G::StartTeleport(kGoldenHero, 1, 2, 3)),
               (Bytes{0x05, 0, 0, 0x10, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40}));
     // The documented compact position: (0.5, -1.25, 127.99) in region 3.
     LittleEndianBytes position;
@@ -634,8 +634,8 @@ TEST_F(GamePacketGoldenTest, PinnedLayoutsHoldByteForByte)
     EXPECT_EQ(position.Get(), (Bytes{0x03, 0x20, 0, 64, 0xff, 0xe0, 127, 126}));
 
     StartTeleportPacket teleport;
-    teleport.playerId = kHero; teleport.x = 1; teleport.y = 2; teleport.z = 3;
-    EXPECT_EQ(BytesOf(teleport), G::StartTeleport(kHero, 1, 2, 3));
+    teleport.playerId = kGoldenHero; teleport.x = 1; teleport.y = 2; teleport.z = 3;
+    EXPECT_EQ(BytesOf(teleport), G::StartTeleport(kGoldenHero, 1, 2, 3));
     EXPECT_EQ(BytesOf(*std::make_unique<ServerSpawnCompletePacket>()), G::ServerSpawnComplete());
     EXPECT_EQ(SpawnPlayerPacket().GetPacketClass(), PACKET_CLASS_CONTROL);
 }
@@ -645,36 +645,36 @@ TEST_F(GamePacketGoldenTest, NarrowFormsChangeWhatTheyCannotCarry)
 {
     // A 16-bit skill number of 0xFFFF reads back with all bits set.
     G::Projectile spelt;
-    spelt.parent = kHero;
+    spelt.parent = kGoldenHero;
     spelt.skillNumber = 0xffff;
-    auto projectile = ReceiveAs<CreateProjectileConfigCmdPacket>(G::CreateProjectile(spelt));
+    auto projectile = ReceiveGoldenAs<CreateProjectileConfigCmdPacket>(G::CreateProjectile(spelt));
     ASSERT_NE(projectile, nullptr);
     EXPECT_EQ(projectile->skillNumber, 0xffffffffu);
-    auto attack = ReceiveAs<AttackPacket>(G::Attack(std::nullopt, kHero, 0, Spot(0, 0, 0), 0xfffe, 0xffff, Spot(0, 0, 0)));
+    auto attack = ReceiveGoldenAs<AttackPacket>(G::Attack(std::nullopt, kGoldenHero, 0, Spot(0, 0, 0), 0xfffe, 0xffff, Spot(0, 0, 0)));
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(attack->skillNumber, 0xfffeu);
     EXPECT_EQ(attack->seed, 0xffffu);
     // A move's animation type is one byte.
     MoveToPacket move;
-    move.actor = kHero;
+    move.actor = kGoldenHero;
     move.animationType = 300;
     const Bytes moveBytes = BytesOf(move);
-    EXPECT_EQ(moveBytes, G::MoveTo(std::nullopt, kHero, 0, {}, {}, 0, 0.0f, 44));
-    auto moved = ReceiveAs<MoveToPacket>(moveBytes);
+    EXPECT_EQ(moveBytes, G::MoveTo(std::nullopt, kGoldenHero, 0, {}, {}, 0, 0.0f, 44));
+    auto moved = ReceiveGoldenAs<MoveToPacket>(moveBytes);
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->animationType, 44);
     // A flag byte other than 0 reads as true; an enchanter's recover-relic word is kept whole.
-    Bytes used = G::UseItemCommand(kHero, kItem, true);
+    Bytes used = G::UseItemCommand(kGoldenHero, kGoldenItem, true);
     used.back() = 2;
-    auto use = ReceiveAs<UseItemConfigCmdPacket>(used);
+    auto use = ReceiveGoldenAs<UseItemConfigCmdPacket>(used);
     ASSERT_NE(use, nullptr);
     EXPECT_TRUE(use->destroy);
     // A string index the record database does not hold reads back as an empty name.
-    auto buff = ReceiveAs<CreateRemoveSkillBuffConfigCmdPacket>(
-        G::CreateRemoveSkillBuff({kHero, 1, 1, 0, 0, 0xfffffff0u, Index(kFire), 0xffffffffu, 5, 0}));
+    auto buff = ReceiveGoldenAs<CreateRemoveSkillBuffConfigCmdPacket>(
+        G::CreateRemoveSkillBuff({kGoldenHero, 1, 1, 0, 0, 0xfffffff0u, Index(kGoldenFire), 0xffffffffu, 5, 0}));
     ASSERT_NE(buff, nullptr);
     EXPECT_EQ(buff->skillName, "");
-    EXPECT_EQ(buff->modifierName1, kFire);
+    EXPECT_EQ(buff->modifierName1, kGoldenFire);
     EXPECT_EQ(buff->modifierName2, "");
 }
 
@@ -699,7 +699,7 @@ TEST_F(GamePacketGoldenTest, PlayerListsTravelClassTagsAndLevelsCompactly)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.sent);
-        G::Heartbeat spelt{kHero, 1, 2, 3, 4, row.level, 0, Spot(1, 0, 1), "", row.sent, {}};
+        G::Heartbeat spelt{kGoldenHero, 1, 2, 3, 4, row.level, 0, Spot(1, 0, 1), "", row.sent, {}};
         const Bytes golden = G::AllPlayersHeartbeat({spelt});
         // count, id, four floats, party, the empty cinematic tag, then the flag byte
         EXPECT_EQ(golden[16 + 1 + 4 + 16 + 4 + 4], row.flags);
@@ -709,13 +709,13 @@ TEST_F(GamePacketGoldenTest, PlayerListsTravelClassTagsAndLevelsCompactly)
 
         AllPlayersHeartbeatPacket sent;
         sent.heartbeats.resize(1);
-        sent.heartbeats[0].playerId = kHero;
+        sent.heartbeats[0].playerId = kGoldenHero;
         sent.heartbeats[0].life = 1; sent.heartbeats[0].maxLife = 2; sent.heartbeats[0].mana = 3; sent.heartbeats[0].maxMana = 4;
         sent.heartbeats[0].level = row.level;
         sent.heartbeats[0].classTag = row.sent;
         sent.heartbeats[0].position = At(Spot(1, 0, 1));
         EXPECT_EQ(BytesOf(sent), golden);
-        auto read = ReceiveAs<AllPlayersHeartbeatPacket>(golden);
+        auto read = ReceiveGoldenAs<AllPlayersHeartbeatPacket>(golden);
         ASSERT_NE(read, nullptr);
         ASSERT_EQ(read->heartbeats.size(), 1u);
         EXPECT_EQ(read->heartbeats[0].classTag, row.readBack);
@@ -727,21 +727,21 @@ TEST_F(GamePacketGoldenTest, PlayerListsTravelClassTagsAndLevelsCompactly)
 TEST_F(GamePacketGoldenTest, DescriptionsReadAsDocumented)
 {
     UseItemConfigCmdPacket use;
-    use.parent = kHero; use.itemId = 7; use.destroy = true;
+    use.parent = kGoldenHero; use.itemId = 7; use.destroy = true;
     BytesOf(use);
-    EXPECT_EQ(use.GetPacketDescription(false), HeaderText(26, "UseItemConfigCmdPacket") +
+    EXPECT_EQ(use.GetPacketDescription(false), GoldenHeaderText(26, "UseItemConfigCmdPacket") +
                                                     "Parent ID: 268435461\r\nItem ID: 7\r\nDestory: true\r\n");
 
     CreateArtifactConfigCmdPacket artifact;
-    artifact.parent = 5; artifact.artifactId = 6; artifact.artifactName = kSword; artifact.seed = 7; artifact.cost = 9;
+    artifact.parent = 5; artifact.artifactId = 6; artifact.artifactName = kGoldenSword; artifact.seed = 7; artifact.cost = 9;
     BytesOf(artifact);
     EXPECT_EQ(artifact.GetPacketDescription(false),
-              HeaderText(55, "CreateArtifactConfigCmdPacket") +
-                  "Parent ID:       5\r\nArtifact ID:     6\r\nArtifact Name:   " + kSword +
+              GoldenHeaderText(55, "CreateArtifactConfigCmdPacket") +
+                  "Parent ID:       5\r\nArtifact ID:     6\r\nArtifact Name:   " + kGoldenSword +
                   "\r\nBonus Name:      \r\nSeed:            7\r\nFormula ID:      0\r\nReagent1 ID:     0\r\n"
                   "Reagent2 ID:     0\r\nReagent3 ID:     0\r\nCost:            9\r\n");
 
-    auto result = ReceiveAs<SkillTargetResultConfigCmdPacket>(
+    auto result = ReceiveGoldenAs<SkillTargetResultConfigCmdPacket>(
         G::SkillTargetResultCommand({5, 3, 4, 6, true, G::Place{G::Spot{}}, -1, {7, 8}}));
     ASSERT_NE(result, nullptr);
     const std::string text = result->GetPacketDescription(false);
@@ -754,18 +754,18 @@ TEST_F(GamePacketGoldenTest, DescriptionsReadAsDocumented)
     ServerSpawnCompletePacket complete;
     BytesOf(complete);
     EXPECT_EQ(complete.GetPacketDescription(false),
-              HeaderText(16, "ServerSpawnCompletePacket") +
+              GoldenHeaderText(16, "ServerSpawnCompletePacket") +
                   "ServerSpawnCompletePacket is atomic, containing no member elements\r\n");
 
     ChatActionPacket chat;
     chat.actor = 5; chat.targetId = 6;
     BytesOf(chat);
-    EXPECT_EQ(chat.GetPacketDescription(false), HeaderText(26, "ChatActionPacket") + "Entity ID: 5\r\nTarget ID: 6\r\n");
+    EXPECT_EQ(chat.GetPacketDescription(false), GoldenHeaderText(26, "ChatActionPacket") + "Entity ID: 5\r\nTarget ID: 6\r\n");
 
     RemoteMessagePacket message;
     message.receiverId = 5; message.optionalInsert = 6; message.textTag = "tagHi";
     BytesOf(message);
-    EXPECT_EQ(message.GetPacketDescription(false), HeaderText(34, "RemoteMessagePacket") +
+    EXPECT_EQ(message.GetPacketDescription(false), GoldenHeaderText(34, "RemoteMessagePacket") +
                                                        "Receiver: 5\r\noptionalInsert: 6\r\nAsBubble: false\r\n"
                                                        "TextTag: tagHi\r\n");
 }
