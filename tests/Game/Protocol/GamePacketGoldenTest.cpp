@@ -628,6 +628,25 @@ TEST_F(GamePacketGoldenTest, PinnedLayoutsHoldByteForByte)
     // A teleport to (1, 2, 3) carries the floats 1.0, 2.0 and 3.0.
     EXPECT_EQ(GoldenPayload(G::StartTeleport(kGoldenHero, 1, 2, 3)),
               (Bytes{0x05, 0, 0, 0x10, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40}));
+    // The single heartbeat sends the party before the level.
+    G::Heartbeat beat;
+    beat.partyId = 0x0a0b0c0d;
+    beat.level = 0x01020304;
+    const Bytes single = GoldenPayload(G::SinglePlayerHeartbeat(beat));
+    EXPECT_EQ(Bytes(single.begin() + 20, single.begin() + 28), (Bytes{0x0d, 0x0c, 0x0b, 0x0a, 4, 3, 2, 1}));
+    // The bonus to a client carries its recipient last; the bonus to the server none.
+    G::BonusValues bonus;
+    bonus.sourceId = 0x11111111u;
+    bonus.recipientId = 0x22222222u;
+    const Bytes toClient = GoldenPayload(G::BonusToClient(bonus));
+    ASSERT_EQ(toClient.size(), 40u);
+    EXPECT_EQ(Bytes(toClient.end() - 8, toClient.end()), (Bytes{0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22, 0x22}));
+    EXPECT_EQ(GoldenPayload(G::BonusToServer(bonus, G::Spot{}, 0x33333333u)).size(), 36u + 8 + 4);
+    BonusToServerPacket toServer;
+    toServer.bonus.source = 0x11111111u;
+    toServer.bonus.recipient = 0x22222222u;
+    toServer.activePlayerId = 0x33333333u;
+    EXPECT_EQ(BytesOf(toServer), G::BonusToServer(bonus, G::Spot{}, 0x33333333u));
     // The documented compact position: (0.5, -1.25, 127.99) in region 3.
     LittleEndianBytes position;
     G::PutSpot(position, G::Spot{3, 0.5f, -1.25f, 127.99f});
