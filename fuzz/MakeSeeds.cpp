@@ -68,6 +68,7 @@
 #include "Game/Characters/CharConfigCommand.h"
 #include "Support/Game/CharacterBodyWriter.h"
 #include "Support/GamePacketBytesWorld.h"
+#include "Support/GamePacketBytes.h"
 #include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Creatures/FixedItemConfigCmd.h"
 #include "Game/Creatures/StrategicMovementTargetConfigCmd.h"
@@ -1860,6 +1861,116 @@ void WorldGoldenPackets()
     seed("controller", Golden::MonsterUseController(5, 2));
     seed("balance", Golden::GameBalanceUpdate(-3));
     seed("pet-bonus", Golden::PetBonus(72, names, 1, "records\\b.dbr", 2));
+// Every action, command, player and message packet as its documented bytes
+// (spelt without the packet classes), each with its target's choosing byte in
+// front. Positions name region 1 of the targets' world; record names are the
+// first string-table indices.
+void GoldenPackets()
+{
+    namespace G = GamePacketBytes;
+    const G::Spot at{1, 3.5f, 0.0f, -2.25f};
+    const G::Spot far{1, 300.0f, 1.0f, -40000.0f};
+    const G::Place place{at};
+    const G::Place tilted{far, {0.6f, 0.0f, -0.8f, 0.0f, 1.0f, 0.0f, 0.8f, 0.0f, 2.0f}};
+    const G::PreMove pre{at, 7, 3, 1.5f};
+    const uint32_t hero = 0x10000005u;
+    const uint32_t wolf = 0x00000906u;
+    const std::vector<uint32_t> two = {wolf, 0x20000001u};
+    const auto action = [](const Bytes& bytes) {
+        Seed("ActionPacketFuzz", "golden-" + std::to_string(bytes[2]), Prefixed({static_cast<uint8_t>(bytes[2] - 75)}, bytes));
+    };
+    action(G::IdleAction(pre, hero, at));
+    action(G::LongIdleAction(std::nullopt, hero, far));
+    action(G::MoveTo(pre, hero, wolf, at, far, 0xffff, 2.5f, 6));
+    action(G::Walk(std::nullopt, hero, 0, at, far));
+    action(G::PickUpItem(std::nullopt, hero, wolf, at));
+    action(G::UseItem(pre, hero, wolf, at));
+    action(G::Attack(pre, hero, wolf, far, 12, 0xfffe, at));
+    for (int type = 82; type <= 85; ++type)
+        action(G::Reaction(type, hero));
+    action(G::Die(std::nullopt, hero, two));
+    for (int type : {87, 88, 90})
+        action(G::TargetAction(type, pre, hero, wolf));
+    action(G::PlayAnimation(std::nullopt, hero, 9, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 0.5f, true, 2));
+    action(G::SpawnAction(pre, hero));
+    action(G::Respawn(std::nullopt, hero, tilted));
+
+    const auto command = [](const Bytes& bytes) {
+        const int type = bytes[2];
+        Seed("ConfigCmdPacketFuzz", "golden-" + std::to_string(type),
+             Prefixed({static_cast<uint8_t>(type < 137 ? type - 94 : type - 137 + 34)}, bytes));
+    };
+    for (int type : {102, 103, 104, 105, 106, 107, 109, 111, 112, 113, 114, 115, 145})
+        command(G::ParentOnly(type, hero));
+    for (int type : {95, 96, 120, 137})
+        command(G::ParentAndU32(type, hero, wolf));
+    for (int type : {108, 110})
+        command(G::ParentAndI32(type, hero, -25));
+    for (int type : {140, 146, 147})
+        command(G::ParentAndFlag(type, hero, true));
+    command(G::AttachItem(hero, wolf, 3));
+    command(G::UseItemCommand(hero, wolf, true));
+    command(G::UseRelic(hero, wolf, 0x20000001u));
+    command(G::PickupItem(hero, wolf));
+    command(G::CreateRemoveSkillBuff({hero, 8, 2, 1, 4, 0, 1, 0xffffffffu, -4, wolf}));
+    command(G::SkillTargetResultCommand({hero, 4, 11, wolf, true, tilted, -1, two}));
+    command(G::CreateProjectile({hero, 0xffff, 0x10000077u, wolf, place, wolf, far, 2, -2}));
+    command(G::SpawnObject({hero, 5, place, wolf, {place, tilted}, {0x10000021u, 0x10000022u}, 13}));
+    command(G::SkillStateUpdate(hero, 6, 4, true));
+    command(G::SkillActiveStateUpdate(hero, 7, 2, false, true));
+    command(G::AddInventoryItem(hero, {wolf, {0u, 1u, std::nullopt, 2u, std::nullopt}, 0x4321, 9}));
+    command(G::CreateArtifact({hero, 0x10000031u, 0, 2, 77, wolf, {1, 2, 0}, 1500}));
+    command(G::EnchanterRecovery(hero, wolf, 0x10000040u, 1));
+    command(G::FixedItemStateChange(wolf, 3, hero, false));
+    command(G::FixedItemTargets(125, wolf, hero, two));
+    command(G::FixedItemTargets(126, wolf, hero, {}));
+    command(G::StrategicMovementTarget(wolf, two));
+    command(G::RequestAllyAttack(wolf, hero, 0x20000001u));
+    command(G::RequestAllyMove(wolf, hero, at));
+    command(G::StartStopDamageEffect(hero, true, 9));
+    command(G::ActivateSkill(hero, 3, wolf, at, "Release"));
+    command(G::QuestMoveCompleted(hero, "walked"));
+    command(G::QuestAnimationCompleted(hero, "bowed"));
+    command(G::SetTeam(wolf, 2, 3, true));
+
+    const std::vector<int> types = {17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 32, 33, 34, 35, 36, 37, 38, 39, 40,
+                                    41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60,
+                                    61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 128, 129, 130, 134, 135, 136};
+    const auto message = [&](const Bytes& bytes) {
+        const auto slot = std::find(types.begin(), types.end(), bytes[2]) - types.begin();
+        Seed("GamePacketFuzz", "golden-" + std::to_string(bytes[2]), Prefixed({static_cast<uint8_t>(slot)}, bytes));
+    };
+    G::Heartbeat compact{7, 80.5f, 100.0f, 3.0f, 40.0f, 255, -1, at, "tagCine", "tagCClass07", {0}};
+    G::Heartbeat wide{0x10000008u, 1.0f, 2.0f, 0.0f, 0.5f, 256, 2, far, "", "tagCClass100", {1, 2}};
+    G::BasicInfo basic{compact, u"Ulla", "skin.tex", {{2, 3}, {0, -1}}, 4, true};
+    G::BasicInfo nameless;
+    nameless.heartbeat = wide;
+    const G::BonusValues bonus{1.5f, 2.0f, 3.0f, 4.0f, 5, 6, 7, 8, 0x10000009u, 0x1000000au};
+    message(G::QuestMessage(hero, 0, {1, 0xffffffffu}, true));
+    message(G::FrustumUpdate(3, at));
+    message(G::AllPlayersHeartbeat({compact, wide}));
+    message(G::SinglePlayerHeartbeat(wide));
+    message(G::AllPlayersBasicInfo({basic, nameless}));
+    message(G::SinglePlayerBasicInfo(basic));
+    message(G::WorldInit(17.5f, {{2, 3, hero}, {0, 1, 2}}));
+    message(G::RemoteMessage(hero, 6, true, "tagHello"));
+    message(G::RemoteWMessage(hero, false, u"h\u00e9"));
+    message(G::PlayerPositionUpdate({hero, 0x20000001u, 3}, {at, far}));
+    message(G::PartyRequestResponse(4, true, 5));
+    message(G::SpawnPlayer(0x20000003u));
+    message(G::ServerSpawnComplete());
+    message(G::EntityReport(35, {4, 0x30000005u}));
+    message(G::EntityReport(36, {}));
+    message(G::WarpEntity(far));
+    message(G::StartTeleport(hero, 1.0f, 2.0f, 3.0f));
+    message(G::NRLoaderState(hero, 2));
+    message(G::StartServerRespawn(hero, at));
+    message(G::UpdatePosition(2, 0x20000001u, tilted));
+    message(G::PartyPlayer(129, hero, -2));
+    message(G::PartyPlayer(130, hero, 2));
+    message(G::GiveGold(hero, -20));
+    message(G::BonusToClient(bonus));
+    message(G::BonusToServer(bonus, at, hero));
 }
 
 // The play menu's state file as the menu writes it, and one whose player
@@ -1930,6 +2041,7 @@ int main(int argc, char** argv)
     ConfigCmdPackets();
     GamePackets();
     WorldGoldenPackets();
+    GoldenPackets();
     CharacterFiles();
     TerrainFiles();
     EffectFiles();

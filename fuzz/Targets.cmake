@@ -112,6 +112,7 @@ endforeach()
 # Seeds and reproducers, written by our own writers at build time.
 # The hero's body seed comes from the tests' own body writer.
 add_executable(MakeSeeds ${FUZZ_ROOT}/fuzz/MakeSeeds.cpp ${FUZZ_ROOT}/tests/Support/Game/CharacterBodyWriter.cpp
+  ${FUZZ_ROOT}/tests/Support/GamePacketBytes.cpp
   ${FUZZ_ROOT}/Project/Main/Menus/PlayMenuStateFile.cpp)
 # The game messages' golden bytes seed their target too.
 target_sources(MakeSeeds PRIVATE ${FUZZ_ROOT}/tests/Support/GamePacketBytesWorld.cpp)

@@ -10,6 +10,7 @@
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
 #include "Engine/Net/Packets/SmartObjectId.h"
 #include "Engine/World/WorldCoords.h"
+#include "Game/Items/ItemReplicaInfo.h"
 
 namespace GAME {
 
@@ -223,6 +224,27 @@ public:
         describer->Describe(heading, std::string(), 0);
         for (std::size_t i = 0; i < ids.size(); ++i)
             describer->Describe("Id " + std::to_string(i) + ": ", ids[i], 1);
+    }
+
+    // An item's identity in its packet form (id, a byte naming the parts that
+    // follow, those parts), described field by field.
+    void Item(ItemReplicaInfo& item)
+    {
+        if (out != nullptr)
+            item.AddToPacket(*out);
+        else if (in != nullptr) {
+            if (!item.RemoveFromPacket(*in))
+                in->MarkInvalid();
+        } else {
+            describer->Describe("Item ID: ", item.objectId, 0);
+            describer->Describe("Item Name: ", item.baseName, 0);
+            describer->Describe("Prefix: ", item.prefixName, 0);
+            describer->Describe("PostFix: ", item.suffixName, 0);
+            describer->Describe("Relic: ", item.relicName, 0);
+            describer->Describe("Relic Bonus: ", item.relicBonus, 0);
+            describer->Describe("Seed: ", item.seed, 0);
+            describer->Describe("Var1: ", item.var1, 0);
+        }
     }
 
     bool IsDescribing() const { return out == nullptr && in == nullptr; }

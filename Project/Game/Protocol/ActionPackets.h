@@ -235,8 +235,8 @@ protected:
     CharacterAction* BuildAction() const override;
 };
 
-// Replayed like every other action, so that each machine turns the
-// character to the same target.
+// Sent by a look-at action; the receiving controllers drop it, since a turn
+// of the head is not replayed elsewhere.
 class LookAtActionPacket : public TargetActionPacket
 {
 public:

@@ -418,14 +418,7 @@ AddInventoryItemConfigCmdPacket::AddInventoryItemConfigCmdPacket()
 
 void AddInventoryItemConfigCmdPacket::Fields(ActionPacketFields& fields)
 {
-    fields.Value("Item ID: ", item.objectId);
-    fields.FileName("Item Name: ", item.baseName);
-    fields.FileName("Prefix: ", item.prefixName);
-    fields.FileName("PostFix: ", item.suffixName);
-    fields.FileName("Relic: ", item.relicName);
-    fields.FileName("Relic Bonus: ", item.relicBonus);
-    fields.Value("Seed: ", item.seed);
-    fields.Value("Var1: ", item.var1);
+    fields.Item(item);
 }
 
 ActorConfigCommand* AddInventoryItemConfigCmdPacket::BuildCommand() const
