@@ -67,8 +67,7 @@ protected:
         records.Record(kAttackReplayFoe, {{"Class", CombatCharacter::RecordClass()}, {"characterLife", 500.0f},
                                           {"unloadedBoundingBoxExtents", 0.5f}});
         skillRecords.Skill(kAttackReplaySwing, ScriptedSkillKind::RecordClass(),
-                           {Text("scriptedExecute", "Melee"), {"skillTargetAngle", std::vector<float>{120.0f}},
-                            {"skillTargetNumber", std::vector<int>{3}},
+                           {Text("scriptedExecute", "Radius"), {"skillTargetRadius", std::vector<float>{3.0f}},
                             {"offensivePhysicalMin", std::vector<float>{5.0f}},
                             {"offensivePhysicalMax", std::vector<float>{40.0f}}, {"skillMaxLevel", 1}});
         Mount();
@@ -81,6 +80,9 @@ protected:
         ASSERT_NE(hero, nullptr);
         ASSERT_TRUE(world.AddEntity(hero, WorldCoords(region, Coords::FromOrigin(Vec3(5, 0, 5))), true));
         hero->SetTeam(TeamManager::DefaultPlayerTeam());
+        // A swing plays the attack animation.
+        for (AnimationSet_Type type : {AnimationSet_TypeAttack, AnimationSet_TypeAttackIdle})
+            hero->GetAnimationSet()->AddAnimation(type, "anim.anm", 1.0f, 100.0f, "");
         for (int i = 0; i < 2; ++i) {
             auto* foe = objects.CreateObjectFromFile<Character>(kAttackReplayFoe, kAttackReplayFoes[i]);
             ASSERT_NE(foe, nullptr);
@@ -91,9 +93,11 @@ protected:
         ASSERT_NE(skill, nullptr);
         hero->GetSkillManager().AddSkillId(skill->GetObjectId());
         skill->ReceiveStateUpdate(SkillState(1, true), true);
-        ASSERT_NE(RecordingController::AttachTo(*hero), nullptr);
         StepFrames(1, 16);
     }
+    // A controller of ours drives the hero, once which machine drives it is
+    // set (a hero's controller changes with that).
+    static void Drive() { ASSERT_NE(RecordingController::AttachTo(*Hero()), nullptr); }
     static std::vector<uint32_t> Ids()
     {
         return {kAttackReplayHero, kAttackReplayFoes[0], kAttackReplayFoes[1], kAttackReplaySkill};
@@ -117,6 +121,7 @@ TEST_F(ActionReplayTest, AnAttackDealsTheSameRollsOnTheRemoteCopyToTheLastBit)
     mirror.BeginControlling();
     ASSERT_NO_FATAL_FAILURE(Scene());
     mirror.SetControlledHere(Ids(), true);
+    ASSERT_NO_FATAL_FAILURE(Drive());
     Character* hero = Hero();
     hero->GetSkillManager().SetAsControllingManager();
     mirror.Collect();
@@ -130,6 +135,9 @@ TEST_F(ActionReplayTest, AnAttackDealsTheSameRollsOnTheRemoteCopyToTheLastBit)
         mirror.Collect();
         mirror.LoopBack();
         ASSERT_EQ(hero->GetActionState(), Character_ActionStateAttack) << "the swing did not start";
+        // The hero turns to its target while the swing winds up.
+        StepFrames(10, 16);
+        ASSERT_EQ(hero->GetActionState(), Character_ActionStateAttack);
         // The swing's hit event, as its animation gives it.
         hero->GetActionHandler()->AnimationCallback(Name::Create("Hit"));
         mirror.Collect();
@@ -139,7 +147,8 @@ TEST_F(ActionReplayTest, AnAttackDealsTheSameRollsOnTheRemoteCopyToTheLastBit)
         mirror.LoopBack();
     }
     const AttackReplayTaken decided = Take();
-    EXPECT_FALSE(decided.damage[0].empty()) << "the swing struck\n" << DescribeAttackReplay(decided);
+    for (std::size_t i = 0; i < decided.damage.size(); ++i)
+        EXPECT_EQ(decided.damage[i].size(), 1u) << "the swing struck foe " << i << "\n" << DescribeAttackReplay(decided);
     const std::vector<int> types = mirror.GetPacketTypes();
     EXPECT_EQ(std::count(types.begin(), types.end(), 81), 1) << "the attack travels as its packet";
 
@@ -148,6 +157,7 @@ TEST_F(ActionReplayTest, AnAttackDealsTheSameRollsOnTheRemoteCopyToTheLastBit)
     mirror.BeginRemote();
     ASSERT_NO_FATAL_FAILURE(Scene());
     mirror.SetControlledHere(Ids(), false);
+    ASSERT_NO_FATAL_FAILURE(Drive());
     {
         // Other draws here: only what the packets carry may count.
         ScopedGameSeed seed(999);
@@ -189,26 +199,27 @@ TEST_F(ActionReplayTest, WithoutAControllerTheCarriedPositionCorrectsAMovingChar
     };
     for (const auto& row : rows) {
         std::unique_ptr<CharacterAction> action(row.action);
-        // Made while the wolf stands at its start.
+        // Made while the wolf stood at (5, 5).
         wolf->SetPathPosition(At(5, 5));
         std::unique_ptr<NetPacket> sent(action->GetNetPacket());
         const std::vector<uint8_t> bytes = BytesOf(*sent);
         std::unique_ptr<NetPacket> received(CreateCharacterActionPacket(sent->GetPacketType()));
-        received->SetSenderHostID(0);
         ASSERT_NE(received, nullptr);
+        received->SetSenderHostID(0);
         received->CopyInbound(bytes.data(), static_cast<int>(bytes.size()));
 
-        // It moves on its way across the floor, driven here by a controller...
+        // Here it runs from (8, 5) across the floor, driven by a controller...
+        wolf->SetPathPosition(At(8, 5));
         RecordingController* controller = RecordingController::AttachTo(*wolf);
         ASSERT_NE(controller, nullptr);
-        controller->LocalHandleAction(new MoveToAction(id, At(5, 5), At(15, 5), 0, 0, 1.0f, AnimationSet_TypeRun));
-        StepFrames(10, 50);
+        controller->LocalHandleAction(new MoveToAction(id, At(8, 5), At(15, 5), 0, 0, 1.0f, AnimationSet_TypeRun));
+        StepFrames(2, 16);
         ASSERT_TRUE(wolf->IsMoving()) << sent->GetPacketType();
         // ...which it then no longer has.
         wolf->SetControllerId(0);
         ObjectManager::Get()->DestroyObjectEx(controller, __FILE__, __LINE__);
         const WorldVec3 underway = wolf->GetPathPosition();
-        ASSERT_GT(DistanceSquared(underway, At(5, 5)), 1.0f);
+        ASSERT_GT(DistanceSquared(underway, At(5, 5)), 4.0f);
 
         EXPECT_EQ(ApplyReceivedCharacterAction(static_cast<GameCharacterActionPacket&>(*received)),
                   ReceivedActionResult::PathPositionOnly);

@@ -64,12 +64,14 @@ RebuildNotingController* NoteActionsOf(Character& character)
 class ActionRebuildTest : public NetworkSessionFixture
 {
 protected:
-    void Scene()
+    // Which hero this machine drives is set first: a hero's controller changes with it.
+    void Scene(bool heroDrivenHere, bool ownDrivenHere)
     {
         hero = MakePlayer(kActingHero, Vec3(5, 0, 5));
         own = MakePlayer(kServerHero, Vec3(9, 0, 9));
         ASSERT_TRUE(hero && own);
-        hero->SetIsControllingCharacter(false);
+        hero->SetIsControllingCharacter(heroDrivenHere);
+        own->SetIsControllingCharacter(ownDrivenHere);
         heroNotes = NoteActionsOf(*hero);
         ownNotes = NoteActionsOf(*own);
         ASSERT_TRUE(heroNotes && ownNotes);
@@ -95,7 +97,7 @@ protected:
 // server and relays nothing.
 TEST_F(ActionRebuildTest, EveryActionReachesTheControllerOnEitherMachine)
 {
-    ASSERT_NO_FATAL_FAILURE(Scene());
+    ASSERT_NO_FATAL_FAILURE(Scene(false, true));
     const uint32_t id = kActingHero;
     const auto rows = [&] {
         std::vector<std::pair<CharacterAction*, CharacterActionType>> made = {
@@ -154,10 +156,8 @@ TEST_F(ActionRebuildTest, EveryActionReachesTheControllerOnEitherMachine)
 // the character, the packet is cut, or it is a look-at.
 TEST_F(ActionRebuildTest, TheServerRelaysWhateverBecameOfAnActionItsSenderMaySend)
 {
-    ASSERT_NO_FATAL_FAILURE(Scene());
+    ASSERT_NO_FATAL_FAILURE(Scene(false, true));
     BecomeServer(server);
-    own->SetIsControllingCharacter(true);
-    hero->SetIsControllingCharacter(false);
     const struct
     {
         const char* what;
@@ -220,10 +220,8 @@ TEST_F(ActionRebuildTest, TheServerRelaysWhateverBecameOfAnActionItsSenderMaySen
 // look-at, and takes nothing from another client.
 TEST_F(ActionRebuildTest, AClientDropsItsOwnActionsLookAtsAndOtherHostsWords)
 {
-    ASSERT_NO_FATAL_FAILURE(Scene());
+    ASSERT_NO_FATAL_FAILURE(Scene(true, false));
     BecomeClient(client, 3);
-    hero->SetIsControllingCharacter(true);
-    own->SetIsControllingCharacter(false);
     const struct
     {
         CharacterAction* action;

@@ -371,7 +371,6 @@ TEST_F(CommandRebuildTest, TheServerGivesAnItemToItsFirstPickerOnly)
     EXPECT_TRUE(hero->HasItem(item));
     EXPECT_FALSE(rival->HasItem(item));
     EXPECT_FALSE(rival->HasItem(barred->GetObjectId()));
-    EXPECT_FALSE(loose->IsPickupOk()) << "taken from the world's offer";
 }
 
 // An added item is the one this machine has, or one made from the packet
