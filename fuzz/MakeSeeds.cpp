@@ -1861,6 +1861,8 @@ void WorldGoldenPackets()
     seed("controller", Golden::MonsterUseController(5, 2));
     seed("balance", Golden::GameBalanceUpdate(-3));
     seed("pet-bonus", Golden::PetBonus(72, names, 1, "records\\b.dbr", 2));
+}
+
 // Every action, command, player and message packet as its documented bytes
 // (spelt without the packet classes), each with its target's choosing byte in
 // front. Positions name region 1 of the targets' world; record names are the

@@ -198,16 +198,13 @@ void ControllerCharacter::IncrementCharacterMana(int amount)
 
 void ControllerCharacter::SendCreateArtifactCmd(const CreateArtifactConfigInfo& info)
 {
-    if (IsNetworkClient())
-        return;
+    // A client asks too: the server checks formula, reagents and price against its own view.
     if (Character* character = GetCharacter(); character != nullptr)
         character->Enqueue(new CreateArtifactConfigCmd(GetParentId(), info));
 }
 
 void ControllerCharacter::SendEnchanterRecoveryCmd(uint32_t itemId, uint32_t recoveredItemId, bool recoverRelic)
 {
-    if (IsNetworkClient())
-        return;
     if (Character* character = GetCharacter(); character != nullptr)
         character->Enqueue(new EnchanterRecoveryConfigCmd(GetParentId(), itemId, recoveredItemId, recoverRelic));
 }

@@ -6,7 +6,9 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Entity.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/ItemArtifact.h"
 #include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillBuff.h"
 
 namespace GAME {
 
@@ -43,6 +45,21 @@ bool IsItemRecord(const std::string& path)
 bool IsSkillRecord(const std::string& path)
 {
     return RecordClassIsA(path, Skill::GetStaticClassInfo());
+}
+
+bool IsSkillBuffRecord(const std::string& path)
+{
+    return RecordClassIsA(path, SkillBuff::GetStaticClassInfo());
+}
+
+bool IsArtifactRecord(const std::string& path)
+{
+    return RecordClassIsA(path, ItemArtifact::GetStaticClassInfo());
+}
+
+bool IsKnownRecord(const std::string& path)
+{
+    return !path.empty() && ObjectManager::Get()->LoadTableFile(path) != nullptr;
 }
 
 } // namespace GAME

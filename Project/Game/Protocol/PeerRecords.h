@@ -13,5 +13,12 @@ bool IsEntityRecord(const std::string& path);
 bool IsItemRecord(const std::string& path);
 // The record exists and its class is a skill class.
 bool IsSkillRecord(const std::string& path);
+// The record exists and its class is a skill buff class.
+bool IsSkillBuffRecord(const std::string& path);
+// The record exists and its class is an artifact class.
+bool IsArtifactRecord(const std::string& path);
+// The record exists, whatever its class (an artifact's bonus is a plain
+// attribute record).
+bool IsKnownRecord(const std::string& path);
 
 } // namespace GAME

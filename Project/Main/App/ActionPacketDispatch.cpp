@@ -44,22 +44,15 @@ ReceivedActionResult HandleActionPacket(const NetPacket& packet)
 {
     const auto* actionPacket = dynamic_cast<const GameCharacterActionPacket*>(&packet);
     if (actionPacket == nullptr)
-        return ReceivedActionResult::Filtered;
+        return ReceivedActionResult::Unreadable;
     return ApplyReceivedCharacterAction(*actionPacket);
-}
-
-bool ShouldRelayAction(ReceivedActionResult result)
-{
-    // Only what the sender was found to drive goes on: a character the
-    // server does not know cannot be checked.
-    return result == ReceivedActionResult::Applied || result == ReceivedActionResult::PathPositionOnly;
 }
 
 ReceivedCommandResult HandleConfigCommandPacket(NetPacket& packet)
 {
     auto* commandPacket = dynamic_cast<ConfigCmdPacket*>(&packet);
     if (commandPacket == nullptr)
-        return ReceivedCommandResult::Filtered;
+        return ReceivedCommandResult::Unreadable;
     return ApplyReceivedConfigCommand(*commandPacket);
 }
 

@@ -36,12 +36,9 @@ ActorConfigCommand* BuildConfigCommand(const NetPacket& packet);
 // Replays an action packet on this machine: handed to the character's
 // controller, or only its carried position for a character without one.
 // Dropped for a character this machine controls, one the sender may not
-// drive, and a packet that is cut or of another kind.
+// drive, a look-at, and a packet that is cut or of another kind. A server
+// relays after it with `ShouldRelayAction`.
 ReceivedActionResult HandleActionPacket(const NetPacket& packet);
-
-// Whether a server passes an action packet on to its clients after that
-// result: only when the sender was found to drive the character.
-bool ShouldRelayAction(ReceivedActionResult result);
 
 // Applies a configuration-command packet on this machine (a client activates
 // the parent first). On a server the first pick-up of an item wins and later

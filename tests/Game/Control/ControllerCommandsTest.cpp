@@ -104,8 +104,9 @@ TEST_F(ControllerCommandsTest, SendersQueueTheirCommandsAndTheServersOwnStayOffA
         {"life gift", [&] { controller->IncrementCharacterLife(25); }, {108}, {}},
         {"mana gift", [&] { controller->IncrementCharacterMana(5); }, {110}, {}},
         {"no gift", [&] { controller->IncrementCharacterLife(0); }, {}, {}},
-        {"forge", [&] { controller->SendCreateArtifactCmd(CreateArtifactConfigInfo{}); }, {122}, {}},
-        {"recover", [&] { controller->SendEnchanterRecoveryCmd(item, 0x30000001u, true); }, {123}, {}},
+        // A client asks to forge and recover too; its server checks the ask against its own view.
+        {"forge", [&] { controller->SendCreateArtifactCmd(CreateArtifactConfigInfo{}); }, {122}, {122}},
+        {"recover", [&] { controller->SendEnchanterRecoveryCmd(item, 0x30000001u, true); }, {123}, {123}},
     };
     for (bool server : {true, false}) {
         if (server)

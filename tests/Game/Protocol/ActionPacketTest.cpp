@@ -185,7 +185,10 @@ TEST_F(ActionPacketTest, EveryActionTravelsAndComesBackTheSame)
             std::unique_ptr<GameCharacterActionPacket> shortPacket(CreateCharacterActionPacket(sent->GetPacketType()));
             shortPacket->CopyInbound(bytes.data(), static_cast<int>(cut));
             EXPECT_FALSE(shortPacket->IsComplete()) << "cut at " << cut;
-            EXPECT_EQ(ApplyReceivedCharacterAction(*shortPacket), ReceivedActionResult::Filtered);
+            // A look-at is dropped whole or cut.
+            EXPECT_EQ(ApplyReceivedCharacterAction(*shortPacket), sent->GetPacketType() == 88
+                                                                      ? ReceivedActionResult::Dropped
+                                                                      : ReceivedActionResult::Unreadable);
         }
     }
     EXPECT_EQ(CreateCharacterActionPacket(static_cast<PACKET_TYPE>(74)), nullptr);

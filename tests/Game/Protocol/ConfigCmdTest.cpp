@@ -505,14 +505,15 @@ TEST_F(ConfigCmdTest, AServerTakesACommandOnlyFromTheHostThatControlsItsParentAn
                                                    static_cast<uint32_t>(bytes.size()), 1));
     Deliver(new IncrementBaseLifeConfigCmd(0x1000000fu), 1);
     EXPECT_EQ(controller.results,
-              (std::vector<ReceivedCommandResult>{ReceivedCommandResult::Filtered, ReceivedCommandResult::NoParent}));
+              (std::vector<ReceivedCommandResult>{ReceivedCommandResult::Unreadable, ReceivedCommandResult::NoParent}));
     EXPECT_FLOAT_EQ(BaseOf(*hero, CharAttributeType_Life), life);
 }
 
-// A gift of life or mana, a forge and an enchanter's recovery are the
-// server's to run: it takes none of them from a client, even for the
-// client's own hero and its own items. A client takes them from the server.
-TEST_F(ConfigCmdTest, GiftsForgingAndRecoveryComeOnlyFromTheServer)
+// A gift of life or mana is the server's to give: it takes none from a
+// client, even for the client's own hero. A forge and a recovery a client
+// asks for must hold up (an artifact's record, fresh ids of the client's):
+// these do not. A client takes all of them from the server.
+TEST_F(ConfigCmdTest, GiftsComeOnlyFromTheServerAndAClientsForgeMustHoldUp)
 {
     Character* hero = Make("Records/Creatures/Hero.dbr", kHero, Vec3(1, 0, 1));
     ASSERT_NE(hero, nullptr);

@@ -192,7 +192,8 @@ TEST_F(SkillReplicaMirrorTest, BuffsSpawnsAndLevelsMatchOnTheRemoteHostAndOnALat
     services->CreateUpdateSkillBuff(second, {}, false);
     const Skill* summon = ObjectManager::Get()->GetObject<Skill>(satyr->GetSkillManager().FindSkillId(kMirrorSummon));
     ASSERT_NE(summon, nullptr);
-    services->SendSpawnObject(summon, satyr->GetCoords(), 0x42, {satyr->GetCoords(), satyr->GetCoords()}, {}, 9);
+    services->SendSpawnObject(summon, satyr->GetCoords(), 0x42, {satyr->GetCoords(), satyr->GetCoords()},
+                              {0x00000e51u, 0x00000e52u}, 9);
     satyr->AddToSkillLevel(kMirrorHide, 2);
     // The commands are kept before the frame's send step forgets them.
     for (int frame = 0; frame < 3; ++frame) {

@@ -11,6 +11,7 @@
 
 #include "Engine/Math/Coords.h"
 #include "Engine/Math/IntVec3.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
@@ -422,7 +423,7 @@ TEST_F(ActionPacketDispatchTest, AClientReplaysActionsOnlyOnCharactersItDoesNotC
         {Received(new TakeStunAction(mine->GetObjectId()), 0), ReceivedActionResult::ControlledHere},
         {Received(new TakeStunAction(body->GetObjectId()), 0), ReceivedActionResult::PathPositionOnly},
         {std::move(idle), ReceivedActionResult::PathPositionOnly},
-        {Received(new LookAtAction(wolf->GetObjectId(), mine->GetObjectId()), 0), ReceivedActionResult::Applied},
+        {Received(new LookAtAction(wolf->GetObjectId(), mine->GetObjectId()), 0), ReceivedActionResult::Dropped},
         {Received(new TakeStunAction(kMissing), 0), ReceivedActionResult::NoCharacter},
         {Received(new MoveToAction(wolf->GetObjectId(), WorldVec3(), At(Vec3(1, 0, 1)), 0, 0, 1.0f,
                                    AnimationSet_TypeRun),
@@ -441,14 +442,14 @@ TEST_F(ActionPacketDispatchTest, AClientReplaysActionsOnlyOnCharactersItDoesNotC
     // The idle's carried position only corrects a moving character; this one stands.
     EXPECT_EQ(pathPositions[2], At(Vec3(2, 0, 2)));
     EXPECT_EQ(body->GetCoords().GetOrigin(), At(Vec3(2, 0, 2)));
-    EXPECT_EQ(wolf->GetActionHandler()->GetActionType(), CharacterActionTypeLookAt) << "88 is replayed like the rest";
-    EXPECT_TRUE(wolf->IsActivated());
+    EXPECT_NE(wolf->GetActionHandler()->GetActionType(), CharacterActionTypeLookAt) << "no machine replays 88";
     EXPECT_NE(wolf->GetActionState(), Character_ActionStateTrap) << "only the server drives it";
 }
 
 TEST_F(ActionPacketDispatchTest, AServerRelaysOnlyActionsTheSenderMayDrive)
 {
     engine->SetAsNetworkServer();
+    engine->GetNetworkConnectionManager()->SetLocalHostID(0);
     Character* hero = Make("Records/Creatures/Hero.dbr", kHero, Vec3(1, 0, 1));
     Character* host = Make("Records/Creatures/Hero.dbr", 0x00000004u, Vec3(2, 0, 1));
     ASSERT_TRUE(hero && host);
@@ -462,8 +463,13 @@ TEST_F(ActionPacketDispatchTest, AServerRelaysOnlyActionsTheSenderMayDrive)
     } cases[] = {
         {kHero, 2, ReceivedActionResult::Refused, false},
         {kHero, 1, ReceivedActionResult::Applied, true},
-        {host->GetObjectId(), 1, ReceivedActionResult::ControlledHere, false},
-        {kMissing, 1, ReceivedActionResult::NoCharacter, false},
+        // A client may not speak for the server's own hero...
+        {host->GetObjectId(), 1, ReceivedActionResult::Refused, false},
+        // ...and the server's own actions come back over its loopback: run already, passed on.
+        {host->GetObjectId(), 0, ReceivedActionResult::ControlledHere, true},
+        // One of the sender's own that this server lacks still reaches the clients.
+        {kMissing, 1, ReceivedActionResult::NoCharacter, true},
+        {kMissing, 2, ReceivedActionResult::Refused, false},
     };
     for (const auto& c : cases) {
         std::unique_ptr<NetPacket> packet = Received(new ImmobilizeAction(c.who), c.link);
@@ -524,7 +530,7 @@ TEST_F(ActionPacketDispatchTest, TheServerGivesAnItemToTheFirstPickerAndRelaysOn
     EXPECT_FALSE(rival->IsInvincible());
 
     std::unique_ptr<NetPacket> action = Received(new IdleAction(kHero), 1);
-    EXPECT_EQ(HandleConfigCommandPacket(*action), ReceivedCommandResult::Filtered);
+    EXPECT_EQ(HandleConfigCommandPacket(*action), ReceivedCommandResult::Unreadable);
 }
 
 TEST_F(ActionPacketDispatchTest, AClientActivatesTheParentOfACommandFromTheServer)

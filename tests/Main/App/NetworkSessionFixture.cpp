@@ -26,6 +26,7 @@ void NetworkSessionFixture::SetUp()
     writer.AddRecord(kHeroRecord, ArzRecord(writer).Strings("Class", {"Player"}));
     writer.AddRecord(kPlainRecord, ArzRecord(writer).Strings("Class", {"Object"}));
     writer.AddRecord(kBonusRecord, ArzRecord(writer).Strings("Class", {"PetBonus"}).Ints("petBonusLevel", {1}));
+    AddRecords(writer);
     WriteData("database.arz", writer.Build());
     ASSERT_NO_FATAL_FAILURE(Initialize());
     UpdateTime();

@@ -18,6 +18,7 @@
 namespace GAME {
 
 class Entity;
+class ArzWriter;
 class NetworkControllerBase;
 class Player;
 class Region;
@@ -45,6 +46,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // More records of a test's own, written beside the fixture's.
+    virtual void AddRecords(ArzWriter& /*writer*/) {}
 
     // Makes the role current on the engine and the rules, with the controller installed.
     void BecomeClient(NetworkControllerBase& controller, int localHost);
