@@ -15,7 +15,7 @@ namespace GAME {
 
 namespace {
 
-constexpr int kLookAtPacketType = 88;
+constexpr int kActionReceiverLookAtType = 88;
 
 // Whether the link's host may speak for the actor: for a character this
 // server drives, only the server itself.
@@ -42,7 +42,7 @@ bool IsOwnLoopbackSender(int senderHost)
 
 ReceivedActionResult ApplyReceivedCharacterAction(const GameCharacterActionPacket& packet)
 {
-    if (static_cast<int>(packet.GetPacketType()) == kLookAtPacketType)
+    if (static_cast<int>(packet.GetPacketType()) == kActionReceiverLookAtType)
         return ReceivedActionResult::Dropped;
     if (!packet.IsComplete())
         return ReceivedActionResult::Unreadable;

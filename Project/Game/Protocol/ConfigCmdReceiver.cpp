@@ -111,7 +111,7 @@ bool ConfigCmdClientClaimsHold(const ConfigCmdPacket& packet, Character& parent)
 
 // Forging and recovery are a client's to ask for: what they take and charge
 // is checked against the server's own view of the parent.
-bool ServerTakesFromClient(const ConfigCmdPacket& packet)
+bool ConfigCmdServerTakesFromClient(const ConfigCmdPacket& packet)
 {
     if (dynamic_cast<const CreateArtifactConfigCmdPacket*>(&packet) != nullptr ||
         dynamic_cast<const EnchanterRecoveryConfigCmdPacket*>(&packet) != nullptr)
@@ -147,7 +147,7 @@ ReceivedCommandResult ApplyWorldObjectCommand(WorldObjectConfigCmdPacket& packet
 
 // The server's arbitration of a pick-up: the first request for an item lying
 // free in the world wins; nothing else is run or passed on.
-ReceivedCommandResult ApplyServerPickUp(PickupItemConfigCmdPacket& packet, Character* parent)
+ReceivedCommandResult ConfigCmdApplyServerPickUp(PickupItemConfigCmdPacket& packet, Character* parent)
 {
     Item* item = ObjectManager::Get()->GetObject<Item>(packet.item.GetId());
     if (parent == nullptr || item == nullptr || !item->IsInWorld() || !item->IsPickupOk() ||
@@ -164,7 +164,7 @@ ReceivedCommandResult ApplyServerPickUp(PickupItemConfigCmdPacket& packet, Chara
 }
 
 // A spawn's places and ids are taken in pairs: a longer list's tail has no partner.
-void TrimSpawnLists(ConfigCmdPacket& packet)
+void ConfigCmdTrimSpawnLists(ConfigCmdPacket& packet)
 {
     if (auto* spawn = dynamic_cast<SpawnObjectConfigCmdPacket*>(&packet); spawn != nullptr) {
         const std::size_t pairs = std::min(spawn->spawnCoords.size(), spawn->spawnIds.size());
@@ -190,16 +190,16 @@ ReceivedCommandResult ApplyReceivedConfigCommand(ConfigCmdPacket& packet)
     const bool ownRules = IsOwnLoopbackSender(sender);
     // Checked before the parent is looked up: a server relays a command whose
     // parent it lacks, and must not relay one that no client may send.
-    if (ConfigCmdOnServer() && !ownRules && !ServerTakesFromClient(packet))
+    if (ConfigCmdOnServer() && !ownRules && !ConfigCmdServerTakesFromClient(packet))
         return ReceivedCommandResult::Refused;
     if (!ConfigCmdRecordsHold(packet))
         return ReceivedCommandResult::Refused;
-    TrimSpawnLists(packet);
+    ConfigCmdTrimSpawnLists(packet);
     if (auto* worldObject = dynamic_cast<WorldObjectConfigCmdPacket*>(&packet); worldObject != nullptr)
         return ApplyWorldObjectCommand(*worldObject);
     Character* parent = ObjectManager::Get()->GetObject<Character>(packet.parent.GetId());
     if (auto* pickUp = dynamic_cast<PickupItemConfigCmdPacket*>(&packet); pickUp != nullptr && ConfigCmdOnServer())
-        return ApplyServerPickUp(*pickUp, parent);
+        return ConfigCmdApplyServerPickUp(*pickUp, parent);
     if (parent == nullptr) {
         // Passed on only for what the sender may drive: a forged id is not relayed.
         return ownRules || SenderMayNameMissingObject(packet.parent.GetId(), sender) ? ReceivedCommandResult::NoParent

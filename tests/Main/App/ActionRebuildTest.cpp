@@ -42,10 +42,10 @@ GAME_REGISTER_CLASS(RebuildNotingController, ControllerBaseCharacter)
 
 namespace {
 
-using Sends = std::vector<std::pair<int, int>>;
-constexpr int kEvery = -1;
+using ActionSends = std::vector<std::pair<int, int>>;
+constexpr int kActionEvery = -1;
 const uint32_t kActingHero = HostId(3, 1);
-const uint32_t kServerHero = HostId(0, 1);
+const uint32_t kActingServerHero = HostId(0, 1);
 const uint32_t kActingMissing = HostId(3, 0x7ff);
 
 RebuildNotingController* NoteActionsOf(Character& character)
@@ -68,7 +68,7 @@ protected:
     void Scene(bool heroDrivenHere, bool ownDrivenHere)
     {
         hero = MakePlayer(kActingHero, Vec3(5, 0, 5));
-        own = MakePlayer(kServerHero, Vec3(9, 0, 9));
+        own = MakePlayer(kActingServerHero, Vec3(9, 0, 9));
         ASSERT_TRUE(hero && own);
         hero->SetIsControllingCharacter(heroDrivenHere);
         own->SetIsControllingCharacter(ownDrivenHere);
@@ -107,16 +107,16 @@ TEST_F(ActionRebuildTest, EveryActionReachesTheControllerOnEitherMachine)
             {new WalkAction(id, At(5, 5), At(2, 9), 0), CharacterActionTypeWalk},
             {new PickUpAction(id, 46), CharacterActionTypePickUp},
             {new UseAction(id, 47), CharacterActionTypeUse},
-            {new AttackAction(id, kServerHero, At(9, 9), 12, 0xfffe, TargetLeadingData()), CharacterActionTypeAttack},
+            {new AttackAction(id, kActingServerHero, At(9, 9), 12, 0xfffe, TargetLeadingData()), CharacterActionTypeAttack},
             {new TakeStunAction(id), CharacterActionTypeTakeStun},
             {new TakeSleepAction(id), CharacterActionTypeTakeSleep},
             {new ImmobilizeAction(id), CharacterActionTypeImmobilize},
             {new TakeTrapAction(id), CharacterActionTypeTakeTrap},
             {new DieAction(id, {}), CharacterActionTypeDie},
-            {new ChatAction(id, kServerHero), CharacterActionTypeChat},
+            {new ChatAction(id, kActingServerHero), CharacterActionTypeChat},
             {new PlayAnimationAction(id, AnimationSet_TypeFidget, Name::Create("Bow"), 1.0f, false, 1),
              CharacterActionTypePlayAnimation},
-            {new EngageNpcAction(id, kServerHero, false, false), CharacterActionTypeEngageNpc},
+            {new EngageNpcAction(id, kActingServerHero, false, false), CharacterActionTypeEngageNpc},
             {new SpawnAction(id), CharacterActionTypeSpawn},
             {new RespawnAction(id, WorldCoords(region, Coords::FromOrigin(Vec3(6, 0, 6)))), CharacterActionTypeRespawn},
         };
@@ -133,7 +133,7 @@ TEST_F(ActionRebuildTest, EveryActionReachesTheControllerOnEitherMachine)
         expected.push_back(type);
         Forget();
         Deliver(*packet, 3);
-        EXPECT_EQ(Sent(), (Sends{{packetType, kEvery}})) << packetType;
+        EXPECT_EQ(Sent(), (ActionSends{{packetType, kActionEvery}})) << packetType;
     }
     EXPECT_EQ(types.size(), 17u) << "75 to 92 but the look-at";
     EXPECT_EQ(heroNotes->handed, expected);
@@ -168,9 +168,9 @@ TEST_F(ActionRebuildTest, TheServerRelaysWhateverBecameOfAnActionItsSenderMaySen
     } rows[] = {
         {"the hero's own host", new TakeStunAction(kActingHero), 3, ReceivedActionResult::Applied, true},
         {"another host", new TakeStunAction(kActingHero), 4, ReceivedActionResult::Refused, false},
-        {"the server's own, back over its loopback", new TakeStunAction(kServerHero), 0,
+        {"the server's own, back over its loopback", new TakeStunAction(kActingServerHero), 0,
          ReceivedActionResult::ControlledHere, true},
-        {"a client for the server's hero", new TakeStunAction(kServerHero), 3, ReceivedActionResult::Refused, false},
+        {"a client for the server's hero", new TakeStunAction(kActingServerHero), 3, ReceivedActionResult::Refused, false},
         {"a character of the sender's this server lacks", new TakeStunAction(kActingMissing), 3,
          ReceivedActionResult::NoCharacter, true},
         {"one of another host's", new TakeStunAction(kActingMissing), 4, ReceivedActionResult::Refused, false},
@@ -179,7 +179,7 @@ TEST_F(ActionRebuildTest, TheServerRelaysWhateverBecameOfAnActionItsSenderMaySen
          3, ReceivedActionResult::Filtered, true},
         {"a walk to outside every region", new WalkAction(kActingHero, At(1, 1), WorldVec3(), 0), 3,
          ReceivedActionResult::Filtered, true},
-        {"a look-at", new LookAtAction(kActingHero, kServerHero), 3, ReceivedActionResult::Dropped, false},
+        {"a look-at", new LookAtAction(kActingHero, kActingServerHero), 3, ReceivedActionResult::Dropped, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -196,7 +196,7 @@ TEST_F(ActionRebuildTest, TheServerRelaysWhateverBecameOfAnActionItsSenderMaySen
         // Through the server's controller, for where it goes.
         Forget();
         Deliver(*packet, row.sender);
-        const Sends expected = row.relayed ? Sends{{static_cast<int>(packet->GetPacketType()), kEvery}} : Sends{};
+        const ActionSends expected = row.relayed ? ActionSends{{static_cast<int>(packet->GetPacketType()), kActionEvery}} : ActionSends{};
         EXPECT_EQ(Sent(), expected);
         EXPECT_TRUE(ownNotes->handed.empty()) << "the server's own hero ran its action already";
         if (row.result != ReceivedActionResult::Applied) {
@@ -229,9 +229,9 @@ TEST_F(ActionRebuildTest, AClientDropsItsOwnActionsLookAtsAndOtherHostsWords)
         bool handed;
     } rows[] = {
         {new TakeStunAction(kActingHero), 0, false},
-        {new TakeStunAction(kServerHero), 0, true},
-        {new TakeStunAction(kServerHero), 4, false},
-        {new LookAtAction(kServerHero, kActingHero), 0, false},
+        {new TakeStunAction(kActingServerHero), 0, true},
+        {new TakeStunAction(kActingServerHero), 4, false},
+        {new LookAtAction(kActingServerHero, kActingHero), 0, false},
     };
     for (const auto& row : rows) {
         std::unique_ptr<NetPacket> packet = PacketOf(row.action);

@@ -52,8 +52,8 @@ GAME_REGISTER_CLASS(RebuildQueuePlayer, Player)
 
 namespace {
 
-using Sends = std::vector<std::pair<int, int>>;
-constexpr int kEvery = -1;
+using RebuildSends = std::vector<std::pair<int, int>>;
+constexpr int kRebuildEvery = -1;
 const uint32_t kQueueHero = HostId(3, 1);
 const uint32_t kQueueRival = HostId(4, 1);
 const uint32_t kQueueDoor = HostId(0, 0x51);
@@ -260,9 +260,9 @@ TEST_F(CommandRebuildTest, TheServerQueuesEveryCommandOnItsActorAndRelaysIt)
         Deliver(*packet, IssuerOf(*packet));
         ASSERT_EQ(hero->queued.size(), before + 1) << "queued on the hero to run here";
         EXPECT_EQ(hero->queued.back(), std::type_index(typeid(*command)));
-        const Sends sent = Sent();
+        const RebuildSends sent = Sent();
         ASSERT_FALSE(sent.empty());
-        EXPECT_EQ(sent.front(), std::make_pair(type, kEvery)) << "then relayed to every client";
+        EXPECT_EQ(sent.front(), std::make_pair(type, kRebuildEvery)) << "then relayed to every client";
     }
     EXPECT_EQ(types.size(), 42u) << "every command with a character parent";
     EXPECT_TRUE(hero->HasItem(loose->GetObjectId()));
@@ -275,7 +275,7 @@ TEST_F(CommandRebuildTest, TheServerQueuesEveryCommandOnItsActorAndRelaysIt)
     IncrementBaseStrengthConfigCmd missing(HostId(3, 0x7ff));
     std::unique_ptr<NetPacket> packet(missing.GetNetPacket());
     Deliver(*packet, 3);
-    EXPECT_EQ(Sent(), (Sends{{102, kEvery}}));
+    EXPECT_EQ(Sent(), (RebuildSends{{102, kRebuildEvery}}));
 }
 
 TEST_F(CommandRebuildTest, AClientActivatesTheParentAndQueuesEveryCommandFromTheServer)
@@ -326,7 +326,7 @@ TEST_F(CommandRebuildTest, WorldObjectCommandsComeFromTheRulesAndAlwaysSound)
         std::unique_ptr<NetPacket> packet(command->GetNetPacket());
         Forget();
         Deliver(*packet, row.sender);
-        const Sends expected = row.relayed ? Sends{{static_cast<int>(packet->GetPacketType()), kEvery}} : Sends{};
+        const RebuildSends expected = row.relayed ? RebuildSends{{static_cast<int>(packet->GetPacketType()), kRebuildEvery}} : RebuildSends{};
         EXPECT_EQ(Sent(), expected) << packet->GetPacketType() << " from " << row.sender;
     }
     EXPECT_EQ(door->stateChanges,
@@ -365,7 +365,7 @@ TEST_F(CommandRebuildTest, TheServerGivesAnItemToItsFirstPickerOnly)
         std::unique_ptr<NetPacket> packet(pickUp.GetNetPacket());
         Forget();
         Deliver(*packet, row.sender);
-        const Sends expected = row.relayed ? Sends{{99, kEvery}} : Sends{};
+        const RebuildSends expected = row.relayed ? RebuildSends{{99, kRebuildEvery}} : RebuildSends{};
         EXPECT_EQ(Sent(), expected) << std::hex << row.picker << " " << row.item;
     }
     EXPECT_TRUE(hero->HasItem(item));
@@ -399,7 +399,7 @@ TEST_F(CommandRebuildTest, AnAddedItemIsTheOneHereOrMadeUnderTheClientsId)
         Forget();
         Deliver(*packet, 3);
         EXPECT_EQ(hero->queued.size(), before + (row.queued ? 1 : 0)) << row.id;
-        EXPECT_EQ(Sent(), (Sends{{121, kEvery}})) << row.id;
+        EXPECT_EQ(Sent(), (RebuildSends{{121, kRebuildEvery}})) << row.id;
     }
     Item* made = ObjectManager::Get()->GetObject<Item>(HostId(3, 0x905));
     ASSERT_NE(made, nullptr);
@@ -504,7 +504,7 @@ TEST_F(CommandRebuildTest, TheServerHoldsAClientToWhatItMayClaim)
     for (const std::unique_ptr<NetPacket>& packet : honest) {
         Forget();
         Deliver(*packet, 3);
-        EXPECT_EQ(Sent(), (Sends{{static_cast<int>(packet->GetPacketType()), kEvery}})) << packet->GetPacketType();
+        EXPECT_EQ(Sent(), (RebuildSends{{static_cast<int>(packet->GetPacketType()), kRebuildEvery}})) << packet->GetPacketType();
     }
     EXPECT_EQ(hero->GetCurrentMoney(), money - kQueueFormulaCost);
     EXPECT_NE(ObjectManager::Get()->GetObject<Item>(HostId(3, 0x912)), nullptr);
@@ -535,7 +535,7 @@ TEST_F(CommandRebuildTest, ASpawnWithUnevenListsPairsUpToTheShorter)
         Forget();
         Deliver(*packet, 3);
         EXPECT_EQ(hero->spawnListSizes, std::make_pair(row.pairs, row.pairs));
-        ASSERT_EQ(Sent(), (Sends{{117, kEvery}}));
+        ASSERT_EQ(Sent(), (RebuildSends{{117, kRebuildEvery}}));
         const auto relayed = SentPacket<SpawnObjectConfigCmdPacket>(0);
         EXPECT_EQ(relayed->spawnCoords.size(), row.pairs);
         EXPECT_EQ(relayed->spawnIds.size(), row.pairs);
