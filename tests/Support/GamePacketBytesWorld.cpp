@@ -106,7 +106,7 @@ Bytes InspectHelper(const NameIndex& names, const Inspection& answer, uint8_t ho
     WorldPacketByteBuilder out;
     out.U32(answer.playerId)
         .U32(answer.requesterId)
-        .Wide(answer.greatestMonsterName)
+        .CountedWide(answer.greatestMonsterName)
         .U32(answer.greatestMonsterLevel)
         .F32(answer.numberKilled)
         .F32(answer.greatestDamageInflicted)
@@ -114,7 +114,7 @@ Bytes InspectHelper(const NameIndex& names, const Inspection& answer, uint8_t ho
         .U32(answer.playDays)
         .U32(answer.playHours)
         .U32(answer.playMinutes)
-        .Flag(answer.equipAlternate);
+        .Bool(answer.equipAlternate);
     for (const Item& item : answer.items)
         out.Append(CompactItemBytes(names, item, true));
     return out.Packet(39, host);
@@ -167,7 +167,7 @@ Bytes CreateItemTeleport(const Position& at, uint32_t owner, uint32_t objectId, 
                          uint8_t host)
 {
     WorldPacketByteBuilder out;
-    out.Append(UnturnedCoordsBytes(at)).U32(owner).U32(objectId).Raw(sectorTag);
+    out.Append(UnturnedCoordsBytes(at)).U32(owner).U32(objectId).Counted(sectorTag);
     return out.Packet(47, host);
 }
 
@@ -232,7 +232,7 @@ Bytes MarketUpdate(const NameIndex& names, uint32_t marketId, const std::string&
 Bytes IdAndFlag(uint8_t type, uint32_t id, bool flag, uint8_t host)
 {
     WorldPacketByteBuilder out;
-    out.U32(id).Flag(flag);
+    out.U32(id).Bool(flag);
     return out.Packet(type, host);
 }
 
@@ -240,7 +240,7 @@ Bytes QuestCommandMove(const std::string& idTag, uint32_t characterId, uint32_t 
                        bool allowInterruptions, uint8_t host)
 {
     WorldPacketByteBuilder out;
-    out.Raw(idTag).U32(characterId).U32(targetId).Append(PositionBytes(target)).Flag(allowInterruptions);
+    out.Counted(idTag).U32(characterId).U32(targetId).Append(PositionBytes(target)).Bool(allowInterruptions);
     return out.Packet(63, host);
 }
 
@@ -248,7 +248,7 @@ Bytes QuestCommandWalk(uint32_t characterId, uint32_t targetId, const Position& 
                        uint8_t host)
 {
     WorldPacketByteBuilder out;
-    out.U32(characterId).U32(targetId).Append(PositionBytes(target)).Flag(allowInterruptions);
+    out.U32(characterId).U32(targetId).Append(PositionBytes(target)).Bool(allowInterruptions);
     return out.Packet(64, host);
 }
 
@@ -256,7 +256,7 @@ Bytes QuestCommandPlayAnimation(const std::string& idTag, uint32_t characterId, 
                                 bool allowInterruptions, uint8_t host)
 {
     WorldPacketByteBuilder out;
-    out.Raw(idTag).U32(characterId).U32(animation).Flag(looping).Flag(allowInterruptions);
+    out.Counted(idTag).U32(characterId).U32(animation).Bool(looping).Bool(allowInterruptions);
     return out.Packet(65, host);
 }
 
@@ -264,7 +264,7 @@ Bytes QuestCommandUseSkill(const NameIndex& names, uint32_t characterId, uint32_
                            const std::string& skill, bool allowInterruptions, uint8_t host)
 {
     WorldPacketByteBuilder out;
-    out.U32(characterId).U32(targetId).U32(locationId).U32(names(skill)).Flag(allowInterruptions);
+    out.U32(characterId).U32(targetId).U32(locationId).U32(names(skill)).Bool(allowInterruptions);
     return out.Packet(66, host);
 }
 

@@ -610,7 +610,11 @@ TEST_F(PlayThroughClicksTest, TheMainMenuShowsItsButtonsOverTheLitRuin)
 {
     const MenuLook& menu = run->mainMenu;
     ASSERT_TRUE(menu.taken);
-    EXPECT_EQ(menu.buttons.size(), 6u);
+    ASSERT_EQ(menu.buttons.size(), 6u);
+    // Where the layout puts them: the panel 380 wide, 25 from the right edge and 84 from the
+    // top, its first button (44 high) 28 below the panel's top and centred in it.
+    EXPECT_NEAR(menu.buttons[0].first, run->window.width - 25 - 190, 4.0);
+    EXPECT_NEAR(menu.buttons[0].second, 84 + 28 + 22, 4.0);
     for (std::size_t i = 1; i < menu.buttons.size(); ++i) {
         EXPECT_NEAR(menu.buttons[i].first, menu.buttons[0].first, 4.0) << "one column of buttons";
         EXPECT_GT(menu.buttons[i].second, menu.buttons[i - 1].second + 30.0) << "stacked downwards";
