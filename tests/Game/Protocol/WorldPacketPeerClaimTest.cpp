@@ -78,6 +78,10 @@ protected:
     }
     void TearDown() override
     {
+        // The characters first: a player may take the items it holds with it.
+        for (uint32_t id : {kServerPlayer, kPlayer2, kPlayer3, kPet2, kPet3, kWild, kMerchant, kSword})
+            if (Object* object = ObjectManager::Get()->GetObject(id))
+                ObjectManager::Get()->DestroyObjectEx(object, __FILE__, __LINE__);
         gGameEngine = nullptr;
         rules.reset();
         EngineFixture::TearDown();

@@ -51,6 +51,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(NetworkSessionFixture::SetUp());
         me = MakePlayer(kInspectHostPlayer, Vec3(1, 0, 1));
         ASSERT_NE(me, nullptr);
+        // The clients' players as every machine of the game holds them: a server takes a
+        // client's request or answer only in the name of that client's own player.
+        ASSERT_NE(MakePlayer(kInspectThree, Vec3(3, 0, 1)), nullptr);
+        ASSERT_NE(MakePlayer(kInspectFour, Vec3(5, 0, 1)), nullptr);
         rules.SetPlayer(me);
         rules.GetPlayerManagerClient()->SetMainPlayer(kInspectHostPlayer);
     }
