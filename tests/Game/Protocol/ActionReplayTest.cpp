@@ -21,6 +21,7 @@
 #include "Game/Skills/SkillManager.h"
 #include "Support/Game/CombatCharacter.h"
 #include "Support/Game/FightWorld.h"
+#include "Support/Game/FoesTaken.h"
 #include "Support/Game/RecordingController.h"
 #include "Support/Game/ReplayMirror.h"
 #include "Support/Game/ScopedSeeds.h"
@@ -35,26 +36,6 @@ constexpr uint32_t kAttackReplayFoes[] = {0x00000d02u, 0x00000d03u};
 constexpr uint32_t kAttackReplaySkill = 0x00000d11u;
 constexpr const char* kAttackReplayFoe = "Records/Creatures/Target.dbr";
 constexpr const char* kAttackReplaySwing = "Records/Skills/Swing.dbr";
-
-// The foes' hits in the order they landed, and their life, on one machine.
-struct AttackReplayTaken
-{
-    std::vector<std::vector<CombatCharacter::Damage>> damage;
-    std::vector<float> life;
-    bool operator==(const AttackReplayTaken&) const = default;
-};
-
-std::string DescribeAttackReplay(const AttackReplayTaken& taken)
-{
-    std::string text;
-    for (std::size_t i = 0; i < taken.damage.size(); ++i) {
-        text += "foe " + std::to_string(i) + " life " + std::to_string(taken.life[i]) + ":";
-        for (const CombatCharacter::Damage& hit : taken.damage[i])
-            text += " " + std::to_string(hit.amount) + "/" + std::to_string(hit.type);
-        text += "\n";
-    }
-    return text;
-}
 
 // A hero's attack actions on two foes in a real fight world: decided on the
 // host that controls the hero, replayed on a remote host from the packets.
@@ -103,16 +84,7 @@ protected:
         return {kAttackReplayHero, kAttackReplayFoes[0], kAttackReplayFoes[1], kAttackReplaySkill};
     }
     static Character* Hero() { return ObjectManager::Get()->GetObject<Character>(kAttackReplayHero); }
-    static AttackReplayTaken Take()
-    {
-        AttackReplayTaken taken;
-        for (const uint32_t id : kAttackReplayFoes) {
-            auto* foe = ObjectManager::Get()->GetObject<CombatCharacter>(id);
-            taken.damage.push_back(foe != nullptr ? foe->damage : std::vector<CombatCharacter::Damage>{});
-            taken.life.push_back(foe != nullptr ? foe->GetCurrentLife() : -1.0f);
-        }
-        return taken;
-    }
+    static FoesTaken Take() { return FoesTaken::Of(kAttackReplayFoes); }
 };
 
 TEST_F(ActionReplayTest, AnAttackDealsTheSameRollsOnTheRemoteCopyToTheLastBit)
@@ -146,9 +118,9 @@ TEST_F(ActionReplayTest, AnAttackDealsTheSameRollsOnTheRemoteCopyToTheLastBit)
         mirror.Collect();
         mirror.LoopBack();
     }
-    const AttackReplayTaken decided = Take();
+    const FoesTaken decided = Take();
     for (std::size_t i = 0; i < decided.damage.size(); ++i)
-        EXPECT_EQ(decided.damage[i].size(), 1u) << "the swing struck foe " << i << "\n" << DescribeAttackReplay(decided);
+        EXPECT_EQ(decided.damage[i].size(), 1u) << "the swing struck foe " << i << "\n" << decided.Describe();
     const std::vector<int> types = mirror.GetPacketTypes();
     EXPECT_EQ(std::count(types.begin(), types.end(), 81), 1) << "the attack travels as its packet";
 
@@ -169,10 +141,10 @@ TEST_F(ActionReplayTest, AnAttackDealsTheSameRollsOnTheRemoteCopyToTheLastBit)
         EXPECT_EQ(result, ReceivedActionResult::Applied);
     for (const ReceivedCommandResult result : mirror.GetCommandResults())
         EXPECT_EQ(result, ReceivedCommandResult::Applied);
-    const AttackReplayTaken replayed = Take();
+    const FoesTaken replayed = Take();
     EXPECT_EQ(replayed, decided) << "decided:\n"
-                                 << DescribeAttackReplay(decided) << "replayed:\n"
-                                 << DescribeAttackReplay(replayed);
+                                 << decided.Describe() << "replayed:\n"
+                                 << replayed.Describe();
 }
 
 // A character that moves without a controller on this machine: the actions

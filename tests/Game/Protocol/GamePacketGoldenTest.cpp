@@ -25,6 +25,7 @@
 #include "Game/Protocol/TravelPackets.h"
 #include "Support/GamePacketBytes.h"
 #include "Support/PacketBytes.h"
+#include "Support/PacketNamesWorld.h"
 #include "Support/WorldBuilder.h"
 #include "Writers/ArzWriter.h"
 
@@ -114,40 +115,17 @@ struct GoldenCase
 
 // Record names travel as string-table indices, so a database of our own names
 // them; positions travel by region index, so a world of two regions is current.
-class GamePacketGoldenTest : public ::testing::Test
+class GamePacketGoldenTest : public PacketNamesWorld
 {
 protected:
-    class DatabaseHooks : public ObjectManagerHooks
-    {
-    public:
-        DatabaseArchive* GetDatabaseArchive() override { return &archive; }
-        DatabaseArchive archive;
-    };
-
     void SetUp() override
     {
-        ArzWriter writer;
-        for (const char* path : {kGoldenSword, kGoldenAffix, kGoldenFire})
-            writer.AddRecord(path, ArzRecord(writer).Strings("Class", {"Item"}));
-        const Bytes database = writer.Build();
-        ASSERT_TRUE(hooks.archive.Load(database.data(), static_cast<uint32_t>(database.size()), false));
-        previousHooks = &ObjectManager::Get()->GetHooks();
-        ObjectManager::Get()->SetHooks(&hooks);
-        previousWorld = World::GetCurrent();
-        World::SetCurrent(&world);
-        build.Loaded("here", IntVec3(0, 0, 0));
-        region = build.Loaded("there", IntVec3(1000, 0, 0));
+        ASSERT_NO_FATAL_FAILURE(InstallNamesAndWorld({kGoldenSword, kGoldenAffix, kGoldenFire}));
         regionIndex = world.GetRegionIndex(region);
         ASSERT_GE(regionIndex, 0);
     }
-    void TearDown() override
-    {
-        world.Unload();
-        World::SetCurrent(previousWorld);
-        ObjectManager::Get()->SetHooks(previousHooks);
-    }
 
-    uint32_t Index(const char* name) const { return static_cast<uint32_t>(hooks.archive.GetStringId(name)); }
+    uint32_t Index(const char* name) const { return NameIndex(name); }
 
     // A position in the second region, as spelt and as the game holds it.
     G::Spot Spot(float x, float y, float z) const { return G::Spot{regionIndex, x, y, z}; }
@@ -178,12 +156,6 @@ protected:
     std::vector<GoldenCase> CommandCases() const;
     std::vector<GoldenCase> MessageCases() const;
 
-    DatabaseHooks hooks;
-    ObjectManagerHooks* previousHooks = nullptr;
-    World* previousWorld = nullptr;
-    World world;
-    WorldBuilder build{world};
-    Region* region = nullptr;
     int regionIndex = 0;
 };
 

@@ -21,6 +21,7 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Writers/ArzWriter.h"
+#include "Support/PacketNamesWorld.h"
 #include "Support/WorldBuilder.h"
 #include "Support/PacketBytes.h"
 
@@ -57,35 +58,12 @@ std::unique_ptr<T> Receive(NetPacket& sent)
 
 // Record names travel as indices of the record database's string table, so a database of our
 // own names them; positions travel by region index, so a world is current.
-class GamePacketTest : public ::testing::Test
+class GamePacketTest : public PacketNamesWorld
 {
 protected:
-    class DatabaseHooks : public ObjectManagerHooks
-    {
-    public:
-        DatabaseArchive* GetDatabaseArchive() override { return &archive; }
-        DatabaseArchive archive;
-    };
-
     void SetUp() override
     {
-        ArzWriter writer;
-        for (const char* path : {"records\\items\\sword.dbr", "records\\items\\affix.dbr", "records\\skills\\fire.dbr"})
-            writer.AddRecord(path, ArzRecord(writer).Strings("Class", {"Item"}));
-        const std::vector<uint8_t> database = writer.Build();
-        ASSERT_TRUE(hooks.archive.Load(database.data(), static_cast<uint32_t>(database.size()), false));
-        previousHooks = &ObjectManager::Get()->GetHooks();
-        ObjectManager::Get()->SetHooks(&hooks);
-        previousWorld = World::GetCurrent();
-        World::SetCurrent(&world);
-        build.Loaded("here", IntVec3(0, 0, 0));
-        region = build.Loaded("there", IntVec3(1000, 0, 0));
-    }
-    void TearDown() override
-    {
-        world.Unload();
-        World::SetCurrent(previousWorld);
-        ObjectManager::Get()->SetHooks(previousHooks);
+        ASSERT_NO_FATAL_FAILURE(InstallNamesAndWorld({"records\\items\\sword.dbr", "records\\items\\affix.dbr", "records\\skills\\fire.dbr"}));
     }
 
     WorldVec3 Point(float x) const { return WorldVec3(region, Vec3(x, 1.5f, -7.25f)); }
@@ -214,12 +192,6 @@ protected:
         };
     }
 
-    DatabaseHooks hooks;
-    ObjectManagerHooks* previousHooks = nullptr;
-    World* previousWorld = nullptr;
-    World world;
-    WorldBuilder build{world};
-    Region* region = nullptr;
 };
 
 TEST_F(GamePacketTest, EveryClassTravelsWholeAndACutCopyKeepsNothing)

@@ -21,6 +21,7 @@
 #include "Game/Protocol/TravelPackets.h"
 #include "Support/GamePacketBytesWorld.h"
 #include "Support/PacketBytes.h"
+#include "Support/PacketNamesWorld.h"
 #include "Support/WorldBuilder.h"
 #include "Support/WorldPacketByteBuilder.h"
 #include "Writers/ArzWriter.h"
@@ -51,37 +52,14 @@ struct GoldenCase
 
 // Record names travel as string-table indexes, so a database of our own names them;
 // positions travel by region index, so a small world is current.
-class WorldPacketGoldenTest : public ::testing::Test
+class WorldPacketGoldenTest : public PacketNamesWorld
 {
 protected:
-    class DatabaseHooks : public ObjectManagerHooks
-    {
-    public:
-        DatabaseArchive* GetDatabaseArchive() override { return &archive; }
-        DatabaseArchive archive;
-    };
-
     void SetUp() override
     {
-        ArzWriter writer;
-        for (const char* path : {kSword, kAffix, kRelic, kCharm, kFire, kMerchant})
-            writer.AddRecord(path, ArzRecord(writer).Strings("Class", {"Item"}));
-        const std::vector<uint8_t> database = writer.Build();
-        ASSERT_TRUE(hooks.archive.Load(database.data(), static_cast<uint32_t>(database.size()), false));
-        previousHooks = &ObjectManager::Get()->GetHooks();
-        ObjectManager::Get()->SetHooks(&hooks);
-        previousWorld = World::GetCurrent();
-        World::SetCurrent(&world);
-        build.Loaded("here", IntVec3(0, 0, 0));
-        region = build.Loaded("there", IntVec3(1000, 0, 0));
-        names = [this](const std::string& name) { return static_cast<uint32_t>(hooks.archive.GetStringId(name)); };
+        ASSERT_NO_FATAL_FAILURE(InstallNamesAndWorld({kSword, kAffix, kRelic, kCharm, kFire, kMerchant}));
+        names = [this](const std::string& name) { return NameIndex(name); };
         ASSERT_NE(names(kSword), 0xFFFFFFFFu);
-    }
-    void TearDown() override
-    {
-        world.Unload();
-        World::SetCurrent(previousWorld);
-        ObjectManager::Get()->SetHooks(previousHooks);
     }
 
     // Positions that the byte form carries exactly.
@@ -137,12 +115,6 @@ protected:
 
     std::vector<GoldenCase> Cases() const;
 
-    DatabaseHooks hooks;
-    ObjectManagerHooks* previousHooks = nullptr;
-    World* previousWorld = nullptr;
-    World world;
-    WorldBuilder build{world};
-    Region* region = nullptr;
     Golden::NameIndex names;
 };
 

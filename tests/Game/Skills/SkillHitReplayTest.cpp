@@ -13,6 +13,7 @@
 #include "Game/Skills/SkillManager.h"
 #include "Support/Game/CombatCharacter.h"
 #include "Support/Game/FightWorld.h"
+#include "Support/Game/FoesTaken.h"
 #include "Support/Game/ReplayMirror.h"
 #include "Support/Game/ScopedSeeds.h"
 #include "Support/Game/ScriptedSkillKind.h"
@@ -27,26 +28,6 @@ constexpr const char* kReplayFoe = "Records/Creatures/Foe.dbr";
 constexpr const char* kReplayBolt = "Records/Projectiles/Bolt.dbr";
 constexpr const char* kReplaySkills[] = {"Records/Skills/Cleave.dbr", "Records/Skills/Nova.dbr",
                                    "Records/Skills/Volley.dbr"};
-
-// What each machine's foes took: the hits in the order they landed.
-struct ReplayTaken
-{
-    std::vector<std::vector<CombatCharacter::Damage>> damage;
-    std::vector<float> life;
-    bool operator==(const ReplayTaken&) const = default;
-};
-
-std::string DescribeTaken(const ReplayTaken& taken)
-{
-    std::string text;
-    for (std::size_t i = 0; i < taken.damage.size(); ++i) {
-        text += "foe " + std::to_string(i) + " life " + std::to_string(taken.life[i]) + ":";
-        for (const CombatCharacter::Damage& hit : taken.damage[i])
-            text += " " + std::to_string(hit.amount) + "/" + std::to_string(hit.type);
-        text += "\n";
-    }
-    return text;
-}
 
 // A hero's melee, radius and ranged hits on two foes, decided on the host
 // that controls the hero and replayed on a remote host from the packets.
@@ -106,16 +87,7 @@ protected:
         ids.insert(ids.end(), std::begin(kReplaySkillIds), std::end(kReplaySkillIds));
         return ids;
     }
-    static ReplayTaken Take()
-    {
-        ReplayTaken taken;
-        for (const uint32_t id : kReplayFoeIds) {
-            auto* foe = ObjectManager::Get()->GetObject<CombatCharacter>(id);
-            taken.damage.push_back(foe != nullptr ? foe->damage : std::vector<CombatCharacter::Damage>{});
-            taken.life.push_back(foe != nullptr ? foe->GetCurrentLife() : -1.0f);
-        }
-        return taken;
-    }
+    static FoesTaken Take() { return FoesTaken::Of(kReplayFoeIds); }
 };
 
 TEST_F(SkillHitReplayTest, MeleeRadiusAndRangedHitsDealTheSameDamageInTheSameOrderOnTheRemoteHost)
@@ -157,10 +129,10 @@ TEST_F(SkillHitReplayTest, MeleeRadiusAndRangedHitsDealTheSameDamageInTheSameOrd
         for (const uint32_t id : kReplaySkillIds)
             EXPECT_GE(ObjectManager::Get()->GetObject<ScriptedSkillKind>(id)->results, 1) << std::hex << id;
     }
-    const ReplayTaken decided = Take();
+    const FoesTaken decided = Take();
     for (std::size_t i = 0; i < decided.damage.size(); ++i)
         EXPECT_GE(decided.damage[i].size(), 2u) << "foe " << i << ": at least the nova and the bolt\n"
-                                                << DescribeTaken(decided);
+                                                << decided.Describe();
 
     std::vector<uint32_t> all = Ids();
     all.insert(all.end(), launched.begin(), launched.end());
@@ -177,8 +149,8 @@ TEST_F(SkillHitReplayTest, MeleeRadiusAndRangedHitsDealTheSameDamageInTheSameOrd
     }
     for (const ReceivedCommandResult result : mirror.GetCommandResults())
         EXPECT_EQ(result, ReceivedCommandResult::Applied);
-    const ReplayTaken replayed = Take();
-    EXPECT_EQ(replayed, decided) << "decided:\n" << DescribeTaken(decided) << "replayed:\n" << DescribeTaken(replayed);
+    const FoesTaken replayed = Take();
+    EXPECT_EQ(replayed, decided) << "decided:\n" << decided.Describe() << "replayed:\n" << replayed.Describe();
 }
 
 } // namespace

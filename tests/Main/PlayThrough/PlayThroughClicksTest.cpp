@@ -250,8 +250,9 @@ struct ClickedRun
     int exitCode = -1;
 };
 
-// Rows at the window's top where the lantern's flame shows; the sword lies well below them.
-constexpr int kFlameRows = 60;
+// Rows at the window's top where the lantern's flame shows (the view keeps the hero in the
+// middle of a window 768 high); the sword lies well below them.
+constexpr int kFlameRows = 90;
 
 class PlayThroughClicksTest : public ::testing::Test
 {
@@ -542,7 +543,11 @@ protected:
     // crate nearest the top of the view comes down towards the hero by the same distance.
     static void WalkByHand(XInputInjector& pointer)
     {
-        if (!LookUntilStill(run->beforeWalk, 20) || run->beforeWalk.crates.empty()) {
+        if (!LookUntilStill(run->beforeWalk, 20)) {
+            run->walkFailure = "the view never stood still before the walk";
+            return;
+        }
+        if (run->beforeWalk.crates.empty()) {
             run->walkFailure = "no crate in view before the walk";
             return;
         }
