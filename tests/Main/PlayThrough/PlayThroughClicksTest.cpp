@@ -524,11 +524,22 @@ protected:
     // moment ago.
     static bool LookUntilStill(WindowLook& last, int seconds)
     {
+        // Only whole crates are followed: a crate cut by the window's edge or the flame's rows
+        // is a patch near the least size, which a flicker of light takes in and out.
+        const auto whole = [](const WindowLook& l) {
+            std::vector<ColourPatch> big;
+            for (const ColourPatch& crate : l.crates)
+                if (crate.count >= 1500)
+                    big.push_back(crate);
+            return big;
+        };
         WindowLook previous;
-        return LookUntil(last, seconds, [&previous](const WindowLook& l) {
-            const bool still = previous.taken && l.crates.size() == previous.crates.size() &&
+        return LookUntil(last, seconds, [&previous, &whole](const WindowLook& l) {
+            const std::vector<ColourPatch> now = whole(l);
+            const std::vector<ColourPatch> before = whole(previous);
+            const bool still = previous.taken && now.size() == before.size() &&
                                std::hypot(l.hero.x - previous.hero.x, l.hero.y - previous.hero.y) < 2.0 &&
-                               std::equal(l.crates.begin(), l.crates.end(), previous.crates.begin(),
+                               std::equal(now.begin(), now.end(), before.begin(),
                                           [](const ColourPatch& a, const ColourPatch& b) {
                                               return std::hypot(a.x - b.x, a.y - b.y) < 2.0;
                                           });
