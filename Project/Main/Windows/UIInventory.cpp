@@ -258,14 +258,7 @@ bool UIInventory::HandleMouseEvent(const InputDevice::MouseEvent& event, const V
     for (auto& [fails, icon] : icons) {
         if (icon->GetItemId() != under || under == 0)
             continue;
-        rolloverIcon.SetItemById(under);
-        rolloverIcon.SetMarketId(icon->GetMarketId());
-        rolloverIcon.SetSellFlag(icon->GetSellFlag());
-        rolloverIcon.SetComparisonFlag(icon->GetComparisonFlag());
-        rolloverIcon.SetRequirementFlag(icon->GetRequirementFlag());
-        rolloverIcon.SetLastOffset(Vec2());
-        const Vec2 screen = icon->GetScreenPosition();
-        rolloverIcon.SetPosition(screen.x, screen.y);
+        rolloverIcon.TakeRolloverOf(*icon);
         if (taker != nullptr)
             *taker = &rolloverIcon;
         break;

@@ -176,4 +176,16 @@ void UIItemIcon::GetRollover(UIRolloverRequest& request)
     request.anchorRect = Rect(at.x, at.y, drawn.width, drawn.height);
 }
 
+void UIItemIcon::TakeRolloverOf(const UIItemIcon& shown)
+{
+    SetItemById(shown.GetItemId());
+    SetMarketId(shown.GetMarketId());
+    SetSellFlag(shown.GetSellFlag());
+    SetComparisonFlag(shown.GetComparisonFlag());
+    SetRequirementFlag(shown.GetRequirementFlag());
+    SetLastOffset(Vec2());
+    const Vec2 screen = shown.GetScreenPosition();
+    SetPosition(screen.x, screen.y);
+}
+
 } // namespace GAME

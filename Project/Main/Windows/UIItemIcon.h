@@ -63,6 +63,9 @@ public:
     void SetComparisonFlag(bool value) { comparison = value; }
     bool GetComparisonFlag() const { return comparison; }
     void SetLastOffset(const Vec2& offset) { lastOffset = offset; }
+    // Becomes the icon the rollover describes: the shown icon's item, market and flags, placed
+    // where the grid shows it, at no offset of its own.
+    void TakeRolloverOf(const UIItemIcon& shown);
     const std::u16string& GetOverlayText() const { return overlayText; }
     const std::string& GetLabelTag() const { return labelTag; }
 

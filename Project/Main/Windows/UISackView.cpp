@@ -103,15 +103,7 @@ void UISackView::FindHoveredItem(const InputDevice::MouseEvent& event, const Vec
     for (UIItemIcon* icon : icons) {
         if (icon->GetItemId() != id)
             continue;
-        rolloverIcon.SetItemById(id);
-        rolloverIcon.SetMarketId(icon->GetMarketId());
-        rolloverIcon.SetSellFlag(icon->GetSellFlag());
-        rolloverIcon.SetComparisonFlag(icon->GetComparisonFlag());
-        rolloverIcon.SetRequirementFlag(icon->GetRequirementFlag());
-        // Placed where the grid shows the item, at no offset of its own.
-        rolloverIcon.SetLastOffset(Vec2());
-        const Vec2 screen = icon->GetScreenPosition();
-        rolloverIcon.SetPosition(screen.x, screen.y);
+        rolloverIcon.TakeRolloverOf(*icon);
         if (taker != nullptr)
             *taker = &rolloverIcon;
     }
