@@ -77,6 +77,7 @@ bool DemoDataBuilder::Build(const std::string& sourceFolder, const std::string& 
         }
     return BuildRecords(error) && BuildResources(error) && BuildTextTables(error) && CopySettings(error) &&
            AddDemoSounds(archives[output + "/Audio/Sounds.arc"], error) &&
+           AddDemoVoices(archives[output + "/Audio/Sounds.arc"], error) &&
            AddDemoMenuMusic(archives[output + "/Audio/Music.arc"], archives[output + "/Audio/Sounds.arc"], error) &&
            AddDemoMenuSkin(archives[output + "/Resources/Menu.arc"], archives[output + "/Resources/Fonts.arc"],
                            archives[output + "/Audio/Sounds.arc"], error) &&

@@ -4,6 +4,8 @@
 #include "Writers/SoundSignals.h"
 #include "Writers/WavWriter.h"
 
+#include <algorithm>
+
 namespace GAME {
 
 namespace {
@@ -22,7 +24,60 @@ bool Add(std::vector<std::pair<std::string, std::vector<uint8_t>>>& files, const
     return true;
 }
 
+// A voice-like babble for a spoken line: syllables of a fifth of a second,
+// each a short glide around a low speaking pitch under a soft rise and fall,
+// with a pause after every third or fourth. The pattern follows `seed`, so
+// each line keeps its own cadence from build to build.
+std::vector<int16_t> DemoVoiceBabble(unsigned seed, double seconds)
+{
+    const uint32_t total = static_cast<uint32_t>(seconds * kAmbientRate);
+    const uint32_t syllable = kAmbientRate / 5;
+    const uint32_t gap = kAmbientRate / 25;
+    std::vector<int16_t> voice;
+    voice.reserve(total);
+    unsigned state = seed;
+    int inWord = 0;
+    while (voice.size() + syllable + gap < total) {
+        state = state * 1103515245u + 12345u;
+        const double pitch = 120.0 + static_cast<double>((state >> 16) % 60);
+        const bool rising = ((state >> 8) & 1u) != 0;
+        std::vector<int16_t> glide =
+            ChirpSignal(pitch, rising ? pitch * 1.25 : pitch * 0.8, kAmbientRate, syllable, 0.45);
+        // Soften each syllable's edges so the glides do not click.
+        for (uint32_t i = 0; i < glide.size(); ++i) {
+            const double edge = std::min(1.0, std::min(i, syllable - 1 - i) / (syllable * 0.25));
+            glide[i] = static_cast<int16_t>(glide[i] * edge);
+        }
+        voice.insert(voice.end(), glide.begin(), glide.end());
+        const bool wordEnds = ++inWord >= 3 + static_cast<int>((state >> 20) & 1u);
+        voice.insert(voice.end(), wordEnds ? gap * 4 : gap, 0);
+        if (wordEnds)
+            inWord = 0;
+    }
+    voice.resize(total, 0);
+    return voice;
+}
+
 } // namespace
+
+bool AddDemoVoices(std::vector<std::pair<std::string, std::vector<uint8_t>>>& files, std::string& error)
+{
+    // The keeper's four lines, each a little shorter than a reader needs for
+    // its text, so the box never outlasts the words by much.
+    const struct {
+        const char* name;
+        unsigned seed;
+        double seconds;
+    } lines[] = {{"Voice/Demo/KeeperGreeting.wav", 11, 4.5},
+                 {"Voice/Demo/KeeperErrand.wav", 12, 2.8},
+                 {"Voice/Demo/KeeperThanks.wav", 13, 3.6},
+                 {"Voice/Demo/KeeperFarewell.wav", 14, 2.0}};
+    for (const auto& line : lines)
+        if (!Add(files, line.name,
+                 WriteWav(DemoVoiceBabble(line.seed, line.seconds), 1, kAmbientRate, WavEncoding::ImaAdpcm), error))
+            return false;
+    return true;
+}
 
 bool AddDemoSounds(std::vector<std::pair<std::string, std::vector<uint8_t>>>& files, std::string& error)
 {

@@ -16,6 +16,10 @@ namespace GAME {
 // refuses.
 bool AddDemoSounds(std::vector<std::pair<std::string, std::vector<uint8_t>>>& files, std::string& error);
 
+// The keeper's spoken lines ("Sounds/Voice/Demo/Keeper*.wav"), voice-like
+// babble in IMA ADPCM, for the "Sounds" archive.
+bool AddDemoVoices(std::vector<std::pair<std::string, std::vector<uint8_t>>>& files, std::string& error);
+
 // The menus' music: the title theme and the two credits tracks for the
 // "Music" archive of the Audio folder ("Music/..."), and the title screen's
 // ambience for the "Sounds" archive.

@@ -104,6 +104,38 @@ TEST_F(DemoSoundDataTest, TheSoundsAreAnMp3DroneAPcmBedAndAnAdpcmChirp)
     }
 }
 
+TEST_F(DemoSoundDataTest, TheKeepersLinesAreVoicedAndAudible)
+{
+    // The conversation box lasts as long as its voice, so each line's sound
+    // must exist, decode as a mono IMA ADPCM wave, and be heard at all.
+    const struct
+    {
+        const char* record;
+        double minSeconds;
+        double maxSeconds;
+    } lines[] = {{"Records/Demo/Dialog/KeeperGreeting.dbr", 4.0, 5.0},
+                 {"Records/Demo/Dialog/KeeperErrand.dbr", 2.5, 3.2},
+                 {"Records/Demo/Dialog/KeeperThanks.dbr", 3.2, 4.0},
+                 {"Records/Demo/Dialog/KeeperFarewell.dbr", 1.8, 2.5}};
+    for (const auto& line : lines) {
+        const LoadTable* table = ObjectManager::Get()->LoadTableFile(line.record);
+        ASSERT_NE(table, nullptr) << line.record;
+        const std::string sound = table->GetValue("defaultDialogSoundFile", "");
+        EXPECT_GT(table->GetFloat("defaultDialogSoundVolume", 0), 0.0f) << line.record << ": a silent voice";
+        const std::vector<uint8_t> bytes = Read(sound);
+        ASSERT_GT(bytes.size(), 60u) << line.record << " names " << sound;
+        EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0) << sound;
+        EXPECT_EQ(Half(bytes, 20), 0x11) << sound;
+        EXPECT_EQ(Half(bytes, 22), 1) << sound;
+        const uint32_t rate = Word(bytes, 24);
+        ASSERT_EQ(rate, 22050u) << sound;
+        // IMA ADPCM keeps four bits a sample (plus a small header a block).
+        const double seconds = (bytes.size() - 60) * 2.0 / rate;
+        EXPECT_GE(seconds, line.minSeconds * 0.95) << sound;
+        EXPECT_LE(seconds, line.maxSeconds * 1.05) << sound;
+    }
+}
+
 TEST_F(DemoSoundDataTest, TheJukeboxAndPlaylistRecordsNameTheSounds)
 {
     ObjectManager* objects = ObjectManager::Get();
