@@ -134,6 +134,23 @@ void RecordingAudioBackend::End(AudioHandle handle)
     BeginEnd(handle).join();
 }
 
+int RecordingAudioBackend::EndStartedSamplesFrom(const std::string& part)
+{
+    std::vector<AudioHandle> due;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        for (auto& [handle, object] : objects)
+            if (object.kind == "sample" && object.started && !object.ended &&
+                object.fileName.find(part) != std::string::npos) {
+                object.ended = true;
+                due.push_back(handle);
+            }
+    }
+    for (AudioHandle handle : due)
+        End(handle);
+    return static_cast<int>(due.size());
+}
+
 bool RecordingAudioBackend::Startup(int rate, int bits, int channels)
 {
     Record("Startup", 0, {float(rate), float(bits), float(channels)});
@@ -219,6 +236,13 @@ void RecordingAudioBackend::ReleaseSample(AudioHandle sample)
 bool RecordingAudioBackend::SetSampleFile(AudioHandle sample, const char* fileName, const void*, uint32_t size)
 {
     Record("SetSampleFile", sample, {float(size)}, fileName != nullptr ? fileName : "");
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        if (auto it = objects.find(sample); it != objects.end()) {
+            it->second.fileName = fileName != nullptr ? fileName : "";
+            it->second.started = it->second.ended = false;
+        }
+    }
     return !refuse2DFiles;
 }
 
@@ -255,6 +279,9 @@ void RecordingAudioBackend::RegisterSampleEndCallback(AudioHandle sample, AudioE
 void RecordingAudioBackend::StartSample(AudioHandle sample)
 {
     Record("StartSample", sample);
+    std::lock_guard<std::mutex> hold(mutex);
+    if (auto it = objects.find(sample); it != objects.end())
+        it->second.started = true;
 }
 
 void RecordingAudioBackend::StopSample(AudioHandle sample)

@@ -63,6 +63,10 @@ public:
     // thread; End waits for it, BeginEnd returns the running thread.
     void End(AudioHandle handle);
     std::thread BeginEnd(AudioHandle handle);
+    // The natural end of every 2-D sample started from a file whose name
+    // holds `part` and not ended yet (a voice that has been said, say): each
+    // once. Returns how many ended.
+    int EndStartedSamplesFrom(const std::string& part);
 
     bool Startup(int rate, int bits, int channels) override;
     void Shutdown() override;
@@ -126,6 +130,9 @@ private:
         AudioHandle provider = 0;
         void* user[2] = {nullptr, nullptr};
         AudioEndCallback callback = nullptr;
+        std::string fileName;
+        bool started = false;
+        bool ended = false;
     };
 
     void Record(const std::string& name, AudioHandle handle, std::vector<float> values = {},

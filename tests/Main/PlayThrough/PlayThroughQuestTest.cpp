@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Engine/Core/EventManager.h"
+#include "Engine/Audio/SoundManager.h"
 #include "Engine/Display/EWindow.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -39,6 +40,7 @@
 #include "Support/FakeClock.h"
 #include "Support/Game/ScopedSeeds.h"
 #include "Support/PlayThrough/WindowPointer.h"
+#include "Support/RecordingAudioBackend.h"
 #include "Support/ProgramFixture.h"
 
 namespace GAME {
@@ -216,10 +218,20 @@ protected:
             Frame();
         ASSERT_GT(events->conversations, before) << "no conversation began";
         // What waits for the keeper's words happens once they are spoken and the window closes.
-        for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame)
+        // The test is the sound card here: the voice ends after its three seconds or so.
+        for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame) {
             Frame();
+            if (frame == 30)
+                EndKeepersVoice();
+        }
         ASSERT_FALSE(QuestRepository::Get()->IsDialogWindowOpen()) << "the keeper's words never ended";
         Frames(5);
+    }
+
+    static void EndKeepersVoice()
+    {
+        if (auto* card = dynamic_cast<RecordingAudioBackend*>(gEngine->GetSoundManager()->GetBackend()))
+            card->EndStartedSamplesFrom("/Voice/");
     }
 
     FakeClock clock;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Audio/SoundManager.h"
 #include "Engine/Display/EWindow.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -28,6 +29,7 @@
 #include "Main/Windows/UIWindowQuest.h"
 #include "Support/FakeClock.h"
 #include "Support/PlayThrough/WindowPointer.h"
+#include "Support/RecordingAudioBackend.h"
 #include "Support/ProgramFixture.h"
 
 namespace GAME {
@@ -133,8 +135,13 @@ TEST_F(PlayThroughTalkTest, TheKeeperSpeaksTheJournalTellsAndTheMenuSavesAndLeav
     const Rect above = box->GetBoxRect();
     EXPECT_LE(above.y + above.height, BodyOnScreen(*keeper).y + 1.0f) << "the box stands over the keeper";
     EXPECT_GE(above.y, 0.0f);
-    for (int frame = 0; frame < 200 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame)
+    // The test is the sound card: the keeper's voice ends a few seconds on.
+    for (int frame = 0; frame < 200 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame) {
         Frame();
+        if (frame == 30)
+            if (auto* card = dynamic_cast<RecordingAudioBackend*>(gEngine->GetSoundManager()->GetBackend()))
+                EXPECT_EQ(card->EndStartedSamplesFrom("/Voice/"), 1) << "the keeper speaks aloud";
+    }
     ASSERT_FALSE(QuestRepository::Get()->IsDialogWindowOpen());
     Frames(20);
     EXPECT_EQ(Hud().GetNpcDialogWindow(), nullptr) << "faded out and gone";
