@@ -521,10 +521,14 @@ bool UIPlayerHud::HandleMouseEvent(const InputDevice::MouseEvent& event, const V
         if (rolloverText != nullptr) {
             rollover->SetSource(this);
         } else {
+            // Every slot hears the mouse, so one it has left forgets its drop marks.
             UIWidget* source = nullptr;
-            for (UIWidget* slot : hotSlotBars[currentBar])
+            for (UIWidget* slot : hotSlotBars[currentBar]) {
+                UIWidget* slotTaker = nullptr;
+                slot->HandleMouseEvent(event, offset, &slotTaker);
                 if (source == nullptr)
-                    slot->HandleMouseEvent(event, offset, &source);
+                    source = slotTaker;
+            }
             if (source == nullptr)
                 source = under;
             if (source != nullptr)

@@ -225,6 +225,26 @@ TEST_F(HotSlotTest, ASkillDroppedFromTheCursorIsAssignedAndCtrlKeepsItOnTheCurso
     EXPECT_FALSE(slotOne.IsCursorPlaceable());
 }
 
+// Through the HUD every slot of the bar hears the mouse: the slot it left
+// loses its mark.
+TEST_F(HotSlotTest, TheSlotTheCursorLeavesLosesItsDropMark)
+{
+    ASSERT_NE(Start(), nullptr);
+    auto* handler = new CursorHandlerHotSlotOption();
+    auto* option = new HotSlotOptionSkill(SkillId(kStrike));
+    option->SetPlayer(hero);
+    handler->SetOption(option);
+    ui->GetCursorItem()->SetCursorHandler(handler);
+    const Vec2 third = SlotCentre(3);
+    const Vec2 first = SlotCentre(0);
+    Hud().HandleMouseEvent(Mouse(third.x, third.y, MouseType::TypeState), Vec2(), nullptr);
+    EXPECT_TRUE(Hud().GetHotSlot(0, 3)->IsCursorPlaceable());
+    Hud().HandleMouseEvent(Mouse(first.x, first.y, MouseType::TypeState), Vec2(), nullptr);
+    EXPECT_TRUE(Hud().GetHotSlot(0, 0)->IsCursorPlaceable());
+    EXPECT_FALSE(Hud().GetHotSlot(0, 3)->IsCursorPlaceable());
+    ui->GetCursorItem()->SetCursorHandler(nullptr);
+}
+
 TEST_F(HotSlotTest, AnItemOnTheCursorIsRefusedAndDrawnRed)
 {
     ASSERT_NE(Start(), nullptr);
