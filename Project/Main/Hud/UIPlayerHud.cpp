@@ -18,6 +18,8 @@
 #include "Game/Rules/GameEvents.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIHotSlot.h"
+#include "Main/Hud/UIWindowHudSlotSelect.h"
 #include "Main/Hud/UINpcDialogWindow.h"
 #include "Main/Hud/UINotificationWindow.h"
 #include "Main/Hud/UIWindowExit.h"
@@ -38,6 +40,18 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     events->Register(kLevelReachedEventId, &levelReachedEvent);
     events->Register(kSkillPointsChangedEventId, &skillPointsEvent);
     events->Register(kFixedItemUseEventId, &fixedItemUseEvent);
+    // Slot n of either bar answers action 9 + n.
+    for (int bar = 0; bar < 2; ++bar) {
+        for (int n = 0; n < kBarSlots; ++n) {
+            auto& slot = hotSlots[bar * kBarSlots + n];
+            slot = std::make_unique<UIHotSlot>((bar == 0 ? 0 : 14) + n, 9 + n);
+            hotSlotBars[bar].push_back(slot.get());
+        }
+    }
+    primarySkillButton = std::make_unique<UIHotSlotPrimary>();
+    secondarySkillButton = std::make_unique<UIHotSlotSecondary>();
+    slotSelectWindow = std::make_unique<UIWindowHudSlotSelect>();
+    SetWindow(HudWindow::HotSlotChooser, slotSelectWindow.get());
     BuildButtons();
     BuildWidgetList();
     const bool showNumbers = gEngine != nullptr && gEngine->GetOptions()->GetBool(Options::displayHealthManaNumbers);
@@ -130,6 +144,8 @@ void UIPlayerHud::BuildWidgetList()
                   &attackText,
                   &slotsText,
                   &weaponSwapButton,
+                  primarySkillButton.get(),
+                  secondarySkillButton.get(),
                   &windowButtons[CharacterButton].button,
                   &teleportButton,
                   &orangeTeleportButton,
@@ -312,6 +328,30 @@ void UIPlayerHud::LoadLayout()
     npcDialogRecord = text("hudNpcDialogWindow");
     endGameDialogRecord = text("hudEndGameDialogWindow");
     characterWindow->LoadFromRecord(text("hudCharacterWindow"));
+
+    const std::string hudFont = text("hudFont");
+    auto placeSlot = [&](UIHotSlot& slot, const std::string& record) {
+        slot.LoadFromRecord(record);
+        const Rect button = slot.GetButtonRect();
+        slot.SetButtonPosition(Vec2(button.x, button.y) + t);
+        slot.SetNoScale(true, UIScalePosition);
+        slot.SetStyle(hudFont);
+    };
+    placeSlot(*primarySkillButton, text("hudPriSkillButton"));
+    placeSlot(*secondarySkillButton, text("hudSecSkillButton"));
+    for (int n = 0; n < kBarSlots; ++n) {
+        const std::string record = text(("hudHotSlot" + std::to_string(n + 1)).c_str());
+        for (int bar = 0; bar < 2; ++bar)
+            placeSlot(*hotSlots[bar * kBarSlots + n], record);
+    }
+    slotSelectWindow->LoadFromRecord(text("hudSlotSelectWindow"));
+}
+
+UIHotSlot* UIPlayerHud::GetHotSlot(int bar, int n) const
+{
+    if (bar < 0 || bar > 1 || n < 0 || n >= kBarSlots)
+        return nullptr;
+    return hotSlots[bar * kBarSlots + n].get();
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* ui)
@@ -332,12 +372,21 @@ void UIPlayerHud::SetInGameUI(InGameUI* ui)
                                  static_cast<UIRolloverText*>(&manaRollover),
                                  static_cast<UIRolloverText*>(&experienceRollover)})
         text->SetInGameUI(ui);
+    for (auto& slot : hotSlots)
+        slot->SetInGameUI(ui);
+    primarySkillButton->SetInGameUI(ui);
+    secondarySkillButton->SetInGameUI(ui);
 }
 
 void UIPlayerHud::SetPlayer(uint32_t objectId)
 {
     playerId = objectId;
     exitWindow->SetPlayer(objectId);
+    for (auto& slot : hotSlots)
+        slot->SetPlayerId(objectId);
+    primarySkillButton->SetPlayerId(objectId);
+    secondarySkillButton->SetPlayerId(objectId);
+    slotSelectWindow->SetPlayerId(objectId);
     Player* player = ObjectManager::Get()->GetObject<Player>(objectId);
     Player* doll = player != nullptr ? player->GetPaperDoll() : nullptr;
     portrait.SetPlayer(doll);

@@ -28,6 +28,10 @@ class Speakable;
 class UIFadingText;
 class UIWindowCharacter;
 class UINpcDialogWindow;
+class UIHotSlot;
+class UIHotSlotPrimary;
+class UIHotSlotSecondary;
+class UIWindowHudSlotSelect;
 class UIWindowExit;
 class UINotificationWindow;
 class UIWindowQuest;
@@ -177,6 +181,13 @@ public:
     UIRollover* GetRollover() { return rollover; }
     // The shown hot slots of one bar; the slots install themselves.
     std::vector<UIWidget*>& GetHotSlotBar(int bar) { return hotSlotBars[bar]; }
+    // The n-th (0 to 9) hot slot of a bar (0 or 1); null outside.
+    UIHotSlot* GetHotSlot(int bar, int n) const;
+    UIHotSlotPrimary* GetPrimarySkillButton() const { return primarySkillButton.get(); }
+    UIHotSlotSecondary* GetSecondarySkillButton() const { return secondarySkillButton.get(); }
+    UIWindowHudSlotSelect* GetSlotSelectWindow() const { return slotSelectWindow.get(); }
+    // Every hot slot, both skill buttons and the player's hot-slot controller.
+    void SetHotSlotsLocked(bool locked);
 
     // ---- Registered widgets and floating texts ----
     // Not owned; a widget registered twice is updated and drawn once.
@@ -322,7 +333,6 @@ private:
     void UpdatePulses(int elapsed);
     void UpdateButtons(Player* player);
     void PlaceWindowPairs();
-    void SetHotSlotsLocked(bool locked);
     void RenderPaused(GraphicsCanvas& canvas);
     void RenderClock(GraphicsCanvas& canvas);
     void RenderWindowButton(GraphicsCanvas& canvas, WindowButton& entry, float alpha);
@@ -489,6 +499,13 @@ private:
     std::unique_ptr<UIWindowSkills> skillsWindow;
     // The HUD's own character window, in its place unless replaced.
     std::unique_ptr<UIWindowCharacter> characterWindow;
+
+    // Hot slots: bar 0 (player slots 0-9) then bar 1 (14-23), and the two
+    // skill buttons; the chooser opens over any of them.
+    std::array<std::unique_ptr<UIHotSlot>, 2 * kBarSlots> hotSlots;
+    std::unique_ptr<UIHotSlotPrimary> primarySkillButton;
+    std::unique_ptr<UIHotSlotSecondary> secondarySkillButton;
+    std::unique_ptr<UIWindowHudSlotSelect> slotSelectWindow;
 };
 
 } // namespace GAME

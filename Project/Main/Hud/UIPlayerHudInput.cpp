@@ -17,6 +17,8 @@
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UINpcDialogWindow.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIHotSlot.h"
+#include "Main/Hud/UIWindowHudSlotSelect.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 #include "Main/Windows/UIWindowCharacter.h"
 
@@ -191,9 +193,12 @@ void UIPlayerHud::ShowHotSlotChooser(UIWidget* hotSlot)
     UIWindow* chooser = GetWindow(HudWindow::HotSlotChooser);
     if (chooser == nullptr || hotSlot == nullptr)
         return;
-    const Rect place = hotSlot->GetRect();
+    auto* slot = dynamic_cast<UIHotSlot*>(hotSlot);
+    const Rect place = slot != nullptr ? slot->GetButtonRect() : hotSlot->GetRect();
     chooser->SetPosition(Vec2(place.x, place.y));
     chooserSlot = hotSlot;
+    if (auto* select = dynamic_cast<UIWindowHudSlotSelect*>(chooser))
+        select->SetHotSlot(slot);
     chooser->SetVisible(true);
 }
 
@@ -492,15 +497,20 @@ bool UIPlayerHud::HandleMouseEvent(const InputDevice::MouseEvent& event, const V
     UIWidget* under = nullptr;
     rolloverText = nullptr;
     UIWindow* chooser = GetWindow(HudWindow::HotSlotChooser);
-    if (chooser != nullptr && chooser->IsVisible() && chooser->HandleMouseEvent(event, offset, &under)) {
+    const bool chooserTook = chooser != nullptr && chooser->IsVisible() && chooser->HandleMouseEvent(event, offset, &under);
+    if (chooserTook) {
         taken = true;
     } else {
         clockShown = false;
         taken = HandleToolbarMouse(event, offset, &under);
     }
-    for (HudWindow which : kHudWindowList)
+    for (HudWindow which : kHudWindowList) {
+        // The chooser had the event already: a second turn would page twice.
+        if (which == HudWindow::HotSlotChooser && chooserTook)
+            continue;
         if (UIWindow* window = GetWindow(which); window != nullptr && window->IsVisible())
             taken = window->HandleMouseEvent(event, offset, &under) || taken;
+    }
     for (UIWidget* widget : widgetList)
         taken = widget->HandleMouseEvent(event, offset, &under) || taken;
     if (npcDialogWindow)
@@ -511,10 +521,14 @@ bool UIPlayerHud::HandleMouseEvent(const InputDevice::MouseEvent& event, const V
         if (rolloverText != nullptr) {
             rollover->SetSource(this);
         } else {
+            // Every slot hears the mouse, so one it has left forgets its drop marks.
             UIWidget* source = nullptr;
-            for (UIWidget* slot : hotSlotBars[currentBar])
+            for (UIWidget* slot : hotSlotBars[currentBar]) {
+                UIWidget* slotTaker = nullptr;
+                slot->HandleMouseEvent(event, offset, &slotTaker);
                 if (source == nullptr)
-                    slot->HandleMouseEvent(event, offset, &source);
+                    source = slotTaker;
+            }
             if (source == nullptr)
                 source = under;
             if (source != nullptr)

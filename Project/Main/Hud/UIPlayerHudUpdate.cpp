@@ -18,6 +18,7 @@
 #include "Game/Items/TradeManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/UINpcDialogWindow.h"
+#include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 
@@ -252,6 +253,10 @@ void UIPlayerHud::PlaceWindowPairs()
 void UIPlayerHud::SetHotSlotsLocked(bool locked)
 {
     hotSlotsLocked = locked;
+    for (auto& slot : hotSlots)
+        slot->SetLocked(locked);
+    primarySkillButton->SetLocked(locked);
+    secondarySkillButton->SetLocked(locked);
     if (Player* player = ObjectManager::Get()->GetObject<Player>(playerId))
         player->GetPlayerHotSlotCtrl().SetDisableHotSlotsOverride(locked);
 }
@@ -466,6 +471,8 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, const Vec2& /*offset*/, float /
         RenderWindow(canvas, which, alpha);
 
     compassToggleButton.Render(canvas, origin, alpha);
+    primarySkillButton->Render(canvas, origin, alpha);
+    secondarySkillButton->Render(canvas, origin, alpha);
     for (UIWidget* slot : hotSlotBars[currentBar])
         slot->Render(canvas, origin, alpha);
     overlayBitmap.Render(canvas, origin, alpha);
