@@ -27,6 +27,7 @@
 #include "Main/Windows/UIWindowQuest.h"
 #include "Main/Windows/UIWindowCharacter.h"
 #include "Main/Windows/UIWindowSkills.h"
+#include "Main/Windows/UICaravanWindow.h"
 
 namespace GAME {
 
@@ -59,6 +60,8 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     questWindow = std::make_unique<UIWindowQuest>();
     questWindow->SetHud(this);
     SetWindow(HudWindow::Quest, questWindow.get());
+    caravanWindow = std::make_unique<UICaravanWindow>();
+    SetWindow(HudWindow::Caravan, caravanWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -312,6 +315,7 @@ void UIPlayerHud::LoadLayout()
     npcDialogRecord = text("hudNpcDialogWindow");
     endGameDialogRecord = text("hudEndGameDialogWindow");
     characterWindow->LoadFromRecord(text("hudCharacterWindow"));
+    caravanWindow->LoadFromRecord(text("hudCaravanWindow"));
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* ui)
@@ -525,6 +529,14 @@ bool UIPlayerHud::DisplaySkillReallocationWindow(uint32_t npcId)
     return false;
 }
 
+bool UIPlayerHud::DisplayCaravanWindow()
+{
+    CloseAllWindows();
+    ShowWindow(HudWindow::Caravan, true);
+    ShowWindow(HudWindow::Character, true);
+    return true;
+}
+
 void UIPlayerHud::ShowDebugText(const std::u16string& text, const Color& color, const Vec2& position)
 {
     UIFadingText* message = ShowFadingText(text, Rect(position.x, position.y, 0.0f, 0.0f));
@@ -534,10 +546,18 @@ void UIPlayerHud::ShowDebugText(const std::u16string& text, const Color& color, 
 
 bool UIPlayerHud::SaveGame(GameDifficulty difficulty)
 {
+    if (caravanWindow && !caravanWindow->SaveUnsavedStorage())
+        return false;
     return gGame != nullptr && gGame->SaveGameForDifficulty(difficulty);
 }
 
-bool UIPlayerHud::SaveGame() { return gGame != nullptr && gGame->SaveGame(); }
+bool UIPlayerHud::SaveGame()
+{
+    // Never a character file without what only an unwritten caravan storage holds.
+    if (caravanWindow && !caravanWindow->SaveUnsavedStorage())
+        return false;
+    return gGame != nullptr && gGame->SaveGame();
+}
 
 bool UIPlayerHud::SaveQuest(bool immediately) { return gGame != nullptr && gGame->SaveQuest(immediately); }
 

@@ -33,6 +33,7 @@ class UINotificationWindow;
 class UIWindowQuest;
 class UIRollover;
 class UIWindowSkills;
+class UICaravanWindow;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -231,7 +232,8 @@ public:
     // is told so and the windows stay as they are.
     bool DisplaySkillReallocationWindow(uint32_t npcId) override;
     bool DisplayEnchanterWindow(uint32_t /*npcId*/) override { return false; }
-    bool DisplayCaravanWindow() override { return false; }
+    // Closes the windows and opens the caravan beside the character window.
+    bool DisplayCaravanWindow() override;
     bool GiveArtifactToEnchanterWindow(uint32_t /*itemId*/) override { return false; }
     bool GiveRecoveredItemToEnchanterWindow(uint32_t /*itemId*/) override { return false; }
     void HandleInboundInspectHelper(const InspectHelperPacket* /*packet*/) override {}
@@ -489,6 +491,8 @@ private:
     std::unique_ptr<UIWindowSkills> skillsWindow;
     // The HUD's own character window, in its place unless replaced.
     std::unique_ptr<UIWindowCharacter> characterWindow;
+    // The caravan's stash and transfer window, in its place from the start.
+    std::unique_ptr<UICaravanWindow> caravanWindow;
 };
 
 } // namespace GAME
