@@ -96,8 +96,9 @@ TEST(CaravanStorageFileTest, DamagedOrForeignFilesAreRefused)
         CaravanStorageContent content;
         EXPECT_EQ(CaravanStorageFile::Parse(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), c.loadPath, content),
                   c.accepted);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(content.items.empty());
+        }
     }
 }
 
@@ -250,8 +251,8 @@ TEST_F(CaravanStorageTest, FilesCopiedToAnotherCharactersFolderLoadNothing)
     ASSERT_TRUE(grid.SaveStorage(files, failed));
     const std::string other = Game::GetSaveDataFolder() + "Main/_Bo/";
     fs::create_directories(other);
-    for (const std::string& name : {"winsys.dxg", "winsys.dxb"})
-        fs::copy_file(Game::GetSaveDataFolder() + "Main/_Ava/" + name, other + name);
+    for (const char* name : {"winsys.dxg", "winsys.dxb"})
+        fs::copy_file(Game::GetSaveDataFolder() + "Main/_Ava/" + name, other + std::string(name));
 
     EXPECT_FALSE(grid.LoadStorage({other + "winsys.dxg", other + "winsys.dxb"}));
     EXPECT_TRUE(Stash().GetInventory().empty());
