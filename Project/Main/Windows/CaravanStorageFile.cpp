@@ -47,8 +47,12 @@ bool CaravanFileReadBody(IOStream* stream, const std::string& path, CaravanStora
         // A count beyond the data would only read defaults.
         if (reader != nullptr && reader->GetPosition() >= reader->GetFileLength())
             break;
+        // A record starts with its stack count; without one the items end.
+        const uint32_t before = reader != nullptr ? reader->GetPosition() : 0;
         CaravanStoredItem item;
         stream->StreamPropertyEx("stackCount", item.stackCount);
+        if (reader != nullptr && reader->GetPosition() == before)
+            break;
         item.replica.StreamProperties(stream);
         stream->StreamPropertyEx("xOffset", item.column);
         stream->StreamPropertyEx("yOffset", item.row);

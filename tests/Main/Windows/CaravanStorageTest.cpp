@@ -269,13 +269,11 @@ TEST_F(CaravanStorageTest, RecordsOfNoItemAreSkippedAndStacksKeepTheirLimit)
     fs::create_directories(fs::path(files[0]).parent_path());
     ASSERT_TRUE(CaravanFileWriter::WriteTo(files[0], writer.File()));
     EXPECT_TRUE(grid.Load(files[0]));
-    // A pebble is no stack; the potions stop at their kind's limit: the
-    // sack merges five, the rest lie there as stacks of one.
-    const std::vector<std::string> rows = StashRows();
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0], std::string(kPebble) + " x1 @2,0");
-    EXPECT_EQ(rows[1], std::string(kPotion) + " x5 @3,0");
-    EXPECT_EQ(rows.size(), 2u + (OneShot_Potion::kDefaultStackLimit - 5));
+    // A pebble is no stack; the potions stop at their kind's limit of ten,
+    // which the sack keeps as two stacks of five.
+    EXPECT_EQ(StashRows(), (std::vector<std::string>{std::string(kPebble) + " x1 @2,0",
+                                                     std::string(kPotion) + " x5 @3,0",
+                                                     std::string(kPotion) + " x5 @3,0"}));
 }
 
 TEST_F(CaravanStorageTest, ASaveCutShortAtAnyStepLeavesTheOldFileOrTheNew)

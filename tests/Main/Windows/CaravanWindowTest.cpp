@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Rules/DialogManager.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/UIPlayerHud.h"
@@ -60,6 +61,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(CarryingHeroTest::SetUp());
         hero->SetPlayerName(u"Ava");
+        LocalizationManager::Instance()->AddTagToMap(std::u16string(u"xtagStorageSaveFailed=Not stored: %t0"), "test",
+                                                     false);
         gGameEngine->SetUI(&rules);
         window.LoadFromRecord(kWindow);
         window.SetInGameUI(ui.get());
