@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +29,10 @@
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Windows/CaravanStorageFile.h"
 #include "Main/Windows/UICaravanWindow.h"
 #include "Main/Windows/UIWindowCharacter.h"
+#include "Support/CaravanFileWriter.h"
 #include "Support/FakeClock.h"
 #include "Support/PlayThrough/WindowPointer.h"
 #include "Support/ProgramFixture.h"
@@ -181,6 +185,55 @@ TEST_F(PlayThroughCaravanTest, ARingPutInTheStashIsThereAfterARestart)
     EXPECT_EQ(CaravanStepRingsInStash(), 0);
     ASSERT_NO_FATAL_FAILURE(OpenCaravan(*hero));
     EXPECT_EQ(CaravanStepRingsInStash(), 1) << "the ring is not in the stash after the restart";
+}
+
+// A stash kept on a screen of 1024 x 768 opens on one of 800 x 600, where the cells are
+// smaller, with every item in its cell, and is kept again in cells.
+TEST_F(PlayThroughCaravanTest, AStashKeptOnAnotherScreenSizeKeepsItsCells)
+{
+    const fs::path demo = InstallDemo();
+    {
+        std::ifstream in(demo / "Settings" / "defaults.txt");
+        std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = settings.find("resolution");
+        ASSERT_NE(at, std::string::npos);
+        settings.replace(at, settings.find('\n', at) - at, "resolution = 800 600");
+        std::ofstream(demo / "Settings" / "defaults.txt", std::ios::trunc) << settings;
+    }
+    Player* hero = EnterWorld(&clock);
+    ASSERT_NE(hero, nullptr);
+    Frames(3);
+    float cellWidth = 0.0f;
+    float cellHeight = 0.0f;
+    gGameEngine->GetInventoryCellSize(cellWidth, cellHeight);
+    ASSERT_LT(cellWidth, 32.0f) << "the screen is not the smaller one";
+
+    const std::string file = Game::GetPlayerFolder(hero) + "winsys.dxg";
+    CaravanFileWriter kept;
+    kept.fileName = file;
+    kept.items = {{0, kCaravanStepRing, "", "", "", "", 5, 0, 3.0f, 2.0f}};
+    fs::create_directories(fs::path(file).parent_path());
+    ASSERT_TRUE(CaravanFileWriter::WriteTo(file, kept.File()));
+
+    // What a click on the driver ends in.
+    NpcCaravan* driver = CaravanStepFindDriver();
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(gGameEngine->DisplayCaravanWindow(driver->GetObjectId()));
+    Frames(2);
+    const InventorySack& stash = gGameEngine->GetPlayerStash();
+    ASSERT_EQ(stash.GetInventory().size(), 1u);
+    const Vec2 place = stash.GetItemPosition(stash.GetFirstItem());
+    EXPECT_EQ(place.x, 3.0f * cellWidth);
+    EXPECT_EQ(place.y, 2.0f * cellHeight);
+
+    Hud().ShowWindow(HudWindow::Caravan, false);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CaravanStorageContent content;
+    ASSERT_TRUE(CaravanStorageFile::Parse(bytes.data(), static_cast<uint32_t>(bytes.size()), file, content));
+    ASSERT_EQ(content.items.size(), 1u);
+    EXPECT_EQ(content.items[0].column, 3.0f);
+    EXPECT_EQ(content.items[0].row, 2.0f);
 }
 
 } // namespace
