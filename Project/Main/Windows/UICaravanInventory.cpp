@@ -8,6 +8,7 @@
 #include "Engine/Files/IOAtomicRead.h"
 #include "Engine/Files/IOAtomicWrite.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Framework/EngineServices.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Records/ObjectLookup.h"
 #include "Engine/Records/ObjectManager.h"
@@ -99,9 +100,12 @@ std::vector<std::string> UICaravanInventory::GetStashFiles()
 
 std::vector<std::string> UICaravanInventory::GetTransferFiles()
 {
-    // Shared by every character of the user, one area per mod.
+    // Shared by every character of the user, one area per mod. The mod's
+    // name comes from outside: it must stay one folder inside the saves.
     std::string folder = Game::GetSaveDataFolder() + "Sys/";
     const std::string mod = gEngine != nullptr ? gEngine->GetGameInfo().GetModName() : std::string();
+    if (!mod.empty() && !IsPlainFolderName(mod))
+        return {};
     if (!mod.empty())
         folder += mod + "/";
     return CaravanFilesIn(folder);

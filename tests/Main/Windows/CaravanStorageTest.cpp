@@ -8,6 +8,7 @@
 #include "Engine/Files/Crc32.h"
 #include "Engine/Files/FileAtomic.h"
 #include "Engine/Files/IOAtomicWrite.h"
+#include "Engine/Framework/Engine.h"
 #include "Game/Items/OneShot.h"
 #include "Main/App/Game.h"
 #include "Main/Windows/CaravanStorageFile.h"
@@ -202,6 +203,12 @@ TEST_F(CaravanStorageTest, TheFilesLieInTheCharactersFolderAndTheSharedOne)
     EXPECT_EQ(UICaravanInventory::GetTransferFiles(),
               (std::vector<std::string>{Game::GetSaveDataFolder() + "Sys/winsys.dxg",
                                         Game::GetSaveDataFolder() + "Sys/winsys.dxb"}));
+    // One area per mod; a mod name that would leave its folder has none.
+    gEngine->GetGameInfo().SetModName(std::string("Isles"));
+    EXPECT_EQ(UICaravanInventory::GetTransferFiles().front(), Game::GetSaveDataFolder() + "Sys/Isles/winsys.dxg");
+    gEngine->GetGameInfo().SetModName(std::string("../../Main/_Ava"));
+    EXPECT_TRUE(UICaravanInventory::GetTransferFiles().empty());
+    gEngine->GetGameInfo().SetModName(std::string());
 }
 
 TEST_F(CaravanStorageTest, AStackOfFiveIsOneRecordAndComesBackAsOneStack)
