@@ -84,6 +84,7 @@
 #include "PropertyState.h"
 #include "Main/Menus/PlayMenuChoices.h"
 #include "Main/Menus/PlayMenuStateFile.h"
+#include "Support/CaravanFileWriter.h"
 #include "Writers/ArcWriter.h"
 #include "Writers/TerrainWriter.h"
 #include "Writers/WaterWriter.h"
@@ -1996,6 +1997,22 @@ void MenuStateFiles()
     Repro("MenuStateFileFuzz", "play-menu-long-name", longName);
 }
 
+// A caravan stash with a stack of potions and an item with affixes, a file
+// whose body was altered under its old check value, and one that claims far
+// more items than it holds.
+void CaravanFiles()
+{
+    GAME::CaravanFileWriter writer;
+    writer.fileName = "/saves/Main/_Ava/winsys.dxg";
+    writer.items = {{4, "Records/Items/Potion.dbr", "", "", "", "", 7, 0, 2.0f, 1.0f},
+                    {0, "Records/Items/Sword.dbr", "Records/Affix/Sharp.dbr", "Records/Affix/OfDawn.dbr",
+                     "Records/Relics/Stone.dbr", "bonus", 12345, 2, 0.0f, 0.0f}};
+    Seed("CaravanFileFuzz", "stash", writer.File());
+    Seed("CaravanFileFuzz", "altered", writer.AlteredFile(30, false));
+    writer.numItems = 0x7fffffff;
+    Seed("CaravanFileFuzz", "long-count", writer.File());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -2056,5 +2073,6 @@ int main(int argc, char** argv)
     ItemReplicas();
     MenuStateFiles();
     PlayerReplicas();
+    CaravanFiles();
     return 0;
 }

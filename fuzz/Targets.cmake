@@ -89,7 +89,7 @@ set(FUZZ_FRAME_PARTS ${FUZZ_FRAME})
 if(NOT FUZZ_FRAME)
   add_library(FuzzFrame STATIC ${FUZZ_ROOT}/Project/Main/App/PerformanceLog.cpp
     ${FUZZ_ROOT}/Project/Main/App/KeyBindingMap.cpp ${FUZZ_ROOT}/Project/Main/App/UICursorSet.cpp
-    ${FUZZ_ROOT}/Project/Main/Menus/PlayMenuStateFile.cpp)
+    ${FUZZ_ROOT}/Project/Main/Menus/PlayMenuStateFile.cpp ${FUZZ_ROOT}/Project/Main/Windows/CaravanStorageFile.cpp)
   target_link_libraries(FuzzFrame PUBLIC ${FUZZ_WRITERS})
   set(FUZZ_FRAME_PARTS FuzzFrame)
 endif()
@@ -108,10 +108,15 @@ foreach(target PerfWaypointsFuzz KeyBindingFuzz CursorImageFuzz MenuStateFileFuz
     target_link_libraries(${target} PRIVATE ${FUZZ_FRAME_PARTS})
   endif()
 endforeach()
+# The caravan storage file reads item replicas of the game.
+if(TARGET CaravanFileFuzz)
+  target_link_libraries(CaravanFileFuzz PRIVATE ${FUZZ_FRAME_PARTS} ${FUZZ_CHARACTERS})
+endif()
 
 # Seeds and reproducers, written by our own writers at build time.
 # The hero's body seed comes from the tests' own body writer.
 add_executable(MakeSeeds ${FUZZ_ROOT}/fuzz/MakeSeeds.cpp ${FUZZ_ROOT}/tests/Support/Game/CharacterBodyWriter.cpp
+  ${FUZZ_ROOT}/tests/Support/CaravanFileWriter.cpp
   ${FUZZ_ROOT}/tests/Support/GamePacketBytes.cpp
   ${FUZZ_ROOT}/Project/Main/Menus/PlayMenuStateFile.cpp)
 # The game messages' golden bytes seed their target too.

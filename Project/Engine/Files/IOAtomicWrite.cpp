@@ -25,14 +25,21 @@ int IOAtomicWrite::Shutdown()
 {
     if (GetType() != IOStreamTypeDiskPath)
         return IOStreamWrite::Shutdown();
-    if (!IsComplete() || GetPath().empty())
+    if (!IsComplete())
         return 0;
+    return WriteWhole(GetPath(), GetFileBuffer(), GetFileLength()) ? 1 : 0;
+}
+
+bool IOAtomicWrite::WriteWhole(const std::string& path, const void* data, unsigned length)
+{
+    if (path.empty())
+        return false;
     const StopHook hook = gStopHook.load();
-    const int stopStep = hook != nullptr ? hook(GetPath()) : 0;
+    const int stopStep = hook != nullptr ? hook(path) : 0;
     if (stopStep < 0)
-        return 0;
-    FileAtomic file(GetPath(), stopStep > FileAtomic::kStepCount ? 0 : stopStep);
-    return file.Write(GetFileBuffer(), GetFileLength()) ? 1 : 0;
+        return false;
+    FileAtomic file(path, stopStep > FileAtomic::kStepCount ? 0 : stopStep);
+    return file.Write(data, length);
 }
 
 } // namespace GAME

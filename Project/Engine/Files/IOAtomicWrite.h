@@ -27,6 +27,11 @@ public:
     // value for none of it. Null (the default) runs every write whole.
     using StopHook = int (*)(const std::string& path);
     static void SetStopHook(StopHook hook);
+
+    // Replaces the file at the disk path with the bytes as Shutdown does (the
+    // stop hook included), for files whose bytes are not one property stream.
+    // True when the file holds them.
+    static bool WriteWhole(const std::string& path, const void* data, unsigned length);
 };
 
 } // namespace GAME

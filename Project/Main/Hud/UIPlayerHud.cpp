@@ -29,6 +29,7 @@
 #include "Main/Windows/UIWindowQuest.h"
 #include "Main/Windows/UIWindowCharacter.h"
 #include "Main/Windows/UIWindowSkills.h"
+#include "Main/Windows/UICaravanWindow.h"
 
 namespace GAME {
 
@@ -73,6 +74,8 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     questWindow = std::make_unique<UIWindowQuest>();
     questWindow->SetHud(this);
     SetWindow(HudWindow::Quest, questWindow.get());
+    caravanWindow = std::make_unique<UICaravanWindow>();
+    SetWindow(HudWindow::Caravan, caravanWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -345,6 +348,7 @@ void UIPlayerHud::LoadLayout()
             placeSlot(*hotSlots[bar * kBarSlots + n], record);
     }
     slotSelectWindow->LoadFromRecord(text("hudSlotSelectWindow"));
+    caravanWindow->LoadFromRecord(text("hudCaravanWindow"));
 }
 
 UIHotSlot* UIPlayerHud::GetHotSlot(int bar, int n) const
@@ -574,6 +578,14 @@ bool UIPlayerHud::DisplaySkillReallocationWindow(uint32_t npcId)
     return false;
 }
 
+bool UIPlayerHud::DisplayCaravanWindow()
+{
+    CloseAllWindows();
+    ShowWindow(HudWindow::Caravan, true);
+    ShowWindow(HudWindow::Character, true);
+    return true;
+}
+
 void UIPlayerHud::ShowDebugText(const std::u16string& text, const Color& color, const Vec2& position)
 {
     UIFadingText* message = ShowFadingText(text, Rect(position.x, position.y, 0.0f, 0.0f));
@@ -583,10 +595,18 @@ void UIPlayerHud::ShowDebugText(const std::u16string& text, const Color& color, 
 
 bool UIPlayerHud::SaveGame(GameDifficulty difficulty)
 {
+    if (caravanWindow && !caravanWindow->SaveUnsavedStorage())
+        return false;
     return gGame != nullptr && gGame->SaveGameForDifficulty(difficulty);
 }
 
-bool UIPlayerHud::SaveGame() { return gGame != nullptr && gGame->SaveGame(); }
+bool UIPlayerHud::SaveGame()
+{
+    // Never a character file without what only an unwritten caravan storage holds.
+    if (caravanWindow && !caravanWindow->SaveUnsavedStorage())
+        return false;
+    return gGame != nullptr && gGame->SaveGame();
+}
 
 bool UIPlayerHud::SaveQuest(bool immediately) { return gGame != nullptr && gGame->SaveQuest(immediately); }
 

@@ -37,6 +37,7 @@ class UINotificationWindow;
 class UIWindowQuest;
 class UIRollover;
 class UIWindowSkills;
+class UICaravanWindow;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -242,7 +243,8 @@ public:
     // is told so and the windows stay as they are.
     bool DisplaySkillReallocationWindow(uint32_t npcId) override;
     bool DisplayEnchanterWindow(uint32_t /*npcId*/) override { return false; }
-    bool DisplayCaravanWindow() override { return false; }
+    // Closes the windows and opens the caravan beside the character window.
+    bool DisplayCaravanWindow() override;
     bool GiveArtifactToEnchanterWindow(uint32_t /*itemId*/) override { return false; }
     bool GiveRecoveredItemToEnchanterWindow(uint32_t /*itemId*/) override { return false; }
     void HandleInboundInspectHelper(const InspectHelperPacket* /*packet*/) override {}
@@ -506,6 +508,8 @@ private:
     std::unique_ptr<UIHotSlotPrimary> primarySkillButton;
     std::unique_ptr<UIHotSlotSecondary> secondarySkillButton;
     std::unique_ptr<UIWindowHudSlotSelect> slotSelectWindow;
+    // The caravan's stash and transfer window, in its place from the start.
+    std::unique_ptr<UICaravanWindow> caravanWindow;
 };
 
 } // namespace GAME

@@ -36,7 +36,6 @@ TEST(HudInterfaceTest, AReallocationWithoutMasteriesIsAnsweredAndChangesNoWindow
     EXPECT_TRUE(quest.IsVisible());
 
     EXPECT_FALSE(rules.DisplayEnchanterWindow(7));
-    EXPECT_FALSE(rules.DisplayCaravanWindow(3));
     EXPECT_FALSE(rules.GiveArtifactToEnchanterWindow(9));
     EXPECT_FALSE(hud.IsNpcDialogShowing());
     EXPECT_FALSE(hud.IsNpcDialogFor(nullptr));
