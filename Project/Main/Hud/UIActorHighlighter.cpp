@@ -15,9 +15,10 @@ void UIActorHighlighter::SwitchOff(uint32_t& held)
 
 void UIActorHighlighter::Hold(uint32_t& held, uint32_t objectId)
 {
-    if (objectId != held)
-        SwitchOff(held);
     Actor* actor = objectId != 0 ? ObjectManager::Get()->GetObject<Actor>(objectId) : nullptr;
+    // An actor destroyed while held is released too.
+    if (objectId != held || actor == nullptr)
+        SwitchOff(held);
     if (actor == nullptr)
         return;
     actor->SetHighlight(true);

@@ -9,6 +9,7 @@
 #include "Engine/Math/Coords.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Scene/Camera.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
@@ -17,6 +18,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/TeamManager.h"
 #include "Main/Hud/InGameUI.h"
+#include "Support/NullCanvas.h"
 #include "Support/TestFont.h"
 #include "Support/WorldBuilder.h"
 #include "Writers/DdsWriter.h"
@@ -56,6 +58,11 @@ constexpr HudWorldPiece kHudWorldPieces[] = {
 void HudWorldTest::SetUp()
 {
     ASSERT_NO_FATAL_FAILURE(FightWorldTest::SetUp());
+    // Names read as their description tags.
+    LocalizationManager* text = LocalizationManager::Instance();
+    text->AddTagToMap("SimpleStringFormat=%s0", "test", false);
+    for (const char* line : {"tagPebble=Pebble", "tagShard=Shard", "tagGem=Gem", "tagStuck=Stuck", "tagSatyr=Satyr"})
+        text->AddTagToMap(line, "test", false);
     animations.WriteFile(kTestFontFile, WriteTestFont());
     for (const HudWorldPiece& piece : kHudWorldPieces)
         WriteTexture(piece.name, piece.width, piece.height);
@@ -70,19 +77,19 @@ void HudWorldTest::SetUp()
     records.Record("Records/UI/FontStyles/ActorDescriptionLevel.dbr", TestFontStyle(8));
     records.Record(GameEngine::kRecordPath,
                    {HudWorldText("rareItemColor", "^y"), HudWorldText("brokenItemColor", "^k")});
-    const auto item = [this](const char* path, const char* name, const char* kind,
+    const auto item = [this](const char* path, const char* tag, const char* kind,
                              std::vector<GameRecordWriter::Field> extra = {}) {
         std::vector<GameRecordWriter::Field> fields = {HudWorldText("Class", "Item"),
                                                        {"unloadedBoundingBoxExtents", 0.3f},
-                                                       HudWorldText("description", name),
+                                                       HudWorldText("description", tag),
                                                        HudWorldText("itemClassification", kind)};
         fields.insert(fields.end(), extra.begin(), extra.end());
         records.Record(path, fields);
     };
-    item(kPebble, "Pebble", "Common");
-    item(kShard, "Shard", "Broken");
-    item(kGem, "Gem", "Rare");
-    item(kStuck, "Stuck", "Rare", {{"cannotPickUp", true}});
+    item(kPebble, "tagPebble", "Common");
+    item(kShard, "tagShard", "Broken");
+    item(kGem, "tagGem", "Rare");
+    item(kStuck, "tagStuck", "Rare", {{"cannotPickUp", true}});
     controllerRecords.Controller("Records/Controllers/Player/PlayerController.dbr", "ControllerPlayer");
     // The rules again, over the records written above.
     MakeGameEngine();
@@ -131,6 +138,7 @@ void HudWorldTest::TearDown()
     }
     ui.reset();
     FightWorldTest::TearDown();
+    LocalizationManager::Destroy();
 }
 
 void HudWorldTest::WriteTexture(const std::string& name, int width, int height)

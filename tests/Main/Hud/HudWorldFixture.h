@@ -19,7 +19,8 @@ class InGameUI;
 class Item;
 class Player;
 
-// The in-game screen over the fight world: the hero at (10, 10) under a game
+// The in-game screen over the fight world (names from the tags "tagPebble",
+// "tagShard", "tagGem", "tagStuck" and "tagSatyr"): the hero at (10, 10) under a game
 // camera looking down from (10, 12, 2), ground to pick, the test font for
 // text, the item-label style, the actor box's pieces and a game-rules record
 // that colours rare items "^y" and broken ones "^k". Drawing goes to the

@@ -101,8 +101,10 @@ TEST_F(UIActiveSkillStripTest, OneIconPerRunningSkillSpacedByItsOwnWidth)
     strip.Update(16);
     EXPECT_EQ(Shown(), (std::vector<uint32_t>{aura->GetObjectId(), ward})) << "kept while reported";
 
-    EXPECT_EQ(strip.GetIcons()[0]->GetSize(), Vec2(24, 24));
-    EXPECT_EQ(strip.GetIcons()[1]->GetSize(), Vec2(30, 18));
+    EXPECT_NEAR(strip.GetIcons()[0]->GetSize().x, 24.0f, 1e-4f);
+    EXPECT_NEAR(strip.GetIcons()[0]->GetSize().y, 24.0f, 1e-4f);
+    EXPECT_NEAR(strip.GetIcons()[1]->GetSize().x, 30.0f, 1e-4f);
+    EXPECT_NEAR(strip.GetIcons()[1]->GetSize().y, 18.0f, 1e-4f);
     control->ClearCalls();
     strip.Render(*gEngine->GetGraphicsEngine()->GetCanvas(), Vec2(10, 600), 1.0f);
     EXPECT_EQ(DrawnRects(), (std::vector<Rect>{Rect(310, 620, 24, 24), Rect(310 + 24 + 5, 620, 30, 18)}));

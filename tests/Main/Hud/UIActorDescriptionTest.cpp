@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,14 @@
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/Monster.h"
+#include "Game/Items/Player.h"
 #include "Game/Rules/TeamManager.h"
 #include "HudWorldFixture.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIActorDescription.h"
 #include "Main/Hud/UIActorHighlighter.h"
 #include "Main/Hud/UISplitBar.h"
+#include "Support/NullCanvas.h"
 
 namespace GAME {
 namespace {
@@ -39,7 +42,7 @@ protected:
         records.Record(kSatyr, {{"Class", std::string("Monster")},
                                 {"characterLife", 1000.0f},
                                 {"characterMana", 100.0f},
-                                {"description", std::string("Satyr")},
+                                {"description", std::string("tagSatyr")},
                                 {"unloadedBoundingBoxExtents", 0.5f}});
         ASSERT_NO_FATAL_FAILURE(HudWorldTest::SetUp());
         satyr = DynamicCast<Monster>(Spawn(kSatyr, Vec3(13, 0, 12)));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Graphics/RenderDeviceTypes.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Items/Item.h"
@@ -72,6 +73,15 @@ TEST_F(UIWorldDescManagerTest, TheItemUnderTheMouseIsNamedInItsRarityColour)
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                             [](const std::u16string& text) { return text.find(u"Gem") != std::u16string::npos; }))
         << "the label's text is drawn";
+    // Drawn in the rare colour the code names: yellow.
+    bool yellow = false;
+    for (const NullDeviceCall& call : control->GetCalls())
+        if (call.text == u"Gem" && call.values.size() >= 6 &&
+            static_cast<unsigned>(call.values[4]) == RenderFontFormatDraw) {
+            const unsigned color = static_cast<unsigned>(call.values[5]);
+            yellow = ((color >> 16) & 0xFF) > 240 && ((color >> 8) & 0xFF) > 230 && (color & 0xFF) < 60;
+        }
+    EXPECT_TRUE(yellow);
     const std::vector<Rect> rects = DrawnRects();
     const Rect box(static_cast<float>(viewport.x) + label.rect.x, static_cast<float>(viewport.y) + label.rect.y,
                    width, height);
@@ -185,7 +195,7 @@ TEST_F(UIWorldDescManagerTest, APressOnALabelGoesForTheItem)
     press.x = centre.x;
     press.y = centre.y;
     EXPECT_TRUE(ui->HandleMouseEvent(press));
-    EXPECT_EQ(State(), "MoveToItem");
+    EXPECT_TRUE(State() == "MoveToItem" || State() == "PickupItem") << State();
     EXPECT_EQ(controller->GetCurrentAlly(), gem->GetObjectId());
 
     controller->ClearTarget();

@@ -74,7 +74,7 @@ TEST_F(PlayThroughLootLabelTest, HeldAltNamesTheSwordAndAClickOnTheNamePicksItUp
         Frames(1);
         for (const UIWorldDescManager::WorldLabel& label : labels->GetLabels())
             if (const auto* item = ObjectManager::Get()->GetObject<Item>(label.object);
-                item != nullptr && item->GetObjectName().find("Sword") != std::string::npos) {
+                item != nullptr && std::string(item->GetObjectName()).find("Sword") != std::string::npos) {
                 found = label;
                 sword = &found;
             }
