@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,13 @@
 
 namespace GAME {
 namespace {
+
+// Record names are kept in the database's normal form, whatever their letter case.
+bool PlayThroughLootLabelIsSword(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name.find("sword.dbr") != std::string::npos;
+}
 
 class PlayThroughLootLabelTest : public ProgramFixture
 {
@@ -74,12 +83,14 @@ TEST_F(PlayThroughLootLabelTest, HeldAltNamesTheSwordAndAClickOnTheNamePicksItUp
         Frames(1);
         for (const UIWorldDescManager::WorldLabel& label : labels->GetLabels())
             if (const auto* item = ObjectManager::Get()->GetObject<Item>(label.object);
-                item != nullptr && std::string(item->GetObjectName()).find("Sword") != std::string::npos) {
+                item != nullptr && PlayThroughLootLabelIsSword(item->GetObjectName())) {
                 found = label;
                 sword = &found;
             }
     }
-    ASSERT_NE(sword, nullptr) << "no label over the sword while Alt is held";
+    ASSERT_NE(sword, nullptr) << "no label over the sword while Alt is held: " << labels->GetLabels().size()
+                              << " labels, showing all " << labels->IsShowingAll() << ", disabled "
+                              << labels->IsDisabled();
     const std::u16string magical = gGameEngine->GetItemColorText(ItemClassificationMagical);
     ASSERT_FALSE(magical.empty()) << "the demo gives magical items a colour";
     EXPECT_EQ(sword->text.rfind(magical, 0), 0u) << "the name is in the magical colour";
