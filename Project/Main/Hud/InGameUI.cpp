@@ -38,6 +38,7 @@
 #include "Main/App/Game.h"
 #include "Main/App/UICursorSet.h"
 #include "Main/Hud/TextMeasures.h"
+#include "Main/Windows/UIWorldDescManager.h"
 
 namespace GAME {
 
@@ -50,6 +51,9 @@ constexpr float kInGameUIDesignHeight = 768.0f;
 // Gaps of the overlays, in pixels.
 constexpr float kInGameUICinematicOrnamentGap = 10.0f;
 constexpr float kInGameUIMessageAboveMiddle = 100.0f;
+// The actor description hangs this far below the top of the world view.
+constexpr float kInGameUIDescriptionTop = 5.0f;
+constexpr const char* kInGameUIActorDescriptionRecord = "Records/InGameUI/InGameUI/ActorDescriptionTextBox.dbr";
 
 bool InGameUIIsButtonPress(int type)
 {
@@ -71,10 +75,14 @@ InGameUI::InGameUI(UICursorSet* cursorSet) : cursorSet(cursorSet)
         viewport = Viewport(0, 0, canvas->GetWidth(), canvas->GetHeight());
     if (gEngine != nullptr)
         utilityStyle = gEngine->GetUtilityFontStyle();
-    playerHud.SetInGameUI(this);
     cursorItem.SetOwner(this);
-    if (ObjectManager* objects = ObjectManager::Get())
+    worldLabels = std::make_unique<UIWorldDescManager>(this);
+    actorDescription.SetMousePosition(0.0f, 0.0f);
+    playerHud.SetInGameUI(this);
+    if (ObjectManager* objects = ObjectManager::Get()) {
         objects->LoadTableFile(kRecord);
+        worldLabels->LoadFromRecord(objects->GetLoadTable(kRecord).GetValue("uiGroundItemRolloverStyle", ""));
+    }
     playerHud.LoadLayout();
     if (const Player* hero = GetPlayerCharacter())
         playerHud.SetPlayer(hero->GetObjectId());
@@ -82,6 +90,7 @@ InGameUI::InGameUI(UICursorSet* cursorSet) : cursorSet(cursorSet)
         cinematicLeft.SetTexture(kCinematicLeftTexture);
         cinematicRight.SetTexture(kCinematicRightTexture);
     }
+    actorDescription.LoadColors(kInGameUIActorDescriptionRecord);
     frameTimer.Reset();
     ReloadKeyBindings();
     if (gEngine != nullptr && viewport.GetWidth() > 0 && viewport.GetHeight() > 0)
@@ -101,6 +110,7 @@ InGameUI::~InGameUI()
     if (gEngine != nullptr)
         if (InputDevice* input = gEngine->GetInputDevice())
             input->SetMouseScale(1.0f, 1.0f);
+    worldLabels.reset();
     overheadTexts.Clear();
     EventManager::Get()->UnRegister(kFloatingTextEventId, &overheadHandler);
 }
@@ -157,6 +167,8 @@ void InGameUI::ResetInputState()
     labelFilterBroken = false;
     labelFilterBrokenAndCommon = false;
     playerHud.ResetWorldButtonState();
+    worldLabels->ResetModes();
+    worldLabels->Clear();
 }
 
 void InGameUI::BeginLevelEnd()
@@ -198,6 +210,8 @@ void InGameUI::Update()
     if (const Player* hero = GetPlayerCharacter(); hero != nullptr && hero->GetObjectId() != playerHud.GetPlayerId())
         playerHud.SetPlayer(hero->GetObjectId());
     playerHud.Update(frameTimer.GetElapsedTime());
+    actorDescription.Update(frameTimer.GetElapsedTime());
+    worldLabels->Update();
     cursorItem.Update();
     if (levelEndExitDue && gGame != nullptr) {
         levelEndExitDue = false;
@@ -335,6 +349,13 @@ bool InGameUI::HandleKeyEvent(const InputDevice::ButtonEvent& event)
     showItemLabels = labelKey;
     labelFilterBroken = labelKey && action == ActionShowBrokenItemLabels;
     labelFilterBrokenAndCommon = labelKey && action == ActionShowBrokenAndCommonItemLabels;
+    // Every key event reaches the labels: any key but a label key ends
+    // show-all, whoever else takes it.
+    worldLabels->SetDisabled(textEntryActive);
+    if (!textEntryActive) {
+        worldLabels->HandleKeyEvent(event);
+        worldLabels->HandleAction(down ? action : 0, event.shift != 0, event.ctrl != 0, event.alt != 0);
+    }
 
     const bool cursorTookEscape = event.key == kInGameUIEscapeKey && down && cursorItem.HandleEscape();
     if (cursorTookEscape)
@@ -387,6 +408,7 @@ bool InGameUI::HandleMouseEvent(const InputDevice::MouseEvent& event)
     overFoe = false;
     noBuyHover = false;
     noPlacementHover = false;
+    actorDescription.SetActor(0);
     if (repeatBlocked && clickTimer.GetTotalElapsedTime() > kRepeatDelayMs)
         repeatBlocked = false;
 
@@ -398,6 +420,7 @@ bool InGameUI::HandleMouseEvent(const InputDevice::MouseEvent& event)
         repeatBlocked = false;
         worldPressActive = false;
         hoveredId = 0;
+        actorHighlighter.ClearAll();
     }
     if (!showHud)
         worldOwnsMouse = true;
@@ -405,6 +428,7 @@ bool InGameUI::HandleMouseEvent(const InputDevice::MouseEvent& event)
     if (!worldOwnsMouse) {
         if (playerHud.HandleMouseEvent(event, Vec2(0.0f, 0.0f), nullptr)) {
             mouseOverHud = true;
+            worldLabels->Clear();
             return true;
         }
         mouseOverHud = false;
@@ -413,6 +437,13 @@ bool InGameUI::HandleMouseEvent(const InputDevice::MouseEvent& event)
         return false;
     if (cursorItem.HandleMouseEvent(event))
         return true;
+    if (worldLabels->HandleMouseEvent(event)) {
+        repeatBlocked = true;
+        clickTimer.Reset();
+        worldOwnsMouse = true;
+        return true;
+    }
+    worldLabels->Clear();
     return PickInWorld(event, wasOverFoe);
 }
 
@@ -494,6 +525,7 @@ bool InGameUI::PickInWorld(const InputDevice::MouseEvent& event, bool wasOverFoe
         } else {
             worldOwnsMouse = false;
             hoveredId = 0;
+            actorHighlighter.ClearAll();
             return false;
         }
     }
@@ -504,6 +536,8 @@ bool InGameUI::PickInWorld(const InputDevice::MouseEvent& event, bool wasOverFoe
         repeatBlocked = true;
         clickTimer.Reset();
         hoveredId = targetId;
+        actorHighlighter.ClearAll();
+        actorHighlighter.SetHovered(targetId);
         primaryButton = event.type == Mouse::TypeLeftDown;
         worldPressActive = true;
         actionDue = true;
@@ -518,7 +552,9 @@ bool InGameUI::PickInWorld(const InputDevice::MouseEvent& event, bool wasOverFoe
     uint32_t shownTarget = worldPressActive ? hoveredId : targetId;
     if (!worldPressActive)
         hoveredId = 0;
-    DescribeTarget(shownTarget, *controller);
+    actorHighlighter.ClearAll();
+    DescribeTarget(shownTarget, *controller, event);
+    actorDescription.SetFaded(actorDescription.HitTest(event, GetActorDescriptionAnchor()));
     if (hoveredId != 0 && (controller->GetCombatEnemy() != 0 || (wasOverFoe && actionDue)))
         overFoe = true;
 
@@ -534,28 +570,58 @@ bool InGameUI::PickInWorld(const InputDevice::MouseEvent& event, bool wasOverFoe
     actionRepeating = controller->HandleActionFromMouse(primaryButton, stationaryAttackHeld, targetPetHeld, repeat,
                                                         pickedPosition, target);
     hoveredId = target;
+    actorHighlighter.SetHovered(target);
     worldOwnsMouse = true;
     return true;
 }
 
-void InGameUI::DescribeTarget(uint32_t targetId, ControllerPlayer& controller)
+Vec2 InGameUI::GetActorDescriptionAnchor() const
+{
+    return Vec2(static_cast<float>(viewport.x) + static_cast<float>(viewport.GetWidth()) / 2.0f,
+                kInGameUIDescriptionTop);
+}
+
+void InGameUI::DescribeTarget(uint32_t targetId, ControllerPlayer& controller, const InputDevice::MouseEvent& event)
 {
     Object* object = targetId != 0 ? ObjectManager::Get()->GetObject<Object>(targetId) : nullptr;
     const Player* hero = controller.GetPlayer();
     uint32_t highlighted = 0;
-    if (const auto* npc = DynamicCast<Npc>(object)) {
+    const auto describe = [&](uint32_t id, bool nameOnly) {
+        actorDescription.SetActor(id);
+        actorDescription.SetMousePosition(event.x, event.y);
+        actorDescription.SetNameOnly(nameOnly);
+    };
+    if (auto* npc = DynamicCast<Npc>(object)) {
+        describe(targetId, true);
         if (npc->IsOfInterest()) {
             highlighted = targetId;
+            actorHighlighter.SetHoveredActor(npc);
             (DynamicCast<NpcMerchant>(object) != nullptr ? overMerchant : overNpc) = true;
         }
     } else if (DynamicCast<StrategicMovementBase>(object) != nullptr || DynamicCast<FixedItem>(object) != nullptr) {
+        describe(targetId, true);
         highlighted = targetId;
+        actorHighlighter.SetHovered(targetId);
     } else if (object == hero && hero != nullptr) {
         // The hero itself: the highlight goes to the foe it fights.
+        actorHighlighter.HoldWithoutHighlight(object);
         highlighted = controller.GetCombatEnemy();
-    } else if (DynamicCast<Monster>(object) != nullptr || DynamicCast<Player>(object) != nullptr ||
-               DynamicCast<AmbientCharacter>(object) != nullptr || DynamicCast<Entity>(object) != nullptr) {
+        if (highlighted != 0) {
+            actorHighlighter.SetSecondary(highlighted);
+            if (ObjectManager::Get()->GetObject<AmbientCharacter>(highlighted) == nullptr)
+                describe(highlighted, false);
+        }
+    } else if (DynamicCast<Monster>(object) != nullptr || DynamicCast<Player>(object) != nullptr) {
+        describe(targetId, false);
         highlighted = targetId;
+        actorHighlighter.SetHovered(targetId);
+    } else if (DynamicCast<AmbientCharacter>(object) != nullptr) {
+        highlighted = targetId;
+        actorHighlighter.SetHovered(targetId);
+    } else if (DynamicCast<Entity>(object) != nullptr) {
+        worldLabels->SetHoveredObject(targetId);
+        highlighted = targetId;
+        actorHighlighter.SetHovered(targetId);
     }
     if (!worldPressActive)
         hoveredId = highlighted;
@@ -577,12 +643,16 @@ void InGameUI::Render(GraphicsCanvas& canvas)
         const Viewport screen(0, 0, canvas.GetWidth(), canvas.GetHeight());
         canvas.SetViewport(screen);
         canvas.SetDefaultState();
+        if (showHud)
+            worldLabels->Render(canvas);
         canvas.SetViewport(viewport);
         overheadTexts.Render(canvas);
         canvas.SetViewport(screen);
         RenderCinematicText(canvas);
         if (showHud)
             playerHud.Render(canvas, Vec2(0.0f, 0.0f), 1.0f);
+        if (showHud)
+            actorDescription.Render(canvas, GetActorDescriptionAnchor());
         // Above every window.
         cursorItem.Render(canvas);
         RenderControllerMessage(canvas);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Engine/Core/EventManager.h"
@@ -16,6 +17,8 @@
 #include "Main/App/KeyBindingMap.h"
 #include "Main/App/OverheadTextList.h"
 #include "Main/Hud/PickContext.h"
+#include "Main/Hud/UIActorDescription.h"
+#include "Main/Hud/UIActorHighlighter.h"
 #include "Main/Hud/UICursorItem.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/InGame/UIBitmap.h"
@@ -27,6 +30,7 @@ class GameCamera;
 class GraphicsPortalRenderer;
 class Image;
 class UICursorSet;
+class UIWorldDescManager;
 
 // The root of the in-game screen. It draws the world through a portal
 // renderer of the game camera's region and the overlays that belong to the
@@ -170,6 +174,13 @@ public:
     std::string GetShownMessage() const { return messageShown ? messageText : std::string(); }
 
     const OverheadTextList& GetOverheadTexts() const { return overheadTexts; }
+    // Names over loot and chests, the box and the outline of the actor under
+    // the mouse.
+    UIWorldDescManager* GetWorldLabels() const { return worldLabels.get(); }
+    UIActorDescription& GetActorDescription() { return actorDescription; }
+    UIActorHighlighter& GetActorHighlighter() { return actorHighlighter; }
+    // Where the actor description is drawn: the top middle of the world view.
+    Vec2 GetActorDescriptionAnchor() const;
 
 private:
     // Game event 26: a text floating over a place in the world.
@@ -192,7 +203,7 @@ private:
     void ActOnCameraKey(int action);
     // Steps of the world pick; false when the world does not use the event.
     bool PickInWorld(const InputDevice::MouseEvent& event, bool wasOverFoe);
-    void DescribeTarget(uint32_t targetId, ControllerPlayer& controller);
+    void DescribeTarget(uint32_t targetId, ControllerPlayer& controller, const InputDevice::MouseEvent& event);
     void RenderWorld(GraphicsCanvas& canvas);
     void RenderCinematicText(GraphicsCanvas& canvas);
     void RenderControllerMessage(GraphicsCanvas& canvas);
@@ -254,6 +265,10 @@ private:
     int transparencyClears = 0;
     int screenFadeCount = 0;
     ScreenFade lastScreenFade;
+
+    std::unique_ptr<UIWorldDescManager> worldLabels;
+    UIActorHighlighter actorHighlighter;
+    UIActorDescription actorDescription;
 };
 
 } // namespace GAME

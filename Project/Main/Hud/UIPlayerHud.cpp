@@ -138,7 +138,8 @@ void UIPlayerHud::BuildButtons()
 
 void UIPlayerHud::BuildWidgetList()
 {
-    widgetList = {&manaReserveBar,
+    widgetList = {&activeSkillStrip,
+                  &manaReserveBar,
                   &manaBar,
                   &healthBar,
                   &experienceBar,
@@ -244,6 +245,7 @@ void UIPlayerHud::LoadLayout()
     PlaceBitmap(leftEndCap, text("hudLeftEndCapBitmap"), t);
     PlaceBitmap(rightEndCap, text("hudRightEndCapBitmap"), t);
 
+    activeSkillStrip.LoadFromRecord(text("hudPlayerStatusIcons"));
     portrait.LoadFromRecord(text("hudPlayerPortrait"));
     Rect& view = portrait.GetViewRect();
     view.x += p.x;
@@ -362,6 +364,7 @@ void UIPlayerHud::SetInGameUI(InGameUI* ui)
 {
     UIWindow::SetInGameUI(ui);
     dialogWindow.SetInGameUI(ui);
+    activeSkillStrip.SetInGameUI(ui);
     for (UIWindow* window : windows)
         if (window != nullptr)
             window->SetInGameUI(ui);
@@ -640,6 +643,16 @@ void UIPlayerHud::ShowPicture(const std::string& textureName, int milliseconds)
 {
     if (gGame != nullptr)
         gGame->ShowSplash(textureName, milliseconds);
+}
+
+void UIPlayerHud::ShowActiveSkill(uint32_t skillId)
+{
+    activeSkillStrip.AddOrRefresh(skillId);
+}
+
+void UIPlayerHud::HideActiveSkill(uint32_t skillId)
+{
+    activeSkillStrip.RemoveIcon(skillId);
 }
 
 } // namespace GAME

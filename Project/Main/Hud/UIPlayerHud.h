@@ -9,6 +9,7 @@
 #include "Engine/Render/Effects/ColorPulse.h"
 #include "Engine/Triggers/CallbackFunctor.h"
 #include "Game/Rules/GameUIInterface.h"
+#include "Main/Hud/UIActiveSkillStrip.h"
 #include "Main/Hud/UIDialogWindow.h"
 #include "Main/Widgets/InGame/Scene/UISceneView.h"
 #include "Main/Widgets/InGame/UIBar.h"
@@ -120,6 +121,8 @@ public:
     // The compass steps through large, small and hidden.
     void ToggleCompass();
     const Rect& GetMiniMapRect() const { return miniMapRect; }
+    // The icons of the hero's running skills.
+    UIActiveSkillStrip& GetActiveSkillStrip() { return activeSkillStrip; }
     // The player's trigger tokens, to the engine log.
     void DumpQuestTokens();
 
@@ -224,8 +227,8 @@ public:
     UIWindowCharacter* GetCharacterWindow() const { return characterWindow.get(); }
 
     // ---- Game interface ----
-    void ShowActiveSkill(uint32_t /*skillId*/) override {}
-    void HideActiveSkill(uint32_t /*skillId*/) override {}
+    void ShowActiveSkill(uint32_t skillId) override;
+    void HideActiveSkill(uint32_t skillId) override;
     // The conversation window: a new one replaces the one shown.
     void OpenNpcDialog(uint32_t npcId, uint32_t playerId, NpcDialogPak* pak) override;
     // The centred story box, which takes no mouse.
@@ -510,6 +513,8 @@ private:
     std::unique_ptr<UIWindowHudSlotSelect> slotSelectWindow;
     // The caravan's stash and transfer window, in its place from the start.
     std::unique_ptr<UICaravanWindow> caravanWindow;
+    // Running skills, first of the widget list.
+    UIActiveSkillStrip activeSkillStrip;
 };
 
 } // namespace GAME

@@ -348,6 +348,8 @@ bool UIPlayerHud::IsMouseOverHud(const Vec2& point)
         return true;
     if (compassToggleButton.HitTest(point, false, Vec2()))
         return true;
+    if (activeSkillStrip.IsOverIcon(point, Vec2()))
+        return true;
     return healthBar.GetBarRect().Contains(point) || manaBar.GetBarRect().Contains(point);
 }
 

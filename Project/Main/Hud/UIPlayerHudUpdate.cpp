@@ -461,6 +461,7 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, const Vec2& /*offset*/, float /
     }
     topBitmap.Render(canvas, origin, alpha);
     levelText.Render(canvas, origin, alpha);
+    activeSkillStrip.Render(canvas, origin, alpha);
     if (npcDialogWindow)
         npcDialogWindow->Render(canvas, origin, alpha);
 
