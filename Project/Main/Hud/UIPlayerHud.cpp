@@ -27,6 +27,8 @@
 #include "Main/Windows/UIWindowQuest.h"
 #include "Main/Windows/UIWindowCharacter.h"
 #include "Main/Windows/UIWindowSkills.h"
+#include "Main/Windows/UIWindowMarket.h"
+#include "Main/Windows/UITradeWindow.h"
 
 namespace GAME {
 
@@ -59,6 +61,10 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     questWindow = std::make_unique<UIWindowQuest>();
     questWindow->SetHud(this);
     SetWindow(HudWindow::Quest, questWindow.get());
+    marketWindow = std::make_unique<UIWindowMarket>();
+    SetWindow(HudWindow::Market, marketWindow.get());
+    tradeWindow = std::make_unique<UITradeWindow>();
+    SetWindow(HudWindow::Trade, tradeWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -312,6 +318,8 @@ void UIPlayerHud::LoadLayout()
     npcDialogRecord = text("hudNpcDialogWindow");
     endGameDialogRecord = text("hudEndGameDialogWindow");
     characterWindow->LoadFromRecord(text("hudCharacterWindow"));
+    marketWindow->LoadFromRecord(text("hudMarketWindow"));
+    tradeWindow->LoadFromRecord(text("hudTradeWindow"));
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* ui)
@@ -345,6 +353,7 @@ void UIPlayerHud::SetPlayer(uint32_t objectId)
     if (skillsWindow)
         skillsWindow->SetPlayer(objectId);
     characterWindow->SetPlayerId(objectId);
+    marketWindow->SetPlayerId(objectId);
 }
 
 void UIPlayerHud::SetWindow(HudWindow which, UIWindow* window)

@@ -33,6 +33,8 @@ class UINotificationWindow;
 class UIWindowQuest;
 class UIRollover;
 class UIWindowSkills;
+class UIWindowMarket;
+class UITradeWindow;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -210,6 +212,8 @@ public:
     // Restarts (true) or stops the character window's slide while it is shown.
     void SlideCharacterWindow(bool start);
     UIWindowCharacter* GetCharacterWindow() const { return characterWindow.get(); }
+    UIWindowMarket* GetMarketWindow() const { return marketWindow.get(); }
+    UITradeWindow* GetTradeWindow() const { return tradeWindow.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t /*skillId*/) override {}
@@ -489,6 +493,9 @@ private:
     std::unique_ptr<UIWindowSkills> skillsWindow;
     // The HUD's own character window, in its place unless replaced.
     std::unique_ptr<UIWindowCharacter> characterWindow;
+    // The merchant's and the player-to-player trade windows.
+    std::unique_ptr<UIWindowMarket> marketWindow;
+    std::unique_ptr<UITradeWindow> tradeWindow;
 };
 
 } // namespace GAME
