@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Game/Items/TradeManager.h"
 #include "Game/Protocol/TradePackets.h"
@@ -49,6 +50,7 @@ protected:
         SetLocalPlayer(hero->GetObjectId());
         hero->AddMoney(1000);
         rules->SetAutoSave(true);
+        rules->SetGameLoading(false);
         trades = rules->GetTradeManager();
         ASSERT_NE(trades, nullptr);
         screen = std::make_unique<InGameUI>(&cursors);
@@ -122,8 +124,9 @@ TEST_F(TradeWindowTest, OpeningShowsTheCharacterWindowBesideItAndStopsSaving)
     EXPECT_TRUE(Hud().IsWindowVisible(HudWindow::Character));
     EXPECT_FALSE(rules->IsSaveEnabled());
     EXPECT_EQ(window->GetGoldEditBox().GetText(), u"0");
+    EXPECT_EQ(window->GetLastGoldValue(), 0) << "the 0 was read and offered as the window opened";
     window->Update(16);
-    EXPECT_EQ(GoldSent(), (std::vector<uint32_t>{0}));
+    EXPECT_TRUE(GoldSent().empty());
 }
 
 TEST_F(TradeWindowTest, TheTypedGoldIsOfferedOnlyWhenThePlayerHasItAndTheTradeButtonIsRefusedMeanwhile)

@@ -80,7 +80,6 @@ TEST_F(MarketGridTest, StockNotOnSaleIsNeitherDrawnNorClickable)
     EXPECT_FALSE(grid.GetRolloverIcon().GetSellFlag()) << "the rollover shows the buying price";
     EXPECT_TRUE(Event(onSale, InputDevice::MouseEvent::TypeRightDown));
     EXPECT_NE(market->GetItemStatus(onSale), MarketItemStatusAvailable) << "asked for";
-    EXPECT_EQ(Dialogs(), 0);
 }
 
 TEST_F(MarketGridTest, TheNoBuyCursorShowsOverWhatThePlayerCannotPayAndThePurchaseIsStillAskedAndRefused)

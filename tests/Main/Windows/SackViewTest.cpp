@@ -252,8 +252,8 @@ TEST_F(SackViewOfferTest, ALeftPressPicksTheOfferedItemBackAndEvenAnEmptyCellCle
     Hold(kPebble);
     ASSERT_TRUE(Press(mine, 120, 60));
     ASSERT_EQ(Offered(), 1u);
-    // The next frame lets go of the spent handler.
-    Cursor().Update();
+    // The next move of the mouse lets go of the spent handler.
+    Cursor().UpdateMousePosition(Mouse(121, 61));
     ASSERT_EQ(Cursor().GetCursorHandler(), nullptr);
     const uint32_t offered = trades->GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
     const Vec2 at = trades->GetMyTradeState().GetInventorySack().GetItemPosition(offered);
