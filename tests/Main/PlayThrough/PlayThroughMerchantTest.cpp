@@ -87,6 +87,20 @@ protected:
         return OnScreen(middle);
     }
     static bool InWindow(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 700; }
+    // Clicks on the ground, three units at a time, towards the character until it shows.
+    void WalkUntilInView(Player& hero, const Character& character)
+    {
+        for (int step = 0; step < 12 && !InWindow(BodyOnScreen(character)); ++step) {
+            const WorldVec3 from = hero.GetCoords().GetOrigin();
+            Vec3 towards = character.GetCoords().GetOrigin() - from;
+            towards.y = 0.0f;
+            WorldVec3 ground(from.GetRegion(),
+                             from.GetRegionPosition() + towards.Unit() * std::min(3.0f, towards.Length()));
+            ASSERT_TRUE(InWindow(OnScreen(ground)));
+            Click(OnScreen(ground));
+            Frames(30);
+        }
+    }
     UIPlayerHud& Hud() { return *game->GetInGameUI()->GetPlayerHud(); }
     size_t CountInBags(ControllerPlayer& controller, const std::string& record)
     {
@@ -119,11 +133,12 @@ TEST_F(PlayThroughMerchantTest, ARingIsSoldToTheTraderByDroppingItAndAPotionIsBo
         ASSERT_TRUE(controller->GetInventoryCtrl().AddSack());
     ASSERT_TRUE(controller->GetInventoryCtrl().AddItem(Vec2(0, 0), ringId, 0));
 
-    // The trader stands in view of the spawn point; a click walks the hero to it and opens its market.
+    // The trader stands a few steps from the spawn point; a click walks the hero to it and opens its market.
     NpcMerchant* trader = MerchantStepFindTrader();
     ASSERT_NE(trader, nullptr) << "no trader in the demo";
+    ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *trader));
     const Vec2 body = BodyOnScreen(*trader);
-    ASSERT_TRUE(InWindow(body)) << "the trader stands in view";
+    ASSERT_TRUE(InWindow(body)) << "the trader stands in view: " << body.x << ", " << body.y;
     Click(body);
     for (int frame = 0; frame < 200 && !Hud().IsWindowVisible(HudWindow::Market); ++frame)
         Frames(1);
