@@ -130,6 +130,9 @@ void UIWindowMarket::SelectTabForMarketType(int type)
 
 void UIWindowMarket::SetVisible(bool value)
 {
+    // The market opens and closes once per showing.
+    if (value == IsVisible())
+        return;
     UIWindow::SetVisible(value);
     if (gGameEngine == nullptr)
         return;
