@@ -129,8 +129,9 @@ TEST_F(PlayThroughMerchantTest, ARingIsSoldToTheTraderByDroppingItAndAPotionIsBo
     ASSERT_NE(ring, nullptr);
     const uint32_t ringId = ring->GetObjectId();
     hero->GetInventory().AddItemToInventory(ringId, true);
-    if (controller->GetInventoryCtrl().GetNumberOfSacks() == 0)
+    if (controller->GetInventoryCtrl().GetNumberOfSacks() == 0) {
         ASSERT_TRUE(controller->GetInventoryCtrl().AddSack());
+    }
     ASSERT_TRUE(controller->GetInventoryCtrl().AddItem(Vec2(0, 0), ringId, 0));
 
     // The trader stands a few steps from the spawn point; a click walks the hero to it and opens its market.
