@@ -118,6 +118,7 @@ public:
     void ResetCursor() { SetCursor(CursorDefault); }
     void SetDefaultCursor() { ResetCursor(); }
     void SetNoBuyCursor(bool value) { noBuyHover = value; }
+    bool IsNoBuyCursor() const { return noBuyHover; }
     void SetNoPlacementCursor(bool value) { noPlacementHover = value; }
 
     void SetShowHud(bool show) { showHud = show; }

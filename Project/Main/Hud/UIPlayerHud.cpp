@@ -30,6 +30,8 @@
 #include "Main/Windows/UIWindowCharacter.h"
 #include "Main/Windows/UIWindowSkills.h"
 #include "Main/Windows/UICaravanWindow.h"
+#include "Main/Windows/UIWindowMarket.h"
+#include "Main/Windows/UITradeWindow.h"
 
 namespace GAME {
 
@@ -76,6 +78,10 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     SetWindow(HudWindow::Quest, questWindow.get());
     caravanWindow = std::make_unique<UICaravanWindow>();
     SetWindow(HudWindow::Caravan, caravanWindow.get());
+    marketWindow = std::make_unique<UIWindowMarket>();
+    SetWindow(HudWindow::Market, marketWindow.get());
+    tradeWindow = std::make_unique<UITradeWindow>();
+    SetWindow(HudWindow::Trade, tradeWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -351,6 +357,8 @@ void UIPlayerHud::LoadLayout()
     }
     slotSelectWindow->LoadFromRecord(text("hudSlotSelectWindow"));
     caravanWindow->LoadFromRecord(text("hudCaravanWindow"));
+    marketWindow->LoadFromRecord(text("hudMarketWindow"));
+    tradeWindow->LoadFromRecord(text("hudTradeWindow"));
 }
 
 UIHotSlot* UIPlayerHud::GetHotSlot(int bar, int n) const
@@ -401,6 +409,7 @@ void UIPlayerHud::SetPlayer(uint32_t objectId)
     if (skillsWindow)
         skillsWindow->SetPlayer(objectId);
     characterWindow->SetPlayerId(objectId);
+    marketWindow->SetPlayerId(objectId);
 }
 
 void UIPlayerHud::SetWindow(HudWindow which, UIWindow* window)

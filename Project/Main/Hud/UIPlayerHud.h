@@ -39,6 +39,8 @@ class UIWindowQuest;
 class UIRollover;
 class UIWindowSkills;
 class UICaravanWindow;
+class UIWindowMarket;
+class UITradeWindow;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -225,6 +227,8 @@ public:
     // Restarts (true) or stops the character window's slide while it is shown.
     void SlideCharacterWindow(bool start);
     UIWindowCharacter* GetCharacterWindow() const { return characterWindow.get(); }
+    UIWindowMarket* GetMarketWindow() const { return marketWindow.get(); }
+    UITradeWindow* GetTradeWindow() const { return tradeWindow.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t skillId) override;
@@ -515,6 +519,9 @@ private:
     std::unique_ptr<UICaravanWindow> caravanWindow;
     // Running skills, first of the widget list.
     UIActiveSkillStrip activeSkillStrip;
+    // The merchant's and the player-to-player trade windows.
+    std::unique_ptr<UIWindowMarket> marketWindow;
+    std::unique_ptr<UITradeWindow> tradeWindow;
 };
 
 } // namespace GAME

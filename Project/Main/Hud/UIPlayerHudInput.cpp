@@ -21,6 +21,7 @@
 #include "Main/Hud/UIWindowHudSlotSelect.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 #include "Main/Windows/UIWindowCharacter.h"
+#include "Main/Windows/UIWindowMarket.h"
 
 namespace GAME {
 
@@ -129,6 +130,10 @@ void UIPlayerHud::OpenMarket(uint32_t merchantId)
     ShowWindow(HudWindow::Character, true);
     if (auto* window = dynamic_cast<UIWindowCharacter*>(GetWindow(HudWindow::Character)))
         window->SetMarketId(merchantId);
+    if (auto* window = dynamic_cast<UIWindowMarket*>(GetWindow(HudWindow::Market))) {
+        window->SetPlayerId(playerId);
+        window->SetMerchant(merchantId);
+    }
     ShowWindow(HudWindow::Market, true);
 }
 

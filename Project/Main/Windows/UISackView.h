@@ -14,7 +14,9 @@ class InventorySack;
 
 // The item grid of the trade and caravan windows over a sack the window
 // hands it (not owned): it sizes the sack to its grid, sorts it, shows its
-// items as icons and points its rollover icon at the item under the mouse.
+// items as icons on a shaded background and points its rollover icon at the
+// item under the mouse. As the own offer of a trade it takes items from the
+// cursor and gives them back; as the partner's offer it only shows them.
 class UISackView : public UIWidget
 {
 public:
@@ -22,15 +24,20 @@ public:
     ~UISackView() override;
 
     // The grid rectangle from inventoryX, inventoryY, inventoryXSize and
-    // inventoryYSize (design units, scaled on a downsized screen); a sack
-    // already set is sized to it.
+    // inventoryYSize (design units, scaled on a downsized screen), the
+    // background shade and fails-requirements colours; a sack already set is
+    // sized to it.
     void LoadFromRecord(const std::string& recordName) override;
     // The icons made anew for the sack's items.
     void Update(int elapsed) override;
     void Render(GraphicsCanvas& canvas, const Vec2& offset, float alpha) override;
-    // Inside the grid the view takes the event and offers the item under the
-    // mouse as its rollover.
+    // The own offer of a trade: inside the grid a held item is offered on a
+    // left press (never a quest item), and a left press without one picks
+    // the item under the mouse up and withdraws it from the offer, which
+    // clears both sides' confirmations even over an empty cell.
     bool HandleMouseEvent(const InputDevice::MouseEvent& event, const Vec2& offset, UIWidget** taker) override;
+    // The partner's offer: only the rollover; clicks do nothing.
+    bool HandleMouseEventReadOnly(const InputDevice::MouseEvent& event, const Vec2& offset, UIWidget** taker);
     virtual void SetInGameUI(InGameUI* ui) { inGameUI = ui; }
 
     // The sack gets as many whole cells as fit the grid; a grid without width
@@ -38,6 +45,9 @@ public:
     void SetSack(InventorySack* value);
     InventorySack* GetSack() const { return sack; }
     const Rect& GetGridRect() const { return gridRect; }
+    Rect GetRect() override { return gridRect; }
+    const Color& GetBackgroundShadeColor() const { return backgroundShadeColor; }
+    const Color& GetFailsRequirementsColor() const { return failsRequirementsColor; }
     // Tries the sack's sort modes from the next one until one moves an item
     // (seven tries at most); the next sort starts past the modes that failed.
     void SortSack();
@@ -57,6 +67,11 @@ private:
     std::vector<UIItemIcon*> icons;
     UIItemIcon rolloverIcon;
     InGameUI* inGameUI = nullptr;
+    // Emptied at every mouse event; kept for the windows that fill it.
+    std::vector<Rect> rectangles;
+    Color backgroundShadeColor;
+    Color failsRequirementsColor;
+    uint32_t backgroundShadeReduction = 0;
 };
 
 } // namespace GAME

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -5,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Graphics/GraphicsTexture.h"
+#include "Game/Items/TradeManager.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Items/Inventory/InventorySack.h"
 #include "Main/Windows/UISackView.h"
 #include "Support/Game/BitmapItem.h"
 #include "Support/Game/CharacterWorld.h"
+#include "Support/NullCanvas.h"
 #include "Support/NullGraphics.h"
 #include "Writers/DdsWriter.h"
+#include "CharacterWindowFixture.h"
 
 namespace GAME {
 namespace {
@@ -153,6 +157,157 @@ TEST_F(SackViewTest, TheItemUnderTheMouseBecomesTheRolloverAndAnEmptyCellChanges
     EXPECT_TRUE(view.HandleMouseEvent(Mouse(115, 75), Vec2(10, 20), &taker));
     EXPECT_EQ(taker, &view);
     EXPECT_FALSE(view.HandleMouseEvent(Mouse(5, 5), Vec2(10, 20), &taker));
+}
+
+// The hero's own trade offer and the partner's, in an open trade with no
+// partner on the line: the grids at (100, 50), 128 x 96.
+class SackViewOfferTest : public CharacterWindowTest
+{
+protected:
+    static constexpr const char* kRelic = "Records/Test/QuestRelic.dbr";
+
+    void WriteRecords() override
+    {
+        CharacterWindowTest::WriteRecords();
+        records.Record(kRelic, {{"Class", BitmapItem::RecordClass()}, {"itemClassification", std::string("Quest")}});
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(CharacterWindowTest::SetUp());
+        trades = gGameEngine->GetTradeManager();
+        ASSERT_NE(trades, nullptr);
+        trades->OpenTradeWindow();
+        for (UISackView* view : {&mine, &his}) {
+            view->LoadFromRecord(kGrid);
+            view->SetInGameUI(ui.get());
+        }
+        mine.SetSack(&trades->GetMyTradeState().GetInventorySack());
+        his.SetSack(&trades->GetHisTradeState().GetInventorySack());
+    }
+    void TearDown() override
+    {
+        Cursor().SetCursorHandler(nullptr);
+        trades->ShutDown();
+        CharacterWindowTest::TearDown();
+    }
+    // A bag item of the shown bag, picked up onto the cursor.
+    uint32_t Hold(const char* record, int column = 0)
+    {
+        const uint32_t id = InBag(record, column, 0);
+        Item* item = ObjectManager::Get()->GetObject<Item>(id);
+        CursorHandler* handler = item != nullptr ? item->CreatePrimaryCursorHandler(hero) : nullptr;
+        EXPECT_NE(handler, nullptr);
+        if (handler == nullptr)
+            return 0;
+        handler->SetPlayer(hero);
+        handler->SetId(id);
+        Cursor().SetCursorHandler(handler, true);
+        return id;
+    }
+    uint32_t Held() { return Cursor().GetCursorHandler() != nullptr ? Cursor().GetCursorHandler()->GetId() : 0; }
+    bool Press(UISackView& view, float x, float y, bool readOnly = false)
+    {
+        const InputDevice::MouseEvent event = Mouse(x, y, InputDevice::MouseEvent::TypeLeftDown);
+        taker = nullptr;
+        return readOnly ? view.HandleMouseEventReadOnly(event, Vec2(), &taker) : view.HandleMouseEvent(event, Vec2(), &taker);
+    }
+    void Accept()
+    {
+        trades->GetMyTradeState().SetFinalized(true);
+        trades->GetHisTradeState().SetFinalized(true);
+    }
+    bool AnyAccepted() { return trades->GetMyTradeState().GetFinalized() || trades->GetHisTradeState().GetFinalized(); }
+    size_t Offered() { return trades->GetMyTradeState().GetInventorySack().GetInventory().size(); }
+
+    TradeManager* trades = nullptr;
+    UISackView mine;
+    UISackView his;
+    UIWidget* taker = nullptr;
+};
+
+TEST_F(SackViewOfferTest, AHeldItemIsOfferedOnALeftPressButAQuestItemStaysOnTheCursor)
+{
+    const uint32_t relic = Hold(kRelic);
+    ASSERT_NE(relic, 0u);
+    Accept();
+    EXPECT_TRUE(Press(mine, 120, 60));
+    EXPECT_EQ(taker, &mine);
+    EXPECT_EQ(Held(), relic);
+    EXPECT_EQ(Offered(), 0u);
+    EXPECT_TRUE(AnyAccepted()) << "nothing changed";
+    Cursor().SetCursorHandler(nullptr);
+
+    // A move over the grid only places it; the press offers it.
+    Hold(kPebble, 2);
+    EXPECT_TRUE(mine.HandleMouseEvent(Mouse(120, 60), Vec2(), &taker));
+    EXPECT_EQ(Offered(), 0u);
+    EXPECT_TRUE(Press(mine, 120, 60));
+    EXPECT_EQ(Held(), 0u);
+    EXPECT_EQ(Offered(), 1u);
+    EXPECT_FALSE(AnyAccepted());
+}
+
+TEST_F(SackViewOfferTest, ALeftPressPicksTheOfferedItemBackAndEvenAnEmptyCellClearsBothAcceptances)
+{
+    Hold(kPebble);
+    ASSERT_TRUE(Press(mine, 120, 60));
+    ASSERT_EQ(Offered(), 1u);
+    // The next move of the mouse lets go of the spent handler.
+    Cursor().UpdateMousePosition(Mouse(121, 61));
+    ASSERT_EQ(Cursor().GetCursorHandler(), nullptr);
+    const uint32_t offered = trades->GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
+    const Vec2 at = trades->GetMyTradeState().GetInventorySack().GetItemPosition(offered);
+    mine.Update(16);
+
+    Accept();
+    EXPECT_TRUE(Press(mine, 100 + 3 * kCell + 5, 50 + 2 * kCell + 5)) << "an empty cell";
+    EXPECT_FALSE(AnyAccepted());
+    EXPECT_EQ(Offered(), 1u);
+    EXPECT_EQ(Held(), 0u);
+
+    Accept();
+    EXPECT_TRUE(Press(mine, 100 + at.x + 5, 50 + at.y + 5));
+    EXPECT_EQ(Held(), offered);
+    EXPECT_EQ(Offered(), 0u);
+    EXPECT_FALSE(AnyAccepted());
+    EXPECT_FALSE(Press(mine, 20, 20)) << "outside the grid";
+}
+
+TEST_F(SackViewOfferTest, ThePartnersOfferOnlyShowsItsItems)
+{
+    Item* pebble = Carried(kPebble);
+    ASSERT_NE(pebble, nullptr);
+    ASSERT_TRUE(trades->GetHisTradeState().GetInventorySack().AddItem(Vec2(0, 0), pebble, true));
+    his.Update(16);
+    Accept();
+    EXPECT_TRUE(Press(his, 110, 60, true));
+    EXPECT_EQ(taker, &his.GetRolloverIcon());
+    EXPECT_EQ(his.GetRolloverIcon().GetItemId(), pebble->GetObjectId());
+    EXPECT_EQ(Held(), 0u);
+    EXPECT_TRUE(trades->GetHisTradeState().GetInventorySack().ContainsItem(pebble->GetObjectId()));
+    EXPECT_TRUE(AnyAccepted());
+    EXPECT_FALSE(Press(his, 20, 20, true));
+
+    UISackView unbound;
+    unbound.LoadFromRecord(kGrid);
+    EXPECT_FALSE(Press(unbound, 110, 60, true)) << "no sack";
+    EXPECT_TRUE(Press(unbound, 110, 60)) << "the own grid takes the event without a sack";
+}
+
+TEST_F(SackViewOfferTest, ItemsTheHeroCannotUseHaveTheFailsRequirementsBackground)
+{
+    auto& sack = trades->GetHisTradeState().GetInventorySack();
+    ASSERT_TRUE(sack.AddItem(Vec2(0, 0), Carried(kHeavySword), true));
+    ASSERT_TRUE(sack.AddItem(Vec2(2 * kCell, 0), Carried(kPebble), true));
+    his.Update(16);
+    TakeShapes();
+    his.Render(Canvas(), Vec2(), 1.0f);
+    std::vector<Color> fills;
+    for (const NullDeviceCall& call : TakeShapes())
+        fills.push_back(ColorOf(call));
+    // Each channel from the key of its name.
+    EXPECT_EQ(std::count(fills.begin(), fills.end(), Color(0.9f, 0.1f, 0.2f, 0.7f)), 1);
+    EXPECT_EQ(std::count(fills.begin(), fills.end(), Color(0.1f, 0.2f, 0.3f, 0.4f)), 1);
 }
 
 } // namespace
