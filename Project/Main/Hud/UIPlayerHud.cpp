@@ -27,6 +27,8 @@
 #include "Main/Windows/UIWindowQuest.h"
 #include "Main/Windows/UIWindowCharacter.h"
 #include "Main/Windows/UIWindowSkills.h"
+#include "Main/Windows/UIWindowEnchanter.h"
+#include "Main/Windows/UIItemSpawnWindow.h"
 
 namespace GAME {
 
@@ -59,6 +61,10 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     questWindow = std::make_unique<UIWindowQuest>();
     questWindow->SetHud(this);
     SetWindow(HudWindow::Quest, questWindow.get());
+    enchanterWindow = std::make_unique<UIWindowEnchanter>();
+    SetWindow(HudWindow::Enchanter, enchanterWindow.get());
+    itemSpawnWindow = std::make_unique<UIItemSpawnWindow>();
+    SetWindow(HudWindow::ItemSpawn, itemSpawnWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -312,6 +318,8 @@ void UIPlayerHud::LoadLayout()
     npcDialogRecord = text("hudNpcDialogWindow");
     endGameDialogRecord = text("hudEndGameDialogWindow");
     characterWindow->LoadFromRecord(text("hudCharacterWindow"));
+    enchanterWindow->LoadFromRecord(text("hudEnchanterWindow"));
+    itemSpawnWindow->LoadFromRecord(UIItemSpawnWindow::kRecord);
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* ui)
@@ -345,6 +353,7 @@ void UIPlayerHud::SetPlayer(uint32_t objectId)
     if (skillsWindow)
         skillsWindow->SetPlayer(objectId);
     characterWindow->SetPlayerId(objectId);
+    enchanterWindow->SetPlayerId(objectId);
 }
 
 void UIPlayerHud::SetWindow(HudWindow which, UIWindow* window)
@@ -523,6 +532,29 @@ bool UIPlayerHud::DisplaySkillReallocationWindow(uint32_t npcId)
     if (gGameEngine != nullptr)
         gGameEngine->GetDialogManager().AddDialog(0, false, 13, std::string("tagReclaimNoPoints"), false, 0u, false);
     return false;
+}
+
+bool UIPlayerHud::DisplayEnchanterWindow(uint32_t npcId)
+{
+    CloseAllWindows();
+    if (auto* enchanter = dynamic_cast<UIWindowEnchanter*>(GetWindow(HudWindow::Enchanter))) {
+        enchanter->SetEnchanterNpc(npcId);
+        enchanter->SetVisible(true);
+    }
+    ShowWindow(HudWindow::Character, true);
+    return true;
+}
+
+bool UIPlayerHud::GiveArtifactToEnchanterWindow(uint32_t itemId)
+{
+    auto* enchanter = dynamic_cast<UIWindowEnchanter*>(GetWindow(HudWindow::Enchanter));
+    return enchanter != nullptr && enchanter->GiveArtifact(itemId);
+}
+
+bool UIPlayerHud::GiveRecoveredItemToEnchanterWindow(uint32_t itemId)
+{
+    auto* enchanter = dynamic_cast<UIWindowEnchanter*>(GetWindow(HudWindow::Enchanter));
+    return enchanter != nullptr && enchanter->GiveRecoveredItem(itemId);
 }
 
 void UIPlayerHud::ShowDebugText(const std::u16string& text, const Color& color, const Vec2& position)

@@ -33,6 +33,8 @@ class UINotificationWindow;
 class UIWindowQuest;
 class UIRollover;
 class UIWindowSkills;
+class UIWindowEnchanter;
+class UIItemSpawnWindow;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -210,6 +212,8 @@ public:
     // Restarts (true) or stops the character window's slide while it is shown.
     void SlideCharacterWindow(bool start);
     UIWindowCharacter* GetCharacterWindow() const { return characterWindow.get(); }
+    UIWindowEnchanter* GetEnchanterWindow() const { return enchanterWindow.get(); }
+    UIItemSpawnWindow* GetItemSpawnWindow() const { return itemSpawnWindow.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t /*skillId*/) override {}
@@ -230,10 +234,13 @@ public:
     // Masteries to reallocate open the skills window; without any the player
     // is told so and the windows stay as they are.
     bool DisplaySkillReallocationWindow(uint32_t npcId) override;
-    bool DisplayEnchanterWindow(uint32_t /*npcId*/) override { return false; }
+    // Closes every window, then opens the enchanter's beside the character window.
+    bool DisplayEnchanterWindow(uint32_t npcId) override;
     bool DisplayCaravanWindow() override { return false; }
-    bool GiveArtifactToEnchanterWindow(uint32_t /*itemId*/) override { return false; }
-    bool GiveRecoveredItemToEnchanterWindow(uint32_t /*itemId*/) override { return false; }
+    // False while the enchanter window is closed: the caller then puts the
+    // item into the bags.
+    bool GiveArtifactToEnchanterWindow(uint32_t itemId) override;
+    bool GiveRecoveredItemToEnchanterWindow(uint32_t itemId) override;
     void HandleInboundInspectHelper(const InspectHelperPacket* /*packet*/) override {}
     void InspectPlayer(Character* /*player*/) override {}
     // A floating text at the position, faded in and out over 400 ms.
@@ -489,6 +496,8 @@ private:
     std::unique_ptr<UIWindowSkills> skillsWindow;
     // The HUD's own character window, in its place unless replaced.
     std::unique_ptr<UIWindowCharacter> characterWindow;
+    std::unique_ptr<UIWindowEnchanter> enchanterWindow;
+    std::unique_ptr<UIItemSpawnWindow> itemSpawnWindow;
 };
 
 } // namespace GAME
