@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Math/Rand15.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/DialogManager.h"
@@ -167,6 +169,21 @@ TEST_F(ItemSpawnWindowTest, ACodeGrantsItsItemsOnceEachWithItsOwnSeed)
     ASSERT_EQ(dialogs.GetNumDialog(), 1);
     EXPECT_EQ(dialogs.GetTopInterestedParty(), UIItemSpawnWindow::kErrorParty);
     EXPECT_TRUE(window->GetEditBox().GetText().empty());
+
+    // The hero's tokens saved and read back into an emptied hero: still used.
+    IOStreamWrite writer(nullptr, IOStream::IOStreamTypeDiskPath, 0);
+    ASSERT_TRUE(hero->StreamPropertiesQuestTokens(&writer));
+    const std::vector<char> saved(writer.GetFileBuffer(), writer.GetFileBuffer() + writer.GetFileLength());
+    hero->ClearTokens();
+    IOStreamRead reader(saved.data(), IOStream::IOStreamTypeMemory, static_cast<int>(saved.size()));
+    ASSERT_TRUE(hero->StreamPropertiesQuestTokens(&reader));
+    StepFrames(1, 16);
+    ASSERT_TRUE(hero->HasToken("gift3"));
+    dialogs.Clear();
+    window->Redeem("Gift3");
+    StepFrames(1, 16);
+    EXPECT_EQ(ItemsAround(), 3u);
+    EXPECT_EQ(dialogs.GetNumDialog(), 1);
 }
 
 TEST_F(ItemSpawnWindowTest, OnlyItemRecordsOfACodeAreGranted)
