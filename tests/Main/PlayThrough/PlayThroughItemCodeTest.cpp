@@ -1,7 +1,8 @@
 // The play-through's item-code step inside the test's own process: the real program on a copy
 // of the demo, headless, on a test clock, the player's keys and mouse SDL's own events. Escape
 // opens the in-game menu, its Import button the item-code window; the demo's code typed and
-// confirmed lays its three items at the hero's feet, and only once.
+// confirmed lays its three items at the hero's feet, and only once. The enchanter by the spawn
+// point, clicked, opens its window beside the character window.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -12,16 +13,22 @@
 #include <vector>
 
 #include "Engine/Display/EWindow.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/Sphere.h"
 #include "Engine/World/World.h"
+#include "Game/Creatures/Npcs/NpcSkillReallocator.h"
 #include "Game/Items/Item.h"
+#include "Game/Rules/GameCamera.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Items/Player.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Windows/UIItemSpawnWindow.h"
+#include "Main/Windows/UIWindowEnchanter.h"
 #include "Support/FakeClock.h"
 #include "Support/PlayThrough/WindowPointer.h"
 #include "Support/ProgramFixture.h"
@@ -132,9 +139,48 @@ protected:
         EXPECT_FALSE(exit->IsVisible()) << "OK closes the menu as well";
     }
 
+    Vec2 OnScreen(const WorldVec3& point) const
+    {
+        const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
+        return gGameEngine->GetCamera()->GetRegionCamera().Project(point.GetRegionPosition(),
+                                                                   game->GetInGameUI()->GetViewport(canvas));
+    }
+    Vec2 BodyOnScreen(const Character& character) const
+    {
+        WorldVec3 middle = character.GetCoords().GetOrigin();
+        middle.TranslateInRegion(Vec3(0.0f, 0.9f, 0.0f));
+        return OnScreen(middle);
+    }
+    static bool InView(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 700; }
+    // Clicks on the ground, three units at a time, towards the character until it shows.
+    void WalkUntilInView(Player& hero, const Character& character)
+    {
+        for (int step = 0; step < 12 && !InView(BodyOnScreen(character)); ++step) {
+            const WorldVec3 from = hero.GetCoords().GetOrigin();
+            Vec3 towards = character.GetCoords().GetOrigin() - from;
+            towards.y = 0.0f;
+            WorldVec3 ground(from.GetRegion(),
+                             from.GetRegionPosition() + towards.Unit() * std::min(3.0f, towards.Length()));
+            ASSERT_TRUE(InView(OnScreen(ground)));
+            Click(OnScreen(ground));
+            Frames(30);
+        }
+    }
+
     FakeClock clock;
     std::unique_ptr<WindowPointer> pointer;
 };
+
+NpcEnchanter* ItemCodeStepFindEnchanter()
+{
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    for (Entity* entity : entities)
+        if (auto* npc = DynamicCast<NpcEnchanter>(entity);
+            npc != nullptr && ItemCodeStepName(*entity) == "records/demo/creatures/enchanter.dbr")
+            return npc;
+    return nullptr;
+}
 
 TEST_F(PlayThroughItemCodeTest, TheDemoCodeLaysItsItemsAtTheHerosFeetOnce)
 {
@@ -152,6 +198,33 @@ TEST_F(PlayThroughItemCodeTest, TheDemoCodeLaysItsItemsAtTheHerosFeetOnce)
     ASSERT_NO_FATAL_FAILURE(Redeem());
     Frames(5);
     EXPECT_EQ(GiftsAtFeet(*hero), before + kItemCodeStepItems.size());
+}
+
+TEST_F(PlayThroughItemCodeTest, TheEnchanterClickedOpensItsWindowBesideTheCharacterWindow)
+{
+    Player* hero = EnterWorld(&clock);
+    ASSERT_NE(hero, nullptr);
+    pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
+    Frames(5);
+    NpcEnchanter* enchanter = ItemCodeStepFindEnchanter();
+    ASSERT_NE(enchanter, nullptr) << "the demo's enchanter stands in the world";
+    ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *enchanter));
+    ASSERT_TRUE(InView(BodyOnScreen(*enchanter)));
+
+    Click(BodyOnScreen(*enchanter));
+    UIPlayerHud* hud = game->GetInGameUI()->GetPlayerHud();
+    UIWindowEnchanter* window = hud->GetEnchanterWindow();
+    for (int frame = 0; frame < 150 && !window->IsVisible(); ++frame)
+        Frames(1);
+    ASSERT_TRUE(window->IsVisible()) << "the enchanter's window did not open";
+    EXPECT_TRUE(hud->IsWindowVisible(HudWindow::Character));
+    EXPECT_EQ(window->GetNameText().GetText(), u"Enchanter of the Vale");
+    EXPECT_EQ(window->GetCurrentTab(), 0);
+    Frames(2);
+
+    Button(window->GetCloseButton());
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_FALSE(hud->IsWindowVisible(HudWindow::Character)) << "the pair closes together";
 }
 
 } // namespace
