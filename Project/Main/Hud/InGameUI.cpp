@@ -341,6 +341,9 @@ bool InGameUI::HandleKeyEvent(const InputDevice::ButtonEvent& event)
             return playerHud.HandleEscape();
         if (playerHud.IsOptionsWindowShown() && down && !textEntryActive)
             return playerHud.HandleKeyEvent(event);
+        // The item-code window is typed into over the paused menu.
+        if (UIWindow* codes = playerHud.GetWindow(HudWindow::ItemSpawn); codes != nullptr && codes->IsVisible() && down)
+            return codes->HandleKeyEvent(event);
         return false;
     }
 

@@ -32,6 +32,8 @@
 #include "Main/Windows/UICaravanWindow.h"
 #include "Main/Windows/UIWindowMarket.h"
 #include "Main/Windows/UITradeWindow.h"
+#include "Main/Windows/UIWindowEnchanter.h"
+#include "Main/Windows/UIItemSpawnWindow.h"
 
 namespace GAME {
 
@@ -82,6 +84,10 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     SetWindow(HudWindow::Market, marketWindow.get());
     tradeWindow = std::make_unique<UITradeWindow>();
     SetWindow(HudWindow::Trade, tradeWindow.get());
+    enchanterWindow = std::make_unique<UIWindowEnchanter>();
+    SetWindow(HudWindow::Enchanter, enchanterWindow.get());
+    itemSpawnWindow = std::make_unique<UIItemSpawnWindow>();
+    SetWindow(HudWindow::ItemSpawn, itemSpawnWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -359,6 +365,8 @@ void UIPlayerHud::LoadLayout()
     caravanWindow->LoadFromRecord(text("hudCaravanWindow"));
     marketWindow->LoadFromRecord(text("hudMarketWindow"));
     tradeWindow->LoadFromRecord(text("hudTradeWindow"));
+    enchanterWindow->LoadFromRecord(text("hudEnchanterWindow"));
+    itemSpawnWindow->LoadFromRecord(UIItemSpawnWindow::kRecord);
 }
 
 UIHotSlot* UIPlayerHud::GetHotSlot(int bar, int n) const
@@ -410,6 +418,7 @@ void UIPlayerHud::SetPlayer(uint32_t objectId)
         skillsWindow->SetPlayer(objectId);
     characterWindow->SetPlayerId(objectId);
     marketWindow->SetPlayerId(objectId);
+    enchanterWindow->SetPlayerId(objectId);
 }
 
 void UIPlayerHud::SetWindow(HudWindow which, UIWindow* window)
@@ -596,6 +605,29 @@ bool UIPlayerHud::DisplayCaravanWindow()
     ShowWindow(HudWindow::Caravan, true);
     ShowWindow(HudWindow::Character, true);
     return true;
+}
+
+bool UIPlayerHud::DisplayEnchanterWindow(uint32_t npcId)
+{
+    CloseAllWindows();
+    if (auto* enchanter = dynamic_cast<UIWindowEnchanter*>(GetWindow(HudWindow::Enchanter))) {
+        enchanter->SetEnchanterNpc(npcId);
+        enchanter->SetVisible(true);
+    }
+    ShowWindow(HudWindow::Character, true);
+    return true;
+}
+
+bool UIPlayerHud::GiveArtifactToEnchanterWindow(uint32_t itemId)
+{
+    auto* enchanter = dynamic_cast<UIWindowEnchanter*>(GetWindow(HudWindow::Enchanter));
+    return enchanter != nullptr && enchanter->GiveArtifact(itemId);
+}
+
+bool UIPlayerHud::GiveRecoveredItemToEnchanterWindow(uint32_t itemId)
+{
+    auto* enchanter = dynamic_cast<UIWindowEnchanter*>(GetWindow(HudWindow::Enchanter));
+    return enchanter != nullptr && enchanter->GiveRecoveredItem(itemId);
 }
 
 void UIPlayerHud::ShowDebugText(const std::u16string& text, const Color& color, const Vec2& position)

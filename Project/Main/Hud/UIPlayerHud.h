@@ -41,6 +41,8 @@ class UIWindowSkills;
 class UICaravanWindow;
 class UIWindowMarket;
 class UITradeWindow;
+class UIWindowEnchanter;
+class UIItemSpawnWindow;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -229,6 +231,8 @@ public:
     UIWindowCharacter* GetCharacterWindow() const { return characterWindow.get(); }
     UIWindowMarket* GetMarketWindow() const { return marketWindow.get(); }
     UITradeWindow* GetTradeWindow() const { return tradeWindow.get(); }
+    UIWindowEnchanter* GetEnchanterWindow() const { return enchanterWindow.get(); }
+    UIItemSpawnWindow* GetItemSpawnWindow() const { return itemSpawnWindow.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t skillId) override;
@@ -254,6 +258,13 @@ public:
     bool DisplayCaravanWindow() override;
     bool GiveArtifactToEnchanterWindow(uint32_t /*itemId*/) override { return false; }
     bool GiveRecoveredItemToEnchanterWindow(uint32_t /*itemId*/) override { return false; }
+    // Closes every window, then opens the enchanter's beside the character window.
+    bool DisplayEnchanterWindow(uint32_t npcId) override;
+    bool DisplayCaravanWindow() override { return false; }
+    // False while the enchanter window is closed: the caller then puts the
+    // item into the bags.
+    bool GiveArtifactToEnchanterWindow(uint32_t itemId) override;
+    bool GiveRecoveredItemToEnchanterWindow(uint32_t itemId) override;
     void HandleInboundInspectHelper(const InspectHelperPacket* /*packet*/) override {}
     void InspectPlayer(Character* /*player*/) override {}
     // A floating text at the position, faded in and out over 400 ms.
@@ -522,6 +533,8 @@ private:
     // The merchant's and the player-to-player trade windows.
     std::unique_ptr<UIWindowMarket> marketWindow;
     std::unique_ptr<UITradeWindow> tradeWindow;
+    std::unique_ptr<UIWindowEnchanter> enchanterWindow;
+    std::unique_ptr<UIItemSpawnWindow> itemSpawnWindow;
 };
 
 } // namespace GAME

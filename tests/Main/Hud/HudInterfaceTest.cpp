@@ -35,8 +35,7 @@ TEST(HudInterfaceTest, AReallocationWithoutMasteriesIsAnsweredAndChangesNoWindow
     EXPECT_EQ(dialogs.PeekTopDialog().type, 0);
     EXPECT_TRUE(quest.IsVisible());
 
-    EXPECT_FALSE(rules.DisplayEnchanterWindow(7));
-    EXPECT_FALSE(rules.GiveArtifactToEnchanterWindow(9));
+    EXPECT_FALSE(rules.GiveArtifactToEnchanterWindow(9)) << "the enchanter window is closed";
     EXPECT_FALSE(hud.IsNpcDialogShowing());
     EXPECT_FALSE(hud.IsNpcDialogFor(nullptr));
     EXPECT_FALSE(rules.SaveGame()) << "no application to save";
