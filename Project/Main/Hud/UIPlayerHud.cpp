@@ -27,6 +27,8 @@
 #include "Main/Windows/UIWindowQuest.h"
 #include "Main/Windows/UIWindowCharacter.h"
 #include "Main/Windows/UIWindowSkills.h"
+#include "Main/Hud/UIChatWindow.h"
+#include "Main/Hud/UIPartyWindow.h"
 
 namespace GAME {
 
@@ -59,6 +61,12 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     questWindow = std::make_unique<UIWindowQuest>();
     questWindow->SetHud(this);
     SetWindow(HudWindow::Quest, questWindow.get());
+    chatWindow = std::make_unique<UIChatWindow>();
+    chatWindow->SetHud(this);
+    SetWindow(HudWindow::Chat, chatWindow.get());
+    partyWindow = std::make_unique<UIPartyWindow>();
+    partyWindow->SetHud(this);
+    SetWindow(HudWindow::Party, partyWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -312,6 +320,8 @@ void UIPlayerHud::LoadLayout()
     npcDialogRecord = text("hudNpcDialogWindow");
     endGameDialogRecord = text("hudEndGameDialogWindow");
     characterWindow->LoadFromRecord(text("hudCharacterWindow"));
+    chatWindow->LoadFromRecord(UIChatWindow::kRecord);
+    partyWindow->LoadFromRecord(text("hudPartyWindow"));
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* ui)

@@ -33,6 +33,8 @@ class UINotificationWindow;
 class UIWindowQuest;
 class UIRollover;
 class UIWindowSkills;
+class UIChatWindow;
+class UIPartyWindow;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -256,6 +258,8 @@ public:
     uint32_t GetMarketMerchantId() const { return marketMerchantId; }
     // Null until a layout names the skills window.
     UIWindowSkills* GetSkillsWindow() const { return skillsWindow.get(); }
+    UIChatWindow* GetChatWindow() const { return chatWindow.get(); }
+    UIPartyWindow* GetPartyWindow() const { return partyWindow.get(); }
     uint32_t GetTeleportSourceId() const { return teleportSourceId; }
 
 private:
@@ -489,6 +493,9 @@ private:
     std::unique_ptr<UIWindowSkills> skillsWindow;
     // The HUD's own character window, in its place unless replaced.
     std::unique_ptr<UIWindowCharacter> characterWindow;
+    // The networked game's chat and party windows.
+    std::unique_ptr<UIChatWindow> chatWindow;
+    std::unique_ptr<UIPartyWindow> partyWindow;
 };
 
 } // namespace GAME

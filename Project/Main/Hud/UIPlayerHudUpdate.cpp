@@ -361,7 +361,8 @@ void UIPlayerHud::RenderWindowButton(GraphicsCanvas& canvas, WindowButton& entry
 void UIPlayerHud::RenderWindow(GraphicsCanvas& canvas, HudWindow which, float alpha)
 {
     UIWindow* window = GetWindow(which);
-    if (window != nullptr && window->IsVisible())
+    // The closed chat still shows the pop-ups of arriving lines.
+    if (window != nullptr && (window->IsVisible() || which == HudWindow::Chat))
         window->Render(canvas, Vec2(), alpha);
 }
 
