@@ -71,8 +71,9 @@ UIChatWindow::WhisperHandler::~WhisperHandler()
 
 void UIChatWindow::WhisperHandler::HandleEvent(const GameEvent* event)
 {
-    if (const auto* chat = dynamic_cast<const GameEvent_ChatWithPlayer*>(event))
-        window.StartWhisperTo(chat->name);
+    // Registered for event 8 only, whose sender makes it a chat request.
+    if (event != nullptr && event->eventId == kChatWithPlayerEventId)
+        window.StartWhisperTo(static_cast<const GameEvent_ChatWithPlayer*>(event)->name);
 }
 
 // ---- Construction and layout ----
@@ -117,7 +118,8 @@ void UIChatWindow::LoadFromRecord(const std::string& recordName)
     topBar.SetTexture(table.GetValue("TopBar", ""));
     messageList.LoadFromRecord(table.GetValue("ScrollWindow", ""));
     closeButton.LoadFromRecord(table.GetValue("CloseButton", ""));
-    textStyle = table.GetValue("TextStyle", textStyle.c_str());
+    if (const std::string style = table.GetValue("TextStyle", ""); !style.empty())
+        textStyle = style;
     commandList.SetTextStyle(textStyle);
     popupOrigin = Vec2(static_cast<float>(table.GetInt("PopupLocationX", 0)),
                        static_cast<float>(table.GetInt("PopupLocationY", 0)));

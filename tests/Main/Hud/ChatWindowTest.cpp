@@ -162,9 +162,10 @@ TEST_F(ChatWindowTest, ArrivingLinesAreColouredAndTheListKeepsTwentyFive)
     window->Update(10);
     Send(u"/w Bob mine");
     ASSERT_EQ(Lines().size(), 25u);
+    EXPECT_EQ(Lines().front(), u"Bob: to all");
     Send(u"/w Nobody x");
     ASSERT_EQ(Lines().size(), 25u);
-    EXPECT_EQ(Lines().front(), u"Bob: odd") << "the two oldest lines are gone";
+    EXPECT_EQ(Lines().front(), u"Bob: to us") << "the 26th line, an error, drops the oldest";
     EXPECT_EQ(Lines()[23], u"Me: mine");
     EXPECT_EQ(Lines()[24], u"No such player");
 }
