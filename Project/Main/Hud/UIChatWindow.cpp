@@ -159,6 +159,11 @@ void UIChatWindow::SetVisible(bool value)
 {
     const bool showing = value && !visible;
     UIWindow::SetVisible(value);
+    if (!value) {
+        // A closed chat must not keep the keys from the game.
+        inputLine.SetFocus(false);
+        return;
+    }
     if (!showing)
         return;
     if (gGameEngine != nullptr)
@@ -272,7 +277,6 @@ void UIChatWindow::CloseAndClear()
 {
     inputLine.Clear();
     SetVisible(false);
-    inputLine.SetFocus(false);
 }
 
 void UIChatWindow::SendInput()

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Core/EventManager.h"
@@ -27,7 +28,10 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(SocialWindowFixture::SetUp());
+        records.Record("Records/Test/Social/Messages.dbr",
+                       {{"positionX", 0}, {"positionY", 300}, {"width", 300}, {"height", 120}});
         records.Record(kChatRecord, {{"TextStyle", std::string(kStyle)},
+                                     {"ScrollWindow", std::string("Records/Test/Social/Messages.dbr")},
                                      {"PopupLocationX", 20},
                                      {"PopupLocationY", 600},
                                      {"PopupSeparation", 4}});
@@ -246,6 +250,27 @@ TEST_F(ChatWindowTest, AClickOnAPopUpOpensTheWindow)
     EXPECT_EQ(taker, window.get());
 }
 
+// Dragging the drag button resizes the message list, never below 75 or above 500 pixels.
+TEST_F(ChatWindowTest, DraggingKeepsTheListBetween75And500)
+{
+    window->SetVisible(true);
+    EXPECT_FLOAT_EQ(window->GetMessageList().GetHeight(), 120.0f);
+    InputDevice::MouseEvent move;
+    move.left = 1;
+    move.y = 300.0f;
+    window->HandleMouseEvent(move, Vec2(), nullptr);
+    window->OnButtonEvent(UIButtonListener::EventPressed, &window->GetDragButton());
+    ASSERT_TRUE(window->IsDragging());
+    for (const auto& [y, height] : {std::pair{290.0f, 130.0f}, std::pair{-900.0f, 500.0f}, std::pair{2000.0f, 75.0f}}) {
+        move.y = y;
+        window->HandleMouseEvent(move, Vec2(), nullptr);
+        EXPECT_FLOAT_EQ(window->GetMessageList().GetHeight(), height) << y;
+    }
+    move.left = 0;
+    window->HandleMouseEvent(move, Vec2(), nullptr);
+    EXPECT_FALSE(window->IsDragging());
+}
+
 // Game event 8 opens the window addressed to that player, keeping what was typed but its
 // command; a command-list choice goes in front without opening it.
 TEST_F(ChatWindowTest, EventEightStartsAWhisper)
@@ -261,6 +286,7 @@ TEST_F(ChatWindowTest, EventEightStartsAWhisper)
     EXPECT_EQ(network.sent, (std::vector<SentChatLine>{{u"Me", u"half typed", 2, {kAnn}}}));
 
     window->SetVisible(false);
+    EXPECT_FALSE(window->GetInputLine().IsFocused()) << "a closed chat gives the keys back";
     window->GetInputLine().SetText(u"words");
     window->InsertCommand(u"/Party");
     EXPECT_EQ(window->GetInputLine().GetText(), u"/Party words");
