@@ -29,6 +29,7 @@
 #include "Main/Windows/UIWindowSkills.h"
 #include "Main/Hud/UIChatWindow.h"
 #include "Main/Hud/UIPartyWindow.h"
+#include "Main/Hud/UIHudStatusManager.h"
 
 namespace GAME {
 
@@ -67,6 +68,9 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     partyWindow = std::make_unique<UIPartyWindow>();
     partyWindow->SetHud(this);
     SetWindow(HudWindow::Party, partyWindow.get());
+    statusManager = std::make_unique<UIHudStatusManager>();
+    statusManager->SetHud(this);
+    statusManager->SetVisible(true);
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -322,12 +326,14 @@ void UIPlayerHud::LoadLayout()
     characterWindow->LoadFromRecord(text("hudCharacterWindow"));
     chatWindow->LoadFromRecord(UIChatWindow::kRecord);
     partyWindow->LoadFromRecord(text("hudPartyWindow"));
+    statusManager->LoadFromRecord(text("hudStatusManager"));
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* ui)
 {
     UIWindow::SetInGameUI(ui);
     dialogWindow.SetInGameUI(ui);
+    statusManager->SetInGameUI(ui);
     for (UIWindow* window : windows)
         if (window != nullptr)
             window->SetInGameUI(ui);

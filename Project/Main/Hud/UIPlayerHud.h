@@ -35,6 +35,7 @@ class UIRollover;
 class UIWindowSkills;
 class UIChatWindow;
 class UIPartyWindow;
+class UIHudStatusManager;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -260,6 +261,7 @@ public:
     UIWindowSkills* GetSkillsWindow() const { return skillsWindow.get(); }
     UIChatWindow* GetChatWindow() const { return chatWindow.get(); }
     UIPartyWindow* GetPartyWindow() const { return partyWindow.get(); }
+    UIHudStatusManager* GetStatusManager() const { return statusManager.get(); }
     uint32_t GetTeleportSourceId() const { return teleportSourceId; }
 
 private:
@@ -496,6 +498,8 @@ private:
     // The networked game's chat and party windows.
     std::unique_ptr<UIChatWindow> chatWindow;
     std::unique_ptr<UIPartyWindow> partyWindow;
+    // The pet and party member panels at the side.
+    std::unique_ptr<UIHudStatusManager> statusManager;
 };
 
 } // namespace GAME

@@ -19,6 +19,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/UINpcDialogWindow.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIHudStatusManager.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 
 namespace GAME {
@@ -323,6 +324,7 @@ void UIPlayerHud::Update(int elapsed)
     for (UIWindow* window : windows)
         if (window != nullptr)
             window->Update(elapsed);
+    statusManager->Update(elapsed);
 
     SetHotSlotsLocked(IsWindowVisible(HudWindow::Skills) || IsExitWindowShown() || IsOptionsWindowShown() ||
                       groundLabelKeyHeld);
@@ -465,6 +467,7 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, const Vec2& /*offset*/, float /
                             HudWindow::Map, HudWindow::Party, HudWindow::WorldMap, HudWindow::Tutorial,
                             HudWindow::Chat, HudWindow::Notification, HudWindow::HotSlotChooser})
         RenderWindow(canvas, which, alpha);
+    statusManager->Render(canvas, Vec2(), alpha);
 
     compassToggleButton.Render(canvas, origin, alpha);
     for (UIWidget* slot : hotSlotBars[currentBar])
