@@ -173,6 +173,16 @@ TEST_F(HudStatusPanelTest, ARightClickOpensOneMenuWithTheChoicesAllowed)
     EXPECT_TRUE(chat.IsVisible());
     EXPECT_EQ(chat.GetInputLine().GetText(), u"/Whisper \"Ann Lee\" ");
 
+    // Trading with or inspecting a player out of reach (here: no hero to measure from) is
+    // refused with a message.
+    for (const char* choice : {"tagPortraitTrade", "xtagInspectOption"}) {
+        SCOPED_TRACE(choice);
+        const int before = rules->GetDialogManager().GetNumDialog();
+        ann.OnDropDownItemChosen(choice);
+        EXPECT_EQ(rules->GetDialogManager().GetNumDialog(), before + 1);
+        EXPECT_EQ(rules->GetDialogManager().GetTopInterestedParty(), UIHudStatusPanel::kDialogParty);
+    }
+
     // A member who does not lead, on a client: neither remove nor ban.
     rules->SetAsNetworkClient();
     GameEngineTestPeer::SetNetworkInterface(*rules, &network);
