@@ -249,7 +249,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         break;
     }
     case ChatPacket::kType:
-        RouteChat(p);
+        RouteChat(p, sender);
         break;
     case FrustumUpdatePacket::kType:
         UpdateClientView(p, sender);
@@ -438,20 +438,38 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
     }
 }
 
-void NetworkControllerServer::RouteChat(NetPacket& packet)
+void NetworkControllerServer::RouteChat(NetPacket& packet, int sender)
 {
     const auto& chat = static_cast<ChatPacket&>(packet);
+    // The line is shown under the name the server knows for the host it came from, never a
+    // name the packet claims: a peer could otherwise speak, and be replied to, as anybody.
+    const PlayerManagerServer* players = ServerPlayers();
+    const PlayerNetBasicInfo* speaker = nullptr;
+    if (players != nullptr && sender >= 0)
+        for (const PlayerNetBasicInfo& entry : players->GetPlayers())
+            if (entry.heartbeat.playerId != 0 && HostOf(entry.heartbeat.playerId) == sender) {
+                speaker = &entry;
+                break;
+            }
+    if (speaker == nullptr)
+        return;
     ChatPacket outgoing;
-    outgoing.playerName = chat.playerName;
+    outgoing.playerName = speaker->name;
     outgoing.message = chat.message;
     outgoing.kind = chat.kind;
     const uint32_t localPlayer = LocalPlayerId();
     ConnectionManager* connection = Connection();
     for (uint32_t recipient : chat.recipients) {
-        if (recipient == localPlayer)
-            ShowChat(chat);
-        else if (connection != nullptr)
+        if (recipient == localPlayer) {
+            ChatPacket shown;
+            shown.playerName = speaker->name;
+            shown.message = chat.message;
+            shown.kind = chat.kind;
+            shown.recipients = chat.recipients;
+            ShowChat(shown);
+        } else if (connection != nullptr) {
             connection->SendPacketToHost(outgoing, HostOf(recipient));
+        }
     }
 }
 

@@ -38,7 +38,7 @@ public:
     size_t GetPendingJoinCount() const { return pendingJoins.size(); }
 
 private:
-    void RouteChat(NetPacket& packet);
+    void RouteChat(NetPacket& packet, int sender);
     void UpdateClientView(NetPacket& packet, int sender);
     void CheckPositions(NetPacket& packet, int sender);
     void Acknowledge(NetPacket& packet, int sender);

@@ -34,6 +34,9 @@
 #include "Main/Windows/UITradeWindow.h"
 #include "Main/Windows/UIWindowEnchanter.h"
 #include "Main/Windows/UIItemSpawnWindow.h"
+#include "Main/Hud/UIChatWindow.h"
+#include "Main/Hud/UIPartyWindow.h"
+#include "Main/Hud/UIHudStatusManager.h"
 
 namespace GAME {
 
@@ -88,6 +91,15 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     SetWindow(HudWindow::Enchanter, enchanterWindow.get());
     itemSpawnWindow = std::make_unique<UIItemSpawnWindow>();
     SetWindow(HudWindow::ItemSpawn, itemSpawnWindow.get());
+    chatWindow = std::make_unique<UIChatWindow>();
+    chatWindow->SetHud(this);
+    SetWindow(HudWindow::Chat, chatWindow.get());
+    partyWindow = std::make_unique<UIPartyWindow>();
+    partyWindow->SetHud(this);
+    SetWindow(HudWindow::Party, partyWindow.get());
+    statusManager = std::make_unique<UIHudStatusManager>();
+    statusManager->SetHud(this);
+    statusManager->SetVisible(true);
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -367,6 +379,9 @@ void UIPlayerHud::LoadLayout()
     tradeWindow->LoadFromRecord(text("hudTradeWindow"));
     enchanterWindow->LoadFromRecord(text("hudEnchanterWindow"));
     itemSpawnWindow->LoadFromRecord(UIItemSpawnWindow::kRecord);
+    chatWindow->LoadFromRecord(UIChatWindow::kRecord);
+    partyWindow->LoadFromRecord(text("hudPartyWindow"));
+    statusManager->LoadFromRecord(text("hudStatusManager"));
 }
 
 UIHotSlot* UIPlayerHud::GetHotSlot(int bar, int n) const
@@ -381,6 +396,7 @@ void UIPlayerHud::SetInGameUI(InGameUI* ui)
     UIWindow::SetInGameUI(ui);
     dialogWindow.SetInGameUI(ui);
     activeSkillStrip.SetInGameUI(ui);
+    statusManager->SetInGameUI(ui);
     for (UIWindow* window : windows)
         if (window != nullptr)
             window->SetInGameUI(ui);

@@ -43,6 +43,9 @@ class UIWindowMarket;
 class UITradeWindow;
 class UIWindowEnchanter;
 class UIItemSpawnWindow;
+class UIChatWindow;
+class UIPartyWindow;
+class UIHudStatusManager;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -287,6 +290,9 @@ public:
     uint32_t GetMarketMerchantId() const { return marketMerchantId; }
     // Null until a layout names the skills window.
     UIWindowSkills* GetSkillsWindow() const { return skillsWindow.get(); }
+    UIChatWindow* GetChatWindow() const { return chatWindow.get(); }
+    UIPartyWindow* GetPartyWindow() const { return partyWindow.get(); }
+    UIHudStatusManager* GetStatusManager() const { return statusManager.get(); }
     uint32_t GetTeleportSourceId() const { return teleportSourceId; }
 
 private:
@@ -535,6 +541,11 @@ private:
     std::unique_ptr<UITradeWindow> tradeWindow;
     std::unique_ptr<UIWindowEnchanter> enchanterWindow;
     std::unique_ptr<UIItemSpawnWindow> itemSpawnWindow;
+    // The networked game's chat and party windows.
+    std::unique_ptr<UIChatWindow> chatWindow;
+    std::unique_ptr<UIPartyWindow> partyWindow;
+    // The pet and party member panels at the side.
+    std::unique_ptr<UIHudStatusManager> statusManager;
 };
 
 } // namespace GAME

@@ -19,6 +19,7 @@
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UIWindowHudSlotSelect.h"
+#include "Main/Hud/UIHudStatusManager.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 #include "Main/Windows/UIWindowCharacter.h"
 #include "Main/Windows/UIWindowMarket.h"
@@ -499,6 +500,10 @@ bool UIPlayerHud::HandleMouseEvent(const InputDevice::MouseEvent& event, const V
         overHud = true;
         return true;
     }
+    if (statusManager->HandleMouseEvent(event, offset, taker)) {
+        overHud = true;
+        return true;
+    }
 
     bool taken = false;
     UIWidget* under = nullptr;
@@ -597,6 +602,10 @@ bool UIPlayerHud::HandleKeyEvent(const InputDevice::ButtonEvent& event)
     // The bar flips as the key goes down, never as it comes up.
     if (action == 40 && event.released == 0)
         currentBar = 1 - currentBar;
+    if (action == 38 && event.released == 0)
+        statusManager->TogglePetPanels();
+    if (action == 39 && event.released == 0)
+        statusManager->TogglePartyPanels();
     return taken;
 }
 

@@ -20,6 +20,7 @@
 #include "Main/Hud/UINpcDialogWindow.h"
 #include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIHudStatusManager.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 
 namespace GAME {
@@ -328,6 +329,7 @@ void UIPlayerHud::Update(int elapsed)
     for (UIWindow* window : windows)
         if (window != nullptr)
             window->Update(elapsed);
+    statusManager->Update(elapsed);
 
     SetHotSlotsLocked(IsWindowVisible(HudWindow::Skills) || IsExitWindowShown() || IsOptionsWindowShown() ||
                       groundLabelKeyHeld);
@@ -366,7 +368,8 @@ void UIPlayerHud::RenderWindowButton(GraphicsCanvas& canvas, WindowButton& entry
 void UIPlayerHud::RenderWindow(GraphicsCanvas& canvas, HudWindow which, float alpha)
 {
     UIWindow* window = GetWindow(which);
-    if (window != nullptr && window->IsVisible())
+    // The closed chat still shows the pop-ups of arriving lines.
+    if (window != nullptr && (window->IsVisible() || which == HudWindow::Chat))
         window->Render(canvas, Vec2(), alpha);
 }
 
@@ -470,6 +473,7 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, const Vec2& /*offset*/, float /
                             HudWindow::Map, HudWindow::Party, HudWindow::WorldMap, HudWindow::Tutorial,
                             HudWindow::Chat, HudWindow::Notification, HudWindow::HotSlotChooser})
         RenderWindow(canvas, which, alpha);
+    statusManager->Render(canvas, Vec2(), alpha);
 
     compassToggleButton.Render(canvas, origin, alpha);
     primarySkillButton->Render(canvas, origin, alpha);

@@ -258,6 +258,11 @@ TEST_F(NetworkControllerServerTest, PositionUpdatesComeOnlyFromTheCharactersHost
 
 TEST_F(NetworkControllerServerTest, ChatAndQuestMessagesReachTheirPlayers)
 {
+    PlayerNetBasicInfo named = PlayerOf(kFour);
+    named.name = u"Four";
+    rules.GetPlayerManagerServer()->HandleNewPlayer(named);
+    Forget();
+    inbound->chatSenders.clear();
     ChatPacket chat;
     chat.message = u"hey";
     chat.recipients = {kHostPlayer, kThree};
@@ -266,6 +271,7 @@ TEST_F(NetworkControllerServerTest, ChatAndQuestMessagesReachTheirPlayers)
     ASSERT_EQ(Sent(), (Sends{{18, 3}}));
     auto forwarded = SentPacket<ChatPacket>(0);
     EXPECT_EQ(forwarded->message, u"hey");
+    EXPECT_EQ(forwarded->playerName, u"Four");
     EXPECT_TRUE(forwarded->recipients.empty());
     Forget();
 
@@ -284,6 +290,47 @@ TEST_F(NetworkControllerServerTest, ChatAndQuestMessagesReachTheirPlayers)
         Deliver(quest, 4);
         EXPECT_EQ(TakeCalls().size(), c.applied ? 1u : 0u);
         EXPECT_EQ(Sent(), c.sent);
+        Forget();
+    }
+}
+
+// A chat line is shown and relayed under the name the server lists for the host it came
+// over: a name the packet claims is never passed on, and a host with no listed player
+// is not heard at all.
+TEST_F(NetworkControllerServerTest, ChatCarriesTheSendingHostsNameNotTheOneItClaims)
+{
+    PlayerNetBasicInfo named = PlayerOf(kThree);
+    named.name = u"Three";
+    rules.GetPlayerManagerServer()->HandleNewPlayer(named);
+    Forget();
+    inbound->chatSenders.clear();
+
+    struct Case
+    {
+        int host;
+        std::u16string shown;
+        Sends sent;
+    };
+    for (const Case& c : {Case{3, u"Three", {{18, 4}}}, Case{5, u"", {}}}) {
+        SCOPED_TRACE(c.host);
+        ChatPacket forged;
+        forged.playerName = u"Server Admin";
+        forged.message = u"trust me";
+        forged.kind = 2;
+        forged.recipients = {kHostPlayer, kFour};
+        Deliver(forged, c.host);
+        EXPECT_EQ(Sent(), c.sent);
+        if (c.shown.empty()) {
+            EXPECT_TRUE(TakeCalls().empty());
+            EXPECT_TRUE(inbound->chatSenders.empty());
+            continue;
+        }
+        EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"HandleChatMessage 8 2 2"}));
+        ASSERT_EQ(inbound->chatSenders.size(), 1u);
+        EXPECT_EQ(inbound->chatSenders[0], c.shown);
+        EXPECT_EQ(SentPacket<ChatPacket>(0)->playerName, c.shown);
+        EXPECT_EQ(SentPacket<ChatPacket>(0)->kind, 2);
+        inbound->chatSenders.clear();
         Forget();
     }
 }

@@ -110,10 +110,11 @@ public:
     {
         Note("DisplayWMessageRemote", a, b, text.size());
     }
-    void HandleChatMessage(const std::u16string&, const std::u16string& text, uint8_t kind,
+    void HandleChatMessage(const std::u16string& sender, const std::u16string& text, uint8_t kind,
                            std::vector<uint32_t> recipients) override
     {
         Note("HandleChatMessage", text.size(), static_cast<int>(kind), recipients.size());
+        chatSenders.push_back(sender);
     }
     void GameWonMsg(uint32_t a) override { Note("GameWonMsg", a); }
     void UnJoinLeader_Net(uint32_t a, bool b) override { Note("UnJoinLeader_Net", a, b); }
@@ -138,6 +139,8 @@ public:
     void RemovePetBonus(uint32_t a, const std::string& record, uint32_t b) override { Note("RemovePetBonus", a, record, b); }
 
     std::vector<std::string> calls;
+    // The sender name of every chat line handed over, in order.
+    std::vector<std::u16string> chatSenders;
     // Every CreateItem as handed over: the character, the item, the message text.
     struct CreatedItem
     {

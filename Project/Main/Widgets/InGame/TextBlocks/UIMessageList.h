@@ -34,6 +34,9 @@ public:
     float GetHeight() const { return scrollWindow.GetWindowRect().height; }
 
     size_t GetMessageCount() const { return messages.size(); }
+    // The kept lines, oldest first.
+    const std::u16string& GetMessageText(size_t index) const { return messages[index].text; }
+    const Color& GetMessageColor(size_t index) const { return messages[index].color; }
     UIScrollWindow& GetScrollWindow() { return scrollWindow; }
 
 private:
