@@ -256,14 +256,10 @@ public:
     // Masteries to reallocate open the skills window; without any the player
     // is told so and the windows stay as they are.
     bool DisplaySkillReallocationWindow(uint32_t npcId) override;
-    bool DisplayEnchanterWindow(uint32_t /*npcId*/) override { return false; }
     // Closes the windows and opens the caravan beside the character window.
     bool DisplayCaravanWindow() override;
-    bool GiveArtifactToEnchanterWindow(uint32_t /*itemId*/) override { return false; }
-    bool GiveRecoveredItemToEnchanterWindow(uint32_t /*itemId*/) override { return false; }
     // Closes every window, then opens the enchanter's beside the character window.
     bool DisplayEnchanterWindow(uint32_t npcId) override;
-    bool DisplayCaravanWindow() override { return false; }
     // False while the enchanter window is closed: the caller then puts the
     // item into the bags.
     bool GiveArtifactToEnchanterWindow(uint32_t itemId) override;
