@@ -27,6 +27,8 @@
 #include "Main/Windows/UIWindowQuest.h"
 #include "Main/Windows/UIWindowCharacter.h"
 #include "Main/Windows/UIWindowSkills.h"
+#include "Main/Windows/UIDetailMap.h"
+#include "Main/Windows/UIMapWindow.h"
 
 namespace GAME {
 
@@ -38,6 +40,14 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     events->Register(kLevelReachedEventId, &levelReachedEvent);
     events->Register(kSkillPointsChangedEventId, &skillPointsEvent);
     events->Register(kFixedItemUseEventId, &fixedItemUseEvent);
+    // The map window first: it takes the stored map zoom, which the compass
+    // (pinned to its own scale) leaves alone.
+    mapWindow = std::make_unique<UIMapWindow>();
+    mapWindow->SetHud(this);
+    miniMap = std::make_unique<UIDetailMap>();
+    miniMap->SetCompassMode(true);
+    miniMap->SetHud(this);
+    miniMap->SetShowFog(true);
     BuildButtons();
     BuildWidgetList();
     const bool showNumbers = gEngine != nullptr && gEngine->GetOptions()->GetBool(Options::displayHealthManaNumbers);
@@ -59,6 +69,7 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     questWindow = std::make_unique<UIWindowQuest>();
     questWindow->SetHud(this);
     SetWindow(HudWindow::Quest, questWindow.get());
+    SetWindow(HudWindow::Map, mapWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -147,6 +158,7 @@ void UIPlayerHud::BuildWidgetList()
     // The groups turn mouse events on their buttons into button events.
     widgetList.push_back(&pushGroup);
     widgetList.push_back(&toggleGroup);
+    widgetList.push_back(miniMap.get());
 }
 
 Rect UIPlayerHud::ReadOrigin(const std::string& record)
@@ -312,6 +324,7 @@ void UIPlayerHud::LoadLayout()
     npcDialogRecord = text("hudNpcDialogWindow");
     endGameDialogRecord = text("hudEndGameDialogWindow");
     characterWindow->LoadFromRecord(text("hudCharacterWindow"));
+    mapWindow->LoadFromRecord(UIMapWindow::kRecord);
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* ui)
@@ -455,6 +468,16 @@ void UIPlayerHud::SlideCharacterWindow(bool start)
         window->StartSlide();
     else
         window->StopSlide();
+}
+
+void UIPlayerHud::SlideMapWindow(bool start)
+{
+    if (!mapWindow || !mapWindow->IsVisible())
+        return;
+    if (start)
+        mapWindow->StartSlide();
+    else
+        mapWindow->StopSlide();
 }
 
 // ---- Game interface ----

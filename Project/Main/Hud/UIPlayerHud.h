@@ -33,6 +33,8 @@ class UINotificationWindow;
 class UIWindowQuest;
 class UIRollover;
 class UIWindowSkills;
+class UIDetailMap;
+class UIMapWindow;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -210,6 +212,11 @@ public:
     // Restarts (true) or stops the character window's slide while it is shown.
     void SlideCharacterWindow(bool start);
     UIWindowCharacter* GetCharacterWindow() const { return characterWindow.get(); }
+    // Restarts (true) or stops the map window's slide while it is shown.
+    void SlideMapWindow(bool start);
+    // The compass in the screen's top-right corner.
+    UIDetailMap* GetMiniMap() const { return miniMap.get(); }
+    UIMapWindow* GetMapWindow() const { return mapWindow.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t /*skillId*/) override {}
@@ -489,6 +496,9 @@ private:
     std::unique_ptr<UIWindowSkills> skillsWindow;
     // The HUD's own character window, in its place unless replaced.
     std::unique_ptr<UIWindowCharacter> characterWindow;
+    // The compass (made before the widget list, which holds it) and the map window.
+    std::unique_ptr<UIDetailMap> miniMap;
+    std::unique_ptr<UIMapWindow> mapWindow;
 };
 
 } // namespace GAME

@@ -18,6 +18,7 @@
 #include "Main/Hud/UINpcDialogWindow.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/InGame/UIRollover.h"
+#include "Main/Windows/UIDetailMap.h"
 #include "Main/Windows/UIWindowCharacter.h"
 
 namespace GAME {
@@ -495,6 +496,8 @@ bool UIPlayerHud::HandleMouseEvent(const InputDevice::MouseEvent& event, const V
     if (chooser != nullptr && chooser->IsVisible() && chooser->HandleMouseEvent(event, offset, &under)) {
         taken = true;
     } else {
+        if (miniMap)
+            miniMap->SetMousePosition(static_cast<int>(event.x), static_cast<int>(event.y));
         clockShown = false;
         taken = HandleToolbarMouse(event, offset, &under);
     }

@@ -20,6 +20,7 @@
 #include "Main/Hud/UINpcDialogWindow.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/InGame/UIRollover.h"
+#include "Main/Windows/UIDetailMap.h"
 
 namespace GAME {
 
@@ -107,6 +108,11 @@ void UIPlayerHud::ToggleCompass()
     case 0: miniMapRect = Rect(width - small - marginX, marginY, small, smallY); break;
     case 1: miniMapRect = Rect(width - large - marginX, marginY, large, largeY); break;
     default: miniMapRect = Rect(width - marginX, marginY, 0.0f, 0.0f); break;
+    }
+    if (miniMap) {
+        miniMap->SetPosition(miniMapRect.x, miniMapRect.y);
+        miniMap->SetSize(miniMapRect.width, miniMapRect.height);
+        miniMap->SetDecoration(mode);
     }
 }
 
@@ -456,6 +462,8 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, const Vec2& /*offset*/, float /
     }
     topBitmap.Render(canvas, origin, alpha);
     levelText.Render(canvas, origin, alpha);
+    if (miniMap)
+        miniMap->Render(canvas, origin, alpha);
     if (npcDialogWindow)
         npcDialogWindow->Render(canvas, origin, alpha);
 
