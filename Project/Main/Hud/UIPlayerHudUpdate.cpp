@@ -462,7 +462,8 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, const Vec2& /*offset*/, float /
     }
     topBitmap.Render(canvas, origin, alpha);
     levelText.Render(canvas, origin, alpha);
-    if (miniMap)
+    // Not before the first update with a hero has placed it.
+    if (miniMap && compassInitialised)
         miniMap->Render(canvas, origin, alpha);
     if (npcDialogWindow)
         npcDialogWindow->Render(canvas, origin, alpha);

@@ -546,6 +546,8 @@ void UIDetailMap::Render(GraphicsCanvas& canvas, const Vec2& offset, float /*alp
             canvas.SetTargetSurface(previous);
             canvas.SetViewport(gameViewport);
             const GraphicsTexture* mask = compassMode ? circleMaskTexture : whiteTexture;
+            // The map's drawers leave their states behind them.
+            canvas.SetDefaultState();
             if (maskShader != nullptr && mask != nullptr && maskShader->Begin(0)) {
                 maskShader->SetTexture(Name::Create("maskTexture"), 0, mask->GetTexture());
                 maskShader->SetTexture(Name::Create("baseTexture"), 0, renderTarget->GetTexture());
