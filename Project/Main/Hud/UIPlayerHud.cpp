@@ -29,6 +29,7 @@
 #include "Main/Windows/UIWindowSkills.h"
 #include "Main/Windows/UIDetailMap.h"
 #include "Main/Windows/UIMapWindow.h"
+#include "Main/Windows/UITutorialWindow.h"
 
 namespace GAME {
 
@@ -70,6 +71,8 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     questWindow->SetHud(this);
     SetWindow(HudWindow::Quest, questWindow.get());
     SetWindow(HudWindow::Map, mapWindow.get());
+    tutorialWindow = std::make_unique<UITutorialWindow>();
+    SetWindow(HudWindow::Tutorial, tutorialWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -325,6 +328,7 @@ void UIPlayerHud::LoadLayout()
     endGameDialogRecord = text("hudEndGameDialogWindow");
     characterWindow->LoadFromRecord(text("hudCharacterWindow"));
     mapWindow->LoadFromRecord(UIMapWindow::kRecord);
+    tutorialWindow->LoadFromRecord(UITutorialWindow::kRecord);
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* ui)
@@ -468,6 +472,12 @@ void UIPlayerHud::SlideCharacterWindow(bool start)
         window->StartSlide();
     else
         window->StopSlide();
+}
+
+void UIPlayerHud::RefreshTutorialWindow()
+{
+    if (tutorialWindow)
+        tutorialWindow->Refresh();
 }
 
 void UIPlayerHud::SlideMapWindow(bool start)

@@ -35,6 +35,7 @@ class UIRollover;
 class UIWindowSkills;
 class UIDetailMap;
 class UIMapWindow;
+class UITutorialWindow;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -217,6 +218,9 @@ public:
     // The compass in the screen's top-right corner.
     UIDetailMap* GetMiniMap() const { return miniMap.get(); }
     UIMapWindow* GetMapWindow() const { return mapWindow.get(); }
+    // The tutorial window's page built again (its key names follow the bindings).
+    void RefreshTutorialWindow();
+    UITutorialWindow* GetTutorialWindow() const { return tutorialWindow.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t /*skillId*/) override {}
@@ -499,6 +503,7 @@ private:
     // The compass (made before the widget list, which holds it) and the map window.
     std::unique_ptr<UIDetailMap> miniMap;
     std::unique_ptr<UIMapWindow> mapWindow;
+    std::unique_ptr<UITutorialWindow> tutorialWindow;
 };
 
 } // namespace GAME
