@@ -538,7 +538,11 @@ void UIDetailMap::Render(GraphicsCanvas& canvas, const Vec2& offset, float /*alp
                                                        RenderTextureFormatNone);
         if (renderTarget != nullptr) {
             RenderSurface* previous = canvas.GetTargetSurface();
+            // The map starts from a known state, unclipped, whatever the
+            // interface drew before it.
             canvas.SetTargetSurface(renderTarget);
+            canvas.SetDefaultState();
+            canvas.ClearClippingRect();
             canvas.SetViewport(Viewport(0, 0, surfaceWidth, surfaceHeight));
             canvas.SetClearColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
             canvas.Clear(RenderClearColor, 1.0f);
