@@ -17,6 +17,7 @@
 #include "Engine/World/WorldVec3.h"
 #include "Main/Hud/PlayerHudFixture.h"
 #include "Main/Windows/UIDetailMap.h"
+#include "Support/TestFont.h"
 #include "Support/WorldBuilder.h"
 
 namespace GAME {
@@ -39,6 +40,9 @@ protected:
         WriteTexture("InGameUI/HudCompassEmpty01.tex", 24, 24);
         WriteTexture(UIDetailMap::kWhiteTexture, 4, 4);
         WriteTexture(UIDetailMap::kCircleMaskTexture, 64, 64);
+        // 8 pixels a glyph.
+        records.Record(UIDetailMap::kCompassLabelStyle, TestFontStyle(16));
+        records.Record(UIDetailMap::kMapLabelStyle, TestFontStyle(16));
         ASSERT_NO_FATAL_FAILURE(Start());
         region = build.Loaded("here", IntVec3(0, 0, 0));
         ASSERT_NE(region, nullptr);
@@ -328,6 +332,50 @@ TEST_F(DetailMapTest, TheSurfaceIsMadeOnFirstDrawGivenUpOnResizeAndLossAndMadeAg
     map.Render(Canvas(), Vec2(), 1.0f);
     EXPECT_EQ(map.GetRenderTarget(), nullptr);
     EXPECT_EQ(map.GetLastIcons().size(), 1u);
+}
+
+// Where the labels' texts were drawn since the last Clear.
+std::vector<std::pair<int, int>> DetailMapLabelsAt(const NullDeviceControl& control)
+{
+    std::vector<std::pair<int, int>> at;
+    for (const NullDeviceCall& call : control.GetCalls())
+        if ((call.name == "Font::DrawText" || call.name == "Font::DrawTextW") && call.values.size() >= 6 &&
+            static_cast<unsigned>(call.values[4]) == RenderFontFormatDraw)
+            at.push_back({static_cast<int>(call.values[0]), static_cast<int>(call.values[1])});
+    return at;
+}
+
+TEST_F(DetailMapTest, TheIconUnderTheMouseIsNamedLeftOfItInTheCompassAndRightOfItOnTheMap)
+{
+    UIDetailMap compass;
+    compass.SetCompassMode(true);
+    compass.Update(0);
+    LookNorth(compass, 100.0f, 100.0f);
+    compass.SetPosition(900.0f, 5.0f);
+    compass.SetEntries({Entry(0, Vec3())});
+    // The hero's icon: 16 pixels about (950, 55); "thing" is 40 pixels wide.
+    compass.SetMousePosition(950, 55);
+    Clear();
+    compass.Render(Canvas(), Vec2(), 1.0f);
+    EXPECT_EQ(DetailMapLabelsAt(*control), (std::vector<std::pair<int, int>>{{899, 52}}));
+    compass.SetMousePosition(959, 55);
+    Clear();
+    compass.Render(Canvas(), Vec2(), 1.0f);
+    EXPECT_TRUE(DetailMapLabelsAt(*control).empty()) << "half the icon's width away";
+
+    engine->GetOptions()->SetFloat(Options::mapZoom, 40.0f);
+    UIDetailMap map;
+    LookNorth(map, 400.0f, 300.0f);
+    map.SetEntries({Entry(7, Vec3(-20, 0, 0), true)});
+    map.SetMousePosition(250, 150);
+    Clear();
+    map.Render(Canvas(), Vec2(), 1.0f);
+    EXPECT_TRUE(DetailMapLabelsAt(*control).empty()) << "the map window names its icons after its own widgets";
+    map.RenderLabels(Canvas(), true);
+    EXPECT_EQ(DetailMapLabelsAt(*control), (std::vector<std::pair<int, int>>{{265, 143}}));
+    Clear();
+    map.RenderLabels(Canvas(), true);
+    EXPECT_TRUE(DetailMapLabelsAt(*control).empty()) << "the icons drawn are forgotten";
 }
 
 TEST_F(DetailMapTest, TheEmptyDecorationDrawsOnlyTheEmptyCompass)
