@@ -1,6 +1,7 @@
 #include "DataBuilder/WorldCompiler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -14,6 +15,7 @@
 #include "Engine/World/Sectors/SectorData.h"
 #include "Engine/World/Sectors/SectorDataManager.h"
 #include "Engine/World/WorldFile.h"
+#include "Writers/DdsWriter.h"
 #include "Writers/LevelWriter.h"
 #include "Writers/MapFileWriter.h"
 #include "Writers/WorldFileWriter.h"
@@ -59,7 +61,46 @@ struct RegionSource
     WaterCompiler water;
     // The sectors painted over the whole region: (layer, sector id).
     std::vector<std::pair<int, UniqueId>> painted;
+    // The map image's colours, R, G, B at the lowest and highest ground.
+    bool hasMinimap = false;
+    uint8_t minimapLow[3] = {};
+    uint8_t minimapHigh[3] = {};
 };
+
+// "RRGGBB" into three bytes.
+bool ReadMinimapColour(const std::string& word, uint8_t out[3])
+{
+    if (word.size() != 6 || word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        out[i] = static_cast<uint8_t>(std::strtoul(word.substr(2 * i, 2).c_str(), nullptr, 16));
+    return true;
+}
+
+// The region's map image: a B, G, R, A image of one texel a unit of its box,
+// its top row along the box's far (largest z) edge.
+std::vector<uint8_t> BuildMinimapImage(const RegionSource& region)
+{
+    const int width = std::max(1, std::min(1024, 2 * region.half[0]));
+    const int height = std::max(1, std::min(1024, 2 * region.half[2]));
+    const float left = static_cast<float>(region.centre[0] - region.half[0]);
+    const float back = static_cast<float>(region.centre[2] - region.half[2]);
+    std::vector<uint8_t> texels(static_cast<size_t>(width) * height * 4);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+        {
+            const float x = left + (static_cast<float>(column) + 0.5f) * (2.0f * region.half[0]) / width;
+            const float z = back + (static_cast<float>(height - 1 - row) + 0.5f) * (2.0f * region.half[2]) / height;
+            const float ground = region.ground.HasTerrain() ? region.ground.HeightAt(x, z) : 0.0f;
+            const float t = std::clamp(ground / 16.0f, 0.0f, 1.0f);
+            uint8_t* texel = &texels[(static_cast<size_t>(row) * width + column) * 4];
+            for (int k = 0; k < 3; ++k)
+                texel[2 - k] = static_cast<uint8_t>(std::lround(region.minimapLow[k] +
+                                                                t * (region.minimapHigh[k] - region.minimapLow[k])));
+            texel[3] = 255;
+        }
+    return WriteDds(DdsFileFormat::Bgra8, width, height, {texels});
+}
 
 // A sector record the world source names.
 struct SectorSource
@@ -340,6 +381,16 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
             }
             questFiles.push_back(w[1]);
         }
+        else if (w[0] == "minimap")
+        {
+            if (regions.empty() || w.size() != 3 || !ReadMinimapColour(w[1], regions[current].minimapLow) ||
+                !ReadMinimapColour(w[2], regions[current].minimapHigh))
+            {
+                error = where + "minimap LOW HIGH, colours RRGGBB, after a region";
+                return false;
+            }
+            regions[current].hasMinimap = true;
+        }
         else if (w[0] == "fill")
         {
             const auto found = w.size() == 2 ? sectors.find(w[1]) : sectors.end();
@@ -368,6 +419,10 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
     std::vector<WorldFileWriter::Region> worldRegions;
     std::vector<RegionId> regionIds;
     output.levels.clear();
+    // A map with images has one range a region; a region without one gets none.
+    std::vector<MapFileWriter::Range> minimaps;
+    const bool withMinimaps =
+        std::any_of(regions.begin(), regions.end(), [](const RegionSource& region) { return region.hasMinimap; });
     for (size_t i = 0; i < regions.size(); ++i)
     {
         const RegionSource& source = regions[i];
@@ -385,6 +440,13 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
         record.name = source.name;
         record.level.data = map.AddData(level);
         mapRegions.push_back(record);
+        if (withMinimaps)
+        {
+            MapFileWriter::Range range;
+            if (source.hasMinimap)
+                range.data = map.AddData(BuildMinimapImage(source));
+            minimaps.push_back(range);
+        }
 
         WorldFileWriter::Region worldRegion;
         worldRegion.name = source.name;
@@ -397,6 +459,8 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
         output.levels.emplace_back(source.name, std::move(level));
     }
     map.Regions(mapRegions);
+    if (withMinimaps)
+        map.Minimaps(minimaps);
     if (!spawns.empty())
         map.SpawnPoints(spawns);
     if (!sectors.empty())

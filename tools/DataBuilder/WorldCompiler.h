@@ -32,6 +32,10 @@ namespace GAME {
 //   watertype, waterlayer, pool, waterpath, waves, point
 //                              the last region's water (see WaterCompiler)
 //   quest FILE                 a quest file the world lists, in order
+//   minimap LOW HIGH           the last region's map image (one texel a unit
+//                              of its box), its ground shaded from colour LOW
+//                              (RRGGBB, at height 0 and below) to HIGH (at 16
+//                              and above)
 //   within NAME                the statements after it add to that region,
 //                              given before, until the next region
 // "The last region" is the one made last, or the one "within" names.

@@ -13,6 +13,8 @@
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Levels/Level.h"
 #include "Engine/Math/Frustum.h"
 #include "Engine/Math/Ray.h"
@@ -556,10 +558,26 @@ void Region::SetIconImage(uint32_t width, uint32_t height, const std::vector<uin
     iconBytes = bytes;
 }
 
+namespace {
+
+RenderDevice* RegionMinimapDevice()
+{
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    return graphics != nullptr ? graphics->GetRenderDevice() : nullptr;
+}
+
+} // namespace
+
 RenderTexture* Region::GetMinimapImage(bool load)
 {
     if (minimapTexture == nullptr && minimapBytes.empty() && load)
         LoadMinimapImage();
+    // The bytes are one image file; the device makes its texture on first
+    // use, and again after a reset dropped it. Bytes it cannot read give none.
+    if (minimapTexture == nullptr && !minimapBytes.empty())
+        if (RenderDevice* device = RegionMinimapDevice())
+            minimapTexture =
+                device->CreateTextureFromFile(minimapBytes.data(), static_cast<int>(minimapBytes.size()), 0);
     return minimapTexture;
 }
 
@@ -587,12 +605,18 @@ void Region::ReleaseMinimapImage()
 {
     minimapBytes.clear();
     minimapBytes.shrink_to_fit();
+    if (minimapTexture != nullptr)
+        if (RenderDevice* device = RegionMinimapDevice())
+            device->DestroyTexture(minimapTexture);
     minimapTexture = nullptr;
 }
 
 void Region::PreDeviceReset()
 {
     CriticalSectionLock guard(regionLock);
+    if (minimapTexture != nullptr)
+        if (RenderDevice* device = RegionMinimapDevice())
+            device->DestroyTexture(minimapTexture);
     minimapTexture = nullptr;
     if (Level* current = level.load())
         current->PreDeviceReset();

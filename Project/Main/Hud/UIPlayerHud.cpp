@@ -37,6 +37,9 @@
 #include "Main/Hud/UIChatWindow.h"
 #include "Main/Hud/UIPartyWindow.h"
 #include "Main/Hud/UIHudStatusManager.h"
+#include "Main/Windows/UIDetailMap.h"
+#include "Main/Windows/UIMapWindow.h"
+#include "Main/Windows/UITutorialWindow.h"
 
 namespace GAME {
 
@@ -60,6 +63,14 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     secondarySkillButton = std::make_unique<UIHotSlotSecondary>();
     slotSelectWindow = std::make_unique<UIWindowHudSlotSelect>();
     SetWindow(HudWindow::HotSlotChooser, slotSelectWindow.get());
+    // The map window first: it takes the stored map zoom, which the compass
+    // (pinned to its own scale) leaves alone.
+    mapWindow = std::make_unique<UIMapWindow>();
+    mapWindow->SetHud(this);
+    miniMap = std::make_unique<UIDetailMap>();
+    miniMap->SetCompassMode(true);
+    miniMap->SetHud(this);
+    miniMap->SetShowFog(true);
     BuildButtons();
     BuildWidgetList();
     const bool showNumbers = gEngine != nullptr && gEngine->GetOptions()->GetBool(Options::displayHealthManaNumbers);
@@ -100,6 +111,9 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     statusManager = std::make_unique<UIHudStatusManager>();
     statusManager->SetHud(this);
     statusManager->SetVisible(true);
+    SetWindow(HudWindow::Map, mapWindow.get());
+    tutorialWindow = std::make_unique<UITutorialWindow>();
+    SetWindow(HudWindow::Tutorial, tutorialWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -191,6 +205,7 @@ void UIPlayerHud::BuildWidgetList()
     // The groups turn mouse events on their buttons into button events.
     widgetList.push_back(&pushGroup);
     widgetList.push_back(&toggleGroup);
+    widgetList.push_back(miniMap.get());
 }
 
 Rect UIPlayerHud::ReadOrigin(const std::string& record)
@@ -382,6 +397,8 @@ void UIPlayerHud::LoadLayout()
     chatWindow->LoadFromRecord(UIChatWindow::kRecord);
     partyWindow->LoadFromRecord(text("hudPartyWindow"));
     statusManager->LoadFromRecord(text("hudStatusManager"));
+    mapWindow->LoadFromRecord(UIMapWindow::kRecord);
+    tutorialWindow->LoadFromRecord(UITutorialWindow::kRecord);
 }
 
 UIHotSlot* UIPlayerHud::GetHotSlot(int bar, int n) const
@@ -545,6 +562,22 @@ void UIPlayerHud::SlideCharacterWindow(bool start)
         window->StartSlide();
     else
         window->StopSlide();
+}
+
+void UIPlayerHud::RefreshTutorialWindow()
+{
+    if (tutorialWindow)
+        tutorialWindow->Refresh();
+}
+
+void UIPlayerHud::SlideMapWindow(bool start)
+{
+    if (!mapWindow || !mapWindow->IsVisible())
+        return;
+    if (start)
+        mapWindow->StartSlide();
+    else
+        mapWindow->StopSlide();
 }
 
 // ---- Game interface ----

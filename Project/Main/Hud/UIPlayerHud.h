@@ -46,6 +46,9 @@ class UIItemSpawnWindow;
 class UIChatWindow;
 class UIPartyWindow;
 class UIHudStatusManager;
+class UIDetailMap;
+class UIMapWindow;
+class UITutorialWindow;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -236,6 +239,14 @@ public:
     UITradeWindow* GetTradeWindow() const { return tradeWindow.get(); }
     UIWindowEnchanter* GetEnchanterWindow() const { return enchanterWindow.get(); }
     UIItemSpawnWindow* GetItemSpawnWindow() const { return itemSpawnWindow.get(); }
+    // Restarts (true) or stops the map window's slide while it is shown.
+    void SlideMapWindow(bool start);
+    // The compass in the screen's top-right corner.
+    UIDetailMap* GetMiniMap() const { return miniMap.get(); }
+    UIMapWindow* GetMapWindow() const { return mapWindow.get(); }
+    // The tutorial window's page built again (its key names follow the bindings).
+    void RefreshTutorialWindow();
+    UITutorialWindow* GetTutorialWindow() const { return tutorialWindow.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t skillId) override;
@@ -542,6 +553,10 @@ private:
     std::unique_ptr<UIPartyWindow> partyWindow;
     // The pet and party member panels at the side.
     std::unique_ptr<UIHudStatusManager> statusManager;
+    // The compass (made before the widget list, which holds it) and the map window.
+    std::unique_ptr<UIDetailMap> miniMap;
+    std::unique_ptr<UIMapWindow> mapWindow;
+    std::unique_ptr<UITutorialWindow> tutorialWindow;
 };
 
 } // namespace GAME

@@ -21,6 +21,7 @@
 #include "Main/Hud/UIWindowHudSlotSelect.h"
 #include "Main/Hud/UIHudStatusManager.h"
 #include "Main/Widgets/InGame/UIRollover.h"
+#include "Main/Windows/UIDetailMap.h"
 #include "Main/Windows/UIWindowCharacter.h"
 #include "Main/Windows/UIWindowMarket.h"
 
@@ -513,6 +514,8 @@ bool UIPlayerHud::HandleMouseEvent(const InputDevice::MouseEvent& event, const V
     if (chooserTook) {
         taken = true;
     } else {
+        if (miniMap)
+            miniMap->SetMousePosition(static_cast<int>(event.x), static_cast<int>(event.y));
         clockShown = false;
         taken = HandleToolbarMouse(event, offset, &under);
     }

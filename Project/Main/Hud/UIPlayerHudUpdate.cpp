@@ -22,6 +22,7 @@
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIHudStatusManager.h"
 #include "Main/Widgets/InGame/UIRollover.h"
+#include "Main/Windows/UIDetailMap.h"
 
 namespace GAME {
 
@@ -109,6 +110,11 @@ void UIPlayerHud::ToggleCompass()
     case 0: miniMapRect = Rect(width - small - marginX, marginY, small, smallY); break;
     case 1: miniMapRect = Rect(width - large - marginX, marginY, large, largeY); break;
     default: miniMapRect = Rect(width - marginX, marginY, 0.0f, 0.0f); break;
+    }
+    if (miniMap) {
+        miniMap->SetPosition(miniMapRect.x, miniMapRect.y);
+        miniMap->SetSize(miniMapRect.width, miniMapRect.height);
+        miniMap->SetDecoration(mode);
     }
 }
 
@@ -465,6 +471,9 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, const Vec2& /*offset*/, float /
     topBitmap.Render(canvas, origin, alpha);
     levelText.Render(canvas, origin, alpha);
     activeSkillStrip.Render(canvas, origin, alpha);
+    // Not before the first update with a hero has placed it.
+    if (miniMap && compassInitialised)
+        miniMap->Render(canvas, origin, alpha);
     if (npcDialogWindow)
         npcDialogWindow->Render(canvas, origin, alpha);
 
