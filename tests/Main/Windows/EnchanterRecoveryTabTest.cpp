@@ -78,6 +78,8 @@ TEST_F(EnchanterRecoveryTabTest, EachRecoveryAsksAndActsOnlyOnYesAndTheResultWai
 {
     hero->AddMoney(1000);
     Item* sword = PutSocketed();
+    // The sword is destroyed by the recovery: only its id is asked after.
+    const uint32_t swordId = sword->GetObjectId();
     DialogManager& dialogs = gGameEngine->GetDialogManager();
 
     struct Ask
@@ -93,7 +95,7 @@ TEST_F(EnchanterRecoveryTabTest, EachRecoveryAsksAndActsOnlyOnYesAndTheResultWai
         Answer(ask.party, false);
         tab.Update(16);
         EXPECT_FALSE(tab.IsAwaitingAnswer());
-        EXPECT_EQ(tab.GetBox().GetItem(), sword->GetObjectId()) << "a no leaves the item";
+        EXPECT_EQ(tab.GetBox().GetItem(), swordId) << "a no leaves the item";
     }
 
     tab.OnButtonEvent(UIButtonListener::EventPressed, &tab.GetRelicButton());
@@ -102,7 +104,7 @@ TEST_F(EnchanterRecoveryTabTest, EachRecoveryAsksAndActsOnlyOnYesAndTheResultWai
     EXPECT_EQ(tab.GetBox().GetItem(), 0u);
     StepFrames(2, 16);
     EXPECT_EQ(hero->GetCurrentMoney(), 750u);
-    EXPECT_FALSE(hero->HasItem(sword->GetObjectId()));
+    EXPECT_FALSE(hero->HasItem(swordId));
 
     // The result handed to the tab waits in the box with the buttons off.
     Item* result = Make(kCostlySword);
