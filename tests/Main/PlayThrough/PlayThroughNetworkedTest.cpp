@@ -1,0 +1,200 @@
+// The play-through over the network: two processes of the networked player (NetPeer) on the
+// built demo, one hosting and one joining over 127.0.0.1, each driving its own hero through
+// its hero's controller and writing what its machine saw. The client takes the keeper's errand;
+// the pen's gate opens on both machines; both heroes fight the satyr chief. The test compares
+// the two accounts: the gate, the chief's life as it fell, its death and what it left behind;
+// last the client inspects the host's hero.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Support/LoopbackPorts.h"
+#include "Support/PeerProcess.h"
+#include "Support/TempFolder.h"
+
+namespace GAME {
+namespace {
+
+// The lines that start with the key, without it.
+std::vector<std::string> NetworkedPlayValues(const std::vector<std::string>& lines, const std::string& key)
+{
+    std::vector<std::string> values;
+    for (const std::string& line : lines)
+        if (line == key)
+            values.emplace_back();
+        else if (line.compare(0, key.size() + 1, key + " ") == 0)
+            values.push_back(line.substr(key.size() + 1));
+    return values;
+}
+
+struct NetworkedPlayLoot
+{
+    std::string record;
+    float x = 0;
+    float y = 0;
+    float z = 0;
+};
+
+// "id record x y z" lines by id.
+std::map<std::string, NetworkedPlayLoot> NetworkedPlayLootById(const std::vector<std::string>& values)
+{
+    std::map<std::string, NetworkedPlayLoot> loot;
+    for (const std::string& value : values) {
+        std::istringstream in(value);
+        std::string id;
+        NetworkedPlayLoot item;
+        in >> id >> item.record >> item.x >> item.y >> item.z;
+        loot[id] = item;
+    }
+    return loot;
+}
+
+struct NetworkedPlayCase
+{
+    const char* name;
+    std::vector<std::string> network;
+};
+
+void PrintTo(const NetworkedPlayCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PlayThroughNetworkedTest : public ::testing::TestWithParam<NetworkedPlayCase>
+{
+protected:
+    PlayThroughNetworkedTest()
+    {
+        for (PeerProcess* peer : {&server, &client}) {
+            peer->program = NET_PEER;
+            peer->dataFolder = std::string(BUILD_ROOT) + "/demo";
+        }
+    }
+
+    // A failed run shows what both peers saw.
+    void TearDown() override
+    {
+        if (!HasFailure())
+            return;
+        for (const auto& [name, peer] : {std::pair<const char*, PeerProcess*>{"server", &server}, {"client", &client}}) {
+            std::printf("--- %s\n", name);
+            for (const std::string& line : peer->Summaries())
+                std::printf("%s\n", line.c_str());
+            for (const std::string& line : peer->Lines())
+                std::printf("  %s\n", line.substr(0, 160).c_str());
+        }
+    }
+
+    TempFolder folder;
+    PeerProcess server;
+    PeerProcess client;
+};
+
+TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBothMachines)
+{
+    const NetworkedPlayCase& c = GetParam();
+    const int port = FindFreeUdpPort();
+    std::vector<std::string> serverArguments = {"--host", std::to_string(port), "--link-port",
+                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--seconds", "90"};
+    std::vector<std::string> clientArguments = {"--join", "127.0.0.1:" + std::to_string(port), "--listen",
+                                                std::to_string(FindFreeUdpPort()), "--link-port",
+                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--leave",
+                                                "--seconds", "80"};
+    serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
+    clientArguments.insert(clientArguments.end(), c.network.begin(), c.network.end());
+    ASSERT_TRUE(server.Start(folder.Path("server"), folder.Path("server.txt"), serverArguments));
+    ASSERT_TRUE(server.WaitForLine("listening", std::chrono::seconds(60)));
+    ASSERT_TRUE(client.Start(folder.Path("client"), folder.Path("client.txt"), clientArguments));
+    EXPECT_EQ(client.Wait(std::chrono::seconds(100)), 0);
+    EXPECT_EQ(server.Wait(std::chrono::seconds(30)), 0);
+    const std::vector<std::string> s = server.Lines();
+    const std::vector<std::string> k = client.Lines();
+    const std::vector<std::string> failed = NetworkedPlayValues(k, "scene-failed");
+    ASSERT_TRUE(failed.empty()) << failed[0];
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-client-done").size(), 1u);
+
+    // The client took the errand; the gate it opened ends open on both machines (state 10).
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-talked").size(), 1u);
+    const std::vector<std::string> gateAtServer = NetworkedPlayValues(s, "scene-gate");
+    const std::vector<std::string> gateAtClient = NetworkedPlayValues(k, "scene-gate");
+    ASSERT_FALSE(gateAtServer.empty());
+    ASSERT_FALSE(gateAtClient.empty());
+    EXPECT_EQ(gateAtServer.back().substr(gateAtServer.back().find(' ') + 1), "10");
+    EXPECT_EQ(gateAtClient.back(), gateAtServer.back()) << "the same gate, in the same state";
+    EXPECT_EQ(NetworkedPlayValues(s, "scene-host-attacks").size(), 1u) << "the host's hero fought too";
+    const std::vector<std::string> sword = NetworkedPlayValues(s, "scene-host-armed");
+    ASSERT_EQ(sword.size(), 1u) << "the host's hero took the sword on the slab";
+
+    // The chief: the same one on both, fallen on both; the client saw its life fall through
+    // values the server had, in the server's order, down to none.
+    const std::vector<std::string> chief = NetworkedPlayValues(s, "scene-chief");
+    ASSERT_EQ(chief.size(), 1u);
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-chief"), chief);
+    EXPECT_EQ(NetworkedPlayValues(s, "scene-chief-dead"), chief);
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-chief-dead"), chief);
+    const std::vector<std::string> lifeAtServer = NetworkedPlayValues(s, "scene-chief-life");
+    const std::vector<std::string> lifeAtClient = NetworkedPlayValues(k, "scene-chief-life");
+    ASSERT_GE(lifeAtServer.size(), 2u) << "it was hit";
+    ASSERT_FALSE(lifeAtClient.empty());
+    size_t at = 0;
+    for (const std::string& life : lifeAtClient) {
+        while (at < lifeAtServer.size() && lifeAtServer[at] != life)
+            ++at;
+        EXPECT_LT(at, lifeAtServer.size()) << life << " never held at the server, or out of its order";
+    }
+    EXPECT_LE(std::stof(lifeAtServer.back()), 0.0f);
+    EXPECT_EQ(lifeAtClient.back(), lifeAtServer.back());
+
+    // What it left lies on both machines: the same ids and records at the same places.
+    const std::map<std::string, NetworkedPlayLoot> lootAtServer = NetworkedPlayLootById(NetworkedPlayValues(s, "scene-loot"));
+    const std::map<std::string, NetworkedPlayLoot> lootAtClient = NetworkedPlayLootById(NetworkedPlayValues(k, "scene-loot"));
+    EXPECT_FALSE(lootAtServer.empty());
+    EXPECT_EQ(lootAtClient.size(), lootAtServer.size());
+    for (const auto& [id, item] : lootAtServer) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(id.substr(0, 1), "0") << "made by the server";
+        const auto found = lootAtClient.find(id);
+        ASSERT_NE(found, lootAtClient.end());
+        EXPECT_EQ(found->second.record, item.record);
+        EXPECT_NEAR(found->second.x, item.x, 0.02f);
+        EXPECT_NEAR(found->second.y, item.y, 0.02f);
+        EXPECT_NEAR(found->second.z, item.z, 0.02f);
+    }
+
+    // The client inspected the host's hero and saw the equipment the host's machine holds
+    // ("PLAYER HEAD NECK UPPER LOWER FINGER FINGER FOREARM ARTIFACT RIGHT LEFT").
+    const std::vector<std::string> equipment = NetworkedPlayValues(s, "scene-host-equipment");
+    ASSERT_EQ(equipment.size(), 1u);
+    EXPECT_EQ(equipment[0].substr(0, 1), "0") << "the host's own hero";
+    EXPECT_EQ(equipment[0].substr(equipment[0].rfind(' ') - 8, 8), sword[0]) << "the sword in its right hand";
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-inspected"), equipment);
+
+    // The client's quest: the errand taken. The kill's step is done on the machine of the hero
+    // whose blow felled the chief (either may land it).
+    const std::vector<std::string> clientSteps = NetworkedPlayValues(k, "scene-quest-step");
+    const std::vector<std::string> serverSteps = NetworkedPlayValues(s, "scene-quest-step");
+    EXPECT_EQ(clientSteps.empty() ? std::string() : clientSteps[0], "0");
+    const auto hasKillStep = [](const std::vector<std::string>& steps) {
+        return std::find(steps.begin(), steps.end(), "1") != steps.end();
+    };
+    EXPECT_TRUE(hasKillStep(clientSteps) || hasKillStep(serverSteps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, PlayThroughNetworkedTest,
+                         ::testing::Values(NetworkedPlayCase{"CleanLink", {}},
+                                           NetworkedPlayCase{"LossyLink",
+                                                             {"--loss", "20", "--duplicate", "10", "--reorder", "3",
+                                                              "--seed", "11"}}),
+                         [](const ::testing::TestParamInfo<NetworkedPlayCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace GAME
