@@ -2,8 +2,9 @@
 // built demo, one hosting and one joining over 127.0.0.1, each driving its own hero through
 // its hero's controller and writing what its machine saw. The client takes the keeper's errand;
 // the pen's gate opens on both machines; both heroes fight the satyr chief. The test compares
-// the two accounts: the gate, the chief's life as it fell, its death and what it left behind;
-// last the client inspects the host's hero.
+// the two accounts: the gate, the chief's life as it fell, its death and what it left behind,
+// the gold the client's hero picks up and shares, the errand ended and its reward; last the
+// client inspects the host's hero.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,6 +169,30 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
         EXPECT_NEAR(found->second.z, item.z, 0.02f);
     }
 
+    // The client's hero picked up what lay there, the chief's gold: its share went to the
+    // picker, a smaller one to the host's hero standing by (each machine notes its own hero's
+    // money as it changes).
+    ASSERT_EQ(lootAtServer.size(), 1u);
+    EXPECT_EQ(lootAtServer.begin()->second.record, "records/items/loot/goldpile.dbr");
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-picked-up"), std::vector<std::string>{lootAtServer.begin()->first});
+    const std::vector<std::string> clientMoney = NetworkedPlayValues(k, "scene-money");
+    const std::vector<std::string> serverMoney = NetworkedPlayValues(s, "scene-money");
+    ASSERT_GE(clientMoney.size(), 2u);
+    ASSERT_EQ(serverMoney.size(), 2u) << "the host's hero was paid once";
+    const unsigned clientShare = std::stoul(clientMoney[1]) - std::stoul(clientMoney[0]);
+    const unsigned serverShare = std::stoul(serverMoney[1]) - std::stoul(serverMoney[0]);
+    EXPECT_GT(serverShare, 0u) << "the passive share";
+    EXPECT_GT(clientShare, serverShare) << "the picker's share is the larger";
+
+    // Back at the keeper the client ended the errand; its reward, made by the server, reached
+    // the host's machine too.
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-errand-done").size(), 1u);
+    const std::vector<std::string> rewardAtServer = NetworkedPlayValues(s, "scene-reward");
+    const std::vector<std::string> rewardAtClient = NetworkedPlayValues(k, "scene-reward");
+    ASSERT_EQ(rewardAtServer.size(), 1u);
+    EXPECT_EQ(rewardAtServer[0].substr(0, 1), "0") << "made by the server";
+    EXPECT_NE(std::find(rewardAtClient.begin(), rewardAtClient.end(), rewardAtServer[0]), rewardAtClient.end());
+
     // The client inspected the host's hero and saw the equipment the host's machine holds
     // ("PLAYER HEAD NECK UPPER LOWER FINGER FINGER FOREARM ARTIFACT RIGHT LEFT").
     const std::vector<std::string> equipment = NetworkedPlayValues(s, "scene-host-equipment");
@@ -176,15 +201,10 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     EXPECT_EQ(equipment[0].substr(equipment[0].rfind(' ') - 8, 8), sword[0]) << "the sword in its right hand";
     EXPECT_EQ(NetworkedPlayValues(k, "scene-inspected"), equipment);
 
-    // The client's quest: the errand taken. The kill's step is done on the machine of the hero
-    // whose blow felled the chief (either may land it).
-    const std::vector<std::string> clientSteps = NetworkedPlayValues(k, "scene-quest-step");
-    const std::vector<std::string> serverSteps = NetworkedPlayValues(s, "scene-quest-step");
-    EXPECT_EQ(clientSteps.empty() ? std::string() : clientSteps[0], "0");
-    const auto hasKillStep = [](const std::vector<std::string>& steps) {
-        return std::find(steps.begin(), steps.end(), "1") != steps.end();
-    };
-    EXPECT_TRUE(hasKillStep(clientSteps) || hasKillStep(serverSteps));
+    // The client's quest: the errand taken, the kill (the host's hero left the last blow to the
+    // client's), and the errand ended at the keeper.
+    EXPECT_EQ(NetworkedPlayValues(s, "scene-host-steps-back").size(), 1u);
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-quest-step"), (std::vector<std::string>{"0", "1", "2"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, PlayThroughNetworkedTest,

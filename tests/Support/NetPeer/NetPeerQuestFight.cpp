@@ -33,6 +33,7 @@ constexpr const char* kQuestFightKeeper = "records/demo/creatures/keeper.dbr";
 constexpr const char* kQuestFightGate = "records/demo/gate/pengate.dbr";
 constexpr const char* kQuestFightChief = "records/demo/creatures/satyrchief.dbr";
 constexpr const char* kQuestFightSword = "records/items/sword.dbr";
+constexpr const char* kQuestFightReward = "records/items/shield.dbr";
 // Far enough from the keeper for its words to end; in front of the pen's gate, on the slab's
 // side; and the pen's middle (the level's places).
 constexpr float kQuestFightAsideX = 96.0f;
@@ -128,6 +129,14 @@ void NetPeerQuestFight::Once(const std::string& text)
         line(text);
 }
 
+bool NetPeerQuestFight::RewardNoted() const
+{
+    for (const std::string& text : written)
+        if (text.rfind("scene-reward ", 0) == 0)
+            return true;
+    return false;
+}
+
 bool NetPeerQuestFight::GateOpen() const
 {
     const auto* gate = QuestFightFind<FixedItemDoorBase>(kQuestFightGate);
@@ -144,6 +153,20 @@ void NetPeerQuestFight::Observe()
     for (int step = 0; step < 3; ++step)
         if (QuestFightStepDone(step))
             Once("scene-quest-step " + std::to_string(step));
+    // The keeper's reward, made by the server: "scene-reward ITEM" once it exists here.
+    if (errandDone || host) {
+        std::vector<Object*> objects;
+        ObjectManager::Get()->GetObjectList(objects);
+        for (Object* object : objects)
+            if (auto* item = DynamicCast<Item>(object);
+                item != nullptr && QuestFightNormal(item->GetObjectName()) == kQuestFightReward)
+                Once("scene-reward " + QuestFightHex(item->GetObjectId()));
+    }
+    if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+        hero != nullptr && static_cast<long long>(hero->GetCurrentMoney()) != lastMoney) {
+        lastMoney = hero->GetCurrentMoney();
+        line("scene-money " + std::to_string(lastMoney));
+    }
 
     Monster* chief = chiefId != 0 ? ObjectManager::Get()->GetObject<Monster>(chiefId)
                                   : QuestFightFind<Monster>(kQuestFightChief);
@@ -212,6 +235,15 @@ void NetPeerQuestFight::DriveHost()
     if (chiefDead || !GateOpen())
         return;
     lastHostClick = now;
+    // Half the chief's life is the host's to take; then its hero steps back to the gate, so
+    // that the blow which fells the chief, and the quest's kill, are the client's.
+    const Monster* chief = QuestFightFind<Monster>(kQuestFightChief);
+    if (chief != nullptr && chief->GetCurrentLife() < chief->GetLifeLimit() * 0.5f) {
+        if (written.count("scene-host-steps-back") == 0)
+            QuestFightClickGround(kQuestFightGateFrontX, kQuestFightGateFrontZ);
+        Once("scene-host-steps-back");
+        return;
+    }
     Once("scene-host-attacks");
     Attack(0);
 }
@@ -267,6 +299,36 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     }
     // What it leaves comes to lie.
     passFor(milliseconds(3000), [] { return false; });
+
+    // The client's hero picks up what the chief left (its gold), shared with the host's hero
+    // standing by.
+    for (const auto& [id, text] : loot) {
+        Item* item = ObjectManager::Get()->GetObject<Item>(id);
+        if (item == nullptr || !item->IsInWorld())
+            continue;
+        const uint32_t itemId = id;
+        QuestFightClickOn(*item);
+        const bool taken = passFor(milliseconds(10000), [itemId] {
+            const Item* lying = ObjectManager::Get()->GetObject<Item>(itemId);
+            return lying == nullptr || !lying->IsInWorld();
+        });
+        line((taken ? "scene-picked-up " : "scene-failed the hero could not pick up ") + QuestFightHex(itemId));
+        if (!taken)
+            return false;
+    }
+    passFor(milliseconds(2000), [] { return false; });
+
+    // Back to the keeper, who pays and ends the errand.
+    if (Npc* keeper = QuestFightFind<Npc>(kQuestFightKeeper))
+        QuestFightClickOn(*keeper);
+    if (!passFor(milliseconds(20000), [] { return QuestFightStepDone(2); })) {
+        line("scene-failed the keeper did not end the errand");
+        return false;
+    }
+    line("scene-errand-done");
+    errandDone = true;
+    passFor(milliseconds(8000), [this] { return RewardNoted(); });
+    passFor(milliseconds(1000), [] { return false; });
 
     // The host's hero, inspected.
     uint32_t hostHero = 0;

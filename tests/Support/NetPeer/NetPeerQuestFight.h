@@ -41,6 +41,7 @@ public:
 private:
     bool Attack(uint32_t heroId);
     bool GateOpen() const;
+    bool RewardNoted() const;
     void Once(const std::string& text);
 
     Line line;
@@ -49,6 +50,8 @@ private:
     bool chiefDead = false;
     bool inspected = false;
     int swordTries = 0;
+    bool errandDone = false;
+    long long lastMoney = -1;
     float lastLife = -1.0f;
     int lastGateState = -1;
     std::set<std::string> written;
