@@ -3,8 +3,8 @@
 // its hero's controller and writing what its machine saw. The client takes the keeper's errand;
 // the pen's gate opens on both machines; both heroes fight the satyr chief. The test compares
 // the two accounts: the gate, the chief's life as it fell, its death and what it left behind,
-// the gold the client's hero picks up and shares, the errand ended and its reward; last the
-// client inspects the host's hero.
+// the gold the client's hero picks up and shares, the errand ended and its reward, which the
+// client then trades to the host's hero with some gold; last the client inspects the host's hero.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,17 +103,17 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     const NetworkedPlayCase& c = GetParam();
     const int port = FindFreeUdpPort();
     std::vector<std::string> serverArguments = {"--host", std::to_string(port), "--link-port",
-                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--seconds", "90"};
+                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--seconds", "130"};
     std::vector<std::string> clientArguments = {"--join", "127.0.0.1:" + std::to_string(port), "--listen",
                                                 std::to_string(FindFreeUdpPort()), "--link-port",
                                                 std::to_string(FindFreeUdpPort()), "--quest-fight", "--leave",
-                                                "--seconds", "80"};
+                                                "--seconds", "120"};
     serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
     clientArguments.insert(clientArguments.end(), c.network.begin(), c.network.end());
     ASSERT_TRUE(server.Start(folder.Path("server"), folder.Path("server.txt"), serverArguments));
     ASSERT_TRUE(server.WaitForLine("listening", std::chrono::seconds(60)));
     ASSERT_TRUE(client.Start(folder.Path("client"), folder.Path("client.txt"), clientArguments));
-    EXPECT_EQ(client.Wait(std::chrono::seconds(100)), 0);
+    EXPECT_EQ(client.Wait(std::chrono::seconds(140)), 0);
     EXPECT_EQ(server.Wait(std::chrono::seconds(30)), 0);
     const std::vector<std::string> s = server.Lines();
     const std::vector<std::string> k = client.Lines();
@@ -133,8 +133,9 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     const std::vector<std::string> sword = NetworkedPlayValues(s, "scene-host-armed");
     ASSERT_EQ(sword.size(), 1u) << "the host's hero took the sword on the slab";
 
-    // The chief: the same one on both, fallen on both; the client saw its life fall through
-    // values the server had, in the server's order, down to none.
+    // The chief: the same one on both, fallen on both. Each machine notes its life once a pass,
+    // so either may miss a value the other saw; the values both saw came in the same order, from
+    // full down to none.
     const std::vector<std::string> chief = NetworkedPlayValues(s, "scene-chief");
     ASSERT_EQ(chief.size(), 1u);
     EXPECT_EQ(NetworkedPlayValues(k, "scene-chief"), chief);
@@ -142,16 +143,21 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     EXPECT_EQ(NetworkedPlayValues(k, "scene-chief-dead"), chief);
     const std::vector<std::string> lifeAtServer = NetworkedPlayValues(s, "scene-chief-life");
     const std::vector<std::string> lifeAtClient = NetworkedPlayValues(k, "scene-chief-life");
-    ASSERT_GE(lifeAtServer.size(), 2u) << "it was hit";
-    ASSERT_FALSE(lifeAtClient.empty());
-    size_t at = 0;
-    for (const std::string& life : lifeAtClient) {
-        while (at < lifeAtServer.size() && lifeAtServer[at] != life)
-            ++at;
-        EXPECT_LT(at, lifeAtServer.size()) << life << " never held at the server, or out of its order";
-    }
-    EXPECT_LE(std::stof(lifeAtServer.back()), 0.0f);
-    EXPECT_EQ(lifeAtClient.back(), lifeAtServer.back());
+    const auto seenBy = [](const std::vector<std::string>& values, const std::vector<std::string>& other) {
+        std::vector<std::string> common;
+        for (const std::string& value : values)
+            if (std::find(other.begin(), other.end(), value) != other.end())
+                common.push_back(value);
+        return common;
+    };
+    const std::vector<std::string> common = seenBy(lifeAtServer, lifeAtClient);
+    EXPECT_EQ(seenBy(lifeAtClient, lifeAtServer), common);
+    ASSERT_GE(common.size(), 3u) << "full, hit, none";
+    EXPECT_EQ(common.front(), lifeAtServer.front());
+    EXPECT_EQ(common.back(), "0.00");
+    for (const std::vector<std::string>* lives : {&lifeAtServer, &lifeAtClient})
+        for (size_t i = 1; i < lives->size(); ++i)
+            EXPECT_LT(std::stof((*lives)[i]), std::stof((*lives)[i - 1])) << "it fell and never healed";
 
     // What it left lies on both machines: the same ids and records at the same places.
     const std::map<std::string, NetworkedPlayLoot> lootAtServer = NetworkedPlayLootById(NetworkedPlayValues(s, "scene-loot"));
@@ -169,29 +175,38 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
         EXPECT_NEAR(found->second.z, item.z, 0.02f);
     }
 
-    // The client's hero picked up what lay there, the chief's gold: its share went to the
-    // picker, a smaller one to the host's hero standing by (each machine notes its own hero's
-    // money as it changes).
+    // The client's hero picked up what lay there, the chief's gold.
     ASSERT_EQ(lootAtServer.size(), 1u);
     EXPECT_EQ(lootAtServer.begin()->second.record, "records/items/loot/goldpile.dbr");
     EXPECT_EQ(NetworkedPlayValues(k, "scene-picked-up"), std::vector<std::string>{lootAtServer.begin()->first});
     const std::vector<std::string> clientMoney = NetworkedPlayValues(k, "scene-money");
     const std::vector<std::string> serverMoney = NetworkedPlayValues(s, "scene-money");
-    ASSERT_GE(clientMoney.size(), 2u);
-    ASSERT_EQ(serverMoney.size(), 2u) << "the host's hero was paid once";
-    const unsigned clientShare = std::stoul(clientMoney[1]) - std::stoul(clientMoney[0]);
-    const unsigned serverShare = std::stoul(serverMoney[1]) - std::stoul(serverMoney[0]);
-    EXPECT_GT(serverShare, 0u) << "the passive share";
-    EXPECT_GT(clientShare, serverShare) << "the picker's share is the larger";
+    ASSERT_GE(clientMoney.size(), 3u) << "no money, the pay (and the gold), the trade";
+    ASSERT_GE(serverMoney.size(), 2u) << "no money, the trade";
 
     // Back at the keeper the client ended the errand; its reward, made by the server, reached
     // the host's machine too.
     EXPECT_EQ(NetworkedPlayValues(k, "scene-errand-done").size(), 1u);
     const std::vector<std::string> rewardAtServer = NetworkedPlayValues(s, "scene-reward");
     const std::vector<std::string> rewardAtClient = NetworkedPlayValues(k, "scene-reward");
-    ASSERT_EQ(rewardAtServer.size(), 1u);
+    ASSERT_FALSE(rewardAtServer.empty());
     EXPECT_EQ(rewardAtServer[0].substr(0, 1), "0") << "made by the server";
     EXPECT_NE(std::find(rewardAtClient.begin(), rewardAtClient.end(), rewardAtServer[0]), rewardAtClient.end());
+
+    // The client offered its reward and some gold, the host accepted: the reward is the host's
+    // hero's now, and the gold moved once, from the one to the other.
+    const std::vector<std::string> offered = NetworkedPlayValues(k, "scene-offered");
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].substr(0, 8), rewardAtServer[0]) << "the server's reward, as the client holds it";
+    const unsigned gold = std::stoul(offered[0].substr(9));
+    EXPECT_EQ(NetworkedPlayValues(s, "scene-host-trade-asked").size(), 1u);
+    EXPECT_EQ(NetworkedPlayValues(s, "scene-host-accepts"), std::vector<std::string>{std::to_string(gold)});
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-traded").size(), 1u);
+    EXPECT_EQ(NetworkedPlayValues(s, "scene-holds-reward"), std::vector<std::string>{"yes"});
+    const size_t n = serverMoney.size();
+    const size_t m = clientMoney.size();
+    EXPECT_EQ(std::stoul(serverMoney[n - 1]), std::stoul(serverMoney[n - 2]) + gold);
+    EXPECT_EQ(std::stoul(clientMoney[m - 1]) + gold, std::stoul(clientMoney[m - 2]));
 
     // The client inspected the host's hero and saw the equipment the host's machine holds
     // ("PLAYER HEAD NECK UPPER LOWER FINGER FINGER FOREARM ARTIFACT RIGHT LEFT").

@@ -11,12 +11,15 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldVec3.h"
 #include "Game/Control/ControllerPlayer.h"
+#include "Game/Control/Cursor/CursorHandlerItemMove.h"
 #include "Game/Creatures/FixedItemDoorBase.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Creatures/Npc.h"
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
+#include "Game/Items/TradeManager.h"
+#include "Game/Rules/DialogManager.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
@@ -34,6 +37,8 @@ constexpr const char* kQuestFightGate = "records/demo/gate/pengate.dbr";
 constexpr const char* kQuestFightChief = "records/demo/creatures/satyrchief.dbr";
 constexpr const char* kQuestFightSword = "records/items/sword.dbr";
 constexpr const char* kQuestFightReward = "records/items/shield.dbr";
+constexpr uint32_t kQuestFightTradeGold = 15;
+constexpr const char* kQuestFightRewardRecord = "Records/Items/Shield.dbr";
 // Far enough from the keeper for its words to end; in front of the pen's gate, on the slab's
 // side; and the pen's middle (the level's places).
 constexpr float kQuestFightAsideX = 96.0f;
@@ -163,6 +168,11 @@ void NetPeerQuestFight::Observe()
                 Once("scene-reward " + QuestFightHex(item->GetObjectId()));
     }
     if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+        hero != nullptr && hero->HasItem(std::string(kQuestFightRewardRecord)) != holdsReward) {
+        holdsReward = !holdsReward;
+        line(std::string("scene-holds-reward ") + (holdsReward ? "yes" : "no"));
+    }
+    if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
         hero != nullptr && static_cast<long long>(hero->GetCurrentMoney()) != lastMoney) {
         lastMoney = hero->GetCurrentMoney();
         line("scene-money " + std::to_string(lastMoney));
@@ -232,6 +242,20 @@ void NetPeerQuestFight::DriveHost()
     }
     if (controller != nullptr && controller->GetEquipmentCtrl().GetItem_HandRight() != 0)
         Once("scene-host-armed " + QuestFightHex(controller->GetEquipmentCtrl().GetItem_HandRight()));
+    if (TradeManager* trade = gGameEngine->GetTradeManager(); trade != nullptr) {
+        // Asked to trade: yes, as the answer of the question's window.
+        if (trade->GetPendingRequest() != 0 && !tradeAnswered) {
+            tradeAnswered = true;
+            Once("scene-host-trade-asked " + QuestFightHex(trade->GetPendingRequest()));
+            gGameEngine->GetDialogManager().AddResponse({TradeManager::kDialogParty, true});
+        }
+        // The offer accepted once it holds an item and gold.
+        if (trade->GetIsTradeActive() && !trade->GetMyTradeState().GetFinalized() &&
+            trade->GetHisTradeState().GetGoldAmount() > 0 && !trade->GetHisTradeState().GetInventorySack().GetInventory().empty()) {
+            Once("scene-host-accepts " + std::to_string(trade->GetHisTradeState().GetGoldAmount()));
+            trade->HandleFinalizeTradeOutbound();
+        }
+    }
     if (chiefDead || !GateOpen())
         return;
     lastHostClick = now;
@@ -330,7 +354,6 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     passFor(milliseconds(8000), [this] { return RewardNoted(); });
     passFor(milliseconds(1000), [] { return false; });
 
-    // The host's hero, inspected.
     uint32_t hostHero = 0;
     std::vector<Object*> objects;
     ObjectManager::Get()->GetObjectList(objects);
@@ -342,6 +365,62 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
         line("scene-failed the host's hero is not here");
         return false;
     }
+
+    // The reward and some gold offered to the host's hero; the host accepts, and so does the
+    // client once the host has.
+    TradeManager* trade = gGameEngine->GetTradeManager();
+    Player* hero = gGameEngine->GetMainPlayer();
+    uint32_t shield = 0;
+    for (Object* object : objects)
+        if (auto* item = DynamicCast<Item>(object); item != nullptr && hero != nullptr &&
+                                                    QuestFightNormal(item->GetObjectName()) == kQuestFightReward &&
+                                                    hero->HasItem(item->GetObjectId()))
+            shield = item->GetObjectId();
+    if (trade == nullptr || shield == 0) {
+        line("scene-failed nothing to trade");
+        return false;
+    }
+    trade->HandleInitiateTradeOutbound(hostHero, true);
+    if (!passFor(milliseconds(10000), [trade] { return trade->GetIsTradeActive(); })) {
+        line("scene-failed the host never took up the trade");
+        return false;
+    }
+    const unsigned moneyBefore = hero->GetCurrentMoney();
+    // Lifted from where it lies (a hand or the bags) and dropped into the trade window, as the
+    // cursor moves it.
+    CursorHandlerItemMove cursor;
+    EquipmentCtrlLocation worn = EquipmentCtrlLocation_None;
+    for (int place = EquipmentCtrlLocation_Head; place <= EquipmentCtrlLocation_Artifact; ++place)
+        if (QuestFightHeroController()->GetEquipmentCtrl().GetItem(static_cast<EquipmentCtrlLocation>(place)) == shield)
+            worn = static_cast<EquipmentCtrlLocation>(place);
+    if (worn != EquipmentCtrlLocation_None)
+        cursor.SetEquipId(worn, shield);
+    else
+        cursor.SetId(shield);
+    if (!cursor.PrimaryTradeActivate()) {
+        line("scene-failed the reward could not be offered");
+        return false;
+    }
+    trade->HandleSetGoldAmountOutbound(kQuestFightTradeGold);
+    line("scene-offered " + QuestFightHex(shield) + " " + std::to_string(kQuestFightTradeGold));
+    if (!passFor(milliseconds(10000), [trade] { return trade->GetHisTradeState().GetFinalized(); })) {
+        line("scene-failed the host never accepted");
+        return false;
+    }
+    trade->HandleFinalizeTradeOutbound();
+    if (!passFor(milliseconds(10000), [trade, hero, moneyBefore] {
+            return !trade->GetIsTradeActive() && hero->GetCurrentMoney() != moneyBefore;
+        })) {
+        line("scene-failed the trade did not end");
+        return false;
+    }
+    // Whether this hero still counts the offered item as its own.
+    if (hero->HasItem(shield))
+        line("scene-still-holds " + QuestFightHex(shield));
+    line("scene-traded");
+    passFor(milliseconds(2000), [] { return false; });
+
+    // The host's hero, inspected.
     gGameEngine->SendInspectRequest(hostHero);
     if (!passFor(milliseconds(10000), [this] { return inspected; })) {
         line("scene-failed no answer to the inspection");

@@ -51,6 +51,8 @@ private:
     bool inspected = false;
     int swordTries = 0;
     bool errandDone = false;
+    bool tradeAnswered = false;
+    bool holdsReward = false;
     long long lastMoney = -1;
     float lastLife = -1.0f;
     int lastGateState = -1;
