@@ -351,7 +351,8 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     }
     line("scene-errand-done");
     errandDone = true;
-    passFor(milliseconds(8000), [this] { return RewardNoted(); });
+    // The reward comes from the server: in the hero's hands or bags once it is here.
+    passFor(milliseconds(20000), [this] { return RewardNoted() && holdsReward; });
     passFor(milliseconds(1000), [] { return false; });
 
     uint32_t hostHero = 0;
