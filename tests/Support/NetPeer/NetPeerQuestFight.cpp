@@ -215,7 +215,7 @@ void NetPeerQuestFight::Observe()
     }
 }
 
-bool NetPeerQuestFight::Attack(uint32_t /*heroId*/)
+bool NetPeerQuestFight::Attack()
 {
     if (Monster* chief = QuestFightFind<Monster>(kQuestFightChief); chief != nullptr && chief->IsAlive())
         return QuestFightClickOn(*chief);
@@ -269,7 +269,7 @@ void NetPeerQuestFight::DriveHost()
         return;
     }
     Once("scene-host-attacks");
-    Attack(0);
+    Attack();
 }
 
 bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
@@ -314,7 +314,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
                 return true;
             if (QuestFightClock::now() - lastClick > milliseconds(400)) {
                 lastClick = QuestFightClock::now();
-                Attack(0);
+                Attack();
             }
             return false;
         })) {

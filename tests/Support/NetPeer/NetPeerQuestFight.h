@@ -39,7 +39,8 @@ public:
     void NoteInspectAnswer(const InspectHelperPacket& answer);
 
 private:
-    bool Attack(uint32_t heroId);
+    // A click on the chief, or into the pen while it is not in view here.
+    bool Attack();
     bool GateOpen() const;
     bool RewardNoted() const;
     void Once(const std::string& text);
