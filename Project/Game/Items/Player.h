@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -294,6 +295,14 @@ public:
     void ReadReplicationData(NetPacketInBuffer& buffer) override;
     void ApplyReplicationData() override;
 
+    // ---- Pets ----
+    // The stance (a Monster::ControllerType: 0 normal, 1 aggressive, 2 defensive) chosen for
+    // the pets of a key, the skill that spawns them.
+    void SetPetControllerType(uint32_t key, uint8_t type) { petControllerTypes[key] = type; }
+    // A fresh pet of a key with a chosen stance takes it: at once on a server or in single
+    // play, through the server on a client, which governs the pet.
+    void PostPetSpawn(unsigned key, Monster* pet) override;
+
     // ---- Quest tokens ----
     // Tokens granted since the last update; the next update takes them over.
     void BestowToken(const TriggerToken& token) { pendingTokens.push_back(token); }
@@ -454,6 +463,7 @@ private:
     std::string currentBossMusic;
     float debugSphereRadius = 0.0f;
     unsigned spawnPointIndex = 0;
+    std::map<uint32_t, uint8_t> petControllerTypes;
 };
 
 } // namespace GAME

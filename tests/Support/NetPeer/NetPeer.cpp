@@ -5,7 +5,7 @@
 //
 //   NetPeer --host PORT | --join 127.0.0.1:PORT --listen PORT   --link-port N [--password TEXT]
 //           --result FILE [--mtu N] [--loss PERCENT --duplicate PERCENT --reorder DEPTH --seed N]
-//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--seconds N]
+//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--quest-fight] [--seconds N]
 //
 // --link-port is the first port of this peer's links (so two peers on one machine do not
 // compete for ports); --listen is the client's own listening port. A server with --chat
@@ -14,7 +14,9 @@
 // that many seconds). With --journey the client, once joined, walks its hero along a path and
 // then teleports it into the second region ("hero-walked", "hero-teleported"), before leaving;
 // the server notes where the client's hero comes to rest ("hero-still") and both note their
-// teleport's loader once it is done ("teleport-loader-done"). Key
+// teleport's loader once it is done ("teleport-loader-done"). With --quest-fight both play the
+// demo quest's fight (NetPeerQuestFight: the client takes the errand, both heroes attack the
+// chief once the gate is open) and write what they saw as "scene-..." lines. Key
 // moments are also written as "elapsed-MOMENT SECONDS" from the start. The server writes "done" when the client has left or the time is up;
 // the client when it has seen what it waits for, was rejected, or lost the server.
 //
@@ -36,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <map>
 #include <memory>
@@ -80,6 +83,7 @@
 #include "Main/App/ProgramEntry.h"
 #include "Main/Menus/MenuManager.h"
 #include "Support/LossyDatagramFilter.h"
+#include "NetPeerQuestFight.h"
 
 namespace GAME {
 namespace {
@@ -100,6 +104,7 @@ struct Arguments
     int chat = 0;
     bool leave = false;
     bool journey = false;
+    bool questFight = false;
     int stay = 0;
     int seconds = 30;
 };
@@ -115,6 +120,10 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
         }
         if (name == "--journey") {
             out.journey = true;
+            continue;
+        }
+        if (name == "--quest-fight") {
+            out.questFight = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -288,6 +297,8 @@ public:
 
     // The quest world's state (a condition set) has arrived.
     bool QuestSetReceived() const { return questSetReceived; }
+    // Inspections asked of this machine and answers to its own go to the quest play too.
+    void SetQuestFight(NetPeerQuestFight* scene) { questFight = scene; }
 
     void ProcessPacket(NetPacket* packet) override
     {
@@ -309,6 +320,10 @@ public:
             if (quest->conditionSet)
                 questSetReceived = true;
         }
+        if (questFight != nullptr && packet != nullptr && packet->GetPacketType() == InspectRequestPacket::kType)
+            questFight->NoteInspectRequest();
+        if (questFight != nullptr && packet != nullptr && packet->GetPacketType() == InspectHelperPacket::kType)
+            questFight->NoteInspectAnswer(*static_cast<InspectHelperPacket*>(packet));
         uint32_t spawned = 0;
         if (packet != nullptr && packet->GetPacketType() == SpawnActorPacket::kType)
             spawned = static_cast<SpawnActorPacket*>(packet)->GetObjectReference().GetId();
@@ -349,6 +364,7 @@ private:
     NetworkControllerBase& inner;
     Results& results;
     bool questSetReceived = false;
+    NetPeerQuestFight* questFight = nullptr;
 };
 
 // Game events 28 (left the game) and 56 (network failure) as result lines.
@@ -420,6 +436,9 @@ public:
         info.SetMaxPlayers(2);
         Elapsed("engine-started");
         deadline = Clock::now() + std::chrono::seconds(gArguments.seconds);
+        if (gArguments.questFight)
+            questFight = std::make_unique<NetPeerQuestFight>([this](const std::string& text) { results.Line(text); },
+                                                             gArguments.host);
         const bool played = gArguments.host ? Host(game) : Join(game);
         results.Line("auth-failures " + std::to_string(AuthenticationFailures()));
         results.Line("longest-pass-ms "
@@ -464,6 +483,7 @@ private:
     void Observe(Game& game)
     {
         observer = std::make_unique<ObservingController>(*game.GetNetworkController(), results);
+        observer->SetQuestFight(questFight.get());
         gEngine->SetNetworkController(observer.get());
     }
 
@@ -487,6 +507,13 @@ private:
             return false;
         entry = entries.front();
         return true;
+    }
+
+    // The loading screen's last step: the game no longer waits (its interface runs again).
+    static void EndLoading()
+    {
+        if (gGameEngine != nullptr)
+            gGameEngine->SetGameLoading(false);
     }
 
     bool StartSession(PeerGame& game)
@@ -521,6 +548,10 @@ private:
         const Clock::time_point start = Clock::now();
         game.RunPass();
         NotePlayerList();
+        if (questFight != nullptr) {
+            questFight->Observe();
+            questFight->DriveHost();
+        }
         longestPass = std::max(longestPass, Clock::now() - start);
         if (Clock::now() - dropsRead > std::chrono::seconds(1)) {
             dropsRead = Clock::now();
@@ -593,6 +624,7 @@ private:
         if (!StartSession(game))
             return End(2, "could not start the game: " + game.GetStartFailure());
         game.EnterPlayingMode(true);
+        EndLoading();
         manager->GlobalEnableNetwork();
         results.Line("listening " + std::to_string(manager->GetListeningPort()));
         heapAtStart = HeapInUse();
@@ -750,6 +782,7 @@ private:
             return true;
         }
         game.EnterPlayingMode(true);
+        EndLoading();
         results.Line("join-complete");
         Elapsed("join-complete");
         const Clock::time_point joinedAt = Clock::now();
@@ -759,11 +792,21 @@ private:
         Clock::time_point settled = Clock::time_point::max();
         size_t seen = 0;
         bool journeyDone = !gArguments.journey;
+        bool sceneDone = questFight == nullptr;
         while (Clock::now() < deadline && !events.disconnected) {
             Pass(game);
             if (!journeyDone && seen > 0 && Clock::now() - settled > std::chrono::seconds(2)) {
                 journeyDone = true;
                 Journey(game);
+                settled = Clock::now();
+            }
+            if (!sceneDone && seen > 0 && Clock::now() - settled > std::chrono::seconds(2)) {
+                sceneDone = true;
+                Elapsed("scene-started");
+                questFight->PlayClient([&](std::chrono::milliseconds limit, const std::function<bool()>& done) {
+                    return PassFor(game, limit, done);
+                });
+                Elapsed("scene-ended");
                 settled = Clock::now();
             }
             if (manager->GetServerConnection() != nullptr)
@@ -776,7 +819,7 @@ private:
             // The quest world's state, asked for at the join, comes on the same reliable link
             // and may come last when datagrams are lost: leave once it is in too.
             const bool questsIn = observer == nullptr || observer->QuestSetReceived();
-            if (gArguments.leave && journeyDone && seen > 0 && questsIn && Clock::now() - settled > std::chrono::seconds(2)
+            if (gArguments.leave && journeyDone && sceneDone && seen > 0 && questsIn && Clock::now() - settled > std::chrono::seconds(2)
                 && Clock::now() - joinedAt >= std::chrono::seconds(gArguments.stay)) {
                 NoteFixedItemsPresent();
                 results.Line("leaving");
@@ -1002,6 +1045,7 @@ private:
     Results& results;
     EventRecorder events;
     std::unique_ptr<ObservingController> observer;
+    std::unique_ptr<NetPeerQuestFight> questFight;
     Clock::time_point deadline;
     Clock::duration longestPass{};
     Clock::time_point dropsRead{};

@@ -1,0 +1,235 @@
+// The play-through over the network: two processes of the networked player (NetPeer) on the
+// built demo, one hosting and one joining over 127.0.0.1, each driving its own hero through
+// its hero's controller and writing what its machine saw. The client takes the keeper's errand;
+// the pen's gate opens on both machines; both heroes fight the satyr chief. The test compares
+// the two accounts: the gate, the chief's life as it fell, its death and what it left behind,
+// the gold the client's hero picks up and shares, the errand ended and its reward, which the
+// client then trades to the host's hero with some gold; last the client inspects the host's hero.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Support/LoopbackPorts.h"
+#include "Support/PeerProcess.h"
+#include "Support/TempFolder.h"
+
+namespace GAME {
+namespace {
+
+// The lines that start with the key, without it.
+std::vector<std::string> NetworkedPlayValues(const std::vector<std::string>& lines, const std::string& key)
+{
+    std::vector<std::string> values;
+    for (const std::string& line : lines)
+        if (line == key)
+            values.emplace_back();
+        else if (line.compare(0, key.size() + 1, key + " ") == 0)
+            values.push_back(line.substr(key.size() + 1));
+    return values;
+}
+
+struct NetworkedPlayLoot
+{
+    std::string record;
+    float x = 0;
+    float y = 0;
+    float z = 0;
+};
+
+// "id record x y z" lines by id.
+std::map<std::string, NetworkedPlayLoot> NetworkedPlayLootById(const std::vector<std::string>& values)
+{
+    std::map<std::string, NetworkedPlayLoot> loot;
+    for (const std::string& value : values) {
+        std::istringstream in(value);
+        std::string id;
+        NetworkedPlayLoot item;
+        in >> id >> item.record >> item.x >> item.y >> item.z;
+        loot[id] = item;
+    }
+    return loot;
+}
+
+struct NetworkedPlayCase
+{
+    const char* name;
+    std::vector<std::string> network;
+};
+
+void PrintTo(const NetworkedPlayCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PlayThroughNetworkedTest : public ::testing::TestWithParam<NetworkedPlayCase>
+{
+protected:
+    PlayThroughNetworkedTest()
+    {
+        for (PeerProcess* peer : {&server, &client}) {
+            peer->program = NET_PEER;
+            peer->dataFolder = std::string(BUILD_ROOT) + "/demo";
+        }
+    }
+
+    // A failed run shows what both peers saw.
+    void TearDown() override
+    {
+        if (!HasFailure())
+            return;
+        for (const auto& [name, peer] : {std::pair<const char*, PeerProcess*>{"server", &server}, {"client", &client}}) {
+            std::printf("--- %s\n", name);
+            for (const std::string& line : peer->Summaries())
+                std::printf("%s\n", line.c_str());
+            for (const std::string& line : peer->Lines())
+                std::printf("  %s\n", line.substr(0, 160).c_str());
+        }
+    }
+
+    TempFolder folder;
+    PeerProcess server;
+    PeerProcess client;
+};
+
+TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBothMachines)
+{
+    const NetworkedPlayCase& c = GetParam();
+    const int port = FindFreeUdpPort();
+    std::vector<std::string> serverArguments = {"--host", std::to_string(port), "--link-port",
+                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--seconds", "130"};
+    std::vector<std::string> clientArguments = {"--join", "127.0.0.1:" + std::to_string(port), "--listen",
+                                                std::to_string(FindFreeUdpPort()), "--link-port",
+                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--leave",
+                                                "--seconds", "120"};
+    serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
+    clientArguments.insert(clientArguments.end(), c.network.begin(), c.network.end());
+    ASSERT_TRUE(server.Start(folder.Path("server"), folder.Path("server.txt"), serverArguments));
+    ASSERT_TRUE(server.WaitForLine("listening", std::chrono::seconds(60)));
+    ASSERT_TRUE(client.Start(folder.Path("client"), folder.Path("client.txt"), clientArguments));
+    EXPECT_EQ(client.Wait(std::chrono::seconds(140)), 0);
+    EXPECT_EQ(server.Wait(std::chrono::seconds(30)), 0);
+    const std::vector<std::string> s = server.Lines();
+    const std::vector<std::string> k = client.Lines();
+    const std::vector<std::string> failed = NetworkedPlayValues(k, "scene-failed");
+    ASSERT_TRUE(failed.empty()) << failed[0];
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-client-done").size(), 1u);
+
+    // The client took the errand; the gate it opened ends open on both machines (state 10).
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-talked").size(), 1u);
+    const std::vector<std::string> gateAtServer = NetworkedPlayValues(s, "scene-gate");
+    const std::vector<std::string> gateAtClient = NetworkedPlayValues(k, "scene-gate");
+    ASSERT_FALSE(gateAtServer.empty());
+    ASSERT_FALSE(gateAtClient.empty());
+    EXPECT_EQ(gateAtServer.back().substr(gateAtServer.back().find(' ') + 1), "10");
+    EXPECT_EQ(gateAtClient.back(), gateAtServer.back()) << "the same gate, in the same state";
+    EXPECT_EQ(NetworkedPlayValues(s, "scene-host-attacks").size(), 1u) << "the host's hero fought too";
+    const std::vector<std::string> sword = NetworkedPlayValues(s, "scene-host-armed");
+    ASSERT_EQ(sword.size(), 1u) << "the host's hero took the sword on the slab";
+
+    // The chief: the same one on both, fallen on both. Each machine notes its life once a pass,
+    // so either may miss a value the other saw; the values both saw came in the same order, from
+    // full down to none.
+    const std::vector<std::string> chief = NetworkedPlayValues(s, "scene-chief");
+    ASSERT_EQ(chief.size(), 1u);
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-chief"), chief);
+    EXPECT_EQ(NetworkedPlayValues(s, "scene-chief-dead"), chief);
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-chief-dead"), chief);
+    const std::vector<std::string> lifeAtServer = NetworkedPlayValues(s, "scene-chief-life");
+    const std::vector<std::string> lifeAtClient = NetworkedPlayValues(k, "scene-chief-life");
+    const auto seenBy = [](const std::vector<std::string>& values, const std::vector<std::string>& other) {
+        std::vector<std::string> common;
+        for (const std::string& value : values)
+            if (std::find(other.begin(), other.end(), value) != other.end())
+                common.push_back(value);
+        return common;
+    };
+    const std::vector<std::string> common = seenBy(lifeAtServer, lifeAtClient);
+    EXPECT_EQ(seenBy(lifeAtClient, lifeAtServer), common);
+    ASSERT_GE(common.size(), 3u) << "full, hit, none";
+    EXPECT_EQ(common.front(), lifeAtServer.front());
+    EXPECT_EQ(common.back(), "0.00");
+    for (const std::vector<std::string>* lives : {&lifeAtServer, &lifeAtClient})
+        for (size_t i = 1; i < lives->size(); ++i)
+            EXPECT_LT(std::stof((*lives)[i]), std::stof((*lives)[i - 1])) << "it fell and never healed";
+
+    // What it left lies on both machines: the same ids and records at the same places.
+    const std::map<std::string, NetworkedPlayLoot> lootAtServer = NetworkedPlayLootById(NetworkedPlayValues(s, "scene-loot"));
+    const std::map<std::string, NetworkedPlayLoot> lootAtClient = NetworkedPlayLootById(NetworkedPlayValues(k, "scene-loot"));
+    EXPECT_FALSE(lootAtServer.empty());
+    EXPECT_EQ(lootAtClient.size(), lootAtServer.size());
+    for (const auto& [id, item] : lootAtServer) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(id.substr(0, 1), "0") << "made by the server";
+        const auto found = lootAtClient.find(id);
+        ASSERT_NE(found, lootAtClient.end());
+        EXPECT_EQ(found->second.record, item.record);
+        EXPECT_NEAR(found->second.x, item.x, 0.02f);
+        EXPECT_NEAR(found->second.y, item.y, 0.02f);
+        EXPECT_NEAR(found->second.z, item.z, 0.02f);
+    }
+
+    // The client's hero picked up what lay there, the chief's gold.
+    ASSERT_EQ(lootAtServer.size(), 1u);
+    EXPECT_EQ(lootAtServer.begin()->second.record, "records/items/loot/goldpile.dbr");
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-picked-up"), std::vector<std::string>{lootAtServer.begin()->first});
+    const std::vector<std::string> clientMoney = NetworkedPlayValues(k, "scene-money");
+    const std::vector<std::string> serverMoney = NetworkedPlayValues(s, "scene-money");
+    ASSERT_GE(clientMoney.size(), 3u) << "no money, the pay (and the gold), the trade";
+    ASSERT_GE(serverMoney.size(), 2u) << "no money, the trade";
+
+    // Back at the keeper the client ended the errand; its reward, made by the server, reached
+    // the host's machine too.
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-errand-done").size(), 1u);
+    const std::vector<std::string> rewardAtServer = NetworkedPlayValues(s, "scene-reward");
+    const std::vector<std::string> rewardAtClient = NetworkedPlayValues(k, "scene-reward");
+    ASSERT_FALSE(rewardAtServer.empty());
+    EXPECT_EQ(rewardAtServer[0].substr(0, 1), "0") << "made by the server";
+    EXPECT_NE(std::find(rewardAtClient.begin(), rewardAtClient.end(), rewardAtServer[0]), rewardAtClient.end());
+
+    // The client offered its reward and some gold, the host accepted: the reward is the host's
+    // hero's now, and the gold moved once, from the one to the other.
+    const std::vector<std::string> offered = NetworkedPlayValues(k, "scene-offered");
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].substr(0, 8), rewardAtServer[0]) << "the server's reward, as the client holds it";
+    const unsigned gold = std::stoul(offered[0].substr(9));
+    EXPECT_EQ(NetworkedPlayValues(s, "scene-host-trade-asked").size(), 1u);
+    EXPECT_EQ(NetworkedPlayValues(s, "scene-host-accepts"), std::vector<std::string>{std::to_string(gold)});
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-traded").size(), 1u);
+    EXPECT_EQ(NetworkedPlayValues(s, "scene-holds-reward"), std::vector<std::string>{"yes"});
+    const size_t n = serverMoney.size();
+    const size_t m = clientMoney.size();
+    EXPECT_EQ(std::stoul(serverMoney[n - 1]), std::stoul(serverMoney[n - 2]) + gold);
+    EXPECT_EQ(std::stoul(clientMoney[m - 1]) + gold, std::stoul(clientMoney[m - 2]));
+
+    // The client inspected the host's hero and saw the equipment the host's machine holds
+    // ("PLAYER HEAD NECK UPPER LOWER FINGER FINGER FOREARM ARTIFACT RIGHT LEFT").
+    const std::vector<std::string> equipment = NetworkedPlayValues(s, "scene-host-equipment");
+    ASSERT_EQ(equipment.size(), 1u);
+    EXPECT_EQ(equipment[0].substr(0, 1), "0") << "the host's own hero";
+    EXPECT_EQ(equipment[0].substr(equipment[0].rfind(' ') - 8, 8), sword[0]) << "the sword in its right hand";
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-inspected"), equipment);
+
+    // The client's quest: the errand taken, the kill (the host's hero left the last blow to the
+    // client's), and the errand ended at the keeper.
+    EXPECT_EQ(NetworkedPlayValues(s, "scene-host-steps-back").size(), 1u);
+    EXPECT_EQ(NetworkedPlayValues(k, "scene-quest-step"), (std::vector<std::string>{"0", "1", "2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, PlayThroughNetworkedTest,
+                         ::testing::Values(NetworkedPlayCase{"CleanLink", {}},
+                                           NetworkedPlayCase{"LossyLink",
+                                                             {"--loss", "20", "--duplicate", "10", "--reorder", "3",
+                                                              "--seed", "11"}}),
+                         [](const ::testing::TestParamInfo<NetworkedPlayCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace GAME

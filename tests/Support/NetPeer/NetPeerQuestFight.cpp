@@ -1,0 +1,462 @@
+#include "NetPeerQuestFight.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "Engine/Framework/Engine.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldVec3.h"
+#include "Game/Control/ControllerPlayer.h"
+#include "Game/Control/Cursor/CursorHandlerItemMove.h"
+#include "Game/Creatures/FixedItemDoorBase.h"
+#include "Game/Creatures/Monster.h"
+#include "Game/Creatures/Npc.h"
+#include "Game/Items/EquipmentCtrl.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/Player.h"
+#include "Game/Items/TradeManager.h"
+#include "Game/Rules/DialogManager.h"
+#include "Game/Protocol/SessionPackets.h"
+#include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/QuestStep.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameUIInterface.h"
+
+namespace GAME {
+namespace {
+
+using QuestFightClock = std::chrono::steady_clock;
+
+constexpr const char* kQuestFightKeeper = "records/demo/creatures/keeper.dbr";
+constexpr const char* kQuestFightGate = "records/demo/gate/pengate.dbr";
+constexpr const char* kQuestFightChief = "records/demo/creatures/satyrchief.dbr";
+constexpr const char* kQuestFightSword = "records/items/sword.dbr";
+constexpr const char* kQuestFightReward = "records/items/shield.dbr";
+constexpr uint32_t kQuestFightTradeGold = 15;
+constexpr const char* kQuestFightRewardRecord = "Records/Items/Shield.dbr";
+// Far enough from the keeper for its words to end; in front of the pen's gate, on the slab's
+// side; and the pen's middle (the level's places).
+constexpr float kQuestFightAsideX = 96.0f;
+constexpr float kQuestFightAsideZ = 53.0f;
+constexpr float kQuestFightGateFrontX = 102.0f;
+constexpr float kQuestFightGateFrontZ = 52.0f;
+constexpr float kQuestFightPenX = 102.0f;
+constexpr float kQuestFightPenZ = 45.0f;
+// What the chief leaves lies within this of where it fell.
+constexpr float kQuestFightLootReach = 10.0f;
+
+std::string QuestFightNormal(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string QuestFightHex(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%08x", value);
+    return text;
+}
+
+// The first entity of the world of that record and class, in the world; null for none.
+template <class T>
+T* QuestFightFind(const char* record)
+{
+    if (gEngine == nullptr || gEngine->GetWorld() == nullptr)
+        return nullptr;
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    for (Entity* entity : entities)
+        if (auto* found = DynamicCast<T>(entity);
+            found != nullptr && found->IsInWorld() && QuestFightNormal(entity->GetObjectName()) == record)
+            return found;
+    return nullptr;
+}
+
+ControllerPlayer* QuestFightHeroController()
+{
+    Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+    return hero != nullptr ? ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId()) : nullptr;
+}
+
+// A click of the hero's primary button on the entity, as the world's picking hands it over.
+bool QuestFightClickOn(Entity& target)
+{
+    ControllerPlayer* controller = QuestFightHeroController();
+    if (controller == nullptr)
+        return false;
+    unsigned id = target.GetObjectId();
+    controller->HandleActionFromMouse(true, false, false, false, target.GetCoords().GetOrigin(), id);
+    return true;
+}
+
+// A click on the ground at a place of the hero's region.
+bool QuestFightClickGround(float x, float z)
+{
+    Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+    ControllerPlayer* controller = QuestFightHeroController();
+    if (hero == nullptr || controller == nullptr)
+        return false;
+    WorldVec3 goal(hero->GetCoords().GetOrigin().GetRegion(), Vec3(x, 0.0f, z));
+    goal.PutOnFloor();
+    unsigned target = 0;
+    return controller->HandleActionFromMouse(true, false, false, false, goal, target);
+}
+
+float QuestFightHeroDistance(float x, float z)
+{
+    Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+    if (hero == nullptr)
+        return 1e9f;
+    const Vec3 at = hero->GetCoords().GetOrigin().GetRegionPosition();
+    return std::hypot(at.x - x, at.z - z);
+}
+
+bool QuestFightStepDone(int index)
+{
+    QuestRepository* quests = QuestRepository::Get();
+    const Quest* quest = quests != nullptr && quests->GetNumQuests() > 0 ? quests->GetQuest(0u) : nullptr;
+    const QuestStep* step = quest != nullptr ? quest->GetQuestStepAtIndx(index) : nullptr;
+    return step != nullptr && step->IsComplete();
+}
+
+} // namespace
+
+void NetPeerQuestFight::Once(const std::string& text)
+{
+    if (written.insert(text).second)
+        line(text);
+}
+
+bool NetPeerQuestFight::RewardNoted() const
+{
+    for (const std::string& text : written)
+        if (text.rfind("scene-reward ", 0) == 0)
+            return true;
+    return false;
+}
+
+bool NetPeerQuestFight::GateOpen() const
+{
+    const auto* gate = QuestFightFind<FixedItemDoorBase>(kQuestFightGate);
+    return gate != nullptr && gate->GetFixedItemState() == FixedItemState_DoorOpen;
+}
+
+void NetPeerQuestFight::Observe()
+{
+    if (const auto* gate = QuestFightFind<FixedItemDoorBase>(kQuestFightGate);
+        gate != nullptr && static_cast<int>(gate->GetFixedItemState()) != lastGateState) {
+        lastGateState = static_cast<int>(gate->GetFixedItemState());
+        line("scene-gate " + QuestFightHex(gate->GetObjectId()) + " " + std::to_string(lastGateState));
+    }
+    for (int step = 0; step < 3; ++step)
+        if (QuestFightStepDone(step))
+            Once("scene-quest-step " + std::to_string(step));
+    // The keeper's reward, made by the server: "scene-reward ITEM" once it exists here.
+    if (errandDone || host) {
+        std::vector<Object*> objects;
+        ObjectManager::Get()->GetObjectList(objects);
+        for (Object* object : objects)
+            if (auto* item = DynamicCast<Item>(object);
+                item != nullptr && QuestFightNormal(item->GetObjectName()) == kQuestFightReward)
+                Once("scene-reward " + QuestFightHex(item->GetObjectId()));
+    }
+    if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+        hero != nullptr && hero->HasItem(std::string(kQuestFightRewardRecord)) != holdsReward) {
+        holdsReward = !holdsReward;
+        line(std::string("scene-holds-reward ") + (holdsReward ? "yes" : "no"));
+    }
+    if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+        hero != nullptr && static_cast<long long>(hero->GetCurrentMoney()) != lastMoney) {
+        lastMoney = hero->GetCurrentMoney();
+        line("scene-money " + std::to_string(lastMoney));
+    }
+
+    Monster* chief = chiefId != 0 ? ObjectManager::Get()->GetObject<Monster>(chiefId)
+                                  : QuestFightFind<Monster>(kQuestFightChief);
+    if (chief == nullptr)
+        return;
+    chiefId = chief->GetObjectId();
+    Once("scene-chief " + QuestFightHex(chiefId));
+    const float life = chief->GetCurrentLife();
+    if (std::fabs(life - lastLife) > 1e-3f) {
+        lastLife = life;
+        char text[64];
+        std::snprintf(text, sizeof(text), "scene-chief-life %.2f", static_cast<double>(life));
+        line(text);
+    }
+    if (!chief->IsAlive())
+        chiefDead = true;
+    if (!chiefDead)
+        return;
+    Once("scene-chief-dead " + QuestFightHex(chiefId));
+    // What it left where it fell.
+    const Vec3 fell = chief->GetCoords().GetOrigin().GetRegionPosition();
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    for (Entity* entity : entities) {
+        auto* item = DynamicCast<Item>(entity);
+        if (item == nullptr || !item->IsInWorld())
+            continue;
+        const Vec3 at = item->GetCoords().GetOrigin().GetRegionPosition();
+        if (std::hypot(at.x - fell.x, at.z - fell.z) > kQuestFightLootReach || loot.count(item->GetObjectId()) != 0)
+            continue;
+        char text[512];
+        std::snprintf(text, sizeof(text), "%s %.2f %.2f %.2f", QuestFightNormal(item->GetObjectName()).c_str(),
+                      static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z));
+        loot[item->GetObjectId()] = text;
+        line("scene-loot " + QuestFightHex(item->GetObjectId()) + " " + text);
+    }
+}
+
+bool NetPeerQuestFight::Attack()
+{
+    if (Monster* chief = QuestFightFind<Monster>(kQuestFightChief); chief != nullptr && chief->IsAlive())
+        return QuestFightClickOn(*chief);
+    // Not yet in this machine's view: into the pen.
+    return QuestFightClickGround(kQuestFightPenX, kQuestFightPenZ);
+}
+
+void NetPeerQuestFight::DriveHost()
+{
+    if (!host)
+        return;
+    const QuestFightClock::time_point now = QuestFightClock::now();
+    if (now - lastHostClick < std::chrono::milliseconds(400))
+        return;
+    // First the sword on the slab, taken into the hand: something for the inspection to show.
+    ControllerPlayer* controller = QuestFightHeroController();
+    if (controller != nullptr && controller->GetEquipmentCtrl().GetItem_HandRight() == 0 && swordTries < 20) {
+        lastHostClick = now;
+        if (Item* sword = QuestFightFind<Item>(kQuestFightSword)) {
+            ++swordTries;
+            QuestFightClickOn(*sword);
+        }
+        return;
+    }
+    if (controller != nullptr && controller->GetEquipmentCtrl().GetItem_HandRight() != 0)
+        Once("scene-host-armed " + QuestFightHex(controller->GetEquipmentCtrl().GetItem_HandRight()));
+    if (TradeManager* trade = gGameEngine->GetTradeManager(); trade != nullptr) {
+        // Asked to trade: yes, as the answer of the question's window.
+        if (trade->GetPendingRequest() != 0 && !tradeAnswered) {
+            tradeAnswered = true;
+            Once("scene-host-trade-asked " + QuestFightHex(trade->GetPendingRequest()));
+            gGameEngine->GetDialogManager().AddResponse({TradeManager::kDialogParty, true});
+        }
+        // The offer accepted once it holds an item and gold.
+        if (trade->GetIsTradeActive() && !trade->GetMyTradeState().GetFinalized() &&
+            trade->GetHisTradeState().GetGoldAmount() > 0 && !trade->GetHisTradeState().GetInventorySack().GetInventory().empty()) {
+            Once("scene-host-accepts " + std::to_string(trade->GetHisTradeState().GetGoldAmount()));
+            trade->HandleFinalizeTradeOutbound();
+        }
+    }
+    if (chiefDead || !GateOpen())
+        return;
+    lastHostClick = now;
+    // Half the chief's life is the host's to take; then its hero steps back to the gate, so
+    // that the blow which fells the chief, and the quest's kill, are the client's.
+    const Monster* chief = QuestFightFind<Monster>(kQuestFightChief);
+    if (chief != nullptr && chief->GetCurrentLife() < chief->GetLifeLimit() * 0.5f) {
+        if (written.count("scene-host-steps-back") == 0)
+            QuestFightClickGround(kQuestFightGateFrontX, kQuestFightGateFrontZ);
+        Once("scene-host-steps-back");
+        return;
+    }
+    Once("scene-host-attacks");
+    Attack();
+}
+
+bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
+{
+    using std::chrono::milliseconds;
+    if (!passFor(milliseconds(15000), [] {
+            return QuestFightFind<Npc>(kQuestFightKeeper) != nullptr &&
+                   QuestFightFind<FixedItemDoorBase>(kQuestFightGate) != nullptr && QuestFightHeroController() != nullptr;
+        })) {
+        line("scene-failed the keeper or the gate is not here");
+        return false;
+    }
+    // The keeper gives the errand.
+    if (Npc* keeper = QuestFightFind<Npc>(kQuestFightKeeper))
+        QuestFightClickOn(*keeper);
+    if (!passFor(milliseconds(15000), [] { return QuestFightStepDone(0); })) {
+        line("scene-failed the keeper gave no errand");
+        return false;
+    }
+    line("scene-talked");
+    // Away from the keeper, which ends its words (what waits for them follows), then to the gate.
+    QuestFightClickGround(kQuestFightAsideX, kQuestFightAsideZ);
+    passFor(milliseconds(12000), [] { return QuestFightHeroDistance(kQuestFightAsideX, kQuestFightAsideZ) < 1.5f; });
+    QuestFightClickGround(kQuestFightGateFrontX, kQuestFightGateFrontZ);
+    passFor(milliseconds(12000),
+            [] { return QuestFightHeroDistance(kQuestFightGateFrontX, kQuestFightGateFrontZ) < 1.5f; });
+    if (!passFor(milliseconds(12000), [this] { return GateOpen(); })) {
+        char where[160];
+        GameUIInterface* ui = gGameEngine->GetUI();
+        std::snprintf(where, sizeof(where), " (the hero %.1f from its front, the keeper's words %s, box %d, waiting %d)",
+                      static_cast<double>(QuestFightHeroDistance(kQuestFightGateFrontX, kQuestFightGateFrontZ)),
+                      QuestRepository::Get()->IsDialogWindowOpen() ? "still open" : "ended",
+                      ui != nullptr ? int(ui->IsNpcDialogShowing()) : -1, int(gGameEngine->IsGameWaiting()));
+        line(std::string("scene-failed the gate stayed shut") + where);
+        return false;
+    }
+    line("scene-gate-seen-open");
+    // The fight: the chief clicked on until it falls.
+    QuestFightClock::time_point lastClick{};
+    if (!passFor(milliseconds(30000), [&] {
+            if (chiefDead)
+                return true;
+            if (QuestFightClock::now() - lastClick > milliseconds(400)) {
+                lastClick = QuestFightClock::now();
+                Attack();
+            }
+            return false;
+        })) {
+        line("scene-failed the chief still stands");
+        return false;
+    }
+    // What it leaves comes to lie.
+    passFor(milliseconds(3000), [] { return false; });
+
+    // The client's hero picks up what the chief left (its gold), shared with the host's hero
+    // standing by.
+    for (const auto& [id, text] : loot) {
+        Item* item = ObjectManager::Get()->GetObject<Item>(id);
+        if (item == nullptr || !item->IsInWorld())
+            continue;
+        const uint32_t itemId = id;
+        QuestFightClickOn(*item);
+        const bool taken = passFor(milliseconds(10000), [itemId] {
+            const Item* lying = ObjectManager::Get()->GetObject<Item>(itemId);
+            return lying == nullptr || !lying->IsInWorld();
+        });
+        line((taken ? "scene-picked-up " : "scene-failed the hero could not pick up ") + QuestFightHex(itemId));
+        if (!taken)
+            return false;
+    }
+    passFor(milliseconds(2000), [] { return false; });
+
+    // Back to the keeper, who pays and ends the errand.
+    if (Npc* keeper = QuestFightFind<Npc>(kQuestFightKeeper))
+        QuestFightClickOn(*keeper);
+    if (!passFor(milliseconds(20000), [] { return QuestFightStepDone(2); })) {
+        line("scene-failed the keeper did not end the errand");
+        return false;
+    }
+    line("scene-errand-done");
+    errandDone = true;
+    // The reward comes from the server: in the hero's hands or bags once it is here.
+    passFor(milliseconds(20000), [this] { return RewardNoted() && holdsReward; });
+    passFor(milliseconds(1000), [] { return false; });
+
+    uint32_t hostHero = 0;
+    std::vector<Object*> objects;
+    ObjectManager::Get()->GetObjectList(objects);
+    for (Object* object : objects)
+        if (auto* player = DynamicCast<Player>(object);
+            player != nullptr && player->IsInWorld() && player->GetObjectId() >> 28 == 0)
+            hostHero = player->GetObjectId();
+    if (hostHero == 0) {
+        line("scene-failed the host's hero is not here");
+        return false;
+    }
+
+    // The reward and some gold offered to the host's hero; the host accepts, and so does the
+    // client once the host has.
+    TradeManager* trade = gGameEngine->GetTradeManager();
+    Player* hero = gGameEngine->GetMainPlayer();
+    uint32_t shield = 0;
+    for (Object* object : objects)
+        if (auto* item = DynamicCast<Item>(object); item != nullptr && hero != nullptr &&
+                                                    QuestFightNormal(item->GetObjectName()) == kQuestFightReward &&
+                                                    hero->HasItem(item->GetObjectId()))
+            shield = item->GetObjectId();
+    if (trade == nullptr || shield == 0) {
+        line("scene-failed nothing to trade");
+        return false;
+    }
+    trade->HandleInitiateTradeOutbound(hostHero, true);
+    if (!passFor(milliseconds(10000), [trade] { return trade->GetIsTradeActive(); })) {
+        line("scene-failed the host never took up the trade");
+        return false;
+    }
+    const unsigned moneyBefore = hero->GetCurrentMoney();
+    // Lifted from where it lies (a hand or the bags) and dropped into the trade window, as the
+    // cursor moves it.
+    CursorHandlerItemMove cursor;
+    EquipmentCtrlLocation worn = EquipmentCtrlLocation_None;
+    for (int place = EquipmentCtrlLocation_Head; place <= EquipmentCtrlLocation_Artifact; ++place)
+        if (QuestFightHeroController()->GetEquipmentCtrl().GetItem(static_cast<EquipmentCtrlLocation>(place)) == shield)
+            worn = static_cast<EquipmentCtrlLocation>(place);
+    if (worn != EquipmentCtrlLocation_None)
+        cursor.SetEquipId(worn, shield);
+    else
+        cursor.SetId(shield);
+    if (!cursor.PrimaryTradeActivate()) {
+        line("scene-failed the reward could not be offered");
+        return false;
+    }
+    trade->HandleSetGoldAmountOutbound(kQuestFightTradeGold);
+    line("scene-offered " + QuestFightHex(shield) + " " + std::to_string(kQuestFightTradeGold));
+    if (!passFor(milliseconds(10000), [trade] { return trade->GetHisTradeState().GetFinalized(); })) {
+        line("scene-failed the host never accepted");
+        return false;
+    }
+    trade->HandleFinalizeTradeOutbound();
+    if (!passFor(milliseconds(10000), [trade, hero, moneyBefore] {
+            return !trade->GetIsTradeActive() && hero->GetCurrentMoney() != moneyBefore;
+        })) {
+        line("scene-failed the trade did not end");
+        return false;
+    }
+    // Whether this hero still counts the offered item as its own.
+    if (hero->HasItem(shield))
+        line("scene-still-holds " + QuestFightHex(shield));
+    line("scene-traded");
+    passFor(milliseconds(2000), [] { return false; });
+
+    // The host's hero, inspected.
+    gGameEngine->SendInspectRequest(hostHero);
+    if (!passFor(milliseconds(10000), [this] { return inspected; })) {
+        line("scene-failed no answer to the inspection");
+        return false;
+    }
+    line("scene-client-done");
+    return true;
+}
+
+void NetPeerQuestFight::NoteInspectRequest()
+{
+    ControllerPlayer* controller = QuestFightHeroController();
+    if (controller == nullptr)
+        return;
+    const EquipmentCtrl& equipment = controller->GetEquipmentCtrl();
+    std::string text = "scene-host-equipment " + QuestFightHex(gGameEngine->GetPlayerId());
+    for (uint32_t id : {equipment.GetItem_Head(), equipment.GetItem_Neck(), equipment.GetItem_UpperBody(),
+                        equipment.GetItem_LowerBody(), equipment.GetItem_Finger1(), equipment.GetItem_Finger2(),
+                        equipment.GetItem_Forearm(), equipment.GetItem_Artifact(), equipment.GetItem_HandRight(),
+                        equipment.GetItem_HandLeft()})
+        text += " " + QuestFightHex(id);
+    Once(text);
+}
+
+void NetPeerQuestFight::NoteInspectAnswer(const InspectHelperPacket& answer)
+{
+    const bool alternate = answer.GetEquipAlternate();
+    std::string text = "scene-inspected " + QuestFightHex(answer.GetPlayerId());
+    for (const ItemReplicaInfo* info :
+         {&answer.GetHeadInfo(), &answer.GetNeckInfo(), &answer.GetUpperBodyInfo(), &answer.GetLowerBodyInfo(),
+          &answer.GetFinger1Info(), &answer.GetFinger2Info(), &answer.GetForearmInfo(), &answer.GetArtifactInfo(),
+          &answer.GetRightHandInfo(alternate), &answer.GetLeftHandInfo(alternate)})
+        text += " " + QuestFightHex(info->objectId);
+    Once(text);
+    inspected = true;
+}
+
+} // namespace GAME

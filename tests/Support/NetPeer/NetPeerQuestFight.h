@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+namespace GAME {
+
+class Entity;
+class InspectHelperPacket;
+
+// The demo quest and its fight played by one peer of a networked game. Each pass the scene is
+// looked at and what changed is written as "scene-..." lines (the pen's gate, the satyr chief's
+// life and death, what it left on the ground, the quest's steps done here); the client plays the
+// quest through its hero's controller (the calls a player's clicks make): it talks to the keeper,
+// goes to the pen's gate and, once the gate is open, attacks the chief; the host's hero joins the
+// fight once it sees the gate open, after taking the sword on the slab into its hand. Last, the client inspects the host's hero.
+class NetPeerQuestFight
+{
+public:
+    using Line = std::function<void(const std::string&)>;
+    // Passes the game until the test answers true or the time is up; the test's last answer.
+    using PassFor = std::function<bool(std::chrono::milliseconds, const std::function<bool()>&)>;
+
+    NetPeerQuestFight(Line line, bool host) : line(std::move(line)), host(host) {}
+
+    // Each pass, on both peers.
+    void Observe();
+    // Each pass, on the host: its hero's part.
+    void DriveHost();
+    // The client's play, start to end; false when a step could not be made (a line says which).
+    bool PlayClient(const PassFor& passFor);
+    // The host is asked to show its hero: the equipment it then holds ("scene-host-equipment").
+    void NoteInspectRequest();
+    // The client's answer came: the player and equipment it shows ("scene-inspected").
+    void NoteInspectAnswer(const InspectHelperPacket& answer);
+
+private:
+    // A click on the chief, or into the pen while it is not in view here.
+    bool Attack();
+    bool GateOpen() const;
+    bool RewardNoted() const;
+    void Once(const std::string& text);
+
+    Line line;
+    bool host;
+    uint32_t chiefId = 0;
+    bool chiefDead = false;
+    bool inspected = false;
+    int swordTries = 0;
+    bool errandDone = false;
+    bool tradeAnswered = false;
+    bool holdsReward = false;
+    long long lastMoney = -1;
+    float lastLife = -1.0f;
+    int lastGateState = -1;
+    std::set<std::string> written;
+    std::map<uint32_t, std::string> loot;
+    std::chrono::steady_clock::time_point lastHostClick{};
+};
+
+} // namespace GAME
