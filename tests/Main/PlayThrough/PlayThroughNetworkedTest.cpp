@@ -202,6 +202,7 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     EXPECT_EQ(NetworkedPlayValues(s, "scene-host-trade-asked").size(), 1u);
     EXPECT_EQ(NetworkedPlayValues(s, "scene-host-accepts"), std::vector<std::string>{std::to_string(gold)});
     EXPECT_EQ(NetworkedPlayValues(k, "scene-traded").size(), 1u);
+    EXPECT_TRUE(NetworkedPlayValues(k, "scene-still-holds").empty()) << "the giver keeps nothing it gave";
     EXPECT_EQ(NetworkedPlayValues(s, "scene-holds-reward"), std::vector<std::string>{"yes"});
     const size_t n = serverMoney.size();
     const size_t m = clientMoney.size();

@@ -390,6 +390,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     // Lifted from where it lies (a hand or the bags) and dropped into the trade window, as the
     // cursor moves it.
     CursorHandlerItemMove cursor;
+    cursor.SetPlayer(hero);
     EquipmentCtrlLocation worn = EquipmentCtrlLocation_None;
     for (int place = EquipmentCtrlLocation_Head; place <= EquipmentCtrlLocation_Artifact; ++place)
         if (QuestFightHeroController()->GetEquipmentCtrl().GetItem(static_cast<EquipmentCtrlLocation>(place)) == shield)

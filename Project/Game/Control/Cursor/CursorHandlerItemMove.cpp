@@ -174,6 +174,15 @@ bool CursorHandlerItemMove::PrimaryTradeActivate()
         Cancel();
         return false;
     }
+    // The offer holds a copy, which a cancelled trade gives back: the item
+    // offered leaves the player, as a sold one does, or the giver would keep
+    // it beside what the partner receives.
+    ControllerPlayer* controller = GetPlayerCtrl();
+    auto given = [controller](uint32_t id) {
+        if (controller != nullptr)
+            controller->SendRemoveItemFromInventory(id);
+    };
+    given(held);
     held = 0;
     // The units of a stack follow from the back; the first refused one and
     // those behind it go back to the player.
@@ -182,6 +191,7 @@ bool CursorHandlerItemMove::PrimaryTradeActivate()
         stacked.pop_back();
         if (!trade->HandleAddItemOutbound(Vec2(0, 0), held))
             break;
+        given(held);
         held = 0;
     }
     if (held != 0 || !stacked.empty())

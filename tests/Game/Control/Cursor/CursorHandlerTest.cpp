@@ -356,12 +356,19 @@ TEST_F(CursorHandlerTest, ATradeOfferWhoseThirdUnitFindsNoRoomReturnsTheRest)
         auto* handler = Handler<CursorHandlerItemMove>();
         handler->SetId(visible);
         ASSERT_EQ(handler->GetStackedIds().size(), 3u);
+        // Offered first: the visible unit, then the stack from its back.
+        const std::vector<uint32_t> units = {visible, handler->GetStackedIds()[2], handler->GetStackedIds()[1],
+                                             handler->GetStackedIds()[0]};
         EXPECT_EQ(handler->PrimaryTradeActivate(), c.accepted);
         EXPECT_TRUE(handler->IsComplete());
         EXPECT_TRUE(handler->GetStackedIds().empty());
         EXPECT_EQ(trade.GetMyTradeState().GetInventorySack().GetInventory().size(), c.offered);
         EXPECT_FALSE(trade.GetMyTradeState().GetFinalized());
         EXPECT_EQ(Bags().GetTotalPotions(kind), c.returned);
+        // What the trade holds a copy of is the player's no more; the rest still is.
+        StepFrames(1, 16);
+        for (size_t n = 0; n < units.size(); ++n)
+            EXPECT_EQ(hero->HasItem(units[n]), n >= c.offered) << "unit " << n;
     }
 }
 
