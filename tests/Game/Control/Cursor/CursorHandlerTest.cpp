@@ -366,7 +366,6 @@ TEST_F(CursorHandlerTest, ATradeOfferWhoseThirdUnitFindsNoRoomReturnsTheRest)
         EXPECT_FALSE(trade.GetMyTradeState().GetFinalized());
         EXPECT_EQ(Bags().GetTotalPotions(kind), c.returned);
         // What the trade holds a copy of is the player's no more; the rest still is.
-        StepFrames(1, 16);
         for (size_t n = 0; n < units.size(); ++n)
             EXPECT_EQ(hero->HasItem(units[n]), n >= c.offered) << "unit " << n;
     }
