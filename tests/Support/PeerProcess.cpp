@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -113,6 +115,32 @@ bool PeerProcess::WaitForLine(const std::string& start, std::chrono::seconds lim
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+std::vector<std::string> PeerLineValues(const std::vector<std::string>& lines, const std::string& key)
+{
+    std::vector<std::string> values;
+    for (const std::string& line : lines)
+        if (line == key)
+            values.emplace_back();
+        else if (line.compare(0, key.size() + 1, key + " ") == 0)
+            values.push_back(line.substr(key.size() + 1));
+    return values;
+}
+
+std::map<std::string, PeerPlacedRecord> PeerPlacedRecords(const std::vector<std::string>& values)
+{
+    std::map<std::string, PeerPlacedRecord> placed;
+    for (const std::string& value : values) {
+        std::istringstream in(value);
+        std::string id;
+        PeerPlacedRecord thing;
+        in >> id >> thing.record >> thing.x >> thing.y >> thing.z;
+        for (char& c : thing.record)
+            c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        placed[id] = thing;
+    }
+    return placed;
 }
 
 } // namespace GAME

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,21 @@ private:
     std::string resultPath;
     pid_t pid = -1;
 };
+
+// Of a peer's result lines, those that start with the key, without it (an empty value for the
+// key alone).
+std::vector<std::string> PeerLineValues(const std::vector<std::string>& lines, const std::string& key);
+
+// A thing a peer saw placed: its record, lower case with '/' between folders, and where.
+struct PeerPlacedRecord
+{
+    std::string record;
+    float x = 0;
+    float y = 0;
+    float z = 0;
+};
+
+// "id record x y z" values by id.
+std::map<std::string, PeerPlacedRecord> PeerPlacedRecords(const std::vector<std::string>& values);
 
 } // namespace GAME

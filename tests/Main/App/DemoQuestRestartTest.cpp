@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Audio/SoundManager.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Control/ControllerPlayer.h"
@@ -26,6 +27,7 @@
 #include "Main/Hud/UIPlayerHud.h"
 #include "Support/FakeClock.h"
 #include "Support/ProgramFixture.h"
+#include "Support/RecordingAudioBackend.h"
 
 namespace GAME {
 namespace {
@@ -73,9 +75,14 @@ protected:
         auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(hero.GetControllerId());
         ASSERT_NE(controller, nullptr);
         controller->ChatWithNPC(keeper.GetObjectId());
-        // What waits for the keeper's words happens once the window closes.
-        for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame)
+        // What waits for the keeper's words happens once the window closes; the test is the
+        // sound card, and the keeper's voice ends a few seconds on.
+        for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame) {
             Frames(1);
+            if (frame == 30)
+                if (auto* card = dynamic_cast<RecordingAudioBackend*>(gEngine->GetSoundManager()->GetBackend()))
+                    card->EndStartedSamplesFrom("/Voice/");
+        }
         Frames(5);
     }
 

@@ -27,42 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The lines that start with the key, without it.
-std::vector<std::string> Values(const std::vector<std::string>& lines, const std::string& key)
-{
-    std::vector<std::string> values;
-    for (const std::string& line : lines)
-        if (line == key)
-            values.emplace_back();
-        else if (line.compare(0, key.size() + 1, key + " ") == 0)
-            values.push_back(line.substr(key.size() + 1));
-    return values;
-}
-
-struct Replica
-{
-    std::string record;
-    float x = 0;
-    float y = 0;
-    float z = 0;
-};
-
-// "id record x y z" lines by id; records compared as lower case with '/' between folders.
-std::map<std::string, Replica> Replicas(const std::vector<std::string>& values)
-{
-    std::map<std::string, Replica> replicas;
-    for (const std::string& value : values) {
-        std::istringstream in(value);
-        std::string id;
-        Replica replica;
-        in >> id >> replica.record >> replica.x >> replica.y >> replica.z;
-        for (char& c : replica.record)
-            c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        replicas[id] = replica;
-    }
-    return replicas;
-}
-
 class NetworkEndToEndTest : public ::testing::Test
 {
 protected:
@@ -157,32 +121,32 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
 
     // Handshake and key agreement: both ends sign with the same exchanged key, and no
     // packet failed its signature check.
-    EXPECT_EQ(Values(k, "handshake-done"), std::vector<std::string>{"1"});
-    EXPECT_EQ(Values(s, "handshake-done"), std::vector<std::string>{"1"});
-    const std::vector<std::string> serverKey = Values(s, "link-key-agreed");
+    EXPECT_EQ(PeerLineValues(k, "handshake-done"), std::vector<std::string>{"1"});
+    EXPECT_EQ(PeerLineValues(s, "handshake-done"), std::vector<std::string>{"1"});
+    const std::vector<std::string> serverKey = PeerLineValues(s, "link-key-agreed");
     ASSERT_EQ(serverKey.size(), 1u);
-    EXPECT_EQ(Values(k, "link-key-agreed"), serverKey);
-    EXPECT_EQ(Values(s, "auth-failures"), std::vector<std::string>{"0"});
-    EXPECT_EQ(Values(k, "auth-failures"), std::vector<std::string>{"0"});
+    EXPECT_EQ(PeerLineValues(k, "link-key-agreed"), serverKey);
+    EXPECT_EQ(PeerLineValues(s, "auth-failures"), std::vector<std::string>{"0"});
+    EXPECT_EQ(PeerLineValues(k, "auth-failures"), std::vector<std::string>{"0"});
 
     // The key was agreed on a 512-bit group the client made for this attempt, and the server
     // took that same group ("fingerprint bits" lines).
-    const std::vector<std::string> clientGroups = Values(k, "key-group");
+    const std::vector<std::string> clientGroups = PeerLineValues(k, "key-group");
     ASSERT_EQ(clientGroups.size(), 1u);
     EXPECT_EQ(clientGroups[0].substr(clientGroups[0].find(' ') + 1), "512");
-    EXPECT_EQ(Values(s, "key-group"), clientGroups);
+    EXPECT_EQ(PeerLineValues(s, "key-group"), clientGroups);
 
     // The client's player is in the server's world, under the client's host id.
-    const std::vector<std::string> players = Values(s, "player-spawned");
+    const std::vector<std::string> players = PeerLineValues(s, "player-spawned");
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0].substr(0, 1), "1");
-    EXPECT_EQ(Values(k, "join-complete").size(), 1u);
+    EXPECT_EQ(PeerLineValues(k, "join-complete").size(), 1u);
 
     // Whatever the server offered host 1 arrived: same record, same id (made by host 0),
     // the same place within 1/128; and the client acknowledged it.
-    const std::map<std::string, Replica> offered = Replicas(Values(s, "entity-offered 1"));
-    const std::map<std::string, Replica> received = Replicas(Values(k, "entity-received"));
-    const std::vector<std::string> acknowledged = Values(s, "entity-acknowledged 1");
+    const std::map<std::string, PeerPlacedRecord> offered = PeerPlacedRecords(PeerLineValues(s, "entity-offered 1"));
+    const std::map<std::string, PeerPlacedRecord> received = PeerPlacedRecords(PeerLineValues(k, "entity-received"));
+    const std::vector<std::string> acknowledged = PeerLineValues(s, "entity-acknowledged 1");
     EXPECT_FALSE(offered.empty());
     for (const auto& [id, replica] : offered) {
         SCOPED_TRACE(id);
@@ -199,8 +163,8 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
     // The demo's crates are made by the server: each one in the client's view was among what
     // it offered (and so arrived and was acknowledged, above), and was still in the client's
     // world when it left, in its place; the client's level made none of its own.
-    const std::map<std::string, Replica> inView = Replicas(Values(s, "fixed-item-in-view 1"));
-    const std::map<std::string, Replica> present = Replicas(Values(k, "fixed-item-present"));
+    const std::map<std::string, PeerPlacedRecord> inView = PeerPlacedRecords(PeerLineValues(s, "fixed-item-in-view 1"));
+    const std::map<std::string, PeerPlacedRecord> present = PeerPlacedRecords(PeerLineValues(k, "fixed-item-present"));
     EXPECT_FALSE(inView.empty());
     for (const auto& [id, replica] : inView) {
         SCOPED_TRACE(id);
@@ -219,9 +183,9 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
 
     // The joining client asked for the quest world state (message kind 7) and the server
     // answered with its set of satisfied conditions (none yet).
-    const std::vector<std::string> questsAtServer = Values(s, "quest-received");
+    const std::vector<std::string> questsAtServer = PeerLineValues(s, "quest-received");
     EXPECT_NE(std::find(questsAtServer.begin(), questsAtServer.end(), "message 3 7"), questsAtServer.end());
-    const std::vector<std::string> questsAtClient = Values(k, "quest-received");
+    const std::vector<std::string> questsAtClient = PeerLineValues(k, "quest-received");
     EXPECT_NE(std::find(questsAtClient.begin(), questsAtClient.end(), "set 0"), questsAtClient.end());
 
     // Both machines list both players alike, soon after the join, and the heartbeats keep
@@ -230,7 +194,7 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
     // server, so names are compared for the server's player and classes and levels for both.)
     const auto lastListed = [](const std::vector<std::string>& lines, bool withClientsName) {
         std::map<std::string, std::string> last;
-        for (const std::string& entry : Values(lines, "player-listed")) {
+        for (const std::string& entry : PeerLineValues(lines, "player-listed")) {
             const std::string id = entry.substr(0, entry.find(' '));
             std::string rest = entry.substr(entry.find(' ') + 1);
             if (!withClientsName && id[0] != '0')
@@ -242,8 +206,8 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
     const std::map<std::string, std::string> listedAtServer = lastListed(s, false);
     EXPECT_EQ(listedAtServer.size(), 2u);
     EXPECT_EQ(lastListed(k, false), listedAtServer);
-    const std::vector<std::string> joinedAt = Values(k, "elapsed-join-complete");
-    const std::vector<std::string> bothAt = Values(k, "elapsed-both-players-listed");
+    const std::vector<std::string> joinedAt = PeerLineValues(k, "elapsed-join-complete");
+    const std::vector<std::string> bothAt = PeerLineValues(k, "elapsed-both-players-listed");
     ASSERT_EQ(joinedAt.size(), 1u);
     ASSERT_EQ(bothAt.size(), 1u);
     // Within 5 s on a clean network; where a fifth of the datagrams is lost the list may
@@ -251,25 +215,25 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
     const bool lossy = std::find(c.network.begin(), c.network.end(), "--loss") != c.network.end();
     EXPECT_LE(std::stod(bothAt[0]) - std::stod(joinedAt[0]), lossy ? 15.0 : 5.0);
     const auto count = [](const std::vector<std::string>& lines, const std::string& value) {
-        const std::vector<std::string> beats = Values(lines, "heartbeat-received");
+        const std::vector<std::string> beats = PeerLineValues(lines, "heartbeat-received");
         return std::count(beats.begin(), beats.end(), value);
     };
     EXPECT_GE(count(k, "21 0"), 2);
     EXPECT_GE(count(s, "22 1"), 2);
 
     // The 2000-character chat came whole, in fragments.
-    EXPECT_EQ(Values(s, "chat-sent"), std::vector<std::string>{"yes"});
-    EXPECT_EQ(Values(k, "chat-received"), std::vector<std::string>{"2000"});
+    EXPECT_EQ(PeerLineValues(s, "chat-sent"), std::vector<std::string>{"yes"});
+    EXPECT_EQ(PeerLineValues(k, "chat-received"), std::vector<std::string>{"2000"});
 
     // The client left; the server removed its host.
-    EXPECT_EQ(Values(k, "leaving").size(), 1u);
-    const std::vector<std::string> removed = Values(s, "host-removed");
+    EXPECT_EQ(PeerLineValues(k, "leaving").size(), 1u);
+    const std::vector<std::string> removed = PeerLineValues(s, "host-removed");
     EXPECT_NE(std::find(removed.begin(), removed.end(), "1"), removed.end());
-    EXPECT_EQ(Values(s, "done").size(), 1u);
+    EXPECT_EQ(PeerLineValues(s, "done").size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, NetworkEndToEndPlayTest,
-                         ::testing::Values(NetworkCase{"SmallDatagrams", {"--mtu", "256"}},
+                         ::testing::PeerLineValues(NetworkCase{"SmallDatagrams", {"--mtu", "256"}},
                                            NetworkCase{"LossDuplicatesReordering",
                                                        {"--loss", "20", "--duplicate", "10", "--reorder", "3",
                                                         "--seed", "7"}}),
@@ -315,17 +279,17 @@ TEST_F(NetworkEndToEndTest, AClientsHeroEndsItsJourneyAtTheSamePlaceOnBothMachin
     EXPECT_EQ(server.Wait(std::chrono::seconds(40)), 0);
     const std::vector<std::string> s = server.Lines();
     const std::vector<std::string> k = client.Lines();
-    EXPECT_TRUE(Values(k, "journey-failed").empty()) << Values(k, "journey-failed")[0];
+    EXPECT_TRUE(PeerLineValues(k, "journey-failed").empty()) << PeerLineValues(k, "journey-failed")[0];
 
-    const std::vector<std::string> players = Values(s, "player-spawned");
+    const std::vector<std::string> players = PeerLineValues(s, "player-spawned");
     ASSERT_EQ(players.size(), 1u);
     const std::string hero = players[0];
     std::vector<std::string> stills;
-    for (const std::string& still : Values(s, "hero-still"))
+    for (const std::string& still : PeerLineValues(s, "hero-still"))
         if (still.compare(0, hero.size() + 1, hero + " ") == 0)
             stills.push_back(still);
 
-    const std::vector<std::string> walked = Values(k, "hero-walked");
+    const std::vector<std::string> walked = PeerLineValues(k, "hero-walked");
     ASSERT_EQ(walked.size(), 1u);
     HeroPlace walkEnd;
     ASSERT_TRUE(ReadHeroPlace(walked[0], walkEnd));
@@ -333,7 +297,7 @@ TEST_F(NetworkEndToEndTest, AClientsHeroEndsItsJourneyAtTheSamePlaceOnBothMachin
     EXPECT_GT(std::fabs(walkEnd.x - 108.0f) + std::fabs(walkEnd.z - 64.0f), 5.0f) << "it left the spawn";
     EXPECT_TRUE(ServerSawHeroAt(stills, walkEnd)) << walked[0];
 
-    const std::vector<std::string> teleported = Values(k, "hero-teleported");
+    const std::vector<std::string> teleported = PeerLineValues(k, "hero-teleported");
     ASSERT_EQ(teleported.size(), 1u);
     HeroPlace arrival;
     ASSERT_TRUE(ReadHeroPlace(teleported[0], arrival));
@@ -343,10 +307,10 @@ TEST_F(NetworkEndToEndTest, AClientsHeroEndsItsJourneyAtTheSamePlaceOnBothMachin
     EXPECT_TRUE(ServerSawHeroAt(stills, arrival)) << teleported[0];
 
     // Each machine's teleport and its loader, done with both states 2.
-    EXPECT_EQ(Values(k, "teleport-started"), std::vector<std::string>{hero + " local-client"});
-    EXPECT_EQ(Values(k, "teleport-loader-done"), std::vector<std::string>{hero + " local-client 2 2"});
-    EXPECT_EQ(Values(s, "teleport-started"), std::vector<std::string>{hero + " non-local-server"});
-    EXPECT_EQ(Values(s, "teleport-loader-done"), std::vector<std::string>{hero + " non-local-server 2 2"});
+    EXPECT_EQ(PeerLineValues(k, "teleport-started"), std::vector<std::string>{hero + " local-client"});
+    EXPECT_EQ(PeerLineValues(k, "teleport-loader-done"), std::vector<std::string>{hero + " local-client 2 2"});
+    EXPECT_EQ(PeerLineValues(s, "teleport-started"), std::vector<std::string>{hero + " non-local-server"});
+    EXPECT_EQ(PeerLineValues(s, "teleport-loader-done"), std::vector<std::string>{hero + " non-local-server 2 2"});
 }
 
 TEST_F(NetworkEndToEndTest, AWrongPasswordIsRefusedWithTheReason)
@@ -358,10 +322,10 @@ TEST_F(NetworkEndToEndTest, AWrongPasswordIsRefusedWithTheReason)
     EXPECT_EQ(client.Summaries(), std::vector<std::string>{"NetPeer: client of 127.0.0.1:" + std::to_string(serverPort)
                                                            + ": refused (Password)"});
     const std::vector<std::string> k = client.Lines();
-    const std::vector<std::string> failures = Values(k, "event-56");
+    const std::vector<std::string> failures = PeerLineValues(k, "event-56");
     EXPECT_NE(std::find(failures.begin(), failures.end(), "Password"), failures.end());
-    EXPECT_TRUE(Values(k, "handshake-done").empty());
-    EXPECT_TRUE(Values(server.Lines(), "handshake-done").empty());
+    EXPECT_TRUE(PeerLineValues(k, "handshake-done").empty());
+    EXPECT_TRUE(PeerLineValues(server.Lines(), "handshake-done").empty());
 }
 
 // After six heartbeats without an answer the client gives the game up.
@@ -374,7 +338,7 @@ TEST_F(NetworkEndToEndTest, AClientNoticesItsServerIsGone)
     const Clock::time_point killed = Clock::now();
     ASSERT_TRUE(client.WaitForLine("event-28", std::chrono::seconds(45)));
     EXPECT_GE(Clock::now() - killed, std::chrono::seconds(20)) << "not before the heartbeats ran out";
-    EXPECT_EQ(Values(client.Lines(), "event-28"), std::vector<std::string>{"tagMenuError15"});
+    EXPECT_EQ(PeerLineValues(client.Lines(), "event-28"), std::vector<std::string>{"tagMenuError15"});
     EXPECT_EQ(client.Wait(std::chrono::seconds(20)), 5) << "lost its host";
     const std::vector<std::string> summary = client.Summaries();
     ASSERT_EQ(summary.size(), 1u);
@@ -404,34 +368,34 @@ TEST_F(NetworkEndToEndTest, AGameStaysUpWhileAForgerFloodsTheServer)
     const std::vector<std::string> k = client.Lines();
     const std::vector<std::string> a = attacker.Lines();
 
-    ASSERT_EQ(Values(a, "done").size(), 1u);
+    ASSERT_EQ(PeerLineValues(a, "done").size(), 1u);
     for (const char* attack : {"sent-requests", "sent-out-of-band", "sent-fragments"})
     {
         SCOPED_TRACE(attack);
-        const std::vector<std::string> sent = Values(a, attack);
+        const std::vector<std::string> sent = PeerLineValues(a, attack);
         ASSERT_EQ(sent.size(), 1u);
         // Hundreds a second on a quiet machine; a loaded one sends fewer.
         EXPECT_GT(std::stoul(sent[0]), 100u);
     }
 
     // Joined, never lost its server, and got what the server sent it.
-    EXPECT_EQ(Values(k, "handshake-done"), std::vector<std::string>{"1"});
-    EXPECT_EQ(Values(k, "join-complete").size(), 1u);
-    EXPECT_TRUE(Values(k, "event-28").empty());
-    EXPECT_EQ(Values(k, "done").size(), 1u);
-    EXPECT_EQ(Values(s, "chat-sent"), std::vector<std::string>{"yes"});
-    EXPECT_EQ(Values(k, "chat-received"), std::vector<std::string>{"2000"});
-    const std::map<std::string, Replica> received = Replicas(Values(k, "entity-received"));
+    EXPECT_EQ(PeerLineValues(k, "handshake-done"), std::vector<std::string>{"1"});
+    EXPECT_EQ(PeerLineValues(k, "join-complete").size(), 1u);
+    EXPECT_TRUE(PeerLineValues(k, "event-28").empty());
+    EXPECT_EQ(PeerLineValues(k, "done").size(), 1u);
+    EXPECT_EQ(PeerLineValues(s, "chat-sent"), std::vector<std::string>{"yes"});
+    EXPECT_EQ(PeerLineValues(k, "chat-received"), std::vector<std::string>{"2000"});
+    const std::map<std::string, PeerPlacedRecord> received = PeerPlacedRecords(PeerLineValues(k, "entity-received"));
     EXPECT_TRUE(std::any_of(received.begin(), received.end(),
                             [](const auto& entry) { return entry.second.record == "records/demo/crate.dbr"; }));
 
     // The server held its ground: its heap grew by less than 64 MB while attacked (tens of MB
     // of forged pieces arrive, and the handshakes are many), and its links counted the
     // forgeries.
-    const std::vector<std::string> growth = Values(s, "heap-growth");
+    const std::vector<std::string> growth = PeerLineValues(s, "heap-growth");
     ASSERT_EQ(growth.size(), 1u);
     EXPECT_LT(std::stoull(growth[0]), 64ull << 20);
-    const std::vector<std::string> failures = Values(s, "auth-failures");
+    const std::vector<std::string> failures = PeerLineValues(s, "auth-failures");
     ASSERT_EQ(failures.size(), 1u);
     // Every piece and out-of-band packet came from the forger's own ports: each one counts.
     EXPECT_GT(std::stoul(failures[0]), 100u);

@@ -35,6 +35,7 @@
 #include "Support/CaravanFileWriter.h"
 #include "Support/FakeClock.h"
 #include "Support/PlayThrough/WindowPointer.h"
+#include "Support/PlayThrough/InProcessPlay.h"
 #include "Support/ProgramFixture.h"
 
 namespace GAME {
@@ -68,54 +69,9 @@ int CaravanStepRingsInStash()
     return rings;
 }
 
-class PlayThroughCaravanTest : public ProgramFixture
+class PlayThroughCaravanTest : public InProcessPlayTest
 {
 protected:
-    void Frame()
-    {
-        clock.Advance(100);
-        game->RunPass();
-    }
-    void Frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame)
-            Frame();
-    }
-    Vec2 OnScreen(const WorldVec3& point) const
-    {
-        const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
-        return gGameEngine->GetCamera()->GetRegionCamera().Project(point.GetRegionPosition(),
-                                                                   game->GetInGameUI()->GetViewport(canvas));
-    }
-    Vec2 BodyOnScreen(const Character& character) const
-    {
-        WorldVec3 middle = character.GetCoords().GetOrigin();
-        middle.TranslateInRegion(Vec3(0.0f, 0.9f, 0.0f));
-        return OnScreen(middle);
-    }
-    static bool InWindow(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 700; }
-    void WalkUntilInView(Player& hero, const Character& character)
-    {
-        for (int step = 0; step < 12 && !InWindow(BodyOnScreen(character)); ++step) {
-            const WorldVec3 from = hero.GetCoords().GetOrigin();
-            Vec3 towards = character.GetCoords().GetOrigin() - from;
-            towards.y = 0.0f;
-            WorldVec3 ground(from.GetRegion(),
-                             from.GetRegionPosition() + towards.Unit() * std::min(3.0f, towards.Length()));
-            ASSERT_TRUE(InWindow(OnScreen(ground)));
-            Click(OnScreen(ground));
-            Frames(30);
-        }
-    }
-    void Click(const Vec2& at)
-    {
-        pointer->MoveTo(static_cast<int>(at.x), static_cast<int>(at.y));
-        Frame();
-        pointer->Press(WindowPointer::Button::Left);
-        Frame();
-        pointer->Release(WindowPointer::Button::Left);
-        Frame();
-    }
     UIPlayerHud& Hud() { return *game->GetInGameUI()->GetPlayerHud(); }
     // Clicks the driver until the caravan opens (a few seconds of game time at most).
     void OpenCaravan(Player& hero)
@@ -130,9 +86,6 @@ protected:
         ASSERT_TRUE(Hud().IsWindowVisible(HudWindow::Caravan)) << "the driver did not open the caravan";
         Frames(2);
     }
-
-    FakeClock clock;
-    std::unique_ptr<WindowPointer> pointer;
 };
 
 TEST_F(PlayThroughCaravanTest, ARingPutInTheStashIsThereAfterARestart)

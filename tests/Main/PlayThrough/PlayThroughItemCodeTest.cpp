@@ -31,6 +31,7 @@
 #include "Main/Windows/UIWindowEnchanter.h"
 #include "Support/FakeClock.h"
 #include "Support/PlayThrough/WindowPointer.h"
+#include "Support/PlayThrough/InProcessPlay.h"
 #include "Support/ProgramFixture.h"
 
 namespace GAME {
@@ -48,25 +49,9 @@ std::string ItemCodeStepName(const Entity& entity)
     return name;
 }
 
-class PlayThroughItemCodeTest : public ProgramFixture
+class PlayThroughItemCodeTest : public InProcessPlayTest
 {
 protected:
-    void Frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame) {
-            clock.Advance(100);
-            game->RunPass();
-        }
-    }
-    void Click(const Vec2& at)
-    {
-        pointer->MoveTo(static_cast<int>(at.x), static_cast<int>(at.y));
-        Frames(1);
-        pointer->Press(WindowPointer::Button::Left);
-        Frames(1);
-        pointer->Release(WindowPointer::Button::Left);
-        Frames(1);
-    }
     void Button(UIButton& button)
     {
         const Vec2 corner = button.GetScreenPosition(false);
@@ -138,37 +123,6 @@ protected:
         EXPECT_FALSE(codes->IsVisible());
         EXPECT_FALSE(exit->IsVisible()) << "OK closes the menu as well";
     }
-
-    Vec2 OnScreen(const WorldVec3& point) const
-    {
-        const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
-        return gGameEngine->GetCamera()->GetRegionCamera().Project(point.GetRegionPosition(),
-                                                                   game->GetInGameUI()->GetViewport(canvas));
-    }
-    Vec2 BodyOnScreen(const Character& character) const
-    {
-        WorldVec3 middle = character.GetCoords().GetOrigin();
-        middle.TranslateInRegion(Vec3(0.0f, 0.9f, 0.0f));
-        return OnScreen(middle);
-    }
-    static bool InView(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 700; }
-    // Clicks on the ground, three units at a time, towards the character until it shows.
-    void WalkUntilInView(Player& hero, const Character& character)
-    {
-        for (int step = 0; step < 12 && !InView(BodyOnScreen(character)); ++step) {
-            const WorldVec3 from = hero.GetCoords().GetOrigin();
-            Vec3 towards = character.GetCoords().GetOrigin() - from;
-            towards.y = 0.0f;
-            WorldVec3 ground(from.GetRegion(),
-                             from.GetRegionPosition() + towards.Unit() * std::min(3.0f, towards.Length()));
-            ASSERT_TRUE(InView(OnScreen(ground)));
-            Click(OnScreen(ground));
-            Frames(30);
-        }
-    }
-
-    FakeClock clock;
-    std::unique_ptr<WindowPointer> pointer;
 };
 
 NpcEnchanter* ItemCodeStepFindEnchanter()
@@ -209,7 +163,7 @@ TEST_F(PlayThroughItemCodeTest, TheEnchanterClickedOpensItsWindowBesideTheCharac
     NpcEnchanter* enchanter = ItemCodeStepFindEnchanter();
     ASSERT_NE(enchanter, nullptr) << "the demo's enchanter stands in the world";
     ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *enchanter));
-    ASSERT_TRUE(InView(BodyOnScreen(*enchanter)));
+    ASSERT_TRUE(InWindow(BodyOnScreen(*enchanter)));
 
     Click(BodyOnScreen(*enchanter));
     UIPlayerHud* hud = game->GetInGameUI()->GetPlayerHud();

@@ -22,6 +22,7 @@
 #include "Main/Windows/UIWorldDescManager.h"
 #include "Support/FakeClock.h"
 #include "Support/PlayThrough/WindowPointer.h"
+#include "Support/PlayThrough/InProcessPlay.h"
 #include "Support/ProgramFixture.h"
 
 namespace GAME {
@@ -34,16 +35,9 @@ bool PlayThroughLootLabelIsSword(std::string name)
     return name.find("sword.dbr") != std::string::npos;
 }
 
-class PlayThroughLootLabelTest : public ProgramFixture
+class PlayThroughLootLabelTest : public InProcessPlayTest
 {
 protected:
-    void Frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame) {
-            clock.Advance(100);
-            game->RunPass();
-        }
-    }
     // The left Alt key going down or up, as the video driver would report it.
     void Alt(bool down)
     {
@@ -57,9 +51,6 @@ protected:
         event.key.keysym.mod = down ? KMOD_LALT : KMOD_NONE;
         SDL_PushEvent(&event);
     }
-
-    FakeClock clock;
-    std::unique_ptr<WindowPointer> pointer;
 };
 
 TEST_F(PlayThroughLootLabelTest, HeldAltNamesTheSwordAndAClickOnTheNamePicksItUp)

@@ -30,6 +30,7 @@
 #include "Main/Windows/UIWindowMarket.h"
 #include "Support/FakeClock.h"
 #include "Support/PlayThrough/WindowPointer.h"
+#include "Support/PlayThrough/InProcessPlay.h"
 #include "Support/ProgramFixture.h"
 
 namespace GAME {
@@ -55,52 +56,9 @@ NpcMerchant* MerchantStepFindTrader()
     return nullptr;
 }
 
-class PlayThroughMerchantTest : public ProgramFixture
+class PlayThroughMerchantTest : public InProcessPlayTest
 {
 protected:
-    void Frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame) {
-            clock.Advance(100);
-            game->RunPass();
-        }
-    }
-    void Click(const Vec2& at)
-    {
-        pointer->MoveTo(static_cast<int>(at.x), static_cast<int>(at.y));
-        Frames(1);
-        pointer->Press(WindowPointer::Button::Left);
-        Frames(1);
-        pointer->Release(WindowPointer::Button::Left);
-        Frames(1);
-    }
-    Vec2 OnScreen(const WorldVec3& point) const
-    {
-        const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
-        return gGameEngine->GetCamera()->GetRegionCamera().Project(point.GetRegionPosition(),
-                                                                   game->GetInGameUI()->GetViewport(canvas));
-    }
-    Vec2 BodyOnScreen(const Character& character) const
-    {
-        WorldVec3 middle = character.GetCoords().GetOrigin();
-        middle.TranslateInRegion(Vec3(0.0f, 0.9f, 0.0f));
-        return OnScreen(middle);
-    }
-    static bool InWindow(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 700; }
-    // Clicks on the ground, three units at a time, towards the character until it shows.
-    void WalkUntilInView(Player& hero, const Character& character)
-    {
-        for (int step = 0; step < 12 && !InWindow(BodyOnScreen(character)); ++step) {
-            const WorldVec3 from = hero.GetCoords().GetOrigin();
-            Vec3 towards = character.GetCoords().GetOrigin() - from;
-            towards.y = 0.0f;
-            WorldVec3 ground(from.GetRegion(),
-                             from.GetRegionPosition() + towards.Unit() * std::min(3.0f, towards.Length()));
-            ASSERT_TRUE(InWindow(OnScreen(ground)));
-            Click(OnScreen(ground));
-            Frames(30);
-        }
-    }
     UIPlayerHud& Hud() { return *game->GetInGameUI()->GetPlayerHud(); }
     size_t CountInBags(ControllerPlayer& controller, const std::string& record)
     {
@@ -112,9 +70,6 @@ protected:
                     ++count;
         return count;
     }
-
-    FakeClock clock;
-    std::unique_ptr<WindowPointer> pointer;
 };
 
 TEST_F(PlayThroughMerchantTest, ARingIsSoldToTheTraderByDroppingItAndAPotionIsBought)

@@ -23,40 +23,6 @@
 namespace GAME {
 namespace {
 
-// The lines that start with the key, without it.
-std::vector<std::string> NetworkedPlayValues(const std::vector<std::string>& lines, const std::string& key)
-{
-    std::vector<std::string> values;
-    for (const std::string& line : lines)
-        if (line == key)
-            values.emplace_back();
-        else if (line.compare(0, key.size() + 1, key + " ") == 0)
-            values.push_back(line.substr(key.size() + 1));
-    return values;
-}
-
-struct NetworkedPlayLoot
-{
-    std::string record;
-    float x = 0;
-    float y = 0;
-    float z = 0;
-};
-
-// "id record x y z" lines by id.
-std::map<std::string, NetworkedPlayLoot> NetworkedPlayLootById(const std::vector<std::string>& values)
-{
-    std::map<std::string, NetworkedPlayLoot> loot;
-    for (const std::string& value : values) {
-        std::istringstream in(value);
-        std::string id;
-        NetworkedPlayLoot item;
-        in >> id >> item.record >> item.x >> item.y >> item.z;
-        loot[id] = item;
-    }
-    return loot;
-}
-
 struct NetworkedPlayCase
 {
     const char* name;
@@ -117,32 +83,32 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     EXPECT_EQ(server.Wait(std::chrono::seconds(30)), 0);
     const std::vector<std::string> s = server.Lines();
     const std::vector<std::string> k = client.Lines();
-    const std::vector<std::string> failed = NetworkedPlayValues(k, "scene-failed");
+    const std::vector<std::string> failed = PeerLineValues(k, "scene-failed");
     ASSERT_TRUE(failed.empty()) << failed[0];
-    EXPECT_EQ(NetworkedPlayValues(k, "scene-client-done").size(), 1u);
+    EXPECT_EQ(PeerLineValues(k, "scene-client-done").size(), 1u);
 
     // The client took the errand; the gate it opened ends open on both machines (state 10).
-    EXPECT_EQ(NetworkedPlayValues(k, "scene-talked").size(), 1u);
-    const std::vector<std::string> gateAtServer = NetworkedPlayValues(s, "scene-gate");
-    const std::vector<std::string> gateAtClient = NetworkedPlayValues(k, "scene-gate");
+    EXPECT_EQ(PeerLineValues(k, "scene-talked").size(), 1u);
+    const std::vector<std::string> gateAtServer = PeerLineValues(s, "scene-gate");
+    const std::vector<std::string> gateAtClient = PeerLineValues(k, "scene-gate");
     ASSERT_FALSE(gateAtServer.empty());
     ASSERT_FALSE(gateAtClient.empty());
     EXPECT_EQ(gateAtServer.back().substr(gateAtServer.back().find(' ') + 1), "10");
     EXPECT_EQ(gateAtClient.back(), gateAtServer.back()) << "the same gate, in the same state";
-    EXPECT_EQ(NetworkedPlayValues(s, "scene-host-attacks").size(), 1u) << "the host's hero fought too";
-    const std::vector<std::string> sword = NetworkedPlayValues(s, "scene-host-armed");
+    EXPECT_EQ(PeerLineValues(s, "scene-host-attacks").size(), 1u) << "the host's hero fought too";
+    const std::vector<std::string> sword = PeerLineValues(s, "scene-host-armed");
     ASSERT_EQ(sword.size(), 1u) << "the host's hero took the sword on the slab";
 
     // The chief: the same one on both, fallen on both. Each machine notes its life once a pass,
     // so either may miss a value the other saw; the values both saw came in the same order, from
     // full down to none.
-    const std::vector<std::string> chief = NetworkedPlayValues(s, "scene-chief");
+    const std::vector<std::string> chief = PeerLineValues(s, "scene-chief");
     ASSERT_EQ(chief.size(), 1u);
-    EXPECT_EQ(NetworkedPlayValues(k, "scene-chief"), chief);
-    EXPECT_EQ(NetworkedPlayValues(s, "scene-chief-dead"), chief);
-    EXPECT_EQ(NetworkedPlayValues(k, "scene-chief-dead"), chief);
-    const std::vector<std::string> lifeAtServer = NetworkedPlayValues(s, "scene-chief-life");
-    const std::vector<std::string> lifeAtClient = NetworkedPlayValues(k, "scene-chief-life");
+    EXPECT_EQ(PeerLineValues(k, "scene-chief"), chief);
+    EXPECT_EQ(PeerLineValues(s, "scene-chief-dead"), chief);
+    EXPECT_EQ(PeerLineValues(k, "scene-chief-dead"), chief);
+    const std::vector<std::string> lifeAtServer = PeerLineValues(s, "scene-chief-life");
+    const std::vector<std::string> lifeAtClient = PeerLineValues(k, "scene-chief-life");
     const auto seenBy = [](const std::vector<std::string>& values, const std::vector<std::string>& other) {
         std::vector<std::string> common;
         for (const std::string& value : values)
@@ -160,8 +126,8 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
             EXPECT_LT(std::stof((*lives)[i]), std::stof((*lives)[i - 1])) << "it fell and never healed";
 
     // What it left lies on both machines: the same ids and records at the same places.
-    const std::map<std::string, NetworkedPlayLoot> lootAtServer = NetworkedPlayLootById(NetworkedPlayValues(s, "scene-loot"));
-    const std::map<std::string, NetworkedPlayLoot> lootAtClient = NetworkedPlayLootById(NetworkedPlayValues(k, "scene-loot"));
+    const std::map<std::string, PeerPlacedRecord> lootAtServer = PeerPlacedRecords(PeerLineValues(s, "scene-loot"));
+    const std::map<std::string, PeerPlacedRecord> lootAtClient = PeerPlacedRecords(PeerLineValues(k, "scene-loot"));
     EXPECT_FALSE(lootAtServer.empty());
     EXPECT_EQ(lootAtClient.size(), lootAtServer.size());
     for (const auto& [id, item] : lootAtServer) {
@@ -178,32 +144,32 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     // The client's hero picked up what lay there, the chief's gold.
     ASSERT_EQ(lootAtServer.size(), 1u);
     EXPECT_EQ(lootAtServer.begin()->second.record, "records/items/loot/goldpile.dbr");
-    EXPECT_EQ(NetworkedPlayValues(k, "scene-picked-up"), std::vector<std::string>{lootAtServer.begin()->first});
-    const std::vector<std::string> clientMoney = NetworkedPlayValues(k, "scene-money");
-    const std::vector<std::string> serverMoney = NetworkedPlayValues(s, "scene-money");
+    EXPECT_EQ(PeerLineValues(k, "scene-picked-up"), std::vector<std::string>{lootAtServer.begin()->first});
+    const std::vector<std::string> clientMoney = PeerLineValues(k, "scene-money");
+    const std::vector<std::string> serverMoney = PeerLineValues(s, "scene-money");
     ASSERT_GE(clientMoney.size(), 3u) << "no money, the pay (and the gold), the trade";
     ASSERT_GE(serverMoney.size(), 2u) << "no money, the trade";
 
     // Back at the keeper the client ended the errand; its reward, made by the server, reached
     // the host's machine too.
-    EXPECT_EQ(NetworkedPlayValues(k, "scene-errand-done").size(), 1u);
-    const std::vector<std::string> rewardAtServer = NetworkedPlayValues(s, "scene-reward");
-    const std::vector<std::string> rewardAtClient = NetworkedPlayValues(k, "scene-reward");
+    EXPECT_EQ(PeerLineValues(k, "scene-errand-done").size(), 1u);
+    const std::vector<std::string> rewardAtServer = PeerLineValues(s, "scene-reward");
+    const std::vector<std::string> rewardAtClient = PeerLineValues(k, "scene-reward");
     ASSERT_FALSE(rewardAtServer.empty());
     EXPECT_EQ(rewardAtServer[0].substr(0, 1), "0") << "made by the server";
     EXPECT_NE(std::find(rewardAtClient.begin(), rewardAtClient.end(), rewardAtServer[0]), rewardAtClient.end());
 
     // The client offered its reward and some gold, the host accepted: the reward is the host's
     // hero's now, and the gold moved once, from the one to the other.
-    const std::vector<std::string> offered = NetworkedPlayValues(k, "scene-offered");
+    const std::vector<std::string> offered = PeerLineValues(k, "scene-offered");
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].substr(0, 8), rewardAtServer[0]) << "the server's reward, as the client holds it";
     const unsigned gold = std::stoul(offered[0].substr(9));
-    EXPECT_EQ(NetworkedPlayValues(s, "scene-host-trade-asked").size(), 1u);
-    EXPECT_EQ(NetworkedPlayValues(s, "scene-host-accepts"), std::vector<std::string>{std::to_string(gold)});
-    EXPECT_EQ(NetworkedPlayValues(k, "scene-traded").size(), 1u);
-    EXPECT_TRUE(NetworkedPlayValues(k, "scene-still-holds").empty()) << "the giver keeps nothing it gave";
-    EXPECT_EQ(NetworkedPlayValues(s, "scene-holds-reward"), std::vector<std::string>{"yes"});
+    EXPECT_EQ(PeerLineValues(s, "scene-host-trade-asked").size(), 1u);
+    EXPECT_EQ(PeerLineValues(s, "scene-host-accepts"), std::vector<std::string>{std::to_string(gold)});
+    EXPECT_EQ(PeerLineValues(k, "scene-traded").size(), 1u);
+    EXPECT_TRUE(PeerLineValues(k, "scene-still-holds").empty()) << "the giver keeps nothing it gave";
+    EXPECT_EQ(PeerLineValues(s, "scene-holds-reward"), std::vector<std::string>{"yes"});
     const size_t n = serverMoney.size();
     const size_t m = clientMoney.size();
     EXPECT_EQ(std::stoul(serverMoney[n - 1]), std::stoul(serverMoney[n - 2]) + gold);
@@ -211,16 +177,16 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
 
     // The client inspected the host's hero and saw the equipment the host's machine holds
     // ("PLAYER HEAD NECK UPPER LOWER FINGER FINGER FOREARM ARTIFACT RIGHT LEFT").
-    const std::vector<std::string> equipment = NetworkedPlayValues(s, "scene-host-equipment");
+    const std::vector<std::string> equipment = PeerLineValues(s, "scene-host-equipment");
     ASSERT_EQ(equipment.size(), 1u);
     EXPECT_EQ(equipment[0].substr(0, 1), "0") << "the host's own hero";
     EXPECT_EQ(equipment[0].substr(equipment[0].rfind(' ') - 8, 8), sword[0]) << "the sword in its right hand";
-    EXPECT_EQ(NetworkedPlayValues(k, "scene-inspected"), equipment);
+    EXPECT_EQ(PeerLineValues(k, "scene-inspected"), equipment);
 
     // The client's quest: the errand taken, the kill (the host's hero left the last blow to the
     // client's), and the errand ended at the keeper.
-    EXPECT_EQ(NetworkedPlayValues(s, "scene-host-steps-back").size(), 1u);
-    EXPECT_EQ(NetworkedPlayValues(k, "scene-quest-step"), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(PeerLineValues(s, "scene-host-steps-back").size(), 1u);
+    EXPECT_EQ(PeerLineValues(k, "scene-quest-step"), (std::vector<std::string>{"0", "1", "2"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, PlayThroughNetworkedTest,

@@ -30,6 +30,8 @@
 #include "Support/FakeClock.h"
 #include "Support/PlayThrough/WindowPointer.h"
 #include "Support/RecordingAudioBackend.h"
+#include "Support/PlayThrough/InProcessPlay.h"
+#include "Support/PlayThrough/InProcessPlay.h"
 #include "Support/ProgramFixture.h"
 
 namespace GAME {
@@ -51,63 +53,15 @@ Npc* TalkFindKeeper()
     return nullptr;
 }
 
-class PlayThroughTalkTest : public ProgramFixture
+class PlayThroughTalkTest : public InProcessPlayTest
 {
 protected:
-    void Frame()
-    {
-        clock.Advance(100);
-        game->RunPass();
-    }
-    void Frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame)
-            Frame();
-    }
-    Vec2 OnScreen(const WorldVec3& point) const
-    {
-        const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
-        return gGameEngine->GetCamera()->GetRegionCamera().Project(point.GetRegionPosition(),
-                                                                   game->GetInGameUI()->GetViewport(canvas));
-    }
-    Vec2 BodyOnScreen(const Character& character) const
-    {
-        WorldVec3 middle = character.GetCoords().GetOrigin();
-        middle.TranslateInRegion(Vec3(0.0f, 0.9f, 0.0f));
-        return OnScreen(middle);
-    }
-    static bool InWindow(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 700; }
-    // Clicks on the ground, three units at a time, towards the character until it shows.
-    void WalkUntilInView(Player& hero, const Character& character)
-    {
-        for (int step = 0; step < 12 && !InWindow(BodyOnScreen(character)); ++step) {
-            const WorldVec3 from = hero.GetCoords().GetOrigin();
-            Vec3 towards = character.GetCoords().GetOrigin() - from;
-            towards.y = 0.0f;
-            WorldVec3 ground(from.GetRegion(),
-                             from.GetRegionPosition() + towards.Unit() * std::min(3.0f, towards.Length()));
-            ASSERT_TRUE(InWindow(OnScreen(ground)));
-            Click(OnScreen(ground));
-            Frames(30);
-        }
-    }
-    void Click(const Vec2& at)
-    {
-        pointer->MoveTo(static_cast<int>(at.x), static_cast<int>(at.y));
-        pointer->Press(WindowPointer::Button::Left);
-        Frame();
-        pointer->Release(WindowPointer::Button::Left);
-        Frame();
-    }
     // The middle of a button as last drawn.
     static Vec2 Middle(const UIButton& button)
     {
         return button.GetScreenPosition(false) + Vec2(button.GetSize().x / 2.0f, button.GetSize().y / 2.0f);
     }
     UIPlayerHud& Hud() { return *game->GetInGameUI()->GetPlayerHud(); }
-
-    FakeClock clock;
-    std::unique_ptr<WindowPointer> pointer;
 };
 
 TEST_F(PlayThroughTalkTest, TheKeeperSpeaksTheJournalTellsAndTheMenuSavesAndLeaves)

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <algorithm>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Game/Characters/Character.h"
+#include "Game/Items/Player.h"
+#include "Game/Rules/GameCamera.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/Hud/InGameUI.h"
+#include "Support/FakeClock.h"
+#include "Support/PlayThrough/WindowPointer.h"
+#include "Support/ProgramFixture.h"
+
+namespace GAME {
+
+// A play-through of the real program inside the test's own process, on a test clock: frames
+// of 100 ms, the player's hand through SDL's own mouse events (`pointer`, made by the test once
+// it is in the world), and where the world's points show in the window.
+class InProcessPlayTest : public ProgramFixture
+{
+protected:
+    void Frame()
+    {
+        clock.Advance(100);
+        game->RunPass();
+    }
+    void Frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            Frame();
+    }
+    // Where a point of the world shows, as the world's clicks are picked: in the part of the
+    // screen the HUD leaves it.
+    Vec2 OnScreen(const WorldVec3& point) const
+    {
+        const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
+        return gGameEngine->GetCamera()->GetRegionCamera().Project(point.GetRegionPosition(),
+                                                                   game->GetInGameUI()->GetViewport(canvas));
+    }
+    Vec2 BodyOnScreen(const Character& character) const
+    {
+        WorldVec3 middle = character.GetCoords().GetOrigin();
+        middle.TranslateInRegion(Vec3(0.0f, 0.9f, 0.0f));
+        return OnScreen(middle);
+    }
+    // Inside the world's part of the window, clear of the HUD's bars.
+    static bool InWindow(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 700; }
+    void MoveTo(const Vec2& at) { pointer->MoveTo(static_cast<int>(at.x), static_cast<int>(at.y)); }
+    // A left click: the pointer goes there, then the button goes down and up, a frame each.
+    void Click(const Vec2& at)
+    {
+        MoveTo(at);
+        Frame();
+        pointer->Press(WindowPointer::Button::Left);
+        Frame();
+        pointer->Release(WindowPointer::Button::Left);
+        Frame();
+    }
+    // Clicks on the ground, three units at a time, towards the character until it shows.
+    void WalkUntilInView(Player& hero, const Character& character)
+    {
+        for (int step = 0; step < 12 && !InWindow(BodyOnScreen(character)); ++step) {
+            const WorldVec3 from = hero.GetCoords().GetOrigin();
+            Vec3 towards = character.GetCoords().GetOrigin() - from;
+            towards.y = 0.0f;
+            WorldVec3 ground(from.GetRegion(),
+                             from.GetRegionPosition() + towards.Unit() * std::min(3.0f, towards.Length()));
+            ASSERT_TRUE(InWindow(OnScreen(ground)));
+            Click(OnScreen(ground));
+            Frames(30);
+        }
+    }
+
+    FakeClock clock;
+    std::unique_ptr<WindowPointer> pointer;
+};
+
+} // namespace GAME
