@@ -127,6 +127,9 @@ GameEngine::~GameEngine()
     clientServices.reset();
     teamManager.reset();
     tradeManager.reset();
+    // The caravan's stash and transfer hold item objects of their own.
+    playerStash.DestroyAllItems();
+    playerTransfer.DestroyAllItems();
     partyManager.reset();
     ActivityManager::Destroy();
     InstanceGroupManager::Destroy();

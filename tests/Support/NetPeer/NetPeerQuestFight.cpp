@@ -1,5 +1,6 @@
 #include "NetPeerQuestFight.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -158,13 +159,20 @@ void NetPeerQuestFight::Observe()
     for (int step = 0; step < 3; ++step)
         if (QuestFightStepDone(step))
             Once("scene-quest-step " + std::to_string(step));
-    // The keeper's reward, made by the server: "scene-reward ITEM" once it exists here.
+    // The keeper's reward, made by the server: "scene-reward ITEM" once a hero here holds it (the
+    // merchant's stock has shields of the same record, which no hero holds).
     if (errandDone || host) {
         std::vector<Object*> objects;
         ObjectManager::Get()->GetObjectList(objects);
+        std::vector<const Player*> heroes;
+        for (Object* object : objects)
+            if (const auto* player = DynamicCast<Player>(object))
+                heroes.push_back(player);
         for (Object* object : objects)
             if (auto* item = DynamicCast<Item>(object);
-                item != nullptr && QuestFightNormal(item->GetObjectName()) == kQuestFightReward)
+                item != nullptr && QuestFightNormal(item->GetObjectName()) == kQuestFightReward &&
+                std::any_of(heroes.begin(), heroes.end(),
+                            [item](const Player* hero) { return hero->HasItem(item->GetObjectId()); }))
                 Once("scene-reward " + QuestFightHex(item->GetObjectId()));
     }
     if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
