@@ -233,7 +233,7 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, NetworkEndToEndPlayTest,
-                         ::testing::PeerLineValues(NetworkCase{"SmallDatagrams", {"--mtu", "256"}},
+                         ::testing::Values(NetworkCase{"SmallDatagrams", {"--mtu", "256"}},
                                            NetworkCase{"LossDuplicatesReordering",
                                                        {"--loss", "20", "--duplicate", "10", "--reorder", "3",
                                                         "--seed", "7"}}),
