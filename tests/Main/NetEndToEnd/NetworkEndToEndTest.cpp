@@ -104,7 +104,7 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
     const NetworkCase& c = GetParam();
     std::vector<std::string> serverArguments = {"--chat", "2000", "--seconds", "90"};
     // Staying a few seconds in the game lets the heartbeats show they keep coming.
-    std::vector<std::string> clientArguments = {"--leave", "--stay", "4", "--seconds", "80"};
+    std::vector<std::string> clientArguments = {"--leave", "--stay", "8", "--seconds", "80"};
     serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
     clientArguments.insert(clientArguments.end(), c.network.begin(), c.network.end());
     ASSERT_TRUE(StartServer(serverArguments));

@@ -510,9 +510,11 @@ private:
     }
 
     // The loading screen's last step: the game no longer waits (its interface runs again).
+    // Only the quest play needs it (its keeper's words wait for the interface); the other
+    // scenarios keep the timing they were measured with.
     static void EndLoading()
     {
-        if (gGameEngine != nullptr)
+        if (gGameEngine != nullptr && gArguments.questFight)
             gGameEngine->SetGameLoading(false);
     }
 
