@@ -1,6 +1,8 @@
 #include "Support/RecordingAudioBackend.h"
 
 #include "Engine/Audio/SoundImage.h"
+#include "Engine/Audio/SoundManager.h"
+#include "Engine/Framework/Engine.h"
 
 namespace GAME {
 
@@ -132,6 +134,13 @@ std::thread RecordingAudioBackend::BeginEnd(AudioHandle handle)
 void RecordingAudioBackend::End(AudioHandle handle)
 {
     BeginEnd(handle).join();
+}
+
+int RecordingAudioBackend::EndEngineSamplesFrom(const std::string& part)
+{
+    SoundManager* sounds = gEngine != nullptr ? gEngine->GetSoundManager() : nullptr;
+    auto* card = sounds != nullptr ? dynamic_cast<RecordingAudioBackend*>(sounds->GetBackend()) : nullptr;
+    return card != nullptr ? card->EndStartedSamplesFrom(part) : 0;
 }
 
 int RecordingAudioBackend::EndStartedSamplesFrom(const std::string& part)

@@ -67,6 +67,9 @@ public:
     // holds `part` and not ended yet (a voice that has been said, say): each
     // once. Returns how many ended.
     int EndStartedSamplesFrom(const std::string& part);
+    // The same on the running engine's sound manager, when it plays on a recording backend (0
+    // otherwise): a test of the whole program is its sound card.
+    static int EndEngineSamplesFrom(const std::string& part);
 
     bool Startup(int rate, int bits, int channels) override;
     void Shutdown() override;

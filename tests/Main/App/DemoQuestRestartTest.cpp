@@ -80,8 +80,7 @@ protected:
         for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame) {
             Frames(1);
             if (frame == 30)
-                if (auto* card = dynamic_cast<RecordingAudioBackend*>(gEngine->GetSoundManager()->GetBackend()))
-                    card->EndStartedSamplesFrom("/Voice/");
+                RecordingAudioBackend::EndEngineSamplesFrom("/Voice/");
         }
         Frames(5);
     }

@@ -222,16 +222,10 @@ protected:
         for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame) {
             Frame();
             if (frame == 30)
-                EndKeepersVoice();
+                RecordingAudioBackend::EndEngineSamplesFrom("/Voice/");
         }
         ASSERT_FALSE(QuestRepository::Get()->IsDialogWindowOpen()) << "the keeper's words never ended";
         Frames(5);
-    }
-
-    static void EndKeepersVoice()
-    {
-        if (auto* card = dynamic_cast<RecordingAudioBackend*>(gEngine->GetSoundManager()->GetBackend()))
-            card->EndStartedSamplesFrom("/Voice/");
     }
 
     FakeClock clock;

@@ -93,8 +93,7 @@ TEST_F(PlayThroughTalkTest, TheKeeperSpeaksTheJournalTellsAndTheMenuSavesAndLeav
     for (int frame = 0; frame < 200 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame) {
         Frame();
         if (frame == 30)
-            if (auto* card = dynamic_cast<RecordingAudioBackend*>(gEngine->GetSoundManager()->GetBackend()))
-                EXPECT_EQ(card->EndStartedSamplesFrom("/Voice/"), 1) << "the keeper speaks aloud";
+            EXPECT_EQ(RecordingAudioBackend::EndEngineSamplesFrom("/Voice/"), 1) << "the keeper speaks aloud";
     }
     ASSERT_FALSE(QuestRepository::Get()->IsDialogWindowOpen());
     Frames(20);
