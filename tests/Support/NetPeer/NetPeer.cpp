@@ -297,6 +297,8 @@ public:
 
     // The quest world's state (a condition set) has arrived.
     bool QuestSetReceived() const { return questSetReceived; }
+    // The server's lists of every player's heartbeat that came in so far.
+    int ServerHeartbeats() const { return serverHeartbeats; }
     // Inspections asked of this machine and answers to its own go to the quest play too.
     void SetQuestFight(NetPeerQuestFight* scene) { questFight = scene; }
 
@@ -304,9 +306,12 @@ public:
     {
         // Heartbeats of the players: "TYPE SENDER".
         if (packet != nullptr && (packet->GetPacketType() == AllPlayersHeartbeatPacket::kType ||
-                                  packet->GetPacketType() == SinglePlayerHeartbeatPacket::kType))
+                                  packet->GetPacketType() == SinglePlayerHeartbeatPacket::kType)) {
+            if (packet->GetPacketType() == AllPlayersHeartbeatPacket::kType && packet->GetSenderHostID() == 0)
+                ++serverHeartbeats;
             results.Line("heartbeat-received " + std::to_string(static_cast<int>(packet->GetPacketType())) + " " +
                          std::to_string(packet->GetSenderHostID()));
+        }
         if (packet != nullptr && packet->GetPacketType() == ChatPacket::kType)
             results.Line("chat-received " + std::to_string(static_cast<ChatPacket*>(packet)->message.size()));
         if (packet != nullptr && packet->GetPacketType() == QuestMessagePacket::kType) {
@@ -364,6 +369,7 @@ private:
     NetworkControllerBase& inner;
     Results& results;
     bool questSetReceived = false;
+    int serverHeartbeats = 0;
     NetPeerQuestFight* questFight = nullptr;
 };
 
@@ -821,8 +827,12 @@ private:
             // The quest world's state, asked for at the join, comes on the same reliable link
             // and may come last when datagrams are lost: leave once it is in too.
             const bool questsIn = observer == nullptr || observer->QuestSetReceived();
+            // A stay is for watching the heartbeats: it lasts until two of the server's came
+            // too (the server's clock, not ours, sets their pace).
+            const bool stayed = Clock::now() - joinedAt >= std::chrono::seconds(gArguments.stay) &&
+                                (gArguments.stay == 0 || observer == nullptr || observer->ServerHeartbeats() >= 2);
             if (gArguments.leave && journeyDone && sceneDone && seen > 0 && questsIn && Clock::now() - settled > std::chrono::seconds(2)
-                && Clock::now() - joinedAt >= std::chrono::seconds(gArguments.stay)) {
+                && stayed) {
                 NoteFixedItemsPresent();
                 results.Line("leaving");
                 manager->DisconnectFromServer();
@@ -835,7 +845,8 @@ private:
         if (events.disconnected)
             End(5, "lost its host after joining, with " + std::to_string(seen) + " entities received");
         else
-            End(0, "joined, received " + std::to_string(seen) + " entities and played until the time was up");
+            End(0, "joined, received " + std::to_string(seen) + " entities and played until the time was up (" +
+                       std::to_string(observer != nullptr ? observer->ServerHeartbeats() : 0) + " heartbeats of the server)");
         return true;
     }
 
