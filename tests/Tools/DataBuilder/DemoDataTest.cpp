@@ -241,9 +241,9 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     }
     Level* level = first->GuaranteedGetLevel(false);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->GetEntityCount(), 24)
+    EXPECT_EQ(level->GetEntityCount(), 25)
         << "a slab, two crates on it, a lantern and its flame, a sword by the spawn, a satyr and its three "
-           "patrol posts, the keeper, the caravan driver, the merchant, the enchanter, the pen's five walls, its gate and the satyr chief, a crate by the pond, "
+           "patrol posts, the keeper, the caravan driver, the merchant, the enchanter, the tutor, the pen's five walls, its gate and the satyr chief, a crate by the pond, "
            "a statue and the sound by the pond";
     // The satyr's round: its patrollers group holds it, the child group the posts.
     std::vector<int> patrollers;
