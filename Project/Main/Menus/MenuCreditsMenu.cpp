@@ -343,7 +343,9 @@ bool MenuCreditsMenu::SpawnRecord(const std::string& record)
     const float degrees = static_cast<float>(Rand15()) / static_cast<float>(kRand15Max) * 50.0f - 25.0f;
     const Coords turned = Coords::FromAxisAngle(Vec3(0.0f, 1.0f, 0.0f), degrees * kCreditsMenuDegreesToRadians);
     if (!region->AddEntity(monster, WorldCoords(region, turned), true)) {
-        objects->DestroyObjectEx(monster, __FILE__, __LINE__);
+        // The region may have destroyed it already.
+        if (Object* left = objects->GetObject(paradeMonster))
+            objects->DestroyObjectEx(left, __FILE__, __LINE__);
         paradeMonster = 0;
         return false;
     }
@@ -362,12 +364,15 @@ bool MenuCreditsMenu::SpawnRecord(const std::string& record)
 
 void MenuCreditsMenu::RemoveMonster()
 {
+    // Without the backdrop the monster has gone with it.
     ObjectManager* objects = CreditsMenuObjects();
-    Entity* entity = objects != nullptr && paradeMonster != 0 ? objects->GetObject<Entity>(paradeMonster) : nullptr;
+    MenuManager* owner = GetManager();
+    Region* region = owner != nullptr ? owner->GetRegion() : nullptr;
+    Entity* entity = objects != nullptr && region != nullptr && paradeMonster != 0
+                         ? objects->GetObject<Entity>(paradeMonster)
+                         : nullptr;
     if (entity != nullptr) {
-        MenuManager* owner = GetManager();
-        Region* region = owner != nullptr ? owner->GetRegion() : nullptr;
-        if (region != nullptr && entity->GetRegion() == region)
+        if (entity->GetRegion() == region)
             region->RemoveEntity(entity);
         objects->DestroyObjectEx(entity, __FILE__, __LINE__);
     }

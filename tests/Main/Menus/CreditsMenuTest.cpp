@@ -243,6 +243,9 @@ TEST_F(CreditsMenuTest, EachParadeSlotShowsAMonsterOrNothing)
         EXPECT_EQ(credits->GetParadeMonster(), 0u);
         EXPECT_EQ(monster->GetRegion(), nullptr);
     }
+    // One left showing goes with the backdrop when the program ends.
+    EXPECT_TRUE(credits->SpawnRecord("Records/Demo/Creatures/Satyr.dbr"));
+    StopGame();
 }
 
 TEST_F(CreditsMenuTest, TheParadeWaitsShowsAndPausesOnItsTimes)
