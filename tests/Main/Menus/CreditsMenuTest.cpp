@@ -18,6 +18,7 @@
 #include "Main/App/Game.h"
 #include "Main/Menus/CreditsText.h"
 #include "Main/Menus/MenuCreditsMenu.h"
+#include "Main/Menus/MenuMainMenu.h"
 #include "Main/Menus/MenuPlayMenu.h"
 #include "MenuManagerFixture.h"
 
@@ -180,6 +181,22 @@ TEST_F(CreditsMenuTest, TheTextComesFromTheInstallationsSettingsFolder)
     credits = OpenCredits();
     ASSERT_NE(credits, nullptr);
     EXPECT_TRUE(credits->GetLines().empty()) << "no file, nothing scrolls";
+}
+
+TEST_F(CreditsMenuTest, TheMainMenusCreditsButtonOpensThemAndBackReturns)
+{
+    StartOnMenus();
+    ASSERT_NE(menus->GetMainMenu(), nullptr);
+    menus->GetMainMenu()->OnButtonEvent(menus->GetMainMenu()->GetButton(3));
+    RenderMenus();
+    auto* credits = dynamic_cast<MenuCreditsMenu*>(menus->GetCreditsMenu());
+    ASSERT_NE(credits, nullptr);
+    ASSERT_NE(credits->GetBackButton(), nullptr);
+    credits->OnButtonEvent(credits->GetBackButton());
+    RenderMenus();
+    EXPECT_EQ(menus->GetMenuState(), MenuManager::kMainMenuState);
+    EXPECT_NE(menus->GetMainMenu(), nullptr);
+    EXPECT_EQ(menus->GetCreditsMenu(), nullptr);
 }
 
 TEST_F(CreditsMenuTest, AWonGameWritesTheMarkerAndTheParadeShowsWhileItExists)
