@@ -232,26 +232,28 @@ void MenuCreditsMenu::DrawText(GraphicsCanvas* canvas)
 {
     const float width = rect.width;
     const float height = rect.height;
-    if (canvas != nullptr)
+    const int scrolled = scrollTimer.GetTotalElapsedTime();
+    const std::vector<float> tops = LayOut(lines, height, scrolled);
+    if (canvas != nullptr) {
         canvas->SetClippingRect(Rect(0.0f, 50.0f, width, height - 100.0f));
-    float y = height - 350.0f - static_cast<float>(scrollTimer.GetTotalElapsedTime()) * kScrollSpeed;
-    for (const CreditsLine& line : lines) {
-        const TextStyle& style = GetStyle(line.style);
-        if (canvas != nullptr && !line.text.empty()) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const TextStyle& style = GetStyle(lines[i].style);
+            if (lines[i].text.empty())
+                continue;
             const float size = style.size * std::min(height, 768.0f) / 768.0f;
             Color colour = style.colour;
-            colour.alpha *= CreditsMenuFade(height > 0.0f ? y / height : 0.0f);
-            canvas->RenderText(static_cast<int>(width * 0.75f), static_cast<int>(y), colour, line.text.c_str(), font,
-                               static_cast<int>(size), GraphicsCanvas::XAlignCenter, GraphicsCanvas::YAlignTop,
-                               style.shadow, 1, RenderFontStyleNormal, style.filter);
+            colour.alpha *= CreditsMenuFade(height > 0.0f ? tops[i] / height : 0.0f);
+            canvas->RenderText(static_cast<int>(width * 0.75f), static_cast<int>(tops[i]), colour,
+                               lines[i].text.c_str(), font, static_cast<int>(size), GraphicsCanvas::XAlignCenter,
+                               GraphicsCanvas::YAlignTop, style.shadow, 1, RenderFontStyleNormal, style.filter);
         }
-        y += style.size * kLineSpacing;
+        canvas->ClearClippingRect();
     }
     // Past the top: the credits begin again from the bottom.
-    if (y < 0.0f)
+    const float end = tops.empty() ? height - 350.0f - static_cast<float>(scrolled) * kScrollSpeed
+                                   : tops.back() + GetStyle(lines.back().style).size * kLineSpacing;
+    if (end < 0.0f)
         scrollTimer.Reset();
-    if (canvas != nullptr)
-        canvas->ClearClippingRect();
 }
 
 void MenuCreditsMenu::RenderBackground(GraphicsCanvas* canvas)

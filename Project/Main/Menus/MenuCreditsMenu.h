@@ -80,6 +80,8 @@ public:
     bool IsParadeEnabled() const { return paradeEnabled; }
     uint32_t GetParadeMonster() const { return paradeMonster; }
     int GetParadePhase() const { return paradePhase; }
+    // Milliseconds the text has scrolled since it last began at the bottom.
+    int GetScrollTime() const { return scrollTimer.GetTotalElapsedTime(); }
     MenuButton* GetBackButton() const { return backButton; }
 
 private:

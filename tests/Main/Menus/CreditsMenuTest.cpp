@@ -183,6 +183,29 @@ TEST_F(CreditsMenuTest, TheTextComesFromTheInstallationsSettingsFolder)
     EXPECT_TRUE(credits->GetLines().empty()) << "no file, nothing scrolls";
 }
 
+TEST_F(CreditsMenuTest, TheTextStartsAgainFromTheBottomOnceItHasPassedTheTop)
+{
+    StartOnMenus();
+    for (int i = 0; i < 400 && !menus->IsBackdropReady(); ++i)
+        Pass(50);
+    ASSERT_TRUE(menus->IsBackdropReady());
+    // Three lines (the last one empty): 33 + 27.5 + 27.5 pixels below the start.
+    std::ofstream("Settings/credits.txt", std::ios::binary) << "<h1>Title</h1>\r\nName\r\n";
+    MenuCreditsMenu* credits = OpenCredits();
+    ASSERT_NE(credits, nullptr);
+    ASSERT_EQ(credits->GetLines().size(), 3u);
+    const float height = credits->GetPosition().height;
+    const int passesTop = static_cast<int>((height - 350.0f + 88.0f) / 0.04f);
+    int longest = 0;
+    for (int elapsed = 0; elapsed < passesTop + 1000; elapsed += 50) {
+        Pass(50);
+        longest = std::max(longest, credits->GetScrollTime());
+    }
+    EXPECT_GE(longest, passesTop - 100);
+    EXPECT_LE(longest, passesTop + 100);
+    EXPECT_LT(credits->GetScrollTime(), 1200) << "it began again";
+}
+
 TEST_F(CreditsMenuTest, TheMainMenusCreditsButtonOpensThemAndBackReturns)
 {
     StartOnMenus();
