@@ -242,11 +242,12 @@ TEST_F(PlayMenuImportTest, CampaignImportCopiesOnTheImporterThreadAndSelectsTheN
     Accept(u"  Hero2 ");
     Frame();
     EXPECT_EQ(menu.GetImportDialog(), nullptr);
-    // While the copy runs the box shows and Escape is not taken.
-    if (menu.IsImportCopying()) {
-        EXPECT_NE(menu.GetImportProgressBox(), nullptr);
-        EXPECT_FALSE(menu.HandleKeyEvent(CharacterImportKey(kKeyEscape)));
-    }
+    // Until the screen sees the copy finished the box shows and Escape is
+    // not taken.
+    ASSERT_TRUE(menu.IsImportCopying());
+    EXPECT_NE(menu.GetImportProgressBox(), nullptr);
+    EXPECT_FALSE(menu.HandleKeyEvent(CharacterImportKey(kKeyEscape)));
+    EXPECT_TRUE(host.states.empty()) << "Escape did not leave the screen";
     ASSERT_TRUE(WaitUntil([&] {
         Frame();
         return !menu.IsImportCopying();
