@@ -1997,6 +1997,22 @@ void MenuStateFiles()
     Repro("MenuStateFileFuzz", "play-menu-long-name", longName);
 }
 
+// The demo's credits text as it is shipped and with Windows line ends, and a
+// line longer than one read.
+void CreditsTexts()
+{
+    const Bytes demo = ReadWhole(FUZZ_DEMO_CREDITS);
+    Seed("CreditsTextFuzz", "demo", demo);
+    Bytes windows;
+    for (uint8_t c : demo) {
+        if (c == '\n')
+            windows.push_back('\r');
+        windows.push_back(c);
+    }
+    Seed("CreditsTextFuzz", "demo-crlf", windows);
+    Repro("CreditsTextFuzz", "long-heading", FromText("<h2>" + std::string(1500, 'x') + "</h2>"));
+}
+
 // A caravan stash with a stack of potions and an item with affixes, a file
 // whose body was altered under its old check value, and one that claims far
 // more items than it holds.
@@ -2072,6 +2088,7 @@ int main(int argc, char** argv)
     CreatureStates();
     ItemReplicas();
     MenuStateFiles();
+    CreditsTexts();
     PlayerReplicas();
     CaravanFiles();
     return 0;

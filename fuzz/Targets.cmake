@@ -89,7 +89,8 @@ set(FUZZ_FRAME_PARTS ${FUZZ_FRAME})
 if(NOT FUZZ_FRAME)
   add_library(FuzzFrame STATIC ${FUZZ_ROOT}/Project/Main/App/PerformanceLog.cpp
     ${FUZZ_ROOT}/Project/Main/App/KeyBindingMap.cpp ${FUZZ_ROOT}/Project/Main/App/UICursorSet.cpp
-    ${FUZZ_ROOT}/Project/Main/Menus/PlayMenuStateFile.cpp ${FUZZ_ROOT}/Project/Main/Windows/CaravanStorageFile.cpp)
+    ${FUZZ_ROOT}/Project/Main/Menus/PlayMenuStateFile.cpp ${FUZZ_ROOT}/Project/Main/Windows/CaravanStorageFile.cpp
+    ${FUZZ_ROOT}/Project/Main/Menus/CreditsText.cpp)
   target_link_libraries(FuzzFrame PUBLIC ${FUZZ_WRITERS})
   set(FUZZ_FRAME_PARTS FuzzFrame)
 endif()
@@ -103,7 +104,7 @@ endforeach()
 if(TARGET DesignerEquationFuzz)
   target_link_libraries(DesignerEquationFuzz PRIVATE ${FUZZ_RULES})
 endif()
-foreach(target PerfWaypointsFuzz KeyBindingFuzz CursorImageFuzz MenuStateFileFuzz)
+foreach(target PerfWaypointsFuzz KeyBindingFuzz CursorImageFuzz MenuStateFileFuzz CreditsTextFuzz)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE ${FUZZ_FRAME_PARTS})
   endif()
@@ -124,6 +125,8 @@ target_sources(MakeSeeds PRIVATE ${FUZZ_ROOT}/tests/Support/GamePacketBytesWorld
 target_include_directories(MakeSeeds PRIVATE ${FUZZ_ROOT}/tests)
 target_link_libraries(MakeSeeds PRIVATE ${FUZZ_WRITERS} ${FUZZ_QUESTS} ${FUZZ_CHARACTERS})
 set_target_properties(MakeSeeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FUZZ_OUTPUT_DIR})
+# The demo's credits text seeds the credits reader.
+target_compile_definitions(MakeSeeds PRIVATE FUZZ_DEMO_CREDITS="${FUZZ_ROOT}/data/demo/Settings/credits.txt")
 add_dependencies(MakeSeeds ${FUZZ_PATH_MODULE})
 add_custom_command(OUTPUT ${FUZZ_INPUT_DIR}/seeds.stamp
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:MakeSeeds> ${FUZZ_INPUT_DIR}

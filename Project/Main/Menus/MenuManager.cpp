@@ -27,8 +27,10 @@
 #include "Main/App/Game.h"
 #include "Main/App/SaveEntry.h"
 #include "Main/Menus/LoadingScreen.h"
+#include "Main/Menus/MenuCreditsMenu.h"
 #include "Main/Menus/MenuMainMenu.h"
 #include "Main/Menus/MenuMusic.h"
+#include "Main/Menus/PatchMenu.h"
 #include "Main/Widgets/MenuBorderSkin.h"
 
 namespace GAME {
@@ -231,6 +233,7 @@ void MenuManager::ApplyRequest()
         if (music != nullptr)
             music->StartCredits();
         StartBlend(0.0f);
+        credits = new MenuCreditsMenu(&window, this);
         break;
     case kLoadingState:
         if (music != nullptr) {
@@ -244,7 +247,7 @@ void MenuManager::ApplyRequest()
             gameInfo->SetGameStartTime(static_cast<unsigned>(GetMachineTime()));
         break;
     case kPatchState:
-        (void)leaving;
+        patchMenu = new PatchMenu(&window, this, leaving);
         break;
     default:
         break;

@@ -83,10 +83,14 @@ public:
     MenuMusic* GetMusic() const { return music.get(); }
     bool IsMusicAllowed() const { return musicAllowed; }
     const std::string& GetPendingMessage() const { return pendingMessage; }
+    // Shown by the next screen of states 1 to 6.
+    void SetPendingMessage(const std::string& tag) { pendingMessage = tag; }
 
     MenuMainMenu* GetMainMenu() const { return mainMenu; }
     MenuPlayMenu* GetPlayMenu() const { return playMenu; }
     LoadingScreen* GetLoadingScreen() const { return loadingScreen; }
+    MenuWindow* GetCreditsMenu() const { return credits; }
+    MenuWindow* GetPatchMenu() const { return patchMenu; }
 
     // (mod folder, map file) for each folder under the user's custom maps.
     void GetCustomMaps(std::vector<std::pair<std::string, std::string>>& maps) const;

@@ -11,7 +11,9 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/App/CharacterImporter.h"
 #include "Main/App/Game.h"
+#include "Main/Menus/MenuCharacterImportMenu.h"
 #include "Main/Menus/MenuDifficultyIndicator.h"
 #include "Main/Menus/PlayMenuChoices.h"
 #include "Main/Menus/PlayMenuHost.h"
@@ -198,7 +200,8 @@ void MenuPlayMenu::BuildNetworkPanel()
 
 bool MenuPlayMenu::IsModalOpen() const
 {
-    return GetActiveMessageBox() != nullptr || pendingDialog != nullptr || internetStart != nullptr;
+    return GetActiveMessageBox() != nullptr || pendingDialog != nullptr || internetStart != nullptr ||
+           importDialog != nullptr || importer != nullptr;
 }
 
 void MenuPlayMenu::Refresh()
@@ -229,8 +232,16 @@ void MenuPlayMenu::Refresh()
         deleteRequested = false;
         deletePending = true;
     }
-    // 5. Import is a screen of its own, not built here.
-    importRequested = false;
+    // 5. Import opens its dialog over the screen.
+    if (importRequested && !IsModalOpen()) {
+        importDialog = new MenuCharacterImportMenu(this, GetManager(), &importAccepted, &importSourceName,
+                                                   &importNewName, IsCampaign() ? 0 : 1, IsCampaign() ? 2 : 3,
+                                                   IsCampaign());
+        AddChild(importDialog);
+        BringChildToFront(importDialog);
+        importRequested = false;
+        importPending = true;
+    }
     // 6. The creation window follows its flag.
     if (newCharacterWindowFlag != 0 && newCharacterWindow == nullptr)
         BuildNewCharacterWindow();
@@ -452,6 +463,9 @@ bool MenuPlayMenu::HandleKeyEvent(const InputDevice::ButtonEvent& event)
         return true;
     if (event.key != kKeyEscape || event.released != 0)
         return false;
+    // A copy that runs cannot be left.
+    if (importer != nullptr)
+        return false;
     if (newCharacterWindowFlag != 0) {
         newCharacterWindowFlag = 0;
         Refresh();
@@ -476,6 +490,10 @@ void MenuPlayMenu::Render(GraphicsCanvas* canvas)
     UpdateRotation();
     // 3. A delete the player has answered.
     UpdatePendingDelete();
+    // 4. A copy that has finished.
+    UpdateImportCopy();
+    // 5. A closed import dialog.
+    UpdatePendingImport();
     // 6.
     MenuWindow::Render(canvas);
     if (previewPlaced) {

@@ -12,11 +12,14 @@
 
 namespace GAME {
 
+class CharacterImporter;
 class GameInfo;
 class MenuButton;
+class MenuCharacterImportMenu;
 class MenuDifficultyIndicator;
 class MenuDropBox;
 class MenuEditBox;
+class MenuMessageBox;
 class MenuProgressBox;
 class MenuRichText;
 class MenuToggleButton;
@@ -69,6 +72,11 @@ public:
     void RemovePreview(bool destroyAll);
     void StartPreviewEffect();
     bool NameExists(const std::u16string& name) const { return characters.NameExists(name); }
+
+    // Importing: the dialog while it is open, the copy while it runs.
+    MenuCharacterImportMenu* GetImportDialog() const { return importDialog; }
+    bool IsImportCopying() const { return importer != nullptr; }
+    MenuMessageBox* GetImportProgressBox() const { return importBox; }
 
     // The new-character window.
     void BuildNewCharacterWindow();
@@ -125,6 +133,8 @@ private:
     void UpdateCharacterButtons();
     void UpdateRotation();
     void UpdatePendingDelete();
+    void UpdatePendingImport();
+    void UpdateImportCopy();
     void UpdateInternetStart();
     bool IsModalOpen() const;
 
@@ -149,6 +159,13 @@ private:
     bool deleteAnswer = false;
     bool deleteClosed = false;
     bool importRequested = false;
+    bool importPending = false;
+    bool importAccepted = false;
+    std::u16string importSourceName;
+    std::u16string importNewName;
+    MenuCharacterImportMenu* importDialog = nullptr;
+    std::unique_ptr<CharacterImporter> importer;
+    MenuMessageBox* importBox = nullptr;
     int newCharacterWindowFlag = 0;
 
     // Layout, from the screen's size.

@@ -14,13 +14,16 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
+#include "Main/App/CharacterImporter.h"
 #include "Main/App/Game.h"
+#include "Main/Menus/MenuCharacterImportMenu.h"
 #include "Main/Menus/MenuPlayMenu.h"
 #include "Main/Menus/PlayMenuChoices.h"
 #include "Main/Menus/PlayMenuHost.h"
 #include "Main/Widgets/MenuButton.h"
 #include "Main/Widgets/MenuDropBox.h"
 #include "Main/Widgets/MenuEditBox.h"
+#include "Main/Widgets/MenuMessageBox.h"
 #include "Main/Widgets/MenuRichText.h"
 #include "Main/Widgets/MenuToggleButton.h"
 
@@ -301,6 +304,57 @@ void MenuPlayMenu::OnDropBoxEvent(MenuDropBox* dropBox)
         return;
     Info().SetTunicColorIndex(tunicBox->GetSelectedIndex());
     Refresh();
+}
+
+void MenuPlayMenu::UpdatePendingImport()
+{
+    if (!importPending || importDialog == nullptr || !importDialog->IsDone())
+        return;
+    importPending = false;
+    const int sourceKind = importDialog->GetSourceKind();
+    const int targetKind = importDialog->GetTargetKind();
+    DeleteChild(importDialog);
+    if (!importAccepted)
+        return;
+    // Spaces typed around the name are not part of it; no name keeps the old one.
+    std::u16string name = importNewName;
+    const size_t first = name.find_first_not_of(u' ');
+    name = first == std::u16string::npos ? std::u16string() : name.substr(first, name.find_last_not_of(u' ') - first + 1);
+    if (name.empty())
+        name = importSourceName;
+    importNewName = name;
+    if (IsCampaign()) {
+        importer = std::make_unique<CharacterImporter>();
+        importer->FindCharacters();
+        if (!importer->StartImportThread(CharacterImporter::kBaseCampaign, importSourceName,
+                                         CharacterImporter::kCampaign, name)) {
+            importer.reset();
+            Refresh();
+            return;
+        }
+        importBox = new MenuMessageBox(this, GetManager(), "xtagCharImportProgress", true);
+        AddChild(importBox);
+        BringChildToFront(importBox);
+        return;
+    }
+    const std::string sourceFolder = CharacterImporter::GetImportSaveFolder(sourceKind);
+    const std::string targetFolder = CharacterImporter::GetImportSaveFolder(targetKind);
+    if (gGame != nullptr &&
+        gGame->ImportCharacter(importSourceName, sourceFolder, name, targetFolder, targetKind == CharacterImporter::kCampaign)) {
+        Rescan(name);
+        return;
+    }
+    Refresh();
+}
+
+void MenuPlayMenu::UpdateImportCopy()
+{
+    if (importer == nullptr || !importer->IsImportThreadDone())
+        return;
+    if (importBox != nullptr)
+        DeleteChild(importBox);
+    importer.reset();
+    Rescan(importNewName);
 }
 
 void MenuPlayMenu::OnListBoxEvent(MenuListBox*)
