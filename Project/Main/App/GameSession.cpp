@@ -336,6 +336,10 @@ void Game::EndSession(const std::string& messageTag)
     if (gGameEngine != nullptr)
         gGameEngine->UnloadWorld();
 
+    // A game left from its paused exit menu must not leave the menus' clocks (their blends,
+    // the credits' scroll) stopped.
+    if (IsGameTimePaused())
+        UnpauseGameTime();
     gEngine->AddWidget(menuManager);
     StopSound();
     if (SoundManager* sound = GetSounds())

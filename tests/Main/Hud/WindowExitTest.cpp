@@ -191,6 +191,7 @@ TEST_F(WindowExitProgramTest, SaveThenExitLeavesForTheMainMenuWithTheGameSaved)
         Frames(1);
     EXPECT_EQ(game->GetInGameUI(), nullptr) << "back in the menus";
     ASSERT_NE(game->GetMenuManager(), nullptr);
+    EXPECT_FALSE(IsGameTimePaused()) << "the menus' clocks run again after the paused exit menu";
 }
 
 // A character file that cannot be replaced (a folder in its place): the
