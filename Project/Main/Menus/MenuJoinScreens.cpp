@@ -1,6 +1,7 @@
 #include "Main/Menus/MenuJoinPanel.h"
 #include "Main/Menus/MenuLanBrowser.h"
 #include "Main/Menus/MenuManager.h"
+#include "Main/Menus/MenuServerBrowser.h"
 
 namespace GAME {
 
@@ -10,6 +11,8 @@ MenuJoinPanel* CreateJoinScreen(MenuWindow* root, MenuManager* manager, int stat
     MenuJoinPanel* screen = nullptr;
     if (state == MenuManager::kLanListState)
         screen = new MenuLanBrowser(root, manager, *manager, mode);
+    else if (state == MenuManager::kServerBrowserState)
+        screen = new MenuServerBrowser(root, manager, *manager, mode);
     if (screen != nullptr)
         root->AddChild(screen);
     return screen;

@@ -53,7 +53,8 @@ protected:
                                   "tagMultiplayer12=%d0 / %d1\n"
                                   "tagCharLevel=Level %d0\n"
                                   "tagWarrior=Warrior\n"
-                                  "xtagGameSummary=%d0 games, %d1 players\n";
+                                  "xtagGameSummary=%d0 games, %d1 players\n"
+                                  "tagDefaultMap=Vorlund\n";
         WriteData("Text_EN/UI.txt", std::vector<uint8_t>(texts.begin(), texts.end()));
         ASSERT_NO_FATAL_FAILURE(Initialize());
         engine->SetNetPacketCreator(&packets);
