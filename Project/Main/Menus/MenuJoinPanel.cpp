@@ -107,6 +107,7 @@ MenuPlayerSlot::MenuPlayerSlot(MenuControl* parent, MenuManager* manager)
                                  -1, -1);
     AddChild(nameLabel);
     tooltip = new MenuToolTip(this, manager);
+    AddChild(tooltip);
 }
 
 bool MenuPlayerSlot::HandleMouseEvent(const InputDevice::MouseEvent& event)
@@ -137,7 +138,6 @@ void MenuPlayerSlot::Render(GraphicsCanvas* canvas)
             borderSkin->HideAllPieces();
     }
     MenuWindow::Render(canvas);
-    tooltip->Render(canvas);
 }
 
 void MenuPlayerSlot::ShowPlayer(const GameInfoPlayer& player, const std::u16string& text)
@@ -310,8 +310,7 @@ void MenuJoinPanel::BuildColumns(float listWidth)
     const int mapWidth = rest - nameWidth;
     LocalizationManager* localization = LocalizationManager::Instance();
     const int language = localization != nullptr ? localization->GetCurrentLanguage() : 0;
-    static std::string languageHeader;
-    languageHeader = "[texture]" + LocalizationManager::GetFlagTextureName(language);
+    const std::string languageHeader = "[texture]" + LocalizationManager::GetFlagTextureName(language);
     const auto left = GraphicsCanvas::XAlignLeft;
     const auto centre = GraphicsCanvas::XAlignCenter;
     list->AddColumn(30, kJoinPanelLockedIcon, "xtagLobbyLock", MenuListBox::SortText, centre);
