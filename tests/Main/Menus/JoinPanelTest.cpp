@@ -22,7 +22,7 @@
 namespace GAME {
 namespace {
 
-constexpr const char* kWorldMap = "Levels/World/World01.map";
+constexpr const char* kJoinWorldMap = "Levels/World/World01.map";
 
 // Servers the test lists; a vanished one is still a row but no server.
 class ListedJoinPanel : public MenuJoinPanel
@@ -58,7 +58,7 @@ public:
     bool vanished = false;
 };
 
-GameInfoPlayer Hero(const char16_t* name, const char* location = "")
+GameInfoPlayer JoinHero(const char16_t* name, const char* location = "")
 {
     GameInfoPlayer player;
     player.name = name;
@@ -72,7 +72,7 @@ GameInfoPlayer Hero(const char16_t* name, const char* location = "")
 }
 
 // A game of four with one player, levels 12 to 30.
-ServerInfo Server(const std::string& level = kWorldMap, const std::string& mod = "")
+ServerInfo JoinServer(const std::string& level = kJoinWorldMap, const std::string& mod = "")
 {
     ServerInfo server;
     server.port = 27016;
@@ -85,7 +85,7 @@ ServerInfo Server(const std::string& level = kWorldMap, const std::string& mod =
     server.game.SetLevelRange(9);
     server.game.SetPvP(true);
     server.game.SetAutoParty(true);
-    server.game.GetPlayers().push_back(Hero(u"Ann"));
+    server.game.GetPlayers().push_back(JoinHero(u"Ann"));
     return server;
 }
 
@@ -137,16 +137,16 @@ TEST_F(JoinPanelTest, TheJoinChecksRefuseWithTheirMessageOrConnect)
     const int campaign = MenuJoinPanel::kModeCampaign;
     const int custom = MenuJoinPanel::kModeCustom;
     const Case cases[] = {
-        {"full", campaign, kWorldMap, "", 20, 0, 4, false, {}, "Evening", "tagMenuError22", nullptr},
-        {"level 10 below 12 to 30", campaign, kWorldMap, "", 10, 0, 1, false, {}, "Evening", "", u"Levels 12 to 30"},
-        {"level 31 above 12 to 30", campaign, kWorldMap, "", 31, 0, 1, false, {}, "Evening", "", u"Levels 12 to 30"},
-        {"level 12 joins", campaign, kWorldMap, "", 12, 0, 1, false, {}, "Evening", "", nullptr},
-        {"level 30 joins", campaign, kWorldMap, "", 30, 0, 1, false, {}, "Evening", "", nullptr},
-        {"campaign difficulty above the completed one", campaign, kWorldMap, "", 20, 1, 1, false, {}, "Evening",
+        {"full", campaign, kJoinWorldMap, "", 20, 0, 4, false, {}, "Evening", "tagMenuError22", nullptr},
+        {"level 10 below 12 to 30", campaign, kJoinWorldMap, "", 10, 0, 1, false, {}, "Evening", "", u"Levels 12 to 30"},
+        {"level 31 above 12 to 30", campaign, kJoinWorldMap, "", 31, 0, 1, false, {}, "Evening", "", u"Levels 12 to 30"},
+        {"level 12 joins", campaign, kJoinWorldMap, "", 12, 0, 1, false, {}, "Evening", "", nullptr},
+        {"level 30 joins", campaign, kJoinWorldMap, "", 30, 0, 1, false, {}, "Evening", "", nullptr},
+        {"campaign difficulty above the completed one", campaign, kJoinWorldMap, "", 20, 1, 1, false, {}, "Evening",
          "tagMenuError19", nullptr},
         {"custom games ignore the completed difficulty", custom, "Levels/Isles.map", "Isles", 20, 2, 1, false,
          {{"Isles", "Levels/Isles.map"}}, "Evening", "", nullptr},
-        {"vanished server", campaign, kWorldMap, "", 20, 0, 1, true, {}, "Evening", "tagMenuError08", nullptr},
+        {"vanished server", campaign, kJoinWorldMap, "", 20, 0, 1, true, {}, "Evening", "tagMenuError08", nullptr},
         {"custom map not installed", custom, "Levels/Isles.map", "Isles", 20, 0, 1, false, {{"Dunes", "Levels/Isles.map"}},
          "Evening", "", u"Map Isles ~ Isles.map is not installed"},
         {"installed map matched without regard to case", custom, "Levels/Isles.map", "Isles", 20, 0, 1, false,
@@ -160,7 +160,7 @@ TEST_F(JoinPanelTest, TheJoinChecksRefuseWithTheirMessageOrConnect)
          {{"Isles", "../../Settings/x.map"}}, "Evening", "tagMenuError08", nullptr},
         {"absolute level name", custom, "/etc/x.map", "Isles", 20, 0, 1, false, {{"Isles", "/etc/x.map"}}, "Evening",
          "tagMenuError08", nullptr},
-        {"game name with a control character", campaign, kWorldMap, "", 20, 0, 1, false, {}, "Eve\nning",
+        {"game name with a control character", campaign, kJoinWorldMap, "", 20, 0, 1, false, {}, "Eve\nning",
          "tagMenuError08", nullptr},
     };
     for (const Case& c : cases) {
@@ -169,7 +169,7 @@ TEST_F(JoinPanelTest, TheJoinChecksRefuseWithTheirMessageOrConnect)
         host.choices.characterLevel = c.characterLevel;
         host.customMaps = c.installed;
         ListedJoinPanel& list = Open(c.mode);
-        ServerInfo server = Server(c.level, c.mod);
+        ServerInfo server = JoinServer(c.level, c.mod);
         server.game.SetGameName(c.gameName);
         server.game.SetDifficulty(c.difficulty);
         server.game.SetNumOfPlayers(c.players);
@@ -226,7 +226,7 @@ TEST_F(JoinPanelTest, APasswordIsAskedMaskedAndTheMapIsStillCheckedAfterIt)
         if (c.installed)
             host.customMaps = {{"Isles", "Levels/Isles.map"}};
         ListedJoinPanel& list = Open(MenuJoinPanel::kModeCustom);
-        ServerInfo server = Server("Levels/Isles.map", "Isles");
+        ServerInfo server = JoinServer("Levels/Isles.map", "Isles");
         server.locked = true;
         list.List(server);
         list.TryJoin();
@@ -250,7 +250,7 @@ TEST_F(JoinPanelTest, NextShowsOnlyWithASelectedRowAndAfterHalfASecond)
     ListedJoinPanel& list = Open();
     Frame(499);
     EXPECT_FALSE(list.GetNextButton()->IsVisible()) << "no rows";
-    list.List(Server());
+    list.List(JoinServer());
     EXPECT_EQ(list.GetList()->GetSelectedRow(), 0);
     Frame(1);
     EXPECT_FALSE(list.GetNextButton()->IsVisible()) << "499 ms after opening";
@@ -282,11 +282,11 @@ TEST_F(JoinPanelTest, SlotsShowThePlayersBorderTheFreePlacesAndNeverMoreThanSix)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ListedJoinPanel& list = Open();
-        ServerInfo server = Server();
+        ServerInfo server = JoinServer();
         server.game.SetMaxPlayers(c.maxPlayers);
         server.game.GetPlayers().clear();
         for (int i = 0; i < c.players; ++i)
-            server.game.GetPlayers().push_back(Hero(std::u16string(1, static_cast<char16_t>(u'A' + i)).c_str(), "tagCave"));
+            server.game.GetPlayers().push_back(JoinHero(std::u16string(1, static_cast<char16_t>(u'A' + i)).c_str(), "tagCave"));
         server.game.SetNumOfPlayers(static_cast<unsigned>(c.players));
         list.List(server);
         Frame();
@@ -320,14 +320,14 @@ TEST_F(JoinPanelTest, SlotsShowThePlayersBorderTheFreePlacesAndNeverMoreThanSix)
 TEST_F(JoinPanelTest, TheChosenPlayerFollowsClicksAndAChoicePastTheListShowsNoOne)
 {
     ListedJoinPanel& list = Open();
-    ServerInfo four = Server();
-    four.game.GetPlayers() = {Hero(u"Ann"), Hero(u"Bob"), Hero(u"Cid"), Hero(u"Dan")};
+    ServerInfo four = JoinServer();
+    four.game.GetPlayers() = {JoinHero(u"Ann"), JoinHero(u"Bob"), JoinHero(u"Cid"), JoinHero(u"Dan")};
     four.game.GetPlayers()[3].classTag.clear();
     four.game.SetNumOfPlayers(4);
     four.game.SetMaxPlayers(6);
     list.List(four);
-    ServerInfo two = Server();
-    two.game.GetPlayers() = {Hero(u"Eve"), Hero(u"Fay")};
+    ServerInfo two = JoinServer();
+    two.game.GetPlayers() = {JoinHero(u"Eve"), JoinHero(u"Fay")};
     two.game.SetNumOfPlayers(2);
     list.List(two);
     Frame();
@@ -373,8 +373,8 @@ TEST_F(JoinPanelTest, TheSummaryAddsTheFirstNumberOfBracedAndPlainPlayerCells)
         EXPECT_EQ(MenuJoinPanel::ParseFirstPlayerCount(c.cell), c.first) << Utf16ToUtf8(c.cell);
 
     ListedJoinPanel& list = Open();
-    list.List(Server());
-    list.List(Server());
+    list.List(JoinServer());
+    list.List(JoinServer());
     Frame();
     EXPECT_EQ(list.GetList()->GetCellText(0, MenuJoinPanel::ColumnPlayers), u"1 / 4");
     list.GetList()->SetCellText(0, MenuJoinPanel::ColumnPlayers, u"{3} / {6}");
@@ -398,8 +398,8 @@ TEST_F(JoinPanelTest, EachModeListsOnlyItsOwnGames)
         bool customLists;
     };
     const Case cases[] = {
-        {kWorldMap, "", true, false},
-        {kWorldMap, "Isles", false, false},
+        {kJoinWorldMap, "", true, false},
+        {kJoinWorldMap, "Isles", false, false},
         {"Levels/Isles.map", "Isles", false, true},
         {"Levels/Isles.map", "", false, false},
     };
@@ -407,7 +407,7 @@ TEST_F(JoinPanelTest, EachModeListsOnlyItsOwnGames)
         SCOPED_TRACE(std::string(c.level) + " / " + c.mod);
         for (int mode : {MenuJoinPanel::kModeCampaign, MenuJoinPanel::kModeCustom}) {
             ListedJoinPanel& list = Open(mode);
-            list.List(Server(c.level, c.mod));
+            list.List(JoinServer(c.level, c.mod));
             EXPECT_EQ(list.GetList()->GetNumRows(),
                       (mode == MenuJoinPanel::kModeCampaign ? c.campaignLists : c.customLists) ? 1 : 0);
             panel.reset();

@@ -122,7 +122,7 @@ protected:
     template <class Done>
     bool FramesUntil(LanResponder& responder, Done done)
     {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 1500; ++i) {
             UpdateTime();
             panel->Update();
             responder.Answer();

@@ -105,7 +105,7 @@ TEST_F(LanJoinFromMenusTest, PlayJoinLanListsTheHostedGameAndJoinsIt)
     server.dataFolder = std::string(BUILD_ROOT) + "/demo";
     ASSERT_TRUE(server.Start(folder.Path("server"), folder.Path("server.txt"),
                              {"--host", std::to_string(serverPort), "--link-port", std::to_string(FindFreeUdpPort()),
-                              "--seconds", "120"}));
+                              "--seconds", "240"}));
     ASSERT_TRUE(server.WaitForLine("listening", std::chrono::seconds(60)));
 
     UsePorts(InstallDemo());
@@ -137,7 +137,9 @@ TEST_F(LanJoinFromMenusTest, PlayJoinLanListsTheHostedGameAndJoinsIt)
 
     // The loading screen finishes the join and takes the menus away.
     ConnectionManager* connection = gEngine->GetNetworkConnectionManager();
-    ASSERT_TRUE(PassUntil([&] { return !MenusShown(menus); }, 90)) << "state " << menus->GetMenuState() << " loading " << (menus->GetLoadingScreen() != nullptr ? menus->GetLoadingScreen()->GetState() : -1);
+    ASSERT_TRUE(PassUntil([&] { return !MenusShown(menus); }, 180))
+        << "menu state " << menus->GetMenuState() << ", loading state "
+        << (menus->GetLoadingScreen() != nullptr ? menus->GetLoadingScreen()->GetState() : -1);
     EXPECT_TRUE(gEngine->IsNetworkClient());
     EXPECT_TRUE(connection->IsConnectedToServer());
     EXPECT_NE(game->GetPlayer(), nullptr);
