@@ -310,7 +310,9 @@ void MenuJoinPanel::BuildColumns(float listWidth)
     const int mapWidth = rest - nameWidth;
     LocalizationManager* localization = LocalizationManager::Instance();
     const int language = localization != nullptr ? localization->GetCurrentLanguage() : 0;
-    const std::string languageHeader = "[texture]" + LocalizationManager::GetFlagTextureName(language);
+    // A language without a flag has no header picture (its cells are blank too).
+    const std::string flag = LocalizationManager::GetFlagTextureName(language);
+    const std::string languageHeader = flag == " " ? std::string() : "[texture]" + flag;
     const auto left = GraphicsCanvas::XAlignLeft;
     const auto centre = GraphicsCanvas::XAlignCenter;
     list->AddColumn(30, kJoinPanelLockedIcon, "xtagLobbyLock", MenuListBox::SortText, centre);
