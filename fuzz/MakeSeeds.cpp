@@ -84,6 +84,7 @@
 #include "PropertyState.h"
 #include "Main/Menus/PlayMenuChoices.h"
 #include "Main/Menus/PlayMenuStateFile.h"
+#include "Main/Menus/AdvancedSearchFile.h"
 #include "Support/CaravanFileWriter.h"
 #include "Writers/ArcWriter.h"
 #include "Writers/TerrainWriter.h"
@@ -1995,6 +1996,14 @@ void MenuStateFiles()
     Bytes longName = Prefixed({0}, Bytes(full.begin(), full.begin() + 8));
     Word(longName, 0x7fffffffu);
     Repro("MenuStateFileFuzz", "play-menu-long-name", longName);
+
+    AdvancedSearchSettings search;
+    search.pingLimit = 150;
+    search.maxPlayersLimit = 4;
+    search.hidden[1] = search.hidden[4] = true;
+    const Bytes searchBytes = AdvancedSearchFile::Encode(search);
+    Seed("MenuStateFileFuzz", "advanced-search", Prefixed({2}, searchBytes));
+    Repro("MenuStateFileFuzz", "advanced-search-short", Prefixed({2}, Bytes(searchBytes.begin(), searchBytes.begin() + 20)));
 }
 
 // The demo's credits text as it is shipped and with Windows line ends, and a

@@ -1,11 +1,13 @@
 // The front end's small state files; the first byte picks the reader:
-// 0 (and, for now, every other value) the play menu's "PlayMenu.mnu".
+// 2 the advanced search's "AdvancedSearch.mnu", 0 (and, for now, every
+// other value) the play menu's "PlayMenu.mnu".
 // Whatever the bytes, the values read are in range, nothing is read past
 // the data, and a complete file written back reads into the same values.
 #include <vector>
 
 #include "Engine/Framework/GameInfo.h"
 #include "FuzzSupport.h"
+#include "Main/Menus/AdvancedSearchFile.h"
 #include "Main/Menus/PlayMenuChoices.h"
 #include "Main/Menus/PlayMenuStateFile.h"
 
@@ -39,6 +41,28 @@ void CheckPlayMenuState(const uint8_t* data, size_t size)
     FUZZ_CHECK(PlayMenuStateFile::Encode(again, againInfo) == once);
 }
 
+void CheckAdvancedSearchState(const uint8_t* data, size_t size)
+{
+    const std::vector<uint8_t> bytes(data, data + size);
+    AdvancedSearchSettings settings;
+    settings.pingLimit = 12;
+    const bool read = AdvancedSearchFile::Parse(bytes.empty() ? nullptr : bytes.data(),
+                                                static_cast<uint32_t>(bytes.size()), settings);
+    // A short file leaves what was there.
+    FUZZ_CHECK(read == (bytes.size() >= AdvancedSearchFile::kSize));
+    if (!read) {
+        FUZZ_CHECK(settings.pingLimit == 12);
+        return;
+    }
+    FUZZ_CHECK(settings.pingLimit >= 0 && settings.pingLimit <= AdvancedSearchFile::kMaxPingLimit);
+    FUZZ_CHECK(settings.maxPlayersLimit >= 0 && settings.maxPlayersLimit <= AdvancedSearchFile::kMaxPlayersLimit);
+    const std::vector<uint8_t> once = AdvancedSearchFile::Encode(settings);
+    FUZZ_CHECK(once.size() == AdvancedSearchFile::kSize);
+    AdvancedSearchSettings again;
+    FUZZ_CHECK(AdvancedSearchFile::Parse(once.data(), static_cast<uint32_t>(once.size()), again));
+    FUZZ_CHECK(AdvancedSearchFile::Encode(again) == once);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -46,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     switch (data[0]) {
+    case 2:
+        CheckAdvancedSearchState(data + 1, size - 1);
+        break;
     default:
         CheckPlayMenuState(data + 1, size - 1);
         break;

@@ -58,4 +58,14 @@ bool MenuStateFiles::WriteBytes(const std::string& path, const std::vector<uint8
     return static_cast<bool>(out);
 }
 
+std::vector<uint8_t> MenuStateFiles::AdvancedSearchBytes(const AdvancedSearchFields& fields)
+{
+    std::vector<uint8_t> out;
+    MenuStateFilesPut32(out, static_cast<uint32_t>(fields.pingLimit));
+    MenuStateFilesPut32(out, static_cast<uint32_t>(fields.maxPlayersLimit));
+    for (uint32_t hidden : fields.hidden)
+        MenuStateFilesPut32(out, hidden);
+    return out;
+}
+
 } // namespace GAME

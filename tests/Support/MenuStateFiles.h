@@ -22,6 +22,15 @@ struct PlayMenuStateFields
     int fieldCount = 8;
 };
 
+// An "AdvancedSearch.mnu" as the tests lay it out: the two limits, then a
+// 32-bit value per row for hidden (any value, not only 0 and 1).
+struct AdvancedSearchFields
+{
+    int32_t pingLimit = 0;
+    int32_t maxPlayersLimit = 0;
+    uint32_t hidden[12] = {};
+};
+
 class MenuStateFiles
 {
 public:
@@ -29,6 +38,8 @@ public:
     // Written at the path, folders made on the way; false when it was not.
     static bool WritePlayMenu(const std::string& path, const PlayMenuStateFields& fields);
     static bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+    // The whole 56 bytes; cut them for a short file.
+    static std::vector<uint8_t> AdvancedSearchBytes(const AdvancedSearchFields& fields);
 };
 
 } // namespace GAME

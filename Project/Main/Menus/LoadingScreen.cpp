@@ -142,8 +142,11 @@ void LoadingScreen::RunState()
         } else if (regionLoader->GetIsDone()) {
             if (gGameEngine != nullptr && gGameEngine->GetCamera() != nullptr)
                 gGameEngine->GetCamera()->Update();
-            if (controller != nullptr)
+            // The server spawns this player from its information, then sends the world.
+            if (controller != nullptr) {
+                controller->SendJoinInfo(15);
                 controller->SendClientReady();
+            }
             state = kWaitForWorld;
         }
         break;

@@ -28,6 +28,7 @@
 #include "Main/App/SaveEntry.h"
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MenuCreditsMenu.h"
+#include "Main/Menus/MenuJoinPanel.h"
 #include "Main/Menus/MenuMainMenu.h"
 #include "Main/Menus/MenuMusic.h"
 #include "Main/Menus/PatchMenu.h"
@@ -225,9 +226,11 @@ void MenuManager::ApplyRequest()
         playMenu = CreatePlayMenu(&window, this, currentState == kCampaignPlayMenuState ? 1 : 0);
         break;
     case kOptionsState:
+        // Its screen comes later; the message still waits for one.
+        break;
     case kLanListState:
     case kServerBrowserState:
-        // Their screens come later; the message still waits for one.
+        browser = CreateJoinScreen(&window, this, currentState);
         break;
     case kCreditsState:
         if (music != nullptr)

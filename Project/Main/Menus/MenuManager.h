@@ -93,7 +93,7 @@ public:
     MenuWindow* GetPatchMenu() const { return patchMenu; }
 
     // (mod folder, map file) for each folder under the user's custom maps.
-    void GetCustomMaps(std::vector<std::pair<std::string, std::string>>& maps) const;
+    void GetCustomMaps(std::vector<std::pair<std::string, std::string>>& maps) const override;
     static std::u16string GetCustomMapDisplayName(const std::pair<std::string, std::string>& map);
 
     // Game event 56: the reason becomes the message the next screen shows.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace GAME {
 
 class GameInfo;
@@ -19,6 +23,8 @@ public:
     virtual void SetMenuState(int state) = 0;
     // Null while there is no backdrop.
     virtual Region* GetRegion() = 0;
+    // (mod folder, map file) of each installed custom map; none by default.
+    virtual void GetCustomMaps(std::vector<std::pair<std::string, std::string>>& /*maps*/) const {}
 };
 
 } // namespace GAME

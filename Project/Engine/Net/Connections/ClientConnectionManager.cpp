@@ -1,5 +1,7 @@
 #include "Engine/Net/Connections/ClientConnectionManager.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <sys/socket.h>
 
@@ -43,27 +45,46 @@ void SendDisconnectEvent(const char* tag)
     Singleton<EventManager>::Get()->Send(&event, kDisconnectEventId);
 }
 
-// Where the LAN query goes: the option networkQueryAddress (the broadcast
-// address by default).
+// The option networkQueryAddress: a dotted address, optionally followed by
+// ":port" (a game hosted on this same machine listens on a port other than
+// the one this manager binds); empty when unset.
+std::string QueryOption()
+{
+    if (gEngine == nullptr || gEngine->GetOptions() == nullptr)
+        return std::string();
+    return gEngine->GetOptions()->GetString(Options::networkQueryAddress);
+}
+
+// Where the LAN query goes: the option's address (the broadcast address by
+// default).
 in_addr QueryAddress()
 {
-    std::string text = Options::kDefaultQueryAddress;
-    if (gEngine != nullptr && gEngine->GetOptions() != nullptr)
-    {
-        const std::string option = gEngine->GetOptions()->GetString(Options::networkQueryAddress);
-        if (!option.empty())
-            text = option;
-    }
+    std::string text = QueryOption();
+    text = text.substr(0, text.find(':'));
+    if (text.empty())
+        text = Options::kDefaultQueryAddress;
     in_addr address{};
     if (inet_pton(AF_INET, text.c_str(), &address) != 1)
         inet_pton(AF_INET, Options::kDefaultQueryAddress, &address);
     return address;
 }
 
-// The port servers listen on: the option networkListeningPort (this
-// manager's own port may differ when two roles share a machine).
+// The port servers listen on: the option's port when it names one, else the
+// option networkListeningPort (this manager's own port may differ when two
+// roles share a machine).
 int QueryPort()
 {
+    const std::string option = QueryOption();
+    const std::size_t colon = option.find(':');
+    if (colon != std::string::npos) {
+        const std::string digits = option.substr(colon + 1);
+        if (!digits.empty() && digits.size() <= 5 &&
+            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            const int port = std::stoi(digits);
+            if (port > 0 && port <= 65535)
+                return port;
+        }
+    }
     int port = Options::kDefaultListeningPort;
     if (gEngine != nullptr && gEngine->GetOptions() != nullptr)
         port = gEngine->GetOptions()->GetInt(Options::networkListeningPort);
