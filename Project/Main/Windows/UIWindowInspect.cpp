@@ -16,6 +16,7 @@
 #include "Game/Items/Weapon.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/Windows/ItemRecordCheck.h"
 
 namespace GAME {
 
@@ -216,7 +217,9 @@ void UIWindowInspect::InspectPlayer(Player& player)
     pageOne.SetPlayerId(inspectedId);
     pageTwo.SetPlayerId(inspectedId);
     figureView.SetPlayerId(inspectedId);
-    figureRegion = new Region(ABBox(Vec3(0.0f, 0.0f, 0.0f), Vec3(kRegionSize, kRegionSize, kRegionSize)));
+    // From (0, 0, 0) to the region size on every axis.
+    const float half = kRegionSize * 0.5f;
+    figureRegion = new Region(ABBox(Vec3(half, half, half), Vec3(half, half, half)));
     figureRegion->AddEntity(figure, WorldCoords(figureRegion, Coords()), true);
     figureView.SetRegion(figureRegion);
     figureView.SetPlayer(figure);
@@ -232,7 +235,8 @@ void UIWindowInspect::SetInspectData(const InspectHelperPacket& packet)
         ItemReplicaInfo info = InspectSlotInfo(packet, slot);
         // A fresh object: the id is the other machine's.
         info.objectId = 0;
-        Item* item = info.baseName.empty() ? nullptr : Item::CreateItem(info);
+        // The record comes from another machine: only an item record makes anything.
+        Item* item = IsItemRecord(info.baseName) ? Item::CreateItem(info) : nullptr;
         items[static_cast<size_t>(slot)] = item != nullptr ? item->GetObjectId() : 0;
     }
     alternate = packet.GetEquipAlternate();
