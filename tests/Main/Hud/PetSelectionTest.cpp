@@ -16,9 +16,12 @@
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/TeamManager.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillManager.h"
 #include "HudWorldFixture.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIHudStatusManager.h"
+#include "Main/Widgets/InGame/UIRolloverRequest.h"
 #include "Support/Game/RecordingSoundPak.h"
 
 namespace GAME {
@@ -55,6 +58,21 @@ public:
 };
 
 GAME_REGISTER_CLASS(PetOrderMonster, Monster)
+
+// A buff always shown among its bearer's status skills, with a heading of its own.
+class PanelBuffSkill : public Skill
+{
+    GAME_DECLARE_CLASS(PanelBuffSkill)
+
+public:
+    bool HasIconDisplay(uint32_t /*characterId*/) const override { return true; }
+    void CreateUISkillHeading(std::vector<GameTextLine>& lines) const override
+    {
+        lines.emplace_back(GameTextClassSkillName, u"Pack ward", false);
+    }
+};
+
+GAME_REGISTER_CLASS(PanelBuffSkill, Skill)
 
 namespace {
 
@@ -345,6 +363,89 @@ TEST_F(PetSelectionTest, ALeftClickOnAPetPanelTogglesThePet)
     manager.Update(10);
     EXPECT_FALSE(panel.IsSelected());
     EXPECT_FALSE(Selection().HasSelection());
+}
+
+// A stance chosen in a pet's panel menu takes hold of that pet, and is kept for the pets its skill
+// summons later.
+TEST_F(PetSelectionTest, AStanceChosenOnAPanelHoldsForThePetAndItsSkillsLaterPets)
+{
+    controllerRecords.Controller("Records/Test/Pets/Fierce.dbr", "ControllerMonster");
+    records.Record(kPetRecord, {{"Class", std::string("PetOrderMonster")},
+                                {"characterLife", 50.0f},
+                                {"unloadedBoundingBoxExtents", 0.5f},
+                                {"controllerAggressive", std::string("Records/Test/Pets/Fierce.dbr")}});
+    Mount();
+    constexpr uint32_t kSummoning = 0x00ABCDEFu;
+    Monster* pet = Pet(12, 8, hero->GetObjectId());
+    ASSERT_NE(pet, nullptr);
+    ASSERT_NE(pet->GetControllerIdOfType(Monster::ControllerTypeAggressive), 0u);
+    hero->GetPetPen().AddPet(pet->GetObjectId(), kSummoning);
+    Panels({pet});
+    UIHudStatusPanel& panel = *ui->GetPlayerHud()->GetStatusManager()->GetPetPanels().front();
+    panel.OnDropDownItemChosen("xtagPortraitAggressive");
+    EXPECT_EQ(pet->GetControllerId(), pet->GetControllerIdOfType(Monster::ControllerTypeAggressive));
+
+    Monster* later = Pet(8, 8, hero->GetObjectId());
+    ASSERT_NE(later, nullptr);
+    EXPECT_NE(later->GetControllerId(), later->GetControllerIdOfType(Monster::ControllerTypeAggressive));
+    hero->PostPetSpawn(kSummoning, later);
+    EXPECT_EQ(later->GetControllerId(), later->GetControllerIdOfType(Monster::ControllerTypeAggressive));
+}
+
+// A buff on a pet shows on its panel as the skill's picture at 40 % of its size, in the buff row;
+// pointing at it makes the panel the rollover's source, which describes that skill.
+TEST_F(PetSelectionTest, APetsBuffShowsSmallOnItsPanelAndDescribesItself)
+{
+    WriteTexture("InGameUI/Test/WardUp.tex", 40, 30);
+    records.Record("Records/Test/Pets/Ward.dbr", {{"Class", std::string("PanelBuffSkill")},
+                                                  {"skillUpBitmapName", std::string("InGameUI/Test/WardUp.tex")}});
+    records.Record(UIHudStatusPanel::kRecord,
+                   {{"BuffIconLocationX", 50}, {"BuffIconLocationY", 30}, {"BuffIconSeparation", 20}});
+    Mount();
+    Monster* pet = Pet(12, 8, hero->GetObjectId());
+    ASSERT_NE(pet, nullptr);
+    auto* ward = ObjectManager::Get()->CreateObjectFromFile<Skill>("Records/Test/Pets/Ward.dbr");
+    ASSERT_NE(ward, nullptr);
+    pet->GetSkillManager().AddSkillId(ward->GetObjectId());
+    pet->GetSkillManager().AddToActiveList(ward);
+    Panels({pet});
+    UIHudStatusManager& manager = *ui->GetPlayerHud()->GetStatusManager();
+    ASSERT_EQ(manager.GetPetPanels().size(), 1u);
+    UIHudStatusPanel& panel = *manager.GetPetPanels().front();
+    manager.Update(10);
+    ASSERT_EQ(panel.GetBuffEntries().size(), 1u);
+    const Vec2 at = panel.GetPosition();
+    const Rect icon(at.x + 50.0f, at.y + 30.0f, 16.0f, 12.0f);
+    EXPECT_EQ(panel.GetBuffEntries()[0].rect, icon);
+    EXPECT_EQ(panel.GetBuffEntries()[0].skillId, ward->GetObjectId());
+    control->ClearCalls();
+    manager.Render(*gEngine->GetGraphicsEngine()->GetCanvas(), Vec2(), 1.0f);
+    const std::vector<Rect> drawn = DrawnRects();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), icon), 1);
+
+    InputDevice::MouseEvent move;
+    move.type = InputDevice::MouseEvent::TypeState;
+    move.x = icon.x + 4.0f;
+    move.y = icon.y + 4.0f;
+    UIWidget* taker = nullptr;
+    ASSERT_TRUE(manager.HandleMouseEvent(move, Vec2(), &taker));
+    EXPECT_EQ(taker, &panel);
+    UIRolloverRequest request;
+    panel.GetRollover(request);
+    EXPECT_EQ(request.size[0], 180.0f);
+    EXPECT_EQ(request.placement, UIRolloverRequest::PlaceBelow);
+    EXPECT_EQ(request.widthMode, UIRolloverRequest::WidthSample);
+    EXPECT_EQ(request.sampleText, u"The quick brown fox jumped over the lazy dog");
+    ASSERT_EQ(request.lines.size(), 1u);
+    EXPECT_EQ(request.lines.front().text, u"Pack ward");
+    EXPECT_EQ(request.anchorRect, icon);
+
+    // Away from the row the panel describes nothing.
+    move.x = at.x + 300.0f;
+    EXPECT_FALSE(manager.HandleMouseEvent(move, Vec2(), &taker));
+    UIRolloverRequest none;
+    panel.GetRollover(none);
+    EXPECT_TRUE(none.lines.empty());
 }
 
 } // namespace
