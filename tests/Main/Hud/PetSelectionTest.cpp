@@ -14,6 +14,7 @@
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Skill.h"
@@ -23,6 +24,7 @@
 #include "Main/Hud/UIHudStatusManager.h"
 #include "Main/Widgets/InGame/UIRolloverRequest.h"
 #include "Support/Game/RecordingSoundPak.h"
+#include "Support/RecordingConnectionManager.h"
 
 namespace GAME {
 
@@ -254,6 +256,44 @@ TEST_F(PetSelectionTest, AWorldClickOrdersEveryPickedPetAndEndsThePick)
     Click(At(15, 10));
     EXPECT_TRUE(PetOrderMonster::Orders().empty());
     EXPECT_EQ(std::string(controller->GetExecutingStateName()), "MoveTo");
+}
+
+// On a client the orders leave for the server as command packets, one per pet, in the order
+// picked; nothing runs here before the server sends them back.
+TEST_F(PetSelectionTest, OnAClientTheOrdersGoToTheServerAsPackets)
+{
+    Monster* goblin = Goblin();
+    Monster* first = Pet(12, 8, hero->GetObjectId());
+    Monster* second = Pet(8, 8, hero->GetObjectId());
+    ASSERT_TRUE(goblin != nullptr && first != nullptr && second != nullptr);
+    RecordingConnectionManager::Install(*gEngine);
+    gEngine->SetAsNetworkClient();
+    gGameEngine->SetAsNetworkClient();
+    Selection().ToggleById(first->GetObjectId());
+    Selection().ToggleById(second->GetObjectId());
+    ASSERT_TRUE(Selection().CommandSelected(goblin->GetObjectId(), At(15, 10)));
+    Selection().ToggleById(first->GetObjectId());
+    ASSERT_TRUE(Selection().CommandSelected(0, At(15, 10)));
+    EXPECT_TRUE(PetOrderMonster::Orders().empty());
+
+    const std::vector<std::vector<uint8_t>>& sent = RecordingConnectionManager::SentBy(*gEngine);
+    ASSERT_EQ(sent.size(), 3u);
+    const auto read = [&sent](size_t index, ConfigCmdPacket& packet) {
+        packet.CopyInbound(sent[index].data(), static_cast<int>(sent[index].size()));
+        EXPECT_TRUE(packet.IsComplete());
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        RequestAllyAttackConfigCmdPacket attack;
+        read(i, attack);
+        EXPECT_EQ(attack.parent.GetId(), (i == 0 ? first : second)->GetObjectId());
+        EXPECT_EQ(attack.requester.GetId(), hero->GetObjectId());
+        EXPECT_EQ(attack.targetId, goblin->GetObjectId());
+    }
+    RequestAllyMoveConfigCmdPacket move;
+    read(2, move);
+    EXPECT_EQ(move.parent.GetId(), second->GetObjectId());
+    EXPECT_EQ(move.requester.GetId(), hero->GetObjectId());
+    EXPECT_LT((move.point - At(15, 10)).Length(), 1e-3f);
 }
 
 // Holding the pet key, a click on the hero's pet picks it instead of ordering anyone.
