@@ -3,6 +3,7 @@
 // waiting shade, turning, and everything gone when the window closes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -96,6 +97,9 @@ protected:
         InspectHelperPacket sent;
         sent.playerId = player;
         sent.equipAlternate = alternate;
+        sent.playDays = 2;
+        sent.playHours = 3;
+        sent.playMinutes = 4;
         for (const auto& [place, record] : worn) {
             sent.items[place].baseName = record;
             sent.items[place].objectId = kSentIds + static_cast<uint32_t>(place);
@@ -329,6 +333,9 @@ TEST_F(InspectWindowTest, PagesAreInspectPagesAndClosingDestroysEverything)
            false);
     window->OnButtonEvent(UIButtonListener::EventPressed, window->GetButton("characterTab2Button"));
     EXPECT_EQ(window->GetCurrentPage(), 1);
+    for (int frame = 0; frame < 3; ++frame)
+        window->Update(16);
+    EXPECT_EQ(window->GetPageTwo().GetPlayTime(), (std::array<int, 3>{2, 3, 4})) << "the inspected player's";
     window->OnButtonEvent(UIButtonListener::EventPressed, window->GetButton("characterTab1Button"));
     EXPECT_EQ(window->GetCurrentPage(), 0);
 
