@@ -1,5 +1,6 @@
 #include "Main/Windows/UIWindowInspect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -111,9 +112,10 @@ UIWindowInspect::UIWindowInspect()
 
 UIWindowInspect::~UIWindowInspect()
 {
-    // The objects may already be gone with everything else (the object
-    // manager torn down first); each is looked up before it is touched.
-    if (ObjectManager::Get() != nullptr) {
+    // Only what an inspection still holds (a closed window holds nothing);
+    // each object is looked up before it is touched.
+    const bool holdsItems = std::any_of(items.begin(), items.end(), [](uint32_t id) { return id != 0; });
+    if (figureId != 0 || holdsItems) {
         DestroyFigure();
         DestroyItems();
     }
