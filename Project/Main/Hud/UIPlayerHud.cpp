@@ -654,7 +654,9 @@ bool UIPlayerHud::DisplaySkillReallocationWindow(uint32_t npcId)
 
 void UIPlayerHud::HandleInboundInspectHelper(const InspectHelperPacket* packet)
 {
-    if (packet == nullptr)
+    // A late answer (the window was closed, or another player asked about
+    // since) would open an empty window.
+    if (packet == nullptr || !inspectWindow->IsAnswerFor(*packet))
         return;
     ShowWindow(HudWindow::Inspect, true);
     inspectWindow->SetInspectData(*packet);

@@ -227,9 +227,14 @@ void UIWindowInspect::InspectPlayer(Player& player)
     figureView.SetPlayer(figure);
 }
 
+bool UIWindowInspect::IsAnswerFor(const InspectHelperPacket& packet) const
+{
+    return inspectedId != 0 && packet.GetPlayerId() == inspectedId;
+}
+
 void UIWindowInspect::SetInspectData(const InspectHelperPacket& packet)
 {
-    if (packet.GetPlayerId() != inspectedId || inspectedId == 0)
+    if (!IsAnswerFor(packet))
         return;
     DestroyItems();
     dataArrived = true;

@@ -86,6 +86,8 @@ public:
     void InspectPlayer(Player& player);
     // The answer; one for another player than the one asked for is ignored.
     void SetInspectData(const InspectHelperPacket& packet);
+    // Whether the answer is about the player being inspected.
+    bool IsAnswerFor(const InspectHelperPacket& packet) const;
 
     uint32_t GetInspectedPlayerId() const { return inspectedId; }
     // The figure's object id; 0 while there is none.

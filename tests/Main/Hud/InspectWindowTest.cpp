@@ -242,6 +242,7 @@ TEST_F(InspectWindowTest, AnswersForAnotherPlayerAreIgnored)
     EXPECT_NE(Figure(), nullptr);
 
     Answer(other->GetObjectId(), {{InspectHelperPacket::Head, kHelm}}, false);
+    EXPECT_FALSE(window->IsVisible()) << "no empty window opens";
     EXPECT_FALSE(window->HasData());
     EXPECT_EQ(window->GetItemId(UIWindowInspect::SlotHead), 0u);
     window->Update(10);
@@ -249,6 +250,13 @@ TEST_F(InspectWindowTest, AnswersForAnotherPlayerAreIgnored)
 
     Answer(third->GetObjectId(), {{InspectHelperPacket::Head, kHelm}}, false);
     EXPECT_TRUE(window->HasData());
+    EXPECT_TRUE(window->IsVisible());
+
+    // Closed, the window takes no answer at all, not even the one it asked for.
+    window->SetVisible(false);
+    Answer(third->GetObjectId(), {{InspectHelperPacket::Head, kHelm}}, false);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(window->GetItemId(UIWindowInspect::SlotHead), 0u);
 }
 
 // Until the answer the window is its background darkened by half, nothing else; from the first
