@@ -19,6 +19,7 @@
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
+#include "HotSlotFixture.h"
 #include "HudWorldFixture.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIHudStatusManager.h"
@@ -403,6 +404,44 @@ TEST_F(PetSelectionTest, ALeftClickOnAPetPanelTogglesThePet)
     manager.Update(10);
     EXPECT_FALSE(panel.IsSelected());
     EXPECT_FALSE(Selection().HasSelection());
+}
+
+// While a hot-slot skill waits for its target, a press on a pet's panel spends it on that pet (the
+// pet becomes the hero's ally target) instead of picking the pet; a mere move is not taken.
+TEST_F(PetSelectionTest, APanelPressGivesAWaitingHotSlotSkillThePetAsTarget)
+{
+    WriteTexture("InGameUI/Test/PetPanel.tex", 40, 30);
+    records.Record("Records/Test/Pets/PanelBackground.dbr", {{"bitmapName", std::string("InGameUI/Test/PetPanel.tex")}});
+    records.Record(UIHudStatusPanel::kRecord, {{"BackgroundImagePet", std::string("Records/Test/Pets/PanelBackground.dbr")}});
+    Mount();
+    Monster* pet = Pet(12, 8, hero->GetObjectId());
+    ASSERT_NE(pet, nullptr);
+    Panels({pet});
+    UIHudStatusManager& manager = *ui->GetPlayerHud()->GetStatusManager();
+    UIHudStatusPanel& panel = *manager.GetPetPanels().front();
+    manager.Render(*gEngine->GetGraphicsEngine()->GetCanvas(), Vec2(), 1.0f);
+
+    ScriptedHotSlotOption heal(1);
+    heal.wantsTarget = true;
+    heal.SetPlayer(hero);
+    PlayerHotSlotCtrl& slots = hero->GetPlayerHotSlotCtrl();
+    // Only the scripted option: an equal-looking skill option already held would be reused.
+    for (unsigned slot = 0; slot < PlayerHotSlotCtrl::kNumSlots; ++slot)
+        slots.SetHotSlot(slot, nullptr);
+    slots.SetHotSlot(0, &heal);
+    slots.ActivateHotSlot(0);
+    ASSERT_TRUE(slots.IsAnySlotActive());
+    controller->SetCombatAlly(0);
+
+    InputDevice::MouseEvent event;
+    event.type = InputDevice::MouseEvent::TypeState;
+    event.x = panel.GetPosition().x + 5.0f;
+    event.y = panel.GetPosition().y + 5.0f;
+    EXPECT_FALSE(manager.HandleMouseEvent(event, Vec2(), nullptr));
+    event.type = InputDevice::MouseEvent::TypeLeftDown;
+    EXPECT_TRUE(manager.HandleMouseEvent(event, Vec2(), nullptr));
+    EXPECT_EQ(controller->GetCombatAlly(), pet->GetObjectId());
+    EXPECT_FALSE(Selection().HasSelection()) << "not picked for an order";
 }
 
 // A stance chosen in a pet's panel menu takes hold of that pet, and is kept for the pets its skill
