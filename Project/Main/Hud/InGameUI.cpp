@@ -84,8 +84,10 @@ InGameUI::InGameUI(UICursorSet* cursorSet) : cursorSet(cursorSet)
         worldLabels->LoadFromRecord(objects->GetLoadTable(kRecord).GetValue("uiGroundItemRolloverStyle", ""));
     }
     playerHud.LoadLayout();
-    if (const Player* hero = GetPlayerCharacter())
+    if (const Player* hero = GetPlayerCharacter()) {
         playerHud.SetPlayer(hero->GetObjectId());
+        petSelection.SetOwner(hero->GetObjectId());
+    }
     if (InGameUICanvas() != nullptr) {
         cinematicLeft.SetTexture(kCinematicLeftTexture);
         cinematicRight.SetTexture(kCinematicRightTexture);
@@ -98,6 +100,7 @@ InGameUI::InGameUI(UICursorSet* cursorSet) : cursorSet(cursorSet)
             input->SetMouseScale(kInGameUIDesignWidth / static_cast<float>(viewport.GetWidth()),
                                  kInGameUIDesignHeight / static_cast<float>(viewport.GetHeight()));
     EventManager::Get()->Register(kFloatingTextEventId, &overheadHandler);
+    petSelection.SetStatusManager(playerHud.GetStatusManager());
 }
 
 InGameUI::~InGameUI()
@@ -207,12 +210,15 @@ void InGameUI::Update()
     PollControllerMessage();
     frameTimer.Update();
     // The hero may be made or replaced after this screen (a loaded game).
-    if (const Player* hero = GetPlayerCharacter(); hero != nullptr && hero->GetObjectId() != playerHud.GetPlayerId())
+    if (const Player* hero = GetPlayerCharacter(); hero != nullptr && hero->GetObjectId() != playerHud.GetPlayerId()) {
         playerHud.SetPlayer(hero->GetObjectId());
+        petSelection.SetOwner(hero->GetObjectId());
+    }
     playerHud.Update(frameTimer.GetElapsedTime());
     actorDescription.Update(frameTimer.GetElapsedTime());
     worldLabels->Update();
     cursorItem.Update();
+    petSelection.Prune();
     if (levelEndExitDue && gGame != nullptr) {
         levelEndExitDue = false;
         gGame->RequestExitToMainMenu("");
@@ -222,7 +228,9 @@ void InGameUI::Update()
 void InGameUI::ChooseCursor()
 {
     int kind = CursorDefault;
-    if (overMerchant) {
+    if (petSelection.HasSelection()) {
+        kind = overFoe ? CursorPetAttack : CursorPetMove;
+    } else if (overMerchant) {
         kind = CursorMerchant;
     } else if (noBuyHover) {
         kind = CursorNoBuy;
@@ -360,6 +368,10 @@ bool InGameUI::HandleKeyEvent(const InputDevice::ButtonEvent& event)
         worldLabels->HandleAction(down ? action : 0, event.shift != 0, event.ctrl != 0, event.alt != 0);
     }
 
+    if (event.key == kInGameUIEscapeKey && down && petSelection.HasSelection()) {
+        petSelection.Clear();
+        return true;
+    }
     const bool cursorTookEscape = event.key == kInGameUIEscapeKey && down && cursorItem.HandleEscape();
     if (cursorTookEscape)
         return true;
@@ -544,6 +556,8 @@ bool InGameUI::PickInWorld(const InputDevice::MouseEvent& event, bool wasOverFoe
         primaryButton = event.type == Mouse::TypeLeftDown;
         worldPressActive = true;
         actionDue = true;
+        if (targetPetHeld)
+            petSelection.ToggleById(controller->GetCombatAlly());
     } else if (event.type == Mouse::TypeState && worldPressActive && (!repeatBlocked || actionRepeating)) {
         // The press lasts until its release arrives: the held-button bytes
         // of a move are not relied on, the input layer may lag them.
@@ -568,6 +582,13 @@ bool InGameUI::PickInWorld(const InputDevice::MouseEvent& event, bool wasOverFoe
     if (repeat) {
         repeatBlocked = true;
         clickTimer.Reset();
+    }
+    if (!targetPetHeld && petSelection.HasSelection()) {
+        // The click is the picked pets' order, not the hero's.
+        petSelection.CommandSelected(controller->GetCombatEnemy(), pickedPosition);
+        petSelection.Clear();
+        worldOwnsMouse = true;
+        return true;
     }
     unsigned target = shownTarget;
     actionRepeating = controller->HandleActionFromMouse(primaryButton, stationaryAttackHeld, targetPetHeld, repeat,

@@ -20,6 +20,7 @@
 #include "Main/Hud/UIActorDescription.h"
 #include "Main/Hud/UIActorHighlighter.h"
 #include "Main/Hud/UICursorItem.h"
+#include "Main/Hud/UIPetSelection.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/InGame/UIBitmap.h"
 
@@ -183,6 +184,11 @@ public:
     // Where the actor description is drawn: the top middle of the world view.
     Vec2 GetActorDescriptionAnchor() const;
 
+    // The pets picked for the next order (the status panels toggle them).
+    UIPetSelection& GetPetSelection() { return petSelection; }
+    void TogglePet(uint32_t id) { petSelection.ToggleById(id); }
+    bool IsPetSelected(uint32_t id) const { return petSelection.Contains(id); }
+
 private:
     // Game event 26: a text floating over a place in the world.
     class OverheadTextHandler : public EventHandlerInterface
@@ -270,6 +276,7 @@ private:
     std::unique_ptr<UIWorldDescManager> worldLabels;
     UIActorHighlighter actorHighlighter;
     UIActorDescription actorDescription;
+    UIPetSelection petSelection;
 };
 
 } // namespace GAME

@@ -1,6 +1,7 @@
 #include "Main/Hud/UIHudStatusPanel.h"
 
 #include <algorithm>
+#include <list>
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -16,9 +17,11 @@
 #include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/DialogManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameText.h"
 #include "Game/Rules/PartyManager.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillProfile.h"
+#include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIChatWindow.h"
 #include "Main/Hud/UIHudStatusManager.h"
 #include "Main/Hud/UIPlayerHud.h"
@@ -166,6 +169,7 @@ void UIHudStatusPanel::UpdatePet()
     buffEntries.clear();
     auto* pet = ObjectManager::Get()->GetObject<Character>(subject);
     if (pet == nullptr) {
+        selected = false;
         subject = 0;
         return;
     }
@@ -178,6 +182,7 @@ void UIHudStatusPanel::UpdatePet()
             barLayouts[PetMana]);
     const std::string& portrait = pet->GetPortraitName();
     SetName(std::u16string(portrait.begin(), portrait.end()));
+    selected = inGameUI != nullptr && inGameUI->IsPetSelected(subject);
 }
 
 void UIHudStatusPanel::UpdateMember()
@@ -237,7 +242,6 @@ void UIHudStatusPanel::Render(GraphicsCanvas& canvas, const Vec2& offset, float 
     canvas.RenderRect(moved(barRects[1]), Color(0.0f, 0.0f, 0.0f, 1.0f));
     canvas.RenderRect(moved(barRects[2]), Color(1.0f, 0.0f, 0.0f, 1.0f));
     canvas.RenderRect(moved(barRects[3]), Color(0.0f, 0.0f, 1.0f, 1.0f));
-    const bool selected = false; // Pet selection arrives with the pet orders.
     if (isPet && selected)
         StatusPanelDraw(canvas, petHighlight, origin.x + highlightOffset.x, origin.y + highlightOffset.y, scale);
     StatusPanelDraw(canvas, background, origin.x, origin.y, scale);
@@ -302,8 +306,12 @@ bool UIHudStatusPanel::HandleMouseEvent(const InputDevice::MouseEvent& event, co
             OpenMenu(Vec2(point.x - position.x - offset.x, point.y - position.y - offset.y));
             return true;
         }
-        if (event.type == Mouse::TypeLeftDown)
-            return true; // Toggles the pet in the pet selection once pets take orders.
+        if (event.type == Mouse::TypeLeftDown) {
+            // A player is no monster: the selection stays as it is.
+            if (inGameUI != nullptr)
+                inGameUI->TogglePet(subject);
+            return true;
+        }
     }
     hoveredBuff = -1;
     for (size_t i = 0; i < buffEntries.size(); ++i)
@@ -316,7 +324,28 @@ bool UIHudStatusPanel::HandleMouseEvent(const InputDevice::MouseEvent& event, co
     return false;
 }
 
-void UIHudStatusPanel::GetRollover(UIRolloverRequest& /*request*/) {}
+void UIHudStatusPanel::GetRollover(UIRolloverRequest& request)
+{
+    if (hoveredBuff < 0 || static_cast<size_t>(hoveredBuff) >= buffEntries.size())
+        return;
+    const HudBuffEntry& entry = buffEntries[static_cast<size_t>(hoveredBuff)];
+    const auto* skill = ObjectManager::Get()->GetObject<Skill>(entry.skillId);
+    if (skill == nullptr)
+        return;
+    request.size[0] = kBuffRolloverWidth;
+    request.placement = UIRolloverRequest::PlaceBelow;
+    request.widthMode = UIRolloverRequest::WidthSample;
+    request.sampleText = u"The quick brown fox jumped over the lazy dog";
+    request.sampleStyle = gGameEngine != nullptr
+                              ? gGameEngine->GetGameTextStyleName(static_cast<GameTextClass>(kBuffRolloverTextClass))
+                              : std::string();
+    std::vector<GameTextLine> lines;
+    skill->CreateUISkillHeading(lines);
+    std::list<GameTextString> texts;
+    GameTextLineToString(lines, texts);
+    request.lines.assign(texts.begin(), texts.end());
+    request.anchorRect = entry.rect;
+}
 
 void UIHudStatusPanel::OpenMenu(const Vec2& point)
 {
@@ -378,6 +407,9 @@ void UIHudStatusPanel::OnDropDownItemChosen(const std::string& tag)
             type = Monster::ControllerTypeDefensive;
         if (type < 0)
             return;
+        // The stance is kept for the pets this skill summons later.
+        if (player != nullptr)
+            player->SetPetControllerType(player->GetPetPen().GetPetOwner(subject), static_cast<uint8_t>(type));
         if (rules->IsServerOrSingle()) {
             if (auto* monster = ObjectManager::Get()->GetObject<Monster>(subject))
                 monster->UseController(static_cast<uint8_t>(type));

@@ -37,6 +37,8 @@ public:
     // Farther than this a trade or an inspection is refused.
     static constexpr float kReach = 14.0f;
     static constexpr int kDialogParty = 12;
+    static constexpr float kBuffRolloverWidth = 180.0f;
+    static constexpr int kBuffRolloverTextClass = 32;
     enum Bar
     {
         PlayerHealth,
@@ -69,6 +71,9 @@ public:
     void SetIsPet(bool value) { isPet = value; }
     bool IsPet() const { return isPet; }
     bool IsDead() const { return dead; }
+    // A pet panel's pet is in the pet selection.
+    bool IsSelected() const { return selected; }
+    int GetHoveredBuff() const { return hoveredBuff; }
     bool IsFlashing() const { return flashTime > 0; }
     int GetFlashTime() const { return flashTime; }
     // Health background, mana background, health fill, mana fill, on screen.
@@ -96,6 +101,7 @@ private:
     uint32_t subject = 0;
     bool isPet = false;
     bool dead = false;
+    bool selected = false;
     float scale = 1.0f;
     Vec2 position;
     int flashTime = 0;

@@ -40,6 +40,7 @@
 #include "Main/Windows/UIDetailMap.h"
 #include "Main/Windows/UIMapWindow.h"
 #include "Main/Windows/UITutorialWindow.h"
+#include "Main/Windows/UIWindowInspect.h"
 
 namespace GAME {
 
@@ -114,6 +115,8 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     SetWindow(HudWindow::Map, mapWindow.get());
     tutorialWindow = std::make_unique<UITutorialWindow>();
     SetWindow(HudWindow::Tutorial, tutorialWindow.get());
+    inspectWindow = std::make_unique<UIWindowInspect>();
+    SetWindow(HudWindow::Inspect, inspectWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -399,6 +402,7 @@ void UIPlayerHud::LoadLayout()
     statusManager->LoadFromRecord(text("hudStatusManager"));
     mapWindow->LoadFromRecord(UIMapWindow::kRecord);
     tutorialWindow->LoadFromRecord(UITutorialWindow::kRecord);
+    inspectWindow->LoadFromRecord(text("hudCharacterWindow"));
 }
 
 UIHotSlot* UIPlayerHud::GetHotSlot(int bar, int n) const
@@ -646,6 +650,23 @@ bool UIPlayerHud::DisplaySkillReallocationWindow(uint32_t npcId)
     if (gGameEngine != nullptr)
         gGameEngine->GetDialogManager().AddDialog(0, false, 13, std::string("tagReclaimNoPoints"), false, 0u, false);
     return false;
+}
+
+void UIPlayerHud::HandleInboundInspectHelper(const InspectHelperPacket* packet)
+{
+    // A late answer (the window was closed, or another player asked about
+    // since) would open an empty window.
+    if (packet == nullptr || !inspectWindow->IsAnswerFor(*packet))
+        return;
+    ShowWindow(HudWindow::Inspect, true);
+    inspectWindow->SetInspectData(*packet);
+}
+
+void UIPlayerHud::InspectPlayer(Character* player)
+{
+    CloseAllWindows();
+    if (auto* inspected = DynamicCast<Player>(player))
+        inspectWindow->InspectPlayer(*inspected);
 }
 
 bool UIPlayerHud::DisplayCaravanWindow()

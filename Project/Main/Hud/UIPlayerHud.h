@@ -49,6 +49,7 @@ class UIHudStatusManager;
 class UIDetailMap;
 class UIMapWindow;
 class UITutorialWindow;
+class UIWindowInspect;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -275,8 +276,10 @@ public:
     // item into the bags.
     bool GiveArtifactToEnchanterWindow(uint32_t itemId) override;
     bool GiveRecoveredItemToEnchanterWindow(uint32_t itemId) override;
-    void HandleInboundInspectHelper(const InspectHelperPacket* /*packet*/) override {}
-    void InspectPlayer(Character* /*player*/) override {}
+    // Shows the inspect window with the answer to its request.
+    void HandleInboundInspectHelper(const InspectHelperPacket* packet) override;
+    // Closes every window; the inspect window asks for that player.
+    void InspectPlayer(Character* player) override;
     // A floating text at the position, faded in and out over 400 ms.
     void ShowDebugText(const std::u16string& text, const Color& color, const Vec2& position) override;
     // Queued on the application object.
@@ -300,6 +303,7 @@ public:
     UIChatWindow* GetChatWindow() const { return chatWindow.get(); }
     UIPartyWindow* GetPartyWindow() const { return partyWindow.get(); }
     UIHudStatusManager* GetStatusManager() const { return statusManager.get(); }
+    UIWindowInspect* GetInspectWindow() const { return inspectWindow.get(); }
     uint32_t GetTeleportSourceId() const { return teleportSourceId; }
 
 private:
@@ -557,6 +561,8 @@ private:
     std::unique_ptr<UIDetailMap> miniMap;
     std::unique_ptr<UIMapWindow> mapWindow;
     std::unique_ptr<UITutorialWindow> tutorialWindow;
+    // Another player's equipment and figures.
+    std::unique_ptr<UIWindowInspect> inspectWindow;
 };
 
 } // namespace GAME

@@ -686,6 +686,19 @@ bool UIPlayerHud::HandleAction(int action, bool shift, bool ctrl, bool alt)
         pushGroup.ActivateButton(teleportButton.IsDisabled() ? &orangeTeleportButton : &teleportButton, true);
         return true;
     case 31: pushGroup.ActivateButton(&weaponSwapButton, true); return true;
+    // The pet orders; the action still goes on to the widgets below.
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+        if (inGameUI != nullptr)
+            inGameUI->GetPetSelection().SelectByIndex(action - 41);
+        break;
+    case 46:
+        if (inGameUI != nullptr)
+            inGameUI->GetPetSelection().SelectAll();
+        break;
     default: break;
     }
     for (UIWidget* slot : hotSlotBars[currentBar])
