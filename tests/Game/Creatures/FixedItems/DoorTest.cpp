@@ -275,7 +275,7 @@ TEST_F(DoorTest, ASwappingDoorShowsItsTwoMeshes)
 
 // A gate of two leaves, 4 wide and 1 tall: shut across its opening (z within 0.15 of its
 // origin), or open, swung in (z from -2 to 0). Each a mesh of bounds only.
-void WriteGateMeshes(AnimationEngine& animations)
+void DoorTestWriteGateMeshes(AnimationEngine& animations)
 {
     for (const auto& [name, low, high] : {std::tuple{"Meshes/GateShut.msh", Vec3(-2, 0, -0.15f), Vec3(2, 1, 0.15f)},
                                           std::tuple{"Meshes/GateOpen.msh", Vec3(-2, 0, -2), Vec3(2, 1, 0)}}) {
@@ -293,7 +293,7 @@ void WriteGateMeshes(AnimationEngine& animations)
 // would stand in as a box 10 units each way around the door.
 TEST_F(DoorTest, ASwappingDoorIsMetWhereItsShownMeshIs)
 {
-    WriteGateMeshes(animations);
+    DoorTestWriteGateMeshes(animations);
     MakeGameEngine();
     auto* door = Make<FixedItemDoorSwapping>("Gate", "FixedItemDoorSwapping",
                                              {Text("mesh", "Meshes/Gate.msh"), Text("openMesh", "Meshes/GateOpen.msh"),
