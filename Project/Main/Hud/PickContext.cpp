@@ -36,8 +36,8 @@ namespace {
 constexpr float kPickContextRayLength = 10000.0f;
 
 // The world's rays of a click ask with no surface: then the ground, grids and physics meshes
-// answer, but not the bounding boxes of meshes that have no physics mesh (characters, doors,
-// walls). Else a click on the ground beside a character lands on top of its box, and the cone
+// answer (faces of surface 0 aside), but not the bounding boxes of meshes that have no physics
+// mesh (characters, doors, walls). Else a click on the ground beside a character lands on top of its box, and the cone
 // for foes ends at a box between the camera and the foe.
 constexpr PhysicsSurface kPickContextGroundSurface = static_cast<PhysicsSurface>(0);
 
@@ -316,8 +316,8 @@ bool PickContextThroughPortal(Portal& portal, Region& front, const WorldRay& ray
     if (!portal.GetFrontToBackCoords(toBack, back) || back == nullptr || back->GetWorld() == nullptr)
         return false;
     const Vec3 origin = toBack.TransformPoint(front.GetRelativePosition(ray.origin));
-    back->GetWorld()->GetIntersection(WorldRay(WorldVec3(back, origin), ray.direction), out, kPickContextGroundSurface,
-                                      false);
+    back->GetWorld()->GetIntersection(WorldRay(WorldVec3(back, origin), ray.direction), out,
+                                      kPickContextGroundSurface, false);
     return out.IsHit();
 }
 

@@ -377,7 +377,8 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     Frames(2);
     ASSERT_TRUE(Hud().GetDialogWindow().IsDialogShown()) << "the game asks";
     fs::remove(folder / "Player.chr");
-    const std::string stateName = fs::path(QuestRepository::GetQuestStatePath("", quest->GetHandle())).filename().string();
+    const std::string stateName =
+        fs::path(QuestRepository::GetQuestStatePath("", quest->GetHandle())).filename().string();
     Press(Hud().GetDialogWindow().GetYesButton());
     for (int wait = 0; wait < 40 && game->GetInGameUI() != nullptr; ++wait)
         Frame();
