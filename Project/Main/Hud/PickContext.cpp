@@ -35,6 +35,12 @@ namespace {
 // How far along the ray the nearest candidate is looked for.
 constexpr float kPickContextRayLength = 10000.0f;
 
+// The world's rays of a click ask with no surface: then the ground, grids and physics meshes
+// answer (faces of surface 0 aside), but not the bounding boxes of meshes that have no physics
+// mesh (characters, doors, walls). Else a click on the ground beside a character lands on top of its box, and the cone
+// for foes ends at a box between the camera and the foe.
+constexpr PhysicsSurface kPickContextGroundSurface = static_cast<PhysicsSurface>(0);
+
 // Reused by every gather, so that picking on each mouse move allocates
 // nothing once they have grown.
 std::vector<Entity*>& PickContextCandidates()
@@ -132,7 +138,7 @@ void PickContext::Gather()
     const float v = mouseY / static_cast<float>(viewport.GetHeight());
     const WorldRay through = view->GetRayThroughImagePoint(Vec2(u, v), viewport);
     WorldIntersection hit;
-    world->GetIntersection(through, hit, PhysicsSurface::None, false);
+    world->GetIntersection(through, hit, kPickContextGroundSurface, false);
     const float farDistance = std::min(2.0f * view->GetDistance(), hit.distance);
     const WorldFrustum cone = view->GetSubFrustum(Vec2(u - kConeHalfSize, v - kConeHalfSize),
                                                   Vec2(u + kConeHalfSize, v + kConeHalfSize), farDistance, viewport);
@@ -310,8 +316,8 @@ bool PickContextThroughPortal(Portal& portal, Region& front, const WorldRay& ray
     if (!portal.GetFrontToBackCoords(toBack, back) || back == nullptr || back->GetWorld() == nullptr)
         return false;
     const Vec3 origin = toBack.TransformPoint(front.GetRelativePosition(ray.origin));
-    back->GetWorld()->GetIntersection(WorldRay(WorldVec3(back, origin), ray.direction), out, PhysicsSurface::None,
-                                      false);
+    back->GetWorld()->GetIntersection(WorldRay(WorldVec3(back, origin), ray.direction), out,
+                                      kPickContextGroundSurface, false);
     return out.IsHit();
 }
 
@@ -325,7 +331,7 @@ bool PickGroundThroughPortals(const WorldRay& ray, const WorldCamera& camera, co
     World* world = region != nullptr ? region->GetWorld() : nullptr;
     if (world == nullptr)
         return false;
-    world->GetIntersection(ray, out, PhysicsSurface::None, false);
+    world->GetIntersection(ray, out, kPickContextGroundSurface, false);
     if (out.IsHit())
         return true;
     float t = 0.0f;

@@ -221,6 +221,43 @@ TEST_F(PickContextTest, AMonsterBehindADoorIsNeitherPickedNorAttacked)
     EXPECT_EQ(controller->GetCombatEnemy(), 0u);
 }
 
+// The world's rays of a click pass the boxes of meshes without a physics mesh (here actors whose
+// mesh is not loaded, which stand in as a box 2 units each way) and meet the ground: a click
+// on a wall's box gives the ground behind it as the place to walk to, and a foe behind the box
+// still lies in the cone.
+TEST_F(PickContextTest, ClicksPassTheBoxesOfMeshesWithoutAPhysicsMesh)
+{
+    constexpr const char* kWall = "Records/Demo/Wall.dbr";
+    records.Record(kWall, {{"Class", std::string("Actor")},
+                           {"mesh", std::string("Meshes/NotWritten.msh")},
+                           {"unloadedBoundingBoxExtents", 2.0f}});
+    Mount();
+    ASSERT_NE(build.Block(region, Vec3(10, -0.5f, 10), Vec3(40, 0.5f, 40)), nullptr) << "the ground";
+    auto* wall = ObjectManager::Get()->CreateObjectFromFile<Entity>(kWall);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_TRUE(world.AddEntity(wall, WorldCoords::Translation(WorldVec3(region, Vec3(10, 0.5f, 15))), true));
+    Character* goblin = Foe(10, 18);
+    ASSERT_NE(goblin, nullptr);
+    StepFrames(1, 16);
+
+    // The wall's top as shown: the ground behind the wall is the point of the click.
+    WorldVec3 top = wall->GetCoords().GetOrigin();
+    top.TranslateInRegion(Vec3(0, 2.4f, 0));
+    ASSERT_TRUE(Press(camera->Project(top, viewport)));
+    const Vec3 picked = ui.GetPickedPosition().GetRegionPosition();
+    EXPECT_NEAR(picked.y, 0.0f, 0.01f) << "on the wall's box at " << picked.x << ", " << picked.y << ", " << picked.z;
+    EXPECT_GT(picked.z, 17.0f) << "the ground beyond the wall";
+
+    // The goblin behind the wall's box is a foe under the cursor.
+    PickContext pick;
+    Gather(pick, ScreenOf(*goblin));
+    Entity* foe = nullptr;
+    Entity* friendly = nullptr;
+    EXPECT_EQ(pick.PickCharacter(foe, friendly), goblin);
+    EXPECT_EQ(foe, goblin);
+    pick.Clear();
+}
+
 TEST_F(PickContextTest, AnItemStillRollingIsNotPicked)
 {
     Item* pebble = Pebble(13, 8);

@@ -1,8 +1,12 @@
 // The demo's quest played through inside the test's own process: the real program on a copy of
 // the demo, headless on the Null device, on a test clock. The player's hand is SDL's own mouse
-// events; the test reads what the game then holds. The keeper of the vale gives the errand and
-// unbars the satyr chief's pen; the chief's death sends the hero back; the keeper pays once.
+// and keyboard events; the test reads what the game then holds. The keeper of the vale gives
+// the errand and unbars the satyr chief's pen; the hero walks in through the gate and kills the
+// chief with its attack; back at the keeper it is paid once; the journal tells the errand done;
+// the in-game menu saves and leaves.
 #include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <array>
@@ -13,11 +17,7 @@
 #include <vector>
 
 #include "Engine/Core/EventManager.h"
-#include "Engine/Audio/SoundManager.h"
 #include "Engine/Display/EWindow.h"
-#include "Engine/Framework/Engine.h"
-#include "Engine/Graphics/GraphicsCanvas.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Control/ControllerPlayer.h"
@@ -31,17 +31,17 @@
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/QuestStep.h"
 #include "Game/Quests/Triggers/QuestProgressActions.h"
-#include "Game/Rules/GameCamera.h"
-#include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEvents.h"
 #include "Main/App/Game.h"
-#include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
-#include "Support/FakeClock.h"
+#include "Main/Hud/UIWindowExit.h"
+#include "Main/Widgets/InGame/Tree/UITreeView.h"
+#include "Main/Widgets/InGame/Tree/UITreeViewNode.h"
+#include "Main/Windows/UIQuestLogEntry.h"
+#include "Main/Windows/UIWindowQuest.h"
 #include "Support/Game/ScopedSeeds.h"
-#include "Support/PlayThrough/WindowPointer.h"
+#include "Support/PlayThrough/InProcessPlay.h"
 #include "Support/RecordingAudioBackend.h"
-#include "Support/ProgramFixture.h"
 
 namespace GAME {
 namespace {
@@ -54,7 +54,8 @@ constexpr const char* kGate = "Records/Demo/Gate/PenGate.dbr";
 constexpr const char* kShield = "Records/Items/Shield.dbr";
 
 // What the quest tells the game as it goes: conversations begun (event 20), journal entries
-// (event 35, their full texts) and quests completed (event 39).
+// (event 35, their full texts), quests completed (event 39) and creatures' deaths with their
+// killers (event 11).
 class QuestPlayEvents : public EventHandlerInterface
 {
 public:
@@ -73,22 +74,33 @@ public:
 
     void HandleEvent(const GameEvent* event) override
     {
-        if (event->eventId == kConversationBeginEventId)
+        if (event->eventId == kConversationBeginEventId) {
             ++conversations;
-        else if (event->eventId == kQuestJournalEntryEventId)
+        } else if (event->eventId == kQuestJournalEntryEventId) {
             journal.push_back(static_cast<const GameEvent_QuestJournalEntry*>(event)->fullTextTag);
-        else if (event->eventId == kQuestCompleteEventId)
+        } else if (event->eventId == kQuestCompleteEventId) {
             completed.push_back(static_cast<const GameEvent_QuestComplete*>(event)->quest);
+        } else if (event->eventId == kCreatureDeathEventId) {
+            const auto* death = static_cast<const GameEvent_CreatureDeath*>(event);
+            deaths.push_back({death->objectId, death->attackerId});
+        }
     }
     const char* GetHandlerTypeName() const override { return "QuestPlayEvents"; }
 
+    struct Death
+    {
+        uint32_t killed;
+        uint32_t killer;
+        bool operator==(const Death&) const = default;
+    };
     int conversations = 0;
     std::vector<std::string> journal;
     std::vector<Name> completed;
+    std::vector<Death> deaths;
 
 private:
-    static constexpr std::array<uint32_t, 3> kIds{kConversationBeginEventId, kQuestJournalEntryEventId,
-                                                  kQuestCompleteEventId};
+    static constexpr std::array<uint32_t, 4> kIds{kConversationBeginEventId, kQuestJournalEntryEventId,
+                                                  kQuestCompleteEventId, kCreatureDeathEventId};
 };
 
 std::string QuestPlayNormal(std::string text)
@@ -119,49 +131,53 @@ std::string QuestPlayWords(const Npc& npc)
     return primary != nullptr ? primary->GetTextTag() : std::string();
 }
 
-class PlayThroughQuestTest : public ProgramFixture
+class PlayThroughQuestTest : public InProcessPlayTest
 {
 protected:
     // The events are heard only while the program runs.
     void TearDown() override
     {
         events.reset();
-        ProgramFixture::TearDown();
+        InProcessPlayTest::TearDown();
     }
 
-    void Frame()
+    UIPlayerHud& Hud() { return *game->GetInGameUI()->GetPlayerHud(); }
+    ControllerPlayer* HeroController() const
     {
-        clock.Advance(100);
-        game->RunPass();
+        return ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId());
     }
-    void Frames(int count)
+    std::string HeroState() const
     {
-        for (int frame = 0; frame < count; ++frame)
+        const ControllerPlayer* controller = HeroController();
+        const char* state = controller != nullptr ? controller->GetExecutingStateName() : nullptr;
+        return state != nullptr ? state : "";
+    }
+    // Frames until the hero stands still again, at most `bound`.
+    void FramesUntilStill(int bound)
+    {
+        Frames(2);
+        for (int frame = 0; frame < bound && !(HeroState() == "Idle" || HeroState() == "LongIdle"); ++frame)
             Frame();
     }
-
-    // Where a point of the world shows in the window, as the world's clicks are picked.
-    Vec2 OnScreen(const WorldVec3& point) const
+    void Press(const UIButton& button)
     {
-        // The world is drawn, and picked, in the part of the screen the HUD leaves it.
-        const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
-        return gGameEngine->GetCamera()->GetRegionCamera().Project(point.GetRegionPosition(),
-                                                                   game->GetInGameUI()->GetViewport(canvas));
+        Click(button.GetScreenPosition(false) + Vec2(button.GetSize().x / 2.0f, button.GetSize().y / 2.0f));
     }
-    static bool InWindow(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 728; }
-    Vec2 BodyOnScreen(const Character& character) const
+    // A key as the keyboard driver sends it: down, a frame, up, a frame.
+    void Key(SDL_Scancode scancode)
     {
-        WorldVec3 middle = character.GetCoords().GetOrigin();
-        middle.TranslateInRegion(Vec3(0.0f, 0.9f, 0.0f));
-        return OnScreen(middle);
-    }
-    void MoveTo(const Vec2& at) { pointer->MoveTo(static_cast<int>(at.x), static_cast<int>(at.y)); }
-    void Click(const Vec2& at)
-    {
-        MoveTo(at);
-        pointer->Press(WindowPointer::Button::Left);
+        auto* window = static_cast<SDL_Window*>(game->GetWindow()->GetSystemWindow());
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.windowID = SDL_GetWindowID(window);
+        down.key.state = SDL_PRESSED;
+        down.key.keysym.scancode = scancode;
+        SDL_PushEvent(&down);
         Frame();
-        pointer->Release(WindowPointer::Button::Left);
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        SDL_PushEvent(&up);
         Frame();
     }
 
@@ -172,45 +188,29 @@ protected:
         return apart.Length();
     }
 
-    // Clicks on the ground, three units at a time, towards the entity until the hero stands
-    // within `near` of it.
+    // Clicks on the ground, up to four units at a time, towards the entity until the hero
+    // stands within `near` of it.
     void WalkUpTo(const Entity& entity, float near)
     {
-        for (int step = 0; step < 20 && GroundDistance(entity) > near; ++step) {
+        for (int step = 0; step < 12 && GroundDistance(entity) > near; ++step) {
             const WorldVec3 from = hero->GetCoords().GetOrigin();
             Vec3 towards = entity.GetCoords().GetOrigin() - from;
             towards.y = 0.0f;
-            const float length = std::min(3.0f, towards.Length() - near + 0.5f);
+            const float length = std::min(4.0f, towards.Length() - near + 0.5f);
             WorldVec3 ground(from.GetRegion(), from.GetRegionPosition() + towards.Unit() * length);
             ASSERT_TRUE(InWindow(OnScreen(ground)));
             Click(OnScreen(ground));
-            Frames(30);
+            FramesUntilStill(40);
         }
         const Vec3 at = hero->GetCoords().GetOrigin().GetRegionPosition();
-        auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId());
-        const char* state = controller != nullptr ? controller->GetExecutingStateName() : nullptr;
         ASSERT_LE(GroundDistance(entity), near) << "the hero never came near " << entity.GetObjectName() << " from "
-                                                << at.x << ", " << at.z << " in " << (state != nullptr ? state : "-");
-    }
-
-    // Steps towards the character until its body shows in the window.
-    void WalkUntilInView(const Character& character)
-    {
-        for (int step = 0; step < 12 && !InWindow(BodyOnScreen(character)); ++step) {
-            const WorldVec3 from = hero->GetCoords().GetOrigin();
-            Vec3 towards = character.GetCoords().GetOrigin() - from;
-            towards.y = 0.0f;
-            WorldVec3 ground(from.GetRegion(), from.GetRegionPosition() + towards.Unit() * std::min(3.0f, towards.Length()));
-            ASSERT_TRUE(InWindow(OnScreen(ground)));
-            Click(OnScreen(ground));
-            Frames(30);
-        }
+                                                << at.x << ", " << at.z << " in " << HeroState();
     }
 
     // A click on the keeper; frames until the conversation has begun and the quest had its say.
     void TalkToKeeper()
     {
-        ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*keeper));
+        ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *keeper));
         ASSERT_TRUE(InWindow(BodyOnScreen(*keeper))) << "the keeper is out of view";
         const int before = events->conversations;
         Click(BodyOnScreen(*keeper));
@@ -228,22 +228,23 @@ protected:
         Frames(5);
     }
 
-    FakeClock clock;
-    std::unique_ptr<WindowPointer> pointer;
     Player* hero = nullptr;
     Npc* keeper = nullptr;
     std::unique_ptr<QuestPlayEvents> events;
 };
 
-// The whole errand by the player's clicks: talk, the gate open, the chief's death, talk again,
+// The whole errand by the player's hand: talk, the gate open, a click on the gate takes the
+// hero to it, the left button held on the chief kills it with the hero's attack, talk again,
 // then gold, experience and the shield, the quest complete once; a third talk pays nothing
-// more; the save puts the quest's state in the character's folder beside "Player.chr".
-TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtAndPaid)
+// more; the journal shows the errand done and Escape closes it; Escape opens the menu, which
+// saves and leaves, and the character's folder holds the hero and the quest's state.
+TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
 {
     hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
     pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
     events = std::make_unique<QuestPlayEvents>();
+    // The rolls of the fight pinned: the same fight every run.
     ScopedRand15Seed aiRolls(31);
     ScopedGameSeed gameRolls(31);
     Frames(5);
@@ -268,18 +269,45 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtAndPaid)
     EXPECT_TRUE(quest->GetQuestStepAtIndx(0)->IsComplete()) << "the errand is given";
     EXPECT_EQ(events->journal, std::vector<std::string>{"tagDemoQuestSlay"});
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperErrand");
-    EXPECT_EQ(gate->GetFixedItemState(), FixedItemState_DoorOpen);
+    ASSERT_EQ(gate->GetFixedItemState(), FixedItemState_DoorOpen);
     EXPECT_TRUE(events->completed.empty());
     const unsigned moneyBeforeKill = hero->GetCurrentMoney();
 
-    // The chief's death at the hero's hand, as the game tells it. Clicks on the ground do not
-    // yet take the hero off the slab's south side to the pen, so the fight itself is left out.
-    GameEvent_CreatureDeath death;
-    death.recordName = chief->GetObjectName();
-    death.objectId = chief->GetObjectId();
-    death.attackerId = hero->GetObjectId();
-    EventManager::Get()->Send(&death, kCreatureDeathEventId);
+    // Down to the pen; a click on the open gate itself takes the hero into the gateway, on the
+    // ground there.
+    ASSERT_NO_FATAL_FAILURE(WalkUpTo(*gate, 6.0f));
+    WorldVec3 gateMiddle = gate->GetCoords().GetOrigin();
+    gateMiddle.TranslateInRegion(Vec3(0.0f, 0.5f, 0.0f));
+    ASSERT_TRUE(InWindow(OnScreen(gateMiddle)));
+    Click(OnScreen(gateMiddle));
+    FramesUntilStill(60);
+    EXPECT_LT(GroundDistance(*gate), 1.5f) << "the click on the gate took the hero elsewhere";
+    EXPECT_LT(hero->GetCoords().GetOrigin().GetRegionPosition().y, 1.0f) << "the hero stands on something";
+
+    // The left button held on the chief, following it as it moves: the hero strikes with its
+    // attack until the chief falls.
+    ASSERT_TRUE(InWindow(BodyOnScreen(*chief))) << "the chief is out of view";
+    const float chiefLife = chief->GetCurrentLife();
+    MoveTo(BodyOnScreen(*chief));
+    Frame();
+    pointer->Press(WindowPointer::Button::Left);
+    bool struck = false;
+    int frame = 0;
+    for (; frame < 300 && chief->IsAlive(); ++frame) {
+        Frame();
+        struck = struck || HeroState() == "UseSkill";
+        MoveTo(BodyOnScreen(*chief));
+    }
+    pointer->Release(WindowPointer::Button::Left);
     Frames(20);
+    EXPECT_TRUE(struck) << "the hero never used its attack";
+    ASSERT_FALSE(chief->IsAlive()) << "the chief still stands with " << chief->GetCurrentLife() << " of " << chiefLife
+                                   << " life after " << frame << " frames";
+    EXPECT_TRUE(hero->IsAlive());
+    EXPECT_EQ(std::count(events->deaths.begin(), events->deaths.end(),
+                         QuestPlayEvents::Death{chief->GetObjectId(), hero->GetObjectId()}),
+              1)
+        << "the chief died once, at the hero's hand";
     EXPECT_TRUE(hero->HasToken("DemoChiefSlain"));
     EXPECT_EQ(events->journal, (std::vector<std::string>{"tagDemoQuestSlay", "tagDemoQuestReturn"}));
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperThanks");
@@ -288,7 +316,6 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtAndPaid)
 
     // Back to the keeper: the reward, and the quest complete.
     ASSERT_NO_FATAL_FAILURE(WalkUpTo(*keeper, 6.0f));
-    Frames(10);
     const unsigned money = hero->GetCurrentMoney();
     const unsigned experience = hero->GetExperiencePoints();
     ASSERT_NO_FATAL_FAILURE(TalkToKeeper());
@@ -309,24 +336,67 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtAndPaid)
     EXPECT_EQ(hero->GetCurrentMoney(), money + gold[difficulty]);
     EXPECT_EQ(events->completed.size(), 1u);
 
-    // The save: the quest's state file lies in the tree of the character's folder, by
-    // "Player.chr".
-    ASSERT_TRUE(game->SaveGame());
+    // The quest button opens the journal: the errand's entry is ticked done with its closing
+    // text and the rewards received; Escape closes the window.
+    UIBitmapButton* questButton = Hud().GetWindowButton(3);
+    ASSERT_NE(questButton, nullptr);
+    ASSERT_FALSE(questButton->IsHidden());
+    Press(*questButton);
+    auto* questWindow = static_cast<UIWindowQuest*>(Hud().GetWindow(HudWindow::Quest));
+    ASSERT_NE(questWindow, nullptr);
+    ASSERT_TRUE(questWindow->IsVisible());
+    EXPECT_TRUE(questWindow->IsLogTabCurrent()) << "the completed quest is shown in its log";
+    Press(questWindow->GetJournalButton());
+    EXPECT_FALSE(questWindow->IsLogTabCurrent()) << "the journal";
+    UITreeView& journal = questWindow->GetJournalTree(questWindow->GetCurrentLocation()).GetTree();
+    ASSERT_EQ(journal.GetNodeCount(), 1u);
+    EXPECT_EQ(journal.GetSelectedTitle(), u"The Keeper's Errand");
+    EXPECT_EQ(journal.GetSelectedText(), u"The satyr chief is dead and the keeper has rewarded you.");
+    ASSERT_NE(journal.GetSelectedNode(), nullptr);
+    EXPECT_TRUE(journal.GetSelectedNode()->GetEntry().IsChecked()) << "ticked as completed";
+    EXPECT_FALSE(journal.GetSelectedRewardLines().empty()) << "the rewards received are listed";
+    Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(questWindow->IsVisible()) << "Escape closes the journal";
+
+    // Escape opens the menu: Save says so, Exit asks, Yes leaves for the main menu, with the
+    // game on disk.
+    auto* menu = static_cast<UIWindowExit*>(Hud().GetWindow(HudWindow::Exit));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->IsVisible()) << "the first Escape only closed the journal";
+    Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(menu->IsVisible()) << "Escape opens the menu";
     const fs::path folder = Game::GetPlayerFolder(hero);
     ASSERT_FALSE(folder.empty());
+    fs::remove(folder / "Player.chr");
+    Press(menu->GetSaveButton());
     EXPECT_TRUE(fs::is_regular_file(folder / "Player.chr"));
-    const std::string stateName = fs::path(QuestRepository::GetQuestStatePath("", quest->GetHandle())).filename().string();
+    ASSERT_TRUE(Hud().GetDialogWindow().IsDialogShown()) << "the game says it saved";
+    Press(Hud().GetDialogWindow().GetOkButton());
+    Frames(2);
+    Press(menu->GetExitButton());
+    Frames(2);
+    ASSERT_TRUE(Hud().GetDialogWindow().IsDialogShown()) << "the game asks";
+    fs::remove(folder / "Player.chr");
+    const std::string stateName =
+        fs::path(QuestRepository::GetQuestStatePath("", quest->GetHandle())).filename().string();
+    Press(Hud().GetDialogWindow().GetYesButton());
+    for (int wait = 0; wait < 40 && game->GetInGameUI() != nullptr; ++wait)
+        Frame();
+    ASSERT_EQ(game->GetInGameUI(), nullptr) << "back in the menus";
+    EXPECT_TRUE(fs::is_regular_file(folder / "Player.chr")) << "saved on the way out";
+    // The quest's state lies in the tree of the character's folder, beside the hero's tokens
+    // for the world and difficulty (the save before went to the backup tree).
     std::vector<fs::path> states;
-    for (int frame = 0; frame < 50 && states.empty(); ++frame) {
+    for (int wait = 0; wait < 50 && states.empty(); ++wait) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-            if (entry.is_regular_file() && entry.path().filename() == stateName && fs::file_size(entry.path()) > 0)
+            if (entry.is_regular_file() && entry.path().filename() == stateName && fs::file_size(entry.path()) > 0 &&
+                fs::relative(entry.path(), folder).begin()->string() != "Backup")
                 states.push_back(entry.path());
         if (states.empty())
             Frame();
     }
     ASSERT_EQ(states.size(), 1u) << stateName << " under " << folder;
-    EXPECT_TRUE(fs::is_regular_file(states[0].parent_path() / "QuestToken.zev"))
-        << "beside the hero's tokens for the world and difficulty: " << states[0];
+    EXPECT_TRUE(fs::is_regular_file(states[0].parent_path() / "QuestToken.zev")) << states[0];
 }
 
 } // namespace

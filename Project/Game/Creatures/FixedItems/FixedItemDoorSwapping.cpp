@@ -1,5 +1,7 @@
 #include "Game/Creatures/FixedItems/FixedItemDoorSwapping.h"
 
+#include "Engine/Models/GraphicsMesh.h"
+#include "Engine/Models/GraphicsMeshInstance.h"
 #include "Engine/Records/LoadTable.h"
 
 namespace GAME {
@@ -23,6 +25,20 @@ void FixedItemDoorSwapping::Load(const LoadTable& table)
         openMesh = ownMesh;
     if (closedMesh.empty())
         closedMesh = ownMesh;
+    openInstance = std::make_unique<GraphicsMeshInstance>();
+    openInstance->SetMesh(openMesh.c_str());
+    closedInstance = std::make_unique<GraphicsMeshInstance>();
+    closedInstance->SetMesh(closedMesh.c_str());
+}
+
+bool FixedItemDoorSwapping::PreLoad(int elapsedMs, bool force)
+{
+    const bool loaded = FixedItemDoorBase::PreLoad(elapsedMs, force);
+    if (loaded)
+        for (GraphicsMeshInstance* instance : {openInstance.get(), closedInstance.get()})
+            if (instance != nullptr)
+                instance->PreLoad(elapsedMs, force);
+    return loaded;
 }
 
 void FixedItemDoorSwapping::Close()
@@ -43,6 +59,15 @@ void FixedItemDoorSwapping::ShowMesh(const std::string& mesh)
         return;
     SetMesh(mesh.c_str());
     shownMesh = mesh;
+    // A mesh not loaded yet would stand in as a box 10 units each way: clicks on the ground
+    // far around the door would land on it, and walks would end on top of it.
+    GraphicsMeshInstance* instance = GetMeshInstance();
+    const GraphicsMesh* shown = instance != nullptr ? instance->GetMesh() : nullptr;
+    if (shown == nullptr)
+        return;
+    shown->EnsureAvailable();
+    instance->UpdateBoundingBox(false);
+    UpdateBoundingBox();
 }
 
 } // namespace GAME

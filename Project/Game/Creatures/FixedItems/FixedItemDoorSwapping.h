@@ -1,14 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Game/Creatures/FixedItemDoorBase.h"
 
 namespace GAME {
 
+class GraphicsMeshInstance;
+
 // A door shown by two meshes: "openMesh" while open, "closedMesh" while
 // closed, each the actor's own mesh when not named. Its own mesh comes back
-// when it goes.
+// when it goes. Both meshes load with the door, so that the shape it is
+// picked and stood by is the shown mesh's from the moment it changes.
 class FixedItemDoorSwapping : public FixedItemDoorBase
 {
     GAME_DECLARE_CLASS(FixedItemDoorSwapping)
@@ -18,6 +22,7 @@ public:
     ~FixedItemDoorSwapping() override;
 
     void Load(const LoadTable& table) override;
+    bool PreLoad(int elapsedMs, bool force) override;
 
     void Open() override { ShowMesh(openMesh); }
     void InstantaneousOpen() override { ShowMesh(openMesh); }
@@ -36,6 +41,9 @@ private:
     std::string openMesh;
     std::string closedMesh;
     std::string shownMesh;
+    // Hold the two meshes loaded while the door lives.
+    std::unique_ptr<GraphicsMeshInstance> openInstance;
+    std::unique_ptr<GraphicsMeshInstance> closedInstance;
 };
 
 } // namespace GAME

@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Core/BinaryReader.h"
 #include "Engine/Core/BinaryWriter.h"
+#include "Engine/Math/Intersection.h"
 #include "Engine/Math/OBBox.h"
 #include "Engine/PathFinding/Path.h"
 #include "Engine/Records/ObjectManager.h"
@@ -17,6 +19,7 @@
 #include "Game/Items/Player.h"
 #include "Support/Game/MovementWorld.h"
 #include "Support/Game/RecordingSoundPak.h"
+#include "Writers/MshWriter.h"
 
 namespace GAME {
 namespace {
@@ -268,6 +271,59 @@ TEST_F(DoorTest, ASwappingDoorShowsItsTwoMeshes)
     plain->RequestToUse(0);
     EXPECT_EQ(plain->GetFixedItemState(), FixedItemState_DoorOpen);
     EXPECT_EQ(plain->GetShownMesh(), "Meshes/Gate.msh");
+}
+
+// A gate of two leaves, 4 wide and 1 tall: shut across its opening (z within 0.15 of its
+// origin), or open, swung in (z from -2 to 0). Each a mesh of bounds only.
+void DoorTestWriteGateMeshes(AnimationEngine& animations)
+{
+    for (const auto& [name, low, high] : {std::tuple{"Meshes/GateShut.msh", Vec3(-2, 0, -0.15f), Vec3(2, 1, 0.15f)},
+                                          std::tuple{"Meshes/GateOpen.msh", Vec3(-2, 0, -2), Vec3(2, 1, 0)}}) {
+        MshMesh mesh;
+        mesh.hasBounds = true;
+        mesh.boundsMin = low;
+        mesh.boundsMax = high;
+        animations.WriteFile(name, WriteMsh(mesh));
+    }
+}
+
+// The swapped mesh is the door's shape at once, for the world's clicks and its box: straight
+// down onto the gate (10, 9) meets the open leaves' top at height 1 and the shut gate not at
+// all, and 5 units off the gate nothing of it is met in either state. A mesh not yet loaded
+// would stand in as a box 10 units each way around the door.
+TEST_F(DoorTest, ASwappingDoorIsMetWhereItsShownMeshIs)
+{
+    DoorTestWriteGateMeshes(animations);
+    MakeGameEngine();
+    auto* door = Make<FixedItemDoorSwapping>("Gate", "FixedItemDoorSwapping",
+                                             {Text("mesh", "Meshes/Gate.msh"), Text("openMesh", "Meshes/GateOpen.msh"),
+                                              Text("closedMesh", "Meshes/GateShut.msh")});
+    ASSERT_NE(door, nullptr);
+    const auto heightMetAt = [&](float x, float z) {
+        Intersection hit;
+        door->GetIntersection(Ray(Vec3(x, 20, z), Vec3(0, -1, 0)), hit, PhysicsSurface::None);
+        return hit.IsHit() ? hit.point.y : -1.0f;
+    };
+    struct Case
+    {
+        const char* what;
+        FixedItem_State state;
+        float onGate;
+        float depth;
+    };
+    for (const Case& step : {Case{"shut", FixedItemState_DoorClosed, -1.0f, 0.15f},
+                             Case{"opened", FixedItemState_DoorOpen, 1.0f, 1.0f},
+                             Case{"shut again", FixedItemState_DoorClosed, -1.0f, 0.15f}}) {
+        SCOPED_TRACE(step.what);
+        door->SetFixedItemState(step.state, 0, false, false);
+        Step(*door);
+        EXPECT_NEAR(heightMetAt(10, 9), step.onGate, 0.01f);
+        EXPECT_EQ(heightMetAt(15, 15), -1.0f) << "met 5 units off the gate";
+        EXPECT_EQ(heightMetAt(10, 14), -1.0f) << "met 4 units in front of the gate";
+        const ABBox& box = door->GetRegionBoundingBox(false);
+        EXPECT_NEAR(box.halfExtents.x, 2.0f, 0.01f);
+        EXPECT_NEAR(box.halfExtents.z, step.depth, 0.01f);
+    }
 }
 
 } // namespace
