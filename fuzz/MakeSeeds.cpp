@@ -84,6 +84,7 @@
 #include "PropertyState.h"
 #include "Main/Menus/PlayMenuChoices.h"
 #include "Main/Menus/PlayMenuStateFile.h"
+#include "Main/Menus/PvpPopupFile.h"
 #include "Support/CaravanFileWriter.h"
 #include "Writers/ArcWriter.h"
 #include "Writers/TerrainWriter.h"
@@ -1995,6 +1996,8 @@ void MenuStateFiles()
     Bytes longName = Prefixed({0}, Bytes(full.begin(), full.begin() + 8));
     Word(longName, 0x7fffffffu);
     Repro("MenuStateFileFuzz", "play-menu-long-name", longName);
+    for (bool showAgain : {true, false})
+        Seed("MenuStateFileFuzz", showAgain ? "pvp-popup-show" : "pvp-popup-never", Prefixed({2}, PvpPopupFile::Encode(showAgain)));
 }
 
 // A caravan stash with a stack of potions and an item with affixes, a file

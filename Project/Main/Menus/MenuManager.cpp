@@ -372,7 +372,7 @@ void MenuManager::BlendPalette(float blend, Color out[5])
     }
 }
 
-void MenuManager::GetCustomMaps(std::vector<std::pair<std::string, std::string>>& maps) const
+void MenuManager::GetCustomMaps(std::vector<std::pair<std::string, std::string>>& maps)
 {
     namespace fs = std::filesystem;
     const std::string root = Game::GetMyGamesFolder() + "CustomMaps/";
