@@ -205,6 +205,8 @@ void LoadingScreen::SelectNetworkRole()
     case 2:
         gEngine->ShutdownNetwork();
         gGame->SetAsNetworkServer();
+        // The server's own manager, not the one active before the switch.
+        connection = gEngine->GetNetworkConnectionManager();
         if (connection == nullptr)
             break;
         if (gameInfo != nullptr)

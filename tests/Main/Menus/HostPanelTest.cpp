@@ -2,6 +2,9 @@
 // clears, what each control writes into the game information, the auto
 // party and PvP exclusion with the PvP warning, and that a password never
 // reaches the state file.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Framework/GameInfo.h"
+#include "Engine/Net/Connections/ConnectionManager.h"
+#include "Game/Items/Player.h"
 #include "Main/Menus/MenuPlayMenu.h"
 #include "Main/Menus/MenuPvpPopup.h"
 #include "Main/Menus/PlayMenuChoices.h"
@@ -20,7 +25,9 @@
 #include "Main/Widgets/MenuDropBox.h"
 #include "Main/Widgets/MenuEditBox.h"
 #include "Main/Widgets/MenuToggleButton.h"
+#include "MenuManagerFixture.h"
 #include "PlayMenuSaveFixture.h"
+#include "Support/LoopbackPorts.h"
 #include "Support/MenuStateFiles.h"
 
 namespace GAME {
@@ -244,6 +251,65 @@ TEST_F(HostPanelTest, APasswordIsNeverSaved)
     }
     for (const std::string& needle : {narrow, wide})
         EXPECT_EQ(std::search(bytes.begin(), bytes.end(), needle.begin(), needle.end()), bytes.end());
+}
+
+// The program on the demo: Play, Host, LAN, a name and a player count, Next;
+// the game starts as a LAN server listening on the user's port.
+using HostPanelProgramTest = MenuManagerFixture;
+
+TEST_F(HostPanelProgramTest, HostingOverLanStartsTheGameAsItsServer)
+{
+    const int port = FindFreeUdpPort();
+    {
+        std::filesystem::create_directories(Game::GetSettingsFolder());
+        std::ofstream options(Game::GetSettingsFolder() + "options.txt");
+        options << "networkListeningPort = " << port << "\n"
+                << "networkFirstLinkPort = " << FindFreeUdpPort() << "\n";
+    }
+    StartOnMenus();
+    ASSERT_TRUE(game->CreateNewCharacter(u"Rowan", PlayerCharacterClassWarrior, GetDefaultMapName(), "", 0,
+                                         GameDifficultyNormal));
+    menus->SetMenuState(MenuManager::kCampaignPlayMenuState);
+    Pass();
+    MenuPlayMenu* menu = menus->GetPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    auto click = [&](MenuButton* button) {
+        button->SetChecked(!button->IsChecked());
+        menu->OnButtonEvent(button);
+    };
+    click(menu->GetRoleToggle(2));
+    ASSERT_NE(menu->GetNetworkToggle(0), nullptr);
+    click(menu->GetNetworkToggle(0));
+    ASSERT_NE(menu->GetGameNameBox(), nullptr);
+    menu->GetGameNameBox()->SetText(u"Evening");
+    menu->OnEditBoxEvent(menu->GetGameNameBox());
+    menu->GetMaxPlayersBox()->SetSelectedIndex(2);
+    menu->OnDropBoxEvent(menu->GetMaxPlayersBox());
+    Pass();
+    ASSERT_TRUE(menu->GetNextButton()->IsVisible());
+    menu->OnButtonEvent(menu->GetNextButton());
+    for (int i = 0; i < 600 && MenusShown(); ++i)
+        Pass();
+
+    ASSERT_FALSE(MenusShown()) << "the game did not start";
+    const GameInfo& info = gEngine->GetGameInfo();
+    EXPECT_TRUE(info.GetIsServer());
+    EXPECT_TRUE(info.GetIsMultiPlayer());
+    EXPECT_STREQ(info.GetGameName(), "Evening");
+    EXPECT_EQ(info.GetMaxPlayers(), 4u);
+    EXPECT_TRUE(gEngine->IsNetworkServer());
+    ConnectionManager* connection = gEngine->GetNetworkConnectionManager();
+    ASSERT_NE(connection, nullptr);
+    EXPECT_TRUE(connection->IsInitialized());
+    EXPECT_EQ(connection->GetListeningPort(), port);
+    // The port is taken: the server listens on it.
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(probe, 0);
+    const sockaddr_in address = LoopbackAddress(port);
+    EXPECT_NE(bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    close(probe);
+    ASSERT_NE(game->GetPlayer(), nullptr);
+    EXPECT_EQ(game->GetPlayer()->GetPlayerName(), u"Rowan");
 }
 
 } // namespace
