@@ -1997,7 +1997,8 @@ void MenuStateFiles()
     Word(longName, 0x7fffffffu);
     Repro("MenuStateFileFuzz", "play-menu-long-name", longName);
     for (bool showAgain : {true, false})
-        Seed("MenuStateFileFuzz", showAgain ? "pvp-popup-show" : "pvp-popup-never", Prefixed({2}, PvpPopupFile::Encode(showAgain)));
+        Seed("MenuStateFileFuzz", showAgain ? "pvp-popup-show" : "pvp-popup-never",
+             Prefixed({2}, PvpPopupFile::Encode(showAgain)));
 }
 
 // A caravan stash with a stack of potions and an item with affixes, a file

@@ -75,8 +75,10 @@ void MenuPaperDoll::SetPlayer(const std::vector<GameInfoAttachedInventoryItem>& 
 
     // Standing at the offset, facing the region's own direction.
     if (Player* placed = GetPlayer())
-        if (World* world = MenuPaperDollWorld(region))
-            world->SetCoords(placed, WorldCoords(region, Coords::FromOrigin(placed->GetCoords().GetRegionCoords().origin)));
+        if (World* world = MenuPaperDollWorld(region)) {
+            const Vec3 at = placed->GetCoords().GetRegionCoords().origin;
+            world->SetCoords(placed, WorldCoords(region, Coords::FromOrigin(at)));
+        }
 }
 
 void MenuPaperDoll::Clear()

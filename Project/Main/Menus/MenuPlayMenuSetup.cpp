@@ -68,7 +68,8 @@ void MenuPlayMenu::BuildGameSetupPanel()
     AddChild(gameSetupPanel);
     const float boxX = game.width - 230.0f;
     auto label = [&](const char* tag, float x, float y) {
-        auto* text = new MenuRichText(gameSetupPanel, tag, nullptr, kPlayMenuSetupFont, 14.0f, white, x, y, false, -1, -1);
+        auto* text =
+            new MenuRichText(gameSetupPanel, tag, nullptr, kPlayMenuSetupFont, 14.0f, white, x, y, false, -1, -1);
         gameSetupPanel->AddChild(text);
     };
     auto editBox = [&](float x, float y, float width, bool digits) {
@@ -79,7 +80,8 @@ void MenuPlayMenu::BuildGameSetupPanel()
         return box;
     };
 
-    autoPartyToggle = MakeToggle(gameSetupPanel, "xtagCharCreateAutoParty", "Menu/ButtonGem*01.tex", 20.0f, 31.0f, 114.0f);
+    autoPartyToggle =
+        MakeToggle(gameSetupPanel, "xtagCharCreateAutoParty", "Menu/ButtonGem*01.tex", 20.0f, 31.0f, 114.0f);
     if (!IsCampaign())
         pvpToggle = MakeToggle(gameSetupPanel, "xtagCharCreatePVP", "Menu/ButtonGem*01.tex", 20.0f, game.width / 2.0f,
                                114.0f);
@@ -227,8 +229,8 @@ void MenuPlayMenu::BuildCustomMapsPanel()
     customMapsPanel->SetRect(game.x, kPlayMenuCustomMapsY, game.width, height);
     customMapsPanel->AddDividerLine(35.0f);
     AddChild(customMapsPanel);
-    customMapsPanel->AddChild(
-        new MenuRichText(customMapsPanel, "tagMenuGame11", nullptr, kPlayMenuSetupFont, 20.0f, white, 45.0f, 30.0f, false, -1, -1));
+    customMapsPanel->AddChild(new MenuRichText(customMapsPanel, "tagMenuGame11", nullptr, kPlayMenuSetupFont, 20.0f,
+                                               white, 45.0f, 30.0f, false, -1, -1));
     mapNameBox = new MenuEditBox(customMapsPanel, kPlayMenuSetupTextBox, kPlayMenuSetupFont, white, 18.0f,
                                  Rect(130.0f, 20.0f, 200.0f, 20.0f), false);
     mapNameBox->SetEnabled(false);
