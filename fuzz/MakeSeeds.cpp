@@ -85,6 +85,7 @@
 #include "Main/Menus/PlayMenuChoices.h"
 #include "Main/Menus/PlayMenuStateFile.h"
 #include "Main/Menus/AdvancedSearchFile.h"
+#include "Main/Menus/PvpPopupFile.h"
 #include "Support/CaravanFileWriter.h"
 #include "Writers/ArcWriter.h"
 #include "Writers/TerrainWriter.h"
@@ -1996,6 +1997,9 @@ void MenuStateFiles()
     Bytes longName = Prefixed({0}, Bytes(full.begin(), full.begin() + 8));
     Word(longName, 0x7fffffffu);
     Repro("MenuStateFileFuzz", "play-menu-long-name", longName);
+    for (bool showAgain : {true, false})
+        Seed("MenuStateFileFuzz", showAgain ? "pvp-popup-show" : "pvp-popup-never",
+             Prefixed({1}, PvpPopupFile::Encode(showAgain)));
 
     AdvancedSearchSettings search;
     search.pingLimit = 150;

@@ -1,6 +1,6 @@
 // The front end's small state files; the first byte picks the reader:
-// 2 the advanced search's "AdvancedSearch.mnu", 0 (and, for now, every
-// other value) the play menu's "PlayMenu.mnu".
+// 1 the PvP warning's "PvpPopup.mnu", 2 the advanced search's "AdvancedSearch.mnu", 0 (and,
+// for now, every other value) the play menu's "PlayMenu.mnu".
 // Whatever the bytes, the values read are in range, nothing is read past
 // the data, and a complete file written back reads into the same values.
 #include <vector>
@@ -10,6 +10,7 @@
 #include "Main/Menus/AdvancedSearchFile.h"
 #include "Main/Menus/PlayMenuChoices.h"
 #include "Main/Menus/PlayMenuStateFile.h"
+#include "Main/Menus/PvpPopupFile.h"
 
 using namespace GAME;
 
@@ -41,6 +42,19 @@ void CheckPlayMenuState(const uint8_t* data, size_t size)
     FUZZ_CHECK(PlayMenuStateFile::Encode(again, againInfo) == once);
 }
 
+// One u32: only a leading zero turns the warning off, and the flag written
+// back reads the same.
+void CheckPvpPopup(const uint8_t* data, size_t size)
+{
+    const std::vector<uint8_t> bytes(data, data + size);
+    const bool showAgain =
+        PvpPopupFile::Parse(bytes.empty() ? nullptr : bytes.data(), static_cast<uint32_t>(bytes.size()));
+    FUZZ_CHECK(showAgain == (bytes.size() < 4 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 0 || bytes[3] != 0));
+    const std::vector<uint8_t> once = PvpPopupFile::Encode(showAgain);
+    FUZZ_CHECK(once.size() == 4);
+    FUZZ_CHECK(PvpPopupFile::Parse(once.data(), 4) == showAgain);
+}
+
 void CheckAdvancedSearchState(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> bytes(data, data + size);
@@ -70,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     switch (data[0]) {
+    case 1:
+        CheckPvpPopup(data + 1, size - 1);
+        break;
     case 2:
         CheckAdvancedSearchState(data + 1, size - 1);
         break;

@@ -91,7 +91,8 @@ if(NOT FUZZ_FRAME)
     ${FUZZ_ROOT}/Project/Main/App/KeyBindingMap.cpp ${FUZZ_ROOT}/Project/Main/App/UICursorSet.cpp
     ${FUZZ_ROOT}/Project/Main/Menus/PlayMenuStateFile.cpp ${FUZZ_ROOT}/Project/Main/Windows/CaravanStorageFile.cpp
     ${FUZZ_ROOT}/Project/Main/Menus/CreditsText.cpp
-    ${FUZZ_ROOT}/Project/Main/Menus/AdvancedSearchFile.cpp)
+    ${FUZZ_ROOT}/Project/Main/Menus/AdvancedSearchFile.cpp
+    ${FUZZ_ROOT}/Project/Main/Menus/PvpPopupFile.cpp)
   target_link_libraries(FuzzFrame PUBLIC ${FUZZ_WRITERS})
   set(FUZZ_FRAME_PARTS FuzzFrame)
 endif()
@@ -121,7 +122,7 @@ add_executable(MakeSeeds ${FUZZ_ROOT}/fuzz/MakeSeeds.cpp ${FUZZ_ROOT}/tests/Supp
   ${FUZZ_ROOT}/tests/Support/CaravanFileWriter.cpp
   ${FUZZ_ROOT}/tests/Support/GamePacketBytes.cpp
   ${FUZZ_ROOT}/Project/Main/Menus/PlayMenuStateFile.cpp
-  ${FUZZ_ROOT}/Project/Main/Menus/AdvancedSearchFile.cpp)
+  ${FUZZ_ROOT}/Project/Main/Menus/AdvancedSearchFile.cpp ${FUZZ_ROOT}/Project/Main/Menus/PvpPopupFile.cpp)
 # The game messages' golden bytes seed their target too.
 target_sources(MakeSeeds PRIVATE ${FUZZ_ROOT}/tests/Support/GamePacketBytesWorld.cpp)
 target_include_directories(MakeSeeds PRIVATE ${FUZZ_ROOT}/tests)

@@ -44,6 +44,13 @@ std::vector<uint8_t> MenuStateFiles::PlayMenuBytes(const PlayMenuStateFields& fi
     return out;
 }
 
+std::vector<uint8_t> MenuStateFiles::PvpPopupBytes(uint32_t showAgain)
+{
+    std::vector<uint8_t> out;
+    MenuStateFilesPut32(out, showAgain);
+    return out;
+}
+
 bool MenuStateFiles::WritePlayMenu(const std::string& path, const PlayMenuStateFields& fields)
 {
     return WriteBytes(path, PlayMenuBytes(fields));

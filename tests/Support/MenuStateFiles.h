@@ -35,6 +35,8 @@ class MenuStateFiles
 {
 public:
     static std::vector<uint8_t> PlayMenuBytes(const PlayMenuStateFields& fields);
+    // "PvpPopup.mnu": the one u32, little-endian.
+    static std::vector<uint8_t> PvpPopupBytes(uint32_t showAgain);
     // Written at the path, folders made on the way; false when it was not.
     static bool WritePlayMenu(const std::string& path, const PlayMenuStateFields& fields);
     static bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -164,6 +164,9 @@ public:
     void DetachItemAction(unsigned itemId) override;
     // Destroys the doll made here with its region.
     void DestroyPaperDoll();
+    // Detaches and destroys the light the record gave; a figure shown in a
+    // menu or beside another hero carries none of its own.
+    void RemoveLight();
 
     // ---- Control and interface ----
     // True: a player controller from its record drives the hero and the

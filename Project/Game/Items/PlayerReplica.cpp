@@ -203,14 +203,19 @@ void Player::CreatePaperDoll(bool withEquipment)
     if (auto* controller = ObjectManager::Get()->GetObject<ControllerBaseCharacter>(copy->GetControllerId()))
         controller->LocalHandleAction(new LongIdleAction(copy->GetObjectId()));
     // Only the hero itself carries a light.
-    if (copy->lightId != 0) {
-        if (Entity* light = ObjectManager::Get()->GetObject<Entity>(copy->lightId)) {
-            if (Entity* parent = light->GetParent())
-                parent->Detach(light);
-            ObjectManager::Get()->DestroyObjectEx(light, __FILE__, __LINE__);
-        }
-        copy->lightId = 0;
+    copy->RemoveLight();
+}
+
+void Player::RemoveLight()
+{
+    if (lightId == 0)
+        return;
+    if (Entity* light = ObjectManager::Get()->GetObject<Entity>(lightId)) {
+        if (Entity* parent = light->GetParent())
+            parent->Detach(light);
+        ObjectManager::Get()->DestroyObjectEx(light, __FILE__, __LINE__);
     }
+    lightId = 0;
 }
 
 Player* Player::StealPaperDoll()

@@ -196,8 +196,10 @@ void LoadingScreen::SelectNetworkRole()
         state = kStartGame;
         break;
     case 1:
-        if (!gEngine->IsNetworkClient())
+        if (!gEngine->IsNetworkClient()) {
             gGame->SetAsNetworkClient();
+            connection = gEngine->GetNetworkConnectionManager();
+        }
         if (connection != nullptr && !connection->IsInitialized()) {
             connection->Initialize();
             connection->InitializeForInternet();
@@ -208,6 +210,8 @@ void LoadingScreen::SelectNetworkRole()
     case 2:
         gEngine->ShutdownNetwork();
         gGame->SetAsNetworkServer();
+        // The server's own manager, not the one active before the switch.
+        connection = gEngine->GetNetworkConnectionManager();
         if (connection == nullptr)
             break;
         if (gameInfo != nullptr)

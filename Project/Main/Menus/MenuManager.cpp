@@ -380,6 +380,11 @@ void MenuManager::BlendPalette(float blend, Color out[5])
 
 void MenuManager::GetCustomMaps(std::vector<std::pair<std::string, std::string>>& maps) const
 {
+    ListCustomMaps(maps);
+}
+
+void MenuManager::ListCustomMaps(std::vector<std::pair<std::string, std::string>>& maps)
+{
     namespace fs = std::filesystem;
     const std::string root = Game::GetMyGamesFolder() + "CustomMaps/";
     std::error_code error;

@@ -94,6 +94,8 @@ public:
 
     // (mod folder, map file) for each folder under the user's custom maps.
     void GetCustomMaps(std::vector<std::pair<std::string, std::string>>& maps) const override;
+    // The installed custom maps, for screens made without a manager.
+    static void ListCustomMaps(std::vector<std::pair<std::string, std::string>>& maps);
     static std::u16string GetCustomMapDisplayName(const std::pair<std::string, std::string>& map);
 
     // Game event 56: the reason becomes the message the next screen shows.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Engine/Core/Utility.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/GameInfo.h"
 #include "Engine/Records/ObjectManager.h"
@@ -21,6 +22,7 @@
 #include "Main/Widgets/MenuButton.h"
 #include "Main/Widgets/MenuDropBox.h"
 #include "Main/Widgets/MenuEditBox.h"
+#include "Main/Widgets/MenuListBox.h"
 #include "Main/Widgets/MenuMessageBox.h"
 #include "Main/Widgets/MenuProgressBox.h"
 #include "Main/Widgets/MenuQuestionBox.h"
@@ -217,12 +219,17 @@ void MenuPlayMenu::Refresh()
         }
         gGameEngine->SetPlayerCompletedLevel(false);
     }
-    // 2. The map: the campaign's world; custom maps are chosen elsewhere.
+    // 2. The map: the campaign's world, or the chosen custom map.
     if (IsCampaign()) {
         info.SetModName(std::string());
         info.SetLevelName(GetDefaultMapName());
         info.SetLocalMapPath(std::string());
+    } else {
+        ApplySelectedCustomMap();
     }
+    // 3.
+    if (maxPlayersBox != nullptr)
+        maxPlayersBox->SetSelectedIndex(static_cast<int>(info.GetMaxPlayers()) - 2);
     // 4. Delete asks first.
     if (deleteRequested && !IsModalOpen()) {
         deleteAnswer = false;
@@ -271,12 +278,28 @@ void MenuPlayMenu::Refresh()
         BuildNetworkPanel();
         for (int j = 0; j < 2; ++j)
             networkToggles[j]->SetChecked(j == choices.internet);
-    } else if (networkPanel != nullptr) {
-        DeleteChild(networkPanel);
-        networkToggles[0] = networkToggles[1] = nullptr;
+        if (choices.networkRole == 2)
+            BuildGameSetupPanel();
+        else
+            RemoveGameSetupPanel();
+        if (levelRangeBox != nullptr)
+            levelRangeBox->SetText(Utf8ToUtf16(std::to_string(info.GetLevelRange())));
+    } else {
+        if (networkPanel != nullptr) {
+            DeleteChild(networkPanel);
+            networkToggles[0] = networkToggles[1] = nullptr;
+        }
+        RemoveGameSetupPanel();
     }
     // 11.
     UpdateDifficultyPanels();
+    // 12.
+    if (!IsCampaign()) {
+        if (choices.networkRole == 1)
+            RemoveCustomMapsPanel();
+        else
+            BuildCustomMapsPanel();
+    }
     // 13.
     UpdateCharacterButtons();
 }
@@ -338,6 +361,7 @@ void MenuPlayMenu::OnButtonEvent(MenuButton* button)
         if (!deleteButton->IsVisible())
             return;
         deleteRequested = true;
+    } else if (OnGameSetupButton(button)) {
     } else if (button == backButton) {
         RemovePreview(true);
         host.SetMenuState(kPlayMenuToMainMenu);
@@ -407,8 +431,12 @@ void MenuPlayMenu::OnNext()
             StartInternet(kPlayMenuToServerBrowser);
         return;
     }
-    // Without a custom maps panel the chosen map is the campaign's or the
-    // mod's, which is valid.
+    // Without a custom maps panel the chosen map is the campaign's, which
+    // is valid.
+    if (customMapsPanel != nullptr && !IsSelectedCustomMapValid()) {
+        QueueMessage("xtagKV1ModInvalid");
+        return;
+    }
     info.SetIsServer(true);
     if (choices.networkRole == 2 && choices.internet == 1) {
         info.SetIsMultiPlayer(true);
@@ -484,8 +512,9 @@ void MenuPlayMenu::Update()
 
 void MenuPlayMenu::Render(GraphicsCanvas* canvas)
 {
-    // 1. Next needs a character.
-    nextButton->SetVisible(characters.HasSelection());
+    // 1. Next needs a character, and a map where maps are listed.
+    nextButton->SetVisible(characters.HasSelection() &&
+                           (customMapsPanel == nullptr || (mapList != nullptr && mapList->GetSelectedRow() >= 0)));
     // 2. Turning.
     UpdateRotation();
     // 3. A delete the player has answered.

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Engine/Core/Timer.h"
 #include "Main/Menus/PlayMenuCharacterList.h"
@@ -20,6 +23,7 @@ class MenuDifficultyIndicator;
 class MenuDropBox;
 class MenuEditBox;
 class MenuMessageBox;
+class MenuListBox;
 class MenuProgressBox;
 class MenuRichText;
 class MenuToggleButton;
@@ -82,6 +86,23 @@ public:
     void BuildNewCharacterWindow();
     void RemoveNewCharacterWindow();
 
+    // Hosting: the game setup panel (name, password, players, level range,
+    // auto party, PvP in the custom mode), present while the role is host.
+    // Each build starts with auto party, PvP and the password cleared.
+    void BuildGameSetupPanel();
+    void RemoveGameSetupPanel();
+    // The level-range box's number, at most 74, into the game information.
+    void SetLevelRangeFromText();
+    // Custom mode, single player or host: the installed custom maps.
+    void BuildCustomMapsPanel();
+    void RemoveCustomMapsPanel();
+    // Whether a custom map is one this program plays: a file that cannot be
+    // opened is; one that opens must start with "MAP" and a version above
+    // the base game's map version.
+    static bool IsCustomMapValid(const std::string& modName, const std::string& mapPath);
+    // The selected map row's validity; a row without an entry is invalid.
+    bool IsSelectedCustomMapValid() const;
+
     // Which difficulty view the mode and the role give: 0 campaign join, 1
     // custom join, 2 custom single or host, 3 campaign single or host.
     int GetDifficultyView() const;
@@ -119,6 +140,17 @@ public:
     MenuDropBox* GetTunicBox() const { return tunicBox; }
     MenuRichText* GetNameLabel() const { return nameLabel; }
     PlayMenuInternetStart* GetInternetStart() const { return internetStart.get(); }
+    MenuWindow* GetGameSetupPanel() const { return gameSetupPanel; }
+    MenuToggleButton* GetAutoPartyToggle() const { return autoPartyToggle; }
+    MenuToggleButton* GetPvpToggle() const { return pvpToggle; }
+    MenuEditBox* GetGameNameBox() const { return gameNameBox; }
+    MenuEditBox* GetPasswordBox() const { return passwordBox; }
+    MenuDropBox* GetMaxPlayersBox() const { return maxPlayersBox; }
+    MenuEditBox* GetLevelRangeBox() const { return levelRangeBox; }
+    MenuWindow* GetCustomMapsPanel() const { return customMapsPanel; }
+    MenuEditBox* GetMapNameBox() const { return mapNameBox; }
+    MenuListBox* GetMapList() const { return mapList; }
+    const std::vector<std::pair<std::string, std::string>>& GetCustomMapList() const { return customMaps; }
 
 private:
     PlayMenuChoices& Choices() const;
@@ -137,6 +169,10 @@ private:
     void UpdateImportCopy();
     void UpdateInternetStart();
     bool IsModalOpen() const;
+    // The setup panel's handlers; false when the control is none of its.
+    bool OnGameSetupButton(MenuButton* button);
+    bool OnGameSetupEdit(MenuEditBox* editBox);
+    void ApplySelectedCustomMap();
 
     PlayMenuHost& host;
     int mode;
@@ -203,6 +239,21 @@ private:
     MenuButton* cancelButton = nullptr;
     MenuToggleButton* genderToggles[2] = {};
     MenuDropBox* tunicBox = nullptr;
+
+    MenuWindow* gameSetupPanel = nullptr;
+    MenuToggleButton* autoPartyToggle = nullptr;
+    MenuToggleButton* pvpToggle = nullptr;
+    MenuEditBox* gameNameBox = nullptr;
+    MenuEditBox* passwordBox = nullptr;
+    MenuDropBox* maxPlayersBox = nullptr;
+    MenuEditBox* levelRangeBox = nullptr;
+
+    MenuWindow* customMapsPanel = nullptr;
+    MenuEditBox* mapNameBox = nullptr;
+    MenuListBox* mapList = nullptr;
+    // (mod folder, map file) per row, and each row's validity.
+    std::vector<std::pair<std::string, std::string>> customMaps;
+    std::map<int, bool> customMapValidity;
 };
 
 } // namespace GAME

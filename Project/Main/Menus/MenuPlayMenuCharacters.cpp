@@ -290,6 +290,10 @@ void MenuPlayMenu::OnCreate()
 
 void MenuPlayMenu::OnEditBoxEvent(MenuEditBox* editBox)
 {
+    if (OnGameSetupEdit(editBox)) {
+        Refresh();
+        return;
+    }
     if (editBox == nullptr || editBox != nameBox)
         return;
     const std::u16string shown = newCharacter.OnNameChanged(nameBox->GetText());
@@ -300,6 +304,11 @@ void MenuPlayMenu::OnEditBoxEvent(MenuEditBox* editBox)
 
 void MenuPlayMenu::OnDropBoxEvent(MenuDropBox* dropBox)
 {
+    if (dropBox != nullptr && dropBox == maxPlayersBox) {
+        Info().SetMaxPlayers(static_cast<unsigned>(maxPlayersBox->GetSelectedIndex() + 2));
+        Refresh();
+        return;
+    }
     if (dropBox == nullptr || dropBox != tunicBox)
         return;
     Info().SetTunicColorIndex(tunicBox->GetSelectedIndex());

@@ -95,6 +95,37 @@ TEST_F(PlayerFrameTest, TheFirstFrameKeepsTheLightOnlyOnTheControllingHero)
     EXPECT_EQ(other->GetLifeState(), Character_LifeStateAlive);
 }
 
+// A figure shown beside another hero gives up its light, made or attached.
+TEST_F(PlayerFrameTest, RemovingTheLightTakesItOffAndDestroysIt)
+{
+    Rules();
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "after the first frame" : "before it");
+        Player* hero = nullptr;
+        if (placed) {
+            hero = Hero(true, false);
+        } else {
+            hero = DynamicCast<Player>(MakeCharacter(kHero));
+            ASSERT_NE(hero, nullptr);
+            hero->SetIsControllingCharacter(true);
+        }
+        ASSERT_NE(hero, nullptr);
+        const unsigned before = ObjectManager::Get()->GetNumObjects();
+        hero->RemoveLight();
+        hero->RemoveLight();
+        if (!placed) {
+            ASSERT_TRUE(world.AddEntity(hero, WorldCoords(WorldVec3(region, Vec3(12, 0, 12)), Vec3(1, 0, 0),
+                                                          Vec3(0, 1, 0), Vec3(0, 0, 1)),
+                                        true));
+            Frame(16);
+        }
+        for (int i = 0; i < hero->GetNumAttachedEntities(); ++i)
+            EXPECT_EQ(DynamicCast<Light>(hero->GetAttachedEntity(i)), nullptr);
+        ObjectManager::Get()->DestroyPendingObjects(static_cast<uint32_t>(-1));
+        EXPECT_EQ(ObjectManager::Get()->GetNumObjects(), before - 1);
+    }
+}
+
 // Dying costs the experience the penalty equation names: taken from the
 // hero, told to the engine for redemption and counted in the statistics;
 // only the main player's death opens the tutorial page and counts.
