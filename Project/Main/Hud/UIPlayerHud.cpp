@@ -40,6 +40,7 @@
 #include "Main/Windows/UIDetailMap.h"
 #include "Main/Windows/UIMapWindow.h"
 #include "Main/Windows/UITutorialWindow.h"
+#include "Main/Windows/UIWorldMap.h"
 
 namespace GAME {
 
@@ -114,6 +115,8 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     SetWindow(HudWindow::Map, mapWindow.get());
     tutorialWindow = std::make_unique<UITutorialWindow>();
     SetWindow(HudWindow::Tutorial, tutorialWindow.get());
+    worldMap = std::make_unique<UIWorldMap>();
+    SetWindow(HudWindow::WorldMap, worldMap.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -399,6 +402,7 @@ void UIPlayerHud::LoadLayout()
     statusManager->LoadFromRecord(text("hudStatusManager"));
     mapWindow->LoadFromRecord(UIMapWindow::kRecord);
     tutorialWindow->LoadFromRecord(UITutorialWindow::kRecord);
+    worldMap->LoadFromRecord(UIWorldMap::kRecord);
 }
 
 UIHotSlot* UIPlayerHud::GetHotSlot(int bar, int n) const

@@ -49,6 +49,7 @@ class UIHudStatusManager;
 class UIDetailMap;
 class UIMapWindow;
 class UITutorialWindow;
+class UIWorldMap;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -247,6 +248,8 @@ public:
     // The tutorial window's page built again (its key names follow the bindings).
     void RefreshTutorialWindow();
     UITutorialWindow* GetTutorialWindow() const { return tutorialWindow.get(); }
+    // The teleport map, opened by OpenTeleportMap.
+    UIWorldMap* GetWorldMap() const { return worldMap.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t skillId) override;
@@ -557,6 +560,7 @@ private:
     std::unique_ptr<UIDetailMap> miniMap;
     std::unique_ptr<UIMapWindow> mapWindow;
     std::unique_ptr<UITutorialWindow> tutorialWindow;
+    std::unique_ptr<UIWorldMap> worldMap;
 };
 
 } // namespace GAME
