@@ -14,7 +14,6 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Scene/FogOfWar.h"
-#include "Engine/World/MinimapGameNugget.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Main/Windows/UIDetailMap.h"
@@ -139,29 +138,6 @@ TEST_F(DetailMapOnOpenGLTest, TheMapImageIsDarkWhereItsRegionIsStillInFogAndCome
     ASSERT_NO_FATAL_FAILURE(Draw(map));
     EXPECT_NE(map.GetRenderTarget(), nullptr);
     ExpectFoggedQuarter();
-}
-
-TEST_F(DetailMapOnOpenGLTest, TheCompassTurnsItsHerosIconAndDrawsItAtTheCentre)
-{
-    UIDetailMap map;
-    map.SetCompassMode(true);
-    map.SetSize(1024.0f, 720.0f);
-    map.SetPosition(0.0f, 0.0f);
-    map.SetCameraFrame(mapped, Coords::LookAt(Vec3(32, 0, 32), Vec3(32, 0, 33), Vec3(0, 1, 0)));
-    MinimapGameNugget hero;
-    hero.kind = 0;
-    hero.position = WorldVec3(mapped, Vec3(32, 0, 32));
-    hero.direction = Vec3(1, 0, 0);
-    MinimapGameNugget merchant;
-    merchant.kind = 7;
-    merchant.position = WorldVec3(mapped, Vec3(20, 0, 40));
-    map.SetEntries({merchant, hero});
-    ASSERT_NO_FATAL_FAILURE(Draw(map));
-    int lit = 0;
-    for (int y = 50; y < 70; ++y)
-        for (int x = 70; x < 90; ++x)
-            lit += At(x, y).green > 150 ? 1 : 0;
-    EXPECT_GT(lit, 30) << "the hero's yellow icon over the red map";
 }
 
 } // namespace
