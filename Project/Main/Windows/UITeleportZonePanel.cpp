@@ -243,8 +243,8 @@ bool UITeleportZonePanel::HandleMouseEvent(const InputDevice::MouseEvent& event,
     for (const TeleportIcon& icon : icons) {
         if (!icon.rect.Contains(mousePoint))
             continue;
-        // Copied: hiding the map may rebuild nothing now, but the icon list
-        // is the panel's and the calls below reach the game.
+        // Copied: the calls below reach the game, which may change the lists
+        // the icons were laid out from.
         const TeleportIcon used = icon;
         if (IsTeleportDestinationFar(used.x, used.y, used.z) && gGameEngine != nullptr)
             gGameEngine->InitiatePlayerTeleport(used.x, used.y, used.z);
