@@ -41,6 +41,7 @@
 #include "Main/Windows/UIMapWindow.h"
 #include "Main/Windows/UITutorialWindow.h"
 #include "Main/Windows/UIWindowInspect.h"
+#include "Main/Windows/UIWorldMap.h"
 
 namespace GAME {
 
@@ -117,6 +118,8 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     SetWindow(HudWindow::Tutorial, tutorialWindow.get());
     inspectWindow = std::make_unique<UIWindowInspect>();
     SetWindow(HudWindow::Inspect, inspectWindow.get());
+    worldMap = std::make_unique<UIWorldMap>();
+    SetWindow(HudWindow::WorldMap, worldMap.get());
 }
 
 UIPlayerHud::~UIPlayerHud()
@@ -403,6 +406,7 @@ void UIPlayerHud::LoadLayout()
     mapWindow->LoadFromRecord(UIMapWindow::kRecord);
     tutorialWindow->LoadFromRecord(UITutorialWindow::kRecord);
     inspectWindow->LoadFromRecord(text("hudCharacterWindow"));
+    worldMap->LoadFromRecord(UIWorldMap::kRecord);
 }
 
 UIHotSlot* UIPlayerHud::GetHotSlot(int bar, int n) const

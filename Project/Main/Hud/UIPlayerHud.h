@@ -50,6 +50,7 @@ class UIDetailMap;
 class UIMapWindow;
 class UITutorialWindow;
 class UIWindowInspect;
+class UIWorldMap;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -248,6 +249,8 @@ public:
     // The tutorial window's page built again (its key names follow the bindings).
     void RefreshTutorialWindow();
     UITutorialWindow* GetTutorialWindow() const { return tutorialWindow.get(); }
+    // The teleport map, opened by OpenTeleportMap.
+    UIWorldMap* GetWorldMap() const { return worldMap.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t skillId) override;
@@ -563,6 +566,7 @@ private:
     std::unique_ptr<UITutorialWindow> tutorialWindow;
     // Another player's equipment and figures.
     std::unique_ptr<UIWindowInspect> inspectWindow;
+    std::unique_ptr<UIWorldMap> worldMap;
 };
 
 } // namespace GAME

@@ -24,6 +24,7 @@
 #include "Main/Windows/UIDetailMap.h"
 #include "Main/Windows/UIWindowCharacter.h"
 #include "Main/Windows/UIWindowMarket.h"
+#include "Main/Windows/UIWorldMap.h"
 
 namespace GAME {
 
@@ -143,6 +144,8 @@ void UIPlayerHud::OpenTeleportMap(uint32_t teleporterId)
 {
     CloseAllWindows();
     teleportSourceId = teleporterId;
+    if (worldMap)
+        worldMap->SetTeleportSource(teleporterId);
     ShowWindow(HudWindow::WorldMap, true);
 }
 

@@ -315,6 +315,12 @@ TEST_F(DemoDataTest, TexturesHoldOneDdsImageEachOfTheirSize)
         {"System/Textures/White.tex", 4, false},
         {"System/Textures/MissingRecord.tex", 16, false},
         {"Effects/Decals/Scorch.tex", 16, false},
+        // The map icons of the enchanter, caravan and grave kinds.
+        {"ZIrad/UI/Map/Icons/IconSmallEnchanter01.tex", 16, false},
+        {"ZIrad/UI/Map/Icons/IconSmallEnchanterOver01.tex", 16, false},
+        {"ZIrad/UI/DetailMap/Icons/IconSmallCaravan01.tex", 16, false},
+        {"ZIrad/UI/DetailMap/Icons/IconSmallCaravanOver01.tex", 16, false},
+        {"ZIrad/Items/Gravestones/GraveIcon01.tex", 16, false},
     };
     for (const auto& c : cases)
     {
