@@ -29,6 +29,7 @@
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MenuMainMenu.h"
 #include "Main/Menus/MenuMusic.h"
+#include "Main/Menus/MenuOptionsMenu.h"
 #include "Main/Widgets/MenuBorderSkin.h"
 
 namespace GAME {
@@ -223,6 +224,8 @@ void MenuManager::ApplyRequest()
         playMenu = CreatePlayMenu(&window, this, currentState == kCampaignPlayMenuState ? 1 : 0);
         break;
     case kOptionsState:
+        options = new MenuOptionsMenu(&window, this);
+        break;
     case kLanListState:
     case kServerBrowserState:
         // Their screens come later; the message still waits for one.
