@@ -40,6 +40,7 @@
 #include "Main/Windows/UIDetailMap.h"
 #include "Main/Windows/UIMapWindow.h"
 #include "Main/Windows/UITutorialWindow.h"
+#include "Main/Hud/UIOptionsWindow.h"
 
 namespace GAME {
 
@@ -114,6 +115,8 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     SetWindow(HudWindow::Map, mapWindow.get());
     tutorialWindow = std::make_unique<UITutorialWindow>();
     SetWindow(HudWindow::Tutorial, tutorialWindow.get());
+    optionsWindow = std::make_unique<UIOptionsWindow>();
+    SetWindow(HudWindow::Options, optionsWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()

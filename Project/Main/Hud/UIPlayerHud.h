@@ -49,6 +49,7 @@ class UIHudStatusManager;
 class UIDetailMap;
 class UIMapWindow;
 class UITutorialWindow;
+class UIOptionsWindow;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -247,6 +248,8 @@ public:
     // The tutorial window's page built again (its key names follow the bindings).
     void RefreshTutorialWindow();
     UITutorialWindow* GetTutorialWindow() const { return tutorialWindow.get(); }
+    // The settings during play, in its place from the start.
+    UIOptionsWindow* GetOptionsWindow() const { return optionsWindow.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t skillId) override;
@@ -557,6 +560,7 @@ private:
     std::unique_ptr<UIDetailMap> miniMap;
     std::unique_ptr<UIMapWindow> mapWindow;
     std::unique_ptr<UITutorialWindow> tutorialWindow;
+    std::unique_ptr<UIOptionsWindow> optionsWindow;
 };
 
 } // namespace GAME
