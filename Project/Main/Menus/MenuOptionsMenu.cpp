@@ -307,7 +307,8 @@ void MenuOptionsMenu::RunKeyCapture()
         LocalizationManager* texts = LocalizationManager::Instance();
         const std::u16string actionName = MenuKeyBindingList::ActionName(captureAction);
         const char16_t* message =
-            texts != nullptr ? texts->Localize("tagKeybindingMessage01", actionName) : nullptr;
+            texts != nullptr ? texts->Localize("tagKeybindingMessage01", GetKeyBindingActionTag(captureAction))
+                             : nullptr;
         keyAccepted = false;
         capturedKey = 0;
         OpenBox(new MenuKeyCaptureBox(this, manager, message != nullptr ? std::u16string(message) : actionName,
@@ -329,8 +330,8 @@ void MenuOptionsMenu::RunKeyCapture()
     if (!conflictAsked && other != 0 && capturedKey != 0) {
         LocalizationManager* texts = LocalizationManager::Instance();
         const std::u16string keyName = MenuKeyBindingList::KeyName(capturedKey);
-        const std::u16string otherName = MenuKeyBindingList::ActionName(other);
-        const char16_t* question = texts != nullptr ? texts->Localize("tagMenuError06", keyName, otherName) : nullptr;
+        const char16_t* question =
+            texts != nullptr ? texts->Localize("tagMenuError06", keyName, GetKeyBindingActionTag(other)) : nullptr;
         keyAccepted = false;
         OpenBox(new MenuQuestionBox(this, manager, question != nullptr ? std::u16string(question) : keyName,
                                     &keyAccepted, nullptr, true));

@@ -22,6 +22,7 @@ class OptionsWindowTest : public ProgramFixture
 protected:
     void SetUp() override
     {
+        ProgramFixture::SetUp();
         ASSERT_NE(EnterWorld(&clock), nullptr);
         ui = game->GetInGameUI();
         hud = ui->GetPlayerHud();

@@ -21,6 +21,7 @@ class KeyBindingListTest : public OptionsScreenFixture
 protected:
     void SetUp() override
     {
+        OptionsScreenFixture::SetUp();
         OpenOptions();
         Screen()->SelectPage(MenuOptionsMenu::kKeyBindingPage);
         list = Screen()->GetKeyList();

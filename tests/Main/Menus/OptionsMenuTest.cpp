@@ -37,6 +37,7 @@ protected:
     // The thumb dragged to the slider's left end.
     void DragToLeftEnd(MenuSlider* slider)
     {
+        Pass();  // the thumb is placed when drawn
         const Vec2 thumb = Middle(slider->GetThumbRect());
         Mouse(InputDevice::MouseEvent::TypeLeftDown, thumb);
         Mouse(InputDevice::MouseEvent::TypeState, Vec2(slider->GetPosition().x - 50.0f, thumb.y));
@@ -98,7 +99,7 @@ TEST_F(OptionsMenuTest, ApplyWritesBothFilesAndTheProgramTakesTheOptions)
 
     EXPECT_EQ(ReadFile(KeysPath()), kOptionsGoldenKeys);
     const std::string written = ReadFile(OptionsPath());
-    EXPECT_NE(written.find(std::string("quickBuy                  = ") + (quickBuy ? "false" : "true") + "\n"),
+    EXPECT_NE(written.find(std::string("quickBuy") + std::string(25 - 8, ' ') + " = " + (quickBuy ? "false" : "true") + "\n"),
               std::string::npos)
         << written;
     EXPECT_EQ(gEngine->GetOptions()->GetBool(Options::quickBuy), !quickBuy);
@@ -114,6 +115,7 @@ TEST_F(OptionsMenuTest, EscapeAfterAChangeAsksWhetherToApply)
         std::filesystem::remove(OptionsPath());
         std::filesystem::remove(KeysPath());
         OpenOptions();
+        const std::string optionsBefore = ReadFile(OptionsPath());
         if (answer < 2) {
             Screen()->SelectPage(MenuOptionsMenu::kAudioPage);
             DragToLeftEnd(Page(MenuOptionsMenu::kAudioPage)->FindSlider(Options::masterVolume));
@@ -121,20 +123,20 @@ TEST_F(OptionsMenuTest, EscapeAfterAChangeAsksWhetherToApply)
         }
         Key(kKeyEscape);
         Pass();
-        if (answer == 2) {
-            EXPECT_TRUE(Gone());
-            EXPECT_FALSE(std::filesystem::exists(OptionsPath()));
-            StopGame();
-            continue;
+        if (answer < 2) {
+            ASSERT_EQ(ShownMessage(), Text("tagMenuError25"));
+            Key(answer == 0 ? kKeyEscape : kKeyEnter);
+            Pass();
+            Pass();
         }
-        ASSERT_EQ(ShownMessage(), Text("tagMenuError25"));
-        Key(answer == 0 ? kKeyEscape : kKeyEnter);
-        Pass();
-        Pass();
         EXPECT_TRUE(Gone());
-        EXPECT_EQ(std::filesystem::exists(OptionsPath()), answer == 1);
-        EXPECT_EQ(std::filesystem::exists(KeysPath()), answer == 1);
-        EXPECT_FLOAT_EQ(gEngine->GetOptions()->GetFloat(Options::masterVolume), 0.0f) << "the preview stays";
+        const bool applied = answer == 1;
+        EXPECT_EQ(ReadFile(OptionsPath()) != optionsBefore, applied);
+        const std::string silent = "masterVolume" + std::string(25 - 12, ' ') + " = 0\n";
+        EXPECT_EQ(ReadFile(OptionsPath()).find(silent) != std::string::npos, applied);
+        EXPECT_EQ(std::filesystem::exists(KeysPath()), applied);
+        if (answer < 2)
+            EXPECT_FLOAT_EQ(gEngine->GetOptions()->GetFloat(Options::masterVolume), 0.0f) << "the preview stays";
         StopGame();
     }
 }
@@ -145,6 +147,7 @@ TEST_F(OptionsMenuTest, ANewResolutionShowsTheRestartNoticeBeforeClosing)
 {
     for (bool byQuestion : {false, true}) {
         SCOPED_TRACE(byQuestion);
+        std::filesystem::remove(OptionsPath());
         OpenOptions();
         Screen()->SelectPage(MenuOptionsMenu::kVideoPage);
         MenuDropBox* box = Screen()->GetResolutionBox();
@@ -161,7 +164,8 @@ TEST_F(OptionsMenuTest, ANewResolutionShowsTheRestartNoticeBeforeClosing)
             Pass();
             ASSERT_EQ(ShownMessage(), Text("tagMenuError25"));
             Key(kKeyEnter);
-            Pass();
+            Pass();  // the answer is taken
+            Pass();  // the notice opens
         } else {
             Click(Screen()->GetApplyButton());
             Pass();
@@ -195,7 +199,6 @@ TEST_F(OptionsMenuTest, SlidersArePreviewedInTheRunningProgram)
         Screen()->SelectPage(entry.page);
         MenuSlider* slider = Page(entry.page)->FindSlider(entry.option);
         ASSERT_NE(slider, nullptr);
-        Pass();  // the thumb is placed when drawn
         ASSERT_GT(gEngine->GetOptions()->GetFloat(entry.option), 0.0f);
         DragToLeftEnd(slider);
         EXPECT_FLOAT_EQ(Screen()->GetOptionsCopy().GetFloat(entry.option), 0.0f);

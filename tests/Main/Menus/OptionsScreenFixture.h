@@ -68,6 +68,7 @@ protected:
     {
         Click(Middle(box->GetBoxRect()));
         ASSERT_TRUE(box->IsOpen());
+        Pass();  // the open list takes its size when drawn
         const Vec2 row(box->GetListRect().x + 10.0f, box->GetListRect().y + box->GetTextInsetY() + 6.0f +
                                                          box->GetRowHeight() * static_cast<float>(index));
         Mouse(InputDevice::MouseEvent::TypeState, row);
