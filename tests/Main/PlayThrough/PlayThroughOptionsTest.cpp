@@ -4,7 +4,7 @@
 // character window. Keyboard and mouse go through SDL's own queue.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include "Engine/Display/EWindow.h"
 #include "Main/App/Game.h"
