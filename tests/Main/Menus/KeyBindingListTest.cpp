@@ -10,11 +10,11 @@
 namespace GAME {
 namespace {
 
-constexpr int kCharacterAction = 1;  // keys 46 and 23 by default
-constexpr int kQuestAction = 3;      // key 16 only
-constexpr int kZoomInAction = 21;    // the wheel's up step, 145
-constexpr int kZoomOutAction = 22;   // 146
-constexpr int kFreeKey = 30;         // bound to nothing by default
+constexpr int kKeyListCharacterAction = 1;  // keys 46 and 23 by default
+constexpr int kKeyListQuestAction = 3;      // key 16 only
+constexpr int kKeyListZoomInAction = 21;    // the wheel's up step, 145
+constexpr int kKeyListZoomOutAction = 22;   // 146
+constexpr int kKeyListFreeKey = 30;         // bound to nothing by default
 
 class KeyBindingListTest : public OptionsScreenFixture
 {
@@ -70,7 +70,7 @@ TEST_F(KeyBindingListTest, ListsActionsOneToFortySixWithTheirKeysNamedByTheInput
                 ASSERT_TRUE(gEngine->GetInputDevice()->GetKeyName(static_cast<uint32_t>(key), name)) << key;
             EXPECT_EQ(list->GetCellText(action - 1, slot + 1), name) << action << " " << slot;
         }
-    EXPECT_EQ(list->GetCellText(kZoomInAction - 1, 1), u"Wheel Up");
+    EXPECT_EQ(list->GetCellText(kKeyListZoomInAction - 1, 1), u"Wheel Up");
 }
 
 // Whatever the capture box takes ends in the slot: keys as they are, Enter included, and the
@@ -85,15 +85,15 @@ TEST_F(KeyBindingListTest, TheCaptureBoxTakesTheNextKeyOrMouseButton)
         int expected;
         int previousHolder;
     } cases[] = {
-        {"a free key", false, kFreeKey, kFreeKey, 0},
+        {"a free key", false, kKeyListFreeKey, kKeyListFreeKey, 0},
         {"Enter", false, 28, 28, 0},
         {"middle button", true, InputDevice::MouseEvent::TypeMiddleDown, 147, 0},
-        {"wheel up", true, InputDevice::MouseEvent::TypeWheelUp, 145, kZoomInAction},
-        {"wheel down", true, InputDevice::MouseEvent::TypeWheelDown, 146, kZoomOutAction},
+        {"wheel up", true, InputDevice::MouseEvent::TypeWheelUp, 145, kKeyListZoomInAction},
+        {"wheel down", true, InputDevice::MouseEvent::TypeWheelDown, 146, kKeyListZoomOutAction},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.what);
-        StartCapture(kQuestAction, 1);
+        StartCapture(kKeyListQuestAction, 1);
         const Vec2 away(5.0f, 5.0f);
         if (entry.mouse)
             Mouse(entry.input, away);
@@ -106,27 +106,27 @@ TEST_F(KeyBindingListTest, TheCaptureBoxTakesTheNextKeyOrMouseButton)
             Pass();
         }
         EXPECT_FALSE(QuestionShown());
-        EXPECT_EQ(keys->GetKey(kQuestAction, 1), entry.expected);
-        EXPECT_EQ(keys->GetAction(entry.expected), kQuestAction);
+        EXPECT_EQ(keys->GetKey(kKeyListQuestAction, 1), entry.expected);
+        EXPECT_EQ(keys->GetAction(entry.expected), kKeyListQuestAction);
         if (entry.previousHolder != 0)
             EXPECT_EQ(keys->GetKey(entry.previousHolder, 0), 0) << "the other action lost the key";
-        EXPECT_EQ(list->GetCellText(kQuestAction - 1, 2), MenuKeyBindingList::KeyName(entry.expected));
+        EXPECT_EQ(list->GetCellText(kKeyListQuestAction - 1, 2), MenuKeyBindingList::KeyName(entry.expected));
         EXPECT_TRUE(Screen()->AreApplyButtonsShown());
     }
 }
 
 TEST_F(KeyBindingListTest, EscapeCancelsAndTheActionColumnNeverCaptures)
 {
-    StartCapture(kQuestAction, 0);
+    StartCapture(kKeyListQuestAction, 0);
     Key(kKeyEscape);
     Pass();
     EXPECT_EQ(Screen()->GetActiveMessageBox(), nullptr);
-    EXPECT_EQ(keys->GetKey(kQuestAction, 0), 16);
+    EXPECT_EQ(keys->GetKey(kKeyListQuestAction, 0), 16);
     EXPECT_FALSE(Screen()->IsCapturingKey());
     EXPECT_FALSE(Screen()->AreApplyButtonsShown());
     EXPECT_FALSE(Screen()->IsDone()) << "the Escape was the box's";
 
-    Mouse(InputDevice::MouseEvent::TypeLeftDown, Cell(kQuestAction, 0));
+    Mouse(InputDevice::MouseEvent::TypeLeftDown, Cell(kKeyListQuestAction, 0));
     Pass();
     EXPECT_EQ(Screen()->GetActiveMessageBox(), nullptr);
     EXPECT_FALSE(Screen()->IsCapturingKey());
@@ -145,8 +145,8 @@ TEST_F(KeyBindingListTest, ATakenKeyAsksOnceAndOnlyYesMovesIt)
         int holder;
         int holderSlot;
     } cases[] = {
-        {"another action's key", kQuestAction, 1, 46, kCharacterAction, 0},
-        {"the other slot's key", kCharacterAction, 0, 23, kCharacterAction, 1},
+        {"another action's key", kKeyListQuestAction, 1, 46, kKeyListCharacterAction, 0},
+        {"the other slot's key", kKeyListCharacterAction, 0, 23, kKeyListCharacterAction, 1},
     };
     for (const auto& entry : cases) {
         for (bool yes : {false, true}) {
@@ -177,31 +177,31 @@ TEST_F(KeyBindingListTest, ATakenKeyAsksOnceAndOnlyYesMovesIt)
 
 TEST_F(KeyBindingListTest, TheClearButtonEmptiesTheSlotWithoutAsking)
 {
-    StartCapture(kCharacterAction, 1);
+    StartCapture(kKeyListCharacterAction, 1);
     auto* box = dynamic_cast<MenuKeyCaptureBox*>(Screen()->GetActiveMessageBox());
     EXPECT_EQ(box->GetClearButton()->GetText(), Text("tagKeybindingButton01"));
     Click(box->GetClearButton());
     Pass();
     EXPECT_EQ(Screen()->GetActiveMessageBox(), nullptr);
-    EXPECT_EQ(keys->GetKey(kCharacterAction, 1), 0);
+    EXPECT_EQ(keys->GetKey(kKeyListCharacterAction, 1), 0);
     EXPECT_EQ(keys->GetAction(23), 0);
-    EXPECT_EQ(list->GetCellText(kCharacterAction - 1, 2), u"");
+    EXPECT_EQ(list->GetCellText(kKeyListCharacterAction - 1, 2), u"");
 
-    StartCapture(kCharacterAction, 0);
+    StartCapture(kKeyListCharacterAction, 0);
     Click(dynamic_cast<MenuKeyCaptureBox*>(Screen()->GetActiveMessageBox())->GetCancelButton());
     Pass();
-    EXPECT_EQ(keys->GetKey(kCharacterAction, 0), 46) << "cancel keeps the key";
+    EXPECT_EQ(keys->GetKey(kKeyListCharacterAction, 0), 46) << "cancel keeps the key";
 }
 
 TEST_F(KeyBindingListTest, TheDefaultsButtonRestoresTheFactoryKeys)
 {
-    keys->Bind(kFreeKey, kQuestAction, 0);
+    keys->Bind(kKeyListFreeKey, kKeyListQuestAction, 0);
     list->RefreshKeys();
     MenuOptionsPage* page = Screen()->GetPage(MenuOptionsMenu::kKeyBindingPage);
     Click(page->GetDefaultsButton());
-    EXPECT_EQ(keys->GetKey(kQuestAction, 0), 16);
+    EXPECT_EQ(keys->GetKey(kKeyListQuestAction, 0), 16);
     EXPECT_EQ(keys->SaveToText(), KeyBindingMap().SaveToText());
-    EXPECT_EQ(list->GetCellText(kQuestAction - 1, 1), MenuKeyBindingList::KeyName(16));
+    EXPECT_EQ(list->GetCellText(kKeyListQuestAction - 1, 1), MenuKeyBindingList::KeyName(16));
 }
 
 } // namespace

@@ -99,9 +99,8 @@ TEST_F(OptionsMenuTest, ApplyWritesBothFilesAndTheProgramTakesTheOptions)
 
     EXPECT_EQ(ReadFile(KeysPath()), kOptionsGoldenKeys);
     const std::string written = ReadFile(OptionsPath());
-    EXPECT_NE(written.find(std::string("quickBuy") + std::string(25 - 8, ' ') + " = " + (quickBuy ? "false" : "true") + "\n"),
-              std::string::npos)
-        << written;
+    const std::string line = "quickBuy" + std::string(25 - 8, ' ') + " = " + (quickBuy ? "false" : "true") + "\n";
+    EXPECT_NE(written.find(line), std::string::npos) << written;
     EXPECT_EQ(gEngine->GetOptions()->GetBool(Options::quickBuy), !quickBuy);
     EXPECT_TRUE(Gone()) << "closed without a question";
 }
