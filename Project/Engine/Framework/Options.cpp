@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "Engine/Core/Utility.h"
+#include "Engine/Files/FileAtomic.h"
+#include "Engine/Files/IOAtomicWrite.h"
 #include "Engine/Text/ConfigFile.h"
 
 namespace GAME {
@@ -212,6 +214,8 @@ void Options::LoadDefaults(const std::string& path)
 
 void Options::Load(const std::string& path)
 {
+    // A save cut short by a crash is completed before the file is read.
+    FileAtomic(ToSystemPath(path), 0).Recover();
     ReadFile(path, {&current});
 }
 
@@ -356,12 +360,9 @@ void Options::Save(const std::string& path) const
     CreateDirectoryPath(systemPath);
     SetFileReadOnly(systemPath, false);
 
-    std::FILE* file = std::fopen(systemPath.c_str(), "w");
-    if (file == nullptr)
-        return;
+    // Replaced whole: a crash during the write leaves the old settings or the new ones.
     const std::string text = FormatText();
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    IOAtomicWrite::WriteWhole(systemPath, text.data(), static_cast<unsigned>(text.size()));
 }
 
 void Options::SetToDefaults(GroupName group)

@@ -101,6 +101,19 @@ bool IsFenced(const Resource* resource)
 void WaitForFenceMove()
 {
     FenceState& state = Fences();
+    {
+        // With no other thread holding a fence nothing would ever move it: a
+        // resource touched after the last recount (by the loader thread, say)
+        // is held by nobody, so the recount is brought up to now instead.
+        CriticalSectionLock guard(state.lock);
+        const bool anyFence = std::any_of(state.fences.begin(), state.fences.end(),
+                                          [](const auto& entry) { return entry.second != 0; });
+        if (!anyFence) {
+            RecomputeOldestFence(state);
+            state.fenceMoved.Reset();
+            return;
+        }
+    }
     state.fenceMoved.Wait();
     state.fenceMoved.Reset();
 }

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "Engine/Files/FileAtomic.h"
+#include "Engine/Files/IOAtomicWrite.h"
+
 namespace GAME {
 
 namespace {
@@ -199,6 +202,8 @@ void KeyBindingMap::LoadFromText(std::string_view text)
 
 bool KeyBindingMap::Load(const std::string& path)
 {
+    // A save cut short by a crash is completed before the file is read.
+    FileAtomic(path, 0).Recover();
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (file == nullptr)
         return false;
@@ -232,12 +237,9 @@ std::string KeyBindingMap::SaveToText() const
 
 bool KeyBindingMap::Save(const std::string& path) const
 {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr)
-        return false;
+    // Replaced whole: a crash during the write leaves the old bindings or the new ones.
     const std::string text = SaveToText();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    return IOAtomicWrite::WriteWhole(path, text.data(), static_cast<unsigned>(text.size()));
 }
 
 int GetKeyBindingActionId(std::string_view name)

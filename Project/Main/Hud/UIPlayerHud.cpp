@@ -42,6 +42,7 @@
 #include "Main/Windows/UITutorialWindow.h"
 #include "Main/Windows/UIWindowInspect.h"
 #include "Main/Windows/UIWorldMap.h"
+#include "Main/Hud/UIOptionsWindow.h"
 
 namespace GAME {
 
@@ -120,6 +121,8 @@ UIPlayerHud::UIPlayerHud() : rollover(new UIRollover())
     SetWindow(HudWindow::Inspect, inspectWindow.get());
     worldMap = std::make_unique<UIWorldMap>();
     SetWindow(HudWindow::WorldMap, worldMap.get());
+    optionsWindow = std::make_unique<UIOptionsWindow>();
+    SetWindow(HudWindow::Options, optionsWindow.get());
 }
 
 UIPlayerHud::~UIPlayerHud()

@@ -51,6 +51,7 @@ class UIMapWindow;
 class UITutorialWindow;
 class UIWindowInspect;
 class UIWorldMap;
+class UIOptionsWindow;
 struct Viewport;
 
 // The windows the HUD owns and routes input to, in the order of its window
@@ -251,6 +252,8 @@ public:
     UITutorialWindow* GetTutorialWindow() const { return tutorialWindow.get(); }
     // The teleport map, opened by OpenTeleportMap.
     UIWorldMap* GetWorldMap() const { return worldMap.get(); }
+    // The settings during play, in its place from the start.
+    UIOptionsWindow* GetOptionsWindow() const { return optionsWindow.get(); }
 
     // ---- Game interface ----
     void ShowActiveSkill(uint32_t skillId) override;
@@ -567,6 +570,7 @@ private:
     // Another player's equipment and figures.
     std::unique_ptr<UIWindowInspect> inspectWindow;
     std::unique_ptr<UIWorldMap> worldMap;
+    std::unique_ptr<UIOptionsWindow> optionsWindow;
 };
 
 } // namespace GAME

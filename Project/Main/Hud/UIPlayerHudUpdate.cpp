@@ -21,6 +21,7 @@
 #include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIHudStatusManager.h"
+#include "Main/Hud/UIOptionsWindow.h"
 #include "Main/Widgets/InGame/UIRollover.h"
 #include "Main/Windows/UIDetailMap.h"
 
@@ -356,6 +357,8 @@ void UIPlayerHud::Update(int elapsed)
     windowButtons[SkillsButton].button.SetHidden(player != nullptr && player->GetSkillMasteriesAllowed() == 0);
     windowButtons[PartyButton].button.SetHidden(!IsNetworked());
     rollover->Update(elapsed);
+    if (optionsWindow)
+        optionsWindow->CloseWhenDone();
 }
 
 // ---- Drawing ----

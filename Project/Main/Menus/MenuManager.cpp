@@ -32,6 +32,7 @@
 #include "Main/Menus/MenuMainMenu.h"
 #include "Main/Menus/MenuMusic.h"
 #include "Main/Menus/PatchMenu.h"
+#include "Main/Menus/MenuOptionsMenu.h"
 #include "Main/Widgets/MenuBorderSkin.h"
 
 namespace GAME {
@@ -226,7 +227,7 @@ void MenuManager::ApplyRequest()
         playMenu = CreatePlayMenu(&window, this, currentState == kCampaignPlayMenuState ? 1 : 0);
         break;
     case kOptionsState:
-        // Its screen comes later; the message still waits for one.
+        options = new MenuOptionsMenu(&window, this);
         break;
     case kLanListState:
     case kServerBrowserState:

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "Engine/Files/IOAtomicWrite.h"
 #include "Main/App/KeyBindingMap.h"
 #include "Support/TempFolder.h"
 
@@ -238,6 +240,26 @@ TEST(KeyBindingMapTest, TheFileRoundTripsAndFailuresChangeNothing)
     // A folder that does not exist cannot be written: false, no file.
     EXPECT_FALSE(changed.Save(folder.Path("no/such/keybindings.txt")));
     EXPECT_FALSE(std::filesystem::exists(folder.Path("no/such/keybindings.txt")));
+}
+
+// A save is all or nothing: one cut short after the old file was set aside (a crash between
+// the two renames) is completed by the next load, which reads the new bindings.
+TEST(KeyBindingMapTest, ASaveCutShortIsCompletedByTheNextLoad)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("keybindings.txt");
+    ASSERT_TRUE(KeyBindingMap().Save(path));
+    KeyBindingMap changed;
+    changed.Bind(100, 3, 1);
+    IOAtomicWrite::SetStopHook([](const std::string&) { return 5; });
+    EXPECT_FALSE(changed.Save(path));
+    IOAtomicWrite::SetStopHook(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the crash came between the renames";
+
+    KeyBindingMap loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    EXPECT_EQ(loaded.SaveToText(), changed.SaveToText());
+    EXPECT_EQ(folder.ReadText("keybindings.txt"), changed.SaveToText());
 }
 
 TEST(KeyBindingMapTest, ActionNamesAndTags)

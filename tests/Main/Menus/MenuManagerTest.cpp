@@ -11,6 +11,7 @@
 #include "Engine/World/Region.h"
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MenuMainMenu.h"
+#include "Main/Menus/MenuOptionsMenu.h"
 #include "Main/Widgets/MenuButton.h"
 #include "Engine/Core/TimeSystem.h"
 #include "MenuManagerFixture.h"
@@ -71,13 +72,14 @@ TEST_F(MenuManagerTest, ARequestWaitsForTheRenderAndTheLastOneOfAFrameWins)
     EXPECT_EQ(CountMainMenus(*menus), 1) << "one screen made, the old one gone";
     EXPECT_EQ(menus->GetMenuWindow().GetChildren().size(), 1u);
 
-    // A state without a screen yet: the main menu goes, nothing replaces it.
+    // The main menu goes; the options screen is the only one.
     menus->SetMenuState(MenuManager::kOptionsState);
     RenderMenus();
     EXPECT_EQ(menus->GetMenuState(), MenuManager::kOptionsState);
     EXPECT_EQ(menus->GetPreviousState(), MenuManager::kMainMenuState);
     EXPECT_EQ(menus->GetMainMenu(), nullptr);
-    EXPECT_TRUE(menus->GetMenuWindow().GetChildren().empty());
+    ASSERT_EQ(menus->GetMenuWindow().GetChildren().size(), 1u);
+    EXPECT_NE(dynamic_cast<MenuOptionsMenu*>(menus->GetMenuWindow().GetChildren().front()), nullptr);
 }
 
 TEST_F(MenuManagerTest, ConnectionFailureReasonsBecomeMessages)
