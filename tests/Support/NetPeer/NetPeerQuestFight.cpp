@@ -41,10 +41,12 @@ constexpr const char* kQuestFightSword = "records/items/sword.dbr";
 constexpr const char* kQuestFightReward = "records/items/shield.dbr";
 constexpr uint32_t kQuestFightTradeGold = 15;
 constexpr const char* kQuestFightRewardRecord = "Records/Items/Shield.dbr";
-// Far enough from the keeper for its words to end; in front of the pen's gate, on the slab's
-// side; and the pen's middle (the level's places).
-constexpr float kQuestFightAsideX = 96.0f;
-constexpr float kQuestFightAsideZ = 53.0f;
+// Far enough from the keeper for its words to end, east of the pen and out of the sight (15)
+// of the satyr patrolling west of the gate, which would pursue a hero and fell it while the
+// heroes fight only the chief; in front of the pen's gate, on the slab's side; and the pen's
+// middle (the level's places).
+constexpr float kQuestFightAsideX = 110.0f;
+constexpr float kQuestFightAsideZ = 48.0f;
 constexpr float kQuestFightGateFrontX = 102.0f;
 constexpr float kQuestFightGateFrontZ = 52.0f;
 constexpr float kQuestFightPenX = 102.0f;
@@ -279,15 +281,16 @@ void NetPeerQuestFight::DriveHost()
     if (chiefDead || !GateOpen())
         return;
     lastHostClick = now;
-    // Half the chief's life is the host's to take; then its hero steps back to the gate, so
-    // that the blow which fells the chief, and the quest's kill, are the client's.
+    // Half the chief's life is the host's to take; then its hero steps aside (east of the pen,
+    // within reach of the loot's gold share), so that the blow which fells the chief, and the
+    // quest's kill, are the client's.
     const Monster* chief = QuestFightFind<Monster>(kQuestFightChief);
     if (chief != nullptr && chief->GetCurrentLife() < chief->GetLifeLimit() * 0.5f) {
         Once("scene-host-steps-back");
         // Clicked again until the hero stands there: a click in the middle of a swing can be
         // lost, and the swings that follow would take the client's kill.
-        if (QuestFightHeroDistance(kQuestFightGateFrontX, kQuestFightGateFrontZ) > 1.5f)
-            QuestFightClickGround(kQuestFightGateFrontX, kQuestFightGateFrontZ);
+        if (QuestFightHeroDistance(kQuestFightAsideX, kQuestFightAsideZ) > 1.5f)
+            QuestFightClickGround(kQuestFightAsideX, kQuestFightAsideZ);
         return;
     }
     Once("scene-host-attacks");
