@@ -192,7 +192,11 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         // Read before the pick-up runs: a used pile is gone afterwards.
         const ServerGoldPickUp gold = FindGoldPickUp(p);
         const ReceivedCommandResult result = HandleConfigCommandPacket(p);
-        if (result == ReceivedCommandResult::Applied && gold.player != 0 && sender > 0 && HostOf(gold.player) == sender)
+        // A granted pick-up came from the picker's host or from this machine, whose copy of the
+        // picker's pick-up action asks too and may be first; either way the pile is the picker's
+        // and its host will claim the gold.
+        if (result == ReceivedCommandResult::Applied && gold.player != 0 && HostOf(gold.player) > 0 &&
+            (sender == HostOf(gold.player) || sender == LocalHostId()))
             if (auto* checked = dynamic_cast<GameEngineInboundInterface*>(Inbound()))
                 checked->NoteGoldPickUp(gold.player, gold.amount);
         if (ShouldRelayConfigCommand(result))

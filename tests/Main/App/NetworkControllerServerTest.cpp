@@ -16,8 +16,10 @@
 #include "Engine/Net/Packets/RemoveEntityPacket.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/Entity.h"
+#include "Engine/World/World.h"
 #include "Game/Characters/CharConfigCommand.h"
 #include "Game/Creatures/Monster.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/MarketPackets.h"
 #include "Game/Protocol/PartyPackets.h"
@@ -29,6 +31,7 @@
 #include "Game/Protocol/TravelPackets.h"
 #include "Main/App/NetworkControllerServer.h"
 #include "NetworkSessionFixture.h"
+#include "Writers/ArzWriter.h"
 
 namespace GAME {
 namespace {
@@ -80,6 +83,12 @@ protected:
         // The server's own player joined its list: that full update is not what a test sends.
         Forget();
     }
+    void AddRecords(ArzWriter& writer) override
+    {
+        writer.AddRecord(kGoldRecord, ArzRecord(writer).Strings("Class", {"OneShot_Gold"}));
+    }
+
+    static constexpr const char* kGoldRecord = "records\\items\\goldpile.dbr";
 
     NetworkControllerServer server;
     NetworkEntityList* list = nullptr;
@@ -470,6 +479,51 @@ TEST_F(NetworkControllerServerTest, CreatedItemsAndEntitiesGetTheServersIds)
     entity.recordName = kPlainRecord;
     Deliver(entity, 3);
     EXPECT_TRUE(TakeCalls().empty()) << "not an entity's record";
+}
+
+// A pile granted to a client's hero may have been asked for by that client or by this
+// machine, whose copy of the hero's pick-up action asks too and can be first: either way the
+// client may then claim the pile's gold, once. A pick-up asked in another host's name is not
+// granted and leaves nothing to claim.
+TEST_F(NetworkControllerServerTest, AGoldPileGrantedToAClientsHeroLetsItsHostClaimTheGoldOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int asker;
+        bool granted;
+    };
+    const Case cases[] = {
+        {"the hero's own host asked", 3, true},
+        {"this machine's copy of the action asked first", 0, true},
+        {"another host asked in the hero's name", 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ItemReplicaInfo info;
+        info.baseName = kGoldRecord;
+        info.var1 = 20;
+        Item* pile = Item::CreateItem(info);
+        ASSERT_NE(pile, nullptr);
+        ASSERT_TRUE(engine->GetWorld()->AddEntity(pile, WorldCoords(region, Coords::FromOrigin(Vec3(2, 0, 1))), true));
+        const uint32_t pileId = pile->GetObjectId();
+        CharPickUpConfigCmd pickUp(kThree, pileId);
+        std::unique_ptr<NetPacket> asked(pickUp.GetNetPacket());
+        Deliver(*asked, c.asker);
+        EXPECT_EQ(three->HasItem(pileId), c.granted);
+        TakeCalls();
+
+        BonusToServerPacket claim;
+        claim.activePlayerId = kThree;
+        claim.bonus.goldPoints = 20;
+        Deliver(claim, 3);
+        const std::vector<std::string> paid = TakeCalls();
+        EXPECT_EQ(paid, c.granted ? std::vector<std::string>{"HandleBonusToServer 20 " + std::to_string(kThree)}
+                                  : std::vector<std::string>{});
+        Deliver(claim, 3);
+        EXPECT_TRUE(TakeCalls().empty()) << "one pile, one claim";
+        Forget();
+    }
 }
 
 // What each row applies and where the packet goes then: relayed to every host, forwarded to

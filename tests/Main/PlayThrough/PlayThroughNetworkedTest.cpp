@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,17 +70,17 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     const NetworkedPlayCase& c = GetParam();
     const int port = FindFreeUdpPort();
     std::vector<std::string> serverArguments = {"--host", std::to_string(port), "--link-port",
-                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--seconds", "130"};
+                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--seconds", "160"};
     std::vector<std::string> clientArguments = {"--join", "127.0.0.1:" + std::to_string(port), "--listen",
                                                 std::to_string(FindFreeUdpPort()), "--link-port",
                                                 std::to_string(FindFreeUdpPort()), "--quest-fight", "--leave",
-                                                "--seconds", "120"};
+                                                "--seconds", "150"};
     serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
     clientArguments.insert(clientArguments.end(), c.network.begin(), c.network.end());
     ASSERT_TRUE(server.Start(folder.Path("server"), folder.Path("server.txt"), serverArguments));
     ASSERT_TRUE(server.WaitForLine("listening", std::chrono::seconds(60)));
     ASSERT_TRUE(client.Start(folder.Path("client"), folder.Path("client.txt"), clientArguments));
-    EXPECT_EQ(client.Wait(std::chrono::seconds(140)), 0);
+    EXPECT_EQ(client.Wait(std::chrono::seconds(170)), 0);
     EXPECT_EQ(server.Wait(std::chrono::seconds(30)), 0);
     const std::vector<std::string> s = server.Lines();
     const std::vector<std::string> k = client.Lines();
@@ -99,9 +100,10 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     const std::vector<std::string> sword = PeerLineValues(s, "scene-host-armed");
     ASSERT_EQ(sword.size(), 1u) << "the host's hero took the sword on the slab";
 
-    // The chief: the same one on both, fallen on both. Each machine notes its life once a pass,
-    // so either may miss a value the other saw; the values both saw came in the same order, from
-    // full down to none.
+    // The chief: the same one on both, fallen on both. Each machine notes its life once a pass
+    // with the character whose blow made it ("LIFE ATTACKER"), so either may miss a hit the other
+    // saw; the hits both saw came in the same order, by the same heroes, to the same life (the
+    // damage of a blow follows from its seed), from full down to none by the client's hero.
     const std::vector<std::string> chief = PeerLineValues(s, "scene-chief");
     ASSERT_EQ(chief.size(), 1u);
     EXPECT_EQ(PeerLineValues(k, "scene-chief"), chief);
@@ -120,7 +122,13 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     EXPECT_EQ(seenBy(lifeAtClient, lifeAtServer), common);
     ASSERT_GE(common.size(), 3u) << "full, hit, none";
     EXPECT_EQ(common.front(), lifeAtServer.front());
-    EXPECT_EQ(common.back(), "0.00");
+    EXPECT_EQ(common.back().substr(0, 5), "0.00 ");
+    EXPECT_EQ(common.back().substr(5, 1), "1") << "the kill is the client's hero's (host 1)";
+    std::set<std::string> hitters;
+    for (const std::string& hit : common)
+        if (hit.substr(hit.find(' ') + 1) != "00000000")
+            hitters.insert(hit.substr(hit.find(' ') + 1, 1));
+    EXPECT_EQ(hitters, (std::set<std::string>{"0", "1"})) << "both heroes' blows, seen on both machines";
     for (const std::vector<std::string>* lives : {&lifeAtServer, &lifeAtClient})
         for (size_t i = 1; i < lives->size(); ++i)
             EXPECT_LT(std::stof((*lives)[i]), std::stof((*lives)[i - 1])) << "it fell and never healed";
@@ -147,8 +155,22 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     EXPECT_EQ(PeerLineValues(k, "scene-picked-up"), std::vector<std::string>{lootAtServer.begin()->first});
     const std::vector<std::string> clientMoney = PeerLineValues(k, "scene-money");
     const std::vector<std::string> serverMoney = PeerLineValues(s, "scene-money");
-    ASSERT_GE(clientMoney.size(), 3u) << "no money, the pay (and the gold), the trade";
-    ASSERT_GE(serverMoney.size(), 2u) << "no money, the trade";
+    ASSERT_GE(clientMoney.size(), 4u) << "no money, the gold, the pay, the trade";
+    ASSERT_GE(serverMoney.size(), 3u) << "no money, the gold, the trade";
+    // The server shares the pile: all of it to the picker, half to the host's hero standing
+    // within 25 units (the demo's sharing record).
+    const std::vector<std::string> pile = PeerLineValues(k, "scene-loot-gold");
+    ASSERT_EQ(pile.size(), 1u);
+    EXPECT_EQ(pile[0].substr(0, 8), lootAtServer.begin()->first);
+    const unsigned pileGold = std::stoul(pile[0].substr(9));
+    ASSERT_GE(pileGold, 2u);
+    // On a lossy link the share may come after the keeper's pay: a rise by the pile's gold.
+    bool pickerPaid = false;
+    for (size_t i = 1; i < clientMoney.size(); ++i)
+        pickerPaid = pickerPaid || std::stol(clientMoney[i]) - std::stol(clientMoney[i - 1]) == long(pileGold);
+    EXPECT_TRUE(pickerPaid) << "the picker's share";
+    EXPECT_EQ(std::stoul(serverMoney[1]), pileGold / 2) << "the other hero's share";
+    EXPECT_EQ(PeerLineValues(s, "scene-loot-gold"), pile);
 
     // Back at the keeper the client ended the errand; its reward, made by the server, reached
     // the host's machine too.

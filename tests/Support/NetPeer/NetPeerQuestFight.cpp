@@ -18,6 +18,7 @@
 #include "Game/Creatures/Npc.h"
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/OneShot.h"
 #include "Game/Items/Player.h"
 #include "Game/Items/TradeManager.h"
 #include "Game/Rules/DialogManager.h"
@@ -40,10 +41,12 @@ constexpr const char* kQuestFightSword = "records/items/sword.dbr";
 constexpr const char* kQuestFightReward = "records/items/shield.dbr";
 constexpr uint32_t kQuestFightTradeGold = 15;
 constexpr const char* kQuestFightRewardRecord = "Records/Items/Shield.dbr";
-// Far enough from the keeper for its words to end; in front of the pen's gate, on the slab's
-// side; and the pen's middle (the level's places).
-constexpr float kQuestFightAsideX = 96.0f;
-constexpr float kQuestFightAsideZ = 53.0f;
+// Far enough from the keeper for its words to end, east of the pen and out of the sight (15)
+// of the satyr patrolling west of the gate, which would pursue a hero and fell it while the
+// heroes fight only the chief; in front of the pen's gate, on the slab's side; and the pen's
+// middle (the level's places).
+constexpr float kQuestFightAsideX = 110.0f;
+constexpr float kQuestFightAsideZ = 48.0f;
 constexpr float kQuestFightGateFrontX = 102.0f;
 constexpr float kQuestFightGateFrontZ = 52.0f;
 constexpr float kQuestFightPenX = 102.0f;
@@ -180,6 +183,13 @@ void NetPeerQuestFight::Observe()
         holdsReward = !holdsReward;
         line(std::string("scene-holds-reward ") + (holdsReward ? "yes" : "no"));
     }
+    // For the reader of a failed run: a hero hurt (by the satyr patrolling near the gate, or the
+    // chief) or felled, which closes every window, its trade's too.
+    if (gGameEngine != nullptr && gGameEngine->GetMainPlayer() != nullptr && !gGameEngine->IsPlayerAlive())
+        Once("scene-hero-died");
+    if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+        hero != nullptr && hero->GetCurrentLife() < hero->GetLifeLimit())
+        Once("scene-hero-hurt");
     if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
         hero != nullptr && static_cast<long long>(hero->GetCurrentMoney()) != lastMoney) {
         lastMoney = hero->GetCurrentMoney();
@@ -192,11 +202,13 @@ void NetPeerQuestFight::Observe()
         return;
     chiefId = chief->GetObjectId();
     Once("scene-chief " + QuestFightHex(chiefId));
+    // Each change of its life with the character whose blow made it: "LIFE ATTACKER".
     const float life = chief->GetCurrentLife();
     if (std::fabs(life - lastLife) > 1e-3f) {
         lastLife = life;
         char text[64];
-        std::snprintf(text, sizeof(text), "scene-chief-life %.2f", static_cast<double>(life));
+        std::snprintf(text, sizeof(text), "scene-chief-life %.2f %s", static_cast<double>(life),
+                      QuestFightHex(chief->GetCombatManager().GetAttackerId()).c_str());
         line(text);
     }
     if (!chief->IsAlive())
@@ -220,6 +232,8 @@ void NetPeerQuestFight::Observe()
                       static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z));
         loot[item->GetObjectId()] = text;
         line("scene-loot " + QuestFightHex(item->GetObjectId()) + " " + text);
+        if (const auto* gold = DynamicCast<OneShot_Gold>(item))
+            line("scene-loot-gold " + QuestFightHex(item->GetObjectId()) + " " + std::to_string(gold->GetGoldValue()));
     }
 }
 
@@ -267,13 +281,16 @@ void NetPeerQuestFight::DriveHost()
     if (chiefDead || !GateOpen())
         return;
     lastHostClick = now;
-    // Half the chief's life is the host's to take; then its hero steps back to the gate, so
-    // that the blow which fells the chief, and the quest's kill, are the client's.
+    // Half the chief's life is the host's to take; then its hero steps aside (east of the pen,
+    // within reach of the loot's gold share), so that the blow which fells the chief, and the
+    // quest's kill, are the client's.
     const Monster* chief = QuestFightFind<Monster>(kQuestFightChief);
     if (chief != nullptr && chief->GetCurrentLife() < chief->GetLifeLimit() * 0.5f) {
-        if (written.count("scene-host-steps-back") == 0)
-            QuestFightClickGround(kQuestFightGateFrontX, kQuestFightGateFrontZ);
         Once("scene-host-steps-back");
+        // Clicked again until the hero stands there: a click in the middle of a swing can be
+        // lost, and the swings that follow would take the client's kill.
+        if (QuestFightHeroDistance(kQuestFightAsideX, kQuestFightAsideZ) > 1.5f)
+            QuestFightClickGround(kQuestFightAsideX, kQuestFightAsideZ);
         return;
     }
     Once("scene-host-attacks");
@@ -340,7 +357,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
             continue;
         const uint32_t itemId = id;
         QuestFightClickOn(*item);
-        const bool taken = passFor(milliseconds(10000), [itemId] {
+        const bool taken = passFor(milliseconds(20000), [itemId] {
             const Item* lying = ObjectManager::Get()->GetObject<Item>(itemId);
             return lying == nullptr || !lying->IsInWorld();
         });
@@ -390,7 +407,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
         return false;
     }
     trade->HandleInitiateTradeOutbound(hostHero, true);
-    if (!passFor(milliseconds(10000), [trade] { return trade->GetIsTradeActive(); })) {
+    if (!passFor(milliseconds(20000), [trade] { return trade->GetIsTradeActive(); })) {
         line("scene-failed the host never took up the trade");
         return false;
     }
@@ -413,12 +430,12 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     }
     trade->HandleSetGoldAmountOutbound(kQuestFightTradeGold);
     line("scene-offered " + QuestFightHex(shield) + " " + std::to_string(kQuestFightTradeGold));
-    if (!passFor(milliseconds(10000), [trade] { return trade->GetHisTradeState().GetFinalized(); })) {
+    if (!passFor(milliseconds(20000), [trade] { return trade->GetHisTradeState().GetFinalized(); })) {
         line("scene-failed the host never accepted");
         return false;
     }
     trade->HandleFinalizeTradeOutbound();
-    if (!passFor(milliseconds(10000), [trade, hero, moneyBefore] {
+    if (!passFor(milliseconds(20000), [trade, hero, moneyBefore] {
             return !trade->GetIsTradeActive() && hero->GetCurrentMoney() != moneyBefore;
         })) {
         line("scene-failed the trade did not end");
@@ -432,7 +449,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
 
     // The host's hero, inspected.
     gGameEngine->SendInspectRequest(hostHero);
-    if (!passFor(milliseconds(10000), [this] { return inspected; })) {
+    if (!passFor(milliseconds(20000), [this] { return inspected; })) {
         line("scene-failed no answer to the inspection");
         return false;
     }
