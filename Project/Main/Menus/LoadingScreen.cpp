@@ -196,10 +196,8 @@ void LoadingScreen::SelectNetworkRole()
         state = kStartGame;
         break;
     case 1:
-        if (!gEngine->IsNetworkClient()) {
+        if (!gEngine->IsNetworkClient())
             gGame->SetAsNetworkClient();
-            connection = gEngine->GetNetworkConnectionManager();
-        }
         if (connection != nullptr && !connection->IsInitialized()) {
             connection->Initialize();
             connection->InitializeForInternet();
