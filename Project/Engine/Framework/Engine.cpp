@@ -117,9 +117,11 @@ Engine::Engine() : singletonManager(new SingletonManager())
 
 Engine::~Engine()
 {
-    DeleteAndClear(options);
     DeleteAndClear(ambianceManager);
     Shutdown();
+    // After the shut-down: closing a client's link makes a fresh socket, which reads its
+    // datagram size from the options.
+    DeleteAndClear(options);
     if (gHookedEngine == this)
     {
         gHookedEngine = nullptr;
