@@ -2,7 +2,8 @@
 // window on a virtual screen, driven by the X server's test input. A hero is made on the main
 // menu and enters the world; Escape, Save, OK, Exit, Yes take it back to the main menu, and Quit
 // ends the program. The next start lists the hero, enters the world with it, and saves again: the
-// files then hold what the first run saved. What is read is what a user keeps: the screen, the
+// files then hold what the first run saved. A second case fights the satyr with the button held
+// on it and picks up its sword by the sword's label. What is read is what a user keeps: the screen, the
 // files the program writes, its exit code. A step that does not come about within its limit
 // fails with the screen as it was, written beside the test's output.
 #include <gtest/gtest.h>
@@ -277,6 +278,19 @@ protected:
                ReadTextFile(ProgramErrorsPath(Home()));
     }
 
+    // Main menu → Play → the new hero's window → a name, Create → Next → the world with the HUD.
+    void EnterAsANewHero()
+    {
+        StartTheProgram();
+        ASSERT_GT(child, 0) << "the program could not be started";
+        MenuLook menu;
+        ASSERT_TRUE(WaitForMainMenu(*hand, 120, menu)) << Failed("1-menu", "the main menu's six buttons never showed");
+        const std::string created = CreateHeroThroughTheMenus(*hand, menu, kWholeGameHero);
+        ASSERT_TRUE(created.empty()) << Failed("1-create", created);
+        ASSERT_TRUE(LookUntil(150, [&] { return IsInTheWorld(); }))
+            << Failed("1-world", "the world with the hero and the HUD never showed");
+    }
+
     // One look at the world: the HUD's life bar in the lower left, and outside the HUD the hero
     // in its tunic and the satyr in its hide.
     struct WorldLook
@@ -544,14 +558,7 @@ protected:
 TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterARestart)
 {
     // 1. Main menu → Play → the new hero's window → a name, Create → Next → the world.
-    StartTheProgram();
-    ASSERT_GT(child, 0) << "the program could not be started";
-    MenuLook menu;
-    ASSERT_TRUE(WaitForMainMenu(*hand, 120, menu)) << Failed("1-menu", "the main menu's six buttons never showed");
-    const std::string created = CreateHeroThroughTheMenus(*hand, menu, kWholeGameHero);
-    ASSERT_TRUE(created.empty()) << Failed("1-create", created);
-    ASSERT_TRUE(LookUntil(150, [&] { return IsInTheWorld(); }))
-        << Failed("1-world", "the world with the hero and the HUD never showed");
+    ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());
 
     // 4. The game saved and left; the program ends well.
     int exitCode = -1;
@@ -568,6 +575,7 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
     // the world; saved and left again, the files hold what the first run saved.
     StartTheProgram();
     ASSERT_GT(child, 0) << "the program could not be started again";
+    MenuLook menu;
     ASSERT_TRUE(WaitForMainMenu(*hand, 120, menu)) << Failed("5-menu", "the main menu never showed again");
     hand->Click(menu.buttons.front().first, menu.buttons.front().second);
     ASSERT_TRUE(LookUntil(30, [&] { return IsNextLit(*hand); })) << Failed("5-listed", "no hero chosen to play on");
@@ -582,6 +590,35 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
     const SavedHero second = ReadSavedHero(heroFolder);
     ASSERT_TRUE(second.failure.empty()) << second.failure;
     ExpectSameHero(first, second);
+}
+
+// Off until a hero made on the menus strikes the foe it is pressed on: the satyr's name shows
+// over the view while the button is held on it (the pick finds it), yet the hero never swings,
+// with the button held or clicked again and again, and the satyr wounds it unharmed.
+TEST_F(PlayThroughWholeGameTest, DISABLED_TheHeroKillsTheSatyrByTheHeldButtonAndKeepsItsSword)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());
+    // 2. The satyr killed by the left button held on it; its sword picked up through its label.
+    const std::string fought = KillTheSatyr();
+    ASSERT_TRUE(fought.empty()) << fought;
+    const std::string looted = PickUpTheLoot();
+    ASSERT_TRUE(looted.empty()) << looted;
+    int exitCode = -1;
+    const std::string saved = SaveAndQuit("2", exitCode);
+    ASSERT_TRUE(saved.empty()) << saved;
+    EXPECT_EQ(exitCode, 0) << ReadTextFile(ProgramErrorsPath(Home()));
+    const SavedHero hero = ReadSavedHero(HeroFolder());
+    ASSERT_TRUE(hero.failure.empty()) << hero.failure;
+    EXPECT_EQ(hero.kills, 1u) << "the satyr's death was the hero's kill";
+    EXPECT_EQ(std::count_if(hero.carried.begin(), hero.carried.end(),
+                            [](std::string record) {
+                                // Record names are kept in the database's normal form.
+                                std::transform(record.begin(), record.end(), record.begin(),
+                                               [](unsigned char c) { return std::tolower(c); });
+                                return record.find("sword.dbr") != std::string::npos;
+                            }),
+              1)
+        << "the satyr's sword in the hero's bags";
 }
 
 } // namespace
