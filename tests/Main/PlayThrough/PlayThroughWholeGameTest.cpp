@@ -3,9 +3,9 @@
 // menu and enters the world; Escape, Save, OK, Exit, Yes take it back to the main menu, and Quit
 // ends the program. The next start lists the hero, enters the world with it, and saves again: the
 // files then hold what the first run saved. A second case fights the satyr with the button held
-// on it and picks up its sword by the sword's label. What is read is what a user keeps: the screen, the
-// files the program writes, its exit code. A step that does not come about within its limit
-// fails with the screen as it was, written beside the test's output.
+// on it and picks up its sword by the sword's label. What is read is what a user keeps: the
+// screen, the files the program writes, its exit code. A step that does not come about within
+// its limit fails with the screen as it was, written beside the test's output.
 #include <gtest/gtest.h>
 
 #include <signal.h>
