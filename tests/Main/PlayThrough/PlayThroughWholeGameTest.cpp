@@ -297,6 +297,7 @@ protected:
     {
         bool taken = false;
         int life = 0;
+        int lifeLost = 0;
         int heroPixels = 0;
         double heroX = 0.0;
         double heroY = 0.0;
@@ -320,6 +321,7 @@ protected:
                 const ScreenRgb pixel = PixelAt(screen, sx, sy);
                 if (IsUnderTheHud(x, y, window.width, window.height)) {
                     look.life += x < window.width / 2 && IsLifeFilled(pixel) ? 1 : 0;
+                    look.lifeLost += x < window.width / 2 && IsLifeEmptied(pixel) ? 1 : 0;
                 } else if (IsTunicBlue(pixel)) {
                     ++look.heroPixels;
                     look.heroX += x;
@@ -390,8 +392,12 @@ protected:
                 hand->MoveTo(look.satyrX, look.satyrY);
                 continue;
             }
-            // Gone from beside the hero, not walked off the view's edge.
-            fell = ++goneLooks >= 5 && std::hypot(lastSeen.satyrX - look.heroX, lastSeen.satyrY - look.heroY) < 200.0;
+            // Gone from beside the hero, not walked off the view's edge; and the hero still bears the
+            // satyr's blows (a hero killed comes back whole at the spawn point, where the satyr is
+            // not to be seen either).
+            fell = ++goneLooks >= 5 &&
+                   std::hypot(lastSeen.satyrX - look.heroX, lastSeen.satyrY - look.heroY) < 200.0 &&
+                   look.lifeLost > 40;
         }
         hand->Input().Release();
         fallX = lastSeen.satyrX;
