@@ -93,6 +93,18 @@ void XInputInjector::Click(int x, int y)
     Fake(kInjectButtonRelease, 1, x, y);
 }
 
+void XInputInjector::Press(int x, int y)
+{
+    MoveTo(x, y);
+    InjectPause(150);
+    Fake(kInjectButtonPress, 1, x, y);
+}
+
+void XInputInjector::Release()
+{
+    Fake(kInjectButtonRelease, 1, lastX, lastY);
+}
+
 uint8_t XInputInjector::KeyCodeFor(uint32_t keySymbol, bool& shifted) const
 {
     if (symbolsPerCode == 0)

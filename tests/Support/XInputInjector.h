@@ -28,6 +28,10 @@ public:
     void MoveTo(int x, int y);
     // A left click at the screen point: there, pressed, held a moment, released.
     void Click(int x, int y);
+    // The left button pressed at the screen point and held there (the pointer may move on) until
+    // Release.
+    void Press(int x, int y);
+    void Release();
     // A key pressed and released, by its X key symbol (0x61 'a', 0xff0d Return ...); with Shift
     // held when the symbol is only the key's shifted one. False when no key gives the symbol.
     bool Tap(uint32_t keySymbol);

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "Support/PlayThrough/ProgramMenus.h"
 #include "Support/PlayThrough/ProgramScreen.h"
 #include "Support/TempFolder.h"
 #include "Support/XvfbDisplay.h"
@@ -63,24 +64,6 @@ struct WindowLook
     int lifeTop = 1 << 30;
     int lifeBottom = -1;
 };
-
-// The life bar's two textures (data/demo's HUD): filled C02020, emptied 301010. Nothing of the
-// world is that red without blue, and the HUD is drawn unlit.
-bool IsLifeFilled(const ScreenRgb& p)
-{
-    return std::abs(p.red - 192) <= 8 && std::abs(p.green - 32) <= 8 && std::abs(p.blue - 32) <= 8;
-}
-bool IsLifeEmptied(const ScreenRgb& p)
-{
-    return std::abs(p.red - 48) <= 4 && std::abs(p.green - 16) <= 4 && std::abs(p.blue - 16) <= 4;
-}
-
-// The HUD over the world: the toolbar along the bottom and the portrait block with its bars in
-// the lower left. Its mana bar is as blue as the hero's tunic, so the world is looked at beside it.
-bool IsUnderTheHud(int x, int y, int width, int height)
-{
-    return y >= height - 75 || (x < width * 9 / 20 && y > height * 7 / 10);
-}
 
 // The emptied pixels of a look within the full bar of another (the start's): the bar's own.
 int LifeLostInBar(const WindowLook& look, const WindowLook& full)
@@ -142,51 +125,6 @@ ColourPatch CrateNear(const WindowLook& look, double x, double y)
         }
     return nearest;
 }
-
-// The menus' buttons are bronze faces lit from above (data/demo's menu skin): green three
-// quarters of red and blue two fifths, whatever the light. The gold of the frames is yellower,
-// the stone of the backdrop grey, the screen's frame as dark as the shadows of a face.
-bool IsButtonBronze(const ScreenRgb& p)
-{
-    return p.red >= 110 && p.green >= p.red * 0.69 && p.green <= p.red * 0.80 &&
-           p.blue >= p.red * 0.33 && p.blue <= p.red * 0.50;
-}
-
-// The chequer drawn for a texture that did not load: pure yellow and pure blue.
-bool IsMissingTextureChequer(const ScreenRgb& p)
-{
-    const bool yellow = p.red >= 200 && p.green >= 200 && p.blue <= 60;
-    const bool blue = p.blue >= 200 && p.red <= 60 && p.green <= 60;
-    return yellow || blue;
-}
-
-// One look at the main menu: its buttons (rows of bronze in the right half of the window, one
-// run of rows a button) and what lies in the left half, where only the backdrop shows.
-struct MenuLook
-{
-    bool taken = false;
-    // Each button's middle, top to bottom.
-    std::vector<std::pair<double, double>> buttons;
-    int chequer = 0;
-    int leftWashedOut = 0;
-    int leftPixels = 0;
-};
-
-// Bronze pixels in a window rectangle: a button of the menus shown there.
-int BronzeIn(const XwdScreen& screen, const ProgramWindow& window, int x, int y, int width, int height)
-{
-    int count = 0;
-    for (int row = std::max(0, window.y + y); row < std::min(screen.height, window.y + y + height); ++row)
-        for (int column = std::max(0, window.x + x); column < std::min(screen.width, window.x + x + width); ++column)
-            count += IsButtonBronze(PixelAt(screen, column, row)) ? 1 : 0;
-    return count;
-}
-
-// A bronze row of a button: this many pixels at least (the buttons are 280 wide, their texts
-// cover some). A row or two of a text's strokes may break a button's rows; buttons lie four
-// rows apart.
-constexpr int kMenuButtonRowPixels = 100;
-constexpr int kMenuButtonRowGap = 2;
 
 // The hero's feet lie this far below the middle of its blue.
 constexpr double kHeroFeetBelowMiddle = 55.0;
@@ -271,6 +209,7 @@ protected:
 
     static void TearDownTestSuite()
     {
+        hand.reset();
         xvfb.reset();
         run.reset();
         folder.reset();
@@ -364,69 +303,19 @@ protected:
 
     static MenuLook LookAtMenu()
     {
-        MenuLook look;
-        const ProgramWindow window = FindProgramWindow(xvfb->GetDisplayName());
-        if (window.width <= 0)
-            return look;
-        const XwdScreen screen = ReadXwdScreen((folder->Root() / "Xvfb_screen0").string());
-        if (screen.width != kClickScreenWidth || screen.height != kClickScreenHeight)
-            return look;
-        run->window = window;
-        int runStart = -1;
-        int runEnd = -1;
-        double runX = 0.0;
-        int runCount = 0;
-        for (int y = 0; y <= window.height; ++y) {
-            int rowCount = 0;
-            double rowX = 0.0;
-            for (int x = 0; y < window.height && x < window.width; ++x) {
-                const int sx = window.x + x;
-                const int sy = window.y + y;
-                if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
-                    continue;
-                const ScreenRgb pixel = PixelAt(screen, sx, sy);
-                look.chequer += IsMissingTextureChequer(pixel) ? 1 : 0;
-                if (x < window.width / 2) {
-                    ++look.leftPixels;
-                    look.leftWashedOut += IsWashedOut(pixel) ? 1 : 0;
-                } else if (IsButtonBronze(pixel)) {
-                    ++rowCount;
-                    rowX += x;
-                }
-            }
-            if (rowCount >= kMenuButtonRowPixels) {
-                if (runStart < 0)
-                    runStart = y;
-                runEnd = y;
-                runX += rowX;
-                runCount += rowCount;
-            } else if (runStart >= 0 && y - runEnd > kMenuButtonRowGap) {
-                look.buttons.emplace_back(runX / runCount, (runStart + runEnd) * 0.5);
-                runStart = -1;
-                runX = 0.0;
-                runCount = 0;
-            }
-        }
-        look.taken = true;
-        return look;
-    }
-
-    // Bronze in a window rectangle now: a menu button drawn there.
-    static int BronzeNow(int x, int y, int width, int height)
-    {
-        const XwdScreen screen = ReadXwdScreen((folder->Root() / "Xvfb_screen0").string());
-        if (screen.width != kClickScreenWidth || screen.height != kClickScreenHeight)
-            return 0;
-        return BronzeIn(screen, run->window, x, y, width, height);
+        XwdScreen screen;
+        if (!hand->Look(screen))
+            return MenuLook();
+        run->window = hand->Window();
+        return ScanMainMenu(screen, run->window);
     }
 
     // Main menu → Play → the new hero's window: a name typed, the warrior's gem, Create → Next →
-    // the loading screen → the world. The places clicked are the screens' own layout: the new
-    // hero's panel at (50, 200), its Create and Cancel buttons (96 by 24) at (60, 165) and
-    // (240, 165) within it, the first gem at (100, 85); Next 50 from the right, 10 from the
-    // bottom, 128 by 36. Create is dimmed until a name is typed: Cancel shows the window.
-    static bool EnterThroughTheMenus(XInputInjector& input)
+    // the loading screen → the world.
+    static bool EnterThroughTheMenus(XInputInjector& pointer)
     {
+        hand = std::make_unique<ProgramHand>(pointer, xvfb->GetDisplayName(), folder->Root() / "Xvfb_screen0",
+                                             kClickScreenWidth, kClickScreenHeight);
         if (!GAME::LookUntil(120, [] {
                 run->mainMenu = LookAtMenu();
                 return run->mainMenu.taken && run->mainMenu.buttons.size() == 6;
@@ -437,31 +326,8 @@ protected:
                            std::to_string(run->window.width) + " by " + std::to_string(run->window.height);
             return false;
         }
-        const auto [playX, playY] = run->mainMenu.buttons.front();
-        Click(input, playX, playY);
-        const auto cancelShown = [] { return BronzeNow(50 + 240, 200 + 165, 96, 24) > 1000; };
-        if (!GAME::LookUntil(30, cancelShown)) {
-            run->failure = "Play opened no window for a new hero";
-            return false;
-        }
-        if (!input.Type("tester")) {
-            run->failure = "the keyboard has no key for the name's letters";
-            return false;
-        }
-        Click(input, 50 + 100 + 7, 200 + 85 + 7);
-        Click(input, 50 + 60 + 48, 200 + 165 + 12);
-        if (!GAME::LookUntil(30, [&] { return !cancelShown(); })) {
-            run->failure = "Create left the new hero's window open";
-            return false;
-        }
-        const int nextX = run->window.width - 50 - 128;
-        const int nextY = run->window.height - 10 - 36;
-        if (!GAME::LookUntil(10, [&] { return BronzeNow(nextX, nextY, 128, 36) > 2000; })) {
-            run->failure = "Next stayed dimmed with the new hero chosen";
-            return false;
-        }
-        Click(input, nextX + 64, nextY + 18);
-        return true;
+        run->failure = CreateHeroThroughTheMenus(*hand, run->mainMenu, "tester");
+        return run->failure.empty();
     }
 
     static void Click(XInputInjector& pointer, double windowX, double windowY)
@@ -478,6 +344,7 @@ protected:
             return;
         }
         Play();
+        hand.reset();
         // Done: the player closes the program as the system asks it to.
         ::kill(child, SIGTERM);
         int status = 0;
@@ -614,11 +481,13 @@ protected:
     static std::unique_ptr<TempFolder> folder;
     static std::unique_ptr<ClickedRun> run;
     static std::unique_ptr<XvfbDisplay> xvfb;
+    static std::unique_ptr<ProgramHand> hand;
 };
 
 std::unique_ptr<TempFolder> PlayThroughClicksTest::folder;
 std::unique_ptr<ClickedRun> PlayThroughClicksTest::run;
 std::unique_ptr<XvfbDisplay> PlayThroughClicksTest::xvfb;
+std::unique_ptr<ProgramHand> PlayThroughClicksTest::hand;
 
 // The program opens on the main menu: its six buttons drawn in bronze over the backdrop's lit
 // stone, no texture missing, and the backdrop's scene drawn (not the white it clears to).

@@ -1,0 +1,205 @@
+#include "Support/PlayThrough/ProgramMenus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace GAME {
+
+namespace {
+
+// A bronze row of a button: this many pixels at least (the buttons are 280 wide, their texts
+// cover some). A row or two of a text's strokes may break a button's rows; buttons lie four
+// rows apart.
+constexpr int kProgramMenusButtonRowPixels = 100;
+constexpr int kProgramMenusButtonRowGap = 2;
+
+// The new hero's panel and its buttons (window pixels).
+constexpr int kNewHeroPanelX = 50;
+constexpr int kNewHeroPanelY = 200;
+
+} // namespace
+
+bool IsButtonBronze(const ScreenRgb& p)
+{
+    return p.red >= 110 && p.green >= p.red * 0.69 && p.green <= p.red * 0.80 && p.blue >= p.red * 0.33 &&
+           p.blue <= p.red * 0.50;
+}
+
+bool IsMissingTextureChequer(const ScreenRgb& p)
+{
+    const bool yellow = p.red >= 200 && p.green >= 200 && p.blue <= 60;
+    const bool blue = p.blue >= 200 && p.red <= 60 && p.green <= 60;
+    return yellow || blue;
+}
+
+bool IsLifeFilled(const ScreenRgb& p)
+{
+    return std::abs(p.red - 192) <= 8 && std::abs(p.green - 32) <= 8 && std::abs(p.blue - 32) <= 8;
+}
+
+bool IsLifeEmptied(const ScreenRgb& p)
+{
+    return std::abs(p.red - 48) <= 4 && std::abs(p.green - 16) <= 4 && std::abs(p.blue - 16) <= 4;
+}
+
+bool IsUnderTheHud(int x, int y, int width, int height)
+{
+    return y >= height - 75 || (x < width * 9 / 20 && y > height * 7 / 10);
+}
+
+int CountInWindow(const XwdScreen& screen, const ProgramWindow& window, int x, int y, int width, int height,
+                  bool (*test)(const ScreenRgb&))
+{
+    int count = 0;
+    for (int row = std::max(0, window.y + y); row < std::min(screen.height, window.y + y + height); ++row)
+        for (int column = std::max(0, window.x + x); column < std::min(screen.width, window.x + x + width); ++column)
+            count += test(PixelAt(screen, column, row)) ? 1 : 0;
+    return count;
+}
+
+int BronzeIn(const XwdScreen& screen, const ProgramWindow& window, int x, int y, int width, int height)
+{
+    return CountInWindow(screen, window, x, y, width, height, &IsButtonBronze);
+}
+
+MenuLook ScanMainMenu(const XwdScreen& screen, const ProgramWindow& window)
+{
+    MenuLook look;
+    int runStart = -1;
+    int runEnd = -1;
+    double runX = 0.0;
+    int runCount = 0;
+    for (int y = 0; y <= window.height; ++y) {
+        int rowCount = 0;
+        double rowX = 0.0;
+        for (int x = 0; y < window.height && x < window.width; ++x) {
+            const int sx = window.x + x;
+            const int sy = window.y + y;
+            if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
+                continue;
+            const ScreenRgb pixel = PixelAt(screen, sx, sy);
+            look.chequer += IsMissingTextureChequer(pixel) ? 1 : 0;
+            if (x < window.width / 2) {
+                ++look.leftPixels;
+                look.leftWashedOut += IsWashedOut(pixel) ? 1 : 0;
+            } else if (IsButtonBronze(pixel)) {
+                ++rowCount;
+                rowX += x;
+            }
+        }
+        if (rowCount >= kProgramMenusButtonRowPixels) {
+            if (runStart < 0)
+                runStart = y;
+            runEnd = y;
+            runX += rowX;
+            runCount += rowCount;
+        } else if (runStart >= 0 && y - runEnd > kProgramMenusButtonRowGap) {
+            look.buttons.emplace_back(runX / runCount, (runStart + runEnd) * 0.5);
+            runStart = -1;
+            runX = 0.0;
+            runCount = 0;
+        }
+    }
+    look.taken = true;
+    return look;
+}
+
+ProgramHand::ProgramHand(XInputInjector& input, std::string display, std::filesystem::path frameBuffer,
+                         int screenWidth, int screenHeight)
+    : input(input), display(std::move(display)), frameBuffer(std::move(frameBuffer)), screenWidth(screenWidth),
+      screenHeight(screenHeight)
+{
+}
+
+bool ProgramHand::Look(XwdScreen& screen)
+{
+    const ProgramWindow found = FindProgramWindow(display);
+    if (found.width <= 0)
+        return false;
+    screen = ReadXwdScreen(frameBuffer.string());
+    if (screen.width != screenWidth || screen.height != screenHeight)
+        return false;
+    window = found;
+    return true;
+}
+
+int ProgramHand::BronzeNow(int x, int y, int width, int height)
+{
+    XwdScreen screen;
+    return Look(screen) ? BronzeIn(screen, window, x, y, width, height) : 0;
+}
+
+void ProgramHand::Click(double windowX, double windowY)
+{
+    input.Click(window.x + static_cast<int>(std::lround(windowX)), window.y + static_cast<int>(std::lround(windowY)));
+}
+
+void ProgramHand::MoveTo(double windowX, double windowY)
+{
+    input.MoveTo(window.x + static_cast<int>(std::lround(windowX)), window.y + static_cast<int>(std::lround(windowY)));
+}
+
+std::string ProgramHand::Dump(const std::filesystem::path& path)
+{
+    const XwdScreen screen = ReadXwdScreen(frameBuffer.string());
+    if (screen.width <= 0 || screen.height <= 0)
+        return std::string();
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "P6\n" << screen.width << " " << screen.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(screen.rgb.data()), static_cast<std::streamsize>(screen.rgb.size()));
+    return out ? path.string() : std::string();
+}
+
+bool WaitForMainMenu(ProgramHand& hand, int seconds, MenuLook& look)
+{
+    return LookUntil(seconds, [&] {
+        XwdScreen screen;
+        if (!hand.Look(screen))
+            return false;
+        look = ScanMainMenu(screen, hand.Window());
+        return look.buttons.size() == 6;
+    });
+}
+
+PlayMenuNext PlayMenuNextOf(const ProgramWindow& window)
+{
+    return PlayMenuNext{window.width - 50 - PlayMenuNext::kWidth, window.height - 10 - PlayMenuNext::kHeight};
+}
+
+bool IsNextLit(ProgramHand& hand)
+{
+    const PlayMenuNext next = PlayMenuNextOf(hand.Window());
+    return hand.BronzeNow(next.x, next.y, PlayMenuNext::kWidth, PlayMenuNext::kHeight) > 2000;
+}
+
+bool IsNewHeroWindowShown(ProgramHand& hand)
+{
+    return hand.BronzeNow(kNewHeroPanelX + 240, kNewHeroPanelY + 165, 96, 24) > 1000;
+}
+
+std::string CreateHeroThroughTheMenus(ProgramHand& hand, const MenuLook& mainMenu, const std::string& name)
+{
+    if (mainMenu.buttons.empty())
+        return "no main menu to start from";
+    const auto [playX, playY] = mainMenu.buttons.front();
+    hand.Click(playX, playY);
+    if (!LookUntil(30, [&] { return IsNewHeroWindowShown(hand); }))
+        return "Play opened no window for a new hero";
+    if (!hand.Input().Type(name))
+        return "the keyboard has no key for the name's letters";
+    hand.Click(kNewHeroPanelX + 100 + 7, kNewHeroPanelY + 85 + 7);
+    hand.Click(kNewHeroPanelX + 60 + 48, kNewHeroPanelY + 165 + 12);
+    if (!LookUntil(30, [&] { return !IsNewHeroWindowShown(hand); }))
+        return "Create left the new hero's window open";
+    if (!LookUntil(10, [&] { return IsNextLit(hand); }))
+        return "Next stayed dimmed with the new hero chosen";
+    const PlayMenuNext next = PlayMenuNextOf(hand.Window());
+    hand.Click(next.x + PlayMenuNext::kWidth / 2, next.y + PlayMenuNext::kHeight / 2);
+    return std::string();
+}
+
+} // namespace GAME

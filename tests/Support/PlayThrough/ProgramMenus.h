@@ -1,0 +1,105 @@
+#pragma once
+
+// The program's menus and HUD as a player sees them on a virtual screen: the demo's menu skin
+// and bars told apart by colour, the program's window looked at, and clicks placed by the
+// screens' own layout (window pixels; the window is 1024 by 768, the layouts' own size).
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Support/PlayThrough/ProgramScreen.h"
+#include "Support/XInputInjector.h"
+#include "Support/XvfbDisplay.h"
+
+namespace GAME {
+
+// The menus' buttons are bronze faces lit from above (data/demo's menu skin): green three
+// quarters of red and blue two fifths, whatever the light. The gold of the frames is yellower,
+// the stone of the backdrop grey, the screen's frame as dark as the shadows of a face.
+bool IsButtonBronze(const ScreenRgb& p);
+// The chequer drawn for a texture that did not load: pure yellow and pure blue.
+bool IsMissingTextureChequer(const ScreenRgb& p);
+// The HUD's life bar's two textures (data/demo's HUD): filled C02020, emptied 301010. Nothing of
+// the world is that red without blue, and the HUD is drawn unlit.
+bool IsLifeFilled(const ScreenRgb& p);
+bool IsLifeEmptied(const ScreenRgb& p);
+// The HUD over the world: the toolbar along the bottom and the portrait block with its bars in
+// the lower left. Its mana bar is as blue as the hero's tunic, so the world is looked at beside it.
+bool IsUnderTheHud(int x, int y, int width, int height);
+
+// Pixels of a window rectangle that pass `test`.
+int CountInWindow(const XwdScreen& screen, const ProgramWindow& window, int x, int y, int width, int height,
+                  bool (*test)(const ScreenRgb&));
+// Bronze pixels in a window rectangle: a button of the menus shown there.
+int BronzeIn(const XwdScreen& screen, const ProgramWindow& window, int x, int y, int width, int height);
+
+// One look at the main menu: its buttons (rows of bronze in the right half of the window, one
+// run of rows a button) and what lies in the left half, where only the backdrop shows.
+struct MenuLook
+{
+    bool taken = false;
+    // Each button's middle, top to bottom: Play, Custom Game, Options, Credits, Updates, Quit.
+    std::vector<std::pair<double, double>> buttons;
+    int chequer = 0;
+    int leftWashedOut = 0;
+    int leftPixels = 0;
+};
+MenuLook ScanMainMenu(const XwdScreen& screen, const ProgramWindow& window);
+
+// The player's eyes and hand on a program shown alone on a virtual screen: the program's window
+// found, the server's frame buffer read, clicks at window points.
+class ProgramHand
+{
+public:
+    ProgramHand(XInputInjector& input, std::string display, std::filesystem::path frameBuffer, int screenWidth,
+                int screenHeight);
+
+    // One look: false when no window is shown or the screen is not the size it was made.
+    bool Look(XwdScreen& screen);
+    // The window as the last look found it.
+    const ProgramWindow& Window() const { return window; }
+    XInputInjector& Input() { return input; }
+    // Bronze now in a window rectangle (0 when the screen cannot be looked at).
+    int BronzeNow(int x, int y, int width, int height);
+    void Click(double windowX, double windowY);
+    void MoveTo(double windowX, double windowY);
+    // The screen as it is now, as a PPM image, for a step that failed; the path written, or
+    // empty.
+    std::string Dump(const std::filesystem::path& path);
+
+private:
+    XInputInjector& input;
+    std::string display;
+    std::filesystem::path frameBuffer;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    ProgramWindow window;
+};
+
+// Waits for the main menu with its six buttons (at most `seconds`); the last look is kept.
+bool WaitForMainMenu(ProgramHand& hand, int seconds, MenuLook& look);
+
+// Play on the main menu → the new hero's window (a campaign without heroes opens it): the name
+// typed, the first gem, Create → Next, which leaves for the loading screen. Empty when done;
+// otherwise what went wrong. The places clicked are the screens' own layout: the new hero's
+// panel at (50, 200), its Create and Cancel buttons (96 by 24) at (60, 165) and (240, 165)
+// within it, the first gem at (100, 85); Next 50 from the right, 10 from the bottom, 128 by 36.
+// Create is dimmed until a name is typed: Cancel shows the window.
+std::string CreateHeroThroughTheMenus(ProgramHand& hand, const MenuLook& mainMenu, const std::string& name);
+
+// Where the play menu's Next button lies in a window, and whether it is lit (a hero chosen).
+struct PlayMenuNext
+{
+    int x = 0;
+    int y = 0;
+    static constexpr int kWidth = 128;
+    static constexpr int kHeight = 36;
+};
+PlayMenuNext PlayMenuNextOf(const ProgramWindow& window);
+bool IsNextLit(ProgramHand& hand);
+// The new hero's window is shown: its Cancel button in bronze.
+bool IsNewHeroWindowShown(ProgramHand& hand);
+
+} // namespace GAME
