@@ -111,7 +111,7 @@ bool IsTeleportDestinationFar(int x, int y, int z)
     // Both in world units: the player may stand in another region than the
     // target, whose own coordinates would then say nothing about the distance.
     const IntVec3& hereOffset = here->GetOffsetFromWorld();
-    const Vec3& position = player->GetCoords().GetOrigin().GetRegionPosition();
+    const Vec3 position = player->GetCoords().GetOrigin().GetRegionPosition();
     const float dx = static_cast<float>(x) - (static_cast<float>(hereOffset.x) + position.x);
     const float dy = static_cast<float>(y) - (static_cast<float>(hereOffset.y) + position.y);
     const float dz = static_cast<float>(z) - (static_cast<float>(hereOffset.z) + position.z);
