@@ -33,6 +33,9 @@ MenuWindow::MenuWindow(MenuControl* parent, MenuManager* manager, const Color& b
 
 MenuWindow::~MenuWindow()
 {
+    // Set but never shown: not among the children yet.
+    delete pendingDialog;
+    pendingDialog = nullptr;
     if (soundManager != nullptr && Sounds() == soundManager) {
         soundManager->Unload(rolloverSound);
         soundManager->Unload(clickSound);
@@ -110,6 +113,13 @@ void MenuWindow::QueueMessage(const char* tag)
 {
     messageQueued = tag != nullptr;
     queuedMessageTag = tag != nullptr ? tag : "";
+}
+
+void MenuWindow::SetModalDialog(MenuMessageBox* box)
+{
+    if (pendingDialog != box)
+        delete pendingDialog;
+    pendingDialog = box;
 }
 
 void MenuWindow::DropActiveMessageBox()

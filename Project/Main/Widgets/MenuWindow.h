@@ -73,7 +73,8 @@ public:
     const std::string& GetQueuedMessage() const { return queuedMessageTag; }
     // The box replaces the active one at the end of the next frame; the
     // window owns it from then on.
-    void SetModalDialog(MenuMessageBox* box) { pendingDialog = box; }
+    // A box set before the last one was shown replaces it (the older one is deleted).
+    void SetModalDialog(MenuMessageBox* box);
     MenuMessageBox* GetActiveMessageBox() const { return activeMessageBox; }
     // Shows a queued tag, drops a closed box, takes a pending dialog.
     void UpdateMessageBoxes();
