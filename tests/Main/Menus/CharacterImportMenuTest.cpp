@@ -21,19 +21,6 @@
 namespace GAME {
 namespace {
 
-class ImportMenuHost : public PlayMenuHost
-{
-public:
-    PlayMenuChoices& GetPlayMenuChoices() override { return choices; }
-    GameInfo& GetPlayMenuGameInfo() override { return info; }
-    void SetMenuState(int state) override { states.push_back(state); }
-    Region* GetRegion() override { return nullptr; }
-
-    PlayMenuChoices choices;
-    GameInfo info;
-    std::vector<int> states;
-};
-
 InputDevice::ButtonEvent CharacterImportKey(uint32_t key, const std::u16string& text = std::u16string())
 {
     InputDevice::ButtonEvent event;
@@ -229,7 +216,7 @@ protected:
         ASSERT_TRUE(open->IsDone());
     }
 
-    ImportMenuHost host;
+    RecordingPlayMenuHost host;
     std::unique_ptr<MenuPlayMenu> screen;
 };
 

@@ -24,19 +24,6 @@
 namespace GAME {
 namespace {
 
-class CustomMapListHost : public PlayMenuHost
-{
-public:
-    PlayMenuChoices& GetPlayMenuChoices() override { return choices; }
-    GameInfo& GetPlayMenuGameInfo() override { return info; }
-    void SetMenuState(int state) override { states.push_back(state); }
-    Region* GetRegion() override { return nullptr; }
-
-    PlayMenuChoices choices;
-    GameInfo info;
-    std::vector<int> states;
-};
-
 class CustomMapListTest : public PlayMenuSaveFixture
 {
 protected:
@@ -88,7 +75,7 @@ protected:
         screen->Render(nullptr);
     }
 
-    CustomMapListHost host;
+    RecordingPlayMenuHost host;
     std::unique_ptr<MenuPlayMenu> screen;
 };
 

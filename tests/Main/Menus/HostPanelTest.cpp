@@ -33,19 +33,6 @@
 namespace GAME {
 namespace {
 
-class HostPanelRecordingHost : public PlayMenuHost
-{
-public:
-    PlayMenuChoices& GetPlayMenuChoices() override { return choices; }
-    GameInfo& GetPlayMenuGameInfo() override { return info; }
-    void SetMenuState(int state) override { states.push_back(state); }
-    Region* GetRegion() override { return nullptr; }
-
-    PlayMenuChoices choices;
-    GameInfo info;
-    std::vector<int> states;
-};
-
 class HostPanelTest : public PlayMenuSaveFixture
 {
 protected:
@@ -75,7 +62,7 @@ protected:
         screen->OnEditBoxEvent(box);
     }
 
-    HostPanelRecordingHost host;
+    RecordingPlayMenuHost host;
     std::unique_ptr<MenuPlayMenu> screen;
 };
 

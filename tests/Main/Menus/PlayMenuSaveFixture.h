@@ -2,16 +2,35 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Framework/GameInfo.h"
 #include "Main/App/Game.h"
+#include "Main/Menus/PlayMenuChoices.h"
+#include "Main/Menus/PlayMenuHost.h"
 #include "Support/EngineFixture.h"
 #include "Support/SaveFolderFixture.h"
 #include "Support/ScopedEnvironment.h"
 
 namespace GAME {
+
+// The play menu's owner as the tests see it: the choices and game information it keeps, and
+// every state the screen asked for.
+class RecordingPlayMenuHost : public PlayMenuHost
+{
+public:
+    PlayMenuChoices& GetPlayMenuChoices() override { return choices; }
+    GameInfo& GetPlayMenuGameInfo() override { return info; }
+    void SetMenuState(int state) override { states.push_back(state); }
+    Region* GetRegion() override { return nullptr; }
+
+    PlayMenuChoices choices;
+    GameInfo info;
+    std::vector<int> states;
+};
 
 // A user whose documents folder lies in the test's folder, the game rules,
 // an application object and the two hero records: characters can be laid

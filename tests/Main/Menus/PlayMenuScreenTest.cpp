@@ -23,19 +23,6 @@
 namespace GAME {
 namespace {
 
-class RecordingPlayMenuHost : public PlayMenuHost
-{
-public:
-    PlayMenuChoices& GetPlayMenuChoices() override { return choices; }
-    GameInfo& GetPlayMenuGameInfo() override { return info; }
-    void SetMenuState(int state) override { states.push_back(state); }
-    Region* GetRegion() override { return nullptr; }
-
-    PlayMenuChoices choices;
-    GameInfo info;
-    std::vector<int> states;
-};
-
 class PlayMenuScreenTest : public PlayMenuSaveFixture
 {
 protected:
