@@ -274,14 +274,6 @@ void MenuCreditsMenu::StepParade()
     }
     const int time = paradeTimer.GetTotalElapsedTime();
     switch (paradePhase) {
-    case 0:
-        if (time < kWaitBeforeFirst)
-            break;
-        SpawnMonster();
-        paradeTimer.Reset();
-        dissolving = false;
-        paradePhase = 1;
-        break;
     case 1:
         if (time < kShownFor) {
             if (time >= kDissolveOutAt && !dissolving) {
@@ -297,7 +289,8 @@ void MenuCreditsMenu::StepParade()
         paradeTimer.Reset();
         break;
     default:
-        if (time < kPauseBetween)
+        // Before the first monster, and between one and the next.
+        if (time < (paradePhase == 0 ? kWaitBeforeFirst : kPauseBetween))
             break;
         SpawnMonster();
         paradeTimer.Reset();
