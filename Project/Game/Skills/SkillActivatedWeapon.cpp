@@ -118,7 +118,12 @@ bool SkillActivatedWeapon::StartAction(Character& character, uint32_t targetId, 
         const WorldCoords& coords = character.GetCoords();
         bool turns = false;
         type = ChooseAttackAnimation(coords.GetZAxis(), coords.GetXAxis(), aim - coords.GetOrigin(), turns);
-        if (turns)
+        // Without a turning attack in the set the plain attack plays and the hero keeps turning
+        // towards its foe: else a foe at its side could never be struck.
+        const AnimationSet* set = character.GetAnimationSet();
+        if (turns && set != nullptr && !set->DoesAnimationExist(type))
+            type = AnimationSet_TypeAttack;
+        else if (turns)
             character.RotateTowardsTarget(false);
     }
     return StartNormalAnimation(character, type, Name(), speed, false, 0);

@@ -166,6 +166,22 @@ TEST_F(SkillActivatedBasesTest, APlayerTurnsIntoAnAttackAtFortyFiveDegreesAndMor
     EXPECT_EQ(wolf->GetAnimationSet()->GetCurrentType(), AnimationSet_TypeAttack);
     EXPECT_TRUE(wolf->IsRotatingTowardsTarget());
 
+    // A set without turning attacks plays the plain attack at any angle, still turning to the foe.
+    Character* bare = Spawn(kHero, Vec3(5, 0, 9));
+    ASSERT_NE(bare, nullptr);
+    bare->GetAnimationSet()->AddAnimation(AnimationSet_TypeAttack, "anim.anm", 1.0f, 100.0f, "");
+    auto* bareSwing = Learn<ScriptedSkillKind>(*bare, kBasesSwing);
+    ASSERT_NE(bareSwing, nullptr);
+    for (const float side : {3.0f, -3.0f}) {
+        WorldVec3 beside = bare->GetCoords().GetOrigin();
+        beside.TranslateInRegion(bare->GetCoords().GetXAxis() * side);
+        bare->GetAnimationSet()->Cancel();
+        bare->RotateTowardsTarget(true);
+        ASSERT_TRUE(bare->StartSkill(Reference(*bare, *bareSwing), 0, beside, 7)) << side;
+        EXPECT_EQ(bare->GetAnimationSet()->GetCurrentType(), AnimationSet_TypeAttack) << side;
+        EXPECT_TRUE(bare->IsRotatingTowardsTarget()) << side;
+    }
+
     // A disabled skill does not start.
     swing->ReceiveStateUpdate(SkillState(1, false), true);
     EXPECT_FALSE(hero->StartSkill(Reference(*hero, *swing), 0, aside, 7));

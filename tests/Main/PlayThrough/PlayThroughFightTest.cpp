@@ -265,7 +265,12 @@ TEST_F(PlayThroughInProcessTest, TheHeroKillsTheMonsterThatFightsBack)
     EXPECT_TRUE(heroStates.Has("UseSkill")) << heroStates.Text();
     EXPECT_TRUE(monsterStates.Went("Pursue", "Attack")) << monsterStates.Text();
     EXPECT_LT(lowestLife, startLife) << "the monster struck back";
-    EXPECT_LT(frame, 300) << "the monster still stands with " << monster->GetCurrentLife() << " life";
+    EXPECT_LT(frame, 300) << "the monster still stands with " << monster->GetCurrentLife() << " life, "
+                          << (monster->GetCoords().GetOrigin().GetRegionPosition() -
+                              hero->GetCoords().GetOrigin().GetRegionPosition())
+                                 .Length()
+                          << " units from the hero; the hero went " << heroStates.Text() << "; the monster went "
+                          << monsterStates.Text();
     EXPECT_LE(monster->GetCurrentLife(), 0.0f);
     ASSERT_EQ(events.killed, std::vector<uint32_t>{monsterId});
     EXPECT_EQ(events.statesAtEvent[0], "Dying") << "its controller as its death is told";

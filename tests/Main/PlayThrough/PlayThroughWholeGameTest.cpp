@@ -598,10 +598,8 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
     ExpectSameHero(first, second);
 }
 
-// Off until the hero of the program in a window strikes the foe it is pressed on: the satyr's
-// name shows over the view while the button is held on it (the pick finds it), yet the hero
-// never swings, with the button held or clicked again and again, and the satyr wounds it
-// unharmed. The same fight inside the test's own process kills the satyr.
+// Off until Save answers after the fight: the satyr falls to the held button, fades, and its
+// sword is picked up by its label, but the in-game menu's Save then shows no message.
 TEST_F(PlayThroughWholeGameTest, DISABLED_TheHeroKillsTheSatyrByTheHeldButtonAndKeepsItsSword)
 {
     ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());
