@@ -44,6 +44,9 @@ constexpr const char* kWholeGameHero = "wanderer";
 constexpr int kWholeGameSatyrPixels = 150;
 // A thing's label stands this far above it.
 constexpr int kWholeGameLabelLift = 40;
+// The middle of the HUD's character button (window pixels of the 1024 × 768 window).
+constexpr double kWholeGameCharacterButtonX = 780.0;
+constexpr double kWholeGameCharacterButtonY = 738.0;
 // The bar over the top of the view naming the foe under the pointer, with its life in red.
 constexpr int kWholeGameTargetBarRows = 70;
 
@@ -285,10 +288,69 @@ protected:
         ASSERT_GT(child, 0) << "the program could not be started";
         MenuLook menu;
         ASSERT_TRUE(WaitForMainMenu(*hand, 120, menu)) << Failed("1-menu", "the main menu's six buttons never showed");
+        if (grabScreens)
+            Grab("main-menu.png");
         const std::string created = CreateHeroThroughTheMenus(*hand, menu, kWholeGameHero);
         ASSERT_TRUE(created.empty()) << Failed("1-create", created);
         ASSERT_TRUE(LookUntil(150, [&] { return IsInTheWorld(); }))
             << Failed("1-world", "the world with the hero and the HUD never showed");
+    }
+
+    // A screen grab for the README, under the build's test output.
+    void Grab(const std::string& name)
+    {
+        EXPECT_FALSE(hand->GrabWindowPng(fs::path(BUILD_ROOT) / "Testing" / "PlayThroughWholeGame" / "docs" / name)
+                         .empty())
+            << name;
+    }
+
+    // Pixels of the view (not the HUD) that differ between two looks.
+    int ViewChanged(const XwdScreen& a, const XwdScreen& b) const
+    {
+        const ProgramWindow& window = hand->Window();
+        int changed = 0;
+        for (int y = 0; y < window.height; y += 2)
+            for (int x = 0; x < window.width; x += 2) {
+                if (IsUnderTheHud(x, y, window.width, window.height))
+                    continue;
+                const ScreenRgb p = PixelAt(a, window.x + x, window.y + y);
+                const ScreenRgb q = PixelAt(b, window.x + x, window.y + y);
+                changed += std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue) > 60 ? 1 : 0;
+            }
+        return changed;
+    }
+
+    // The sword on the slab beside the spawn point, taken by its label.
+    std::string TakeTheSlabSword()
+    {
+        const ProgramWindow& window = hand->Window();
+        return PickUpTheSwordAround("1-sword", window.width / 2.0, window.height / 2.0, 320,
+                                    "in view of the spawn point");
+    }
+
+    // The HUD's character button opens the window of the hero's gear and bags; a second press
+    // closes it. Grabbed between.
+    std::string GrabTheInventory()
+    {
+        XwdScreen before;
+        if (!hand->Look(before))
+            return Failed("1-inventory", "the window went");
+        const int quarter = hand->Window().width * hand->Window().height / 16;
+        hand->Click(kWholeGameCharacterButtonX, kWholeGameCharacterButtonY);
+        if (!LookUntil(10, [&] {
+                XwdScreen now;
+                return hand->Look(now) && ViewChanged(before, now) > quarter / 2;
+            }))
+            return Failed("1-inventory", "the character button opened no window");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Grab("inventory.png");
+        hand->Click(kWholeGameCharacterButtonX, kWholeGameCharacterButtonY);
+        if (!LookUntil(10, [&] {
+                XwdScreen now;
+                return hand->Look(now) && ViewChanged(before, now) < quarter / 4;
+            }))
+            return Failed("1-inventory", "a second press left the window open");
+        return std::string();
     }
 
     // One look at the world: the HUD's life bar in the lower left, and outside the HUD the hero
@@ -442,23 +504,24 @@ protected:
         return patch;
     }
 
-    // The satyr's sword lies where it fell. The pointer over it names it: a label above it (its
-    // middle 40 pixels above the thing named); a click on the label sends the hero to pick the
-    // sword up, and it leaves the ground. Empty when it did.
-    std::string PickUpTheLoot()
+    // A sword near a window point picked up through its label: the pointer over it names it, a
+    // label above it (its middle 40 pixels above the thing named); a click on the label sends
+    // the hero to pick the sword up, and it leaves the ground. Empty when it did.
+    std::string PickUpTheSwordAround(const std::string& step, double middleX, double middleY, int reach,
+                                     const std::string& where)
     {
         SteelPatch sword;
         if (!LookUntil(10, [&] {
-                sword = SteelAround(fallX, fallY + 40.0, 140);
+                sword = SteelAround(middleX, middleY, reach);
                 return sword.count > 30;
             }))
-            return Failed("2-loot", "no sword lies where the satyr fell");
+            return Failed(step, "no sword lies " + where);
         // The pointer away, then on the sword: the label shows where the two looks differ.
         hand->MoveTo(sword.x, sword.y + 150.0);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         XwdScreen before;
         if (!hand->Look(before))
-            return Failed("2-loot", "the window went");
+            return Failed(step, "the window went");
         hand->MoveTo(sword.x, sword.y);
         const int labelY = static_cast<int>(sword.y) - kWholeGameLabelLift;
         int changed = 0;
@@ -479,11 +542,17 @@ protected:
             return changed > 300;
         });
         if (!labelled)
-            return Failed("2-label", "no label over the sword: " + std::to_string(changed) + " pixels changed");
+            return Failed(step + "-label", "no label over the sword: " + std::to_string(changed) + " pixels changed");
         hand->Click(sword.x, labelY);
         if (!LookUntil(20, [&] { return SteelAround(sword.x, sword.y, 40).count < 10; }))
-            return Failed("2-pick", "the sword still lies there");
+            return Failed(step + "-pick", "the sword still lies there");
         return std::string();
+    }
+
+    // The satyr's sword, where it fell.
+    std::string PickUpTheLoot()
+    {
+        return PickUpTheSwordAround("2-loot", fallX, fallY + 40.0, 140, "where the satyr fell");
     }
 
     bool IsExitMenuShown()
@@ -556,6 +625,8 @@ protected:
     std::unique_ptr<XInputInjector> input;
     std::unique_ptr<ProgramHand> hand;
     pid_t child = -1;
+    // Whether the screens of the first start are grabbed for the README.
+    bool grabScreens = false;
     // Where the satyr was last seen standing (window pixels).
     double fallX = 0.0;
     double fallY = 0.0;
@@ -563,8 +634,16 @@ protected:
 
 TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterARestart)
 {
-    // 1. Main menu → Play → the new hero's window → a name, Create → Next → the world.
+    // 1. Main menu → Play → the new hero's window → a name, Create → Next → the world; the main
+    // menu, the HUD over the world and the inventory grabbed on the way.
+    grabScreens = true;
     ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Grab("hud.png");
+    const std::string taken = TakeTheSlabSword();
+    ASSERT_TRUE(taken.empty()) << taken;
+    const std::string inventory = GrabTheInventory();
+    ASSERT_TRUE(inventory.empty()) << inventory;
 
     // 4. The game saved and left; the program ends well.
     int exitCode = -1;
@@ -576,6 +655,17 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
     const SavedHero first = ReadSavedHero(heroFolder);
     ASSERT_TRUE(first.failure.empty()) << first.failure;
     EXPECT_EQ(first.name, u"wanderer");
+    // Taken into an empty hand, the sword is held; else it goes to the bags.
+    std::vector<std::string> kept = first.carried;
+    kept.insert(kept.end(), first.equipped.begin(), first.equipped.end());
+    EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
+                            [](std::string record) {
+                                std::transform(record.begin(), record.end(), record.begin(),
+                                               [](unsigned char c) { return std::tolower(c); });
+                                return record.find("sword.dbr") != std::string::npos;
+                            }),
+              1)
+        << "the slab's sword kept by the hero";
 
     // 5. The next start lists the hero and chooses it: no new hero's window, Next lit; Next →
     // the world; saved and left again, the files hold what the first run saved.
@@ -598,8 +688,10 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
     ExpectSameHero(first, second);
 }
 
-// Off until Save answers after the fight: the satyr falls to the held button, fades, and its
-// sword is picked up by its label, but the in-game menu's Save then shows no message.
+// Off until its looks hold: the satyr falls to the held button and fades, but in some runs the
+// round never brings it beside the hero (the hero follows the pointer elsewhere), its gear lying
+// in tall grass shows too little steel to be found (the item labels of Alt would find it), and
+// once, after the sword was picked up by its label, the in-game menu's Save showed no message.
 TEST_F(PlayThroughWholeGameTest, DISABLED_TheHeroKillsTheSatyrByTheHeldButtonAndKeepsItsSword)
 {
     ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <zlib.h>
+
 namespace GAME {
 
 namespace {
@@ -151,6 +153,71 @@ std::string ProgramHand::Dump(const std::filesystem::path& path)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "P6\n" << screen.width << " " << screen.height << "\n255\n";
     out.write(reinterpret_cast<const char*>(screen.rgb.data()), static_cast<std::streamsize>(screen.rgb.size()));
+    return out ? path.string() : std::string();
+}
+
+namespace {
+
+void ProgramMenusPngChunk(std::string& out, const char* type, const std::string& data)
+{
+    const auto put32 = [&out](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<char>((value >> shift) & 0xff));
+    };
+    put32(static_cast<uint32_t>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    out += typed;
+    put32(static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+} // namespace
+
+std::string ProgramHand::GrabWindowPng(const std::filesystem::path& path)
+{
+    XwdScreen screen;
+    if (!Look(screen))
+        return std::string();
+    // Each pixel of the half-size image is the mean of its four.
+    const int width = window.width / 2;
+    const int height = window.height / 2;
+    std::string raw;
+    raw.reserve(static_cast<std::size_t>(height) * (static_cast<std::size_t>(width) * 3 + 1));
+    for (int y = 0; y < height; ++y) {
+        raw.push_back('\0');
+        for (int x = 0; x < width; ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const ScreenRgb p = PixelAt(screen, window.x + 2 * x + dx, window.y + 2 * y + dy);
+                    sum[0] += p.red;
+                    sum[1] += p.green;
+                    sum[2] += p.blue;
+                }
+            for (int c : sum)
+                raw.push_back(static_cast<char>(c / 4));
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+                  static_cast<uLong>(raw.size()), 9) != Z_OK)
+        return std::string();
+    packed.resize(packedSize);
+    std::string header;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        header.push_back(static_cast<char>((width >> shift) & 0xff));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        header.push_back(static_cast<char>((height >> shift) & 0xff));
+    header += std::string("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, no interlace
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    ProgramMenusPngChunk(png, "IHDR", header);
+    ProgramMenusPngChunk(png, "IDAT", packed);
+    ProgramMenusPngChunk(png, "IEND", std::string());
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
     return out ? path.string() : std::string();
 }
 

@@ -68,6 +68,9 @@ public:
     // The screen as it is now, as a PPM image, for a step that failed; the path written, or
     // empty.
     std::string Dump(const std::filesystem::path& path);
+    // The window as it is now, as a PNG image at half its size (a screen grab for the README);
+    // the path written, or empty.
+    std::string GrabWindowPng(const std::filesystem::path& path);
 
 private:
     XInputInjector& input;
