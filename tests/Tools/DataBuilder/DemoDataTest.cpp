@@ -477,6 +477,27 @@ TEST_F(DemoDataTest, TextTablesHoldTheStartUpTags)
     EXPECT_NE(std::u16string(texts->Localize("tagInstallerText35")).find(u'\u2014'), std::u16string::npos);
 }
 
+// Weapons and armour name themselves through these formats (name, quality, style, prefix,
+// suffix tags); a missing one labels every sword on the ground with the missing tag.
+TEST_F(DemoDataTest, EquipmentNameFormatsNameTheItem)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    LocalizationManager* texts = LocalizationManager::Instance();
+    texts->SetFileSystem(&fileSystem);
+    texts->Load("English");
+    for (const char* format :
+         {"CommonWeaponFormat", "RandomMagicalWeaponFormat", "CommonArmorFormat", "RandomMagicalArmorFormat"})
+    {
+        const std::u16string text = texts->Localize(format, "tagDemoSword", "", "", "", "");
+        EXPECT_EQ(text.find(u"Tag not found"), std::u16string::npos) << format;
+        EXPECT_NE(text.find(u"Sword"), std::u16string::npos) << format;
+    }
+    // Every name of the demo's items is in the tables.
+    for (const char* tag : {"tagDemoSword", "tagDemoShield", "tagDemoBodyArmor", "tagDemoRing", "tagDemoSetRingSun",
+                            "tagDemoSetRingMoon", "tagDemoHealthPotion", "tagDemoGold", "tagDemoSlab"})
+        EXPECT_EQ(std::u16string(texts->Localize(tag)).find(u"Tag not found"), std::u16string::npos) << tag;
+}
+
 TEST_F(DemoDataTest, DefaultSettingsNameEveryOptionAndStartWindowed)
 {
     std::ifstream in(kDemo + "/Settings/defaults.txt");
