@@ -139,6 +139,28 @@ bool XInputInjector::Tap(uint32_t keySymbol)
     return true;
 }
 
+bool XInputInjector::KeyDown(uint32_t keySymbol)
+{
+    bool shifted = false;
+    const uint8_t code = KeyCodeFor(keySymbol, shifted);
+    if (code == 0)
+        return false;
+    Fake(kInjectKeyPress, code, lastX, lastY);
+    InjectPause(40);
+    return true;
+}
+
+bool XInputInjector::KeyUp(uint32_t keySymbol)
+{
+    bool shifted = false;
+    const uint8_t code = KeyCodeFor(keySymbol, shifted);
+    if (code == 0)
+        return false;
+    Fake(kInjectKeyRelease, code, lastX, lastY);
+    InjectPause(40);
+    return true;
+}
+
 bool XInputInjector::Type(const std::string& text)
 {
     // Printable ASCII characters are their own key symbols.

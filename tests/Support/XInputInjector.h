@@ -35,12 +35,16 @@ public:
     // A key pressed and released, by its X key symbol (0x61 'a', 0xff0d Return ...); with Shift
     // held when the symbol is only the key's shifted one. False when no key gives the symbol.
     bool Tap(uint32_t keySymbol);
+    // A key held down until its KeyUp, by its X key symbol; false when no key gives the symbol.
+    bool KeyDown(uint32_t keySymbol);
+    bool KeyUp(uint32_t keySymbol);
     // Printable ASCII typed key by key; false at the first character no key gives.
     bool Type(const std::string& text);
 
     static constexpr uint32_t kReturn = 0xff0d;
     static constexpr uint32_t kEscape = 0xff1b;
     static constexpr uint32_t kBackSpace = 0xff08;
+    static constexpr uint32_t kAltLeft = 0xffe9;
 
 private:
     void Fake(uint8_t type, uint8_t detail, int x, int y);

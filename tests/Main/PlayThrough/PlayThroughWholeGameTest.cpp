@@ -448,10 +448,10 @@ protected:
             look = LookAtWorld();
             if (!look.taken)
                 continue;
+            // The pointer stays: the press holds its target wherever the satyr steps.
             if (look.satyrPixels >= kWholeGameSatyrPixels / 3) {
                 goneLooks = 0;
                 lastSeen = look;
-                hand->MoveTo(look.satyrX, look.satyrY);
                 continue;
             }
             // Gone from beside the hero, not walked off the view's edge; and the hero still bears the
@@ -459,7 +459,7 @@ protected:
             // not to be seen either).
             fell = ++goneLooks >= 5 &&
                    std::hypot(lastSeen.satyrX - look.heroX, lastSeen.satyrY - look.heroY) < 200.0 &&
-                   look.lifeLost > 40;
+                   look.lifeLost > 10;
         }
         hand->Input().Release();
         fallX = lastSeen.satyrX;
@@ -549,10 +549,121 @@ protected:
         return std::string();
     }
 
-    // The satyr's sword, where it fell.
+    // The view once it has held still for a moment (the hero stopped, the camera with it).
+    bool LookWhenStill(XwdScreen& screen)
+    {
+        XwdScreen last;
+        if (!hand->Look(last))
+            return false;
+        return LookUntil(10, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (!hand->Look(screen))
+                return false;
+            const bool still = ViewChanged(last, screen) < 600;
+            last = screen;
+            return still;
+        });
+    }
+
+    // The item labels Alt shows: boxes of the view that Alt changed, in 8-pixel cells joined
+    // where they touch; too tall for a label (the hero turning) or too small, left out.
+    struct LabelBox
+    {
+        double x = 0.0;
+        double y = 0.0;
+    };
+    std::vector<LabelBox> LabelsShown(const XwdScreen& before, const XwdScreen& shown) const
+    {
+        constexpr int kCell = 8;
+        const ProgramWindow& window = hand->Window();
+        const int columns = window.width / kCell;
+        const int rows = window.height / kCell;
+        std::vector<int> marked(static_cast<std::size_t>(columns * rows), 0);
+        for (int y = 0; y < rows * kCell; ++y)
+            for (int x = 0; x < columns * kCell; ++x) {
+                if (y < kWholeGameTargetBarRows || IsUnderTheHud(x, y, window.width, window.height))
+                    continue;
+                const ScreenRgb p = PixelAt(before, window.x + x, window.y + y);
+                const ScreenRgb q = PixelAt(shown, window.x + x, window.y + y);
+                if (std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue) > 60)
+                    ++marked[static_cast<std::size_t>((y / kCell) * columns + x / kCell)];
+            }
+        std::vector<LabelBox> labels;
+        std::vector<int> stack;
+        for (int start = 0; start < columns * rows; ++start) {
+            if (marked[static_cast<std::size_t>(start)] < 6)
+                continue;
+            int left = columns, right = -1, top = rows, bottom = -1;
+            stack.assign(1, start);
+            marked[static_cast<std::size_t>(start)] = 0;
+            while (!stack.empty()) {
+                const int cell = stack.back();
+                stack.pop_back();
+                const int cx = cell % columns;
+                const int cy = cell / columns;
+                left = std::min(left, cx);
+                right = std::max(right, cx);
+                top = std::min(top, cy);
+                bottom = std::max(bottom, cy);
+                for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = cx + dx;
+                    const int ny = cy + dy;
+                    if (nx < 0 || ny < 0 || nx >= columns || ny >= rows)
+                        continue;
+                    int& next = marked[static_cast<std::size_t>(ny * columns + nx)];
+                    if (next >= 6) {
+                        next = 0;
+                        stack.push_back(ny * columns + nx);
+                    }
+                }
+            }
+            const int width = (right - left + 1) * kCell;
+            const int height = (bottom - top + 1) * kCell;
+            if (width >= 24 && height <= 40)
+                labels.push_back({(left + right + 1) * kCell / 2.0, (top + bottom + 1) * kCell / 2.0});
+        }
+        return labels;
+    }
+
+    // The satyr's gear taken by the labels Alt shows: each time the label nearest the hero is
+    // clicked (Alt held) and the hero walks there and takes it, until no label is left near it.
     std::string PickUpTheLoot()
     {
-        return PickUpTheSwordAround("2-loot", fallX, fallY + 40.0, 140, "where the satyr fell");
+        const ProgramWindow& window = hand->Window();
+        int taken = 0;
+        for (int round = 0; round < 6; ++round) {
+            XwdScreen before;
+            if (!LookWhenStill(before))
+                return Failed("2-loot", "the view never held still");
+            hand->Input().KeyDown(XInputInjector::kAltLeft);
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            XwdScreen shown;
+            if (!hand->Look(shown)) {
+                hand->Input().KeyUp(XInputInjector::kAltLeft);
+                return Failed("2-loot", "the window went");
+            }
+            std::vector<LabelBox> labels = LabelsShown(before, shown);
+            const double heroX = window.width / 2.0;
+            const double heroY = window.height / 2.0;
+            std::erase_if(labels, [&](const LabelBox& label) {
+                return std::hypot(label.x - heroX, label.y - heroY) > 260.0;
+            });
+            if (labels.empty()) {
+                hand->Input().KeyUp(XInputInjector::kAltLeft);
+                break;
+            }
+            const auto fromHero = [&](const LabelBox& label) { return std::hypot(label.x - heroX, label.y - heroY); };
+            const LabelBox nearest = *std::min_element(
+                labels.begin(), labels.end(),
+                [&](const LabelBox& a, const LabelBox& b) { return fromHero(a) < fromHero(b); });
+            hand->Click(nearest.x, nearest.y);
+            hand->Input().KeyUp(XInputInjector::kAltLeft);
+            ++taken;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+        if (taken == 0)
+            return Failed("2-loot", "Alt showed no label near the hero");
+        return std::string();
     }
 
     bool IsExitMenuShown()
@@ -689,9 +800,8 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
 }
 
 // Off until its looks hold: the satyr falls to the held button and fades, but in some runs the
-// round never brings it beside the hero (the hero follows the pointer elsewhere), its gear lying
-// in tall grass shows too little steel to be found (the item labels of Alt would find it), and
-// once, after the sword was picked up by its label, the in-game menu's Save showed no message.
+// crates by the spawn point pass for its hide (the light changes with the time of day) and the
+// press lands on a crate, and after a kill Alt has shown no item label near the hero.
 TEST_F(PlayThroughWholeGameTest, DISABLED_TheHeroKillsTheSatyrByTheHeldButtonAndKeepsItsSword)
 {
     ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());
