@@ -315,7 +315,8 @@ protected:
                     continue;
                 const ScreenRgb p = PixelAt(a, window.x + x, window.y + y);
                 const ScreenRgb q = PixelAt(b, window.x + x, window.y + y);
-                changed += std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue) > 60 ? 1 : 0;
+                const int difference = std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue);
+                changed += difference > 60 ? 1 : 0;
             }
         return changed;
     }
@@ -605,7 +606,7 @@ protected:
                 right = std::max(right, cx);
                 top = std::min(top, cy);
                 bottom = std::max(bottom, cy);
-                for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                     const int nx = cx + dx;
                     const int ny = cy + dy;
                     if (nx < 0 || ny < 0 || nx >= columns || ny >= rows)
