@@ -374,6 +374,22 @@ TEST_F(DemoDataTest, TheHeroesWearAFigureAsTallAsTheirRecordsSay)
                 0.05f);
 }
 
+// Either hero made on the menus can fight: an attack plays at the record's attack speed, and a
+// speed of 0 leaves the swing standing still forever.
+TEST_F(DemoDataTest, BothHeroesSwingAndCastAtAFullSpeedAndHaveBothSkillTrees)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    for (const char* record : {"Records/ZIrad/Creatures/PC/MalePC01.dbr", "Records/ZIrad/Creatures/PC/FemalePC01.dbr"})
+    {
+        const LoadTable* table = ObjectManager::Get()->LoadTableFile(record);
+        ASSERT_NE(table, nullptr) << record;
+        EXPECT_GT(table->GetFloat("characterAttackSpeed", 0), 0.0f) << record;
+        EXPECT_GT(table->GetFloat("characterSpellCastSpeed", 0), 0.0f) << record;
+        EXPECT_GT(table->GetFloat("handHitDamageMax", 0), 0.0f) << record;
+        EXPECT_STRNE(table->GetValue("skillTree2", ""), "") << record;
+    }
+}
+
 TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
 {
     ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
