@@ -7,6 +7,7 @@
 #include "Engine/Math/Rand15.h"
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Physics/PhysicsObject.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Core/LogLine.h"
@@ -569,13 +570,16 @@ void Monster::DropItemFromEquipLocation(uint32_t& itemId, EquipLocations /*locat
             parent->Detach(item);
     if (physics) {
         item->SetPhysicsType(PhysicsTypeRigidBody);
-        if (world->AddEntity(item, place, false))
-            if (PhysicsObject* body = item->GetPhysicsObject(); body != nullptr) {
-                body->SetLinearVelocity(Vec3(0.0f, 4.0f, 0.0f));
-                body->SetAngularVelocity(Vec3(MonsterRandomFloat(-4.0f, 4.0f), MonsterRandomFloat(-4.0f, 4.0f),
-                                              MonsterRandomFloat(-4.0f, 4.0f)));
-                body->SetMaxFallVelocity(-25.0f);
-            }
+        // Through the physics engine: an item put into the world has no body until the
+        // simulation takes it in, and without one it would hang where the hand held it.
+        PhysicsEngine* physicsEngine = gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr;
+        if (world->AddEntity(item, place, false) && physicsEngine != nullptr) {
+            physicsEngine->SetEntityLinearVelocity(item, Vec3(0.0f, 4.0f, 0.0f));
+            physicsEngine->SetEntityAngularVelocity(item,
+                                                    Vec3(MonsterRandomFloat(-4.0f, 4.0f), MonsterRandomFloat(-4.0f, 4.0f),
+                                                         MonsterRandomFloat(-4.0f, 4.0f)));
+            physicsEngine->SetEntityMaxFallVelocity(item, -25.0f);
+        }
     } else {
         item->SetPhysicsType(PhysicsTypeNone);
         world->AddEntity(item, place, false);

@@ -155,6 +155,27 @@ TEST_F(MonsterDeathTest, AMonsterDestroyedAliveTakesTheGearItWearsWithIt)
         EXPECT_EQ(ObjectManager::Get()->GetObject(id), nullptr) << id;
 }
 
+// Gear taken from the hand falls like the rest: it enters the simulation with its upward toss,
+// rather than hanging in the air where the hand held it.
+TEST_F(MonsterDeathTest, AWornWeaponFallsToTheGroundFromTheHand)
+{
+    ScopedGameSeed seed(11);
+    Monster* slain = KillInCombat(kDeathSatyr);
+    ASSERT_NE(slain, nullptr);
+    const std::vector<Item*> swords = ItemsInWorld(kDeathSword);
+    ASSERT_EQ(swords.size(), 1u);
+    Item* sword = swords[0];
+    EXPECT_TRUE(sword->IsSimulationEnabled()) << "the sword has a body in the simulation";
+    const float feet = slain->GetCoords().GetOrigin().GetRegionPosition().y;
+    float highest = sword->GetCoords().GetOrigin().GetRegionPosition().y;
+    for (int frame = 0; frame < 120; ++frame) {
+        StepFrames(1, 16);
+        highest = std::max(highest, sword->GetCoords().GetOrigin().GetRegionPosition().y);
+    }
+    EXPECT_GT(highest, feet + 1.05f) << "tossed up from the hand";
+    EXPECT_LT(sword->GetCoords().GetOrigin().GetRegionPosition().y, feet + 0.5f) << "and fallen to the ground";
+}
+
 TEST_F(MonsterDeathTest, GearOfAMonsterThatDropsNothingFallsButCannotBeTaken)
 {
     Monster* ghost = KillInCombat(kDeathGhost);

@@ -42,6 +42,8 @@ constexpr int kWholeGameScreenHeight = 800;
 constexpr const char* kWholeGameHero = "wanderer";
 // Enough of the satyr's red for the satyr to be in view, not a speck.
 constexpr int kWholeGameSatyrPixels = 150;
+// Changed view samples (of about 196,000) below which the view holds still: the grass waves.
+constexpr int kWholeGameStillChanges = 8000;
 // A thing's label stands this far above it.
 constexpr int kWholeGameLabelLift = 40;
 // The middle of the HUD's character button (window pixels of the 1024 × 768 window).
@@ -49,6 +51,11 @@ constexpr double kWholeGameCharacterButtonX = 780.0;
 constexpr double kWholeGameCharacterButtonY = 738.0;
 // The bar over the top of the view naming the foe under the pointer, with its life in red.
 constexpr int kWholeGameTargetBarRows = 70;
+// Where that bar shows the foe's life (window pixels).
+constexpr int kWholeGameFoeBarX = 440;
+constexpr int kWholeGameFoeBarY = 24;
+constexpr int kWholeGameFoeBarWidth = 150;
+constexpr int kWholeGameFoeBarHeight = 20;
 
 // The in-game menu (data/demo's exit window: 240 by 260, in the middle of the window) and its
 // buttons (160 by 32): Save at (40, 82), Exit at (40, 124).
@@ -268,7 +275,7 @@ protected:
         start.buildRoot = BUILD_ROOT;
         start.arguments = {"--no-build"};
         // A program that never ends by itself is ended by this, whatever the steps do.
-        start.timeoutSeconds = 240;
+        start.timeoutSeconds = programSeconds;
         child = StartProgram(start);
     }
 
@@ -414,9 +421,55 @@ protected:
         return look.life > 1000 && look.heroPixels > 300;
     }
 
+    // The bar over the view naming the foe under the pointer: the window pixels of its life.
+    int FoeLifeShown()
+    {
+        XwdScreen screen;
+        if (!hand->Look(screen))
+            return 0;
+        return CountInWindow(screen, hand->Window(), kWholeGameFoeBarX, kWholeGameFoeBarY, kWholeGameFoeBarWidth,
+                             kWholeGameFoeBarHeight, &IsLifeFilled);
+    }
+
+    // Whether the red under a window point is the satyr: the pointer on it names a foe with its
+    // life (a crate in the evening light may look as red, but names no foe).
+    bool IsAFoeAt(double x, double y)
+    {
+        hand->MoveTo(x, y);
+        return LookUntil(2, [&] { return FoeLifeShown() > 20; });
+    }
+
+    // The satyr's red within a reach of a window point (crates elsewhere in view left out).
+    WorldLook LookAround(double x, double y, double reach)
+    {
+        WorldLook look;
+        XwdScreen screen;
+        if (!hand->Look(screen))
+            return look;
+        const ProgramWindow& window = hand->Window();
+        for (int wy = std::max(kWholeGameTargetBarRows, static_cast<int>(y - reach));
+             wy < std::min(window.height, static_cast<int>(y + reach)); ++wy)
+            for (int wx = std::max(0, static_cast<int>(x - reach)); wx < std::min(window.width, static_cast<int>(x + reach));
+                 ++wx) {
+                if (IsUnderTheHud(wx, wy, window.width, window.height))
+                    continue;
+                if (IsSatyrRed(PixelAt(screen, window.x + wx, window.y + wy))) {
+                    ++look.satyrPixels;
+                    look.satyrX += wx;
+                    look.satyrY += wy;
+                }
+            }
+        if (look.satyrPixels > 0) {
+            look.satyrX /= look.satyrPixels;
+            look.satyrY /= look.satyrPixels;
+        }
+        look.taken = true;
+        return look;
+    }
+
     // The satyr's round lies up and to the left of where a hero starts: the hero walks that way
-    // until the satyr shows and comes for it; then the left button is held on it, following it
-    // as it moves, until it falls beside the hero and is gone. Empty when it fell.
+    // until the satyr shows and comes for it; then the left button is held on it until it falls
+    // and fades beside the hero. Empty when it fell.
     std::string KillTheSatyr()
     {
         WorldLook look;
@@ -428,46 +481,60 @@ protected:
             const WorldLook from = LookAtWorld();
             if (from.heroPixels > 300)
                 hand->Click(from.heroX - 150.0, from.heroY - 220.0);
-            if (LookUntil(4, satyrInView))
+            if (LookUntil(4, satyrInView) && IsAFoeAt(look.satyrX, look.satyrY))
                 break;
         }
-        // Among the posts of its round the hero waits: the round brings it near, and seeing a
-        // foe it comes to fight.
-        const auto sideBySide = [&] {
-            return satyrInView() && std::hypot(look.satyrX - look.heroX, look.satyrY - look.heroY) < 160.0;
-        };
-        if (!LookUntil(40, sideBySide))
-            return Failed("2-satyr", "the satyr never came to the hero");
-        hand->Input().Press(hand->Window().x + static_cast<int>(look.satyrX),
-                            hand->Window().y + static_cast<int>(look.satyrY));
+        // Among the posts of its round the hero waits until the satyr shows: the red must name a
+        // foe under the pointer. Pressed on, the hero goes to it and strikes.
+        const auto foeInView = [&] { return satyrInView() && IsAFoeAt(look.satyrX, look.satyrY); };
+        if (!LookUntil(60, foeInView))
+            return Failed("2-satyr", "the satyr never showed");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         WorldLook lastSeen = look;
-        int goneLooks = 0;
         bool fell = false;
         while (!fell && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            look = LookAtWorld();
-            if (!look.taken)
-                continue;
-            // The pointer stays: the press holds its target wherever the satyr steps.
-            if (look.satyrPixels >= kWholeGameSatyrPixels / 3) {
-                goneLooks = 0;
-                lastSeen = look;
+            // The press holds its target wherever the satyr steps.
+            hand->Input().Press(hand->Window().x + static_cast<int>(lastSeen.satyrX),
+                                hand->Window().y + static_cast<int>(lastSeen.satyrY));
+            int goneLooks = 0;
+            while (goneLooks < 5 && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                look = LookAround(lastSeen.satyrX, lastSeen.satyrY, 140.0);
+                if (!look.taken)
+                    continue;
+                if (look.satyrPixels >= kWholeGameSatyrPixels / 3) {
+                    goneLooks = 0;
+                    lastSeen.satyrX = look.satyrX;
+                    lastSeen.satyrY = look.satyrY;
+                } else {
+                    ++goneLooks;
+                }
+            }
+            hand->Input().Release();
+            // Gone from where it stood: fallen and faded, or stepped off. Still a foe under the
+            // pointer somewhere near means it lives: pressed again there.
+            const WorldLook near = LookAround(lastSeen.satyrX, lastSeen.satyrY, 220.0);
+            if (near.satyrPixels >= kWholeGameSatyrPixels / 3 && IsAFoeAt(near.satyrX, near.satyrY)) {
+                lastSeen.satyrX = near.satyrX;
+                lastSeen.satyrY = near.satyrY;
                 continue;
             }
-            // Gone from beside the hero, not walked off the view's edge; and the hero still bears the
-            // satyr's blows (a hero killed comes back whole at the spawn point, where the satyr is
-            // not to be seen either).
-            fell = ++goneLooks >= 5 &&
-                   std::hypot(lastSeen.satyrX - look.heroX, lastSeen.satyrY - look.heroY) < 200.0 &&
-                   look.lifeLost > 10;
+            // And the hero still bears the satyr's blows: a hero killed comes back whole at the
+            // spawn point, where no satyr is to be seen either.
+            fell = !IsAFoeAt(lastSeen.satyrX, lastSeen.satyrY) && LookAtWorld().lifeLost > 10;
+            if (!fell && LookAtWorld().lifeLost <= 10)
+                return Failed("2-fight", "the hero fell to the satyr");
         }
         hand->Input().Release();
         fallX = lastSeen.satyrX;
         fallY = lastSeen.satyrY;
         if (!fell)
             return Failed("2-fight", "the satyr did not fall within 90 s of blows");
-        if (!LookUntil(10, [&] { return IsInTheWorld(); }))
+        // Wounded, but standing: some life left in the bar, the hero in view.
+        if (!LookUntil(10, [&] {
+                const WorldLook after = LookAtWorld();
+                return after.life > 50 && after.heroPixels > 300;
+            }))
             return Failed("2-fight", "the hero fell, or the HUD went");
         return std::string();
     }
@@ -560,7 +627,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             if (!hand->Look(screen))
                 return false;
-            const bool still = ViewChanged(last, screen) < 600;
+            // Grass waves all the while; a sliding view changes far more.
+            const bool still = ViewChanged(last, screen) < kWholeGameStillChanges;
             last = screen;
             return still;
         });
@@ -573,7 +641,8 @@ protected:
         double x = 0.0;
         double y = 0.0;
     };
-    std::vector<LabelBox> LabelsShown(const XwdScreen& before, const XwdScreen& shown) const
+    std::vector<LabelBox> LabelsShown(const XwdScreen& before, const XwdScreen& shown,
+                                      const XwdScreen* restless = nullptr) const
     {
         constexpr int kCell = 8;
         const ProgramWindow& window = hand->Window();
@@ -588,6 +657,12 @@ protected:
                 const ScreenRgb q = PixelAt(shown, window.x + x, window.y + y);
                 if (std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue) > 60)
                     ++marked[static_cast<std::size_t>((y / kCell) * columns + x / kCell)];
+                // What changes without Alt too (waving grass) is no label.
+                if (restless != nullptr) {
+                    const ScreenRgb r = PixelAt(*restless, window.x + x, window.y + y);
+                    if (std::abs(p.red - r.red) + std::abs(p.green - r.green) + std::abs(p.blue - r.blue) > 60)
+                        marked[static_cast<std::size_t>((y / kCell) * columns + x / kCell)] -= 2;
+                }
             }
         std::vector<LabelBox> labels;
         std::vector<int> stack;
@@ -633,21 +708,28 @@ protected:
         const ProgramWindow& window = hand->Window();
         int taken = 0;
         for (int round = 0; round < 6; ++round) {
-            XwdScreen before;
-            if (!LookWhenStill(before))
+            XwdScreen still;
+            if (!LookWhenStill(still))
                 return Failed("2-loot", "the view never held still");
-            hand->Input().KeyDown(XInputInjector::kAltLeft);
+            // A second look without Alt: what changes between the two is the grass, not a label.
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            XwdScreen shown;
-            if (!hand->Look(shown)) {
-                hand->Input().KeyUp(XInputInjector::kAltLeft);
+            XwdScreen before;
+            if (!hand->Look(before))
                 return Failed("2-loot", "the window went");
-            }
-            std::vector<LabelBox> labels = LabelsShown(before, shown);
+            hand->Input().KeyDown(XInputInjector::kAltLeft);
+            // The labels show at the next frames: looked for until they do, or a while has passed.
             const double heroX = window.width / 2.0;
             const double heroY = window.height / 2.0;
-            std::erase_if(labels, [&](const LabelBox& label) {
-                return std::hypot(label.x - heroX, label.y - heroY) > 260.0;
+            std::vector<LabelBox> labels;
+            LookUntil(4, [&] {
+                XwdScreen shown;
+                if (!hand->Look(shown))
+                    return false;
+                labels = LabelsShown(before, shown, &still);
+                std::erase_if(labels, [&](const LabelBox& label) {
+                    return std::hypot(label.x - heroX, label.y - heroY) > 260.0;
+                });
+                return !labels.empty();
             });
             if (labels.empty()) {
                 hand->Input().KeyUp(XInputInjector::kAltLeft);
@@ -739,6 +821,8 @@ protected:
     pid_t child = -1;
     // Whether the screens of the first start are grabbed for the README.
     bool grabScreens = false;
+    // How long one start of the program may live.
+    int programSeconds = 240;
     // Where the satyr was last seen standing (window pixels).
     double fallX = 0.0;
     double fallY = 0.0;
@@ -800,13 +884,15 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
     ExpectSameHero(first, second);
 }
 
-// Off until its looks hold: the satyr falls to the held button and fades, but in some runs the
-// crates by the spawn point pass for its hide (the light changes with the time of day) and the
-// press lands on a crate, and after a kill Alt has shown no item label near the hero.
+// Off until it holds in a row: the hero, armed with the slab's sword, kills the satyr by the
+// button held on it and picks up its gear through the labels Alt shows.
 TEST_F(PlayThroughWholeGameTest, DISABLED_TheHeroKillsTheSatyrByTheHeldButtonAndKeepsItsSword)
 {
+    programSeconds = 420;
     ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());
-    // 2. The satyr killed by the left button held on it; its sword picked up through its label.
+    const std::string taken = TakeTheSlabSword();
+    ASSERT_TRUE(taken.empty()) << taken;
+    // 2. The satyr killed by the left button held on it; its gear picked up through its labels.
     const std::string fought = KillTheSatyr();
     ASSERT_TRUE(fought.empty()) << fought;
     const std::string looted = PickUpTheLoot();
@@ -818,15 +904,18 @@ TEST_F(PlayThroughWholeGameTest, DISABLED_TheHeroKillsTheSatyrByTheHeldButtonAnd
     const SavedHero hero = ReadSavedHero(HeroFolder());
     ASSERT_TRUE(hero.failure.empty()) << hero.failure;
     EXPECT_EQ(hero.kills, 1u) << "the satyr's death was the hero's kill";
-    EXPECT_EQ(std::count_if(hero.carried.begin(), hero.carried.end(),
-                            [](std::string record) {
-                                // Record names are kept in the database's normal form.
-                                std::transform(record.begin(), record.end(), record.begin(),
-                                               [](unsigned char c) { return std::tolower(c); });
-                                return record.find("sword.dbr") != std::string::npos;
-                            }),
-              1)
-        << "the satyr's sword in the hero's bags";
+    std::vector<std::string> kept = hero.carried;
+    kept.insert(kept.end(), hero.equipped.begin(), hero.equipped.end());
+    const auto keptOf = [&](const std::string& name) {
+        return std::count_if(kept.begin(), kept.end(), [&](std::string record) {
+            // Record names are kept in the database's normal form.
+            std::transform(record.begin(), record.end(), record.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            return record.find(name) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(keptOf("sword.dbr"), 2) << "the slab's sword and the satyr's";
+    EXPECT_EQ(keptOf("ring.dbr"), 1) << "the satyr's ring";
 }
 
 } // namespace
