@@ -1,9 +1,14 @@
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/TimeSystem.h"
+#include "Engine/Core/Utility.h"
 #include "Engine/Framework/GameInfo.h"
 #include "Engine/Net/Connections/NetworkFailureEvent.h"
 #include "Game/Items/Player.h"
@@ -11,6 +16,7 @@
 #include "Main/App/SaveEntry.h"
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MenuMainMenu.h"
+#include "Main/Widgets/MenuMessageBox.h"
 #include "MenuManagerFixture.h"
 
 namespace GAME {
@@ -109,28 +115,64 @@ TEST_F(LoadingScreenTest, ASavedGameOfAnotherDifficultyIsNotTakenANewHeroIsMade)
     EXPECT_EQ(atEpic, 1);
 }
 
+void LoadingCutLevelsArchive(const std::filesystem::path& demo)
+{
+    const std::filesystem::path archive = demo / "Resources/Levels.arc";
+    std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
+}
+
 struct LoadingFailure
 {
+    const char* what;
     const char* name;
     int role;
+    void (*damage)(const std::filesystem::path& demo);
     int failedState;
     int menuState;
+    // Pieces of the text the next screen shows in a box; none: no box.
+    std::vector<std::string> said;
 };
+
+void PrintTo(const LoadingFailure& failure, std::ostream* out)
+{
+    *out << failure.what;
+}
 
 const LoadingFailure kLoadingFailures[] = {
     // No folder can have that name: no hero is made, so none starts.
-    {"bad/name", 0, LoadingScreen::kBackToPlayMenu, MenuManager::kCampaignPlayMenuState},
-    {"Rowan", 7, LoadingScreen::kIllegal, MenuManager::kMainMenuState},
+    {"no hero", "bad/name", 0, nullptr, LoadingScreen::kBackToPlayMenu, MenuManager::kCampaignPlayMenuState,
+     {"No saved game of the character \"bad/name\" was found, and none could be made."}},
+    {"a levels archive cut in half", "Rowan", 0, &LoadingCutLevelsArchive, LoadingScreen::kBackToPlayMenu,
+     MenuManager::kCampaignPlayMenuState,
+     {"The world \"Levels/World/World01.map\" cannot be loaded: the archive \"", "Levels.arc\"",
+      "cannot be read (damaged or cut short)."}},
+    // Nothing was started, so there is nothing to tell.
+    {"an unknown role", "Rowan", 7, nullptr, LoadingScreen::kIllegal, MenuManager::kMainMenuState, {}},
 };
 
 class LoadingScreenFailureTest : public LoadingScreenTest, public ::testing::WithParamInterface<LoadingFailure>
 {
+protected:
+    // The menus on a demo damaged first.
+    void StartOnDamagedMenus(void (*damage)(const std::filesystem::path& demo))
+    {
+        damage(InstallDemo());
+        Registry::WriteString(kBaseGameKey, kVersionValue, "1.30");
+        StartGame({}, [this](TestGame& program) { program.clock = &clock; });
+        menus = game->GetMenuManager();
+        ASSERT_NE(menus, nullptr);
+    }
 };
 
-TEST_P(LoadingScreenFailureTest, GoesBackToThePlayMenuOrTheMainMenu)
+// Back on the menus, the next screen says why the game did not start, as
+// "/play" does on its way out, and the player may go on from there.
+TEST_P(LoadingScreenFailureTest, GoesBackToThePlayMenuOrTheMainMenuSayingWhy)
 {
     const LoadingFailure& entry = GetParam();
-    StartOnMenus();
+    if (entry.damage != nullptr)
+        ASSERT_NO_FATAL_FAILURE(StartOnDamagedMenus(entry.damage));
+    else
+        ASSERT_NO_FATAL_FAILURE(StartOnMenus());
     Choose(entry.name, GameDifficultyNormal, entry.role);
     const std::vector<int> states = RunLoading(nullptr, 200);
     ASSERT_GE(states.size(), 2u);
@@ -139,9 +181,42 @@ TEST_P(LoadingScreenFailureTest, GoesBackToThePlayMenuOrTheMainMenu)
     EXPECT_EQ(menus->GetMenuState(), entry.menuState);
     EXPECT_TRUE(MenusShown());
     EXPECT_EQ(game->GetPlayer(), nullptr);
+    EXPECT_FALSE(gGameEngine->IsGameLoading());
+    EXPECT_TRUE(gGameEngine->IsRenderingEnabled());
+
+    Pass();
+    MenuWindow* screen = menus->GetMenuWindow().GetChildren().empty()
+                             ? nullptr
+                             : menus->GetMenuWindow().GetChildren().back()->GetWindow();
+    ASSERT_NE(screen, nullptr);
+    MenuMessageBox* box = screen->GetActiveMessageBox();
+    EXPECT_TRUE(menus->GetPendingFailureText().empty()) << "shown once";
+    if (entry.said.empty()) {
+        EXPECT_EQ(box, nullptr);
+        return;
+    }
+    ASSERT_NE(box, nullptr);
+    const std::string text = Utf16ToUtf8(box->GetText());
+    for (const std::string& piece : entry.said)
+        EXPECT_NE(text.find(piece), std::string::npos) << text;
+    EXPECT_EQ(screen->GetChildren().back(), box) << "over the screen, taking its clicks";
+
+    // OK closes it and leaves the player on the screen.
+    box->OnButtonEvent(box->GetOkButton());
+    Pass();
+    EXPECT_EQ(screen->GetActiveMessageBox(), nullptr);
+    EXPECT_EQ(menus->GetMenuState(), entry.menuState);
+    EXPECT_EQ(game->GetExitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoadingScreenFailureTest, ::testing::ValuesIn(kLoadingFailures));
+INSTANTIATE_TEST_SUITE_P(Cases, LoadingScreenFailureTest, ::testing::ValuesIn(kLoadingFailures),
+                         [](const ::testing::TestParamInfo<LoadingFailure>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c != '\0'; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += name.empty() || c[-1] != ' ' ? *c : static_cast<char>(std::toupper(*c));
+                             return name;
+                         });
 
 TEST_F(LoadingScreenTest, TheOverlayFadesInFifteenHundredMillisecondsAndAnAbortKeepsItBlack)
 {
