@@ -16,6 +16,8 @@
 #include "Main/App/SaveEntry.h"
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MenuMainMenu.h"
+#include "Main/Menus/MenuPlayMenu.h"
+#include "Main/Widgets/MenuButton.h"
 #include "Main/Widgets/MenuMessageBox.h"
 #include "MenuManagerFixture.h"
 
@@ -115,18 +117,11 @@ TEST_F(LoadingScreenTest, ASavedGameOfAnotherDifficultyIsNotTakenANewHeroIsMade)
     EXPECT_EQ(atEpic, 1);
 }
 
-void LoadingCutLevelsArchive(const std::filesystem::path& demo)
-{
-    const std::filesystem::path archive = demo / "Resources/Levels.arc";
-    std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
-}
-
 struct LoadingFailure
 {
     const char* what;
     const char* name;
     int role;
-    void (*damage)(const std::filesystem::path& demo);
     int failedState;
     int menuState;
     // Pieces of the text the next screen shows in a box; none: no box.
@@ -140,28 +135,14 @@ void PrintTo(const LoadingFailure& failure, std::ostream* out)
 
 const LoadingFailure kLoadingFailures[] = {
     // No folder can have that name: no hero is made, so none starts.
-    {"no hero", "bad/name", 0, nullptr, LoadingScreen::kBackToPlayMenu, MenuManager::kCampaignPlayMenuState,
+    {"no hero", "bad/name", 0, LoadingScreen::kBackToPlayMenu, MenuManager::kCampaignPlayMenuState,
      {"No saved game of the character \"bad/name\" was found, and none could be made."}},
-    {"a levels archive cut in half", "Rowan", 0, &LoadingCutLevelsArchive, LoadingScreen::kBackToPlayMenu,
-     MenuManager::kCampaignPlayMenuState,
-     {"The world \"Levels/World/World01.map\" cannot be loaded: the archive \"", "Levels.arc\"",
-      "cannot be read (damaged or cut short)."}},
     // Nothing was started, so there is nothing to tell.
-    {"an unknown role", "Rowan", 7, nullptr, LoadingScreen::kIllegal, MenuManager::kMainMenuState, {}},
+    {"an unknown role", "Rowan", 7, LoadingScreen::kIllegal, MenuManager::kMainMenuState, {}},
 };
 
 class LoadingScreenFailureTest : public LoadingScreenTest, public ::testing::WithParamInterface<LoadingFailure>
 {
-protected:
-    // The menus on a demo damaged first.
-    void StartOnDamagedMenus(void (*damage)(const std::filesystem::path& demo))
-    {
-        damage(InstallDemo());
-        Registry::WriteString(kBaseGameKey, kVersionValue, "1.30");
-        StartGame({}, [this](TestGame& program) { program.clock = &clock; });
-        menus = game->GetMenuManager();
-        ASSERT_NE(menus, nullptr);
-    }
 };
 
 // Back on the menus, the next screen says why the game did not start, as
@@ -169,10 +150,7 @@ protected:
 TEST_P(LoadingScreenFailureTest, GoesBackToThePlayMenuOrTheMainMenuSayingWhy)
 {
     const LoadingFailure& entry = GetParam();
-    if (entry.damage != nullptr)
-        ASSERT_NO_FATAL_FAILURE(StartOnDamagedMenus(entry.damage));
-    else
-        ASSERT_NO_FATAL_FAILURE(StartOnMenus());
+    ASSERT_NO_FATAL_FAILURE(StartOnMenus());
     Choose(entry.name, GameDifficultyNormal, entry.role);
     const std::vector<int> states = RunLoading(nullptr, 200);
     ASSERT_GE(states.size(), 2u);
@@ -217,6 +195,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadingScreenFailureTest, ::testing::ValuesIn(kL
                                      name += name.empty() || c[-1] != ' ' ? *c : static_cast<char>(std::toupper(*c));
                              return name;
                          });
+
+// The menus' way in with the levels archive cut in half: Next on the play
+// menu, the loading screen, and back on the play menu the message "/play"
+// gives on its way out; OK closes it and the program goes on.
+TEST_F(LoadingScreenTest, ADamagedArchiveIsNamedOnThePlayMenuAfterNext)
+{
+    const std::filesystem::path demo = InstallDemo();
+    const std::filesystem::path archive = demo / "Resources/Levels.arc";
+    std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
+    Registry::WriteString(kBaseGameKey, kVersionValue, "1.30");
+    StartGame({}, [this](TestGame& program) { program.clock = &clock; });
+    menus = game->GetMenuManager();
+    ASSERT_NE(menus, nullptr);
+    ASSERT_TRUE(game->CreateNewCharacter(u"Rowan", PlayerCharacterClassWarrior, GetDefaultMapName(), "", 0,
+                                         GameDifficultyNormal));
+
+    menus->SetMenuState(MenuManager::kCampaignPlayMenuState);
+    for (int i = 0; i < 5; ++i)
+        Pass();
+    MenuPlayMenu* play = menus->GetPlayMenu();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->GetNextButton()->IsVisible()) << "the listed hero is chosen";
+    play->OnButtonEvent(play->GetNextButton());
+    Pass();
+    ASSERT_NE(menus->GetLoadingScreen(), nullptr);
+    for (int i = 0; i < 200 && menus->GetPlayMenu() == nullptr; ++i)
+        Pass();
+    play = menus->GetPlayMenu();
+    ASSERT_NE(play, nullptr) << "back on the play menu";
+    Pass();
+    MenuMessageBox* box = play->GetActiveMessageBox();
+    ASSERT_NE(box, nullptr) << "the failure is told";
+    const std::string text = Utf16ToUtf8(box->GetText());
+    for (const std::string piece : {"The world \"Levels/World/World01.map\" cannot be loaded: the archive \"",
+                                    "Levels.arc\" cannot be read (damaged or cut short)."})
+        EXPECT_NE(text.find(piece), std::string::npos) << text;
+    EXPECT_EQ(text, game->GetStartFailure()) << "word for word what \"/play\" says";
+
+    box->OnButtonEvent(box->GetOkButton());
+    Pass();
+    EXPECT_EQ(play->GetActiveMessageBox(), nullptr);
+    EXPECT_EQ(menus->GetPlayMenu(), play);
+    EXPECT_TRUE(MenusShown());
+    EXPECT_EQ(game->GetExitCode(), 0);
+    EXPECT_FALSE(menus->HasQuickPlayFailed());
+}
 
 TEST_F(LoadingScreenTest, TheOverlayFadesInFifteenHundredMillisecondsAndAnAbortKeepsItBlack)
 {
