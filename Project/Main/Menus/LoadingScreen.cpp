@@ -1,6 +1,7 @@
 #include "Main/Menus/LoadingScreen.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Engine/Core/TimeSystem.h"
 #include "Engine/Core/Utility.h"
@@ -97,7 +98,8 @@ void LoadingScreen::RunState()
         SelectNetworkRole();
         break;
     case kStartGame:
-        state = StartGame() ? kWaitForRegions : kBackToPlayMenu;
+        startFailed = !StartGame();
+        state = startFailed ? kBackToPlayMenu : kWaitForRegions;
         break;
     case kWaitForRegions:
         if (regionLoader == nullptr) {
@@ -133,7 +135,7 @@ void LoadingScreen::RunState()
         }
         break;
     case kClientStartGame:
-        StartGame();
+        startFailed = !StartGame();
         state = kClientWaitForRegions;
         break;
     case kClientWaitForRegions:
@@ -167,20 +169,33 @@ void LoadingScreen::RunState()
         }
         break;
     case kBackToPlayMenu:
-        if (MenuManager* owner = GetManager()) {
-            owner->NoteStartFailed();
-            owner->SetMenuState(MenuManager::kCampaignPlayMenuState);
-        }
+        ReportStartFailure(MenuManager::kCampaignPlayMenuState);
         break;
     default:
         if (gEngine != nullptr)
             gEngine->Log(LogPriority(1), "Illegal state in Loading screen.");
-        if (MenuManager* owner = GetManager()) {
-            owner->NoteStartFailed();
-            owner->SetMenuState(MenuManager::kMainMenuState);
-        }
+        ReportStartFailure(MenuManager::kMainMenuState);
         break;
     }
+}
+
+void LoadingScreen::ReportStartFailure(int menuState)
+{
+    if (gGameEngine != nullptr) {
+        gGameEngine->SetRenderingEnabled(true, RenderingDisableLoadingScreen);
+        gGameEngine->SetGameLoading(false);
+    }
+    MenuManager* owner = GetManager();
+    if (owner == nullptr)
+        return;
+    std::string reason;
+    if (startFailed) {
+        reason = !saveFailure.empty() ? saveFailure : gGame != nullptr ? gGame->GetStartFailure() : std::string();
+        if (reason.empty())
+            reason = "The game could not be started.";
+    }
+    owner->NoteStartFailed(reason);
+    owner->SetMenuState(menuState);
 }
 
 void LoadingScreen::SelectNetworkRole()
@@ -250,15 +265,22 @@ bool LoadingScreen::FindSavedGame(SaveEntry& out, bool create)
         }
     }
     if (create) {
+        saveFailure.clear();
         const PlayerCharacterClassType kind =
             gameInfo->GetGender() ? PlayerCharacterClassWarrior : PlayerCharacterClassSorceress;
         if (gGame->CreateNewCharacter(gameInfo->GetPlayerName(), kind, level, mod, gameInfo->GetTunicColorIndex(),
                                       static_cast<GameDifficulty>(difficulty)))
             createdHero = true;
+        else
+            saveFailure = gGame->GetStartFailure();
         return FindSavedGame(out, false);
     }
     if (gEngine != nullptr)
         gEngine->Log(LogPriority(1), "Failed to get save game for player '%s'", name.c_str());
+    // The game then starts from nothing and fails for want of a world: the
+    // player is told what was missing instead.
+    if (saveFailure.empty())
+        saveFailure = "No saved game of the character \"" + name + "\" was found, and none could be made.";
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Engine/Core/EventManager.h"
 #include "Main/App/SaveEntry.h"
@@ -74,6 +75,9 @@ private:
     };
 
     void RunState();
+    // Back on the menus after a failed start: the engine leaves its loading
+    // mode and the manager is told why, so the player sees it.
+    void ReportStartFailure(int menuState);
 
     SoundPak* clickSound = nullptr;
     SaveEntry savedGame;
@@ -89,6 +93,10 @@ private:
     int previousPieTime = 0;
     // The hero was made here: the stand-in for the skills window applies.
     bool createdHero = false;
+    // This screen's start of the game failed (its reason is the game's,
+    // unless no saved game was found or made: then that is the reason).
+    bool startFailed = false;
+    std::string saveFailure;
 };
 
 } // namespace GAME

@@ -96,85 +96,6 @@ bool JoinPanelIsPlainRelativePath(const std::string& path, bool allowSeparators)
 
 } // namespace
 
-const Color MenuPlayerSlot::kDefaultLightColor(0.196f, 0.173f, 0.141f, 1.0f);
-const Color MenuPlayerSlot::kHighlightLightColor(0.0f, 0.8f, 0.0f, 1.0f);
-
-MenuPlayerSlot::MenuPlayerSlot(MenuControl* parent, MenuManager* manager)
-    : MenuWindow(parent, manager, Color(0.0f, 0.0f, 0.0f, 0.0f))
-{
-    SetBorderStyle(kBorderPattern);
-    nameLabel = new MenuRichText(this, nullptr, nullptr, kJoinPanelFont, 14.0f, kJoinPanelWhite, 0.0f, 0.0f, true,
-                                 -1, -1);
-    AddChild(nameLabel);
-    tooltip = new MenuToolTip(this, manager);
-    AddChild(tooltip);
-}
-
-bool MenuPlayerSlot::HandleMouseEvent(const InputDevice::MouseEvent& event)
-{
-    const bool inside = rect.Contains(Vec2(static_cast<float>(event.x), static_cast<float>(event.y)));
-    if (event.type == InputDevice::MouseEvent::TypeState) {
-        hovered = inside;
-        if (hovered && !locationText.empty())
-            tooltip->SetText(locationText);
-        else
-            tooltip->Clear();
-        return false;
-    }
-    // Only a press chooses.
-    if (event.type == InputDevice::MouseEvent::TypeLeftDown && inside) {
-        clicked = true;
-        return true;
-    }
-    return false;
-}
-
-void MenuPlayerSlot::Render(GraphicsCanvas* canvas)
-{
-    if (borderSkin != nullptr) {
-        if (bordered)
-            borderSkin->ShowAllPieces();
-        else
-            borderSkin->HideAllPieces();
-    }
-    MenuWindow::Render(canvas);
-}
-
-void MenuPlayerSlot::ShowPlayer(const GameInfoPlayer& player, const std::u16string& text)
-{
-    occupied = true;
-    dressedAs = player;
-    playerName = player.name;
-    locationTag = player.cinematicStringTag;
-    locationText = text;
-    nameLabel->SetText(player.name);
-    nameLabel->SetCenter(rect.width * 0.5f, rect.height - 12.0f);
-}
-
-void MenuPlayerSlot::Empty()
-{
-    occupied = false;
-    dressedAs = GameInfoPlayer();
-    playerName.clear();
-    locationTag.clear();
-    locationText.clear();
-    nameLabel->SetText(std::u16string());
-    tooltip->Clear();
-}
-
-void MenuPlayerSlot::SetHighlighted(bool value)
-{
-    highlighted = value;
-    lightColor = value ? kHighlightLightColor : kDefaultLightColor;
-}
-
-bool MenuPlayerSlot::TakeClick()
-{
-    const bool value = clicked;
-    clicked = false;
-    return value;
-}
-
 MenuJoinPanel::MenuJoinPanel(MenuControl* parent, MenuManager* manager, PlayMenuHost& host, int mode)
     : MenuDialogWindow(parent, manager), host(host), mode(mode == kModeCampaign ? kModeCampaign : kModeCustom)
 {
@@ -567,6 +488,8 @@ void MenuJoinPanel::Update()
             shownPlayerName.clear();
             shownPlayer = -1;
         }
+        for (MenuPlayerSlot* slot : slots)
+            slot->Advance();
     }
     UpdateSummary();
     nextButton->SetVisible(list->GetNumRows() > 0 && selected >= 0 &&
@@ -605,8 +528,7 @@ bool MenuJoinPanel::HandleKeyEvent(const InputDevice::ButtonEvent& event)
 
 void MenuJoinPanel::Render(GraphicsCanvas* canvas)
 {
-    // The figures are drawn by their scene views once they exist; the
-    // window and its children here.
+    // The slots draw their own figures with the window's children.
     MenuWindow::Render(canvas);
 }
 

@@ -7,6 +7,7 @@
 
 #include "Engine/Core/Timer.h"
 #include "Engine/Framework/GameInfo.h"
+#include "Main/Menus/MenuPlayerSlot.h"
 #include "Main/Widgets/MenuWindow.h"
 
 namespace GAME {
@@ -16,65 +17,9 @@ class MenuButton;
 class MenuInputBox;
 class MenuListBox;
 class MenuRichText;
-class MenuToolTip;
 class PlayMenuHost;
 class ServerInfo;
 struct PlayMenuChoices;
-
-// One of the six small player places under the game list: a bordered box
-// with the player's name, a tooltip naming where the player is, and the
-// player's look (items, sex, tunic) for its figure. An empty slot keeps its
-// border (the game has room) or hides it (beyond the game's maximum).
-class MenuPlayerSlot : public MenuWindow
-{
-public:
-    static constexpr const char* kBorderPattern = "Menu/BorderSimple*01.tex";
-
-    MenuPlayerSlot(MenuControl* parent, MenuManager* manager);
-
-    bool HandleMouseEvent(const InputDevice::MouseEvent& event) override;
-    void Render(GraphicsCanvas* canvas) override;
-
-    // Shows the player: name, location tag, the look its figure wears.
-    void ShowPlayer(const GameInfoPlayer& player, const std::u16string& locationText);
-    void Empty();
-    void SetBordered(bool value) { bordered = value; }
-    // The chosen slot's key light is green.
-    void SetHighlighted(bool value);
-
-    bool IsOccupied() const { return occupied; }
-    bool IsBordered() const { return bordered; }
-    bool IsHighlighted() const { return highlighted; }
-    const Color& GetLightColor() const { return lightColor; }
-    const std::u16string& GetPlayerName() const { return playerName; }
-    const std::string& GetLocationTag() const { return locationTag; }
-    const std::u16string& GetLocationText() const { return locationText; }
-    // What the figure is dressed as; empty while the slot is.
-    const GameInfoPlayer& GetDressedAs() const { return dressedAs; }
-    MenuToolTip* GetToolTip() const { return tooltip; }
-    MenuRichText* GetNameLabel() const { return nameLabel; }
-    // Set by a button press over an occupied or empty slot; the panel reads
-    // and clears it.
-    bool TakeClick();
-    bool IsHovered() const { return hovered; }
-
-    static const Color kDefaultLightColor;
-    static const Color kHighlightLightColor;
-
-private:
-    MenuToolTip* tooltip = nullptr;
-    MenuRichText* nameLabel = nullptr;
-    std::u16string playerName;
-    std::u16string locationText;
-    std::string locationTag;
-    GameInfoPlayer dressedAs;
-    Color lightColor = kDefaultLightColor;
-    bool occupied = false;
-    bool bordered = true;
-    bool highlighted = false;
-    bool clicked = false;
-    bool hovered = false;
-};
 
 // The common base of the two game lists (LAN and internet): a sortable list
 // of servers, the selected server's summary, its players in six slots plus

@@ -34,6 +34,7 @@
 #include "Main/Menus/PatchMenu.h"
 #include "Main/Menus/MenuOptionsMenu.h"
 #include "Main/Widgets/MenuBorderSkin.h"
+#include "Main/Widgets/MenuMessageBox.h"
 
 namespace GAME {
 
@@ -263,6 +264,20 @@ void MenuManager::ApplyRequest()
         created->QueueMessage(pendingMessage);
         pendingMessage.clear();
     }
+    if (created != nullptr && currentState >= kMainMenuState && currentState <= kCustomPlayMenuState &&
+        !pendingFailureText.empty()) {
+        auto* box = new MenuMessageBox(created, this, pendingFailureText, false);
+        box->SetText(pendingFailureText);
+        created->SetModalDialog(box);
+        pendingFailureText.clear();
+    }
+}
+
+void MenuManager::NoteStartFailed(const std::string& reason)
+{
+    quickPlayFailed = quickPlayStarted;
+    if (!quickPlayStarted)
+        pendingFailureText = Utf8ToUtf16(reason);
 }
 
 bool MenuManager::HandleKeyEvent(const InputDevice::ButtonEvent& event)

@@ -113,8 +113,12 @@ public:
     // single-player game and the loading screen takes it in.
     void SetQuickPlay(bool value) { quickPlay = value; }
     bool HasQuickPlayStarted() const { return quickPlayStarted; }
-    // Told by the loading screen when its game could not start.
-    void NoteStartFailed() { quickPlayFailed = quickPlayStarted; }
+    // Told by the loading screen when its game could not start, with why
+    // (empty when it has nothing to say). "/play" reports it on its own
+    // way out; on the menus' way in the next screen shows it in a box.
+    void NoteStartFailed(const std::string& reason);
+    // The text of that box until the next screen takes it.
+    const std::u16string& GetPendingFailureText() const { return pendingFailureText; }
     bool HasQuickPlayFailed() const { return quickPlayFailed; }
     // Told by the loading screen when it hands over to play.
     void NoteGameEntered() { quickPlayArrived = quickPlayStarted; }
@@ -192,6 +196,7 @@ private:
     bool backdropReady = false;
     bool backdropVisible = true;
     std::string pendingMessage;
+    std::u16string pendingFailureText;
     std::unique_ptr<MenuMusic> music;
     bool musicAllowed = true;
     GameTimer frameTimer;

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Framework/GameInfo.h"
+#include "Engine/Net/Matchmaking/ServerInfo.h"
 #include "Main/App/Game.h"
 #include "Main/App/NetworkPacketCreator.h"
+#include "Main/Menus/MenuJoinPanel.h"
 #include "Main/Menus/PlayMenuChoices.h"
 #include "Main/Menus/PlayMenuHost.h"
+#include "Main/Widgets/MenuListBox.h"
 #include "Support/EngineFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/ScopedEnvironment.h"
@@ -37,6 +40,40 @@ public:
     GameInfo info;
     std::vector<int> states;
     std::vector<std::pair<std::string, std::string>> customMaps;
+};
+
+// Servers the test lists; a vanished one is still a row but no server.
+class ListedJoinPanel : public MenuJoinPanel
+{
+public:
+    using MenuJoinPanel::MenuJoinPanel;
+
+    void SetRowData(int row, ServerInfo* server) override
+    {
+        for (std::size_t i = 0; i < servers.size(); ++i)
+            if (servers[i].get() == server)
+                GetList()->SetRowData(row, static_cast<int>(i));
+    }
+    ServerInfo* GetServer(int row) override
+    {
+        const int index = GetList()->GetRowData(row);
+        return vanished ? nullptr : servers.at(static_cast<std::size_t>(index)).get();
+    }
+    bool Connect(ServerInfo* server) override
+    {
+        connected.push_back(server);
+        return true;
+    }
+    ServerInfo& List(const ServerInfo& server)
+    {
+        servers.push_back(std::make_unique<ServerInfo>(server));
+        AddServer(servers.back().get());
+        return *servers.back();
+    }
+
+    std::vector<std::unique_ptr<ServerInfo>> servers;
+    std::vector<ServerInfo*> connected;
+    bool vanished = false;
 };
 
 // A headless engine on the test's clock with the application object, the

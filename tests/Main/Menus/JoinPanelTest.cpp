@@ -24,40 +24,6 @@ namespace {
 
 constexpr const char* kJoinWorldMap = "Levels/World/World01.map";
 
-// Servers the test lists; a vanished one is still a row but no server.
-class ListedJoinPanel : public MenuJoinPanel
-{
-public:
-    using MenuJoinPanel::MenuJoinPanel;
-
-    void SetRowData(int row, ServerInfo* server) override
-    {
-        for (std::size_t i = 0; i < servers.size(); ++i)
-            if (servers[i].get() == server)
-                GetList()->SetRowData(row, static_cast<int>(i));
-    }
-    ServerInfo* GetServer(int row) override
-    {
-        const int index = GetList()->GetRowData(row);
-        return vanished ? nullptr : servers.at(static_cast<std::size_t>(index)).get();
-    }
-    bool Connect(ServerInfo* server) override
-    {
-        connected.push_back(server);
-        return true;
-    }
-    ServerInfo& List(const ServerInfo& server)
-    {
-        servers.push_back(std::make_unique<ServerInfo>(server));
-        AddServer(servers.back().get());
-        return *servers.back();
-    }
-
-    std::vector<std::unique_ptr<ServerInfo>> servers;
-    std::vector<ServerInfo*> connected;
-    bool vanished = false;
-};
-
 GameInfoPlayer JoinHero(const char16_t* name, const char* location = "")
 {
     GameInfoPlayer player;

@@ -1,9 +1,14 @@
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/TimeSystem.h"
+#include "Engine/Core/Utility.h"
 #include "Engine/Framework/GameInfo.h"
 #include "Engine/Net/Connections/NetworkFailureEvent.h"
 #include "Game/Items/Player.h"
@@ -11,6 +16,9 @@
 #include "Main/App/SaveEntry.h"
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MenuMainMenu.h"
+#include "Main/Menus/MenuPlayMenu.h"
+#include "Main/Widgets/MenuButton.h"
+#include "Main/Widgets/MenuMessageBox.h"
 #include "MenuManagerFixture.h"
 
 namespace GAME {
@@ -111,26 +119,38 @@ TEST_F(LoadingScreenTest, ASavedGameOfAnotherDifficultyIsNotTakenANewHeroIsMade)
 
 struct LoadingFailure
 {
+    const char* what;
     const char* name;
     int role;
     int failedState;
     int menuState;
+    // Pieces of the text the next screen shows in a box; none: no box.
+    std::vector<std::string> said;
 };
+
+void PrintTo(const LoadingFailure& failure, std::ostream* out)
+{
+    *out << failure.what;
+}
 
 const LoadingFailure kLoadingFailures[] = {
     // No folder can have that name: no hero is made, so none starts.
-    {"bad/name", 0, LoadingScreen::kBackToPlayMenu, MenuManager::kCampaignPlayMenuState},
-    {"Rowan", 7, LoadingScreen::kIllegal, MenuManager::kMainMenuState},
+    {"no hero", "bad/name", 0, LoadingScreen::kBackToPlayMenu, MenuManager::kCampaignPlayMenuState,
+     {"No saved game of the character \"bad/name\" was found, and none could be made."}},
+    // Nothing was started, so there is nothing to tell.
+    {"an unknown role", "Rowan", 7, LoadingScreen::kIllegal, MenuManager::kMainMenuState, {}},
 };
 
 class LoadingScreenFailureTest : public LoadingScreenTest, public ::testing::WithParamInterface<LoadingFailure>
 {
 };
 
-TEST_P(LoadingScreenFailureTest, GoesBackToThePlayMenuOrTheMainMenu)
+// Back on the menus, the next screen says why the game did not start, as
+// "/play" does on its way out, and the player may go on from there.
+TEST_P(LoadingScreenFailureTest, GoesBackToThePlayMenuOrTheMainMenuSayingWhy)
 {
     const LoadingFailure& entry = GetParam();
-    StartOnMenus();
+    ASSERT_NO_FATAL_FAILURE(StartOnMenus());
     Choose(entry.name, GameDifficultyNormal, entry.role);
     const std::vector<int> states = RunLoading(nullptr, 200);
     ASSERT_GE(states.size(), 2u);
@@ -139,9 +159,88 @@ TEST_P(LoadingScreenFailureTest, GoesBackToThePlayMenuOrTheMainMenu)
     EXPECT_EQ(menus->GetMenuState(), entry.menuState);
     EXPECT_TRUE(MenusShown());
     EXPECT_EQ(game->GetPlayer(), nullptr);
+    EXPECT_FALSE(gGameEngine->IsGameLoading());
+    EXPECT_TRUE(gGameEngine->IsRenderingEnabled());
+
+    Pass();
+    MenuWindow* screen = menus->GetMenuWindow().GetChildren().empty()
+                             ? nullptr
+                             : menus->GetMenuWindow().GetChildren().back()->GetWindow();
+    ASSERT_NE(screen, nullptr);
+    MenuMessageBox* box = screen->GetActiveMessageBox();
+    EXPECT_TRUE(menus->GetPendingFailureText().empty()) << "shown once";
+    if (entry.said.empty()) {
+        EXPECT_EQ(box, nullptr);
+        return;
+    }
+    ASSERT_NE(box, nullptr);
+    const std::string text = Utf16ToUtf8(box->GetText());
+    for (const std::string& piece : entry.said)
+        EXPECT_NE(text.find(piece), std::string::npos) << text;
+    EXPECT_EQ(screen->GetChildren().back(), box) << "over the screen, taking its clicks";
+
+    // OK closes it and leaves the player on the screen.
+    box->OnButtonEvent(box->GetOkButton());
+    Pass();
+    EXPECT_EQ(screen->GetActiveMessageBox(), nullptr);
+    EXPECT_EQ(menus->GetMenuState(), entry.menuState);
+    EXPECT_EQ(game->GetExitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoadingScreenFailureTest, ::testing::ValuesIn(kLoadingFailures));
+INSTANTIATE_TEST_SUITE_P(Cases, LoadingScreenFailureTest, ::testing::ValuesIn(kLoadingFailures),
+                         [](const ::testing::TestParamInfo<LoadingFailure>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c != '\0'; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += name.empty() || c[-1] != ' ' ? *c : static_cast<char>(std::toupper(*c));
+                             return name;
+                         });
+
+// The menus' way in with the levels archive cut in half: Next on the play
+// menu, the loading screen, and back on the play menu the message "/play"
+// gives on its way out; OK closes it and the program goes on.
+TEST_F(LoadingScreenTest, ADamagedArchiveIsNamedOnThePlayMenuAfterNext)
+{
+    const std::filesystem::path demo = InstallDemo();
+    const std::filesystem::path archive = demo / "Resources/Levels.arc";
+    std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
+    Registry::WriteString(kBaseGameKey, kVersionValue, "1.30");
+    StartGame({}, [this](TestGame& program) { program.clock = &clock; });
+    menus = game->GetMenuManager();
+    ASSERT_NE(menus, nullptr);
+    ASSERT_TRUE(game->CreateNewCharacter(u"Rowan", PlayerCharacterClassWarrior, GetDefaultMapName(), "", 0,
+                                         GameDifficultyNormal));
+
+    menus->SetMenuState(MenuManager::kCampaignPlayMenuState);
+    for (int i = 0; i < 5; ++i)
+        Pass();
+    MenuPlayMenu* play = menus->GetPlayMenu();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->GetNextButton()->IsVisible()) << "the listed hero is chosen";
+    play->OnButtonEvent(play->GetNextButton());
+    Pass();
+    ASSERT_NE(menus->GetLoadingScreen(), nullptr);
+    for (int i = 0; i < 200 && menus->GetPlayMenu() == nullptr; ++i)
+        Pass();
+    play = menus->GetPlayMenu();
+    ASSERT_NE(play, nullptr) << "back on the play menu";
+    Pass();
+    MenuMessageBox* box = play->GetActiveMessageBox();
+    ASSERT_NE(box, nullptr) << "the failure is told";
+    const std::string text = Utf16ToUtf8(box->GetText());
+    for (const std::string piece : {"The world \"Levels/World/World01.map\" cannot be loaded: the archive \"",
+                                    "Levels.arc\" cannot be read (damaged or cut short)."})
+        EXPECT_NE(text.find(piece), std::string::npos) << text;
+    EXPECT_EQ(text, game->GetStartFailure()) << "word for word what \"/play\" says";
+
+    box->OnButtonEvent(box->GetOkButton());
+    Pass();
+    EXPECT_EQ(play->GetActiveMessageBox(), nullptr);
+    EXPECT_EQ(menus->GetPlayMenu(), play);
+    EXPECT_TRUE(MenusShown());
+    EXPECT_EQ(game->GetExitCode(), 0);
+    EXPECT_FALSE(menus->HasQuickPlayFailed());
+}
 
 TEST_F(LoadingScreenTest, TheOverlayFadesInFifteenHundredMillisecondsAndAnAbortKeepsItBlack)
 {
