@@ -1,6 +1,6 @@
-// The demo's hints as a player meets them: the first talk to the keeper slides the hint on
-// talking in at the bottom right, clear of the windows and the keeper, and its close button
-// sends it away.
+// The demo's hints as a player meets them: once the keeper has said its first words, the hint
+// on talking slides in at the bottom right, clear of the windows and the keeper, and its close
+// button sends it away.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,8 +11,9 @@
 #include "Engine/Display/EWindow.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/World/World.h"
-#include "Game/Creatures/Npcs/Npc.h"
+#include "Game/Creatures/Npc.h"
 #include "Game/Items/Player.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
@@ -20,6 +21,7 @@
 #include "Main/Widgets/InGame/TextBlocks/UITextBlock.h"
 #include "Main/Windows/UITutorialWindow.h"
 #include "Support/PlayThrough/InProcessPlay.h"
+#include "Support/RecordingAudioBackend.h"
 #include "Support/PlayThrough/WindowPointer.h"
 
 namespace GAME {
@@ -58,10 +60,15 @@ TEST_F(PlayThroughHintsTest, TheFirstTalkSlidesInTheHintOnTalkingWhichItsCloseBu
     ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *keeper));
     EXPECT_FALSE(hints->IsVisible()) << "walking shows no hint";
 
+    // The hint waits for the keeper's words; the test is the sound card that ends them.
     Click(BodyOnScreen(*keeper));
-    for (int frame = 0; frame < 100 && !hints->IsVisible(); ++frame)
+    for (int frame = 0; frame < 300 && !hints->IsVisible(); ++frame) {
         Frame();
+        if (frame == 30)
+            RecordingAudioBackend::EndEngineSamplesFrom("/Voice/");
+    }
     ASSERT_TRUE(hints->IsVisible()) << "no hint after the first talk";
+    EXPECT_FALSE(QuestRepository::Get()->IsDialogWindowOpen()) << "after the keeper's words";
     Frames(6);
     EXPECT_FALSE(hints->IsSliding()) << "slid in";
     ASSERT_EQ(hints->GetUnlockedPages().size(), 1u);
