@@ -83,8 +83,12 @@ TEST_F(PlayThroughHintsTest, TheFirstTalkSlidesInTheHintOnTalkingWhichItsCloseBu
     // Clear of the keeper and of the windows' places at the screen's top and sides.
     const Rect place = hints->GetWindowRect();
     EXPECT_FALSE(place.Contains(BodyOnScreen(*keeper)));
-    EXPECT_GE(place.y, 570.0f);
+    EXPECT_EQ(place.x, 1024.0f - 10.0f - 250.0f);
+    EXPECT_EQ(place.y, 768.0f - 80.0f - 114.0f) << "below the character window's place";
     EXPECT_LE(place.y + place.height, 768.0f - 74.0f) << "above the toolbar";
+    EXPECT_EQ(hints->GetCenterHeight(), 60.0f) << "the page's body keeps the record's height";
+    EXPECT_GT(hints->GetAutoCloseMs(), 0);
+    EXPECT_LE(hints->GetAutoCloseMs(), 12000) << "a hint leaves by itself after 12 s";
 
     const Vec2 corner = hints->GetCloseButton().GetScreenPosition(false);
     const Vec2 size = hints->GetCloseButton().GetSize();
