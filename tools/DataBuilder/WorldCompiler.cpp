@@ -61,6 +61,8 @@ struct RegionSource
     WaterCompiler water;
     // The sectors painted over the whole region: (layer, sector id).
     std::vector<std::pair<int, UniqueId>> painted;
+    // The zone record the teleport map files the region under; none when empty.
+    std::string zoneRecord;
     // The map image's colours, R, G, B at the lowest and highest ground.
     bool hasMinimap = false;
     uint8_t minimapLow[3] = {};
@@ -391,6 +393,15 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
             }
             regions[current].hasMinimap = true;
         }
+        else if (w[0] == "zone")
+        {
+            if (regions.empty() || w.size() != 2 || !regions[current].zoneRecord.empty())
+            {
+                error = where + "zone RECORD, once, after a region";
+                return false;
+            }
+            regions[current].zoneRecord = w[1];
+        }
         else if (w[0] == "fill")
         {
             const auto found = w.size() == 2 ? sectors.find(w[1]) : sectors.end();
@@ -437,6 +448,7 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
             record.offset[k] = source.offset[k];
         }
         record.id = id;
+        record.zoneRecord = source.zoneRecord;
         record.name = source.name;
         record.level.data = map.AddData(level);
         mapRegions.push_back(record);
@@ -454,6 +466,7 @@ bool WorldCompiler::Compile(const std::string& name, const std::string& text, Ou
         worldRegion.halfExtents = Vec3(source.half[0], source.half[1], source.half[2]);
         worldRegion.offset = Vec3(source.offset[0], source.offset[1], source.offset[2]);
         worldRegion.id = id;
+        worldRegion.zoneRecord = source.zoneRecord;
         worldRegions.push_back(worldRegion);
         regionIds.push_back(id);
         output.levels.emplace_back(source.name, std::move(level));

@@ -36,6 +36,8 @@ namespace GAME {
 //                              of its box), its ground shaded from colour LOW
 //                              (RRGGBB, at height 0 and below) to HIGH (at 16
 //                              and above)
+//   zone RECORD                the last region's zone record: the teleport
+//                              map lists the region's teleporters under it
 //   within NAME                the statements after it add to that region,
 //                              given before, until the next region
 // "The last region" is the one made last, or the one "within" names.

@@ -98,13 +98,25 @@ void UITutorialWindow::LoadFromRecord(const std::string& recordName)
     ShowPage(0);
 }
 
+void UITutorialWindow::PageUnlockedHandler::HandleEvent(const GameEvent* event)
+{
+    if (event != nullptr && event->eventId == kTutorialPageUnlockedEventId)
+        window->OnPageUnlocked(static_cast<const GameEvent_TutorialPageUnlocked*>(event)->page);
+}
+
+bool UITutorialWindow::IsPageListed(unsigned page) const
+{
+    // An empty entry keeps the places of the pages after it: no page there.
+    return page < allPages.size() && !allPages[page].empty();
+}
+
 void UITutorialWindow::RebuildUnlockedPages()
 {
     unlockedPages.clear();
     if (gGameEngine == nullptr)
         return;
     for (int index : gGameEngine->GetTutorialUnlockList())
-        if (index >= 0 && static_cast<size_t>(index) < allPages.size())
+        if (index >= 0 && IsPageListed(static_cast<unsigned>(index)))
             unlockedPages.push_back(allPages[static_cast<size_t>(index)]);
 }
 
@@ -226,11 +238,14 @@ void UITutorialWindow::SetVisible(bool shown)
         UIWindow::SetVisible(true);
 }
 
-void UITutorialWindow::OnPageUnlocked()
+void UITutorialWindow::OnPageUnlocked(unsigned page)
 {
     RebuildUnlockedPages();
     ShowPage(static_cast<int>(unlockedPages.size()) - 1);
     pagesDirty = false;
+    // Popping up would show a page read before, over whatever the player is doing.
+    if (!IsPageListed(page))
+        return;
     if (gGameEngine != nullptr && gGameEngine->GetDisableTutorialAutoPop())
         return;
     if (popupSound != nullptr)

@@ -44,8 +44,9 @@ public:
     void OnButtonEvent(int event, UIButton* button) override;
 
     // Game event 54: the newest page is shown and, unless automatic pop-up is
-    // off, the window slides in with its sound.
-    void OnPageUnlocked();
+    // off, the window slides in with its sound. A page the data set has no
+    // record for shows nothing new, so nothing pops up for it.
+    void OnPageUnlocked(unsigned page);
     void CancelAutoClose() { autoCloseMs = -1; }
     // The current page built again: its texts name the keys bound now.
     void Refresh();
@@ -70,7 +71,7 @@ private:
     {
     public:
         explicit PageUnlockedHandler(UITutorialWindow* window) : window(window) {}
-        void HandleEvent(const GameEvent* /*event*/) override { window->OnPageUnlocked(); }
+        void HandleEvent(const GameEvent* event) override;
         const char* GetHandlerTypeName() const override { return "UITutorialWindow"; }
 
     private:
@@ -78,6 +79,7 @@ private:
     };
 
     void RebuildUnlockedPages();
+    bool IsPageListed(unsigned page) const;
     void ShowPage(int index);
     // The page's nuggets into the scroll window; their total height.
     float BuildNuggets(const std::vector<std::string>& records);

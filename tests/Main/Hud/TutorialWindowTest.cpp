@@ -25,6 +25,8 @@ using Mouse = InputDevice::MouseEvent;
 class TutorialWindowTest : public PlayerHudFixture
 {
 protected:
+    static constexpr const char* kGapped = "Records/InGameUI/TutorialWindow/Gapped.dbr";
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(PlayerHudFixture::SetUp());
@@ -54,6 +56,13 @@ protected:
                         {"PageWidth", 320},
                         {"PageInstanceArray", std::vector<std::string>{dir + "Page0.dbr", dir + "Page1.dbr",
                                                                        dir + "Page2.dbr", dir + "Page3.dbr"}}});
+        // A data set with records for pages 1 and 3 only.
+        records.Record(kGapped, {{"windowDefaultX", 600},
+                                 {"windowDefaultY", 100},
+                                 {"windowDefaultExtentX", 360},
+                                 {"windowDefaultExtentY", 500},
+                                 {"PageWidth", 320},
+                                 {"PageInstanceArray", std::vector<std::string>{"", dir + "Page0.dbr", "", dir + "Page1.dbr"}}});
         ASSERT_NE(StartWithHero(), nullptr);
         ui = std::make_unique<InGameUI>(nullptr);
         window = ui->GetPlayerHud()->GetTutorialWindow();
@@ -177,6 +186,31 @@ TEST_F(TutorialWindowTest, ATextNamingAKeyActionShowsTheKeyBoundNow)
     EXPECT_EQ(FirstLine(), u"Press M to see the map") << "until the page is built again";
     ui->GetPlayerHud()->RefreshTutorialWindow();
     EXPECT_EQ(FirstLine(), u"Press G to see the map");
+}
+
+// Unlocks of pages the data set has no record for (an empty entry, or past the
+// list) list nothing and pop nothing up: the window would only show again a page
+// read before.
+TEST_F(TutorialWindowTest, PagesWithoutARecordNeitherListNorPopUp)
+{
+    window->LoadFromRecord(kGapped);
+    ASSERT_EQ(window->GetAllPages().size(), 4u);
+    rules->UnlockTutorialPage(1, true);
+    ASSERT_TRUE(window->IsVisible());
+    ASSERT_FALSE(window->HandleEscape());
+    window->Update(16);
+    ASSERT_FALSE(window->IsVisible());
+
+    for (unsigned page : {0u, 2u, 9u}) {
+        SCOPED_TRACE(page);
+        rules->UnlockTutorialPage(page, true);
+        EXPECT_FALSE(window->IsVisible());
+        EXPECT_EQ(window->GetUnlockedPages(), std::vector<std::string>{window->GetAllPages()[1]});
+    }
+    rules->UnlockTutorialPage(3, true);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(window->GetUnlockedPages().size(), 2u);
+    EXPECT_EQ(window->GetCurrentPage(), 1);
 }
 
 } // namespace

@@ -253,7 +253,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     Monster* chief = QuestPlayFind<Monster>(kChief);
     ASSERT_TRUE(keeper != nullptr && gate != nullptr && chief != nullptr);
     QuestRepository* quests = QuestRepository::Get();
-    ASSERT_EQ(quests->GetNumQuests(), 1u);
+    ASSERT_EQ(quests->GetNumQuests(), 2u) << "the errand and the hints";
     const Quest* quest = quests->GetQuest(0u);
     const int difficulty = std::clamp(static_cast<int>(gGameEngine->GetGameDifficulty()), 0, 2);
 

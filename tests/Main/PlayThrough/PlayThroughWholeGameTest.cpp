@@ -49,6 +49,13 @@ constexpr int kWholeGameLabelLift = 40;
 // The middle of the HUD's character button (window pixels of the 1024 × 768 window).
 constexpr double kWholeGameCharacterButtonX = 780.0;
 constexpr double kWholeGameCharacterButtonY = 738.0;
+// The hint a first pick-up brings (data/demo's tutorial window: 250 by 114, 10 from the right
+// and 80 above the bottom of the window), its gilt top edge and the middle of its close button.
+constexpr int kHintLeft = 1024 - 10 - 250;
+constexpr int kHintTop = 768 - 80 - 114;
+constexpr int kHintWidth = 250;
+constexpr double kHintCloseX = kHintLeft + 236.0;
+constexpr double kHintCloseY = kHintTop + 12.0;
 // The bar over the top of the view naming the foe under the pointer, with its life in red.
 constexpr int kWholeGameTargetBarRows = 70;
 // Where that bar shows the foe's life (window pixels).
@@ -336,12 +343,46 @@ protected:
                                     "in view of the spawn point");
     }
 
+    // The pixels of the hint's gilt top edge on the screen.
+    int HintEdgePixels(const XwdScreen& screen)
+    {
+        const ProgramWindow& window = hand->Window();
+        int gilt = 0;
+        for (int x = kHintLeft + 4; x < kHintLeft + kHintWidth - 4; ++x) {
+            const ScreenRgb pixel = PixelAt(screen, window.x + x, window.y + kHintTop + 1);
+            gilt += std::abs(pixel.red - 0xB8) + std::abs(pixel.green - 0x96) + std::abs(pixel.blue - 0x3C) < 40 ? 1 : 0;
+        }
+        return gilt;
+    }
+
+    // The first pick-up slides the hint on picking things up in at the bottom right; a player
+    // reads it and sends it away with its close button.
+    std::string CloseThePickUpHint()
+    {
+        int gilt = 0;
+        if (!LookUntil(20, [&] {
+                XwdScreen now;
+                gilt = hand->Look(now) ? HintEdgePixels(now) : 0;
+                return gilt > (kHintWidth - 8) * 3 / 4;
+            }))
+            return Failed("1-hint", "no hint after the first pick-up: " + std::to_string(gilt) + " gilt pixels");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        hand->Click(kHintCloseX, kHintCloseY);
+        if (!LookUntil(10, [&] {
+                XwdScreen now;
+                gilt = hand->Look(now) ? HintEdgePixels(now) : kHintWidth;
+                return gilt < 10;
+            }))
+            return Failed("1-hint", "its close button left the hint: " + std::to_string(gilt) + " gilt pixels");
+        return std::string();
+    }
+
     // The HUD's character button opens the window of the hero's gear and bags; a second press
     // closes it. Grabbed between.
     std::string GrabTheInventory()
     {
         XwdScreen before;
-        if (!hand->Look(before))
+        if (!LookWhenStill(before))
             return Failed("1-inventory", "the window went");
         const int quarter = hand->Window().width * hand->Window().height / 16;
         hand->Click(kWholeGameCharacterButtonX, kWholeGameCharacterButtonY);
@@ -838,6 +879,8 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
     Grab("hud.png");
     const std::string taken = TakeTheSlabSword();
     ASSERT_TRUE(taken.empty()) << taken;
+    const std::string hint = CloseThePickUpHint();
+    ASSERT_TRUE(hint.empty()) << hint;
     const std::string inventory = GrabTheInventory();
     ASSERT_TRUE(inventory.empty()) << inventory;
 

@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +174,9 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/Controllers/Monster/DefaultControllerAI.dbr", "ControllerMonster", true},
         {"Records/Controllers/Player/PlayerController.dbr", "ControllerPlayer", true},
         {"Records/Controllers/Player/CharacterControllerStub.dbr", "ControllerCharacter", true},
+        {"Records/Demo/TeleportShrine.dbr", "StrategicMovementTeleportShrine", true},
+        {"Records/InGameUI/TeleportMap/TeleportMap.dbr", "UIWorldMap", false},
+        {"Records/InGameUI/TutorialWindow/TutorialWindow.dbr", "UITutorialWindow", false},
     };
     for (const auto& c : cases)
     {
@@ -241,10 +246,36 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     }
     Level* level = first->GuaranteedGetLevel(false);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->GetEntityCount(), 25)
+    EXPECT_EQ(level->GetEntityCount(), 26)
         << "a slab, two crates on it, a lantern and its flame, a sword by the spawn, a satyr and its three "
            "patrol posts, the keeper, the caravan driver, the merchant, the enchanter, the tutor, the pen's five walls, its gate and the satyr chief, a crate by the pond, "
-           "a statue and the sound by the pond";
+           "a statue and the sound by the pond, a teleport shrine";
+    // A teleport shrine in each region, each region a zone of the teleport map:
+    // the map finds a shrine's region and place through its group.
+    std::vector<int> shrineGroups;
+    InstanceGroupManager::Get()->GetGroupsOfType("Teleport Shrines", shrineGroups);
+    ASSERT_EQ(shrineGroups.size(), 1u);
+    const InstanceGroup* shrines = InstanceGroupManager::Get()->GetGroup(shrineGroups[0]);
+    ASSERT_EQ(shrines->GetNumID(), 2);
+    const struct
+    {
+        Region* region;
+        const char* zone;
+        Vec3 place;
+    } shrineRows[] = {{first, "records/ingameui/teleportmap/zones/vale.dbr", Vec3(100, 0, 94)},
+                      {second, "records/ingameui/teleportmap/zones/meadows.dbr", Vec3(40, 0, 72)}};
+    for (int index = 0; index < 2; ++index)
+    {
+        SCOPED_TRACE(shrineRows[index].zone);
+        std::string zone = shrineRows[index].region->GetZoneRecord();
+        std::replace(zone.begin(), zone.end(), '\\', '/');
+        std::transform(zone.begin(), zone.end(), zone.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(zone, shrineRows[index].zone);
+        const InstanceGroup::EntityData* shrine = InstanceGroupManager::Get()->GetEntityData(shrines->GetID(index));
+        ASSERT_NE(shrine, nullptr);
+        EXPECT_EQ(world->GetRegionById(shrine->region), shrineRows[index].region);
+        EXPECT_EQ(shrine->position, shrineRows[index].place);
+    }
     // The satyr's round: its patrollers group holds it, the child group the posts.
     std::vector<int> patrollers;
     InstanceGroupManager::Get()->GetGroupsOfType("Patrollers", patrollers);

@@ -52,7 +52,7 @@ TEST_F(DemoQuestTest, TheCampaignLoadsItsQuestWithTheWorld)
     ASSERT_TRUE(world->Load("Levels/World/World01.map", false, true));
     QuestRepository* repository = QuestRepository::Get();
     repository->Load();
-    ASSERT_EQ(repository->GetNumQuests(), 1u);
+    ASSERT_EQ(repository->GetNumQuests(), 2u) << "the errand and the hints";
     const Quest* quest = repository->GetQuest(0u);
     EXPECT_EQ(quest->GetName(), "The Keeper's Errand");
     EXPECT_NE(quest->GetCRC(), 0u);
@@ -79,6 +79,19 @@ TEST_F(DemoQuestTest, TheCampaignLoadsItsQuestWithTheWorld)
         EXPECT_FALSE(trigger->HasFired());
         EXPECT_EQ(trigger->GetConditionCount(), rows[s].conditions);
         EXPECT_EQ(trigger->GetActionCount(), rows[s].actions);
+    }
+    // The hints: one step whose two triggers, the first talk and the first pick-up,
+    // each unlock a tutorial page.
+    const Quest* hints = repository->GetQuest(1u);
+    EXPECT_EQ(hints->GetName(), "Hints");
+    ASSERT_EQ(hints->GetStepCount(), 1);
+    const QuestStep* step = hints->GetQuestStepAtIndx(0);
+    ASSERT_EQ(step->GetTriggerCount(), 2);
+    for (int t = 0; t < 2; ++t) {
+        const Trigger* trigger = step->GetTriggerOfIdx(t);
+        EXPECT_FALSE(trigger->HasFired());
+        EXPECT_EQ(trigger->GetConditionCount(), 1u);
+        EXPECT_EQ(trigger->GetActionCount(), 1u);
     }
 }
 
