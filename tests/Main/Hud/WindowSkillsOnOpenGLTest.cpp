@@ -175,11 +175,13 @@ TEST_F(WindowSkillsOnOpenGLTest, TheChoiceThenTheTreeShowTheirPicturesAndTheBoug
     const int stormY = kSkillsPageY + 120;
     Draw(window);
     ASSERT_NE(dynamic_cast<UIMasteryPane*>(window.GetPane(0)), nullptr);
-    Mouse(window, stormX + 30.0f, stormY + 30.0f, {InputDevice::MouseEvent::TypeState});
-    Draw(window);
     EXPECT_TRUE(PixelNear(At(100, 700), kSkillsWorld)) << "the world beside the window";
     EXPECT_TRUE(PixelNear(At(stormX + 30, stormY + 30), kSkillsChoiceFill)) << "Storm's button";
     EXPECT_TRUE(PixelNear(At(stormX + 30, stormY + 2), kSkillsRim)) << "the rim of Storm's button";
+    Mouse(window, stormX + 30.0f, stormY + 30.0f, {InputDevice::MouseEvent::TypeState});
+    Draw(window);
+    // Under the mouse the button is lit half as bright again.
+    EXPECT_TRUE(PixelNear(At(stormX + 30, stormY + 30), Pixel{0x6F, 0x57, 0x3C, 255}, 4)) << "Storm's button lit";
     const int pictureX = kSkillsPageX + 300;
     const int pictureY = kSkillsPageY + 180;
     EXPECT_TRUE(PixelNear(At(pictureX + 60, pictureY + 45), kSkillsStormLight)) << "Storm's picture, its light";
