@@ -203,8 +203,9 @@ void Character::TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType lifeT
 {
     bio.BioIsTainted();
     bio.TakeBonus(bonus, slow);
+    // Through the level rules: a kill's experience may bring a level, its points and masteries.
     if (bonus.experiencePoints > 0)
-        levelControl.SetExperience(levelControl.GetExperience() + static_cast<unsigned>(bonus.experiencePoints));
+        ReceiveExperience(static_cast<unsigned>(bonus.experiencePoints), false);
     if (bonus.goldPoints > 0)
         AddMoney(static_cast<unsigned>(bonus.goldPoints));
     if (bonus.attributePoints > 0)

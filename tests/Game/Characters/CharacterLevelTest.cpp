@@ -7,6 +7,7 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Game/Attributes/Bonus.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameStrings.h"
 #include "Game/Skills/Skill.h"
@@ -142,6 +143,30 @@ TEST_F(CharacterLevelTest, ExperienceTakesItsBonusAndLevelsUpAsFarAsTheThreshold
         EXPECT_EQ(ids, c.events);
         EXPECT_EQ(hero->IsMaxLevel(), c.level == 4);
     }
+}
+
+// A kill pays its experience as a bonus: it must level the hero by the same rules as any other
+// experience, points, level event and the next mastery included.
+TEST_F(CharacterLevelTest, ABonusOfExperienceLevelsUpByTheLevelRules)
+{
+    records.Record("Records/Test/Master.dbr", {{"Class", CombatCharacter::RecordClass()},
+                                              {"levelFileName", std::string("Records/Test/Levels.dbr")},
+                                              {"masteryIncrementLevel", std::vector<int32_t>{2, 4}}});
+    auto* hero = DynamicCast<CombatCharacter>(MakeCharacter("Records/Test/Master.dbr"));
+    ASSERT_NE(hero, nullptr);
+    LevelEventLog log;
+    Bonus kill;
+    kill.experiencePoints = 120;
+    hero->TakeBonus(kill, false, static_cast<PlayStatsLifeType>(0));
+    EXPECT_EQ(hero->GetExperiencePoints(), 120u);
+    EXPECT_EQ(hero->GetCharLevel(), 2u);
+    EXPECT_EQ(hero->GetSkillPoints(), 5u + 3u);
+    EXPECT_EQ(hero->GetModifierPoints(), 2u);
+    EXPECT_EQ(hero->GetSkillMasteriesAllowed(), 1u);
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].id, 50u);
+    EXPECT_EQ(log.entries[1].id, 49u);
+    EXPECT_EQ(hero->GetPlayStats().GetLevels(), 1);
 }
 
 TEST_F(CharacterLevelTest, SilentLevelUpReloadsTheBioAndCountsTheLevel)

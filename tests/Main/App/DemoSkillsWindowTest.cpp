@@ -17,9 +17,9 @@ namespace {
 
 using DemoSkillsWindowTest = ProgramFixture;
 
-// The demo hero has learned both demo masteries: the window shows Warfare's
-// tree on the first tab and Storm's on the second, each with its buttons
-// attached to the hero's skills.
+// A new demo hero has no mastery and may choose none yet; once it has learned both demo
+// masteries the window shows Warfare's tree on the first tab and Storm's on the second, each
+// with its buttons attached to the hero's skills.
 TEST_F(DemoSkillsWindowTest, TheHudsSkillsWindowShowsTheHerosTwoTrees)
 {
     Player* hero = EnterWorld();
@@ -29,6 +29,15 @@ TEST_F(DemoSkillsWindowTest, TheHudsSkillsWindowShowsTheHerosTwoTrees)
     UIWindowSkills* window = hud->GetSkillsWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(hud->GetWindow(HudWindow::Skills), window);
+    SkillManager& skills = hero->GetSkillManager();
+    EXPECT_EQ(skills.GetSkillMasteriesActive(), 0u);
+    EXPECT_EQ(skills.GetSkillMasteriesAllowed(), 0u);
+    for (const char* record : {"Records/Skills/Demo/WarfareMastery.dbr", "Records/Skills/Demo/StormMastery.dbr"}) {
+        skills.DebugIncrementMasteriesAllowed();
+        auto* mastery = ObjectManager::Get()->GetObject<Skill>(skills.FindSkillId(record));
+        ASSERT_NE(mastery, nullptr) << record;
+        mastery->IncrementSkillLevel(1);
+    }
     hud->ShowWindow(HudWindow::Skills, true);
     game->RunPass();
     EXPECT_TRUE(window->IsVisible());

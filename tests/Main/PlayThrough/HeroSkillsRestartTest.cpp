@@ -93,21 +93,20 @@ TEST_F(HeroSkillsRestartTest, TheNextStartPlaysOnWithTheSkillsTheSaveHolds)
     std::string save = ReadTextFile(SavePath());
     ASSERT_FALSE(save.empty()) << "no save at " << SavePath();
 
-    // The demo hero's tree: the warfare mastery at 1, cleave at 2; bulwark unlearned is not kept.
-    const size_t cleave = SkillLevelAt(save, "cleave.dbr");
-    const size_t mastery = SkillLevelAt(save, "warfaremastery.dbr");
-    ASSERT_NE(cleave, std::string::npos);
-    ASSERT_NE(mastery, std::string::npos);
-    EXPECT_EQ(SaveIntAt(save, cleave), 2);
-    EXPECT_EQ(SaveIntAt(save, mastery), 1);
-    EXPECT_EQ(save.find("ulwark.dbr"), std::string::npos);
-    // Those two, the storm tree's mastery and bolt (level 1), and the two default attacks every
-    // hero has (level 1): the weapon pool and the basic attack it draws.
-    EXPECT_EQ(SaveIntAt(save, SaveValueAt(save, "max")), 6);
+    // A new demo hero has no mastery yet, only the storm tree's bolt (level 1); the unlearned
+    // masteries and skills are not kept.
+    const size_t bolt = SkillLevelAt(save, "stormbolt.dbr");
+    ASSERT_NE(bolt, std::string::npos);
+    EXPECT_EQ(SaveIntAt(save, bolt), 1);
+    for (const char* unlearned : {"stormmastery.dbr", "warfaremastery.dbr", "cleave.dbr", "bulwark.dbr"})
+        EXPECT_EQ(SkillLevelAt(save, unlearned), std::string::npos) << unlearned;
+    // The bolt and the two default attacks every hero has (level 1): the weapon pool and the
+    // basic attack it draws.
+    EXPECT_EQ(SaveIntAt(save, SaveValueAt(save, "max")), 3);
 
-    // The hero as play would leave it: cleave raised to 5, a mastery allowed, 3 points bought
-    // back. (The window that spends points is not part of the program yet.)
-    SetSaveIntAt(save, cleave, 5);
+    // The hero as play would leave it: the bolt raised to 5, a mastery allowed, 3 points bought
+    // back.
+    SetSaveIntAt(save, bolt, 5);
     const size_t masteries = SaveValueAt(save, "masteriesAllowed");
     const size_t reclaimed = SaveValueAt(save, "skillReclamationPointsUsed");
     ASSERT_NE(masteries, std::string::npos);
@@ -120,7 +119,7 @@ TEST_F(HeroSkillsRestartTest, TheNextStartPlaysOnWithTheSkillsTheSaveHolds)
     // would refuse the save and end the program with a failure.
     ASSERT_EQ(RunProgram(), 0) << lastErrors;
     const std::string kept = ReadTextFile(SavePath());
-    EXPECT_EQ(SaveIntAt(kept, SkillLevelAt(kept, "cleave.dbr")), 5);
+    EXPECT_EQ(SaveIntAt(kept, SkillLevelAt(kept, "stormbolt.dbr")), 5);
     EXPECT_EQ(SaveIntAt(kept, SaveValueAt(kept, "masteriesAllowed")), 1);
     EXPECT_EQ(SaveIntAt(kept, SaveValueAt(kept, "skillReclamationPointsUsed")), 3);
 }

@@ -9,10 +9,13 @@
 
 #include "Engine/Display/EWindow.h"
 #include "Engine/Framework/Engine.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Creatures/Npcs/NpcSkillReallocator.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillManager.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
@@ -50,6 +53,12 @@ TEST_F(PlayThroughTutorTest, TheTutorClickedOpensTheSkillsWindowToBuyPointsBack)
     Player* hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
     pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
+    // The tutor deals only with a hero that has chosen a mastery; a new hero has none yet.
+    SkillManager& skills = hero->GetSkillManager();
+    skills.DebugIncrementMasteriesAllowed();
+    auto* storm = ObjectManager::Get()->GetObject<Skill>(skills.FindSkillId("Records/Skills/Demo/StormMastery.dbr"));
+    ASSERT_NE(storm, nullptr);
+    storm->IncrementSkillLevel(1);
     Frames(5);
     NpcSkillReallocator* tutor = TutorStepFindTutor();
     ASSERT_NE(tutor, nullptr) << "the demo's tutor stands in the world";

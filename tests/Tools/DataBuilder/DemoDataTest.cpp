@@ -418,6 +418,8 @@ TEST_F(DemoDataTest, BothHeroesSwingAndCastAtAFullSpeedAndHaveBothSkillTrees)
         EXPECT_GT(table->GetFloat("characterSpellCastSpeed", 0), 0.0f) << record;
         EXPECT_GT(table->GetFloat("handHitDamageMax", 0), 0.0f) << record;
         EXPECT_STRNE(table->GetValue("skillTree2", ""), "") << record;
+        // The first mastery is chosen at the first level-up, else the skills button never shows.
+        EXPECT_EQ(table->GetArrayInt("masteryIncrementLevel", 0, 0), 2) << record;
     }
 }
 
