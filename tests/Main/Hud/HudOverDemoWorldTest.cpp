@@ -16,7 +16,6 @@
 #include "Game/Items/Player.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
-#include "Support/FakeClock.h"
 #include "Support/PixelNear.h"
 #include "Support/ProgramFixture.h"
 #include "Support/XvfbDisplay.h"
@@ -57,10 +56,8 @@ protected:
 
     void Frames(int count)
     {
-        for (int frame = 0; frame < count; ++frame) {
-            clock.Advance(100);
+        for (int frame = 0; frame < count; ++frame)
             game->RunPass();
-        }
     }
 
     // The last frame the program drew, row 0 at the top.
@@ -73,7 +70,6 @@ protected:
         return pixels;
     }
 
-    FakeClock clock;
     std::unique_ptr<XvfbDisplay> xvfb;
 };
 
@@ -83,11 +79,13 @@ protected:
 // experience bar 600 wide at (140, 710), the hot slots' row from 716 to 756.
 TEST_F(HudOverDemoWorldTest, TheToolbarPortraitAndBarsStandAtTheirPlacesOverTheDrawnWorld)
 {
-    Player* hero = EnterWorld(&clock);
+    // On the machine's clock: the loading screen's fades then take their time, not a number of
+    // the software renderer's slow passes.
+    Player* hero = EnterWorld();
     ASSERT_NE(hero, nullptr);
     ASSERT_EQ(gEngine->GetGraphicsEngine()->GetDeviceName(), "OpenGL");
     UIPlayerHud& hud = *game->GetInGameUI()->GetPlayerHud();
-    Frames(5);
+    Frames(1);
     const uint32_t maximum = hud.GetHealthBar().GetMaximum();
     ASSERT_GT(maximum, 0u);
     // Half the hero's life gone: the bar ends at its middle, x = 114 + 90.
