@@ -160,7 +160,8 @@ Player* ProgramFixture::EnterWorld(FakeClock* clock)
                 return true;
         return false;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Generous: on a loaded machine the OpenGL device's software passes are slow.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     while (menus != nullptr && menusShown() && game->GetExitCode() == 0 && std::chrono::steady_clock::now() < deadline) {
         game->RunPass();
         if (clock != nullptr)

@@ -43,6 +43,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "RenderOpenGL/OpenGLRenderDevice.h"
+#include "Support/GlCallRecording.h"
 #include "Support/TempFolder.h"
 #include "Support/WorldRegions.h"
 #include "Support/XvfbDisplay.h"
@@ -51,6 +52,7 @@
 namespace {
 
 using namespace GAME;
+using namespace GAME::bench;
 
 const std::string kDemo = DEMO_DATA_DIR;
 constexpr int kSize = 256;
@@ -70,142 +72,6 @@ std::vector<uint8_t> CrateDatabase()
                                                      .Reals("actorHeight", {1.0f})
                                                      .Bools("castsShadows", {1}));
     return writer.Build();
-}
-
-// ---------------------------------------------------------------------------
-// Recording the device's OpenGL calls and replaying them.
-
-struct Recording
-{
-    GlFunctions original;
-    std::vector<std::function<void()>> calls;
-    // Set when a call of the frame cannot be replayed as recorded (a new
-    // object, a read into memory, data behind a pointer of unknown size).
-    std::string unreplayable;
-};
-
-Recording* gRecording = nullptr;
-
-// Whether two members of the table are the same entry.
-template <auto A, auto B>
-constexpr bool Is()
-{
-    if constexpr (std::is_same_v<decltype(A), decltype(B)>)
-        return A == B;
-    else
-        return false;
-}
-
-// Queries change nothing: they are passed through and left out.
-template <auto Member>
-constexpr bool IsQuery()
-{
-    return Is<Member, &GlFunctions::glGetString>() || Is<Member, &GlFunctions::glGetStringi>() ||
-           Is<Member, &GlFunctions::glGetIntegerv>() || Is<Member, &GlFunctions::glGetError>() ||
-           Is<Member, &GlFunctions::glCheckFramebufferStatus>() || Is<Member, &GlFunctions::glGetUniformLocation>() ||
-           Is<Member, &GlFunctions::glGetShaderiv>() || Is<Member, &GlFunctions::glGetProgramiv>() ||
-           Is<Member, &GlFunctions::glGetShaderInfoLog>() || Is<Member, &GlFunctions::glGetProgramInfoLog>() ||
-           Is<Member, &GlFunctions::glGetActiveUniform>() || Is<Member, &GlFunctions::glGetActiveAttrib>();
-}
-
-// Calls whose pointer arguments are offsets into bound buffers.
-template <auto Member>
-constexpr bool PointersAreOffsets()
-{
-    return Is<Member, &GlFunctions::glVertexAttribPointer>() || Is<Member, &GlFunctions::glDrawElements>() ||
-           Is<Member, &GlFunctions::glDrawElementsBaseVertex>();
-}
-
-template <auto Member, typename Function>
-struct Recorder;
-
-template <auto Member, typename Result, typename... Arguments>
-struct Recorder<Member, Result (*)(Arguments...)>
-{
-    using Function = Result (*)(Arguments...);
-
-    static Result Call(Arguments... arguments)
-    {
-        const Function original = gRecording->original.*Member;
-        Record(original, arguments...);
-        return original(arguments...);
-    }
-
-    static void Record(Function original, Arguments... arguments)
-    {
-        if constexpr (IsQuery<Member>())
-            return;
-        else if constexpr (Is<Member, &GlFunctions::glUniform4fv>())
-            RecordUniform4fv(original, arguments...);
-        else if constexpr (Is<Member, &GlFunctions::glBufferData>() || Is<Member, &GlFunctions::glBufferSubData>())
-            RecordBufferData(original, arguments...);
-        else
-        {
-            if constexpr (!PointersAreOffsets<Member>())
-            {
-                const bool pointed = ((std::is_pointer_v<Arguments> && !IsNull(arguments)) || ...);
-                if (pointed && gRecording->unreplayable.empty())
-                    gRecording->unreplayable = "a call with data behind a pointer";
-            }
-            gRecording->calls.push_back(
-                [original, kept = std::make_tuple(arguments...)] { std::apply(original, kept); });
-        }
-    }
-
-    template <typename T>
-    static bool IsNull(T value)
-    {
-        if constexpr (std::is_pointer_v<T>)
-            return value == nullptr;
-        else
-            return true;
-    }
-
-    static void RecordUniform4fv(Function original, GLint location, GLsizei count, const GLfloat* values)
-    {
-        std::vector<GLfloat> kept(values, values + static_cast<size_t>(count) * 4);
-        gRecording->calls.push_back(
-            [original, location, count, kept = std::move(kept)] { original(location, count, kept.data()); });
-    }
-
-    // glBufferData(target, size, data, usage) and glBufferSubData(target,
-    // offset, size, data).
-    template <typename A, typename B, typename C, typename D>
-    static void RecordBufferData(Function original, A a, B b, C c, D d)
-    {
-        if constexpr (Is<Member, &GlFunctions::glBufferData>())
-        {
-            std::vector<uint8_t> kept;
-            if (c != nullptr)
-                kept.assign(static_cast<const uint8_t*>(c), static_cast<const uint8_t*>(c) + b);
-            gRecording->calls.push_back([original, a, b, d, kept = std::move(kept)] {
-                original(a, b, kept.empty() ? nullptr : kept.data(), d);
-            });
-        }
-        else
-        {
-            std::vector<uint8_t> kept(static_cast<const uint8_t*>(d), static_cast<const uint8_t*>(d) + c);
-            gRecording->calls.push_back(
-                [original, a, b, c, kept = std::move(kept)] { original(a, b, c, kept.data()); });
-        }
-    }
-};
-
-// Points every entry of the table at its recorder; the originals go to
-// `recording`.
-void StartRecording(GlFunctions& table, Recording& recording)
-{
-    recording.original = table;
-    gRecording = &recording;
-#define BENCH_GL_RECORD(name, type) table.name = &Recorder<&GlFunctions::name, type>::Call;
-    GAME_GL_FUNCTIONS(BENCH_GL_RECORD)
-#undef BENCH_GL_RECORD
-}
-
-void StopRecording(GlFunctions& table, Recording& recording)
-{
-    table = recording.original;
-    gRecording = nullptr;
 }
 
 // ---------------------------------------------------------------------------

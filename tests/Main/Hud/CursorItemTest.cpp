@@ -7,6 +7,7 @@
 
 #include "Game/Control/Cursor/CursorHandlerItemMove.h"
 #include "Main/Hud/UICursorItem.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/InGame/UIWindow.h"
 #include "Support/Game/CarryingHero.h"
 
@@ -167,6 +168,35 @@ TEST_F(CursorItemTest, EscapeAnswersForTheHandlerAndNothingHeldLeavesItToTheHud)
     Cursor().SetCursorHandler(Noting(), true);
     EXPECT_TRUE(Cursor().HandleEscape());
     EXPECT_EQ(log.back(), "cancel");
+}
+
+// Escape on the in-game screen reaches what the cursor holds before the HUD: the held pebble goes
+// back to the bags and the exit window stays shut; with nothing held the same key opens it. The
+// HUD's own way to the exit window gives the held thing back first too.
+TEST_F(CursorItemTest, EscapeGivesTheHeldItemBackBeforeTheExitWindowOpens)
+{
+    InputDevice::ButtonEvent escape;
+    escape.key = 1;
+    escape.released = 0;
+    UIPlayerHud& hud = *ui->GetPlayerHud();
+
+    const uint32_t first = HoldPebble();
+    ASSERT_FALSE(InBags(first));
+    EXPECT_TRUE(ui->HandleKeyEvent(escape));
+    EXPECT_TRUE(InBags(first));
+    EXPECT_FALSE(hud.IsExitWindowShown());
+    Cursor().UpdateMousePosition(Mouse(1, 1));
+    ASSERT_EQ(Cursor().GetCursorHandler(), nullptr);
+    EXPECT_TRUE(ui->HandleKeyEvent(escape));
+    EXPECT_TRUE(hud.IsExitWindowShown()) << "nothing held: Escape is the HUD's";
+    hud.HideExitWindow();
+
+    const uint32_t second = HoldPebble();
+    ASSERT_FALSE(InBags(second));
+    hud.ShowExitWindow();
+    EXPECT_TRUE(InBags(second));
+    EXPECT_TRUE(hud.IsExitWindowShown());
+    hud.HideExitWindow();
 }
 
 TEST_F(CursorItemTest, ALeftClickInTheWorldWhileHoldingDropsTheItemBesideTheHero)
