@@ -313,8 +313,15 @@ void Game::EndSession(const std::string& messageTag)
     gEngine->ShutdownNetwork();
     // The quest state being written goes into the backup whole.
     QuestRepository::Get()->WaitDone();
-    if (gGameEngine != nullptr)
+    if (gGameEngine != nullptr) {
+        // The next start reads the main save, never the backup: the session's
+        // last state goes there first, or what happened since the last save
+        // (a lost connection, a won game, an item put back from the cursor)
+        // would be lost.
+        gGameEngine->SaveGame();
+        gGameEngine->SaveQuest(true);
         gGameEngine->BackupGame();
+    }
 
     if (player != nullptr) {
         player->TrackerDumpSessionStats(kHeadingPlayerSessionEnd);

@@ -1,14 +1,19 @@
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Engine/Core/Utility.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Game/Attributes/Character/CharAttributeType.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Protocol/SessionPackets.h"
 #include "Main/Windows/UICharacterSheetPageOne.h"
 #include "Main/Windows/UICharacterSheetPageTwo.h"
 #include "Main/Windows/UIStatDetailWindow.h"
+#include "Support/Game/GameEngineTestPeer.h"
 #include "Support/Game/RecordingLocalization.h"
 #include "CharacterWindowFixture.h"
 
@@ -20,10 +25,23 @@ class CharacterSheetPageTest : public CharacterWindowTest
 protected:
     static constexpr const char* kPageOne = "Records/Test/UI/PageOne.dbr";
     static constexpr const char* kDetail = "Records/Test/UI/ArmorDetail.dbr";
+    static constexpr const char* kRules = "Records/Test/Rules.dbr";
+    static constexpr const char* kTorso = "Records/Test/Torso.dbr";
+    static constexpr const char* kGreaves = "Records/Test/Greaves.dbr";
+    static constexpr const char* kGuardRing = "Records/Test/GuardRing.dbr";
 
     void WriteRecords() override
     {
         CharacterWindowTest::WriteRecords();
+        // Armour counts only where the rules give it an absorption.
+        records.Record(kRules, {{"armorDefensiveAbsorption", 0.7f}});
+        const std::string common = "Common";
+        records.Record(kTorso, {{"Class", std::string("ArmorProtective_UpperBody")}, {"itemClassification", common},
+                                {"defensiveProtection", std::vector<float>{30.0f}}});
+        records.Record(kGreaves, {{"Class", std::string("ArmorProtective_LowerBody")}, {"itemClassification", common},
+                                  {"defensiveProtection", std::vector<float>{10.0f}}});
+        records.Record(kGuardRing, {{"Class", std::string("PicturedRing")}, {"itemClassification", common},
+                                    {"defensiveProtectionModifier", 20.0f}});
         records.Record(kDetail, {{"unprotectedTag", std::string("tagUnprotected")},
                                  {"unprotectedColorRed", 0.5f},
                                  {"bonusColorGreen", 0.75f}});
@@ -40,7 +58,7 @@ protected:
         two.SetPlayerId(hero->GetObjectId());
         texts = std::make_unique<RecordingLocalization>(std::initializer_list<std::pair<const char*, const char*>>{
             {"tagCPointsSingular", "d"}, {"tagCPoints", "d"}, {"tagCTimeNumber", "ddd"}, {"tagUnprotected", ""},
-            {"SimpleStringFormat", "s"}});
+            {"SimpleStringFormat", "s"}, {"IntFormat", "d"}});
     }
     void TearDown() override
     {
@@ -119,6 +137,61 @@ TEST_F(CharacterSheetPageTest, UnarmouredPartsReadUnprotectedInTheDetailWindow)
         EXPECT_EQ(one.GetArmorDetail().GetNumber(row).GetText(), u"SimpleStringFormat(tagUnprotected)");
     EXPECT_EQ(one.GetArmorDetail().GetNumber(UIStatDetailWindow::Jewelry).GetText(), u"0");
     EXPECT_EQ(one.GetArmorDetail().GetNumber(UIStatDetailWindow::Bonus).GetText(), u"0");
+}
+
+TEST_F(CharacterSheetPageTest, AProtectionModifierRaisesEveryArmourPartByItsShare)
+{
+    const LoadTable* rules = ObjectManager::Get()->LoadTableFile(kRules);
+    ASSERT_NE(rules, nullptr);
+    GameEngineTestPeer::ReadRecord(*gGameEngine, *rules);
+    // Made as the game makes items (loot, rewards, purchases): their
+    // attributes are built from the record and a seed.
+    auto wear = [this](const char* record, EquipmentCtrlLocation location) {
+        ItemReplicaInfo info;
+        info.baseName = record;
+        info.seed = 7;
+        Item* item = Item::CreateItem(info);
+        EXPECT_NE(item, nullptr) << record;
+        if (item == nullptr)
+            return item;
+        hero->GetInventory().AddItemToInventory(item->GetObjectId(), true);
+        uint32_t id = item->GetObjectId();
+        Equipment().PlaceItem(location, id);
+        return item;
+    };
+    wear(kHelm, EquipmentCtrlLocation_Head);
+    wear(kTorso, EquipmentCtrlLocation_UpperBody);
+    wear(kGreaves, EquipmentCtrlLocation_LowerBody);
+    UISheetFigure* combined = one.FindFigure("tab1CombinedArmorNumber");
+    ASSERT_NE(combined, nullptr);
+
+    one.Update(16);
+    using Part = UIStatDetailWindow::RowIndex;
+    // Head, torso, arm, leg, jewellery, bonus.
+    const std::array<float, 6> plain = {12.0f, 30.0f, 0.0f, 10.0f, 0.0f, 0.0f};
+    EXPECT_EQ(one.GetArmorParts(), plain);
+    EXPECT_EQ(combined->GetText(), u"IntFormat(52)");
+    EXPECT_EQ(one.GetArmorDetail().GetNumber(Part::Head).GetText(), u"12");
+
+    // The ring's modifier (about 20: item values vary a little) raises each
+    // part, not only the sum, by its share.
+    Item* ring = wear(kGuardRing, EquipmentCtrlLocation_Finger1);
+    ASSERT_NE(ring, nullptr);
+    CombatDisplayAccumulator ringDefence;
+    ring->GetDefenseAttributes(ringDefence);
+    const float modifier = ringDefence.GetTotalDefenseModifierType(CombatAttributeType_Protection);
+    ASSERT_GE(modifier, 16.0f);
+    ASSERT_LE(modifier, 24.0f);
+    one.Update(16);
+    float sum = 0.0f;
+    for (size_t part = 0; part < plain.size(); ++part) {
+        const float raised = plain[part] + plain[part] * modifier * 0.01f;
+        EXPECT_FLOAT_EQ(one.GetArmorParts()[part], raised) << "part " << part;
+        sum += raised;
+    }
+    EXPECT_EQ(combined->GetText(), Utf8ToUtf16("IntFormat(" + std::to_string(static_cast<int>(sum)) + ")"));
+    EXPECT_EQ(one.GetArmorDetail().GetNumber(Part::Torso).GetText(),
+              Utf8ToUtf16(std::to_string(static_cast<int>(30.0f + 30.0f * modifier * 0.01f))));
 }
 
 TEST_F(CharacterSheetPageTest, TheCombinedArmourRowShowsTheDetailWindowAtTheMouse)

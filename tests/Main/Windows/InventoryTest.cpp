@@ -230,5 +230,74 @@ TEST_F(InventoryTest, TheFailsRequirementsColourBacksItemsTheHeroCannotUse)
     EXPECT_EQ(std::count(fills.begin(), fills.end(), Color(0.1f, 0.2f, 0.3f, 0.4f)), 1);
 }
 
+// Potions that keep their kind waiting four seconds after one is drunk.
+class InventoryWipeTest : public InventoryTest
+{
+protected:
+    static constexpr const char* kSlowPotion = "Records/Test/SlowPotion.dbr";
+
+    void WriteRecords() override
+    {
+        InventoryTest::WriteRecords();
+        records.Record(kSlowPotion, {{"Class", BitmapPotion::RecordClass()}, {"useDelayTime", 4.0f}});
+    }
+    // The fans drawn over the grid in the cooldown's shade.
+    std::vector<NullDeviceCall> Wipes()
+    {
+        grid.Update(16);
+        TakeShapes();
+        grid.Render(Canvas(), Vec2(), 1.0f);
+        std::vector<NullDeviceCall> wipes;
+        for (const NullDeviceCall& call : TakeShapes())
+            if (call.name == "DrawTriangleFan" && ColorOf(call) == Color(0.0f, 0.0f, 0.0f, 0.6f))
+                wipes.push_back(call);
+        return wipes;
+    }
+};
+
+TEST_F(InventoryWipeTest, ThePotionCooldownWipeSweepsThePartOfTheWaitThatHasPassed)
+{
+    // A stack of two in the first cell, so one stays to be drawn after a drink.
+    InBag(kSlowPotion, 0, 0);
+    ASSERT_TRUE(Bags().AddItem(Carried(kSlowPotion)->GetObjectId(), false));
+    EXPECT_TRUE(Wipes().empty()) << "a wipe before any potion was drunk";
+    ASSERT_TRUE(Bags().UsePotionOfType(kSlowPotion));
+    ASSERT_EQ(Bags().GetTotalPotions(kSlowPotion), 1u);
+
+    // The cell is (100, 50) to (132, 82); the sweep starts at the top and
+    // turns clockwise, so the first edge point tells how far it has gone.
+    struct Case
+    {
+        int elapsed;
+        bool drawn;
+        Vec2 edge;
+    };
+    const Case cases[] = {
+        {0, false, {}},                // the whole wait ahead: f = 0
+        {1000, true, {132.0f, 66.0f}}, // a quarter passed: the right edge
+        {1000, true, {116.0f, 82.0f}}, // half: the bottom
+        {1000, true, {100.0f, 66.0f}}, // three quarters: the left edge
+        {1000, false, {}},             // over: the kind waits no more
+    };
+    int passed = 0;
+    for (const Case& c : cases) {
+        Bags().Update(c.elapsed);
+        passed += c.elapsed;
+        SCOPED_TRACE(passed);
+        const std::vector<NullDeviceCall> wipes = Wipes();
+        if (!c.drawn) {
+            EXPECT_TRUE(wipes.empty());
+            continue;
+        }
+        ASSERT_EQ(wipes.size(), 1u);
+        const std::vector<Vec2> points = PointsOf(wipes.front());
+        ASSERT_GE(points.size(), 3u);
+        EXPECT_NEAR(points[0].x, 116.0f, 0.01f);
+        EXPECT_NEAR(points[0].y, 66.0f, 0.01f);
+        EXPECT_NEAR(points[1].x, c.edge.x, 0.01f);
+        EXPECT_NEAR(points[1].y, c.edge.y, 0.01f);
+    }
+}
+
 } // namespace
 } // namespace GAME
