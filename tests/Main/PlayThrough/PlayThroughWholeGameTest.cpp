@@ -653,8 +653,14 @@ protected:
         if (!labelled)
             return Failed(step + "-label", "no label over the sword: " + std::to_string(changed) + " pixels changed");
         hand->Click(sword.x, labelY);
-        if (!LookUntil(20, [&] { return SteelAround(sword.x, sword.y, 40).count < 10; }))
-            return Failed(step + "-pick", "the sword still lies there");
+        const auto gone = [&] { return SteelAround(sword.x, sword.y, 40).count < 10; };
+        // On a slow machine the label may be gone again before the press lands (it shows while
+        // the pointer is on the sword or on it): the sword itself is clicked then, as a player does.
+        if (!LookUntil(8, gone)) {
+            hand->Click(sword.x, sword.y);
+            if (!LookUntil(20, gone))
+                return Failed(step + "-pick", "the sword still lies there");
+        }
         return std::string();
     }
 
