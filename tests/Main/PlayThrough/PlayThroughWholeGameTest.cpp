@@ -560,11 +560,10 @@ protected:
                 lastSeen.satyrY = near.satyrY;
                 continue;
             }
-            // And the hero still bears the satyr's blows: a hero killed comes back whole at the
-            // spawn point, where no satyr is to be seen either.
-            fell = !IsAFoeAt(lastSeen.satyrX, lastSeen.satyrY) && LookAtWorld().lifeLost > 10;
-            if (!fell && LookAtWorld().lifeLost <= 10)
-                return Failed("2-fight", "the hero fell to the satyr");
+            // (A hero killed would come back at the spawn point, where no satyr is to be seen
+            // either: the kill is read from the save in the end. Its life tells nothing here, as
+            // the satyr's death raises the hero a level, which heals it.)
+            fell = !IsAFoeAt(lastSeen.satyrX, lastSeen.satyrY);
         }
         hand->Input().Release();
         fallX = lastSeen.satyrX;
