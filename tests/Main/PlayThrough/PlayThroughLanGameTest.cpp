@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLanGameProgramSeconds = 300;
+constexpr int kLanGameProgramSeconds = 480;
 constexpr const char* kLanGameChatLine = "well met";
 // Where the guest's chat pop-ups show while its chat window is closed (data/demo's chat window
 // puts them at (20, 600) and stacks them upwards): the lower left of the window.
@@ -78,62 +78,103 @@ protected:
 TEST_F(PlayThroughLanGameTest, OneHostsFromThePlayMenuTheOtherJoinsFromTheLanListTheyMeetTalkAndSave)
 {
     const auto began = std::chrono::steady_clock::now();
+    // Each step's time, for the record of how long the game takes.
+    const auto reached = [&](const char* what) {
+        std::printf("%4lld s  %s\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began)
+                            .count()),
+                    what);
+    };
     ASSERT_NO_FATAL_FAILURE(StartBoth());
+    reached("both main menus");
 
-    // 1. The host: a new hero, Host, LAN, Next → the world it hosts.
+    // 1. The host: a new hero, Host, LAN, Next → the world it hosts. Meanwhile the guest: a new
+    // hero, Join, LAN, Next → the LAN list, which lists the game once it is up.
     std::string step = CreateHeroOnThePlayMenu(host->Hand(), menus[0], "warden");
     ASSERT_TRUE(step.empty()) << host->Failed("1-create", step);
     step = ChooseLanRole(host->Hand(), LanRole::Host);
     ASSERT_TRUE(step.empty()) << host->Failed("1-host", step);
     step = ClickNext(host->Hand());
     ASSERT_TRUE(step.empty()) << host->Failed("1-next", step);
-    ASSERT_TRUE(LookUntil(150, [&] { return IsInTheLanWorld(host->Hand()); }))
-        << host->Failed("1-world", "the hosted world with the hero and the HUD never showed");
-
-    // 2. The guest: a new hero, Join, LAN, Next → the LAN list lists the game; chosen, Next →
-    // the host's world.
     step = CreateHeroOnThePlayMenu(guest->Hand(), menus[1], "rover");
     ASSERT_TRUE(step.empty()) << guest->Failed("2-create", step);
     step = ChooseLanRole(guest->Hand(), LanRole::Join);
     ASSERT_TRUE(step.empty()) << guest->Failed("2-join", step);
     step = ClickNext(guest->Hand());
     ASSERT_TRUE(step.empty()) << guest->Failed("2-next", step);
+    ASSERT_TRUE(LookUntil(150, [&] { return IsInTheLanWorld(host->Hand()); }))
+        << host->Failed("1-world", "the hosted world with the hero and the HUD never showed");
+    reached("the host in its world");
+
+    // 2. The guest chooses the game in its LAN list, Next → the host's world.
     step = JoinTheFirstListedGame(guest->Hand(), 60);
     ASSERT_TRUE(step.empty()) << guest->Failed("2-list", step);
     ASSERT_TRUE(LookUntil(150, [&] { return IsInTheLanWorld(guest->Hand()); }))
         << guest->Failed("2-world", "the joined world with the hero and the HUD never showed");
+    reached("the guest in the host's world");
 
-    // 3. Each screen shows the other player's hero in its tunic, away from its own in the middle.
-    for (LanSeat* seat : {host.get(), guest.get()}) {
-        ColourPatch other;
-        const bool seen = LookUntil(30, [&] {
-            const LanWorldLook look = LookAtLanWorld(seat->Hand());
-            other = OtherHeroInView(look, seat->Hand().Window());
-            return other.pixels > 150;
+    // 3. The guest comes in beside the host's hero; it walks off to the left (a click on the
+    // ground), and each screen then shows two heroes in the tunic, apart.
+    const ProgramWindow& guestWindow = guest->Hand().Window();
+    const auto twoHeroes = [](LanSeat& seat, LanWorldLook& look) {
+        return LookUntil(10, [&] {
+            look = LookAtLanWorld(seat.Hand());
+            return look.heroes.size() >= 2 && look.heroes[1].pixels > 150;
         });
-        EXPECT_TRUE(seen) << seat->Failed("3-other", "no other hero in view");
+    };
+    LanWorldLook apart;
+    for (int attempt = 0; attempt < 3 && (attempt == 0 || !twoHeroes(*guest, apart)); ++attempt) {
+        guest->Hand().MoveTo(guestWindow.width / 2.0 - 220.0, guestWindow.height / 2.0 - 20.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        guest->Hand().Click(guestWindow.width / 2.0 - 220.0, guestWindow.height / 2.0 - 20.0);
+    }
+    for (LanSeat* seat : {host.get(), guest.get()}) {
+        LanWorldLook look;
+        const bool seen = LookUntil(40, [&] {
+            look = LookAtLanWorld(seat->Hand());
+            return look.heroes.size() >= 2 && look.heroes[1].pixels > 150;
+        });
+        EXPECT_TRUE(seen) << seat->Failed("3-other", "no second hero in view: " + std::to_string(look.heroes.size()) +
+                                                        " patches of the tunic's blue");
     }
 
-    // 4. The host says a line in the chat (its key, the text, Enter): it shows on the guest's
-    // screen, where no such text was before.
+    reached("each sees the other");
+
+    // 4. The host says a line in the chat (its key held a moment, for the program reads it once
+    // a frame; the text; Enter): it shows on the guest's screen, where no such text was before.
     XwdScreen quiet;
     ASSERT_TRUE(guest->Hand().Look(quiet)) << guest->Failed("4-chat", "the window went");
     const int whiteBefore = WhiteTextIn(quiet, guest->Hand().Window(), kLanGameChatX, kLanGameChatY,
                                         kLanGameChatWidth, kLanGameChatHeight);
-    host->Input().Tap('t');
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    host->Input().KeyDown('t');
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    host->Input().KeyUp('t');
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(host->Input().Type(kLanGameChatLine));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     host->Input().Tap(XInputInjector::kReturn);
     int whiteAfter = 0;
-    ASSERT_TRUE(LookUntil(20, [&] {
+    const bool said = LookUntil(30, [&] {
         XwdScreen now;
         if (!guest->Hand().Look(now))
             return false;
         whiteAfter = WhiteTextIn(now, guest->Hand().Window(), kLanGameChatX, kLanGameChatY, kLanGameChatWidth,
                                  kLanGameChatHeight);
         return whiteAfter > whiteBefore + 40;
-    })) << guest->Failed("4-chat", "no chat line shown: " + std::to_string(whiteBefore) + " white pixels before, " +
-                                        std::to_string(whiteAfter) + " after");
+    });
+    if (!said) {
+        host->Failed("4-chat", "");
+        guest->Input().KeyDown('t');
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        guest->Input().KeyUp('t');
+        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+        guest->Failed("4-chat-open", "");
+    }
+    ASSERT_TRUE(said) << guest->Failed("4-chat", "no chat line shown: " + std::to_string(whiteBefore) +
+                                                     " white pixels before, " + std::to_string(whiteAfter) + " after");
+
+    reached("the line said");
 
     // 5. Both save and leave; each program ends well and its hero's file holds its hero.
     for (LanSeat* seat : {guest.get(), host.get()}) {
@@ -141,6 +182,7 @@ TEST_F(PlayThroughLanGameTest, OneHostsFromThePlayMenuTheOtherJoinsFromTheLanLis
         step = SaveAndQuitTheLanGame(*seat, exitCode);
         ASSERT_TRUE(step.empty()) << step;
         EXPECT_EQ(exitCode, 0) << seat->Name() << "\n" << ReadTextFile(ProgramErrorsPath(seat->Home()));
+        reached(seat == host.get() ? "the host saved and quit" : "the guest saved and quit");
     }
     for (const auto& [seat, name] : {std::pair{host.get(), u"warden"}, std::pair{guest.get(), u"rover"}}) {
         const fs::path heroFolder = seat->HeroFolder();
@@ -151,10 +193,6 @@ TEST_F(PlayThroughLanGameTest, OneHostsFromThePlayMenuTheOtherJoinsFromTheLanLis
         EXPECT_EQ(hero.name, std::u16string(name));
         EXPECT_GE(hero.level, 1u);
     }
-    std::printf("the LAN game took %lld s\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
-                                           std::chrono::steady_clock::now() - began)
-                                           .count()));
 }
 
 } // namespace

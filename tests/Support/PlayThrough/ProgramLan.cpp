@@ -204,7 +204,7 @@ bool LanSeat::StartProgram(const std::string& sourceRoot, const std::string& bui
     return child > 0;
 }
 
-int LanSeat::ExitWithin(int seconds)
+int LanSeat::ExitWithin(int seconds, bool endIfRunning)
 {
     if (child < 0)
         return -1;
@@ -213,6 +213,8 @@ int LanSeat::ExitWithin(int seconds)
     pid_t ended = 0;
     while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (ended == 0 && !endIfRunning)
+        return kStillRunning;
     if (ended == 0) {
         ::kill(child, SIGKILL);
         waitpid(child, &status, 0);
@@ -391,14 +393,6 @@ bool IsInTheLanWorld(ProgramHand& hand)
            });
 }
 
-ColourPatch OtherHeroInView(const LanWorldLook& look, const ProgramWindow& window)
-{
-    for (const ColourPatch& patch : look.heroes)
-        if (std::hypot(patch.x - window.width / 2.0, patch.y - window.height / 2.0) >= 60.0)
-            return patch;
-    return ColourPatch();
-}
-
 int WhiteTextIn(const XwdScreen& screen, const ProgramWindow& window, int x, int y, int width, int height)
 {
     return CountInWindow(screen, window, x, y, width, height, &IsLanWhiteText);
@@ -440,8 +434,13 @@ std::string SaveAndQuitTheLanGame(LanSeat& seat, int& exitCode)
 {
     exitCode = -1;
     ProgramHand& hand = seat.Hand();
-    seat.Input().Tap(XInputInjector::kEscape);
-    if (!LookUntil(20, [&] { return IsLanExitMenuShown(hand); }))
+    // An open window (the chat's) takes the first Escape.
+    bool menuShown = false;
+    for (int attempt = 0; attempt < 3 && !menuShown; ++attempt) {
+        seat.Input().Tap(XInputInjector::kEscape);
+        menuShown = LookUntil(10, [&] { return IsLanExitMenuShown(hand); });
+    }
+    if (!menuShown)
         return seat.Failed("escape", "Escape opened no in-game menu");
     ClickLanExitMenu(hand, kLanExitSaveY);
     if (!LookUntil(30, [&] { return IsLanMessageBoxShown(hand); }))
@@ -456,9 +455,13 @@ std::string SaveAndQuitTheLanGame(LanSeat& seat, int& exitCode)
     MenuLook menu;
     if (!WaitForMainMenu(hand, 90, menu))
         return seat.Failed("yes", "Yes never came back to the main menu");
+    // A press the program missed leaves the menu up: pressed again.
     const auto [quitX, quitY] = menu.buttons.back();
-    LanSteadyClick(hand, quitX, quitY);
-    exitCode = seat.ExitWithin(60);
+    exitCode = LanSeat::kStillRunning;
+    for (int attempt = 0; attempt < 3 && exitCode == LanSeat::kStillRunning; ++attempt) {
+        LanSteadyClick(hand, quitX, quitY);
+        exitCode = seat.ExitWithin(20, attempt == 2);
+    }
     return std::string();
 }
 

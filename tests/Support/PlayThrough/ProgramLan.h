@@ -47,9 +47,10 @@ public:
     // scripts/run of the source tree on the seat's screen, on the build's program; false when it
     // could not be started.
     bool StartProgram(const std::string& sourceRoot, const std::string& buildRoot, int timeoutSeconds);
-    // The program's exit code once it ended by itself within `seconds`; -1 (and the program
-    // ended) otherwise.
-    int ExitWithin(int seconds);
+    // The program's exit code once it ended by itself within `seconds`; otherwise -1 with the
+    // program ended, or kStillRunning when `endIfRunning` is false.
+    static constexpr int kStillRunning = -2;
+    int ExitWithin(int seconds, bool endIfRunning = true);
 
     const std::string& Name() const { return name; }
     const std::string& DisplayName() const { return xvfb.GetDisplayName(); }
@@ -111,10 +112,6 @@ LanWorldLook LookAtLanWorld(ProgramHand& hand);
 // The world with the HUD over it: the life bar, and the seat's own hero (the camera keeps it in
 // the middle of the view).
 bool IsInTheLanWorld(ProgramHand& hand);
-// The patch of a hero away from the middle of the view: another player's hero; pixels 0 when
-// none is in view.
-ColourPatch OtherHeroInView(const LanWorldLook& look, const ProgramWindow& window);
-
 // Near-white pixels in a window rectangle: chat text of everyone's colour.
 int WhiteTextIn(const XwdScreen& screen, const ProgramWindow& window, int x, int y, int width, int height);
 
