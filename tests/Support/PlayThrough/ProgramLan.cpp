@@ -460,7 +460,16 @@ std::string SaveAndQuitTheLanGame(LanSeat& seat, int& exitCode)
     exitCode = LanSeat::kStillRunning;
     for (int attempt = 0; attempt < 3 && exitCode == LanSeat::kStillRunning; ++attempt) {
         LanSteadyClick(hand, quitX, quitY);
-        exitCode = seat.ExitWithin(20, attempt == 2);
+        exitCode = seat.ExitWithin(20, false);
+    }
+    if (exitCode == LanSeat::kStillRunning) {
+        XwdScreen screen;
+        const bool menuShown = hand.Look(screen) && ScanMainMenu(screen, hand.Window()).buttons.size() == 6;
+        const std::string failure =
+            seat.Failed("quit", menuShown ? "Quit was pressed three times and the main menu stayed"
+                                          : "the program did not end within a minute of Quit");
+        exitCode = seat.ExitWithin(0);
+        return failure;
     }
     return std::string();
 }
