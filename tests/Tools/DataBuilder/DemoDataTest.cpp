@@ -423,6 +423,23 @@ TEST_F(DemoDataTest, BothHeroesSwingAndCastAtAFullSpeedAndHaveBothSkillTrees)
     }
 }
 
+// The chat's pop-ups stand at their place measured from the chat window, which sits at the
+// bottom of the screen: a place as far down as the screen's own height puts every pop-up below
+// the screen, where nobody reads it.
+TEST_F(DemoDataTest, ChatPopUpsStandOnTheScreenAboveTheChatWindowsPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    const LoadTable* table = ObjectManager::Get()->LoadTableFile("Records/InGameUI/Chat/ChatWindow.dbr");
+    ASSERT_NE(table, nullptr);
+    ASSERT_STREQ(table->GetValue("windowScreenAlignmentY", ""), "Bottom");
+    constexpr int kScreenHeight = 768;
+    const int windowTop = kScreenHeight - table->GetInt("windowDefaultY", 0) - table->GetInt("windowDefaultExtentY", 0);
+    // A one-line pop-up of the normal text ends 6 pixels above its place.
+    const int popUpBottom = windowTop + table->GetInt("PopupLocationY", 0) - 6;
+    EXPECT_GT(popUpBottom - 20, 0);
+    EXPECT_LE(popUpBottom, kScreenHeight);
+}
+
 TEST_F(DemoDataTest, ShadersHaveTheStylesAndParametersTheirUsersAskFor)
 {
     ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
