@@ -74,6 +74,7 @@
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/TeleportActivities.h"
+#include "Game/Protocol/ActionPackets.h"
 #include "Game/Protocol/NetworkRegionLoaderBase.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/SessionPackets.h"
@@ -329,6 +330,9 @@ public:
             questFight->NoteInspectRequest();
         if (questFight != nullptr && packet != nullptr && packet->GetPacketType() == InspectHelperPacket::kType)
             questFight->NoteInspectAnswer(*static_cast<InspectHelperPacket*>(packet));
+        if (questFight != nullptr && packet != nullptr && packet->GetPacketType() == AttackPacket::kType)
+            if (const auto* attack = static_cast<AttackPacket*>(packet); attack->IsComplete())
+                questFight->NoteAttack(attack->actor.GetId(), attack->defenderId, attack->seed);
         uint32_t spawned = 0;
         if (packet != nullptr && packet->GetPacketType() == SpawnActorPacket::kType)
             spawned = static_cast<SpawnActorPacket*>(packet)->GetObjectReference().GetId();
