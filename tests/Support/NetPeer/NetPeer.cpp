@@ -559,12 +559,17 @@ private:
     {
         const Clock::time_point start = Clock::now();
         game.RunPass();
+        const Clock::time_point ran = Clock::now();
         NotePlayerList();
         if (questFight != nullptr) {
             questFight->Observe();
             questFight->DriveHost();
         }
         longestPass = std::max(longestPass, Clock::now() - start);
+        // For the reader of a failed run: a pass of seconds, split into the game's and ours.
+        if (Clock::now() - start > std::chrono::seconds(2))
+            results.Line("long-pass-ms " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(ran - start).count()) + " " +
+                         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ran).count()));
         if (Clock::now() - dropsRead > std::chrono::seconds(1)) {
             dropsRead = Clock::now();
             ReadSocketDrops();
