@@ -129,6 +129,19 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
         if (hit.substr(hit.find(' ') + 1) != "00000000")
             hitters.insert(hit.substr(hit.find(' ') + 1, 1));
     EXPECT_EQ(hitters, (std::set<std::string>{"0", "1"})) << "both heroes' blows, seen on both machines";
+    // The blows' seeds, from which every machine rolls their damage: the client's hero's attacks
+    // on the chief reach the server and come back from it to the client, so both machines were
+    // told of the same ones, with the same seeds, in the same order ("ATTACKER SEED").
+    const auto clientHeroAttacks = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> attacks;
+        for (const std::string& attack : PeerLineValues(lines, "scene-attack"))
+            if (attack.substr(0, 1) == "1")
+                attacks.push_back(attack);
+        return attacks;
+    };
+    const std::vector<std::string> attacksAtServer = clientHeroAttacks(s);
+    EXPECT_FALSE(attacksAtServer.empty());
+    EXPECT_EQ(clientHeroAttacks(k), attacksAtServer);
     for (const std::vector<std::string>* lives : {&lifeAtServer, &lifeAtClient})
         for (size_t i = 1; i < lives->size(); ++i)
             EXPECT_LT(std::stof((*lives)[i]), std::stof((*lives)[i - 1])) << "it fell and never healed";

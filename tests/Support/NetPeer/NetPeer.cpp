@@ -74,6 +74,7 @@
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/TeleportActivities.h"
+#include "Game/Protocol/ActionPackets.h"
 #include "Game/Protocol/NetworkRegionLoaderBase.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/SessionPackets.h"
@@ -329,6 +330,9 @@ public:
             questFight->NoteInspectRequest();
         if (questFight != nullptr && packet != nullptr && packet->GetPacketType() == InspectHelperPacket::kType)
             questFight->NoteInspectAnswer(*static_cast<InspectHelperPacket*>(packet));
+        if (questFight != nullptr && packet != nullptr && packet->GetPacketType() == AttackPacket::kType)
+            if (const auto* attack = static_cast<AttackPacket*>(packet); attack->IsComplete())
+                questFight->NoteAttack(attack->actor.GetId(), attack->defenderId, attack->seed);
         uint32_t spawned = 0;
         if (packet != nullptr && packet->GetPacketType() == SpawnActorPacket::kType)
             spawned = static_cast<SpawnActorPacket*>(packet)->GetObjectReference().GetId();
@@ -555,12 +559,17 @@ private:
     {
         const Clock::time_point start = Clock::now();
         game.RunPass();
+        const Clock::time_point ran = Clock::now();
         NotePlayerList();
         if (questFight != nullptr) {
             questFight->Observe();
             questFight->DriveHost();
         }
         longestPass = std::max(longestPass, Clock::now() - start);
+        // For the reader of a failed run: a pass of seconds, split into the game's and ours.
+        if (Clock::now() - start > std::chrono::seconds(2))
+            results.Line("long-pass-ms " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(ran - start).count()) + " " +
+                         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ran).count()));
         if (Clock::now() - dropsRead > std::chrono::seconds(1)) {
             dropsRead = Clock::now();
             ReadSocketDrops();

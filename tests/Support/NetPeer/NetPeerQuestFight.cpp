@@ -332,6 +332,14 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
         return false;
     }
     line("scene-gate-seen-open");
+    // The host's hero has farther to go: its first blow is waited for (bounded), else on a slow
+    // machine the client's hero takes half the chief's life alone and the host's hero, which
+    // fights only the first half, never lands one.
+    const bool hostStruck = passFor(milliseconds(20000), [] {
+        const Monster* chief = QuestFightFind<Monster>(kQuestFightChief);
+        return chief != nullptr && chief->GetCurrentLife() < chief->GetLifeLimit();
+    });
+    line(hostStruck ? "scene-host-struck-first" : "scene-host-not-struck");
     // The fight: the chief clicked on until it falls.
     QuestFightClock::time_point lastClick{};
     if (!passFor(milliseconds(30000), [&] {
@@ -470,6 +478,13 @@ void NetPeerQuestFight::NoteInspectRequest()
                         equipment.GetItem_HandLeft()})
         text += " " + QuestFightHex(id);
     Once(text);
+}
+
+void NetPeerQuestFight::NoteAttack(uint32_t attacker, uint32_t defender, uint16_t seed)
+{
+    const auto* chief = ObjectManager::Get()->GetObject<Monster>(defender);
+    if (chief != nullptr && QuestFightNormal(chief->GetObjectName()) == kQuestFightChief)
+        line("scene-attack " + QuestFightHex(attacker) + " " + std::to_string(seed));
 }
 
 void NetPeerQuestFight::NoteInspectAnswer(const InspectHelperPacket& answer)

@@ -37,6 +37,9 @@ public:
     void NoteInspectRequest();
     // The client's answer came: the player and equipment it shows ("scene-inspected").
     void NoteInspectAnswer(const InspectHelperPacket& answer);
+    // An attack this machine was told of: one on the chief is written with its attacker and
+    // seed ("scene-attack"), the seed every machine rolls the blow's damage from.
+    void NoteAttack(uint32_t attacker, uint32_t defender, uint16_t seed);
 
 private:
     // A click on the chief, or into the pen while it is not in view here.
