@@ -92,6 +92,8 @@ TEST_P(CursorItemSessionTest, ARingGainedSinceTheLastSaveIsInTheHeroTheNextStart
     Player* loaded = game->LoadPlayerFile(UserPath("SaveData/Main/_Demo/Player.chr"), true, "", "", "", true);
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(CursorSessionHolds(*loaded, kCursorSessionRing)) << "the ring is lost";
+    // The hero read back belongs to nobody but this test.
+    ObjectManager::Get()->DestroyObjectEx(loaded, __FILE__, __LINE__);
     StopGame();
 }
 

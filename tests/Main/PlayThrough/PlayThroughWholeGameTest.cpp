@@ -64,54 +64,6 @@ constexpr int kWholeGameFoeBarY = 24;
 constexpr int kWholeGameFoeBarWidth = 150;
 constexpr int kWholeGameFoeBarHeight = 20;
 
-// The in-game menu (data/demo's exit window: 240 by 260, in the middle of the window) and its
-// buttons (160 by 32): Save at (40, 82), Exit at (40, 124).
-constexpr int kExitMenuX = (1024 - 240) / 2;
-constexpr int kExitMenuY = (768 - 260) / 2;
-constexpr int kExitButtonWidth = 160;
-constexpr int kExitButtonHeight = 32;
-constexpr int kExitSaveY = 82;
-constexpr int kExitLeaveY = 124;
-constexpr int kExitButtonX = 40;
-// The message box (360 by 190, in the middle): OK at (140, 140), Yes at (60, 140), 80 by 28.
-constexpr int kMessageBoxX = (1024 - 360) / 2;
-constexpr int kMessageBoxY = (768 - 190) / 2;
-constexpr int kMessageOkX = 140;
-constexpr int kMessageYesX = 60;
-constexpr int kMessageButtonY = 140;
-constexpr int kMessageButtonWidth = 80;
-constexpr int kMessageButtonHeight = 28;
-
-// The face of the in-game menu's and the message box's buttons (4A3C24) and their gold rims
-// (B8963C), drawn unlit.
-bool IsInGameButtonFace(const ScreenRgb& p)
-{
-    return std::abs(p.red - 0x4A) <= 8 && std::abs(p.green - 0x3C) <= 8 && std::abs(p.blue - 0x24) <= 8;
-}
-bool IsInGameGoldRim(const ScreenRgb& p)
-{
-    return std::abs(p.red - 0xB8) <= 10 && std::abs(p.green - 0x96) <= 10 && std::abs(p.blue - 0x3C) <= 10;
-}
-
-// A saved file's property, read by the program's own property reader from where its key lies:
-// the first such key at or after `from`. False when the key is not there or does not read.
-template <class T>
-bool WholeGameReadAt(const std::string& bytes, const std::string& key, size_t from, T& value, size_t* at = nullptr)
-{
-    std::string stored(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        stored[i] = static_cast<char>((key.size() >> (8 * i)) & 0xffu);
-    stored += key;
-    const size_t found = bytes.find(stored, from);
-    if (found == std::string::npos)
-        return false;
-    IOStreamRead stream(bytes.data() + found, IOStream::IOStreamTypeMemory, static_cast<int>(bytes.size() - found));
-    stream.StreamPropertyEx(key, value);
-    if (at != nullptr)
-        *at = found;
-    return !stream.HasMismatch();
-}
-
 // What the hero's files hold of its play, as the program reads them back.
 struct SavedHero
 {
@@ -140,15 +92,15 @@ SavedHero ReadSavedHero(const fs::path& heroFolder)
         return hero;
     }
     size_t equipmentAt = 0;
-    if (!WholeGameReadAt(save, "myPlayerName", 0, hero.name) ||
-        !WholeGameReadAt(save, "currentStats.charLevel", 0, hero.level) ||
-        !WholeGameReadAt(save, "currentStats.experiencePoints", 0, hero.experience) ||
-        !WholeGameReadAt(save, "money", 0, hero.money) || !WholeGameReadAt(save, "numberOfKills", 0, hero.kills)) {
+    if (!ReadSavedPropertyAt(save, "myPlayerName", 0, hero.name) ||
+        !ReadSavedPropertyAt(save, "currentStats.charLevel", 0, hero.level) ||
+        !ReadSavedPropertyAt(save, "currentStats.experiencePoints", 0, hero.experience) ||
+        !ReadSavedPropertyAt(save, "money", 0, hero.money) || !ReadSavedPropertyAt(save, "numberOfKills", 0, hero.kills)) {
         hero.failure = "the hero file lacks its name, level, experience, money or kills";
         return hero;
     }
     unsigned version = 0;
-    if (!WholeGameReadAt(save, "equipmentCtrlIOStreamVersion", 0, version, &equipmentAt)) {
+    if (!ReadSavedPropertyAt(save, "equipmentCtrlIOStreamVersion", 0, version, &equipmentAt)) {
         hero.failure = "the hero file holds no equipment";
         return hero;
     }
@@ -156,7 +108,7 @@ SavedHero ReadSavedHero(const fs::path& heroFolder)
     for (size_t at = 0;;) {
         size_t itemAt = 0;
         std::string ignored;
-        if (!WholeGameReadAt(save, "baseName", at, ignored, &itemAt) || itemAt > equipmentAt)
+        if (!ReadSavedPropertyAt(save, "baseName", at, ignored, &itemAt) || itemAt > equipmentAt)
             break;
         IOStreamRead stream(save.data() + itemAt, IOStream::IOStreamTypeMemory,
                             static_cast<int>(save.size() - itemAt));
@@ -171,7 +123,7 @@ SavedHero ReadSavedHero(const fs::path& heroFolder)
     for (size_t at = equipmentAt;;) {
         size_t slotAt = 0;
         std::string ignored;
-        if (!WholeGameReadAt(save, "baseName", at, ignored, &slotAt))
+        if (!ReadSavedPropertyAt(save, "baseName", at, ignored, &slotAt))
             break;
         IOStreamRead stream(save.data() + slotAt, IOStream::IOStreamTypeMemory,
                             static_cast<int>(save.size() - slotAt));
@@ -187,13 +139,13 @@ SavedHero ReadSavedHero(const fs::path& heroFolder)
     const std::string tokens = ReadTextFile(world / "QuestToken.zev");
     unsigned count = 0;
     size_t at = 0;
-    if (!WholeGameReadAt(tokens, "numberOfTriggerTokens", 0, count, &at)) {
+    if (!ReadSavedPropertyAt(tokens, "numberOfTriggerTokens", 0, count, &at)) {
         hero.failure = "no quest tokens in " + world.string();
         return hero;
     }
     for (unsigned i = 0; i < count; ++i) {
         std::string token;
-        if (!WholeGameReadAt(tokens, "name", at + 1, token, &at)) {
+        if (!ReadSavedPropertyAt(tokens, "name", at + 1, token, &at)) {
             hero.failure = "a quest token cut short";
             return hero;
         }
@@ -799,26 +751,26 @@ protected:
     {
         XwdScreen screen;
         return hand->Look(screen) &&
-               CountInWindow(screen, hand->Window(), kExitMenuX + kExitButtonX, kExitMenuY + kExitSaveY,
-                             kExitButtonWidth, kExitButtonHeight, &IsInGameButtonFace) > 2000;
+               CountInWindow(screen, hand->Window(), InGameMenuLayout::kExitMenuX + InGameMenuLayout::kExitButtonX, InGameMenuLayout::kExitMenuY + InGameMenuLayout::kExitSaveY,
+                             InGameMenuLayout::kExitButtonWidth, InGameMenuLayout::kExitButtonHeight, &IsInGameButtonFace) > 2000;
     }
 
     // The message box's gold rim along its top, where it stands out past the in-game menu.
     bool IsMessageBoxShown()
     {
         XwdScreen screen;
-        return hand->Look(screen) && CountInWindow(screen, hand->Window(), kMessageBoxX + 4, kMessageBoxY,
-                                                   kExitMenuX - kMessageBoxX - 8, 3, &IsInGameGoldRim) > 100;
+        return hand->Look(screen) && CountInWindow(screen, hand->Window(), InGameMenuLayout::kMessageBoxX + 4, InGameMenuLayout::kMessageBoxY,
+                                                   InGameMenuLayout::kExitMenuX - InGameMenuLayout::kMessageBoxX - 8, 3, &IsInGameGoldRim) > 100;
     }
 
     void ClickExitMenu(int buttonY)
     {
-        hand->Click(kExitMenuX + kExitButtonX + kExitButtonWidth / 2, kExitMenuY + buttonY + kExitButtonHeight / 2);
+        hand->Click(InGameMenuLayout::kExitMenuX + InGameMenuLayout::kExitButtonX + InGameMenuLayout::kExitButtonWidth / 2, InGameMenuLayout::kExitMenuY + buttonY + InGameMenuLayout::kExitButtonHeight / 2);
     }
     void ClickMessageBox(int buttonX)
     {
-        hand->Click(kMessageBoxX + buttonX + kMessageButtonWidth / 2,
-                    kMessageBoxY + kMessageButtonY + kMessageButtonHeight / 2);
+        hand->Click(InGameMenuLayout::kMessageBoxX + buttonX + InGameMenuLayout::kMessageButtonWidth / 2,
+                    InGameMenuLayout::kMessageBoxY + InGameMenuLayout::kMessageButtonY + InGameMenuLayout::kMessageButtonHeight / 2);
     }
 
     // Escape → Save → OK → Exit → Yes → the main menu → Quit, and the program's exit code. Empty
@@ -829,16 +781,16 @@ protected:
         input->Tap(XInputInjector::kEscape);
         if (!LookUntil(20, [&] { return IsExitMenuShown(); }))
             return Failed(run + "-escape", "Escape opened no in-game menu");
-        ClickExitMenu(kExitSaveY);
+        ClickExitMenu(InGameMenuLayout::kExitSaveY);
         if (!LookUntil(30, [&] { return IsMessageBoxShown(); }))
             return Failed(run + "-save", "Save told nothing");
-        ClickMessageBox(kMessageOkX);
+        ClickMessageBox(InGameMenuLayout::kMessageOkX);
         if (!LookUntil(20, [&] { return !IsMessageBoxShown() && IsExitMenuShown(); }))
             return Failed(run + "-ok", "OK left the message or closed the menu");
-        ClickExitMenu(kExitLeaveY);
+        ClickExitMenu(InGameMenuLayout::kExitLeaveY);
         if (!LookUntil(20, [&] { return IsMessageBoxShown(); }))
             return Failed(run + "-exit", "Exit asked nothing");
-        ClickMessageBox(kMessageYesX);
+        ClickMessageBox(InGameMenuLayout::kMessageYesX);
         MenuLook menu;
         if (!WaitForMainMenu(*hand, 90, menu))
             return Failed(run + "-yes", "Yes never came back to the main menu");

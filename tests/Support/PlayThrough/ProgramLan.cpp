@@ -42,37 +42,9 @@ constexpr int kLanGemSize = 14;
 constexpr int kLanListRowX = 200;
 constexpr int kLanListFirstRowY = 60 + 24 + 9;
 
-// The in-game menu (data/demo's exit window: 240 by 260, in the middle of the window) and its
-// buttons (160 by 32): Save at (40, 82), Exit at (40, 124).
-constexpr int kLanExitMenuX = (1024 - 240) / 2;
-constexpr int kLanExitMenuY = (768 - 260) / 2;
-constexpr int kLanExitButtonWidth = 160;
-constexpr int kLanExitButtonHeight = 32;
-constexpr int kLanExitSaveY = 82;
-constexpr int kLanExitLeaveY = 124;
-constexpr int kLanExitButtonX = 40;
-// The message box (360 by 190, in the middle): OK at (140, 140), Yes at (60, 140), 80 by 28.
-constexpr int kLanMessageBoxX = (1024 - 360) / 2;
-constexpr int kLanMessageBoxY = (768 - 190) / 2;
-constexpr int kLanMessageOkX = 140;
-constexpr int kLanMessageYesX = 60;
-constexpr int kLanMessageButtonY = 140;
-constexpr int kLanMessageButtonWidth = 80;
-constexpr int kLanMessageButtonHeight = 28;
-
 // The bar over the top of the view naming the foe under the pointer.
 constexpr int kLanTargetBarRows = 70;
 
-// The face of the in-game menu's and the message box's buttons (4A3C24) and their gold rims
-// (B8963C), drawn unlit.
-bool IsLanInGameButtonFace(const ScreenRgb& p)
-{
-    return std::abs(p.red - 0x4A) <= 8 && std::abs(p.green - 0x3C) <= 8 && std::abs(p.blue - 0x24) <= 8;
-}
-bool IsLanInGameGoldRim(const ScreenRgb& p)
-{
-    return std::abs(p.red - 0xB8) <= 10 && std::abs(p.green - 0x96) <= 10 && std::abs(p.blue - 0x3C) <= 10;
-}
 bool IsLanWhiteText(const ScreenRgb& p)
 {
     return p.red >= 215 && p.green >= 215 && p.blue >= 215;
@@ -124,25 +96,6 @@ bool LanClickUntil(ProgramHand& hand, int x, int y, const std::function<bool()>&
             return true;
     }
     return false;
-}
-
-// A saved file's property, read by the program's own property reader from where its key lies:
-// the first such key at or after `from`. False when the key is not there or does not read.
-template <class T>
-bool LanReadAt(const std::string& bytes, const std::string& key, size_t from, T& value, size_t* at = nullptr)
-{
-    std::string stored(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        stored[i] = static_cast<char>((key.size() >> (8 * i)) & 0xffu);
-    stored += key;
-    const size_t found = bytes.find(stored, from);
-    if (found == std::string::npos)
-        return false;
-    IOStreamRead stream(bytes.data() + found, IOStream::IOStreamTypeMemory, static_cast<int>(bytes.size() - found));
-    stream.StreamPropertyEx(key, value);
-    if (at != nullptr)
-        *at = found;
-    return !stream.HasMismatch();
 }
 
 } // namespace
@@ -404,28 +357,28 @@ bool IsLanExitMenuShown(ProgramHand& hand)
 {
     XwdScreen screen;
     return hand.Look(screen) &&
-           CountInWindow(screen, hand.Window(), kLanExitMenuX + kLanExitButtonX, kLanExitMenuY + kLanExitSaveY,
-                         kLanExitButtonWidth, kLanExitButtonHeight, &IsLanInGameButtonFace) > 2000;
+           CountInWindow(screen, hand.Window(), InGameMenuLayout::kExitMenuX + InGameMenuLayout::kExitButtonX, InGameMenuLayout::kExitMenuY + InGameMenuLayout::kExitSaveY,
+                         InGameMenuLayout::kExitButtonWidth, InGameMenuLayout::kExitButtonHeight, &IsInGameButtonFace) > 2000;
 }
 
 // The message box's gold rim along its top, where it stands out past the in-game menu.
 bool IsLanMessageBoxShown(ProgramHand& hand)
 {
     XwdScreen screen;
-    return hand.Look(screen) && CountInWindow(screen, hand.Window(), kLanMessageBoxX + 4, kLanMessageBoxY,
-                                              kLanExitMenuX - kLanMessageBoxX - 8, 3, &IsLanInGameGoldRim) > 100;
+    return hand.Look(screen) && CountInWindow(screen, hand.Window(), InGameMenuLayout::kMessageBoxX + 4, InGameMenuLayout::kMessageBoxY,
+                                              InGameMenuLayout::kExitMenuX - InGameMenuLayout::kMessageBoxX - 8, 3, &IsInGameGoldRim) > 100;
 }
 
 void ClickLanExitMenu(ProgramHand& hand, int buttonY)
 {
-    LanSteadyClick(hand, kLanExitMenuX + kLanExitButtonX + kLanExitButtonWidth / 2,
-               kLanExitMenuY + buttonY + kLanExitButtonHeight / 2);
+    LanSteadyClick(hand, InGameMenuLayout::kExitMenuX + InGameMenuLayout::kExitButtonX + InGameMenuLayout::kExitButtonWidth / 2,
+               InGameMenuLayout::kExitMenuY + buttonY + InGameMenuLayout::kExitButtonHeight / 2);
 }
 
 void ClickLanMessageBox(ProgramHand& hand, int buttonX)
 {
-    LanSteadyClick(hand, kLanMessageBoxX + buttonX + kLanMessageButtonWidth / 2,
-               kLanMessageBoxY + kLanMessageButtonY + kLanMessageButtonHeight / 2);
+    LanSteadyClick(hand, InGameMenuLayout::kMessageBoxX + buttonX + InGameMenuLayout::kMessageButtonWidth / 2,
+               InGameMenuLayout::kMessageBoxY + InGameMenuLayout::kMessageButtonY + InGameMenuLayout::kMessageButtonHeight / 2);
 }
 
 } // namespace
@@ -442,16 +395,16 @@ std::string SaveAndQuitTheLanGame(LanSeat& seat, int& exitCode)
     }
     if (!menuShown)
         return seat.Failed("escape", "Escape opened no in-game menu");
-    ClickLanExitMenu(hand, kLanExitSaveY);
+    ClickLanExitMenu(hand, InGameMenuLayout::kExitSaveY);
     if (!LookUntil(30, [&] { return IsLanMessageBoxShown(hand); }))
         return seat.Failed("save", "Save told nothing");
-    ClickLanMessageBox(hand, kLanMessageOkX);
+    ClickLanMessageBox(hand, InGameMenuLayout::kMessageOkX);
     if (!LookUntil(20, [&] { return !IsLanMessageBoxShown(hand) && IsLanExitMenuShown(hand); }))
         return seat.Failed("ok", "OK left the message or closed the menu");
-    ClickLanExitMenu(hand, kLanExitLeaveY);
+    ClickLanExitMenu(hand, InGameMenuLayout::kExitLeaveY);
     if (!LookUntil(20, [&] { return IsLanMessageBoxShown(hand); }))
         return seat.Failed("exit", "Exit asked nothing");
-    ClickLanMessageBox(hand, kLanMessageYesX);
+    ClickLanMessageBox(hand, InGameMenuLayout::kMessageYesX);
     MenuLook menu;
     if (!WaitForMainMenu(hand, 90, menu))
         return seat.Failed("yes", "Yes never came back to the main menu");
@@ -482,14 +435,14 @@ LanSavedHero ReadLanSavedHero(const fs::path& heroFolder)
         hero.failure = "no hero file in " + heroFolder.string();
         return hero;
     }
-    if (!LanReadAt(save, "myPlayerName", 0, hero.name) || !LanReadAt(save, "currentStats.charLevel", 0, hero.level) ||
-        !LanReadAt(save, "numberOfKills", 0, hero.kills)) {
+    if (!ReadSavedPropertyAt(save, "myPlayerName", 0, hero.name) || !ReadSavedPropertyAt(save, "currentStats.charLevel", 0, hero.level) ||
+        !ReadSavedPropertyAt(save, "numberOfKills", 0, hero.kills)) {
         hero.failure = "the hero file lacks its name, level or kills";
         return hero;
     }
     // Every item, carried or worn, names its record first.
     size_t at = 0;
-    for (std::string record; LanReadAt(save, "baseName", at, record, &at); ++at)
+    for (std::string record; ReadSavedPropertyAt(save, "baseName", at, record, &at); ++at)
         if (!record.empty())
             hero.items.push_back(record);
     return hero;

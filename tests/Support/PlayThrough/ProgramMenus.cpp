@@ -51,6 +51,16 @@ bool IsUnderTheHud(int x, int y, int width, int height)
     return y >= height - 75 || (x < width * 9 / 20 && y > height * 7 / 10);
 }
 
+bool IsInGameButtonFace(const ScreenRgb& p)
+{
+    return std::abs(p.red - 0x4A) <= 8 && std::abs(p.green - 0x3C) <= 8 && std::abs(p.blue - 0x24) <= 8;
+}
+
+bool IsInGameGoldRim(const ScreenRgb& p)
+{
+    return std::abs(p.red - 0xB8) <= 10 && std::abs(p.green - 0x96) <= 10 && std::abs(p.blue - 0x3C) <= 10;
+}
+
 int CountInWindow(const XwdScreen& screen, const ProgramWindow& window, int x, int y, int width, int height,
                   bool (*test)(const ScreenRgb&))
 {

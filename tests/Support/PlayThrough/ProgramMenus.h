@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Files/IOStreamRead.h"
 #include "Support/PlayThrough/ProgramScreen.h"
 #include "Support/XInputInjector.h"
 #include "Support/XvfbDisplay.h"
@@ -28,6 +29,51 @@ bool IsLifeEmptied(const ScreenRgb& p);
 // The HUD over the world: the toolbar along the bottom and the portrait block with its bars in
 // the lower left. Its mana bar is as blue as the hero's tunic, so the world is looked at beside it.
 bool IsUnderTheHud(int x, int y, int width, int height);
+
+// The in-game menu (data/demo's exit window: 240 by 260, in the middle of the window) and its
+// buttons (160 by 32): Save at (40, 82), Exit at (40, 124); the message box (360 by 190, in the
+// middle): OK at (140, 140), Yes at (60, 140), 80 by 28.
+struct InGameMenuLayout
+{
+    static constexpr int kExitMenuX = (1024 - 240) / 2;
+    static constexpr int kExitMenuY = (768 - 260) / 2;
+    static constexpr int kExitButtonWidth = 160;
+    static constexpr int kExitButtonHeight = 32;
+    static constexpr int kExitSaveY = 82;
+    static constexpr int kExitLeaveY = 124;
+    static constexpr int kExitButtonX = 40;
+    static constexpr int kMessageBoxX = (1024 - 360) / 2;
+    static constexpr int kMessageBoxY = (768 - 190) / 2;
+    static constexpr int kMessageOkX = 140;
+    static constexpr int kMessageYesX = 60;
+    static constexpr int kMessageButtonY = 140;
+    static constexpr int kMessageButtonWidth = 80;
+    static constexpr int kMessageButtonHeight = 28;
+};
+// The face of the in-game menu's and the message box's buttons (4A3C24) and their gold rims
+// (B8963C), drawn unlit.
+bool IsInGameButtonFace(const ScreenRgb& p);
+bool IsInGameGoldRim(const ScreenRgb& p);
+
+// A saved file's property, read by the program's own property reader from where its key lies:
+// the first such key at or after `from`. False when the key is not there or does not read.
+template <class T>
+bool ReadSavedPropertyAt(const std::string& bytes, const std::string& key, size_t from, T& value,
+                         size_t* at = nullptr)
+{
+    std::string stored(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        stored[i] = static_cast<char>((key.size() >> (8 * i)) & 0xffu);
+    stored += key;
+    const size_t found = bytes.find(stored, from);
+    if (found == std::string::npos)
+        return false;
+    IOStreamRead stream(bytes.data() + found, IOStream::IOStreamTypeMemory, static_cast<int>(bytes.size() - found));
+    stream.StreamPropertyEx(key, value);
+    if (at != nullptr)
+        *at = found;
+    return !stream.HasMismatch();
+}
 
 // Pixels of a window rectangle that pass `test`.
 int CountInWindow(const XwdScreen& screen, const ProgramWindow& window, int x, int y, int width, int height,
