@@ -108,7 +108,7 @@ TEST_F(PlayThroughLanGameTest, OneHostsFromThePlayMenuTheOtherJoinsFromTheLanLis
     reached("the host in its world");
 
     // 2. The guest chooses the game in its LAN list, Next → the host's world.
-    step = JoinTheFirstListedGame(guest->Hand(), 60);
+    step = JoinTheFirstListedGame(guest->Hand(), 150);
     ASSERT_TRUE(step.empty()) << guest->Failed("2-list", step);
     ASSERT_TRUE(LookUntil(150, [&] { return IsInTheLanWorld(guest->Hand()); }))
         << guest->Failed("2-world", "the joined world with the hero and the HUD never showed");

@@ -254,10 +254,18 @@ std::string JoinTheFirstListedGame(ProgramHand& hand, int seconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
+        // Two clicks on the row that a slow frame takes as one double click join at once: the
+        // loading screen, then the world, instead of Next.
+        if (IsInTheLanWorld(hand))
+            return std::string();
         LanSteadyClick(hand, kLanListRowX, kLanListFirstRowY);
         // Next shows half a second after a game is chosen.
-        if (LookUntil(10, [&] { return IsNextLit(hand); }))
-            return ClickNext(hand);
+        bool lit = false;
+        if (LookUntil(10, [&] {
+                lit = IsNextLit(hand);
+                return lit || IsInTheLanWorld(hand);
+            }))
+            return lit ? ClickNext(hand) : std::string();
     }
     return "no game to choose in the LAN list";
 }
