@@ -518,8 +518,6 @@ protected:
             fell = !IsAFoeAt(lastSeen.satyrX, lastSeen.satyrY);
         }
         hand->Input().Release();
-        fallX = lastSeen.satyrX;
-        fallY = lastSeen.satyrY;
         if (!fell)
             return Failed("2-fight", "the satyr did not fall within 90 s of blows");
         // Wounded, but standing: some life left in the bar, the hero in view.
@@ -828,9 +826,6 @@ protected:
     bool grabScreens = false;
     // How long one start of the program may live.
     int programSeconds = 240;
-    // Where the satyr was last seen standing (window pixels).
-    double fallX = 0.0;
-    double fallY = 0.0;
 };
 
 TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterARestart)
