@@ -72,6 +72,21 @@ void PlayerManagerServer::HandleNewPlayer(const PlayerNetBasicInfo& player)
     }
 }
 
+void PlayerManagerServer::HandlePlayerBasicInfoInbound(const PlayerNetBasicInfo& player)
+{
+    const uint32_t id = player.heartbeat.playerId;
+    for (PlayerNetBasicInfo& known : players) {
+        if (known.heartbeat.playerId != id)
+            continue;
+        const int32_t party = known.heartbeat.partyId;
+        known = player;
+        known.heartbeat.partyId = party;
+        HandlePlayerUpdateOutbound();
+        return;
+    }
+    HandleNewPlayer(player);
+}
+
 void PlayerManagerServer::HandlePlayerHeartbeatInbound(const PlayerNetHeartbeatInfo& beat)
 {
     for (PlayerNetBasicInfo& known : players)

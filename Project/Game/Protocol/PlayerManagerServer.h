@@ -41,6 +41,10 @@ public:
     // A listed player is ignored; a new one is listed, gets the full records,
     // the portals and gravestones, and every other player hears of it.
     void HandleNewPlayer(const PlayerNetBasicInfo& player);
+    // A player's own record as its host sends it. The spawn may have listed the player
+    // first, under the replica's default name: then the record replaces that entry (the
+    // party the server gave it stays) and every machine gets the full records again.
+    void HandlePlayerBasicInfoInbound(const PlayerNetBasicInfo& player);
     // Refreshes the heartbeat part of every entry of that player.
     void HandlePlayerHeartbeatInbound(const PlayerNetHeartbeatInfo& beat);
     void HandlePlayerHeartbeatOutbound();

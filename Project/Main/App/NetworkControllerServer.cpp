@@ -279,7 +279,7 @@ void NetworkControllerServer::ProcessPacket(NetPacket* packet)
         break;
     case SinglePlayerBasicInfoPacket::kType:
         if (auto* info = WholeMessage<SinglePlayerBasicInfoPacket>(p); info != nullptr && ServerPlayers() != nullptr)
-            ServerPlayers()->HandleNewPlayer(info->player);
+            ServerPlayers()->HandlePlayerBasicInfoInbound(info->player);
         break;
     case RemoteMessagePacket::kType:
         if (auto* message = WholeMessage<RemoteMessagePacket>(p)) {

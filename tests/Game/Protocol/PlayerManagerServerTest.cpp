@@ -166,6 +166,30 @@ TEST_F(PlayerManagerServerTest, AJoiningPlayerGetsTheRecordsAndTheOthersHearOfIt
     EXPECT_EQ(server->GetNumberOfPlayers(), 2u);
 }
 
+// The spawn of a client's player may be handled before the record its host sends, and
+// lists the replica under the default name: the host's own record then names it.
+TEST_F(PlayerManagerServerTest, APlayersOwnRecordRenamesTheEntryItsSpawnListedFirst)
+{
+    const uint32_t bo = ServerId(2, 3);
+    ListPlayers({Listed(ServerId(0, 1), u"Ava", 0.0f), Listed(bo, u"Gastrel", 0.0f)});
+    server->AddPlayerToParty(bo, 7);
+
+    PlayerNetBasicInfo own = Listed(bo, u"Bo", 2.0f);
+    own.heartbeat.partyId = 0;
+    server->HandlePlayerBasicInfoInbound(own);
+    ASSERT_EQ(server->GetNumberOfPlayers(), 2u) << "renamed, not listed twice";
+    EXPECT_EQ(server->GetPlayers()[1].name, u"Bo");
+    EXPECT_EQ(server->GetPlayers()[1].heartbeat.partyId, 7) << "the server's party stays";
+    EXPECT_EQ(sent.calls, (std::vector<std::string>{"StoC_AllPlayersUpdate 2"})) << "no second join message";
+
+    // A record before any spawn lists the player as a join does.
+    sent.calls.clear();
+    server->HandlePlayerBasicInfoInbound(Listed(ServerId(4, 5), u"Cy", 0.0f));
+    EXPECT_EQ(server->GetNumberOfPlayers(), 3u);
+    ASSERT_FALSE(sent.calls.empty());
+    EXPECT_EQ(sent.calls[0], "StoC_AllPlayersUpdate 3");
+}
+
 TEST_F(PlayerManagerServerTest, AHostLeavingTakesAllItsPlayersAndNamesTheLast)
 {
     LocalizationManager::Instance()->AddTagToMap("tagMessageGameLeave=%t0 left the game", "test", false);

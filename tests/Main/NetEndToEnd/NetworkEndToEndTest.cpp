@@ -188,24 +188,18 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
     const std::vector<std::string> questsAtClient = PeerLineValues(k, "quest-received");
     EXPECT_NE(std::find(questsAtClient.begin(), questsAtClient.end(), "set 0"), questsAtClient.end());
 
-    // Both machines list both players alike, soon after the join, and the heartbeats keep
-    // coming both ways (the server's to the client, the client's to the server).
-    // ("ID NAME CLASS LEVEL"; the name of the client's player is the spawned replica's on the
-    // server, so names are compared for the server's player and classes and levels for both.)
-    const auto lastListed = [](const std::vector<std::string>& lines, bool withClientsName) {
+    // Both machines list both players alike (names, classes and levels), soon after the
+    // join, and the heartbeats keep coming both ways (the server's to the client, the
+    // client's to the server). ("ID NAME CLASS LEVEL")
+    const auto lastListed = [](const std::vector<std::string>& lines) {
         std::map<std::string, std::string> last;
-        for (const std::string& entry : PeerLineValues(lines, "player-listed")) {
-            const std::string id = entry.substr(0, entry.find(' '));
-            std::string rest = entry.substr(entry.find(' ') + 1);
-            if (!withClientsName && id[0] != '0')
-                rest = rest.substr(rest.find(' ') + 1);
-            last[id] = rest;
-        }
+        for (const std::string& entry : PeerLineValues(lines, "player-listed"))
+            last[entry.substr(0, entry.find(' '))] = entry.substr(entry.find(' ') + 1);
         return last;
     };
-    const std::map<std::string, std::string> listedAtServer = lastListed(s, false);
+    const std::map<std::string, std::string> listedAtServer = lastListed(s);
     EXPECT_EQ(listedAtServer.size(), 2u);
-    EXPECT_EQ(lastListed(k, false), listedAtServer);
+    EXPECT_EQ(lastListed(k), listedAtServer);
     const std::vector<std::string> joinedAt = PeerLineValues(k, "elapsed-join-complete");
     const std::vector<std::string> bothAt = PeerLineValues(k, "elapsed-both-players-listed");
     ASSERT_EQ(joinedAt.size(), 1u);
