@@ -3,7 +3,7 @@
 // and keyboard events; the test reads what the game then holds. The keeper of the vale gives
 // the errand and unbars the satyr chief's pen; the hero walks in through the gate and kills the
 // chief with its attack; back at the keeper it is paid once; the journal tells the errand done;
-// the in-game menu saves and leaves.
+// the in-game menu saves and leaves; the next start of the program plays on with all of it.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -13,6 +13,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@
 #include "Game/Creatures/Npc.h"
 #include "Game/Creatures/Npcs/Dialog.h"
 #include "Game/Creatures/Npcs/NpcDialogPak.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Inventory/InventoryReplica.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
@@ -52,6 +56,7 @@ constexpr const char* kKeeper = "Records/Demo/Creatures/Keeper.dbr";
 constexpr const char* kChief = "Records/Demo/Creatures/SatyrChief.dbr";
 constexpr const char* kGate = "Records/Demo/Gate/PenGate.dbr";
 constexpr const char* kShield = "Records/Items/Shield.dbr";
+constexpr const char* kSword = "Records/Items/Sword.dbr";
 
 // What the quest tells the game as it goes: conversations begun (event 20), journal entries
 // (event 35, their full texts), quests completed (event 39) and creatures' deaths with their
@@ -129,6 +134,22 @@ std::string QuestPlayWords(const Npc& npc)
     const auto* pack = dynamic_cast<const NpcDialogPak*>(npc.GetDialogPak());
     const Dialog* primary = pack != nullptr ? pack->GetPrimaryDialog() : nullptr;
     return primary != nullptr ? primary->GetTextTag() : std::string();
+}
+
+// Every item the hero carries or wears, each as "where record prefix suffix seed var1": what
+// makes an item the same one after a reload (object ids are new each life).
+std::vector<std::string> QuestPlayBelongings(const Player& hero)
+{
+    std::vector<InventoryReplica> entries;
+    hero.GetInventoryReplica(entries);
+    std::vector<std::string> belongings;
+    for (const InventoryReplica& entry : entries)
+        belongings.push_back(std::to_string(static_cast<int>(entry.location)) + " " +
+                             QuestPlayNormal(entry.info.baseName) + " " + QuestPlayNormal(entry.info.prefixName) + " " +
+                             QuestPlayNormal(entry.info.suffixName) + " " + std::to_string(entry.info.seed) + " " +
+                             std::to_string(entry.info.var1));
+    std::sort(belongings.begin(), belongings.end());
+    return belongings;
 }
 
 class PlayThroughQuestTest : public InProcessPlayTest
@@ -237,7 +258,9 @@ protected:
 // hero to it, the left button held on the chief kills it with the hero's attack, talk again,
 // then gold, experience and the shield, the quest complete once; a third talk pays nothing
 // more; the journal shows the errand done and Escape closes it; Escape opens the menu, which
-// saves and leaves, and the character's folder holds the hero and the quest's state.
+// saves and leaves, and the character's folder holds the hero and the quest's state. The sword
+// taken from the slab at the start, the shield, the gold and the finished errand are all there
+// in the next life.
 TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
 {
     hero = EnterWorld(&clock);
@@ -245,8 +268,9 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
     events = std::make_unique<QuestPlayEvents>();
     // The rolls of the fight pinned: the same fight every run.
-    ScopedRand15Seed aiRolls(31);
-    ScopedGameSeed gameRolls(31);
+    // (Held apart: the first life's engine takes its seed back with it.)
+    auto aiRolls = std::make_optional<ScopedRand15Seed>(31);
+    auto gameRolls = std::make_optional<ScopedGameSeed>(31);
     Frames(5);
     keeper = QuestPlayFind<Npc>(kKeeper);
     auto* gate = QuestPlayFind<FixedItemDoorBase>(kGate);
@@ -256,6 +280,33 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     ASSERT_EQ(quests->GetNumQuests(), 2u) << "the errand and the hints";
     const Quest* quest = quests->GetQuest(0u);
     const int difficulty = std::clamp(static_cast<int>(gGameEngine->GetGameDifficulty()), 0, 2);
+    // The hints complete a quest of their own on the way (the first talk and pick-up): only the
+    // errand's completions are counted.
+    // (The handle is kept: the next life has a repository of its own.)
+    const Name errand = quest->GetHandle();
+    const auto errandCompletions = [&] {
+        return std::count(events->completed.begin(), events->completed.end(), errand);
+    };
+
+    // The sword on the slab, clicked, is taken into the empty right hand.
+    Item* sword = QuestPlayFind<Item>(kSword);
+    ASSERT_NE(sword, nullptr);
+    const uint32_t swordId = sword->GetObjectId();
+    WorldVec3 swordAt = sword->GetCoords().GetOrigin();
+    swordAt.TranslateInRegion(Vec3(0.0f, 0.1f, 0.0f));
+    ASSERT_TRUE(InWindow(OnScreen(swordAt)));
+    Click(OnScreen(swordAt));
+    for (int frame = 0; frame < 100 && !hero->HasItem(std::string(kSword)); ++frame)
+        Frame();
+    ASSERT_TRUE(hero->HasItem(std::string(kSword))) << "the click did not take the sword";
+    {
+        std::vector<InventoryReplica> entries;
+        hero->GetInventoryReplica(entries);
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [swordId](const InventoryReplica& entry) {
+            return entry.info.objectId == swordId && entry.location == EquipLocations_RightHand;
+        })) << "the sword is in the right hand";
+    }
+    FramesUntilStill(40);
 
     // Before: the gate shut and barred, the keeper greets, the hero owns no shield.
     EXPECT_EQ(gate->GetFixedItemState(), FixedItemState_DoorClosed);
@@ -270,7 +321,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_EQ(events->journal, std::vector<std::string>{"tagDemoQuestSlay"});
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperErrand");
     ASSERT_EQ(gate->GetFixedItemState(), FixedItemState_DoorOpen);
-    EXPECT_TRUE(events->completed.empty());
+    EXPECT_EQ(errandCompletions(), 0);
     const unsigned moneyBeforeKill = hero->GetCurrentMoney();
 
     // Down to the pen; a click on the open gate itself takes the hero into the gateway, on the
@@ -311,7 +362,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_TRUE(hero->HasToken("DemoChiefSlain"));
     EXPECT_EQ(events->journal, (std::vector<std::string>{"tagDemoQuestSlay", "tagDemoQuestReturn"}));
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperThanks");
-    EXPECT_TRUE(events->completed.empty()) << "the kill alone completes nothing";
+    EXPECT_EQ(errandCompletions(), 0) << "the kill alone completes nothing";
     EXPECT_EQ(hero->GetCurrentMoney(), moneyBeforeKill) << "no reward yet";
 
     // Back to the keeper: the reward, and the quest complete.
@@ -324,8 +375,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_EQ(hero->GetCurrentMoney(), money + gold[difficulty]);
     EXPECT_EQ(hero->GetExperiencePoints(), experience + points[difficulty]);
     EXPECT_TRUE(hero->HasItem(std::string(kShield))) << "the shield is the hero's";
-    ASSERT_EQ(events->completed.size(), 1u);
-    EXPECT_EQ(events->completed[0], quest->GetHandle());
+    EXPECT_EQ(errandCompletions(), 1);
     EXPECT_TRUE(quest->IsComplete());
     EXPECT_EQ(events->journal.back(), "tagDemoQuestDone");
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperFarewell");
@@ -334,7 +384,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     Frames(15);
     ASSERT_NO_FATAL_FAILURE(TalkToKeeper());
     EXPECT_EQ(hero->GetCurrentMoney(), money + gold[difficulty]);
-    EXPECT_EQ(events->completed.size(), 1u);
+    EXPECT_EQ(errandCompletions(), 1);
 
     // The quest button opens the journal: the errand's entry is ticked done with its closing
     // text and the rewards received; Escape closes the window.
@@ -357,6 +407,16 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_FALSE(journal.GetSelectedRewardLines().empty()) << "the rewards received are listed";
     Key(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(questWindow->IsVisible()) << "Escape closes the journal";
+
+    // What the next life must find (the hero is gone once the game is left).
+    const unsigned level = hero->GetCharLevel();
+    const unsigned experienceKept = hero->GetExperiencePoints();
+    const unsigned moneyKept = hero->GetCurrentMoney();
+    const std::vector<std::string> belongings = QuestPlayBelongings(*hero);
+    ASSERT_EQ(std::count_if(belongings.begin(), belongings.end(),
+                            [](const std::string& b) { return b.rfind("1 " + QuestPlayNormal(kSword), 0) == 0; }),
+              1)
+        << "the sword is still in the right hand";
 
     // Escape opens the menu: Save says so, Exit asks, Yes leaves for the main menu, with the
     // game on disk.
@@ -397,6 +457,33 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     }
     ASSERT_EQ(states.size(), 1u) << stateName << " under " << folder;
     EXPECT_TRUE(fs::is_regular_file(states[0].parent_path() / "QuestToken.zev")) << states[0];
+
+    // The next life on the same folder: nothing the first one won is lost, nothing is given
+    // twice, and the keeper says its last words again.
+    events.reset();
+    gameRolls.reset();
+    aiRolls.reset();
+    StopGame();
+    hero = EnterWorld(&clock);
+    ASSERT_NE(hero, nullptr);
+    pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
+    events = std::make_unique<QuestPlayEvents>();
+    Frames(5);
+    EXPECT_EQ(hero->GetCharLevel(), level);
+    EXPECT_EQ(hero->GetExperiencePoints(), experienceKept);
+    EXPECT_EQ(hero->GetCurrentMoney(), moneyKept);
+    EXPECT_EQ(QuestPlayBelongings(*hero), belongings) << "the same sword, shield and the rest";
+    EXPECT_TRUE(hero->HasToken("DemoChiefSlain"));
+    // (A loaded quest keeps its fired triggers, not its complete flag: the keeper's words and
+    // the token are what tell the errand done.)
+    keeper = QuestPlayFind<Npc>(kKeeper);
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperFarewell") << "the keeper's words after the errand";
+    ASSERT_NO_FATAL_FAILURE(WalkUpTo(*keeper, 6.0f));
+    ASSERT_NO_FATAL_FAILURE(TalkToKeeper());
+    EXPECT_EQ(hero->GetCurrentMoney(), moneyKept) << "no reward a second time";
+    EXPECT_EQ(hero->GetExperiencePoints(), experienceKept);
+    EXPECT_EQ(errandCompletions(), 0) << "the errand completes once";
 }
 
 } // namespace
