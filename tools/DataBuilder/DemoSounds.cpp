@@ -76,7 +76,27 @@ bool AddDemoVoices(std::vector<std::pair<std::string, std::vector<uint8_t>>>& fi
         if (!Add(files, line.name,
                  WriteWav(DemoVoiceBabble(line.seed, line.seconds), 1, kAmbientRate, WavEncoding::ImaAdpcm), error))
             return false;
-    return true;
+    // The hero's short remarks: a full pack, something locked, no mana, gear it cannot use, a
+    // skill not ready. A line of a second or so: they come back at most every few seconds.
+    const struct {
+        const char* name;
+        unsigned seed;
+        double seconds;
+    } remarks[] = {{"Voice/Demo/HeroInventoryFull.wav", 21, 1.2},
+                   {"Voice/Demo/HeroLocked.wav", 22, 1.0},
+                   {"Voice/Demo/HeroNotEnoughMana.wav", 23, 1.2},
+                   {"Voice/Demo/HeroInvalidEquipment.wav", 24, 1.2},
+                   {"Voice/Demo/HeroSkillCooldown.wav", 25, 1.0}};
+    for (const auto& remark : remarks)
+        if (!Add(files, remark.name,
+                 WriteWav(DemoVoiceBabble(remark.seed, remark.seconds), 1, kAmbientRate, WavEncoding::ImaAdpcm),
+                 error))
+            return false;
+    // Something taken into the pack: a tenth of a second falling chirp.
+    return Add(files, "Items/DemoPickUp.wav",
+               WriteWav(ChirpSignal(1400.0, 700.0, kAmbientRate, kAmbientRate / 10, 0.5), 1, kAmbientRate,
+                        WavEncoding::ImaAdpcm),
+               error);
 }
 
 bool AddDemoSounds(std::vector<std::pair<std::string, std::vector<uint8_t>>>& files, std::string& error)

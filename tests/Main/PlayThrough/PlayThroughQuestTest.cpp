@@ -36,6 +36,8 @@
 #include "Game/Quests/QuestStep.h"
 #include "Game/Quests/Triggers/QuestProgressActions.h"
 #include "Game/Rules/GameEvents.h"
+#include "Engine/Audio/SoundManager.h"
+#include "Engine/Framework/Engine.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWindowExit.h"
@@ -113,6 +115,19 @@ std::string QuestPlayNormal(std::string text)
     for (char& c : text)
         c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+// Whether the program has given its sound card (the test's recorder) a sound file whose name
+// holds `part`.
+bool QuestPlayHeard(const std::string& part)
+{
+    SoundManager* sounds = gEngine != nullptr ? gEngine->GetSoundManager() : nullptr;
+    auto* card = sounds != nullptr ? dynamic_cast<RecordingAudioBackend*>(sounds->GetBackend()) : nullptr;
+    if (card == nullptr)
+        return false;
+    const std::vector<AudioCall> calls = card->GetCalls("SetSampleFile");
+    return std::any_of(calls.begin(), calls.end(),
+                       [&part](const AudioCall& call) { return call.text.find(part) != std::string::npos; });
 }
 
 // The first entity of the world made from that record and of that class.
@@ -307,6 +322,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
         })) << "the sword is in the right hand";
     }
     FramesUntilStill(40);
+    EXPECT_TRUE(QuestPlayHeard("DemoPickUp.wav")) << "the pick-up is heard";
 
     // Before: the gate shut and barred, the keeper greets, the hero owns no shield.
     EXPECT_EQ(gate->GetFixedItemState(), FixedItemState_DoorClosed);

@@ -136,6 +136,35 @@ TEST_F(DemoSoundDataTest, TheKeepersLinesAreVoicedAndAudible)
     }
 }
 
+// Each hero names its nine cues, and each names a sound pack whose sound is there and can be
+// heard: without one a cue is skipped in silence.
+TEST_F(DemoSoundDataTest, EachHerosCuesNamePacksOfSoundsThatExist)
+{
+    const char* const cues[] = {"inventoryFullSound", "pickUpSoundName",        "lockedChestSound",
+                                "lockedShrineSound",  "lockedDoorSound",        "lockedQuestObjectSound",
+                                "notEnoughManaSound", "invalidEquipmentSound", "skillCooldownSound"};
+    for (const char* hero :
+         {"Records/ZIrad/Creatures/PC/MalePC01.dbr", "Records/ZIrad/Creatures/PC/FemalePC01.dbr"}) {
+        const LoadTable* record = ObjectManager::Get()->LoadTableFile(hero);
+        ASSERT_NE(record, nullptr) << hero;
+        for (const char* cue : cues) {
+            const std::string pakName = record->GetValue(cue, "");
+            const LoadTable* pak = ObjectManager::Get()->LoadTableFile(pakName);
+            ASSERT_NE(pak, nullptr) << hero << " " << cue << " names " << pakName;
+            EXPECT_EQ(std::string(pak->GetValue("Class", "")), "SoundPak") << pakName;
+            EXPECT_GT(pak->GetFloat("volume", 0), 0.0f) << pakName;
+            const std::string sound = pak->GetValue("soundName1", "");
+            const std::vector<uint8_t> bytes = Read(sound);
+            ASSERT_GT(bytes.size(), 60u) << pakName << " names " << sound;
+            EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0) << sound;
+            EXPECT_EQ(Half(bytes, 20), 0x11) << sound;
+            const double seconds = (bytes.size() - 60) * 2.0 / Word(bytes, 24);
+            EXPECT_GE(seconds, 0.09) << sound;
+            EXPECT_LE(seconds, 1.5) << sound << ": a remark, not a speech";
+        }
+    }
+}
+
 TEST_F(DemoSoundDataTest, TheJukeboxAndPlaylistRecordsNameTheSounds)
 {
     ObjectManager* objects = ObjectManager::Get();
