@@ -112,6 +112,7 @@ void QuestRepository::Reset()
             Quest::Destroy(quest);
         quests.clear();
         firedTriggers.clear();
+        firedTriggerIndex.clear();
         activeTriggers.clear();
         activeQuestList.clear();
         dialogWindowActions.clear();
@@ -124,7 +125,7 @@ void QuestRepository::Reset()
         creatureInitialUpdates.clear();
         enterBoundingVolumes.clear();
         genericEntityInitialUpdates.clear();
-        creatureDeaths.clear();
+        creatureDeaths.Clear();
         rewards.clear();
         pendingSpawns.clear();
         spawnedEntities.clear();
@@ -337,18 +338,38 @@ void QuestRepository::AddTimeoutCondition(TriggerCondition* condition, float sec
         newTimeoutConditions.push_back({condition, seconds});
 }
 
+std::size_t QuestRepository::FiredTriggerHash::operator()(const FiredTrigger& record) const
+{
+    std::size_t hash = record.questName.Hash();
+    for (const uint32_t part : {static_cast<uint32_t>(record.stepIdx), static_cast<uint32_t>(record.triggerIdx),
+                                static_cast<uint32_t>(record.target)})
+        hash = hash * 1000003u ^ part;
+    return hash;
+}
+
+void QuestRepository::IndexFiredTriggers()
+{
+    firedTriggerIndex.clear();
+    firedTriggerIndex.insert(firedTriggers.begin(), firedTriggers.end());
+}
+
 void QuestRepository::AddTrigger(const Name& quest, int stepIdx, int triggerIdx, unsigned target)
 {
     CriticalSectionLock guard(lock);
+    // A trigger fires again and again in a long game: the check looks the
+    // record up instead of walking every record kept.
     const FiredTrigger record{quest, stepIdx, triggerIdx, target};
-    if (std::find(firedTriggers.begin(), firedTriggers.end(), record) == firedTriggers.end())
-        firedTriggers.push_back(record);
+    if (firedTriggerIndex.find(record) != firedTriggerIndex.end())
+        return;
+    firedTriggerIndex.insert(record);
+    firedTriggers.push_back(record);
 }
 
 void QuestRepository::ClearTriggers()
 {
     CriticalSectionLock guard(lock);
     firedTriggers.clear();
+    firedTriggerIndex.clear();
 }
 
 std::vector<QuestRepository::FiredTrigger> QuestRepository::GetFiredTriggers() const
@@ -418,7 +439,7 @@ void QuestRepository::AddGenericEntityInitialUpdate(const std::string& name,
 
 void QuestRepository::AddCreatureDeath(const std::string& name, CreatureDeathListener* listener)
 {
-    AddListener(creatureDeaths, name, listener);
+    creatureDeaths.Add(name, listener);
 }
 
 namespace {
@@ -479,22 +500,16 @@ void QuestRepository::OnEnterBoundingVolume(const GameEvent_EnterBoundingVolume&
 
 void QuestRepository::OnCreatureDeath(const GameEvent_CreatureDeath& event)
 {
-    if (const auto found = creatureDeaths.find(GetNormalizedPath(event.recordName)); found != creatureDeaths.end()) {
-        // A copy: a listener told may sign up more and move the list.
-        const std::vector<CreatureDeathListener*> listeners = found->second;
-        for (CreatureDeathListener* listener : listeners)
-            listener->OnCreatureDeath(event);
+    const auto tell = [&event](CreatureDeathListener* listener) { listener->OnCreatureDeath(event); };
+    if (creatureDeaths.ForEach(event.recordName, tell))
         return;
-    }
     // A condition may name the spawn proxy that placed the creature instead.
     if (!ObjectManager::HasInstantiated())
         return;
     const Monster* monster = ObjectManager::Get()->GetObject<Monster>(event.objectId);
     if (monster == nullptr)
         return;
-    for (CreatureDeathListener* listener :
-         QuestRepositoryListenersOf(creatureDeaths, GetNormalizedPath(monster->GetProxyParent())))
-        listener->OnCreatureDeath(event);
+    creatureDeaths.ForEach(monster->GetProxyParent(), tell);
 }
 
 void QuestRepository::OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Core/Singleton.h"
+#include "Game/Quests/QuestDeathRoutes.h"
 #include "Game/Quests/QuestNetMsg.h"
 
 namespace GAME {
@@ -340,6 +342,13 @@ private:
     mutable CriticalSection lock;
     std::vector<Quest*> quests;
     std::vector<FiredTrigger> firedTriggers;
+    struct FiredTriggerHash
+    {
+        std::size_t operator()(const FiredTrigger& record) const;
+    };
+    // The records above, for AddTrigger's "once" in one look-up.
+    std::unordered_set<FiredTrigger, FiredTriggerHash> firedTriggerIndex;
+    void IndexFiredTriggers();
     std::vector<Trigger*> activeTriggers;
     std::vector<Name> activeQuestList;
     std::map<std::string, int> counters;
@@ -357,7 +366,7 @@ private:
     RoutingTable<CreatureInitialUpdateListener> creatureInitialUpdates;
     RoutingTable<TriggerCondition> enterBoundingVolumes;
     RoutingTable<GenericEntityInitialUpdateListener> genericEntityInitialUpdates;
-    RoutingTable<CreatureDeathListener> creatureDeaths;
+    QuestDeathRoutes creatureDeaths;
     std::vector<Reward> rewards;
     std::vector<std::unique_ptr<EventRouter>> routers;
     bool debugging = false;

@@ -103,8 +103,10 @@ void QuestRepository::StreamProperties(IOStream* stream)
         stream->StreamPropertyEx("triggerIdx", record.triggerIdx);
         stream->StreamPropertyEx("target", record.target);
     });
-    if (reading)
+    if (reading) {
         std::erase_if(firedTriggers, [&](const FiredTrigger& record) { return isBad(record.questName); });
+        IndexFiredTriggers();
+    }
     stream->EndBlock();
 
     stream->BeginBlock();

@@ -20,7 +20,8 @@ void SwitchWeaponTrails(Character& character, bool right, bool left, bool on)
 {
     for (const auto& [hand, id] : {std::pair{right, character.GetCombatManager().GetRightHandWeapon()},
                                    std::pair{left, character.GetCombatManager().GetLeftHandWeapon()}}) {
-        if (!hand)
+        // No weapon in the hand: nothing to look up.
+        if (!hand || id == 0)
             continue;
         if (Weapon* weapon = FindObject<Weapon>(id); weapon != nullptr) {
             if (on)

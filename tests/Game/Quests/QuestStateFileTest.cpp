@@ -283,6 +283,10 @@ TEST_F(QuestStateFileTest, ProgressComesBackWithResettableAndRatchetConditionsUn
         EXPECT_FALSE(StateSwitchAt(ring, 0, 1, 0)->IsSatisfied()) << "resettable";
         EXPECT_FALSE(StateSwitchAt(ring, 1, 0, 0)->IsSatisfied()) << "ratchet";
         EXPECT_EQ(repository->GetFiredTriggers(), fired);
+        // The loaded records count as kept: firing them again adds none.
+        for (const QuestRepository::FiredTrigger& record : fired)
+            repository->AddTrigger(record.questName, record.stepIdx, record.triggerIdx, record.target);
+        EXPECT_EQ(repository->GetFiredTriggers(), fired);
         ASSERT_EQ(repository->GetRewards().size(), 1u);
         EXPECT_EQ(repository->GetRewards()[0].text, rewards[0].text);
         EXPECT_EQ(repository->GetCounterData(), (std::vector<std::pair<std::string, int>>{{"bandits", -2}, {"wolves", 7}}));
