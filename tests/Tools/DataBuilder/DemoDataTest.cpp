@@ -68,7 +68,8 @@ const char* const kShaders[] = {"Shaders/Basic.ssh",    "Shaders/Overlay.ssh",  
                                 "Shaders/Terrain/TerrainStandard.ssh", "Shaders/Terrain/TerrainLowQuality.ssh",
                                 "Shaders/Grass.ssh",    "Shaders/Debug/Impassable.ssh",
                                 "Shaders/Effects/TrailAdditive.ssh", "Shaders/Effects/Chaos.ssh",
-                                "Shaders/Effects/DecalCombine.ssh", "Shaders/BasicTextureMasked.ssh"};
+                                "Shaders/Effects/DecalCombine.ssh", "Shaders/BasicTextureMasked.ssh",
+                                "Shaders/StandardDissolveStatic.ssh", "Shaders/StandardDissolveSkinned.ssh"};
 
 // Every style the ground asks its layer shader for: those its solid pass maps
 // the renderers' styles to, and those its layers are drawn in.
