@@ -412,7 +412,14 @@ void Proxy::AddUniqueIdToEntity(Entity* entity)
     Character* character = DynamicCast<Character>(entity);
     if (character == nullptr)
         return;
-    if (ControllerMonster* controller = DynamicCast<ControllerMonster>(character->GetBaseController()))
+    ControllerMonster* controller = DynamicCast<ControllerMonster>(character->GetBaseController());
+    // A monster attaches its record's controller only at its first update,
+    // after it is placed: that controller takes the id now.
+    if (controller == nullptr)
+        if (const Monster* monster = DynamicCast<Monster>(character); monster != nullptr)
+            if (const uint32_t id = monster->GetControllerIdOfType(Monster::ControllerTypeBase); id != 0)
+                controller = ObjectManager::Get()->GetObject<ControllerMonster>(id);
+    if (controller != nullptr)
         controller->SetProxyId(GetUniqueID());
 }
 

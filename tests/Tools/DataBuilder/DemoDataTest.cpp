@@ -68,7 +68,8 @@ const char* const kShaders[] = {"Shaders/Basic.ssh",    "Shaders/Overlay.ssh",  
                                 "Shaders/Terrain/TerrainStandard.ssh", "Shaders/Terrain/TerrainLowQuality.ssh",
                                 "Shaders/Grass.ssh",    "Shaders/Debug/Impassable.ssh",
                                 "Shaders/Effects/TrailAdditive.ssh", "Shaders/Effects/Chaos.ssh",
-                                "Shaders/Effects/DecalCombine.ssh", "Shaders/BasicTextureMasked.ssh"};
+                                "Shaders/Effects/DecalCombine.ssh", "Shaders/BasicTextureMasked.ssh",
+                                "Shaders/StandardDissolveStatic.ssh", "Shaders/StandardDissolveSkinned.ssh"};
 
 // Every style the ground asks its layer shader for: those its solid pass maps
 // the renderers' styles to, and those its layers are drawn in.
@@ -170,6 +171,14 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/WaterType/NoiseTextures/defaultWaves.dbr", "NoiseTexture", true},
         {"Records/Demo/Splash.dbr", "EffectEntity", true},
         {"Records/Demo/Creatures/Satyr.dbr", "Monster", true},
+        {"Records/Demo/Creatures/SatyrScout.dbr", "Monster", true},
+        {"Records/Demo/Creatures/SatyrLurker.dbr", "Monster", true},
+        {"Records/Demo/Proxies/SatyrProxy.dbr", "Proxy", true},
+        {"Records/Demo/Proxies/SatyrCairn.dbr", "FixedItem", true},
+        {"Records/Controllers/Monster/AmbushControllerAI.dbr", "ControllerMonsterHidden", true},
+        {"Records/Demo/Creatures/Townsperson.dbr", "Npc", true},
+        {"Records/Demo/Creatures/Minstrel.dbr", "Npc", true},
+        {"Records/Demo/WanderPoint.dbr", "NpcWanderPoint", true},
         {"Records/Demo/PatrolPoint.dbr", "PatrolPoint", true},
         {"Records/Controllers/Monster/DefaultControllerAI.dbr", "ControllerMonster", true},
         {"Records/Controllers/Player/PlayerController.dbr", "ControllerPlayer", true},
@@ -246,10 +255,12 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     }
     Level* level = first->GuaranteedGetLevel(false);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->GetEntityCount(), 26)
-        << "a slab, two crates on it, a lantern and its flame, a sword by the spawn, a satyr and its three "
-           "patrol posts, the keeper, the caravan driver, the merchant, the enchanter, the tutor, the pen's five walls, its gate and the satyr chief, a crate by the pond, "
-           "a statue and the sound by the pond, a teleport shrine";
+    EXPECT_EQ(level->GetEntityCount(), 32 + 2)
+        << "a slab, two crates on it, a lantern and its flame, a sword by the spawn, the satyrs' spawn proxy and "
+           "its three patrol posts, the keeper, the caravan driver, the merchant, the enchanter, the tutor, the pen's five walls, its gate and the satyr chief, a crate by the pond, "
+           "a statue and the sound by the pond, a teleport shrine, a townsperson, its three wander points, the "
+           "minstrel and the lurking satyr; and the satyr and the scout the proxy placed when it first ran (without "
+           "game rules, as here, it draws no accessory)";
     // A teleport shrine in each region, each region a zone of the teleport map:
     // the map finds a shrine's region and place through its group.
     std::vector<int> shrineGroups;
@@ -276,9 +287,9 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
         EXPECT_EQ(world->GetRegionById(shrine->region), shrineRows[index].region);
         EXPECT_EQ(shrine->position, shrineRows[index].place);
     }
-    // The satyr's round: its patrollers group holds it, the child group the posts.
+    // The satyrs' round: the proxy's patrollers group holds the proxy, the child group the posts.
     std::vector<int> patrollers;
-    InstanceGroupManager::Get()->GetGroupsOfType("Patrollers", patrollers);
+    InstanceGroupManager::Get()->GetGroupsOfType("ProxyPatrollers", patrollers);
     ASSERT_EQ(patrollers.size(), 1u);
     const InstanceGroup* satyr = InstanceGroupManager::Get()->GetGroup(patrollers[0]);
     EXPECT_EQ(satyr->GetNumID(), 1);
@@ -287,6 +298,17 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     ASSERT_NE(round, nullptr);
     EXPECT_EQ(round->GetTypeString(), "Patrol Points");
     EXPECT_EQ(round->GetNumID(), 3);
+    // The townsperson's wander points hang under its wanderers group the same way.
+    std::vector<int> wanderers;
+    InstanceGroupManager::Get()->GetGroupsOfType("Npc Wanderers", wanderers);
+    ASSERT_EQ(wanderers.size(), 1u);
+    const InstanceGroup* townsfolk = InstanceGroupManager::Get()->GetGroup(wanderers[0]);
+    EXPECT_EQ(townsfolk->GetNumID(), 1);
+    ASSERT_EQ(townsfolk->GetNumChildren(), 1);
+    const InstanceGroup* points = InstanceGroupManager::Get()->GetGroup(townsfolk->GetChildId(0));
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->GetTypeString(), "Wander Points");
+    EXPECT_EQ(points->GetNumID(), 3);
     // Each region's box spans its ground; the spawn, the slab and the crates
     // stand on it, and the meadow is painted over the earth.
     for (Region* region : {first, second})

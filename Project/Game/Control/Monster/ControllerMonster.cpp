@@ -329,6 +329,19 @@ void ControllerMonster::PostParentAttached()
     if (monster == nullptr)
         return;
     angerManager.SetParent(monster->GetObjectId());
+    CollectPatrolPoints(*monster);
+}
+
+void ControllerMonster::SetProxyId(const UniqueId& id)
+{
+    proxyId = id;
+    // Attached already: the round read then knew of no proxy.
+    if (Monster* monster = GetMonster(); monster != nullptr && !proxyId.IsNull() && !monster->HasUniqueID())
+        CollectPatrolPoints(*monster);
+}
+
+void ControllerMonster::CollectPatrolPoints(Monster& monster)
+{
     patrolPoints.clear();
     InstanceGroupManager* groups = InstanceGroupManager::Get();
     // The points of the child groups of the given type under every group of
@@ -351,13 +364,13 @@ void ControllerMonster::PostParentAttached()
     };
     // Asking for the id would make one: only a monster placed in its level
     // has one already.
-    if (monster->HasUniqueID()) {
-        collect(monster->GetUniqueID(), "Patrollers");
+    if (monster.HasUniqueID()) {
+        collect(monster.GetUniqueID(), "Patrollers");
     } else if (!proxyId.IsNull()) {
         collect(proxyId, "ProxyPatrollers");
-        monster->SetPatrolPoints(patrolPoints);
+        monster.SetPatrolPoints(patrolPoints);
     } else {
-        patrolPoints = monster->GetPatrolPoints();
+        patrolPoints = monster.GetPatrolPoints();
     }
 }
 

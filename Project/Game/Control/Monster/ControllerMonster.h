@@ -158,7 +158,9 @@ public:
     void ReleaseMoveGoal();
 
     // ---- Proxies and loot ----
-    void SetProxyId(const UniqueId& id) { proxyId = id; }
+    // The proxy may place its monster after the controller took its round:
+    // the round is then sought again under the proxy.
+    void SetProxyId(const UniqueId& id);
     const UniqueId& GetProxyId() const { return proxyId; }
     Proxy* GetProxy() const;
     void SetTreasureProxy(const std::string& recordName, bool replace);
@@ -319,6 +321,7 @@ protected:
 
 private:
     void AddAngerFor(uint32_t id, float amount);
+    void CollectPatrolPoints(Monster& monster);
 
     AngerManager angerManager;
 

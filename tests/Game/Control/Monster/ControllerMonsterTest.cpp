@@ -293,6 +293,7 @@ TEST_F(ControllerMonsterTest, PatrolPointsComeFromThePatrollersGroups)
 {
     Monster* placed = SpawnMonster(Vec3(10.0f, 0.0f, 10.0f));
     Monster* spawned = SpawnMonster(Vec3(12.0f, 0.0f, 10.0f));
+    Monster* placedLate = SpawnMonster(Vec3(12.0f, 0.0f, 12.0f));
     Character* proxy = SpawnHero(Vec3(14.0f, 0.0f, 14.0f));
     std::vector<Character*> marks;
     for (int i = 0; i < 4; ++i)
@@ -326,6 +327,14 @@ TEST_F(ControllerMonsterTest, PatrolPointsComeFromThePatrollersGroups)
     fromProxy->PostParentAttached();
     EXPECT_EQ(fromProxy->GetPatrolPoints(), std::vector<UniqueId>{marks[2]->GetUniqueID()});
     EXPECT_EQ(spawned->GetPatrolPoints(), fromProxy->GetPatrolPoints()) << "handed to the monster";
+
+    // A proxy id that arrives after the controller was attached still brings the round.
+    ControllerMonster* late = ControllerOf(*placedLate);
+    late->PostParentAttached();
+    ASSERT_TRUE(late->GetPatrolPoints().empty());
+    late->SetProxyId(proxy->GetUniqueID());
+    EXPECT_EQ(late->GetPatrolPoints(), std::vector<UniqueId>{marks[2]->GetUniqueID()});
+    EXPECT_EQ(placedLate->GetPatrolPoints(), late->GetPatrolPoints()) << "handed to the monster";
     InstanceGroupManager::Destroy();
 }
 

@@ -364,6 +364,62 @@ TEST_F(ProxyTest, PlacedMonstersLearnTheProxyThroughTheirController)
         EXPECT_EQ(controller->GetProxyId(), proxy->GetUniqueID());
 }
 
+// The monsters come without controllers: each attaches its record's at its
+// first update, after the proxy placed it, and must still walk the round of
+// the proxy's patrollers group.
+TEST_F(ProxyTest, MonstersPlacedByTheProxyWalkItsRound)
+{
+    const char* const kPatroller = "Records/Proxy/Patroller.dbr";
+    const char* const kPatrolAI = "Records/Proxy/PatrolAI.dbr";
+    const char* const kPost = "Records/Proxy/Post.dbr";
+    controllerRecords.Controller(kPatrolAI, "ControllerMonster");
+    records.Record(kPatroller, {{"Class", std::string("Monster")}, {"characterLife", 50.0f},
+                                {"unloadedBoundingBoxExtents", 0.5f}, Text("controller", kPatrolAI),
+                                Text("monsterClassification", "Common")});
+    records.Record(kPost, {{"Class", std::string("PatrolPoint")}});
+    records.Record(kPool, {{"spawnMin", 2}, {"spawnMax", 2}, Text("name1", kPatroller), {"weight1", 1}});
+    ProxyRecord(kProxy, {Text("pool1", kPool), {"weight1", 1}});
+
+    Proxy* proxy = MakeProxy();
+    ASSERT_NE(proxy, nullptr);
+    std::vector<Entity*> posts;
+    for (const Vec3& at : {Vec3(6.0f, 0.0f, 6.0f), Vec3(14.0f, 0.0f, 6.0f), Vec3(10.0f, 0.0f, 15.0f)}) {
+        posts.push_back(ObjectManager::Get()->CreateObjectFromFile<Entity>(kPost));
+        ASSERT_NE(posts.back(), nullptr);
+        ASSERT_TRUE(world.AddEntity(posts.back(), WorldCoords(region, Coords::FromOrigin(at)), true));
+    }
+    InstanceGroupManager* groups = InstanceGroupManager::Get();
+    groups->AddGroupAffiliation("ProxyPatrollers", &Proxy::GetStaticClassInfo());
+    groups->AddGroupAffiliation("Patrol Points", &Entity::GetStaticClassInfo());
+    InstanceGroup* patrollers = groups->CreateNewGroup();
+    patrollers->SetType("ProxyPatrollers");
+    patrollers->AddEntity(proxy);
+    InstanceGroup* round = groups->CreateNewGroup();
+    round->SetType("Patrol Points");
+    for (Entity* post : posts)
+        round->AddEntity(post);
+    patrollers->AddChild(*round);
+    std::vector<UniqueId> expected;
+    for (Entity* post : posts)
+        expected.push_back(post->GetUniqueID());
+
+    // Into the world only now: its first update runs it.
+    ASSERT_TRUE(world.AddEntity(proxy, WorldCoords(region, Coords::FromOrigin(Vec3(10.0f, 0.0f, 10.0f))), true));
+    proxy->Update(0);
+    const std::vector<uint32_t> placed = proxy->GetPlacedObjects();
+    ASSERT_EQ(placed.size(), 2u);
+    StepFrames(2, 50);
+    for (uint32_t id : placed) {
+        const Monster* monster = ObjectManager::Get()->GetObject<Monster>(id);
+        ASSERT_NE(monster, nullptr);
+        const ControllerMonster* controller = monster->GetMonsterController();
+        ASSERT_NE(controller, nullptr) << "attached at its first update";
+        EXPECT_EQ(controller->GetProxyId(), proxy->GetUniqueID());
+        EXPECT_EQ(controller->GetPatrolPoints(), expected);
+    }
+    InstanceGroupManager::Destroy();
+}
+
 TEST_F(ProxyTest, ALevelSaveKeepsWhetherItRanAndWhetherItWaits)
 {
     ThreeImpsAndAChest({});
