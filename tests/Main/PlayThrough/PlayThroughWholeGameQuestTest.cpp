@@ -123,9 +123,10 @@ protected:
             }
             if (!walked)
                 return seat->Failed(step, "a click on the ground did not move the hero");
+            // A foe pacing near the hero (the chief in its pen) may keep the view from ever
+            // holding still: a walk is taken as ended after 20 s at the latest.
             XwdScreen still;
-            if (!QuestLookWhenStill(Hand(), still, 20))
-                return seat->Failed(step, "the view never held still after a walk");
+            QuestLookWhenStill(Hand(), still, 20);
             heroAt = next;
         }
         return seat->Failed(step, "the hero never came to the place");
