@@ -260,7 +260,18 @@ protected:
     std::string KillTheChief()
     {
         QuestWindowPoint target;
-        if (!LookUntil(20, [&] { return FindTheChief(target, 320.0) && IsAFoeAt(target); }))
+        bool named = false;
+        // A walk that ended short leaves the pen at the top edge of the view: a few steps more
+        // towards the chief.
+        for (int closer = 0; closer < 3 && !named; ++closer) {
+            named = LookUntil(10, [&] { return FindTheChief(target, 320.0) && IsAFoeAt(target); });
+            if (!named) {
+                const std::string walked = WalkTo({heroAt.x, heroAt.z - 2.0}, "chief-closer");
+                if (!walked.empty())
+                    return walked;
+            }
+        }
+        if (!named)
             return seat->Failed("chief", "no chief named as a foe in view of the pen");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         bool fell = false;
@@ -313,8 +324,8 @@ protected:
 };
 
 // Off until the fight at the pen holds: the satyr on its round west of the pen comes for the
-// hero there and wounds it while the chief is pressed on, and the chief, followed by its belt,
-// was once taken for fallen while it stood at the gate. The keeper's talk and the journal pass.
+// hero at the gate and wounds or kills it while the chief is pressed on, and the chief was once
+// taken for fallen while it stood at the gate. The keeper's talk and the journal pass.
 TEST_F(PlayThroughWholeGameQuestTest, DISABLED_TheKeepersErrandIsTakenFoughtAndPaidByClicksAndItsSaveSaysDone)
 {
     // A new hero made on the menus enters the world at the spawn point.
