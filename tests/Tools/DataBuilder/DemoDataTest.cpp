@@ -170,6 +170,14 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/WaterType/NoiseTextures/defaultWaves.dbr", "NoiseTexture", true},
         {"Records/Demo/Splash.dbr", "EffectEntity", true},
         {"Records/Demo/Creatures/Satyr.dbr", "Monster", true},
+        {"Records/Demo/Creatures/Cerberus.dbr", "Cerberus", true},
+        {"Records/Controllers/Monster/CerberusControllerAI.dbr", "ControllerCerberus", true},
+        {"Records/Skills/Demo/CerberusRoar.dbr", "Skill_CerberusGeysers", true},
+        {"Records/Demo/CerberusGeyserA.dbr", "CerberusGeyserMarker", true},
+        {"Records/Demo/CerberusGeyserB.dbr", "CerberusGeyserMarker", true},
+        {"Records/Demo/Icons/BossIcon.dbr", "EffectEntity", true},
+        {"Records/Items/Loot/ChiefShield.dbr", "LootItemTable_FixedWeight", true},
+        {"Records/Items/Loot/BossGold.dbr", "OneShot_Gold", true},
         {"Records/Demo/PatrolPoint.dbr", "PatrolPoint", true},
         {"Records/Controllers/Monster/DefaultControllerAI.dbr", "ControllerMonster", true},
         {"Records/Controllers/Player/PlayerController.dbr", "ControllerPlayer", true},
@@ -250,6 +258,9 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
         << "a slab, two crates on it, a lantern and its flame, a sword by the spawn, a satyr and its three "
            "patrol posts, the keeper, the caravan driver, the merchant, the enchanter, the tutor, the pen's five walls, its gate and the satyr chief, a crate by the pond, "
            "a statue and the sound by the pond, a teleport shrine";
+    Level* meadows = second->GuaranteedGetLevel(false);
+    ASSERT_NE(meadows, nullptr);
+    EXPECT_EQ(meadows->GetEntityCount(), 7) << "a slab, a crate, a teleport shrine, Cerberus and its three geysers";
     // A teleport shrine in each region, each region a zone of the teleport map:
     // the map finds a shrine's region and place through its group.
     std::vector<int> shrineGroups;
