@@ -416,6 +416,25 @@ TEST_F(DemoDataTest, TheHeroesWearAFigureAsTallAsTheirRecordsSay)
                 0.05f);
 }
 
+// Cerberus stands on the ground, a head taller than the hero, and its mesh names the place over
+// its heads where the mark of its rank hangs.
+TEST_F(DemoDataTest, CerberusWearsAMeshWithAPlaceForItsMarkOverItsHeads)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    const LoadTable* record = ObjectManager::Get()->LoadTableFile("Records/Demo/Creatures/Cerberus.dbr");
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->GetValue("mesh", ""), "Meshes/Demo/Cerberus.msh");
+    const std::vector<uint8_t> bytes = Read("Meshes/Demo/Cerberus.msh");
+    GraphicsMesh mesh(nullptr, "Meshes/Demo/Cerberus.msh", engine->GetGraphicsEngine());
+    ASSERT_EQ(mesh.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess);
+    EXPECT_EQ(mesh.GetBoundingBox().GetMin().y, 0.0f);
+    EXPECT_NEAR(mesh.GetBoundingBox().GetMax().y, 2.17f, 0.01f);
+    const auto* mark = mesh.GetAttachPoint(Name::Create("Prey_Effect"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_GT(mark->coords.origin.y, mesh.GetBoundingBox().GetMax().y);
+    EXPECT_EQ(mesh.GetAttachPoint(Name::Create("Hand_Right")), nullptr);
+}
+
 // Either hero made on the menus can fight: an attack plays at the record's attack speed, and a
 // speed of 0 leaves the swing standing still forever.
 TEST_F(DemoDataTest, BothHeroesSwingAndCastAtAFullSpeedAndHaveBothSkillTrees)
