@@ -62,8 +62,12 @@ protected:
                 bossStates.emplace_back(state);
         }
         for (const CerberusGeyserMarker* geyser : geysers) {
+            // Erupting: active, its steam emitting, and shown (the marker's own shape stays hidden).
             const EffectEntity* steam = geyser->GetFlightFx().GetEffect();
-            if (geyser->GetState() == ProjectileAreaEffect::StateActive && steam != nullptr && steam->IsEmitting())
+            const bool shown = geyser->GetVisibility() == VisibilityAttachmentsOnly ||
+                               geyser->GetVisibility() == VisibilityFull;
+            if (geyser->GetState() == ProjectileAreaEffect::StateActive && steam != nullptr && steam->IsEmitting() &&
+                shown)
                 erupted.push_back(geyser->GetObjectId());
         }
         lowestLife = std::min(lowestLife, hero->GetCurrentLife());
