@@ -1,5 +1,5 @@
 // The demo's two strong monsters in the running program: Cerberus, the meadows' boss, shows
-// the mark of its rank over its heads; it and the satyr chief wear gear rolled from their loot
+// the mark of its rank over its heads; it and the satyr chief have gear rolled from their loot
 // tables, and when slain drop that gear, a potion and piles of gold.
 #include <gtest/gtest.h>
 
@@ -108,18 +108,21 @@ TEST_F(DemoBossTest, TheBossWearsItsClassificationIconOverItsHeads)
     EXPECT_EQ(chief->GetClassificationIconEntity(), 0u);
 }
 
-// Each wears what its tables rolled, and its death leaves that gear, its potion and its gold
+// Each has the gear its tables rolled, and its death leaves that gear, its potion and its gold
 // on the ground around it.
 TEST_F(DemoBossTest, TheBossAndTheChiefWearTheirGearAndDropItWithGoldWhenSlain)
 {
+    // The chief carries its gear rather than wearing it: what a monster wears falls where each
+    // machine sees it stand, what it carries the server lays down for all.
     const struct
     {
         const char* record;
         std::multiset<std::string> worn;
+        std::multiset<std::string> gear;
         size_t goldPiles;
     } rows[] = {
-        {kChief, {"Records/Items/BodyArmor.dbr", "Records/Items/Shield.dbr"}, 1},
-        {kCerberus, {"Records/Items/BodyArmor.dbr"}, 3},
+        {kChief, {}, {"Records/Items/BodyArmor.dbr", "Records/Items/Shield.dbr"}, 1},
+        {kCerberus, {"Records/Items/BodyArmor.dbr"}, {"Records/Items/BodyArmor.dbr"}, 3},
     };
     ASSERT_NO_FATAL_FAILURE(StartWithBothRegions());
     for (const auto& row : rows) {
@@ -139,7 +142,7 @@ TEST_F(DemoBossTest, TheBossAndTheChiefWearTheirGearAndDropItWithGoldWhenSlain)
         EXPECT_FALSE(monster->IsAlive());
         EXPECT_TRUE(monster->GetAttachedItems().empty()) << "its gear left it";
         std::multiset<std::string> dropped = ItemsAround(*monster, 6.0f);
-        for (const std::string& gear : row.worn) {
+        for (const std::string& gear : row.gear) {
             const auto at = dropped.find(gear);
             ASSERT_NE(at, dropped.end()) << gear << " is not on the ground";
             dropped.erase(at);
