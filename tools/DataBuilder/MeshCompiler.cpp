@@ -70,6 +70,7 @@ bool MeshCompiler::Compile(const std::string& name, const std::string& text, std
     MshMaterial material;
     // Each box a centre and half extents; several make one figure.
     std::vector<std::pair<Vec3, Vec3>> boxes;
+    std::vector<std::pair<std::string, Vec3>> attachPoints;
     for (const SourceLine& line : SourceText::SplitLines(text))
     {
         const std::string& word = line.words[0];
@@ -104,6 +105,18 @@ bool MeshCompiler::Compile(const std::string& name, const std::string& text, std
                     return false;
                 }
             boxes.emplace_back(Vec3(v[0], v[1], v[2]), Vec3(v[3], v[4], v[5]));
+        }
+        else if (word == "attach" && line.words.size() == 5)
+        {
+            // A named place on the figure that effects and items hang from.
+            float v[3];
+            for (int i = 0; i < 3; ++i)
+                if (!SourceText::ToFloat(line.words[2 + i], v[i]))
+                {
+                    error = where + "attach needs a name and a point";
+                    return false;
+                }
+            attachPoints.emplace_back(line.words[1], Vec3(v[0], v[1], v[2]));
         }
         else
         {
@@ -141,6 +154,14 @@ bool MeshCompiler::Compile(const std::string& name, const std::string& text, std
     mesh.hasBounds = true;
     mesh.boundsMin = Vec3(centre.x - half.x, centre.y - half.y, centre.z - half.z);
     mesh.boundsMax = Vec3(centre.x + half.x, centre.y + half.y, centre.z + half.z);
+    if (!attachPoints.empty())
+    {
+        MifWriter mif;
+        const std::string parent = mesh.bones.empty() ? std::string() : mesh.bones[0].name;
+        for (const auto& [pointName, at] : attachPoints)
+            mif.AttachPoint(pointName, parent, Coords::FromOrigin(at));
+        mesh.mifText = mif.Text();
+    }
     mshFile = WriteMsh(mesh, 11);
     return true;
 }

@@ -34,6 +34,7 @@
 #include "Support/Game/ScopedSeeds.h"
 #include "Support/PlayThrough/WindowPointer.h"
 #include "Support/ProgramFixture.h"
+#include "Support/XvfbDisplay.h"
 
 namespace GAME {
 namespace {
@@ -187,6 +188,9 @@ protected:
         return items;
     }
 
+    // The whole fight, from the spawn to the monster's loot on the ground.
+    void FightTheMonster();
+
     FakeClock clock;
     std::unique_ptr<WindowPointer> pointer;
     ControllerPlayer* heroController = nullptr;
@@ -201,7 +205,7 @@ protected:
 // player holds the left button on it. The hero walks up and strikes with the skill of its primary
 // slot; the monster comes for it and strikes back; the monster dies within bounded frames and
 // leaves its gear on the ground, and the hero lives.
-TEST_F(PlayThroughInProcessTest, TheHeroKillsTheMonsterThatFightsBack)
+void PlayThroughInProcessTest::FightTheMonster()
 {
     Player* hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
@@ -278,6 +282,42 @@ TEST_F(PlayThroughInProcessTest, TheHeroKillsTheMonsterThatFightsBack)
     EXPECT_EQ(ItemsLying("Records/Items/HealthPotion.dbr").size(), 1u) << "its potion on the ground";
     EXPECT_EQ(ItemsLying("Records/Items/Sword.dbr").size(), 2u) << "its sword beside the one on the slab";
     EXPECT_TRUE(hero->IsAlive());
+}
+
+TEST_F(PlayThroughInProcessTest, TheHeroKillsTheMonsterThatFightsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(FightTheMonster());
+    EXPECT_EQ(gEngine->GetGraphicsEngine()->GetDeviceName(), "Null");
+}
+
+// The same fight drawn: with an X display the program takes the OpenGL device, and every frame
+// of the fight goes through the real renderer.
+class PlayThroughInProcessOnOpenGLTest : public PlayThroughInProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(PlayThroughInProcessTest::SetUp());
+        xvfb = std::make_unique<XvfbDisplay>();
+        if (!xvfb->Start())
+            GTEST_SKIP() << "no X display: " << xvfb->GetFailure();
+    }
+    void TearDown() override
+    {
+        // The game's window goes before its display.
+        if (game != nullptr)
+            StopGame();
+        xvfb.reset();
+        PlayThroughInProcessTest::TearDown();
+    }
+
+    std::unique_ptr<XvfbDisplay> xvfb;
+};
+
+TEST_F(PlayThroughInProcessOnOpenGLTest, TheHeroKillsTheMonsterThatFightsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(FightTheMonster());
+    EXPECT_EQ(gEngine->GetGraphicsEngine()->GetDeviceName(), "OpenGL");
 }
 
 } // namespace

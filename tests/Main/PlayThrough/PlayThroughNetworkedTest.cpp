@@ -162,10 +162,17 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
         EXPECT_NEAR(found->second.z, item.z, 0.02f);
     }
 
-    // The client's hero picked up what lay there, the chief's gold.
-    ASSERT_EQ(lootAtServer.size(), 1u);
-    EXPECT_EQ(lootAtServer.begin()->second.record, "records/items/loot/goldpile.dbr");
-    EXPECT_EQ(PeerLineValues(k, "scene-picked-up"), std::vector<std::string>{lootAtServer.begin()->first});
+    // The chief left its gold, its gear and its potion; the client's hero picked up the gold.
+    std::multiset<std::string> lootRecords;
+    std::vector<std::string> goldIds;
+    for (const auto& [id, item] : lootAtServer) {
+        lootRecords.insert(item.record);
+        if (item.record == "records/items/loot/goldpile.dbr")
+            goldIds.push_back(id);
+    }
+    EXPECT_EQ(lootRecords, (std::multiset<std::string>{"records/items/bodyarmor.dbr", "records/items/healthpotion.dbr",
+                                                       "records/items/loot/goldpile.dbr", "records/items/shield.dbr"}));
+    EXPECT_EQ(PeerLineValues(k, "scene-picked-up"), goldIds);
     const std::vector<std::string> clientMoney = PeerLineValues(k, "scene-money");
     const std::vector<std::string> serverMoney = PeerLineValues(s, "scene-money");
     ASSERT_GE(clientMoney.size(), 4u) << "no money, the gold, the pay, the trade";
@@ -174,7 +181,9 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     // within 25 units (the demo's sharing record).
     const std::vector<std::string> pile = PeerLineValues(k, "scene-loot-gold");
     ASSERT_EQ(pile.size(), 1u);
-    EXPECT_EQ(pile[0].substr(0, 8), lootAtServer.begin()->first);
+    const auto pileItem = lootAtServer.find(pile[0].substr(0, 8));
+    ASSERT_NE(pileItem, lootAtServer.end());
+    EXPECT_EQ(pileItem->second.record, "records/items/loot/goldpile.dbr");
     const unsigned pileGold = std::stoul(pile[0].substr(9));
     ASSERT_GE(pileGold, 2u);
     // On a lossy link the share may come after the keeper's pay: a rise by the pile's gold.

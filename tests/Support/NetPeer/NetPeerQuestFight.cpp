@@ -357,11 +357,11 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     // What it leaves comes to lie.
     passFor(milliseconds(3000), [] { return false; });
 
-    // The client's hero picks up what the chief left (its gold), shared with the host's hero
-    // standing by.
+    // The client's hero picks up the chief's gold, shared with the host's hero standing by; its
+    // gear and potion stay on the ground, so that the hero's bag holds only the errand's reward.
     for (const auto& [id, text] : loot) {
         Item* item = ObjectManager::Get()->GetObject<Item>(id);
-        if (item == nullptr || !item->IsInWorld())
+        if (item == nullptr || !item->IsInWorld() || DynamicCast<OneShot_Gold>(item) == nullptr)
             continue;
         const uint32_t itemId = id;
         QuestFightClickOn(*item);

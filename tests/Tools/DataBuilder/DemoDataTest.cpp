@@ -179,6 +179,14 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/Demo/Creatures/Townsperson.dbr", "Npc", true},
         {"Records/Demo/Creatures/Minstrel.dbr", "Npc", true},
         {"Records/Demo/WanderPoint.dbr", "NpcWanderPoint", true},
+        {"Records/Demo/Creatures/Cerberus.dbr", "Cerberus", true},
+        {"Records/Controllers/Monster/CerberusControllerAI.dbr", "ControllerCerberus", true},
+        {"Records/Skills/Demo/CerberusRoar.dbr", "Skill_CerberusGeysers", true},
+        {"Records/Demo/CerberusGeyserA.dbr", "CerberusGeyserMarker", true},
+        {"Records/Demo/CerberusGeyserB.dbr", "CerberusGeyserMarker", true},
+        {"Records/Demo/Icons/BossIcon.dbr", "EffectEntity", true},
+        {"Records/Items/Loot/ChiefShield.dbr", "LootItemTable_FixedWeight", true},
+        {"Records/Items/Loot/BossGold.dbr", "OneShot_Gold", true},
         {"Records/Demo/PatrolPoint.dbr", "PatrolPoint", true},
         {"Records/Controllers/Monster/DefaultControllerAI.dbr", "ControllerMonster", true},
         {"Records/Controllers/Player/PlayerController.dbr", "ControllerPlayer", true},
@@ -261,6 +269,9 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
            "a statue and the sound by the pond, a teleport shrine, a townsperson, its three wander points, the "
            "minstrel and the lurking satyr; and the satyr and the scout the proxy placed when it first ran (without "
            "game rules, as here, it draws no accessory)";
+    Level* meadows = second->GuaranteedGetLevel(false);
+    ASSERT_NE(meadows, nullptr);
+    EXPECT_EQ(meadows->GetEntityCount(), 7) << "a slab, a crate, a teleport shrine, Cerberus and its three geysers";
     // A teleport shrine in each region, each region a zone of the teleport map:
     // the map finds a shrine's region and place through its group.
     std::vector<int> shrineGroups;
@@ -425,6 +436,25 @@ TEST_F(DemoDataTest, TheHeroesWearAFigureAsTallAsTheirRecordsSay)
     EXPECT_NEAR(mesh.GetBoundingBox().GetMax().y,
                 ObjectManager::Get()->LoadTableFile("Records/ZIrad/Creatures/PC/MalePC01.dbr")->GetFloat("actorHeight", 0),
                 0.05f);
+}
+
+// Cerberus stands on the ground, a head taller than the hero, and its mesh names the place over
+// its heads where the mark of its rank hangs.
+TEST_F(DemoDataTest, CerberusWearsAMeshWithAPlaceForItsMarkOverItsHeads)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    const LoadTable* record = ObjectManager::Get()->LoadTableFile("Records/Demo/Creatures/Cerberus.dbr");
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->GetValue("mesh", ""), "Meshes/Demo/Cerberus.msh");
+    const std::vector<uint8_t> bytes = Read("Meshes/Demo/Cerberus.msh");
+    GraphicsMesh mesh(nullptr, "Meshes/Demo/Cerberus.msh", engine->GetGraphicsEngine());
+    ASSERT_EQ(mesh.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess);
+    EXPECT_EQ(mesh.GetBoundingBox().GetMin().y, 0.0f);
+    EXPECT_NEAR(mesh.GetBoundingBox().GetMax().y, 2.17f, 0.01f);
+    const auto* mark = mesh.GetAttachPoint(Name::Create("Prey_Effect"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_GT(mark->coords.origin.y, mesh.GetBoundingBox().GetMax().y);
+    EXPECT_EQ(mesh.GetAttachPoint(Name::Create("Hand_Right")), nullptr);
 }
 
 // Either hero made on the menus can fight: an attack plays at the record's attack speed, and a

@@ -13,9 +13,20 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(CerberusGeyserMarker, ProjectileAreaEffect)
 
+namespace {
+
+// Outside the editor the marker's own shape stays hidden while what hangs from it (the
+// geyser's steam) still shows.
+Visibility CerberusGeyserMarkerVisibility()
+{
+    return gEngine != nullptr && gEngine->IsEditorMode() ? VisibilityFull : VisibilityAttachmentsOnly;
+}
+
+} // namespace
+
 CerberusGeyserMarker::CerberusGeyserMarker()
 {
-    SetVisibility(gEngine != nullptr && gEngine->IsEditorMode());
+    SetVisibility(CerberusGeyserMarkerVisibility());
 }
 
 void CerberusGeyserMarker::Load(const LoadTable& table)
@@ -24,7 +35,7 @@ void CerberusGeyserMarker::Load(const LoadTable& table)
     size = Vec3(table.GetFloat("sizeX", 0.0f), table.GetFloat("sizeY", 0.0f), table.GetFloat("sizeZ", 0.0f));
     SetScale(size);
     markerId = table.GetInt("markerId", 0);
-    SetVisibility(gEngine != nullptr && gEngine->IsEditorMode());
+    SetVisibility(CerberusGeyserMarkerVisibility());
 }
 
 void CerberusGeyserMarker::ProjectileGo()
@@ -68,7 +79,7 @@ void CerberusGeyserMarker::ProjectileStop()
     CreateEffect(impactFxName, at);
     PlayHitSound(at);
     SetState(StateIdle);
-    SetVisibility(false);
+    SetVisibility(VisibilityAttachmentsOnly);
 }
 
 } // namespace GAME

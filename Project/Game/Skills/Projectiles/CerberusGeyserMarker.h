@@ -7,7 +7,7 @@
 namespace GAME {
 
 // A geyser placed in a level: an area effect that stays where it stands,
-// hidden outside the editor, and hurts whoever is inside its box (not its
+// its own shape hidden outside the editor (its steam still shows), and hurts whoever is inside its box (not its
 // radii) while a skill keeps it active. Stopping returns it to idle, ready
 // for the next activation.
 class CerberusGeyserMarker : public ProjectileAreaEffect

@@ -216,8 +216,11 @@ TEST_F(AreaSkillsTest, CerberusFiresWholeGroupsHitsWhoeverIsInTheBoxAndReusesIts
     ASSERT_TRUE(a1 != nullptr && a2 != nullptr && b != nullptr);
     Character* foe = Foe(Vec3(14.0f, 0.0f, 11.0f));
     ASSERT_NE(foe, nullptr);
-    for (const CerberusGeyserMarker* marker : {a1, a2, b})
+    // Outside the editor a marker's shape is hidden, not what hangs from it: its steam.
+    for (const CerberusGeyserMarker* marker : {a1, a2, b}) {
         EXPECT_FALSE(marker->IsVisible());
+        EXPECT_EQ(marker->GetVisibility(), VisibilityAttachmentsOnly);
+    }
 
     bool sawGroup1 = false;
     bool sawGroup2 = false;
@@ -239,6 +242,7 @@ TEST_F(AreaSkillsTest, CerberusFiresWholeGroupsHitsWhoeverIsInTheBoxAndReusesIts
         for (const CerberusGeyserMarker* marker : {a1, a2, b}) {
             EXPECT_EQ(marker->GetState(), ProjectileAreaEffect::StateIdle) << "back to idle, kept";
             EXPECT_FALSE(marker->IsVisible());
+            EXPECT_EQ(marker->GetVisibility(), VisibilityAttachmentsOnly);
         }
     }
     EXPECT_TRUE(sawGroup1 && sawGroup2);
