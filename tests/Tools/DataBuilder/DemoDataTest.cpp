@@ -175,6 +175,10 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/Controllers/Player/PlayerController.dbr", "ControllerPlayer", true},
         {"Records/Controllers/Player/CharacterControllerStub.dbr", "ControllerCharacter", true},
         {"Records/Demo/TeleportShrine.dbr", "StrategicMovementTeleportShrine", true},
+        {"Records/Demo/Chest.dbr", "FixedItemContainer", true},
+        {"Records/Demo/Door.dbr", "FixedItemDoorSwapping", true},
+        {"Records/Demo/HealingShrine.dbr", "FixedItemShrine", true},
+        {"Records/Demo/RespawnShrine.dbr", "StrategicMovementRespawnShrine", true},
         {"Records/InGameUI/TeleportMap/TeleportMap.dbr", "UIWorldMap", false},
         {"Records/InGameUI/TutorialWindow/TutorialWindow.dbr", "UITutorialWindow", false},
     };
@@ -246,10 +250,10 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     }
     Level* level = first->GuaranteedGetLevel(false);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->GetEntityCount(), 26)
-        << "a slab, two crates on it, a lantern and its flame, a sword by the spawn, a satyr and its three "
+    EXPECT_EQ(level->GetEntityCount(), 29)
+        << "a slab, a chest and a crate on it, a lantern and its flame, a sword by the spawn, a satyr and its three "
            "patrol posts, the keeper, the caravan driver, the merchant, the enchanter, the tutor, the pen's five walls, its gate and the satyr chief, a crate by the pond, "
-           "a statue and the sound by the pond, a teleport shrine";
+           "a statue and the sound by the pond, a teleport shrine, a door, a healing shrine and a respawn shrine";
     // A teleport shrine in each region, each region a zone of the teleport map:
     // the map finds a shrine's region and place through its group.
     std::vector<int> shrineGroups;
@@ -276,6 +280,16 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
         EXPECT_EQ(world->GetRegionById(shrine->region), shrineRows[index].region);
         EXPECT_EQ(shrine->position, shrineRows[index].place);
     }
+    // The respawn shrine is found through its group, as a hero's respawn point is.
+    std::vector<int> respawnGroups;
+    InstanceGroupManager::Get()->GetGroupsOfType("Respawn Shrines", respawnGroups);
+    ASSERT_EQ(respawnGroups.size(), 1u);
+    const InstanceGroup* respawn = InstanceGroupManager::Get()->GetGroup(respawnGroups[0]);
+    ASSERT_EQ(respawn->GetNumID(), 1);
+    const InstanceGroup::EntityData* respawnShrine = InstanceGroupManager::Get()->GetEntityData(respawn->GetID(0));
+    ASSERT_NE(respawnShrine, nullptr);
+    EXPECT_EQ(world->GetRegionById(respawnShrine->region), first);
+    EXPECT_EQ(respawnShrine->position, Vec3(92, 0, 78));
     // The satyr's round: its patrollers group holds it, the child group the posts.
     std::vector<int> patrollers;
     InstanceGroupManager::Get()->GetGroupsOfType("Patrollers", patrollers);
