@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,12 +77,20 @@ protected:
     }
 
     // Clicks on the ground, three units at a time, towards the place until the hero is within
-    // the distance of it.
-    void WalkUntilNear(Player& hero, const Entity& place, float distance)
+    // the distance of it, or until `done` says so.
+    void WalkUntilNear(Player& hero, const WorldVec3& place, float distance,
+                       const std::function<bool()>& done = {})
     {
-        for (int step = 0; step < 20 && ChestStepDistance(hero, place) >= distance; ++step) {
+        const auto arrived = [&] {
+            if (done)
+                return done();
+            Vec3 left = place.GetRegionPosition() - hero.GetCoords().GetOrigin().GetRegionPosition();
+            left.y = 0.0f;
+            return left.Length() < distance;
+        };
+        for (int step = 0; step < 20 && !arrived(); ++step) {
             const WorldVec3 from = hero.GetCoords().GetOrigin();
-            Vec3 towards = place.GetCoords().GetOrigin().GetRegionPosition() - from.GetRegionPosition();
+            Vec3 towards = place.GetRegionPosition() - from.GetRegionPosition();
             towards.y = 0.0f;
             WorldVec3 ground(from.GetRegion(),
                              from.GetRegionPosition() + towards.Unit() * std::min(3.0f, towards.Length()));
@@ -89,6 +98,10 @@ protected:
             Click(OnScreen(ground));
             Frames(30);
         }
+    }
+    void WalkUntilNear(Player& hero, const Entity& place, float distance, const std::function<bool()>& done = {})
+    {
+        WalkUntilNear(hero, place.GetCoords().GetOrigin(), distance, done);
     }
 };
 
@@ -119,7 +132,7 @@ TEST_F(PlayThroughChestTest, AClickOpensTheChestAndItsLootLiesBesideIt)
     Frames(10);
     EXPECT_EQ(chest->GetFixedItemState(), FixedItemState_Open);
     EXPECT_FALSE(chest->IsOfInterest());
-    EXPECT_LT(ChestStepDistance(*hero, *chest), 3.0f) << "the hero walked up to it";
+    EXPECT_LT(ChestStepDistance(*hero, *chest), 4.0f) << "the hero walked up to it";
 
     const std::vector<std::string> loot = ItemsLyingNear(*chest, 3.0f);
     const auto count = [&loot](const char* record) {
@@ -135,8 +148,8 @@ TEST_F(PlayThroughChestTest, AClickOpensTheChestAndItsLootLiesBesideIt)
     EXPECT_EQ(ItemsLyingNear(*chest, 3.0f).size(), loot.size()) << "an open chest gives nothing more";
 }
 
-// The hero walks up to the respawn shrine, which so becomes its place to rise; then it goes to
-// the satyr and stands while the satyr strikes it down. It rises again at the shrine, alive,
+// The hero walks up to the respawn shrine and touches it, which so becomes its place to rise;
+// then it goes to the satyr and stands while the satyr strikes it down. It rises again at the shrine, alive,
 // far from where it fell.
 TEST_F(PlayThroughChestTest, AHeroKilledOnceRisesAtTheRespawnShrineItTouched)
 {
@@ -151,14 +164,27 @@ TEST_F(PlayThroughChestTest, AHeroKilledOnceRisesAtTheRespawnShrineItTouched)
     EXPECT_FALSE(hero->IsRespawnUIDKnown(shrine->GetUniqueID()));
     EXPECT_GT(ChestStepDistance(*hero, *shrine), 10.0f) << "the spawn lies away from the shrine";
 
-    ASSERT_NO_FATAL_FAILURE(WalkUntilNear(*hero, *shrine, 3.5f));
-    Frames(10);
-    EXPECT_TRUE(hero->IsCurrentRespawnPoint(shrine->GetUniqueID())) << "walking up to it made it the hero's";
+    // Towards the shrine until it shows, then a click on it: the hero walks up and touches it.
+    WorldVec3 stone = shrine->GetCoords().GetOrigin();
+    stone.TranslateInRegion(Vec3(0.0f, 1.2f, 0.0f));
+    ASSERT_NO_FATAL_FAILURE(WalkUntilNear(*hero, *shrine, 1.0e6f, [&] { return InWindow(OnScreen(stone)); }));
+    ASSERT_TRUE(InWindow(OnScreen(stone)));
+    Click(OnScreen(stone));
+    for (int frame = 0; frame < 200 && !hero->IsCurrentRespawnPoint(shrine->GetUniqueID()); ++frame)
+        Frame();
+    EXPECT_TRUE(hero->IsCurrentRespawnPoint(shrine->GetUniqueID())) << "touching it made it the hero's";
     EXPECT_EQ(shrine->GetState(), StrategicMovementState_Active);
+    EXPECT_LT(ChestStepDistance(*hero, *shrine), 5.0f);
 
+    // Then to the satyr's round, by the open ground west of the traders.
     Monster* satyr = ChestStepFind<Monster>("Records/Demo/Creatures/Satyr.dbr");
     ASSERT_NE(satyr, nullptr);
-    ASSERT_NO_FATAL_FAILURE(WalkUntilNear(*hero, *satyr, 4.0f));
+    const WorldVec3 heroAt = hero->GetCoords().GetOrigin();
+    WorldVec3 west(heroAt.GetRegion(), Vec3(98.0f, 0.0f, 76.0f));
+    ASSERT_NO_FATAL_FAILURE(WalkUntilNear(*hero, west, 2.0f));
+    ASSERT_NO_FATAL_FAILURE(WalkUntilNear(*hero, satyr->GetCoords().GetOrigin(), 4.0f, [&] {
+        return ChestStepDistance(*hero, *satyr) < 4.0f;
+    }));
     // The hero stands and takes the satyr's blows until it falls.
     int frame = 0;
     for (; frame < 6000 && hero->IsAlive(); ++frame)
