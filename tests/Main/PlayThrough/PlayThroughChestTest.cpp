@@ -1,6 +1,7 @@
-// The demo's chest and respawn shrine as a player meets them, in the test's own process: a
+// The demo's chest, shrines and door as a player meets them, in the test's own process: a
 // click on the chest opens it and its loot lies on the ground beside it; a hero that has
-// walked up to the respawn shrine and is then killed by the satyr rises again at the shrine.
+// walked up to the respawn shrine and is then killed by the satyr rises again at the shrine;
+// clicks wake the healing shrine and open and shut the door.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Creatures/FixedItems/FixedItemContainer.h"
+#include "Game/Creatures/FixedItems/FixedItemDoorSwapping.h"
+#include "Game/Creatures/FixedItems/FixedItemShrine.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Creatures/StrategicMovementRespawnShrine.h"
 #include "Game/Items/Item.h"
@@ -103,6 +106,26 @@ protected:
     {
         WalkUntilNear(hero, place.GetCoords().GetOrigin(), distance, done);
     }
+
+    // Where a point the height above an entity's foot shows.
+    Vec2 AboveOnScreen(const Entity& entity, float height) const
+    {
+        WorldVec3 point = entity.GetCoords().GetOrigin();
+        point.TranslateInRegion(Vec3(0.0f, height, 0.0f));
+        return OnScreen(point);
+    }
+
+    // Towards the respawn shrine until it shows, then a click on it: the hero walks up and
+    // touches it.
+    void TouchRespawnShrine(Player& hero, StrategicMovementRespawnShrine& shrine)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            WalkUntilNear(hero, shrine, 1.0e6f, [&] { return InWindow(AboveOnScreen(shrine, 1.2f)); }));
+        ASSERT_TRUE(InWindow(AboveOnScreen(shrine, 1.2f)));
+        Click(AboveOnScreen(shrine, 1.2f));
+        for (int frame = 0; frame < 200 && !hero.IsCurrentRespawnPoint(shrine.GetUniqueID()); ++frame)
+            Frame();
+    }
 };
 
 // The chest stands closed by the slab with nothing beside it; a click on it walks the hero up
@@ -164,14 +187,7 @@ TEST_F(PlayThroughChestTest, AHeroKilledOnceRisesAtTheRespawnShrineItTouched)
     EXPECT_FALSE(hero->IsRespawnUIDKnown(shrine->GetUniqueID()));
     EXPECT_GT(ChestStepDistance(*hero, *shrine), 10.0f) << "the spawn lies away from the shrine";
 
-    // Towards the shrine until it shows, then a click on it: the hero walks up and touches it.
-    WorldVec3 stone = shrine->GetCoords().GetOrigin();
-    stone.TranslateInRegion(Vec3(0.0f, 1.2f, 0.0f));
-    ASSERT_NO_FATAL_FAILURE(WalkUntilNear(*hero, *shrine, 1.0e6f, [&] { return InWindow(OnScreen(stone)); }));
-    ASSERT_TRUE(InWindow(OnScreen(stone)));
-    Click(OnScreen(stone));
-    for (int frame = 0; frame < 200 && !hero->IsCurrentRespawnPoint(shrine->GetUniqueID()); ++frame)
-        Frame();
+    ASSERT_NO_FATAL_FAILURE(TouchRespawnShrine(*hero, *shrine));
     EXPECT_TRUE(hero->IsCurrentRespawnPoint(shrine->GetUniqueID())) << "touching it made it the hero's";
     EXPECT_EQ(shrine->GetState(), StrategicMovementState_Active);
     EXPECT_LT(ChestStepDistance(*hero, *shrine), 5.0f);
@@ -199,6 +215,51 @@ TEST_F(PlayThroughChestTest, AHeroKilledOnceRisesAtTheRespawnShrineItTouched)
     Vec3 fromFall = hero->GetCoords().GetOrigin().GetRegionPosition() - fell.GetRegionPosition();
     fromFall.y = 0.0f;
     EXPECT_GT(fromFall.Length(), 6.0f) << "away from where it fell";
+}
+
+// From the respawn shrine the hero goes on to the healing shrine and the door. A click on the shrine
+// walks the hero up and wakes it: it turns active, then rests. A click on the shut door walks
+// the hero up and opens it (its open look), and a second click shuts it again.
+TEST_F(PlayThroughChestTest, AClickWakesTheHealingShrineAndOpensAndShutsTheDoor)
+{
+    Player* hero = EnterWorld(&clock);
+    ASSERT_NE(hero, nullptr);
+    pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
+    Frames(5);
+    auto* respawn = ChestStepFind<StrategicMovementRespawnShrine>("Records/Demo/RespawnShrine.dbr");
+    auto* healing = ChestStepFind<FixedItemShrine>("Records/Demo/HealingShrine.dbr");
+    auto* door = ChestStepFind<FixedItemDoorSwapping>("Records/Demo/Door.dbr");
+    ASSERT_TRUE(respawn != nullptr && healing != nullptr && door != nullptr) << "they stand in the world";
+    EXPECT_EQ(healing->GetFixedItemState(), FixedItemState_Idle);
+    EXPECT_EQ(door->GetFixedItemState(), FixedItemState_DoorClosed);
+    ASSERT_NO_FATAL_FAILURE(TouchRespawnShrine(*hero, *respawn));
+
+    ASSERT_NO_FATAL_FAILURE(
+        WalkUntilNear(*hero, *healing, 1.0e6f, [&] { return InWindow(AboveOnScreen(*healing, 0.8f)); }));
+    ASSERT_TRUE(InWindow(AboveOnScreen(*healing, 0.8f))) << "the healing shrine shows";
+    Click(AboveOnScreen(*healing, 0.8f));
+    std::vector<FixedItem_State> seen;
+    for (int frame = 0; frame < 200 && healing->GetFixedItemState() != FixedItemState_Dormant; ++frame) {
+        if (seen.empty() || seen.back() != healing->GetFixedItemState())
+            seen.push_back(healing->GetFixedItemState());
+        Frame();
+    }
+    EXPECT_NE(std::find(seen.begin(), seen.end(), FixedItemState_Active), seen.end()) << "it woke";
+    EXPECT_EQ(healing->GetFixedItemState(), FixedItemState_Dormant) << "and rests after its time";
+    EXPECT_LT(ChestStepDistance(*hero, *healing), 5.0f) << "the hero walked up to it";
+
+    ASSERT_NO_FATAL_FAILURE(WalkUntilNear(*hero, *door, 1.0e6f, [&] { return InWindow(AboveOnScreen(*door, 1.2f)); }));
+    ASSERT_TRUE(InWindow(AboveOnScreen(*door, 1.2f))) << "the door shows";
+    Click(AboveOnScreen(*door, 1.2f));
+    for (int frame = 0; frame < 200 && door->GetFixedItemState() != FixedItemState_DoorOpen; ++frame)
+        Frame();
+    EXPECT_EQ(door->GetFixedItemState(), FixedItemState_DoorOpen);
+    EXPECT_LT(ChestStepDistance(*hero, *door), 6.0f) << "the hero walked up to it";
+    Frames(10);
+    Click(AboveOnScreen(*door, 1.2f));
+    for (int frame = 0; frame < 200 && door->GetFixedItemState() != FixedItemState_DoorClosed; ++frame)
+        Frame();
+    EXPECT_EQ(door->GetFixedItemState(), FixedItemState_DoorClosed) << "a second click shuts it";
 }
 
 } // namespace
