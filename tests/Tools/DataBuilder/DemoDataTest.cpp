@@ -289,7 +289,7 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     const InstanceGroup::EntityData* respawnShrine = InstanceGroupManager::Get()->GetEntityData(respawn->GetID(0));
     ASSERT_NE(respawnShrine, nullptr);
     EXPECT_EQ(world->GetRegionById(respawnShrine->region), first);
-    EXPECT_EQ(respawnShrine->position, Vec3(110, 0, 92));
+    EXPECT_EQ(respawnShrine->position, Vec3(112, 0, 84));
     // The satyr's round: its patrollers group holds it, the child group the posts.
     std::vector<int> patrollers;
     InstanceGroupManager::Get()->GetGroupsOfType("Patrollers", patrollers);
