@@ -4,11 +4,12 @@
 # helper (in an anonymous namespace) of the same name as one in another source
 # of its batch, or, as the window layer with X11's macros, spoils the sources
 # after it. The tests' main stays alone too: the benchmarks link the test
-# support library with a main of their own. So does the program fixture: only
-# the program's tests link the program's code it calls.
+# support library with a main of their own. So do the program fixture and the
+# quest save reader: only the program's tests link the game code they call.
 set(UNITY_ALONE_SOURCES
   tests/Support/TestMain.cpp
   tests/Support/ProgramFixture.cpp
+  tests/Support/PlayThrough/ProgramQuest.cpp
   tools/DataBuilder/DemoInGameText.cpp
   tools/DataBuilder/DemoMenuControls.cpp
   tests/Game/Protocol/ConfigCmdTest.cpp

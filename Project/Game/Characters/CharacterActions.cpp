@@ -7,6 +7,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Control/ControllerBaseCharacter.h"
 #include "Game/Creatures/DeathManager.h"
+#include "Game/Creatures/FixedItem.h"
 #include "Game/Creatures/Npc.h"
 #include "Game/Creatures/StrategicMovementBase.h"
 #include "Game/Items/Item.h"
@@ -269,9 +270,12 @@ UseAction::UseAction(uint32_t parentId, uint32_t objectId) : CharacterActionBase
 void UseAction::Execute()
 {
     Character* parent = GetParent();
-    if (IsAlive(parent))
-        if (auto* target = ObjectManager::Get()->GetObject<StrategicMovementBase>(objectId); target != nullptr)
+    if (IsAlive(parent)) {
+        if (auto* item = ObjectManager::Get()->GetObject<FixedItem>(objectId); item != nullptr)
+            item->RequestToUse(GetParentId());
+        else if (auto* target = ObjectManager::Get()->GetObject<StrategicMovementBase>(objectId); target != nullptr)
             target->RequestToUse(GetParentId());
+    }
     Finish();
 }
 

@@ -12,6 +12,8 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/ActivityManager.h"
+#include "Game/Control/Bosses/EndGameActivity.h"
 #include "Game/Creatures/Npc.h"
 #include "Game/Creatures/Npcs/Dialog.h"
 #include "Game/Creatures/Npcs/NpcDialogPak.h"
@@ -347,6 +349,48 @@ TEST_F(NpcDialogWindowTest, TheHudShowsOneConversationAtATime)
     hud.CloseNpcDialog(nullptr);
     EXPECT_EQ(hud.GetNpcDialogWindow(), nullptr);
     gGameEngine->SetUI(nullptr);
+}
+
+
+// The closing of the game through the HUD: past the end-game wait the story's line shows in the
+// centred box; the box stays while the silent line is read (five seconds), then fades and
+// closes, and with it the closing ends, the story pack gone with the window's hold on it.
+TEST_F(NpcDialogWindowTest, TheClosingStoryShowsInTheCentredBoxUntilItHasBeenRead)
+{
+    records.Record(EndGameActivity::kDialogRecord, {{"defaultDialogTextTag", std::string("tagShort")}});
+    Mount();
+    UIPlayerHud hud;
+    gGameEngine->SetUI(&hud);
+    ActivityManager::Get().Clear();
+    auto* closing = new EndGameActivity();
+    ActivityManager::Get().InstallActivity(closing);
+    const uint32_t id = closing->GetId();
+    // The box's own update, as the HUD runs it in play.
+    const auto frame = [&](int ms) {
+        ActivityManager::Get().Update(ms);
+        if (UINpcDialogWindow* box = hud.GetNpcDialogWindow(); box != nullptr)
+            box->Update(ms);
+        return ActivityManager::Get().GetActivity(id) != nullptr;
+    };
+    ASSERT_TRUE(frame(4000));
+    EXPECT_FALSE(hud.IsNpcDialogShowing()) << "not before the wait is over";
+    ASSERT_TRUE(frame(100));
+    ASSERT_TRUE(hud.IsNpcDialogShowing());
+    ASSERT_NE(hud.GetNpcDialogWindow(), nullptr);
+    ASSERT_NE(closing->GetDialogPack(), nullptr);
+    const Dialog* story = closing->GetDialogPack()->GetPrimaryDialog();
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->GetTextTag(), "tagShort");
+    EXPECT_TRUE(story->HasBeenPlayed()) << "the box reads it out";
+    bool running = true;
+    int elapsed = 0;
+    for (; running && elapsed < 20000; elapsed += 100)
+        running = frame(100);
+    EXPECT_FALSE(running) << "the closing never ended";
+    EXPECT_GE(elapsed, 5000) << "the line was given its time";
+    EXPECT_FALSE(hud.IsNpcDialogShowing());
+    gGameEngine->SetUI(nullptr);
+    ActivityManager::Get().Clear();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -160,7 +161,7 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
         EXPECT_NE(std::find(acknowledged.begin(), acknowledged.end(), id), acknowledged.end());
     }
 
-    // The demo's crates are made by the server: each one in the client's view was among what
+    // The demo's fixed items are made by the server: each one in the client's view was among what
     // it offered (and so arrived and was acknowledged, above), and was still in the client's
     // world when it left, in its place; the client's level made none of its own.
     const std::map<std::string, PeerPlacedRecord> inView = PeerPlacedRecords(PeerLineValues(s, "fixed-item-in-view 1"));
@@ -168,7 +169,9 @@ TEST_P(NetworkEndToEndPlayTest, AClientJoinsReceivesTheServersEntitiesAndLeaves)
     EXPECT_FALSE(inView.empty());
     for (const auto& [id, replica] : inView) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(replica.record, "records/demo/crate.dbr");
+        const std::set<std::string> demoFixedItems = {"records/demo/crate.dbr", "records/demo/chest.dbr",
+                                                      "records/demo/door.dbr", "records/demo/healingshrine.dbr"};
+        EXPECT_EQ(demoFixedItems.count(replica.record), 1u) << replica.record;
         EXPECT_EQ(offered.count(id), 1u);
         auto found = present.find(id);
         ASSERT_NE(found, present.end());

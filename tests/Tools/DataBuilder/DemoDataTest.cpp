@@ -192,6 +192,10 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/Controllers/Player/PlayerController.dbr", "ControllerPlayer", true},
         {"Records/Controllers/Player/CharacterControllerStub.dbr", "ControllerCharacter", true},
         {"Records/Demo/TeleportShrine.dbr", "StrategicMovementTeleportShrine", true},
+        {"Records/Demo/Chest.dbr", "FixedItemContainer", true},
+        {"Records/Demo/Door.dbr", "FixedItemDoorSwapping", true},
+        {"Records/Demo/HealingShrine.dbr", "FixedItemShrine", true},
+        {"Records/Demo/RespawnShrine.dbr", "StrategicMovementRespawnShrine", true},
         {"Records/InGameUI/TeleportMap/TeleportMap.dbr", "UIWorldMap", false},
         {"Records/InGameUI/TutorialWindow/TutorialWindow.dbr", "UITutorialWindow", false},
     };
@@ -263,12 +267,12 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
     }
     Level* level = first->GuaranteedGetLevel(false);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->GetEntityCount(), 32 + 2)
-        << "a slab, two crates on it, a lantern and its flame, a sword by the spawn, the satyrs' spawn proxy and "
+    EXPECT_EQ(level->GetEntityCount(), 32 + 2 + 3)
+        << "a slab, a chest and a crate on it, a lantern and its flame, a sword by the spawn, the satyrs' spawn proxy and "
            "its three patrol posts, the keeper, the caravan driver, the merchant, the enchanter, the tutor, the pen's five walls, its gate and the satyr chief, a crate by the pond, "
            "a statue and the sound by the pond, a teleport shrine, a townsperson, its three wander points, the "
-           "minstrel and the lurking satyr; and the satyr and the scout the proxy placed when it first ran (without "
-           "game rules, as here, it draws no accessory)";
+           "minstrel and the lurking satyr, a door, a healing shrine and a respawn shrine; and the satyr and the scout "
+           "the proxy placed when it first ran (without game rules, as here, it draws no accessory)";
     Level* meadows = second->GuaranteedGetLevel(false);
     ASSERT_NE(meadows, nullptr);
     EXPECT_EQ(meadows->GetEntityCount(), 7) << "a slab, a crate, a teleport shrine, Cerberus and its three geysers";
@@ -298,6 +302,16 @@ TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsIn
         EXPECT_EQ(world->GetRegionById(shrine->region), shrineRows[index].region);
         EXPECT_EQ(shrine->position, shrineRows[index].place);
     }
+    // The respawn shrine is found through its group, as a hero's respawn point is.
+    std::vector<int> respawnGroups;
+    InstanceGroupManager::Get()->GetGroupsOfType("Respawn Shrines", respawnGroups);
+    ASSERT_EQ(respawnGroups.size(), 1u);
+    const InstanceGroup* respawn = InstanceGroupManager::Get()->GetGroup(respawnGroups[0]);
+    ASSERT_EQ(respawn->GetNumID(), 1);
+    const InstanceGroup::EntityData* respawnShrine = InstanceGroupManager::Get()->GetEntityData(respawn->GetID(0));
+    ASSERT_NE(respawnShrine, nullptr);
+    EXPECT_EQ(world->GetRegionById(respawnShrine->region), first);
+    EXPECT_EQ(respawnShrine->position, Vec3(112, 0, 84));
     // The satyrs' round: the proxy's patrollers group holds the proxy, the child group the posts.
     std::vector<int> patrollers;
     InstanceGroupManager::Get()->GetGroupsOfType("ProxyPatrollers", patrollers);

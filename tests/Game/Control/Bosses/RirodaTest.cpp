@@ -253,7 +253,7 @@ TEST_F(RirodaTest, TheFinalFormsDeathOpensThePortalAndStartsTheEndGameWait)
         ASSERT_EQ(pending.size(), 1u);
         const auto* wait = dynamic_cast<const EndGameActivity*>(pending[0]);
         ASSERT_NE(wait, nullptr);
-        EXPECT_EQ(wait->GetRemainingMs(), timerRecord ? 2500 : 4000);
+        EXPECT_EQ(wait->GetDialogDelayMs(), timerRecord ? 2500 : 4000);
         int vortices = 0;
         std::vector<Object*> objects;
         ObjectManager::Get()->GetObjectList(objects);

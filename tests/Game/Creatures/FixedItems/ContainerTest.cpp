@@ -8,6 +8,8 @@
 #include "Engine/Render/Particles/EffectEntity.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
 #include "Game/Creatures/FixedItemControllers/FixedItemContainerController.h"
 #include "Game/Creatures/FixedItems/FixedItemContainer.h"
 #include "Game/Items/Player.h"
@@ -168,6 +170,29 @@ TEST_F(ContainerTest, TheHeroOpensItOnceAndALockedOneAnswersWithTheVoice)
     EXPECT_FALSE(chest->IsLocked());
     chest->RequestToUse(hero->GetObjectId());
     EXPECT_EQ(RecordingSoundPak::Played().size(), 1u) << "opened once";
+}
+
+// The hero's use action (what its controller hands over on a click) asks the container to
+// open; a dead hero's asks nothing.
+TEST_F(ContainerTest, TheHerosUseActionOpensItUnlessTheHeroIsDead)
+{
+    for (const bool alive : {true, false}) {
+        SCOPED_TRACE(alive ? "alive" : "dead");
+        TearDown();
+        SetUp();
+        MakeGameEngine();
+        Character* hero = Spawn(kHero, Vec3(8, 0, 10));
+        ASSERT_NE(hero, nullptr);
+        FixedItemContainer* chest = Place("Chest", {Text("openSound", kContainerOpenSound)});
+        ASSERT_NE(chest, nullptr);
+        if (!alive)
+            hero->SetLifeState(Character_LifeStateDead);
+        ContainerUseLog uses;
+        int budget = 100;
+        hero->GetActionHandler()->Execute(new UseAction(hero->GetObjectId(), chest->GetObjectId()), budget);
+        EXPECT_EQ(chest->GetFixedItemState(), alive ? FixedItemState_Open : FixedItemState_Closed);
+        EXPECT_EQ(uses.heard.size(), alive ? 1u : 0u);
+    }
 }
 
 // While locked the container carries its locked effect; unlocked, the effect is left in the
