@@ -11,6 +11,7 @@
 
 #include "Engine/Audio/MpegDecoder.h"
 #include "Engine/Audio/SoundImage.h"
+#include "Engine/Core/Thread.h"
 
 namespace GAME {
 
@@ -837,6 +838,7 @@ bool OpenALAudioBackend::RenderLoopback(int16_t* out, int frames)
 
 void OpenALAudioBackend::Run()
 {
+    UseWorkerProcessors();
     auto last = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> threadLock(threadMutex);
     while (!stopThread) {

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -88,6 +89,20 @@ unsigned MainThreadId()
 
 const unsigned gMainThreadIdAtLoad = MainThreadId();
 
+// The processors of the workers, while an engine has its main thread pinned.
+struct WorkerProcessors
+{
+    std::mutex mutex;
+    bool remembered = false;
+    cpu_set_t set;
+};
+
+WorkerProcessors& TheWorkerProcessors()
+{
+    static WorkerProcessors* processors = new WorkerProcessors();
+    return *processors;
+}
+
 } // namespace
 
 struct Thread::Handle
@@ -127,6 +142,7 @@ void Thread::Entry(Thread* thread, std::shared_ptr<Handle> handle)
         if (handle->pendingLevel >= 0)
             ApplyPriority(handle->threadId, handle->pendingLevel);
     }
+    UseWorkerProcessors();
     // The name was stored before this thread began; read it from the object
     // only once, the object may be restarted later.
     std::string name = thread->name;
@@ -223,6 +239,34 @@ unsigned GetMainThreadId()
 void SetMainThread()
 {
     MainThreadIdSlot().store(GetCurrentThreadId(), std::memory_order_release);
+}
+
+void RememberWorkerProcessors()
+{
+    WorkerProcessors& processors = TheWorkerProcessors();
+    std::lock_guard<std::mutex> lock(processors.mutex);
+    CPU_ZERO(&processors.set);
+    processors.remembered = pthread_getaffinity_np(pthread_self(), sizeof(cpu_set_t), &processors.set) == 0;
+}
+
+void ForgetWorkerProcessors()
+{
+    WorkerProcessors& processors = TheWorkerProcessors();
+    std::lock_guard<std::mutex> lock(processors.mutex);
+    processors.remembered = false;
+}
+
+void UseWorkerProcessors()
+{
+    WorkerProcessors& processors = TheWorkerProcessors();
+    cpu_set_t set;
+    {
+        std::lock_guard<std::mutex> lock(processors.mutex);
+        if (!processors.remembered)
+            return;
+        set = processors.set;
+    }
+    pthread_setaffinity_np(pthread_self(), sizeof(cpu_set_t), &set);
 }
 
 } // namespace GAME

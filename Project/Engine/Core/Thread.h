@@ -66,4 +66,14 @@ unsigned GetMainThreadId();
 // Makes the calling thread the main thread.
 void SetMainThread();
 
+// The engine pins only its main thread to one processor; every thread it starts runs on the
+// processors the process had. A new thread here takes its creator's processors, so the wider
+// set is remembered before the pin and each worker puts it on itself as it begins.
+// Remembers the calling thread's processors for the workers started from now on.
+void RememberWorkerProcessors();
+// Workers keep the processors of the thread that starts them again.
+void ForgetWorkerProcessors();
+// Puts the remembered processors on the calling thread; nothing when none are remembered.
+void UseWorkerProcessors();
+
 } // namespace GAME

@@ -90,6 +90,7 @@ void SystemInspector::PostWindowDestroyed()
 
 void SystemInspector::Run()
 {
+    UseWorkerProcessors();
     {
         // A fresh window opens on the resource page with "Pause" unchecked; the flag follows
         // its menu so that a window never shows lists frozen without saying so.

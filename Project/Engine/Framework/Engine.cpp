@@ -824,6 +824,8 @@ void Engine::PinMainThread()
     CPU_ZERO(&saved->mask);
     if (pthread_getaffinity_np(saved->thread, sizeof(cpu_set_t), &saved->mask) != 0)
         return;
+    // Only this thread is pinned: the threads it starts run wherever the process may.
+    RememberWorkerProcessors();
     // The first processor this process may run on (a container may not
     // offer processor 0).
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
@@ -835,14 +837,18 @@ void Engine::PinMainThread()
         CPU_SET(cpu, &first);
         if (pthread_setaffinity_np(saved->thread, sizeof(cpu_set_t), &first) == 0)
             savedAffinity = std::move(saved);
+        else
+            ForgetWorkerProcessors();
         return;
     }
+    ForgetWorkerProcessors();
 }
 
 void Engine::UnpinMainThread()
 {
     if (!savedAffinity)
         return;
+    ForgetWorkerProcessors();
     if (pthread_equal(savedAffinity->thread, pthread_self()))
         pthread_setaffinity_np(savedAffinity->thread, sizeof(cpu_set_t), &savedAffinity->mask);
     savedAffinity.reset();

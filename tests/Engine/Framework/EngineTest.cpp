@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +126,69 @@ TEST_F(EngineTest, TheThreadThatInitializesIsTheMainThread)
     // The other tests bring their engines up here.
     SetMainThread();
     EXPECT_EQ(GetMainThreadId(), loader);
+}
+
+// The threads of this process now, by id.
+std::set<unsigned> EngineTestThreads()
+{
+    std::set<unsigned> ids;
+    for (const auto& task : fs::directory_iterator("/proc/self/task"))
+        ids.insert(static_cast<unsigned>(std::stoul(task.path().filename().string())));
+    return ids;
+}
+
+// The processors a thread of this process may run on, as the system lists them ("0-7").
+std::string EngineTestProcessorsOf(unsigned thread)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Cpus_allowed_list:", 0) == 0)
+            return line.substr(line.find_first_not_of(" \t", 18));
+    return "gone";
+}
+
+// The engine pins the thread that brings it up to one processor; the threads started from
+// there (the engine's workers, and one started later) run wherever the process may, and the
+// main thread gets its processors back when the engine shuts down.
+TEST_F(EngineTest, OnlyTheMainThreadIsPinned)
+{
+    const unsigned main = GetCurrentThreadId();
+    const std::string everywhere = EngineTestProcessorsOf(main);
+    cpu_set_t before;
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
+    if (CPU_COUNT(&before) < 2)
+        GTEST_SKIP() << "a single processor: nothing to tell apart";
+    const std::set<unsigned> earlier = EngineTestThreads();
+
+    Initialize();
+    cpu_set_t pinned;
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof pinned, &pinned), 0);
+    EXPECT_EQ(CPU_COUNT(&pinned), 1) << "the main thread";
+    struct Probe : Thread
+    {
+        void Run() override { pthread_getaffinity_np(pthread_self(), sizeof seen, &seen); }
+        cpu_set_t seen{};
+    } probe;
+    probe.Start("Probe");
+    ASSERT_TRUE(probe.WaitForExit());
+    EXPECT_TRUE(CPU_EQUAL(&probe.seen, &before)) << "a worker started once the engine runs";
+    size_t started = 0;
+    for (unsigned thread : EngineTestThreads()) {
+        if (thread == main || earlier.count(thread) != 0)
+            continue;
+        ++started;
+        std::ifstream comm("/proc/self/task/" + std::to_string(thread) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        const std::string processors = EngineTestProcessorsOf(thread);
+        if (processors != "gone") {
+            EXPECT_EQ(processors, everywhere) << name;
+        }
+    }
+    EXPECT_GE(started, 1u) << "the resource loader at least";
+
+    engine->Shutdown();
+    EXPECT_EQ(EngineTestProcessorsOf(main), everywhere) << "given back at shut-down";
 }
 
 TEST_F(EngineTest, InitializeCreatesTheServicesInOrder)

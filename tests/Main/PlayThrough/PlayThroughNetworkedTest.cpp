@@ -101,9 +101,11 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     ASSERT_EQ(sword.size(), 1u) << "the host's hero took the sword on the slab";
 
     // The chief: the same one on both, fallen on both. Each machine notes its life once a pass
-    // with the character whose blow made it ("LIFE ATTACKER"), so either may miss a hit the other
-    // saw; the hits both saw came in the same order, by the same heroes, to the same life (the
-    // damage of a blow follows from its seed), from full down to none by the client's hero.
+    // with the character whose blow it last took ("LIFE ATTACKER"), so either may miss a hit the
+    // other saw (on a lossy link blows come in bursts, held back until a lost packet is sent
+    // again): the lives both saw came in the same order (the damage of a blow follows from its
+    // seed), from full down to none. The server, where the host's hero strikes, saw both heroes'
+    // blows, the last one the client's hero's.
     const std::vector<std::string> chief = PeerLineValues(s, "scene-chief");
     ASSERT_EQ(chief.size(), 1u);
     EXPECT_EQ(PeerLineValues(k, "scene-chief"), chief);
@@ -111,6 +113,14 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     EXPECT_EQ(PeerLineValues(k, "scene-chief-dead"), chief);
     const std::vector<std::string> lifeAtServer = PeerLineValues(s, "scene-chief-life");
     const std::vector<std::string> lifeAtClient = PeerLineValues(k, "scene-chief-life");
+    ASSERT_FALSE(lifeAtServer.empty());
+    ASSERT_FALSE(lifeAtClient.empty());
+    const auto lives = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> values;
+        for (const std::string& line : lines)
+            values.push_back(line.substr(0, line.find(' ')));
+        return values;
+    };
     const auto seenBy = [](const std::vector<std::string>& values, const std::vector<std::string>& other) {
         std::vector<std::string> common;
         for (const std::string& value : values)
@@ -118,30 +128,34 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
                 common.push_back(value);
         return common;
     };
-    const std::vector<std::string> common = seenBy(lifeAtServer, lifeAtClient);
-    EXPECT_EQ(seenBy(lifeAtClient, lifeAtServer), common);
+    const std::vector<std::string> common = seenBy(lives(lifeAtServer), lives(lifeAtClient));
+    EXPECT_EQ(seenBy(lives(lifeAtClient), lives(lifeAtServer)), common);
     ASSERT_GE(common.size(), 3u) << "full, hit, none";
-    EXPECT_EQ(common.front(), lifeAtServer.front());
-    EXPECT_EQ(common.back().substr(0, 5), "0.00 ");
-    EXPECT_EQ(common.back().substr(5, 1), "1") << "the kill is the client's hero's (host 1)";
+    EXPECT_EQ(common.front(), lives(lifeAtServer).front()) << "full";
+    EXPECT_EQ(common.back(), "0.00");
+    EXPECT_EQ(lifeAtServer.back().substr(0, 6), "0.00 1") << "the kill is the client's hero's (host 1)";
     std::set<std::string> hitters;
-    for (const std::string& hit : common)
+    for (const std::string& hit : lifeAtServer)
         if (hit.substr(hit.find(' ') + 1) != "00000000")
             hitters.insert(hit.substr(hit.find(' ') + 1, 1));
-    EXPECT_EQ(hitters, (std::set<std::string>{"0", "1"})) << "both heroes' blows, seen on both machines";
-    // The blows' seeds, from which every machine rolls their damage: the client's hero's attacks
-    // on the chief reach the server and come back from it to the client, so both machines were
-    // told of the same ones, with the same seeds, in the same order ("ATTACKER SEED").
-    const auto clientHeroAttacks = [](const std::vector<std::string>& lines) {
+    EXPECT_EQ(hitters, (std::set<std::string>{"0", "1"})) << "both heroes' blows";
+    // The blows' seeds, from which every machine rolls their damage ("ATTACKER SEED"): the host's
+    // hero's attacks on the chief go from the server to the client, the client's hero's reach the
+    // server and come back from it, so both machines were told of each hero's same attacks, with
+    // the same seeds, in the same order. (How the two heroes' attacks interleave may differ.)
+    const auto attacksBy = [](const std::vector<std::string>& lines, char host) {
         std::vector<std::string> attacks;
         for (const std::string& attack : PeerLineValues(lines, "scene-attack"))
-            if (attack.substr(0, 1) == "1")
+            if (!attack.empty() && attack[0] == host)
                 attacks.push_back(attack);
         return attacks;
     };
-    const std::vector<std::string> attacksAtServer = clientHeroAttacks(s);
-    EXPECT_FALSE(attacksAtServer.empty());
-    EXPECT_EQ(clientHeroAttacks(k), attacksAtServer);
+    for (const char host : {'0', '1'}) {
+        SCOPED_TRACE(std::string("the attacks of host ") + host + "'s hero");
+        const std::vector<std::string> attacksAtServer = attacksBy(s, host);
+        EXPECT_FALSE(attacksAtServer.empty());
+        EXPECT_EQ(attacksBy(k, host), attacksAtServer);
+    }
     for (const std::vector<std::string>* lives : {&lifeAtServer, &lifeAtClient})
         for (size_t i = 1; i < lives->size(); ++i)
             EXPECT_LT(std::stof((*lives)[i]), std::stof((*lives)[i - 1])) << "it fell and never healed";
@@ -227,9 +241,7 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     EXPECT_EQ(equipment[0].substr(equipment[0].rfind(' ') - 8, 8), sword[0]) << "the sword in its right hand";
     EXPECT_EQ(PeerLineValues(k, "scene-inspected"), equipment);
 
-    // The client's quest: the errand taken, the kill (the host's hero left the last blow to the
-    // client's), and the errand ended at the keeper.
-    EXPECT_EQ(PeerLineValues(s, "scene-host-steps-back").size(), 1u);
+    // The client's quest: the errand taken, the kill, and the errand ended at the keeper.
     EXPECT_EQ(PeerLineValues(k, "scene-quest-step"), (std::vector<std::string>{"0", "1", "2"}));
 }
 

@@ -29,6 +29,8 @@
 #include <netinet/in.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -1093,12 +1095,20 @@ int PeerMain(int argc, char** argv)
     if (gArguments.loss > 0 || gArguments.duplicate > 0 || gArguments.reorder > 0)
         UdpSocket::SetFilterMaker(&MakeLossyFilter);
 
+    // The engine pins the thread that brings it up to the first processor, as a game alone on
+    // its machine is. Two peers on one machine, beside other tests' programs, would then share
+    // that one processor and stall each other: each peer's main thread gets back every processor.
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    const bool processorsKnown = sched_getaffinity(0, sizeof processors, &processors) == 0;
     gEngine = new MainEngine();
     gGame = new PeerGame();
     GiveEngineUserPaths(*gEngine);
     char* gameArguments[] = {argv[0], nullptr};
     int code = 2;
     if (gGame->Initialize(1, gameArguments)) {
+        if (processorsKnown)
+            pthread_setaffinity_np(pthread_self(), sizeof processors, &processors);
         Peer peer(results);
         code = peer.Run();
         gGame->Shutdown();

@@ -305,6 +305,7 @@ bool Socket::StartReceiveThread()
 void Socket::RunReceiveThread()
 {
     SetThreadName("Receive Thread");
+    UseWorkerProcessors();
     ReceiveThread();
     std::lock_guard<std::mutex> lock(threadEndLock);
     threadDone = true;
