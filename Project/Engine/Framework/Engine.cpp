@@ -4,6 +4,7 @@
 #include <chrono>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include "Engine/Audio/AmbianceManager.h"
 #include "Engine/Audio/Jukebox.h"
@@ -826,11 +827,16 @@ void Engine::PinMainThread()
         return;
     // Only this thread is pinned: the threads it starts run wherever the process may.
     RememberWorkerProcessors();
-    // The first processor this process may run on (a container may not
-    // offer processor 0).
+    // One processor this process may run on (a container may not offer
+    // processor 0): the n-th of them, n the process id modulo their count.
+    // Every program pinning to the very first one would crowd programs
+    // running side by side (two peers of a LAN game, tests) onto one
+    // processor; the monotonic clock reads the same on every processor.
+    const int allowed = CPU_COUNT(&saved->mask);
+    int skip = allowed > 0 ? static_cast<int>(static_cast<unsigned>(getpid()) % static_cast<unsigned>(allowed)) : 0;
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
     {
-        if (!CPU_ISSET(cpu, &saved->mask))
+        if (!CPU_ISSET(cpu, &saved->mask) || skip-- > 0)
             continue;
         cpu_set_t first;
         CPU_ZERO(&first);

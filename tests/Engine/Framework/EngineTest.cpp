@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <pthread.h>
 #include <sched.h>
 
@@ -163,7 +165,14 @@ TEST_F(EngineTest, OnlyTheMainThreadIsPinned)
     Initialize();
     cpu_set_t pinned;
     ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof pinned, &pinned), 0);
-    EXPECT_EQ(CPU_COUNT(&pinned), 1) << "the main thread";
+    ASSERT_EQ(CPU_COUNT(&pinned), 1) << "the main thread";
+    // Programs side by side are spread: the n-th allowed processor, n the process id modulo
+    // their count, not the first for every program.
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &before))
+            allowed.push_back(cpu);
+    EXPECT_TRUE(CPU_ISSET(allowed[static_cast<unsigned>(getpid()) % allowed.size()], &pinned));
     struct Probe : Thread
     {
         void Run() override { pthread_getaffinity_np(pthread_self(), sizeof seen, &seen); }
