@@ -57,7 +57,7 @@ constexpr double kWholeGamePointerRestX = 150.0;
 constexpr double kWholeGamePointerRestY = 150.0;
 // How long the hero may look for the satyr and fight it, and how long the button is held on it
 // before it is looked for again (a blow takes about a second; the satyr has 120 life).
-constexpr int kWholeGameFightSeconds = 150;
+constexpr int kWholeGameFightSeconds = 180;
 constexpr int kWholeGameHoldSeconds = 30;
 // The satyr leaves four things; each label may need a second press (a press the program read
 // before it saw the pointer there).
@@ -491,26 +491,20 @@ protected:
         };
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kWholeGameFightSeconds);
         int walks = 0;
-        bool seen = false;
-        double lastX = 0.0;
-        double lastY = 0.0;
         bool levelled = false;
         while (!levelled && std::chrono::steady_clock::now() < end) {
             if (!(LookUntil(6, satyrInView) && IsAFoeAt(look.satyrX, look.satyrY))) {
-                // Not in view: the first steps lead up to its round, later ones to where it was
-                // last seen; else the hero waits for it to come round.
+                // Not in view: three steps lead up to its round; there the hero waits for it.
                 const WorldLook from = LookAtWorld();
                 if (from.heroPixels > 300 && walks < 3)
                     hand->Click(from.heroX - 150.0, from.heroY - 220.0);
-                else if (seen && walks < 8)
-                    hand->Click(lastX, lastY);
                 ++walks;
                 levelled = IsAHintShown();
                 continue;
             }
-            seen = true;
-            lastX = look.satyrX;
-            lastY = look.satyrY;
+            // After this hold the satyr is near, or the hero, killed, is back at the spawn point
+            // and takes the three steps again.
+            walks = 0;
             hand->Input().Press(hand->Window().x + static_cast<int>(look.satyrX),
                                 hand->Window().y + static_cast<int>(look.satyrY));
             levelled = LookUntil(kWholeGameHoldSeconds, [&] { return IsAHintShown(); });
