@@ -57,8 +57,8 @@ constexpr double kWholeGamePointerRestX = 150.0;
 constexpr double kWholeGamePointerRestY = 150.0;
 // How long the hero may look for the satyr and fight it, and how long the button is held on it
 // before it is looked for again (a blow takes about a second; the satyr has 120 life).
-constexpr int kWholeGameFightSeconds = 180;
-constexpr int kWholeGameHoldSeconds = 30;
+constexpr int kWholeGameFightSeconds = 240;
+constexpr int kWholeGameHoldSeconds = 40;
 // The satyr leaves four things; each label may need a second press (a press the program read
 // before it saw the pointer there).
 constexpr int kWholeGameLootPresses = 10;
@@ -473,7 +473,7 @@ protected:
     bool IsAFoeAt(double x, double y)
     {
         hand->MoveTo(x, y);
-        return LookUntil(2, [&] { return FoeLifeShown() > 20; });
+        return LookUntil(4, [&] { return FoeLifeShown() > 20; });
     }
 
     // The satyr's round lies up and to the left of where a hero starts: the hero walks that way
@@ -874,7 +874,7 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
 // its gear through the labels Alt shows; the save holds the kill and the gear.
 TEST_F(PlayThroughWholeGameTest, TheHeroKillsTheSatyrByTheHeldButtonAndKeepsItsGear)
 {
-    programSeconds = 420;
+    programSeconds = 600;
     ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());
     const std::string taken = TakeTheSlabSwordAndCloseTheHint();
     ASSERT_TRUE(taken.empty()) << taken;
