@@ -279,6 +279,7 @@ protected:
         ASSERT_TRUE(created.empty()) << Failed("1-create", created);
         ASSERT_TRUE(LookUntil(150, [&] { return IsInTheWorld(); }))
             << Failed("1-world", "the world with the hero and the HUD never showed");
+        ASSERT_TRUE(FocusProgramWindow(xvfb.GetDisplayName())) << "no window to give the keyboard";
     }
 
     // A screen grab for the README, under the build's test output.
@@ -674,6 +675,7 @@ protected:
         XwdScreen still;
         if (!LookWhenStill(still))
             return Failed("2-loot", "the view never held still");
+        FocusProgramWindow(xvfb.GetDisplayName());
         struct AltUp
         {
             XInputInjector& input;
