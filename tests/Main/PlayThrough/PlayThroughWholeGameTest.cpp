@@ -481,8 +481,8 @@ protected:
     // until the satyr shows (its red naming a foe under the pointer: a crate in the evening light
     // may look as red, but names no foe); then the left button is held on it, the hero going to
     // it and striking wherever it steps, until it dies and the hero gains its first level. A
-    // satyr lost from sight (gone round a post, or the hero killed and back at the spawn point)
-    // is looked for again. Empty when it fell.
+    // satyr lost from sight (gone round a post) is waited for where the hero stands: more steps
+    // north-west would leave its round for the world's edge. Empty when it fell.
     std::string KillTheSatyr()
     {
         WorldLook look;
@@ -503,9 +503,6 @@ protected:
                 levelled = IsAHintShown();
                 continue;
             }
-            // After this hold the satyr is near, or the hero, killed, is back at the spawn point
-            // and takes the three steps again.
-            walks = 0;
             hand->Input().Press(hand->Window().x + static_cast<int>(look.satyrX),
                                 hand->Window().y + static_cast<int>(look.satyrY));
             levelled = LookUntil(kWholeGameHoldSeconds, [&] { return IsAHintShown(); });
