@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 
 #include "Engine/Files/IOStreamRead.h"
 #include "Game/Items/ItemReplicaInfo.h"
+#include "Support/PlayThrough/ProgramLabels.h"
 #include "Support/PlayThrough/ProgramMenus.h"
 #include "Support/PlayThrough/ProgramScreen.h"
 #include "Support/TempFolder.h"
@@ -46,6 +48,22 @@ constexpr int kWholeGameSatyrPixels = 150;
 constexpr int kWholeGameStillChanges = 8000;
 // A thing's label stands this far above it.
 constexpr int kWholeGameLabelLift = 40;
+// How far from the hero (window pixels) the satyr's gear is looked for: it falls about the
+// satyr, which fell within the hero's reach.
+constexpr int kWholeGameLootReach = 300;
+// Where the pointer waits between the loot's labels: on the grass in the upper left, away from
+// the hero, the loot and the HUD.
+constexpr double kWholeGamePointerRestX = 150.0;
+constexpr double kWholeGamePointerRestY = 150.0;
+// How long the hero may look for the satyr and fight it, and how long the button is held on it
+// before it is looked for again (a blow takes about a second; the satyr has 120 life).
+constexpr int kWholeGameFightSeconds = 240;
+constexpr int kWholeGameHoldSeconds = 40;
+// The satyr leaves four things; each label may need a second press (a press the program read
+// before it saw the pointer there).
+constexpr int kWholeGameLootPresses = 10;
+// The change of a label's box shade once the pointer lights it (black at 0.6 to brown at 0.85).
+constexpr int kWholeGameLabelLitChange = 24;
 // The middle of the HUD's character button (window pixels of the 1024 × 768 window).
 constexpr double kWholeGameCharacterButtonX = 780.0;
 constexpr double kWholeGameCharacterButtonY = 738.0;
@@ -54,6 +72,7 @@ constexpr double kWholeGameCharacterButtonY = 738.0;
 constexpr int kHintLeft = 1024 - 10 - 250;
 constexpr int kHintTop = 768 - 80 - 114;
 constexpr int kHintWidth = 250;
+constexpr int kHintHeight = 114;
 constexpr double kHintCloseX = kHintLeft + 236.0;
 constexpr double kHintCloseY = kHintTop + 12.0;
 // The bar over the top of the view naming the foe under the pointer, with its life in red.
@@ -260,6 +279,7 @@ protected:
         ASSERT_TRUE(created.empty()) << Failed("1-create", created);
         ASSERT_TRUE(LookUntil(150, [&] { return IsInTheWorld(); }))
             << Failed("1-world", "the world with the hero and the HUD never showed");
+        ASSERT_TRUE(FocusProgramWindow(xvfb.GetDisplayName())) << "no window to give the keyboard";
     }
 
     // A screen grab for the README, under the build's test output.
@@ -305,6 +325,31 @@ protected:
             gilt += std::abs(pixel.red - 0xB8) + std::abs(pixel.green - 0x96) + std::abs(pixel.blue - 0x3C) < 40 ? 1 : 0;
         }
         return gilt;
+    }
+
+    // A hint at the bottom right: the first pick-up slides one in, the first level gained
+    // another (the satyr's death is the hero's first level).
+    bool IsAHintShown()
+    {
+        XwdScreen now;
+        return hand->Look(now) && HintEdgePixels(now) > (kHintWidth - 8) * 3 / 4;
+    }
+
+    // The slab's sword taken, as the hint on picking things up tells, and the hint closed. A
+    // press the program read before it saw the pointer on the label may send the hero off
+    // instead (the sword then lies elsewhere on the screen): it is looked for and taken again.
+    std::string TakeTheSlabSwordAndCloseTheHint()
+    {
+        std::string failure;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            failure = TakeTheSlabSword();
+            if (!failure.empty())
+                return failure;
+            if (LookUntil(15, [&] { return IsAHintShown(); }))
+                return CloseThePickUpHint();
+            failure = Failed("1-hint", "no hint after the sword was taken, three times");
+        }
+        return failure;
     }
 
     // The first pick-up slides the hint on picking things up in at the bottom right; a player
@@ -429,40 +474,15 @@ protected:
     bool IsAFoeAt(double x, double y)
     {
         hand->MoveTo(x, y);
-        return LookUntil(2, [&] { return FoeLifeShown() > 20; });
-    }
-
-    // The satyr's red within a reach of a window point (crates elsewhere in view left out).
-    WorldLook LookAround(double x, double y, double reach)
-    {
-        WorldLook look;
-        XwdScreen screen;
-        if (!hand->Look(screen))
-            return look;
-        const ProgramWindow& window = hand->Window();
-        for (int wy = std::max(kWholeGameTargetBarRows, static_cast<int>(y - reach));
-             wy < std::min(window.height, static_cast<int>(y + reach)); ++wy)
-            for (int wx = std::max(0, static_cast<int>(x - reach)); wx < std::min(window.width, static_cast<int>(x + reach));
-                 ++wx) {
-                if (IsUnderTheHud(wx, wy, window.width, window.height))
-                    continue;
-                if (IsSatyrRed(PixelAt(screen, window.x + wx, window.y + wy))) {
-                    ++look.satyrPixels;
-                    look.satyrX += wx;
-                    look.satyrY += wy;
-                }
-            }
-        if (look.satyrPixels > 0) {
-            look.satyrX /= look.satyrPixels;
-            look.satyrY /= look.satyrPixels;
-        }
-        look.taken = true;
-        return look;
+        return LookUntil(4, [&] { return FoeLifeShown() > 20; });
     }
 
     // The satyr's round lies up and to the left of where a hero starts: the hero walks that way
-    // until the satyr shows and comes for it; then the left button is held on it until it falls
-    // and fades beside the hero. Empty when it fell.
+    // until the satyr shows (its red naming a foe under the pointer: a crate in the evening light
+    // may look as red, but names no foe); then the left button is held on it, the hero going to
+    // it and striking wherever it steps, until it dies and the hero gains its first level. A
+    // satyr lost from sight (gone round a post) is waited for where the hero stands: more steps
+    // north-west would leave its round for the world's edge. Empty when it fell.
     std::string KillTheSatyr()
     {
         WorldLook look;
@@ -470,56 +490,26 @@ protected:
             look = LookAtWorld();
             return look.satyrPixels >= kWholeGameSatyrPixels && look.heroPixels > 300;
         };
-        for (int step = 0; step < 3; ++step) {
-            const WorldLook from = LookAtWorld();
-            if (from.heroPixels > 300)
-                hand->Click(from.heroX - 150.0, from.heroY - 220.0);
-            if (LookUntil(4, satyrInView) && IsAFoeAt(look.satyrX, look.satyrY))
-                break;
-        }
-        // Among the posts of its round the hero waits until the satyr shows: the red must name a
-        // foe under the pointer. Pressed on, the hero goes to it and strikes.
-        const auto foeInView = [&] { return satyrInView() && IsAFoeAt(look.satyrX, look.satyrY); };
-        if (!LookUntil(60, foeInView))
-            return Failed("2-satyr", "the satyr never showed");
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        WorldLook lastSeen = look;
-        bool fell = false;
-        while (!fell && std::chrono::steady_clock::now() < end) {
-            // The press holds its target wherever the satyr steps.
-            hand->Input().Press(hand->Window().x + static_cast<int>(lastSeen.satyrX),
-                                hand->Window().y + static_cast<int>(lastSeen.satyrY));
-            int goneLooks = 0;
-            while (goneLooks < 5 && std::chrono::steady_clock::now() < end) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                look = LookAround(lastSeen.satyrX, lastSeen.satyrY, 140.0);
-                if (!look.taken)
-                    continue;
-                if (look.satyrPixels >= kWholeGameSatyrPixels / 3) {
-                    goneLooks = 0;
-                    lastSeen.satyrX = look.satyrX;
-                    lastSeen.satyrY = look.satyrY;
-                } else {
-                    ++goneLooks;
-                }
-            }
-            hand->Input().Release();
-            // Gone from where it stood: fallen and faded, or stepped off. Still a foe under the
-            // pointer somewhere near means it lives: pressed again there.
-            const WorldLook near = LookAround(lastSeen.satyrX, lastSeen.satyrY, 220.0);
-            if (near.satyrPixels >= kWholeGameSatyrPixels / 3 && IsAFoeAt(near.satyrX, near.satyrY)) {
-                lastSeen.satyrX = near.satyrX;
-                lastSeen.satyrY = near.satyrY;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kWholeGameFightSeconds);
+        int walks = 0;
+        bool levelled = false;
+        while (!levelled && std::chrono::steady_clock::now() < end) {
+            if (!(LookUntil(6, satyrInView) && IsAFoeAt(look.satyrX, look.satyrY))) {
+                // Not in view: three steps lead up to its round; there the hero waits for it.
+                const WorldLook from = LookAtWorld();
+                if (from.heroPixels > 300 && walks < 3)
+                    hand->Click(from.heroX - 150.0, from.heroY - 220.0);
+                ++walks;
+                levelled = IsAHintShown();
                 continue;
             }
-            // (A hero killed would come back at the spawn point, where no satyr is to be seen
-            // either: the kill is read from the save in the end. Its life tells nothing here, as
-            // the satyr's death raises the hero a level, which heals it.)
-            fell = !IsAFoeAt(lastSeen.satyrX, lastSeen.satyrY);
+            hand->Input().Press(hand->Window().x + static_cast<int>(look.satyrX),
+                                hand->Window().y + static_cast<int>(look.satyrY));
+            levelled = LookUntil(kWholeGameHoldSeconds, [&] { return IsAHintShown(); });
+            hand->Input().Release();
         }
-        hand->Input().Release();
-        if (!fell)
-            return Failed("2-fight", "the satyr did not fall within 90 s of blows");
+        if (!levelled)
+            return Failed("2-fight", "the satyr did not fall within " + std::to_string(kWholeGameFightSeconds) + " s");
         // Wounded, but standing: some life left in the bar, the hero in view.
         if (!LookUntil(10, [&] {
                 const WorldLook after = LookAtWorld();
@@ -630,118 +620,113 @@ protected:
         });
     }
 
-    // The item labels Alt shows: boxes of the view that Alt changed, in 8-pixel cells joined
-    // where they touch; too tall for a label (the hero turning) or too small, left out.
-    struct LabelBox
+    // The labels of the things lying near the hero (in the middle of the view): the foe's bar
+    // along the top, the HUD and the hint a level gained slides in at the bottom right (white
+    // text on dark ground of its own) left out.
+    std::vector<ScreenLabel> LabelsNearTheHero(const XwdScreen& screen) const
     {
-        double x = 0.0;
-        double y = 0.0;
-    };
-    std::vector<LabelBox> LabelsShown(const XwdScreen& before, const XwdScreen& shown,
-                                      const XwdScreen* restless = nullptr) const
-    {
-        constexpr int kCell = 8;
         const ProgramWindow& window = hand->Window();
-        const int columns = window.width / kCell;
-        const int rows = window.height / kCell;
-        std::vector<int> marked(static_cast<std::size_t>(columns * rows), 0);
-        for (int y = 0; y < rows * kCell; ++y)
-            for (int x = 0; x < columns * kCell; ++x) {
-                if (y < kWholeGameTargetBarRows || IsUnderTheHud(x, y, window.width, window.height))
-                    continue;
-                const ScreenRgb p = PixelAt(before, window.x + x, window.y + y);
-                const ScreenRgb q = PixelAt(shown, window.x + x, window.y + y);
-                if (std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue) > 60)
-                    ++marked[static_cast<std::size_t>((y / kCell) * columns + x / kCell)];
-                // What changes without Alt too (waving grass) is no label.
-                if (restless != nullptr) {
-                    const ScreenRgb r = PixelAt(*restless, window.x + x, window.y + y);
-                    if (std::abs(p.red - r.red) + std::abs(p.green - r.green) + std::abs(p.blue - r.blue) > 60)
-                        marked[static_cast<std::size_t>((y / kCell) * columns + x / kCell)] -= 2;
-                }
-            }
-        std::vector<LabelBox> labels;
-        std::vector<int> stack;
-        for (int start = 0; start < columns * rows; ++start) {
-            if (marked[static_cast<std::size_t>(start)] < 6)
-                continue;
-            int left = columns, right = -1, top = rows, bottom = -1;
-            stack.assign(1, start);
-            marked[static_cast<std::size_t>(start)] = 0;
-            while (!stack.empty()) {
-                const int cell = stack.back();
-                stack.pop_back();
-                const int cx = cell % columns;
-                const int cy = cell / columns;
-                left = std::min(left, cx);
-                right = std::max(right, cx);
-                top = std::min(top, cy);
-                bottom = std::max(bottom, cy);
-                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                    const int nx = cx + dx;
-                    const int ny = cy + dy;
-                    if (nx < 0 || ny < 0 || nx >= columns || ny >= rows)
-                        continue;
-                    int& next = marked[static_cast<std::size_t>(ny * columns + nx)];
-                    if (next >= 6) {
-                        next = 0;
-                        stack.push_back(ny * columns + nx);
-                    }
-                }
-            }
-            const int width = (right - left + 1) * kCell;
-            const int height = (bottom - top + 1) * kCell;
-            if (width >= 24 && height <= 40)
-                labels.push_back({(left + right + 1) * kCell / 2.0, (top + bottom + 1) * kCell / 2.0});
-        }
+        const double heroX = window.width / 2.0;
+        const double heroY = window.height / 2.0;
+        LabelSearchArea area;
+        area.left = static_cast<int>(heroX) - kWholeGameLootReach;
+        area.right = static_cast<int>(heroX) + kWholeGameLootReach;
+        area.top = std::max(kWholeGameTargetBarRows, static_cast<int>(heroY) - kWholeGameLootReach);
+        area.bottom = static_cast<int>(heroY) + kWholeGameLootReach;
+        area.leftOut.push_back({kHintLeft, kHintTop, kHintLeft + kHintWidth, kHintTop + kHintHeight});
+        std::vector<ScreenLabel> labels = FindItemLabels(screen, window, area);
+        std::erase_if(labels, [&](const ScreenLabel& label) {
+            return IsUnderTheHud(static_cast<int>(label.CentreX()), static_cast<int>(label.CentreY()), window.width,
+                                 window.height) ||
+                   std::hypot(label.CentreX() - heroX, label.CentreY() - heroY) > kWholeGameLootReach;
+        });
         return labels;
     }
 
-    // The satyr's gear taken by the labels Alt shows: each time the label nearest the hero is
-    // clicked (Alt held) and the hero walks there and takes it, until no label is left near it.
+    // The labels near the hero once two looks agree on how many there are (a frame reaches the
+    // screen in strips).
+    std::vector<ScreenLabel> SettledLabels(int seconds, const std::function<bool(size_t)>& countHolds)
+    {
+        std::vector<ScreenLabel> labels;
+        size_t lastCount = static_cast<size_t>(-1);
+        LookUntil(seconds, [&] {
+            XwdScreen screen;
+            if (!hand->Look(screen))
+                return false;
+            labels = LabelsNearTheHero(screen);
+            const bool agrees = labels.size() == lastCount;
+            lastCount = labels.size();
+            return agrees && countHolds(labels.size());
+        });
+        return labels;
+    }
+
+    // The satyr's gear taken through the labels Alt shows, Alt held all the while: the pointer on
+    // the label nearest the hero until the game lights it, a click there (the hero walks over
+    // and takes the thing), until no label is left near the hero. A click that took nothing
+    // within a while is made again, up to a bound on all the presses.
     std::string PickUpTheLoot()
     {
+        // The pointer off the loot: a label under it would be lit, and the arrow hides letters.
+        hand->MoveTo(kWholeGamePointerRestX, kWholeGamePointerRestY);
+        XwdScreen still;
+        if (!LookWhenStill(still))
+            return Failed("2-loot", "the view never held still");
+        FocusProgramWindow(xvfb.GetDisplayName());
+        struct AltUp
+        {
+            XInputInjector& input;
+            ~AltUp() { input.KeyUp(XInputInjector::kAltLeft); }
+        } altUp{hand->Input()};
+        // Now and then Alt shows nothing for a while (noted, not understood): a player lets go
+        // and presses it again.
+        std::vector<ScreenLabel> labels;
+        for (int attempt = 0; attempt < 3 && labels.empty(); ++attempt) {
+            if (attempt > 0) {
+                hand->Input().KeyUp(XInputInjector::kAltLeft);
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+            hand->Input().KeyDown(XInputInjector::kAltLeft);
+            labels = SettledLabels(6, [](size_t count) { return count > 0; });
+        }
+        if (labels.empty())
+            return Failed("2-loot", "Alt showed no label near the hero, pressed three times");
         const ProgramWindow& window = hand->Window();
-        int taken = 0;
-        for (int round = 0; round < 6; ++round) {
-            XwdScreen still;
-            if (!LookWhenStill(still))
-                return Failed("2-loot", "the view never held still");
-            // A second look without Alt: what changes between the two is the grass, not a label.
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        const auto fromHero = [&](const ScreenLabel& label) {
+            return std::hypot(label.CentreX() - window.width / 2.0, label.CentreY() - window.height / 2.0);
+        };
+        int presses = 0;
+        while (!labels.empty()) {
+            if (++presses > kWholeGameLootPresses)
+                return Failed("2-loot", std::to_string(labels.size()) + " labels still stand after " +
+                                            std::to_string(presses - 1) + " presses");
+            const ScreenLabel nearest = *std::min_element(
+                labels.begin(), labels.end(),
+                [&](const ScreenLabel& a, const ScreenLabel& b) { return fromHero(a) < fromHero(b); });
             XwdScreen before;
             if (!hand->Look(before))
                 return Failed("2-loot", "the window went");
-            hand->Input().KeyDown(XInputInjector::kAltLeft);
-            // The labels show at the next frames: looked for until they do, or a while has passed.
-            const double heroX = window.width / 2.0;
-            const double heroY = window.height / 2.0;
-            std::vector<LabelBox> labels;
-            LookUntil(4, [&] {
-                XwdScreen shown;
-                if (!hand->Look(shown))
-                    return false;
-                labels = LabelsShown(before, shown, &still);
-                std::erase_if(labels, [&](const LabelBox& label) {
-                    return std::hypot(label.x - heroX, label.y - heroY) > 260.0;
-                });
-                return !labels.empty();
+            const ScreenRgb unlit = LabelBoxShade(before, window, nearest);
+            // The program reads where the pointer is once a frame: the press waits until the
+            // label shows it has seen the pointer there.
+            hand->MoveTo(nearest.CentreX(), nearest.CentreY());
+            const bool lit = LookUntil(5, [&] {
+                XwdScreen now;
+                return hand->Look(now) &&
+                       ShadeDistance(LabelBoxShade(now, window, nearest), unlit) > kWholeGameLabelLitChange;
             });
-            if (labels.empty()) {
-                hand->Input().KeyUp(XInputInjector::kAltLeft);
-                break;
-            }
-            const auto fromHero = [&](const LabelBox& label) { return std::hypot(label.x - heroX, label.y - heroY); };
-            const LabelBox nearest = *std::min_element(
-                labels.begin(), labels.end(),
-                [&](const LabelBox& a, const LabelBox& b) { return fromHero(a) < fromHero(b); });
-            hand->Click(nearest.x, nearest.y);
-            hand->Input().KeyUp(XInputInjector::kAltLeft);
-            ++taken;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            if (lit)
+                hand->Click(nearest.CentreX(), nearest.CentreY());
+            // The hero sets off before the pointer leaves (the press is read in a frame to come).
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            hand->MoveTo(kWholeGamePointerRestX, kWholeGamePointerRestY);
+            // Taken: one label fewer once the hero has walked there and stopped.
+            const size_t standing = labels.size();
+            SettledLabels(10, [&](size_t count) { return count < standing; });
+            if (!LookWhenStill(still))
+                return Failed("2-loot", "the view never held still after a pick-up");
+            labels = SettledLabels(5, [](size_t) { return true; });
         }
-        if (taken == 0)
-            return Failed("2-loot", "Alt showed no label near the hero");
         return std::string();
     }
 
@@ -836,10 +821,8 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
     ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());
     std::this_thread::sleep_for(std::chrono::seconds(1));
     Grab("hud.png");
-    const std::string taken = TakeTheSlabSword();
+    const std::string taken = TakeTheSlabSwordAndCloseTheHint();
     ASSERT_TRUE(taken.empty()) << taken;
-    const std::string hint = CloseThePickUpHint();
-    ASSERT_TRUE(hint.empty()) << hint;
     const std::string inventory = GrabTheInventory();
     ASSERT_TRUE(inventory.empty()) << inventory;
 
@@ -888,13 +871,13 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
 
 // 2. The hero, armed with the slab's sword, kills the satyr by the button held on it and picks up
 // its gear through the labels Alt shows; the save holds the kill and the gear. Off until its
-// reading of the labels holds: it passed twice in three runs; in the third the labels stood over
-// the hero's idle figure and were not told from it.
+// fight holds on a busy machine: the labels are now read and taken reliably, but the hero
+// sometimes loses the satyr among the posts of its round and the fight runs out of time.
 TEST_F(PlayThroughWholeGameTest, DISABLED_TheHeroKillsTheSatyrByTheHeldButtonAndKeepsItsGear)
 {
-    programSeconds = 420;
+    programSeconds = 600;
     ASSERT_NO_FATAL_FAILURE(EnterAsANewHero());
-    const std::string taken = TakeTheSlabSword();
+    const std::string taken = TakeTheSlabSwordAndCloseTheHint();
     ASSERT_TRUE(taken.empty()) << taken;
     // 2. The satyr killed by the left button held on it; its gear picked up through its labels.
     const std::string fought = KillTheSatyr();
@@ -920,6 +903,7 @@ TEST_F(PlayThroughWholeGameTest, DISABLED_TheHeroKillsTheSatyrByTheHeldButtonAnd
     };
     EXPECT_EQ(keptOf("sword.dbr"), 2) << "the slab's sword and the satyr's";
     EXPECT_EQ(keptOf("ring.dbr"), 1) << "the satyr's ring";
+    EXPECT_GE(hero.money, 20u) << "the satyr's gold (20 to 40)";
 }
 
 } // namespace

@@ -119,6 +119,45 @@ ProgramWindow FindProgramWindow(const std::string& display)
     return found;
 }
 
+bool FocusProgramWindow(const std::string& display)
+{
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(display.c_str(), &screenNumber);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_window_t largest = XCB_WINDOW_NONE;
+    int largestArea = 0;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    if (tree != nullptr) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        const int count = xcb_query_tree_children_length(tree);
+        for (int i = 0; i < count; ++i) {
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            xcb_get_geometry_reply_t* geometry =
+                xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
+            if (attributes != nullptr && geometry != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                geometry->width * geometry->height > largestArea) {
+                largest = children[i];
+                largestArea = geometry->width * geometry->height;
+            }
+            std::free(attributes);
+            std::free(geometry);
+        }
+        std::free(tree);
+    }
+    if (largest != XCB_WINDOW_NONE) {
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, largest, XCB_CURRENT_TIME);
+        // A round trip: the focus is set before the next input is sent.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+    xcb_disconnect(connection);
+    return largest != XCB_WINDOW_NONE;
+}
+
 ScreenRgb PixelAt(const XwdScreen& screen, int x, int y)
 {
     const size_t i = (static_cast<size_t>(y) * screen.width + x) * 3;

@@ -52,6 +52,12 @@ struct ProgramWindow
 };
 ProgramWindow FindProgramWindow(const std::string& display);
 
+// Gives the program's window (the largest shown) the keyboard focus, as a window manager does
+// when the user clicks into it. None runs on the virtual screen, and a window without the focus
+// gets no keys and has the pointer read only while a button is held (a press then lands where
+// the pointer was before). False when no window is shown.
+bool FocusProgramWindow(const std::string& display);
+
 struct ScreenRgb
 {
     int red = 0;
