@@ -468,6 +468,16 @@ TEST_F(DemoDataTest, TheSkillTreesHoldFirstTierKindsWithTheirIconsAndShapes)
     }
     EXPECT_NEAR(objects->LoadTableFile("Records/Demo/Creatures/StormSprite.dbr")->GetFloat("actorHeight", 0), 1.2f,
                 0.001f);
+
+    // The storm's strikes crack: each names the crack's sound pack (the sound's own bytes are
+    // the sound data test's).
+    for (const char* record :
+         {"Records/Skills/Demo/StormBolt.dbr", "Records/Skills/Demo/StormChain.dbr", "Records/Skills/Demo/StormWave.dbr"}) {
+        const LoadTable* pack = objects->LoadTableFile(objects->LoadTableFile(record)->GetValue("skillHitSound", ""));
+        ASSERT_NE(pack, nullptr) << record;
+        EXPECT_STREQ(pack->GetValue("Class", ""), "SoundPak") << record;
+        EXPECT_STREQ(pack->GetValue("soundName1", ""), "Sounds/Skills/StormCrack.wav") << record;
+    }
 }
 
 // Either hero made on the menus can fight: an attack plays at the record's attack speed, and a
