@@ -109,7 +109,18 @@ bool AddDemoSounds(std::vector<std::pair<std::string, std::vector<uint8_t>>>& fi
     const std::vector<int16_t> bed = NoiseSignal(2026, kAmbientRate * 4, 1, 0.12);
     // A quarter-second rising chirp.
     const std::vector<int16_t> chirp = ChirpSignal(1800.0, 3600.0, kAmbientRate, kAmbientRate / 4, 0.5);
+    // The storm's crack: a fifth of a second falling fast from a high whine, over a hiss that
+    // fades with it.
+    const uint32_t crackFrames = kAmbientRate / 5;
+    std::vector<int16_t> crack = ChirpSignal(2400.0, 500.0, kAmbientRate, crackFrames, 0.35);
+    const std::vector<int16_t> hiss = NoiseSignal(1871, crackFrames, 1, 0.3);
+    for (uint32_t i = 0; i < crackFrames; ++i) {
+        const double fade = 1.0 - static_cast<double>(i) / crackFrames;
+        const double mixed = (crack[i] + hiss[i]) * fade;
+        crack[i] = static_cast<int16_t>(std::clamp(mixed, -32768.0, 32767.0));
+    }
     return Add(files, "Music/DemoDrone.mp3", WriteMp3(drone, 1, kMusicRate, 96), error) &&
+           Add(files, "Skills/StormCrack.wav", WriteWav(crack, 1, kAmbientRate, WavEncoding::ImaAdpcm), error) &&
            Add(files, "Ambience/DemoBed.wav", WriteWav(bed, 1, kAmbientRate), error) &&
            Add(files, "Ambience/DemoChirp.wav", WriteWav(chirp, 1, kAmbientRate, WavEncoding::ImaAdpcm),
                error);

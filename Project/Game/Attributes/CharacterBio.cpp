@@ -13,6 +13,7 @@
 #include "Game/Attributes/Bonus.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
 
 namespace GAME {
 
@@ -283,7 +284,9 @@ void CharacterBio::UpdateResources(Character& character)
     totals.Clear();
     store.AddToAccumulator(totals, DifficultyLevel());
     character.GetEquipCharAttributes(totals);
-    character.GetSkillCharAttributes(totals);
+    // The skills' own attributes (passives, stances, buffs): the character's
+    // forwarding call is still empty, so the manager is asked here.
+    character.GetSkillManager().GetCharAttributes(totals);
     character.ContributeMiscCharAttributes(totals);
     character.ContributeGameBalanceCharAttributes(totals);
 

@@ -198,6 +198,15 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/Demo/RespawnShrine.dbr", "StrategicMovementRespawnShrine", true},
         {"Records/InGameUI/TeleportMap/TeleportMap.dbr", "UIWorldMap", false},
         {"Records/InGameUI/TutorialWindow/TutorialWindow.dbr", "UITutorialWindow", false},
+        {"Records/Skills/Demo/StormChain.dbr", "Skill_AttackChain", false},
+        {"Records/Skills/Demo/StormChainBolt.dbr", "Lightning", false},
+        {"Records/Skills/Demo/StormWave.dbr", "Skill_AttackWave", false},
+        {"Records/Skills/Demo/StormSprite.dbr", "Skill_SpawnPet", false},
+        {"Records/Demo/Creatures/StormSprite.dbr", "Monster", true},
+        {"Records/Skills/Demo/WarfareCharge.dbr", "Skill_AttackWeaponCharge", false},
+        {"Records/Skills/Demo/WarfareShield.dbr", "Skill_BuffSelfShield", false},
+        {"Records/Skills/Demo/WarfareCry.dbr", "Skill_BuffRadiusToggled", false},
+        {"Records/Skills/Demo/WarfareCryBuff.dbr", "SkillBuff", false},
     };
     for (const auto& c : cases)
     {
@@ -471,6 +480,72 @@ TEST_F(DemoDataTest, CerberusWearsAMeshWithAPlaceForItsMarkOverItsHeads)
     EXPECT_EQ(mesh.GetAttachPoint(Name::Create("Hand_Right")), nullptr);
 }
 
+// Every skill of the heroes' two trees is a registered kind of the first tier (a radius buff
+// through the buff it hands out), with both icons built; the pictures the skills bring with
+// them are there: the bolt's shard in flight, the sprite a figure as tall as its record says.
+TEST_F(DemoDataTest, TheSkillTreesHoldFirstTierKindsWithTheirIconsAndShapes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    ObjectManager* objects = ObjectManager::Get();
+    size_t skills = 0;
+    for (const char* tree : {"Records/Skills/Demo/WarfareTree.dbr", "Records/Skills/Demo/StormTree.dbr"}) {
+        const LoadTable* table = objects->LoadTableFile(tree);
+        ASSERT_NE(table, nullptr) << tree;
+        for (int n = 2;; ++n) {
+            const std::string name = table->GetValue(("skillName" + std::to_string(n)).c_str(), "");
+            if (name.empty())
+                break;
+            ++skills;
+            const LoadTable* skill = objects->LoadTableFile(name);
+            ASSERT_NE(skill, nullptr) << name;
+            const std::string className = skill->GetValue("Class", "");
+            Object* made = Object::GetStaticClassInfo().CreateObject(className.c_str());
+            EXPECT_NE(made, nullptr) << name << ": " << className << " is not a registered kind";
+            delete made;
+            const std::string buff = skill->GetValue("buffSkillName", "");
+            const LoadTable* profile = buff.empty() ? skill : objects->LoadTableFile(buff);
+            ASSERT_NE(profile, nullptr) << buff;
+            EXPECT_EQ(profile->GetInt("skillTier", 0), 1) << name;
+            for (const char* icon : {"skillUpBitmapName", "skillDownBitmapName"})
+                EXPECT_FALSE(Read(profile->GetValue(icon, "")).empty()) << name << " " << icon;
+        }
+    }
+    EXPECT_EQ(skills, 9u) << "Cleave, Bulwark, charge, shield and cry; bolt, chain, wave and sprite";
+
+    EXPECT_STREQ(objects->LoadTableFile("Records/Skills/Demo/StormBoltProjectile.dbr")->GetValue("mesh", ""),
+                 "Meshes/Demo/StormBolt.msh");
+    const struct
+    {
+        const char* mesh;
+        float height; // 0: not standing on the ground
+    } shapes[] = {{"Meshes/Demo/StormBolt.msh", 0.0f}, {"Meshes/Demo/StormSprite.msh", 1.2f}};
+    for (const auto& shape : shapes) {
+        const std::vector<uint8_t> bytes = Read(shape.mesh);
+        GraphicsMesh mesh(nullptr, shape.mesh, engine->GetGraphicsEngine());
+        ASSERT_EQ(mesh.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess)
+            << shape.mesh;
+        ASSERT_EQ(mesh.GetNumMaterials(), 1u);
+        if (shape.height == 0.0f) {
+            EXPECT_LT(mesh.GetBoundingBox().GetMax().y, 0.5f) << "a small shard";
+            continue;
+        }
+        EXPECT_EQ(mesh.GetBoundingBox().GetMin().y, 0.0f);
+        EXPECT_NEAR(mesh.GetBoundingBox().GetMax().y, shape.height, 0.05f);
+    }
+    EXPECT_NEAR(objects->LoadTableFile("Records/Demo/Creatures/StormSprite.dbr")->GetFloat("actorHeight", 0), 1.2f,
+                0.001f);
+
+    // The storm's strikes crack: each names the crack's sound pack (the sound's own bytes are
+    // the sound data test's).
+    for (const char* record :
+         {"Records/Skills/Demo/StormBolt.dbr", "Records/Skills/Demo/StormChain.dbr", "Records/Skills/Demo/StormWave.dbr"}) {
+        const LoadTable* pack = objects->LoadTableFile(objects->LoadTableFile(record)->GetValue("skillHitSound", ""));
+        ASSERT_NE(pack, nullptr) << record;
+        EXPECT_STREQ(pack->GetValue("Class", ""), "SoundPak") << record;
+        EXPECT_STREQ(pack->GetValue("soundName1", ""), "Sounds/Skills/StormCrack.wav") << record;
+    }
+}
+
 // Either hero made on the menus can fight: an attack plays at the record's attack speed, and a
 // speed of 0 leaves the swing standing still forever.
 TEST_F(DemoDataTest, BothHeroesSwingAndCastAtAFullSpeedAndHaveBothSkillTrees)
@@ -484,6 +559,11 @@ TEST_F(DemoDataTest, BothHeroesSwingAndCastAtAFullSpeedAndHaveBothSkillTrees)
         EXPECT_GT(table->GetFloat("characterSpellCastSpeed", 0), 0.0f) << record;
         EXPECT_GT(table->GetFloat("handHitDamageMax", 0), 0.0f) << record;
         EXPECT_STRNE(table->GetValue("skillTree2", ""), "") << record;
+        // The self buffs and auras start by the buff animation: without it they never begin.
+        const LoadTable* animations = ObjectManager::Get()->LoadTableFile(table->GetValue("charAnimationTableName", ""));
+        ASSERT_NE(animations, nullptr) << record;
+        EXPECT_STRNE(animations->GetValue("unarmedBuffSelfAnim1", ""), "") << record;
+        EXPECT_GT(animations->GetInt("unarmedBuffSelfWeight1", 0), 0) << record;
         // The first mastery is chosen at the first level-up, else the skills button never shows.
         EXPECT_EQ(table->GetArrayInt("masteryIncrementLevel", 0, 0), 2) << record;
     }

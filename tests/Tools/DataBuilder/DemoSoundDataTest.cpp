@@ -91,7 +91,8 @@ TEST_F(DemoSoundDataTest, TheSoundsAreAnMp3DroneAPcmBedAndAnAdpcmChirp)
         const char* name;
         uint16_t format;
         uint32_t minBytes;
-    } waves[] = {{"Sounds/Ambience/DemoBed.wav", 1, 22050 * 4 * 2}, {"Sounds/Ambience/DemoChirp.wav", 0x11, 1000}};
+    } waves[] = {{"Sounds/Ambience/DemoBed.wav", 1, 22050 * 4 * 2}, {"Sounds/Ambience/DemoChirp.wav", 0x11, 1000},
+                 {"Sounds/Skills/StormCrack.wav", 0x11, 1000}};
     for (const auto& wave : waves) {
         const std::vector<uint8_t> bytes = Read(wave.name);
         ASSERT_GT(bytes.size(), 44u) << wave.name;

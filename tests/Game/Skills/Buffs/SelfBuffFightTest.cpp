@@ -7,6 +7,7 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
+#include "Game/Attributes/Character/CharAttributeType.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Items/PlayStats.h"
 #include "Game/Rules/TeamManager.h"
@@ -128,6 +129,32 @@ TEST_F(SelfBuffFightTest, SwitchingOnPaysGivesTheBonusAndFiresTheSecondariesOnce
         EXPECT_GT(buff->GetCooldownRemaining(), 0);
         EXPECT_NEAR(hero->GetCurrentLife(), life + 5.0f, 0.01f) << "no bonus when it switches off";
         EXPECT_EQ(echo->hits.size(), 1u) << "no secondaries when it switches off";
+    }
+}
+
+// The stance's attributes reach the hero's own totals while it is on, and leave with it: the
+// totals the hero fights and is shown by, not only the skill's collectors.
+TEST_F(SelfBuffFightTest, AStanceThatIsOnRaisesTheHerosTotalsAndSwitchedOffTakesItBack)
+{
+    auto* stance = Buff<Skill_BuffSelfToggled>("Skill_BuffSelfToggled",
+                                               {{"characterStrength", std::vector<float>{12.0f}},
+                                                {"characterLife", std::vector<float>{40.0f}}});
+    ASSERT_NE(stance, nullptr);
+    StepFrames(20, 16);
+    const float strength = hero->GetTotalCharAttribute(CharAttributeType_Strength);
+    const float life = hero->GetTotalCharAttribute(CharAttributeType_Life);
+    const struct
+    {
+        const char* step;
+        float strength;
+        float life;
+    } steps[] = {{"on", strength + 12.0f, life + 40.0f}, {"off", strength, life}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        Use(*stance);
+        StepFrames(20, 16);
+        EXPECT_FLOAT_EQ(hero->GetTotalCharAttribute(CharAttributeType_Strength), step.strength);
+        EXPECT_FLOAT_EQ(hero->GetTotalCharAttribute(CharAttributeType_Life), step.life);
     }
 }
 

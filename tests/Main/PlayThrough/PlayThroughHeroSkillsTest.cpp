@@ -1,0 +1,337 @@
+// The hero's attack skills, aura, pet and shield used in play, in the test's own process: the
+// hero gains levels, buys a mastery and three of its skills in the skills window, puts each on
+// a slot of the bar through the slot's chooser and uses it by the slot's key near the satyr.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Display/EWindow.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Records/ObjectManager.h"
+#include "Engine/World/World.h"
+#include "Game/Attributes/Character/CharAttributeType.h"
+#include "Game/Control/Monster/ControllerMonster.h"
+#include "Game/Creatures/Monster.h"
+#include "Game/Items/Inventory/HotSlotOption.h"
+#include "Game/Items/Inventory/PlayerHotSlotCtrl.h"
+#include "Game/Items/Player.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillManager.h"
+#include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIHotSlot.h"
+#include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIWindowHudSlotSelect.h"
+#include "Main/Windows/UIMasteryPane.h"
+#include "Main/Windows/UISkillButton.h"
+#include "Main/Windows/UISkillPane.h"
+#include "Main/Windows/UIWindowSkills.h"
+#include "Support/Game/ScopedSeeds.h"
+#include "Support/PlayThrough/InProcessPlay.h"
+#include "Support/PlayThrough/WindowPointer.h"
+
+namespace GAME {
+namespace {
+
+// The choice page lists the masteries by skill tree.
+constexpr size_t kHeroSkillsWarfareChoice = 0;
+constexpr size_t kHeroSkillsStormChoice = 3;
+// Experience that takes a new hero to its third level: one mastery and six points.
+constexpr unsigned kHeroSkillsExperience = 2000;
+
+std::string HeroSkillsRecordName(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+class PlayThroughHeroSkillsTest : public InProcessPlayTest
+{
+protected:
+    // The world's first monster made from the record, alive or not; null without one.
+    static Monster* FindMonster(const std::string& record, uint32_t leader = 0)
+    {
+        std::vector<Entity*> entities;
+        gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+        for (Entity* entity : entities)
+            if (auto* monster = DynamicCast<Monster>(entity);
+                monster != nullptr && HeroSkillsRecordName(monster->GetObjectName()) == record &&
+                (leader == 0 || monster->GetLeader() == leader))
+                return monster;
+        return nullptr;
+    }
+    static Monster* FindSatyr() { return FindMonster("records/demo/creatures/satyr.dbr"); }
+
+    static Skill* SkillOf(uint32_t id) { return ObjectManager::Get()->GetObject<Skill>(id); }
+
+    void ClickButton(const UIButton& button)
+    {
+        const Vec2 corner = button.GetScreenPosition(false);
+        const Vec2 size = button.GetSize();
+        Click(Vec2(corner.x + size.x / 2, corner.y + size.y / 2));
+    }
+
+    void RightClick(const Vec2& at)
+    {
+        MoveTo(at);
+        Frame();
+        pointer->Press(WindowPointer::Button::Right);
+        Frame();
+        pointer->Release(WindowPointer::Button::Right);
+        Frame();
+    }
+
+    // A key of the keyboard, by its SDL scancode, pressed for one frame.
+    void TypeKey(SDL_Scancode scancode)
+    {
+        for (bool down : {true, false}) {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.timestamp = SDL_GetTicks();
+            event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(game->GetWindow()->GetSystemWindow()));
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = scancode;
+            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+            SDL_PushEvent(&event);
+            Frame();
+        }
+    }
+
+    // In the world with the pointer, the game's rolls fixed, and the skill ids of the records.
+    void Enter(const std::vector<std::string>& records)
+    {
+        hero = EnterWorld(&clock);
+        ASSERT_NE(hero, nullptr);
+        pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
+        aiRolls = std::make_unique<ScopedRand15Seed>(41);
+        gameRolls = std::make_unique<ScopedGameSeed>(41);
+        for (const std::string& record : records) {
+            ids.push_back(hero->GetSkillManager().FindSkillId(record));
+            ASSERT_NE(ids.back(), 0u) << "the hero's trees hold " << record;
+        }
+        Frames(2);
+    }
+
+    // Experience as from kills, then the skills window: the mastery of that choice chosen and
+    // bought, then one point in each skill of `ids` after the mastery's, by their buttons.
+    void LearnInTheWindow(size_t choiceIndex)
+    {
+        hero->ReceiveExperience(kHeroSkillsExperience, false);
+        Frames(3);
+        ASSERT_EQ(hero->GetSkillManager().GetSkillMasteriesAllowed(), 1u);
+        ASSERT_GE(hero->GetSkillPoints(), static_cast<unsigned>(ids.size()));
+        UIPlayerHud* hud = game->GetInGameUI()->GetPlayerHud();
+        UIWindowSkills* window = hud->GetSkillsWindow();
+        ASSERT_NE(window, nullptr);
+        ClickButton(*hud->GetWindowButton(2));
+        Frames(2);
+        ASSERT_TRUE(window->IsVisible()) << "the skills button did not open the window";
+        auto* choice = dynamic_cast<UIMasteryPane*>(window->GetPane(0));
+        ASSERT_NE(choice, nullptr);
+        ASSERT_GT(choice->GetEntries().size(), choiceIndex);
+        ClickButton(*choice->GetEntries()[choiceIndex].button);
+        Frames(2);
+        auto* tree = dynamic_cast<UISkillPane*>(window->GetPane(0));
+        ASSERT_NE(tree, nullptr) << "the choice did not open the tree";
+        for (uint32_t id : ids) {
+            UISkillButton* button = nullptr;
+            for (const UISkillPane::SkillButtonEntry& entry : tree->GetEntries())
+                if (entry.skillId == id)
+                    button = entry.button.get();
+            ASSERT_NE(button, nullptr) << SkillOf(id)->GetObjectName() << " has no button in its tree";
+            ASSERT_FALSE(button->IsDisabled()) << SkillOf(id)->GetObjectName() << " waits for its mastery";
+            ClickButton(*button);
+            Frames(1);
+            EXPECT_EQ(SkillOf(id)->GetSkillLevel(), 1) << SkillOf(id)->GetObjectName();
+        }
+        ClickButton(window->GetCloseButton());
+        Frames(2);
+        ASSERT_FALSE(window->IsVisible());
+    }
+
+    // The slot's chooser opened by a right click on it, and the skill's icon picked.
+    void PutOnSlot(int slot, uint32_t skillId)
+    {
+        UIPlayerHud& hud = *game->GetInGameUI()->GetPlayerHud();
+        const Rect slotRect = hud.GetHotSlot(0, slot)->GetButtonRect();
+        RightClick(Vec2(slotRect.x + slotRect.width / 2.0f, slotRect.y + slotRect.height / 2.0f));
+        UIWindowHudSlotSelect* chooser = hud.GetSlotSelectWindow();
+        ASSERT_TRUE(chooser->IsVisible()) << "the chooser opens on the right click";
+        const UIHotSlotOptionIcon* icon = nullptr;
+        for (const auto& column : chooser->GetColumns())
+            for (const auto& each : column.icons)
+                if (each->GetOption() != nullptr && each->GetOption()->GetSkillId() == skillId)
+                    icon = each.get();
+        ASSERT_NE(icon, nullptr) << "the chooser offers " << SkillOf(skillId)->GetObjectName();
+        const Rect iconRect = icon->GetBounds();
+        Click(Vec2(iconRect.x + 10.0f, iconRect.y + 10.0f));
+        const HotSlotOption* held = hero->GetPlayerHotSlotCtrl().GetHotSlotOption(static_cast<unsigned>(slot));
+        ASSERT_NE(held, nullptr);
+        ASSERT_EQ(held->GetSkillId(), skillId);
+    }
+
+    // The slot's key; a skill aimed at a foe then waits for the click on the satyr.
+    void UseSlot(int slot, const Character* target)
+    {
+        TypeKey(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + slot));
+        if (target == nullptr)
+            return;
+        ASSERT_TRUE(hero->GetPlayerHotSlotCtrl().IsAnyActiveTargetingNeeded()) << "the key readies the skill";
+        ASSERT_TRUE(InWindow(BodyOnScreen(*target)));
+        Click(BodyOnScreen(*target));
+    }
+
+    // Frames until the condition holds or the count runs out; whether it held.
+    template <typename Condition>
+    bool FramesUntil(int count, Condition condition)
+    {
+        for (int frame = 0; frame < count; ++frame) {
+            if (condition())
+                return true;
+            Frame();
+        }
+        return condition();
+    }
+
+    // The satyr brought into view, and near enough for it to come for the hero.
+    Monster* MeetTheSatyr()
+    {
+        Monster* satyr = FindSatyr();
+        if (satyr == nullptr)
+            return nullptr;
+        WalkUntilInView(*hero, *satyr);
+        return InWindow(BodyOnScreen(*satyr)) ? satyr : nullptr;
+    }
+
+    Player* hero = nullptr;
+    std::vector<uint32_t> ids;
+    std::unique_ptr<ScopedRand15Seed> aiRolls;
+    std::unique_ptr<ScopedGameSeed> gameRolls;
+};
+
+TEST_F(PlayThroughHeroSkillsTest, TheStormsChainAndWaveStrikeTheSatyrAndItsSpriteFightsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter({"Records/Skills/Demo/StormMastery.dbr", "Records/Skills/Demo/StormChain.dbr",
+                                   "Records/Skills/Demo/StormWave.dbr", "Records/Skills/Demo/StormSprite.dbr"}));
+    ASSERT_NO_FATAL_FAILURE(LearnInTheWindow(kHeroSkillsStormChoice));
+    const uint32_t chain = ids[1];
+    const uint32_t wave = ids[2];
+    const uint32_t sprite = ids[3];
+    ASSERT_NO_FATAL_FAILURE(PutOnSlot(0, chain));
+    ASSERT_NO_FATAL_FAILURE(PutOnSlot(1, wave));
+    ASSERT_NO_FATAL_FAILURE(PutOnSlot(2, sprite));
+    EXPECT_EQ(hero->GetPlayerHotSlotCtrl().GetSecondarySlot()->GetSkillId(),
+              hero->GetSkillManager().FindSkillId("Records/Skills/Demo/StormBolt.dbr"))
+        << "the right button keeps the bolt";
+
+    Monster* satyr = MeetTheSatyr();
+    ASSERT_NE(satyr, nullptr) << "the satyr never came into view";
+
+    // The chain: its bolt runs to the satyr and strikes it, paid for.
+    float life = satyr->GetCurrentLife();
+    float mana = hero->GetCurrentMana();
+    ASSERT_NO_FATAL_FAILURE(UseSlot(0, satyr));
+    EXPECT_TRUE(FramesUntil(40, [&] { return satyr->GetCurrentLife() < life; })) << "the chain never struck the satyr";
+    EXPECT_LT(hero->GetCurrentMana(), mana) << "the chain was paid for";
+    Frames(15);
+
+    // The wave: cast at the satyr, its band sweeps over it.
+    ASSERT_TRUE(satyr->IsAlive());
+    life = satyr->GetCurrentLife();
+    mana = hero->GetCurrentMana();
+    ASSERT_NO_FATAL_FAILURE(UseSlot(1, satyr));
+    EXPECT_TRUE(FramesUntil(40, [&] { return satyr->GetCurrentLife() < life; })) << "the wave never struck the satyr";
+    EXPECT_LT(hero->GetCurrentMana(), mana) << "the wave was paid for";
+    Frames(10);
+
+    // The sprite: the key alone summons it beside the hero; it joins him and goes for the satyr.
+    ASSERT_TRUE(satyr->IsAlive());
+    ASSERT_NO_FATAL_FAILURE(UseSlot(2, nullptr));
+    Monster* pet = nullptr;
+    EXPECT_TRUE(FramesUntil(30, [&] {
+        pet = FindMonster("records/demo/creatures/stormsprite.dbr", hero->GetObjectId());
+        return pet != nullptr;
+    })) << "no sprite came";
+    ASSERT_NE(pet, nullptr);
+    EXPECT_TRUE(hero->GetPetPen().HasPet(pet->GetObjectId()));
+    EXPECT_EQ(hero->GetPetPen().GetNumPetsFromSkill(sprite), 1);
+    life = satyr->GetCurrentLife();
+    const bool struck = FramesUntil(200, [&] {
+        return pet->GetAttackTargetId() == satyr->GetObjectId() && satyr->GetCurrentLife() < life;
+    });
+    EXPECT_TRUE(struck || !satyr->IsAlive()) << "the sprite never struck the satyr; its state "
+                                            << (pet->GetMonsterController() != nullptr
+                                                    ? pet->GetMonsterController()->GetExecutingStateName()
+                                                    : "none");
+}
+
+TEST_F(PlayThroughHeroSkillsTest, WarfaresChargeStrikesTheSatyrItsShieldTakesTheBlowsAndItsCryStrengthensTheHero)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter({"Records/Skills/Demo/WarfareMastery.dbr", "Records/Skills/Demo/WarfareCharge.dbr",
+                                   "Records/Skills/Demo/WarfareShield.dbr", "Records/Skills/Demo/WarfareCryBuff.dbr"}));
+    ASSERT_NO_FATAL_FAILURE(LearnInTheWindow(kHeroSkillsWarfareChoice));
+    const uint32_t charge = ids[1];
+    const uint32_t shield = ids[2];
+    const uint32_t cry = ids[3];
+    ASSERT_NO_FATAL_FAILURE(PutOnSlot(0, charge));
+    ASSERT_NO_FATAL_FAILURE(PutOnSlot(1, shield));
+    ASSERT_NO_FATAL_FAILURE(PutOnSlot(2, cry));
+
+    // The cry: switched on by its key, its pulses hand the hero its strength; the key again ends it.
+    const float strength = hero->GetTotalCharAttribute(CharAttributeType_Strength);
+    ASSERT_NO_FATAL_FAILURE(UseSlot(2, nullptr));
+    EXPECT_TRUE(FramesUntil(40, [&] { return hero->GetTotalCharAttribute(CharAttributeType_Strength) >= strength + 10.0f; }))
+        << "the cry's strength never reached the hero: " << hero->GetTotalCharAttribute(CharAttributeType_Strength);
+    EXPECT_TRUE(SkillOf(cry)->IsTrackable(hero->GetObjectId()));
+
+    Monster* satyr = MeetTheSatyr();
+    ASSERT_NE(satyr, nullptr) << "the satyr never came into view";
+
+    // The charge: the hero goes for the satyr and strikes it with the charge, paid for. A swing
+    // can miss by the combat's roll and the satyr's own blows come meanwhile: each fall of the
+    // satyr's life is put down to the attack the hero was making then, and the charge is used
+    // again once it has cooled down, four times at most.
+    const float mana = hero->GetCurrentMana();
+    float life = satyr->GetCurrentLife();
+    bool struck = false;
+    for (int use = 0; use < 4 && !struck && satyr->IsAlive(); ++use) {
+        ASSERT_NO_FATAL_FAILURE(UseSlot(0, satyr));
+        struck = FramesUntil(30, [&] {
+            uint32_t target = 0;
+            uint32_t attack = 0;
+            WorldVec3 at;
+            hero->GetCurrentAttackTarget(target, at, attack);
+            // The attack in hand goes by the skill's reference number.
+            const bool byCharge = satyr->GetCurrentLife() < life &&
+                                  hero->GetSkillManager().GetSkillIdFromReference(attack) == charge;
+            life = satyr->GetCurrentLife();
+            return byCharge;
+        });
+    }
+    EXPECT_TRUE(struck) << "the charge never struck the satyr";
+    Frames(2); // the cost follows the strike by a frame
+    EXPECT_LT(hero->GetCurrentMana(), mana) << "the charge was paid for";
+
+    // The shield: raised by its key, the satyr's blows wear it down while the hero's life holds.
+    ASSERT_TRUE(satyr->IsAlive());
+    Skill* shieldSkill = SkillOf(shield);
+    ASSERT_NO_FATAL_FAILURE(UseSlot(1, nullptr));
+    ASSERT_TRUE(FramesUntil(20, [&] { return shieldSkill->IsTrackable(hero->GetObjectId()); })) << "the shield never rose";
+    const int whole = shieldSkill->TrackableTotalTime(hero->GetObjectId());
+    EXPECT_GT(whole, 0);
+    const float heroLife = hero->GetCurrentLife();
+    EXPECT_TRUE(FramesUntil(150, [&] { return shieldSkill->TrackableRemainingTime(hero->GetObjectId()) < whole; }))
+        << "no blow reached the shield";
+    EXPECT_GE(hero->GetCurrentLife(), heroLife) << "a blow the shield could hold hurt the hero";
+}
+
+} // namespace
+} // namespace GAME
+
+
