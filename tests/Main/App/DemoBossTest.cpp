@@ -141,7 +141,8 @@ TEST_F(DemoBossTest, TheBossAndTheChiefWearTheirGearAndDropItWithGoldWhenSlain)
         Frames(40);
         EXPECT_FALSE(monster->IsAlive());
         EXPECT_TRUE(monster->GetAttachedItems().empty()) << "its gear left it";
-        std::multiset<std::string> dropped = ItemsAround(*monster, 6.0f);
+        // (Farther than before: a big body's piles are tossed wide.)
+        std::multiset<std::string> dropped = ItemsAround(*monster, 10.0f);
         for (const std::string& gear : row.gear) {
             const auto at = dropped.find(gear);
             ASSERT_NE(at, dropped.end()) << gear << " is not on the ground";

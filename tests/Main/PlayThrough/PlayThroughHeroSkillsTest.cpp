@@ -77,30 +77,14 @@ protected:
         Click(Vec2(corner.x + size.x / 2, corner.y + size.y / 2));
     }
 
-    void RightClick(const Vec2& at)
-    {
-        MoveTo(at);
-        Frame();
-        pointer->Press(WindowPointer::Button::Right);
-        Frame();
-        pointer->Release(WindowPointer::Button::Right);
-        Frame();
-    }
 
-    // A key of the keyboard, by its SDL scancode, pressed for one frame.
-    void TypeKey(SDL_Scancode scancode)
+
+    // The game's seed goes back to the engine that set it, before the program ends.
+    void TearDown() override
     {
-        for (bool down : {true, false}) {
-            SDL_Event event{};
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.timestamp = SDL_GetTicks();
-            event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(game->GetWindow()->GetSystemWindow()));
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.scancode = scancode;
-            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-            SDL_PushEvent(&event);
-            Frame();
-        }
+        gameRolls.reset();
+        aiRolls.reset();
+        InProcessPlayTest::TearDown();
     }
 
     // In the world with the pointer, the game's rolls fixed, and the skill ids of the records.
@@ -160,7 +144,7 @@ protected:
     {
         UIPlayerHud& hud = *game->GetInGameUI()->GetPlayerHud();
         const Rect slotRect = hud.GetHotSlot(0, slot)->GetButtonRect();
-        RightClick(Vec2(slotRect.x + slotRect.width / 2.0f, slotRect.y + slotRect.height / 2.0f));
+        Click(Vec2(slotRect.x + slotRect.width / 2.0f, slotRect.y + slotRect.height / 2.0f), WindowPointer::Button::Right);
         UIWindowHudSlotSelect* chooser = hud.GetSlotSelectWindow();
         ASSERT_TRUE(chooser->IsVisible()) << "the chooser opens on the right click";
         const UIHotSlotOptionIcon* icon = nullptr;
@@ -179,6 +163,9 @@ protected:
     // The slot's key; a skill aimed at a foe then waits for the click on the satyr.
     void UseSlot(int slot, const Character* target)
     {
+        // The satyr walks its round: follow it into view before the key readies the skill.
+        if (target != nullptr && !InWindow(BodyOnScreen(*target)))
+            ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *target));
         TypeKey(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + slot));
         if (target == nullptr)
             return;

@@ -205,7 +205,7 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     for (size_t i = 1; i < clientMoney.size(); ++i)
         pickerPaid = pickerPaid || std::stol(clientMoney[i]) - std::stol(clientMoney[i - 1]) == long(pileGold);
     EXPECT_TRUE(pickerPaid) << "the picker's share";
-    EXPECT_EQ(std::stoul(serverMoney[1]), pileGold / 2) << "the other hero's share";
+    EXPECT_EQ(std::stoul(serverMoney[1]) - std::stoul(serverMoney[0]), pileGold / 2) << "the other hero's share";
     EXPECT_EQ(PeerLineValues(s, "scene-loot-gold"), pile);
 
     // Back at the keeper the client ended the errand; its reward, made by the server, reached

@@ -27,21 +27,6 @@ constexpr int kOptionsStepKeyA = 30;
 class PlayThroughOptionsTest : public InProcessPlayTest
 {
 protected:
-    // A key of the keyboard, by its SDL scancode, pressed for one frame.
-    void TypeKey(SDL_Scancode scancode)
-    {
-        for (bool down : {true, false}) {
-            SDL_Event event{};
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.timestamp = SDL_GetTicks();
-            event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(game->GetWindow()->GetSystemWindow()));
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.scancode = scancode;
-            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-            SDL_PushEvent(&event);
-            Frame();
-        }
-    }
     static Vec2 Middle(const Rect& rect) { return Vec2(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f); }
     // Waits a few frames at most for the condition.
     template <class Condition>

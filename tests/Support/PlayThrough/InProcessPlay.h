@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "Engine/Display/EWindow.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -52,15 +54,31 @@ protected:
     // Inside the world's part of the window, clear of the HUD's bars.
     static bool InWindow(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 700; }
     void MoveTo(const Vec2& at) { pointer->MoveTo(static_cast<int>(at.x), static_cast<int>(at.y)); }
-    // A left click: the pointer goes there, then the button goes down and up, a frame each.
-    void Click(const Vec2& at)
+    // A click (the left button unless told): the pointer goes there, then the button goes down
+    // and up, a frame each.
+    void Click(const Vec2& at, WindowPointer::Button button = WindowPointer::Button::Left)
     {
         MoveTo(at);
         Frame();
-        pointer->Press(WindowPointer::Button::Left);
+        pointer->Press(button);
         Frame();
-        pointer->Release(WindowPointer::Button::Left);
+        pointer->Release(button);
         Frame();
+    }
+    // A key of the keyboard, by its SDL scancode, pressed for one frame.
+    void TypeKey(SDL_Scancode scancode)
+    {
+        for (bool down : {true, false}) {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.timestamp = SDL_GetTicks();
+            event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(game->GetWindow()->GetSystemWindow()));
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = scancode;
+            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+            SDL_PushEvent(&event);
+            Frame();
+        }
     }
     // Clicks on the ground, three units at a time, towards the character until it shows.
     void WalkUntilInView(Player& hero, const Character& character)
