@@ -166,6 +166,10 @@ protected:
         // The satyr walks its round: follow it into view before the key readies the skill.
         if (target != nullptr && !InWindow(BodyOnScreen(*target)))
             ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *target));
+        // A path round the cairn or the pen may leave it out of view a while: it comes on.
+        if (target != nullptr)
+            for (int frame = 0; frame < 100 && !InWindow(BodyOnScreen(*target)); ++frame)
+                Frame();
         TypeKey(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + slot));
         if (target == nullptr)
             return;
