@@ -119,10 +119,13 @@ TEST_F(DemoBossTest, TheBossAndTheChiefWearTheirGearAndDropItWithGoldWhenSlain)
         const char* record;
         std::multiset<std::string> worn;
         std::multiset<std::string> gear;
-        size_t goldPiles;
+        // Cerberus's gold is split three ways, but a first pile that leaves too little for two
+        // more of the least size takes all but one: two piles, or three.
+        size_t fewestPiles;
+        size_t mostPiles;
     } rows[] = {
-        {kChief, {}, {"Records/Items/BodyArmor.dbr", "Records/Items/Shield.dbr"}, 1},
-        {kCerberus, {"Records/Items/BodyArmor.dbr"}, {"Records/Items/BodyArmor.dbr"}, 3},
+        {kChief, {}, {"Records/Items/BodyArmor.dbr", "Records/Items/Shield.dbr"}, 1, 1},
+        {kCerberus, {"Records/Items/BodyArmor.dbr"}, {"Records/Items/BodyArmor.dbr"}, 2, 3},
     };
     ASSERT_NO_FATAL_FAILURE(StartWithBothRegions());
     for (const auto& row : rows) {
@@ -149,8 +152,10 @@ TEST_F(DemoBossTest, TheBossAndTheChiefWearTheirGearAndDropItWithGoldWhenSlain)
             dropped.erase(at);
         }
         EXPECT_EQ(dropped.count("Records/Items/HealthPotion.dbr"), 1u);
-        EXPECT_EQ(dropped.count("Records/Items/Loot/GoldPile.dbr"), row.goldPiles);
-        EXPECT_EQ(dropped.size(), 1u + row.goldPiles) << "nothing else";
+        const size_t piles = dropped.count("Records/Items/Loot/GoldPile.dbr");
+        EXPECT_GE(piles, row.fewestPiles);
+        EXPECT_LE(piles, row.mostPiles);
+        EXPECT_EQ(dropped.size(), 1u + piles) << "nothing else";
     }
 }
 

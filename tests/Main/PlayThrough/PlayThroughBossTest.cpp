@@ -152,7 +152,8 @@ TEST_F(PlayThroughBossTest, TheHeroTravelsToCerberusWhoRoarsUpItsGeysersAndFalls
     for (const Item* item : InWorld<Item>())
         if (item->IsInWorld() && BossStepRecord(item->GetObjectName()) == "records/items/loot/goldpile.dbr")
             ++gold;
-    EXPECT_GE(gold, 3u) << "its gold on the ground";
+    // Split three ways, or two when the first pile leaves too little for two more.
+    EXPECT_GE(gold, 2u) << "its gold on the ground";
 }
 
 } // namespace

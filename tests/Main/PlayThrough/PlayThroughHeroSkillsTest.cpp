@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -160,21 +161,47 @@ protected:
         ASSERT_EQ(held->GetSkillId(), skillId);
     }
 
+    // Well inside the world's part of the window: a foe there cannot walk out of it in the frames
+    // between the key and the click.
+    static bool WellInWindow(const Vec2& at) { return at.x > 200 && at.x < 824 && at.y > 150 && at.y < 590; }
+
+    // A click on the ground a few steps towards the character, stopping short of it (a click on it
+    // would be an attack), and a few frames to walk.
+    void StepTowards(const Character& character)
+    {
+        const WorldVec3 from = hero->GetCoords().GetOrigin();
+        Vec3 towards = character.GetCoords().GetOrigin() - from;
+        towards.y = 0.0f;
+        const float step = std::min(3.0f, towards.Length() - 2.0f);
+        if (step <= 0.5f)
+            return;
+        const WorldVec3 ground(from.GetRegion(), from.GetRegionPosition() + towards.Unit() * step);
+        if (!InWindow(OnScreen(ground)))
+            return;
+        Click(OnScreen(ground));
+        Frames(10);
+    }
+
     // The slot's key; a skill aimed at a foe then waits for the click on the satyr.
     void UseSlot(int slot, const Character* target)
     {
-        // The satyr walks its round: follow it into view before the key readies the skill.
-        if (target != nullptr && !InWindow(BodyOnScreen(*target)))
-            ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *target));
-        // A path round the cairn or the pen may leave it out of view a while: it comes on.
-        if (target != nullptr)
-            for (int frame = 0; frame < 100 && !InWindow(BodyOnScreen(*target)); ++frame)
+        // The satyr walks its round (and round the cairn or the pen its path may leave the view a
+        // while): follow it until it stands well inside the view before the key readies the skill.
+        for (int attempt = 0; target != nullptr && attempt < 6 && !WellInWindow(BodyOnScreen(*target)); ++attempt) {
+            if (!InWindow(BodyOnScreen(*target)))
+                ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *target));
+            for (int frame = 0; frame < 20 && !WellInWindow(BodyOnScreen(*target)); ++frame)
                 Frame();
+            if (!WellInWindow(BodyOnScreen(*target)))
+                StepTowards(*target);
+        }
         TypeKey(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + slot));
         if (target == nullptr)
             return;
         ASSERT_TRUE(hero->GetPlayerHotSlotCtrl().IsAnyActiveTargetingNeeded()) << "the key readies the skill";
-        ASSERT_TRUE(InWindow(BodyOnScreen(*target)));
+        for (int frame = 0; frame < 30 && !InWindow(BodyOnScreen(*target)); ++frame)
+            Frame();
+        ASSERT_TRUE(InWindow(BodyOnScreen(*target))) << "the satyr walked out of view";
         Click(BodyOnScreen(*target));
     }
 
@@ -232,12 +259,17 @@ TEST_F(PlayThroughHeroSkillsTest, TheStormsChainAndWaveStrikeTheSatyrAndItsSprit
     EXPECT_LT(hero->GetCurrentMana(), mana) << "the chain was paid for";
     Frames(15);
 
-    // The wave: cast at the satyr, its band sweeps over it.
+    // The wave: cast at the satyr, its band sweeps over it. The satyr walking across the band's
+    // path can step out of it: the wave is cast again then, three times at most.
     ASSERT_TRUE(satyr->IsAlive());
-    life = satyr->GetCurrentLife();
     mana = hero->GetCurrentMana();
-    ASSERT_NO_FATAL_FAILURE(UseSlot(1, satyr));
-    EXPECT_TRUE(FramesUntil(40, [&] { return satyr->GetCurrentLife() < life; })) << "the wave never struck the satyr";
+    bool waveStruck = false;
+    for (int use = 0; use < 3 && !waveStruck && satyr->IsAlive(); ++use) {
+        life = satyr->GetCurrentLife();
+        ASSERT_NO_FATAL_FAILURE(UseSlot(1, satyr));
+        waveStruck = FramesUntil(40, [&] { return satyr->GetCurrentLife() < life; });
+    }
+    EXPECT_TRUE(waveStruck) << "the wave never struck the satyr";
     EXPECT_LT(hero->GetCurrentMana(), mana) << "the wave was paid for";
     Frames(10);
 
