@@ -1,7 +1,8 @@
 // The demo's chest, shrines and door as a player meets them, in the test's own process: a
 // click on the chest opens it and its loot lies on the ground beside it; a hero that has
 // walked up to the respawn shrine and is then killed by the satyr rises again at the shrine;
-// clicks wake the healing shrine and open and shut the door.
+// clicks wake the healing shrine and open and shut the door; the pen's barred gate stays shut
+// to a click and the hero says so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include "Engine/Framework/Engine.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Engine/Audio/SoundManager.h"
+#include "Game/Creatures/FixedItemDoorBase.h"
 #include "Game/Creatures/FixedItems/FixedItemContainer.h"
 #include "Game/Creatures/FixedItems/FixedItemDoorSwapping.h"
 #include "Game/Creatures/FixedItems/FixedItemShrine.h"
@@ -25,6 +28,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 #include "Support/Game/ScopedSeeds.h"
+#include "Support/RecordingAudioBackend.h"
 #include "Support/PlayThrough/InProcessPlay.h"
 #include "Support/PlayThrough/WindowPointer.h"
 
@@ -260,6 +264,42 @@ TEST_F(PlayThroughChestTest, AClickWakesTheHealingShrineAndOpensAndShutsTheDoor)
     for (int frame = 0; frame < 200 && door->GetFixedItemState() != FixedItemState_DoorClosed; ++frame)
         Frame();
     EXPECT_EQ(door->GetFixedItemState(), FixedItemState_DoorClosed) << "a second click shuts it";
+}
+
+// Before the keeper's errand the pen's gate is barred: a click on it walks the hero up, the gate
+// stays shut and barred, and the hero's own remark on a locked thing is heard.
+TEST_F(PlayThroughChestTest, TheBarredPenGateStaysShutToAClickAndTheHeroSaysItIsLocked)
+{
+    Player* hero = EnterWorld(&clock);
+    ASSERT_NE(hero, nullptr);
+    pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
+    Frames(5);
+    auto* gate = ChestStepFind<FixedItemDoorBase>("Records/Demo/Gate/PenGate.dbr");
+    ASSERT_NE(gate, nullptr) << "the pen's gate stands in the world";
+    ASSERT_TRUE(gate->IsLocked());
+    const auto heard = [] {
+        SoundManager* sounds = gEngine->GetSoundManager();
+        auto* card = sounds != nullptr ? dynamic_cast<RecordingAudioBackend*>(sounds->GetBackend()) : nullptr;
+        if (card == nullptr)
+            return false;
+        const std::vector<AudioCall> calls = card->GetCalls("SetSampleFile");
+        return std::any_of(calls.begin(), calls.end(),
+                           [](const AudioCall& call) { return call.text.find("HeroLocked.wav") != std::string::npos; });
+    };
+    ASSERT_FALSE(heard()) << "nothing locked was met yet";
+
+    ASSERT_NO_FATAL_FAILURE(WalkUntilNear(*hero, *gate, 1.0e6f, [&] { return InWindow(AboveOnScreen(*gate, 1.0f)); }));
+    ASSERT_TRUE(InWindow(AboveOnScreen(*gate, 1.0f))) << "the gate shows";
+    Click(AboveOnScreen(*gate, 1.0f));
+    bool said = false;
+    for (int frame = 0; frame < 200 && !said; ++frame) {
+        Frame();
+        said = heard();
+    }
+    EXPECT_TRUE(said) << "the hero's locked remark was not heard";
+    EXPECT_LT(ChestStepDistance(*hero, *gate), 6.0f) << "the hero walked up to it";
+    EXPECT_EQ(gate->GetFixedItemState(), FixedItemState_DoorClosed);
+    EXPECT_TRUE(gate->IsLocked());
 }
 
 } // namespace

@@ -182,8 +182,10 @@ protected:
         Frames(10);
     }
 
-    // The slot's key; a skill aimed at a foe then waits for the click on the satyr.
-    void UseSlot(int slot, const Character* target)
+    // The slot's key; a skill aimed at a foe then waits for the click on the satyr: on its body,
+    // or at its feet for a skill that goes for the point on the ground (the ground behind the
+    // body, as the pointer sees it, lies off to one side of a foe standing close).
+    void UseSlot(int slot, const Character* target, bool atFeet = false)
     {
         // The satyr walks its round (and round the cairn or the pen its path may leave the view a
         // while): follow it until it stands well inside the view before the key readies the skill.
@@ -202,7 +204,7 @@ protected:
         for (int frame = 0; frame < 30 && !InWindow(BodyOnScreen(*target)); ++frame)
             Frame();
         ASSERT_TRUE(InWindow(BodyOnScreen(*target))) << "the satyr walked out of view";
-        Click(BodyOnScreen(*target));
+        Click(atFeet ? OnScreen(target->GetCoords().GetOrigin()) : BodyOnScreen(*target));
     }
 
     // Frames until the condition holds or the count runs out; whether it held.
@@ -259,14 +261,15 @@ TEST_F(PlayThroughHeroSkillsTest, TheStormsChainAndWaveStrikeTheSatyrAndItsSprit
     EXPECT_LT(hero->GetCurrentMana(), mana) << "the chain was paid for";
     Frames(15);
 
-    // The wave: cast at the satyr, its band sweeps over it. The satyr walking across the band's
-    // path can step out of it: the wave is cast again then, three times at most.
+    // The wave: cast at the ground where the satyr stands, its band sweeps over it. The satyr
+    // walking across the band's path can step out of it: the wave is cast again then, three
+    // times at most.
     ASSERT_TRUE(satyr->IsAlive());
     mana = hero->GetCurrentMana();
     bool waveStruck = false;
     for (int use = 0; use < 3 && !waveStruck && satyr->IsAlive(); ++use) {
         life = satyr->GetCurrentLife();
-        ASSERT_NO_FATAL_FAILURE(UseSlot(1, satyr));
+        ASSERT_NO_FATAL_FAILURE(UseSlot(1, satyr, true));
         waveStruck = FramesUntil(40, [&] { return satyr->GetCurrentLife() < life; });
     }
     EXPECT_TRUE(waveStruck) << "the wave never struck the satyr";
