@@ -248,8 +248,9 @@ protected:
         if (controller == nullptr || bow == nullptr)
             return 0;
         hero->GetInventory().AddItemToInventory(bow->GetObjectId(), true);
-        if (controller->GetInventoryCtrl().GetNumberOfSacks() == 0)
+        if (controller->GetInventoryCtrl().GetNumberOfSacks() == 0) {
             EXPECT_TRUE(controller->GetInventoryCtrl().AddSack());
+        }
         EXPECT_TRUE(controller->GetInventoryCtrl().AddItem(Vec2(0, 0), bow->GetObjectId(), 0));
         UIPlayerHud* hud = game->GetInGameUI()->GetPlayerHud();
         ClickButton(*hud->GetWindowButton(1));

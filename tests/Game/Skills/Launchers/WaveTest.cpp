@@ -185,8 +185,9 @@ TEST_F(WaveTest, ItsTrailAndLineEffectRideTheBandsFrontAndAreLetGoAtItsEnd)
 
     StepFrames(5, 100);
     EXPECT_TRUE(wave->GetWaves().empty()) << "it reached the end of its travel";
-    if (TrailEffect* fading = FindObject<TrailEffect>(trailId); fading != nullptr)
+    if (TrailEffect* fading = FindObject<TrailEffect>(trailId); fading != nullptr) {
         EXPECT_TRUE(fading->IsLiberated()) << "a trail left behind fades out on its own";
+    }
     if (EffectEntity* ending = FindObject<EffectEntity>(lineId); ending != nullptr) {
         EXPECT_FALSE(ending->IsEmitting());
         EXPECT_TRUE(ending->GetSelfRemove());
