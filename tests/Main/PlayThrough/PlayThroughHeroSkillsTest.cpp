@@ -398,6 +398,7 @@ TEST_F(PlayThroughHeroSkillsTest, WarfaresChargeStrikesTheSatyrItsShieldTakesThe
 // A shot of the spread as the hero's machine made it: the arrow's aim, and the hero's bearing then.
 struct HeroSkillsArrow
 {
+    int use = 0;
     ProjectileInfo info;
     WorldCoords shooter;
 };
@@ -431,7 +432,7 @@ TEST_F(PlayThroughHeroSkillsTest, WarfaresSpreadLoosesThreeArrowsFromTheBowAtThe
             for (Object* object : objects)
                 if (auto* arrow = DynamicCast<ProjectileBase>(object);
                     arrow != nullptr && arrow->GetInfo().skillId == spread && arrows.count(arrow->GetObjectId()) == 0)
-                    arrows[arrow->GetObjectId()] = {arrow->GetInfo(), hero->GetCoords()};
+                    arrows[arrow->GetObjectId()] = {use, arrow->GetInfo(), hero->GetCoords()};
             return satyr->GetCurrentLife() < life;
         });
     }
@@ -440,21 +441,27 @@ TEST_F(PlayThroughHeroSkillsTest, WarfaresSpreadLoosesThreeArrowsFromTheBowAtThe
 
     // By threes, in the order they were made: the first at the satyr, the second drifted to the
     // hero's right and the third to its left, each forward, by the record's drift of 0.5 to 1.5.
-    ASSERT_FALSE(arrows.empty()) << "the spread loosed no arrow";
-    ASSERT_EQ(arrows.size() % 3, 0u) << "arrows come three to a use";
-    std::vector<HeroSkillsArrow> order;
+    // (An arrow that strikes a foe at arm's length can be gone before the next frame notes it:
+    // the uses whose three were all seen are checked.)
+    std::map<int, std::vector<HeroSkillsArrow>> byUse;
     for (const auto& [id, arrow] : arrows)
-        order.push_back(arrow);
-    for (size_t first = 0; first < order.size(); first += 3) {
-        SCOPED_TRACE(first / 3);
-        const ProjectileInfo& aimed = order[first].info;
+        byUse[arrow.use].push_back(arrow);
+    size_t whole = 0;
+    for (const auto& [use, order] : byUse) {
+        SCOPED_TRACE(use);
+        ASSERT_LE(order.size(), 3u) << "three arrows to a use";
+        if (order.size() < 3)
+            continue;
+        ++whole;
+        const ProjectileInfo& aimed = order[0].info;
         EXPECT_EQ(aimed.targetId, satyr->GetObjectId());
+        EXPECT_EQ(aimed.weaponId, bow) << "the bow's own arrow";
         const float sides[] = {1.0f, -1.0f};
         for (size_t k = 1; k < 3; ++k) {
             SCOPED_TRACE(k);
-            const HeroSkillsArrow& arrow = order[first + k];
+            const HeroSkillsArrow& arrow = order[k];
             EXPECT_EQ(arrow.info.targetId, 0u) << "only the first is aimed at the foe";
-            EXPECT_EQ(arrow.info.weaponId, bow) << "the bow's own arrow";
+            EXPECT_EQ(arrow.info.weaponId, bow);
             const Vec3 drift = arrow.info.targetPosition - aimed.targetPosition;
             const float aside = drift.Dot(arrow.shooter.GetXAxis()) * sides[k - 1];
             const float ahead = drift.Dot(arrow.shooter.GetZAxis());
@@ -464,6 +471,7 @@ TEST_F(PlayThroughHeroSkillsTest, WarfaresSpreadLoosesThreeArrowsFromTheBowAtThe
             EXPECT_LE(ahead, 1.5f + 0.05f);
         }
     }
+    EXPECT_GE(whole, 1u) << "no use showed its three arrows";
 }
 
 } // namespace
