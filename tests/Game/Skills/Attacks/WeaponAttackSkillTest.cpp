@@ -333,9 +333,11 @@ TEST_F(WeaponAttackSkillTest, AChargesWarmUpLendsTheHeroItsCharacterAndDefencesB
     SkillManager& skills = hero->GetSkillManager();
     const unsigned reference = Reference(*charge);
 
+    // The retaliation and the damage by their packets: unrolled, a packet holds its range.
     struct Lent
     {
-        float strength, dexterity, trap, poison, retaliation, damage;
+        float strength, dexterity, trap, poison;
+        size_t retaliation, damage;
     };
     const auto lent = [&] {
         CharAttributeAccumulator character;
@@ -346,14 +348,10 @@ TEST_F(WeaponAttackSkillTest, AChargesWarmUpLendsTheHeroItsCharacterAndDefencesB
         skills.GetRetaliationAttributes(retaliation);
         CombatAttributeAccumulator offense;
         skills.GetOffensiveDamageAttributes(offense);
-        Lent out{character.GetValue(CharAttributeType_Strength), character.GetValue(CharAttributeType_Dexterity),
-                 defense.GetTotalDefenseType(CombatAttributeType_Trap),
-                 defense.GetTotalDefenseType(CombatAttributeType_Poison), 0.0f, 0.0f};
-        float overTime = 0.0f;
-        retaliation.GetTotalDamage(out.retaliation, overTime);
-        overTime = 0.0f;
-        offense.GetTotalDamage(out.damage, overTime);
-        return out;
+        return Lent{character.GetValue(CharAttributeType_Strength), character.GetValue(CharAttributeType_Dexterity),
+                    defense.GetTotalDefenseType(CombatAttributeType_Trap),
+                    defense.GetTotalDefenseType(CombatAttributeType_Poison), retaliation.GetDamage().size(),
+                    offense.GetDamage().size()};
     };
     const auto expectNothing = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -362,8 +360,8 @@ TEST_F(WeaponAttackSkillTest, AChargesWarmUpLendsTheHeroItsCharacterAndDefencesB
         EXPECT_FLOAT_EQ(none.dexterity, 0.0f);
         EXPECT_FLOAT_EQ(none.trap, 0.0f);
         EXPECT_FLOAT_EQ(none.poison, 0.0f);
-        EXPECT_FLOAT_EQ(none.retaliation, 0.0f);
-        EXPECT_FLOAT_EQ(none.damage, 0.0f);
+        EXPECT_EQ(none.retaliation, 0u);
+        EXPECT_EQ(none.damage, 0u);
     };
     expectNothing("before the warm-up");
 
@@ -374,8 +372,8 @@ TEST_F(WeaponAttackSkillTest, AChargesWarmUpLendsTheHeroItsCharacterAndDefencesB
     EXPECT_FLOAT_EQ(during.dexterity, 5.0f) << "the modifier's share";
     EXPECT_FLOAT_EQ(during.trap, 10.0f);
     EXPECT_FLOAT_EQ(during.poison, 4.0f) << "the modifier's share";
-    EXPECT_GT(during.retaliation, 0.0f);
-    EXPECT_FLOAT_EQ(during.damage, 0.0f) << "the charge's damage is its hit's, never the hero's";
+    EXPECT_GE(during.retaliation, 1u);
+    EXPECT_EQ(during.damage, 0u) << "the charge's damage is its hit's, never the hero's";
 
     hero->SkillWarmUp(reference, 1);
     expectNothing("after the warm-up");
