@@ -1,6 +1,7 @@
 // The hero's attack skills, aura, pet and shield used in play, in the test's own process: the
 // hero gains levels, buys a mastery and three of its skills in the skills window, puts each on
-// a slot of the bar through the slot's chooser and uses it by the slot's key near the satyr.
+// a slot of the bar through the slot's chooser and uses it by the slot's key near the satyr. For
+// the spread the hero first takes a bow in hand through the character window.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -234,7 +235,6 @@ protected:
         WalkUntilInView(*hero, *satyr);
         return InWindow(BodyOnScreen(*satyr)) ? satyr : nullptr;
     }
-
 
     // The bow put in the hero's bag, then dragged from the bag's first cell onto the left hand
     // box of the character window (demo layout: grid at (18, 380), the left hand 64 x 128 at
