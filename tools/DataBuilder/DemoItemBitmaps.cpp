@@ -12,8 +12,9 @@ struct Picture
     const char* description;
 };
 
-// Each picture fills the item's footprint in the sack: a sword one cell by
-// three, a shield and body armour two by two, a ring and a potion one by one.
+// Each picture fills the item's footprint in the sack: a sword and a bow one
+// cell by three, a shield and body armour two by two, a ring and a potion one
+// by one.
 const Picture kPictures[] = {
     {"Sword", "size 32 96\n"
               "rect 13 4 6 62 D8E0E8FF\n"
@@ -21,6 +22,12 @@ const Picture kPictures[] = {
               "rect 4 66 24 5 C8A040FF\n"
               "rect 13 71 6 18 5A3815FF\n"
               "disc 16 91 4 C8A040FF\n"},
+    {"Bow", "size 32 96\n"
+            "rect 14 6 5 84 6A4420FF\n"
+            "rect 10 8 4 20 6A4420FF\n"
+            "rect 10 68 4 20 6A4420FF\n"
+            "rect 6 10 1 76 E0E0D0FF\n"
+            "rect 14 40 5 16 C8A878FF\n"},
     {"Shield", "size 64 64\n"
                "disc 32 32 30 6B4420FF\n"
                "ring 32 32 26 30 A0A8B0FF\n"

@@ -48,7 +48,7 @@ TEST_F(DemoSkillsWindowTest, TheHudsSkillsWindowShowsTheHerosTwoTrees)
         int tree;
         size_t buttons;
     };
-    for (const Case& c : {Case{0, 0, 6}, Case{1, 3, 5}}) {
+    for (const Case& c : {Case{0, 0, 7}, Case{1, 3, 5}}) {
         SCOPED_TRACE(c.tab);
         auto* pane = dynamic_cast<UISkillPane*>(window->GetPane(c.tab));
         ASSERT_NE(pane, nullptr);

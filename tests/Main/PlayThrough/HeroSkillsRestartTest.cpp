@@ -100,7 +100,7 @@ TEST_F(HeroSkillsRestartTest, TheNextStartPlaysOnWithTheSkillsTheSaveHolds)
     EXPECT_EQ(SaveIntAt(save, bolt), 1);
     for (const char* unlearned : {"stormmastery.dbr", "warfaremastery.dbr", "cleave.dbr", "bulwark.dbr", "stormchain.dbr",
                                   "stormwave.dbr", "stormsprite.dbr", "warfarecharge.dbr", "warfareshield.dbr",
-                                  "warfarecrybuff.dbr"})
+                                  "warfarecrybuff.dbr", "warfarespread.dbr"})
         EXPECT_EQ(SkillLevelAt(save, unlearned), std::string::npos) << unlearned;
     // The bolt and the two default attacks every hero has (level 1): the weapon pool and the
     // basic attack it draws.

@@ -1,12 +1,14 @@
 // The hero's attack skills, aura, pet and shield used in play, in the test's own process: the
 // hero gains levels, buys a mastery and three of its skills in the skills window, puts each on
-// a slot of the bar through the slot's chooser and uses it by the slot's key near the satyr.
+// a slot of the bar through the slot's chooser and uses it by the slot's key near the satyr. For
+// the spread the hero first takes a bow in hand through the character window.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,13 +16,18 @@
 #include "Engine/Display/EWindow.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/World/WorldCoords.h"
 #include "Engine/World/World.h"
 #include "Game/Attributes/Character/CharAttributeType.h"
+#include "Game/Control/ControllerPlayer.h"
 #include "Game/Control/Monster/ControllerMonster.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Items/Inventory/HotSlotOption.h"
 #include "Game/Items/Inventory/PlayerHotSlotCtrl.h"
+#include "Game/Items/Inventory/PlayerInventoryCtrl.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
+#include "Game/Skills/Projectiles/ProjectileBase.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Main/App/Game.h"
@@ -31,6 +38,7 @@
 #include "Main/Windows/UIMasteryPane.h"
 #include "Main/Windows/UISkillButton.h"
 #include "Main/Windows/UISkillPane.h"
+#include "Main/Windows/UIWindowCharacter.h"
 #include "Main/Windows/UIWindowSkills.h"
 #include "Support/Game/ScopedSeeds.h"
 #include "Support/PlayThrough/InProcessPlay.h"
@@ -44,6 +52,7 @@ constexpr size_t kHeroSkillsWarfareChoice = 0;
 constexpr size_t kHeroSkillsStormChoice = 3;
 // Experience that takes a new hero to its third level: one mastery and six points.
 constexpr unsigned kHeroSkillsExperience = 2000;
+constexpr const char* kHeroSkillsBow = "Records/Items/Bow.dbr";
 
 std::string HeroSkillsRecordName(std::string name)
 {
@@ -229,6 +238,38 @@ protected:
         return InWindow(BodyOnScreen(*satyr)) ? satyr : nullptr;
     }
 
+    // The bow put in the hero's bag, then dragged from the bag's first cell onto the left hand
+    // box of the character window (demo layout: grid at (18, 380), the left hand 64 x 128 at
+    // (338, 112), the close button 20 x 20 at (392, 6)); the hero holds it. Its id.
+    uint32_t HoldTheBow()
+    {
+        auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId());
+        EXPECT_NE(controller, nullptr);
+        Item* bow = ObjectManager::Get()->CreateObjectFromFile<Item>(kHeroSkillsBow);
+        EXPECT_NE(bow, nullptr);
+        if (controller == nullptr || bow == nullptr)
+            return 0;
+        hero->GetInventory().AddItemToInventory(bow->GetObjectId(), true);
+        if (controller->GetInventoryCtrl().GetNumberOfSacks() == 0) {
+            EXPECT_TRUE(controller->GetInventoryCtrl().AddSack());
+        }
+        EXPECT_TRUE(controller->GetInventoryCtrl().AddItem(Vec2(0, 0), bow->GetObjectId(), 0));
+        UIPlayerHud* hud = game->GetInGameUI()->GetPlayerHud();
+        ClickButton(*hud->GetWindowButton(1));
+        UIWindowCharacter* window = hud->GetCharacterWindow();
+        EXPECT_TRUE(window->IsVisible()) << "the character button did not open the window";
+        Frames(2);
+        const Rect& at = window->GetWindowRect();
+        Click(Vec2(at.x + 18 + 16, at.y + 380 + 48));
+        EXPECT_NE(game->GetInGameUI()->GetCursorItem()->GetCursorHandler(), nullptr) << "the bow was not picked up";
+        Click(Vec2(at.x + 338 + 32, at.y + 112 + 64));
+        EXPECT_EQ(controller->GetEquipmentCtrl().GetItem_HandLeft(), bow->GetObjectId()) << "the bow is not in hand";
+        Click(Vec2(at.x + 392 + 10, at.y + 6 + 10));
+        EXPECT_FALSE(window->IsVisible());
+        Frames(2);
+        return bow->GetObjectId();
+    }
+
     Player* hero = nullptr;
     std::vector<uint32_t> ids;
     std::unique_ptr<ScopedRand15Seed> aiRolls;
@@ -355,6 +396,85 @@ TEST_F(PlayThroughHeroSkillsTest, WarfaresChargeStrikesTheSatyrItsShieldTakesThe
     EXPECT_TRUE(FramesUntil(150, [&] { return shieldSkill->TrackableRemainingTime(hero->GetObjectId()) < whole; }))
         << "no blow reached the shield";
     EXPECT_GE(hero->GetCurrentLife(), heroLife) << "a blow the shield could hold hurt the hero";
+}
+
+// A shot of the spread as the hero's machine made it: the arrow's aim, and the hero's bearing then.
+struct HeroSkillsArrow
+{
+    int use = 0;
+    ProjectileInfo info;
+    WorldCoords shooter;
+};
+
+TEST_F(PlayThroughHeroSkillsTest, WarfaresSpreadLoosesThreeArrowsFromTheBowAtTheSatyr)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter({"Records/Skills/Demo/WarfareMastery.dbr", "Records/Skills/Demo/WarfareSpread.dbr"}));
+    ASSERT_NO_FATAL_FAILURE(LearnInTheWindow(kHeroSkillsWarfareChoice));
+    const uint32_t spread = ids[1];
+    const uint32_t bow = HoldTheBow();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(hero->GetSkillManager().GetLeftHandWeapon(), bow);
+    EXPECT_TRUE(hero->GetSkillManager().IsRangedWeapon()) << "the bow makes the hero a shooter";
+    ASSERT_NO_FATAL_FAILURE(PutOnSlot(0, spread));
+
+    Monster* satyr = MeetTheSatyr();
+    ASSERT_NE(satyr, nullptr) << "the satyr never came into view";
+
+    // Each use looses three arrows at once, each noted as it first flies. The satyr walking its
+    // round can step out of their way: the spread is used again once cooled down, three times
+    // at most, until an arrow strikes.
+    const float mana = hero->GetCurrentMana();
+    std::map<uint32_t, HeroSkillsArrow> arrows;
+    bool struck = false;
+    for (int use = 0; use < 3 && !struck && satyr->IsAlive(); ++use) {
+        const float life = satyr->GetCurrentLife();
+        ASSERT_NO_FATAL_FAILURE(UseSlot(0, satyr));
+        struck = FramesUntil(40, [&] {
+            std::vector<Object*> objects;
+            ObjectManager::Get()->GetObjectList(objects);
+            for (Object* object : objects)
+                if (auto* arrow = DynamicCast<ProjectileBase>(object);
+                    arrow != nullptr && arrow->GetInfo().skillId == spread && arrows.count(arrow->GetObjectId()) == 0)
+                    arrows[arrow->GetObjectId()] = {use, arrow->GetInfo(), hero->GetCoords()};
+            return satyr->GetCurrentLife() < life;
+        });
+    }
+    EXPECT_TRUE(struck) << "no arrow of the spread struck the satyr";
+    EXPECT_LT(hero->GetCurrentMana(), mana) << "the spread was paid for";
+
+    // By threes, in the order they were made: the first at the satyr, the second drifted to the
+    // hero's right and the third to its left, each forward, by the record's drift of 0.5 to 1.5.
+    // (An arrow that strikes a foe at arm's length can be gone before the next frame notes it:
+    // the uses whose three were all seen are checked.)
+    std::map<int, std::vector<HeroSkillsArrow>> byUse;
+    for (const auto& [id, arrow] : arrows)
+        byUse[arrow.use].push_back(arrow);
+    size_t whole = 0;
+    for (const auto& [use, order] : byUse) {
+        SCOPED_TRACE(use);
+        ASSERT_LE(order.size(), 3u) << "three arrows to a use";
+        if (order.size() < 3)
+            continue;
+        ++whole;
+        const ProjectileInfo& aimed = order[0].info;
+        EXPECT_EQ(aimed.targetId, satyr->GetObjectId());
+        EXPECT_EQ(aimed.weaponId, bow) << "the bow's own arrow";
+        const float sides[] = {1.0f, -1.0f};
+        for (size_t k = 1; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const HeroSkillsArrow& arrow = order[k];
+            EXPECT_EQ(arrow.info.targetId, 0u) << "only the first is aimed at the foe";
+            EXPECT_EQ(arrow.info.weaponId, bow);
+            const Vec3 drift = arrow.info.targetPosition - aimed.targetPosition;
+            const float aside = drift.Dot(arrow.shooter.GetXAxis()) * sides[k - 1];
+            const float ahead = drift.Dot(arrow.shooter.GetZAxis());
+            EXPECT_GE(aside, 0.5f - 0.05f);
+            EXPECT_LE(aside, 1.5f + 0.05f);
+            EXPECT_GE(ahead, 0.5f - 0.05f);
+            EXPECT_LE(ahead, 1.5f + 0.05f);
+        }
+    }
+    EXPECT_GE(whole, 1u) << "no use showed its three arrows";
 }
 
 } // namespace

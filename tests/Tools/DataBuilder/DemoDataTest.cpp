@@ -207,6 +207,9 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/Skills/Demo/WarfareShield.dbr", "Skill_BuffSelfShield", false},
         {"Records/Skills/Demo/WarfareCry.dbr", "Skill_BuffRadiusToggled", false},
         {"Records/Skills/Demo/WarfareCryBuff.dbr", "SkillBuff", false},
+        {"Records/Skills/Demo/WarfareSpread.dbr", "Skill_AttackWeaponRangedSpread", false},
+        {"Records/Items/Bow.dbr", "WeaponHunting_Bow", false},
+        {"Records/Items/Arrow.dbr", "ProjectileArrowLike", false},
     };
     for (const auto& c : cases)
     {
@@ -482,7 +485,8 @@ TEST_F(DemoDataTest, CerberusWearsAMeshWithAPlaceForItsMarkOverItsHeads)
 
 // Every skill of the heroes' two trees is a registered kind of the first tier (a radius buff
 // through the buff it hands out), with both icons built; the pictures the skills bring with
-// them are there: the bolt's shard in flight, the sprite a figure as tall as its record says.
+// them are there: the bolt's shard and the bow's arrow in flight, the sprite a figure as tall as
+// its record says.
 TEST_F(DemoDataTest, TheSkillTreesHoldFirstTierKindsWithTheirIconsAndShapes)
 {
     ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
@@ -510,15 +514,23 @@ TEST_F(DemoDataTest, TheSkillTreesHoldFirstTierKindsWithTheirIconsAndShapes)
                 EXPECT_FALSE(Read(profile->GetValue(icon, "")).empty()) << name << " " << icon;
         }
     }
-    EXPECT_EQ(skills, 9u) << "Cleave, Bulwark, charge, shield and cry; bolt, chain, wave and sprite";
+    EXPECT_EQ(skills, 10u) << "Cleave, Bulwark, charge, shield, cry and spread; bolt, chain, wave and sprite";
 
     EXPECT_STREQ(objects->LoadTableFile("Records/Skills/Demo/StormBoltProjectile.dbr")->GetValue("mesh", ""),
                  "Meshes/Demo/StormBolt.msh");
+    // The spread shoots what the bow in hand names, three at a time.
+    const LoadTable* spread = objects->LoadTableFile("Records/Skills/Demo/WarfareSpread.dbr");
+    EXPECT_EQ(spread->GetArrayInt("skillProjectileNumber", 0, 0), 3);
+    EXPECT_LT(spread->GetFloat("driftMin", 0), spread->GetFloat("driftMax", 0));
+    const LoadTable* arrow = objects->LoadTableFile(objects->LoadTableFile("Records/Items/Bow.dbr")->GetValue("basicProjectileName", ""));
+    ASSERT_NE(arrow, nullptr) << "the bow names its arrow";
+    EXPECT_STREQ(arrow->GetValue("mesh", ""), "Meshes/Items/Arrow.msh");
+    EXPECT_GT(arrow->GetFloat("projectileDistance", 0), 15.0f) << "the arrow reaches a foe across the view";
     const struct
     {
         const char* mesh;
         float height; // 0: not standing on the ground
-    } shapes[] = {{"Meshes/Demo/StormBolt.msh", 0.0f}, {"Meshes/Demo/StormSprite.msh", 1.2f}};
+    } shapes[] = {{"Meshes/Demo/StormBolt.msh", 0.0f}, {"Meshes/Items/Arrow.msh", 0.0f}, {"Meshes/Demo/StormSprite.msh", 1.2f}};
     for (const auto& shape : shapes) {
         const std::vector<uint8_t> bytes = Read(shape.mesh);
         GraphicsMesh mesh(nullptr, shape.mesh, engine->GetGraphicsEngine());
@@ -526,7 +538,7 @@ TEST_F(DemoDataTest, TheSkillTreesHoldFirstTierKindsWithTheirIconsAndShapes)
             << shape.mesh;
         ASSERT_EQ(mesh.GetNumMaterials(), 1u);
         if (shape.height == 0.0f) {
-            EXPECT_LT(mesh.GetBoundingBox().GetMax().y, 0.5f) << "a small shard";
+            EXPECT_LT(mesh.GetBoundingBox().GetMax().y, 0.5f) << shape.mesh << " is small";
             continue;
         }
         EXPECT_EQ(mesh.GetBoundingBox().GetMin().y, 0.0f);
@@ -564,6 +576,11 @@ TEST_F(DemoDataTest, BothHeroesSwingAndCastAtAFullSpeedAndHaveBothSkillTrees)
         ASSERT_NE(animations, nullptr) << record;
         EXPECT_STRNE(animations->GetValue("unarmedBuffSelfAnim1", ""), "") << record;
         EXPECT_GT(animations->GetInt("unarmedBuffSelfWeight1", 0), 0) << record;
+        // With the bow (held in the left hand) the hero runs, and shoots by the left hand's hit:
+        // another event would loose no arrow.
+        EXPECT_STRNE(animations->GetValue("bowRunAnim", ""), "") << record;
+        const std::vector<uint8_t> shot = Read(animations->GetValue("bowAttackAnim1", ""));
+        EXPECT_NE(std::string(shot.begin(), shot.end()).find("\"LeftHandHit\""), std::string::npos) << record;
         // The first mastery is chosen at the first level-up, else the skills button never shows.
         EXPECT_EQ(table->GetArrayInt("masteryIncrementLevel", 0, 0), 2) << record;
     }
@@ -705,7 +722,7 @@ TEST_F(DemoDataTest, EquipmentNameFormatsNameTheItem)
         EXPECT_NE(text.find(u"Sword"), std::u16string::npos) << format;
     }
     // Every name of the demo's items is in the tables.
-    for (const char* tag : {"tagDemoSword", "tagDemoShield", "tagDemoBodyArmor", "tagDemoRing", "tagDemoSetRingSun",
+    for (const char* tag : {"tagDemoSword", "tagDemoBow", "tagDemoShield", "tagDemoBodyArmor", "tagDemoRing", "tagDemoSetRingSun",
                             "tagDemoSetRingMoon", "tagDemoHealthPotion", "tagDemoGold", "tagDemoSlab"})
         EXPECT_EQ(std::u16string(texts->Localize(tag)).find(u"Tag not found"), std::u16string::npos) << tag;
 }

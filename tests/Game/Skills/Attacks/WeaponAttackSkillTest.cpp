@@ -9,6 +9,7 @@
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Characters/AnimationSet.h"
 #include "Game/Characters/Character.h"
+#include "Game/Attributes/Character/CharAttributeAccumulator.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Rules/TeamManager.h"
 #include "Game/Skills/Attacks/Skill_AttackInherent.h"
@@ -20,6 +21,7 @@
 #include "Game/Skills/Attacks/Skill_WPAttack_BasicAttack.h"
 #include "Game/Skills/Passives/Skill_MeleeModifier.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/Skills/Skill_Modifier.h"
 #include "Support/Game/CombatCharacter.h"
 #include "Support/Game/FightWorld.h"
 #include "Support/Game/LoopbackSkillServices.h"
@@ -307,6 +309,74 @@ TEST_F(WeaponAttackSkillTest, AWarmUpLendsDefencesAndABlinkHidesTheUserUntilTheC
         skill->EndCooldown(0);
         hero->CancelSkillAction(reference);
     }
+}
+
+// While a charge warms up the hero's own totals gather its character and retaliation
+// attributes and its defences, with its modifier's share of each family; its damage never joins
+// them, and with the warm-up over all of it is gone again.
+TEST_F(WeaponAttackSkillTest, AChargesWarmUpLendsTheHeroItsCharacterAndDefencesButNotItsDamage)
+{
+    auto* charge = Learn<Skill_AttackWeaponCharge>(
+            "Skill_AttackWeaponCharge", {{"skillAllowsWarmUp", true},
+                                         {"characterStrength", std::vector<float>{20.0f}},
+                                         {"defensiveTrap", std::vector<float>{10.0f}},
+                                         {"retaliationPhysicalMin", std::vector<float>{7.0f}},
+                                         {"retaliationPhysicalMax", std::vector<float>{7.0f}},
+                                         {"offensivePhysicalMin", std::vector<float>{30.0f}},
+                                         {"offensivePhysicalMax", std::vector<float>{30.0f}}});
+    // The modifier answers to the hands owner: only through the charge does it reach the hero.
+    auto* modifier = Make<Skill_Modifier>("Skill_Modifier", {{"characterDexterity", std::vector<float>{5.0f}},
+                                                             {"defensivePoison", std::vector<float>{4.0f}}});
+    ASSERT_NE(charge, nullptr);
+    ASSERT_NE(modifier, nullptr);
+    charge->AddModifier(modifier->GetObjectId());
+    SkillManager& skills = hero->GetSkillManager();
+    const unsigned reference = Reference(*charge);
+
+    // The retaliation and the damage by their packets: unrolled, a packet holds its range.
+    struct Lent
+    {
+        float strength, dexterity, trap, poison;
+        size_t retaliation, damage;
+    };
+    const auto lent = [&] {
+        CharAttributeAccumulator character;
+        skills.GetCharAttributes(character);
+        CombatAttributeAccumulator defense;
+        skills.GetDefenseAttributes(defense);
+        CombatAttributeAccumulator retaliation;
+        skills.GetRetaliationAttributes(retaliation);
+        CombatAttributeAccumulator offense;
+        skills.GetOffensiveDamageAttributes(offense);
+        return Lent{character.GetValue(CharAttributeType_Strength), character.GetValue(CharAttributeType_Dexterity),
+                    defense.GetTotalDefenseType(CombatAttributeType_Trap),
+                    defense.GetTotalDefenseType(CombatAttributeType_Poison), retaliation.GetDamage().size(),
+                    offense.GetDamage().size()};
+    };
+    const auto expectNothing = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Lent none = lent();
+        EXPECT_FLOAT_EQ(none.strength, 0.0f);
+        EXPECT_FLOAT_EQ(none.dexterity, 0.0f);
+        EXPECT_FLOAT_EQ(none.trap, 0.0f);
+        EXPECT_FLOAT_EQ(none.poison, 0.0f);
+        EXPECT_EQ(none.retaliation, 0u);
+        EXPECT_EQ(none.damage, 0u);
+    };
+    expectNothing("before the warm-up");
+
+    hero->SkillWarmUp(reference, 0);
+    ASSERT_TRUE(charge->IsWarmUpOn());
+    const Lent during = lent();
+    EXPECT_FLOAT_EQ(during.strength, 20.0f);
+    EXPECT_FLOAT_EQ(during.dexterity, 5.0f) << "the modifier's share";
+    EXPECT_FLOAT_EQ(during.trap, 10.0f);
+    EXPECT_FLOAT_EQ(during.poison, 4.0f) << "the modifier's share";
+    EXPECT_GE(during.retaliation, 1u);
+    EXPECT_EQ(during.damage, 0u) << "the charge's damage is its hit's, never the hero's";
+
+    hero->SkillWarmUp(reference, 1);
+    expectNothing("after the warm-up");
 }
 
 // A charge's melee modifiers strike only on a hit that follows a warm-up: the

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Levels/Level.h"
+#include "Engine/Records/ObjectLookup.h"
+#include "Engine/Render/Effects/TrailEffect.h"
+#include "Engine/Render/Particles/EffectEntity.h"
 #include "Engine/World/Region.h"
 #include "Game/Skills/Launchers/Skill_AttackWave.h"
 #include "LauncherWorld.h"
@@ -124,6 +127,81 @@ TEST_F(WaveTest, UndergroundADoorOnItsWayEndsIt)
     StepFrames(10, 100);
     EXPECT_FLOAT_EQ(Taken(*near), 10.0f);
     EXPECT_FLOAT_EQ(Taken(*beyond), 0.0f) << "behind the door";
+}
+
+// Each wave brings its own trail and line effect: both start at the band's first front and
+// follow its front as it travels, the trail's two anchors at the front's ends as wide as the
+// band is there. At the end of the travel the trail is let go to fade and the line effect stops
+// emitting and goes of itself; a stopped skill takes the trail out at once.
+TEST_F(WaveTest, ItsTrailAndLineEffectRideTheBandsFrontAndAreLetGoAtItsEnd)
+{
+    records.Record("Records/Effects/WaveTrail.dbr", {Text("Class", "TrailEffect")});
+    records.Record("Records/Effects/WaveLine.dbr", {Text("Class", "EffectEntity")});
+    WriteSkill("Records/Skills/Wave.dbr", "Skill_AttackWave",
+               {{"waveTime", 1.0f}, {"waveDepth", 1.0f},
+                {"waveDistance", std::vector<float>{10.0f}},
+                {"waveStartWidth", std::vector<float>{2.0f}},
+                {"waveEndWidth", std::vector<float>{4.0f}},
+                Text("waveEffectName", "Records/Effects/WaveTrail.dbr"),
+                Text("lineEffectName", "Records/Effects/WaveLine.dbr")});
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    auto* wave = LearnAs<Skill_AttackWave>("Records/Skills/Wave.dbr");
+    ASSERT_NE(wave, nullptr);
+
+    Cast(*wave, 0, At(5, 25));
+    ASSERT_EQ(wave->GetWaves().size(), 1u);
+    const uint32_t trailId = wave->GetWaves()[0].trail;
+    const uint32_t lineId = wave->GetWaves()[0].line;
+    auto* trail = FindObject<TrailEffect>(trailId);
+    auto* line = FindObject<EffectEntity>(lineId);
+    ASSERT_NE(trail, nullptr) << "the wave made no trail";
+    ASSERT_NE(line, nullptr) << "the wave made no line effect";
+    EXPECT_TRUE(trail->IsInWorld());
+    EXPECT_TRUE(trail->IsStarted());
+    EXPECT_EQ(trail->GetPointBudget(), TrailEffect::kLowEfficiencyPointBudget);
+    EXPECT_TRUE(line->IsInWorld());
+    EXPECT_TRUE(line->IsEmitting());
+    EXPECT_TRUE(line->GetAnchored());
+
+    // The band starts 1 up at the hero's feet (5, 0, 5) and runs along +z, widening from 2 to 4
+    // over its travel of 10: its front lies one depth beyond the distance travelled.
+    float lastFront = 0.0f;
+    for (int step = 0; step < 3; ++step) {
+        StepFrames(2, 100);
+        ASSERT_EQ(wave->GetWaves().size(), 1u) << "still under way";
+        SCOPED_TRACE(step);
+        const float front = wave->GetWaves()[0].currentDistance + 1.0f;
+        EXPECT_GT(front, lastFront) << "the front moves on";
+        lastFront = front;
+        const Vec3 centre(5.0f, 1.0f, 5.0f + front);
+        const float width = 2.0f + 2.0f * front / 10.0f;
+        EXPECT_LT((trail->GetCoords().GetOrigin().GetRegionPosition() - centre).Length(), 1e-3f);
+        EXPECT_LT((line->GetCoords().GetOrigin().GetRegionPosition() - centre).Length(), 1e-3f);
+        const Vec3 middle = (trail->GetAnchor1() + trail->GetAnchor2()) * 0.5f;
+        EXPECT_LT((middle - centre).Length(), 1e-3f);
+        EXPECT_NEAR((trail->GetAnchor1() - trail->GetAnchor2()).Length(), width, 1e-3f);
+        EXPECT_NEAR(trail->GetAnchor1().z, centre.z, 1e-3f) << "across the band";
+    }
+
+    StepFrames(5, 100);
+    EXPECT_TRUE(wave->GetWaves().empty()) << "it reached the end of its travel";
+    if (TrailEffect* fading = FindObject<TrailEffect>(trailId); fading != nullptr) {
+        EXPECT_TRUE(fading->IsLiberated()) << "a trail left behind fades out on its own";
+    }
+    if (EffectEntity* ending = FindObject<EffectEntity>(lineId); ending != nullptr) {
+        EXPECT_FALSE(ending->IsEmitting());
+        EXPECT_TRUE(ending->GetSelfRemove());
+    }
+
+    // Stopped under way, the trail leaves the world with the wave.
+    wave->EndCooldown(0);
+    hero->SetCurrentMana(100.0f);
+    Cast(*wave, 0, At(5, 25));
+    ASSERT_EQ(wave->GetWaves().size(), 1u);
+    const uint32_t stoppedTrail = wave->GetWaves()[0].trail;
+    ASSERT_NE(FindObject<TrailEffect>(stoppedTrail), nullptr);
+    wave->StopSkill(*hero);
+    EXPECT_EQ(FindObject<TrailEffect>(stoppedTrail), nullptr);
 }
 
 } // namespace
