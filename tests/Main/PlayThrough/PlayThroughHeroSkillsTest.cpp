@@ -199,8 +199,9 @@ protected:
         // The satyr walks its round (and round the cairn or the pen its path may leave the view a
         // while): follow it until it stands well inside the view before the key readies the skill.
         for (int attempt = 0; target != nullptr && attempt < 6 && !WellInWindow(BodyOnScreen(*target)); ++attempt) {
-            if (!InWindow(BodyOnScreen(*target)))
+            if (!InWindow(BodyOnScreen(*target))) {
                 ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *target));
+            }
             for (int frame = 0; frame < 20 && !WellInWindow(BodyOnScreen(*target)); ++frame)
                 Frame();
             if (!WellInWindow(BodyOnScreen(*target)))
