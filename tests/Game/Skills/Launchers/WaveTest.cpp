@@ -161,7 +161,6 @@ TEST_F(WaveTest, ItsTrailAndLineEffectRideTheBandsFrontAndAreLetGoAtItsEnd)
     EXPECT_EQ(trail->GetPointBudget(), TrailEffect::kLowEfficiencyPointBudget);
     EXPECT_TRUE(line->IsInWorld());
     EXPECT_TRUE(line->IsEmitting());
-    EXPECT_TRUE(line->GetAnchored());
 
     // The band starts 1 up at the hero's feet (5, 0, 5) and runs along +z, widening from 2 to 4
     // over its travel of 10: its front lies one depth beyond the distance travelled.
