@@ -13,8 +13,8 @@ struct Picture
 };
 
 // Each picture fills the item's footprint in the sack: a sword and a bow one
-// cell by three, a shield and body armour two by two, a ring and a potion one
-// by one.
+// cell by three, a shield, body armour and an artifact two by two, a ring, a
+// potion, a relic, a charm and a formula one by one.
 const Picture kPictures[] = {
     {"Sword", "size 32 96\n"
               "rect 13 4 6 62 D8E0E8FF\n"
@@ -43,6 +43,24 @@ const Picture kPictures[] = {
     {"HealthPotion", "size 32 32\n"
                      "disc 16 20 10 C02020FF\n"
                      "rect 13 4 6 8 D8E0E8FF\n"},
+    // A relic's shard is a chip of its stone; the whole relic the stone itself.
+    {"RelicShard", "size 32 32\n"
+                   "disc 16 16 7 5080D0FF\n"},
+    {"Relic", "size 32 32\n"
+              "disc 16 16 12 5080D0FF\n"
+              "ring 16 16 10 12 A0C0F0FF\n"},
+    {"CharmPart", "size 32 32\n"
+                  "rect 12 6 8 20 E8E0C8FF\n"},
+    {"Charm", "size 32 32\n"
+              "rect 8 6 16 20 E8E0C8FF\n"
+              "disc 16 16 4 6B4420FF\n"},
+    {"Formula", "size 32 32\n"
+                "rect 6 4 20 24 E0D0A0FF\n"
+                "rect 9 9 14 2 5A3815FF\n"
+                "rect 9 15 14 2 5A3815FF\n"},
+    {"Artifact", "size 64 64\n"
+                 "ring 32 36 18 24 C8A040FF\n"
+                 "disc 32 14 6 40A0E0FF\n"},
 };
 
 } // namespace

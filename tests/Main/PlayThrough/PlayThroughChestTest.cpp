@@ -133,9 +133,9 @@ protected:
 };
 
 // The chest stands closed by the slab with nothing beside it; a click on it walks the hero up
-// and opens it, and its loot (two things from its table, potions or rings, and a pile of gold)
-// lies on the ground beside it. Open, it is no longer of interest, and a second click gives
-// nothing more.
+// and opens it, and its loot (three things from its tables: potions, rings, relic shards or
+// charms; and a pile of gold) lies on the ground beside it. Open, it is no longer of interest,
+// and a second click gives nothing more.
 TEST_F(PlayThroughChestTest, AClickOpensTheChestAndItsLootLiesBesideIt)
 {
     Player* hero = EnterWorld(&clock);
@@ -153,7 +153,7 @@ TEST_F(PlayThroughChestTest, AClickOpensTheChestAndItsLootLiesBesideIt)
     lid.TranslateInRegion(Vec3(0.0f, 0.6f, 0.0f));
     ASSERT_TRUE(InWindow(OnScreen(lid))) << "the chest shows from the spawn";
     Click(OnScreen(lid));
-    const auto looted = [&] { return ItemsLyingNear(*chest, 3.0f).size() >= 3; };
+    const auto looted = [&] { return ItemsLyingNear(*chest, 3.0f).size() >= 4; };
     for (int frame = 0; frame < 200 && !looted(); ++frame)
         Frame();
     Frames(10);
@@ -165,10 +165,11 @@ TEST_F(PlayThroughChestTest, AClickOpensTheChestAndItsLootLiesBesideIt)
     const auto count = [&loot](const char* record) {
         return std::count(loot.begin(), loot.end(), ChestStepNormal(record));
     };
-    const auto things = count("Records/Items/HealthPotion.dbr") + count("Records/Items/Ring.dbr");
-    EXPECT_EQ(things, 2) << "two things from its table";
+    const auto things = count("Records/Items/HealthPotion.dbr") + count("Records/Items/Ring.dbr") +
+                        count("Records/Items/Relics/StormShard.dbr") + count("Records/Items/Relics/WolfCharm.dbr");
+    EXPECT_EQ(things, 3) << "three things from its tables";
     EXPECT_EQ(count("Records/Items/Loot/GoldPile.dbr"), 1) << "and its gold";
-    EXPECT_EQ(loot.size(), 3u);
+    EXPECT_EQ(loot.size(), 4u);
 
     Click(OnScreen(lid));
     Frames(60);

@@ -193,6 +193,10 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
         {"Records/Controllers/Player/CharacterControllerStub.dbr", "ControllerCharacter", true},
         {"Records/Demo/TeleportShrine.dbr", "StrategicMovementTeleportShrine", true},
         {"Records/Demo/Chest.dbr", "FixedItemContainer", true},
+        {"Records/Items/Relics/StormShard.dbr", "ItemRelic", true},
+        {"Records/Items/Relics/WolfCharm.dbr", "ItemCharm", true},
+        {"Records/Items/Artifacts/ValeCrown.dbr", "ItemArtifact", true},
+        {"Records/Items/Artifacts/ValeCrownFormula.dbr", "ItemArtifactFormula", true},
         {"Records/Demo/Door.dbr", "FixedItemDoorSwapping", true},
         {"Records/Demo/HealingShrine.dbr", "FixedItemShrine", true},
         {"Records/Demo/RespawnShrine.dbr", "StrategicMovementRespawnShrine", true},
@@ -232,6 +236,63 @@ TEST_F(DemoDataTest, RecordsCarryTheirClassesAndThePlacedOnesAreKnown)
     EXPECT_TRUE(style->GetBool("fontDropShadow", false));
     EXPECT_STREQ(ObjectManager::Get()->LoadTableFile("Records/Demo/Crate.dbr")->GetValue("mesh", ""),
                  "Meshes/Demo/Crate.msh");
+}
+
+// What the merchant stocks, what the chest gives and what the recipe asks for are records of
+// the data set of the kind their users make of them: a name that leads nowhere, or to a record
+// of another kind, leaves a tab empty, a chest short or a recipe that can never be made.
+TEST_F(DemoDataTest, TheMarketChestAndRecipeNameRecordsOfTheKindsTheyNeed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    constexpr const char* kMarket = "Records/Demo/Market/ValeMarket.dbr";
+    constexpr const char* kRecipe = "Records/Items/Artifacts/ValeCrownFormula.dbr";
+    constexpr const char* kShard = "Records/Items/Relics/StormShard.dbr";
+    constexpr const char* kCharm = "Records/Items/Relics/WolfCharm.dbr";
+    const struct
+    {
+        const char* record;
+        const char* key;
+        const char* className; // of the record the key names; "" for a record without a class
+    } cases[] = {
+        {"Records/Demo/Creatures/Merchant.dbr", "marketFileName", ""},
+        {kMarket, "marketSwordTable1", "LootItemTable_FixedWeight"},
+        {kMarket, "marketStaffTable1", "LootItemTable_FixedWeight"},
+        {kMarket, "marketBodyArmorTable1", "LootItemTable_FixedWeight"},
+        {kMarket, "marketShieldTable1", "LootItemTable_FixedWeight"},
+        {kMarket, "marketRingTable1", "LootItemTable_FixedWeight"},
+        {kMarket, "marketScrollTable1", "LootItemTable_FixedWeight"},
+        {kMarket, "marketHealthPotion", "OneShot_Potion"},
+        {"Records/Demo/Market/Formulas.dbr", "lootName1", "ItemArtifactFormula"},
+        {kRecipe, "artifactName", "ItemArtifact"},
+        {kRecipe, "artifactBonusTableName", "LootRandomizerTable"},
+        {kRecipe, "reagent1BaseName", "WeaponMelee_Sword"},
+        {kRecipe, "reagent2BaseName", "ArmorJewelry_Ring"},
+        {kRecipe, "reagent3BaseName", "ItemRelic"},
+        {kShard, "bonusTableName", "LootRandomizerTable"},
+        {kCharm, "bonusTableName", "LootRandomizerTable"},
+        {"Records/Items/Relics/RelicBonuses.dbr", "randomizerName1", ""},
+        {"Records/Items/Relics/RelicBonuses.dbr", "randomizerName2", ""},
+        {"Records/Demo/Chest.dbr", "tables", ""},
+        {"Records/Demo/Loot/ChestLoot.dbr", "loot1Name1", "LootItemTable_FixedWeight"},
+        {"Records/Demo/Loot/ChestLoot.dbr", "loot2Name1", "LootItemTable_FixedWeight"},
+        {"Records/Demo/Loot/ChestRelics.dbr", "lootName1", "ItemRelic"},
+        {"Records/Demo/Loot/ChestRelics.dbr", "lootName2", "ItemCharm"},
+    };
+    for (const auto& c : cases)
+    {
+        const LoadTable* table = ObjectManager::Get()->LoadTableFile(c.record);
+        ASSERT_NE(table, nullptr) << c.record;
+        const std::string named = table->GetValue(c.key, "");
+        ASSERT_FALSE(named.empty()) << c.record << " " << c.key;
+        const LoadTable* target = ObjectManager::Get()->LoadTableFile(named);
+        ASSERT_NE(target, nullptr) << c.record << " " << c.key << " names " << named;
+        // A missing record reads as an empty one.
+        EXPECT_FALSE(target->GetFields().empty()) << c.record << " " << c.key << " names " << named;
+        EXPECT_STREQ(target->GetValue("Class", ""), c.className) << named;
+    }
+    // A shard is one piece of a relic of three; a charm of two.
+    EXPECT_EQ(ObjectManager::Get()->LoadTableFile(kShard)->GetInt("completedRelicLevel", 0), 3);
+    EXPECT_EQ(ObjectManager::Get()->LoadTableFile(kCharm)->GetInt("completedRelicLevel", 0), 2);
 }
 
 TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsInsideTheFirst)
@@ -411,6 +472,13 @@ TEST_F(DemoDataTest, TexturesHoldOneDdsImageEachOfTheirSize)
         {"ZIrad/UI/DetailMap/Icons/IconSmallCaravan01.tex", 16, false},
         {"ZIrad/UI/DetailMap/Icons/IconSmallCaravanOver01.tex", 16, false},
         {"ZIrad/Items/Gravestones/GraveIcon01.tex", 16, false},
+        // The pictures of the relics, charms, the recipe and its artifact.
+        {"Items/Bitmaps/RelicShard.tex", 32, false},
+        {"Items/Bitmaps/Relic.tex", 32, false},
+        {"Items/Bitmaps/CharmPart.tex", 32, false},
+        {"Items/Bitmaps/Charm.tex", 32, false},
+        {"Items/Bitmaps/Formula.tex", 32, false},
+        {"Items/Bitmaps/Artifact.tex", 64, false},
     };
     for (const auto& c : cases)
     {
