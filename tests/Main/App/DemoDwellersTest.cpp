@@ -136,11 +136,10 @@ TEST_F(DemoDwellersTest, TheTownspersonWalksBetweenItsWanderPoints)
 }
 
 // Some seconds into its walk the townsperson goes over to the minstrel by its
-// home and watches it. Disabled: now and then the walk to the minstrel's
-// defence slot stops short of it without ever reporting its end, and the
-// townsperson waits in "Wander" for good (a fault of character movement,
-// left for its owner).
-TEST_F(DemoDwellersTest, DISABLED_TheTownspersonStopsToWatchTheMinstrel)
+// home and watches it. Its whole round lies inside the view from the spawn
+// point: a character that walks out of view stops being updated mid-walk and
+// never reaches its end.
+TEST_F(DemoDwellersTest, TheTownspersonStopsToWatchTheMinstrel)
 {
     StartOnTestClock();
     Npc* walker = OneOf<Npc>("Records/Demo/Creatures/Townsperson.dbr");
