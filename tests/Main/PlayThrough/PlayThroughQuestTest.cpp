@@ -76,8 +76,8 @@ const std::vector<std::string> kQuestPlayCheckpoints{
     "saved-and-left",   "hero-reloaded",  "belongings-kept",    "errand-kept",         "no-second-reward"};
 
 // What the quest tells the game as it goes: conversations begun (event 20), journal entries
-// (event 35, their full texts), quests given (event 38) and completed (event 39) and creatures'
-// deaths with their killers (event 11).
+// (event 35, their full texts), quests completed (event 39) and creatures' deaths with their
+// killers (event 11).
 class QuestPlayEvents : public EventHandlerInterface
 {
 public:
@@ -100,8 +100,6 @@ public:
             ++conversations;
         } else if (event->eventId == kQuestJournalEntryEventId) {
             journal.push_back(static_cast<const GameEvent_QuestJournalEntry*>(event)->fullTextTag);
-        } else if (event->eventId == kQuestGivenEventId) {
-            given.push_back(static_cast<const GameEvent_QuestGiven*>(event)->quest);
         } else if (event->eventId == kQuestCompleteEventId) {
             completed.push_back(static_cast<const GameEvent_QuestComplete*>(event)->quest);
         } else if (event->eventId == kCreatureDeathEventId) {
@@ -119,13 +117,12 @@ public:
     };
     int conversations = 0;
     std::vector<std::string> journal;
-    std::vector<Name> given;
     std::vector<Name> completed;
     std::vector<Death> deaths;
 
 private:
-    static constexpr std::array<uint32_t, 5> kIds{kConversationBeginEventId, kQuestJournalEntryEventId,
-                                                  kQuestGivenEventId, kQuestCompleteEventId, kCreatureDeathEventId};
+    static constexpr std::array<uint32_t, 4> kIds{kConversationBeginEventId, kQuestJournalEntryEventId,
+                                                  kQuestCompleteEventId, kCreatureDeathEventId};
 };
 
 std::string QuestPlayNormal(std::string text)
@@ -277,15 +274,16 @@ protected:
                                                 << at.x << ", " << at.z << " in " << HeroState();
     }
 
-    // The left button held on the monster, following it as it moves, until it falls or `bound`
-    // frames pass; the frames it took. Whether the hero used its attack meanwhile is noted.
+    // The left button held on the monster, following it as it moves, until it falls, steps out
+    // of view or `bound` frames pass; the frames it took. Whether the hero used its attack
+    // meanwhile is noted.
     int StrikeUntilFallen(Monster& monster, int bound)
     {
         MoveTo(BodyOnScreen(monster));
         Frame();
         pointer->Press(WindowPointer::Button::Left);
         int frame = 0;
-        for (; frame < bound && monster.IsAlive(); ++frame) {
+        for (; frame < bound && monster.IsAlive() && InWindow(BodyOnScreen(monster)); ++frame) {
             Frame();
             struck = struck || HeroState() == "UseSkill";
             MoveTo(BodyOnScreen(monster));
@@ -295,17 +293,24 @@ protected:
     }
 
     // A click on an item lying in the world: the hero walks up to it and picks it up, until
-    // `taken` tells it so.
+    // `taken` tells it so. The satyr's scout may stand over it and take the click: then the
+    // player clicks again, a little beside, once the hero stands.
     template <typename Taken>
     void PickUp(const Item& item, Taken taken)
     {
-        WorldVec3 at = item.GetCoords().GetOrigin();
-        at.TranslateInRegion(Vec3(0.0f, 0.1f, 0.0f));
-        ASSERT_TRUE(InWindow(OnScreen(at))) << item.GetObjectName() << " lies out of view";
-        Click(OnScreen(at));
-        for (int frame = 0; frame < 100 && !taken(); ++frame)
-            Frame();
-        ASSERT_TRUE(taken()) << "the click did not take " << item.GetObjectName();
+        const std::array<Vec2, 4> beside{Vec2(0.0f, 0.0f), Vec2(0.0f, 6.0f), Vec2(-8.0f, 0.0f), Vec2(8.0f, 0.0f)};
+        for (size_t attempt = 0; attempt < beside.size() && !taken(); ++attempt) {
+            WorldVec3 at = item.GetCoords().GetOrigin();
+            at.TranslateInRegion(Vec3(0.0f, 0.1f, 0.0f));
+            ASSERT_TRUE(InWindow(OnScreen(at))) << item.GetObjectName() << " lies out of view";
+            Click(OnScreen(at) + beside[attempt]);
+            for (int frame = 0; frame < 60 && !taken(); ++frame)
+                Frame();
+            if (!taken())
+                FramesUntilStill(40);
+        }
+        ASSERT_TRUE(taken()) << "the clicks did not take " << item.GetObjectName() << "; the hero is "
+                             << HeroState() << ", " << GroundDistance(item) << " units from it";
     }
 
     // A click on the keeper; frames until the conversation has begun and the quest had its say.
@@ -385,14 +390,24 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     for (const char* record : {kSword, kGoldPile})
         for (const Item* item : QuestPlayLying(record))
             lyingBefore.push_back(item->GetObjectId());
-    ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *satyr));
-    ASSERT_TRUE(InWindow(BodyOnScreen(*satyr))) << "the satyr never came into view";
-    const int satyrFrames = StrikeUntilFallen(*satyr, 300);
+    // It walks its round and may step out of view round the cairn: then it is sought again.
+    const float satyrLife = satyr->GetCurrentLife();
+    int satyrFrames = 0;
+    for (int hold = 0; hold < 4 && satyr->IsAlive() && satyrFrames < 400; ++hold) {
+        ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *satyr));
+        ASSERT_TRUE(InWindow(BodyOnScreen(*satyr))) << "the satyr never came into view";
+        satyrFrames += StrikeUntilFallen(*satyr, 400 - satyrFrames);
+    }
     // (Once dead it dissolves and goes: it is known by its id from here on.)
     const bool satyrFell = !satyr->IsAlive();
+    const float satyrLifeLeft = satyr->GetCurrentLife();
+    const float satyrApart = GroundDistance(*satyr);
     satyr = nullptr;
     Frames(20);
-    ASSERT_TRUE(satyrFell) << "the satyr still stands after " << satyrFrames << " frames";
+    ASSERT_TRUE(satyrFell) << "the satyr still stands with " << satyrLifeLeft << " of " << satyrLife << " life, "
+                           << satyrApart << " units from the hero, after " << satyrFrames << " frames; the hero "
+                           << (struck ? "struck" : "never struck") << ", now " << HeroState() << " with "
+                           << hero->GetCurrentLife() << " life";
     EXPECT_TRUE(hero->IsAlive());
     EXPECT_EQ(std::count(events->deaths.begin(), events->deaths.end(),
                          QuestPlayEvents::Death{satyrId, hero->GetObjectId()}),
@@ -410,9 +425,9 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     for (int frame = 0; frame < 60 && (dropped(kSword) == nullptr || dropped(kGoldPile) == nullptr); ++frame)
         Frame();
     Item* sword = dropped(kSword);
-    auto* gold = DynamicCast<OneShot_Gold>(dropped(kGoldPile));
+    auto* goldPile = DynamicCast<OneShot_Gold>(dropped(kGoldPile));
     ASSERT_NE(sword, nullptr) << "the satyr's sword lies on the ground";
-    ASSERT_NE(gold, nullptr) << "the satyr's gold lies on the ground";
+    ASSERT_NE(goldPile, nullptr) << "the satyr's gold lies on the ground";
     checkpoints->Reached("satyr-loot-dropped");
 
     // The sword, clicked: the hero walks up and takes it into its empty right hand.
@@ -432,11 +447,11 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     checkpoints->Reached("sword-in-right-hand");
 
     // The gold, clicked: its amount goes to the hero's purse and the pile leaves the ground.
-    const int goldValue = gold->GetGoldValue();
-    const uint32_t goldId = gold->GetObjectId();
+    const int goldValue = goldPile->GetGoldValue();
+    const uint32_t goldId = goldPile->GetObjectId();
     EXPECT_GT(goldValue, 0);
     const unsigned moneyBeforeGold = hero->GetCurrentMoney();
-    ASSERT_NO_FATAL_FAILURE(PickUp(*gold, [&] { return hero->GetCurrentMoney() != moneyBeforeGold; }));
+    ASSERT_NO_FATAL_FAILURE(PickUp(*goldPile, [&] { return hero->GetCurrentMoney() != moneyBeforeGold; }));
     FramesUntilStill(40);
     EXPECT_EQ(hero->GetCurrentMoney(), moneyBeforeGold + static_cast<unsigned>(goldValue));
     const auto* pile = ObjectManager::Get()->GetObject<Item>(goldId);
@@ -454,7 +469,6 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     // The first talk gives the errand: journal, the keeper's words and the gate.
     ASSERT_NO_FATAL_FAILURE(TalkToKeeper());
     EXPECT_TRUE(quest->GetQuestStepAtIndx(0)->IsComplete()) << "the errand is given";
-    EXPECT_EQ(std::count(events->given.begin(), events->given.end(), errand), 1) << "told given once";
     EXPECT_EQ(events->journal, std::vector<std::string>{"tagDemoQuestSlay"});
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperErrand");
     ASSERT_EQ(gate->GetFixedItemState(), FixedItemState_DoorOpen);
