@@ -1,9 +1,12 @@
 // The demo's quest played through inside the test's own process: the real program on a copy of
 // the demo, headless on the Null device, on a test clock. The player's hand is SDL's own mouse
-// and keyboard events; the test reads what the game then holds. The keeper of the vale gives
-// the errand and unbars the satyr chief's pen; the hero walks in through the gate and kills the
-// chief with its attack; back at the keeper it is paid once; the journal tells the errand done;
-// the in-game menu saves and leaves; the next start of the program plays on with all of it.
+// and keyboard events; the test reads what the game then holds. On the way the hero kills the
+// satyr the spawn proxy brought to its round and takes its sword and gold; the keeper of the vale
+// gives the errand and unbars the satyr chief's pen; the hero walks in through the gate and kills
+// the chief with its attack; back at the keeper it is paid once; the journal tells the errand
+// done; the in-game menu saves and leaves; the next start of the program plays on with all of
+// it. Each checkpoint passed is written to the test's result file as it is passed.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -30,6 +33,7 @@
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Inventory/InventoryReplica.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/OneShot.h"
 #include "Game/Items/Player.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
@@ -47,7 +51,9 @@
 #include "Main/Windows/UIWindowQuest.h"
 #include "Support/Game/ScopedSeeds.h"
 #include "Support/PlayThrough/InProcessPlay.h"
+#include "Support/PlayThrough/PlayCheckpoints.h"
 #include "Support/RecordingAudioBackend.h"
+#include "Support/TempFolder.h"
 
 namespace GAME {
 namespace {
@@ -59,6 +65,15 @@ constexpr const char* kChief = "Records/Demo/Creatures/SatyrChief.dbr";
 constexpr const char* kGate = "Records/Demo/Gate/PenGate.dbr";
 constexpr const char* kShield = "Records/Items/Shield.dbr";
 constexpr const char* kSword = "Records/Items/Sword.dbr";
+constexpr const char* kSatyr = "Records/Demo/Creatures/Satyr.dbr";
+constexpr const char* kSatyrProxy = "Records/Demo/Proxies/SatyrProxy.dbr";
+constexpr const char* kGoldPile = "Records/Items/Loot/GoldPile.dbr";
+
+// The checkpoints of the whole play, in order: the first life, then the next.
+const std::vector<std::string> kQuestPlayCheckpoints{
+    "satyr-from-proxy", "satyr-killed",   "satyr-loot-dropped", "sword-in-right-hand", "gold-on-hero",
+    "errand-given",     "chief-killed",   "errand-paid",        "paid-once",           "journal-done",
+    "saved-and-left",   "hero-reloaded",  "belongings-kept",    "errand-kept",         "no-second-reward"};
 
 // What the quest tells the game as it goes: conversations begun (event 20), journal entries
 // (event 35, their full texts), quests completed (event 39) and creatures' deaths with their
@@ -143,6 +158,19 @@ T* QuestPlayFind(const std::string& record)
     return nullptr;
 }
 
+// The items of that record lying in the world.
+std::vector<Item*> QuestPlayLying(const std::string& record)
+{
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    std::vector<Item*> items;
+    for (Entity* entity : entities)
+        if (auto* item = DynamicCast<Item>(entity); item != nullptr && item->IsInWorld() &&
+                                                     QuestPlayNormal(entity->GetObjectName()) == QuestPlayNormal(record))
+            items.push_back(item);
+    return items;
+}
+
 // The text tag of what the NPC says first now; empty for nothing.
 std::string QuestPlayWords(const Npc& npc)
 {
@@ -170,9 +198,12 @@ std::vector<std::string> QuestPlayBelongings(const Player& hero)
 class PlayThroughQuestTest : public InProcessPlayTest
 {
 protected:
-    // The events are heard only while the program runs.
+    // The events are heard only while the program runs. The checkpoints not passed fail the
+    // test here, after a fatal failure too.
     void TearDown() override
     {
+        if (checkpoints)
+            checkpoints->Finish();
         events.reset();
         InProcessPlayTest::TearDown();
     }
@@ -243,6 +274,45 @@ protected:
                                                 << at.x << ", " << at.z << " in " << HeroState();
     }
 
+    // The left button held on the monster, following it as it moves, until it falls, steps out
+    // of view or `bound` frames pass; the frames it took. Whether the hero used its attack
+    // meanwhile is noted.
+    int StrikeUntilFallen(Monster& monster, int bound)
+    {
+        MoveTo(BodyOnScreen(monster));
+        Frame();
+        pointer->Press(WindowPointer::Button::Left);
+        int frame = 0;
+        for (; frame < bound && monster.IsAlive() && InWindow(BodyOnScreen(monster)); ++frame) {
+            Frame();
+            struck = struck || HeroState() == "UseSkill";
+            MoveTo(BodyOnScreen(monster));
+        }
+        pointer->Release(WindowPointer::Button::Left);
+        return frame;
+    }
+
+    // A click on an item lying in the world: the hero walks up to it and picks it up, until
+    // `taken` tells it so. The satyr's scout may stand over it and take the click: then the
+    // player clicks again, a little beside, once the hero stands.
+    template <typename Taken>
+    void PickUp(const Item& item, Taken taken)
+    {
+        const std::array<Vec2, 4> beside{Vec2(0.0f, 0.0f), Vec2(0.0f, 6.0f), Vec2(-8.0f, 0.0f), Vec2(8.0f, 0.0f)};
+        for (size_t attempt = 0; attempt < beside.size() && !taken(); ++attempt) {
+            WorldVec3 at = item.GetCoords().GetOrigin();
+            at.TranslateInRegion(Vec3(0.0f, 0.1f, 0.0f));
+            ASSERT_TRUE(InWindow(OnScreen(at))) << item.GetObjectName() << " lies out of view";
+            Click(OnScreen(at) + beside[attempt]);
+            for (int frame = 0; frame < 60 && !taken(); ++frame)
+                Frame();
+            if (!taken())
+                FramesUntilStill(40);
+        }
+        ASSERT_TRUE(taken()) << "the clicks did not take " << item.GetObjectName() << "; the hero is "
+                             << HeroState() << ", " << GroundDistance(item) << " units from it";
+    }
+
     // A click on the keeper; frames until the conversation has begun and the quest had its say.
     void TalkToKeeper()
     {
@@ -267,17 +337,22 @@ protected:
     Player* hero = nullptr;
     Npc* keeper = nullptr;
     std::unique_ptr<QuestPlayEvents> events;
+    std::unique_ptr<PlayCheckpoints> checkpoints;
+    bool struck = false;
 };
 
-// The whole errand by the player's hand: talk, the gate open, a click on the gate takes the
-// hero to it, the left button held on the chief kills it with the hero's attack, talk again,
-// then gold, experience and the shield, the quest complete once; a third talk pays nothing
-// more; the journal shows the errand done and Escape closes it; Escape opens the menu, which
-// saves and leaves, and the character's folder holds the hero and the quest's state. The sword
-// taken from the slab at the start, the shield, the gold and the finished errand are all there
-// in the next life.
+// The whole errand by the player's hand: first the proxy's satyr, found on its round and
+// killed with the button held on it, its sword clicked into the empty right hand and its gold
+// into the purse; talk, the errand given and the gate open, a click on the gate takes the hero
+// to it, the left button held on the chief kills it with the hero's attack, talk again, then
+// gold, experience and the shield, the quest complete once; a third talk pays nothing more; the
+// journal shows the errand done and Escape closes it; Escape opens the menu, which saves and
+// leaves, and the character's folder holds the hero and the quest's state. The satyr's sword,
+// the shield, the gold and the finished errand are all there in the next life.
 TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
 {
+    checkpoints = std::make_unique<PlayCheckpoints>(
+        PlayCheckpoints::FileForCurrentTest(fs::path(BUILD_ROOT) / "Testing"), kQuestPlayCheckpoints);
     hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
     pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
@@ -303,26 +378,86 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
         return std::count(events->completed.begin(), events->completed.end(), errand);
     };
 
-    // The sword on the slab, clicked, is taken into the empty right hand.
-    Item* sword = QuestPlayFind<Item>(kSword);
-    ASSERT_NE(sword, nullptr);
-    const uint32_t swordId = sword->GetObjectId();
-    WorldVec3 swordAt = sword->GetCoords().GetOrigin();
-    swordAt.TranslateInRegion(Vec3(0.0f, 0.1f, 0.0f));
-    ASSERT_TRUE(InWindow(OnScreen(swordAt)));
-    Click(OnScreen(swordAt));
-    for (int frame = 0; frame < 100 && !hero->HasItem(std::string(kSword)); ++frame)
+    // The satyr the spawn proxy brought walks the proxy's round west of the spawn point.
+    Monster* satyr = QuestPlayFind<Monster>(kSatyr);
+    ASSERT_NE(satyr, nullptr) << "no satyr in the world";
+    EXPECT_EQ(QuestPlayNormal(satyr->GetProxyParent()), QuestPlayNormal(kSatyrProxy)) << "the proxy brought it";
+    checkpoints->Reached("satyr-from-proxy");
+
+    // The hero walks until it shows; the left button held on it strikes it until it falls.
+    const uint32_t satyrId = satyr->GetObjectId();
+    std::vector<uint32_t> lyingBefore;
+    for (const char* record : {kSword, kGoldPile})
+        for (const Item* item : QuestPlayLying(record))
+            lyingBefore.push_back(item->GetObjectId());
+    // It walks its round and may step out of view round the cairn: then it is sought again.
+    const float satyrLife = satyr->GetCurrentLife();
+    int satyrFrames = 0;
+    for (int hold = 0; hold < 4 && satyr->IsAlive() && satyrFrames < 400; ++hold) {
+        ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *satyr));
+        ASSERT_TRUE(InWindow(BodyOnScreen(*satyr))) << "the satyr never came into view";
+        satyrFrames += StrikeUntilFallen(*satyr, 400 - satyrFrames);
+    }
+    // (Once dead it dissolves and goes: it is known by its id from here on.)
+    const bool satyrFell = !satyr->IsAlive();
+    const float satyrLifeLeft = satyr->GetCurrentLife();
+    const float satyrApart = GroundDistance(*satyr);
+    satyr = nullptr;
+    Frames(20);
+    ASSERT_TRUE(satyrFell) << "the satyr still stands with " << satyrLifeLeft << " of " << satyrLife << " life, "
+                           << satyrApart << " units from the hero, after " << satyrFrames << " frames; the hero "
+                           << (struck ? "struck" : "never struck") << ", now " << HeroState() << " with "
+                           << hero->GetCurrentLife() << " life";
+    EXPECT_TRUE(hero->IsAlive());
+    EXPECT_EQ(std::count(events->deaths.begin(), events->deaths.end(),
+                         QuestPlayEvents::Death{satyrId, hero->GetObjectId()}),
+              1)
+        << "the satyr died once, at the hero's hand";
+    checkpoints->Reached("satyr-killed");
+
+    // Its sword and its gold fall beside it.
+    const auto dropped = [&lyingBefore](const char* record) -> Item* {
+        for (Item* item : QuestPlayLying(record))
+            if (std::find(lyingBefore.begin(), lyingBefore.end(), item->GetObjectId()) == lyingBefore.end())
+                return item;
+        return nullptr;
+    };
+    for (int frame = 0; frame < 60 && (dropped(kSword) == nullptr || dropped(kGoldPile) == nullptr); ++frame)
         Frame();
-    ASSERT_TRUE(hero->HasItem(std::string(kSword))) << "the click did not take the sword";
-    {
+    Item* sword = dropped(kSword);
+    auto* goldPile = DynamicCast<OneShot_Gold>(dropped(kGoldPile));
+    ASSERT_NE(sword, nullptr) << "the satyr's sword lies on the ground";
+    ASSERT_NE(goldPile, nullptr) << "the satyr's gold lies on the ground";
+    checkpoints->Reached("satyr-loot-dropped");
+
+    // The sword, clicked: the hero walks up and takes it into its empty right hand.
+    const uint32_t swordId = sword->GetObjectId();
+    ASSERT_FALSE(hero->HasItem(std::string(kSword))) << "the hero comes with no sword";
+    ASSERT_NO_FATAL_FAILURE(PickUp(*sword, [&] { return hero->HasItem(swordId); }));
+    const auto swordInRightHand = [&] {
         std::vector<InventoryReplica> entries;
         hero->GetInventoryReplica(entries);
-        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [swordId](const InventoryReplica& entry) {
+        return std::any_of(entries.begin(), entries.end(), [swordId](const InventoryReplica& entry) {
             return entry.info.objectId == swordId && entry.location == EquipLocations_RightHand;
-        })) << "the sword is in the right hand";
-    }
+        });
+    };
+    EXPECT_TRUE(swordInRightHand()) << "the satyr's sword is in the right hand";
     FramesUntilStill(40);
     EXPECT_TRUE(QuestPlayHeard("DemoPickUp.wav")) << "the pick-up is heard";
+    checkpoints->Reached("sword-in-right-hand");
+
+    // The gold, clicked: its amount goes to the hero's purse and the pile leaves the ground.
+    const int goldValue = goldPile->GetGoldValue();
+    const uint32_t goldId = goldPile->GetObjectId();
+    EXPECT_GT(goldValue, 0);
+    const unsigned moneyBeforeGold = hero->GetCurrentMoney();
+    ASSERT_NO_FATAL_FAILURE(PickUp(*goldPile, [&] { return hero->GetCurrentMoney() != moneyBeforeGold; }));
+    FramesUntilStill(40);
+    EXPECT_EQ(hero->GetCurrentMoney(), moneyBeforeGold + static_cast<unsigned>(goldValue));
+    const auto* pile = ObjectManager::Get()->GetObject<Item>(goldId);
+    EXPECT_TRUE(pile == nullptr || !pile->IsInWorld()) << "the pile is gone from the ground";
+    EXPECT_TRUE(swordInRightHand()) << "the sword stays in the hand";
+    checkpoints->Reached("gold-on-hero");
 
     // Before: the gate shut and barred, the keeper greets, the hero owns no shield.
     EXPECT_EQ(gate->GetFixedItemState(), FixedItemState_DoorClosed);
@@ -338,6 +473,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperErrand");
     ASSERT_EQ(gate->GetFixedItemState(), FixedItemState_DoorOpen);
     EXPECT_EQ(errandCompletions(), 0);
+    checkpoints->Reached("errand-given");
     const unsigned moneyBeforeKill = hero->GetCurrentMoney();
 
     // Down to the pen; a click on the open gate itself takes the hero into the gateway, on the
@@ -355,17 +491,8 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     // attack until the chief falls.
     ASSERT_TRUE(InWindow(BodyOnScreen(*chief))) << "the chief is out of view";
     const float chiefLife = chief->GetCurrentLife();
-    MoveTo(BodyOnScreen(*chief));
-    Frame();
-    pointer->Press(WindowPointer::Button::Left);
-    bool struck = false;
-    int frame = 0;
-    for (; frame < 300 && chief->IsAlive(); ++frame) {
-        Frame();
-        struck = struck || HeroState() == "UseSkill";
-        MoveTo(BodyOnScreen(*chief));
-    }
-    pointer->Release(WindowPointer::Button::Left);
+    struck = false;
+    const int frame = StrikeUntilFallen(*chief, 300);
     Frames(20);
     EXPECT_TRUE(struck) << "the hero never used its attack";
     ASSERT_FALSE(chief->IsAlive()) << "the chief still stands with " << chief->GetCurrentLife() << " of " << chiefLife
@@ -380,6 +507,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperThanks");
     EXPECT_EQ(errandCompletions(), 0) << "the kill alone completes nothing";
     EXPECT_EQ(hero->GetCurrentMoney(), moneyBeforeKill) << "no reward yet";
+    checkpoints->Reached("chief-killed");
 
     // Back to the keeper: the reward, and the quest complete.
     ASSERT_NO_FATAL_FAILURE(WalkUpTo(*keeper, 6.0f));
@@ -395,12 +523,14 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_TRUE(quest->IsComplete());
     EXPECT_EQ(events->journal.back(), "tagDemoQuestDone");
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperFarewell");
+    checkpoints->Reached("errand-paid");
 
     // A third talk, after the keeper's pause: nothing more.
     Frames(15);
     ASSERT_NO_FATAL_FAILURE(TalkToKeeper());
     EXPECT_EQ(hero->GetCurrentMoney(), money + gold[difficulty]);
     EXPECT_EQ(errandCompletions(), 1);
+    checkpoints->Reached("paid-once");
 
     // The quest button opens the journal: the errand's entry is ticked done with its closing
     // text and the rewards received; Escape closes the window.
@@ -423,6 +553,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_FALSE(journal.GetSelectedRewardLines().empty()) << "the rewards received are listed";
     Key(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(questWindow->IsVisible()) << "Escape closes the journal";
+    checkpoints->Reached("journal-done");
 
     // What the next life must find (the hero is gone once the game is left).
     const unsigned level = hero->GetCharLevel();
@@ -432,7 +563,8 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     ASSERT_EQ(std::count_if(belongings.begin(), belongings.end(),
                             [](const std::string& b) { return b.rfind("1 " + QuestPlayNormal(kSword), 0) == 0; }),
               1)
-        << "the sword is still in the right hand";
+        << "a sword is still in the right hand";
+    EXPECT_TRUE(swordInRightHand()) << "the satyr's sword is the one in the right hand";
 
     // Escape opens the menu: Save says so, Exit asks, Yes leaves for the main menu, with the
     // game on disk.
@@ -461,7 +593,8 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     ASSERT_EQ(game->GetInGameUI(), nullptr) << "back in the menus";
     EXPECT_TRUE(fs::is_regular_file(folder / "Player.chr")) << "saved on the way out";
     // The quest's state lies in the tree of the character's folder, beside the hero's tokens
-    // for the world and difficulty (the save before went to the backup tree).
+    // and the repository's file for the world and difficulty (the save before went to the
+    // backup tree).
     std::vector<fs::path> states;
     for (int wait = 0; wait < 50 && states.empty(); ++wait) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
@@ -472,7 +605,9 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
             Frame();
     }
     ASSERT_EQ(states.size(), 1u) << stateName << " under " << folder;
-    EXPECT_TRUE(fs::is_regular_file(states[0].parent_path() / "QuestToken.zev")) << states[0];
+    for (const char* beside : {"QuestToken.zev", "Quest.zev"})
+        EXPECT_TRUE(fs::is_regular_file(states[0].parent_path() / beside)) << beside << " beside " << states[0];
+    checkpoints->Reached("saved-and-left");
 
     // The next life on the same folder: nothing the first one won is lost, nothing is given
     // twice, and the keeper says its last words again.
@@ -488,18 +623,44 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_EQ(hero->GetCharLevel(), level);
     EXPECT_EQ(hero->GetExperiencePoints(), experienceKept);
     EXPECT_EQ(hero->GetCurrentMoney(), moneyKept);
+    checkpoints->Reached("hero-reloaded");
     EXPECT_EQ(QuestPlayBelongings(*hero), belongings) << "the same sword, shield and the rest";
+    checkpoints->Reached("belongings-kept");
     EXPECT_TRUE(hero->HasToken("DemoChiefSlain"));
     // (A loaded quest keeps its fired triggers, not its complete flag: the keeper's words and
     // the token are what tell the errand done.)
     keeper = QuestPlayFind<Npc>(kKeeper);
     ASSERT_NE(keeper, nullptr);
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperFarewell") << "the keeper's words after the errand";
+    checkpoints->Reached("errand-kept");
     ASSERT_NO_FATAL_FAILURE(WalkUpTo(*keeper, 6.0f));
     ASSERT_NO_FATAL_FAILURE(TalkToKeeper());
     EXPECT_EQ(hero->GetCurrentMoney(), moneyKept) << "no reward a second time";
     EXPECT_EQ(hero->GetExperiencePoints(), experienceKept);
     EXPECT_EQ(errandCompletions(), 0) << "the errand completes once";
+    checkpoints->Reached("no-second-reward");
+}
+
+// The result file of a play that stopped midway: the checkpoint passed, then each one not
+// reached, and the failure names those, in order. A name the play never declared is a slip
+// of the test's own.
+TEST(PlayCheckpointsTest, AMissedCheckpointFailsByNameAndIsWrittenMissed)
+{
+    TempFolder folder;
+    const fs::path file = folder.Root() / "out" / "play-checkpoints.txt";
+    PlayCheckpoints checkpoints(file, {"walked", "fought", "paid"});
+    EXPECT_TRUE(checkpoints.Reached("walked"));
+    EXPECT_FALSE(checkpoints.Reached("fought", false));
+    EXPECT_EQ(folder.ReadText("out/play-checkpoints.txt"), "walked ok\n") << "written as it is passed";
+    EXPECT_NONFATAL_FAILURE(checkpoints.Finish(), "checkpoints missed: fought, paid");
+    EXPECT_EQ(folder.ReadText("out/play-checkpoints.txt"), "walked ok\nfought missed\npaid missed\n");
+    EXPECT_EQ(checkpoints.Missed(), (std::vector<std::string>{"fought", "paid"}));
+
+    PlayCheckpoints slips(folder.Root() / "slips.txt", {"walked"});
+    EXPECT_NONFATAL_FAILURE(slips.Reached("flew"), "no checkpoint is named \"flew\"");
+    EXPECT_TRUE(slips.Reached("walked"));
+    EXPECT_NONFATAL_FAILURE(slips.Reached("walked"), "marked before");
+    EXPECT_EQ(folder.ReadText("slips.txt"), "walked ok\n");
 }
 
 } // namespace
