@@ -1,7 +1,8 @@
 // The play-through over the network: two processes of the networked player (NetPeer) on the
 // built demo, one hosting and one joining over 127.0.0.1, each driving its own hero through
 // its hero's controller and writing what its machine saw. The client takes the keeper's errand;
-// the pen's gate opens on both machines; both heroes fight the satyr chief. The test compares
+// the satyr and the scout that walk the spawn proxy's round near the pen are felled first, as
+// players clear the way; the pen's gate opens on both machines; both heroes fight the satyr chief. The test compares
 // the two accounts: the gate, the chief's life as it fell, its death and what it left behind,
 // the gold the client's hero picks up and shares, the errand ended and its reward, which the
 // client then trades to the host's hero with some gold; last the client inspects the host's hero.
@@ -49,7 +50,7 @@ protected:
     // A failed run shows what both peers saw.
     void TearDown() override
     {
-        if (!HasFailure() && std::getenv("TMPSHOW") == nullptr)
+        if (!HasFailure())
             return;
         for (const auto& [name, peer] : {std::pair<const char*, PeerProcess*>{"server", &server}, {"client", &client}}) {
             std::printf("--- %s\n", name);
@@ -96,6 +97,7 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     ASSERT_FALSE(gateAtClient.empty());
     EXPECT_EQ(gateAtServer.back().substr(gateAtServer.back().find(' ') + 1), "10");
     EXPECT_EQ(gateAtClient.back(), gateAtServer.back()) << "the same gate, in the same state";
+    EXPECT_EQ(PeerLineValues(s, "scene-patrol-fell").size(), 2u) << "the round's satyr and scout, before the chief";
     EXPECT_EQ(PeerLineValues(s, "scene-host-attacks").size(), 1u) << "the host's hero fought too";
     const std::vector<std::string> sword = PeerLineValues(s, "scene-host-armed");
     ASSERT_EQ(sword.size(), 1u) << "the host's hero took the sword on the slab";
