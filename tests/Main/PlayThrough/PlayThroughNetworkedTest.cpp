@@ -1,7 +1,8 @@
 // The play-through over the network: two processes of the networked player (NetPeer) on the
 // built demo, one hosting and one joining over 127.0.0.1, each driving its own hero through
 // its hero's controller and writing what its machine saw. The client takes the keeper's errand;
-// the pen's gate opens on both machines; both heroes fight the satyr chief. The test compares
+// the satyr and the scout that walk the spawn proxy's round near the pen are felled first, as
+// players clear the way; the pen's gate opens on both machines; both heroes fight the satyr chief. The test compares
 // the two accounts: the gate, the chief's life as it fell, its death and what it left behind,
 // the gold the client's hero picks up and shares, the errand ended and its reward, which the
 // client then trades to the host's hero with some gold; last the client inspects the host's hero.
@@ -70,17 +71,17 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     const NetworkedPlayCase& c = GetParam();
     const int port = FindFreeUdpPort();
     std::vector<std::string> serverArguments = {"--host", std::to_string(port), "--link-port",
-                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--seconds", "160"};
+                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--seconds", "240"};
     std::vector<std::string> clientArguments = {"--join", "127.0.0.1:" + std::to_string(port), "--listen",
                                                 std::to_string(FindFreeUdpPort()), "--link-port",
                                                 std::to_string(FindFreeUdpPort()), "--quest-fight", "--leave",
-                                                "--seconds", "150"};
+                                                "--seconds", "230"};
     serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
     clientArguments.insert(clientArguments.end(), c.network.begin(), c.network.end());
     ASSERT_TRUE(server.Start(folder.Path("server"), folder.Path("server.txt"), serverArguments));
     ASSERT_TRUE(server.WaitForLine("listening", std::chrono::seconds(60)));
     ASSERT_TRUE(client.Start(folder.Path("client"), folder.Path("client.txt"), clientArguments));
-    EXPECT_EQ(client.Wait(std::chrono::seconds(170)), 0);
+    EXPECT_EQ(client.Wait(std::chrono::seconds(250)), 0);
     EXPECT_EQ(server.Wait(std::chrono::seconds(30)), 0);
     const std::vector<std::string> s = server.Lines();
     const std::vector<std::string> k = client.Lines();
@@ -96,6 +97,7 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     ASSERT_FALSE(gateAtClient.empty());
     EXPECT_EQ(gateAtServer.back().substr(gateAtServer.back().find(' ') + 1), "10");
     EXPECT_EQ(gateAtClient.back(), gateAtServer.back()) << "the same gate, in the same state";
+    EXPECT_EQ(PeerLineValues(s, "scene-patrol-fell").size(), 2u) << "the round's satyr and scout, before the chief";
     EXPECT_EQ(PeerLineValues(s, "scene-host-attacks").size(), 1u) << "the host's hero fought too";
     const std::vector<std::string> sword = PeerLineValues(s, "scene-host-armed");
     ASSERT_EQ(sword.size(), 1u) << "the host's hero took the sword on the slab";

@@ -37,6 +37,8 @@ using QuestFightClock = std::chrono::steady_clock;
 constexpr const char* kQuestFightKeeper = "records/demo/creatures/keeper.dbr";
 constexpr const char* kQuestFightGate = "records/demo/gate/pengate.dbr";
 constexpr const char* kQuestFightChief = "records/demo/creatures/satyrchief.dbr";
+// The two the spawn proxy west of the pen brings, walking its round of three posts.
+constexpr const char* kQuestFightPatrol[] = {"records/demo/creatures/satyr.dbr", "records/demo/creatures/satyrscout.dbr"};
 constexpr const char* kQuestFightSword = "records/items/sword.dbr";
 constexpr const char* kQuestFightReward = "records/items/shield.dbr";
 constexpr uint32_t kQuestFightTradeGold = 15;
@@ -51,8 +53,13 @@ constexpr float kQuestFightGateFrontX = 102.0f;
 constexpr float kQuestFightGateFrontZ = 52.0f;
 constexpr float kQuestFightPenX = 102.0f;
 constexpr float kQuestFightPenZ = 45.0f;
-// What the chief leaves lies within this of where it fell.
+// The middle of the proxy's round, west of the gate.
+constexpr float kQuestFightRoundX = 90.0f;
+constexpr float kQuestFightRoundZ = 58.0f;
+// What the chief leaves lies within this of where it fell; what a satyr of the round leaves,
+// within the smaller reach of where it fell.
 constexpr float kQuestFightLootReach = 10.0f;
+constexpr float kQuestFightPatrolLootReach = 4.0f;
 
 std::string QuestFightNormal(std::string text)
 {
@@ -111,6 +118,19 @@ bool QuestFightClickGround(float x, float z)
     goal.PutOnFloor();
     unsigned target = 0;
     return controller->HandleActionFromMouse(true, false, false, false, goal, target);
+}
+
+bool QuestFightIsPatrol(const Entity& entity)
+{
+    const std::string record = QuestFightNormal(entity.GetObjectName());
+    return record == kQuestFightPatrol[0] || record == kQuestFightPatrol[1];
+}
+
+// The record of the character whose blow the hero last took, for the reader of a failed run.
+std::string QuestFightLastAttacker(const Player& hero)
+{
+    const Object* attacker = ObjectManager::Get()->GetObject(hero.GetCombatManager().GetAttackerId());
+    return attacker != nullptr ? QuestFightNormal(attacker->GetObjectName()) : std::string("unknown");
 }
 
 float QuestFightHeroDistance(float x, float z)
@@ -183,13 +203,14 @@ void NetPeerQuestFight::Observe()
         holdsReward = !holdsReward;
         line(std::string("scene-holds-reward ") + (holdsReward ? "yes" : "no"));
     }
-    // For the reader of a failed run: a hero hurt (by the satyr patrolling near the gate, or the
-    // chief) or felled, which closes every window, its trade's too.
-    if (gGameEngine != nullptr && gGameEngine->GetMainPlayer() != nullptr && !gGameEngine->IsPlayerAlive())
-        Once("scene-hero-died");
-    if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
-        hero != nullptr && hero->GetCurrentLife() < hero->GetLifeLimit())
-        Once("scene-hero-hurt");
+    // For the reader of a failed run: a hero hurt or felled (which closes every window, its
+    // trade's too), with the record of the one whose blow it last took.
+    if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr; hero != nullptr) {
+        if (!gGameEngine->IsPlayerAlive())
+            Once("scene-hero-died " + QuestFightLastAttacker(*hero));
+        if (hero->GetCurrentLife() < hero->GetLifeLimit())
+            Once("scene-hero-hurt " + QuestFightLastAttacker(*hero));
+    }
     if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
         hero != nullptr && static_cast<long long>(hero->GetCurrentMoney()) != lastMoney) {
         lastMoney = hero->GetCurrentMoney();
@@ -198,6 +219,28 @@ void NetPeerQuestFight::Observe()
 
     Monster* chief = chiefId != 0 ? ObjectManager::Get()->GetObject<Monster>(chiefId)
                                   : QuestFightFind<Monster>(kQuestFightChief);
+    std::vector<Entity*> entities;
+    if (gEngine->GetWorld() != nullptr)
+        gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    // The round's two as they fall, and where.
+    for (Entity* entity : entities)
+        if (auto* satyr = DynamicCast<Monster>(entity); satyr != nullptr && satyr->IsInWorld() &&
+                                                        !satyr->IsAlive() && QuestFightIsPatrol(*satyr) &&
+                                                        patrolFallen.count(satyr->GetObjectId()) == 0) {
+            const Vec3 at = satyr->GetCoords().GetOrigin().GetRegionPosition();
+            patrolFallen[satyr->GetObjectId()] = {at.x, at.z};
+            // With the hero's life then, for the reader of a failed run.
+            const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+            char life[32];
+            std::snprintf(life, sizeof(life), " %.0f", hero != nullptr ? static_cast<double>(hero->GetCurrentLife()) : 0.0);
+            line("scene-patrol-fell " + QuestFightHex(satyr->GetObjectId()) + " " +
+                 QuestFightNormal(satyr->GetObjectName()) + life);
+        }
+    // Until the chief is first hurt, everything lying is someone else's.
+    if (chief == nullptr || (chief->IsAlive() && chief->GetCurrentLife() >= chief->GetLifeLimit()))
+        for (Entity* entity : entities)
+            if (DynamicCast<Item>(entity) != nullptr)
+                lyingBeforeTheFight.insert(entity->GetObjectId());
     if (chief == nullptr)
         return;
     chiefId = chief->GetObjectId();
@@ -218,14 +261,17 @@ void NetPeerQuestFight::Observe()
     Once("scene-chief-dead " + QuestFightHex(chiefId));
     // What it left where it fell.
     const Vec3 fell = chief->GetCoords().GetOrigin().GetRegionPosition();
-    std::vector<Entity*> entities;
-    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
     for (Entity* entity : entities) {
         auto* item = DynamicCast<Item>(entity);
-        if (item == nullptr || !item->IsInWorld())
+        if (item == nullptr || !item->IsInWorld() || lyingBeforeTheFight.count(item->GetObjectId()) != 0)
             continue;
         const Vec3 at = item->GetCoords().GetOrigin().GetRegionPosition();
         if (std::hypot(at.x - fell.x, at.z - fell.z) > kQuestFightLootReach || loot.count(item->GetObjectId()) != 0)
+            continue;
+        // A satyr of the round's, come into this machine's view only now.
+        if (std::any_of(patrolFallen.begin(), patrolFallen.end(), [&at](const auto& fallen) {
+                return std::hypot(at.x - fallen.second.first, at.z - fallen.second.second) < kQuestFightPatrolLootReach;
+            }))
             continue;
         char text[512];
         std::snprintf(text, sizeof(text), "%s %.2f %.2f %.2f", QuestFightNormal(item->GetObjectName()).c_str(),
@@ -243,6 +289,32 @@ bool NetPeerQuestFight::Attack()
         return QuestFightClickOn(*chief);
     // Not yet in this machine's view: into the pen.
     return QuestFightClickGround(kQuestFightPenX, kQuestFightPenZ);
+}
+
+bool NetPeerQuestFight::AttackPatrol()
+{
+    if (PatrolFallen())
+        return false;
+    const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+    if (hero == nullptr)
+        return false;
+    const Vec3 from = hero->GetCoords().GetOrigin().GetRegionPosition();
+    Monster* nearest = nullptr;
+    float nearestDistance = 1e9f;
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+    for (Entity* entity : entities)
+        if (auto* satyr = DynamicCast<Monster>(entity);
+            satyr != nullptr && satyr->IsInWorld() && satyr->IsAlive() && QuestFightIsPatrol(*satyr)) {
+            const Vec3 at = satyr->GetCoords().GetOrigin().GetRegionPosition();
+            if (const float distance = std::hypot(at.x - from.x, at.z - from.z); distance < nearestDistance) {
+                nearestDistance = distance;
+                nearest = satyr;
+            }
+        }
+    if (nearest != nullptr)
+        return QuestFightClickOn(*nearest);
+    return QuestFightClickGround(kQuestFightRoundX, kQuestFightRoundZ);
 }
 
 void NetPeerQuestFight::DriveHost()
@@ -277,6 +349,13 @@ void NetPeerQuestFight::DriveHost()
             Once("scene-host-accepts " + std::to_string(trade->GetHisTradeState().GetGoldAmount()));
             trade->HandleFinalizeTradeOutbound();
         }
+    }
+    // The round's satyr and scout first, before they come upon the heroes at the pen.
+    if (!PatrolFallen()) {
+        lastHostClick = now;
+        Once("scene-host-fights-patrol");
+        AttackPatrol();
+        return;
     }
     if (chiefDead || !GateOpen())
         return;
@@ -315,6 +394,22 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
         return false;
     }
     line("scene-talked");
+    // The satyr and the scout of the proxy's round, which pursue a hero who comes near and would
+    // fall on the heroes fighting at the pen, are felled first, with the host's hero.
+    QuestFightClock::time_point lastPatrolClick{};
+    if (!passFor(milliseconds(60000), [&] {
+            if (PatrolFallen())
+                return true;
+            if (QuestFightClock::now() - lastPatrolClick > milliseconds(400)) {
+                lastPatrolClick = QuestFightClock::now();
+                AttackPatrol();
+            }
+            return false;
+        })) {
+        line("scene-failed the satyrs of the round still stand");
+        return false;
+    }
+    line("scene-patrol-felled");
     // Away from the keeper, which ends its words (what waits for them follows), then to the gate.
     QuestFightClickGround(kQuestFightAsideX, kQuestFightAsideZ);
     passFor(milliseconds(12000), [] { return QuestFightHeroDistance(kQuestFightAsideX, kQuestFightAsideZ) < 1.5f; });

@@ -16,8 +16,11 @@ class InspectHelperPacket;
 // looked at and what changed is written as "scene-..." lines (the pen's gate, the satyr chief's
 // life and death, what it left on the ground, the quest's steps done here); the client plays the
 // quest through its hero's controller (the calls a player's clicks make): it talks to the keeper,
-// goes to the pen's gate and, once the gate is open, attacks the chief; the host's hero joins the
-// fight once it sees the gate open, after taking the sword on the slab into its hand. Last, the client inspects the host's hero.
+// helps the host's hero fell the satyr and the scout that walk their round near the pen (as
+// players clear the way before a fight), goes to the pen's gate and, once the gate is open,
+// attacks the chief; the host's hero, after taking the sword on the slab into its hand, fights the
+// round's two and then joins the chief's fight once it sees the gate open. Last, the client
+// inspects the host's hero.
 class NetPeerQuestFight
 {
 public:
@@ -44,6 +47,10 @@ public:
 private:
     // A click on the chief, or into the pen while it is not in view here.
     bool Attack();
+    // A click on the nearest of the round's two still standing, or towards their round while
+    // neither is in view here; false once both have fallen.
+    bool AttackPatrol();
+    bool PatrolFallen() const { return patrolFallen.size() >= 2; }
     bool GateOpen() const;
     bool RewardNoted() const;
     void Once(const std::string& text);
@@ -62,6 +69,11 @@ private:
     int lastGateState = -1;
     std::set<std::string> written;
     std::map<uint32_t, std::string> loot;
+    // The round's satyr and scout seen dead here, and where each fell: what they leave is not
+    // the chief's.
+    std::map<uint32_t, std::pair<float, float>> patrolFallen;
+    // The items lying before the chief was first hurt: none of them is its loot.
+    std::set<uint32_t> lyingBeforeTheFight;
     std::chrono::steady_clock::time_point lastHostClick{};
 };
 
