@@ -163,6 +163,10 @@ protected:
                     return Hand().Look(now) && QuestViewCellsChanged(before, now, Hand().Window()) >= 6;
                 });
             }
+            // A short stride barely slides the view: the hero, not quite where it was thought
+            // to stand, is taken to be at the place.
+            if (!walked && std::hypot(next.x - heroAt.x, next.z - heroAt.z) < 2.0)
+                return std::string();
             if (!walked)
                 return seat->Failed(step, "a click on the ground did not move the hero");
             // A foe pacing near the hero (the chief in its pen) may keep the view from ever
@@ -176,13 +180,13 @@ protected:
 
     // The keeper's robe near where it should show; the hero's place is then known again from
     // where the robe shows. False when the robe is not in view.
-    bool FindTheKeeper(QuestWindowPoint& body)
+    bool FindTheKeeper(QuestWindowPoint& body, double reach = 160.0)
     {
         XwdScreen screen;
         if (!QuestLookWhenStill(Hand(), screen, 10))
             return false;
         const QuestWindowPoint guess = OnScreen(kQuestKeeper, kQuestRobeHeight);
-        const QuestPatch robe = QuestPatchAround(screen, Hand().Window(), guess.x, guess.y, 160.0, &IsKeeperRobe);
+        const QuestPatch robe = QuestPatchAround(screen, Hand().Window(), guess.x, guess.y, reach, &IsKeeperRobe);
         if (robe.pixels < 150)
             return false;
         const QuestOffset apart = QuestGroundUnder({robe.x, robe.y}, kQuestRobeHeight);
@@ -193,10 +197,12 @@ protected:
 
     // A click on the keeper: the hero goes to it and the keeper speaks, its words in a dark box
     // over it, until the box fades.
-    std::string TalkToTheKeeper(const std::string& step)
+    // `reach`: how far from where it should show the robe is looked for (wider once the hero's
+    // place is less sure).
+    std::string TalkToTheKeeper(const std::string& step, double reach = 160.0)
     {
         QuestWindowPoint body;
-        if (!FindTheKeeper(body))
+        if (!FindTheKeeper(body, reach))
             return seat->Failed(step, "the keeper's robe is not in view");
         // The box shows for a moment only once the hero stands by the keeper: looked for at
         // once and often. A click the program did not take (the hero still stands where it
@@ -280,11 +286,13 @@ protected:
         return std::string();
     }
 
-    // Whether a foe is named (its life in the bar over the view) with the pointer at a point.
+    // Whether a foe is named (its life in the bar over the view) with the pointer at a point. On
+    // a loaded machine one look may take half a second: the two looks that must agree are given
+    // a few seconds.
     bool IsAFoeAt(const QuestWindowPoint& point)
     {
         Hand().MoveTo(point.x, point.y);
-        return LookUntil(1, [&] {
+        return LookUntil(3, [&] {
             XwdScreen now;
             return Hand().Look(now) && QuestFoeLifeShown(now, Hand().Window()) > 20;
         });
@@ -527,9 +535,10 @@ TEST_F(PlayThroughWholeGameQuestTest, TheKeepersErrandIsTakenByClicksAndTheSaveH
 }
 
 // The whole errand: the pen, the chief, the reward, the journal, a saved and reloaded win.
-// Off while it does not finish reliably within the suite's ten minutes on a loaded machine: it
-// passed its fight and the keeper's reward, but one start of the program then took more than
-// seven minutes there.
+// Off while the way back is not reliable: the chief falls to the held button, but the hero
+// chases it about the pen, so where it then stands is only guessed; the walk back may end out
+// of sight of the keeper (once with the satyrs' scout following the hero). On a loaded machine
+// the route up to the chief's fall takes four to five minutes.
 TEST_F(PlayThroughWholeGameQuestTest, DISABLED_TheKeepersErrandIsTakenFoughtAndPaidByClicksAndItsSaveSaysDone)
 {
     ASSERT_NO_FATAL_FAILURE(TakeTheErrand(540));
@@ -543,13 +552,16 @@ TEST_F(PlayThroughWholeGameQuestTest, DISABLED_TheKeepersErrandIsTakenFoughtAndP
     const std::string fought = KillTheChief();
     ASSERT_TRUE(fought.empty()) << fought;
 
-    // Back to the keeper (the hero stands by the chief's body, out through the gate), who pays.
-    heroAt = {kQuestChief.x, kQuestChief.z + 1.5};
-    for (const QuestPlace& place : {kQuestBeforeTheGate, kQuestEastOfThePen, QuestPlace{108.0, 56.0}}) {
+    // Back to the keeper (the hero stands about where the chief stood, out through the gate),
+    // who pays; the robe is looked for more widely, the hero's place being less sure after the
+    // fight.
+    heroAt = kQuestChief;
+    const QuestPlace wayBack[] = {kQuestInTheGate, kQuestBeforeTheGate, kQuestEastOfThePen, QuestPlace{108.0, 56.0}};
+    for (const QuestPlace& place : wayBack) {
         const std::string back = WalkTo(place, "back");
         ASSERT_TRUE(back.empty()) << back;
     }
-    const std::string paid = TalkToTheKeeper("return");
+    const std::string paid = TalkToTheKeeper("return", 320.0);
     ASSERT_TRUE(paid.empty()) << paid;
 
     // The quest window: the errand's marker done on the log's map, its journal entry ticked.
