@@ -35,7 +35,13 @@ struct QuestPlace
 };
 constexpr QuestPlace kQuestSpawn{108.0, 64.0};
 constexpr QuestPlace kQuestKeeper{112.0, 58.0};
-constexpr QuestPlace kQuestBeforeTheGate{102.0, 50.5};
+constexpr QuestPlace kQuestSword{106.0, 60.0};
+// The pen is come at from the east, away from the satyrs' round (posts at (94, 52), (86, 58),
+// (94, 66)): they see a hero within 8 units of them.
+constexpr QuestPlace kQuestEastOfThePen{106.5, 53.0};
+constexpr QuestPlace kQuestBeforeTheGate{103.0, 50.0};
+// Just inside the open gate, where the chief's belt shows over the wall.
+constexpr QuestPlace kQuestInTheGate{102.5, 46.5};
 constexpr QuestPlace kQuestChief{102.0, 43.0};
 // The height of a body's middle, where a click on a figure lands.
 constexpr double kQuestBodyHeight = 0.9;
@@ -45,6 +51,42 @@ constexpr double kQuestRobeHeight = 0.8;
 constexpr double kQuestLongStride = 5.0;
 // The key that opens the quest window (the key bindings' default).
 constexpr uint32_t kQuestKeyQ = 'q';
+// The hint the first pick-up brings (data/demo's tutorial window: 250 by 114, 10 from the right
+// of the window and 80 from its bottom), its top edge gilt (B8963C), its close button 236 from
+// its left and 12 from its top.
+constexpr int kQuestHintWidth = 250;
+constexpr int kQuestHintLeft = 1024 - 10 - kQuestHintWidth;
+constexpr int kQuestHintTop = 768 - 80 - 114;
+bool IsQuestHintGilt(const ScreenRgb& p)
+{
+    return std::abs(p.red - 0xB8) + std::abs(p.green - 0x96) + std::abs(p.blue - 0x3C) < 40;
+}
+
+// What the quest's play-through reads back of a saved hero, through the program's own readers.
+struct QuestRecordOfTheHero
+{
+    std::string failure;
+    QuestSave quest;
+    int shields = 0;
+    unsigned money = 0;
+    unsigned level = 0;
+};
+QuestRecordOfTheHero ReadQuestRecordOfTheHero(const fs::path& heroFolder)
+{
+    QuestRecordOfTheHero record;
+    record.quest = ReadQuestSave(heroFolder);
+    const LanSavedHero hero = ReadLanSavedHero(heroFolder);
+    record.failure = !record.quest.failure.empty() ? record.quest.failure : hero.failure;
+    record.level = hero.level;
+    record.shields = static_cast<int>(std::count_if(hero.items.begin(), hero.items.end(), [](std::string item) {
+        std::transform(item.begin(), item.end(), item.begin(), [](unsigned char c) { return std::tolower(c); });
+        return item.find("shield.dbr") != std::string::npos;
+    }));
+    if (record.failure.empty() &&
+        !ReadSavedPropertyAt(ReadTextFile(heroFolder / "Player.chr"), "money", 0, record.money))
+        record.failure = "no money in the saved hero";
+    return record;
+}
 
 class PlayThroughWholeGameQuestTest : public ::testing::Test
 {
@@ -121,6 +163,10 @@ protected:
                     return Hand().Look(now) && QuestViewCellsChanged(before, now, Hand().Window()) >= 6;
                 });
             }
+            // A short stride barely slides the view: the hero, not quite where it was thought
+            // to stand, is taken to be at the place.
+            if (!walked && std::hypot(next.x - heroAt.x, next.z - heroAt.z) < 2.0)
+                return std::string();
             if (!walked)
                 return seat->Failed(step, "a click on the ground did not move the hero");
             // A foe pacing near the hero (the chief in its pen) may keep the view from ever
@@ -134,13 +180,13 @@ protected:
 
     // The keeper's robe near where it should show; the hero's place is then known again from
     // where the robe shows. False when the robe is not in view.
-    bool FindTheKeeper(QuestWindowPoint& body)
+    bool FindTheKeeper(QuestWindowPoint& body, double reach = 160.0)
     {
         XwdScreen screen;
         if (!QuestLookWhenStill(Hand(), screen, 10))
             return false;
         const QuestWindowPoint guess = OnScreen(kQuestKeeper, kQuestRobeHeight);
-        const QuestPatch robe = QuestPatchAround(screen, Hand().Window(), guess.x, guess.y, 160.0, &IsKeeperRobe);
+        const QuestPatch robe = QuestPatchAround(screen, Hand().Window(), guess.x, guess.y, reach, &IsKeeperRobe);
         if (robe.pixels < 150)
             return false;
         const QuestOffset apart = QuestGroundUnder({robe.x, robe.y}, kQuestRobeHeight);
@@ -151,23 +197,32 @@ protected:
 
     // A click on the keeper: the hero goes to it and the keeper speaks, its words in a dark box
     // over it, until the box fades.
-    std::string TalkToTheKeeper(const std::string& step)
+    // `reach`: how far from where it should show the robe is looked for (wider once the hero's
+    // place is less sure).
+    std::string TalkToTheKeeper(const std::string& step, double reach = 160.0)
     {
         QuestWindowPoint body;
-        if (!FindTheKeeper(body))
+        if (!FindTheKeeper(body, reach))
             return seat->Failed(step, "the keeper's robe is not in view");
-        XwdScreen before;
-        if (!Hand().Look(before))
-            return seat->Failed(step, "the window went");
-        SteadyClick(body);
         // The box shows for a moment only once the hero stands by the keeper: looked for at
-        // once and often.
+        // once and often. A click the program did not take (the hero still stands where it
+        // was) is given again.
         int rows = 0;
         XwdScreen shown;
-        if (!LookUntil(20, [&] {
+        bool spoke = false;
+        for (int attempt = 0; attempt < 3 && !spoke; ++attempt) {
+            if (attempt > 0 && !FindTheKeeper(body))
+                return seat->Failed(step, "the keeper's robe went out of view");
+            XwdScreen before;
+            if (!Hand().Look(before))
+                return seat->Failed(step, "the window went");
+            SteadyClick(body);
+            spoke = LookUntil(20, [&] {
                 rows = Hand().Look(shown) ? QuestDarkenedRows(before, shown, Hand().Window()) : 0;
                 return rows >= 12;
-            }))
+            });
+        }
+        if (!spoke)
             return seat->Failed(step, "no words over the keeper: " + std::to_string(rows) + " rows darkened");
         // The hero stands by the keeper while it speaks; the box fades within seconds (what the
         // talk did is read from the journal after).
@@ -231,55 +286,52 @@ protected:
         return std::string();
     }
 
-    // Whether a foe is named (its life in the bar over the view) with the pointer at a point.
+    // Whether a foe is named (its life in the bar over the view) with the pointer at a point. On
+    // a loaded machine one look may take half a second: the two looks that must agree are given
+    // a few seconds.
     bool IsAFoeAt(const QuestWindowPoint& point)
     {
         Hand().MoveTo(point.x, point.y);
-        return LookUntil(1, [&] {
+        return LookUntil(3, [&] {
             XwdScreen now;
             return Hand().Look(now) && QuestFoeLifeShown(now, Hand().Window()) > 20;
         });
     }
 
-    // The chief's belt in view, near where the chief should show; false when it is not seen.
-    bool FindTheChief(QuestWindowPoint& belt, double reach)
+    // The chief's belt in view (nothing else of the demo shows its rust), looked for around the
+    // hero, whom the camera keeps in the middle; false when it is not seen.
+    bool FindTheChief(QuestWindowPoint& belt)
     {
         XwdScreen screen;
         if (!Hand().Look(screen))
             return false;
-        const QuestWindowPoint guess = OnScreen(kQuestChief, kQuestBodyHeight);
-        const QuestPatch patch = QuestPatchAround(screen, Hand().Window(), guess.x, guess.y, reach, &IsChiefBelt);
+        const QuestWindowPoint middle = QuestProjectFromHero({0.0, kQuestBodyHeight, 0.0});
+        const QuestPatch patch = QuestPatchAround(screen, Hand().Window(), middle.x, middle.y, 520.0, &IsChiefBelt);
         if (patch.pixels < 60)
             return false;
         belt = {patch.x, patch.y};
         return true;
     }
 
-    // The left button held on the chief in its pen: the hero goes in through the open gate and
-    // strikes until the chief falls. Empty when it fell.
-    std::string KillTheChief()
+    // The hero's life as the HUD's bar shows it: its filled pixels.
+    int HeroLife()
     {
-        QuestWindowPoint target;
-        bool named = false;
-        // A walk that ended short leaves the pen at the top edge of the view: a few steps more
-        // towards the chief.
-        for (int closer = 0; closer < 3 && !named; ++closer) {
-            named = LookUntil(10, [&] { return FindTheChief(target, 320.0) && IsAFoeAt(target); });
-            if (!named) {
-                const std::string walked = WalkTo({heroAt.x, heroAt.z - 2.0}, "chief-closer");
-                if (!walked.empty())
-                    return walked;
-            }
-        }
-        if (!named)
-            return seat->Failed("chief", "no chief named as a foe in view of the pen");
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const LanWorldLook look = LookAtLanWorld(Hand());
+        return look.taken ? look.life : -1;
+    }
+
+    // The left button held on a foe (its window point), the pointer following the patch of its
+    // colour nearest the hero (the camera keeps the hero in the middle) while the bar names a
+    // foe, until none of that colour near the hero is named as a foe any more. False when one
+    // still stands after `seconds`.
+    bool FightUntilItFalls(QuestWindowPoint target, bool (*colour)(const ScreenRgb&), int minimumPixels, int seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         bool fell = false;
         while (!fell && std::chrono::steady_clock::now() < end) {
             // The press holds its foe wherever it steps; the bar shows its life meanwhile.
             Hand().Input().Press(Hand().Window().x + static_cast<int>(target.x),
                                  Hand().Window().y + static_cast<int>(target.y));
-            // The pointer follows the chief's belt (the bar names only the foe under it).
             auto lastShown = std::chrono::steady_clock::now();
             while (std::chrono::steady_clock::now() - lastShown < std::chrono::seconds(5) &&
                    std::chrono::steady_clock::now() < end) {
@@ -290,31 +342,174 @@ protected:
                 if (QuestFoeLifeShown(now, Hand().Window()) > 20)
                     lastShown = std::chrono::steady_clock::now();
                 const QuestWindowPoint middle = QuestProjectFromHero({0.0, kQuestBodyHeight, 0.0});
-                const QuestPatch belt = QuestPatchAround(now, Hand().Window(), middle.x, middle.y, 300.0, &IsChiefBelt);
-                if (belt.pixels >= 60)
-                    Hand().MoveTo(belt.x, belt.y);
+                const QuestPatch patch = QuestPatchAround(now, Hand().Window(), middle.x, middle.y, 300.0, colour);
+                if (patch.pixels >= minimumPixels)
+                    Hand().MoveTo(patch.x, patch.y);
             }
             Hand().Input().Release();
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            // The fight is beside the hero, which the camera keeps in the middle: a belt in view
-            // that the pointer names as a foe lives, and is pressed on again.
-            const QuestWindowPoint middle = QuestProjectFromHero({0.0, kQuestBodyHeight, 0.0});
-            QuestWindowPoint belt;
-            XwdScreen screen;
+            // A patch of the colour in view that the pointer names as a foe lives, and is
+            // pressed on again.
             fell = true;
+            const QuestWindowPoint middle = QuestProjectFromHero({0.0, kQuestBodyHeight, 0.0});
+            XwdScreen screen;
             if (Hand().Look(screen)) {
-                const QuestPatch patch =
-                    QuestPatchAround(screen, Hand().Window(), middle.x, middle.y, 300.0, &IsChiefBelt);
-                if (patch.pixels >= 60 && IsAFoeAt({patch.x, patch.y})) {
+                const QuestPatch patch = QuestPatchAround(screen, Hand().Window(), middle.x, middle.y, 300.0, colour);
+                if (patch.pixels >= minimumPixels && IsAFoeAt({patch.x, patch.y})) {
                     target = {patch.x, patch.y};
                     fell = false;
                 }
             }
         }
         Hand().Input().Release();
-        if (!fell)
-            return seat->Failed("chief-fight", "the chief did not fall within 120 s of blows");
+        return fell;
+    }
+
+    // A satyr of the round come for the hero is fought off as a player would: the button held on
+    // it until it falls. Empty when none is near or it fell.
+    std::string FendOffTheSatyr(const std::string& step)
+    {
+        XwdScreen screen;
+        if (!Hand().Look(screen))
+            return seat->Failed(step, "the window went");
+        const QuestWindowPoint middle = QuestProjectFromHero({0.0, kQuestBodyHeight, 0.0});
+        const QuestPatch satyr = QuestPatchAround(screen, Hand().Window(), middle.x, middle.y, 260.0, &IsSatyrRed);
+        if (satyr.pixels < 100 || !IsAFoeAt({satyr.x, satyr.y}))
+            return std::string();
+        if (!FightUntilItFalls({satyr.x, satyr.y}, &IsSatyrRed, 100, 90))
+            return seat->Failed(step, "the satyr that came did not fall within 90 s of blows");
         return std::string();
+    }
+
+    // The slab's sword, clicked where its steel shines, is taken into the hero's empty hand;
+    // the hint the first pick-up brings is closed by its button, as a player does.
+    std::string TakeTheSword()
+    {
+        const QuestWindowPoint guess = OnScreen(kQuestSword, 0.1);
+        QuestPatch steel;
+        const auto look = [&] {
+            XwdScreen now;
+            steel = Hand().Look(now) ? QuestPatchAround(now, Hand().Window(), guess.x, guess.y, 150.0, &IsLitSteel)
+                                     : QuestPatch{};
+            return steel.pixels;
+        };
+        if (!LookUntil(10, [&] { return look() > 30; }))
+            return seat->Failed("sword", "no sword shines on the slab: " + std::to_string(steel.pixels) + " pixels");
+        const QuestWindowPoint at{steel.x, steel.y};
+        bool taken = false;
+        for (int attempt = 0; attempt < 3 && !taken; ++attempt) {
+            SteadyClick(at);
+            taken = LookUntil(15, [&] {
+                XwdScreen now;
+                return Hand().Look(now) &&
+                       QuestPatchAround(now, Hand().Window(), at.x, at.y, 40.0, &IsLitSteel).pixels < 10;
+            });
+        }
+        if (!taken)
+            return seat->Failed("sword", "the sword still lies on the slab");
+        XwdScreen still;
+        QuestLookWhenStill(Hand(), still, 10);
+        // The hero stands where the sword lay, near enough for the walks that follow.
+        heroAt = kQuestSword;
+        // The hint slides in at the bottom right; its close button sends it away.
+        const auto hintEdge = [&] {
+            XwdScreen now;
+            return Hand().Look(now) ? CountInWindow(now, Hand().Window(), kQuestHintLeft + 4, kQuestHintTop + 1,
+                                                    kQuestHintWidth - 8, 1, &IsQuestHintGilt)
+                                    : 0;
+        };
+        if (LookUntil(15, [&] { return hintEdge() > (kQuestHintWidth - 8) * 3 / 4; })) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            SteadyClick({kQuestHintLeft + 236.0, kQuestHintTop + 12.0});
+            if (!LookUntil(10, [&] { return hintEdge() < 10; }))
+                return seat->Failed("sword-hint", "the hint's close button left it shown");
+        }
+        return std::string();
+    }
+
+    // The left button held on the chief in its pen: the hero goes in through the open gate and
+    // strikes until the chief falls. A satyr of the round that comes meanwhile is fought first.
+    // Empty when the chief fell.
+    std::string KillTheChief()
+    {
+        QuestWindowPoint target;
+        bool named = false;
+        // A walk that ended short leaves the pen at the top edge of the view: a few steps more
+        // towards the chief.
+        for (int closer = 0; closer < 3 && !named; ++closer) {
+            const std::string fended = FendOffTheSatyr("chief-satyr");
+            if (!fended.empty())
+                return fended;
+            named = LookUntil(10, [&] { return FindTheChief(target) && IsAFoeAt(target); });
+            // A walk that does not begin leaves the hero where it stands: the chief is looked
+            // for again all the same.
+            if (!named)
+                WalkTo({heroAt.x - 0.5, heroAt.z - 2.0}, "chief-closer");
+        }
+        if (!named)
+            return seat->Failed("chief", "no chief named as a foe in view of the pen");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+        while (std::chrono::steady_clock::now() < end) {
+            if (HeroLife() == 0)
+                return seat->Failed("chief-fight", "the hero fell");
+            const bool fell = FightUntilItFalls(target, &IsChiefBelt, 60, 60);
+            // A satyr that came for the hero meanwhile is fought; then the chief, if it stands.
+            const std::string fended = FendOffTheSatyr("chief-satyr");
+            if (!fended.empty())
+                return fended;
+            if (fell && !(FindTheChief(target) && IsAFoeAt(target)))
+                return std::string();
+            if (!fell) {
+                XwdScreen screen;
+                const QuestWindowPoint middle = QuestProjectFromHero({0.0, kQuestBodyHeight, 0.0});
+                if (Hand().Look(screen)) {
+                    const QuestPatch patch =
+                        QuestPatchAround(screen, Hand().Window(), middle.x, middle.y, 300.0, &IsChiefBelt);
+                    if (patch.pixels >= 60)
+                        target = {patch.x, patch.y};
+                }
+            }
+        }
+        return seat->Failed("chief-fight", "the chief did not fall within 150 s of blows");
+    }
+
+    // A new hero made on the menus enters the world at the spawn point, takes the slab's sword
+    // on the way when it is to fight, and talks to the keeper, who gives the errand; the journal
+    // then lists it, not done. (Twice of eight runs the hero that took the sword stood on the
+    // slab's edge and went nowhere on any click: the errand alone is taken unarmed.)
+    void TakeTheErrand(int programSeconds, bool armed)
+    {
+        // A new hero made on the menus enters the world at the spawn point.
+        ASSERT_TRUE(seat->StartProgram(SOURCE_ROOT, BUILD_ROOT, programSeconds)) << "the program could not be started";
+        MenuLook menu;
+        ASSERT_TRUE(WaitForMainMenu(Hand(), 120, menu)) << seat->Failed("menu", "the main menu never showed");
+        const std::string created = CreateHeroOnThePlayMenu(Hand(), menu, "wanderer");
+        ASSERT_TRUE(created.empty()) << seat->Failed("create", created);
+        const std::string next = ClickNext(Hand());
+        ASSERT_TRUE(next.empty()) << seat->Failed("next", next);
+        ASSERT_TRUE(LookUntil(180, [&] { return IsInTheLanWorld(Hand()); }))
+            << seat->Failed("world", "the world with the hero and the HUD never showed");
+        // No window manager runs on the virtual screen: the window is given the keyboard as a
+        // user's click into it would.
+        ASSERT_TRUE(FocusProgramWindow(seat->DisplayName())) << "no window to give the keyboard";
+        // The camera swings to its place behind the hero as the world opens: the first click waits
+        // for the view to settle.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        XwdScreen settled;
+        ASSERT_TRUE(QuestLookWhenStill(Hand(), settled, 30)) << seat->Failed("world", "the view never held still");
+
+        // With `armed`, the sword on the slab on the way; then the keeper, south-east of the spawn
+        // point; the talk gives the errand, which the journal then lists, not done.
+        if (armed) {
+            const std::string taken = TakeTheSword();
+            ASSERT_TRUE(taken.empty()) << taken;
+        }
+        const std::string towardsKeeper = WalkTo({110.5, 61.0}, "to-keeper");
+        ASSERT_TRUE(towardsKeeper.empty()) << towardsKeeper;
+        const std::string given = TalkToTheKeeper("talk");
+        ASSERT_TRUE(given.empty()) << given;
+        const std::string open = LookAtTheJournal("journal-open", false);
+        ASSERT_TRUE(open.empty()) << open;
     }
 
     TempFolder folder;
@@ -323,49 +518,53 @@ protected:
     QuestPlace heroAt = kQuestSpawn;
 };
 
-// Off until the fight at the pen holds: the satyr on its round west of the pen comes for the
-// hero at the gate and wounds or kills it while the chief is pressed on, and the chief was once
-// taken for fallen while it stood at the gate. The keeper's talk and the journal pass.
+// The first half of the errand, from the main menu: the keeper gives it, the journal lists it
+// open, and the save, read by the program's own reader, holds the talk's step fired alone.
+TEST_F(PlayThroughWholeGameQuestTest, TheKeepersErrandIsTakenByClicksAndTheSaveHoldsItOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(TakeTheErrand(300, false));
+    int exitCode = -1;
+    const std::string quit = SaveAndQuitTheLanGame(*seat, exitCode);
+    ASSERT_TRUE(quit.empty()) << quit;
+    ASSERT_EQ(exitCode, 0) << ReadTextFile(ProgramErrorsPath(seat->Home()));
+    const fs::path heroFolder = seat->HeroFolder();
+    ASSERT_FALSE(heroFolder.empty()) << "no hero saved under " << ProgramUserFolder(seat->Home());
+    const QuestRecordOfTheHero saved = ReadQuestRecordOfTheHero(heroFolder);
+    ASSERT_TRUE(saved.failure.empty()) << saved.failure;
+    EXPECT_EQ(saved.quest.errandStepsFired, (std::vector<int>{0})) << "the talk alone: the errand open";
+    EXPECT_EQ(std::find(saved.quest.tokens.begin(), saved.quest.tokens.end(), "DemoChiefSlain"),
+              saved.quest.tokens.end());
+    EXPECT_EQ(saved.shields, 0) << "no reward yet";
+}
+
+// The whole errand: the pen, the chief, the reward, the journal, a saved and reloaded win.
+// Off while the way back is not reliable: the chief falls to the held button, but the hero
+// chases it about the pen, so where it then stands is only guessed; the walk back may end out
+// of sight of the keeper (once with the satyrs' scout following the hero). On a loaded machine
+// the route up to the chief's fall takes four to five minutes.
 TEST_F(PlayThroughWholeGameQuestTest, DISABLED_TheKeepersErrandIsTakenFoughtAndPaidByClicksAndItsSaveSaysDone)
 {
-    // A new hero made on the menus enters the world at the spawn point.
-    ASSERT_TRUE(seat->StartProgram(SOURCE_ROOT, BUILD_ROOT, 540)) << "the program could not be started";
-    MenuLook menu;
-    ASSERT_TRUE(WaitForMainMenu(Hand(), 120, menu)) << seat->Failed("menu", "the main menu never showed");
-    const std::string created = CreateHeroOnThePlayMenu(Hand(), menu, "wanderer");
-    ASSERT_TRUE(created.empty()) << seat->Failed("create", created);
-    const std::string next = ClickNext(Hand());
-    ASSERT_TRUE(next.empty()) << seat->Failed("next", next);
-    ASSERT_TRUE(LookUntil(180, [&] { return IsInTheLanWorld(Hand()); }))
-        << seat->Failed("world", "the world with the hero and the HUD never showed");
-    // The camera swings to its place behind the hero as the world opens: the first click waits
-    // for the view to settle.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    XwdScreen settled;
-    ASSERT_TRUE(QuestLookWhenStill(Hand(), settled, 30)) << seat->Failed("world", "the view never held still");
+    ASSERT_NO_FATAL_FAILURE(TakeTheErrand(540, true));
 
-    // Down to the keeper, south-east of the spawn point; the talk gives the errand, which the
-    // journal then lists, not done.
-    const std::string towardsKeeper = WalkTo({110.5, 61.0}, "to-keeper");
-    ASSERT_TRUE(towardsKeeper.empty()) << towardsKeeper;
-    const std::string given = TalkToTheKeeper("talk");
-    ASSERT_TRUE(given.empty()) << given;
-    const std::string open = LookAtTheJournal("journal-open", false);
-    ASSERT_TRUE(open.empty()) << open;
-
-    // To the pen's gate, which the talk opened; the chief inside falls to the held button.
-    const std::string towardsPen = WalkTo(kQuestBeforeTheGate, "to-pen");
-    ASSERT_TRUE(towardsPen.empty()) << towardsPen;
+    // To the pen's gate, which the talk opened, from the east; the chief inside falls to the
+    // held button.
+    for (const QuestPlace& place : {kQuestEastOfThePen, kQuestBeforeTheGate, kQuestInTheGate}) {
+        const std::string towardsPen = WalkTo(place, "to-pen");
+        ASSERT_TRUE(towardsPen.empty()) << towardsPen;
+    }
     const std::string fought = KillTheChief();
     ASSERT_TRUE(fought.empty()) << fought;
 
-    // Back to the keeper (the hero stands by the chief's body, out through the gate), who pays.
-    heroAt = {kQuestChief.x, kQuestChief.z + 1.5};
-    for (const QuestPlace& place : {kQuestBeforeTheGate, QuestPlace{108.0, 56.0}}) {
+    // Back to the keeper (the hero stands about where the chief stood, out through the gate),
+    // who pays; the robe is looked for more widely, the hero's place being less sure after the
+    // fight.
+    heroAt = kQuestChief;
+    const QuestPlace wayBack[] = {kQuestInTheGate, kQuestBeforeTheGate, kQuestEastOfThePen, QuestPlace{108.0, 56.0}};
+    for (const QuestPlace& place : wayBack) {
         const std::string back = WalkTo(place, "back");
         ASSERT_TRUE(back.empty()) << back;
     }
-    const std::string paid = TalkToTheKeeper("return");
+    const std::string paid = TalkToTheKeeper("return", 320.0);
     ASSERT_TRUE(paid.empty()) << paid;
 
     // The quest window: the errand's marker done on the log's map, its journal entry ticked.
@@ -376,29 +575,47 @@ TEST_F(PlayThroughWholeGameQuestTest, DISABLED_TheKeepersErrandIsTakenFoughtAndP
     int exitCode = -1;
     const std::string quit = SaveAndQuitTheLanGame(*seat, exitCode);
     ASSERT_TRUE(quit.empty()) << quit;
-    EXPECT_EQ(exitCode, 0) << ReadTextFile(ProgramErrorsPath(seat->Home()));
+    ASSERT_EQ(exitCode, 0) << ReadTextFile(ProgramErrorsPath(seat->Home()));
 
     // The save, as the program reads it: the chief's token, every step of the errand fired, the
     // keeper's gold and shield.
     const fs::path heroFolder = seat->HeroFolder();
     ASSERT_FALSE(heroFolder.empty()) << "no hero saved under " << ProgramUserFolder(seat->Home());
-    const QuestSave quest = ReadQuestSave(heroFolder);
-    ASSERT_TRUE(quest.failure.empty()) << quest.failure;
-    EXPECT_NE(std::find(quest.tokens.begin(), quest.tokens.end(), "DemoChiefSlain"), quest.tokens.end());
-    EXPECT_EQ(quest.errandStepsFired, (std::vector<int>{0, 1, 2})) << "talk, slay, return: the errand done";
-    const LanSavedHero hero = ReadLanSavedHero(heroFolder);
-    ASSERT_TRUE(hero.failure.empty()) << hero.failure;
-    EXPECT_EQ(std::count_if(hero.items.begin(), hero.items.end(),
-                            [](std::string record) {
-                                std::transform(record.begin(), record.end(), record.begin(),
-                                               [](unsigned char c) { return std::tolower(c); });
-                                return record.find("shield.dbr") != std::string::npos;
-                            }),
-              1)
-        << "the keeper's shield";
-    unsigned money = 0;
-    ASSERT_TRUE(ReadSavedPropertyAt(ReadTextFile(heroFolder / "Player.chr"), "money", 0, money));
-    EXPECT_GE(money, 100u) << "the keeper's gold";
+    const QuestRecordOfTheHero first = ReadQuestRecordOfTheHero(heroFolder);
+    ASSERT_TRUE(first.failure.empty()) << first.failure;
+    EXPECT_NE(std::find(first.quest.tokens.begin(), first.quest.tokens.end(), "DemoChiefSlain"),
+              first.quest.tokens.end());
+    EXPECT_EQ(first.quest.errandStepsFired, (std::vector<int>{0, 1, 2})) << "talk, slay, return: the errand done";
+    EXPECT_EQ(first.shields, 1) << "the keeper's shield";
+    EXPECT_GE(first.money, 100u) << "the keeper's gold";
+
+    // Started again: the hero is listed and enters the world; its journal still shows the
+    // errand done; saved and left again, the files hold what the first run saved.
+    ASSERT_TRUE(seat->StartProgram(SOURCE_ROOT, BUILD_ROOT, 240)) << "the program could not be started again";
+    MenuLook menu;
+    ASSERT_TRUE(WaitForMainMenu(Hand(), 120, menu)) << seat->Failed("again-menu", "the main menu never showed");
+    Hand().Click(menu.buttons.front().first, menu.buttons.front().second);
+    ASSERT_TRUE(LookUntil(30, [&] { return IsNextLit(Hand()); }))
+        << seat->Failed("again-listed", "no hero chosen to play on");
+    EXPECT_FALSE(IsNewHeroWindowShown(Hand())) << "the saved hero is listed, not made anew";
+    const std::string nextAgain = ClickNext(Hand());
+    ASSERT_TRUE(nextAgain.empty()) << seat->Failed("again-next", nextAgain);
+    ASSERT_TRUE(LookUntil(180, [&] { return IsInTheLanWorld(Hand()); }))
+        << seat->Failed("again-world", "the saved hero never entered the world");
+    ASSERT_TRUE(FocusProgramWindow(seat->DisplayName())) << "no window to give the keyboard";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::string stillDone = LookAtTheJournal("again-journal", true);
+    ASSERT_TRUE(stillDone.empty()) << stillDone;
+    const std::string quitAgain = SaveAndQuitTheLanGame(*seat, exitCode);
+    ASSERT_TRUE(quitAgain.empty()) << quitAgain;
+    ASSERT_EQ(exitCode, 0) << ReadTextFile(ProgramErrorsPath(seat->Home()));
+    const QuestRecordOfTheHero second = ReadQuestRecordOfTheHero(heroFolder);
+    ASSERT_TRUE(second.failure.empty()) << second.failure;
+    EXPECT_EQ(second.quest.tokens, first.quest.tokens);
+    EXPECT_EQ(second.quest.errandStepsFired, first.quest.errandStepsFired);
+    EXPECT_EQ(second.shields, first.shields);
+    EXPECT_EQ(second.money, first.money);
+    EXPECT_EQ(second.level, first.level);
 }
 
 // The camera the play-through above works out where places show by is the program's own: the
