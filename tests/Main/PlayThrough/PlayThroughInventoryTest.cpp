@@ -34,6 +34,7 @@
 #include "Main/Hud/UICursorItem.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Windows/UIWindowCharacter.h"
+#include "Main/Windows/UIWorldDescManager.h"
 #include "Support/Game/ScopedSeeds.h"
 #include "Support/NullCanvas.h"
 #include "Support/NullDevice.h"
@@ -194,6 +195,20 @@ protected:
         return found;
     }
 
+    // The left Alt key going down or up, as the video driver would report it.
+    void TypeAlt(bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.timestamp = SDL_GetTicks();
+        event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(game->GetWindow()->GetSystemWindow()));
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = SDL_SCANCODE_LALT;
+        event.key.keysym.sym = SDLK_LALT;
+        event.key.keysym.mod = down ? KMOD_LALT : KMOD_NONE;
+        SDL_PushEvent(&event);
+    }
+
     std::unique_ptr<ScopedRand15Seed> aiRolls;
     std::unique_ptr<ScopedGameSeed> gameRolls;
 };
@@ -210,8 +225,9 @@ TEST_F(PlayThroughInventoryTest, ARingDraggedOntoTheFingerIsWornAndSaved)
     ASSERT_NE(ring, nullptr);
     hero->GetInventory().AddItemToInventory(ring->GetObjectId(), true);
     // A hero just made may carry no bag yet.
-    if (controller->GetInventoryCtrl().GetNumberOfSacks() == 0)
+    if (controller->GetInventoryCtrl().GetNumberOfSacks() == 0) {
         ASSERT_TRUE(controller->GetInventoryCtrl().AddSack());
+    }
     ASSERT_TRUE(controller->GetInventoryCtrl().AddItem(Vec2(0, 0), ring->GetObjectId(), 0));
 
     // The toolbar's character button opens the window.
@@ -266,12 +282,33 @@ TEST_F(PlayThroughInventoryTest, TheSatyrsSwordDraggedFromTheBagIntoTheWeaponBox
     const uint32_t swordId = sword->GetObjectId();
 
     // A click on the sword: the hero walks up to it and takes it into the bag.
-    ASSERT_TRUE(InWindow(OnScreen(sword->GetCoords().GetOrigin()))) << "the sword lies out of view";
-    Click(OnScreen(sword->GetCoords().GetOrigin()));
-    ASSERT_TRUE(FramesUntil(100, [&] { return !sword->IsInWorld(); })) << "the sword still lies there";
+    // The satyr's body may lie over it a while as it dissolves: clicked again then.
+    WorldVec3 onSword = sword->GetCoords().GetOrigin();
+    onSword.TranslateInRegion(Vec3(0.0f, 0.1f, 0.0f));
+    bool taken = false;
+    for (int attempt = 0; attempt < 4 && !taken; ++attempt) {
+        ASSERT_TRUE(InWindow(OnScreen(onSword))) << "the sword lies out of view";
+        Vec2 at = OnScreen(onSword);
+        // Held Alt names the things on the ground: the sword's name is clicked where it shows.
+        TypeAlt(true);
+        Frames(2);
+        for (const UIWorldDescManager::WorldLabel& label : game->GetInGameUI()->GetWorldLabels()->GetLabels())
+            if (label.object == swordId) {
+                const Viewport& view = game->GetInGameUI()->GetViewport();
+                at = Vec2(static_cast<float>(view.x) + label.rect.x + label.rect.width / 2,
+                          static_cast<float>(view.y) + label.rect.y + label.rect.height / 2);
+            }
+        Click(at);
+        TypeAlt(false);
+        taken = FramesUntil(50, [&] { return !sword->IsInWorld(); });
+    }
+    ASSERT_TRUE(taken) << "the sword still lies there";
     Frames(2);
     const auto& bag = controller->GetInventoryCtrl().GetInventoryInSack(0);
-    ASSERT_EQ(bag.count(swordId), 1u) << "the sword is not in the bag";
+    ASSERT_EQ(bag.count(swordId), 1u) << "the sword is not in the bag; in the hand: "
+                                      << (controller->GetEquipmentCtrl().GetItem_HandRight() == swordId)
+                                      << "; sacks " << controller->GetInventoryCtrl().GetNumberOfSacks()
+                                      << ", cursor " << Holding();
     ASSERT_EQ(controller->GetEquipmentCtrl().GetItem_HandRight(), 0u);
 
     UIWindowCharacter* window = OpenCharacterWindowByKey();
@@ -318,8 +355,9 @@ TEST_F(PlayThroughInventoryTest, TheSatyrsSwordDraggedFromTheBagIntoTheWeaponBox
     ASSERT_NE(held, nullptr) << "the hero's hand is empty after the restart";
     EXPECT_EQ(InventoryStepRecord(held->GetObjectName()), kInventoryStepSword);
     for (const auto& [id, place] : controller->GetInventoryCtrl().GetInventoryInSack(0))
-        if (const Item* item = ObjectManager::Get()->GetObject<Item>(id))
+        if (const Item* item = ObjectManager::Get()->GetObject<Item>(id)) {
             EXPECT_NE(InventoryStepRecord(item->GetObjectName()), kInventoryStepSword) << "a sword in the bag too";
+        }
 }
 
 } // namespace
