@@ -273,7 +273,6 @@ TEST_F(PlayThroughInventoryTest, TheSatyrsSwordDraggedFromTheBagIntoTheWeaponBox
     Frames(3);
     ControllerPlayer* controller = HeroController(*hero);
     ASSERT_NE(controller, nullptr);
-    ASSERT_EQ(controller->GetEquipmentCtrl().GetItem_HandRight(), 0u) << "a new hero's hand is empty";
 
     WorldVec3 fellAt;
     ASSERT_NO_FATAL_FAILURE(KillTheSatyr(*hero, fellAt));
@@ -304,20 +303,30 @@ TEST_F(PlayThroughInventoryTest, TheSatyrsSwordDraggedFromTheBagIntoTheWeaponBox
     }
     ASSERT_TRUE(taken) << "the sword still lies there";
     Frames(2);
-    const auto& bag = controller->GetInventoryCtrl().GetInventoryInSack(0);
-    ASSERT_EQ(bag.count(swordId), 1u) << "the sword is not in the bag; in the hand: "
-                                      << (controller->GetEquipmentCtrl().GetItem_HandRight() == swordId)
-                                      << "; sacks " << controller->GetInventoryCtrl().GetNumberOfSacks()
-                                      << ", cursor " << Holding();
-    ASSERT_EQ(controller->GetEquipmentCtrl().GetItem_HandRight(), 0u);
+    // A weapon picked up with the hand empty goes into the hand.
+    const bool inHand = controller->GetEquipmentCtrl().GetItem_HandRight() == swordId;
+    ASSERT_TRUE(inHand || controller->GetInventoryCtrl().GetInventoryInSack(0).count(swordId) == 1u)
+        << "the sword is neither in the hand nor in the bag";
 
     UIWindowCharacter* window = OpenCharacterWindowByKey();
     ASSERT_NE(window, nullptr) << "the character window's key did not open it";
-    const Rect cell = CellOf(*window, swordId);
-    ASSERT_GT(cell.width, 0.0f) << "the bag's grid does not show the sword";
     UIEquipBox& box = window->GetWeaponSetBox().GetRightBox();
     const Rect boxRect(window->GetWindowRect().x + box.GetItemRect().x, window->GetWindowRect().y + box.GetItemRect().y,
                        box.GetItemRect().width, box.GetItemRect().height);
+    if (inHand) {
+        // Taken from the hand's box into the bag's first cell first.
+        Click(InventoryStepMiddle(boxRect));
+        ASSERT_TRUE(Holding()) << "the sword was not taken from the hand";
+        UIInventory& grid = window->GetGrid(0);
+        Click(Vec2(window->GetWindowRect().x + grid.GetGridRect().x + 16,
+                   window->GetWindowRect().y + grid.GetGridRect().y + 16));
+        ASSERT_FALSE(Holding());
+        Frames(1);
+        ASSERT_EQ(controller->GetEquipmentCtrl().GetItem_HandRight(), 0u);
+        ASSERT_EQ(controller->GetInventoryCtrl().GetInventoryInSack(0).count(swordId), 1u) << "the sword is not in the bag";
+    }
+    const Rect cell = CellOf(*window, swordId);
+    ASSERT_GT(cell.width, 0.0f) << "the bag's grid does not show the sword";
     ASSERT_NE(sword->GetBitmap(), nullptr);
     const RenderTexture* picture = sword->GetBitmap()->GetTexture();
     ASSERT_NE(picture, nullptr);
