@@ -127,10 +127,20 @@ protected:
         ASSERT_TRUE(InWindow(BodyOnScreen(*satyr))) << "the satyr never came into view";
         MoveTo(BodyOnScreen(*satyr));
         pointer->Press(WindowPointer::Button::Left);
+        const float whole = satyr->GetCurrentLife();
         for (int frame = 0; frame < 400 && satyr->IsAlive(); ++frame) {
             Frame();
             if (InWindow(BodyOnScreen(*satyr)))
                 MoveTo(BodyOnScreen(*satyr));
+            // A press that missed the walking satyr (the ground took it) is made again on it.
+            if (frame % 50 == 49 && satyr->GetCurrentLife() >= whole) {
+                pointer->Release(WindowPointer::Button::Left);
+                Frame();
+                if (!InWindow(BodyOnScreen(*satyr)))
+                    ASSERT_NO_FATAL_FAILURE(WalkUntilInView(hero, *satyr));
+                MoveTo(BodyOnScreen(*satyr));
+                pointer->Press(WindowPointer::Button::Left);
+            }
         }
         pointer->Release(WindowPointer::Button::Left);
         ASSERT_FALSE(satyr->IsAlive()) << "the satyr still stands with " << satyr->GetCurrentLife() << " life";
