@@ -136,8 +136,9 @@ protected:
             if (frame % 50 == 49 && satyr->GetCurrentLife() >= whole) {
                 pointer->Release(WindowPointer::Button::Left);
                 Frame();
-                if (!InWindow(BodyOnScreen(*satyr)))
+                if (!InWindow(BodyOnScreen(*satyr))) {
                     ASSERT_NO_FATAL_FAILURE(WalkUntilInView(hero, *satyr));
+                }
                 MoveTo(BodyOnScreen(*satyr));
                 pointer->Press(WindowPointer::Button::Left);
             }
