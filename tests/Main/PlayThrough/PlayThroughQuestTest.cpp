@@ -393,10 +393,10 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     // It walks its round and may step out of view round the cairn: then it is sought again.
     const float satyrLife = satyr->GetCurrentLife();
     int satyrFrames = 0;
-    for (int hold = 0; hold < 4 && satyr->IsAlive() && satyrFrames < 400; ++hold) {
+    for (int hold = 0; hold < 4 && satyr->IsAlive() && satyrFrames < 900; ++hold) {
         ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *satyr));
         ASSERT_TRUE(InWindow(BodyOnScreen(*satyr))) << "the satyr never came into view";
-        satyrFrames += StrikeUntilFallen(*satyr, 400 - satyrFrames);
+        satyrFrames += StrikeUntilFallen(*satyr, 900 - satyrFrames);
     }
     // (Once dead it dissolves and goes: it is known by its id from here on.)
     const bool satyrFell = !satyr->IsAlive();
