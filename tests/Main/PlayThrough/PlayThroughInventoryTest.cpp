@@ -206,20 +206,6 @@ protected:
         return found;
     }
 
-    // The left Alt key going down or up, as the video driver would report it.
-    void TypeAlt(bool down)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.timestamp = SDL_GetTicks();
-        event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(game->GetWindow()->GetSystemWindow()));
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = SDL_SCANCODE_LALT;
-        event.key.keysym.sym = SDLK_LALT;
-        event.key.keysym.mod = down ? KMOD_LALT : KMOD_NONE;
-        SDL_PushEvent(&event);
-    }
-
     std::unique_ptr<ScopedRand15Seed> aiRolls;
     std::unique_ptr<ScopedGameSeed> gameRolls;
 };
@@ -298,18 +284,8 @@ TEST_F(PlayThroughInventoryTest, TheSatyrsSwordDraggedFromTheBagIntoTheWeaponBox
     bool taken = false;
     for (int attempt = 0; attempt < 4 && !taken; ++attempt) {
         ASSERT_TRUE(InWindow(OnScreen(onSword))) << "the sword lies out of view";
-        Vec2 at = OnScreen(onSword);
         // Held Alt names the things on the ground: the sword's name is clicked where it shows.
-        TypeAlt(true);
-        Frames(2);
-        for (const UIWorldDescManager::WorldLabel& label : game->GetInGameUI()->GetWorldLabels()->GetLabels())
-            if (label.object == swordId) {
-                const Viewport& view = game->GetInGameUI()->GetViewport();
-                at = Vec2(static_cast<float>(view.x) + label.rect.x + label.rect.width / 2,
-                          static_cast<float>(view.y) + label.rect.y + label.rect.height / 2);
-            }
-        Click(at);
-        TypeAlt(false);
+        ClickOnItemName(swordId, OnScreen(onSword));
         taken = FramesUntil(50, [&] { return !sword->IsInWorld(); });
     }
     ASSERT_TRUE(taken) << "the sword still lies there";

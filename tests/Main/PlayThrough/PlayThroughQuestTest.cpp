@@ -303,7 +303,9 @@ protected:
             WorldVec3 at = item.GetCoords().GetOrigin();
             at.TranslateInRegion(Vec3(0.0f, 0.1f, 0.0f));
             ASSERT_TRUE(InWindow(OnScreen(at))) << item.GetObjectName() << " lies out of view";
-            Click(OnScreen(at) + beside[attempt]);
+            // By its name while Alt is held (a body or the scout over the item hides it), else
+            // a little beside it.
+            ClickOnItemName(item.GetObjectId(), OnScreen(at) + beside[attempt]);
             for (int frame = 0; frame < 60 && !taken(); ++frame)
                 Frame();
             if (!taken())

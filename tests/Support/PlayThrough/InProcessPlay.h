@@ -15,6 +15,7 @@
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Windows/UIWorldDescManager.h"
 #include "Support/FakeClock.h"
 #include "Support/PlayThrough/WindowPointer.h"
 #include "Support/ProgramFixture.h"
@@ -79,6 +80,35 @@ protected:
             SDL_PushEvent(&event);
             Frame();
         }
+    }
+    // The left Alt key going down or up, as the video driver would report it.
+    void TypeAlt(bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.timestamp = SDL_GetTicks();
+        event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(game->GetWindow()->GetSystemWindow()));
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = SDL_SCANCODE_LALT;
+        event.key.keysym.sym = SDLK_LALT;
+        event.key.keysym.mod = down ? KMOD_LALT : KMOD_NONE;
+        SDL_PushEvent(&event);
+    }
+    // With Alt held the things on the ground are named: a click on the item's name, where it
+    // shows (else on the point given), then Alt let go. A name stays clear of a body lying over
+    // the item.
+    void ClickOnItemName(uint32_t itemId, Vec2 at)
+    {
+        TypeAlt(true);
+        Frames(2);
+        for (const UIWorldDescManager::WorldLabel& label : game->GetInGameUI()->GetWorldLabels()->GetLabels())
+            if (label.object == itemId) {
+                const Viewport& view = game->GetInGameUI()->GetViewport();
+                at = Vec2(static_cast<float>(view.x) + label.rect.x + label.rect.width / 2,
+                          static_cast<float>(view.y) + label.rect.y + label.rect.height / 2);
+            }
+        Click(at);
+        TypeAlt(false);
     }
     // Clicks on the ground, three units at a time, towards the character until it shows.
     void WalkUntilInView(Player& hero, const Character& character)
