@@ -35,23 +35,7 @@ bool PlayThroughLootLabelIsSword(std::string name)
     return name.find("sword.dbr") != std::string::npos;
 }
 
-class PlayThroughLootLabelTest : public InProcessPlayTest
-{
-protected:
-    // The left Alt key going down or up, as the video driver would report it.
-    void Alt(bool down)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.timestamp = SDL_GetTicks();
-        event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(game->GetWindow()->GetSystemWindow()));
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = SDL_SCANCODE_LALT;
-        event.key.keysym.sym = SDLK_LALT;
-        event.key.keysym.mod = down ? KMOD_LALT : KMOD_NONE;
-        SDL_PushEvent(&event);
-    }
-};
+using PlayThroughLootLabelTest = InProcessPlayTest;
 
 TEST_F(PlayThroughLootLabelTest, HeldAltNamesTheSwordAndAClickOnTheNamePicksItUp)
 {
@@ -66,7 +50,7 @@ TEST_F(PlayThroughLootLabelTest, HeldAltNamesTheSwordAndAClickOnTheNamePicksItUp
     UIWorldDescManager* labels = ui->GetWorldLabels();
     ASSERT_NE(labels, nullptr);
 
-    Alt(true);
+    TypeAlt(true);
     // The labels are made again every frame: the sword's is copied.
     UIWorldDescManager::WorldLabel found;
     const UIWorldDescManager::WorldLabel* sword = nullptr;
@@ -95,7 +79,7 @@ TEST_F(PlayThroughLootLabelTest, HeldAltNamesTheSwordAndAClickOnTheNamePicksItUp
     pointer->Press(WindowPointer::Button::Left);
     Frames(1);
     pointer->Release(WindowPointer::Button::Left);
-    Alt(false);
+    TypeAlt(false);
 
     bool taken = false;
     for (int frame = 0; frame < 100 && !taken; ++frame) {
