@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -150,10 +151,12 @@ TEST_F(NetworkControllerServerTest, AJoinCompletesOncePerFrameAfterItsRegionsLoa
 
     // Each frame: at most one join completes, and only one whose client was already active.
     // The regions count as loaded once the resource loader's thread has passed the loader's
-    // marker, so the frames go on until it has (yielding to that thread between them).
+    // marker, so the frames go on until it has, sleeping between them: on a loaded machine a
+    // mere yield can leave that thread waiting longer than any count of frames.
     Sends completions;
-    for (int frame = 0; frame < 200000 && completions.size() < 2; ++frame) {
-        std::this_thread::yield();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (completions.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
         const bool threeWasActive = list->IsClientActive(3);
         const bool fourWasActive = list->IsClientActive(4);
         server.Update();
