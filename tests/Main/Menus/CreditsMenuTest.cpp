@@ -186,9 +186,7 @@ TEST_F(CreditsMenuTest, TheTextComesFromTheInstallationsSettingsFolder)
 TEST_F(CreditsMenuTest, TheTextStartsAgainFromTheBottomOnceItHasPassedTheTop)
 {
     StartOnMenus();
-    for (int i = 0; i < 400 && !menus->IsBackdropReady(); ++i)
-        Pass(50);
-    ASSERT_TRUE(menus->IsBackdropReady());
+    ASSERT_TRUE(PassUntil([this] { return menus->IsBackdropReady(); }));
     // Three lines (the last one empty): 33 + 27.5 + 27.5 pixels below the start.
     std::ofstream("Settings/credits.txt", std::ios::binary) << "<h1>Title</h1>\r\nName\r\n";
     MenuCreditsMenu* credits = OpenCredits();
@@ -292,9 +290,7 @@ TEST_F(CreditsMenuTest, TheParadeWaitsShowsAndPausesOnItsTimes)
 {
     StartOnMenus();
     // The screens are drawn once the backdrop has loaded.
-    for (int i = 0; i < 400 && !menus->IsBackdropReady(); ++i)
-        Pass(50);
-    ASSERT_TRUE(menus->IsBackdropReady());
+    ASSERT_TRUE(PassUntil([this] { return menus->IsBackdropReady(); }));
     gGameEngine->SetPlayerCompletedLevel(true);
     MenuCreditsMenu* credits = OpenCredits();
     ASSERT_NE(credits, nullptr);

@@ -275,8 +275,7 @@ TEST_F(HostPanelProgramTest, HostingOverLanStartsTheGameAsItsServer)
     Pass();
     ASSERT_TRUE(menu->GetNextButton()->IsVisible());
     menu->OnButtonEvent(menu->GetNextButton());
-    for (int i = 0; i < 600 && MenusShown(); ++i)
-        Pass();
+    PassUntil([this] { return !MenusShown(); });
 
     ASSERT_FALSE(MenusShown()) << "the game did not start";
     const GameInfo& info = gEngine->GetGameInfo();

@@ -220,8 +220,7 @@ TEST_F(LoadingScreenTest, ADamagedArchiveIsNamedOnThePlayMenuAfterNext)
     play->OnButtonEvent(play->GetNextButton());
     Pass();
     ASSERT_NE(menus->GetLoadingScreen(), nullptr);
-    for (int i = 0; i < 200 && menus->GetPlayMenu() == nullptr; ++i)
-        Pass();
+    PassUntil([this] { return menus->GetPlayMenu() != nullptr; });
     play = menus->GetPlayMenu();
     ASSERT_NE(play, nullptr) << "back on the play menu";
     Pass();

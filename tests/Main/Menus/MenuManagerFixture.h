@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <thread>
+
 #include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineServices.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -28,6 +31,21 @@ protected:
     {
         game->RunPass();
         clock.Advance(milliseconds);
+    }
+    // Frames until the condition holds. The backdrop and the world load on the loader's
+    // threads, so the frames go on for a span of real time, not a count of them: on a loaded
+    // machine those threads can lag behind any count.
+    template <class Condition>
+    bool PassUntil(Condition done, int milliseconds = 50)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            Pass(milliseconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     void RenderMenus() { menus->RenderMenus(*gEngine->GetGraphicsEngine()->GetCanvas()); }
     bool MenusShown() const

@@ -25,9 +25,7 @@ protected:
     void OpenOptions(const std::vector<std::string>& arguments = {})
     {
         StartOnMenus(arguments);
-        for (int frame = 0; frame < 200 && !menus->IsBackdropReady(); ++frame)
-            Pass();
-        ASSERT_TRUE(menus->IsBackdropReady());
+        ASSERT_TRUE(PassUntil([this] { return menus->IsBackdropReady(); }));
         menus->SetMenuState(MenuManager::kOptionsState);
         Pass();
         ASSERT_NE(Screen(), nullptr);
