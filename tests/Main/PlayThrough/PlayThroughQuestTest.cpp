@@ -15,6 +15,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,7 @@
 #include "Support/PlayThrough/PlayCheckpoints.h"
 #include "Support/RecordingAudioBackend.h"
 #include "Support/TempFolder.h"
+#include "Writers/ArzWriter.h"
 
 namespace GAME {
 namespace {
@@ -76,8 +78,8 @@ const std::vector<std::string> kQuestPlayCheckpoints{
     "saved-and-left",   "hero-reloaded",  "belongings-kept",    "errand-kept",         "no-second-reward"};
 
 // What the quest tells the game as it goes: conversations begun (event 20), journal entries
-// (event 35, their full texts), quests completed (event 39) and creatures' deaths with their
-// killers (event 11).
+// (event 35, their full texts), quests given (event 38) and completed (event 39) and
+// creatures' deaths with their killers (event 11).
 class QuestPlayEvents : public EventHandlerInterface
 {
 public:
@@ -100,6 +102,8 @@ public:
             ++conversations;
         } else if (event->eventId == kQuestJournalEntryEventId) {
             journal.push_back(static_cast<const GameEvent_QuestJournalEntry*>(event)->fullTextTag);
+        } else if (event->eventId == kQuestGivenEventId) {
+            given.push_back(static_cast<const GameEvent_QuestGiven*>(event)->quest);
         } else if (event->eventId == kQuestCompleteEventId) {
             completed.push_back(static_cast<const GameEvent_QuestComplete*>(event)->quest);
         } else if (event->eventId == kCreatureDeathEventId) {
@@ -117,12 +121,13 @@ public:
     };
     int conversations = 0;
     std::vector<std::string> journal;
+    std::vector<Name> given;
     std::vector<Name> completed;
     std::vector<Death> deaths;
 
 private:
-    static constexpr std::array<uint32_t, 4> kIds{kConversationBeginEventId, kQuestJournalEntryEventId,
-                                                  kQuestCompleteEventId, kCreatureDeathEventId};
+    static constexpr std::array<uint32_t, 5> kIds{kConversationBeginEventId, kQuestJournalEntryEventId,
+                                                  kQuestGivenEventId, kQuestCompleteEventId, kCreatureDeathEventId};
 };
 
 std::string QuestPlayNormal(std::string text)
@@ -177,6 +182,31 @@ std::string QuestPlayWords(const Npc& npc)
     const auto* pack = dynamic_cast<const NpcDialogPak*>(npc.GetDialogPak());
     const Dialog* primary = pack != nullptr ? pack->GetPrimaryDialog() : nullptr;
     return primary != nullptr ? primary->GetTextTag() : std::string();
+}
+
+// The record of the mark above the NPC's head; "none" for none.
+std::string QuestPlayMark(const Npc& npc)
+{
+    const Entity* mark = npc.GetPunctuation();
+    return mark != nullptr ? QuestPlayNormal(mark->GetObjectName()) : "none";
+}
+
+// The demo's data set has no records for the marks above an NPC's head: the test gives the
+// program the two question marks (plain entities) in a database of their own, in the place of
+// the base game's database, which the program reads beside the data set's.
+void QuestPlayWriteMarks(const fs::path& install)
+{
+    ArzWriter records;
+    for (const char* mark : {Npc::kQuestionLit, Npc::kQuestionTalked}) {
+        std::string name = mark;
+        for (char& c : name)
+            c = static_cast<char>(c == '/' ? '\\' : std::tolower(static_cast<unsigned char>(c)));
+        records.AddRecord(name, ArzRecord(records).Strings("Class", {"Entity"}));
+    }
+    const std::vector<uint8_t> bytes = records.Build();
+    fs::create_directories(install / "database");
+    std::ofstream(install / "database" / "database.arz", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every item the hero carries or wears, each as "where record prefix suffix seed var1": what
@@ -325,6 +355,7 @@ protected:
         for (int frame = 0; frame < 100 && events->conversations == before; ++frame)
             Frame();
         ASSERT_GT(events->conversations, before) << "no conversation began";
+        markInTalk = QuestPlayMark(*keeper);
         // What waits for the keeper's words happens once they are spoken and the window closes.
         // The test is the sound card here: the voice ends after its three seconds or so.
         for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame) {
@@ -341,6 +372,8 @@ protected:
     std::unique_ptr<QuestPlayEvents> events;
     std::unique_ptr<PlayCheckpoints> checkpoints;
     bool struck = false;
+    // The keeper's mark while the last talk's words were spoken.
+    std::string markInTalk;
 };
 
 // The whole errand by the player's hand: first the proxy's satyr, found on its round and
@@ -355,6 +388,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
 {
     checkpoints = std::make_unique<PlayCheckpoints>(
         PlayCheckpoints::FileForCurrentTest(fs::path(BUILD_ROOT) / "Testing"), kQuestPlayCheckpoints);
+    QuestPlayWriteMarks(InstallDemo());
     hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
     pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
@@ -379,6 +413,9 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     const auto errandCompletions = [&] {
         return std::count(events->completed.begin(), events->completed.end(), errand);
     };
+    const auto errandGiven = [&] { return std::count(events->given.begin(), events->given.end(), errand); };
+    const std::string lit = QuestPlayNormal(Npc::kQuestionLit);
+    const std::string talked = QuestPlayNormal(Npc::kQuestionTalked);
 
     // The satyr the spawn proxy brought walks the proxy's round west of the spawn point.
     Monster* satyr = QuestPlayFind<Monster>(kSatyr);
@@ -467,12 +504,20 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperGreeting");
     EXPECT_FALSE(hero->HasItem(std::string(kShield)));
     EXPECT_FALSE(quest->GetQuestStepAtIndx(0)->IsComplete());
+    EXPECT_EQ(QuestPlayMark(*keeper), lit) << "the keeper has words to say";
+    // (Its triggers are looked at every frame, which marks the quest begun without a word: the
+    // first step's end announces nothing, the keeper's bestow action does.)
+    EXPECT_TRUE(quest->IsActive());
+    EXPECT_EQ(errandGiven(), 0);
 
-    // The first talk gives the errand: journal, the keeper's words and the gate.
+    // The first talk gives the errand: announced, journal, the keeper's words and the gate.
     ASSERT_NO_FATAL_FAILURE(TalkToKeeper());
     EXPECT_TRUE(quest->GetQuestStepAtIndx(0)->IsComplete()) << "the errand is given";
+    EXPECT_EQ(errandGiven(), 1) << "the errand is announced as given once";
     EXPECT_EQ(events->journal, std::vector<std::string>{"tagDemoQuestSlay"});
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperErrand");
+    EXPECT_EQ(markInTalk, talked) << "heard while it spoke";
+    EXPECT_EQ(QuestPlayMark(*keeper), lit) << "new words, not heard yet";
     ASSERT_EQ(gate->GetFixedItemState(), FixedItemState_DoorOpen);
     EXPECT_EQ(errandCompletions(), 0);
     checkpoints->Reached("errand-given");
@@ -507,6 +552,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_TRUE(hero->HasToken("DemoChiefSlain"));
     EXPECT_EQ(events->journal, (std::vector<std::string>{"tagDemoQuestSlay", "tagDemoQuestReturn"}));
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperThanks");
+    EXPECT_EQ(QuestPlayMark(*keeper), lit);
     EXPECT_EQ(errandCompletions(), 0) << "the kill alone completes nothing";
     EXPECT_EQ(hero->GetCurrentMoney(), moneyBeforeKill) << "no reward yet";
     checkpoints->Reached("chief-killed");
@@ -525,6 +571,8 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_TRUE(quest->IsComplete());
     EXPECT_EQ(events->journal.back(), "tagDemoQuestDone");
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperFarewell");
+    EXPECT_EQ(markInTalk, talked);
+    EXPECT_EQ(QuestPlayMark(*keeper), lit) << "the farewell, not heard yet";
     checkpoints->Reached("errand-paid");
 
     // A third talk, after the keeper's pause: nothing more.
@@ -532,6 +580,9 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     ASSERT_NO_FATAL_FAILURE(TalkToKeeper());
     EXPECT_EQ(hero->GetCurrentMoney(), money + gold[difficulty]);
     EXPECT_EQ(errandCompletions(), 1);
+    EXPECT_EQ(errandGiven(), 1) << "given once in all";
+    // Nothing new to say, and the keeper's words set no pause after which to ask again.
+    EXPECT_EQ(QuestPlayMark(*keeper), talked);
     checkpoints->Reached("paid-once");
 
     // The quest button opens the journal: the errand's entry is ticked done with its closing
@@ -634,12 +685,15 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     keeper = QuestPlayFind<Npc>(kKeeper);
     ASSERT_NE(keeper, nullptr);
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperFarewell") << "the keeper's words after the errand";
+    EXPECT_EQ(QuestPlayMark(*keeper), lit) << "its words given again, not heard in this life";
     checkpoints->Reached("errand-kept");
     ASSERT_NO_FATAL_FAILURE(WalkUpTo(*keeper, 6.0f));
     ASSERT_NO_FATAL_FAILURE(TalkToKeeper());
     EXPECT_EQ(hero->GetCurrentMoney(), moneyKept) << "no reward a second time";
     EXPECT_EQ(hero->GetExperiencePoints(), experienceKept);
     EXPECT_EQ(errandCompletions(), 0) << "the errand completes once";
+    EXPECT_EQ(errandGiven(), 0) << "and is given once";
+    EXPECT_EQ(QuestPlayMark(*keeper), talked);
     checkpoints->Reached("no-second-reward");
 }
 
