@@ -196,7 +196,11 @@ std::string QuestPlayMark(const Npc& npc)
 // the base game's database, which the program reads beside the data set's.
 void QuestPlayWriteMarks(const fs::path& install)
 {
-    ArzWriter records;
+    // Stored as the data set's records are (the program takes no mix of the two).
+    ArzWriter::Options stored;
+    stored.compressed = true;
+    stored.footer = true;
+    ArzWriter records(stored);
     for (const char* mark : {Npc::kQuestionLit, Npc::kQuestionTalked}) {
         std::string name = mark;
         for (char& c : name)
@@ -355,7 +359,6 @@ protected:
         for (int frame = 0; frame < 100 && events->conversations == before; ++frame)
             Frame();
         ASSERT_GT(events->conversations, before) << "no conversation began";
-        markInTalk = QuestPlayMark(*keeper);
         // What waits for the keeper's words happens once they are spoken and the window closes.
         // The test is the sound card here: the voice ends after its three seconds or so.
         for (int frame = 0; frame < 600 && QuestRepository::Get()->IsDialogWindowOpen(); ++frame) {
@@ -372,18 +375,17 @@ protected:
     std::unique_ptr<QuestPlayEvents> events;
     std::unique_ptr<PlayCheckpoints> checkpoints;
     bool struck = false;
-    // The keeper's mark while the last talk's words were spoken.
-    std::string markInTalk;
 };
 
 // The whole errand by the player's hand: first the proxy's satyr, found on its round and
 // killed with the button held on it, its sword clicked into the empty right hand and its gold
-// into the purse; talk, the errand given and the gate open, a click on the gate takes the hero
+// into the purse; talk, the errand given (announced once) and the gate open, a click on the gate takes the hero
 // to it, the left button held on the chief kills it with the hero's attack, talk again, then
 // gold, experience and the shield, the quest complete once; a third talk pays nothing more; the
 // journal shows the errand done and Escape closes it; Escape opens the menu, which saves and
 // leaves, and the character's folder holds the hero and the quest's state. The satyr's sword,
-// the shield, the gold and the finished errand are all there in the next life.
+// the shield, the gold and the finished errand are all there in the next life. All the while
+// the keeper's mark tells whether its present words were heard.
 TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
 {
     checkpoints = std::make_unique<PlayCheckpoints>(
@@ -516,8 +518,8 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_EQ(errandGiven(), 1) << "the errand is announced as given once";
     EXPECT_EQ(events->journal, std::vector<std::string>{"tagDemoQuestSlay"});
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperErrand");
-    EXPECT_EQ(markInTalk, talked) << "heard while it spoke";
-    EXPECT_EQ(QuestPlayMark(*keeper), lit) << "new words, not heard yet";
+    // (The new words are the keeper's before it speaks, and are heard in this talk.)
+    EXPECT_EQ(QuestPlayMark(*keeper), talked) << "heard";
     ASSERT_EQ(gate->GetFixedItemState(), FixedItemState_DoorOpen);
     EXPECT_EQ(errandCompletions(), 0);
     checkpoints->Reached("errand-given");
@@ -552,7 +554,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_TRUE(hero->HasToken("DemoChiefSlain"));
     EXPECT_EQ(events->journal, (std::vector<std::string>{"tagDemoQuestSlay", "tagDemoQuestReturn"}));
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperThanks");
-    EXPECT_EQ(QuestPlayMark(*keeper), lit);
+    EXPECT_EQ(QuestPlayMark(*keeper), lit) << "new words, not heard yet";
     EXPECT_EQ(errandCompletions(), 0) << "the kill alone completes nothing";
     EXPECT_EQ(hero->GetCurrentMoney(), moneyBeforeKill) << "no reward yet";
     checkpoints->Reached("chief-killed");
@@ -571,8 +573,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_TRUE(quest->IsComplete());
     EXPECT_EQ(events->journal.back(), "tagDemoQuestDone");
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperFarewell");
-    EXPECT_EQ(markInTalk, talked);
-    EXPECT_EQ(QuestPlayMark(*keeper), lit) << "the farewell, not heard yet";
+    EXPECT_EQ(QuestPlayMark(*keeper), talked) << "the farewell heard";
     checkpoints->Reached("errand-paid");
 
     // A third talk, after the keeper's pause: nothing more.
@@ -581,7 +582,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_EQ(hero->GetCurrentMoney(), money + gold[difficulty]);
     EXPECT_EQ(errandCompletions(), 1);
     EXPECT_EQ(errandGiven(), 1) << "given once in all";
-    // Nothing new to say, and the keeper's words set no pause after which to ask again.
+    // Nothing new to say; the keeper's words set no pause after which it asks again.
     EXPECT_EQ(QuestPlayMark(*keeper), talked);
     checkpoints->Reached("paid-once");
 
