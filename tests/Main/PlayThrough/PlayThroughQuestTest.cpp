@@ -192,8 +192,9 @@ std::string QuestPlayMark(const Npc& npc)
 }
 
 // The demo's data set has no records for the marks above an NPC's head: the test gives the
-// program the two question marks (plain entities) in a database of their own, in the place of
-// the base game's database, which the program reads beside the data set's.
+// program the two question marks (plain entities) in a database of their own, where the base
+// game's lies ("database" in the installation), which the program reads before the one the
+// file system finds (the data set's "Database").
 void QuestPlayWriteMarks(const fs::path& install)
 {
     // Stored as the data set's records are (the program takes no mix of the two).
@@ -379,8 +380,9 @@ protected:
 
 // The whole errand by the player's hand: first the proxy's satyr, found on its round and
 // killed with the button held on it, its sword clicked into the empty right hand and its gold
-// into the purse; talk, the errand given (announced once) and the gate open, a click on the gate takes the hero
-// to it, the left button held on the chief kills it with the hero's attack, talk again, then
+// into the purse; talk, the errand given (announced once) and the gate open, a click on the
+// gate takes the hero to it, the left button held on the chief kills it with the hero's
+// attack, talk again, then
 // gold, experience and the shield, the quest complete once; a third talk pays nothing more; the
 // journal shows the errand done and Escape closes it; Escape opens the menu, which saves and
 // leaves, and the character's folder holds the hero and the quest's state. The satyr's sword,
