@@ -78,12 +78,15 @@ public:
         heard.push_back(event->eventId);
         if (event->eventId == kRewardEventId)
             rewards.push_back(*static_cast<const GameEvent_Reward*>(event));
+        if (event->eventId == kQuestGivenEventId)
+            given.push_back(static_cast<const GameEvent_QuestGiven*>(event)->quest);
     }
     const char* GetHandlerTypeName() const override { return "QuestFlowEvents"; }
 
     std::vector<unsigned> ids;
     std::vector<unsigned> heard;
     std::vector<GameEvent_Reward> rewards;
+    std::vector<Name> given;
 };
 
 class QuestRepositoryFlowTest : public ::testing::Test
@@ -96,9 +99,12 @@ protected:
     }
     void TearDown() override { QuestRepository::Destroy(); }
 
-    Quest* AddFlowQuest(const std::string& title)
+    Quest* AddFlowQuest(const std::string& title) { return AddQuestOfFile(FlowQuestFile(title)); }
+    // The quest read from that file, named "quests\<title>.qst".
+    Quest* AddQuestOfFile(const QuestFile& file)
     {
-        const std::vector<uint8_t> bytes = WriteQuestFile(FlowQuestFile(title));
+        const std::string& title = file.title;
+        const std::vector<uint8_t> bytes = WriteQuestFile(file);
         IOStreamRead stream(reinterpret_cast<const char*>(bytes.data()), IOStream::IOStreamTypeMemory,
                             static_cast<int>(bytes.size()));
         Quest* quest = Quest::Spawn(repository->GetNumQuests() << 24);
@@ -184,6 +190,57 @@ TEST_F(QuestRepositoryFlowTest, UpdatesPollActiveTriggersAndRunOutTimeouts)
     EXPECT_TRUE(death->IsSatisfied());
     EXPECT_EQ(FlowFired(), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(quest->GetQuestStepAtIndx(0)->IsComplete());
+}
+
+// The quest is announced as given (event 38, its name) when its first step completes only
+// while nothing has marked it active yet; a look at one of its triggers does, and every update
+// looks at the polled ones. A quest whose triggers are polled is therefore announced by a
+// bestow action of its own, once, and by nothing else.
+TEST_F(QuestRepositoryFlowTest, APolledQuestIsAnnouncedAsGivenByItsBestowActionOnly)
+{
+    const struct
+    {
+        const char* name;
+        bool polled;
+        bool bestow;
+        size_t given;
+    } rows[] = {
+            {"left to its conditions", false, false, 1},
+            {"polled", true, false, 0},
+            {"polled, with a bestow action", true, true, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QuestFile file;
+        file.title = "errand";
+        QuestFileTrigger talk;
+        talk.isActive = row.polled;
+        talk.conditions.push_back(
+                {"TestCondition_Switch", "", false, false, false, false, {{"switchName", std::string("talk")}}});
+        talk.actions.push_back(FlowAction("journal"));
+        if (row.bestow)
+            talk.actions.push_back({"Action_BestowQuest", "", 0.0f, {{"questFile", std::string("quests\\errand.qst")}}});
+        QuestFileStep give;
+        give.triggers.push_back(talk);
+        QuestFileStep pay;
+        pay.triggers.push_back(talk);
+        file.steps = {give, pay};
+        Quest* quest = AddQuestOfFile(file);
+        QuestFlowEvents events({kQuestGivenEventId});
+
+        repository->Update(10);
+        repository->Update(10);
+        EXPECT_EQ(quest->IsActive(), row.polled) << "the polls";
+        EXPECT_TRUE(events.given.empty());
+        static_cast<TestSwitchCondition*>(TriggerOf(quest, 0)->GetConditionAtIdx(0))->Flip(true);
+        repository->Update(10);
+        EXPECT_TRUE(quest->GetQuestStepAtIndx(0)->IsComplete());
+        EXPECT_FALSE(quest->GetQuestStepAtIndx(1)->IsComplete());
+        EXPECT_TRUE(quest->IsActive());
+        EXPECT_EQ(events.given, std::vector<Name>(row.given, quest->GetHandle()));
+        repository->Reset();
+        TestRecordAction::Log().clear();
+    }
 }
 
 TEST_F(QuestRepositoryFlowTest, ATimeoutOfAConditionMetMeanwhileChangesNothing)

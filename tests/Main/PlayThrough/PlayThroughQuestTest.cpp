@@ -15,6 +15,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,7 @@
 #include "Support/PlayThrough/PlayCheckpoints.h"
 #include "Support/RecordingAudioBackend.h"
 #include "Support/TempFolder.h"
+#include "Writers/ArzWriter.h"
 
 namespace GAME {
 namespace {
@@ -76,8 +78,8 @@ const std::vector<std::string> kQuestPlayCheckpoints{
     "saved-and-left",   "hero-reloaded",  "belongings-kept",    "errand-kept",         "no-second-reward"};
 
 // What the quest tells the game as it goes: conversations begun (event 20), journal entries
-// (event 35, their full texts), quests completed (event 39) and creatures' deaths with their
-// killers (event 11).
+// (event 35, their full texts), quests given (event 38) and completed (event 39) and
+// creatures' deaths with their killers (event 11).
 class QuestPlayEvents : public EventHandlerInterface
 {
 public:
@@ -100,6 +102,8 @@ public:
             ++conversations;
         } else if (event->eventId == kQuestJournalEntryEventId) {
             journal.push_back(static_cast<const GameEvent_QuestJournalEntry*>(event)->fullTextTag);
+        } else if (event->eventId == kQuestGivenEventId) {
+            given.push_back(static_cast<const GameEvent_QuestGiven*>(event)->quest);
         } else if (event->eventId == kQuestCompleteEventId) {
             completed.push_back(static_cast<const GameEvent_QuestComplete*>(event)->quest);
         } else if (event->eventId == kCreatureDeathEventId) {
@@ -117,12 +121,13 @@ public:
     };
     int conversations = 0;
     std::vector<std::string> journal;
+    std::vector<Name> given;
     std::vector<Name> completed;
     std::vector<Death> deaths;
 
 private:
-    static constexpr std::array<uint32_t, 4> kIds{kConversationBeginEventId, kQuestJournalEntryEventId,
-                                                  kQuestCompleteEventId, kCreatureDeathEventId};
+    static constexpr std::array<uint32_t, 5> kIds{kConversationBeginEventId, kQuestJournalEntryEventId,
+                                                  kQuestGivenEventId, kQuestCompleteEventId, kCreatureDeathEventId};
 };
 
 std::string QuestPlayNormal(std::string text)
@@ -177,6 +182,36 @@ std::string QuestPlayWords(const Npc& npc)
     const auto* pack = dynamic_cast<const NpcDialogPak*>(npc.GetDialogPak());
     const Dialog* primary = pack != nullptr ? pack->GetPrimaryDialog() : nullptr;
     return primary != nullptr ? primary->GetTextTag() : std::string();
+}
+
+// The record of the mark above the NPC's head; "none" for none.
+std::string QuestPlayMark(const Npc& npc)
+{
+    const Entity* mark = npc.GetPunctuation();
+    return mark != nullptr ? QuestPlayNormal(mark->GetObjectName()) : "none";
+}
+
+// The demo's data set has no records for the marks above an NPC's head: the test gives the
+// program the two question marks (plain entities) in a database of their own, where the base
+// game's lies ("database" in the installation), which the program reads before the one the
+// file system finds (the data set's "Database").
+void QuestPlayWriteMarks(const fs::path& install)
+{
+    // Stored as the data set's records are (the program takes no mix of the two).
+    ArzWriter::Options stored;
+    stored.compressed = true;
+    stored.footer = true;
+    ArzWriter records(stored);
+    for (const char* mark : {Npc::kQuestionLit, Npc::kQuestionTalked}) {
+        std::string name = mark;
+        for (char& c : name)
+            c = static_cast<char>(c == '/' ? '\\' : std::tolower(static_cast<unsigned char>(c)));
+        records.AddRecord(name, ArzRecord(records).Strings("Class", {"Entity"}));
+    }
+    const std::vector<uint8_t> bytes = records.Build();
+    fs::create_directories(install / "database");
+    std::ofstream(install / "database" / "database.arz", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every item the hero carries or wears, each as "where record prefix suffix seed var1": what
@@ -345,16 +380,19 @@ protected:
 
 // The whole errand by the player's hand: first the proxy's satyr, found on its round and
 // killed with the button held on it, its sword clicked into the empty right hand and its gold
-// into the purse; talk, the errand given and the gate open, a click on the gate takes the hero
-// to it, the left button held on the chief kills it with the hero's attack, talk again, then
+// into the purse; talk, the errand given (announced once) and the gate open, a click on the
+// gate takes the hero to it, the left button held on the chief kills it with the hero's
+// attack, talk again, then
 // gold, experience and the shield, the quest complete once; a third talk pays nothing more; the
 // journal shows the errand done and Escape closes it; Escape opens the menu, which saves and
 // leaves, and the character's folder holds the hero and the quest's state. The satyr's sword,
-// the shield, the gold and the finished errand are all there in the next life.
+// the shield, the gold and the finished errand are all there in the next life. All the while
+// the keeper's mark tells whether its present words were heard.
 TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
 {
     checkpoints = std::make_unique<PlayCheckpoints>(
         PlayCheckpoints::FileForCurrentTest(fs::path(BUILD_ROOT) / "Testing"), kQuestPlayCheckpoints);
+    QuestPlayWriteMarks(InstallDemo());
     hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
     pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
@@ -379,6 +417,9 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     const auto errandCompletions = [&] {
         return std::count(events->completed.begin(), events->completed.end(), errand);
     };
+    const auto errandGiven = [&] { return std::count(events->given.begin(), events->given.end(), errand); };
+    const std::string lit = QuestPlayNormal(Npc::kQuestionLit);
+    const std::string talked = QuestPlayNormal(Npc::kQuestionTalked);
 
     // The satyr the spawn proxy brought walks the proxy's round west of the spawn point.
     Monster* satyr = QuestPlayFind<Monster>(kSatyr);
@@ -467,12 +508,20 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperGreeting");
     EXPECT_FALSE(hero->HasItem(std::string(kShield)));
     EXPECT_FALSE(quest->GetQuestStepAtIndx(0)->IsComplete());
+    EXPECT_EQ(QuestPlayMark(*keeper), lit) << "the keeper has words to say";
+    // (Its triggers are looked at every frame, which marks the quest begun without a word: the
+    // first step's end announces nothing, the keeper's bestow action does.)
+    EXPECT_TRUE(quest->IsActive());
+    EXPECT_EQ(errandGiven(), 0);
 
-    // The first talk gives the errand: journal, the keeper's words and the gate.
+    // The first talk gives the errand: announced, journal, the keeper's words and the gate.
     ASSERT_NO_FATAL_FAILURE(TalkToKeeper());
     EXPECT_TRUE(quest->GetQuestStepAtIndx(0)->IsComplete()) << "the errand is given";
+    EXPECT_EQ(errandGiven(), 1) << "the errand is announced as given once";
     EXPECT_EQ(events->journal, std::vector<std::string>{"tagDemoQuestSlay"});
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperErrand");
+    // (The new words are the keeper's before it speaks, and are heard in this talk.)
+    EXPECT_EQ(QuestPlayMark(*keeper), talked) << "heard";
     ASSERT_EQ(gate->GetFixedItemState(), FixedItemState_DoorOpen);
     EXPECT_EQ(errandCompletions(), 0);
     checkpoints->Reached("errand-given");
@@ -507,6 +556,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_TRUE(hero->HasToken("DemoChiefSlain"));
     EXPECT_EQ(events->journal, (std::vector<std::string>{"tagDemoQuestSlay", "tagDemoQuestReturn"}));
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperThanks");
+    EXPECT_EQ(QuestPlayMark(*keeper), lit) << "new words, not heard yet";
     EXPECT_EQ(errandCompletions(), 0) << "the kill alone completes nothing";
     EXPECT_EQ(hero->GetCurrentMoney(), moneyBeforeKill) << "no reward yet";
     checkpoints->Reached("chief-killed");
@@ -525,6 +575,7 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     EXPECT_TRUE(quest->IsComplete());
     EXPECT_EQ(events->journal.back(), "tagDemoQuestDone");
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperFarewell");
+    EXPECT_EQ(QuestPlayMark(*keeper), talked) << "the farewell heard";
     checkpoints->Reached("errand-paid");
 
     // A third talk, after the keeper's pause: nothing more.
@@ -532,6 +583,9 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     ASSERT_NO_FATAL_FAILURE(TalkToKeeper());
     EXPECT_EQ(hero->GetCurrentMoney(), money + gold[difficulty]);
     EXPECT_EQ(errandCompletions(), 1);
+    EXPECT_EQ(errandGiven(), 1) << "given once in all";
+    // Nothing new to say; the keeper's words set no pause after which it asks again.
+    EXPECT_EQ(QuestPlayMark(*keeper), talked);
     checkpoints->Reached("paid-once");
 
     // The quest button opens the journal: the errand's entry is ticked done with its closing
@@ -634,12 +688,15 @@ TEST_F(PlayThroughQuestTest, TheKeepersErrandIsGivenFoughtPaidAndKept)
     keeper = QuestPlayFind<Npc>(kKeeper);
     ASSERT_NE(keeper, nullptr);
     EXPECT_EQ(QuestPlayWords(*keeper), "tagDemoKeeperFarewell") << "the keeper's words after the errand";
+    EXPECT_EQ(QuestPlayMark(*keeper), lit) << "its words given again, not heard in this life";
     checkpoints->Reached("errand-kept");
     ASSERT_NO_FATAL_FAILURE(WalkUpTo(*keeper, 6.0f));
     ASSERT_NO_FATAL_FAILURE(TalkToKeeper());
     EXPECT_EQ(hero->GetCurrentMoney(), moneyKept) << "no reward a second time";
     EXPECT_EQ(hero->GetExperiencePoints(), experienceKept);
     EXPECT_EQ(errandCompletions(), 0) << "the errand completes once";
+    EXPECT_EQ(errandGiven(), 0) << "and is given once";
+    EXPECT_EQ(QuestPlayMark(*keeper), talked);
     checkpoints->Reached("no-second-reward");
 }
 

@@ -65,7 +65,7 @@ TEST_F(DemoQuestTest, TheCampaignLoadsItsQuestWithTheWorld)
         unsigned conditions;
         unsigned actions;
     };
-    const StepRow rows[] = {{"TalkToKeeper", "tagDemoQuestSlay", 1, 3},
+    const StepRow rows[] = {{"TalkToKeeper", "tagDemoQuestSlay", 1, 4},
                             {"SlayTheChief", "tagDemoQuestReturn", 1, 4},
                             {"ReturnToKeeper", "tagDemoQuestDone", 2, 5}};
     ASSERT_EQ(quest->GetStepCount(), 3);
