@@ -1,11 +1,16 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Records/ObjectLookup.h"
+#include "Game/Creatures/Npcs/MerchantDialogPak.h"
+#include "Game/Creatures/Npcs/NpcSkillReallocator.h"
 #include "Game/Rules/DialogManager.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Windows/UIWindowEnchanter.h"
+#include "Support/Game/RecordingGameUI.h"
 #include "EnchanterFixture.h"
 
 namespace GAME {
@@ -15,6 +20,19 @@ namespace {
 class WindowEnchanterTest : public EnchanterTest
 {
 protected:
+    static constexpr const char* kEnchanterNpc = "Records/Test/Enchant/Enchanter.dbr";
+    static constexpr const char* kTutorNpc = "Records/Test/Enchant/Tutor.dbr";
+    static constexpr const char* kServiceTalk = "Records/Test/Enchant/ServiceTalk.dbr";
+
+    void WriteRecords() override
+    {
+        EnchanterTest::WriteRecords();
+        records.Record(kServiceTalk, {{"globalDialogTextTag1", std::string("tagWelcome")}});
+        records.Record(kEnchanterNpc, {{"Class", std::string("NpcEnchanter")}});
+        // A service NPC that could say goodbye, but is no enchanter.
+        records.Record(kTutorNpc, {{"Class", std::string("NpcSkillReallocator")}});
+    }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(EnchanterTest::SetUp());
@@ -33,6 +51,35 @@ protected:
     }
 
     UIEnchanterArtifactTab& Artifacts() { return window->GetArtifactTab(); }
+
+    // An NPC of the record with a service pack of talk; its pack's mode tells
+    // whether it was bid goodbye.
+    Npc* ServiceNpc(const char* record)
+    {
+        auto* npc = ObjectManager::Get()->CreateObjectFromFile<Npc>(record);
+        EXPECT_NE(npc, nullptr) << record;
+        if (npc != nullptr)
+            npc->ReplaceWithServicePak(kServiceTalk);
+        return npc;
+    }
+    static int TalkMode(const Npc& npc)
+    {
+        const auto* pack = dynamic_cast<const MerchantDialogPak*>(npc.GetDialogPak());
+        return pack != nullptr ? pack->GetMode() : -1;
+    }
+
+    // The item of the record lying within 3 m of the hero; null when none.
+    Item* LyingNearHero(const std::string& record)
+    {
+        std::vector<Entity*> near;
+        world.GetEntitiesInSphere(near, region, Sphere(hero->GetCoords().GetOrigin().GetRegionPosition(), 3.0f), false,
+                                  EntityListAll);
+        for (Entity* entity : near)
+            if (auto* item = DynamicCast<Item>(entity);
+                item != nullptr && UIEnchanterReagentBox::SameRecordName(record, item->GetObjectName()))
+                return item;
+        return nullptr;
+    }
 
     UIPlayerHud* hud = nullptr;
     UIWindowEnchanter* window = nullptr;
@@ -105,6 +152,92 @@ TEST_F(WindowEnchanterTest, AnArtifactFinishedAfterTheWindowClosedGoesIntoTheBag
     EXPECT_NE(KeptOfRecord(kArtifact), 0u) << "the finished artifact went to the hero";
     EXPECT_EQ(Artifacts().GetArtifactBox().GetItem(), 0u);
     EXPECT_FALSE(gGameEngine->GiveRecoveredItemToEnchanterWindow(Make(kSword)->GetObjectId()));
+}
+
+// Closing ends the visit: an enchanter is bid goodbye, any other NPC is not,
+// and the game is saved once an NPC was set; a window opened without an NPC
+// saves nothing.
+TEST_F(WindowEnchanterTest, ClosingBidsAnEnchanterGoodbyeAndSavesTheGame)
+{
+    struct Case
+    {
+        const char* name;
+        const char* npc;
+        bool goodbye;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"an enchanter", kEnchanterNpc, true, true},
+        {"a tutor", kTutorNpc, false, true},
+        {"no NPC", nullptr, false, false},
+    };
+    RecordingGameUI game;
+    gGameEngine->SetAutoSave(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Npc* npc = c.npc != nullptr ? ServiceNpc(c.npc) : nullptr;
+        if (c.npc != nullptr)
+            ASSERT_NE(npc, nullptr);
+        window->SetEnchanterNpc(npc != nullptr ? npc->GetObjectId() : 0);
+        window->SetVisible(true);
+        game.calls.clear();
+        gGameEngine->SetUI(&game);
+        window->SetVisible(false);
+        gGameEngine->SetUI(hud);
+        if (npc != nullptr)
+            EXPECT_EQ(TalkMode(*npc) == MerchantDialogPak::ModeGoodbye, c.goodbye);
+        EXPECT_EQ(std::count(game.calls.begin(), game.calls.end(), "SaveGame"), c.saved ? 1 : 0);
+        EXPECT_EQ(window->GetEnchanterNpc(), 0u);
+    }
+}
+
+// A recovery whose result comes back after the window closed is not lost:
+// the result goes into the bags or, when they cannot take it, to the ground
+// beside the hero.
+TEST_F(WindowEnchanterTest, ARecoveryFinishedAfterTheWindowClosedGoesToTheHero)
+{
+    struct Case
+    {
+        const char* name;
+        bool relic;
+        bool fullBags;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"the item, into the bags", false, false, kCostlySword},
+        {"the relic, into the bags", true, false, kRelic},
+        {"the relic, beside the hero when the bags are full", true, true, kRelic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->SetVisible(true);
+        window->OnButtonEvent(UIButtonListener::EventPressed, &window->GetRecoveryTabButton());
+        UIEnchanterRecoveryTab& tab = window->GetRecoveryTab();
+        Drop(tab, 120, 320, Make(kCostlySword, "", kRelic));
+        window->Update(16);
+        UIBitmapButton& button = c.relic ? tab.GetRelicButton() : tab.GetItemButton();
+        ASSERT_FALSE(button.IsDisabled());
+        tab.OnButtonEvent(UIButtonListener::EventPressed, &button);
+        Answer(c.relic ? UIEnchanterRecoveryTab::kRelicParty : UIEnchanterRecoveryTab::kItemParty, true);
+        window->Update(16);
+        ASSERT_EQ(tab.GetBox().GetItem(), 0u) << "the command was sent";
+        if (c.fullBags)
+            ASSERT_GT(FillBags(), 0);
+
+        window->SetVisible(false);
+        StepFrames(2, 16);
+        EXPECT_EQ(tab.GetBox().GetItem(), 0u);
+        if (c.fullBags) {
+            EXPECT_EQ(KeptOfRecord(c.result), 0u);
+            EXPECT_NE(LyingNearHero(c.result), nullptr);
+        } else {
+            const uint32_t kept = KeptOfRecord(c.result);
+            EXPECT_NE(kept, 0u);
+            // Taken out of the bags again, so the next case starts from none.
+            if (kept != 0)
+                hero->TakeItemFromCharacter(kept);
+        }
+    }
 }
 
 TEST_F(WindowEnchanterTest, WhileShownItTakesEveryMouseEvent)
