@@ -56,10 +56,10 @@ protected:
     // whether it was bid goodbye.
     Npc* ServiceNpc(const char* record)
     {
-        auto* npc = ObjectManager::Get()->CreateObjectFromFile<Npc>(record);
+        auto* npc = ObjectManager::Get()->CreateObjectFromFile<NpcSkillReallocator>(record);
         EXPECT_NE(npc, nullptr) << record;
         if (npc != nullptr)
-            npc->ReplaceWithServicePak(kServiceTalk);
+            npc->Dialog_ReplaceStatic(kServiceTalk, nullptr, false);
         return npc;
     }
     static int TalkMode(const Npc& npc)
@@ -176,16 +176,18 @@ TEST_F(WindowEnchanterTest, ClosingBidsAnEnchanterGoodbyeAndSavesTheGame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Npc* npc = c.npc != nullptr ? ServiceNpc(c.npc) : nullptr;
-        if (c.npc != nullptr)
+        if (c.npc != nullptr) {
             ASSERT_NE(npc, nullptr);
+        }
         window->SetEnchanterNpc(npc != nullptr ? npc->GetObjectId() : 0);
         window->SetVisible(true);
         game.calls.clear();
         gGameEngine->SetUI(&game);
         window->SetVisible(false);
         gGameEngine->SetUI(hud);
-        if (npc != nullptr)
+        if (npc != nullptr) {
             EXPECT_EQ(TalkMode(*npc) == MerchantDialogPak::ModeGoodbye, c.goodbye);
+        }
         EXPECT_EQ(std::count(game.calls.begin(), game.calls.end(), "SaveGame"), c.saved ? 1 : 0);
         EXPECT_EQ(window->GetEnchanterNpc(), 0u);
     }
@@ -221,8 +223,9 @@ TEST_F(WindowEnchanterTest, ARecoveryFinishedAfterTheWindowClosedGoesToTheHero)
         Answer(c.relic ? UIEnchanterRecoveryTab::kRelicParty : UIEnchanterRecoveryTab::kItemParty, true);
         window->Update(16);
         ASSERT_EQ(tab.GetBox().GetItem(), 0u) << "the command was sent";
-        if (c.fullBags)
+        if (c.fullBags) {
             ASSERT_GT(FillBags(), 0);
+        }
 
         window->SetVisible(false);
         StepFrames(2, 16);
