@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Records/ObjectLookup.h"
+#include "Game/Characters/CharConfigCommand.h"
 #include "Game/Creatures/Npcs/MerchantDialogPak.h"
 #include "Game/Creatures/Npcs/NpcSkillReallocator.h"
 #include "Game/Rules/DialogManager.h"
@@ -193,52 +194,64 @@ TEST_F(WindowEnchanterTest, ClosingBidsAnEnchanterGoodbyeAndSavesTheGame)
     }
 }
 
-// A recovery whose result comes back after the window closed is not lost:
-// the result goes into the bags or, when they cannot take it, to the ground
-// beside the hero.
-TEST_F(WindowEnchanterTest, ARecoveryFinishedAfterTheWindowClosedGoesToTheHero)
+// Where the game's answer comes later than the question (a networked game
+// relays the command), the window may be closed when an artifact or a parted
+// item arrives. It is not lost: it goes into the bags or, when they cannot
+// take it, to the ground beside the hero.
+TEST_F(WindowEnchanterTest, AResultArrivingAfterTheWindowClosedGoesToTheHero)
 {
+    enum Kind
+    {
+        Artifact,
+        PartedItem,
+        PartedRelic,
+    };
     struct Case
     {
         const char* name;
-        bool relic;
+        Kind kind;
         bool fullBags;
         const char* result;
     };
     const Case cases[] = {
-        {"the item, into the bags", false, false, kCostlySword},
-        {"the relic, into the bags", true, false, kRelic},
-        {"the relic, beside the hero when the bags are full", true, true, kRelic},
+        {"an artifact, into the bags", Artifact, false, kArtifact},
+        {"a parted item, into the bags", PartedItem, false, kCostlySword},
+        {"a parted relic, into the bags", PartedRelic, false, kRelic},
+        {"a parted relic, beside the hero when the bags are full", PartedRelic, true, kRelic},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->SetVisible(true);
-        window->OnButtonEvent(UIButtonListener::EventPressed, &window->GetRecoveryTabButton());
-        UIEnchanterRecoveryTab& tab = window->GetRecoveryTab();
-        Drop(tab, 120, 320, Make(kCostlySword, "", kRelic));
-        window->Update(16);
-        UIBitmapButton& button = c.relic ? tab.GetRelicButton() : tab.GetItemButton();
-        ASSERT_FALSE(button.IsDisabled());
-        tab.OnButtonEvent(UIButtonListener::EventPressed, &button);
-        Answer(c.relic ? UIEnchanterRecoveryTab::kRelicParty : UIEnchanterRecoveryTab::kItemParty, true);
-        window->Update(16);
-        ASSERT_EQ(tab.GetBox().GetItem(), 0u) << "the command was sent";
-        if (c.fullBags) {
-            ASSERT_GT(FillBags(), 0);
-        }
-
         window->SetVisible(false);
-        StepFrames(2, 16);
-        EXPECT_EQ(tab.GetBox().GetItem(), 0u);
+        uint32_t resultId = 0;
+        if (c.kind == Artifact) {
+            resultId = ObjectManager::Get()->CreateObjectID();
+            CreateArtifactConfigInfo info;
+            info.artifactId = resultId;
+            info.artifactName = kArtifact;
+            info.formulaId = Make(kFormula)->GetObjectId();
+            info.reagentIds[0] = Make(kRing)->GetObjectId();
+            info.reagentIds[1] = Make(kHelm)->GetObjectId();
+            info.reagentIds[2] = Make(kSword, kPrefix)->GetObjectId();
+            info.cost = kCost;
+            CreateArtifactConfigCmd(hero->GetObjectId(), info).Execute();
+        } else {
+            const uint32_t socketed = Make(kCostlySword, "", kRelic)->GetObjectId();
+            if (c.fullBags) {
+                ASSERT_GT(FillBags(), 0);
+            }
+            resultId = ObjectManager::Get()->CreateObjectID();
+            EnchanterRecoveryConfigCmd(hero->GetObjectId(), socketed, resultId, c.kind == PartedRelic).Execute();
+        }
+        EXPECT_EQ(Artifacts().GetArtifactBox().GetItem(), 0u);
+        EXPECT_EQ(window->GetRecoveryTab().GetBox().GetItem(), 0u);
         if (c.fullBags) {
             EXPECT_EQ(KeptOfRecord(c.result), 0u);
             EXPECT_NE(LyingNearHero(c.result), nullptr);
         } else {
-            const uint32_t kept = KeptOfRecord(c.result);
-            EXPECT_NE(kept, 0u);
-            // Taken out of the bags again, so the next case starts from none.
-            if (kept != 0)
-                hero->TakeItemFromCharacter(kept);
+            EXPECT_TRUE(Kept(resultId));
+            // Taken away again, so the next case starts with room.
+            hero->TakeItemFromCharacter(resultId);
         }
     }
 }
