@@ -127,6 +127,9 @@ TEST_F(EnchanterArtifactTabTest, CreateAsksFirstAndSendsTheCommandOnlyOnYes)
     hero->AddMoney(kCost + 7);
     FillBoxes();
     const uint32_t formulaId = tab.GetFormulaBox().GetItem();
+    std::vector<uint32_t> reagentIds;
+    for (int i = 0; i < 3; ++i)
+        reagentIds.push_back(tab.GetReagentBox(i).GetItem());
     ASSERT_FALSE(tab.GetCreateButton().IsDisabled());
 
     tab.OnButtonEvent(UIButtonListener::EventPressed, &tab.GetCreateButton());
@@ -147,6 +150,8 @@ TEST_F(EnchanterArtifactTabTest, CreateAsksFirstAndSendsTheCommandOnlyOnYes)
         EXPECT_EQ(tab.GetReagentBox(i).GetItem(), 0u);
     StepFrames(2, 16);
     EXPECT_FALSE(hero->HasItem(formulaId));
+    for (uint32_t id : reagentIds)
+        EXPECT_FALSE(hero->HasItem(id)) << "each reagent went with the command";
     EXPECT_TRUE(hero->HasItem(std::string(kArtifact)));
     EXPECT_EQ(hero->GetCurrentMoney(), 7u);
 }

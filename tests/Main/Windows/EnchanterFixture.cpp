@@ -10,6 +10,7 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(PicturedFormula, ItemArtifactFormula)
 GAME_REGISTER_CLASS(PicturedArtifact, ItemArtifact)
+GAME_REGISTER_CLASS(PicturedRelic, ItemRelic)
 
 namespace {
 
@@ -63,7 +64,7 @@ void EnchanterTest::WriteRecords()
                                  {"artifactName", std::string("Records/Test/Enchant/Missing.dbr")},
                                  {"reagent1BaseName", std::vector<std::string>{kRing}}});
     records.Record(kArtifact, {{"Class", std::string("PicturedArtifact")}, {"itemCost", int32_t{2000}}});
-    records.Record(kRelic, {{"Class", std::string("ItemRelic")}, {"completedRelicLevel", int32_t{1}},
+    records.Record(kRelic, {{"Class", std::string("PicturedRelic")}, {"completedRelicLevel", int32_t{1}},
                             {"sword", true}});
     records.Record(kCostlySword, {{"Class", std::string("PicturedSword")},
                                   {"itemClassification", std::string("Common")},

@@ -5,6 +5,7 @@
 
 #include "Game/Items/ItemArtifact.h"
 #include "Game/Items/ItemArtifactFormula.h"
+#include "Game/Items/ItemRelic.h"
 #include "Main/Widgets/InGame/UIRolloverRequest.h"
 #include "CharacterWindowFixture.h"
 
@@ -23,6 +24,15 @@ public:
 class PicturedArtifact : public ItemArtifact
 {
     GAME_DECLARE_CLASS(PicturedArtifact)
+
+public:
+    GraphicsTexture* GetBitmap() const override { return BitmapItem::DefaultPicture(); }
+};
+
+// A relic of the same picture, so a relic parted from an item fits the bags.
+class PicturedRelic : public ItemRelic
+{
+    GAME_DECLARE_CLASS(PicturedRelic)
 
 public:
     GraphicsTexture* GetBitmap() const override { return BitmapItem::DefaultPicture(); }

@@ -117,6 +117,40 @@ TEST_F(EnchanterItemBoxTest, TheArtifactBoxTakesNoDropAndGivesItsItemOnlyToALeft
     EXPECT_TRUE(artifact.IsReady());
 }
 
+// Hovering a held item over a box that refuses it shows the no-placement
+// cursor; over a box that would take it the cursor stays plain.
+TEST_F(EnchanterItemBoxTest, AnItemABoxRefusesShowsTheNoPlacementCursor)
+{
+    reagent.SetAcceptedNames({kRing}, {}, {});
+    reagent.SetFormulaPresent(true);
+    struct Case
+    {
+        const char* name;
+        UIEnchanterItemBox* box;
+        float x;
+        float y;
+        const char* held;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"a ring over the artifact box", &artifact, 520, 120, kRing, InGameUI::CursorNoPlacement},
+        {"a ring over the formula box", &formula, 120, 120, kRing, InGameUI::CursorNoPlacement},
+        {"a formula over the formula box", &formula, 120, 120, kFormula, InGameUI::CursorDefault},
+        {"a helm over a box wanting a ring", &reagent, 220, 120, kHelm, InGameUI::CursorNoPlacement},
+        {"a ring over a box wanting one", &reagent, 220, 120, kRing, InGameUI::CursorDefault},
+        {"a plain sword over the recovery box", &recovery, 120, 320, kSword, InGameUI::CursorNoPlacement},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hold(Make(c.held));
+        EXPECT_TRUE(Click(*c.box, c.x, c.y, InputDevice::MouseEvent::TypeState));
+        ui->Update();
+        EXPECT_EQ(cursors.GetCursorKind(), c.cursor);
+        EXPECT_EQ(c.box->GetItem(), 0u) << "a hover drops nothing";
+        Cursor().SetCursorHandler(nullptr);
+    }
+}
+
 TEST_F(EnchanterItemBoxTest, TheFillFollowsConflictAcceptMisfitAndHeldInThatOrder)
 {
     const Rect at(200, 100, 64, 64);

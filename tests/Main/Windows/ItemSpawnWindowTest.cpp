@@ -138,12 +138,14 @@ TEST_F(ItemSpawnWindowTest, ACodeGrantsItsItemsOnceEachWithItsOwnSeed)
     SeedRand15(4242);
 
     hud->ShowExitWindow();
+    ASSERT_TRUE(hud->GetWindow(HudWindow::Exit)->IsVisible());
     hud->ShowWindow(HudWindow::ItemSpawn, true);
     Type(u"GIFT3");
     window->Update(16);
     window->OnButtonEvent(UIButtonListener::EventPressed, &window->GetOkButton());
     StepFrames(1, 16);
     EXPECT_FALSE(window->IsVisible()) << "OK closes the windows";
+    EXPECT_FALSE(hud->GetWindow(HudWindow::Exit)->IsVisible()) << "and the exit window";
     EXPECT_TRUE(hero->HasToken("gift3"));
     ASSERT_EQ(ItemsAround(), 3u);
     std::vector<uint32_t> seeds;

@@ -1,11 +1,17 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Records/ObjectLookup.h"
+#include "Game/Characters/CharConfigCommand.h"
+#include "Game/Creatures/Npcs/MerchantDialogPak.h"
+#include "Game/Creatures/Npcs/NpcSkillReallocator.h"
 #include "Game/Rules/DialogManager.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Windows/UIWindowEnchanter.h"
+#include "Support/Game/RecordingGameUI.h"
 #include "EnchanterFixture.h"
 
 namespace GAME {
@@ -15,6 +21,19 @@ namespace {
 class WindowEnchanterTest : public EnchanterTest
 {
 protected:
+    static constexpr const char* kEnchanterNpc = "Records/Test/Enchant/Enchanter.dbr";
+    static constexpr const char* kTutorNpc = "Records/Test/Enchant/Tutor.dbr";
+    static constexpr const char* kServiceTalk = "Records/Test/Enchant/ServiceTalk.dbr";
+
+    void WriteRecords() override
+    {
+        EnchanterTest::WriteRecords();
+        records.Record(kServiceTalk, {{"globalDialogTextTag1", std::string("tagWelcome")}});
+        records.Record(kEnchanterNpc, {{"Class", std::string("NpcEnchanter")}});
+        // A service NPC that could say goodbye, but is no enchanter.
+        records.Record(kTutorNpc, {{"Class", std::string("NpcSkillReallocator")}});
+    }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(EnchanterTest::SetUp());
@@ -33,6 +52,35 @@ protected:
     }
 
     UIEnchanterArtifactTab& Artifacts() { return window->GetArtifactTab(); }
+
+    // An NPC of the record with a service pack of talk; its pack's mode tells
+    // whether it was bid goodbye.
+    Npc* ServiceNpc(const char* record)
+    {
+        auto* npc = ObjectManager::Get()->CreateObjectFromFile<NpcSkillReallocator>(record);
+        EXPECT_NE(npc, nullptr) << record;
+        if (npc != nullptr)
+            npc->Dialog_ReplaceStatic(kServiceTalk, nullptr, false);
+        return npc;
+    }
+    static int TalkMode(const Npc& npc)
+    {
+        const auto* pack = dynamic_cast<const MerchantDialogPak*>(npc.GetDialogPak());
+        return pack != nullptr ? pack->GetMode() : -1;
+    }
+
+    // The item of the record lying within 3 m of the hero; null when none.
+    Item* LyingNearHero(const std::string& record)
+    {
+        std::vector<Entity*> near;
+        world.GetEntitiesInSphere(near, region, Sphere(hero->GetCoords().GetOrigin().GetRegionPosition(), 3.0f), false,
+                                  EntityListAll);
+        for (Entity* entity : near)
+            if (auto* item = DynamicCast<Item>(entity);
+                item != nullptr && UIEnchanterReagentBox::SameRecordName(record, item->GetObjectName()))
+                return item;
+        return nullptr;
+    }
 
     UIPlayerHud* hud = nullptr;
     UIWindowEnchanter* window = nullptr;
@@ -105,6 +153,107 @@ TEST_F(WindowEnchanterTest, AnArtifactFinishedAfterTheWindowClosedGoesIntoTheBag
     EXPECT_NE(KeptOfRecord(kArtifact), 0u) << "the finished artifact went to the hero";
     EXPECT_EQ(Artifacts().GetArtifactBox().GetItem(), 0u);
     EXPECT_FALSE(gGameEngine->GiveRecoveredItemToEnchanterWindow(Make(kSword)->GetObjectId()));
+}
+
+// Closing ends the visit: an enchanter is bid goodbye, any other NPC is not,
+// and the game is saved once an NPC was set; a window opened without an NPC
+// saves nothing.
+TEST_F(WindowEnchanterTest, ClosingBidsAnEnchanterGoodbyeAndSavesTheGame)
+{
+    struct Case
+    {
+        const char* name;
+        const char* npc;
+        bool goodbye;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"an enchanter", kEnchanterNpc, true, true},
+        {"a tutor", kTutorNpc, false, true},
+        {"no NPC", nullptr, false, false},
+    };
+    RecordingGameUI game;
+    gGameEngine->SetAutoSave(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Npc* npc = c.npc != nullptr ? ServiceNpc(c.npc) : nullptr;
+        if (c.npc != nullptr) {
+            ASSERT_NE(npc, nullptr);
+        }
+        window->SetEnchanterNpc(npc != nullptr ? npc->GetObjectId() : 0);
+        window->SetVisible(true);
+        game.calls.clear();
+        gGameEngine->SetUI(&game);
+        window->SetVisible(false);
+        gGameEngine->SetUI(hud);
+        if (npc != nullptr) {
+            EXPECT_EQ(TalkMode(*npc) == MerchantDialogPak::ModeGoodbye, c.goodbye);
+        }
+        EXPECT_EQ(std::count(game.calls.begin(), game.calls.end(), "SaveGame"), c.saved ? 1 : 0);
+        EXPECT_EQ(window->GetEnchanterNpc(), 0u);
+    }
+}
+
+// Where the game's answer comes later than the question (a networked game
+// relays the command), the window may be closed when an artifact or a parted
+// item arrives. It is not lost: it goes into the bags or, when they cannot
+// take it, to the ground beside the hero.
+TEST_F(WindowEnchanterTest, AResultArrivingAfterTheWindowClosedGoesToTheHero)
+{
+    enum Kind
+    {
+        Artifact,
+        PartedItem,
+        PartedRelic,
+    };
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        bool fullBags;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"an artifact, into the bags", Artifact, false, kArtifact},
+        {"a parted item, into the bags", PartedItem, false, kCostlySword},
+        {"a parted relic, into the bags", PartedRelic, false, kRelic},
+        {"a parted relic, beside the hero when the bags are full", PartedRelic, true, kRelic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->SetVisible(true);
+        window->SetVisible(false);
+        uint32_t resultId = 0;
+        if (c.kind == Artifact) {
+            resultId = ObjectManager::Get()->CreateObjectID();
+            CreateArtifactConfigInfo info;
+            info.artifactId = resultId;
+            info.artifactName = kArtifact;
+            info.formulaId = Make(kFormula)->GetObjectId();
+            info.reagentIds[0] = Make(kRing)->GetObjectId();
+            info.reagentIds[1] = Make(kHelm)->GetObjectId();
+            info.reagentIds[2] = Make(kSword, kPrefix)->GetObjectId();
+            info.cost = kCost;
+            CreateArtifactConfigCmd(hero->GetObjectId(), info).Execute();
+        } else {
+            const uint32_t socketed = Make(kCostlySword, "", kRelic)->GetObjectId();
+            if (c.fullBags) {
+                ASSERT_GT(FillBags(), 0);
+            }
+            resultId = ObjectManager::Get()->CreateObjectID();
+            EnchanterRecoveryConfigCmd(hero->GetObjectId(), socketed, resultId, c.kind == PartedRelic).Execute();
+        }
+        EXPECT_EQ(Artifacts().GetArtifactBox().GetItem(), 0u);
+        EXPECT_EQ(window->GetRecoveryTab().GetBox().GetItem(), 0u);
+        if (c.fullBags) {
+            EXPECT_EQ(KeptOfRecord(c.result), 0u);
+            EXPECT_NE(LyingNearHero(c.result), nullptr);
+        } else {
+            EXPECT_TRUE(Kept(resultId));
+            // Taken away again, so the next case starts with room.
+            hero->TakeItemFromCharacter(resultId);
+        }
+    }
 }
 
 TEST_F(WindowEnchanterTest, WhileShownItTakesEveryMouseEvent)
