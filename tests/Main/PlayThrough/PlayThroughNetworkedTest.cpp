@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -47,7 +48,8 @@ protected:
         }
     }
 
-    // A failed run shows what both peers saw.
+    // A failed run shows what both peers saw, and the report of a peer that a sanitizer
+    // stopped (its own log goes with the temporary folder).
     void TearDown() override
     {
         if (!HasFailure())
@@ -58,6 +60,25 @@ protected:
                 std::printf("%s\n", line.c_str());
             for (const std::string& line : peer->Lines())
                 std::printf("  %s\n", line.substr(0, 160).c_str());
+            PrintSanitizerReport(folder.Path(name) + "/peer.log");
+        }
+    }
+
+    static void PrintSanitizerReport(const std::string& log)
+    {
+        std::ifstream in(log);
+        std::string line;
+        int left = 0;
+        while (std::getline(in, line) && left >= 0) {
+            if (left == 0 && (line.find("ERROR: AddressSanitizer") != std::string::npos ||
+                              line.find("ERROR: LeakSanitizer") != std::string::npos ||
+                              line.find("runtime error:") != std::string::npos))
+                left = 60;
+            if (left > 0) {
+                std::printf("  | %s\n", line.substr(0, 200).c_str());
+                if (--left == 0)
+                    left = -1;
+            }
         }
     }
 
