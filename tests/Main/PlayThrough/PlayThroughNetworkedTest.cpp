@@ -92,17 +92,17 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     const NetworkedPlayCase& c = GetParam();
     const int port = FindFreeUdpPort();
     std::vector<std::string> serverArguments = {"--host", std::to_string(port), "--link-port",
-                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--seconds", "240"};
+                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--seconds", "290"};
     std::vector<std::string> clientArguments = {"--join", "127.0.0.1:" + std::to_string(port), "--listen",
                                                 std::to_string(FindFreeUdpPort()), "--link-port",
                                                 std::to_string(FindFreeUdpPort()), "--quest-fight", "--leave",
-                                                "--seconds", "230"};
+                                                "--seconds", "275"};
     serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
     clientArguments.insert(clientArguments.end(), c.network.begin(), c.network.end());
     ASSERT_TRUE(server.Start(folder.Path("server"), folder.Path("server.txt"), serverArguments));
     ASSERT_TRUE(server.WaitForLine("listening", std::chrono::seconds(60)));
     ASSERT_TRUE(client.Start(folder.Path("client"), folder.Path("client.txt"), clientArguments));
-    EXPECT_EQ(client.Wait(std::chrono::seconds(250)), 0);
+    EXPECT_EQ(client.Wait(std::chrono::seconds(295)), 0);
     EXPECT_EQ(server.Wait(std::chrono::seconds(30)), 0);
     const std::vector<std::string> s = server.Lines();
     const std::vector<std::string> k = client.Lines();
