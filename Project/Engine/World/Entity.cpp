@@ -9,6 +9,7 @@
 #include "Engine/Core/BinaryWriter.h"
 #include "Engine/Framework/Engine.h"
 #include "Engine/Math/Intersection.h"
+#include "Engine/Net/Connections/NetworkEntityList.h"
 #include "Engine/Core/UniqueId.h"
 #include "Engine/Net/Packets/NetPacketInBuffer.h"
 #include "Engine/Net/Packets/NetPacketOutBuffer.h"
@@ -721,9 +722,16 @@ bool EntityObjectHooks::IsActor(Object* object)
     return DynamicCast<Actor>(object) != nullptr;
 }
 
-void EntityObjectHooks::OnDestroy(Object* entity)
+void EntityObjectHooks::OnDestroy(Object* object)
 {
-    static_cast<Entity*>(entity)->OnDestroy();
+    Entity* entity = static_cast<Entity*>(object);
+    entity->OnDestroy();
+    // Leaving the world unlists an entity, but a packet that names it afterwards (a relayed
+    // pick-up) lists it again for the hosts it reaches; no host may stay listed with an entity
+    // that is about to be deleted.
+    if (NetworkEntityList* clients = GetNetworkEntityList();
+        clients != nullptr && clients->DoesEntityExistOnAnyClient(entity))
+        clients->RemoveEntityFromAllClients(entity);
 }
 
 int EntityObjectHooks::GetNumAttachments(Object* entity)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "Game/Creatures/Monster.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
+#include "Game/Protocol/ConfigCmdPackets.h"
 #include "Game/Protocol/MarketPackets.h"
 #include "Game/Protocol/PartyPackets.h"
 #include "Game/Protocol/PlayerManagerClient.h"
@@ -525,6 +527,62 @@ TEST_F(NetworkControllerServerTest, AGoldPileGrantedToAClientsHeroLetsItsHostCla
                                   : std::vector<std::string>{});
         Deliver(claim, 3);
         EXPECT_TRUE(TakeCalls().empty()) << "one pile, one claim";
+        Forget();
+    }
+}
+
+// A hero's pick-up takes the pile out of the world, and the relayed pick-up names it, so each
+// host that knows the hero is told of the pile again; using the pile then destroys it. No
+// host may stay listed with it: the next update of a client's view reads every entity the
+// client is listed with.
+TEST_F(NetworkControllerServerTest, AGoldPilePickedUpAndUsedLeavesNoClientListedWithIt)
+{
+    list->ActivateClient(3);
+    list->ActivateClient(4);
+    ItemReplicaInfo info;
+    info.baseName = kGoldRecord;
+    info.var1 = 20;
+    Item* pile = Item::CreateItem(info);
+    ASSERT_NE(pile, nullptr);
+    ASSERT_TRUE(engine->GetWorld()->AddEntity(pile, WorldCoords(region, Coords::FromOrigin(Vec3(2, 0, 1))), true));
+    const uint32_t pileId = pile->GetObjectId();
+    for (int host : {3, 4}) {
+        list->AddEntity(host, three, -1);
+        list->AddEntity(host, pile, -1);
+    }
+
+    CharPickUpConfigCmd pickUp(kThree, pileId);
+    std::unique_ptr<NetPacket> asked(pickUp.GetNetPacket());
+    Deliver(*asked, 3);
+    ASSERT_TRUE(three->HasItem(pileId));
+    const Sends relayed = Sent();
+    const auto pickUpType = static_cast<int>(PickupItemConfigCmdPacket().GetPacketType());
+    const auto sentPickUp = std::find(relayed.begin(), relayed.end(), std::make_pair(pickUpType, kEvery));
+    ASSERT_NE(sentPickUp, relayed.end()) << "the pick-up is relayed";
+    auto copy = SentPacket<PickupItemConfigCmdPacket>(static_cast<size_t>(sentPickUp - relayed.begin()));
+    // What the server's send does for each host before the packet leaves.
+    for (int host : {3, 4})
+        copy->CheckObjects(host);
+    Forget();
+
+    UseItemConfigCmd use(kThree, pileId, true);
+    std::unique_ptr<NetPacket> used(use.GetNetPacket());
+    Deliver(*used, 3);
+    EXPECT_EQ(ObjectManager::Get()->GetObject(pileId), nullptr) << "the used pile is destroyed";
+    EXPECT_FALSE(list->DoesEntityExistOnAnyClient(pile));
+    ObjectManager::Get()->DestroyPendingObjects(ObjectManager::kNoLimit);
+    Forget();
+
+    for (int host : {3, 4}) {
+        SCOPED_TRACE(host);
+        engine->UpdateFrustum(host, WorldFrustum(region, Frustum()));
+        const Sends sent = Sent();
+        for (size_t index = 0; index < sent.size(); ++index) {
+            if (sent[index].first != static_cast<int>(RemoveEntityPacket().GetPacketType()))
+                continue;
+            const std::vector<uint32_t> ids = SentPacket<RemoveEntityPacket>(index)->entityIds;
+            EXPECT_EQ(std::find(ids.begin(), ids.end(), pileId), ids.end()) << "the host never listed it after it was gone";
+        }
         Forget();
     }
 }

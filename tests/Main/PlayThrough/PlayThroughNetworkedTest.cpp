@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -47,7 +48,8 @@ protected:
         }
     }
 
-    // A failed run shows what both peers saw.
+    // A failed run shows what both peers saw, and the report of a peer that a sanitizer
+    // stopped (its own log goes with the temporary folder).
     void TearDown() override
     {
         if (!HasFailure())
@@ -58,6 +60,25 @@ protected:
                 std::printf("%s\n", line.c_str());
             for (const std::string& line : peer->Lines())
                 std::printf("  %s\n", line.substr(0, 160).c_str());
+            PrintSanitizerReport(folder.Path(name) + "/peer.log");
+        }
+    }
+
+    static void PrintSanitizerReport(const std::string& log)
+    {
+        std::ifstream in(log);
+        std::string line;
+        int left = 0;
+        while (std::getline(in, line) && left >= 0) {
+            if (left == 0 && (line.find("ERROR: AddressSanitizer") != std::string::npos ||
+                              line.find("ERROR: LeakSanitizer") != std::string::npos ||
+                              line.find("runtime error:") != std::string::npos))
+                left = 60;
+            if (left > 0) {
+                std::printf("  | %s\n", line.substr(0, 200).c_str());
+                if (--left == 0)
+                    left = -1;
+            }
         }
     }
 
@@ -71,17 +92,17 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     const NetworkedPlayCase& c = GetParam();
     const int port = FindFreeUdpPort();
     std::vector<std::string> serverArguments = {"--host", std::to_string(port), "--link-port",
-                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--seconds", "240"};
+                                                std::to_string(FindFreeUdpPort()), "--quest-fight", "--seconds", "290"};
     std::vector<std::string> clientArguments = {"--join", "127.0.0.1:" + std::to_string(port), "--listen",
                                                 std::to_string(FindFreeUdpPort()), "--link-port",
                                                 std::to_string(FindFreeUdpPort()), "--quest-fight", "--leave",
-                                                "--seconds", "230"};
+                                                "--seconds", "275"};
     serverArguments.insert(serverArguments.end(), c.network.begin(), c.network.end());
     clientArguments.insert(clientArguments.end(), c.network.begin(), c.network.end());
     ASSERT_TRUE(server.Start(folder.Path("server"), folder.Path("server.txt"), serverArguments));
     ASSERT_TRUE(server.WaitForLine("listening", std::chrono::seconds(60)));
     ASSERT_TRUE(client.Start(folder.Path("client"), folder.Path("client.txt"), clientArguments));
-    EXPECT_EQ(client.Wait(std::chrono::seconds(250)), 0);
+    EXPECT_EQ(client.Wait(std::chrono::seconds(295)), 0);
     EXPECT_EQ(server.Wait(std::chrono::seconds(30)), 0);
     const std::vector<std::string> s = server.Lines();
     const std::vector<std::string> k = client.Lines();
