@@ -1,7 +1,7 @@
 // The caravan, played by the player's clicks on the real program and the demo: a click on
 // the caravan driver opens the caravan beside the character window, a ring dragged from the
-// bag into the stash stays there, the window's close button stores it, and the next start of
-// the program finds it in the stash again.
+// bag into the stash and another into the transfer tab stay there, the window's close button
+// stores them, and the next start of the program finds each where it was put.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,11 +55,12 @@ NpcCaravan* CaravanStepFindDriver()
     return nullptr;
 }
 
-// The rings in the stash.
-int CaravanStepRingsInStash()
+// The rings in the stash, or in the transfer area.
+int CaravanStepRingsInStash(bool transfer = false)
 {
     int rings = 0;
-    for (const auto& [id, place] : gGameEngine->GetPlayerStash().GetInventory()) {
+    const InventorySack& sack = transfer ? gGameEngine->GetPlayerTransfer() : gGameEngine->GetPlayerStash();
+    for (const auto& [id, place] : sack.GetInventory()) {
         const Item* item = ObjectManager::Get()->GetObject<Item>(id);
         std::string name = item != nullptr ? item->GetObjectName() : "";
         for (char& c : name)
@@ -88,7 +89,7 @@ protected:
     }
 };
 
-TEST_F(PlayThroughCaravanTest, ARingPutInTheStashIsThereAfterARestart)
+TEST_F(PlayThroughCaravanTest, RingsPutInTheStashAndTheTransferAreaAreThereAfterARestart)
 {
     Player* hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
@@ -96,13 +97,16 @@ TEST_F(PlayThroughCaravanTest, ARingPutInTheStashIsThereAfterARestart)
     Frames(5);
     auto* controller = ObjectManager::Get()->GetObject<ControllerPlayer>(hero->GetControllerId());
     ASSERT_NE(controller, nullptr);
-    Item* ring = ObjectManager::Get()->CreateObjectFromFile<Item>(kCaravanStepRing);
-    ASSERT_NE(ring, nullptr);
-    hero->GetInventory().AddItemToInventory(ring->GetObjectId(), true);
     if (controller->GetInventoryCtrl().GetNumberOfSacks() == 0) {
         ASSERT_TRUE(controller->GetInventoryCtrl().AddSack());
     }
-    ASSERT_TRUE(controller->GetInventoryCtrl().AddItem(Vec2(0, 0), ring->GetObjectId(), 0));
+    // Two rings in the bag's first two cells.
+    for (float x : {0.0f, 32.0f}) {
+        Item* ring = ObjectManager::Get()->CreateObjectFromFile<Item>(kCaravanStepRing);
+        ASSERT_NE(ring, nullptr);
+        hero->GetInventory().AddItemToInventory(ring->GetObjectId(), true);
+        ASSERT_TRUE(controller->GetInventoryCtrl().AddItem(Vec2(x, 0), ring->GetObjectId(), 0));
+    }
 
     ASSERT_NO_FATAL_FAILURE(OpenCaravan(*hero));
     UIWindowCharacter* character = Hud().GetCharacterWindow();
@@ -120,6 +124,16 @@ TEST_F(PlayThroughCaravanTest, ARingPutInTheStashIsThereAfterARestart)
     EXPECT_EQ(game->GetInGameUI()->GetCursorItem()->GetCursorHandler(), nullptr);
     ASSERT_EQ(CaravanStepRingsInStash(), 1) << "the ring did not go into the stash";
 
+    // The transfer tab (demo layout: 116 x 24 at (140, 70)), where the second ring goes from
+    // the bag's second cell into the first cell of the grid (the stash grid's place).
+    Click(Vec2(stash.x + 140 + 58, stash.y + 70 + 12));
+    ASSERT_EQ(caravan->GetCurrentTab(), UICaravanWindow::kTransferTab);
+    Click(Vec2(bag.x + 18 + 32 + 16, bag.y + 380 + 16));
+    ASSERT_NE(game->GetInGameUI()->GetCursorItem()->GetCursorHandler(), nullptr) << "the second ring was not picked up";
+    Click(Vec2(stash.x + 16 + 48 + 16, stash.y + 100 + 16));
+    EXPECT_EQ(game->GetInGameUI()->GetCursorItem()->GetCursorHandler(), nullptr);
+    ASSERT_EQ(CaravanStepRingsInStash(true), 1) << "the ring did not go into the transfer area";
+
     // The close button (demo layout: 20 x 20 at (372, 6)) stores the stash and saves the game.
     Click(Vec2(stash.x + 372 + 10, stash.y + 6 + 10));
     EXPECT_FALSE(caravan->IsVisible());
@@ -127,6 +141,7 @@ TEST_F(PlayThroughCaravanTest, ARingPutInTheStashIsThereAfterARestart)
     const fs::path folder = Game::GetPlayerFolder(hero);
     EXPECT_TRUE(fs::is_regular_file(folder / "winsys.dxg"));
     EXPECT_TRUE(fs::is_regular_file(folder / "winsys.dxb"));
+    EXPECT_TRUE(fs::is_regular_file(Game::GetSaveDataFolder() + "Sys/winsys.dxg"));
     ASSERT_TRUE(game->SaveGame());
     StopGame();
 
@@ -136,8 +151,10 @@ TEST_F(PlayThroughCaravanTest, ARingPutInTheStashIsThereAfterARestart)
     pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
     Frames(5);
     EXPECT_EQ(CaravanStepRingsInStash(), 0);
+    EXPECT_EQ(CaravanStepRingsInStash(true), 0);
     ASSERT_NO_FATAL_FAILURE(OpenCaravan(*hero));
     EXPECT_EQ(CaravanStepRingsInStash(), 1) << "the ring is not in the stash after the restart";
+    EXPECT_EQ(CaravanStepRingsInStash(true), 1) << "the ring is not in the transfer area after the restart";
 }
 
 // A stash kept on a screen of 1024 x 768 opens on one of 800 x 600, where the cells are

@@ -7,6 +7,8 @@
 
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Control/Cursor/CursorHandler.h"
+#include "Game/Items/OneShot.h"
 #include "Game/Rules/DialogManager.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/UIPlayerHud.h"
@@ -16,6 +18,7 @@
 #include "Main/Windows/UIStorageWindow.h"
 #include "Support/CaravanFileWriter.h"
 #include "Support/Game/CarryingHero.h"
+#include "Support/NullCanvas.h"
 #include "Support/Game/RecordingGameUI.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TempFolder.h"
@@ -61,8 +64,9 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(CarryingHeroTest::SetUp());
         hero->SetPlayerName(u"Ava");
-        LocalizationManager::Instance()->AddTagToMap(std::u16string(u"xtagStorageSaveFailed=Not stored: %t0"), "test",
-                                                     false);
+        for (const char16_t* line : {u"xtagStorageSaveFailed=Not stored: %t0", u"SimpleStringFormat=%s0",
+                                     u"xtagStorageError01=Too little gold"})
+            LocalizationManager::Instance()->AddTagToMap(std::u16string(line), "test", false);
         gGameEngine->SetUI(&rules);
         window.LoadFromRecord(kWindow);
         window.SetInGameUI(ui.get());
@@ -70,6 +74,7 @@ protected:
 
     void TearDown() override
     {
+        Cursor().SetCursorHandler(nullptr);
         gGameEngine->SetUI(nullptr);
         gGameEngine->GetPlayerStash().DestroyAllItems();
         gGameEngine->GetPlayerTransfer().DestroyAllItems();
@@ -84,6 +89,63 @@ protected:
         if (pebble == nullptr || !Stash().AddItem(Vec2(column * kCell, row * kCell), pebble, true))
             return 0;
         return pebble->GetObjectId();
+    }
+    InventorySack& Transfer() { return gGameEngine->GetPlayerTransfer(); }
+    // A stack of that many potions in the stash at the cell.
+    uint32_t StashPotions(unsigned count, int column, int row)
+    {
+        auto* potion = ObjectManager::Get()->CreateObjectFromFile<OneShot_Potion>(kPotion);
+        if (potion == nullptr)
+            return 0;
+        potion->SetStackCount(count - 1);
+        if (!Stash().AddItem(Vec2(column * kCell, row * kCell), potion, true))
+            return 0;
+        return potion->GetObjectId();
+    }
+    // The sack as "record xcount @column,row" in map order.
+    static std::vector<std::string> CaravanRows(const InventorySack& sack)
+    {
+        std::vector<std::string> rows;
+        for (const auto& [id, place] : sack.GetInventory()) {
+            const Item* item = ObjectManager::Get()->GetObject<Item>(id);
+            const auto* potion = DynamicCast<OneShot_Potion>(item);
+            rows.push_back(std::string(item != nullptr ? item->GetObjectName() : "?") + " x" +
+                           std::to_string(potion != nullptr ? potion->GetNumberInStack() + 1 : 1) + " @" +
+                           std::to_string(static_cast<int>(place.x / kCell)) + "," +
+                           std::to_string(static_cast<int>(place.y / kCell)));
+        }
+        return rows;
+    }
+    // A bag item picked up onto the cursor, as the bag grid does it.
+    uint32_t HoldFromBag(const char* record)
+    {
+        const uint32_t id = InBag(record, 0, 0);
+        Item* item = ObjectManager::Get()->GetObject<Item>(id);
+        CursorHandler* handler = item != nullptr ? item->CreatePrimaryCursorHandler(hero) : nullptr;
+        if (handler == nullptr)
+            return 0;
+        handler->SetPlayer(hero);
+        handler->SetId(id);
+        Cursor().SetCursorHandler(handler, true);
+        return id;
+    }
+    uint32_t Held() { return Cursor().GetCursorHandler() != nullptr ? Cursor().GetCursorHandler()->GetId() : 0; }
+    // The next move of the mouse lets go of a handler whose item was put down.
+    void LetGo() { Cursor().UpdateMousePosition(Mouse(1, 1)); }
+    // A mouse event on a cell of the current tab's grid, through its tab
+    // window at the caravan window's place: the grids lie 30 + 10 across and
+    // 40 + 30 down from it. Whether the grid took it.
+    bool OnCell(int column, int row, int type)
+    {
+        const Rect& place = window.GetWindowRect();
+        const InputDevice::MouseEvent event =
+            Mouse(place.x + 30 + column * kCell + 5, place.y + 70 + row * kCell + 5, type);
+        UIWidget* taker = nullptr;
+        if (window.GetCurrentTab() == UICaravanWindow::kStashTab)
+            StashTab().HandleMouseEvent(event, Vec2(place.x, place.y), &taker);
+        else
+            window.GetTransferWindow().HandleMouseEvent(event, Vec2(place.x, place.y), &taker);
+        return taker != nullptr;
     }
     void SetMoney(unsigned amount)
     {
@@ -162,6 +224,7 @@ TEST_F(CaravanWindowTest, RowsAreBoughtOnlyWithTheMoneyForThem)
     EXPECT_EQ(hero->GetCurrentMoney(), 4999u);
     ASSERT_EQ(gGameEngine->GetDialogManager().GetNumDialog(), 1);
     EXPECT_EQ(gGameEngine->GetDialogManager().PeekTopDialog().party, 12);
+    EXPECT_EQ(gGameEngine->GetDialogManager().PeekTopDialog().text, u"Too little gold");
 
     // At the last height the button does nothing.
     StashTab().GetGrid().SetSackSize(8, 8);
@@ -247,6 +310,116 @@ TEST_F(CaravanWindowTest, AStorageThatCannotBeWrittenIsNamedAndTheGameIsNotSaved
     EXPECT_EQ(ItemsIn(characterFolder + "/winsys.dxg"), 1);
     EXPECT_EQ(ItemsIn(characterFolder + "/winsys.dxb"), 1);
     EXPECT_TRUE(window.SaveUnsavedStorage());
+}
+
+TEST_F(CaravanWindowTest, ItemsMovedByHandAreKeptAndTheTransferAreaServesEveryCharacterOfTheUser)
+{
+    using Event = InputDevice::MouseEvent;
+    window.SetVisible(true);
+    const std::string potions = std::string(kPotion) + " x3 @2,0";
+    const std::string pebble = std::string(kPebble) + " x1 @3,1";
+
+    // A stack of three potions is picked up whole and put down two cells on.
+    ASSERT_NE(StashPotions(3, 0, 0), 0u);
+    EXPECT_TRUE(OnCell(0, 0, Event::TypeLeftDown));
+    ASSERT_NE(Held(), 0u);
+    EXPECT_TRUE(Stash().GetInventory().empty());
+    EXPECT_TRUE(OnCell(2, 0, Event::TypeLeftDown));
+    EXPECT_EQ(CaravanRows(Stash()), std::vector<std::string>{potions});
+    LetGo();
+
+    // A pebble from the bag into the transfer area: the right button drops nothing.
+    window.OnButtonEvent(UIButtonListener::EventPressed, &window.GetTransferButton());
+    const uint32_t fromBag = HoldFromBag(kPebble);
+    ASSERT_NE(fromBag, 0u);
+    EXPECT_TRUE(OnCell(3, 1, Event::TypeRightDown));
+    EXPECT_EQ(Held(), fromBag);
+    EXPECT_TRUE(Transfer().GetInventory().empty());
+    EXPECT_TRUE(OnCell(3, 1, Event::TypeLeftDown));
+    EXPECT_EQ(CaravanRows(Transfer()), std::vector<std::string>{pebble});
+    EXPECT_FALSE(InBags(fromBag));
+    LetGo();
+    window.SetVisible(false);
+
+    // Another character of the user: a stash of its own, empty, and the same
+    // transfer area, from which it takes the pebble into its stash.
+    hero->SetPlayerName(u"Bo");
+    window.SetVisible(true);
+    EXPECT_TRUE(Stash().GetInventory().empty());
+    EXPECT_EQ(CaravanRows(Transfer()), std::vector<std::string>{pebble});
+    window.OnButtonEvent(UIButtonListener::EventPressed, &window.GetTransferButton());
+    EXPECT_TRUE(OnCell(3, 1, Event::TypeLeftDown));
+    EXPECT_NE(Held(), 0u);
+    EXPECT_TRUE(Transfer().GetInventory().empty());
+    window.OnButtonEvent(UIButtonListener::EventPressed, &window.GetStashButton());
+    EXPECT_TRUE(OnCell(3, 1, Event::TypeLeftDown));
+    LetGo();
+    window.SetVisible(false);
+
+    // Back to the first: its potions, and the area as the other left it.
+    hero->SetPlayerName(u"Ava");
+    window.SetVisible(true);
+    EXPECT_EQ(CaravanRows(Stash()), std::vector<std::string>{potions});
+    EXPECT_TRUE(Transfer().GetInventory().empty());
+    window.SetVisible(false);
+    hero->SetPlayerName(u"Bo");
+    window.SetVisible(true);
+    EXPECT_EQ(CaravanRows(Stash()), std::vector<std::string>{pebble});
+    window.SetVisible(false);
+}
+
+TEST_F(CaravanWindowTest, AHeldItemMovedOverAGridShowsWhereItWouldGoBeneathTheItems)
+{
+    using Event = InputDevice::MouseEvent;
+    window.SetVisible(true);
+    ASSERT_NE(StashPebble(0, 0), 0u);
+    ASSERT_NE(HoldFromBag(kPebble), 0u);
+    UICaravanInventory& grid = StashTab().GetGrid();
+    NullDeviceControl* device = GetNullDevice();
+    ASSERT_NE(device, nullptr);
+    // The shapes of the grid drawn at the caravan window's place.
+    const auto drawn = [&] {
+        device->ClearCalls();
+        const Rect& place = window.GetWindowRect();
+        grid.Render(*gEngine->GetGraphicsEngine()->GetCanvas(), Vec2(place.x + 20, place.y + 30), 1.0f);
+        return ShapesOf(device);
+    };
+    const Rect& place = window.GetWindowRect();
+
+    struct Case
+    {
+        const char* name;
+        int column;
+        int row;
+        Color fill;
+    };
+    // Over the stashed pebble the two would swap; over an empty cell it lands.
+    for (const Case& c : {Case{"swap", 0, 0, Color(0.0f, 0.0f, 1.0f, 0.5f)},
+                          Case{"place", 3, 2, Color(0.0f, 1.0f, 0.0f, 0.5f)}}) {
+        SCOPED_TRACE(c.name);
+        // Shown while the mouse keeps moving over the grid.
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_TRUE(OnCell(c.column, c.row, Event::TypeState));
+            window.Update(0);
+        }
+        const std::vector<NullDeviceCall> shapes = drawn();
+        ASSERT_FALSE(shapes.empty());
+        EXPECT_EQ(ColorOf(shapes.front()), c.fill) << "drawn first, beneath the items";
+        EXPECT_EQ(RectOf(shapes.front()),
+                  Rect(place.x + 30 + c.column * kCell, place.y + 70 + c.row * kCell, kCell, kCell));
+    }
+    // The mouse gone from the grid: no highlight at the next frame.
+    window.Update(0);
+    for (const NullDeviceCall& call : drawn())
+        EXPECT_NE(ColorOf(call).alpha, 0.5f);
+    // Nothing held: nothing to show.
+    Cursor().SetCursorHandler(nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_TRUE(OnCell(3, 2, Event::TypeState));
+        window.Update(0);
+    }
+    for (const NullDeviceCall& call : drawn())
+        EXPECT_NE(ColorOf(call).alpha, 0.5f);
 }
 
 TEST_F(CaravanWindowTest, TheDriverOpensTheCaravanBesideTheCharacterWindow)
