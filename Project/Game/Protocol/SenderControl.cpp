@@ -8,6 +8,7 @@
 #include "Game/Creatures/Monster.h"
 #include "Game/Creatures/Npcs/NpcMerchant.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/MarketClient.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/GameEngineInboundInterface.h"
 #include "Game/Protocol/MarketPackets.h"
@@ -211,6 +212,19 @@ bool SenderControlMayCommand(uint32_t characterId, int host)
     return ObjectManager::Get()->GetObject<Player>(characterId) == nullptr || IdHost(characterId) == host;
 }
 
+// A merchant's item the server's own view of its markets lets the player have: a stock item
+// the server confirmed to it (once) or an item always on sale.
+bool SenderControlMarketSold(uint32_t player, const ItemReplicaInfo& item)
+{
+    const GameEngineClientServicesModule* services = gGameEngine != nullptr ? gGameEngine->GetClientServices() : nullptr;
+    if (services == nullptr)
+        return false;
+    for (const auto& [id, market] : services->GetMarkets())
+        if (market != nullptr && market->TakeSoldItem(player, item))
+            return true;
+    return false;
+}
+
 TradeGoldLedger* SenderControlCurrentLedger()
 {
     if (gGameEngine == nullptr)
@@ -244,8 +258,15 @@ bool SenderControlAcceptClient(const NetPacket& packet, int senderHost, TradeGol
             return ownPlayer(message->activePlayerId);
         return false;
     case 32:
-        if (const auto* create = dynamic_cast<const CreateItemPacket*>(&packet))
-            return SenderControlIsWhole(packet) && (create->characterId == 0 || ownPlayerHere(create->characterId));
+        if (const auto* create = dynamic_cast<const CreateItemPacket*>(&packet)) {
+            if (!SenderControlIsWhole(packet))
+                return false;
+            // Only a purchase from a merchant comes with its item's id: it must be an item the
+            // merchant sold that player.
+            if (create->item.objectId != 0)
+                return ownPlayerHere(create->characterId) && SenderControlMarketSold(create->characterId, create->item);
+            return create->characterId == 0 || ownPlayerHere(create->characterId);
+        }
         return false;
     case 39:
         if (const auto* answer = dynamic_cast<const InspectHelperPacket*>(&packet))

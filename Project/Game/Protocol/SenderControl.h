@@ -70,7 +70,8 @@ private:
 // must name a merchant, its traded items must be among its player's as the
 // server holds them, its pet commands must be about a pet its player leads, and
 // its quest commands must not move another host's player nor fire a skill that
-// is no skill's record. Other messages pass. A refused message is neither
+// is no skill's record, and an item it names by its own new id (a purchase)
+// must be one a merchant sold its player. Other messages pass. A refused message is neither
 // applied nor relayed. The ledger (null: none) follows the trades the server
 // takes and pays out their gold; without one a client's gift of gold is refused.
 bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHost, TradeGoldLedger* ledger);

@@ -171,6 +171,8 @@ TEST_F(WorldPacketPeerClaimTest, AClientSpeaksOnlyForWhatItsPlayerHas)
         {"an item for its own player", 2, created(kPlayer2), true},
         {"an item for another host's player", 2, created(kPlayer3), false},
         {"an item for a pet", 2, created(kPet2), false},
+        {"an item under its own id that no merchant sold", 2,
+         Forge<CreateItemPacket>([](auto& p) { p.characterId = kPlayer2; p.item = Sword(); p.item.objectId = ClaimId(2, 0x900); }), false},
         {"its pet released", 2, pet(kPet2), true},
         {"another's pet released", 2, pet(kPet3), false},
         {"a free monster released", 2, pet(kWild), false},

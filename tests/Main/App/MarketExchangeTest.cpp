@@ -5,6 +5,7 @@
 
 #include "Engine/Records/ObjectManager.h"
 #include "Game/Creatures/Npcs/NpcMerchant.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/MarketServer.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
@@ -237,6 +238,39 @@ TEST_F(MarketExchangeTest, TheBuyerPaysAndGetsTheItemUnderTheIdItChose)
     EXPECT_FALSE(hero->HasItem(request->item.objectId));
     ReceiveFromServer(asked);
     EXPECT_TRUE(hero->HasItem(request->item.objectId));
+}
+
+// A client's player is given, under the id its machine chose, only an item the server sold it:
+// a made-up purchase and a second claim of one are dropped, neither made nor passed on.
+TEST_F(MarketExchangeTest, AClientGetsOnlyTheItemTheServerSoldItsPlayerAndThatOnce)
+{
+    const MarketRecordEntry wanted = Entry(0);
+    const MarketRecordEntry other = Entry(1);
+    const auto claim = [&](const MarketRecordEntry& entry, uint32_t serial) {
+        CreateItemPacket create;
+        create.characterId = kExchangeBuyer;
+        create.item = entry.description;
+        create.item.objectId = HostPlayerId(3, serial);
+        Deliver(create, 3);
+        return RunServerLoop();
+    };
+    const auto made = [](uint32_t serial) { return ObjectManager::Get()->GetObject<Item>(HostPlayerId(3, serial)) != nullptr; };
+
+    EXPECT_TRUE(claim(wanted, 0x901).empty()) << "not bought yet";
+    EXPECT_FALSE(made(0x901));
+
+    Ask<MarketC2SPurchaseRequestPacket>(0, Serving()->GetSeed());
+    ASSERT_EQ(TypesOf(RunServerLoop()), (std::vector<int>{59}));
+    EXPECT_TRUE(claim(other, 0x902).empty()) << "another item than the one sold";
+    EXPECT_FALSE(made(0x902));
+
+    const std::vector<MachineSend> given = claim(wanted, 0x903);
+    ASSERT_EQ(TypesOf(given), (std::vector<int>{32}));
+    EXPECT_EQ(Read<CreateItemPacket>(given[0])->item.objectId, HostPlayerId(3, 0x903)) << "under the buyer's id";
+    EXPECT_TRUE(made(0x903));
+
+    EXPECT_TRUE(claim(wanted, 0x904).empty()) << "one sale, one item";
+    EXPECT_FALSE(made(0x904));
 }
 
 } // namespace
