@@ -173,6 +173,10 @@ bool NetPeerMarket::PlayClient(const PassFor& passFor)
     const uint32_t index = cheapest->index;
     const uint32_t price = cheapest->price;
     const std::string record = MarketPeerRecord(cheapest->itemId);
+    // Room for it, as the market play-through makes for a hero without bags.
+    if (ControllerPlayer* controller = MarketPeerController(*hero);
+        controller != nullptr && controller->GetInventoryCtrl().GetNumberOfSacks() == 0 && controller->GetInventoryCtrl().AddSack())
+        line("market-sack-added");
     hero->AddMoney(kMarketPeerPurse);
     const unsigned before = hero->GetCurrentMoney();
     const std::vector<uint32_t> carried = hero->GetInventoryItems();
