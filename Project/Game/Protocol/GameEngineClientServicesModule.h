@@ -44,7 +44,6 @@ public:
     void DestroyMarketClient(uint32_t marketId);
     // Null when the id has no client.
     MarketClient* FindMarket(uint32_t marketId) const;
-    const std::map<uint32_t, std::unique_ptr<MarketClient>>& GetMarkets() const { return markets; }
 
 private:
     std::unique_ptr<PlayerManagerClient> playerManager;

@@ -1,6 +1,7 @@
 #include "Game/Protocol/SenderControl.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
@@ -219,9 +220,15 @@ bool SenderControlMarketSold(uint32_t player, const ItemReplicaInfo& item)
     const GameEngineClientServicesModule* services = gGameEngine != nullptr ? gGameEngine->GetClientServices() : nullptr;
     if (services == nullptr)
         return false;
-    for (const auto& [id, market] : services->GetMarkets())
+    // A market's id is its merchant's.
+    std::vector<Object*> objects;
+    ObjectManager::Get()->GetObjectList(objects);
+    for (Object* object : objects) {
+        const auto* merchant = DynamicCast<NpcMerchant>(object);
+        MarketClient* market = merchant != nullptr ? services->FindMarket(merchant->GetObjectId()) : nullptr;
         if (market != nullptr && market->TakeSoldItem(player, item))
             return true;
+    }
     return false;
 }
 
