@@ -84,13 +84,11 @@ TEST_F(MarketPeersTest, TheClientSeesTheHostsGearAndItsPurchaseIsConfirmedByTheS
     const std::vector<std::string> k = client.Lines();
 
     // The host's hero wears its three pieces, and the client's copy of it the same records.
+    // The host's own hero, not its paper doll (a second, private copy that wears the same).
     ASSERT_EQ(PeerLineValues(s, "market-dressed"), std::vector<std::string>{"3"});
-    std::string hostGear;
-    for (const std::string& value : PeerLineValues(s, "market-gear"))
-        if (value.rfind("0", 0) == 0)
-            hostGear = value;
-    ASSERT_FALSE(hostGear.empty()) << "the host's hero wears nothing";
-    const std::string heroId = hostGear.substr(0, hostGear.find(' '));
+    const std::vector<std::string> named = PeerLineValues(s, "market-host-hero");
+    ASSERT_EQ(named.size(), 1u);
+    const std::string heroId = named[0];
     EXPECT_EQ(LastGearOf(s, heroId), "records/items/bodyarmor.dbr records/items/ring.dbr records/items/sword.dbr");
     EXPECT_EQ(LastGearOf(k, heroId), LastGearOf(s, heroId)) << "the client's copy of hero " << heroId;
 

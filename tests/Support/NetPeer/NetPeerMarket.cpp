@@ -79,6 +79,9 @@ void NetPeerMarket::DressHost()
         line("market-dress-failed no hero");
         return;
     }
+    // Named, since the host holds a second hero of its own: the paper doll of the inventory
+    // window, dressed alike in a private region no client is sent.
+    line("market-host-hero " + MarketPeerHex(hero->GetObjectId()));
     int worn = 0;
     uint16_t seed = 101;
     for (const char* record : kMarketPeerGear) {
@@ -99,6 +102,13 @@ void NetPeerMarket::Observe()
 {
     if (gGameEngine == nullptr)
         return;
+    // Every hero this machine knows, for the reader of a failed run: "market-hero HERO WORN CARRIED".
+    std::vector<Object*> objects;
+    ObjectManager::Get()->GetObjectList(objects);
+    for (Object* object : objects)
+        if (const auto* hero = DynamicCast<Player>(object); hero != nullptr)
+            Once("market-hero " + MarketPeerHex(hero->GetObjectId()) + (hero->IsInWorld() ? " in-world " : " away ") +
+                 std::to_string(hero->GetAttachedItems().size()) + " " + std::to_string(hero->GetInventoryItems().size()));
     // Each hero's worn gear by record, sorted: "market-gear HERO RECORD...".
     for (Player* hero : MarketPeerAll<Player>()) {
         std::vector<std::string> gear;
