@@ -158,12 +158,36 @@ void MarketClient::HandlePurchaseConfirmation(uint32_t itemIndex, uint32_t buyer
         return;
     entry->status = MarketItemStatusSold;
     Player* player = MarketClientMainPlayer();
-    if (player == nullptr || buyer != player->GetObjectId())
+    if (player == nullptr || buyer != player->GetObjectId()) {
+        // Another machine's player: its machine asks for the item next.
+        untakenPurchases.push_back({buyer, entry->description});
+        if (untakenPurchases.size() > kMaxUntakenPurchases)
+            untakenPurchases.pop_front();
         return;
+    }
     entry->boughtByMe = true;
     player->SubtractMoney(entry->price);
     const uint32_t given = GiveCopyToPlayer(entry->description);
     boughtFromStock[given] = entry->itemId;
+}
+
+bool MarketClient::TakeSoldItem(uint32_t buyer, const ItemReplicaInfo& item)
+{
+    if (buyer == 0)
+        return false;
+    for (auto untaken = untakenPurchases.begin(); untaken != untakenPurchases.end(); ++untaken) {
+        if (untaken->buyer == buyer && untaken->item.Matches(item)) {
+            untakenPurchases.erase(untaken);
+            return true;
+        }
+    }
+    for (const MarketRecordEntry& entry : staticEntries) {
+        ItemReplicaInfo offered = entry.description;
+        offered.seed = item.seed;
+        if (offered.Matches(item))
+            return true;
+    }
+    return false;
 }
 
 void MarketClient::HandlePurchaseDenied(uint32_t itemIndex, uint32_t buyer, MarketItemStatus status)

@@ -101,6 +101,15 @@ public:
     bool HasQueuedItems() const { return !stockQueue.empty() || !staticQueue.empty(); }
     // The purchases the server confirmed, as (item index, buyer), oldest first.
     const std::vector<std::pair<uint32_t, uint32_t>>& GetConfirmedPurchases() const { return confirmedPurchases; }
+    // Whether another machine's player may be given this item: a stock item confirmed to that
+    // buyer, each confirmation once (true uses it up), or an item of the static list, which is
+    // never sold out. Ids aside; a static item's seed is each machine's own draw, so only its
+    // records count.
+    bool TakeSoldItem(uint32_t buyer, const ItemReplicaInfo& item);
+
+    // Confirmed purchases another machine's player has not taken yet, at most this many: a buyer
+    // that never takes its item leaves no lasting weight.
+    static constexpr size_t kMaxUntakenPurchases = 64;
 
     static constexpr int kSackWidth = 256;
     static constexpr int kSackHeight = 448;
@@ -151,6 +160,12 @@ private:
     std::deque<ItemReplicaInfo> staticQueue;
     std::vector<uint32_t> soldItemIndexes;
     std::vector<std::pair<uint32_t, uint32_t>> confirmedPurchases;
+    struct UntakenPurchase
+    {
+        uint32_t buyer = 0;
+        ItemReplicaInfo item;
+    };
+    std::deque<UntakenPurchase> untakenPurchases;
     Vec2 openPosition;
     bool open = false;
 };

@@ -214,6 +214,9 @@ ReceivedCommandResult ApplyReceivedConfigCommand(ConfigCmdPacket& packet)
         if (const auto* release = dynamic_cast<const ReleasePetConfigCmdPacket*>(&packet);
             release != nullptr && !parent->GetPetPen().HasPet(release->petId))
             return ReceivedCommandResult::Refused;
+        if (const auto* removal = dynamic_cast<const RemoveInventoryItemConfigCmdPacket*>(&packet);
+            removal != nullptr && ConfigCmdOnServer())
+            NoteItemLeavingClientPlayer(*parent, removal->itemId);
     }
     std::unique_ptr<ActorConfigCommand> command(packet.BuildCommand());
     if (command == nullptr)

@@ -1,6 +1,7 @@
 #include "Game/Protocol/SenderControl.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "Engine/Framework/Engine.h"
 #include "Engine/Records/ObjectManager.h"
@@ -8,6 +9,7 @@
 #include "Game/Creatures/Monster.h"
 #include "Game/Creatures/Npcs/NpcMerchant.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/MarketClient.h"
 #include "Game/Items/Player.h"
 #include "Game/Protocol/GameEngineInboundInterface.h"
 #include "Game/Protocol/MarketPackets.h"
@@ -155,17 +157,12 @@ void TradeGoldLedger::Clear()
 {
     deals.clear();
     credits.clear();
+    itemsLeft.clear();
 }
 
-// ---- Claims of clients ----
+// ---- Items that left a client's player ----
 
 namespace {
-
-bool SenderControlIsWhole(const NetPacket& packet)
-{
-    const auto* message = dynamic_cast<const GameNetPacket*>(&packet);
-    return message != nullptr && message->IsComplete();
-}
 
 // A record path and its numbers name the same item; a seed travels in 16 bits in the compact
 // form, so only those are compared.
@@ -176,6 +173,48 @@ bool SenderControlSameItem(const ItemReplicaInfo& held, const ItemReplicaInfo& c
     a.seed &= 0xFFFFu;
     b.seed &= 0xFFFFu;
     return a.Matches(b);
+}
+
+} // namespace
+
+void TradeGoldLedger::NoteItemLeft(uint32_t player, const ItemReplicaInfo& item)
+{
+    if (player == 0)
+        return;
+    std::size_t kept = 0;
+    auto oldest = itemsLeft.end();
+    for (auto left = itemsLeft.begin(); left != itemsLeft.end(); ++left) {
+        if (left->player != player)
+            continue;
+        if (kept++ == 0)
+            oldest = left;
+    }
+    if (kept >= kMaxItemsLeft)
+        itemsLeft.erase(oldest);
+    itemsLeft.push_back({player, item});
+}
+
+bool TradeGoldLedger::TakeItemLeft(uint32_t player, const ItemReplicaInfo& item)
+{
+    if (player == 0)
+        return false;
+    for (auto left = itemsLeft.begin(); left != itemsLeft.end(); ++left) {
+        if (left->player == player && SenderControlSameItem(left->item, item)) {
+            itemsLeft.erase(left);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Claims of clients ----
+
+namespace {
+
+bool SenderControlIsWhole(const NetPacket& packet)
+{
+    const auto* message = dynamic_cast<const GameNetPacket*>(&packet);
+    return message != nullptr && message->IsComplete();
 }
 
 // The player holds such an item, in its inventory or worn, as this machine knows it.
@@ -211,6 +250,25 @@ bool SenderControlMayCommand(uint32_t characterId, int host)
     return ObjectManager::Get()->GetObject<Player>(characterId) == nullptr || IdHost(characterId) == host;
 }
 
+// A merchant's item the server's own view of its markets lets the player have: a stock item
+// the server confirmed to it (once) or an item always on sale.
+bool SenderControlMarketSold(uint32_t player, const ItemReplicaInfo& item)
+{
+    const GameEngineClientServicesModule* services = gGameEngine != nullptr ? gGameEngine->GetClientServices() : nullptr;
+    if (services == nullptr)
+        return false;
+    // A market's id is its merchant's.
+    std::vector<Object*> objects;
+    ObjectManager::Get()->GetObjectList(objects);
+    for (Object* object : objects) {
+        const auto* merchant = DynamicCast<NpcMerchant>(object);
+        MarketClient* market = merchant != nullptr ? services->FindMarket(merchant->GetObjectId()) : nullptr;
+        if (market != nullptr && market->TakeSoldItem(player, item))
+            return true;
+    }
+    return false;
+}
+
 TradeGoldLedger* SenderControlCurrentLedger()
 {
     if (gGameEngine == nullptr)
@@ -244,8 +302,17 @@ bool SenderControlAcceptClient(const NetPacket& packet, int senderHost, TradeGol
             return ownPlayer(message->activePlayerId);
         return false;
     case 32:
-        if (const auto* create = dynamic_cast<const CreateItemPacket*>(&packet))
-            return SenderControlIsWhole(packet) && (create->characterId == 0 || ownPlayerHere(create->characterId));
+        if (const auto* create = dynamic_cast<const CreateItemPacket*>(&packet)) {
+            if (!SenderControlIsWhole(packet))
+                return false;
+            // Only a purchase from a merchant comes with its item's id: it must be an item the
+            // merchant sold that player, or one the player sold and now buys back.
+            if (create->item.objectId != 0)
+                return ownPlayerHere(create->characterId) &&
+                       (SenderControlMarketSold(create->characterId, create->item) ||
+                        (ledger != nullptr && ledger->TakeItemLeft(create->characterId, create->item)));
+            return create->characterId == 0 || ownPlayerHere(create->characterId);
+        }
         return false;
     case 39:
         if (const auto* answer = dynamic_cast<const InspectHelperPacket*>(&packet))
@@ -314,6 +381,25 @@ bool SenderControlAcceptClient(const NetPacket& packet, int senderHost, TradeGol
 }
 
 } // namespace
+
+void NoteItemLeavingClientPlayer(const Character& player, uint32_t itemId)
+{
+    TradeGoldLedger* ledger = SenderControlCurrentLedger();
+    const Item* item = ObjectManager::Get()->GetObject<Item>(itemId);
+    if (ledger == nullptr || item == nullptr || dynamic_cast<const Player*>(&player) == nullptr)
+        return;
+    // Only what the player holds here: naming another's item must not make it the player's.
+    bool held = false;
+    for (uint32_t id : player.GetInventoryItems())
+        held = held || id == itemId;
+    for (const EquipManagerContainer& worn : player.GetAttachedItems())
+        held = held || worn.itemId == itemId;
+    if (!held)
+        return;
+    ItemReplicaInfo info;
+    item->GetItemReplicaInfo(info);
+    ledger->NoteItemLeft(player.GetObjectId(), info);
+}
 
 bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHost, TradeGoldLedger* ledger)
 {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "Game/Items/ItemReplicaInfo.h"
 
 namespace GAME {
 
@@ -26,6 +29,8 @@ bool SenderMayCreateObject(const Character& character, uint32_t objectId, int se
 
 // The trades the server passes on, followed far enough to know what gold a finalised one
 // gives: each side may then give its player once at most the gold its partner had set.
+// It also keeps the items the server saw a client take out of its player's bags: a merchant
+// offers what a player sold back to it, and only the player's own machine knows of that sale.
 class TradeGoldLedger
 {
 public:
@@ -34,7 +39,14 @@ public:
     // Whether the player may be given this gold now: nothing or a payment always; a gift only
     // out of a finalised trade's unclaimed gold, which it then uses up.
     bool TakeGold(uint32_t player, int32_t amount);
+    // An item that left the player's bags on its own machine's word.
+    void NoteItemLeft(uint32_t player, const ItemReplicaInfo& item);
+    // Whether the player may have that item back (ids aside): once for each time it left.
+    bool TakeItemLeft(uint32_t player, const ItemReplicaInfo& item);
     void Clear();
+
+    // Items kept per player, the oldest dropped first, as a merchant drops the oldest it bought.
+    static constexpr std::size_t kMaxItemsLeft = 64;
 
 private:
     static constexpr uint32_t kNotConfirmed = 0xffffffffu;
@@ -56,9 +68,20 @@ private:
     Deal& FindDeal(uint32_t a, uint32_t b);
     void Forget(uint32_t a, uint32_t b);
 
+    struct ItemLeft
+    {
+        uint32_t player;
+        ItemReplicaInfo item;
+    };
+
     std::vector<Deal> deals;
     std::vector<Credit> credits;
+    std::vector<ItemLeft> itemsLeft;
 };
+
+// On the server, before a client's command takes an item out of its player's bags: the
+// item, when the player holds it here, may come back to the player from a merchant.
+void NoteItemLeavingClientPlayer(const Character& player, uint32_t itemId);
 
 // Whether the server takes a message of the game network interface from the
 // host at the link's other end (localHost is the server's own loopback, which
@@ -70,7 +93,9 @@ private:
 // must name a merchant, its traded items must be among its player's as the
 // server holds them, its pet commands must be about a pet its player leads, and
 // its quest commands must not move another host's player nor fire a skill that
-// is no skill's record. Other messages pass. A refused message is neither
+// is no skill's record, and an item it names by its own new id (a purchase)
+// must be one a merchant sold its player or one that left its player's bags
+// (a merchant sells back what it bought). Other messages pass. A refused message is neither
 // applied nor relayed. The ledger (null: none) follows the trades the server
 // takes and pays out their gold; without one a client's gift of gold is refused.
 bool AcceptGameMessageFrom(const NetPacket& packet, int senderHost, int localHost, TradeGoldLedger* ledger);

@@ -378,6 +378,56 @@ TEST_F(MarketTest, ThePotionIsStaticAndTheSoldSackMakesRoomByDroppingTheOldest)
     EXPECT_FALSE(sold.ContainsItem(back));
 }
 
+// The serving machine's view decides what another machine's player may be given: a stock item
+// confirmed to that buyer, once per confirmation, and the always-on-sale potion (whose seed each
+// machine draws itself), never what no entry holds or what was confirmed to someone else.
+TEST_F(MarketTest, AnotherMachinesBuyerMayHaveOnlyWhatWasSoldToIt)
+{
+    auto client = OpenedClient(321);
+    const uint32_t buyer = 0x30000101u;
+    const uint32_t stranger = 0x40000101u;
+    const MarketRecordEntry* blade = StockOf(*client, kBlade);
+    const MarketRecordEntry* dagger = StockOf(*client, kDagger);
+    ASSERT_NE(blade, nullptr);
+    ASSERT_NE(dagger, nullptr);
+    ASSERT_EQ(client->GetStaticEntries().size(), 1u);
+    client->HandlePurchaseConfirmation(blade->index, buyer);
+    // The hero's own purchase is its own machine's to make, not another's to claim.
+    client->HandlePurchaseConfirmation(dagger->index, hero->GetObjectId());
+
+    const auto under = [](ItemReplicaInfo item, uint32_t id) {
+        item.objectId = id;
+        return item;
+    };
+    ItemReplicaInfo reseeded = blade->description;
+    reseeded.seed = blade->description.seed + 1;
+    ItemReplicaInfo potion = client->GetStaticEntries()[0].description;
+    potion.seed = (potion.seed + 77) & 0x7fff;
+    ItemReplicaInfo junk;
+    junk.baseName = kJunk;
+    junk.seed = 9;
+    struct Claim
+    {
+        const char* what;
+        uint32_t player;
+        ItemReplicaInfo item;
+        bool given;
+    };
+    const Claim claims[] = {
+        {"the blade by another buyer", stranger, under(blade->description, 0x40000900u), false},
+        {"the blade with another seed", buyer, under(reseeded, 0x30000900u), false},
+        {"the blade by its buyer", buyer, under(blade->description, 0x30000900u), true},
+        {"the blade again", buyer, under(blade->description, 0x30000901u), false},
+        {"the dagger the hero bought", buyer, under(dagger->description, 0x30000902u), false},
+        {"the potion under another seed", buyer, under(potion, 0x30000903u), true},
+        {"the potion once more", stranger, under(potion, 0x40000904u), true},
+        {"an item no entry holds", buyer, under(junk, 0x30000905u), false},
+        {"no player", 0, under(potion, 0x30000906u), false},
+    };
+    for (const Claim& claim : claims)
+        EXPECT_EQ(client->TakeSoldItem(claim.player, claim.item), claim.given) << claim.what;
+}
+
 TEST_F(MarketTest, OpeningOnAnEmptyTabShowsTheFullestOne)
 {
     auto client = OpenedClient(321);

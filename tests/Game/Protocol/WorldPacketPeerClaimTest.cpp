@@ -171,6 +171,8 @@ TEST_F(WorldPacketPeerClaimTest, AClientSpeaksOnlyForWhatItsPlayerHas)
         {"an item for its own player", 2, created(kPlayer2), true},
         {"an item for another host's player", 2, created(kPlayer3), false},
         {"an item for a pet", 2, created(kPet2), false},
+        {"an item under its own id that no merchant sold", 2,
+         Forge<CreateItemPacket>([](auto& p) { p.characterId = kPlayer2; p.item = Sword(); p.item.objectId = ClaimId(2, 0x900); }), false},
         {"its pet released", 2, pet(kPet2), true},
         {"another's pet released", 2, pet(kPet3), false},
         {"a free monster released", 2, pet(kWild), false},
@@ -313,6 +315,43 @@ TEST_F(WorldPacketPeerClaimTest, ATradeWithTheServersPlayerPaysTheClientOnce)
     gift.goldAmount = 250;
     EXPECT_TRUE(AcceptGameMessageFrom(*Arrived(gift, 2), 2, 0, &ledger));
     EXPECT_FALSE(AcceptGameMessageFrom(*Arrived(gift, 2), 2, 0, &ledger));
+}
+
+// Items a client's player gave up come back to that player alone, once for each time they left;
+// a player's oldest is dropped once it has too many, and no other player's with it.
+TEST(ItemsLeftLedgerTest, AnItemComesBackOnlyToItsPlayerOncePerLeavingAndTheOldestIsDropped)
+{
+    const auto item = [](uint32_t seed) {
+        ItemReplicaInfo info;
+        info.objectId = 0x30000000u + seed;
+        info.baseName = "Records/Items/Sword.dbr";
+        info.seed = seed;
+        return info;
+    };
+    constexpr uint32_t kOwner = 0x30000001u;
+    constexpr uint32_t kOther = 0x20000001u;
+    TradeGoldLedger ledger;
+    ledger.NoteItemLeft(kOwner, item(7));
+    ledger.NoteItemLeft(kOwner, item(7));
+    ItemReplicaInfo renamed = item(7);
+    renamed.objectId = 0x30000999u;
+    renamed.baseName = "records\\items\\SWORD.dbr";
+    EXPECT_FALSE(ledger.TakeItemLeft(kOther, item(7))) << "another player";
+    EXPECT_FALSE(ledger.TakeItemLeft(kOwner, item(8))) << "another seed";
+    EXPECT_TRUE(ledger.TakeItemLeft(kOwner, renamed)) << "ids aside, the same record";
+    EXPECT_TRUE(ledger.TakeItemLeft(kOwner, item(7))) << "it left twice";
+    EXPECT_FALSE(ledger.TakeItemLeft(kOwner, item(7)));
+
+    ledger.NoteItemLeft(kOther, item(1));
+    for (uint32_t seed = 1; seed <= TradeGoldLedger::kMaxItemsLeft + 1; ++seed)
+        ledger.NoteItemLeft(kOwner, item(seed));
+    EXPECT_FALSE(ledger.TakeItemLeft(kOwner, item(1))) << "the oldest dropped";
+    EXPECT_TRUE(ledger.TakeItemLeft(kOwner, item(2)));
+    EXPECT_TRUE(ledger.TakeItemLeft(kOwner, item(TradeGoldLedger::kMaxItemsLeft + 1)));
+    EXPECT_TRUE(ledger.TakeItemLeft(kOther, item(1))) << "kept apart from the other's";
+    ledger.NoteItemLeft(kOwner, item(50));
+    ledger.Clear();
+    EXPECT_FALSE(ledger.TakeItemLeft(kOwner, item(50))) << "a new game owes nothing";
 }
 
 } // namespace WorldPacketPeerClaimTestLocal

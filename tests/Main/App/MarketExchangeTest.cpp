@@ -1,12 +1,16 @@
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Engine/Records/ObjectManager.h"
+#include "Game/Characters/CharConfigCommand.h"
 #include "Game/Creatures/Npcs/NpcMerchant.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/MarketServer.h"
+#include "Game/Items/Player.h"
 #include "Game/Protocol/GameEngineClientServicesModule.h"
 #include "Game/Protocol/GameEngineServerServicesModule.h"
 #include "Game/Protocol/MarketPackets.h"
@@ -237,6 +241,94 @@ TEST_F(MarketExchangeTest, TheBuyerPaysAndGetsTheItemUnderTheIdItChose)
     EXPECT_FALSE(hero->HasItem(request->item.objectId));
     ReceiveFromServer(asked);
     EXPECT_TRUE(hero->HasItem(request->item.objectId));
+}
+
+// A client's player is given, under the id its machine chose, only an item the server sold it:
+// a made-up purchase and a second claim of one are dropped, neither made nor passed on.
+TEST_F(MarketExchangeTest, AClientGetsOnlyTheItemTheServerSoldItsPlayerAndThatOnce)
+{
+    const MarketRecordEntry wanted = Entry(0);
+    const MarketRecordEntry other = Entry(1);
+    const auto claim = [&](const MarketRecordEntry& entry, uint32_t serial) {
+        CreateItemPacket create;
+        create.characterId = kExchangeBuyer;
+        create.item = entry.description;
+        create.item.objectId = HostPlayerId(3, serial);
+        Deliver(create, 3);
+        return RunServerLoop();
+    };
+    const auto made = [](uint32_t serial) { return ObjectManager::Get()->GetObject<Item>(HostPlayerId(3, serial)) != nullptr; };
+
+    EXPECT_TRUE(claim(wanted, 0x901).empty()) << "not bought yet";
+    EXPECT_FALSE(made(0x901));
+
+    Ask<MarketC2SPurchaseRequestPacket>(0, Serving()->GetSeed());
+    ASSERT_EQ(TypesOf(RunServerLoop()), (std::vector<int>{59}));
+    EXPECT_TRUE(claim(other, 0x902).empty()) << "another item than the one sold";
+    EXPECT_FALSE(made(0x902));
+
+    const std::vector<MachineSend> given = claim(wanted, 0x903);
+    ASSERT_EQ(TypesOf(given), (std::vector<int>{32}));
+    EXPECT_EQ(Read<CreateItemPacket>(given[0])->item.objectId, HostPlayerId(3, 0x903)) << "under the buyer's id";
+    EXPECT_TRUE(made(0x903));
+
+    EXPECT_TRUE(claim(wanted, 0x904).empty()) << "one sale, one item";
+    EXPECT_FALSE(made(0x904));
+}
+
+// A client's player that sold an item to the merchant may buy that item back: the server never
+// sees the sale, only the item leaving the player's bags on its machine's word, and gives the
+// player back just that item, once for each time it left.
+TEST_F(MarketExchangeTest, AClientBuysBackOnlyAnItemItsPlayerGaveUpAndThatOnce)
+{
+    Player* buyer = ObjectManager::Get()->GetObject<Player>(kExchangeBuyer);
+    ASSERT_NE(buyer, nullptr);
+    const auto give = [](Character& holder, const char* record, uint32_t seed) {
+        ItemReplicaInfo info;
+        info.baseName = record;
+        info.seed = seed;
+        Item* item = Item::CreateItem(info);
+        EXPECT_NE(item, nullptr);
+        if (item == nullptr)
+            return ItemReplicaInfo();
+        holder.GetInventory().AddItemToInventory(item->GetObjectId(), true);
+        item->GetItemReplicaInfo(info);
+        return info;
+    };
+    const ItemReplicaInfo sold = give(*buyer, kExchangeDagger, 321);
+    const ItemReplicaInfo kept = give(*buyer, kExchangeBlade, 322);
+    const ItemReplicaInfo herosOwn = give(*hero, kExchangeScroll, 323);
+    const auto removeFrom = [&](uint32_t owner, const ItemReplicaInfo& item, int sender) {
+        RemoveInventoryItemConfigCmd command(owner, item.objectId);
+        std::unique_ptr<NetPacket> packet(command.GetNetPacket());
+        ASSERT_NE(packet, nullptr);
+        Deliver(*packet, sender);
+        RunServerLoop();
+    };
+    const auto claim = [&](const ItemReplicaInfo& item, uint32_t serial) {
+        CreateItemPacket create;
+        create.characterId = kExchangeBuyer;
+        create.item = item;
+        create.item.objectId = HostPlayerId(3, serial);
+        Deliver(create, 3);
+        return !RunServerLoop().empty() && ObjectManager::Get()->GetObject<Item>(HostPlayerId(3, serial)) != nullptr;
+    };
+
+    EXPECT_FALSE(claim(sold, 0xA01)) << "still in the player's bags";
+    // Taken out by another host's word, or an item the player does not hold: nothing to give back.
+    removeFrom(kExchangeBuyer, sold, 2);
+    removeFrom(kExchangeBuyer, herosOwn, 3);
+    EXPECT_FALSE(claim(sold, 0xA02)) << "another host cannot sell the player's item";
+    EXPECT_FALSE(claim(herosOwn, 0xA03)) << "an item the player never held";
+
+    removeFrom(kExchangeBuyer, sold, 3);
+    EXPECT_FALSE(claim(kept, 0xA04)) << "another item than the one that left";
+    ItemReplicaInfo reseeded = sold;
+    reseeded.seed = 999;
+    EXPECT_FALSE(claim(reseeded, 0xA05)) << "the same record with another seed";
+    EXPECT_TRUE(claim(sold, 0xA06)) << "the item sold, bought back";
+    EXPECT_TRUE(buyer->HasItem(HostPlayerId(3, 0xA06)));
+    EXPECT_FALSE(claim(sold, 0xA07)) << "one sale, one buy-back";
 }
 
 } // namespace

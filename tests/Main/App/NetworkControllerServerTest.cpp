@@ -459,13 +459,17 @@ TEST_F(NetworkControllerServerTest, CreatedItemsAndEntitiesGetTheServersIds)
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"CreateItem 0 " + std::to_string(given) + " " + kItemRecord + " no-name"}));
     Forget();
 
-    CreateItemPacket bought;
-    bought.item.baseName = kItemRecord;
-    bought.item.objectId = 44;
-    Deliver(bought, 3);
-    EXPECT_EQ(SentPacket<CreateItemPacket>(0)->item.objectId, 44u);
-    Forget();
-    TakeCalls();
+    // Only a purchase names its item's id (the buyer's machine chose it): with no merchant's
+    // sale behind it, nothing is made, for the player or on the ground.
+    for (uint32_t owner : {kThree, 0u}) {
+        CreateItemPacket unsold;
+        unsold.characterId = owner;
+        unsold.item.baseName = kItemRecord;
+        unsold.item.objectId = HostId(3, 44);
+        Deliver(unsold, 3);
+        EXPECT_TRUE(Sent().empty()) << owner;
+        EXPECT_TRUE(TakeCalls().empty()) << owner;
+    }
 
     CreateItemPacket monster;
     monster.item.baseName = kMonsterRecord;

@@ -5,7 +5,7 @@
 //
 //   NetPeer --host PORT | --join 127.0.0.1:PORT --listen PORT   --link-port N [--password TEXT]
 //           --result FILE [--mtu N] [--loss PERCENT --duplicate PERCENT --reorder DEPTH --seed N]
-//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--quest-fight] [--seconds N]
+//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--quest-fight] [--market] [--seconds N]
 //
 // --link-port is the first port of this peer's links (so two peers on one machine do not
 // compete for ports); --listen is the client's own listening port. A server with --chat
@@ -16,7 +16,9 @@
 // the server notes where the client's hero comes to rest ("hero-still") and both note their
 // teleport's loader once it is done ("teleport-loader-done"). With --quest-fight both play the
 // demo quest's fight (NetPeerQuestFight: the client takes the errand, both heroes attack the
-// chief once the gate is open) and write what they saw as "scene-..." lines. Key
+// chief once the gate is open) and write what they saw as "scene-..." lines. With --market
+// the host's hero is dressed and the client buys from the trader (NetPeerMarket, "market-..."
+// lines). Key
 // moments are also written as "elapsed-MOMENT SECONDS" from the start. The server writes "done" when the client has left or the time is up;
 // the client when it has seen what it waits for, was rejected, or lost the server.
 //
@@ -86,6 +88,7 @@
 #include "Main/App/ProgramEntry.h"
 #include "Main/Menus/MenuManager.h"
 #include "Support/LossyDatagramFilter.h"
+#include "NetPeerMarket.h"
 #include "NetPeerQuestFight.h"
 
 namespace GAME {
@@ -108,6 +111,7 @@ struct Arguments
     bool leave = false;
     bool journey = false;
     bool questFight = false;
+    bool market = false;
     int stay = 0;
     int seconds = 30;
 };
@@ -127,6 +131,10 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
         }
         if (name == "--quest-fight") {
             out.questFight = true;
+            continue;
+        }
+        if (name == "--market") {
+            out.market = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -451,6 +459,8 @@ public:
         if (gArguments.questFight)
             questFight = std::make_unique<NetPeerQuestFight>([this](const std::string& text) { results.Line(text); },
                                                              gArguments.host);
+        if (gArguments.market)
+            market = std::make_unique<NetPeerMarket>([this](const std::string& text) { results.Line(text); }, gArguments.host);
         const bool played = gArguments.host ? Host(game) : Join(game);
         results.Line("auth-failures " + std::to_string(AuthenticationFailures()));
         results.Line("longest-pass-ms "
@@ -567,6 +577,8 @@ private:
             questFight->Observe();
             questFight->DriveHost();
         }
+        if (market != nullptr)
+            market->Observe();
         longestPass = std::max(longestPass, Clock::now() - start);
         // For the reader of a failed run: a pass of seconds, split into the game's and ours.
         if (Clock::now() - start > std::chrono::seconds(2))
@@ -644,6 +656,8 @@ private:
             return End(2, "could not start the game: " + game.GetStartFailure());
         game.EnterPlayingMode(true);
         EndLoading();
+        if (market != nullptr)
+            market->DressHost();
         manager->GlobalEnableNetwork();
         results.Line("listening " + std::to_string(manager->GetListeningPort()));
         heapAtStart = HeapInUse();
@@ -812,6 +826,7 @@ private:
         size_t seen = 0;
         bool journeyDone = !gArguments.journey;
         bool sceneDone = questFight == nullptr;
+        bool marketDone = market == nullptr;
         while (Clock::now() < deadline && !events.disconnected) {
             Pass(game);
             if (!journeyDone && seen > 0 && Clock::now() - settled > std::chrono::seconds(2)) {
@@ -828,6 +843,13 @@ private:
                 Elapsed("scene-ended");
                 settled = Clock::now();
             }
+            if (!marketDone && seen > 0 && Clock::now() - settled > std::chrono::seconds(2)) {
+                marketDone = true;
+                market->PlayClient([&](std::chrono::milliseconds limit, const std::function<bool()>& done) {
+                    return PassFor(game, limit, done);
+                });
+                settled = Clock::now();
+            }
             if (manager->GetServerConnection() != nullptr)
                 NoteKey(*manager->GetServerConnection());
             const size_t now = CountServerEntities();
@@ -842,7 +864,7 @@ private:
             // too (the server's clock, not ours, sets their pace).
             const bool stayed = Clock::now() - joinedAt >= std::chrono::seconds(gArguments.stay) &&
                                 (gArguments.stay == 0 || observer == nullptr || observer->ServerHeartbeats() >= 2);
-            if (gArguments.leave && journeyDone && sceneDone && seen > 0 && questsIn && Clock::now() - settled > std::chrono::seconds(2)
+            if (gArguments.leave && journeyDone && sceneDone && marketDone && seen > 0 && questsIn && Clock::now() - settled > std::chrono::seconds(2)
                 && stayed) {
                 NoteFixedItemsPresent();
                 results.Line("leaving");
@@ -1070,6 +1092,7 @@ private:
     EventRecorder events;
     std::unique_ptr<ObservingController> observer;
     std::unique_ptr<NetPeerQuestFight> questFight;
+    std::unique_ptr<NetPeerMarket> market;
     Clock::time_point deadline;
     Clock::duration longestPass{};
     Clock::time_point dropsRead{};

@@ -1,0 +1,236 @@
+#include "NetPeerMarket.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Control/ControllerPlayer.h"
+#include "Game/Creatures/Npcs/NpcMerchant.h"
+#include "Game/Items/EquipmentCtrl.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/MarketClient.h"
+#include "Game/Items/MarketServer.h"
+#include "Game/Items/Player.h"
+#include "Game/Protocol/GameEngineClientServicesModule.h"
+#include "Game/Protocol/GameEngineServerServicesModule.h"
+#include "Game/Rules/GameEngine.h"
+
+namespace GAME {
+namespace {
+
+// What the host's hero puts on: a weapon, armour and jewellery, each its own equipment place.
+constexpr const char* kMarketPeerGear[] = {"Records/Items/Sword.dbr", "Records/Items/BodyArmor.dbr",
+                                           "Records/Items/Ring.dbr"};
+// Gold the test gives the client's hero, which starts with too little for any stock item.
+constexpr unsigned kMarketPeerPurse = 1000;
+
+std::string MarketPeerNormal(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string MarketPeerHex(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%08x", value);
+    return text;
+}
+
+std::string MarketPeerRecord(uint32_t itemId)
+{
+    const Item* item = ObjectManager::Get()->GetObject<Item>(itemId);
+    return item != nullptr ? MarketPeerNormal(item->GetObjectName()) : std::string("none");
+}
+
+template <class T>
+std::vector<T*> MarketPeerAll()
+{
+    std::vector<T*> found;
+    std::vector<Object*> objects;
+    ObjectManager::Get()->GetObjectList(objects);
+    for (Object* object : objects)
+        if (auto* entity = DynamicCast<T>(object); entity != nullptr && entity->IsInWorld())
+            found.push_back(entity);
+    return found;
+}
+
+ControllerPlayer* MarketPeerController(const Player& hero)
+{
+    return ObjectManager::Get()->GetObject<ControllerPlayer>(hero.GetControllerId());
+}
+
+} // namespace
+
+void NetPeerMarket::Once(const std::string& text)
+{
+    if (written.insert(text).second)
+        line(text);
+}
+
+void NetPeerMarket::DressHost()
+{
+    Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+    ControllerPlayer* controller = hero != nullptr ? MarketPeerController(*hero) : nullptr;
+    if (controller == nullptr) {
+        line("market-dress-failed no hero");
+        return;
+    }
+    // Named, since the host holds a second hero of its own: the paper doll of the inventory
+    // window, dressed alike in a private region no client is sent.
+    line("market-host-hero " + MarketPeerHex(hero->GetObjectId()));
+    int worn = 0;
+    uint16_t seed = 101;
+    for (const char* record : kMarketPeerGear) {
+        ItemReplicaInfo info;
+        info.baseName = record;
+        info.seed = seed++;
+        Item* item = Item::CreateItem(info);
+        if (item == nullptr || !controller->GetEquipmentCtrl().AutoInsertItem(item->GetObjectId())) {
+            line(std::string("market-dress-failed ") + record);
+            continue;
+        }
+        ++worn;
+    }
+    line("market-dressed " + std::to_string(worn));
+}
+
+void NetPeerMarket::Observe()
+{
+    if (gGameEngine == nullptr)
+        return;
+    // Every hero this machine knows, for the reader of a failed run: "market-hero HERO WORN CARRIED".
+    std::vector<Object*> objects;
+    ObjectManager::Get()->GetObjectList(objects);
+    for (Object* object : objects)
+        if (const auto* hero = DynamicCast<Player>(object); hero != nullptr)
+            Once("market-hero " + MarketPeerHex(hero->GetObjectId()) + (hero->IsInWorld() ? " in-world " : " away ") +
+                 std::to_string(hero->GetAttachedItems().size()) + " " + std::to_string(hero->GetInventoryItems().size()));
+    // Each hero's worn gear by record, sorted: "market-gear HERO RECORD...".
+    for (Player* hero : MarketPeerAll<Player>()) {
+        std::vector<std::string> gear;
+        for (const EquipManagerContainer& worn : hero->GetAttachedItems())
+            gear.push_back(MarketPeerRecord(worn.itemId));
+        if (gear.empty())
+            continue;
+        std::sort(gear.begin(), gear.end());
+        std::string text = "market-gear " + MarketPeerHex(hero->GetObjectId());
+        for (const std::string& record : gear)
+            text += " " + record;
+        Once(text);
+    }
+    if (!host)
+        return;
+    // What the client's heroes carry as this machine holds them.
+    for (Player* hero : MarketPeerAll<Player>())
+        if (hero->GetObjectId() >> 28 != 0)
+            for (uint32_t id : hero->GetInventoryItems())
+                Once("market-bags " + MarketPeerHex(hero->GetObjectId()) + " " + MarketPeerHex(id) + " " +
+                     MarketPeerRecord(id));
+    // What the markets sold: "market-sold MARKET INDEX".
+    GameEngineServerServicesModuleBase* services = gGameEngine->GetServerServices();
+    for (NpcMerchant* merchant : MarketPeerAll<NpcMerchant>()) {
+        const auto* market = services != nullptr ? dynamic_cast<const MarketServer*>(services->GetMarket(merchant->GetObjectId()))
+                                                 : nullptr;
+        if (market == nullptr)
+            continue;
+        for (uint32_t index = 0; index < 64; ++index)
+            if (market->GetItemStatus(index) == MarketItemStatusSold)
+                Once("market-sold " + MarketPeerHex(merchant->GetObjectId()) + " " + std::to_string(index));
+    }
+}
+
+bool NetPeerMarket::PlayClient(const PassFor& passFor)
+{
+    Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+    if (hero == nullptr) {
+        line("market-failed no hero");
+        return false;
+    }
+    const uint32_t heroId = hero->GetObjectId();
+    const auto heroHere = [heroId] { return ObjectManager::Get()->GetObject<Player>(heroId) != nullptr; };
+
+    // The trader's market, its stock all made from the server's word.
+    MarketClient* market = nullptr;
+    const auto stocked = [&] {
+        market = nullptr;
+        GameEngineClientServicesModule* services = gGameEngine->GetClientServices();
+        for (NpcMerchant* merchant : MarketPeerAll<NpcMerchant>())
+            if (MarketClient* found = services != nullptr ? services->FindMarket(merchant->GetObjectId()) : nullptr;
+                found != nullptr && !found->GetStockEntries().empty() && !found->HasQueuedItems())
+                market = found;
+        return market != nullptr;
+    };
+    if (!passFor(std::chrono::seconds(20), stocked)) {
+        line("market-failed no stock");
+        return false;
+    }
+    line("market-stock " + MarketPeerHex(market->GetMarketId()) + " " + std::to_string(market->GetStockEntries().size()));
+
+    // The cheapest item on sale.
+    const MarketRecordEntry* cheapest = nullptr;
+    for (const MarketRecordEntry& entry : market->GetStockEntries())
+        if (entry.status == MarketItemStatusAvailable && entry.price > 0 &&
+            (cheapest == nullptr || entry.price < cheapest->price))
+            cheapest = &entry;
+    if (cheapest == nullptr) {
+        line("market-failed nothing on sale");
+        return false;
+    }
+    const uint32_t index = cheapest->index;
+    const uint32_t price = cheapest->price;
+    const std::string record = MarketPeerRecord(cheapest->itemId);
+    // Room for it, as the market play-through makes for a hero without bags.
+    if (ControllerPlayer* controller = MarketPeerController(*hero);
+        controller != nullptr && controller->GetInventoryCtrl().GetNumberOfSacks() == 0 && controller->GetInventoryCtrl().AddSack())
+        line("market-sack-added");
+    hero->AddMoney(kMarketPeerPurse);
+    const unsigned before = hero->GetCurrentMoney();
+    const std::vector<uint32_t> carried = hero->GetInventoryItems();
+    line("market-buying " + std::to_string(index) + " " + record + " " + std::to_string(price) + " " +
+         std::to_string(before));
+    if (!gGameEngine->PlayerPurchaseRequest(market->GetMarketId(), cheapest->itemId)) {
+        line("market-failed the purchase was refused here");
+        return false;
+    }
+    const uint32_t marketId = market->GetMarketId();
+    const auto entry = [&]() -> const MarketRecordEntry* {
+        MarketClient* now = gGameEngine->GetClientServices()->FindMarket(marketId);
+        return now != nullptr && index < now->GetStockEntries().size() ? &now->GetStockEntries()[index] : nullptr;
+    };
+    if (!passFor(std::chrono::seconds(20), [&] {
+            return !heroHere() || (entry() != nullptr && entry()->status != MarketItemStatusPurchaseRequested);
+        }) || !heroHere()) {
+        line("market-failed no answer");
+        return false;
+    }
+    line("market-answered " + std::to_string(index) + " " + std::to_string(entry()->status) + " " +
+         (entry()->boughtByMe ? "mine" : "not-mine") + " " + std::to_string(hero->GetCurrentMoney()));
+
+    // The item reaches the bags once the server has made it.
+    uint32_t received = 0;
+    const auto arrived = [&] {
+        if (!heroHere())
+            return true;
+        for (uint32_t id : hero->GetInventoryItems())
+            if (std::find(carried.begin(), carried.end(), id) == carried.end() && MarketPeerRecord(id) == record)
+                received = id;
+        return received != 0;
+    };
+    if (!passFor(std::chrono::seconds(20), arrived) || received == 0) {
+        line("market-failed nothing reached the bags");
+        return false;
+    }
+    line("market-received " + MarketPeerHex(received) + " " + record);
+    // The money stays taken once: a few seconds later it is still the same.
+    passFor(std::chrono::seconds(3), [] { return false; });
+    if (!heroHere())
+        return false;
+    line("market-money " + std::to_string(hero->GetCurrentMoney()));
+    return true;
+}
+
+} // namespace GAME
