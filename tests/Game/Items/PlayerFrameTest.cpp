@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Audio/Jukebox.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Math/RandomUniform.h"
+#include "Engine/Models/Actor.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Scene/Light.h"
+#include "Game/Combat/ParametersCombat.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Items/Player.h"
 #include "Game/Items/PlayerSpawnPoint.h"
+#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/TeamManager.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/ControllerRecords.h"
 #include "Support/Game/RecordingLocalization.h"
@@ -31,6 +38,7 @@ protected:
         CharacterWorldTest::SetUp();
         records.Record(kHero, {{"Class", std::string("Player")},
                                {"characterLife", 50.0f},
+                               {"acceleratedLifeRegenPercent", 10.0f},
                                {"characterStrength", 10.0f},
                                {"playerLight", std::string(kLight)}});
         records.Record(kLight, {{"Class", std::string("Light")}});
@@ -71,6 +79,20 @@ protected:
         Frame(16);
         return hero;
     }
+};
+
+// Notes the camera shakes sent while it lives: whose they are.
+class PlayerFrameShakes : public EventHandlerInterface
+{
+public:
+    PlayerFrameShakes() { EventManager::Get()->Register(kCameraShakeEventId, this); }
+    ~PlayerFrameShakes() override { EventManager::Get()->UnRegister(kCameraShakeEventId, this); }
+    void HandleEvent(const GameEvent* event) override
+    {
+        sources.push_back(static_cast<const GameEvent_CameraShake*>(event)->sourceId);
+    }
+    const char* GetHandlerTypeName() const override { return "PlayerFrameShakes"; }
+    std::vector<uint32_t> sources;
 };
 
 // Only the hero at this machine carries its light; a hero driven from
@@ -267,6 +289,155 @@ TEST_F(PlayerFrameTest, ASpawnPointIsListedByTheWorldAndHiddenInPlay)
     EXPECT_FALSE(start->CanCollide(nullptr));
     ASSERT_EQ(world.GetNumPlayerSpawnPoints(), before + 1);
     EXPECT_FLOAT_EQ(world.GetPlayerSpawnPoint(before).GetOrigin().GetRegionPosition().x, 3.0f);
+}
+
+// The hero's side follows its party from frame to frame: the members of a party are friends and
+// no longer side with the player team's guards; a hero outside a party stands with them and with
+// every other such hero, unless heroes may fight each other: then it is a side of its own.
+TEST_F(PlayerFrameTest, TheHerosSideFollowsItsPartyEachFrame)
+{
+    records.Record("Records/Test/Guard.dbr", {{"Class", std::string("Guard")}, {"characterLife", 30.0f}});
+    Rules();
+    Player* hero = Hero(true, true);
+    Player* mate = Hero(false, false, Vec3(14, 0, 10));
+    Character* guard = PlaceCharacter("Records/Test/Guard.dbr", Vec3(12, 0, 14));
+    ASSERT_TRUE(hero != nullptr && mate != nullptr && guard != nullptr);
+    ASSERT_EQ(guard->GetTeam().GetTeamMajor(), 2u);
+    ASSERT_EQ(guard->GetTeam().GetTeamMinor(), 0u);
+    const uint32_t heroId = hero->GetObjectId();
+    const uint32_t mateId = mate->GetObjectId();
+    enum Led
+    {
+        Nobody,
+        ByHero,
+        ByMate,
+    };
+    const auto party = [&](Led led) { return led == ByHero ? heroId : led == ByMate ? mateId : 0u; };
+    struct Case
+    {
+        const char* name;
+        bool heroesFight;
+        Led heroParty, mateParty;
+        Led heroSide; // Nobody: the player team's own side, 0
+        bool friends, foes, guardFriend;
+    };
+    const Case cases[] = {
+            {"both alone", false, Nobody, Nobody, Nobody, true, false, true},
+            {"together in the hero's party", false, ByHero, ByHero, ByHero, true, false, false},
+            {"the hero alone in the mate's party", false, ByMate, Nobody, ByMate, false, false, false},
+            {"the party broken up", false, Nobody, Nobody, Nobody, true, false, true},
+            {"both alone, heroes fight", true, Nobody, Nobody, ByHero, false, true, false},
+            {"together, heroes fight", true, ByMate, ByMate, ByMate, true, false, false},
+    };
+    TeamManager* teams = rules->GetTeamManager();
+    ASSERT_NE(teams, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gEngine->GetGameInfo().SetPvP(c.heroesFight);
+        gEngine->GetGameInfo().SetJoinedGameIsPvP(c.heroesFight);
+        std::vector<PlayerNetBasicInfo> list(2);
+        list[0].heartbeat.playerId = heroId;
+        list[0].heartbeat.partyId = static_cast<int32_t>(party(c.heroParty));
+        list[1].heartbeat.playerId = mateId;
+        list[1].heartbeat.partyId = static_cast<int32_t>(party(c.mateParty));
+        rules->GetPlayerManagerClient()->HandlePlayerUpdate(list);
+        Frame(16);
+        EXPECT_EQ(hero->GetTeam().GetTeamMajor(), 2u);
+        EXPECT_EQ(hero->GetTeam().GetTeamMinor(), party(c.heroSide));
+        EXPECT_EQ(teams->IsFriend(heroId, mateId), c.friends);
+        EXPECT_EQ(teams->IsFoe(heroId, mateId), c.foes);
+        EXPECT_EQ(teams->IsFriend(heroId, guard->GetObjectId()), c.guardFriend);
+        EXPECT_FALSE(teams->IsFoe(heroId, guard->GetObjectId())) << "a guard is never the hero's foe";
+    }
+    gEngine->GetGameInfo().SetPvP(false);
+    gEngine->GetGameInfo().SetJoinedGameIsPvP(false);
+}
+
+// A hero standing about (fidgeting) and not under attack gets back its record's share of its life
+// each second on top of its regeneration; one doing anything else, or under attack, does not.
+TEST_F(PlayerFrameTest, AFidgetingHeroOutOfCombatRegeneratesFaster)
+{
+    records.Record("Records/Test/Brute.dbr", {{"Class", std::string("Monster")}, {"characterLife", 30.0f}});
+    Rules();
+    struct Case
+    {
+        const char* name;
+        Character_ActionState state;
+        bool underAttack;
+        bool faster;
+    };
+    const Case cases[] = {
+            {"fidgeting", Character_ActionStateFidget, false, true},
+            {"standing idle", Character_ActionStateIdle, false, false},
+            {"fidgeting under attack", Character_ActionStateFidget, true, false},
+    };
+    float z = 6.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player* hero = Hero(false, false, Vec3(10, 0, z));
+        ASSERT_NE(hero, nullptr);
+        z += 4.0f;
+        hero->SubtractLife(hero->GetCurrentLife() / 2.0f, PlayStatsDamageType{}, true);
+        if (c.underAttack) {
+            Character* brute = PlaceCharacter("Records/Test/Brute.dbr", Vec3(12, 0, z - 4.0f));
+            ASSERT_NE(brute, nullptr);
+            RandomUniform draws;
+            draws.Seed(5);
+            ParametersCombat blow(draws);
+            blow.style = ParametersCombatStyle_Direct;
+            blow.attackerId = brute->GetObjectId();
+            hero->TakeAttack(blow);
+            ASSERT_TRUE(hero->IsUnderAttack());
+        }
+        hero->SetActionState(c.state);
+        // One frame to take the state in (and to forget the life just lost), one to measure.
+        Frame(16);
+        ASSERT_EQ(hero->GetActionState(), c.state);
+        const float before = hero->GetCurrentLife();
+        Frame(500);
+        const float gained = hero->GetCurrentLife() - before;
+        const float extra = 0.10f * hero->GetLifeLimit() * 0.5f;
+        if (c.faster)
+            EXPECT_NEAR(gained, extra, 0.01f);
+        else
+            EXPECT_NEAR(gained, 0.0f, 0.01f);
+    }
+}
+
+// The main player's region is the engine's region of note each frame; another hero's is not.
+TEST_F(PlayerFrameTest, TheMainPlayersRegionIsTheRegionOfNote)
+{
+    Rules();
+    for (const bool mainPlayer : {false, true}) {
+        SCOPED_TRACE(mainPlayer ? "the main player" : "another hero");
+        Player* hero = Hero(mainPlayer, mainPlayer);
+        ASSERT_NE(hero, nullptr);
+        gEngine->SetRegionOfNote(nullptr);
+        Frame(16);
+        EXPECT_EQ(gEngine->GetRegionOfNote(), mainPlayer ? hero->GetRegion() : nullptr);
+        rules->SetPlayer(nullptr);
+    }
+}
+
+// An effect the hero calls up stands where the hero stands, upright, and is the hero's: its
+// camera shake names the hero. A record that makes nothing leaves nothing.
+TEST_F(PlayerFrameTest, AnEffectTheHeroCallsUpIsTheHeros)
+{
+    records.Record("Records/Test/Quake.dbr", {{"Class", std::string("FxPak")},
+                                              {"cameraShakeDuration", 0.5f},
+                                              {"cameraShakeAmplitude", 2.0f}});
+    Rules();
+    Player* hero = Hero(true, true);
+    ASSERT_NE(hero, nullptr);
+    PlayerFrameShakes shakes;
+    const unsigned before = ObjectManager::Get()->GetNumObjects();
+    hero->CreateFxPak("");
+    hero->CreateFxPak("Records/Test/Missing.dbr");
+    EXPECT_EQ(ObjectManager::Get()->GetNumObjects(), before);
+    hero->CreateFxPak("Records/Test/Quake.dbr");
+    Frame(16);
+    ASSERT_EQ(shakes.sources.size(), 1u);
+    EXPECT_EQ(shakes.sources[0], hero->GetObjectId());
 }
 
 } // namespace
