@@ -71,7 +71,7 @@ TEST_F(MonsterRoamFollowQuestTest, ARoamGoesOnToANewPointAboutOneTimeInFive)
 }
 
 // A follower standing by its leader stays idle there; it follows when the
-// leader walks off (tested every 300-699 ms), wanders off by itself after
+// leader walks off, near or far (tested every 300-699 ms), wanders off by itself after
 // 3-10 s when the leader stays, and goes home when the leader dies.
 TEST_F(MonsterRoamFollowQuestTest, AFollowerStandsByItsLeaderUntilItMovesWandersOrDies)
 {
@@ -79,25 +79,25 @@ TEST_F(MonsterRoamFollowQuestTest, AFollowerStandsByItsLeaderUntilItMovesWanders
     struct Case
     {
         const char* name;
-        float leaderMovesTo; // 0: the leader stays
+        float leaderMovesTo; // along x; 0: the leader stays
         bool leaderDies;
         const char* next;
         int minFrames, maxFrames; // 50 ms frames until `next`
     };
     const Case cases[] = {
         {"leader walks off", 4.0f, false, "FollowLeader", 6, 14},
-        {"leader walks far off", 8.0f, false, "FollowLeader", 6, 14},
         {"leader stays", 0.0f, false, "Wander", 59, 200},
         {"leader dies", 0.0f, true, "Return", 0, 1},
+        {"leader walks far off, past the follower", -8.0f, false, "FollowLeader", 6, 14},
     };
-    float z = 4.0f;
+    float z = 3.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CommandLogMonster* leader = SpawnMonster(Vec3(16, 0, z), {{"ViewDistance", 1.0f}});
         CommandLogMonster* follower = SpawnMonster(
             Vec3(14, 0, z), {{"ViewDistance", 1.0f}, {"TeleportToLeaderDistance", 0.0f}, {"WanderDistance", 5.0f}});
         ASSERT_TRUE(leader && follower);
-        z += 8.0f;
+        z += 5.0f;
         follower->SetLeader(leader->GetObjectId());
         const uint32_t leaderId = leader->GetObjectId();
         // Stand exactly where the leader wants this follower.
@@ -109,7 +109,7 @@ TEST_F(MonsterRoamFollowQuestTest, AFollowerStandsByItsLeaderUntilItMovesWanders
         EXPECT_EQ(follower->GetActionState(), Character_ActionStateIdle);
 
         if (c.leaderMovesTo != 0.0f)
-            leader->SetPathPosition(At(16 + c.leaderMovesTo, z - 8.0f));
+            leader->SetPathPosition(At(16 + c.leaderMovesTo, z - 5.0f));
         if (c.leaderDies) {
             leader->SubtractLife(leader->GetCurrentLife(), PlayStatsDamageType{}, true);
             StepFrames(1, 50);
