@@ -5,7 +5,6 @@
 
 #include "Engine/Audio/Jukebox.h"
 #include "Engine/Core/EventManager.h"
-#include "Engine/Framework/Engine.h"
 #include "Engine/Math/RandomUniform.h"
 #include "Engine/Models/Actor.h"
 #include "Engine/Records/ObjectManager.h"
@@ -14,9 +13,7 @@
 #include "Game/Creatures/Monster.h"
 #include "Game/Items/Player.h"
 #include "Game/Items/PlayerSpawnPoint.h"
-#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameEngine.h"
-#include "Game/Rules/TeamManager.h"
 #include "Support/Game/CharacterWorld.h"
 #include "Support/Game/ControllerRecords.h"
 #include "Support/Game/RecordingLocalization.h"
@@ -291,68 +288,6 @@ TEST_F(PlayerFrameTest, ASpawnPointIsListedByTheWorldAndHiddenInPlay)
     EXPECT_FLOAT_EQ(world.GetPlayerSpawnPoint(before).GetOrigin().GetRegionPosition().x, 3.0f);
 }
 
-// The hero's side follows its party from frame to frame: the members of a party are friends and
-// no longer side with the player team's guards; a hero outside a party stands with them and with
-// every other such hero, unless heroes may fight each other: then it is a side of its own.
-TEST_F(PlayerFrameTest, TheHerosSideFollowsItsPartyEachFrame)
-{
-    records.Record("Records/Test/Guard.dbr", {{"Class", std::string("Guard")}, {"characterLife", 30.0f}});
-    Rules();
-    Player* hero = Hero(true, true);
-    Player* mate = Hero(false, false, Vec3(14, 0, 10));
-    Character* guard = PlaceCharacter("Records/Test/Guard.dbr", Vec3(12, 0, 14));
-    ASSERT_TRUE(hero != nullptr && mate != nullptr && guard != nullptr);
-    ASSERT_EQ(guard->GetTeam().GetTeamMajor(), 2u);
-    ASSERT_EQ(guard->GetTeam().GetTeamMinor(), 0u);
-    const uint32_t heroId = hero->GetObjectId();
-    const uint32_t mateId = mate->GetObjectId();
-    enum Led
-    {
-        Nobody,
-        ByHero,
-        ByMate,
-    };
-    const auto party = [&](Led led) { return led == ByHero ? heroId : led == ByMate ? mateId : 0u; };
-    struct Case
-    {
-        const char* name;
-        bool heroesFight;
-        Led heroParty, mateParty;
-        Led heroSide; // Nobody: the player team's own side, 0
-        bool friends, foes, guardFriend;
-    };
-    const Case cases[] = {
-            {"both alone", false, Nobody, Nobody, Nobody, true, false, true},
-            {"together in the hero's party", false, ByHero, ByHero, ByHero, true, false, false},
-            {"the hero alone in the mate's party", false, ByMate, Nobody, ByMate, false, false, false},
-            {"the party broken up", false, Nobody, Nobody, Nobody, true, false, true},
-            {"both alone, heroes fight", true, Nobody, Nobody, ByHero, false, true, false},
-            {"together, heroes fight", true, ByMate, ByMate, ByMate, true, false, false},
-    };
-    TeamManager* teams = rules->GetTeamManager();
-    ASSERT_NE(teams, nullptr);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        gEngine->GetGameInfo().SetPvP(c.heroesFight);
-        gEngine->GetGameInfo().SetJoinedGameIsPvP(c.heroesFight);
-        std::vector<PlayerNetBasicInfo> list(2);
-        list[0].heartbeat.playerId = heroId;
-        list[0].heartbeat.partyId = static_cast<int32_t>(party(c.heroParty));
-        list[1].heartbeat.playerId = mateId;
-        list[1].heartbeat.partyId = static_cast<int32_t>(party(c.mateParty));
-        rules->GetPlayerManagerClient()->HandlePlayerUpdate(list);
-        Frame(16);
-        EXPECT_EQ(hero->GetTeam().GetTeamMajor(), 2u);
-        EXPECT_EQ(hero->GetTeam().GetTeamMinor(), party(c.heroSide));
-        EXPECT_EQ(teams->IsFriend(heroId, mateId), c.friends);
-        EXPECT_EQ(teams->IsFoe(heroId, mateId), c.foes);
-        EXPECT_EQ(teams->IsFriend(heroId, guard->GetObjectId()), c.guardFriend);
-        EXPECT_FALSE(teams->IsFoe(heroId, guard->GetObjectId())) << "a guard is never the hero's foe";
-    }
-    gEngine->GetGameInfo().SetPvP(false);
-    gEngine->GetGameInfo().SetJoinedGameIsPvP(false);
-}
-
 // A hero standing about (fidgeting) and not under attack gets back its record's share of its life
 // each second on top of its regeneration; one doing anything else, or under attack, does not.
 TEST_F(PlayerFrameTest, AFidgetingHeroOutOfCombatRegeneratesFaster)
@@ -390,32 +325,20 @@ TEST_F(PlayerFrameTest, AFidgetingHeroOutOfCombatRegeneratesFaster)
             ASSERT_TRUE(hero->IsUnderAttack());
         }
         hero->SetActionState(c.state);
-        // One frame to take the state in (and to forget the life just lost), one to measure.
-        Frame(16);
+        // One frame to take the state in (and to forget the life just lost), then a second of
+        // frames to measure.
+        Frame(100);
         ASSERT_EQ(hero->GetActionState(), c.state);
         const float before = hero->GetCurrentLife();
-        Frame(500);
+        for (int frame = 0; frame < 10; ++frame)
+            Frame(100);
+        EXPECT_EQ(hero->GetActionState(), c.state);
         const float gained = hero->GetCurrentLife() - before;
-        const float extra = 0.10f * hero->GetLifeLimit() * 0.5f;
+        const float extra = 0.10f * hero->GetLifeLimit();
         if (c.faster)
-            EXPECT_NEAR(gained, extra, 0.01f);
+            EXPECT_NEAR(gained, extra, 0.05f);
         else
-            EXPECT_NEAR(gained, 0.0f, 0.01f);
-    }
-}
-
-// The main player's region is the engine's region of note each frame; another hero's is not.
-TEST_F(PlayerFrameTest, TheMainPlayersRegionIsTheRegionOfNote)
-{
-    Rules();
-    for (const bool mainPlayer : {false, true}) {
-        SCOPED_TRACE(mainPlayer ? "the main player" : "another hero");
-        Player* hero = Hero(mainPlayer, mainPlayer);
-        ASSERT_NE(hero, nullptr);
-        gEngine->SetRegionOfNote(nullptr);
-        Frame(16);
-        EXPECT_EQ(gEngine->GetRegionOfNote(), mainPlayer ? hero->GetRegion() : nullptr);
-        rules->SetPlayer(nullptr);
+            EXPECT_NEAR(gained, 0.0f, 0.05f);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/CharConfigCommand.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
 #include "Game/Control/ControllerAIState.h"
 #include "Game/Control/Monster/ControllerMonster.h"
 #include "Engine/PathFinding/Path.h"
@@ -195,19 +197,14 @@ TEST_F(MonsterRoamFollowQuestTest, AQuestSkillIsUsedOnItsTargetOrWaitsWhenNotRea
         Enter(*monster, "QuestUseSkill", target->GetObjectId(), target->GetObjectId(), skillId, target->GetPathPosition());
         EXPECT_EQ(StateOf(*monster), "QuestUseSkill");
         EXPECT_EQ(controller->GetCurrentEnemy(), target->GetObjectId());
-        // A ready skill is started at the target where it stands; one cooling down is not started.
-        unsigned attacked = 0;
-        unsigned attackSkill = 0;
-        WorldVec3 aimedAt;
-        monster->GetCurrentAttackTarget(attacked, aimedAt, attackSkill);
+        // A ready skill is used on the target where it stands; one cooling down is not used.
+        const auto* attack = dynamic_cast<const AttackAction*>(monster->GetActionHandler()->GetCurrentAction());
         if (c.cooling) {
-            EXPECT_EQ(attacked, 0u);
-            EXPECT_NE(monster->GetActionState(), Character_ActionStateAttack);
+            EXPECT_EQ(attack, nullptr);
         } else {
-            EXPECT_EQ(attacked, target->GetObjectId());
-            EXPECT_EQ(attackSkill, skillId);
-            EXPECT_LT(FlatDistanceTo(aimedAt, target->GetPathPosition().GetRegionPosition()), 0.01f);
-            EXPECT_EQ(monster->GetActionState(), Character_ActionStateAttack);
+            ASSERT_NE(attack, nullptr);
+            EXPECT_EQ(attack->GetTargetId(), target->GetObjectId());
+            EXPECT_LT(FlatDistanceTo(attack->GetLocation(), target->GetPathPosition().GetRegionPosition()), 0.01f);
         }
         if (c.cooling) {
             StepFrames(4, 50);
@@ -280,12 +277,13 @@ TEST_F(MonsterRoamFollowQuestTest, APlayersLongMoveOrderTakesThePetTwentyFiveAlo
         const char* name;
         bool byPlayer;
         Vec3 from, to;
-        bool cut; // the path is longer than 25: the pet stops after 25 of it
+        bool longPath; // longer than 25 (and 26, for a whole number)
+        bool cut;      // the pet stops after 25 of it
     };
     const Case cases[] = {
-            {"a player's long order", true, Vec3(4, 0, 2), Vec3(16, 0, 2), true},
-            {"a player's short order", true, Vec3(4, 0, 2), Vec3(4, 0, 14), false},
-            {"a monster's long order", false, Vec3(4, 0, 2), Vec3(16, 0, 2), false},
+            {"a player's long order", true, Vec3(4, 0, 2), Vec3(16, 0, 2), true, true},
+            {"a player's short order", true, Vec3(4, 0, 2), Vec3(4, 0, 14), false, false},
+            {"a monster's long order", false, Vec3(4, 0, 2), Vec3(16, 0, 2), true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +295,7 @@ TEST_F(MonsterRoamFollowQuestTest, APlayersLongMoveOrderTakesThePetTwentyFiveAlo
         ASSERT_TRUE(pet->CanMoveTo(goal, 0.5f));
         ASSERT_NE(pet->GetCachedPath(), nullptr);
         const float whole = pet->GetCachedPath()->GetLength();
-        ASSERT_EQ(whole > 26.0f, c.cut) << whole;
+        ASSERT_EQ(whole > 26.0f, c.longPath) << whole;
 
         ControllerOf(*pet)->GetExecutingState()->RequestMove(leader, goal);
         ASSERT_EQ(StateOf(*pet), "Move");
@@ -359,12 +357,11 @@ TEST_F(MonsterRoamFollowQuestTest, AnArcherAimsAheadOfARunningEnemy)
             draw = archer->GetAnimationSet()->GetAnimSpeed(AnimationSet_TypeAttack) / archer->GetAttackSpeed() * 0.3f;
         Enter(*archer, "Attack", enemy->GetObjectId(), 0, skill);
 
-        unsigned target = 0;
-        unsigned used = 0;
-        WorldVec3 aim;
-        archer->GetCurrentAttackTarget(target, aim, used);
-        ASSERT_EQ(target, enemy->GetObjectId());
-        ASSERT_EQ(used, skill);
+        // The attack the state hands to the archer.
+        const auto* attack = dynamic_cast<const AttackAction*>(archer->GetActionHandler()->GetCurrentAction());
+        ASSERT_NE(attack, nullptr);
+        ASSERT_EQ(attack->GetTargetId(), enemy->GetObjectId());
+        const WorldVec3& aim = attack->GetLocation();
         if (!c.running) {
             EXPECT_LT(FlatDistanceTo(aim, at.GetRegionPosition()), 0.01f);
         } else {
