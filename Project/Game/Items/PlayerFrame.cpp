@@ -52,13 +52,10 @@ bool PlayerFrameHeroesFight()
 // The hero's side, rebuilt each frame as parties form and break: a party is a side of its own. A
 // hero outside one stands with the player team, which its allies, guards and pets share, unless
 // heroes fight each other: then it is a side of its own, a foe of every other hero's.
-Team PlayerFrameTeam(uint32_t heroId)
+Team PlayerFrameTeam(const PartyManager& parties, uint32_t heroId)
 {
-    const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
-    if (parties == nullptr)
-        return TeamManager::DefaultPlayerTeam();
-    if (!parties->IsNotInParty(heroId) || PlayerFrameHeroesFight())
-        return TeamManager::BuildTeam(2, parties->GetPlayerFaction(heroId));
+    if (!parties.IsNotInParty(heroId) || PlayerFrameHeroesFight())
+        return TeamManager::BuildTeam(2, parties.GetPlayerFaction(heroId));
     return TeamManager::DefaultPlayerTeam();
 }
 
@@ -99,7 +96,9 @@ void Player::UpdateSelf(int elapsedMs)
             world->AddFOWVisibility(GetCoords().GetOrigin(), 1);
     // The bar's active delays and its periodic check of what it still holds.
     hotSlotCtrl.Update(elapsedMs);
-    SetTeam(PlayerFrameTeam(GetObjectId()));
+    // Without the rules' parties the team is left as it is.
+    if (const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr)
+        SetTeam(PlayerFrameTeam(*parties, GetObjectId()));
     GetCharacterBio().SetAcceleratedLifeRegen(GetActionState() == Character_ActionStateFidget && !IsUnderAttack());
     // Tokens granted since the last frame are held now; each newly held one
     // is announced once.
