@@ -16,6 +16,7 @@
 #include "Game/Characters/RegionWorld.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Control/ControllerPlayer.h"
+#include "Game/Creatures/Effects/FxPak.h"
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Player.h"
 #include "Game/Items/Weapon.h"
@@ -37,6 +38,26 @@ constexpr auto kPlayerFrameAttackAnimation = static_cast<AnimationSet_Type>(16);
 constexpr float kPlayerFrameLightHeight = 5.0f;
 constexpr float kPlayerFrameSpawnRadius = 2.0f;
 constexpr int kPlayerFrameSpawnCandidates = 5;
+
+// Whether heroes may fight each other: the server asks the game it hosts, anyone else the game it
+// joined.
+bool PlayerFrameHeroesFight()
+{
+    if (gEngine == nullptr)
+        return false;
+    const GameInfo& info = gEngine->GetGameInfo();
+    return info.GetIsServer() ? info.GetPvP() : info.GetJoinedGameIsPvP();
+}
+
+// The hero's side, rebuilt each frame as parties form and break: a party is a side of its own. A
+// hero outside one stands with the player team, which its allies, guards and pets share, unless
+// heroes fight each other: then it is a side of its own, a foe of every other hero's.
+Team PlayerFrameTeam(const PartyManager& parties, uint32_t heroId)
+{
+    if (!parties.IsNotInParty(heroId) || PlayerFrameHeroesFight())
+        return TeamManager::BuildTeam(2, parties.GetPlayerFaction(heroId));
+    return TeamManager::DefaultPlayerTeam();
+}
 
 Jukebox* PlayerFrameJukebox()
 {
@@ -75,8 +96,9 @@ void Player::UpdateSelf(int elapsedMs)
             world->AddFOWVisibility(GetCoords().GetOrigin(), 1);
     // The bar's active delays and its periodic check of what it still holds.
     hotSlotCtrl.Update(elapsedMs);
-    // The team is not rebuilt here from the party faction yet: a hero outside a party would make
-    // a team of its own, no longer friends with the pets and allies that take the player team.
+    // Without the rules' parties the team is left as it is.
+    if (const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr)
+        SetTeam(PlayerFrameTeam(*parties, GetObjectId()));
     GetCharacterBio().SetAcceleratedLifeRegen(GetActionState() == Character_ActionStateFidget && !IsUnderAttack());
     // Tokens granted since the last frame are held now; each newly held one
     // is announced once.
@@ -321,9 +343,19 @@ void Player::CharacterIsDying()
 
 void Player::CreateFxPak(const std::string& recordName)
 {
-    // Effects carry no player of their own yet: the character's placing is
-    // the whole of it.
-    Character::CreateFxPak(recordName);
+    if (recordName.empty())
+        return;
+    Entity* effect = ObjectManager::Get()->CreateObjectFromFile<Entity>(recordName);
+    if (effect == nullptr)
+        return;
+    // The pak's camera shake tells whose effect it is.
+    if (auto* pak = DynamicCast<FxPak>(effect); pak != nullptr)
+        pak->SetPlayerId(GetObjectId());
+    WorldCoords at = GetCoords();
+    at.ClearRotation();
+    World* world = WorldOf(GetRegion());
+    if (world == nullptr || GetRegion() == nullptr || !world->AddEntity(effect, at, true))
+        ObjectManager::Get()->DestroyObjectEx(effect, __FILE__, __LINE__);
 }
 
 void Player::ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Audio/Jukebox.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Math/RandomUniform.h"
+#include "Engine/Models/Actor.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/Scene/Light.h"
+#include "Game/Combat/ParametersCombat.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Items/Player.h"
 #include "Game/Items/PlayerSpawnPoint.h"
@@ -31,6 +35,7 @@ protected:
         CharacterWorldTest::SetUp();
         records.Record(kHero, {{"Class", std::string("Player")},
                                {"characterLife", 50.0f},
+                               {"acceleratedLifeRegenPercent", 10.0f},
                                {"characterStrength", 10.0f},
                                {"playerLight", std::string(kLight)}});
         records.Record(kLight, {{"Class", std::string("Light")}});
@@ -71,6 +76,20 @@ protected:
         Frame(16);
         return hero;
     }
+};
+
+// Notes the camera shakes sent while it lives: whose they are.
+class PlayerFrameShakes : public EventHandlerInterface
+{
+public:
+    PlayerFrameShakes() { EventManager::Get()->Register(kCameraShakeEventId, this); }
+    ~PlayerFrameShakes() override { EventManager::Get()->UnRegister(kCameraShakeEventId, this); }
+    void HandleEvent(const GameEvent* event) override
+    {
+        sources.push_back(static_cast<const GameEvent_CameraShake*>(event)->sourceId);
+    }
+    const char* GetHandlerTypeName() const override { return "PlayerFrameShakes"; }
+    std::vector<uint32_t> sources;
 };
 
 // Only the hero at this machine carries its light; a hero driven from
@@ -267,6 +286,81 @@ TEST_F(PlayerFrameTest, ASpawnPointIsListedByTheWorldAndHiddenInPlay)
     EXPECT_FALSE(start->CanCollide(nullptr));
     ASSERT_EQ(world.GetNumPlayerSpawnPoints(), before + 1);
     EXPECT_FLOAT_EQ(world.GetPlayerSpawnPoint(before).GetOrigin().GetRegionPosition().x, 3.0f);
+}
+
+// A hero standing about (fidgeting) and not under attack gets back its record's share of its life
+// each second on top of its regeneration; one doing anything else, or under attack, does not.
+TEST_F(PlayerFrameTest, AFidgetingHeroOutOfCombatRegeneratesFaster)
+{
+    records.Record("Records/Test/Brute.dbr", {{"Class", std::string("Monster")}, {"characterLife", 30.0f}});
+    Rules();
+    struct Case
+    {
+        const char* name;
+        Character_ActionState state;
+        bool underAttack;
+        bool faster;
+    };
+    const Case cases[] = {
+            {"fidgeting", Character_ActionStateFidget, false, true},
+            {"standing idle", Character_ActionStateIdle, false, false},
+            {"fidgeting under attack", Character_ActionStateFidget, true, false},
+    };
+    float z = 6.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player* hero = Hero(false, false, Vec3(10, 0, z));
+        ASSERT_NE(hero, nullptr);
+        z += 4.0f;
+        hero->SubtractLife(hero->GetCurrentLife() / 2.0f, PlayStatsDamageType{}, true);
+        if (c.underAttack) {
+            Character* brute = PlaceCharacter("Records/Test/Brute.dbr", Vec3(12, 0, z - 4.0f));
+            ASSERT_NE(brute, nullptr);
+            RandomUniform draws;
+            draws.Seed(5);
+            ParametersCombat blow(draws);
+            blow.style = ParametersCombatStyle_Direct;
+            blow.attackerId = brute->GetObjectId();
+            hero->TakeAttack(blow);
+            ASSERT_TRUE(hero->IsUnderAttack());
+        }
+        hero->SetActionState(c.state);
+        // One frame to take the state in (and to forget the life just lost), then a second of
+        // frames to measure.
+        Frame(100);
+        ASSERT_EQ(hero->GetActionState(), c.state);
+        const float before = hero->GetCurrentLife();
+        for (int frame = 0; frame < 10; ++frame)
+            Frame(100);
+        EXPECT_EQ(hero->GetActionState(), c.state);
+        const float gained = hero->GetCurrentLife() - before;
+        const float extra = 0.10f * hero->GetLifeLimit();
+        if (c.faster)
+            EXPECT_NEAR(gained, extra, 0.05f);
+        else
+            EXPECT_NEAR(gained, 0.0f, 0.05f);
+    }
+}
+
+// An effect the hero calls up stands where the hero stands, upright, and is the hero's: its
+// camera shake names the hero. A record that makes nothing leaves nothing.
+TEST_F(PlayerFrameTest, AnEffectTheHeroCallsUpIsTheHeros)
+{
+    records.Record("Records/Test/Quake.dbr", {{"Class", std::string("FxPak")},
+                                              {"cameraShakeDuration", 0.5f},
+                                              {"cameraShakeAmplitude", 2.0f}});
+    Rules();
+    Player* hero = Hero(true, true);
+    ASSERT_NE(hero, nullptr);
+    PlayerFrameShakes shakes;
+    const unsigned before = ObjectManager::Get()->GetNumObjects();
+    hero->CreateFxPak("");
+    hero->CreateFxPak("Records/Test/Missing.dbr");
+    EXPECT_EQ(ObjectManager::Get()->GetNumObjects(), before);
+    hero->CreateFxPak("Records/Test/Quake.dbr");
+    Frame(16);
+    ASSERT_EQ(shakes.sources.size(), 1u);
+    EXPECT_EQ(shakes.sources[0], hero->GetObjectId());
 }
 
 } // namespace

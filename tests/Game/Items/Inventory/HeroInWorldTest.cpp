@@ -1,10 +1,14 @@
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Engine/Framework/Engine.h"
 #include "Game/Items/EquipmentCtrl.h"
+#include "Game/Protocol/PlayerManagerClient.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/TeamManager.h"
 #include "HeroGearFixture.h"
 
 namespace GAME {
@@ -150,6 +154,79 @@ TEST_F(HeroInWorldTest, GearKeptButNotWornGoesWithTheHero)
     controller = nullptr;
     EXPECT_EQ(ObjectManager::Get()->GetObject(keptId), nullptr);
     EXPECT_EQ(ObjectManager::Get()->GetObject(spareId), nullptr);
+}
+
+// The hero's side follows its party from frame to frame: the members of a party are friends and
+// no longer side with the player team's guards; a hero outside a party stands with them and with
+// every other such hero, unless heroes may fight each other: then it is a side of its own.
+TEST_F(HeroInWorldTest, TheHerosSideFollowsItsPartyEachFrame)
+{
+    records.Record("Records/Creatures/Guard.dbr", {{"Class", std::string("Guard")}, {"characterLife", 30.0f}});
+    Player* mate = DynamicCast<Player>(Spawn(kHero, Vec3(14, 0, 10)));
+    Character* guard = Spawn("Records/Creatures/Guard.dbr", Vec3(12, 0, 14));
+    ASSERT_TRUE(mate != nullptr && guard != nullptr);
+    ASSERT_EQ(guard->GetTeam(), TeamManager::DefaultPlayerTeam());
+    const uint32_t heroId = hero->GetObjectId();
+    const uint32_t mateId = mate->GetObjectId();
+    enum Led
+    {
+        Nobody,
+        ByHero,
+        ByMate,
+    };
+    const auto party = [&](Led led) { return led == ByHero ? heroId : led == ByMate ? mateId : 0u; };
+    struct Case
+    {
+        const char* name;
+        bool heroesFight;
+        Led heroParty, mateParty;
+        Led heroSide; // Nobody: the player team's own side, 0
+        bool friends, foes, guardFriend;
+    };
+    const Case cases[] = {
+            {"both alone", false, Nobody, Nobody, Nobody, true, false, true},
+            {"together in the hero's party", false, ByHero, ByHero, ByHero, true, false, false},
+            {"the hero alone in the mate's party", false, ByMate, Nobody, ByMate, false, false, false},
+            {"the party broken up", false, Nobody, Nobody, Nobody, true, false, true},
+            {"both alone, heroes fight", true, Nobody, Nobody, ByHero, false, true, false},
+            {"together, heroes fight", true, ByMate, ByMate, ByMate, true, false, false},
+    };
+    TeamManager* teams = gGameEngine->GetTeamManager();
+    ASSERT_NE(teams, nullptr);
+    GameInfo& game = gEngine->GetGameInfo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.SetPvP(c.heroesFight);
+        game.SetJoinedGameIsPvP(c.heroesFight);
+        std::vector<PlayerNetBasicInfo> list(2);
+        list[0].heartbeat.playerId = heroId;
+        list[0].heartbeat.partyId = static_cast<int32_t>(party(c.heroParty));
+        list[1].heartbeat.playerId = mateId;
+        list[1].heartbeat.partyId = static_cast<int32_t>(party(c.mateParty));
+        gGameEngine->GetPlayerManagerClient()->HandlePlayerUpdate(list);
+        StepFrames(1, 16);
+        EXPECT_EQ(hero->GetTeam().GetTeamMajor(), 2u);
+        EXPECT_EQ(hero->GetTeam().GetTeamMinor(), party(c.heroSide));
+        EXPECT_EQ(teams->IsFriend(heroId, mateId), c.friends);
+        EXPECT_EQ(teams->IsFoe(heroId, mateId), c.foes);
+        EXPECT_EQ(teams->IsFriend(heroId, guard->GetObjectId()), c.guardFriend);
+        EXPECT_FALSE(teams->IsFoe(heroId, guard->GetObjectId())) << "a guard is never the hero's foe";
+    }
+    game.SetPvP(false);
+    game.SetJoinedGameIsPvP(false);
+}
+
+// The main player's region is the engine's region of note each frame; another hero's is not.
+TEST_F(HeroInWorldTest, TheMainPlayersRegionIsTheRegionOfNote)
+{
+    for (const bool mainPlayer : {false, true}) {
+        SCOPED_TRACE(mainPlayer ? "the main player" : "another hero");
+        gGameEngine->SetPlayer(mainPlayer ? hero : nullptr);
+        gEngine->SetRegionOfNote(nullptr);
+        StepFrames(1, 16);
+        EXPECT_EQ(gEngine->GetRegionOfNote(), mainPlayer ? hero->GetRegion() : nullptr);
+    }
+    gGameEngine->SetPlayer(nullptr);
 }
 
 } // namespace
