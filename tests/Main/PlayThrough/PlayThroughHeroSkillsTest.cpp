@@ -407,8 +407,7 @@ struct HeroSkillsArrow
     WorldCoords shooter;
 };
 
-// Off: in the program the spread is paid for but no arrow flies yet (none seen in any use).
-TEST_F(PlayThroughHeroSkillsTest, DISABLED_WarfaresSpreadLoosesThreeArrowsFromTheBowAtTheSatyr)
+TEST_F(PlayThroughHeroSkillsTest, WarfaresSpreadLoosesThreeArrowsFromTheBowAtTheSatyr)
 {
     ASSERT_NO_FATAL_FAILURE(Enter({"Records/Skills/Demo/WarfareMastery.dbr", "Records/Skills/Demo/WarfareSpread.dbr"}));
     ASSERT_NO_FATAL_FAILURE(LearnInTheWindow(kHeroSkillsWarfareChoice));
@@ -477,6 +476,27 @@ TEST_F(PlayThroughHeroSkillsTest, DISABLED_WarfaresSpreadLoosesThreeArrowsFromTh
         }
     }
     EXPECT_GE(whole, 1u) << "no use showed its three arrows";
+
+    // The plain attack of a click on the satyr shoots the bow's own arrow too.
+    if (!satyr->IsAlive())
+        return;
+    bool shot = false;
+    for (int click = 0; click < 3 && !shot && satyr->IsAlive(); ++click) {
+        if (!InWindow(BodyOnScreen(*satyr)))
+            ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *satyr));
+        Click(BodyOnScreen(*satyr));
+        shot = FramesUntil(30, [&] {
+            std::vector<Object*> objects;
+            ObjectManager::Get()->GetObjectList(objects);
+            for (Object* object : objects)
+                if (auto* arrow = DynamicCast<ProjectileBase>(object); arrow != nullptr &&
+                    arrow->GetInfo().skillId != spread && arrow->GetInfo().weaponId == bow &&
+                    HeroSkillsRecordName(arrow->GetObjectName()) == "records/items/arrow.dbr")
+                    return true;
+            return false;
+        });
+    }
+    EXPECT_TRUE(shot || !satyr->IsAlive()) << "a click with the bow loosed no arrow";
 }
 
 } // namespace
