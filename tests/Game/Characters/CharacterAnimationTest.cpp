@@ -264,7 +264,6 @@ TEST_F(CharacterAnimationTest, AHeroTakingUpABowPlaysTheBowsSetAndOthersKeepThei
         hands.DetachItemAction(bow->GetObjectId());
         EXPECT_EQ(bowman->GetAnimationSet(), unarmed);
         EXPECT_FALSE(bowman->CanPlayAnimation(AnimationSet_TypeRun));
-        bow->DestroyMe();
     }
 }
 
