@@ -530,6 +530,13 @@ TEST_F(DemoDataTest, TheHeroesWearAFigureAsTallAsTheirRecordsSay)
     EXPECT_NEAR(mesh.GetBoundingBox().GetMax().y,
                 ObjectManager::Get()->LoadTableFile("Records/ZIrad/Creatures/PC/MalePC01.dbr")->GetFloat("actorHeight", 0),
                 0.05f);
+    // Its hands, where a bow's or a staff's shot leaves from: at the body's height, not its feet.
+    for (const char* hand : {"L Hand", "R Hand"}) {
+        const auto* point = mesh.GetAttachPoint(Name::Create(hand));
+        ASSERT_NE(point, nullptr) << hand;
+        EXPECT_GT(point->coords.origin.y, 0.8f) << hand;
+        EXPECT_LT(point->coords.origin.y, 1.4f) << hand;
+    }
 }
 
 // Cerberus stands on the ground, a head taller than the hero, and its mesh names the place over
