@@ -106,17 +106,23 @@ bool MeshCompiler::Compile(const std::string& name, const std::string& text, std
                 }
             boxes.emplace_back(Vec3(v[0], v[1], v[2]), Vec3(v[3], v[4], v[5]));
         }
-        else if (word == "attach" && line.words.size() == 5)
+        else if (word == "attach" && line.words.size() >= 5)
         {
             // A named place on the figure that effects and items hang from.
+            // The name is every word before the point, so that names with
+            // spaces (a character's "L Hand") can be given.
+            const size_t first = line.words.size() - 3;
             float v[3];
             for (int i = 0; i < 3; ++i)
-                if (!SourceText::ToFloat(line.words[2 + i], v[i]))
+                if (!SourceText::ToFloat(line.words[first + i], v[i]))
                 {
                     error = where + "attach needs a name and a point";
                     return false;
                 }
-            attachPoints.emplace_back(line.words[1], Vec3(v[0], v[1], v[2]));
+            std::string pointName = line.words[1];
+            for (size_t i = 2; i < first; ++i)
+                pointName += " " + line.words[i];
+            attachPoints.emplace_back(pointName, Vec3(v[0], v[1], v[2]));
         }
         else
         {

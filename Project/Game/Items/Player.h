@@ -255,6 +255,9 @@ public:
     // Dying costs experience by the game's penalty equation.
     void CharacterIsDying() override;
     void CreateFxPak(const std::string& recordName) override;
+    // A hero changes weapons in play: every weapon style's set is made and
+    // loaded up front, so taking up a bow switches to the bow's set.
+    bool AllocateAllAnimSets() const override { return true; }
     // The game's per-difficulty player pak.
     void ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const override;
     void ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator& accumulator) const override;

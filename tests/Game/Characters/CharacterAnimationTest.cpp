@@ -227,6 +227,46 @@ TEST_F(CharacterAnimationTest, TheHandStateChoosesAnExistingSetAndCancelsTheOldO
     EXPECT_EQ(unarmed->GetCurrentType(), AnimationSet_TypeNone) << "cancelled on the switch";
 }
 
+// A hero makes every style's set when it is made: a bow taken up later plays
+// the bow's animations (here the run only the bow's set has), and the hero
+// plays unarmed again once it is put down. Any other character makes only
+// the set of the hands it was made with, and so keeps its unarmed set.
+TEST_F(CharacterAnimationTest, AHeroTakingUpABowPlaysTheBowsSetAndOthersKeepTheirs)
+{
+    records.Record("Records/Items/HeroBow.dbr", {{"Class", TypedWeapon::RecordClass()}, {"testWeaponType", 6}});
+    const struct
+    {
+        const char* className;
+        bool runsWithTheBow;
+    } cases[] = {{"Player", true}, {"Character", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        const std::string record = std::string("Records/Creatures/Bowman") + c.className + ".dbr";
+        records.Record(record, {{"Class", std::string(c.className)},
+                                {"unarmedAttackAnim1", std::string("a.anm")},
+                                {"bowRunAnim", std::string("b.anm")},
+                                {"bowAttackAnim1", std::string("c.anm")}});
+        Character* bowman = MakeCharacter(record);
+        ASSERT_NE(bowman, nullptr);
+        AnimationSet* unarmed = bowman->GetAnimationSet();
+        ASSERT_NE(unarmed, nullptr);
+        EXPECT_FALSE(bowman->CanPlayAnimation(AnimationSet_TypeRun));
+
+        Object* bow = ObjectManager::Get()->CreateObjectFromFile("Records/Items/HeroBow.dbr");
+        ASSERT_NE(bow, nullptr);
+        EquipManager& hands = bowman->GetCombatManager().GetEquipManager();
+        hands.AttachItemAction(bow->GetObjectId(), EquipLocations_LeftHand);
+        ASSERT_EQ(bowman->GetCombatManager().GetHandState(), EquipManager_HandStateBow);
+        EXPECT_EQ(bowman->GetAnimationSet() != unarmed, c.runsWithTheBow);
+        EXPECT_EQ(bowman->CanPlayAnimation(AnimationSet_TypeRun), c.runsWithTheBow);
+        EXPECT_TRUE(bowman->CanPlayAnimation(AnimationSet_TypeAttack)) << "an attack in either set";
+
+        hands.DetachItemAction(bow->GetObjectId());
+        EXPECT_EQ(bowman->GetAnimationSet(), unarmed);
+        EXPECT_FALSE(bowman->CanPlayAnimation(AnimationSet_TypeRun));
+    }
+}
+
 // An action that notes the events its character passes on.
 class EventAction : public CharacterActionBase
 {

@@ -399,16 +399,17 @@ TEST_F(PlayThroughHeroSkillsTest, WarfaresChargeStrikesTheSatyrItsShieldTakesThe
     EXPECT_GE(hero->GetCurrentLife(), heroLife) << "a blow the shield could hold hurt the hero";
 }
 
-// A shot of the spread as the hero's machine made it: the arrow's aim, and the hero's bearing then.
+// A shot of the spread as the hero's machine made it: the arrow's aim, and the hero's bearing and
+// bow hand then.
 struct HeroSkillsArrow
 {
     int use = 0;
     ProjectileInfo info;
     WorldCoords shooter;
+    WorldVec3 hand;
 };
 
-// Off: in the program the spread is paid for but no arrow flies yet (none seen in any use).
-TEST_F(PlayThroughHeroSkillsTest, DISABLED_WarfaresSpreadLoosesThreeArrowsFromTheBowAtTheSatyr)
+TEST_F(PlayThroughHeroSkillsTest, WarfaresSpreadLoosesThreeArrowsFromTheBowAtTheSatyr)
 {
     ASSERT_NO_FATAL_FAILURE(Enter({"Records/Skills/Demo/WarfareMastery.dbr", "Records/Skills/Demo/WarfareSpread.dbr"}));
     ASSERT_NO_FATAL_FAILURE(LearnInTheWindow(kHeroSkillsWarfareChoice));
@@ -437,7 +438,8 @@ TEST_F(PlayThroughHeroSkillsTest, DISABLED_WarfaresSpreadLoosesThreeArrowsFromTh
             for (Object* object : objects)
                 if (auto* arrow = DynamicCast<ProjectileBase>(object);
                     arrow != nullptr && arrow->GetInfo().skillId == spread && arrows.count(arrow->GetObjectId()) == 0)
-                    arrows[arrow->GetObjectId()] = {use, arrow->GetInfo(), hero->GetCoords()};
+                    arrows[arrow->GetObjectId()] = {use, arrow->GetInfo(), hero->GetCoords(),
+                                                    hero->GetAttachedCoords(Name::Create("L Hand")).GetOrigin()};
             return satyr->GetCurrentLife() < life;
         });
     }
@@ -447,7 +449,8 @@ TEST_F(PlayThroughHeroSkillsTest, DISABLED_WarfaresSpreadLoosesThreeArrowsFromTh
     // By threes, in the order they were made: the first at the satyr, the second drifted to the
     // hero's right and the third to its left, each forward, by the record's drift of 0.5 to 1.5.
     // (An arrow that strikes a foe at arm's length can be gone before the next frame notes it:
-    // the uses whose three were all seen are checked.)
+    // the uses whose three were all seen are checked. A click that found the ground beside the
+    // walking satyr aims at that ground: such a use is not checked either.)
     std::map<int, std::vector<HeroSkillsArrow>> byUse;
     for (const auto& [id, arrow] : arrows)
         byUse[arrow.use].push_back(arrow);
@@ -455,11 +458,10 @@ TEST_F(PlayThroughHeroSkillsTest, DISABLED_WarfaresSpreadLoosesThreeArrowsFromTh
     for (const auto& [use, order] : byUse) {
         SCOPED_TRACE(use);
         ASSERT_LE(order.size(), 3u) << "three arrows to a use";
-        if (order.size() < 3)
+        const ProjectileInfo& aimed = order[0].info;
+        if (order.size() < 3 || aimed.targetId != satyr->GetObjectId())
             continue;
         ++whole;
-        const ProjectileInfo& aimed = order[0].info;
-        EXPECT_EQ(aimed.targetId, satyr->GetObjectId());
         EXPECT_EQ(aimed.weaponId, bow) << "the bow's own arrow";
         const float sides[] = {1.0f, -1.0f};
         for (size_t k = 1; k < 3; ++k) {
@@ -467,7 +469,16 @@ TEST_F(PlayThroughHeroSkillsTest, DISABLED_WarfaresSpreadLoosesThreeArrowsFromTh
             const HeroSkillsArrow& arrow = order[k];
             EXPECT_EQ(arrow.info.targetId, 0u) << "only the first is aimed at the foe";
             EXPECT_EQ(arrow.info.weaponId, bow);
-            const Vec3 drift = arrow.info.targetPosition - aimed.targetPosition;
+            // The drift starts from the satyr, or, for a satyr nearer than twice the bow hand's
+            // distance from the hero, from that far straight ahead and one up.
+            const WorldVec3 from = arrow.shooter.GetOrigin();
+            const float nearest = 2.0f * (from - arrow.hand).Length();
+            WorldVec3 base = aimed.targetPosition;
+            if ((base - from).Length() < nearest) {
+                base = from;
+                base.TranslateInRegion(arrow.shooter.GetZAxis() * nearest + Vec3(0.0f, 1.0f, 0.0f));
+            }
+            const Vec3 drift = arrow.info.targetPosition - base;
             const float aside = drift.Dot(arrow.shooter.GetXAxis()) * sides[k - 1];
             const float ahead = drift.Dot(arrow.shooter.GetZAxis());
             EXPECT_GE(aside, 0.5f - 0.05f);
@@ -477,6 +488,27 @@ TEST_F(PlayThroughHeroSkillsTest, DISABLED_WarfaresSpreadLoosesThreeArrowsFromTh
         }
     }
     EXPECT_GE(whole, 1u) << "no use showed its three arrows";
+
+    // The plain attack of a click on the satyr shoots the bow's own arrow too.
+    if (!satyr->IsAlive())
+        return;
+    bool shot = false;
+    for (int click = 0; click < 3 && !shot && satyr->IsAlive(); ++click) {
+        if (!InWindow(BodyOnScreen(*satyr)))
+            ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *satyr));
+        Click(BodyOnScreen(*satyr));
+        shot = FramesUntil(30, [&] {
+            std::vector<Object*> objects;
+            ObjectManager::Get()->GetObjectList(objects);
+            for (Object* object : objects)
+                if (auto* arrow = DynamicCast<ProjectileBase>(object); arrow != nullptr &&
+                    arrow->GetInfo().skillId != spread && arrow->GetInfo().weaponId == bow &&
+                    HeroSkillsRecordName(arrow->GetObjectName()) == "records/items/arrow.dbr")
+                    return true;
+            return false;
+        });
+    }
+    EXPECT_TRUE(shot || !satyr->IsAlive()) << "a click with the bow loosed no arrow";
 }
 
 } // namespace

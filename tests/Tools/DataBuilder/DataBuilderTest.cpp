@@ -137,6 +137,12 @@ TEST(DataBuilderTest, BadSourcesAreRefusedWithTheirFileAndLine)
         {"mesh box of no size",
          [](std::string& e) { std::vector<uint8_t> b; return MeshCompiler::Compile("M", "shader S\nbox 0 0 0 1 0 1\n", b, e); },
          "M:2"},
+        {"mesh attach point named but short of its point",
+         [](std::string& e) {
+             std::vector<uint8_t> b;
+             return MeshCompiler::Compile("M", "shader S\nbox 0 0 0 1 1 1\nattach L Hand 1 2\n", b, e);
+         },
+         "M:3"},
         {"shader program whose file is missing",
          [&](std::string& e) {
              std::vector<uint8_t> b;

@@ -530,6 +530,13 @@ TEST_F(DemoDataTest, TheHeroesWearAFigureAsTallAsTheirRecordsSay)
     EXPECT_NEAR(mesh.GetBoundingBox().GetMax().y,
                 ObjectManager::Get()->LoadTableFile("Records/ZIrad/Creatures/PC/MalePC01.dbr")->GetFloat("actorHeight", 0),
                 0.05f);
+    // Its hands, where a bow's or a staff's shot leaves from: at the body's height, not its feet.
+    for (const char* hand : {"L Hand", "R Hand"}) {
+        const auto* point = mesh.GetAttachPoint(Name::Create(hand));
+        ASSERT_NE(point, nullptr) << hand;
+        EXPECT_GT(point->coords.origin.y, 0.8f) << hand;
+        EXPECT_LT(point->coords.origin.y, 1.4f) << hand;
+    }
 }
 
 // Cerberus stands on the ground, a head taller than the hero, and its mesh names the place over
@@ -647,6 +654,12 @@ TEST_F(DemoDataTest, BothHeroesSwingAndCastAtAFullSpeedAndHaveBothSkillTrees)
         // With the bow (held in the left hand) the hero runs, and shoots by the left hand's hit:
         // another event would loose no arrow.
         EXPECT_STRNE(animations->GetValue("bowRunAnim", ""), "") << record;
+        // The hero plays the set of the weapons in its hands: each style the demo's weapons
+        // give (a sword, two swords, the bow, the staff) stands, runs, walks and attacks, or
+        // the hero holding them could not move.
+        for (const std::string style : {"sHanded", "dHanded", "bow", "staff"})
+            for (const char* kind : {"AttackIdleAnim", "RunAnim", "WalkAnim", "AttackAnim1"})
+                EXPECT_STRNE(animations->GetValue((style + kind).c_str(), ""), "") << record << " " << style << kind;
         const std::vector<uint8_t> shot = Read(animations->GetValue("bowAttackAnim1", ""));
         EXPECT_NE(std::string(shot.begin(), shot.end()).find("\"LeftHandHit\""), std::string::npos) << record;
         // The first mastery is chosen at the first level-up, else the skills button never shows.
