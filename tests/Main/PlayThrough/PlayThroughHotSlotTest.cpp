@@ -1,7 +1,8 @@
 // The play-through's hot-slot step, in the test's own process: the real program on a copy of the
 // demo, headless on the Null device, on a test clock. The player right-clicks the first hot slot,
-// picks the demo's attack spell in the chooser, walks towards the satyr, presses the slot's key
-// and clicks the satyr: the spell flies.
+// picks the demo's attack spell in the chooser, walks towards the satyr, points at it (its name
+// box and outline), then fells it with the slot's key and clicks on it; with Alt held, a click on
+// the name of the ring it dropped picks the ring up.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -12,104 +13,67 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Display/EWindow.h"
-#include "Engine/Framework/Engine.h"
-#include "Engine/Graphics/GraphicsCanvas.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Creatures/Monster.h"
 #include "Game/Items/Inventory/HotSlotOption.h"
 #include "Game/Items/Inventory/PlayerHotSlotCtrl.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
-#include "Game/Rules/GameCamera.h"
-#include "Game/Rules/GameEngine.h"
 #include "Game/Skills/ProjectileInfo.h"
 #include "Game/Skills/Projectiles/ProjectileBase.h"
 #include "Game/Skills/SkillManager.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIActorDescription.h"
+#include "Main/Hud/UIActorHighlighter.h"
 #include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWindowHudSlotSelect.h"
-#include "Support/FakeClock.h"
+#include "Main/Windows/UIWorldDescManager.h"
 #include "Support/Game/ScopedSeeds.h"
-#include "Support/PlayThrough/WindowPointer.h"
-#include "Support/ProgramFixture.h"
+#include "Support/PlayThrough/InProcessPlay.h"
 
 namespace GAME {
 namespace {
 
 constexpr const char* kHotSlotSpell = "Records/Skills/Demo/StormBolt.dbr";
 
-bool HotSlotSatyrNamed(std::string name)
+// Record names compared without case or slash direction.
+std::string HotSlotPlayNormalName(std::string name)
 {
     for (char& c : name)
         c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
-    return name == "records/demo/creatures/satyr.dbr";
+    return name;
 }
 
-class PlayThroughHotSlotTest : public ProgramFixture
+class PlayThroughHotSlotTest : public InProcessPlayTest
 {
 protected:
-    void Frame()
-    {
-        clock.Advance(100);
-        game->RunPass();
-    }
-
-    Vec2 OnScreen(const WorldVec3& point) const
-    {
-        const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
-        return gGameEngine->GetCamera()->GetRegionCamera().Project(point.GetRegionPosition(),
-                                                                   Viewport(0, 0, canvas.GetWidth(), canvas.GetHeight()));
-    }
-    static bool InWindow(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 680; }
-
-    Vec2 BodyOnScreen(const Character& character) const
-    {
-        WorldVec3 middle = character.GetCoords().GetOrigin();
-        middle.TranslateInRegion(Vec3(0.0f, 0.9f, 0.0f));
-        return OnScreen(middle);
-    }
-
-    void MoveTo(const Vec2& at) { pointer->MoveTo(static_cast<int>(at.x), static_cast<int>(at.y)); }
-
-    void Click(const Vec2& at, WindowPointer::Button button)
-    {
-        MoveTo(at);
-        Frame();
-        pointer->Press(button);
-        Frame();
-        pointer->Release(button);
-        Frame();
-    }
-
-    // A key of the keyboard, by its SDL scancode, pressed for one frame.
-    void TypeKey(SDL_Scancode scancode)
-    {
-        for (bool down : {true, false}) {
-            SDL_Event event{};
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.timestamp = SDL_GetTicks();
-            event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(game->GetWindow()->GetSystemWindow()));
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.scancode = scancode;
-            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-            SDL_PushEvent(&event);
-            Frame();
-        }
-    }
-
     static Monster* FindSatyr()
     {
         std::vector<Entity*> entities;
         gEngine->GetWorld()->GetEntities(entities, EntityListAll);
         for (Entity* entity : entities)
             if (auto* monster = DynamicCast<Monster>(entity);
-                monster != nullptr && HotSlotSatyrNamed(monster->GetObjectName()))
+                monster != nullptr &&
+                HotSlotPlayNormalName(monster->GetObjectName()) == "records/demo/creatures/satyr.dbr")
                 return monster;
         return nullptr;
+    }
+
+    // The items of a record lying in the world.
+    static std::vector<Item*> ItemsLying(const std::string& record)
+    {
+        std::vector<Entity*> entities;
+        gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+        std::vector<Item*> items;
+        for (Entity* entity : entities)
+            if (auto* item = DynamicCast<Item>(entity); item != nullptr && item->IsInWorld() &&
+                                                         HotSlotPlayNormalName(item->GetObjectName()) ==
+                                                             HotSlotPlayNormalName(record))
+                items.push_back(item);
+        return items;
     }
 
     static size_t ProjectilesOf(uint32_t skillId, std::set<uint32_t>& seen)
@@ -123,11 +87,21 @@ protected:
         return seen.size();
     }
 
-    FakeClock clock;
-    std::unique_ptr<WindowPointer> pointer;
+    // Frames until the condition holds or the test clock has run that many seconds on.
+    template <typename Condition>
+    bool FramesUntil(Condition done, int seconds)
+    {
+        const uint32_t start = clock.GetMillisecondTicks();
+        while (!done()) {
+            if (clock.GetMillisecondTicks() - start >= static_cast<uint32_t>(seconds) * 1000u)
+                return false;
+            Frame();
+        }
+        return true;
+    }
 };
 
-TEST_F(PlayThroughHotSlotTest, TheSpellChosenForAHotSlotFliesAtTheSatyrOnTheSlotsKey)
+TEST_F(PlayThroughHotSlotTest, TheSpellChosenForAHotSlotFellsTheSatyrAndItsRingIsPickedUpByItsName)
 {
     Player* hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
@@ -143,8 +117,7 @@ TEST_F(PlayThroughHotSlotTest, TheSpellChosenForAHotSlotFliesAtTheSatyrOnTheSlot
 
     // A right click on the first slot of the bar opens the chooser over it.
     const Rect slotRect = hud.GetHotSlot(0, 0)->GetButtonRect();
-    const Vec2 slotCentre(slotRect.x + slotRect.width / 2.0f, slotRect.y + slotRect.height / 2.0f);
-    Click(slotCentre, WindowPointer::Button::Right);
+    Click(Vec2(slotRect.x + slotRect.width / 2.0f, slotRect.y + slotRect.height / 2.0f), WindowPointer::Button::Right);
     UIWindowHudSlotSelect* chooser = hud.GetSlotSelectWindow();
     ASSERT_TRUE(chooser->IsVisible()) << "the chooser opens on the right click";
 
@@ -156,42 +129,86 @@ TEST_F(PlayThroughHotSlotTest, TheSpellChosenForAHotSlotFliesAtTheSatyrOnTheSlot
                 spellIcon = icon.get();
     ASSERT_NE(spellIcon, nullptr) << "the chooser offers the spell";
     const Rect iconRect = spellIcon->GetBounds();
-    Click(Vec2(iconRect.x + 10.0f, iconRect.y + 10.0f), WindowPointer::Button::Left);
+    Click(Vec2(iconRect.x + 10.0f, iconRect.y + 10.0f));
     EXPECT_FALSE(chooser->IsVisible());
     const HotSlotOption* chosen = slots.GetHotSlotOption(0);
     ASSERT_NE(chosen, nullptr) << "the slot holds the pick";
     EXPECT_EQ(chosen->GetSkillId(), spellId);
 
-    // Towards the satyr's round until it shows.
     Monster* satyr = FindSatyr();
     ASSERT_NE(satyr, nullptr);
-    for (int step = 0; step < 5 && !InWindow(BodyOnScreen(*satyr)); ++step) {
-        const WorldVec3 from = hero->GetCoords().GetOrigin();
-        Vec3 towards = satyr->GetCoords().GetOrigin() - from;
-        towards.y = 0.0f;
-        WorldVec3 ground(from.GetRegion(), from.GetRegionPosition() + towards.Unit() * 5.0f);
-        ASSERT_TRUE(InWindow(OnScreen(ground)));
-        Click(OnScreen(ground), WindowPointer::Button::Left);
-        for (int frame = 0; frame < 30; ++frame)
-            Frame();
-    }
+    const uint32_t satyrId = satyr->GetObjectId();
+    ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *satyr));
     ASSERT_TRUE(InWindow(BodyOnScreen(*satyr))) << "the satyr never came into view";
 
-    // The slot's key: the spell waits for its target; a click on the satyr throws it.
+    // Pointed at, the satyr is described with its bars and outlined.
+    MoveTo(BodyOnScreen(*satyr));
+    Frames(2);
+    EXPECT_EQ(ui->GetActorDescription().GetActor(), satyrId);
+    EXPECT_FALSE(ui->GetActorDescription().IsNameOnly()) << "a monster's box has its level and bars";
+    EXPECT_EQ(ui->GetActorHighlighter().GetHovered(), satyrId);
+
+    // The slot's key readies the spell; a click on the satyr throws it. Again until it falls.
     const float manaBefore = hero->GetCurrentMana();
-    TypeKey(SDL_SCANCODE_1);
-    EXPECT_TRUE(slots.IsAnyActiveTargetingNeeded()) << "the key readies the spell";
-    Click(BodyOnScreen(*satyr), WindowPointer::Button::Left);
     std::set<uint32_t> thrown;
-    for (int wait = 0; wait < 30 && ProjectilesOf(spellId, thrown) == 0; ++wait)
-        Frame();
-    for (int wait = 0; wait < 5; ++wait) {
-        ProjectilesOf(spellId, thrown);
-        Frame();
-    }
-    EXPECT_EQ(thrown.size(), 1u) << "one projectile of the spell was seen";
+    int readied = 0;
+    const bool felled = FramesUntil(
+        [&] {
+            if (!satyr->IsAlive())
+                return true;
+            TypeKey(SDL_SCANCODE_1);
+            if (slots.IsAnyActiveTargetingNeeded()) {
+                ++readied;
+                Click(BodyOnScreen(*satyr));
+                Frames(8);
+            }
+            ProjectilesOf(spellId, thrown);
+            return !satyr->IsAlive();
+        },
+        90);
+    EXPECT_GT(readied, 0) << "the key readies the spell";
+    EXPECT_GT(thrown.size(), 0u) << "the spell flew";
     EXPECT_LT(hero->GetCurrentMana(), manaBefore) << "the spell was paid for";
-    EXPECT_FALSE(slots.IsAnySlotActive());
+    ASSERT_TRUE(felled) << "the satyr still stands with " << satyr->GetCurrentLife() << " life after "
+                        << thrown.size() << " bolts";
+    EXPECT_TRUE(hero->IsAlive());
+
+    // Its ring on the ground, named while Alt is held; a click on the name picks it up.
+    std::vector<Item*> rings;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            rings = ItemsLying("Records/Items/Ring.dbr");
+            return !rings.empty();
+        },
+        10))
+        << "the satyr dropped no ring";
+    const uint32_t ringId = rings[0]->GetObjectId();
+    MoveTo(Vec2(512.0f, 750.0f));
+    TypeAlt(true);
+    UIWorldDescManager::WorldLabel ringLabel;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            for (const UIWorldDescManager::WorldLabel& label : ui->GetWorldLabels()->GetLabels())
+                if (label.object == ringId) {
+                    ringLabel = label;
+                    return true;
+                }
+            return false;
+        },
+        10))
+        << "no label over the ring while Alt is held";
+    EXPECT_NE(ringLabel.text.find(u"Copper Ring"), std::u16string::npos) << "the label names the ring";
+    const Viewport& view = ui->GetViewport();
+    Click(Vec2(static_cast<float>(view.x) + ringLabel.rect.x + ringLabel.rect.width / 2,
+               static_cast<float>(view.y) + ringLabel.rect.y + ringLabel.rect.height / 2));
+    TypeAlt(false);
+    EXPECT_TRUE(FramesUntil(
+        [&] {
+            const auto* ring = ObjectManager::Get()->GetObject<Item>(ringId);
+            return ring == nullptr || !ring->IsInWorld();
+        },
+        15))
+        << "the ring still lies on the ground";
 }
 
 } // namespace
