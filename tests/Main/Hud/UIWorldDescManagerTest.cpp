@@ -177,7 +177,8 @@ TEST_F(UIWorldDescManagerTest, OnlyStillItemsOfInterestAndClosedChestsAreLabelle
             if (label.object == chest->GetObjectId()) {
                 EXPECT_EQ(label.text, u"^yChest") << "a chest's name in yellow";
             }
-        for (Entity* none : std::vector<Entity*>{rolling, stuck, goblin})
+        Entity* const unlabelled[] = {rolling, stuck, goblin};
+        for (Entity* none : unlabelled)
             EXPECT_TRUE(Labels().IsExcluded(none));
         Key(action, false);
     }
