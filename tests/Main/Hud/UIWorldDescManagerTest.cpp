@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Graphics/RenderDeviceTypes.h"
-#include "Engine/Records/ObjectManager.h"
 #include "Engine/Math/Coords.h"
+#include "Engine/Records/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Character.h"
 #include "Game/Control/ControllerPlayer.h"
 #include "Game/Creatures/FixedItems/FixedItemContainer.h"
 #include "Game/Items/Item.h"
