@@ -1,8 +1,9 @@
 // The play-through's hot-slot step, in the test's own process: the real program on a copy of the
 // demo, headless on the Null device, on a test clock. The player right-clicks the first hot slot,
-// picks the demo's attack spell in the chooser, walks towards the satyr, points at it (its name
-// box and outline), then fells it with the slot's key and clicks on it; with Alt held, a click on
-// the name of the ring it dropped picks the ring up.
+// picks the demo's attack spell in the chooser, walks towards the satyr, presses the slot's key
+// and clicks the satyr: the spell flies. In the second case the player points at the satyr (its
+// name box and outline), fells it with the slot's key and clicks on it, then, with Alt held,
+// picks up the ring it dropped by a click on the ring's name.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -13,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Display/EWindow.h"
+#include "Engine/Framework/Engine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Records/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Creatures/Monster.h"
@@ -20,6 +25,8 @@
 #include "Game/Items/Inventory/PlayerHotSlotCtrl.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
+#include "Game/Rules/GameCamera.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Skills/ProjectileInfo.h"
 #include "Game/Skills/Projectiles/ProjectileBase.h"
 #include "Game/Skills/SkillManager.h"
@@ -31,13 +38,168 @@
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWindowHudSlotSelect.h"
 #include "Main/Windows/UIWorldDescManager.h"
+#include "Support/FakeClock.h"
 #include "Support/Game/ScopedSeeds.h"
 #include "Support/PlayThrough/InProcessPlay.h"
+#include "Support/PlayThrough/WindowPointer.h"
+#include "Support/ProgramFixture.h"
 
 namespace GAME {
 namespace {
 
 constexpr const char* kHotSlotSpell = "Records/Skills/Demo/StormBolt.dbr";
+
+bool HotSlotSatyrNamed(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+    return name == "records/demo/creatures/satyr.dbr";
+}
+
+class PlayThroughHotSlotTest : public ProgramFixture
+{
+protected:
+    void Frame()
+    {
+        clock.Advance(100);
+        game->RunPass();
+    }
+
+    Vec2 OnScreen(const WorldVec3& point) const
+    {
+        const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
+        return gGameEngine->GetCamera()->GetRegionCamera().Project(point.GetRegionPosition(),
+                                                                   Viewport(0, 0, canvas.GetWidth(), canvas.GetHeight()));
+    }
+    static bool InWindow(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 680; }
+
+    Vec2 BodyOnScreen(const Character& character) const
+    {
+        WorldVec3 middle = character.GetCoords().GetOrigin();
+        middle.TranslateInRegion(Vec3(0.0f, 0.9f, 0.0f));
+        return OnScreen(middle);
+    }
+
+    void MoveTo(const Vec2& at) { pointer->MoveTo(static_cast<int>(at.x), static_cast<int>(at.y)); }
+
+    void Click(const Vec2& at, WindowPointer::Button button)
+    {
+        MoveTo(at);
+        Frame();
+        pointer->Press(button);
+        Frame();
+        pointer->Release(button);
+        Frame();
+    }
+
+    // A key of the keyboard, by its SDL scancode, pressed for one frame.
+    void TypeKey(SDL_Scancode scancode)
+    {
+        for (bool down : {true, false}) {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.timestamp = SDL_GetTicks();
+            event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(game->GetWindow()->GetSystemWindow()));
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = scancode;
+            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+            SDL_PushEvent(&event);
+            Frame();
+        }
+    }
+
+    static Monster* FindSatyr()
+    {
+        std::vector<Entity*> entities;
+        gEngine->GetWorld()->GetEntities(entities, EntityListAll);
+        for (Entity* entity : entities)
+            if (auto* monster = DynamicCast<Monster>(entity);
+                monster != nullptr && HotSlotSatyrNamed(monster->GetObjectName()))
+                return monster;
+        return nullptr;
+    }
+
+    static size_t ProjectilesOf(uint32_t skillId, std::set<uint32_t>& seen)
+    {
+        std::vector<Object*> objects;
+        ObjectManager::Get()->GetObjectList(objects);
+        for (Object* object : objects)
+            if (auto* projectile = DynamicCast<ProjectileBase>(object);
+                projectile != nullptr && projectile->GetInfo().skillId == skillId)
+                seen.insert(projectile->GetObjectId());
+        return seen.size();
+    }
+
+    FakeClock clock;
+    std::unique_ptr<WindowPointer> pointer;
+};
+
+TEST_F(PlayThroughHotSlotTest, TheSpellChosenForAHotSlotFliesAtTheSatyrOnTheSlotsKey)
+{
+    Player* hero = EnterWorld(&clock);
+    ASSERT_NE(hero, nullptr);
+    pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
+    ScopedRand15Seed aiRolls(31);
+    ScopedGameSeed gameRolls(31);
+    InGameUI* ui = game->GetInGameUI();
+    ASSERT_NE(ui, nullptr);
+    UIPlayerHud& hud = *ui->GetPlayerHud();
+    const uint32_t spellId = hero->GetSkillManager().FindSkillId(kHotSlotSpell);
+    ASSERT_NE(spellId, 0u) << "the demo hero knows its spell";
+    PlayerHotSlotCtrl& slots = hero->GetPlayerHotSlotCtrl();
+
+    // A right click on the first slot of the bar opens the chooser over it.
+    const Rect slotRect = hud.GetHotSlot(0, 0)->GetButtonRect();
+    const Vec2 slotCentre(slotRect.x + slotRect.width / 2.0f, slotRect.y + slotRect.height / 2.0f);
+    Click(slotCentre, WindowPointer::Button::Right);
+    UIWindowHudSlotSelect* chooser = hud.GetSlotSelectWindow();
+    ASSERT_TRUE(chooser->IsVisible()) << "the chooser opens on the right click";
+
+    // The spell's icon, where it is drawn, clicked.
+    const UIHotSlotOptionIcon* spellIcon = nullptr;
+    for (const auto& column : chooser->GetColumns())
+        for (const auto& icon : column.icons)
+            if (icon->GetOption() != nullptr && icon->GetOption()->GetSkillId() == spellId)
+                spellIcon = icon.get();
+    ASSERT_NE(spellIcon, nullptr) << "the chooser offers the spell";
+    const Rect iconRect = spellIcon->GetBounds();
+    Click(Vec2(iconRect.x + 10.0f, iconRect.y + 10.0f), WindowPointer::Button::Left);
+    EXPECT_FALSE(chooser->IsVisible());
+    const HotSlotOption* chosen = slots.GetHotSlotOption(0);
+    ASSERT_NE(chosen, nullptr) << "the slot holds the pick";
+    EXPECT_EQ(chosen->GetSkillId(), spellId);
+
+    // Towards the satyr's round until it shows.
+    Monster* satyr = FindSatyr();
+    ASSERT_NE(satyr, nullptr);
+    for (int step = 0; step < 5 && !InWindow(BodyOnScreen(*satyr)); ++step) {
+        const WorldVec3 from = hero->GetCoords().GetOrigin();
+        Vec3 towards = satyr->GetCoords().GetOrigin() - from;
+        towards.y = 0.0f;
+        WorldVec3 ground(from.GetRegion(), from.GetRegionPosition() + towards.Unit() * 5.0f);
+        ASSERT_TRUE(InWindow(OnScreen(ground)));
+        Click(OnScreen(ground), WindowPointer::Button::Left);
+        for (int frame = 0; frame < 30; ++frame)
+            Frame();
+    }
+    ASSERT_TRUE(InWindow(BodyOnScreen(*satyr))) << "the satyr never came into view";
+
+    // The slot's key: the spell waits for its target; a click on the satyr throws it.
+    const float manaBefore = hero->GetCurrentMana();
+    TypeKey(SDL_SCANCODE_1);
+    EXPECT_TRUE(slots.IsAnyActiveTargetingNeeded()) << "the key readies the spell";
+    Click(BodyOnScreen(*satyr), WindowPointer::Button::Left);
+    std::set<uint32_t> thrown;
+    for (int wait = 0; wait < 30 && ProjectilesOf(spellId, thrown) == 0; ++wait)
+        Frame();
+    for (int wait = 0; wait < 5; ++wait) {
+        ProjectilesOf(spellId, thrown);
+        Frame();
+    }
+    EXPECT_EQ(thrown.size(), 1u) << "one projectile of the spell was seen";
+    EXPECT_LT(hero->GetCurrentMana(), manaBefore) << "the spell was paid for";
+    EXPECT_FALSE(slots.IsAnySlotActive());
+}
 
 // Record names compared without case or slash direction.
 std::string HotSlotPlayNormalName(std::string name)
@@ -47,7 +209,7 @@ std::string HotSlotPlayNormalName(std::string name)
     return name;
 }
 
-class PlayThroughHotSlotTest : public InProcessPlayTest
+class PlayThroughHotSlotKillTest : public InProcessPlayTest
 {
 protected:
     static Monster* FindSatyr()
@@ -56,8 +218,7 @@ protected:
         gEngine->GetWorld()->GetEntities(entities, EntityListAll);
         for (Entity* entity : entities)
             if (auto* monster = DynamicCast<Monster>(entity);
-                monster != nullptr &&
-                HotSlotPlayNormalName(monster->GetObjectName()) == "records/demo/creatures/satyr.dbr")
+                monster != nullptr && HotSlotSatyrNamed(monster->GetObjectName()))
                 return monster;
         return nullptr;
     }
@@ -101,7 +262,7 @@ protected:
     }
 };
 
-TEST_F(PlayThroughHotSlotTest, TheSpellChosenForAHotSlotFellsTheSatyrAndItsRingIsPickedUpByItsName)
+TEST_F(PlayThroughHotSlotKillTest, TheSpellChosenForAHotSlotFellsTheSatyrAndItsRingIsPickedUpByItsName)
 {
     Player* hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
