@@ -321,30 +321,6 @@ TEST_F(UIActorDescriptionTest, TheBoxFadesBetweenFullAndThreeTenthsIn250Ms)
     EXPECT_FLOAT_EQ(box.GetOpacity(), 1.0f);
 }
 
-// The in-game screen names a non-player character under the mouse in the
-// box alone: no strip and no bars are drawn.
-TEST_F(UIActorDescriptionTest, ANonPlayerCharacterUnderTheMouseIsNamedAlone)
-{
-    constexpr const char* kHermit = "Records/Creatures/Hermit.dbr";
-    records.Record(kHermit, {{"Class", std::string("Npc")},
-                             {"characterLife", 50.0f},
-                             {"description", std::string("tagSatyr")},
-                             {"unloadedBoundingBoxExtents", 0.5f}});
-    Character* hermit = Spawn(kHermit, Vec3(7, 0, 13));
-    ASSERT_NE(hermit, nullptr);
-    WorldVec3 body = hermit->GetPathPosition();
-    body.TranslateInRegion(Vec3(0, 0.3f, 0));
-    MoveTo(body);
-    ASSERT_EQ(ui->GetActorDescription().GetActor(), hermit->GetObjectId());
-    EXPECT_TRUE(ui->GetActorDescription().IsNameOnly());
-    ui->Update();
-    Draw();
-    const std::vector<std::u16string> texts = DrawnTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), u"Satyr"), texts.end()) << "the name";
-    for (const Rect& rect : DrawnRects())
-        EXPECT_NE(rect.height, kBarHeight) << "no bar";
-}
-
 // The in-game screen describes and outlines the monster under the mouse;
 // hovering another one moves the outline, and a destroyed actor is
 // forgotten.

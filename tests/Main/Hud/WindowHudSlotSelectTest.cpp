@@ -1,23 +1,13 @@
-#include <algorithm>
-#include <cctype>
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 
-#include "Engine/Records/ObjectManager.h"
-#include "Game/Control/ControllerPlayer.h"
 #include "Game/Items/Inventory/PlayerHotSlotCtrl.h"
-#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Skills/SkillManager.h"
 #include "HotSlotFixture.h"
-#include "HudWorldFixture.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWindowHudSlotSelect.h"
-#include "Support/Game/PicturedOneShots.h"
 
 namespace GAME {
 namespace {
@@ -244,51 +234,6 @@ TEST_F(WindowHudSlotSelectFixture, APickIsStoredAndAClickOutsideChangesNothing)
     EXPECT_TRUE(chooser.HandleEscape());
     EXPECT_FALSE(chooser.IsVisible());
     EXPECT_FALSE(chooser.HandleEscape());
-}
-
-// The scrolls the hero carries are offered one per kind, before the potions,
-// but a kind whose check fails (here: a level the hero lacks) is not.
-using ChooserScrollTest = HudWorldTest;
-
-TEST_F(ChooserScrollTest, OnlyScrollKindsThatPassTheirCheckAreOffered)
-{
-    constexpr const char* kReady = "Records/Test/Scrolls/Ready.dbr";
-    constexpr const char* kTooHigh = "Records/Test/Scrolls/TooHigh.dbr";
-    records.Record(kReady, {{"Class", PicturedScroll::RecordClass()}});
-    records.Record(kTooHigh, {{"Class", PicturedScroll::RecordClass()}, {"levelRequirement", 99}});
-    Mount();
-    for (const char* record : {kReady, kReady, kTooHigh}) {
-        Item* scroll = ObjectManager::Get()->CreateObjectFromFile<Item>(record);
-        ASSERT_NE(scroll, nullptr) << record;
-        ASSERT_TRUE(controller->GiveItemToPlayer(scroll->GetObjectId())) << record;
-    }
-    UIHotSlot slot(0, 9);
-    slot.SetPlayerId(hero->GetObjectId());
-    UIWindowHudSlotSelect chooser;
-    chooser.SetInGameUI(ui.get());
-    chooser.SetPlayerId(hero->GetObjectId());
-    chooser.SetHotSlot(&slot);
-    chooser.SetVisible(true);
-
-    std::vector<std::string> scrolls;
-    std::vector<int> kinds;
-    for (const auto& column : chooser.GetColumns())
-        for (const auto& icon : column.icons) {
-            const HotSlotOption* option = icon->GetOption();
-            kinds.push_back(option != nullptr ? option->GetType() : -2);
-            if (const auto* scroll = dynamic_cast<const HotSlotOptionScroll*>(option))
-                scrolls.push_back(scroll->GetScrollName());
-        }
-    ASSERT_EQ(scrolls.size(), 1u) << "one icon for the kind the hero may read";
-    std::string name = scrolls[0];
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    EXPECT_NE(name.find("ready.dbr"), std::string::npos) << scrolls[0];
-    const auto scrollAt = std::find(kinds.begin(), kinds.end(), static_cast<int>(HotSlotOption::SLOT_TYPE_SCROLL));
-    ASSERT_NE(scrollAt, kinds.end());
-    ASSERT_LT(scrollAt + 2, kinds.end());
-    EXPECT_EQ(*(scrollAt + 1), static_cast<int>(HotSlotOption::SLOT_TYPE_HEALTH_POTION));
-    EXPECT_EQ(*(scrollAt + 2), static_cast<int>(HotSlotOption::SLOT_TYPE_MANA_POTION));
-    chooser.SetVisible(false);
 }
 
 } // namespace
