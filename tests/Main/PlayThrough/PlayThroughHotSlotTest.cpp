@@ -273,9 +273,9 @@ protected:
     }
 };
 
-// Off for now: the key readies the spell, but neither the pointer over the satyr describes it
-// nor does a click on it throw the bolt (no projectile, no mana spent), though the first case's
-// same click does; the satyr still takes blows.
+// Off for now: it passes in about one run of two. In the others the pointer resting on the satyr
+// neither describes nor outlines it, and the clicks on it after the slot's key throw too few bolts
+// to fell it within 90 s of game time, though the satyr takes blows.
 TEST_F(PlayThroughHotSlotKillTest, DISABLED_TheSpellChosenForAHotSlotFellsTheSatyrAndItsRingIsPickedUpByItsName)
 {
     Player* hero = EnterWorld(&clock);
@@ -325,6 +325,7 @@ TEST_F(PlayThroughHotSlotKillTest, DISABLED_TheSpellChosenForAHotSlotFellsTheSat
 
     // The slot's key readies the spell; a click on the satyr throws it. Again until it falls.
     const float manaBefore = hero->GetCurrentMana();
+    float lowestMana = manaBefore;
     const float satyrLife = satyr->GetCurrentLife();
     std::set<uint32_t> thrown;
     int readied = 0;
@@ -336,7 +337,12 @@ TEST_F(PlayThroughHotSlotKillTest, DISABLED_TheSpellChosenForAHotSlotFellsTheSat
             if (slots.IsAnyActiveTargetingNeeded()) {
                 ++readied;
                 Click(BodyUnderPointer(*satyr));
-                Frames(8);
+                // A bolt at close range lives a frame or two: looked for every frame.
+                for (int frame = 0; frame < 8; ++frame) {
+                    ProjectilesOf(spellId, thrown);
+                    lowestMana = std::min(lowestMana, hero->GetCurrentMana());
+                    Frame();
+                }
             }
             ProjectilesOf(spellId, thrown);
             return !satyr->IsAlive();
@@ -344,7 +350,7 @@ TEST_F(PlayThroughHotSlotKillTest, DISABLED_TheSpellChosenForAHotSlotFellsTheSat
         90);
     EXPECT_GT(readied, 0) << "the key readies the spell; the satyr had " << satyrLife << " life";
     EXPECT_GT(thrown.size(), 0u) << "the spell flew";
-    EXPECT_LT(hero->GetCurrentMana(), manaBefore) << "the spell was paid for";
+    EXPECT_LT(lowestMana, manaBefore) << "the spell was paid for";
     ASSERT_TRUE(felled) << "the satyr still stands with " << satyr->GetCurrentLife() << " life after "
                         << thrown.size() << " bolts";
     EXPECT_TRUE(hero->IsAlive());
