@@ -137,6 +137,84 @@ TEST_F(UIActorDescriptionTest, AMonsterShowsItsBarsWithASliverOfLifeLeft)
     EXPECT_NE(std::find(texts.begin(), texts.end(), u"Satyr"), texts.end()) << "the name";
 }
 
+// Life is kept between 2 % and full and mapped into the character's display
+// range; mana is kept between empty and full, so a replica's mana above its
+// maximum fills the bar and draws no empty part.
+TEST_F(UIActorDescriptionTest, BarsKeepLifeInTheDisplayRangeAndManaWithinTheBar)
+{
+    constexpr const char* kRanged = "Records/Creatures/RangedSatyr.dbr";
+    records.Record(kRanged, {{"Class", std::string("Monster")},
+                             {"characterLife", 1000.0f},
+                             {"characterMana", 100.0f},
+                             {"description", std::string("tagSatyr")},
+                             {"LowerHealthDisplayPercentage", 20.0f},
+                             {"UpperHealthDisplayPercentage", 80.0f},
+                             {"unloadedBoundingBoxExtents", 0.5f}});
+    Character* ranged = Spawn(kRanged, Vec3(7, 0, 13));
+    ASSERT_NE(ranged, nullptr);
+    ASSERT_FLOAT_EQ(ranged->GetLowerHealthDisplayPercentage(), 20.0f);
+    struct Case
+    {
+        const char* name;
+        bool inRange;
+        uint32_t life;
+        uint32_t mana;
+        int healthFilled;
+        int manaFilled;
+    };
+    const Case cases[] = {
+        {"a sliver of life, mana above its maximum", false, 1, 250, 2, 108},
+        {"a quarter of life, no mana", false, 250, 0, 27, 0},
+        {"full life in the range 20-80", true, 1000, 100, 86, 108},
+        {"a sliver of life in the range", true, 1, 50, 22, 54},
+        {"a quarter of life in the range", true, 250, 50, 37, 54},
+    };
+    const Vec2 anchor(512, 5);
+    const float y0 = 5 + kCorner + 16 + kCorner - 1;
+    const float x2 = anchor.x - kStripWidth / 2 + 10 + 24;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character& shown = c.inRange ? *ranged : static_cast<Character&>(*satyr);
+        CharacterBioReplicaInfo values;
+        shown.GetCharacterBio().GetCurrentBioStats(values);
+        values.currentLife = c.life;
+        values.currentMana = c.mana;
+        shown.GetCharacterBio().RestoreCurrentBioStats(values, false);
+        ASSERT_FLOAT_EQ(shown.GetCurrentMana(), static_cast<float>(c.mana));
+        UIActorDescription box;
+        box.SetActor(shown.GetObjectId());
+        box.SetNameOnly(false);
+        box.Update(16);
+        DrawBox(box, anchor);
+        EXPECT_EQ(box.GetHealthBar().GetFilledWidth(), c.healthFilled);
+        EXPECT_EQ(box.GetManaBar().GetFilledWidth(), c.manaFilled);
+        const std::vector<Rect> mana = RectsAt(y0 + 1 + kBarHeight, kBarHeight);
+        if (c.manaFilled == 108) {
+            EXPECT_EQ(mana, (std::vector<Rect>{Rect(x2 + 1, y0 + 1 + kBarHeight, 108, kBarHeight)}))
+                << "a full bar has no empty part";
+        }
+        if (c.manaFilled == 0) {
+            EXPECT_EQ(mana, (std::vector<Rect>{Rect(x2 + 1, y0 + 1 + kBarHeight, 108, kBarHeight)}))
+                << "an empty bar has no filled part";
+        }
+    }
+}
+
+// A player's level shows whatever the option says.
+TEST_F(UIActorDescriptionTest, APlayersLevelShowsEvenWithTheMonsterLevelOptionOff)
+{
+    gEngine->GetOptions()->SetBool(Options::showMonsterLevelOnRollover, false);
+    UIActorDescription box;
+    box.SetActor(hero->GetObjectId());
+    box.SetNameOnly(false);
+    box.Update(16);
+    DrawBox(box, Vec2(512, 5));
+    const std::string digits = std::to_string(hero->GetCharLevel());
+    const std::u16string level(digits.begin(), digits.end());
+    const std::vector<std::u16string> texts = DrawnTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), level), texts.end()) << "level " << digits;
+}
+
 // The level shows for a monster only with the option on, 6 pixels into the
 // level piece for one digit, 3 for two and 2 for three; without it the left
 // filler covers the place.

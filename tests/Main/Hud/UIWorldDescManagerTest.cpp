@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Graphics/RenderDeviceTypes.h"
+#include "Engine/Math/Coords.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Character.h"
 #include "Game/Control/ControllerPlayer.h"
+#include "Game/Creatures/FixedItems/FixedItemContainer.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameCamera.h"
 #include "HudWorldFixture.h"
@@ -136,6 +140,79 @@ TEST_F(UIWorldDescManagerTest, LabelKeysLabelAllInViewLessTheFilteredKinds)
     ui->Update();
     EXPECT_FALSE(Labels().IsShowingAll()) << "another key ends show-all";
     EXPECT_TRUE(Labels().GetLabels().empty());
+}
+
+// Only items lying still that the hero may pick up and closed chests get a
+// label, chests whatever the filters; a rolling item, an opened chest and a
+// monster get none.
+TEST_F(UIWorldDescManagerTest, OnlyStillItemsOfInterestAndClosedChestsAreLabelled)
+{
+    constexpr const char* kChest = "Records/Test/Labels/Chest.dbr";
+    records.Record(kChest, {{"Class", std::string("FixedItemContainer")},
+                            {"description", std::string("tagChest")},
+                            {"unloadedBoundingBoxExtents", 0.5f}});
+    LocalizationManager::Instance()->AddTagToMap("tagChest=Chest", "test", false);
+    Item* gem = Drop(kGem, 13, 12);
+    Item* rolling = Drop(kGem, 7, 12);
+    Item* stuck = Drop(kStuck, 10, 9);
+    ASSERT_TRUE(gem != nullptr && rolling != nullptr && stuck != nullptr);
+    Mount();
+    auto* chest = ObjectManager::Get()->CreateObjectFromFile<FixedItemContainer>(kChest);
+    ASSERT_NE(chest, nullptr);
+    ASSERT_TRUE(world.AddEntity(chest, WorldCoords(region, Coords::FromOrigin(Vec3(10, 0, 14))), true));
+    chest->SetFixedItemState(FixedItemState_Closed, 0, true, false);
+    Character* goblin = Spawn(kGoblin, Vec3(12, 0, 14));
+    ASSERT_NE(goblin, nullptr);
+    StepFrames(1, 16);
+    rolling->SetPhysicsType(PhysicsTypeRigidBody);
+    rolling->CreatePhysicsObject();
+    ASSERT_TRUE(rolling->IsSimulationEnabled());
+
+    const std::set<uint32_t> labelled = {gem->GetObjectId(), chest->GetObjectId()};
+    for (int action : {UIWorldDescManager::ActionShowAll, UIWorldDescManager::ActionShowAllButBrokenAndCommon}) {
+        SCOPED_TRACE(action);
+        Key(action, true);
+        ui->Update();
+        EXPECT_EQ(LabelledIds(), labelled);
+        for (const UIWorldDescManager::WorldLabel& label : Labels().GetLabels())
+            if (label.object == chest->GetObjectId()) {
+                EXPECT_EQ(label.text, u"^yChest") << "a chest's name in yellow";
+            }
+        Entity* const unlabelled[] = {rolling, stuck, goblin};
+        for (Entity* none : unlabelled)
+            EXPECT_TRUE(Labels().IsExcluded(none));
+        Key(action, false);
+    }
+
+    chest->SetFixedItemState(FixedItemState_Open, 0, true, false);
+    Key(UIWorldDescManager::ActionShowAll, true);
+    ui->Update();
+    EXPECT_EQ(LabelledIds(), std::set<uint32_t>{gem->GetObjectId()}) << "an opened chest is of no more interest";
+    Key(UIWorldDescManager::ActionShowAll, false);
+}
+
+// An item the held key's filter hides is not remembered as the one under
+// the mouse, so pointing at it does not bring its label back; without the
+// key the same item is named when pointed at.
+TEST_F(UIWorldDescManagerTest, AFilteredItemUnderTheMouseStaysUnnamed)
+{
+    Item* pebble = Drop(kPebble, 12, 12);
+    ASSERT_NE(pebble, nullptr);
+    StepFrames(1, 16);
+
+    Key(UIWorldDescManager::ActionShowAllButBrokenAndCommon, true);
+    ui->Update();
+    MoveTo(At(12, 12));
+    EXPECT_EQ(Labels().GetHoveredObject(), 0u);
+    EXPECT_TRUE(Labels().SetHoveredObject(pebble->GetObjectId())) << "excluded, so not stored";
+    EXPECT_EQ(Labels().GetHoveredObject(), 0u);
+    ui->Update();
+    EXPECT_TRUE(Labels().GetLabels().empty());
+
+    Key(UIWorldDescManager::ActionShowAllButBrokenAndCommon, false);
+    MoveTo(At(12, 12));
+    ui->Update();
+    EXPECT_EQ(LabelledIds(), std::set<uint32_t>{pebble->GetObjectId()});
 }
 
 // Labels that would overlap climb in steps of the label's height + 4; one
