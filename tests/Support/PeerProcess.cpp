@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,28 @@ std::vector<std::string> PeerProcess::Lines() const
     for (std::string line; std::getline(file, line);)
         lines.push_back(line);
     return lines;
+}
+
+void PeerProcess::PrintWhatItSaw(const char* name) const
+{
+    std::printf("--- %s\n", name);
+    for (const std::string& line : Summaries())
+        std::printf("%s\n", line.c_str());
+    for (const std::string& line : Lines())
+        std::printf("  %s\n", line.substr(0, 160).c_str());
+    std::ifstream log(logPath);
+    int left = 0;
+    for (std::string line; left >= 0 && std::getline(log, line);) {
+        if (left == 0 && (line.find("ERROR: AddressSanitizer") != std::string::npos ||
+                          line.find("ERROR: LeakSanitizer") != std::string::npos ||
+                          line.find("runtime error:") != std::string::npos))
+            left = 60;
+        if (left > 0) {
+            std::printf("  | %s\n", line.substr(0, 200).c_str());
+            if (--left == 0)
+                left = -1;
+        }
+    }
 }
 
 bool PeerProcess::WaitForLine(const std::string& start, std::chrono::seconds limit) const

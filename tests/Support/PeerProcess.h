@@ -37,6 +37,9 @@ public:
     std::vector<std::string> Lines() const;
     // Waits at most that long for a result line that starts with the text.
     bool WaitForLine(const std::string& start, std::chrono::seconds limit) const;
+    // For a failed test: what the peer said and wrote under its name, and the report of a
+    // sanitizer that stopped it (its log goes with the test's temporary folder).
+    void PrintWhatItSaw(const char* name) const;
 
 private:
     std::string logPath;

@@ -34,13 +34,8 @@ protected:
     {
         if (!HasFailure())
             return;
-        for (const auto& [name, peer] : {std::pair<const char*, PeerProcess*>{"server", &server}, {"client", &client}}) {
-            std::printf("--- %s\n", name);
-            for (const std::string& text : peer->Summaries())
-                std::printf("%s\n", text.c_str());
-            for (const std::string& text : peer->Lines())
-                std::printf("  %s\n", text.substr(0, 160).c_str());
-        }
+        server.PrintWhatItSaw("server");
+        client.PrintWhatItSaw("client");
     }
 
     // The words of a line's value.

@@ -48,38 +48,13 @@ protected:
         }
     }
 
-    // A failed run shows what both peers saw, and the report of a peer that a sanitizer
-    // stopped (its own log goes with the temporary folder).
+    // A failed run shows what both peers saw.
     void TearDown() override
     {
         if (!HasFailure())
             return;
-        for (const auto& [name, peer] : {std::pair<const char*, PeerProcess*>{"server", &server}, {"client", &client}}) {
-            std::printf("--- %s\n", name);
-            for (const std::string& line : peer->Summaries())
-                std::printf("%s\n", line.c_str());
-            for (const std::string& line : peer->Lines())
-                std::printf("  %s\n", line.substr(0, 160).c_str());
-            PrintSanitizerReport(folder.Path(name) + "/peer.log");
-        }
-    }
-
-    static void PrintSanitizerReport(const std::string& log)
-    {
-        std::ifstream in(log);
-        std::string line;
-        int left = 0;
-        while (std::getline(in, line) && left >= 0) {
-            if (left == 0 && (line.find("ERROR: AddressSanitizer") != std::string::npos ||
-                              line.find("ERROR: LeakSanitizer") != std::string::npos ||
-                              line.find("runtime error:") != std::string::npos))
-                left = 60;
-            if (left > 0) {
-                std::printf("  | %s\n", line.substr(0, 200).c_str());
-                if (--left == 0)
-                    left = -1;
-            }
-        }
+        server.PrintWhatItSaw("server");
+        client.PrintWhatItSaw("client");
     }
 
     TempFolder folder;
