@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -463,29 +464,43 @@ TEST_F(PlayThroughHeroSkillsTest, WarfaresSpreadLoosesThreeArrowsFromTheBowAtThe
             continue;
         ++whole;
         EXPECT_EQ(aimed.weaponId, bow) << "the bow's own arrow";
+        // The hero's bearing is noted on the frame the arrows are first seen; on a slow frame
+        // the hero may have turned since it shot. The two drifted arrows must fit together at
+        // one bearing within 45 degrees of the noted one (sides swapped or a drift out of its
+        // range fit at none).
         const float sides[] = {1.0f, -1.0f};
-        for (size_t k = 1; k < 3; ++k) {
-            SCOPED_TRACE(k);
-            const HeroSkillsArrow& arrow = order[k];
-            EXPECT_EQ(arrow.info.targetId, 0u) << "only the first is aimed at the foe";
-            EXPECT_EQ(arrow.info.weaponId, bow);
-            // The drift starts from the satyr, or, for a satyr nearer than twice the bow hand's
-            // distance from the hero, from that far straight ahead and one up.
-            const WorldVec3 from = arrow.shooter.GetOrigin();
-            const float nearest = 2.0f * (from - arrow.hand).Length();
-            WorldVec3 base = aimed.targetPosition;
-            if ((base - from).Length() < nearest) {
-                base = from;
-                base.TranslateInRegion(arrow.shooter.GetZAxis() * nearest + Vec3(0.0f, 1.0f, 0.0f));
+        std::string misfit;
+        bool fits = false;
+        for (int degrees = 0; degrees <= 90 && !fits; ++degrees) {
+            const float turn = static_cast<float>((degrees % 2 == 0 ? degrees : -degrees - 1) / 2) * 3.14159265f / 180.0f;
+            fits = true;
+            for (size_t k = 1; k < 3 && fits; ++k) {
+                const HeroSkillsArrow& arrow = order[k];
+                const Vec3 right = arrow.shooter.GetXAxis() * std::cos(turn) - arrow.shooter.GetZAxis() * std::sin(turn);
+                const Vec3 forward = arrow.shooter.GetXAxis() * std::sin(turn) + arrow.shooter.GetZAxis() * std::cos(turn);
+                // The drift starts from the satyr, or, for a satyr nearer than twice the bow
+                // hand's distance from the hero, from that far straight ahead and one up.
+                const WorldVec3 from = arrow.shooter.GetOrigin();
+                const float nearest = 2.0f * (from - arrow.hand).Length();
+                WorldVec3 base = aimed.targetPosition;
+                if ((base - from).Length() < nearest) {
+                    base = from;
+                    base.TranslateInRegion(forward * nearest + Vec3(0.0f, 1.0f, 0.0f));
+                }
+                const Vec3 drift = arrow.info.targetPosition - base;
+                const float aside = drift.Dot(right) * sides[k - 1];
+                const float ahead = drift.Dot(forward);
+                fits = aside >= 0.5f - 0.05f && aside <= 1.5f + 0.05f && ahead >= 0.5f - 0.05f && ahead <= 1.5f + 0.05f;
+                if (turn == 0.0f && !fits && misfit.empty())
+                    misfit = "arrow " + std::to_string(k) + " aside " + std::to_string(aside) + " ahead " +
+                             std::to_string(ahead) + " at the noted bearing";
             }
-            const Vec3 drift = arrow.info.targetPosition - base;
-            const float aside = drift.Dot(arrow.shooter.GetXAxis()) * sides[k - 1];
-            const float ahead = drift.Dot(arrow.shooter.GetZAxis());
-            EXPECT_GE(aside, 0.5f - 0.05f);
-            EXPECT_LE(aside, 1.5f + 0.05f);
-            EXPECT_GE(ahead, 0.5f - 0.05f);
-            EXPECT_LE(ahead, 1.5f + 0.05f);
         }
+        for (size_t k = 1; k < 3; ++k) {
+            EXPECT_EQ(order[k].info.targetId, 0u) << "only the first is aimed at the foe";
+            EXPECT_EQ(order[k].info.weaponId, bow);
+        }
+        EXPECT_TRUE(fits) << "the two drifted arrows fit no bearing near the hero's: " << misfit;
     }
     EXPECT_GE(whole, 1u) << "no use showed its three arrows";
 

@@ -161,8 +161,15 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     // What it left lies on both machines: the same ids and records at the same places.
     const std::map<std::string, PeerPlacedRecord> lootAtServer = PeerPlacedRecords(PeerLineValues(s, "scene-loot"));
     const std::map<std::string, PeerPlacedRecord> lootAtClient = PeerPlacedRecords(PeerLineValues(k, "scene-loot"));
-    EXPECT_FALSE(lootAtServer.empty());
-    EXPECT_EQ(lootAtClient.size(), lootAtServer.size());
+    ASSERT_FALSE(lootAtServer.empty());
+    // The client sees lying things only as its hero comes near: a satyr of the round's leavings,
+    // fallen where the chief fell later, may come into its view only after the fight began.
+    // Those were made before the chief's loot, so their ids are older than all of it.
+    const std::string oldestAtServer = lootAtServer.begin()->first;
+    for (const auto& [id, item] : lootAtClient)
+        if (lootAtServer.count(id) == 0)
+            EXPECT_LT(id, oldestAtServer) << "only what lay before the chief fell is seen by the client alone: " << id
+                                          << " " << item.record;
     for (const auto& [id, item] : lootAtServer) {
         SCOPED_TRACE(id);
         EXPECT_EQ(id.substr(0, 1), "0") << "made by the server";
@@ -191,7 +198,7 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
     ASSERT_GE(serverMoney.size(), 3u) << "no money, the gold, the trade";
     // The server shares the pile: all of it to the picker, half to the host's hero standing
     // within 25 units (the demo's sharing record).
-    const std::vector<std::string> pile = PeerLineValues(k, "scene-loot-gold");
+    const std::vector<std::string> pile = PeerLineValues(s, "scene-loot-gold");
     ASSERT_EQ(pile.size(), 1u);
     const auto pileItem = lootAtServer.find(pile[0].substr(0, 8));
     ASSERT_NE(pileItem, lootAtServer.end());
@@ -204,7 +211,9 @@ TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBot
         pickerPaid = pickerPaid || std::stol(clientMoney[i]) - std::stol(clientMoney[i - 1]) == long(pileGold);
     EXPECT_TRUE(pickerPaid) << "the picker's share";
     EXPECT_EQ(std::stoul(serverMoney[1]) - std::stoul(serverMoney[0]), pileGold / 2) << "the other hero's share";
-    EXPECT_EQ(PeerLineValues(s, "scene-loot-gold"), pile);
+    const std::vector<std::string> pilesAtClient = PeerLineValues(k, "scene-loot-gold");
+    EXPECT_NE(std::find(pilesAtClient.begin(), pilesAtClient.end(), pile[0]), pilesAtClient.end())
+        << "the client saw the same pile with the same gold";
 
     // Back at the keeper the client ended the errand; its reward, made by the server, reached
     // the host's machine too.

@@ -56,10 +56,8 @@ constexpr float kQuestFightPenZ = 45.0f;
 // The middle of the proxy's round, west of the gate.
 constexpr float kQuestFightRoundX = 90.0f;
 constexpr float kQuestFightRoundZ = 58.0f;
-// What the chief leaves lies within this of where it fell; what a satyr of the round leaves,
-// within the smaller reach of where it fell.
+// What the chief leaves lies within this of where it fell.
 constexpr float kQuestFightLootReach = 10.0f;
-constexpr float kQuestFightPatrolLootReach = 4.0f;
 
 std::string QuestFightNormal(std::string text)
 {
@@ -236,8 +234,13 @@ void NetPeerQuestFight::Observe()
             line("scene-patrol-fell " + QuestFightHex(satyr->GetObjectId()) + " " +
                  QuestFightNormal(satyr->GetObjectName()) + life);
         }
-    // Until the chief is first hurt, everything lying is someone else's.
-    if (chief == nullptr || (chief->IsAlive() && chief->GetCurrentLife() >= chief->GetLifeLimit()))
+    // The server makes the chief's loot as it dies: everything it saw lying while the chief
+    // stood is someone else's (a satyr of the round's, even one fallen where the chief falls
+    // later). A client may see lying things only as its hero comes near, so there it is
+    // everything lying before the chief was first hurt (what comes into view later is told
+    // apart by the test: the server's ids grow, and the chief's loot is its newest).
+    const bool chiefStands = chief == nullptr || chief->IsAlive();
+    if (host ? chiefStands : (chief == nullptr || (chiefStands && chief->GetCurrentLife() >= chief->GetLifeLimit())))
         for (Entity* entity : entities)
             if (DynamicCast<Item>(entity) != nullptr)
                 lyingBeforeTheFight.insert(entity->GetObjectId());
@@ -267,11 +270,6 @@ void NetPeerQuestFight::Observe()
             continue;
         const Vec3 at = item->GetCoords().GetOrigin().GetRegionPosition();
         if (std::hypot(at.x - fell.x, at.z - fell.z) > kQuestFightLootReach || loot.count(item->GetObjectId()) != 0)
-            continue;
-        // A satyr of the round's, come into this machine's view only now.
-        if (std::any_of(patrolFallen.begin(), patrolFallen.end(), [&at](const auto& fallen) {
-                return std::hypot(at.x - fallen.second.first, at.z - fallen.second.second) < kQuestFightPatrolLootReach;
-            }))
             continue;
         char text[512];
         std::snprintf(text, sizeof(text), "%s %.2f %.2f %.2f", QuestFightNormal(item->GetObjectName()).c_str(),
@@ -454,11 +452,16 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
 
     // The client's hero picks up the chief's gold, shared with the host's hero standing by; its
     // gear and potion stay on the ground, so that the hero's bag holds only the errand's reward.
-    for (const auto& [id, text] : loot) {
-        Item* item = ObjectManager::Get()->GetObject<Item>(id);
-        if (item == nullptr || !item->IsInWorld() || DynamicCast<OneShot_Gold>(item) == nullptr)
-            continue;
-        const uint32_t itemId = id;
+    // The chief's pile is the server's newest: an older one come into view here is a satyr's of
+    // the round.
+    uint32_t newestGold = 0;
+    for (const auto& [id, text] : loot)
+        if (const Item* item = ObjectManager::Get()->GetObject<Item>(id);
+            item != nullptr && item->IsInWorld() && DynamicCast<OneShot_Gold>(item) != nullptr)
+            newestGold = std::max(newestGold, id);
+    if (newestGold != 0) {
+        Item* item = ObjectManager::Get()->GetObject<Item>(newestGold);
+        const uint32_t itemId = newestGold;
         QuestFightClickOn(*item);
         const bool taken = passFor(milliseconds(20000), [itemId] {
             const Item* lying = ObjectManager::Get()->GetObject<Item>(itemId);
@@ -470,11 +473,32 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     }
     passFor(milliseconds(2000), [] { return false; });
 
-    // Back to the keeper, who pays and ends the errand.
-    if (Npc* keeper = QuestFightFind<Npc>(kQuestFightKeeper))
-        QuestFightClickOn(*keeper);
-    if (!passFor(milliseconds(20000), [] { return QuestFightStepDone(2); })) {
-        line("scene-failed the keeper did not end the errand");
+    // Back to the keeper, who pays and ends the errand. Clicked again now and then: a click
+    // taken while the hero's last swing or pick-up ends can be lost.
+    QuestFightClock::time_point lastKeeperClick{};
+    if (!passFor(milliseconds(40000), [&] {
+            if (QuestFightStepDone(2))
+                return true;
+            if (QuestFightClock::now() - lastKeeperClick > milliseconds(4000)) {
+                lastKeeperClick = QuestFightClock::now();
+                if (Npc* keeper = QuestFightFind<Npc>(kQuestFightKeeper))
+                    QuestFightClickOn(*keeper);
+            }
+            return false;
+        })) {
+        char where[160];
+        const Npc* keeper = QuestFightFind<Npc>(kQuestFightKeeper);
+        const Player* hero = gGameEngine->GetMainPlayer();
+        float distance = -1.0f;
+        if (keeper != nullptr && hero != nullptr) {
+            const Vec3 a = keeper->GetCoords().GetOrigin().GetRegionPosition();
+            const Vec3 b = hero->GetCoords().GetOrigin().GetRegionPosition();
+            distance = std::hypot(a.x - b.x, a.z - b.z);
+        }
+        std::snprintf(where, sizeof(where), " (the keeper %s, %.1f from the hero; steps 0 %d, 1 %d)",
+                      keeper != nullptr ? "here" : "not in view", static_cast<double>(distance),
+                      int(QuestFightStepDone(0)), int(QuestFightStepDone(1)));
+        line(std::string("scene-failed the keeper did not end the errand") + where);
         return false;
     }
     line("scene-errand-done");

@@ -69,10 +69,9 @@ private:
     int lastGateState = -1;
     std::set<std::string> written;
     std::map<uint32_t, std::string> loot;
-    // The round's satyr and scout seen dead here, and where each fell: what they leave is not
-    // the chief's.
+    // The round's satyr and scout seen dead here, and where each fell.
     std::map<uint32_t, std::pair<float, float>> patrolFallen;
-    // The items lying before the chief was first hurt: none of them is its loot.
+    // The items lying before the fight (see Observe): none of them is the chief's loot.
     std::set<uint32_t> lyingBeforeTheFight;
     std::chrono::steady_clock::time_point lastHostClick{};
 };
