@@ -54,6 +54,7 @@ int RunProgram(int argc, char** argv, const GameFactory& makeGame)
     // 3.
     gEngine = new MainEngine();
     gGame = makeGame ? makeGame() : new Game();
+    bool initializeFailed = false;
 
     if (gEngine != nullptr && gGame != nullptr) {
         // 4.
@@ -62,22 +63,27 @@ int RunProgram(int argc, char** argv, const GameFactory& makeGame)
         GameEngine::SetAssertHandlerLogPath(gEngine->GetLogPath());
 
         // 5. The player has been told why; nothing was started that needs
-        // stopping. No game can be played: a failure, not a normal end.
-        if (!gGame->Initialize(argc, argv))
-            return gGame->GetExitCode() != 0 ? gGame->GetExitCode() : 1;
-
-        // 6 to 8. A termination signal from now on is a quit of the loop.
-        InstallCrashHandlers();
-        InstallTerminationSignals();
-        gEngine->Log(LogPriorityInfo, "^bStartup took %.2f milliseconds",
-                     static_cast<double>(ElapsedMilliseconds(start, GetPerformanceCounter())));
-        gGame->Run();
-        gGame->Shutdown();
+        // stopping, but what was made is still torn down below (a program
+        // embedding this entry runs on). No game can be played: a failure,
+        // not a normal end.
+        if (!gGame->Initialize(argc, argv)) {
+            initializeFailed = true;
+        } else {
+            // 6 to 8. A termination signal from now on is a quit of the loop.
+            InstallCrashHandlers();
+            InstallTerminationSignals();
+            gEngine->Log(LogPriorityInfo, "^bStartup took %.2f milliseconds",
+                         static_cast<double>(ElapsedMilliseconds(start, GetPerformanceCounter())));
+            gGame->Run();
+            gGame->Shutdown();
+        }
     }
 
     // 9. A downloaded patch is not started: its name stays with the engine
     // for whoever installs it.
-    const int exitCode = gGame != nullptr ? gGame->GetExitCode() : 0;
+    int exitCode = gGame != nullptr ? gGame->GetExitCode() : 0;
+    if (initializeFailed && exitCode == 0)
+        exitCode = 1;
     delete gGame;
     gGame = nullptr;
     delete gEngine;

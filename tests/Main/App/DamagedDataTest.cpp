@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Framework/Engine.h"
 #include "Engine/Framework/EngineServices.h"
 #include "Engine/Platform/Registry.h"
+#include "Main/App/Game.h"
 #include "Support/ProgramFixture.h"
 
 namespace GAME {
@@ -108,6 +110,9 @@ TEST_F(DamagedDataTest, WhereNoGameCanBePlayedTheProgramSaysWhyAndFails)
         EXPECT_NE(Run(), 0);
         EXPECT_NE(errors.find("Kestrova: Vorlund: "), std::string::npos) << errors;
         EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
+        // What the program made before it gave up is torn down, not left behind.
+        EXPECT_EQ(gEngine, nullptr);
+        EXPECT_EQ(gGame, nullptr);
     }
 }
 
