@@ -87,6 +87,13 @@ Vec2 TradeMiddle(const Rect& rect)
     return Vec2(rect.x + rect.width / 2, rect.y + rect.height / 2);
 }
 
+// The middle of a button where it was last drawn.
+Vec2 TradeMiddle(const UIButton& button)
+{
+    const Vec2 corner = button.GetScreenPosition(false);
+    return Vec2(corner.x + button.GetSize().x / 2, corner.y + button.GetSize().y / 2);
+}
+
 // The rings a hero holds as this machine knows it: in its bags and worn.
 int TradeRingsOf(const Player& hero)
 {
@@ -327,10 +334,8 @@ void NetPeerTradeWindow::DriveHost()
         const Vec2 drawnAt = question.GetWindowPosition();
         if (HandIdle() && (drawnAt.x > 0.0f || drawnAt.y > 0.0f) && now - lastAnswer > milliseconds(2000)) {
             lastAnswer = now;
-            UITextButton& yes = question.GetYesButton();
-            const Vec2 corner = yes.GetScreenPosition(false);
             line("trade-host-answers yes");
-            Click(Vec2(corner.x + yes.GetSize().x / 2, corner.y + yes.GetSize().y / 2));
+            Click(TradeMiddle(question.GetYesButton()));
         }
         return;
     }
@@ -344,10 +349,8 @@ void NetPeerTradeWindow::DriveHost()
     if (now - lastAccept < milliseconds(2000))
         return;
     lastAccept = now;
-    UIBitmapButton& button = window->GetTradeButton();
-    const Vec2 corner = button.GetScreenPosition(false);
     line("trade-host-accepts " + wanted);
-    Click(Vec2(corner.x + button.GetSize().x / 2, corner.y + button.GetSize().y / 2));
+    Click(TradeMiddle(window->GetTradeButton()));
 }
 
 bool NetPeerTradeWindow::PlayClient(const PassFor& passFor)
@@ -454,9 +457,7 @@ bool NetPeerTradeWindow::PlayClient(const PassFor& passFor)
         return false;
     }
     line("trade-partner-accepted");
-    UIBitmapButton& button = window->GetTradeButton();
-    const Vec2 corner = button.GetScreenPosition(false);
-    Click(Vec2(corner.x + button.GetSize().x / 2, corner.y + button.GetSize().y / 2));
+    Click(TradeMiddle(window->GetTradeButton()));
     if (!passFor(milliseconds(20000), [&] {
             return !heroHere() || (!trade->GetIsTradeActive() && hero->GetCurrentMoney() != moneyBefore);
         }) ||
