@@ -5,7 +5,8 @@
 //
 //   NetPeer --host PORT | --join 127.0.0.1:PORT --listen PORT   --link-port N [--password TEXT]
 //           --result FILE [--mtu N] [--loss PERCENT --duplicate PERCENT --reorder DEPTH --seed N]
-//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--quest-fight] [--market] [--seconds N]
+//           [--chat LENGTH] [--leave [--stay N]] [--journey] [--quest-fight] [--market] [--trade-window]
+//           [--seconds N]
 //
 // --link-port is the first port of this peer's links (so two peers on one machine do not
 // compete for ports); --listen is the client's own listening port. A server with --chat
@@ -18,7 +19,8 @@
 // demo quest's fight (NetPeerQuestFight: the client takes the errand, both heroes attack the
 // chief once the gate is open) and write what they saw as "scene-..." lines. With --market
 // the host's hero is dressed and the client buys from the trader (NetPeerMarket, "market-..."
-// lines). Key
+// lines). With --trade-window the two heroes trade through the HUD's trade window by the
+// players' mouse and keys (NetPeerTradeWindow, "trade-..." lines). Key
 // moments are also written as "elapsed-MOMENT SECONDS" from the start. The server writes "done" when the client has left or the time is up;
 // the client when it has seen what it waits for, was rejected, or lost the server.
 //
@@ -90,6 +92,7 @@
 #include "Support/LossyDatagramFilter.h"
 #include "NetPeerMarket.h"
 #include "NetPeerQuestFight.h"
+#include "NetPeerTradeWindow.h"
 
 namespace GAME {
 namespace {
@@ -112,6 +115,7 @@ struct Arguments
     bool journey = false;
     bool questFight = false;
     bool market = false;
+    bool tradeWindow = false;
     int stay = 0;
     int seconds = 30;
 };
@@ -135,6 +139,10 @@ bool ParseArguments(int argc, char** argv, Arguments& out)
         }
         if (name == "--market") {
             out.market = true;
+            continue;
+        }
+        if (name == "--trade-window") {
+            out.tradeWindow = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -461,6 +469,9 @@ public:
                                                              gArguments.host);
         if (gArguments.market)
             market = std::make_unique<NetPeerMarket>([this](const std::string& text) { results.Line(text); }, gArguments.host);
+        if (gArguments.tradeWindow)
+            tradeWindow = std::make_unique<NetPeerTradeWindow>([this](const std::string& text) { results.Line(text); },
+                                                               gArguments.host);
         const bool played = gArguments.host ? Host(game) : Join(game);
         results.Line("auth-failures " + std::to_string(AuthenticationFailures()));
         results.Line("longest-pass-ms "
@@ -532,11 +543,11 @@ private:
     }
 
     // The loading screen's last step: the game no longer waits (its interface runs again).
-    // Only the quest play needs it (its keeper's words wait for the interface); the other
-    // scenarios keep the timing they were measured with.
+    // Only the quest play and the trade window need it (the keeper's words and the HUD's
+    // windows wait for the interface); the other scenarios keep the timing they were measured with.
     static void EndLoading()
     {
-        if (gGameEngine != nullptr && gArguments.questFight)
+        if (gGameEngine != nullptr && (gArguments.questFight || gArguments.tradeWindow))
             gGameEngine->SetGameLoading(false);
     }
 
@@ -579,6 +590,8 @@ private:
         }
         if (market != nullptr)
             market->Observe();
+        if (tradeWindow != nullptr)
+            tradeWindow->Observe();
         longestPass = std::max(longestPass, Clock::now() - start);
         // For the reader of a failed run: a pass of seconds, split into the game's and ours.
         if (Clock::now() - start > std::chrono::seconds(2))
@@ -827,6 +840,7 @@ private:
         bool journeyDone = !gArguments.journey;
         bool sceneDone = questFight == nullptr;
         bool marketDone = market == nullptr;
+        bool tradeDone = tradeWindow == nullptr;
         while (Clock::now() < deadline && !events.disconnected) {
             Pass(game);
             if (!journeyDone && seen > 0 && Clock::now() - settled > std::chrono::seconds(2)) {
@@ -850,6 +864,15 @@ private:
                 });
                 settled = Clock::now();
             }
+            if (!tradeDone && seen > 0 && Clock::now() - settled > std::chrono::seconds(2)) {
+                tradeDone = true;
+                Elapsed("trade-started");
+                tradeWindow->PlayClient([&](std::chrono::milliseconds limit, const std::function<bool()>& done) {
+                    return PassFor(game, limit, done);
+                });
+                Elapsed("trade-ended");
+                settled = Clock::now();
+            }
             if (manager->GetServerConnection() != nullptr)
                 NoteKey(*manager->GetServerConnection());
             const size_t now = CountServerEntities();
@@ -864,7 +887,7 @@ private:
             // too (the server's clock, not ours, sets their pace).
             const bool stayed = Clock::now() - joinedAt >= std::chrono::seconds(gArguments.stay) &&
                                 (gArguments.stay == 0 || observer == nullptr || observer->ServerHeartbeats() >= 2);
-            if (gArguments.leave && journeyDone && sceneDone && marketDone && seen > 0 && questsIn && Clock::now() - settled > std::chrono::seconds(2)
+            if (gArguments.leave && journeyDone && sceneDone && marketDone && tradeDone && seen > 0 && questsIn && Clock::now() - settled > std::chrono::seconds(2)
                 && stayed) {
                 NoteFixedItemsPresent();
                 results.Line("leaving");
@@ -1093,6 +1116,7 @@ private:
     std::unique_ptr<ObservingController> observer;
     std::unique_ptr<NetPeerQuestFight> questFight;
     std::unique_ptr<NetPeerMarket> market;
+    std::unique_ptr<NetPeerTradeWindow> tradeWindow;
     Clock::time_point deadline;
     Clock::duration longestPass{};
     Clock::time_point dropsRead{};
