@@ -153,23 +153,6 @@ protected:
                             box->GetItemRect().height);
         return Rect();
     }
-    // Clicks on the ground, two units at a time, towards the point until it shows clear of the
-    // bars.
-    void WalkUntilPointInView(Player& hero, const WorldVec3& point)
-    {
-        for (int step = 0; step < 8 && !InWindow(OnScreen(point)); ++step) {
-            const WorldVec3 from = hero.GetCoords().GetOrigin();
-            Vec3 towards = point.GetRegionPosition() - from.GetRegionPosition();
-            towards.y = 0.0f;
-            if (towards.Length() < 0.1f)
-                return;
-            const WorldVec3 ground(from.GetRegion(),
-                                   from.GetRegionPosition() + towards.Unit() * std::min(2.0f, towards.Length()));
-            ASSERT_TRUE(InWindow(OnScreen(ground)));
-            Click(OnScreen(ground));
-            Frames(20);
-        }
-    }
     static Rect BoxOnScreen(UIWindowEnchanter& window, UIEnchanterItemBox& box)
     {
         const Rect& at = window.GetWindowRect();
@@ -292,8 +275,6 @@ TEST_F(PlayThroughItemCodeTest, TheCodesFormulaAndReagentsMakeTheCrownAtTheEncha
         for (int attempt = 0; attempt < 4 && !taken; ++attempt) {
             WorldVec3 at = item->GetCoords().GetOrigin();
             at.TranslateInRegion(Vec3(0.0f, 0.1f, 0.0f));
-            // A gift that rolled off, or lies under the bars, is walked up to first.
-            ASSERT_NO_FATAL_FAILURE(WalkUntilPointInView(*hero, at));
             ASSERT_TRUE(InWindow(OnScreen(at))) << ItemCodeStepName(*item) << " lies out of view";
             ClickOnItemName(id, OnScreen(at));
             taken = FramesUntil(50, [&] { return !item->IsInWorld(); });
