@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -293,6 +294,72 @@ TEST_F(DemoDataTest, TheMarketChestAndRecipeNameRecordsOfTheKindsTheyNeed)
     // A shard is one piece of a relic of three; a charm of two.
     EXPECT_EQ(ObjectManager::Get()->LoadTableFile(kShard)->GetInt("completedRelicLevel", 0), 3);
     EXPECT_EQ(ObjectManager::Get()->LoadTableFile(kCharm)->GetInt("completedRelicLevel", 0), 2);
+}
+
+// The demo's item code is how a new hero comes by the crown: it hands out the recipe and, counted
+// as the enchanter takes them (a relic only whole, so as many shards as it has pieces), each of
+// the recipe's reagents, and the recipe asks no more gold than a new hero starts with.
+TEST_F(DemoDataTest, TheDemoCodeGivesTheRecipeAndItsReagentsAtAPriceANewHeroCanPay)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    ObjectManager& records = *ObjectManager::Get();
+    const auto key = [](std::string name) {
+        for (char& c : name)
+            c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
+    const LoadTable* window = records.LoadTableFile("Records/ZIrad/UI/ItemSpawnWindow/ItemSpawnWindow.dbr");
+    ASSERT_NE(window, nullptr);
+    const LoadTable* list = records.LoadTableFile(window->GetValue("ItemMasterList", ""));
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> codes;
+    list->GetArrayValue("dbrArray", codes);
+    // A later record of the same code replaces the earlier list, as the window reads them.
+    std::vector<std::string> items;
+    for (const std::string& name : codes) {
+        const LoadTable* code = records.LoadTableFile(name);
+        ASSERT_NE(code, nullptr) << name;
+        if (key(code->GetValue("Code", "")) == "valegift") {
+            items.clear();
+            code->GetArrayValue("Items", items);
+        }
+    }
+    ASSERT_FALSE(items.empty()) << "no record gives VALEGIFT anything";
+
+    std::map<std::string, int> given;
+    std::string recipe;
+    for (const std::string& item : items) {
+        const LoadTable* table = records.LoadTableFile(item);
+        ASSERT_NE(table, nullptr) << item;
+        ASSERT_FALSE(table->GetFields().empty()) << item << " names no record";
+        const std::string className = table->GetValue("Class", "");
+        Object* object = Object::GetStaticClassInfo().CreateObject(className.c_str());
+        EXPECT_NE(object, nullptr) << item << ": " << className << " is not a registered class";
+        delete object;
+        ++given[key(item)];
+        if (className == "ItemArtifactFormula")
+            recipe = item;
+    }
+    ASSERT_EQ(key(recipe), key("Records/Items/Artifacts/ValeCrownFormula.dbr"));
+
+    const LoadTable* formula = records.LoadTableFile(recipe);
+    std::map<std::string, int> needed;
+    for (const char* reagent : {"reagent1BaseName", "reagent2BaseName", "reagent3BaseName"}) {
+        const std::string base = formula->GetValue(reagent, "");
+        if (base.empty())
+            continue;
+        const LoadTable* table = records.LoadTableFile(base);
+        ASSERT_NE(table, nullptr) << base;
+        needed[key(base)] += std::max(1, table->GetInt("completedRelicLevel", 0));
+    }
+    ASSERT_FALSE(needed.empty());
+    for (const auto& [base, count] : needed)
+        EXPECT_GE(given[base], count) << base;
+
+    const int cost = formula->GetInt("artifactCreationCost", 0);
+    EXPECT_GT(cost, 0);
+    for (const char* hero : {"Records/ZIrad/Creatures/PC/MalePC01.dbr", "Records/ZIrad/Creatures/PC/FemalePC01.dbr"})
+        EXPECT_LE(cost, records.LoadTableFile(hero)->GetInt("defaultGold", 0)) << hero;
 }
 
 TEST_F(DemoDataTest, TheCampaignMapHasTwoRegionsSideBySideAndASpawnTwentyUnitsInsideTheFirst)
