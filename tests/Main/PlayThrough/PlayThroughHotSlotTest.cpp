@@ -49,158 +49,6 @@ namespace {
 
 constexpr const char* kHotSlotSpell = "Records/Skills/Demo/StormBolt.dbr";
 
-bool HotSlotSatyrNamed(std::string name)
-{
-    for (char& c : name)
-        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
-    return name == "records/demo/creatures/satyr.dbr";
-}
-
-class PlayThroughHotSlotTest : public ProgramFixture
-{
-protected:
-    void Frame()
-    {
-        clock.Advance(100);
-        game->RunPass();
-    }
-
-    Vec2 OnScreen(const WorldVec3& point) const
-    {
-        const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
-        return gGameEngine->GetCamera()->GetRegionCamera().Project(point.GetRegionPosition(),
-                                                                   Viewport(0, 0, canvas.GetWidth(), canvas.GetHeight()));
-    }
-    static bool InWindow(const Vec2& at) { return at.x > 40 && at.x < 984 && at.y > 40 && at.y < 680; }
-
-    Vec2 BodyOnScreen(const Character& character) const
-    {
-        WorldVec3 middle = character.GetCoords().GetOrigin();
-        middle.TranslateInRegion(Vec3(0.0f, 0.9f, 0.0f));
-        return OnScreen(middle);
-    }
-
-    void MoveTo(const Vec2& at) { pointer->MoveTo(static_cast<int>(at.x), static_cast<int>(at.y)); }
-
-    void Click(const Vec2& at, WindowPointer::Button button)
-    {
-        MoveTo(at);
-        Frame();
-        pointer->Press(button);
-        Frame();
-        pointer->Release(button);
-        Frame();
-    }
-
-    // A key of the keyboard, by its SDL scancode, pressed for one frame.
-    void TypeKey(SDL_Scancode scancode)
-    {
-        for (bool down : {true, false}) {
-            SDL_Event event{};
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.timestamp = SDL_GetTicks();
-            event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(game->GetWindow()->GetSystemWindow()));
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.scancode = scancode;
-            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-            SDL_PushEvent(&event);
-            Frame();
-        }
-    }
-
-    static Monster* FindSatyr()
-    {
-        std::vector<Entity*> entities;
-        gEngine->GetWorld()->GetEntities(entities, EntityListAll);
-        for (Entity* entity : entities)
-            if (auto* monster = DynamicCast<Monster>(entity);
-                monster != nullptr && HotSlotSatyrNamed(monster->GetObjectName()))
-                return monster;
-        return nullptr;
-    }
-
-    static size_t ProjectilesOf(uint32_t skillId, std::set<uint32_t>& seen)
-    {
-        std::vector<Object*> objects;
-        ObjectManager::Get()->GetObjectList(objects);
-        for (Object* object : objects)
-            if (auto* projectile = DynamicCast<ProjectileBase>(object);
-                projectile != nullptr && projectile->GetInfo().skillId == skillId)
-                seen.insert(projectile->GetObjectId());
-        return seen.size();
-    }
-
-    FakeClock clock;
-    std::unique_ptr<WindowPointer> pointer;
-};
-
-TEST_F(PlayThroughHotSlotTest, TheSpellChosenForAHotSlotFliesAtTheSatyrOnTheSlotsKey)
-{
-    Player* hero = EnterWorld(&clock);
-    ASSERT_NE(hero, nullptr);
-    pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
-    ScopedRand15Seed aiRolls(31);
-    ScopedGameSeed gameRolls(31);
-    InGameUI* ui = game->GetInGameUI();
-    ASSERT_NE(ui, nullptr);
-    UIPlayerHud& hud = *ui->GetPlayerHud();
-    const uint32_t spellId = hero->GetSkillManager().FindSkillId(kHotSlotSpell);
-    ASSERT_NE(spellId, 0u) << "the demo hero knows its spell";
-    PlayerHotSlotCtrl& slots = hero->GetPlayerHotSlotCtrl();
-
-    // A right click on the first slot of the bar opens the chooser over it.
-    const Rect slotRect = hud.GetHotSlot(0, 0)->GetButtonRect();
-    const Vec2 slotCentre(slotRect.x + slotRect.width / 2.0f, slotRect.y + slotRect.height / 2.0f);
-    Click(slotCentre, WindowPointer::Button::Right);
-    UIWindowHudSlotSelect* chooser = hud.GetSlotSelectWindow();
-    ASSERT_TRUE(chooser->IsVisible()) << "the chooser opens on the right click";
-
-    // The spell's icon, where it is drawn, clicked.
-    const UIHotSlotOptionIcon* spellIcon = nullptr;
-    for (const auto& column : chooser->GetColumns())
-        for (const auto& icon : column.icons)
-            if (icon->GetOption() != nullptr && icon->GetOption()->GetSkillId() == spellId)
-                spellIcon = icon.get();
-    ASSERT_NE(spellIcon, nullptr) << "the chooser offers the spell";
-    const Rect iconRect = spellIcon->GetBounds();
-    Click(Vec2(iconRect.x + 10.0f, iconRect.y + 10.0f), WindowPointer::Button::Left);
-    EXPECT_FALSE(chooser->IsVisible());
-    const HotSlotOption* chosen = slots.GetHotSlotOption(0);
-    ASSERT_NE(chosen, nullptr) << "the slot holds the pick";
-    EXPECT_EQ(chosen->GetSkillId(), spellId);
-
-    // Towards the satyr's round until it shows.
-    Monster* satyr = FindSatyr();
-    ASSERT_NE(satyr, nullptr);
-    for (int step = 0; step < 5 && !InWindow(BodyOnScreen(*satyr)); ++step) {
-        const WorldVec3 from = hero->GetCoords().GetOrigin();
-        Vec3 towards = satyr->GetCoords().GetOrigin() - from;
-        towards.y = 0.0f;
-        WorldVec3 ground(from.GetRegion(), from.GetRegionPosition() + towards.Unit() * 5.0f);
-        ASSERT_TRUE(InWindow(OnScreen(ground)));
-        Click(OnScreen(ground), WindowPointer::Button::Left);
-        for (int frame = 0; frame < 30; ++frame)
-            Frame();
-    }
-    ASSERT_TRUE(InWindow(BodyOnScreen(*satyr))) << "the satyr never came into view";
-
-    // The slot's key: the spell waits for its target; a click on the satyr throws it.
-    const float manaBefore = hero->GetCurrentMana();
-    TypeKey(SDL_SCANCODE_1);
-    EXPECT_TRUE(slots.IsAnyActiveTargetingNeeded()) << "the key readies the spell";
-    Click(BodyOnScreen(*satyr), WindowPointer::Button::Left);
-    std::set<uint32_t> thrown;
-    for (int wait = 0; wait < 30 && ProjectilesOf(spellId, thrown) == 0; ++wait)
-        Frame();
-    for (int wait = 0; wait < 5; ++wait) {
-        ProjectilesOf(spellId, thrown);
-        Frame();
-    }
-    EXPECT_EQ(thrown.size(), 1u) << "one projectile of the spell was seen";
-    EXPECT_LT(hero->GetCurrentMana(), manaBefore) << "the spell was paid for";
-    EXPECT_FALSE(slots.IsAnySlotActive());
-}
-
 // Record names compared without case or slash direction.
 std::string HotSlotPlayNormalName(std::string name)
 {
@@ -209,27 +57,17 @@ std::string HotSlotPlayNormalName(std::string name)
     return name;
 }
 
-class PlayThroughHotSlotKillTest : public InProcessPlayTest
+class PlayThroughHotSlotTest : public InProcessPlayTest
 {
 protected:
-    // The middle of a body where the pointer must go to touch it: projected over the whole window,
-    // as the first case aims its click.
-    Vec2 BodyUnderPointer(const Character& character) const
-    {
-        WorldVec3 middle = character.GetCoords().GetOrigin();
-        middle.TranslateInRegion(Vec3(0.0f, 0.9f, 0.0f));
-        const GraphicsCanvas& canvas = *gEngine->GetGraphicsEngine()->GetCanvas();
-        return gGameEngine->GetCamera()->GetRegionCamera().Project(
-            middle.GetRegionPosition(), Viewport(0, 0, canvas.GetWidth(), canvas.GetHeight()));
-    }
-
     static Monster* FindSatyr()
     {
         std::vector<Entity*> entities;
         gEngine->GetWorld()->GetEntities(entities, EntityListAll);
         for (Entity* entity : entities)
             if (auto* monster = DynamicCast<Monster>(entity);
-                monster != nullptr && HotSlotSatyrNamed(monster->GetObjectName()))
+                monster != nullptr &&
+                HotSlotPlayNormalName(monster->GetObjectName()) == "records/demo/creatures/satyr.dbr")
                 return monster;
         return nullptr;
     }
@@ -271,12 +109,107 @@ protected:
         }
         return true;
     }
+
+    // In the world, the player right-clicks the first slot of the bar and picks the demo's spell
+    // in the chooser that opens over it: the slot then holds the spell.
+    void ChooseTheSpellForTheFirstSlot(Player& hero, uint32_t spellId)
+    {
+        UIPlayerHud& hud = *game->GetInGameUI()->GetPlayerHud();
+        const Rect slotRect = hud.GetHotSlot(0, 0)->GetButtonRect();
+        Click(Vec2(slotRect.x + slotRect.width / 2.0f, slotRect.y + slotRect.height / 2.0f),
+              WindowPointer::Button::Right);
+        UIWindowHudSlotSelect* chooser = hud.GetSlotSelectWindow();
+        ASSERT_TRUE(chooser->IsVisible()) << "the chooser opens on the right click";
+
+        // The spell's icon, where it is drawn, clicked.
+        const UIHotSlotOptionIcon* spellIcon = nullptr;
+        for (const auto& column : chooser->GetColumns())
+            for (const auto& icon : column.icons)
+                if (icon->GetOption() != nullptr && icon->GetOption()->GetSkillId() == spellId)
+                    spellIcon = icon.get();
+        ASSERT_NE(spellIcon, nullptr) << "the chooser offers the spell";
+        const Rect iconRect = spellIcon->GetBounds();
+        Click(Vec2(iconRect.x + 10.0f, iconRect.y + 10.0f));
+        EXPECT_FALSE(chooser->IsVisible());
+        const HotSlotOption* chosen = hero.GetPlayerHotSlotCtrl().GetHotSlotOption(0);
+        ASSERT_NE(chosen, nullptr) << "the slot holds the pick";
+        EXPECT_EQ(chosen->GetSkillId(), spellId);
+    }
+
+    // A click on a character that may be moving: the pointer goes onto it, and onto it again
+    // where it has got to before the button goes down.
+    void ClickOn(const Character& character)
+    {
+        MoveTo(BodyOnScreen(character));
+        Frame();
+        MoveTo(BodyOnScreen(character));
+        pointer->Press(WindowPointer::Button::Left);
+        Frame();
+        pointer->Release(WindowPointer::Button::Left);
+        Frame();
+    }
+
+    // Clicks on the ground towards the character until it stands well inside the view, away
+    // from the window's edges where the pointer's pick reaches only part of its body.
+    void WalkUntilWellInView(Player& hero, const Character& character)
+    {
+        const auto wellInView = [&] {
+            const Vec2 at = BodyOnScreen(character);
+            return at.x > 200 && at.x < 824 && at.y > 150 && at.y < 560;
+        };
+        for (int step = 0; step < 12 && !wellInView(); ++step) {
+            const WorldVec3 from = hero.GetCoords().GetOrigin();
+            Vec3 towards = character.GetCoords().GetOrigin() - from;
+            towards.y = 0.0f;
+            WorldVec3 ground(from.GetRegion(),
+                             from.GetRegionPosition() + towards.Unit() * std::min(3.0f, towards.Length()));
+            ASSERT_TRUE(InWindow(OnScreen(ground)));
+            Click(OnScreen(ground));
+            Frames(30);
+        }
+        ASSERT_TRUE(wellInView()) << "the satyr never came well into view";
+    }
 };
 
-// Off for now: it passes in about one run of two. In the others the pointer resting on the satyr
-// neither describes nor outlines it, and the clicks on it after the slot's key throw too few bolts
-// to fell it within 90 s of game time, though the satyr takes blows.
-TEST_F(PlayThroughHotSlotKillTest, DISABLED_TheSpellChosenForAHotSlotFellsTheSatyrAndItsRingIsPickedUpByItsName)
+class PlayThroughHotSlotKillTest : public PlayThroughHotSlotTest
+{
+};
+
+TEST_F(PlayThroughHotSlotTest, TheSpellChosenForAHotSlotFliesAtTheSatyrOnTheSlotsKey)
+{
+    Player* hero = EnterWorld(&clock);
+    ASSERT_NE(hero, nullptr);
+    pointer = std::make_unique<WindowPointer>(game->GetWindow()->GetSystemWindow());
+    ScopedRand15Seed aiRolls(31);
+    ScopedGameSeed gameRolls(31);
+    const uint32_t spellId = hero->GetSkillManager().FindSkillId(kHotSlotSpell);
+    ASSERT_NE(spellId, 0u) << "the demo hero knows its spell";
+    PlayerHotSlotCtrl& slots = hero->GetPlayerHotSlotCtrl();
+    ASSERT_NO_FATAL_FAILURE(ChooseTheSpellForTheFirstSlot(*hero, spellId));
+
+    // Towards the satyr's round until it shows.
+    Monster* satyr = FindSatyr();
+    ASSERT_NE(satyr, nullptr);
+    ASSERT_NO_FATAL_FAILURE(WalkUntilWellInView(*hero, *satyr));
+
+    // The slot's key: the spell waits for its target; a click on the satyr throws it.
+    const float manaBefore = hero->GetCurrentMana();
+    TypeKey(SDL_SCANCODE_1);
+    EXPECT_TRUE(slots.IsAnyActiveTargetingNeeded()) << "the key readies the spell";
+    ClickOn(*satyr);
+    std::set<uint32_t> thrown;
+    for (int wait = 0; wait < 30 && ProjectilesOf(spellId, thrown) == 0; ++wait)
+        Frame();
+    for (int wait = 0; wait < 5; ++wait) {
+        ProjectilesOf(spellId, thrown);
+        Frame();
+    }
+    EXPECT_EQ(thrown.size(), 1u) << "one projectile of the spell was seen";
+    EXPECT_LT(hero->GetCurrentMana(), manaBefore) << "the spell was paid for";
+    EXPECT_FALSE(slots.IsAnySlotActive());
+}
+
+TEST_F(PlayThroughHotSlotKillTest, TheSpellChosenForAHotSlotFellsTheSatyrAndItsRingIsPickedUpByItsName)
 {
     Player* hero = EnterWorld(&clock);
     ASSERT_NE(hero, nullptr);
@@ -285,40 +218,26 @@ TEST_F(PlayThroughHotSlotKillTest, DISABLED_TheSpellChosenForAHotSlotFellsTheSat
     ScopedGameSeed gameRolls(31);
     InGameUI* ui = game->GetInGameUI();
     ASSERT_NE(ui, nullptr);
-    UIPlayerHud& hud = *ui->GetPlayerHud();
     const uint32_t spellId = hero->GetSkillManager().FindSkillId(kHotSlotSpell);
     ASSERT_NE(spellId, 0u) << "the demo hero knows its spell";
     PlayerHotSlotCtrl& slots = hero->GetPlayerHotSlotCtrl();
-
-    // A right click on the first slot of the bar opens the chooser over it.
-    const Rect slotRect = hud.GetHotSlot(0, 0)->GetButtonRect();
-    Click(Vec2(slotRect.x + slotRect.width / 2.0f, slotRect.y + slotRect.height / 2.0f), WindowPointer::Button::Right);
-    UIWindowHudSlotSelect* chooser = hud.GetSlotSelectWindow();
-    ASSERT_TRUE(chooser->IsVisible()) << "the chooser opens on the right click";
-
-    // The spell's icon, where it is drawn, clicked.
-    const UIHotSlotOptionIcon* spellIcon = nullptr;
-    for (const auto& column : chooser->GetColumns())
-        for (const auto& icon : column.icons)
-            if (icon->GetOption() != nullptr && icon->GetOption()->GetSkillId() == spellId)
-                spellIcon = icon.get();
-    ASSERT_NE(spellIcon, nullptr) << "the chooser offers the spell";
-    const Rect iconRect = spellIcon->GetBounds();
-    Click(Vec2(iconRect.x + 10.0f, iconRect.y + 10.0f));
-    EXPECT_FALSE(chooser->IsVisible());
-    const HotSlotOption* chosen = slots.GetHotSlotOption(0);
-    ASSERT_NE(chosen, nullptr) << "the slot holds the pick";
-    EXPECT_EQ(chosen->GetSkillId(), spellId);
+    ASSERT_NO_FATAL_FAILURE(ChooseTheSpellForTheFirstSlot(*hero, spellId));
 
     Monster* satyr = FindSatyr();
     ASSERT_NE(satyr, nullptr);
     const uint32_t satyrId = satyr->GetObjectId();
-    ASSERT_NO_FATAL_FAILURE(WalkUntilInView(*hero, *satyr));
-    ASSERT_TRUE(InWindow(BodyOnScreen(*satyr))) << "the satyr never came into view";
+    ASSERT_NO_FATAL_FAILURE(WalkUntilWellInView(*hero, *satyr));
 
-    // Pointed at, the satyr is described with its bars and outlined.
-    MoveTo(BodyUnderPointer(*satyr));
-    Frames(2);
+    // Pointed at, the satyr is described with its bars and outlined. The world is picked under
+    // the pointer every frame and the satyr and its scouts shift about the hero: the pointer
+    // follows the satyr, as a player's hand does.
+    FramesUntil(
+        [&] {
+            MoveTo(BodyOnScreen(*satyr));
+            Frame();
+            return ui->GetActorDescription().GetActor() == satyrId;
+        },
+        3);
     EXPECT_EQ(ui->GetActorDescription().GetActor(), satyrId);
     EXPECT_FALSE(ui->GetActorDescription().IsNameOnly()) << "a monster's box has its level and bars";
     EXPECT_EQ(ui->GetActorHighlighter().GetHovered(), satyrId);
@@ -336,7 +255,7 @@ TEST_F(PlayThroughHotSlotKillTest, DISABLED_TheSpellChosenForAHotSlotFellsTheSat
             TypeKey(SDL_SCANCODE_1);
             if (slots.IsAnyActiveTargetingNeeded()) {
                 ++readied;
-                Click(BodyUnderPointer(*satyr));
+                ClickOn(*satyr);
                 // A bolt at close range lives a frame or two: looked for every frame.
                 for (int frame = 0; frame < 8; ++frame) {
                     ProjectilesOf(spellId, thrown);
@@ -355,7 +274,9 @@ TEST_F(PlayThroughHotSlotKillTest, DISABLED_TheSpellChosenForAHotSlotFellsTheSat
                         << thrown.size() << " bolts";
     EXPECT_TRUE(hero->IsAlive());
 
-    // Its ring on the ground, named while Alt is held; a click on the name picks it up.
+    // Its ring on the ground, named while Alt is held; a click on the name picks it up. The click
+    // waits until the name has stood still for half a second: the names of the loot still coming
+    // to rest around the ring move it.
     std::vector<Item*> rings;
     ASSERT_TRUE(FramesUntil(
         [&] {
@@ -368,17 +289,24 @@ TEST_F(PlayThroughHotSlotKillTest, DISABLED_TheSpellChosenForAHotSlotFellsTheSat
     MoveTo(Vec2(512.0f, 750.0f));
     TypeAlt(true);
     UIWorldDescManager::WorldLabel ringLabel;
+    int framesStill = 0;
     ASSERT_TRUE(FramesUntil(
         [&] {
+            bool shown = false;
             for (const UIWorldDescManager::WorldLabel& label : ui->GetWorldLabels()->GetLabels())
                 if (label.object == ringId) {
+                    const bool same = framesStill > 0 && label.rect.x == ringLabel.rect.x &&
+                                      label.rect.y == ringLabel.rect.y;
+                    framesStill = same ? framesStill + 1 : 1;
                     ringLabel = label;
-                    return true;
+                    shown = true;
                 }
-            return false;
+            if (!shown)
+                framesStill = 0;
+            return framesStill > 5;
         },
         10))
-        << "no label over the ring while Alt is held";
+        << "no label standing still over the ring while Alt is held";
     EXPECT_NE(ringLabel.text.find(u"Copper Ring"), std::u16string::npos) << "the label names the ring";
     const Viewport& view = ui->GetViewport();
     Click(Vec2(static_cast<float>(view.x) + ringLabel.rect.x + ringLabel.rect.width / 2,

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "Engine/Math/Frustum.h"
 #include "Engine/Platform/Registry.h"
 #include "Engine/Platform/SdlWindow.h"
+#include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -40,6 +42,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Creatures/FixedItem.h"
+#include "Game/Creatures/Monster.h"
 #include "Plugins/RenderCommon/FontData.h"
 #include "Support/EngineFixture.h"
 #include "Support/XvfbDisplay.h"
@@ -625,6 +628,46 @@ TEST_F(DemoDataTest, CerberusWearsAMeshWithAPlaceForItsMarkOverItsHeads)
     EXPECT_EQ(mesh.GetAttachPoint(Name::Create("Hand_Right")), nullptr);
 }
 
+// Every record of a monster kind wears a mesh naming the point bolts strike and effects hang
+// from ("Target"), inside its body and well above its feet: without it a bolt aims at the
+// ground under the foe.
+TEST_F(DemoDataTest, EveryMonsterMeshNamesATargetInsideItsBody)
+{
+    ASSERT_NO_FATAL_FAILURE(StartEngine("Null"));
+    DatabaseArchive database;
+    ASSERT_TRUE(database.LoadFile(kDemo + "/Database/database.arz"));
+    std::set<std::string> meshes;
+    for (const std::string& name : database.GetRecordNames()) {
+        const LoadTable* record = ObjectManager::Get()->LoadTableFile(name);
+        if (record == nullptr)
+            continue;
+        Object* monster = Monster::GetStaticClassInfo().CreateObject(record->GetValue("Class", ""));
+        if (monster == nullptr)
+            continue;
+        delete monster;
+        const std::string mesh = record->GetValue("mesh", "");
+        EXPECT_FALSE(mesh.empty()) << name;
+        if (!mesh.empty())
+            meshes.insert(mesh);
+    }
+    for (const char* known : {"Meshes/Demo/Satyr.msh", "Meshes/Demo/SatyrScout.msh", "Meshes/Demo/SatyrChief.msh",
+                              "Meshes/Demo/Cerberus.msh"})
+        EXPECT_EQ(meshes.count(known), 1u) << known << " is worn by a monster";
+    for (const std::string& name : meshes) {
+        const std::vector<uint8_t> bytes = Read(name);
+        GraphicsMesh mesh(nullptr, name, engine->GetGraphicsEngine());
+        ASSERT_EQ(mesh.Initialize(bytes.data(), static_cast<int>(bytes.size())), Resource::InitResultSuccess) << name;
+        const auto* target = mesh.GetAttachPoint(Name::Create("Target"));
+        ASSERT_NE(target, nullptr) << name;
+        const Vec3 at = target->coords.origin;
+        const Vec3 low = mesh.GetBoundingBox().GetMin();
+        const Vec3 high = mesh.GetBoundingBox().GetMax();
+        EXPECT_TRUE(at.x > low.x && at.x < high.x && at.z > low.z && at.z < high.z) << name;
+        EXPECT_GT(at.y, low.y + (high.y - low.y) / 3.0f) << name << ": not at the feet";
+        EXPECT_LT(at.y, high.y) << name;
+    }
+}
+
 // Every skill of the heroes' two trees is a registered kind of the first tier (a radius buff
 // through the buff it hands out), with both icons built; the pictures the skills bring with
 // them are there: the bolt's shard and the bow's arrow in flight, the sprite a figure as tall as
@@ -729,6 +772,14 @@ TEST_F(DemoDataTest, BothHeroesSwingAndCastAtAFullSpeedAndHaveBothSkillTrees)
                 EXPECT_STRNE(animations->GetValue((style + kind).c_str(), ""), "") << record << " " << style << kind;
         const std::vector<uint8_t> shot = Read(animations->GetValue("bowAttackAnim1", ""));
         EXPECT_NE(std::string(shot.begin(), shot.end()).find("\"LeftHandHit\""), std::string::npos) << record;
+        // A spell leaves from the right hand at the cast's hit; the plain hit would throw it
+        // from the hero's feet, along the ground.
+        for (const std::string style : {"unarmed", "sHanded", "dHanded", "bow", "staff"}) {
+            const std::vector<uint8_t> cast = Read(animations->GetValue((style + "SpellAttackAnim").c_str(), ""));
+            const std::string text(cast.begin(), cast.end());
+            EXPECT_NE(text.find("\"RightHandHit\""), std::string::npos) << record << " " << style;
+            EXPECT_EQ(text.find("\"Hit\""), std::string::npos) << record << " " << style;
+        }
         // The first mastery is chosen at the first level-up, else the skills button never shows.
         EXPECT_EQ(table->GetArrayInt("masteryIncrementLevel", 0, 0), 2) << record;
     }
