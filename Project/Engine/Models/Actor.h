@@ -115,6 +115,7 @@ public:
     void SetTintColor(const Color& color) { tintColor = color; }
     const Color& GetTintColor() const { return tintColor; }
     void SetHighlight(bool value) { highlight = value; }
+    bool IsHighlighted() const { return highlight; }
     void EnableOutline() {}
     void SetOutlineColor(const Color&) {}
     void SetCastsShadows(bool value) { castsShadows = value; }

@@ -194,6 +194,9 @@ public:
     // Above the head, where speech text is shown.
     virtual WorldCoords GetChatCoords();
     virtual void CreateUISummaryText(GameTextClass, std::vector<GameTextLine>&) const {}
+    // Shown on its own line under the rollover name of a character that is no
+    // player; empty for most.
+    virtual std::u16string GetExtraDescription() const { return std::u16string(); }
     virtual void DumpPlayStats() { playStats.Dump(); }
     virtual Character_Gender GetGender() { return gender; }
     virtual const std::vector<std::string>& GetRace() const { return race; }

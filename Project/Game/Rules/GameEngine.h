@@ -561,6 +561,8 @@ public:
         int hotSlotTimer = 0;
         int deaths = 0;
         int unspentSkillPointsTimer = 0;
+        // A label key that hides broken (or broken and common) loot was used.
+        bool labelFilterKeyUsed = false;
     };
     TutorialCounters& GetTutorialCounters() { return tutorialCounters; }
     static constexpr unsigned kNumTutorialPages = 41;

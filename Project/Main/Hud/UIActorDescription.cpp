@@ -177,6 +177,13 @@ void UIActorDescription::Update(int milliseconds)
         text = merchant->GetRolloverDescription();
     else
         text = actor->GetGameDescription(false, true);
+    const auto* character = DynamicCast<Character>(actor);
+    if (character != nullptr && DynamicCast<Player>(actor) == nullptr) {
+        // On a line of its own, in blue.
+        const std::u16string extra = character->GetExtraDescription();
+        if (!extra.empty())
+            text += u"^n^b" + extra;
+    }
 
     // Unbounded height while laying out; the box is then as high as its lines.
     nameBox.SetHeight(-1, false);
@@ -186,7 +193,7 @@ void UIActorDescription::Update(int milliseconds)
     nameBox.SetWidth(std::max(widest, GetWidth()), false);
     nameBox.SetHeight(nameBox.GetNumLines() * nameBox.GetFontSize(), false);
 
-    if (const auto* character = DynamicCast<Character>(actor)) {
+    if (character != nullptr) {
         const std::string digits = std::to_string(character->GetCharLevel());
         levelBox.SetText(std::u16string(digits.begin(), digits.end()));
     }

@@ -69,6 +69,9 @@ bool UIWorldDescManager::HandleAction(int action, bool /*shift*/, bool /*ctrl*/,
         [[fallthrough]];
     case ActionShowAllButBroken:
         filterBroken = true;
+        // The game rules read it when deciding on a tutorial page.
+        if (gGameEngine != nullptr)
+            gGameEngine->GetTutorialCounters().labelFilterKeyUsed = true;
         showAll = true;
         break;
     default:

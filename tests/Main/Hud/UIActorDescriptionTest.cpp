@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,13 @@
 #include "Engine/Framework/Options.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDeviceTypes.h"
 #include "Engine/Records/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Characters/Character.h"
 #include "Game/Creatures/Monster.h"
+#include "Game/Creatures/Npc.h"
 #include "Game/Items/Player.h"
 #include "Game/Rules/TeamManager.h"
 #include "HudWorldFixture.h"
@@ -23,6 +27,19 @@
 #include "Support/NullCanvas.h"
 
 namespace GAME {
+
+// A non-player character with a line of its own under its name.
+class DescribedNpc : public Npc
+{
+    GAME_DECLARE_CLASS(DescribedNpc)
+
+public:
+    std::u16string GetExtraDescription() const override { return extra; }
+    std::u16string extra;
+};
+
+GAME_REGISTER_CLASS(DescribedNpc, Npc)
+
 namespace {
 
 // The strip's pieces as the fixture writes them: bevel 10, level pieces 24,
@@ -71,6 +88,25 @@ protected:
         return std::find(rects.begin(), rects.end(), rect) != rects.end();
     }
 
+    // A ferryman NPC standing at (x, 0, z), named "Ferryman".
+    DescribedNpc* SpawnFerryman(float x, float z)
+    {
+        LocalizationManager::Instance()->AddTagToMap("tagFerryman=Ferryman", "test", false);
+        records.Record(kFerryman, {{"Class", std::string("DescribedNpc")},
+                                   {"characterLife", 50.0f},
+                                   {"description", std::string("tagFerryman")},
+                                   {"unloadedBoundingBoxExtents", 0.5f}});
+        return DynamicCast<DescribedNpc>(Spawn(kFerryman, Vec3(x, 0, z)));
+    }
+    // Where the mouse lies over a character's body.
+    void Over(const Character& who)
+    {
+        WorldVec3 body = who.GetCoords().GetOrigin();
+        body.TranslateInRegion(Vec3(0, 0.3f, 0));
+        MoveTo(body);
+    }
+
+    static constexpr const char* kFerryman = "Records/Creatures/Ferryman.dbr";
     Monster* satyr = nullptr;
 };
 
@@ -340,13 +376,18 @@ TEST_F(UIActorDescriptionTest, TheMonsterUnderTheMouseIsDescribedAndOutlined)
     EXPECT_FALSE(ui->GetActorDescription().IsNameOnly());
     EXPECT_EQ(ui->GetActorHighlighter().GetHovered(), satyr->GetObjectId());
 
+    EXPECT_TRUE(satyr->IsHighlighted());
+
     over(*goblin);
     EXPECT_EQ(ui->GetActorDescription().GetActor(), goblin->GetObjectId());
     EXPECT_EQ(ui->GetActorHighlighter().GetHovered(), goblin->GetObjectId());
+    EXPECT_FALSE(satyr->IsHighlighted()) << "the old outline goes";
+    EXPECT_TRUE(goblin->IsHighlighted());
 
     MoveTo(At(10, 16));
     EXPECT_EQ(ui->GetActorDescription().GetActor(), 0u);
     EXPECT_EQ(ui->GetActorHighlighter().GetHovered(), 0u);
+    EXPECT_FALSE(goblin->IsHighlighted());
 
     UIActorHighlighter highlighter;
     highlighter.SetHovered(goblin->GetObjectId());
@@ -363,6 +404,121 @@ TEST_F(UIActorDescriptionTest, TheMonsterUnderTheMouseIsDescribedAndOutlined)
     EXPECT_EQ(highlighter.GetHovered(), hero->GetObjectId());
     highlighter.HoldWithoutHighlight(nullptr);
     EXPECT_EQ(highlighter.GetHovered(), 0u);
+}
+
+// A character that is no player shows its extra description on a line of
+// its own under its name, in blue; without one the box keeps a single line.
+TEST_F(UIActorDescriptionTest, AnExtraDescriptionFollowsTheNameOnALineOfItsOwn)
+{
+    DescribedNpc* ferryman = SpawnFerryman(7, 13);
+    ASSERT_NE(ferryman, nullptr);
+    struct Case
+    {
+        const char* name;
+        std::u16string extra;
+        std::vector<std::u16string> lines;
+    };
+    const Case cases[] = {
+        {"no extra description", u"", {u"Ferryman"}},
+        {"an extra description", u"Keeper of the ford", {u"Ferryman", u"Keeper of the ford"}},
+    };
+    const Vec2 anchor(512, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ferryman->extra = c.extra;
+        UIActorDescription box;
+        box.SetActor(ferryman->GetObjectId());
+        box.SetNameOnly(true);
+        box.Update(16);
+        DrawBox(box, anchor);
+        EXPECT_EQ(DrawnTexts(), c.lines);
+        EXPECT_EQ(box.GetNameBox().GetHeight(), 16 * static_cast<int>(c.lines.size())) << "one 16-pixel line each";
+        InputDevice::MouseEvent onSecondLine;
+        onSecondLine.x = anchor.x;
+        onSecondLine.y = anchor.y + kCorner + 16 + kCorner + 2;
+        EXPECT_EQ(box.HitTest(onSecondLine, anchor), c.lines.size() == 2) << "the frame grows by the line";
+    }
+    bool blue = false;
+    for (const NullDeviceCall& call : control->GetCalls())
+        if (call.text == u"Keeper of the ford" && call.values.size() >= 6 &&
+            static_cast<unsigned>(call.values[4]) == RenderFontFormatDraw) {
+            const unsigned color = static_cast<unsigned>(call.values[5]);
+            blue = ((color >> 16) & 0xFF) < 80 && ((color >> 8) & 0xFF) > 150 && (color & 0xFF) > 190;
+        }
+    EXPECT_TRUE(blue) << "the extra line is drawn in blue";
+}
+
+// An NPC under the mouse gets its name box alone, extra line included: no
+// strip, no bars, no level.
+TEST_F(UIActorDescriptionTest, AnNpcUnderTheMouseIsNamedAlone)
+{
+    DescribedNpc* ferryman = SpawnFerryman(7, 13);
+    ASSERT_NE(ferryman, nullptr);
+    ferryman->extra = u"Keeper of the ford";
+    // Something to say makes it worth pointing at.
+    records.Record("Records/Dialog/Greeting.dbr", {{"defaultDialogTextTag", std::string("tagHello")}});
+    Mount();
+    ferryman->Dialog_ReplaceStatic("Records/Dialog/Greeting.dbr", nullptr, false);
+    ASSERT_TRUE(ferryman->IsOfInterest());
+    gEngine->GetOptions()->SetBool(Options::showMonsterLevelOnRollover, true);
+    StepFrames(1, 16);
+    Over(*ferryman);
+    EXPECT_EQ(ui->GetActorDescription().GetActor(), ferryman->GetObjectId());
+    EXPECT_TRUE(ui->GetActorDescription().IsNameOnly());
+    ui->Update();
+    Draw();
+    const std::vector<std::u16string> texts = DrawnTexts();
+    const auto drawn = [&texts](const std::u16string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(drawn(u"Ferryman"));
+    EXPECT_TRUE(drawn(u"Keeper of the ford"));
+    const std::string digits = std::to_string(ferryman->GetCharLevel());
+    EXPECT_FALSE(drawn(std::u16string(digits.begin(), digits.end()))) << "no level";
+    for (const Rect& rect : DrawnRects())
+        EXPECT_NE(rect.height, kBarHeight) << "no bar at " << rect.x << ", " << rect.y;
+
+    Over(*satyr);
+    EXPECT_EQ(ui->GetActorDescription().GetActor(), satyr->GetObjectId());
+    EXPECT_FALSE(ui->GetActorDescription().IsNameOnly()) << "a monster gets its strip back";
+}
+
+// Only the actor the highlighter holds is outlined: a new actor takes the
+// outline from the old one, the same actor again keeps it, the hero's foe
+// keeps its own while the hovered one changes, and clearing leaves none lit.
+TEST_F(UIActorDescriptionTest, TheHighlighterOutlinesOnlyTheActorsItHolds)
+{
+    Character* goblin = Spawn(kGoblin, Vec3(7, 0, 13));
+    ASSERT_NE(goblin, nullptr);
+    UIActorHighlighter highlighter;
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        bool satyrLit;
+        bool goblinLit;
+        bool heroLit;
+    };
+    const Step steps[] = {
+        {"hover the satyr", [&] { highlighter.SetHovered(satyr->GetObjectId()); }, true, false, false},
+        {"hover the goblin", [&] { highlighter.SetHovered(goblin->GetObjectId()); }, false, true, false},
+        {"the goblin again", [&] { highlighter.SetHovered(goblin->GetObjectId()); }, false, true, false},
+        {"the satyr as an object", [&] { highlighter.SetHoveredActor(satyr); }, true, false, false},
+        {"nothing under the mouse", [&] { highlighter.SetHoveredActor(nullptr); }, false, false, false},
+        {"the goblin as the foe", [&] { highlighter.SetSecondary(goblin->GetObjectId()); }, false, true, false},
+        {"the satyr hovered beside it", [&] { highlighter.SetHovered(satyr->GetObjectId()); }, true, true, false},
+        {"the hero held unlit", [&] { highlighter.HoldWithoutHighlight(hero); }, false, true, false},
+        {"an id of nothing", [&] { highlighter.SetHovered(0xFFFFFF0u); }, false, true, false},
+        {"the foe changes", [&] { highlighter.SetSecondary(satyr->GetObjectId()); }, true, false, false},
+        {"all cleared", [&] { highlighter.ClearAll(); }, false, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(satyr->IsHighlighted(), step.satyrLit);
+        EXPECT_EQ(goblin->IsHighlighted(), step.goblinLit);
+        EXPECT_EQ(hero->IsHighlighted(), step.heroLit);
+    }
 }
 
 } // namespace

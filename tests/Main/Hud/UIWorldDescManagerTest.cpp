@@ -15,6 +15,7 @@
 #include "Game/Creatures/FixedItems/FixedItemContainer.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameCamera.h"
+#include "Game/Rules/GameEngine.h"
 #include "HudWorldFixture.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Windows/UIWorldDescManager.h"
@@ -97,8 +98,9 @@ TEST_F(UIWorldDescManagerTest, TheItemUnderTheMouseIsNamedInItsRarityColour)
 }
 
 // Held label keys label every item of interest in view; 33 leaves broken
-// items out, 34 broken and common ones. An item that cannot be picked up
-// never gets one. The key's release, or any other key, ends it.
+// items out, 34 broken and common ones, and those two tell the game rules
+// that a filtering key was used. An item that cannot be picked up never gets
+// one. The key's release, or any other key, ends it.
 TEST_F(UIWorldDescManagerTest, LabelKeysLabelAllInViewLessTheFilteredKinds)
 {
     Item* pebble = Drop(kPebble, 7, 12);
@@ -112,18 +114,22 @@ TEST_F(UIWorldDescManagerTest, LabelKeysLabelAllInViewLessTheFilteredKinds)
     {
         int action;
         std::set<uint32_t> labelled;
+        bool filterKeyNoted;
     };
     const Case cases[] = {
-        {UIWorldDescManager::ActionShowAll, {pebble->GetObjectId(), shard->GetObjectId(), gem->GetObjectId()}},
-        {UIWorldDescManager::ActionShowAllButBroken, {pebble->GetObjectId(), gem->GetObjectId()}},
-        {UIWorldDescManager::ActionShowAllButBrokenAndCommon, {gem->GetObjectId()}},
+        {UIWorldDescManager::ActionShowAll, {pebble->GetObjectId(), shard->GetObjectId(), gem->GetObjectId()}, false},
+        {UIWorldDescManager::ActionShowAllButBroken, {pebble->GetObjectId(), gem->GetObjectId()}, true},
+        {UIWorldDescManager::ActionShowAllButBrokenAndCommon, {gem->GetObjectId()}, true},
     };
+    bool& filterKeyUsed = gGameEngine->GetTutorialCounters().labelFilterKeyUsed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
+        filterKeyUsed = false;
         Key(c.action, true);
         ui->Update();
         EXPECT_TRUE(Labels().IsShowingAll());
         EXPECT_EQ(LabelledIds(), c.labelled);
+        EXPECT_EQ(filterKeyUsed, c.filterKeyNoted);
         // Key repeat keeps it; every frame rebuilds the list.
         Key(c.action, true);
         ui->Update();
@@ -133,6 +139,7 @@ TEST_F(UIWorldDescManagerTest, LabelKeysLabelAllInViewLessTheFilteredKinds)
         ui->Update();
         EXPECT_FALSE(Labels().IsShowingAll());
         EXPECT_TRUE(Labels().GetLabels().empty());
+        EXPECT_EQ(filterKeyUsed, c.filterKeyNoted) << "the release leaves the note as it was";
     }
 
     Key(UIWorldDescManager::ActionShowAll, true);

@@ -1,6 +1,15 @@
+#include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "Engine/Records/ObjectManager.h"
+#include "Game/Control/ControllerPlayer.h"
 #include "Game/Items/Inventory/PlayerHotSlotCtrl.h"
+#include "Game/Items/Inventory/PlayerInventoryCtrl.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Player.h"
 #include "Game/Skills/SkillManager.h"
 #include "HotSlotFixture.h"
@@ -33,6 +42,14 @@ std::vector<ChooserChoice> ChoicesOf(const UIWindowHudSlotSelect& chooser)
             choices.push_back(choice);
         }
     return choices;
+}
+
+// Record names compare without case and with either slash.
+std::string SamePath(std::string path)
+{
+    for (char& c : path)
+        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return path;
 }
 
 std::vector<size_t> ColumnSizes(const UIWindowHudSlotSelect& chooser)
@@ -109,6 +126,52 @@ TEST_F(WindowHudSlotSelectFixture, EachSlotIsOfferedWhatItCanHoldThenThePotionsT
         choices = ChoicesOf(Open(index));
         ASSERT_EQ(choices.size(), 1u) << index;
         EXPECT_EQ(choices[0].type, -2) << index;
+    }
+}
+
+// Each kind of scroll the hero carries is offered after the skills, but
+// only while it passes the option's own check: a scroll the hero is too
+// young to read is left out. Slots that hold no items are offered none.
+TEST_F(WindowHudSlotSelectFixture, OnlyScrollKindsTheHeroCanUseAreOffered)
+{
+    const std::string readable = "Records/Test/HotSlots/ReadableScroll.dbr";
+    const std::string tooHard = "Records/Test/HotSlots/HardScroll.dbr";
+    for (const auto& [record, level] : {std::pair{readable, 0}, std::pair{tooHard, 4}})
+        records.Record(record, {{"Class", std::string("OneShot_Scroll")},
+                                {"bitmap", std::string("Test/HotSlots/Pick.tex")},
+                                {"bitmapButtonUp", std::string("Test/HotSlots/Face.tex")},
+                                {"bitmapButtonDown", std::string("Test/HotSlots/Face.tex")},
+                                {"levelRequirement", level}});
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_EQ(hero->GetCharLevel(), 1u);
+    auto* controller =
+        DynamicCast<ControllerPlayer>(ObjectManager::Get()->CreateObjectFromClassName("ControllerPlayer"));
+    ASSERT_NE(controller, nullptr);
+    hero->SetControllerId(controller->GetObjectId());
+    PlayerInventoryCtrl& bags = controller->GetInventoryCtrl();
+    bags.SetParent(hero);
+    for (const std::string& record : {readable, tooHard, readable}) {
+        Item* scroll = ObjectManager::Get()->CreateObjectFromFile<Item>(record);
+        ASSERT_NE(scroll, nullptr) << record;
+        ASSERT_TRUE(bags.AddItem(scroll->GetObjectId(), false)) << record;
+    }
+
+    struct Case
+    {
+        int slot;
+        std::vector<std::string> scrolls;
+    };
+    const Case cases[] = {{0, {readable}}, {15, {readable}}, {11, {readable}}, {10, {}}, {12, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        std::vector<std::string> offered;
+        for (const auto& column : Open(c.slot).GetColumns())
+            for (const auto& icon : column.icons)
+                if (const auto* scroll = dynamic_cast<const HotSlotOptionScroll*>(icon->GetOption()))
+                    offered.push_back(scroll->GetScrollName());
+        ASSERT_EQ(offered.size(), c.scrolls.size());
+        for (size_t i = 0; i < offered.size(); ++i)
+            EXPECT_EQ(SamePath(offered[i]), SamePath(c.scrolls[i]));
     }
 }
 
