@@ -13,41 +13,14 @@
 
 #include "Support/LoopbackPorts.h"
 #include "Support/PeerProcess.h"
-#include "Support/TempFolder.h"
+#include "Support/TwoPeersFixture.h"
 
 namespace GAME {
 namespace {
 
-class MarketPeersTest : public ::testing::Test
+class MarketPeersTest : public TwoPeersFixture<>
 {
 protected:
-    MarketPeersTest()
-    {
-        for (PeerProcess* peer : {&server, &client}) {
-            peer->program = NET_PEER;
-            peer->dataFolder = std::string(BUILD_ROOT) + "/demo";
-        }
-    }
-
-    // A failed run shows what both peers saw.
-    void TearDown() override
-    {
-        if (!HasFailure())
-            return;
-        server.PrintWhatItSaw("server");
-        client.PrintWhatItSaw("client");
-    }
-
-    // The words of a line's value.
-    static std::vector<std::string> Words(const std::string& value)
-    {
-        std::istringstream in(value);
-        std::vector<std::string> words;
-        for (std::string word; in >> word;)
-            words.push_back(word);
-        return words;
-    }
-
     // The last "market-gear" value of a hero, without its id: its worn records, sorted.
     static std::string LastGearOf(const std::vector<std::string>& lines, const std::string& hero)
     {
@@ -57,10 +30,6 @@ protected:
                 gear = value.substr(hero.size() + 1);
         return gear;
     }
-
-    TempFolder folder;
-    PeerProcess server;
-    PeerProcess client;
 };
 
 TEST_F(MarketPeersTest, TheClientSeesTheHostsGearAndItsPurchaseIsConfirmedByTheServer)

@@ -17,7 +17,7 @@
 
 #include "Support/LoopbackPorts.h"
 #include "Support/PeerProcess.h"
-#include "Support/TempFolder.h"
+#include "Support/TwoPeersFixture.h"
 
 namespace GAME {
 namespace {
@@ -31,35 +31,9 @@ struct HeroSeen
     int rings = -1;
 };
 
-class TradeWindowPeersTest : public ::testing::Test
+class TradeWindowPeersTest : public TwoPeersFixture<>
 {
 protected:
-    TradeWindowPeersTest()
-    {
-        for (PeerProcess* peer : {&server, &client}) {
-            peer->program = NET_PEER;
-            peer->dataFolder = std::string(BUILD_ROOT) + "/demo";
-        }
-    }
-
-    // A failed run shows what both peers saw.
-    void TearDown() override
-    {
-        if (!HasFailure())
-            return;
-        server.PrintWhatItSaw("server");
-        client.PrintWhatItSaw("client");
-    }
-
-    static std::vector<std::string> Words(const std::string& value)
-    {
-        std::istringstream in(value);
-        std::vector<std::string> words;
-        for (std::string word; in >> word;)
-            words.push_back(word);
-        return words;
-    }
-
     // Each hero's money and rings as a machine last held them ("trade-hero ID MONEY RINGS").
     static std::map<std::string, HeroSeen> LastHeroes(const std::vector<std::string>& lines)
     {
@@ -82,10 +56,6 @@ protected:
         }
         return HeroSeen{};
     }
-
-    TempFolder folder;
-    PeerProcess server;
-    PeerProcess client;
 };
 
 TEST_F(TradeWindowPeersTest, TheRingAndTheGoldChangeHandsThroughBothWindows)

@@ -153,21 +153,9 @@ protected:
     // from the window's edges where the pointer's pick reaches only part of its body.
     void WalkUntilWellInView(Player& hero, const Character& character)
     {
-        const auto wellInView = [&] {
-            const Vec2 at = BodyOnScreen(character);
-            return at.x > 200 && at.x < 824 && at.y > 150 && at.y < 560;
-        };
-        for (int step = 0; step < 12 && !wellInView(); ++step) {
-            const WorldVec3 from = hero.GetCoords().GetOrigin();
-            Vec3 towards = character.GetCoords().GetOrigin() - from;
-            towards.y = 0.0f;
-            WorldVec3 ground(from.GetRegion(),
-                             from.GetRegionPosition() + towards.Unit() * std::min(3.0f, towards.Length()));
-            ASSERT_TRUE(InWindow(OnScreen(ground)));
-            Click(OnScreen(ground));
-            Frames(30);
-        }
-        ASSERT_TRUE(wellInView()) << "the satyr never came well into view";
+        const auto wellInView = [](const Vec2& at) { return at.x > 200 && at.x < 824 && at.y > 150 && at.y < 560; };
+        WalkUntilInView(hero, character, wellInView);
+        ASSERT_TRUE(wellInView(BodyOnScreen(character))) << "the satyr never came well into view";
     }
 };
 

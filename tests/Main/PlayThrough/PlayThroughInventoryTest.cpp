@@ -77,15 +77,6 @@ protected:
         return ObjectManager::Get()->GetObject<ControllerPlayer>(hero.GetControllerId());
     }
     UIPlayerHud& Hud() const { return *game->GetInGameUI()->GetPlayerHud(); }
-    bool Holding() const { return game->GetInGameUI()->GetCursorItem()->GetCursorHandler() != nullptr; }
-
-    template <typename Condition>
-    bool FramesUntil(int count, Condition condition)
-    {
-        for (int frame = 0; frame < count && !condition(); ++frame)
-            Frame();
-        return condition();
-    }
 
     static std::vector<Entity*> WorldEntities()
     {

@@ -127,14 +127,6 @@ protected:
     }
     size_t GiftsAtFeet(const Player& hero) { return GiftsLying(hero).size(); }
 
-    bool Holding() const { return game->GetInGameUI()->GetCursorItem()->GetCursorHandler() != nullptr; }
-    template <typename Condition>
-    bool FramesUntil(int count, Condition condition)
-    {
-        for (int frame = 0; frame < count && !condition(); ++frame)
-            Frame();
-        return condition();
-    }
     // Where the character window shows a carried item: its cell in the main bag or the box of
     // the place it is worn; empty when it shows nowhere.
     static Rect WhereCarried(UIWindowCharacter& window, uint32_t itemId)
@@ -238,7 +230,6 @@ TEST_F(PlayThroughItemCodeTest, TheEnchanterClickedOpensItsWindowBesideTheCharac
     EXPECT_FALSE(window->IsVisible());
     EXPECT_FALSE(hud->IsWindowVisible(HudWindow::Character)) << "the pair closes together";
 }
-
 
 // The code's gifts picked up from the ground by their names; in the character window the three
 // shards made one whole relic with the right button; the enchanter clicked; the recipe, the sword,

@@ -21,7 +21,7 @@
 
 #include "Support/LoopbackPorts.h"
 #include "Support/PeerProcess.h"
-#include "Support/TempFolder.h"
+#include "Support/TwoPeersFixture.h"
 
 namespace GAME {
 namespace {
@@ -37,29 +37,8 @@ void PrintTo(const NetworkedPlayCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class PlayThroughNetworkedTest : public ::testing::TestWithParam<NetworkedPlayCase>
+class PlayThroughNetworkedTest : public TwoPeersFixture<::testing::TestWithParam<NetworkedPlayCase>>
 {
-protected:
-    PlayThroughNetworkedTest()
-    {
-        for (PeerProcess* peer : {&server, &client}) {
-            peer->program = NET_PEER;
-            peer->dataFolder = std::string(BUILD_ROOT) + "/demo";
-        }
-    }
-
-    // A failed run shows what both peers saw.
-    void TearDown() override
-    {
-        if (!HasFailure())
-            return;
-        server.PrintWhatItSaw("server");
-        client.PrintWhatItSaw("client");
-    }
-
-    TempFolder folder;
-    PeerProcess server;
-    PeerProcess client;
 };
 
 TEST_P(PlayThroughNetworkedTest, TwoHeroesTakeTheErrandAndFellTheChiefAlikeOnBothMachines)

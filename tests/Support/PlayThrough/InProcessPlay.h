@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <SDL2/SDL.h>
@@ -15,6 +16,7 @@
 #include "Game/Rules/GameCamera.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UICursorItem.h"
 #include "Main/Windows/UIWorldDescManager.h"
 #include "Support/FakeClock.h"
 #include "Support/PlayThrough/WindowPointer.h"
@@ -110,10 +112,26 @@ protected:
         Click(at);
         TypeAlt(false);
     }
-    // Clicks on the ground, three units at a time, towards the character until it shows.
-    void WalkUntilInView(Player& hero, const Character& character)
+    // Whether the pointer carries an item.
+    bool Holding() const { return game->GetInGameUI()->GetCursorItem()->GetCursorHandler() != nullptr; }
+    // Frames, at most that many, until the condition holds; whether it holds.
+    template <typename Condition>
+    bool FramesUntil(int count, Condition condition)
     {
-        for (int step = 0; step < 12 && !InWindow(BodyOnScreen(character)); ++step) {
+        for (int frame = 0; frame < count && !condition(); ++frame)
+            Frame();
+        return condition();
+    }
+    // Clicks on the ground, three units at a time, towards the character until it shows: where
+    // `shown` says of its body's place on the screen, else anywhere in the window.
+    void WalkUntilInView(Player& hero, const Character& character,
+                         const std::function<bool(const Vec2&)>& shown = {})
+    {
+        const auto inView = [&] {
+            const Vec2 at = BodyOnScreen(character);
+            return shown ? shown(at) : InWindow(at);
+        };
+        for (int step = 0; step < 12 && !inView(); ++step) {
             const WorldVec3 from = hero.GetCoords().GetOrigin();
             Vec3 towards = character.GetCoords().GetOrigin() - from;
             towards.y = 0.0f;
