@@ -938,10 +938,10 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
 
 // 2. The hero, armed with the slab's sword, kills the satyr by the button held on it and picks up
 // its gear through the labels Alt shows; the save holds the kill and the gear. Off while its
-// pick-up is not reliable: the walk and the fight now hold under load (seven runs of seven since
-// they were reworked), but once in those runs the save lacked the satyr's ring, though the test
-// had seen no label left within its reach of the hero. Not understood yet: the ring's label may
-// have lain beyond that reach once the hero had walked to the other things.
+// pick-up is not reliable: the walk and the fight now hold under load (ten runs of ten since they
+// were reworked), but once the save lacked the satyr's ring, though the test had seen no label
+// left within its reach of the hero. Not understood yet: in the three runs after, every label lay
+// within 150 pixels of the hero, well inside that reach, and no label was left anywhere in view.
 TEST_F(PlayThroughWholeGameTest, DISABLED_TheHeroKillsTheSatyrByTheHeldButtonAndKeepsItsGear)
 {
     programSeconds = 600;
