@@ -35,6 +35,9 @@ struct QuestPlace
 };
 constexpr QuestPlace kQuestSpawn{108.0, 64.0};
 constexpr QuestPlace kQuestKeeper{112.0, 58.0};
+// South-west of the keeper, whence the hero goes to talk: the keeper then stands up and to the
+// right of the hero in the view, and its words show in the view's upper half.
+constexpr QuestPlace kQuestBesideTheKeeper{110.5, 61.0};
 constexpr QuestPlace kQuestSword{106.0, 60.0};
 // The pen is come at from the east, away from the satyrs' round (posts at (94, 52), (86, 58),
 // (94, 66)): they see a hero within 8 units of them.
@@ -154,14 +157,17 @@ protected:
             if (!Hand().Look(before))
                 return seat->Failed(step, "the window went");
             // The walk begins within a moment (the view slides). A click the program missed (its
-            // first ones in the world may go unheard) is given again.
+            // first ones in the world may go unheard) is given again, but only while the view is
+            // still where it was: on a loaded machine the slide may be seen late, and the same
+            // window point clicked again would send the hero as far again.
+            const auto slid = [&] {
+                XwdScreen now;
+                return Hand().Look(now) && QuestViewCellsChanged(before, now, Hand().Window()) >= 6;
+            };
             bool walked = false;
             for (int attempt = 0; attempt < 4 && !walked; ++attempt) {
                 SteadyClick(point);
-                walked = LookUntil(4, [&] {
-                    XwdScreen now;
-                    return Hand().Look(now) && QuestViewCellsChanged(before, now, Hand().Window()) >= 6;
-                });
+                walked = LookUntil(4, slid) || slid();
             }
             // A short stride barely slides the view: the hero, not quite where it was thought
             // to stand, is taken to be at the place.
@@ -504,7 +510,7 @@ protected:
             const std::string taken = TakeTheSword();
             ASSERT_TRUE(taken.empty()) << taken;
         }
-        const std::string towardsKeeper = WalkTo({110.5, 61.0}, "to-keeper");
+        const std::string towardsKeeper = WalkTo(kQuestBesideTheKeeper, "to-keeper");
         ASSERT_TRUE(towardsKeeper.empty()) << towardsKeeper;
         const std::string given = TalkToTheKeeper("talk");
         ASSERT_TRUE(given.empty()) << given;
@@ -538,10 +544,14 @@ TEST_F(PlayThroughWholeGameQuestTest, TheKeepersErrandIsTakenByClicksAndTheSaveH
 }
 
 // The whole errand: the pen, the chief, the reward, the journal, a saved and reloaded win.
-// Off while the way back is not reliable: the chief falls to the held button, but the hero
-// chases it about the pen, so where it then stands is only guessed; the walk back may end out
-// of sight of the keeper (once with the satyrs' scout following the hero). On a loaded machine
-// the route up to the chief's fall takes four to five minutes.
+// Off for two causes. Its time: on a loaded machine this case alone took 329 s and 416 s up to
+// its return to the keeper, past the limit of the run it shares with the case above. And the
+// way back: the chief falls to the held button, but the hero chases it about the pen, so where
+// it then stands is only guessed; the keeper's robe, which would tell it again, is also worn by
+// the trader, the caravan driver and the enchanter, and looked for widely among them it gives
+// the hero's place wrongly (once the next stride then fell on the HUD). Come at from the pen,
+// the keeper stood low in the view, under the half where its words are looked for: the hero
+// now goes round to its south-west first, as for the first talk.
 TEST_F(PlayThroughWholeGameQuestTest, DISABLED_TheKeepersErrandIsTakenFoughtAndPaidByClicksAndItsSaveSaysDone)
 {
     ASSERT_NO_FATAL_FAILURE(TakeTheErrand(540, true));
@@ -555,16 +565,22 @@ TEST_F(PlayThroughWholeGameQuestTest, DISABLED_TheKeepersErrandIsTakenFoughtAndP
     const std::string fought = KillTheChief();
     ASSERT_TRUE(fought.empty()) << fought;
 
-    // Back to the keeper (the hero stands about where the chief stood, out through the gate),
-    // who pays; the robe is looked for more widely, the hero's place being less sure after the
-    // fight.
+    // Back towards the keeper (the hero stands about where the chief stood, out through the
+    // gate). The hero's place, only guessed after the fight, is read again from the keeper's
+    // robe, looked for more widely; then the hero goes round to the keeper's south-west, as for
+    // the first talk: come at from the pen, the keeper would stand low in the view and its words
+    // show under the half where they are looked for.
     heroAt = kQuestChief;
     const QuestPlace wayBack[] = {kQuestInTheGate, kQuestBeforeTheGate, kQuestEastOfThePen, QuestPlace{108.0, 56.0}};
     for (const QuestPlace& place : wayBack) {
         const std::string back = WalkTo(place, "back");
         ASSERT_TRUE(back.empty()) << back;
     }
-    const std::string paid = TalkToTheKeeper("return", 320.0);
+    QuestWindowPoint robe;
+    ASSERT_TRUE(FindTheKeeper(robe, 320.0)) << seat->Failed("back-keeper", "the keeper's robe is not in view");
+    const std::string round = WalkTo(kQuestBesideTheKeeper, "back-keeper");
+    ASSERT_TRUE(round.empty()) << round;
+    const std::string paid = TalkToTheKeeper("return");
     ASSERT_TRUE(paid.empty()) << paid;
 
     // The quest window: the errand's marker done on the log's map, its journal entry ticked.

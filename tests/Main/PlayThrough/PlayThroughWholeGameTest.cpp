@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +30,7 @@
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Support/PlayThrough/ProgramLabels.h"
 #include "Support/PlayThrough/ProgramMenus.h"
+#include "Support/PlayThrough/ProgramQuest.h"
 #include "Support/PlayThrough/ProgramScreen.h"
 #include "Support/TempFolder.h"
 #include "Support/XInputInjector.h"
@@ -55,10 +57,28 @@ constexpr int kWholeGameLootReach = 300;
 // the hero, the loot and the HUD.
 constexpr double kWholeGamePointerRestX = 150.0;
 constexpr double kWholeGamePointerRestY = 150.0;
-// How long the hero may look for the satyr and fight it, and how long the button is held on it
-// before it is looked for again (a blow takes about a second; the satyr has 120 life).
-constexpr int kWholeGameFightSeconds = 240;
-constexpr int kWholeGameHoldSeconds = 40;
+// How long the hero may look for the satyr and fight it (a blow takes about a second; the satyr
+// has 120 life), and how long the button stays held once the bar names no foe.
+constexpr int kWholeGameFightSeconds = 180;
+constexpr int kWholeGameUnnamedSeconds = 3;
+// How long the level hint is waited for once the button is let go (data/demo's hint on a level
+// gained shows 12 s of game time).
+constexpr int kWholeGameLevelHintSeconds = 8;
+// Where the slab's sword lay, whence the hero sets off for the satyr, and the way to the middle
+// of the satyr's round (posts at (94, 52), (86, 58), (94, 66); the satyr sees 8 units): first
+// north of the crate at (102, 61), whose box would take a click on the ground behind it.
+// data/demo's first world, in units, x east and z south.
+struct WholeGamePlace
+{
+    double x = 0.0;
+    double z = 0.0;
+};
+constexpr WholeGamePlace kWholeGameSword{106.0, 60.0};
+constexpr WholeGamePlace kWholeGameToTheRound[] = {{99.0, 55.0}, {92.0, 58.0}};
+// The longest walk of the hero by one click (the ground clicked stays in view), and the most
+// clicks on the way (a few go unheard).
+constexpr double kWholeGameStride = 5.0;
+constexpr int kWholeGameStrideClicks = 8;
 // The satyr leaves four things; each label may need a second press (a press the program read
 // before it saw the pointer there).
 constexpr int kWholeGameLootPresses = 10;
@@ -477,36 +497,83 @@ protected:
         return LookUntil(4, [&] { return FoeLifeShown() > 20; });
     }
 
-    // The satyr's round lies up and to the left of where a hero starts: the hero walks that way
-    // until the satyr shows (its red naming a foe under the pointer: a crate in the evening light
-    // may look as red, but names no foe); then the left button is held on it, the hero going to
+    // The satyr's round lies west of the slab: the hero, where the slab's sword lay, walks a
+    // stride at a time (clicks on the ground where the game's camera shows it) to the middle of
+    // the round, within the satyr's sight wherever on the round it is, and waits there for it to
+    // come; a stride that does not slide the view is clicked again. Once the satyr shows (its red
+    // naming a foe under the pointer: a crate in the evening light may look as red, but names no
+    // foe), the left button is pressed on it and held while the bar names it, the hero going to
     // it and striking wherever it steps, until it dies and the hero gains its first level. A
-    // satyr lost from sight (gone round a post) is waited for where the hero stands: more steps
-    // north-west would leave its round for the world's edge. Empty when it fell.
+    // press that named nothing, or a foe the bar stopped naming (lost from sight, or the hero
+    // knocked about), is let go and the satyr is looked for again. Empty when it fell.
     std::string KillTheSatyr()
     {
         WorldLook look;
-        const auto satyrInView = [&] {
-            look = LookAtWorld();
-            return look.satyrPixels >= kWholeGameSatyrPixels && look.heroPixels > 300;
-        };
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kWholeGameFightSeconds);
-        int walks = 0;
+        WholeGamePlace heroAt = kWholeGameSword;
+        size_t waypoint = 0;
+        int clicks = 0;
+        bool engaged = false;
         bool levelled = false;
         while (!levelled && std::chrono::steady_clock::now() < end) {
-            if (!(LookUntil(6, satyrInView) && IsAFoeAt(look.satyrX, look.satyrY))) {
-                // Not in view: three steps lead up to its round; there the hero waits for it.
-                const WorldLook from = LookAtWorld();
-                if (from.heroPixels > 300 && walks < 3)
-                    hand->Click(from.heroX - 150.0, from.heroY - 220.0);
-                ++walks;
-                levelled = IsAHintShown();
+            look = LookAtWorld();
+            if (!look.taken)
+                return Failed("2-fight", "the window went");
+            if (look.life == 0 && look.lifeLost > 500)
+                return Failed("2-fight", "the hero fell: its life bar is empty");
+            if (look.satyrPixels >= kWholeGameSatyrPixels && IsAFoeAt(look.satyrX, look.satyrY)) {
+                hand->Input().Press(hand->Window().x + static_cast<int>(look.satyrX),
+                                    hand->Window().y + static_cast<int>(look.satyrY));
+                auto named = std::chrono::steady_clock::now();
+                while (std::chrono::steady_clock::now() - named < std::chrono::seconds(kWholeGameUnnamedSeconds) &&
+                       std::chrono::steady_clock::now() < end) {
+                    if ((levelled = IsAHintShown()))
+                        break;
+                    if (FoeLifeShown() > 20)
+                        named = std::chrono::steady_clock::now();
+                }
+                hand->Input().Release();
+                // Where the fight ended the hero stays, by the satyr's gear if it fell. The level
+                // its death brings shows its hint a few seconds on, for a few seconds only.
+                engaged = true;
+                levelled = levelled || LookUntil(kWholeGameLevelHintSeconds, [&] { return IsAHintShown(); });
                 continue;
             }
-            hand->Input().Press(hand->Window().x + static_cast<int>(look.satyrX),
-                                hand->Window().y + static_cast<int>(look.satyrY));
-            levelled = LookUntil(kWholeGameHoldSeconds, [&] { return IsAHintShown(); });
-            hand->Input().Release();
+            if (!engaged && waypoint < std::size(kWholeGameToTheRound) &&
+                std::hypot(kWholeGameToTheRound[waypoint].x - heroAt.x,
+                           kWholeGameToTheRound[waypoint].z - heroAt.z) < 0.5)
+                ++waypoint;
+            if (!engaged && waypoint < std::size(kWholeGameToTheRound) && clicks < kWholeGameStrideClicks) {
+                const double toGoX = kWholeGameToTheRound[waypoint].x - heroAt.x;
+                const double toGoZ = kWholeGameToTheRound[waypoint].z - heroAt.z;
+                const double left = std::hypot(toGoX, toGoZ);
+                // Up to a stride, on the ground, the view sliding once the hero sets off.
+                const double part = std::min(kWholeGameStride, left) / left;
+                const QuestWindowPoint ground = QuestProjectFromHero({toGoX * part, 0.0, toGoZ * part});
+                XwdScreen before;
+                if (!hand->Look(before))
+                    return Failed("2-fight", "the window went");
+                ++clicks;
+                hand->MoveTo(ground.x, ground.y);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                hand->Click(ground.x, ground.y);
+                const int slid = hand->Window().width * hand->Window().height / 64;
+                const auto sliding = [&] {
+                    XwdScreen now;
+                    return hand->Look(now) && ViewChanged(before, now) > slid;
+                };
+                // A walk seen late is a walk all the same: the click is given again only when the
+                // view is still where it was.
+                if (LookUntil(4, sliding) || sliding()) {
+                    heroAt = {heroAt.x + toGoX * part, heroAt.z + toGoZ * part};
+                    XwdScreen still;
+                    LookWhenStill(still);
+                }
+                continue;
+            }
+            // At the round's middle, or where a fight left the hero: the satyr comes along its
+            // round, or for the hero.
+            levelled = LookUntil(2, [&] { return IsAHintShown(); });
         }
         if (!levelled)
             return Failed("2-fight", "the satyr did not fall within " + std::to_string(kWholeGameFightSeconds) + " s");
@@ -870,9 +937,11 @@ TEST_F(PlayThroughWholeGameTest, AHeroMadeOnTheMenusIsSavedQuitAndPlayedOnAfterA
 }
 
 // 2. The hero, armed with the slab's sword, kills the satyr by the button held on it and picks up
-// its gear through the labels Alt shows; the save holds the kill and the gear. Off until its
-// fight holds on a busy machine: the labels are now read and taken reliably, but the hero
-// sometimes loses the satyr among the posts of its round and the fight runs out of time.
+// its gear through the labels Alt shows; the save holds the kill and the gear. Off while its
+// pick-up is not reliable: the walk and the fight now hold under load (ten runs of ten since they
+// were reworked), but once the save lacked the satyr's ring, though the test had seen no label
+// left within its reach of the hero. Not understood yet: in the three runs after, every label lay
+// within 150 pixels of the hero, well inside that reach, and no label was left anywhere in view.
 TEST_F(PlayThroughWholeGameTest, DISABLED_TheHeroKillsTheSatyrByTheHeldButtonAndKeepsItsGear)
 {
     programSeconds = 600;
