@@ -1,4 +1,5 @@
 #include "NetPeerMarket.h"
+#include "NetPeerText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,24 +27,11 @@ constexpr const char* kMarketPeerGear[] = {"Records/Items/Sword.dbr", "Records/I
 // Gold the test gives the client's hero, which starts with too little for any stock item.
 constexpr unsigned kMarketPeerPurse = 1000;
 
-std::string MarketPeerNormal(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string MarketPeerHex(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%08x", value);
-    return text;
-}
 
 std::string MarketPeerRecord(uint32_t itemId)
 {
     const Item* item = ObjectManager::Get()->GetObject<Item>(itemId);
-    return item != nullptr ? MarketPeerNormal(item->GetObjectName()) : std::string("none");
+    return item != nullptr ? NetPeerNormal(item->GetObjectName()) : std::string("none");
 }
 
 template <class T>
@@ -81,7 +69,7 @@ void NetPeerMarket::DressHost()
     }
     // Named, since the host holds a second hero of its own: the paper doll of the inventory
     // window, dressed alike in a private region no client is sent.
-    line("market-host-hero " + MarketPeerHex(hero->GetObjectId()));
+    line("market-host-hero " + NetPeerHex(hero->GetObjectId()));
     int worn = 0;
     uint16_t seed = 101;
     for (const char* record : kMarketPeerGear) {
@@ -107,7 +95,7 @@ void NetPeerMarket::Observe()
     ObjectManager::Get()->GetObjectList(objects);
     for (Object* object : objects)
         if (const auto* hero = DynamicCast<Player>(object); hero != nullptr)
-            Once("market-hero " + MarketPeerHex(hero->GetObjectId()) + (hero->IsInWorld() ? " in-world " : " away ") +
+            Once("market-hero " + NetPeerHex(hero->GetObjectId()) + (hero->IsInWorld() ? " in-world " : " away ") +
                  std::to_string(hero->GetAttachedItems().size()) + " " + std::to_string(hero->GetInventoryItems().size()));
     // Each hero's worn gear by record, sorted: "market-gear HERO RECORD...".
     for (Player* hero : MarketPeerAll<Player>()) {
@@ -117,7 +105,7 @@ void NetPeerMarket::Observe()
         if (gear.empty())
             continue;
         std::sort(gear.begin(), gear.end());
-        std::string text = "market-gear " + MarketPeerHex(hero->GetObjectId());
+        std::string text = "market-gear " + NetPeerHex(hero->GetObjectId());
         for (const std::string& record : gear)
             text += " " + record;
         Once(text);
@@ -128,7 +116,7 @@ void NetPeerMarket::Observe()
     for (Player* hero : MarketPeerAll<Player>())
         if (hero->GetObjectId() >> 28 != 0)
             for (uint32_t id : hero->GetInventoryItems())
-                Once("market-bags " + MarketPeerHex(hero->GetObjectId()) + " " + MarketPeerHex(id) + " " +
+                Once("market-bags " + NetPeerHex(hero->GetObjectId()) + " " + NetPeerHex(id) + " " +
                      MarketPeerRecord(id));
     // What the markets sold: "market-sold MARKET INDEX".
     GameEngineServerServicesModuleBase* services = gGameEngine->GetServerServices();
@@ -139,7 +127,7 @@ void NetPeerMarket::Observe()
             continue;
         for (uint32_t index = 0; index < 64; ++index)
             if (market->GetItemStatus(index) == MarketItemStatusSold)
-                Once("market-sold " + MarketPeerHex(merchant->GetObjectId()) + " " + std::to_string(index));
+                Once("market-sold " + NetPeerHex(merchant->GetObjectId()) + " " + std::to_string(index));
     }
 }
 
@@ -168,7 +156,7 @@ bool NetPeerMarket::PlayClient(const PassFor& passFor)
         line("market-failed no stock");
         return false;
     }
-    line("market-stock " + MarketPeerHex(market->GetMarketId()) + " " + std::to_string(market->GetStockEntries().size()));
+    line("market-stock " + NetPeerHex(market->GetMarketId()) + " " + std::to_string(market->GetStockEntries().size()));
 
     // The cheapest item on sale.
     const MarketRecordEntry* cheapest = nullptr;
@@ -224,7 +212,7 @@ bool NetPeerMarket::PlayClient(const PassFor& passFor)
         line("market-failed nothing reached the bags");
         return false;
     }
-    line("market-received " + MarketPeerHex(received) + " " + record);
+    line("market-received " + NetPeerHex(received) + " " + record);
     // The money stays taken once: a few seconds later it is still the same.
     passFor(std::chrono::seconds(3), [] { return false; });
     if (!heroHere())

@@ -1,4 +1,5 @@
 #include "NetPeerQuestFight.h"
+#include "NetPeerText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -59,19 +60,6 @@ constexpr float kQuestFightRoundZ = 58.0f;
 // What the chief leaves lies within this of where it fell.
 constexpr float kQuestFightLootReach = 10.0f;
 
-std::string QuestFightNormal(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string QuestFightHex(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%08x", value);
-    return text;
-}
 
 // The first entity of the world of that record and class, in the world; null for none.
 template <class T>
@@ -83,7 +71,7 @@ T* QuestFightFind(const char* record)
     gEngine->GetWorld()->GetEntities(entities, EntityListAll);
     for (Entity* entity : entities)
         if (auto* found = DynamicCast<T>(entity);
-            found != nullptr && found->IsInWorld() && QuestFightNormal(entity->GetObjectName()) == record)
+            found != nullptr && found->IsInWorld() && NetPeerNormal(entity->GetObjectName()) == record)
             return found;
     return nullptr;
 }
@@ -120,7 +108,7 @@ bool QuestFightClickGround(float x, float z)
 
 bool QuestFightIsPatrol(const Entity& entity)
 {
-    const std::string record = QuestFightNormal(entity.GetObjectName());
+    const std::string record = NetPeerNormal(entity.GetObjectName());
     return record == kQuestFightPatrol[0] || record == kQuestFightPatrol[1];
 }
 
@@ -128,7 +116,7 @@ bool QuestFightIsPatrol(const Entity& entity)
 std::string QuestFightLastAttacker(const Player& hero)
 {
     const Object* attacker = ObjectManager::Get()->GetObject(hero.GetCombatManager().GetAttackerId());
-    return attacker != nullptr ? QuestFightNormal(attacker->GetObjectName()) : std::string("unknown");
+    return attacker != nullptr ? NetPeerNormal(attacker->GetObjectName()) : std::string("unknown");
 }
 
 float QuestFightHeroDistance(float x, float z)
@@ -175,7 +163,7 @@ void NetPeerQuestFight::Observe()
     if (const auto* gate = QuestFightFind<FixedItemDoorBase>(kQuestFightGate);
         gate != nullptr && static_cast<int>(gate->GetFixedItemState()) != lastGateState) {
         lastGateState = static_cast<int>(gate->GetFixedItemState());
-        line("scene-gate " + QuestFightHex(gate->GetObjectId()) + " " + std::to_string(lastGateState));
+        line("scene-gate " + NetPeerHex(gate->GetObjectId()) + " " + std::to_string(lastGateState));
     }
     for (int step = 0; step < 3; ++step)
         if (QuestFightStepDone(step))
@@ -191,10 +179,10 @@ void NetPeerQuestFight::Observe()
                 heroes.push_back(player);
         for (Object* object : objects)
             if (auto* item = DynamicCast<Item>(object);
-                item != nullptr && QuestFightNormal(item->GetObjectName()) == kQuestFightReward &&
+                item != nullptr && NetPeerNormal(item->GetObjectName()) == kQuestFightReward &&
                 std::any_of(heroes.begin(), heroes.end(),
                             [item](const Player* hero) { return hero->HasItem(item->GetObjectId()); }))
-                Once("scene-reward " + QuestFightHex(item->GetObjectId()));
+                Once("scene-reward " + NetPeerHex(item->GetObjectId()));
     }
     if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
         hero != nullptr && hero->HasItem(std::string(kQuestFightRewardRecord)) != holdsReward) {
@@ -231,8 +219,8 @@ void NetPeerQuestFight::Observe()
             const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
             char life[32];
             std::snprintf(life, sizeof(life), " %.0f", hero != nullptr ? static_cast<double>(hero->GetCurrentLife()) : 0.0);
-            line("scene-patrol-fell " + QuestFightHex(satyr->GetObjectId()) + " " +
-                 QuestFightNormal(satyr->GetObjectName()) + life);
+            line("scene-patrol-fell " + NetPeerHex(satyr->GetObjectId()) + " " +
+                 NetPeerNormal(satyr->GetObjectName()) + life);
         }
     // The server makes the chief's loot as it dies: everything it saw lying while the chief
     // stood is someone else's (a satyr of the round's, even one fallen where the chief falls
@@ -247,21 +235,21 @@ void NetPeerQuestFight::Observe()
     if (chief == nullptr)
         return;
     chiefId = chief->GetObjectId();
-    Once("scene-chief " + QuestFightHex(chiefId));
+    Once("scene-chief " + NetPeerHex(chiefId));
     // Each change of its life with the character whose blow made it: "LIFE ATTACKER".
     const float life = chief->GetCurrentLife();
     if (std::fabs(life - lastLife) > 1e-3f) {
         lastLife = life;
         char text[64];
         std::snprintf(text, sizeof(text), "scene-chief-life %.2f %s", static_cast<double>(life),
-                      QuestFightHex(chief->GetCombatManager().GetAttackerId()).c_str());
+                      NetPeerHex(chief->GetCombatManager().GetAttackerId()).c_str());
         line(text);
     }
     if (!chief->IsAlive())
         chiefDead = true;
     if (!chiefDead)
         return;
-    Once("scene-chief-dead " + QuestFightHex(chiefId));
+    Once("scene-chief-dead " + NetPeerHex(chiefId));
     // What it left where it fell.
     const Vec3 fell = chief->GetCoords().GetOrigin().GetRegionPosition();
     for (Entity* entity : entities) {
@@ -272,12 +260,12 @@ void NetPeerQuestFight::Observe()
         if (std::hypot(at.x - fell.x, at.z - fell.z) > kQuestFightLootReach || loot.count(item->GetObjectId()) != 0)
             continue;
         char text[512];
-        std::snprintf(text, sizeof(text), "%s %.2f %.2f %.2f", QuestFightNormal(item->GetObjectName()).c_str(),
+        std::snprintf(text, sizeof(text), "%s %.2f %.2f %.2f", NetPeerNormal(item->GetObjectName()).c_str(),
                       static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z));
         loot[item->GetObjectId()] = text;
-        line("scene-loot " + QuestFightHex(item->GetObjectId()) + " " + text);
+        line("scene-loot " + NetPeerHex(item->GetObjectId()) + " " + text);
         if (const auto* gold = DynamicCast<OneShot_Gold>(item))
-            line("scene-loot-gold " + QuestFightHex(item->GetObjectId()) + " " + std::to_string(gold->GetGoldValue()));
+            line("scene-loot-gold " + NetPeerHex(item->GetObjectId()) + " " + std::to_string(gold->GetGoldValue()));
     }
 }
 
@@ -333,12 +321,12 @@ void NetPeerQuestFight::DriveHost()
         return;
     }
     if (controller != nullptr && controller->GetEquipmentCtrl().GetItem_HandRight() != 0)
-        Once("scene-host-armed " + QuestFightHex(controller->GetEquipmentCtrl().GetItem_HandRight()));
+        Once("scene-host-armed " + NetPeerHex(controller->GetEquipmentCtrl().GetItem_HandRight()));
     if (TradeManager* trade = gGameEngine->GetTradeManager(); trade != nullptr) {
         // Asked to trade: yes, as the answer of the question's window.
         if (trade->GetPendingRequest() != 0 && !tradeAnswered) {
             tradeAnswered = true;
-            Once("scene-host-trade-asked " + QuestFightHex(trade->GetPendingRequest()));
+            Once("scene-host-trade-asked " + NetPeerHex(trade->GetPendingRequest()));
             gGameEngine->GetDialogManager().AddResponse({TradeManager::kDialogParty, true});
         }
         // The offer accepted once it holds an item and gold.
@@ -360,9 +348,11 @@ void NetPeerQuestFight::DriveHost()
     lastHostClick = now;
     // Half the chief's life is the host's to take; then its hero steps aside (east of the pen,
     // within reach of the loot's gold share), so that the blow which fells the chief, and the
-    // quest's kill, are the client's.
+    // quest's kill, are the client's. The gate opens with the errand and the chief may come out
+    // while the host's hero still fights the round's two: a host that has not yet struck it then
+    // fights on down to less than a third of its life.
     const Monster* chief = QuestFightFind<Monster>(kQuestFightChief);
-    if (chief != nullptr && chief->GetCurrentLife() < chief->GetLifeLimit() * 0.5f) {
+    if (chief != nullptr && chief->GetCurrentLife() < chief->GetLifeLimit() * (ownHeroStruckChief ? 0.5f : 0.3f)) {
         Once("scene-host-steps-back");
         // Clicked again until the hero stands there: a click in the middle of a swing can be
         // lost, and the swings that follow would take the client's kill.
@@ -467,7 +457,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
             const Item* lying = ObjectManager::Get()->GetObject<Item>(itemId);
             return lying == nullptr || !lying->IsInWorld();
         });
-        line((taken ? "scene-picked-up " : "scene-failed the hero could not pick up ") + QuestFightHex(itemId));
+        line((taken ? "scene-picked-up " : "scene-failed the hero could not pick up ") + NetPeerHex(itemId));
         if (!taken)
             return false;
     }
@@ -526,7 +516,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     uint32_t shield = 0;
     for (Object* object : objects)
         if (auto* item = DynamicCast<Item>(object); item != nullptr && hero != nullptr &&
-                                                    QuestFightNormal(item->GetObjectName()) == kQuestFightReward &&
+                                                    NetPeerNormal(item->GetObjectName()) == kQuestFightReward &&
                                                     hero->HasItem(item->GetObjectId()))
             shield = item->GetObjectId();
     if (trade == nullptr || shield == 0) {
@@ -556,7 +546,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
         return false;
     }
     trade->HandleSetGoldAmountOutbound(kQuestFightTradeGold);
-    line("scene-offered " + QuestFightHex(shield) + " " + std::to_string(kQuestFightTradeGold));
+    line("scene-offered " + NetPeerHex(shield) + " " + std::to_string(kQuestFightTradeGold));
     if (!passFor(milliseconds(20000), [trade] { return trade->GetHisTradeState().GetFinalized(); })) {
         line("scene-failed the host never accepted");
         return false;
@@ -570,7 +560,7 @@ bool NetPeerQuestFight::PlayClient(const PassFor& passFor)
     }
     // Whether this hero still counts the offered item as its own.
     if (hero->HasItem(shield))
-        line("scene-still-holds " + QuestFightHex(shield));
+        line("scene-still-holds " + NetPeerHex(shield));
     line("scene-traded");
     passFor(milliseconds(2000), [] { return false; });
 
@@ -590,31 +580,35 @@ void NetPeerQuestFight::NoteInspectRequest()
     if (controller == nullptr)
         return;
     const EquipmentCtrl& equipment = controller->GetEquipmentCtrl();
-    std::string text = "scene-host-equipment " + QuestFightHex(gGameEngine->GetPlayerId());
+    std::string text = "scene-host-equipment " + NetPeerHex(gGameEngine->GetPlayerId());
     for (uint32_t id : {equipment.GetItem_Head(), equipment.GetItem_Neck(), equipment.GetItem_UpperBody(),
                         equipment.GetItem_LowerBody(), equipment.GetItem_Finger1(), equipment.GetItem_Finger2(),
                         equipment.GetItem_Forearm(), equipment.GetItem_Artifact(), equipment.GetItem_HandRight(),
                         equipment.GetItem_HandLeft()})
-        text += " " + QuestFightHex(id);
+        text += " " + NetPeerHex(id);
     Once(text);
 }
 
 void NetPeerQuestFight::NoteAttack(uint32_t attacker, uint32_t defender, uint16_t seed)
 {
     const auto* chief = ObjectManager::Get()->GetObject<Monster>(defender);
-    if (chief != nullptr && QuestFightNormal(chief->GetObjectName()) == kQuestFightChief)
-        line("scene-attack " + QuestFightHex(attacker) + " " + std::to_string(seed));
+    if (chief == nullptr || NetPeerNormal(chief->GetObjectName()) != kQuestFightChief)
+        return;
+    line("scene-attack " + NetPeerHex(attacker) + " " + std::to_string(seed));
+    if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+        hero != nullptr && hero->GetObjectId() == attacker)
+        ownHeroStruckChief = true;
 }
 
 void NetPeerQuestFight::NoteInspectAnswer(const InspectHelperPacket& answer)
 {
     const bool alternate = answer.GetEquipAlternate();
-    std::string text = "scene-inspected " + QuestFightHex(answer.GetPlayerId());
+    std::string text = "scene-inspected " + NetPeerHex(answer.GetPlayerId());
     for (const ItemReplicaInfo* info :
          {&answer.GetHeadInfo(), &answer.GetNeckInfo(), &answer.GetUpperBodyInfo(), &answer.GetLowerBodyInfo(),
           &answer.GetFinger1Info(), &answer.GetFinger2Info(), &answer.GetForearmInfo(), &answer.GetArtifactInfo(),
           &answer.GetRightHandInfo(alternate), &answer.GetLeftHandInfo(alternate)})
-        text += " " + QuestFightHex(info->objectId);
+        text += " " + NetPeerHex(info->objectId);
     Once(text);
     inspected = true;
 }

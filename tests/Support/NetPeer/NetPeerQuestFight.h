@@ -64,6 +64,8 @@ private:
     bool errandDone = false;
     bool tradeAnswered = false;
     bool holdsReward = false;
+    // Whether this machine's hero has struck the chief (told by its attacks).
+    bool ownHeroStruckChief = false;
     long long lastMoney = -1;
     float lastLife = -1.0f;
     int lastGateState = -1;

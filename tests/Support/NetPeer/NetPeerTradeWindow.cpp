@@ -1,4 +1,5 @@
 #include "NetPeerTradeWindow.h"
+#include "NetPeerText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,30 +33,17 @@ namespace {
 using TradeClock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-std::string TradeHex(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%08x", value);
-    return text;
-}
-
 std::string TradeRecordOf(uint32_t itemId)
 {
     const Item* item = ObjectManager::Get()->GetObject<Item>(itemId);
     if (item == nullptr)
         return "none";
-    std::string text = item->GetObjectName();
-    for (char& c : text)
-        c = static_cast<char>(c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)));
-    return text;
+    return NetPeerNormal(item->GetObjectName());
 }
 
 std::string TradeRing()
 {
-    std::string ring = NetPeerTradeWindow::kRingRecord;
-    for (char& c : ring)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ring;
+    return NetPeerNormal(NetPeerTradeWindow::kRingRecord);
 }
 
 // The records of a sack's items, sorted and joined; "empty" for none.
@@ -300,7 +288,7 @@ void NetPeerTradeWindow::Observe()
     ObjectManager::Get()->GetObjectList(objects);
     for (Object* object : objects)
         if (const auto* hero = DynamicCast<Player>(object); hero != nullptr && hero->IsInWorld())
-            Once("trade-hero " + TradeHex(hero->GetObjectId()) + " " + std::to_string(hero->GetCurrentMoney()) + " " +
+            Once("trade-hero " + NetPeerHex(hero->GetObjectId()) + " " + std::to_string(hero->GetCurrentMoney()) + " " +
                  std::to_string(TradeRingsOf(*hero)));
     if (host)
         DriveHost();
@@ -315,7 +303,7 @@ void NetPeerTradeWindow::DriveHost()
     // that both machines hold them; then the question's Yes button is clicked once the
     // question is drawn (again after a while if the click went astray).
     if (const uint32_t asker = trade->GetPendingRequest(); asker != 0) {
-        Once("trade-host-asked " + TradeHex(asker));
+        Once("trade-host-asked " + NetPeerHex(asker));
         auto* hero = ObjectManager::Get()->GetObject<Player>(asker);
         GameEngineNetworkInterface* network = gGameEngine->GetNetworkInterface();
         if (hero != nullptr && network != nullptr && !gifted) {
@@ -328,7 +316,7 @@ void NetPeerTradeWindow::DriveHost()
                 gGameEngine->CreateItemForCharacter(asker, hero->GetCoords(), ring, nullptr);
             }
             network->GiveGoldToPlayer(asker, static_cast<int32_t>(kPurse));
-            line("trade-host-gave " + TradeHex(asker));
+            line("trade-host-gave " + NetPeerHex(asker));
         }
         UIDialogWindow& question = TradeHud()->GetDialogWindow();
         const Vec2 drawnAt = question.GetWindowPosition();
@@ -373,7 +361,7 @@ bool NetPeerTradeWindow::PlayClient(const PassFor& passFor)
 
     const uint32_t partnerId = partner->GetObjectId();
     trade->HandleInitiateTradeOutbound(partnerId, true);
-    line("trade-asked " + TradeHex(partnerId));
+    line("trade-asked " + NetPeerHex(partnerId));
     if (!passFor(milliseconds(20000), [&] { return !heroHere() || (trade->GetIsTradeActive() && window->IsVisible()); }) ||
         !heroHere()) {
         line("trade-failed the window never opened");
@@ -392,7 +380,7 @@ bool NetPeerTradeWindow::PlayClient(const PassFor& passFor)
         return false;
     }
     const unsigned moneyBefore = hero->GetCurrentMoney();
-    line("trade-gifts " + TradeHex(ring) + " " + std::to_string(moneyBefore) + " " + std::to_string(TradeRingsOf(*hero)));
+    line("trade-gifts " + NetPeerHex(ring) + " " + std::to_string(moneyBefore) + " " + std::to_string(TradeRingsOf(*hero)));
     // The character window beside the trade settles and draws the ring.
     Rect cell;
     passFor(milliseconds(10000), [&] {
@@ -409,10 +397,10 @@ bool NetPeerTradeWindow::PlayClient(const PassFor& passFor)
     // Picked from the bags onto the cursor by a click on its cell.
     Click(TradeMiddle(cell));
     if (!passFor(milliseconds(5000), [&] { return HandIdle() && TradeHeld() == ring; })) {
-        line("trade-failed the click did not pick the ring up (" + TradeHex(TradeHeld()) + ")");
+        line("trade-failed the click did not pick the ring up (" + NetPeerHex(TradeHeld()) + ")");
         return false;
     }
-    line("trade-picked " + TradeHex(ring));
+    line("trade-picked " + NetPeerHex(ring));
 
     // Dropped on the own offer of the trade window.
     const Rect& place = window->GetWindowRect();
