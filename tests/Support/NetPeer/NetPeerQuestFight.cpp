@@ -244,6 +244,9 @@ void NetPeerQuestFight::Observe()
         std::snprintf(text, sizeof(text), "scene-chief-life %.2f %s", static_cast<double>(life),
                       NetPeerHex(chief->GetCombatManager().GetAttackerId()).c_str());
         line(text);
+        if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
+            hero != nullptr && hero->GetObjectId() == chief->GetCombatManager().GetAttackerId())
+            ownHeroStruckChief = true;
     }
     if (!chief->IsAlive())
         chiefDead = true;
@@ -336,6 +339,17 @@ void NetPeerQuestFight::DriveHost()
             trade->HandleFinalizeTradeOutbound();
         }
     }
+    // The gate opens with the errand, and the chief may come out and be fought by the client's
+    // hero while the host's still fights the round's two: a blow of the host's hero first, while
+    // enough of its life is left that the blow cannot fell it.
+    const Monster* chief = QuestFightFind<Monster>(kQuestFightChief);
+    if (chief != nullptr && chief->IsAlive() && !ownHeroStruckChief &&
+        chief->GetCurrentLife() < chief->GetLifeLimit() && chief->GetCurrentLife() >= chief->GetLifeLimit() * 0.15f) {
+        lastHostClick = now;
+        Once("scene-host-attacks");
+        Attack();
+        return;
+    }
     // The round's satyr and scout first, before they come upon the heroes at the pen.
     if (!PatrolFallen()) {
         lastHostClick = now;
@@ -348,11 +362,8 @@ void NetPeerQuestFight::DriveHost()
     lastHostClick = now;
     // Half the chief's life is the host's to take; then its hero steps aside (east of the pen,
     // within reach of the loot's gold share), so that the blow which fells the chief, and the
-    // quest's kill, are the client's. The gate opens with the errand and the chief may come out
-    // while the host's hero still fights the round's two: a host that has not yet struck it then
-    // fights on down to less than a third of its life.
-    const Monster* chief = QuestFightFind<Monster>(kQuestFightChief);
-    if (chief != nullptr && chief->GetCurrentLife() < chief->GetLifeLimit() * (ownHeroStruckChief ? 0.5f : 0.3f)) {
+    // quest's kill, are the client's.
+    if (chief != nullptr && chief->GetCurrentLife() < chief->GetLifeLimit() * 0.5f) {
         Once("scene-host-steps-back");
         // Clicked again until the hero stands there: a click in the middle of a swing can be
         // lost, and the swings that follow would take the client's kill.
@@ -595,9 +606,6 @@ void NetPeerQuestFight::NoteAttack(uint32_t attacker, uint32_t defender, uint16_
     if (chief == nullptr || NetPeerNormal(chief->GetObjectName()) != kQuestFightChief)
         return;
     line("scene-attack " + NetPeerHex(attacker) + " " + std::to_string(seed));
-    if (const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
-        hero != nullptr && hero->GetObjectId() == attacker)
-        ownHeroStruckChief = true;
 }
 
 void NetPeerQuestFight::NoteInspectAnswer(const InspectHelperPacket& answer)

@@ -64,7 +64,7 @@ private:
     bool errandDone = false;
     bool tradeAnswered = false;
     bool holdsReward = false;
-    // Whether this machine's hero has struck the chief (told by its attacks).
+    // Whether a blow of this machine's hero has taken some of the chief's life.
     bool ownHeroStruckChief = false;
     long long lastMoney = -1;
     float lastLife = -1.0f;
