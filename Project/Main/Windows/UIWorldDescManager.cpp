@@ -69,7 +69,7 @@ bool UIWorldDescManager::HandleAction(int action, bool /*shift*/, bool /*ctrl*/,
         [[fallthrough]];
     case ActionShowAllButBroken:
         filterBroken = true;
-        // The game rules read it when deciding on a tutorial page.
+        // Counted for the tutorial, beside the other uses of the interface.
         if (gGameEngine != nullptr)
             gGameEngine->GetTutorialCounters().labelFilterKeyUsed = true;
         showAll = true;

@@ -213,8 +213,7 @@ void NetPeerQuestFight::Observe()
         if (auto* satyr = DynamicCast<Monster>(entity); satyr != nullptr && satyr->IsInWorld() &&
                                                         !satyr->IsAlive() && QuestFightIsPatrol(*satyr) &&
                                                         patrolFallen.count(satyr->GetObjectId()) == 0) {
-            const Vec3 at = satyr->GetCoords().GetOrigin().GetRegionPosition();
-            patrolFallen[satyr->GetObjectId()] = {at.x, at.z};
+            patrolFallen.insert(satyr->GetObjectId());
             // With the hero's life then, for the reader of a failed run.
             const Player* hero = gGameEngine != nullptr ? gGameEngine->GetMainPlayer() : nullptr;
             char life[32];

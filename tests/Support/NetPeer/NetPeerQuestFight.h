@@ -71,8 +71,8 @@ private:
     int lastGateState = -1;
     std::set<std::string> written;
     std::map<uint32_t, std::string> loot;
-    // The round's satyr and scout seen dead here, and where each fell.
-    std::map<uint32_t, std::pair<float, float>> patrolFallen;
+    // The round's satyr and scout seen dead here.
+    std::set<uint32_t> patrolFallen;
     // The items lying before the fight (see Observe): none of them is the chief's loot.
     std::set<uint32_t> lyingBeforeTheFight;
     std::chrono::steady_clock::time_point lastHostClick{};
